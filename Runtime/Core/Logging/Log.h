@@ -41,8 +41,27 @@ enum LogType : int32_t
 };
 
 /// Composes, classifies, dispatches and prints one message. `instanceID` names the object concerned (0: none).
+/// The two reserved values are passed as 0 and ignored.
 void LogMessageWithContext(const char* message, int32_t errorNumber, const char* file, int32_t line, int32_t mode,
                            int32_t instanceID, int64_t reserved1, int64_t reserved2);
+
+/// Called by LogMessageWithContext before dispatch: may fill both stack-trace texts and change file and line.
+using LogPreprocessHook = void (*)(const char* message, std::string& stackTrace, std::string& consoleStackTrace,
+                                   int32_t errorNumber, std::string& file, int32_t& line, int32_t mode,
+                                   int32_t instanceID);
+
+/// Installs the preprocess hook; null removes it.
+void SetLogPreprocessHook(LogPreprocessHook hook);
+
+/// Stack-trace setting: 0 none, 1 script stack traces (the start value), 2 full. Only "is it 0" matters here.
+void SetLogStackTracesEnabled(int32_t setting);
+int32_t GetLogStackTracesSetting();
+
+/// Second half of LogMessageWithContext: classifies the message, calls the log callbacks and prints it.
+/// A message raised while the same thread is already dispatching one is dropped.
+void DispatchLogMessage(const char* message, const char* stackTrace, const char* consoleStackTrace, int32_t errorNumber,
+                        const char* file, int32_t line, int32_t mode, int32_t instanceID, int64_t reserved1,
+                        int64_t reserved2);
 
 inline void LogMessageAt(const char* message, int32_t line, int32_t mode, int32_t instanceID = 0)
 {

@@ -1,0 +1,61 @@
+// The engine's event callback record: 40 fixed callback lists, one per engine event, and its accessor.
+// Header-only, so that code below the camera library (the log sink among it) can fire a list without
+// linking to that library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Lighting/FixedCallbackList.h"
+
+class GenericSlowGarbageCollector;
+
+/// The 40 engine event lists in their fixed order. Lists whose callbacks take arguments of other
+/// subsystems are typed when the code that fires them is written; until then they take none.
+struct EngineEventCallbacks
+{
+    FixedCallbackList<> sceneLoadCompleted;                              // 0
+    FixedCallbackList<> list1;                                           // 1
+    FixedCallbackList<> sceneUnloaded;                                   // 2
+    FixedCallbackList<> sceneObjectsUnloaded;                            // 3
+    FixedCallbackList<> loadingThreadWake;                               // 4
+    FixedCallbackList<> sceneLoadedBeforeAwake;                          // 5
+    FixedCallbackList<> sceneLoadedAfterAwake;                           // 6
+    FixedCallbackList<GenericSlowGarbageCollector&> unusedAssetsMarking; // 7
+    FixedCallbackList<> graphicsCleanup;                                 // 8
+    FixedCallbackList<> list9;                                           // 9
+    FixedCallbackList<> engineInitializedNoGraphics;                     // 10
+    FixedCallbackList<> graphicsDeviceCreating;                          // 11
+    FixedCallbackList<> graphicsInitialized;                             // 12
+    FixedCallbackList<> objectsCleanup;                                  // 13
+    FixedCallbackList<> list14;                                          // 14
+    FixedCallbackList<> list15;                                          // 15
+    FixedCallbackList<> list16;                                          // 16
+    FixedCallbackList<> list17;                                          // 17
+    FixedCallbackList<bool> playerPauseChanged;                          // 18
+    FixedCallbackList<> playerCleanup;                                   // 19
+    FixedCallbackList<> list20;                                          // 20
+    FixedCallbackList<> list21;                                          // 21
+    FixedCallbackList<> exitPlayMode;                                    // 22
+    FixedCallbackList<> cameraPreRender;                                 // 23
+    FixedCallbackList<> beforeStandaloneRender;                          // 24
+    FixedCallbackList<> visibilityDetermined;                            // 25
+    FixedCallbackList<> prepareRenderersOfType[11];                      // 26-36, by renderer type
+    /// Every log message: (message, stack trace, log type, whether the caller is the main thread).
+    FixedCallbackList<const char*, const char*, LogType, bool> logMessage; // 37
+    FixedCallbackList<> activeSceneChanged;                                // 38
+    FixedCallbackList<> list39;                                            // 39
+};
+static_assert(sizeof(EngineEventCallbacks) == 40 * sizeof(FixedCallbackList<>), "40 lists of one size");
+static_assert(offsetof(EngineEventCallbacks, unusedAssetsMarking) == 7 * sizeof(FixedCallbackList<>));
+static_assert(offsetof(EngineEventCallbacks, logMessage) == 37 * sizeof(FixedCallbackList<>));
+
+/// The process-wide record; zero-initialised at load, never torn down.
+constinit inline EngineEventCallbacks gEngineEventCallbacks{};
+
+/// The engine's event callback record.
+inline EngineEventCallbacks& GetEngineEventCallbacks()
+{
+    return gEngineEventCallbacks;
+}

@@ -1,0 +1,31 @@
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
+
+#include <cstdlib>
+
+#include "Runtime/Core/Logging/Log.h"
+
+void* LowLevelAllocator::Malloc(size_t size)
+{
+    return std::malloc(size);
+}
+
+void* LowLevelAllocator::Realloc(void* block, size_t size)
+{
+    return std::realloc(block, size);
+}
+
+void LowLevelAllocator::Free(void* block)
+{
+    std::free(block);
+}
+
+void* LowLevelAllocator::Calloc(size_t count, size_t size)
+{
+    size_t total;
+    if (__builtin_mul_overflow(count, size, &total))
+    {
+        LogMessageWithContext("Size overflow in allocator.", 0, "", __LINE__, kLogModeAllocatorError, 0, 0, 0);
+        return nullptr;
+    }
+    return std::calloc(count, size);
+}

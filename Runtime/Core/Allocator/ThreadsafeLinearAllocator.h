@@ -1,0 +1,75 @@
+// ThreadsafeLinearAllocator: the lock-free bump allocator behind label 2, over a few fixed-size blocks.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+/// Memory handed between threads and jobs for a frame or two. Requests bump an offset in the current block;
+/// a block is recycled once all of its allocations are gone. What no block can take goes to label 3.
+class ThreadsafeLinearAllocator : public BaseAllocator
+{
+public:
+    /// Tag marks, bits 32-59 of a block's tag.
+    static constexpr uint64_t kLiveMark = 0xD06F00D;
+    static constexpr uint64_t kReleasedMark = 0xDCDCDCD;
+    /// Tag bit 8: the memory came from label 3.
+    static constexpr uint64_t kOverflowTagBit = 0x100;
+
+    /// Takes the block table and the first block from the system heap.
+    ThreadsafeLinearAllocator(int32_t blockSize, int32_t maxBlockCount, const char* name);
+    ~ThreadsafeLinearAllocator() override;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    /// Keeps the block when it is big enough and suitably aligned; a failed move keeps the old block.
+    void* Reallocate(void* block, size_t size, size_t alignment) override;
+    /// A pointer that is not a live block of this allocator is reported and ignored.
+    void Deallocate(void* block) override;
+    bool Owns(const void* block) const override;
+    size_t BlockSize(const void* block) const override;
+    size_t UsedBytes() const override;
+    size_t ReservedBytes() const override;
+    /// Advances the frame index; the final call reports blocks that are still live.
+    void Maintain(bool final) override;
+
+    int32_t GetBlockCount() const { return m_BlockCount.load(); }
+    int32_t GetCurrentBlockIndex() const { return m_CurrentBlock.load(); }
+    int32_t GetOverflowCount() const { return m_OverflowCount.load(); }
+    int32_t GetFrameIndex() const { return m_FrameIndex.load(); }
+    int32_t GetFrameLiveCount(int frame) const { return m_FrameLiveCount[frame].load(); }
+    /// The 64-bit tag stored just before a block.
+    static uint64_t GetTag(const void* block) { return static_cast<const uint64_t*>(block)[-1]; }
+
+private:
+    struct Block
+    {
+        char* memory;
+        std::atomic<int32_t> usedOffset;
+        std::atomic<int32_t> liveCount;
+    };
+
+    /// Writes the header of a block carved from `raw` and counts it in the current frame.
+    void* FinishBlock(char* raw, size_t size, size_t alignment, uint64_t indexOrOverflowBit);
+    void* AllocateOverflow(size_t size, size_t needed, size_t alignment);
+    /// Makes another block current (mutex held); false when all blocks are busy and no more can be taken.
+    bool AdvanceLocked(int32_t current);
+    void SetCurrentBlock(int32_t index);
+    /// Index of the linear block holding `p`, or -1.
+    int32_t FindLinearBlock(const void* p) const;
+    /// Whether `p` is a label-3 block of this allocator whose header can be read.
+    bool IsReadableOverflowBlock(const void* p) const;
+    static BaseAllocator* OverflowAllocator();
+
+    Block* m_Blocks;
+    std::atomic<int32_t> m_CurrentBlock{-1};
+    std::atomic<int32_t> m_BlockCount{0};
+    std::atomic<int32_t> m_OverflowCount{0};
+    int32_t m_BlockSize;
+    int32_t m_MaxBlockCount;
+    mutable Mutex m_Mutex;
+    std::atomic<int32_t> m_FrameIndex{0};
+    std::atomic<int32_t> m_FrameLiveCount[3] = {};
+};

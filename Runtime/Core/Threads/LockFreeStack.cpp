@@ -1,0 +1,59 @@
+// Lock-free stack operations over the {head, tag} pair.
+#include "Runtime/Core/Threads/LockFreeStack.h"
+
+#include "Runtime/Core/Allocator/Memory.h"
+
+#include <new>
+
+void LockFreeStack::Push(LockFreeNode* node)
+{
+    PushChain(node, node);
+}
+
+void LockFreeStack::PushChain(LockFreeNode* first, LockFreeNode* last)
+{
+    // Halves read apart may not match; the compare-and-swap then fails and returns the real pair.
+    AtomicPairValue current{AtomicPairLoadLow(&m_Top), AtomicPairLoadHigh(&m_Top)};
+    do
+    {
+        __atomic_store_n(&last->next, static_cast<LockFreeNode*>(current.low), __ATOMIC_RELAXED);
+    } while (!AtomicPairCompareExchange(&m_Top, current, first, current.high + 1));
+}
+
+LockFreeNode* LockFreeStack::Pop()
+{
+    AtomicPairValue current{AtomicPairLoadLow(&m_Top), AtomicPairLoadHigh(&m_Top)};
+    for (;;)
+    {
+        LockFreeNode* head = static_cast<LockFreeNode*>(current.low);
+        if (head == nullptr)
+            return nullptr;
+        // The head may be popped and reused meanwhile; the tag then makes the swap fail.
+        LockFreeNode* next = __atomic_load_n(&head->next, __ATOMIC_RELAXED);
+        if (AtomicPairCompareExchange(&m_Top, current, next, current.high + 1))
+            return head;
+    }
+}
+
+LockFreeNode* LockFreeStack::PopAll()
+{
+    AtomicPairValue current{AtomicPairLoadLow(&m_Top), AtomicPairLoadHigh(&m_Top)};
+    for (;;)
+    {
+        if (current.low == nullptr)
+            return nullptr;
+        if (AtomicPairCompareExchange(&m_Top, current, nullptr, current.high + 1))
+            return static_cast<LockFreeNode*>(current.low);
+    }
+}
+
+LockFreeStack* CreateLockFreeStack()
+{
+    void* memory = AllocateLabelled(sizeof(LockFreeStack), alignof(LockFreeStack), kMemThread, kAllocateOptionNone, "", __LINE__);
+    return memory != nullptr ? new (memory) LockFreeStack() : nullptr;
+}
+
+void DestroyLockFreeStack(LockFreeStack* stack)
+{
+    QuarnDelete(stack, kMemThread);
+}

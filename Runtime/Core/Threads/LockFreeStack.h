@@ -1,0 +1,35 @@
+// LockFreeStack: an intrusive last-in, first-out stack whose head carries a change counter against ABA.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Threads/AtomicPair.h"
+
+/// Lock-free intrusive stack of caller-owned nodes. The tag grows by one at every successful change.
+/// Nodes must stay readable while the stack is in use (they come from pools that keep their memory).
+class alignas(16) LockFreeStack
+{
+public:
+    LockFreeStack() { m_Top.low = nullptr; m_Top.high = 0; }
+    LockFreeStack(const LockFreeStack&) = delete;
+    LockFreeStack& operator=(const LockFreeStack&) = delete;
+
+    void Push(LockFreeNode* node);
+    /// Links an already chained run first ... last on top in one step; last's next is overwritten.
+    void PushChain(LockFreeNode* first, LockFreeNode* last);
+    /// The top node, or null when empty.
+    LockFreeNode* Pop();
+    /// The whole chain, top first; null when empty.
+    LockFreeNode* PopAll();
+    bool IsEmpty() const { return AtomicPairLoadLow(&m_Top) == nullptr; }
+    /// The change counter.
+    uint64_t GetTag() const { return AtomicPairLoadHigh(&m_Top); }
+
+private:
+    AtomicPair m_Top; // low: head node, high: tag
+};
+
+/// A new empty stack (label "Thread", 16-byte aligned).
+LockFreeStack* CreateLockFreeStack();
+/// Frees the stack; nodes still on it are not touched.
+void DestroyLockFreeStack(LockFreeStack* stack);

@@ -1,0 +1,32 @@
+// Class registration records: the per-ClassID functions that register a class and its class-level
+// callbacks, filled at start-up before the classes are initialized.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Objects/ObjectTypes.h"
+
+/// A class-level function without arguments.
+using ClassCallback = void (*)();
+
+/// One record per ClassID; all null stands for a ClassID without a class.
+struct ClassRegistrationRecord
+{
+    ClassCallback registerClass;
+    /// Never written.
+    ClassCallback reserved;
+    ClassCallback initialize;
+    ClassCallback afterGraphics;
+    ClassCallback cleanup;
+};
+
+/// Number of ClassID slots the derivation matrix covers (0-326).
+inline constexpr int32_t kClassIDSlotCount = 327;
+
+/// Stores the four functions in the record of `classID`. A record that already holds any function is
+/// reported as a duplicate and replaced.
+void AddClassRegistrationCallback(ClassIDType classID, ClassCallback registerClass, ClassCallback initialize,
+                                  ClassCallback afterGraphics, ClassCallback cleanup);
+
+/// The record of a ClassID, or null when there is none (no records yet, or past the end).
+const ClassRegistrationRecord* GetClassRegistrationRecord(ClassIDType classID);

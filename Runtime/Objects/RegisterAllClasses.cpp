@@ -1,0 +1,31 @@
+// The class driver: one line per native class that exists in the code base, in ascending ClassID order.
+// A class defines its record stub with QUARN_REGISTER_CLASS; its constants live in ClassTable.h.
+#include "Runtime/Objects/RegisterAllClasses.h"
+
+#include "Runtime/Objects/RegisterAllModules.h"
+#include "Runtime/Shaders/EngineLifecycleCallbacks.h"
+
+#define QUARN_NATIVE_CLASSES(X)                                                                                        \
+    X(GameObject)        /* 1 */                                                                                       \
+    X(Component)         /* 2 */                                                                                       \
+    X(LevelGameManager)  /* 3 */                                                                                       \
+    X(GlobalGameManager) /* 6 */                                                                                       \
+    X(GameManager)       /* 9 */                                                                                       \
+    X(EditorExtension)   /* 18 */
+
+#define QUARN_DECLARE_CLASS_RECORD(ShortName) void RegisterClassRecord_##ShortName();
+#define QUARN_CALL_CLASS_RECORD(ShortName) RegisterClassRecord_##ShortName();
+
+QUARN_NATIVE_CLASSES(QUARN_DECLARE_CLASS_RECORD)
+
+void RegisterAllClasses()
+{
+    QUARN_NATIVE_CLASSES(QUARN_CALL_CLASS_RECORD)
+}
+
+namespace
+{
+// The lifecycle lists' one-time setup registers the optional modules. Installed from this file because
+// start-up always links the class driver.
+[[maybe_unused]] const bool gModulesInstalled = GetEngineLifecycleCallbacks().oneTimeSetup.Register(&RegisterAllModules);
+} // namespace
