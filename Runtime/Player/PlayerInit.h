@@ -1,0 +1,14 @@
+// Start-up and clean-up of the engine runtime, in process order.
+#pragma once
+
+/// Records the main thread, attaches it to the memory manager and creates the runtime statics.
+void PlayerInitRuntime();
+
+/// Registers and initializes every native class and runs the lifecycle initialize list.
+void InitializeEngineNoGraphics();
+
+/// Runs the class clean-up callbacks and the lifecycle clean-up list.
+void CleanupEngine();
+
+/// Destroys the runtime statics, then returns the memory manager to its start state.
+void PlayerCleanupRuntime();
