@@ -2,14 +2,14 @@
 // tracker for ownership. Also the heap block header shared with the large allocations of the pooled heap.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
-#include "Runtime/Core/Allocator/PointerTracker.h"
+#include "Runtime/Core/Allocator/StripedPointerTracker.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Threads/Mutex.h"
 
 /// Heap block header: the 8 bytes before a block hold (size << 1) | padded. A padded block has 0xAA bytes from
 /// the system allocation up to a 32-bit padding length just before the header; the system allocation starts at
@@ -90,6 +90,8 @@ inline void* SystemAddress(const void* block)
 } // namespace HeapBlock
 
 /// The general heap: every block is a system allocation with a header; ownership is answered by the tracker.
+/// The statistics and the tracker are guarded per address stripe (see StripedPointerTracker); the used and
+/// peak bytes are one atomic pair, so the peak is exact.
 template <class LLAlloc> class QuarnDefaultAllocator : public BaseAllocator
 {
 public:
@@ -98,36 +100,59 @@ public:
     void* Allocate(size_t size, size_t alignment) override;
     void* Reallocate(void* block, size_t size, size_t alignment) override;
     void Deallocate(void* block) override;
+    /// One look-up under one lock for the ownership test and the release.
+    bool DeallocateIfOwned(void* block) override;
     bool Owns(const void* block) const override;
     size_t BlockSize(const void* block) const override { return HeapBlock::Size(block); }
+
+    size_t UsedBytes() const override { return m_Used.load(std::memory_order_relaxed); }
+    size_t ReservedBytes() const override { return m_Tracker.ReservedSum(); }
+    size_t PeakUsedBytes() const override { return m_Peak.load(std::memory_order_relaxed); }
+    size_t OverheadBytes() const override { return m_Tracker.OverheadSum(); }
+    int32_t AllocationCount() const override { return int32_t(m_Tracker.CountSum()); }
 
     /// Bookkeeping charged per block, whatever its real padding.
     static constexpr size_t kBlockOverhead = 23;
 
 private:
-    void RecordLocked(void* block, size_t size);
-    void ForgetLocked(void* block, size_t size);
+    using Stripe = StripedPointerTracker::Stripe;
 
-    PointerTracker m_Tracker;
-    mutable Mutex m_Mutex;
+    /// Adds the block to the tracker and the statistics; false (nothing changed) when the tracker is full.
+    bool Record(void* block, size_t size);
+    /// Takes the block out of the tracker and the statistics; with `onlyIfOwned`, only when it is tracked.
+    bool Forget(void* block, size_t size, bool onlyIfOwned);
+    void CountAllocation(Stripe& stripe, size_t size);
+
+    StripedPointerTracker m_Tracker;
+    alignas(64) std::atomic<size_t> m_Used{0};
+    std::atomic<size_t> m_Peak{0};
 };
 
-template <class LLAlloc> void QuarnDefaultAllocator<LLAlloc>::RecordLocked(void* block, size_t size)
+template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::Record(void* block, size_t size)
 {
-    m_UsedBytes += size;
-    m_OverheadBytes += kBlockOverhead;
-    m_ReservedBytes += size + kBlockOverhead;
-    m_AllocationCount += 1;
-    UpdatePeak();
+    return m_Tracker.Add(block, [this, size](Stripe& stripe) { CountAllocation(stripe, size); });
 }
 
-template <class LLAlloc> void QuarnDefaultAllocator<LLAlloc>::ForgetLocked(void* block, size_t size)
+template <class LLAlloc> void QuarnDefaultAllocator<LLAlloc>::CountAllocation(Stripe& stripe, size_t size)
 {
-    m_UsedBytes -= size;
-    m_OverheadBytes -= kBlockOverhead;
-    m_ReservedBytes -= size + kBlockOverhead;
-    m_AllocationCount -= 1;
-    m_Tracker.Remove(block, m_OverheadBytes);
+    stripe.Add(stripe.overhead, kBlockOverhead);
+    stripe.Add(stripe.reserved, size + kBlockOverhead);
+    stripe.count.store(stripe.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    const size_t used = m_Used.fetch_add(size, std::memory_order_relaxed) + size;
+    size_t peak = m_Peak.load(std::memory_order_relaxed);
+    while (used > peak && !m_Peak.compare_exchange_weak(peak, used, std::memory_order_relaxed))
+    {
+    }
+}
+
+template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::Forget(void* block, size_t size, bool onlyIfOwned)
+{
+    return m_Tracker.Remove(block, onlyIfOwned, [this, size](Stripe& stripe) {
+        stripe.Subtract(stripe.overhead, kBlockOverhead);
+        stripe.Subtract(stripe.reserved, size + kBlockOverhead);
+        stripe.count.store(stripe.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        m_Used.fetch_sub(size, std::memory_order_relaxed);
+    });
 }
 
 template <class LLAlloc> void* QuarnDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
@@ -145,15 +170,8 @@ template <class LLAlloc> void* QuarnDefaultAllocator<LLAlloc>::Allocate(size_t s
     char* block = HeapBlock::Place(system, align);
     HeapBlock::WriteHeader(system, block, size);
 
-    bool recorded;
-    {
-        AutoLock lock(m_Mutex);
-        recorded = m_Tracker.Add(block, m_OverheadBytes);
-        if (recorded)
-            RecordLocked(block, size);
-    }
     // A block the tracker cannot hold could never be recognised again, so it is not handed out.
-    if (!recorded)
+    if (!Record(block, size))
     {
         LLAlloc::Free(system);
         return nullptr;
@@ -167,11 +185,33 @@ template <class LLAlloc> void QuarnDefaultAllocator<LLAlloc>::Deallocate(void* b
         return;
     const size_t size = HeapBlock::Size(block);
     void* system = HeapBlock::SystemAddress(block);
-    {
-        AutoLock lock(m_Mutex);
-        ForgetLocked(block, size);
-    }
+    Forget(block, size, false);
     LLAlloc::Free(system);
+}
+
+template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* block)
+{
+    if (block == nullptr)
+        return false;
+    // The header is read only once the tracker has vouched for the block, under the same lock; the size
+    // it holds cannot change while the block is live.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    bool owned = false;
+    void* system = nullptr;
+    m_Tracker.Remove(block, true, [this, address, &owned, &system](Stripe& stripe) {
+        const void* p = reinterpret_cast<const void*>(address);
+        const size_t size = HeapBlock::Size(p);
+        system = HeapBlock::SystemAddress(p);
+        owned = true;
+        stripe.Subtract(stripe.overhead, kBlockOverhead);
+        stripe.Subtract(stripe.reserved, size + kBlockOverhead);
+        stripe.count.store(stripe.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        m_Used.fetch_sub(size, std::memory_order_relaxed);
+    });
+    if (!owned)
+        return false;
+    LLAlloc::Free(system);
+    return true;
 }
 
 template <class LLAlloc>
@@ -201,30 +241,18 @@ void* QuarnDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_
         char* moved = HeapBlock::Place(system, align);
         HeapBlock::WriteHeader(system, moved, size);
         std::memcpy(moved, block, keep);
-        bool recorded;
-        {
-            AutoLock lock(m_Mutex);
-            recorded = m_Tracker.Add(moved, m_OverheadBytes);
-            if (recorded)
-            {
-                ForgetLocked(block, oldSize);
-                RecordLocked(moved, size);
-            }
-        }
-        if (!recorded)
+        if (!Record(moved, size))
         {
             LLAlloc::Free(system);
             return nullptr;
         }
+        Forget(block, oldSize, false);
         LLAlloc::Free(oldSystem);
         return moved;
     }
 
     // The block leaves the tracker before the system may release its address to another thread.
-    {
-        AutoLock lock(m_Mutex);
-        ForgetLocked(block, oldSize);
-    }
+    Forget(block, oldSize, false);
     char* system = static_cast<char*>(LLAlloc::Realloc(oldSystem, total));
     const bool failed = system == nullptr;
     char* result;
@@ -241,11 +269,11 @@ void* QuarnDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_
             std::memmove(result, system + oldOffset, keep);
         HeapBlock::WriteHeader(system, result, size);
     }
+    if (!Record(result, size))
     {
-        AutoLock lock(m_Mutex);
-        if (!m_Tracker.Add(result, m_OverheadBytes))
-            ErrorString("A reallocated block could not be recorded by its allocator.");
-        RecordLocked(result, size);
+        // Still counted, so that its release balances the statistics.
+        ErrorString("A reallocated block could not be recorded by its allocator.");
+        m_Tracker.WithStripe(result, [this, size](Stripe& stripe) { CountAllocation(stripe, size); });
     }
     return failed ? nullptr : result;
 }
@@ -254,6 +282,5 @@ template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::Owns(const void* b
 {
     if (block == nullptr)
         return false;
-    AutoLock lock(m_Mutex);
     return m_Tracker.Contains(block);
 }

@@ -86,17 +86,6 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
     return result;
 }
 
-void StackAllocator::ReleaseInRegion(char* block)
-{
-    Header* header = HeaderOf(block);
-    m_UsedBytes -= header->sizeAndReleased >> 1;
-    m_OverheadBytes -= kHeaderSize;
-    m_AllocationCount -= 1;
-    header->sizeAndReleased |= 1u;
-    while (m_Top != nullptr && IsReleased(m_Top))
-        m_Top = HeaderOf(m_Top)->previousTop;
-}
-
 void StackAllocator::Deallocate(void* block)
 {
     if (block == nullptr)

@@ -23,6 +23,37 @@ public:
     /// Grows the region once the allocator is empty after an overflow.
     void Maintain(bool final) override;
 
+    /// The inlined common case of Allocate: a block of 1 to 2^31 - 1 bytes at alignment 16 that fits the
+    /// region. Null when it does not (Allocate then handles it).
+    void* AllocateFast(size_t size)
+    {
+        char* free = FreePosition();
+        const uintptr_t aligned = (reinterpret_cast<uintptr_t>(free) + 15) & ~uintptr_t(15);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
+        const size_t needed = (size + sizeof(Header) + 15) & ~size_t(15);
+        if (m_Block == nullptr || size > 0x7FFFFFFF || aligned >= end || end - aligned < needed)
+            return nullptr;
+        char* block = reinterpret_cast<char*>(aligned + sizeof(Header));
+        Header* header = HeaderOf(block);
+        header->previousTop = m_Top;
+        header->sizeAndReleased = static_cast<uint32_t>(size << 1);
+        header->unused = 0;
+        m_Top = block;
+        m_UsedBytes += size;
+        m_OverheadBytes += sizeof(Header);
+        m_AllocationCount += 1;
+        UpdatePeak();
+        return block;
+    }
+    /// The inlined common case of Deallocate: releasing the top block. False for any other block.
+    bool DeallocateTopFast(void* block)
+    {
+        if (block != m_Top || block == nullptr)
+            return false;
+        ReleaseInRegion(static_cast<char*>(block));
+        return true;
+    }
+
     /// Replaces the region by one of `size` bytes; refused (false, logged) while blocks are live.
     bool ResizeRegion(size_t size);
 
@@ -60,7 +91,16 @@ private:
     /// First free byte of the region.
     char* FreePosition() const { return m_Top != nullptr ? m_Top + SizeOf(m_Top) : m_Block; }
     /// Marks a region block released and unwinds the top past every released block.
-    void ReleaseInRegion(char* block);
+    void ReleaseInRegion(char* block)
+    {
+        Header* header = HeaderOf(block);
+        m_UsedBytes -= header->sizeAndReleased >> 1;
+        m_OverheadBytes -= sizeof(Header);
+        m_AllocationCount -= 1;
+        header->sizeAndReleased |= 1u;
+        while (m_Top != nullptr && IsReleased(m_Top))
+            m_Top = HeaderOf(m_Top)->previousTop;
+    }
     static BaseAllocator* OverflowAllocator();
 
     char* m_Block;

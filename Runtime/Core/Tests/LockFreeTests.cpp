@@ -220,8 +220,9 @@ TEST(LockFreeStress, StackAndQueueUnderContention)
                 LockFreeQueueNode* node;
                 while ((node = static_cast<LockFreeQueueNode*>(freeNodes->Pop())) == nullptr)
                     SpinPause();
-                node->payload[0] = Word(uintptr_t(p));
-                node->payload[1] = Word(uintptr_t(i));
+                // Stale consumers may read a recycled node's payload: store it atomically.
+                __atomic_store_n(&node->payload[0], Word(uintptr_t(p)), __ATOMIC_RELAXED);
+                __atomic_store_n(&node->payload[1], Word(uintptr_t(i)), __ATOMIC_RELAXED);
                 queue->Enqueue(node);
             }
         });

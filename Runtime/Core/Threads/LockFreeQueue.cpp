@@ -55,9 +55,10 @@ LockFreeQueueNode* LockFreeQueue::Dequeue()
             payload[i] = __atomic_load_n(&next->payload[i], __ATOMIC_RELAXED);
         if (AtomicPairCompareExchange(&m_Head, current, next, current.high + 1))
         {
-            // `next` is the new dummy; the old dummy carries the element out.
+            // `next` is the new dummy; the old dummy carries the element out. A consumer holding a
+            // stale head may still read these words (and then fail its swap), hence atomic stores.
             for (int i = 0; i < 3; ++i)
-                head->payload[i] = payload[i];
+                __atomic_store_n(&head->payload[i], payload[i], __ATOMIC_RELAXED);
             return head;
         }
     }

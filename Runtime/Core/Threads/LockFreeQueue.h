@@ -5,7 +5,9 @@
 
 #include "Runtime/Core/Threads/AtomicPair.h"
 
-/// Queue node: the link and three payload words.
+/// Queue node: the link and three payload words. A consumer holding a stale head may read the payload
+/// of a node that was recycled meanwhile (its swap then fails); write the words of a reused node with
+/// relaxed atomic stores so that read stays defined.
 struct LockFreeQueueNode : LockFreeNode
 {
     void* payload[3];

@@ -1,0 +1,164 @@
+#include "Platform/Shell/ShellPaths.h"
+
+#include <cstdlib>
+#include <forward_list>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace
+{
+enum ShellFolder
+{
+    kDocuments,
+    kBundle,
+    kCaches,
+    kLibrary,
+    kShellFolderCount
+};
+
+struct ShellFolderSlot
+{
+    bool known = false;
+    const char* path = nullptr; // null: the system gives none
+};
+
+struct ShellPathTable
+{
+    std::mutex mutex;
+    ShellFolderSlot slots[kShellFolderCount];
+    // Every text ever handed out stays alive (list nodes never move): callers may keep the pointers
+    // after a setter replaced the folder.
+    std::forward_list<std::string> texts;
+
+    const char* Keep(std::string text)
+    {
+        texts.push_front(std::move(text));
+        return texts.front().c_str();
+    }
+};
+
+ShellPathTable& GetTable()
+{
+    static ShellPathTable s_Table;
+    return s_Table;
+}
+
+std::optional<std::string> GetHomeFolder()
+{
+    const char* home = getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return std::string(home);
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] != '\0')
+        return std::string(entry->pw_dir);
+    return std::nullopt;
+}
+
+std::optional<std::string> FromEnvironmentOrHome(const char* variable, const char* belowHome)
+{
+    const char* value = getenv(variable);
+    if (value != nullptr && value[0] == '/')
+        return std::string(value);
+    if (std::optional<std::string> home = GetHomeFolder())
+        return *home + belowHome;
+    return std::nullopt;
+}
+
+std::string GetExecutableFolder()
+{
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return std::string();
+    std::string path(buffer, static_cast<size_t>(length));
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::optional<std::string> ComputeDefault(ShellFolder folder)
+{
+    switch (folder)
+    {
+    case kDocuments:
+        if (std::optional<std::string> home = GetHomeFolder())
+            return *home + "/Documents";
+        return std::nullopt;
+    case kBundle:
+        return GetExecutableFolder();
+    case kCaches:
+        return FromEnvironmentOrHome("XDG_CACHE_HOME", "/.cache").value_or(std::string());
+    case kLibrary:
+        return FromEnvironmentOrHome("XDG_DATA_HOME", "/.local/share").value_or(std::string());
+    default:
+        return std::nullopt;
+    }
+}
+
+const char* GetFolder(ShellFolder folder)
+{
+    ShellPathTable& table = GetTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    ShellFolderSlot& slot = table.slots[folder];
+    if (!slot.known)
+    {
+        std::optional<std::string> path = ComputeDefault(folder);
+        slot.path = path.has_value() ? table.Keep(std::move(*path)) : nullptr;
+        slot.known = true;
+    }
+    return slot.path;
+}
+
+void SetFolder(ShellFolder folder, const char* path)
+{
+    ShellPathTable& table = GetTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    ShellFolderSlot& slot = table.slots[folder];
+    slot.known = path != nullptr;
+    slot.path = path != nullptr ? table.Keep(std::string(path)) : nullptr;
+}
+} // namespace
+
+const char* QuarnGetDocumentsPath()
+{
+    return GetFolder(kDocuments);
+}
+
+const char* QuarnGetBundlePath()
+{
+    return GetFolder(kBundle);
+}
+
+const char* QuarnGetCachesPath()
+{
+    return GetFolder(kCaches);
+}
+
+const char* QuarnGetLibraryPath()
+{
+    return GetFolder(kLibrary);
+}
+
+void QuarnSetDocumentsPath(const char* path)
+{
+    SetFolder(kDocuments, path);
+}
+
+void QuarnSetBundlePath(const char* path)
+{
+    SetFolder(kBundle, path);
+}
+
+void QuarnSetCachesPath(const char* path)
+{
+    SetFolder(kCaches, path);
+}
+
+void QuarnSetLibraryPath(const char* path)
+{
+    SetFolder(kLibrary, path);
+}

@@ -1,0 +1,168 @@
+// StripedPointerTracker: the pointer tracker of the general heap, locked per address stripe so that threads
+// whose system heaps sit in different address ranges do not wait for each other.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Threads/Mutex.h"
+
+/// The same four-level tables as PointerTracker (one bit per 16-byte granule, five region entries, the same
+/// table sizes counted as overhead, every table freed as it empties), with one Mutex per stripe of 64 MiB
+/// address ranges. A stripe's lock guards the level-2 tables below its level-1 entries and everything under
+/// them; region entries and level-1 tables change only while every stripe lock is held. A level-1 table
+/// whose last child goes leaves the overhead at once but stays in its entry (like the spare tables), so that
+/// no stripe ever reads a freed one; it is freed when the entry is claimed for another region, or with the
+/// tracker. Each stripe also carries its share of the owner's statistics, summed when read.
+class StripedPointerTracker
+{
+public:
+    static constexpr int kStripeCount = 64;
+    static constexpr int kRegionCount = 5;
+
+    /// One stripe's lock, statistics and spare tables, on cache lines of its own.
+    struct alignas(64) Stripe
+    {
+        Mutex mutex;
+        /// Written under `mutex` only; relaxed atomics so that the sums may be read without it.
+        std::atomic<size_t> overhead{0};
+        std::atomic<size_t> reserved{0};
+        std::atomic<int64_t> count{0};
+        /// One emptied level-2, level-3 and leaf table kept for reuse (zeroed, not counted).
+        void* spare[3] = {};
+
+        void Add(std::atomic<size_t>& field, size_t value)
+        {
+            field.store(field.load(std::memory_order_relaxed) + value, std::memory_order_relaxed);
+        }
+        void Subtract(std::atomic<size_t>& field, size_t value)
+        {
+            field.store(field.load(std::memory_order_relaxed) - value, std::memory_order_relaxed);
+        }
+    };
+
+    StripedPointerTracker() = default;
+    ~StripedPointerTracker();
+    StripedPointerTracker(const StripedPointerTracker&) = delete;
+    StripedPointerTracker& operator=(const StripedPointerTracker&) = delete;
+
+    /// Sets the bit of `block` and, on success, calls `record(stripe)` under the same lock. False when a
+    /// table cannot be had (nothing is recorded then).
+    template <class Record> bool Add(const void* block, Record&& record);
+    /// Clears the bit of `block` and calls `forget(stripe)` under the same lock: always, or (with `onlyIfSet`)
+    /// only when the bit was set. Answers whether the bit was set. Tables that empty are freed.
+    template <class Forget> bool Remove(const void* block, bool onlyIfSet, Forget&& forget);
+    /// Calls `update(stripe)` under the lock of `block`'s stripe.
+    template <class Update> void WithStripe(const void* block, Update&& update)
+    {
+        Stripe& stripe = StripeOf(reinterpret_cast<uintptr_t>(block));
+        AutoLock lock(stripe.mutex);
+        update(stripe);
+    }
+    /// Whether the bit of `block`'s granule is set.
+    bool Contains(const void* block) const;
+
+    /// Sums of the stripes' statistics.
+    size_t OverheadSum() const;
+    size_t ReservedSum() const;
+    int64_t CountSum() const;
+
+private:
+    struct Leaf
+    {
+        uint64_t count;
+        uint64_t words[16];
+    };
+    struct Level3
+    {
+        uint64_t count;
+        Leaf* child[32];
+    };
+    struct Level2
+    {
+        uint64_t count;
+        Level3* child[128];
+    };
+    struct Level1
+    {
+        uint64_t count; ///< Changed by several stripes at once: atomic access only.
+        Level2* child[128];
+    };
+    struct Region
+    {
+        uint32_t high;
+        Level1* table;
+    };
+    struct OverflowRegion
+    {
+        Region region;
+        OverflowRegion* next;
+    };
+
+    enum class AddResult
+    {
+        kAdded,
+        kFailed,
+        kNeedsLevel1,
+    };
+
+    static int StripeIndex(uintptr_t address);
+    Stripe& StripeOf(uintptr_t address) const { return m_Stripes[StripeIndex(address)]; }
+    void LockAll() const;
+    void UnlockAll() const;
+
+    static void FreeRegionTables(Level1* l1);
+    const Region* FindRegion(uint32_t high) const;
+    Region* FindOrClaimRegion(uint32_t high);
+    static void* NewTable(void*& spare, size_t bytes, Stripe& stripe);
+    static void ReleaseTable(void*& spare, void* table, size_t bytes, Stripe& stripe);
+    /// Stripe lock held: sets the bit below an existing level-1 table.
+    AddResult AddBelowLevel1(uintptr_t address, Stripe& stripe);
+    /// Every lock held: claims the region and its level-1 table, then sets the bit.
+    bool AddWithRegion(uintptr_t address, Stripe& stripe);
+    /// Stripe lock held: clears the bit; true when it was set.
+    bool ClearLocked(uintptr_t address, Stripe& stripe);
+    /// Stripe lock held: frees the empty tables below level 1 on the path of `address`.
+    void PruneBelowLevel1(Level1* l1, uintptr_t address, Stripe& stripe);
+
+    mutable Stripe m_Stripes[kStripeCount];
+    Region m_Regions[kRegionCount] = {};
+    OverflowRegion* m_Overflow = nullptr;
+    void* m_SpareLevel1 = nullptr;
+};
+
+template <class Record> bool StripedPointerTracker::Add(const void* block, Record&& record)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    Stripe& stripe = StripeOf(address);
+    {
+        AutoLock lock(stripe.mutex);
+        const AddResult result = AddBelowLevel1(address, stripe);
+        if (result == AddResult::kFailed)
+            return false;
+        if (result == AddResult::kAdded)
+        {
+            record(stripe);
+            return true;
+        }
+    }
+    // A region or level-1 table is missing: those change with every stripe held.
+    LockAll();
+    const bool added = AddWithRegion(address, stripe);
+    if (added)
+        record(stripe);
+    UnlockAll();
+    return added;
+}
+
+template <class Forget> bool StripedPointerTracker::Remove(const void* block, bool onlyIfSet, Forget&& forget)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    Stripe& stripe = StripeOf(address);
+    AutoLock lock(stripe.mutex);
+    const bool wasSet = ClearLocked(address, stripe);
+    if (wasSet || !onlyIfSet)
+        forget(stripe);
+    return wasSet;
+}

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Core/AsyncRead/StreamedResource.h"
+#include "Runtime/Core/Tests/AsyncReadTestSupport.h"
+#include "Runtime/Files/FileSystem.h"
+
+namespace
+{
+/// A running manager over a fresh file system and scratch folder.
+class AsyncReadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.IsValid());
+        CreateFileSystem();
+        ASSERT_TRUE(CreateAsyncReadManager());
+    }
+    void TearDown() override
+    {
+        DestroyAsyncReadManager();
+        DestroyFileSystem();
+    }
+
+    /// Reads `size` bytes at `offset` of `path` and returns the final status.
+    static int32_t ReadNow(const std::string& path, uint64_t offset, uint64_t size, void* buffer)
+    {
+        AsyncReadCommand command;
+        command.path = path.c_str();
+        command.buffer = buffer;
+        command.size = size;
+        command.offset = offset;
+        AsyncReadManager::Request(command);
+        AsyncReadManager::WaitDone(command);
+        return command.GetStatus();
+    }
+    static int32_t ReadByte(const std::string& path)
+    {
+        uint8_t byte;
+        return ReadNow(path, 0, 1, &byte);
+    }
+    static std::string OpenFailure(const std::string& path) { return "Could not open file " + path + " for read"; }
+
+    ScratchFolder folder;
+    LogCapture log;
+};
+
+std::vector<std::string> ThreadNames()
+{
+    std::vector<std::string> names;
+    if (DIR* tasks = opendir("/proc/self/task"))
+    {
+        while (dirent* task = readdir(tasks))
+        {
+            if (task->d_name[0] == '.')
+                continue;
+            std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            names.push_back(name);
+        }
+        closedir(tasks);
+    }
+    return names;
+}
+} // namespace
+
+TEST_F(AsyncReadTest, ReadsExactRangesAndFailsAShortReadKeepingWhatWasRead)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(200);
+    const std::string path = folder.Write("data.bin", bytes);
+
+    struct Case
+    {
+        uint64_t offset;
+        uint64_t size;
+        int32_t status;
+        uint64_t delivered;
+    } cases[] = {
+        {0, 200, kAsyncReadDone, 200}, {50, 100, kAsyncReadDone, 100}, {199, 1, kAsyncReadDone, 1},
+        {150, 100, kAsyncReadFailed, 50}, // 100 bytes starting 50 before the end
+        {200, 10, kAsyncReadFailed, 0},   {0, 0, kAsyncReadDone, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> buffer(c.size + 1, 0xEE);
+        EXPECT_EQ(ReadNow(path, c.offset, c.size, buffer.data()), c.status) << "offset " << c.offset;
+        EXPECT_EQ(std::memcmp(buffer.data(), bytes.data() + c.offset, c.delivered), 0) << "offset " << c.offset;
+    }
+    EXPECT_EQ(log.Count(OpenFailure(path)), 0u);
+}
+
+TEST_F(AsyncReadTest, TheWorkerThreadIsNamedAsTheLinuxLimitAllows)
+{
+    EXPECT_STREQ(GetAsyncReadManager()->GetThread().GetName(), "AsyncReadManager");
+    EXPECT_TRUE(GetAsyncReadManager()->GetThread().IsRunning());
+    // One round trip: the thread has named itself before it takes commands.
+    const std::string path = folder.Write("data.bin", PatternBytes(4));
+    ASSERT_EQ(ReadByte(path), kAsyncReadDone);
+    // The kernel keeps 15 characters of a thread name.
+    const std::vector<std::string> names = ThreadNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "AsyncReadManage"), names.end());
+}
+
+TEST_F(AsyncReadTest, WaitDoneReturnsAtOnceForCommandsThatAreNotQueued)
+{
+    const std::string path = folder.Write("data.bin", PatternBytes(8));
+    AsyncReadCommand command;
+    EXPECT_EQ(command.GetStatus(), kAsyncReadNotQueued);
+    AsyncReadManager::WaitDone(command); // never queued
+    command.path = path.c_str();
+    uint8_t buffer[8];
+    command.buffer = buffer;
+    command.size = sizeof(buffer);
+    for (int round = 0; round < 3; ++round) // a finished command may be requested again
+    {
+        AsyncReadManager::Request(command);
+        AsyncReadManager::WaitDone(command);
+        ASSERT_EQ(command.GetStatus(), kAsyncReadDone);
+        AsyncReadManager::WaitDone(command); // already finished
+    }
+}
+
+// An open file stays readable after its name is removed, so a read that still succeeds after the unlink
+// came from a file the manager kept open, and one that fails had to open the path again.
+TEST_F(AsyncReadTest, KeepsFiveFilesOpenAndReopensTheLeastRecentlyUsed)
+{
+    std::string paths[6];
+    for (int i = 0; i < 6; ++i)
+        paths[i] = folder.Write("file" + std::to_string(i), PatternBytes(16, i));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(ReadByte(paths[i]), kAsyncReadDone);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(unlink(paths[i].c_str()), 0);
+
+    for (int i = 0; i < 5; ++i) // every one of them is still open: two reads of a path share one file
+        EXPECT_EQ(ReadByte(paths[i]), kAsyncReadDone) << i;
+    // The sixth file takes the place of the least recently used, file0.
+    EXPECT_EQ(ReadByte(paths[5]), kAsyncReadDone);
+    EXPECT_EQ(ReadByte(paths[2]), kAsyncReadDone);
+    EXPECT_EQ(log.Count(OpenFailure(paths[0])), 0u);
+    EXPECT_EQ(ReadByte(paths[0]), kAsyncReadFailed);
+    EXPECT_EQ(log.Count(OpenFailure(paths[0])), 1u);
+    // The failed open used file1's place: file1 is gone too, file3 and file4 are still open.
+    EXPECT_EQ(ReadByte(paths[1]), kAsyncReadFailed);
+    EXPECT_EQ(ReadByte(paths[3]), kAsyncReadDone);
+    EXPECT_EQ(ReadByte(paths[4]), kAsyncReadDone);
+}
+
+TEST_F(AsyncReadTest, CloseCachedFileMakesTheNextReadOpenThePathAgain)
+{
+    const std::string kept = folder.Write("kept", PatternBytes(4));
+    const std::string closed = folder.Write("closed", PatternBytes(4));
+    ASSERT_EQ(ReadByte(kept), kAsyncReadDone);
+    ASSERT_EQ(ReadByte(closed), kAsyncReadDone);
+    ASSERT_EQ(unlink(kept.c_str()), 0);
+    ASSERT_EQ(unlink(closed.c_str()), 0);
+
+    AsyncReadManager::CloseCachedFile(closed.c_str());
+    EXPECT_EQ(ReadByte(closed), kAsyncReadFailed);
+    EXPECT_EQ(log.Count(OpenFailure(closed)), 1u);
+    EXPECT_EQ(ReadByte(kept), kAsyncReadDone);
+
+    // The next command for a path that failed to open tries again.
+    folder.Write("closed", PatternBytes(4));
+    EXPECT_EQ(ReadByte(closed), kAsyncReadDone);
+}
+
+TEST_F(AsyncReadTest, BadCommandsFailWithoutTouchingMemory)
+{
+    AsyncReadCommand missing;
+    missing.path = (folder / "missing").c_str();
+    uint8_t buffer[4];
+    missing.buffer = buffer;
+    missing.size = 4;
+    AsyncReadManager::Request(missing);
+    AsyncReadManager::WaitDone(missing);
+    EXPECT_EQ(missing.GetStatus(), kAsyncReadFailed);
+    EXPECT_EQ(log.Count(OpenFailure(folder / "missing")), 1u);
+
+    AsyncReadCommand noBuffer;
+    noBuffer.path = folder.Write("data", PatternBytes(4)).c_str();
+    noBuffer.size = 4;
+    AsyncReadManager::Request(noBuffer);
+    AsyncReadManager::WaitDone(noBuffer);
+    EXPECT_EQ(noBuffer.GetStatus(), kAsyncReadFailed);
+
+    AsyncReadCommand unknownKind;
+    unknownKind.kind = 7;
+    AsyncReadManager::Request(unknownKind);
+    AsyncReadManager::WaitDone(unknownKind);
+    EXPECT_EQ(unknownKind.GetStatus(), kAsyncReadFailed);
+}
+
+TEST(AsyncReadWithoutManager, RequestsFailWithAnErrorInsteadOfBlocking)
+{
+    LogCapture log;
+    AsyncReadCommand command;
+    command.path = "/nonexistent";
+    AsyncReadManager::Request(command);
+    AsyncReadManager::WaitDone(command);
+    EXPECT_EQ(command.GetStatus(), kAsyncReadFailed);
+    EXPECT_EQ(log.Count("No asynchronous read manager exists to read '/nonexistent'"), 1u);
+    AsyncReadManager::CloseCachedFile("/nonexistent"); // returns
+
+    EXPECT_TRUE(CreateAsyncReadManager());
+    EXPECT_FALSE(CreateAsyncReadManager());
+    DestroyAsyncReadManager();
+    DestroyAsyncReadManager();
+    EXPECT_EQ(GetAsyncReadManager(), nullptr);
+}
+
+TEST_F(AsyncReadTest, ConcurrentRequestersEachGetTheirOwnBytes)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(4096);
+    std::string paths[8];
+    for (int i = 0; i < 8; ++i)
+        paths[i] = folder.Write("f" + std::to_string(i), bytes);
+
+    constexpr int kThreads = 6;
+    constexpr int kReads = 150;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kReads; ++i)
+            {
+                const uint64_t offset = uint64_t((i * 97 + t * 13) % 4000);
+                uint8_t buffer[64];
+                const int32_t status = ReadNow(paths[(i + t) % 8], offset, sizeof(buffer), buffer);
+                if (status != kAsyncReadDone || std::memcmp(buffer, bytes.data() + offset, sizeof(buffer)) != 0)
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+TEST(StreamedResource, EqualWhenPathOffsetAndSizeAreEqual)
+{
+    StreamedResource a;
+    a.m_Source = "audio.resS";
+    a.m_Offset = 64;
+    a.m_Size = 1024;
+    StreamedResource b = a;
+    EXPECT_EQ(a, b);
+    b.m_Size = 1025;
+    EXPECT_NE(a, b);
+    b = a;
+    b.m_Offset = 0;
+    EXPECT_NE(a, b);
+    b = a;
+    b.m_Source = "audio.ress";
+    EXPECT_NE(a, b);
+}

@@ -1,0 +1,121 @@
+// Tests of the striped pointer tracker of the general heap: table accounting across stripes, reuse of
+// emptied region entries, and ownership under concurrent use from several address ranges.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Allocator/PointerTracker.h"
+#include "Runtime/Core/Allocator/StripedPointerTracker.h"
+
+namespace
+{
+const void* Address(uint64_t value)
+{
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(value));
+}
+
+constexpr size_t kPathBytes = PointerTracker::kLevel1Bytes + PointerTracker::kLevel2Bytes +
+                              PointerTracker::kLevel3Bytes + PointerTracker::kLevel4Bytes;
+constexpr size_t kBelowLevel1 = kPathBytes - PointerTracker::kLevel1Bytes;
+
+void Add(StripedPointerTracker& tracker, uint64_t address)
+{
+    ASSERT_TRUE(tracker.Add(Address(address), [](StripedPointerTracker::Stripe&) {}));
+}
+
+bool Remove(StripedPointerTracker& tracker, uint64_t address)
+{
+    return tracker.Remove(Address(address), true, [](StripedPointerTracker::Stripe&) {});
+}
+} // namespace
+
+TEST(StripedPointerTracker, CountsOneLevel1TablePerRegionAcrossStripes)
+{
+    StripedPointerTracker tracker;
+    const uint64_t base = 0x7f1200000000ull;
+    // Two level-1 entries 64 MiB apart sit in different stripes but share the region's level-1 table.
+    Add(tracker, base);
+    EXPECT_EQ(tracker.OverheadSum(), kPathBytes);
+    Add(tracker, base + (uint64_t(1) << 26));
+    EXPECT_EQ(tracker.OverheadSum(), kPathBytes + kBelowLevel1);
+    EXPECT_TRUE(tracker.Contains(Address(base)));
+    EXPECT_FALSE(tracker.Contains(Address(base + 16)));
+
+    EXPECT_TRUE(Remove(tracker, base));
+    EXPECT_FALSE(Remove(tracker, base));
+    EXPECT_EQ(tracker.OverheadSum(), kPathBytes);
+    EXPECT_TRUE(Remove(tracker, base + (uint64_t(1) << 26)));
+    EXPECT_EQ(tracker.OverheadSum(), 0u);
+    EXPECT_FALSE(tracker.Contains(Address(base + (uint64_t(1) << 26))));
+
+    // The emptied region comes back with its full path counted again.
+    Add(tracker, base + 0x1230);
+    EXPECT_EQ(tracker.OverheadSum(), kPathBytes);
+    EXPECT_TRUE(Remove(tracker, base + 0x1230));
+    EXPECT_EQ(tracker.OverheadSum(), 0u);
+}
+
+TEST(StripedPointerTracker, EmptiedRegionEntriesAreFreeForNewRegions)
+{
+    StripedPointerTracker tracker;
+    // Fill the four entries above 4 GiB, empty them, then use four other regions: no sixth region is seen.
+    testing::internal::CaptureStdout();
+    for (uint64_t round = 0; round < 2; ++round)
+    {
+        for (uint64_t high = 1; high <= 4; ++high)
+            Add(tracker, ((high + 4 * round) << 32) | 0x4000);
+        for (uint64_t high = 1; high <= 4; ++high)
+            EXPECT_TRUE(Remove(tracker, ((high + 4 * round) << 32) | 0x4000));
+    }
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(tracker.OverheadSum(), 0u);
+
+    // Five live regions above 4 GiB are one too many: reported, and still tracked.
+    testing::internal::CaptureStdout();
+    for (uint64_t high = 11; high <= 15; ++high)
+        Add(tracker, (high << 32) | 0x4000);
+    std::fflush(stdout);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Using memoryadresses from more that 16GB of memory"),
+              std::string::npos);
+    for (uint64_t high = 11; high <= 15; ++high)
+        EXPECT_TRUE(tracker.Contains(Address((high << 32) | 0x4000)));
+    EXPECT_EQ(tracker.OverheadSum(), 5 * kPathBytes);
+    for (uint64_t high = 11; high <= 15; ++high)
+        EXPECT_TRUE(Remove(tracker, (high << 32) | 0x4000));
+    EXPECT_EQ(tracker.OverheadSum(), 0u);
+}
+
+TEST(StripedPointerTracker, ThreadsInOneRegionKeepOwnershipExact)
+{
+    StripedPointerTracker tracker;
+    const uint64_t base = 0x7f0000000000ull;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+    {
+        // Each thread works in its own 64 MiB range of one region; all of them empty and refill the
+        // region's level-1 table over and over.
+        threads.emplace_back([&tracker, &failures, base, t] {
+            const uint64_t range = base + (uint64_t(t) << 26);
+            for (int i = 0; i < 3000; ++i)
+            {
+                const uint64_t a = range + uint64_t(i % 7) * 0x40010;
+                if (!tracker.Add(Address(a), [](StripedPointerTracker::Stripe&) {}) || !tracker.Contains(Address(a)))
+                    ++failures;
+                if (tracker.Contains(Address(a + 16)))
+                    ++failures;
+                if (!Remove(tracker, a) || tracker.Contains(Address(a)))
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(tracker.OverheadSum(), 0u);
+}

@@ -1,0 +1,103 @@
+// Directory and file helpers over the file system's entries.
+#include "Runtime/Core/Utilities/DirectoryHelpers.h"
+
+#include "Platform/Shell/ShellPaths.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Core/Utilities/UniqueIdentifier.h"
+#include "Runtime/Files/FileEntry.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+
+bool CreateDirectoryIfMissing(const char* path)
+{
+    FileEntry entry;
+    if (!entry.Set(path))
+        return false;
+    if (entry.Exists())
+        return entry.IsDirectory();
+    return entry.CreateDirectory();
+}
+
+bool CreateFileIfMissing(const char* path)
+{
+    FileEntry entry;
+    if (!entry.Set(path))
+        return false;
+    if (entry.Exists())
+        return !entry.IsDirectory();
+    return entry.CreateFile();
+}
+
+bool DeleteIfExists(const char* path, bool recursive)
+{
+    FileEntry entry;
+    if (!entry.Set(path) || !entry.Exists())
+        return false;
+    return entry.Delete(recursive);
+}
+
+bool CreateDirectoryRecursive(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return true;
+    const LabelledString absolute = GetFileSystem().ToAbsolutePath(path);
+    if (DirectoryExistsAtPath(absolute.c_str()))
+        return true;
+
+    const LabelledString parent = ParentPath(path);
+    if (DirectoryExistsAtPath(parent.c_str()))
+    {
+        if (FileExistsAtPath(path))
+            return false;
+        FileEntry entry;
+        return entry.Set(path) && entry.CreateDirectory();
+    }
+    if (parent.empty())
+        return true;
+    // ParentPath of the root is the root: a root that is not a directory cannot be created.
+    if (parent == path)
+        return false;
+    if (!CreateDirectoryRecursive(parent.c_str()))
+        return false;
+    FileEntry entry;
+    return entry.Set(path) && entry.CreateDirectory();
+}
+
+LabelledString CreateTemporaryCacheDirectory(const char* basePath, int attempts)
+{
+    const LabelledString base(basePath != nullptr ? basePath : "");
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        const LabelledString path = base + MakeUniqueIdentifierString().c_str();
+        FileEntry entry;
+        if (entry.Set(path.c_str()) && entry.Exists())
+        {
+            WarningString(FormatString("Temporary cache directory '%s' exists", path.c_str()));
+            continue;
+        }
+        if (entry.GetHandler() == nullptr || !entry.CreateDirectory())
+        {
+            WarningString(FormatString("Failed to create temporary cache directory '%s'", path.c_str()));
+            continue;
+        }
+        return path;
+    }
+    return LabelledString();
+}
+
+LabelledString GetSharedDataFolder()
+{
+    return LabelledString("Shared");
+}
+
+LabelledString GetDocumentsFolder()
+{
+    const char* documents = QuarnGetDocumentsPath();
+    if (documents == nullptr || documents[0] == '\0')
+        return LabelledString();
+    if (!DirectoryExistsAtPath(documents) && !CreateDirectoryRecursive(documents))
+        return LabelledString();
+    return LabelledString(documents);
+}
