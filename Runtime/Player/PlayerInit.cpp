@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RegisterAllClasses.h"
 #include "Runtime/Shaders/EngineLifecycleCallbacks.h"
@@ -12,6 +13,7 @@ void PlayerInitRuntime()
     // The memory manager and the log sink compare threads with the main thread, so it is recorded first.
     SetMainThreadID();
     GetMemoryManager().AttachCurrentThread(0);
+    CreateFileSystem();
     CreateRuntimeStatics();
 }
 
@@ -35,6 +37,7 @@ void CleanupEngine()
 void PlayerCleanupRuntime()
 {
     DestroyRuntimeStatics();
+    DestroyFileSystem();
     MemoryManager& memory = GetMemoryManager();
     memory.MaintainAllocators(true);
     memory.DetachCurrentThread();
