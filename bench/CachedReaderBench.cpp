@@ -1,8 +1,9 @@
 // Sequential read throughput of a file already in the page cache: the cached reader (large runs and
 // small reads through its blocks) side by side with a plain loop of 1 MiB read calls.
 //
-// The file is created in a fresh temporary folder and removed at exit. Its size is 1 GiB unless
-// "--file-mib=N" or the environment variable QUARN_BENCH_FILE_MIB says otherwise.
+// The file is created in a fresh temporary folder, written back to disk and read once before any
+// measurement, so that every benchmark reads the same fully cached, clean file; it is removed at exit.
+// Its size is 1 GiB unless "--file-mib=N" or the environment variable QUARN_BENCH_FILE_MIB says otherwise.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -36,6 +37,21 @@ int RemoveOne(const char* path, const struct stat*, int, struct FTW*)
     return remove(path);
 }
 
+/// Reads the whole file once so that every benchmark starts from the same, fully cached file.
+bool WarmPageCache()
+{
+    const int fd = open(g_Path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::vector<uint8_t> buffer(kMiB);
+    uint64_t total = 0;
+    ssize_t got;
+    while ((got = read(fd, buffer.data(), buffer.size())) > 0)
+        total += uint64_t(got);
+    close(fd);
+    return total == g_FileSize;
+}
+
 bool CreateTestFile()
 {
     const char* root = getenv("TMPDIR");
@@ -57,8 +73,11 @@ bool CreateTestFile()
         ok = write(fd, chunk.data(), count) == ssize_t(count);
         written += count;
     }
+    // Write the file back now: otherwise the kernel flushes its dirty pages in the middle of whichever
+    // benchmark happens to run 30 seconds later, and that one pays for it.
+    ok = ok && fsync(fd) == 0;
     close(fd);
-    return ok;
+    return ok && WarmPageCache();
 }
 
 void RemoveTestFile()

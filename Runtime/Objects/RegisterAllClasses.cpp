@@ -11,7 +11,8 @@
     X(LevelGameManager)  /* 3 */                                                                                       \
     X(GlobalGameManager) /* 6 */                                                                                       \
     X(GameManager)       /* 9 */                                                                                       \
-    X(EditorExtension)   /* 18 */
+    X(EditorExtension)   /* 18 */                                                                                      \
+    X(NamedObject)       /* 130 */
 
 #define QUARN_DECLARE_CLASS_RECORD(ShortName) void RegisterClassRecord_##ShortName();
 #define QUARN_CALL_CLASS_RECORD(ShortName) RegisterClassRecord_##ShortName();

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/MessageHandlerTable.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RegisterAllClasses.h"
 #include "Runtime/Shaders/EngineLifecycleCallbacks.h"
@@ -22,6 +23,7 @@ void InitializeEngineNoGraphics()
     SetMainThreadID();
     RegisterAllClasses();
     Object::InitializeAllClasses();
+    CreateMessageHandlerTable();
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.Run(lifecycle.initialize);
     Object::CallClassInitializeCallbacks();

@@ -42,12 +42,15 @@ inline uint64_t MarkOf(uint64_t tag)
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int32_t blockSize, int32_t maxBlockCount, const char* name)
     : BaseAllocator(name), m_BlockSize(blockSize > 0 ? blockSize : 0), m_MaxBlockCount(maxBlockCount > 0 ? maxBlockCount : 0)
 {
-    m_Blocks = static_cast<Block*>(LowLevelAllocator::Malloc(sizeof(Block) * size_t(m_MaxBlockCount)));
-    if (m_Blocks == nullptr)
+    // The system heap aligns to 16 bytes only: take a line more and align the table by hand.
+    m_TableMemory = LowLevelAllocator::Malloc(sizeof(Block) * size_t(m_MaxBlockCount) + alignof(Block) - 1);
+    if (m_TableMemory == nullptr)
     {
         m_MaxBlockCount = 0;
         return;
     }
+    m_Blocks = reinterpret_cast<Block*>((reinterpret_cast<uintptr_t>(m_TableMemory) + alignof(Block) - 1) &
+                                        ~uintptr_t(alignof(Block) - 1));
     if (m_MaxBlockCount > 0)
     {
         char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size_t(m_BlockSize)));
@@ -69,7 +72,8 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
         LowLevelAllocator::Free(m_Blocks[i].memory);
         m_Blocks[i].~Block();
     }
-    LowLevelAllocator::Free(m_Blocks);
+    LowLevelAllocator::Free(m_TableMemory);
+    m_TableMemory = nullptr;
     m_Blocks = nullptr;
     m_BlockCount.store(0);
     m_CurrentBlock.store(-1);

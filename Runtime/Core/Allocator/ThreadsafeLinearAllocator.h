@@ -44,10 +44,15 @@ public:
     static uint64_t GetTag(const void* block) { return static_cast<const uint64_t*>(block)[-1]; }
 
 private:
+    /// Every thread's request writes the counters of the current block and of the current frame; each such
+    /// group gets a cache line of its own so that those writes do not keep invalidating the lines the
+    /// other threads only read (the table's memory pointers, the current index, the sizes).
+    static constexpr size_t kCacheLine = 64;
+
     struct Block
     {
         char* memory;
-        std::atomic<int32_t> usedOffset;
+        alignas(kCacheLine) std::atomic<int32_t> usedOffset;
         std::atomic<int32_t> liveCount;
     };
 
@@ -63,13 +68,17 @@ private:
     bool IsReadableOverflowBlock(const void* p) const;
     static BaseAllocator* OverflowAllocator();
 
-    Block* m_Blocks;
+    // Read by every request, written rarely.
+    Block* m_Blocks = nullptr;
     std::atomic<int32_t> m_CurrentBlock{-1};
     std::atomic<int32_t> m_BlockCount{0};
-    std::atomic<int32_t> m_OverflowCount{0};
     int32_t m_BlockSize;
     int32_t m_MaxBlockCount;
-    mutable Mutex m_Mutex;
     std::atomic<int32_t> m_FrameIndex{0};
-    std::atomic<int32_t> m_FrameLiveCount[3] = {};
+    /// The system-heap memory the cache-line aligned table lives in.
+    void* m_TableMemory = nullptr;
+    // Written by requests that overflow, by advancing, and by every request of the frame respectively.
+    alignas(kCacheLine) std::atomic<int32_t> m_OverflowCount{0};
+    alignas(kCacheLine) mutable Mutex m_Mutex;
+    alignas(kCacheLine) std::atomic<int32_t> m_FrameLiveCount[3] = {};
 };

@@ -12,6 +12,9 @@ namespace
 std::atomic<AsyncReadManager*> g_AsyncReadManager{nullptr};
 /// Status checks a waiter makes before it blocks on the command's semaphore.
 constexpr int kWaitSpinCount = 4000;
+/// Checks for new commands the thread makes before it sleeps. A reader asks for its next block within
+/// microseconds of getting the last one; waking a sleeping thread costs far more than that.
+constexpr int kThreadSpinCount = 4000;
 } // namespace
 
 AsyncReadManager* GetAsyncReadManager()
@@ -96,6 +99,7 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
 
 void AsyncReadManager::Enqueue(AsyncReadCommand& command)
 {
+    bool wake = false;
     {
         AutoLock lock(m_Mutex);
         if (command.GetStatus() == kAsyncReadQueued)
@@ -110,8 +114,12 @@ void AsyncReadManager::Enqueue(AsyncReadCommand& command)
             return;
         }
         command.status.store(kAsyncReadQueued, std::memory_order_release);
+        m_HasPending.store(true, std::memory_order_release);
+        wake = m_Sleeping;
+        m_Sleeping = false;
     }
-    m_WakeUp.Signal();
+    if (wake)
+        m_WakeUp.Signal();
 }
 
 void AsyncReadManager::WaitDone(AsyncReadCommand& command)
@@ -167,16 +175,35 @@ void AsyncReadManager::ThreadLoop()
     dynamic_array<AsyncReadCommand*> commands(kMemFile);
     while (!m_Thread.IsQuitSignaled())
     {
-        m_WakeUp.WaitForSignal();
+        WaitForWork();
         {
             AutoLock lock(m_Mutex);
             commands.assign(m_Pending.begin(), m_Pending.end());
             m_Pending.clear();
+            m_HasPending.store(false, std::memory_order_relaxed);
         }
         for (AsyncReadCommand* command : commands)
             Perform(*command);
         commands.clear();
     }
+}
+
+void AsyncReadManager::WaitForWork()
+{
+    for (int spin = 0; spin < kThreadSpinCount; ++spin)
+    {
+        if (m_HasPending.load(std::memory_order_acquire) || m_Thread.IsQuitSignaled())
+            return;
+        __builtin_ia32_pause();
+    }
+    {
+        AutoLock lock(m_Mutex);
+        if (!m_Pending.empty())
+            return;
+        m_Sleeping = true;
+    }
+    // Stop signals unconditionally after asking the thread to quit, so no wake-up is lost.
+    m_WakeUp.WaitForSignal();
 }
 
 void AsyncReadManager::Perform(AsyncReadCommand& command)
@@ -201,9 +228,9 @@ void AsyncReadManager::Perform(AsyncReadCommand& command)
             Complete(command, kAsyncReadFailed);
             return;
         }
-        FileHandle* file = GetCachedFile(command.path);
+        CachedFile* entry = GetCachedFile(command.path);
         int32_t status = kAsyncReadFailed;
-        if (file != nullptr && file->ReadAt(command.offset, command.buffer, command.size) == command.size)
+        if (entry != nullptr && ReadCachedFile(*entry, command.offset, command.buffer, command.size) == command.size)
             status = kAsyncReadDone;
         Complete(command, status);
         return;
@@ -248,7 +275,17 @@ void AsyncReadManager::NextUse()
     ++m_UseCounter;
 }
 
-FileHandle* AsyncReadManager::GetCachedFile(const LabelledString& path)
+uint64_t AsyncReadManager::ReadCachedFile(CachedFile& entry, uint64_t offset, void* buffer, uint64_t size)
+{
+    // Consecutive blocks of a file follow each other: reading on from where the last read ended spares
+    // the seek, which costs a system call and throws away the stream's buffered bytes.
+    const bool onward = entry.positioned && entry.file.GetPosition() == offset;
+    const uint64_t got = onward ? entry.file.Read(buffer, size) : entry.file.ReadAt(offset, buffer, size);
+    entry.positioned = got == size;
+    return got;
+}
+
+AsyncReadManager::CachedFile* AsyncReadManager::GetCachedFile(const LabelledString& path)
 {
     NextUse();
     for (CachedFile& entry : m_Files)
@@ -256,7 +293,7 @@ FileHandle* AsyncReadManager::GetCachedFile(const LabelledString& path)
         if (!entry.path.empty() && entry.path == path && entry.file.IsOpen())
         {
             entry.lastUse = m_UseCounter;
-            return &entry.file;
+            return &entry;
         }
     }
 
@@ -269,7 +306,7 @@ FileHandle* AsyncReadManager::GetCachedFile(const LabelledString& path)
     {
         oldest->path = path;
         oldest->lastUse = m_UseCounter;
-        return &oldest->file;
+        return oldest;
     }
     ErrorString(FormatString("Could not open file %s for read", path.c_str()));
     return nullptr;
@@ -280,6 +317,7 @@ void AsyncReadManager::CloseCachedEntry(CachedFile& entry)
     entry.file.Close();
     entry.path.clear();
     entry.lastUse = 0;
+    entry.positioned = false;
 }
 
 void AsyncReadManager::CloseAllCachedFiles()

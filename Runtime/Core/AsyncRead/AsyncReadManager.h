@@ -2,6 +2,7 @@
 // small cache of files it keeps open between reads.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/AsyncRead/AsyncReadCommand.h"
@@ -43,6 +44,9 @@ private:
         FileHandle file;
         LabelledString path;
         int32_t lastUse = 0;
+        /// The last read through the handle was complete, so the file stands at the handle's position and
+        /// a read starting there needs no seek.
+        bool positioned = false;
     };
 
     bool Start();
@@ -52,10 +56,15 @@ private:
 
     static void* ThreadEntry(void* manager);
     void ThreadLoop();
+    /// Returns once commands are pending or the thread is asked to quit: polls a bounded while, then sleeps
+    /// on the wake-up semaphore.
+    void WaitForWork();
     void Perform(AsyncReadCommand& command);
     void Complete(AsyncReadCommand& command, int32_t status);
 
-    FileHandle* GetCachedFile(const LabelledString& path);
+    CachedFile* GetCachedFile(const LabelledString& path);
+    /// Reads `size` bytes at `offset` through the entry's file; returns the bytes read.
+    static uint64_t ReadCachedFile(CachedFile& entry, uint64_t offset, void* buffer, uint64_t size);
     void NextUse();
     static void CloseCachedEntry(CachedFile& entry);
     void CloseAllCachedFiles();
@@ -64,6 +73,11 @@ private:
     Mutex m_Mutex;
     Thread m_Thread;
     Semaphore m_WakeUp;
+    /// The pending list is not empty; written under the mutex, polled without it by the thread.
+    alignas(64) std::atomic<bool> m_HasPending{false};
+    /// The thread sleeps (or is about to) on the wake-up semaphore; guarded by the mutex. Requests signal
+    /// the semaphore only then, so its count never runs ahead of the thread.
+    bool m_Sleeping = false;
     CachedFile m_Files[kCachedFileCount];
     int32_t m_UseCounter = 0;
 };

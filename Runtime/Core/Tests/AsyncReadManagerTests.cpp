@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -98,6 +99,82 @@ TEST_F(AsyncReadTest, ReadsExactRangesAndFailsAShortReadKeepingWhatWasRead)
         EXPECT_EQ(std::memcmp(buffer.data(), bytes.data() + c.offset, c.delivered), 0) << "offset " << c.offset;
     }
     EXPECT_EQ(log.Count(OpenFailure(path)), 0u);
+}
+
+// The thread reads on without seeking when a read starts where the last one of that file ended; every
+// other start (a rewind, a repeat, anything after a short read) must still deliver the bytes at its offset.
+TEST_F(AsyncReadTest, ConsecutiveAndScatteredReadsOfOneOpenFileDeliverTheirOwnOffsets)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(10000, 11);
+    const std::string path = folder.Write("data.bin", bytes);
+    const std::string other = folder.Write("other.bin", PatternBytes(64, 3));
+
+    struct Case
+    {
+        uint64_t offset;
+        uint64_t size;
+        int32_t status;
+        uint64_t delivered;
+    } cases[] = {
+        {0, 4096, kAsyncReadDone, 4096},      {4096, 4096, kAsyncReadDone, 4096}, // onward
+        {8192, 2000, kAsyncReadFailed, 1808}, // short: the end of the file
+        {8192, 1808, kAsyncReadDone, 1808},   // same start again after the short read
+        {0, 100, kAsyncReadDone, 100},        {100, 100, kAsyncReadDone, 100}, // rewind, then onward
+        {100, 100, kAsyncReadDone, 100},      // a repeat is not onward
+        {7, 5000, kAsyncReadDone, 5000},      {5007, 4993, kAsyncReadDone, 4993}, // onward to the very end
+        {9999, 1, kAsyncReadDone, 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> buffer(c.size, 0xEE);
+        EXPECT_EQ(ReadNow(path, c.offset, c.size, buffer.data()), c.status) << "offset " << c.offset;
+        EXPECT_EQ(std::memcmp(buffer.data(), bytes.data() + c.offset, c.delivered), 0) << "offset " << c.offset;
+        // Reads of another file in between leave this file's position alone.
+        uint8_t byte = 0;
+        EXPECT_EQ(ReadNow(other, 63, 1, &byte), kAsyncReadDone);
+    }
+    // Closing forgets the position: the reopened file starts at 0, not where the old handle stood.
+    std::vector<uint8_t> buffer(100, 0xEE);
+    ASSERT_EQ(ReadNow(path, 0, 100, buffer.data()), kAsyncReadDone);
+    AsyncReadManager::CloseCachedFile(path.c_str());
+    ASSERT_EQ(ReadNow(path, 100, 100, buffer.data()), kAsyncReadDone);
+    EXPECT_EQ(std::memcmp(buffer.data(), bytes.data() + 100, 100), 0);
+}
+
+// The thread polls for a while after its last command and then sleeps; a request long after that must
+// wake it. The status is polled with a deadline so that a lost wake-up fails instead of hanging.
+TEST_F(AsyncReadTest, RequestsWakeTheThreadAfterItWentToSleep)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(256);
+    const std::string path = folder.Write("data.bin", bytes);
+    for (int round = 0; round < 4; ++round)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(round == 0 ? 50 : 5 * round));
+        AsyncReadCommand commands[2];
+        uint8_t buffers[2][128];
+        for (int i = 0; i < 2; ++i) // two at once: the second finds the thread awake or waking
+        {
+            commands[i].path = path.c_str();
+            commands[i].buffer = buffers[i];
+            commands[i].size = 128;
+            commands[i].offset = uint64_t(i) * 128;
+            AsyncReadManager::Request(commands[i]);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (AsyncReadCommand& command : commands)
+            while (command.GetStatus() == kAsyncReadQueued && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        if (commands[0].GetStatus() == kAsyncReadQueued || commands[1].GetStatus() == kAsyncReadQueued)
+        {
+            DestroyAsyncReadManager(); // wakes the thread for good before the commands go out of scope
+            FAIL() << "a request was never performed, round " << round;
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_EQ(commands[i].GetStatus(), kAsyncReadDone) << "round " << round;
+            EXPECT_EQ(std::memcmp(buffers[i], bytes.data() + i * 128, 128), 0);
+        }
+    }
 }
 
 TEST_F(AsyncReadTest, TheWorkerThreadIsNamedAsTheLinuxLimitAllows)

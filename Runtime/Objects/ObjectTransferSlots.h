@@ -1,0 +1,22 @@
+// The six virtual transfer entry points of an Object class: each wraps the class's template Transfer body in
+// the root node "Base" typed with the class name.
+//
+//   QUARN_DEFINE_TRANSFER_SLOTS(Quarn::GameObject)    // in the class's source, after its Transfer body
+#pragma once
+
+#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Transfer.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+
+/// One entry point: the visitor transfers the whole object as the node "Base".
+#define QUARN_DEFINE_TRANSFER_SLOT(Class, Slot, Visitor)                                                       \
+    void Class::Slot(Visitor& transfer) { transfer.Transfer(*this, "Base"); }
+
+/// All six entry points of a class.
+#define QUARN_DEFINE_TRANSFER_SLOTS(Class)                                                                     \
+    QUARN_DEFINE_TRANSFER_SLOT(Class, TransferWrite, StreamBinaryWriter)                                       \
+    QUARN_DEFINE_TRANSFER_SLOT(Class, TransferRead, StreamBinaryReader)                                        \
+    QUARN_DEFINE_TRANSFER_SLOT(Class, TransferRemapReferences, ReferenceRemapper)                              \
+    QUARN_DEFINE_TRANSFER_SLOT(Class, TransferTypeTree, TypeTreeBuilder)                                       \
+    QUARN_DEFINE_TRANSFER_SLOT(Class, TransferSwappedRead, SwappedStreamBinaryReader)                          \
+    QUARN_DEFINE_TRANSFER_SLOT(Class, TransferTolerantRead, TolerantBinaryReader)

@@ -1,0 +1,156 @@
+// Order of an activation pass over a hierarchy: children's components are deactivated before their
+// parent's, and reactivation awakens every component only after the whole hierarchy was walked.
+#include "Runtime/Objects/Tests/NativeMessageTestFixture.h"
+
+#include <map>
+
+#include "Runtime/Objects/TransformHierarchyHooks.h"
+
+using namespace MessageTests;
+
+namespace
+{
+/// A small transform hierarchy kept beside the test transforms.
+std::map<Quarn::Component*, Quarn::Component*> gParents;
+std::map<Quarn::Component*, std::vector<Quarn::Component*>> gChildren;
+
+Quarn::Component* GetParent(Quarn::Component* transform)
+{
+    auto found = gParents.find(transform);
+    return found != gParents.end() ? found->second : nullptr;
+}
+
+int32_t GetChildCount(Quarn::Component* transform)
+{
+    return int32_t(gChildren[transform].size());
+}
+
+Quarn::Component* GetChild(Quarn::Component* transform, int32_t index)
+{
+    return gChildren[transform][size_t(index)];
+}
+
+const Quarn::TransformHierarchyHooks kHooks = {&GetParent, &GetChildCount, &GetChild, nullptr};
+
+bool IsInActiveList(const Quarn::GameObject* gameObject)
+{
+    const Quarn::GameObjectListLink* head = Quarn::GameObject::GetActiveUntaggedList();
+    for (const Quarn::GameObjectListLink* link = head->next; link != nullptr && link != head; link = link->next)
+    {
+        if (link->owner == gameObject)
+            return true;
+    }
+    return false;
+}
+
+class ActivationOrderTest : public MessageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MessageFixture::SetUp();
+        gParents.clear();
+        gChildren.clear();
+        Quarn::SetTransformHierarchyHooks(&kHooks);
+    }
+
+    void TearDown() override
+    {
+        Quarn::SetTransformHierarchyHooks(nullptr);
+        MessageFixture::TearDown();
+    }
+
+    /// A game object with a transform under `parent` (null: a root) and one camera component.
+    Quarn::GameObject* NewNode(Quarn::GameObject* parent)
+    {
+        Quarn::GameObject* gameObject = NewGameObjectWith({4, 20});
+        Quarn::Component* transform = gameObject->FindTransform();
+        if (parent != nullptr)
+        {
+            gParents[transform] = parent->FindTransform();
+            gChildren[parent->FindTransform()].push_back(transform);
+        }
+        return gameObject;
+    }
+
+    /// The game objects of the components that saw `what`, in event order (with the modes).
+    static std::vector<std::pair<Object*, int32_t>> Events(const char* what)
+    {
+        std::vector<std::pair<Object*, int32_t>> events;
+        for (const ComponentEvent& event : ComponentEvents())
+        {
+            if (std::string(event.what) == what)
+                events.emplace_back(event.component, event.mode);
+        }
+        return events;
+    }
+
+    static std::vector<std::pair<Object*, int32_t>> ComponentsOf(std::initializer_list<Quarn::GameObject*> objects,
+                                                                 int32_t mode)
+    {
+        std::vector<std::pair<Object*, int32_t>> expected;
+        for (Quarn::GameObject* gameObject : objects)
+        {
+            for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                expected.emplace_back(&gameObject->GetComponentAtIndex(i), mode);
+        }
+        return expected;
+    }
+};
+
+Quarn::GameObject* gRoot = nullptr;
+bool gRootListedAtFirstAwake = false;
+int gAwakesSeen = 0;
+void ProbeAwake(Object*)
+{
+    if (gAwakesSeen++ == 0)
+        gRootListedAtFirstAwake = IsInActiveList(gRoot);
+}
+} // namespace
+
+TEST_F(ActivationOrderTest, DeactivationReachesChildrenFirstAndReactivationAwakensAfterTheWalk)
+{
+    // root -> {a -> {a1}, b}
+    Quarn::GameObject* root = NewNode(nullptr);
+    Quarn::GameObject* a = NewNode(root);
+    Quarn::GameObject* a1 = NewNode(a);
+    Quarn::GameObject* b = NewNode(root);
+    for (Quarn::GameObject* gameObject : {a1, b, a, root})
+        gameObject->Activate();
+    ASSERT_TRUE(a1->IsActive());
+    ComponentEvents().clear();
+
+    root->Deactivate(3);
+    EXPECT_EQ(Events("deactivate"), ComponentsOf({a1, a, b, root}, 3));
+    for (Quarn::GameObject* gameObject : {root, a, a1, b})
+    {
+        EXPECT_FALSE(gameObject->IsActive());
+        EXPECT_FALSE(IsInActiveList(gameObject));
+    }
+    EXPECT_TRUE(a1->IsSelfActive());
+
+    // Reactivation: nothing is awakened before the root has been relinked at the end of the walk.
+    ComponentEvents().clear();
+    gRoot = root;
+    AwakeProbe() = &ProbeAwake;
+    root->Activate();
+    EXPECT_TRUE(gRootListedAtFirstAwake);
+    EXPECT_EQ(Events("awake"), ComponentsOf({a1, a, b, root}, 8));
+    EXPECT_TRUE(Events("deactivate").empty());
+    for (Quarn::GameObject* gameObject : {root, a, a1, b})
+        EXPECT_TRUE(IsInActiveList(gameObject));
+}
+
+TEST_F(ActivationOrderTest, ChildOfInactiveParentWaitsForTheParent)
+{
+    Quarn::GameObject* root = NewNode(nullptr);
+    Quarn::GameObject* child = NewNode(root);
+    child->SetActive(true);
+    EXPECT_TRUE(child->IsSelfActive());
+    EXPECT_FALSE(child->IsActive());
+    ComponentEvents().clear();
+
+    root->SetActive(true);
+    EXPECT_TRUE(child->IsActive());
+    EXPECT_EQ(Events("awake"), ComponentsOf({child, root}, 8));
+}

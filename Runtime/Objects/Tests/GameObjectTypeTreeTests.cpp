@@ -1,0 +1,75 @@
+// The type trees of GameObject, Component and NamedObject: field order, type names, sizes and meta flags.
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Tests/GameObjectTestSupport.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+
+namespace GameObjectTests
+{
+namespace
+{
+/// Pre-order "depth name type size meta" lines of a tree.
+std::vector<std::string> Describe(const TypeTree& tree)
+{
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < tree.GetNodeCount(); ++i)
+    {
+        const TypeTreeCursor cursor(&tree, i);
+        lines.push_back(std::to_string(cursor.GetNode().m_Level) + " " + cursor.Name() + " " + cursor.Type() + " " +
+                        std::to_string(cursor.ByteSize()) + " " + std::to_string(cursor.MetaFlags() & ~0x8000u));
+    }
+    return lines;
+}
+
+class ObjectTypeTrees : public GameObjectFixture
+{
+};
+} // namespace
+
+TEST_F(ObjectTypeTrees, GameObjectLayout)
+{
+    GameObject* go = CreateGameObject("tree");
+    TypeTree tree;
+    GenerateTypeTree(*go, tree, 0);
+    const std::vector<std::string> lines = Describe(tree);
+    ASSERT_GE(lines.size(), 14u);
+    EXPECT_EQ(tree.Root().Version(), 4);
+    EXPECT_EQ(std::string(tree.Root().Type()), "GameObject");
+    const std::vector<std::string> expectedPrefix = {
+        "1 m_Component vector -1 65601",
+        "2 Array Array -1 65601",
+        "3 size int 4 65601",
+        "3 data pair 16 65601",
+        "4 first int 4 65601",
+        "4 second PPtr<Component> 12 65601",
+        "5 m_FileID int 4 65601",
+        "5 m_PathID SInt64 8 65601",
+        "1 m_Layer unsigned int 4 0",
+        "1 m_Name string -1 16384",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 11), expectedPrefix);
+    EXPECT_EQ(lines[lines.size() - 2], "1 m_Tag UInt16 2 0");
+    EXPECT_EQ(lines.back(), "1 m_IsActive bool 1 0");
+
+    // Cloning leaves the component list out of the description too.
+    TypeTree cloned;
+    GenerateTypeTree(*go, cloned, kIsCloningObject);
+    EXPECT_EQ(Describe(cloned)[1], "1 m_Layer unsigned int 4 0");
+}
+
+TEST_F(ObjectTypeTrees, ComponentAndNamedObjectLayouts)
+{
+    GameObject* go = CreateGameObject("owner");
+    TestTransform* transform = AddTransform(go);
+    TypeTree tree;
+    GenerateTypeTree(*transform, tree, 0);
+    const std::vector<std::string> lines = Describe(tree);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "1 m_GameObject PPtr<GameObject> 12 65601");
+    EXPECT_EQ(lines[2], "2 m_FileID int 4 65601");
+    EXPECT_EQ(lines[3], "2 m_PathID SInt64 8 65601");
+}
+} // namespace GameObjectTests

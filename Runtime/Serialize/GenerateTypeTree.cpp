@@ -1,0 +1,15 @@
+// GenerateTypeTree: the layout of a live object, built through its type-tree transfer slot.
+#include "Runtime/Objects/ClassInfo.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+
+void GenerateTypeTree(Object& object, TypeTree& tree, TransferInstructionFlags flags)
+{
+    tree.Reset();
+    TypeTreeBuilder builder(tree, flags);
+    const ClassInfo* info = Object::FindClassInfo(object.GetDynamicClassID());
+    builder.SetObjectRange(&object, info != nullptr ? info->size : 0);
+    // Only the native range is recorded: no class has a managed script instance whose data range could be
+    // given with SetScriptRange.
+    object.TransferTypeTree(builder);
+}
