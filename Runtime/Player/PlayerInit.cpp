@@ -7,6 +7,7 @@
 #include "Runtime/Objects/MessageHandlerTable.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/Shaders/EngineLifecycleCallbacks.h"
 
 void PlayerInitRuntime()
@@ -23,6 +24,8 @@ void InitializeEngineNoGraphics()
     SetMainThreadID();
     RegisterAllClasses();
     Object::InitializeAllClasses();
+    // Field renames of the registered classes; the derived-class renames need the class registry.
+    RegisterBuiltinRenamedFields();
     CreateMessageHandlerTable();
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.Run(lifecycle.initialize);

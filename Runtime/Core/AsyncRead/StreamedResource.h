@@ -8,9 +8,20 @@
 /// A file path with the offset and size of the region; serialized in this field order.
 struct StreamedResource
 {
+    static const char* GetTypeString() { return "StreamedResource"; }
+
     LabelledString m_Source;
     uint64_t m_Offset = 0;
     uint64_t m_Size = 0;
+
+    /// The path (aligned after it), then the offset and the size; it holds no object references.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Source, "m_Source");
+        transfer.Align();
+        transfer.Transfer(m_Offset, "m_Offset");
+        transfer.Transfer(m_Size, "m_Size");
+    }
 
     bool operator==(const StreamedResource& other) const
     {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/AsyncRead/StreamedResource.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/BitField.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
@@ -94,6 +95,7 @@ TEST(ValueTypeTransfer, FieldNamesTypesAndVersionsAreTheStoredOnes)
         {Fields<Hash128>(), hash},
         {Fields<Matrix4x4f>(), matrix},
         {Fields<StreamingInfo>(), "v:StreamingInfo{offset:unsigned int size:unsigned int path:string{}}"},
+        {Fields<StreamedResource>(), "v:StreamedResource{m_Source:string{} m_Offset:UInt64 m_Size:UInt64}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected);
@@ -112,4 +114,28 @@ TEST(ValueTypeTransfer, MatrixElementsAreStoredRowByRowFromColumnMajorMemory)
     EXPECT_EQ(stored[1], 4.0f);  // e01: row 0, column 1
     EXPECT_EQ(stored[4], 1.0f);  // e10: row 1, column 0
     EXPECT_EQ(stored[15], 15.0f);
+}
+
+TEST(ValueTypeTransfer, StreamedResourceRoundTripsInNativeAndSwappedOrder)
+{
+    StreamedResource original;
+    original.m_Source = "sound.resS"; // ten bytes: two of padding follow
+    original.m_Offset = 0x0102030405060708ull;
+    original.m_Size = 77;
+
+    RawLayoutWriter<false> native;
+    native.Transfer(original, "Base");
+    ASSERT_EQ(native.bytes.size(), 4u + 12u + 8u + 8u);
+    EXPECT_EQ(WriteStream(original), native.bytes);
+
+    StreamedResource read;
+    EXPECT_EQ(ReadStream<StreamBinaryReader>(native.bytes, read), native.bytes.size());
+    EXPECT_EQ(read, original);
+
+    RawLayoutWriter<true> swapped;
+    swapped.Transfer(original, "Base");
+    StreamedResource fromBigEndian;
+    EXPECT_EQ(ReadStream<SwappedStreamBinaryReader>(swapped.bytes, fromBigEndian, 256, kSwapEndianess),
+              swapped.bytes.size());
+    EXPECT_EQ(fromBigEndian, original);
 }
