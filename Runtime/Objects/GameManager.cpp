@@ -1,5 +1,7 @@
-// GameManager construction and class registration.
+// GameManager construction, slot release on destruction, the network passes and class registration.
 #include "Runtime/Objects/GameManager.h"
+
+#include "Runtime/Objects/ManagerContext.h"
 
 
 GameManager::GameManager(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode)
@@ -7,6 +9,39 @@ GameManager::GameManager(MemoryLabel label, ObjectCreationMode mode) : Object(la
 }
 
 GameManager::~GameManager() = default;
+
+void GameManager::ReleaseBeforeDestroy()
+{
+    RemoveManagerFromAllSlots(this);
+    Object::ReleaseBeforeDestroy();
+}
+
+namespace
+{
+/// The manager of an optional slot as a GameManager; null when empty.
+GameManager* GetNetworkSlotManager(int32_t slot)
+{
+    return static_cast<GameManager*>(GetOptionalManagerBySlot(slot));
+}
+} // namespace
+
+void UpdateNetworkManagers()
+{
+    for (int32_t slot : {int32_t(kNetworkManagerSlot), int32_t(kMasterServerInterfaceSlot)})
+    {
+        if (GameManager* manager = GetNetworkSlotManager(slot))
+            manager->UpdateNetwork();
+    }
+}
+
+void ShutdownNetworkManagers()
+{
+    for (int32_t slot : {int32_t(kNetworkManagerSlot), int32_t(kMasterServerInterfaceSlot)})
+    {
+        if (GameManager* manager = GetNetworkSlotManager(slot))
+            manager->ShutdownNetwork();
+    }
+}
 
 
 QUARN_REGISTER_CLASS(GameManager, GameManager, nullptr, nullptr, nullptr)

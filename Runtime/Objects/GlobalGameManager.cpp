@@ -1,5 +1,7 @@
-// GlobalGameManager construction and class registration.
+// GlobalGameManager construction, name, transfer entry points and class registration.
 #include "Runtime/Objects/GlobalGameManager.h"
+
+#include "Runtime/Objects/ObjectTransferSlots.h"
 
 
 GlobalGameManager::GlobalGameManager(MemoryLabel label, ObjectCreationMode mode) : GameManager(label, mode)
@@ -7,6 +9,13 @@ GlobalGameManager::GlobalGameManager(MemoryLabel label, ObjectCreationMode mode)
 }
 
 GlobalGameManager::~GlobalGameManager() = default;
+
+const char* GlobalGameManager::GetName() const
+{
+    return Object::ClassIDToClassName(GetDynamicClassID());
+}
+
+QUARN_DEFINE_TRANSFER_SLOTS(GlobalGameManager)
 
 
 QUARN_REGISTER_CLASS(GlobalGameManager, GlobalGameManager, nullptr, nullptr, nullptr)

@@ -12,5 +12,18 @@ class LevelGameManager : public GameManager
 public:
     LevelGameManager(MemoryLabel label, ObjectCreationMode mode);
     ~LevelGameManager() override;
-};
 
+    /// The class name of the manager's dynamic class.
+    const char* GetName() const override;
+
+    static const char* GetTypeString() { return kClassName; }
+    /// No fields of its own.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) {}
+
+    void TransferWrite(StreamBinaryWriter& writer) override;
+    void TransferRead(StreamBinaryReader& reader) override;
+    void TransferRemapReferences(ReferenceRemapper& remapper) override;
+    void TransferTypeTree(TypeTreeBuilder& builder) override;
+    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
+    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+};

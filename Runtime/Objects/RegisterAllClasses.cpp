@@ -9,6 +9,7 @@
     X(GameObject)        /* 1 */                                                                                       \
     X(Component)         /* 2 */                                                                                       \
     X(LevelGameManager)  /* 3 */                                                                                       \
+    X(Transform)         /* 4 */                                                                                       \
     X(GlobalGameManager) /* 6 */                                                                                       \
     X(GameManager)       /* 9 */                                                                                       \
     X(EditorExtension)   /* 18 */                                                                                      \

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandlerTable.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RegisterAllClasses.h"
@@ -27,6 +28,7 @@ void InitializeEngineNoGraphics()
     // Field renames of the registered classes; the derived-class renames need the class registry.
     RegisterBuiltinRenamedFields();
     CreateMessageHandlerTable();
+    InitManagerContext();
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.Run(lifecycle.initialize);
     Object::CallClassInitializeCallbacks();

@@ -61,6 +61,9 @@ void CachedWriter::WriteAcrossBlocks(const void* data, size_t size)
 
 void CachedWriter::WriteLarge(const void* data, uint64_t size)
 {
+    // An empty run (an empty container's null data among them) writes nothing.
+    if (size == 0)
+        return;
     if (FitsBeforeBlockEnd(size))
     {
         std::memcpy(m_Cursor, data, size);

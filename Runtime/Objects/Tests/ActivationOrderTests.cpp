@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Objects/TransformHierarchyHooks.h"
 
 using namespace MessageTests;
@@ -92,7 +93,12 @@ protected:
         for (Quarn::GameObject* gameObject : objects)
         {
             for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
-                expected.emplace_back(&gameObject->GetComponentAtIndex(i), mode);
+            {
+                // The code base's own transform records no events; only the test components do.
+                Quarn::Component* component = &gameObject->GetComponentAtIndex(i);
+                if (dynamic_cast<Quarn::Transform*>(component) == nullptr)
+                    expected.emplace_back(component, mode);
+            }
         }
         return expected;
     }

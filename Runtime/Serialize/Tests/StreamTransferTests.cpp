@@ -251,3 +251,15 @@ TEST_F(StreamTransfer, ReadingReplacesWhatTheContainersHeld)
     ReadStream<StreamBinaryReader>(bytes, target);
     EXPECT_TRUE(target == original);
 }
+
+TEST_F(StreamTransfer, EmptyContainersWriteOnlyTheirCounts)
+{
+    // Empty containers hold no buffer at all; writing them must not touch one.
+    AllKinds empty;
+    const std::vector<uint8_t> bytes = WriteStream(empty);
+    AllKinds read = MakeFilled();
+    bool failed = true;
+    EXPECT_EQ(ReadStream<StreamBinaryReader>(bytes, read, 256, 0, &failed), bytes.size());
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(read == empty);
+}
