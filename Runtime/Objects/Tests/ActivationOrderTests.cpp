@@ -2,8 +2,6 @@
 // parent's, and reactivation awakens every component only after the whole hierarchy was walked.
 #include "Runtime/Objects/Tests/NativeMessageTestFixture.h"
 
-#include <map>
-
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Objects/TransformHierarchyHooks.h"
 
@@ -11,28 +9,6 @@ using namespace MessageTests;
 
 namespace
 {
-/// A small transform hierarchy kept beside the test transforms.
-std::map<Quarn::Component*, Quarn::Component*> gParents;
-std::map<Quarn::Component*, std::vector<Quarn::Component*>> gChildren;
-
-Quarn::Component* GetParent(Quarn::Component* transform)
-{
-    auto found = gParents.find(transform);
-    return found != gParents.end() ? found->second : nullptr;
-}
-
-int32_t GetChildCount(Quarn::Component* transform)
-{
-    return int32_t(gChildren[transform].size());
-}
-
-Quarn::Component* GetChild(Quarn::Component* transform, int32_t index)
-{
-    return gChildren[transform][size_t(index)];
-}
-
-const Quarn::TransformHierarchyHooks kHooks = {&GetParent, &GetChildCount, &GetChild, nullptr};
-
 bool IsInActiveList(const Quarn::GameObject* gameObject)
 {
     const Quarn::GameObjectListLink* head = Quarn::GameObject::GetActiveUntaggedList();
@@ -50,26 +26,18 @@ protected:
     void SetUp() override
     {
         MessageFixture::SetUp();
-        gParents.clear();
-        gChildren.clear();
-        Quarn::SetTransformHierarchyHooks(&kHooks);
-    }
-
-    void TearDown() override
-    {
-        Quarn::SetTransformHierarchyHooks(nullptr);
-        MessageFixture::TearDown();
+        // The code base's Transform answers the hierarchy questions of the activation walk.
+        ASSERT_NE(Quarn::GetTransformHierarchyHooks(), nullptr);
     }
 
     /// A game object with a transform under `parent` (null: a root) and one camera component.
     Quarn::GameObject* NewNode(Quarn::GameObject* parent)
     {
         Quarn::GameObject* gameObject = NewGameObjectWith({4, 20});
-        Quarn::Component* transform = gameObject->FindTransform();
+        auto* transform = static_cast<Quarn::Transform*>(gameObject->FindTransform());
         if (parent != nullptr)
         {
-            gParents[transform] = parent->FindTransform();
-            gChildren[parent->FindTransform()].push_back(transform);
+            EXPECT_TRUE(transform->SetParent(static_cast<Quarn::Transform*>(parent->FindTransform())));
         }
         return gameObject;
     }

@@ -1,5 +1,6 @@
 // The load-time repair of a game object's component list.
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
+#include "Runtime/Objects/TransformHierarchyHooks.h"
 
 namespace GameObjectTests
 {
@@ -17,19 +18,14 @@ protected:
         ObjectTests::CapturedConsole().clear();
         return go;
     }
-    TestTransform* Transform(ClassIDType classID = 4)
-    {
-        TestTransform* transform = CreateWithID<TestTransform>();
-        transform->classID = classID;
-        return transform;
-    }
+    static Quarn::Transform* Transform(ClassIDType classID = 4) { return NewTransform(classID); }
     static size_t ErrorCount() { return ObjectTests::CapturedConsole().size(); }
 };
 } // namespace
 
 TEST_F(GameObjectRepair, DuplicateEntriesAreRemovedOnce)
 {
-    TestTransform* transform = Transform();
+    Quarn::Transform* transform = Transform();
     RecordingComponent* component = CreateWithID<RecordingComponent>();
     GameObject* go = Loaded({transform, component, component});
     go->CheckConsistency();
@@ -43,24 +39,36 @@ TEST_F(GameObjectRepair, DuplicateEntriesAreRemovedOnce)
 TEST_F(GameObjectRepair, TransformAndRectTransformMergeIntoTheRectTransformAtIndexZero)
 {
     RecordingComponent* component = CreateWithID<RecordingComponent>();
-    TestTransform* plain = Transform(4);
-    plain->localX = 5;
-    TestTransform* child = Transform(4);
-    SetParent(child, plain);
-    TestTransform* rect = Transform(224);
+    Quarn::Transform* plain = Transform(4);
+    const Vector3f position{5, 6, 7};
+    const Quaternionf rotation = Quarn::Transform::NormalizeSafe({0.2f, 0.4f, 0.1f, 0.9f});
+    const Vector3f scale{2, 3, 4};
+    plain->SetLocalTRS(position, rotation, scale);
+    Quarn::Transform* child = Transform(4);
+    ASSERT_TRUE(child->SetParent(plain));
+    Quarn::Transform* rect = Transform(224);
     const InstanceID plainID = plain->GetInstanceID();
     GameObject* go = Loaded({component, plain, rect});
+    ASSERT_NE(Quarn::GetTransformHierarchyHooks(), nullptr);
 
     go->CheckConsistency();
     ASSERT_EQ(go->GetComponentCount(), 2);
     EXPECT_EQ(&go->GetComponentAtIndex(0), rect);
     EXPECT_EQ(&go->GetComponentAtIndex(1), component);
-    ASSERT_EQ(Merges().size(), 1u);
-    EXPECT_EQ(Merges()[0].from, plain);
-    EXPECT_EQ(Merges()[0].into, rect);
-    EXPECT_TRUE(Merges()[0].copy);
-    EXPECT_EQ(rect->children, std::vector<TestTransform*>{child});
-    EXPECT_EQ(rect->localX, 5);
+    // The plain transform was merged into the rect transform: its child moved over, its pose copied.
+    ASSERT_EQ(rect->GetChildrenCount(), 1);
+    EXPECT_EQ(&rect->GetChild(0), child);
+    EXPECT_EQ(child->GetParent(), rect);
+    EXPECT_EQ(rect->GetLocalPosition().x, position.x);
+    EXPECT_EQ(rect->GetLocalPosition().y, position.y);
+    EXPECT_EQ(rect->GetLocalPosition().z, position.z);
+    EXPECT_EQ(rect->GetLocalRotation().x, rotation.x);
+    EXPECT_EQ(rect->GetLocalRotation().y, rotation.y);
+    EXPECT_EQ(rect->GetLocalRotation().z, rotation.z);
+    EXPECT_EQ(rect->GetLocalRotation().w, rotation.w);
+    EXPECT_EQ(rect->GetLocalScale().x, scale.x);
+    EXPECT_EQ(rect->GetLocalScale().y, scale.y);
+    EXPECT_EQ(rect->GetLocalScale().z, scale.z);
     EXPECT_EQ(Object::FindInstanceIDInMap(plainID), nullptr);
     EXPECT_EQ(ObjectTests::CountCaptured("GameObject has multiple Transform components! Merged into single one."), 1);
     EXPECT_EQ(ErrorCount(), 1u);
@@ -68,15 +76,25 @@ TEST_F(GameObjectRepair, TransformAndRectTransformMergeIntoTheRectTransformAtInd
 
 TEST_F(GameObjectRepair, PrefabWithTwoTransformsIsLeftUntouched)
 {
-    TestTransform* plain = Transform(4);
-    TestTransform* rect = Transform(224);
+    Quarn::Transform* plain = Transform(4);
+    plain->SetLocalPosition({5, 6, 7});
+    Quarn::Transform* child = Transform(4);
+    ASSERT_TRUE(child->SetParent(plain));
+    Quarn::Transform* rect = Transform(224);
     GameObject* go = Loaded({plain, rect});
     Object::SetIsPersistent(go, true);
     go->CheckConsistency();
     ASSERT_EQ(go->GetComponentCount(), 2);
     EXPECT_EQ(&go->GetComponentAtIndex(0), plain);
     EXPECT_EQ(&go->GetComponentAtIndex(1), rect);
-    EXPECT_TRUE(Merges().empty());
+    // Nothing was merged: the child stays below the plain transform, the rect transform keeps its pose.
+    ASSERT_EQ(plain->GetChildrenCount(), 1);
+    EXPECT_EQ(&plain->GetChild(0), child);
+    EXPECT_EQ(child->GetParent(), plain);
+    EXPECT_EQ(rect->GetChildrenCount(), 0);
+    EXPECT_EQ(rect->GetLocalPosition().x, 0);
+    EXPECT_EQ(rect->GetLocalPosition().y, 0);
+    EXPECT_EQ(rect->GetLocalPosition().z, 0);
     EXPECT_EQ(ObjectTests::CountCaptured("Prefab has multiple Transform components! Removing them automatically would not be safe."), 1);
     EXPECT_EQ(ErrorCount(), 1u);
 }
@@ -88,6 +106,8 @@ TEST_F(GameObjectRepair, MissingTransformIsAddedAtIndexZero)
     go->CheckConsistency();
     ASSERT_EQ(go->GetComponentCount(), 2);
     EXPECT_EQ(go->GetComponentClassIDAtIndex(0), 4);
+    // The added transform is the code base's Transform, which the installed hierarchy hooks read.
+    EXPECT_NE(dynamic_cast<Quarn::Transform*>(go->FindTransform()), nullptr);
     EXPECT_EQ(go->FindTransform()->GetGameObjectPtr(), go);
     EXPECT_EQ(&go->GetComponentAtIndex(1), component);
     EXPECT_EQ(ObjectTests::CountCaptured("Transform component could not be found on game object. Adding one!"), 1);
@@ -96,7 +116,7 @@ TEST_F(GameObjectRepair, MissingTransformIsAddedAtIndexZero)
 
 TEST_F(GameObjectRepair, UnloadableForeignAndOrphanedComponents)
 {
-    TestTransform* transform = Transform();
+    Quarn::Transform* transform = Transform();
     // Never entered into the registry: not available.
     void* memory = AllocateLabelled(sizeof(RecordingComponent), 16, kMemBaseObject, 0, "", __LINE__);
     RecordingComponent* unloadable = new (memory) RecordingComponent(kMemBaseObject, kCreateObjectDefault);

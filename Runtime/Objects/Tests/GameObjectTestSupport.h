@@ -1,8 +1,7 @@
-// Helpers of the game-object tests: a recording component, a minimal transform with parent and children
-// behind the hierarchy hooks, creation helpers, and a fixture with the message table built.
+// Helpers of the game-object tests: a recording component, a rect transform stand-in, creation helpers, and
+// a fixture with the message table built.
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@
 #include "Runtime/Objects/MessageHandlerTable.h"
 #include "Runtime/Objects/NativeMessages.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Objects/TransformHierarchyHooks.h"
+#include "Runtime/Objects/Transform.h"
 
 namespace GameObjectTests
 {
@@ -43,62 +42,19 @@ public:
     std::string tag;
 };
 
-/// A transform (ClassID 4 or 224) with a parent and a child list.
-class TestTransform : public Component
+/// Stand-in for the rect transform (ClassID 224), which the code base does not implement yet: a real
+/// Transform that reports 224, so the hierarchy answers and the merges of the repair treat it as a transform.
+class TestRectTransform : public Quarn::Transform
 {
 public:
-    TestTransform(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-    ClassIDType GetDynamicClassID() const override { return classID; }
-
-    ClassIDType classID = 4;
-    TestTransform* parent = nullptr;
-    std::vector<TestTransform*> children;
-    float localX = 0;
+    TestRectTransform(MemoryLabel label, ObjectCreationMode mode) : Quarn::Transform(label, mode) {}
+    ClassIDType GetDynamicClassID() const override { return 224; }
 };
 
-inline void SetParent(TestTransform* child, TestTransform* parent)
+inline Object* ProduceTestRectTransform(MemoryLabel label, ObjectCreationMode mode)
 {
-    child->parent = parent;
-    parent->children.push_back(child);
-}
-
-/// (from, into, copy) of every merge the repair asked for.
-struct MergeRecord
-{
-    Component* from;
-    Component* into;
-    bool copy;
-};
-inline std::vector<MergeRecord>& Merges()
-{
-    static std::vector<MergeRecord> merges;
-    return merges;
-}
-
-inline const Quarn::TransformHierarchyHooks& TestHierarchyHooks()
-{
-    static const Quarn::TransformHierarchyHooks hooks = {
-        [](Component* t) -> Component* { return static_cast<TestTransform*>(t)->parent; },
-        [](Component* t) -> int32_t { return int32_t(static_cast<TestTransform*>(t)->children.size()); },
-        [](Component* t, int32_t i) -> Component* { return static_cast<TestTransform*>(t)->children[size_t(i)]; },
-        [](Component* from, Component* into, bool copy) {
-            Merges().push_back({from, into, copy});
-            auto* a = static_cast<TestTransform*>(from);
-            auto* b = static_cast<TestTransform*>(into);
-            for (TestTransform* child : a->children)
-            {
-                if (std::find(b->children.begin(), b->children.end(), child) == b->children.end())
-                {
-                    b->children.push_back(child);
-                    child->parent = b;
-                }
-            }
-            a->children.clear();
-            if (copy)
-                b->localX = a->localX;
-        },
-    };
-    return hooks;
+    void* memory = AllocateLabelled(sizeof(TestRectTransform), 16, label, 0, "", __LINE__);
+    return new (memory) TestRectTransform(label, mode);
 }
 
 template <class T> T* CreateWithID()
@@ -109,12 +65,6 @@ template <class T> T* CreateWithID()
     return object;
 }
 
-inline Object* ProduceTestTransform(MemoryLabel label, ObjectCreationMode mode)
-{
-    void* memory = AllocateLabelled(sizeof(TestTransform), 16, label, 0, "", __LINE__);
-    return new (memory) TestTransform(label, mode);
-}
-
 inline GameObject* CreateGameObject(const char* name, bool active = true)
 {
     GameObject* go = static_cast<GameObject*>(Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -123,10 +73,17 @@ inline GameObject* CreateGameObject(const char* name, bool active = true)
     return go;
 }
 
-inline TestTransform* AddTransform(GameObject* go, ClassIDType classID = 4)
+/// A transform (ClassID 4, or the rect transform stand-in for 224) not yet attached to a game object.
+inline Quarn::Transform* NewTransform(ClassIDType classID = 4)
 {
-    TestTransform* transform = CreateWithID<TestTransform>();
-    transform->classID = classID;
+    if (classID == 224)
+        return CreateWithID<TestRectTransform>();
+    return CreateWithID<Quarn::Transform>();
+}
+
+inline Quarn::Transform* AddTransform(GameObject* go, ClassIDType classID = 4)
+{
+    Quarn::Transform* transform = NewTransform(classID);
     go->AddComponentInternal(transform);
     return transform;
 }
@@ -140,28 +97,22 @@ inline RecordingComponent* AddRecorder(GameObject* go, const std::string& tag, C
     return component;
 }
 
-/// Object fixture plus: a transform factory for ClassID 4, the test classes, the hierarchy hooks, and the
-/// message table completed after `RegisterHandlers`.
+/// Object fixture plus: the rect transform stand-in for ClassID 224, the test classes, and the message table
+/// completed after `RegisterHandlers`. The code base's Transform (ClassID 4) installs the hierarchy hooks.
 class GameObjectFixture : public ObjectTests::ObjectFixture
 {
 protected:
     void SetUp() override
     {
         ObjectFixture::SetUp();
-        Object::RegisterClass(4, 2, "Transform", int32_t(sizeof(TestTransform)), &ProduceTestTransform, false);
+        Object::RegisterClass(224, 4, "RectTransform", int32_t(sizeof(TestRectTransform)), &ProduceTestRectTransform,
+                              false);
         ObjectTests::RegisterTestClasses();
         Object::CallClassInitializeCallbacks();
-        Quarn::SetTransformHierarchyHooks(&TestHierarchyHooks());
         CreateMessageHandlerTable();
         RegisterHandlers();
         FinishMessageHandlerRegistration();
         EventLog().clear();
-        Merges().clear();
-    }
-    void TearDown() override
-    {
-        Quarn::SetTransformHierarchyHooks(nullptr);
-        ObjectFixture::TearDown();
     }
     virtual void RegisterHandlers() {}
 };

@@ -34,17 +34,17 @@ protected:
 TEST_F(GameObjectBehaviour, DeactivatingAParentReachesChildComponentsFirstAndReactivationAwakensAfterTheWalk)
 {
     GameObject* parent = CreateGameObject("parent");
-    TestTransform* parentTransform = AddTransform(parent);
+    Quarn::Transform* parentTransform = AddTransform(parent);
     AddRecorder(parent, "p1");
     AddRecorder(parent, "p2");
     GameObject* child = CreateGameObject("child");
-    TestTransform* childTransform = AddTransform(child);
+    Quarn::Transform* childTransform = AddTransform(child);
     AddRecorder(child, "c1");
     GameObject* grandChild = CreateGameObject("grandchild");
-    TestTransform* grandChildTransform = AddTransform(grandChild);
+    Quarn::Transform* grandChildTransform = AddTransform(grandChild);
     AddRecorder(grandChild, "g1");
-    SetParent(childTransform, parentTransform);
-    SetParent(grandChildTransform, childTransform);
+    childTransform->SetParent(parentTransform);
+    grandChildTransform->SetParent(childTransform);
     child->RefreshActivation();
     grandChild->RefreshActivation();
     ASSERT_TRUE(grandChild->IsActive());
@@ -66,11 +66,11 @@ TEST_F(GameObjectBehaviour, DeactivatingAParentReachesChildComponentsFirstAndRea
 TEST_F(GameObjectBehaviour, ChildOfInactiveParentBecomesActiveOnlyWithItsParent)
 {
     GameObject* parent = CreateGameObject("parent", false);
-    TestTransform* parentTransform = AddTransform(parent);
+    Quarn::Transform* parentTransform = AddTransform(parent);
     GameObject* child = CreateGameObject("child", false);
-    TestTransform* childTransform = AddTransform(child);
+    Quarn::Transform* childTransform = AddTransform(child);
     AddRecorder(child, "c");
-    SetParent(childTransform, parentTransform);
+    childTransform->SetParent(parentTransform);
 
     EventLog().clear();
     child->SetActive(true);
@@ -146,7 +146,7 @@ TEST_F(GameObjectBehaviour, QueriesAndSupportedMessageMask)
     GameObject* go = CreateGameObject("queries");
     RecordingComponent* first = AddRecorder(go, "a", 114);
     first->notificationMask = 0x10;
-    TestTransform* transform = AddTransform(go, 224);
+    Quarn::Transform* transform = AddTransform(go, 224);
     RecordingComponent* renderer = AddRecorder(go, "b", 23);
     renderer->notificationMask = 0x8;
     go->UpdateMessageMask();

@@ -63,13 +63,23 @@ TEST_F(ObjectTypeTrees, GameObjectLayout)
 TEST_F(ObjectTypeTrees, ComponentAndNamedObjectLayouts)
 {
     GameObject* go = CreateGameObject("owner");
-    TestTransform* transform = AddTransform(go);
+    Quarn::Transform* transform = AddTransform(go);
+    RecordingComponent* component = AddRecorder(go, "plain");
+    // A component that adds no fields of its own is exactly the component layout.
     TypeTree tree;
-    GenerateTypeTree(*transform, tree, 0);
+    GenerateTypeTree(*component, tree, 0);
     const std::vector<std::string> lines = Describe(tree);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "1 m_GameObject PPtr<GameObject> 12 65601");
     EXPECT_EQ(lines[2], "2 m_FileID int 4 65601");
     EXPECT_EQ(lines[3], "2 m_PathID SInt64 8 65601");
+
+    // The transform's own fields follow the same component layout.
+    TypeTree transformTree;
+    GenerateTypeTree(*transform, transformTree, 0);
+    const std::vector<std::string> transformLines = Describe(transformTree);
+    ASSERT_GT(transformLines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(transformLines.begin() + 1, transformLines.begin() + 4),
+              std::vector<std::string>(lines.begin() + 1, lines.end()));
 }
 } // namespace GameObjectTests

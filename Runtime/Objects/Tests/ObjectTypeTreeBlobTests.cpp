@@ -22,7 +22,7 @@ class ObjectTypeTreeBlobs : public GameObjectFixture
 TEST_F(ObjectTypeTreeBlobs, GeneratedTreesReadBackEqualFromTheirBlobForm)
 {
     GameObject* go = CreateGameObject("stored");
-    TestTransform* transform = AddTransform(go);
+    Quarn::Transform* transform = AddTransform(go);
     for (Object* object : std::vector<Object*>{go, transform})
         for (const bool bigEndian : {false, true})
         {

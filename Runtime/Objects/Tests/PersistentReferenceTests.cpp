@@ -153,7 +153,7 @@ TEST_F(PersistentReferences, InMemoryTransferStoresTheInstanceIDItself)
 TEST_F(PersistentReferences, RemapClearsReferencesOnlyWhenWritingBack)
 {
     GameObject* go = CreateGameObject("remapped");
-    TestTransform* transform = AddTransform(go);
+    Quarn::Transform* transform = AddTransform(go);
     RecordingComponent* component = AddRecorder(go, "r");
     Holder holder;
     holder.target = go;
@@ -192,7 +192,7 @@ TEST_F(PersistentReferences, RemapClearsReferencesOnlyWhenWritingBack)
 TEST_F(PersistentReferences, GameObjectAndComponentLayoutsMatchHandWrittenBytes)
 {
     GameObject* go = CreateGameObject("Hero");
-    TestTransform* transform = AddTransform(go);
+    Quarn::Transform* transform = AddTransform(go);
     go->SetLayer(9);
     go->SetTag(3);
 
@@ -210,9 +210,16 @@ TEST_F(PersistentReferences, GameObjectAndComponentLayoutsMatchHandWrittenBytes)
     const std::vector<uint8_t> cloned = WriteStream(*go, 256, kIsCloningObject);
     EXPECT_EQ(cloned, std::vector<uint8_t>(expected.begin() + 20, expected.end()));
 
-    // The component stores its owner as one reference.
-    EXPECT_EQ(WriteStream(*transform), Pair(go->GetInstanceID(), 0));
-    EXPECT_TRUE(WriteStream(*transform, 256, kIsCloningObject).empty());
+    // A component stores its owner as one reference; the transform's own fields follow that reference.
+    GameObject* owner = CreateGameObject("Owner");
+    RecordingComponent* component = AddRecorder(owner, "plain");
+    EXPECT_EQ(WriteStream(*component), Pair(owner->GetInstanceID(), 0));
+    EXPECT_TRUE(WriteStream(*component, 256, kIsCloningObject).empty());
+    const std::vector<uint8_t> ownerRef = Pair(go->GetInstanceID(), 0);
+    const std::vector<uint8_t> transformBytes = WriteStream(*transform);
+    ASSERT_GT(transformBytes.size(), ownerRef.size());
+    EXPECT_EQ(std::vector<uint8_t>(transformBytes.begin(), transformBytes.begin() + std::ptrdiff_t(ownerRef.size())),
+              ownerRef);
 
     // A name that needs padding: "Ab" is followed by two zero bytes before m_Tag.
     go->SetName("Ab");
@@ -224,7 +231,7 @@ TEST_F(PersistentReferences, GameObjectAndComponentLayoutsMatchHandWrittenBytes)
 TEST_F(PersistentReferences, GameObjectRoundTripResolvesComponentsAndReadsNameUnderStringLabel)
 {
     GameObject* source = CreateGameObject("A longer game object name");
-    TestTransform* transform = AddTransform(source);
+    Quarn::Transform* transform = AddTransform(source);
     RecordingComponent* component = AddRecorder(source, "c");
     source->SetLayer(31);
     source->SetTag(12);
