@@ -4,13 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Allocator/PointerTrackerTables.h"
+
 /// Records block addresses in a four-level table per 4 GiB region, so that ownership is a fixed number of
 /// indexed loads. Tables come from the low-level allocator; their sizes are added to / removed from the
 /// owner's overhead counter passed to Add and Remove. Not thread-safe: the owner serialises the calls.
 class PointerTracker
 {
 public:
-    static constexpr int kRegionCount = 5;
+    static constexpr int kRegionCount = PointerTrackerTables::kRegionCount;
 
     PointerTracker() = default;
     ~PointerTracker();
@@ -27,53 +29,18 @@ public:
     bool Contains(const void* block) const;
 
     /// Table sizes, as counted in the overhead.
-    static constexpr size_t kLevel1Bytes = 1032;
-    static constexpr size_t kLevel2Bytes = 1032;
-    static constexpr size_t kLevel3Bytes = 264;
-    static constexpr size_t kLevel4Bytes = 136;
+    static constexpr size_t kLevel1Bytes = PointerTrackerTables::kLevel1Bytes;
+    static constexpr size_t kLevel2Bytes = PointerTrackerTables::kLevel2Bytes;
+    static constexpr size_t kLevel3Bytes = PointerTrackerTables::kLevel3Bytes;
+    static constexpr size_t kLevel4Bytes = PointerTrackerTables::kLevel4Bytes;
 
 private:
-    struct Leaf
-    {
-        uint64_t count;
-        uint64_t words[16]; ///< 32 bits used per word.
-    };
-    struct Level3
-    {
-        uint64_t count;
-        Leaf* child[32];
-    };
-    struct Level2
-    {
-        uint64_t count;
-        Level3* child[128];
-    };
-    struct Level1
-    {
-        uint64_t count;
-        Level2* child[128];
-    };
-    struct Region
-    {
-        uint32_t high;
-        Level1* table;
-    };
-    struct OverflowRegion
-    {
-        Region region;
-        OverflowRegion* next;
-    };
+    struct Tables;
 
-    static void FreeRegionTables(Level1* l1);
-    const Region* FindRegion(uint32_t high) const;
-    Region* FindOrClaimRegion(uint32_t high);
-    void* NewTable(int level, size_t bytes, size_t& overhead);
-    void ReleaseTable(int level, void* table, size_t bytes, size_t& overhead);
-    /// Frees the empty tables on the path of `address`, bottom up.
-    void Prune(Region& region, uintptr_t address, size_t& overhead);
+    /// Frees the region's level-1 table once it has no children left.
+    void ReleaseIfEmpty(PointerTrackerTables::Region& region, size_t& overhead);
 
-    Region m_Regions[kRegionCount] = {};
-    OverflowRegion* m_Overflow = nullptr;
+    PointerTrackerTables::RegionSet m_Regions;
     /// One emptied table per level kept for reuse (zeroed, not counted), so that a block allocated and
     /// released over and over in a fresh range does not free and re-create its tables each time.
     void* m_Spare[4] = {};

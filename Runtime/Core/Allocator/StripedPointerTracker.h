@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Allocator/PointerTrackerTables.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 /// The same four-level tables as PointerTracker (one bit per 16-byte granule, five region entries, the same
@@ -19,7 +20,7 @@ class StripedPointerTracker
 {
 public:
     static constexpr int kStripeCount = 64;
-    static constexpr int kRegionCount = 5;
+    static constexpr int kRegionCount = PointerTrackerTables::kRegionCount;
 
     /// One stripe's lock, statistics and spare tables, on cache lines of its own.
     struct alignas(64) Stripe
@@ -69,36 +70,8 @@ public:
     int64_t CountSum() const;
 
 private:
-    struct Leaf
-    {
-        uint64_t count;
-        uint64_t words[16];
-    };
-    struct Level3
-    {
-        uint64_t count;
-        Leaf* child[32];
-    };
-    struct Level2
-    {
-        uint64_t count;
-        Level3* child[128];
-    };
-    struct Level1
-    {
-        uint64_t count; ///< Changed by several stripes at once: atomic access only.
-        Level2* child[128];
-    };
-    struct Region
-    {
-        uint32_t high;
-        Level1* table;
-    };
-    struct OverflowRegion
-    {
-        Region region;
-        OverflowRegion* next;
-    };
+    using Level1 = PointerTrackerTables::Level1;
+    using Region = PointerTrackerTables::Region;
 
     enum class AddResult
     {
@@ -112,23 +85,17 @@ private:
     void LockAll() const;
     void UnlockAll() const;
 
-    static void FreeRegionTables(Level1* l1);
-    const Region* FindRegion(uint32_t high) const;
+    /// Every lock held: the entry of `high`, reclaiming one whose level-1 table has emptied if need be.
     Region* FindOrClaimRegion(uint32_t high);
-    static void* NewTable(void*& spare, size_t bytes, Stripe& stripe);
-    static void ReleaseTable(void*& spare, void* table, size_t bytes, Stripe& stripe);
     /// Stripe lock held: sets the bit below an existing level-1 table.
     AddResult AddBelowLevel1(uintptr_t address, Stripe& stripe);
     /// Every lock held: claims the region and its level-1 table, then sets the bit.
     bool AddWithRegion(uintptr_t address, Stripe& stripe);
     /// Stripe lock held: clears the bit; true when it was set.
     bool ClearLocked(uintptr_t address, Stripe& stripe);
-    /// Stripe lock held: frees the empty tables below level 1 on the path of `address`.
-    void PruneBelowLevel1(Level1* l1, uintptr_t address, Stripe& stripe);
 
     mutable Stripe m_Stripes[kStripeCount];
-    Region m_Regions[kRegionCount] = {};
-    OverflowRegion* m_Overflow = nullptr;
+    PointerTrackerTables::RegionSet m_Regions;
     void* m_SpareLevel1 = nullptr;
 };
 
