@@ -44,6 +44,24 @@ bool CheckStream(FileEntry& entry, FILE* stream, int savedErrno)
     return false;
 }
 
+/// Moves the stream to an absolute position before a positioned read or write; a failure is recorded in the
+/// entry, because going on from wherever the stream happens to be would touch the wrong bytes.
+bool SeekForAccess(FileEntry& entry, FILE* stream, uint64_t position)
+{
+    if (position > uint64_t(INT64_MAX))
+    {
+        entry.SetError(kFileErrorFailed);
+        return false;
+    }
+    errno = 0;
+    if (fseeko(stream, off_t(position), SEEK_SET) != 0)
+    {
+        entry.SetError(LocalFileSystemPosix::ErrorFromErrno(errno != 0 ? errno : EIO));
+        return false;
+    }
+    return true;
+}
+
 bool StatPath(const char* path, struct stat& info)
 {
     return path != nullptr && stat(path, &info) == 0;
@@ -102,20 +120,8 @@ bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t position, uint64_t 
 {
     bytesRead = 0;
     FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
+    if (stream == nullptr || !SeekForAccess(entry, stream, position))
         return false;
-    if (position > uint64_t(INT64_MAX))
-    {
-        entry.SetError(kFileErrorFailed);
-        return false;
-    }
-    errno = 0;
-    if (fseeko(stream, off_t(position), SEEK_SET) != 0)
-    {
-        // Reading from where the stream happens to be would hand out the wrong bytes.
-        entry.SetError(ErrorFromErrno(errno != 0 ? errno : EIO));
-        return false;
-    }
     return Read(entry, size, buffer, bytesRead) || (bytesRead == 0 && entry.GetError() == kFileErrorNone);
 }
 
@@ -143,19 +149,8 @@ bool LocalFileSystemPosix::WriteAt(FileEntry& entry, uint64_t position, uint64_t
 {
     bytesWritten = 0;
     FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
+    if (stream == nullptr || !SeekForAccess(entry, stream, position))
         return false;
-    if (position > uint64_t(INT64_MAX))
-    {
-        entry.SetError(kFileErrorFailed);
-        return false;
-    }
-    errno = 0;
-    if (fseeko(stream, off_t(position), SEEK_SET) != 0)
-    {
-        entry.SetError(ErrorFromErrno(errno != 0 ? errno : EIO));
-        return false;
-    }
     return Write(entry, size, data, bytesWritten);
 }
 
