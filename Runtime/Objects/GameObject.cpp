@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/LoadedObjectQueues.h"
 #include "Runtime/Objects/MessageHandlerTable.h"
 #include "Runtime/Objects/NativeMessages.h"
 #include "Runtime/Objects/TransformHierarchyHooks.h"
@@ -326,20 +327,14 @@ void GameObject::RefreshActivation()
 
 void GameObject::UpdateActivation(int32_t mode)
 {
-    dynamic_array<AwakeEntry> awakeQueue(kMemTempAlloc);
-    ActivateAwakeRecursively(mode, awakeQueue);
-    // Awaken only after the whole hierarchy was walked. An awakening may destroy queued objects, so each one
-    // is looked up again by ID when it has one.
-    for (const AwakeEntry& entry : awakeQueue)
-    {
-        Object* object = entry.object;
-        if (entry.instanceID != kInstanceIDNone && Object::FindInstanceIDInMap(entry.instanceID) != object)
-            continue;
-        object->AwakeAfterLoad(kAwakeActivated);
-    }
+    // Awaken only after the whole hierarchy was walked, in the queues' class order. An awakening may destroy
+    // queued objects; the queues look each one up again by ID before its call.
+    LoadedObjectQueues awakeQueues(kMemTempAlloc);
+    ActivateAwakeRecursively(mode, awakeQueues);
+    awakeQueues.AwakeAll(kAwakeActivated);
 }
 
-void GameObject::ActivateAwakeRecursively(int32_t mode, dynamic_array<AwakeEntry>& awakeQueue)
+void GameObject::ActivateAwakeRecursively(int32_t mode, LoadedObjectQueues& awakeQueues)
 {
     if (m_ActivationRunning)
     {
@@ -372,7 +367,7 @@ void GameObject::ActivateAwakeRecursively(int32_t mode, dynamic_array<AwakeEntry
         {
             Component* child = hooks->getChild(transform, i);
             if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-                child->GetGameObjectPtr()->ActivateAwakeRecursively(mode, awakeQueue);
+                child->GetGameObjectPtr()->ActivateAwakeRecursively(mode, awakeQueues);
         }
     }
 
@@ -386,7 +381,7 @@ void GameObject::ActivateAwakeRecursively(int32_t mode, dynamic_array<AwakeEntry
                 if (component == nullptr)
                     continue;
                 component->SetGameObjectInternal(this);
-                awakeQueue.push_back({component, component->GetInstanceID()});
+                awakeQueues.Add(component);
             }
             RelinkIntoActiveList();
         }

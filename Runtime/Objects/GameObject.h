@@ -12,6 +12,8 @@
 struct MessageDescriptor;
 struct MessageArgument;
 
+class LoadedObjectQueues;
+
 namespace Quarn
 {
 class Component;
@@ -22,13 +24,6 @@ struct ComponentPair
 {
     ClassIDType classID;
     Component* component;
-};
-
-/// An object queued by an activation pass for awakening, with its ID to detect its destruction meanwhile.
-struct AwakeEntry
-{
-    Object* object;
-    InstanceID instanceID;
 };
 
 /// The conflict list kept for a component class (adding components keeps it); null or empty for none.
@@ -157,7 +152,7 @@ public:
     static void CleanupClass();
 
 private:
-    void ActivateAwakeRecursively(int32_t mode, dynamic_array<AwakeEntry>& awakeQueue);
+    void ActivateAwakeRecursively(int32_t mode, LoadedObjectQueues& awakeQueues);
     /// Removes an entry without any notification.
     void EraseEntry(int32_t index);
     void RelinkIntoActiveList();

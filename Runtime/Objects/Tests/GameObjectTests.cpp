@@ -58,8 +58,9 @@ TEST_F(GameObjectBehaviour, DeactivatingAParentReachesChildComponentsFirstAndRea
 
     EventLog().clear();
     parent->Activate();
-    // Children's components are queued first; nothing is awakened before the whole hierarchy was walked.
-    EXPECT_EQ(EventLog(), (std::vector<std::string>{"g1:awake8", "c1:awake8", "p1:awake8", "p2:awake8"}));
+    // Nothing is awakened before the whole hierarchy was walked; then the queues wake scripts by execution
+    // order and, within one order, by descending instance ID (the earliest created first).
+    EXPECT_EQ(EventLog(), (std::vector<std::string>{"p1:awake8", "p2:awake8", "c1:awake8", "g1:awake8"}));
     EXPECT_TRUE(grandChild->IsActive());
 }
 
