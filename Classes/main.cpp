@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Objects/ClassInfo.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/Object.h"
@@ -42,6 +43,8 @@ void PrintClasses()
 
 int main(int argc, char** argv)
 {
+    // The boot switches (batch mode, stack-trace setting, ...) are read before anything logs.
+    InitCommandLine(argc, argv);
     PlayerInitRuntime();
     InitializeEngineNoGraphics();
 
