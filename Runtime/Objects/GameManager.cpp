@@ -10,6 +10,11 @@ GameManager::GameManager(MemoryLabel label, ObjectCreationMode mode) : Object(la
 
 GameManager::~GameManager() = default;
 
+const char* GameManager::GetName() const
+{
+    return Object::ClassIDToClassName(GetDynamicClassID());
+}
+
 void GameManager::ReleaseBeforeDestroy()
 {
     RemoveManagerFromAllSlots(this);

@@ -16,6 +16,8 @@ public:
 
     /// Empties every manager-context slot that holds this manager.
     void ReleaseBeforeDestroy() override;
+    /// The class name of the manager's dynamic class (global and per-scene managers alike).
+    const char* GetName() const override;
 
     /// A fixed yes; no manager answers otherwise.
     virtual bool IsManagerQueryTrue() const { return true; }

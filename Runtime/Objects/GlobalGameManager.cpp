@@ -1,4 +1,4 @@
-// GlobalGameManager construction, name, transfer entry points and class registration.
+// GlobalGameManager construction, transfer entry points and class registration.
 #include "Runtime/Objects/GlobalGameManager.h"
 
 #include "Runtime/Objects/ObjectTransferSlots.h"
@@ -9,11 +9,6 @@ GlobalGameManager::GlobalGameManager(MemoryLabel label, ObjectCreationMode mode)
 }
 
 GlobalGameManager::~GlobalGameManager() = default;
-
-const char* GlobalGameManager::GetName() const
-{
-    return Object::ClassIDToClassName(GetDynamicClassID());
-}
 
 QUARN_DEFINE_TRANSFER_SLOTS(GlobalGameManager)
 

@@ -13,9 +13,6 @@ public:
     GlobalGameManager(MemoryLabel label, ObjectCreationMode mode);
     ~GlobalGameManager() override;
 
-    /// The class name of the manager's dynamic class.
-    const char* GetName() const override;
-
     static const char* GetTypeString() { return kClassName; }
     /// No fields of its own.
     template <class TransferFunction> void Transfer(TransferFunction& transfer) {}

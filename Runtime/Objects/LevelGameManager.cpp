@@ -1,4 +1,4 @@
-// LevelGameManager construction, name, transfer entry points and class registration.
+// LevelGameManager construction, transfer entry points and class registration.
 #include "Runtime/Objects/LevelGameManager.h"
 
 #include "Runtime/Objects/ObjectTransferSlots.h"
@@ -9,11 +9,6 @@ LevelGameManager::LevelGameManager(MemoryLabel label, ObjectCreationMode mode) :
 }
 
 LevelGameManager::~LevelGameManager() = default;
-
-const char* LevelGameManager::GetName() const
-{
-    return Object::ClassIDToClassName(GetDynamicClassID());
-}
 
 QUARN_DEFINE_TRANSFER_SLOTS(LevelGameManager)
 

@@ -6,22 +6,15 @@
 #include <string>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/STLAllocator.h"
 
 /// Character-buffer allocator of the labelled strings: alignment 16, sizes rounded up to a multiple of 16.
 /// The string asks for (capacity + 1) characters, so growth to a capacity L allocates
 /// ((L + 16) rounded down to a multiple of 16) bytes.
-template <typename T, MemoryLabel label> class labelled_string_allocator
+template <typename T, MemoryLabel label> class labelled_string_allocator : public stl_allocator<T, label, 16>
 {
 public:
-    using value_type = T;
-    using pointer = T*;
-    using const_pointer = const T*;
-    using reference = T&;
-    using const_reference = const T&;
     using size_type = size_t;
-    using difference_type = ptrdiff_t;
-    using propagate_on_container_move_assignment = std::true_type;
-    using is_always_equal = std::true_type;
 
     template <typename U> struct rebind
     {
@@ -41,8 +34,6 @@ public:
             throw std::bad_alloc();
         return static_cast<T*>(memory);
     }
-
-    void deallocate(T* pointer_, size_type) noexcept { FreeLabelled(pointer_, label); }
 
     /// Bounds the string at 2147483631 characters (the string's limit is (this - 1) / 2).
     size_type max_size() const noexcept { return size_type(0xFFFFFFDFu) / sizeof(T); }
