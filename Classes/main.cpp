@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     PrintClasses();
 
     CleanupEngine();
+    PlayerCleanup();
     PlayerCleanupRuntime();
     ConsolePrintf("Shut down.\n");
     return 0;

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/HandlerChain.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
@@ -93,9 +94,20 @@ void FileSystem::MountDataArchive(const char* mountPoint, const char* archivePat
         ConsolePrintf("Player data archive is already mounted!");
         return;
     }
-    // The archive file system that would read the bundle archive is not part of this build yet, so an
-    // archive that is present cannot be installed.
-    ConsolePrintf("Failed to install Player data archive: %s!", archivePath);
+    ArchiveFileSystem* archiveHandler = QUARN_NEW(ArchiveFileSystem, kMemFile)(mountPoint);
+    if (!archiveHandler->MountArchive(archivePath, ""))
+    {
+        ConsolePrintf("Failed to install Player data archive: %s!", archivePath);
+        QuarnDelete(archiveHandler, kMemFile);
+        return;
+    }
+    // Paths no mounted handler claims are tried in the archive first, then on the local disk.
+    HandlerChain* chain = QUARN_NEW(HandlerChain, kMemFile)();
+    chain->AddHandler(m_LocalHandler);
+    chain->AddHandler(archiveHandler);
+    m_DataArchiveHandler = archiveHandler;
+    m_DataArchiveChain = chain;
+    m_DefaultHandler = chain;
 }
 
 LabelledString FileSystem::ToAbsolutePath(const char* path)

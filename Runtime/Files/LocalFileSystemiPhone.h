@@ -1,4 +1,5 @@
-// LocalFileSystemiPhone: the local-disk handler the FileSystem creates, with the mobile-shell specifics.
+// LocalFileSystemiPhone: the local-disk handler the FileSystem creates, with the mobile-shell specifics, and
+// the engine's move-file-or-directory.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +21,8 @@ public:
     /// The shell's caches folder.
     LabelledString GetTemporaryCacheFolder() override;
 };
+
+/// Moves a file or directory, keeping a backup of an existing destination file while it works. Fails when
+/// the destination's named parent directory is missing, or (unless the paths differ only in ASCII case)
+/// when the destination is an existing directory.
+bool MoveFileOrDirectory(const char* from, const char* to);

@@ -13,7 +13,8 @@
     X(GlobalGameManager) /* 6 */                                                                                       \
     X(GameManager)       /* 9 */                                                                                       \
     X(EditorExtension)   /* 18 */                                                                                      \
-    X(NamedObject)       /* 130 */
+    X(NamedObject)       /* 130 */                                                                                     \
+    X(PreloadData)       /* 150 */
 
 #define QUARN_DECLARE_CLASS_RECORD(ShortName) void RegisterClassRecord_##ShortName();
 #define QUARN_CALL_CLASS_RECORD(ShortName) RegisterClassRecord_##ShortName();

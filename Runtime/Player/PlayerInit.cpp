@@ -1,15 +1,23 @@
 #include "Runtime/Player/PlayerInit.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Objects/GameManagerLoading.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandlerTable.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/Shaders/EngineLifecycleCallbacks.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 void PlayerInitRuntime()
 {
@@ -23,15 +31,53 @@ void PlayerInitRuntime()
 void InitializeEngineNoGraphics()
 {
     SetMainThreadID();
+    // Names interned by static initialisers wait in a queue until the registry exists; class callbacks
+    // intern theirs at once.
+    CreateFastPropertyNameRegistry();
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // Field renames of the registered classes; the derived-class renames need the class registry.
     RegisterBuiltinRenamedFields();
+    // Serialized files are read through it; a manager that exists already (created by a test) is kept.
+    if (GetAsyncReadManager() == nullptr)
+        CreateAsyncReadManager();
     CreateMessageHandlerTable();
     InitManagerContext();
+    CreateTempRenderTexturePool();
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.Run(lifecycle.initialize);
     Object::CallClassInitializeCallbacks();
+}
+
+bool PlayerInitEngineNoGraphics(const char* dataFolder)
+{
+    if (dataFolder == nullptr)
+        dataFolder = "";
+    GetFileSystem().SetCurrentDirectory(dataFolder);
+
+    // Every file is opened through the persistent manager, so it exists before anything is read.
+    CreatePersistentManager();
+    PersistentManager& persistent = GetPersistentManager();
+    persistent.SetPathRemap("library/quarn default resources",
+                            JoinPath(dataFolder, "Data/quarn default resources").c_str());
+    persistent.SetPathRemap("Resources/quarn_builtin_extra", "Resources/quarn_builtin_extra");
+
+    InitializeEngineNoGraphics();
+    GetFileSystem().MountDataArchive(dataFolder, JoinPath(dataFolder, "data.quarn3d").c_str());
+
+    const LabelledString managersPath = JoinPath(dataFolder, "globalgamemanagers");
+    if (!FileExistsAtPath(managersPath.c_str()))
+    {
+        ConsolePrintf("No GlobalGameManagers file was found, quitting player!\n");
+        return false;
+    }
+    const std::string error = LoadStartupGameManagers(managersPath.c_str());
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 void CleanupEngine()
@@ -39,6 +85,13 @@ void CleanupEngine()
     Object::CallClassCleanupCallbacks();
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.Run(lifecycle.cleanup);
+    DestroyTempRenderTexturePool();
+}
+
+void PlayerCleanup()
+{
+    // Destroying the persistent manager also destroys the asynchronous read manager after it.
+    DestroyPersistentManager();
 }
 
 void PlayerCleanupRuntime()

@@ -9,8 +9,10 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/ClassInfo.h"
+#include "Runtime/Loading/SideFileImage.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/SwappedStreamBinaryReader.h"
@@ -57,7 +59,26 @@ SerializedFile::~SerializedFile()
     for (ExternalPage page : m_ExternalPages)
         FreeLabelled(page, kMemSerialization);
     if (m_OwnsCacher)
-        QuarnDelete(m_Cacher, kMemSerialization);
+        QuarnDelete(m_Cacher, m_CacherLabel);
+    if (m_OwnsResourceImages)
+        for (SideFileImage* image : m_ResourceImages)
+            if (image != nullptr)
+                QuarnDelete(image, kMemFile);
+}
+
+SerializedFile* SerializedFile::CreateForReading(const char* path, SideFileImage* const sideFiles[kResourceImageCount],
+                                                 uint64_t blockSize, uint32_t readFlags, uint64_t start, int64_t size,
+                                                 int& result)
+{
+    CacheReaderBase* cacher = QUARN_NEW(FileCacherRead, kMemFile)(path, blockSize);
+    const uint64_t available = size == -1 ? cacher->GetSize() : uint64_t(size < 0 ? 0 : size);
+    SerializedFile* file = QUARN_NEW(SerializedFile, kMemSerialization)(*cacher, true, start, available, readFlags);
+    file->m_CacherLabel = kMemFile;
+    file->m_OwnsResourceImages = true;
+    for (int slot = 0; slot < kResourceImageCount; ++slot)
+        file->m_ResourceImages[slot] = sideFiles != nullptr ? sideFiles[slot] : nullptr;
+    result = file->ReadHeader();
+    return file;
 }
 
 void SerializedFile::Release()

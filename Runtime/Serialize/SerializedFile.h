@@ -82,6 +82,15 @@ public:
     SerializedFile(const SerializedFile&) = delete;
     SerializedFile& operator=(const SerializedFile&) = delete;
 
+    /// Opens `path` for reading as the persistent manager does: a FileCacherRead of `blockSize` (label
+    /// "File") owned by the file, the side-file images (owned and destroyed by the file; entries may be
+    /// null), options = readFlags | 0x100, the initial byte order from bit 9, the file at [start, start +
+    /// size) of the source (size -1: up to its end). Reads the header and stores its result (0, 1 or -1) in
+    /// `result`. The file is returned with one reference even when the result is not 0.
+    static SerializedFile* CreateForReading(const char* path, SideFileImage* const sideFiles[kResourceImageCount],
+                                            uint64_t blockSize, uint32_t readFlags, uint64_t start, int64_t size,
+                                            int& result);
+
     /// 0 success, 1 file version above 15, -1 invalid.
     int ReadHeader();
 
@@ -127,6 +136,11 @@ public:
     CacheReaderBase& GetCacher() const { return *m_Cacher; }
     void SetResourceImage(ResourceImageSlot slot, SideFileImage* image);
 
+    /// Opened by its owner from somewhere other than its path's own location; kept open when unused files
+    /// are unloaded.
+    bool IsExternallyLoaded() const { return m_ExternallyLoaded; }
+    void SetExternallyLoaded(bool value) { m_ExternallyLoaded = value; }
+
 private:
     ~SerializedFile();
     template <bool kSwap>
@@ -158,6 +172,11 @@ private:
     CacheReaderBase* m_Cacher;
     bool m_OwnsCacher;
     SideFileImage* m_ResourceImages[kResourceImageCount] = {};
+    /// The file destroys its side-file images (label "File").
+    bool m_OwnsResourceImages = false;
+    /// Label the owned cacher is freed with.
+    MemoryLabel m_CacherLabel = kMemSerialization;
+    bool m_ExternallyLoaded = false;
     std::atomic<int32_t> m_RefCount{1};
     LabelledString m_EngineVersion;
 };

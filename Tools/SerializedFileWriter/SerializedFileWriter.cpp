@@ -63,7 +63,7 @@ SerializedFileWriter::SerializedFileWriter(const SerializedFileWriterSettings& s
     : m_Settings(settings), m_EngineVersion(settings.engineVersion != nullptr ? settings.engineVersion : ""),
       m_Types(kMemSerialization), m_Objects(kMemSerialization), m_ObjectBytes(kMemSerialization),
       m_ScriptFileIndices(kMemSerialization), m_ScriptIdentifiers(kMemSerialization), m_Externals(kMemSerialization),
-      m_ExternalPaths(kMemSerialization), m_MappedIDs(kMemSerialization)
+      m_ExternalPaths(kMemSerialization)
 {
 }
 
@@ -131,13 +131,7 @@ void SerializedFileWriter::AddObject(int64_t pathID, Object& object, int16_t scr
 
 void SerializedFileWriter::MapInstanceID(InstanceID id, int32_t fileID, int64_t pathID)
 {
-    for (MappedID& mapped : m_MappedIDs)
-        if (mapped.id == id)
-        {
-            mapped.reference = {fileID, pathID};
-            return;
-        }
-    m_MappedIDs.push_back(MappedID{id, {fileID, pathID}});
+    m_MappedIDs[id] = FileAndPathID{fileID, pathID};
 }
 
 void SerializedFileWriter::AddScriptType(int32_t fileIndex, int64_t identifier)
@@ -159,11 +153,10 @@ void SerializedFileWriter::AddExternal(const char* path, const uint32_t guid[4],
 
 FileAndPathID SerializedFileWriter::LookUpReference(InstanceID id)
 {
-    if (t_CurrentWriter != nullptr)
-        for (const MappedID& mapped : t_CurrentWriter->m_MappedIDs)
-            if (mapped.id == id)
-                return mapped.reference;
-    return {};
+    if (t_CurrentWriter == nullptr)
+        return {};
+    const auto found = t_CurrentWriter->m_MappedIDs.find(id);
+    return found != t_CurrentWriter->m_MappedIDs.end() ? found->second : FileAndPathID{};
 }
 
 bool SerializedFileWriter::SerializeObject(const ObjectEntry& entry, dynamic_array<uint8_t>& bytes, uint64_t position)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -84,11 +85,6 @@ private:
         int32_t type;
         size_t pathStart;
     };
-    struct MappedID
-    {
-        InstanceID id;
-        FileAndPathID reference;
-    };
 
     bool SerializeObject(const ObjectEntry& entry, dynamic_array<uint8_t>& bytes, uint64_t position);
     void WriteMetadata(dynamic_array<uint8_t>& metadata, const dynamic_array<uint32_t>& starts,
@@ -105,5 +101,6 @@ private:
     dynamic_array<int64_t> m_ScriptIdentifiers;
     dynamic_array<ExternalEntry> m_Externals;
     dynamic_array<char> m_ExternalPaths;
-    dynamic_array<MappedID> m_MappedIDs;
+    /// The reference each mapped InstanceID is written as; looked up once per reference field.
+    std::unordered_map<InstanceID, FileAndPathID> m_MappedIDs;
 };

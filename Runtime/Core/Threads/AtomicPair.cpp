@@ -41,14 +41,16 @@ AtomicPairValue AtomicPairLoad(AtomicPair* pair)
     return Unpack(__sync_val_compare_and_swap(AsWord(pair), PairWord(0), PairWord(0)));
 }
 
+// Acquire loads: a node read through the loaded head (its link, its payload) was published by the
+// compare-and-swap that stored it. Free on x86-64, and it keeps the ordering visible to race detectors.
 void* AtomicPairLoadLow(const AtomicPair* pair)
 {
-    return __atomic_load_n(&pair->low, __ATOMIC_RELAXED);
+    return __atomic_load_n(&pair->low, __ATOMIC_ACQUIRE);
 }
 
 uint64_t AtomicPairLoadHigh(const AtomicPair* pair)
 {
-    return __atomic_load_n(&pair->high, __ATOMIC_RELAXED);
+    return __atomic_load_n(&pair->high, __ATOMIC_ACQUIRE);
 }
 
 void AtomicPairStore(AtomicPair* pair, void* low, uint64_t high)

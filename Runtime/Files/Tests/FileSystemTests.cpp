@@ -143,7 +143,8 @@ TEST_F(FileSystemTest, MemoryFileSystemClaimsItsPrefixOnlyOnceMounted)
     EXPECT_STREQ(memory->GetPrefix(), "mem:");
     EXPECT_STREQ(memory->GetName(), "Memory");
     EXPECT_EQ(fs.FindHandler("mem:/a"), memory);
-    EXPECT_EQ(fs.FindHandler("xmem:/a/"), memory);
+    // Only paths that begin with the prefix are the memory handler's.
+    EXPECT_EQ(fs.FindHandler("xmem:/a/"), fs.GetLocalHandler());
     EXPECT_EQ(fs.ToAbsolutePath("mem:/x"), "mem:/x");
     EXPECT_TRUE(fs.IsAbsolutePath("mem:/x"));
     EXPECT_EQ(memory->ToAbsolutePath("x"), "mem:/x");
@@ -261,6 +262,9 @@ TEST_F(FileSystemTest, DataArchiveMountReportsWhenTheArchiveCannotBeInstalled)
     std::string archive = folder.WriteFile("data.quarn3d", "not an archive");
     GetFileSystem().MountDataArchive(folder.Path().c_str(), archive.c_str());
     SetConsolePrintHook(nullptr);
-    EXPECT_EQ(g_Console, "Failed to install Player data archive: " + archive + "!");
+    // The archive reader logs why the file was refused; the console line is the mount's own message.
+    const std::string message = "Failed to install Player data archive: " + archive + "!";
+    ASSERT_GE(g_Console.size(), message.size());
+    EXPECT_EQ(g_Console.substr(g_Console.size() - message.size()), message);
     EXPECT_EQ(GetFileSystem().GetDefaultHandler(), GetFileSystem().GetLocalHandler());
 }

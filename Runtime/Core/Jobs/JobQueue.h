@@ -1,0 +1,120 @@
+// JobQueue: a pool of worker threads running job groups from a lock-free ready stack and pending queue.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Core/Jobs/JobGroup.h"
+#include "Runtime/Core/Jobs/JobWakeSemaphore.h"
+
+class LockFreeStack;
+class LockFreeQueue;
+class Thread;
+
+/// Quit modes of JobQueue::Shutdown.
+enum JobQueueQuitMode : int32_t
+{
+    kJobQueueRunning = 0,
+    kJobQueueStopNow = 1,
+    kJobQueueStopWhenIdle = 2,
+};
+
+/// Worker pool with lock-free bookkeeping. Any thread may schedule and wait; waiting threads run jobs.
+class JobQueue
+{
+public:
+    /// Starts `workerCount` workers named `threadName`; processor -1 lets them run anywhere.
+    JobQueue(uint32_t workerCount, int32_t firstProcessor, const char* groupName, const char* threadName);
+    /// Shutdown(kJobQueueStopNow).
+    ~JobQueue();
+    JobQueue(const JobQueue&) = delete;
+    JobQueue& operator=(const JobQueue&) = delete;
+
+    /// Stops the workers: kJobQueueStopNow at their next check, kJobQueueStopWhenIdle once the queued work
+    /// is done. Work left behind by an early stop is dropped unrun. Only the first call acts.
+    void Shutdown(int32_t mode);
+    /// Thread::SetPriority on every worker.
+    void SetThreadPriority(int32_t priority);
+
+    /// One job; `dependency` null or the root group means no dependency.
+    JobFence ScheduleJob(JobFunction function, void* userData, JobGroup* dependency, int32_t dependencyVersion,
+                         uint32_t kind);
+    /// `count` jobs calling `function` with 0 ... count - 1, then `completion` once; count 0 gives an empty fence.
+    JobFence ScheduleJobForEach(JobForEachFunction function, void* userData, uint32_t count,
+                                JobCompletionFunction completion, JobGroup* dependency, int32_t dependencyVersion,
+                                uint32_t kind);
+    /// One job per entry; count 0 gives an empty fence.
+    JobFence ScheduleJobBatch(const JobBatchEntry* entries, uint32_t count, JobGroup* dependency,
+                              int32_t dependencyVersion, uint32_t kind);
+
+    /// A group of `jobCount` unfilled job nodes (function null) with its dependency; null when out of memory.
+    JobGroup* CreateGroup(uint32_t jobCount, JobGroup* dependency, int32_t dependencyVersion);
+    /// Hands a created group to the queue by kind; an empty group gives an empty fence.
+    JobFence ScheduleGroup(JobGroup* group, uint32_t kind);
+    /// Appends an already linked chain of queued group handles to the pending queue in one step.
+    void EnqueuePendingChain(LockFreeQueueNode* first, LockFreeQueueNode* last);
+
+    /// Returns once the group's scheduling `fenceVersion` has finished, running jobs meanwhile.
+    void WaitForGroup(JobGroup* group, int32_t fenceVersion, bool helpMainThread);
+    /// True when the group's scheduling `fenceVersion` is neither waiting nor running.
+    static bool IsGroupDone(JobGroup* group, int32_t fenceVersion);
+
+    /// Pops and runs one ready job; false when the ready stack was empty.
+    bool ExecuteOneReadyJob();
+    /// Takes one group from the pending queue and starts it; false when the queue was empty.
+    bool StartOnePendingGroup();
+    /// Runs one group from the main-thread queue; false when there was none.
+    bool ExecuteMainThreadGroup();
+    /// Releases up to min(n, workers) blocked workers.
+    void WakeWorkers(uint32_t n);
+
+    JobGroup* GetRootGroup() const { return m_RootGroup; }
+    int32_t GetRootFenceVersion() const { return m_RootFenceVersion; }
+    JobFence GetRootFence() const { return JobFence{m_RootGroup, m_RootFenceVersion}; }
+    uint32_t GetWorkerCount() const { return m_WorkerCount; }
+    const char* GetGroupName() const { return m_GroupName; }
+    const char* GetThreadName() const { return m_ThreadName; }
+
+private:
+    static void* WorkerLoop(void* queue);
+    /// How often an idle worker looks for work before it blocks.
+    static constexpr int kIdleSpinCount = 2000;
+    /// True as soon as work or a stop request shows up within the idle spin.
+    bool SpinUntilWorkAppears();
+
+    bool HasDependency(const JobGroup* group) const
+    {
+        return group->dependency != nullptr && group->dependency != m_RootGroup;
+    }
+    /// 1 or -1 when this thread ran the group's first job (-1: others went to the ready stack), else 0.
+    int StartGroup(JobGroup* group, JobNode* first, uint64_t version, uint32_t decrement);
+    /// Parks the chain behind the group's unfinished dependencies, taking over their unstarted jobs.
+    void AttachToDependency(JobGroup* group, JobNode* first, JobNode* last);
+    /// Runs one job (when `run`) and settles its group; true when it was the group's last job.
+    bool ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t decrement, bool run = true);
+    void WaitForDependency(JobGroup* group);
+    /// Runs one ready job, or yields when there is none; true when that job finished `group`.
+    bool HelpWithGroup(JobGroup* group);
+    /// Clears the queued bit; recycles the handle when nothing else holds the group.
+    void ReleaseQueuedGroup(JobGroup* group);
+    /// Pushes a chain onto the ready stack and wakes workers for it.
+    void PushReadyChain(JobNode* first, JobNode* last, uint32_t count);
+    /// Takes one pending group onto the ready stack, for queues without workers.
+    void MovePendingGroupToReady();
+    /// Settles, without running them, the jobs an early stop left behind.
+    void DropLeftoverWork();
+
+    LockFreeStack* m_ReadyStack = nullptr;
+    LockFreeQueue* m_PendingQueue = nullptr;
+    LockFreeQueue* m_MainThreadQueue = nullptr;
+    JobGroup* m_RootGroup = nullptr;
+    int32_t m_RootFenceVersion = 0;
+    uint32_t m_WorkerCount = 0;
+    Thread* m_Workers = nullptr;
+    JobWakeSemaphore m_WakeSemaphore;
+    std::atomic<int32_t> m_QuitMode{kJobQueueRunning};
+    std::atomic<int32_t> m_ActiveDequeues{0};
+    const char* m_GroupName;
+    const char* m_ThreadName;
+};

@@ -1,0 +1,40 @@
+// Wake-semaphore signal and wait over an atomic count, blocking on the platform semaphore only when needed.
+#include "Runtime/Core/Jobs/JobWakeSemaphore.h"
+
+#include <limits>
+
+void JobWakeSemaphore::Signal()
+{
+    // A read-modify-write rather than a fence and a load: it orders the caller's earlier writes (the work
+    // being announced) before the count is read, as a full barrier does, and race detectors understand it.
+    int32_t count = m_Count.fetch_add(0, std::memory_order_seq_cst);
+    for (;;)
+    {
+        if (count >= m_Maximum)
+            return;
+        if (m_Count.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst))
+        {
+            if (count < 0)
+                m_Semaphore.Signal();
+            return;
+        }
+    }
+}
+
+void JobWakeSemaphore::Wait()
+{
+    int32_t count = m_Count.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        if (count <= std::numeric_limits<int32_t>::min() + 1)
+            return;
+        if (m_Count.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst))
+        {
+            if (count <= 0)
+                m_Semaphore.WaitForSignal();
+            break;
+        }
+    }
+    // Orders the wake-up before the worker's next look at the queues.
+    m_Count.fetch_add(0, std::memory_order_seq_cst);
+}

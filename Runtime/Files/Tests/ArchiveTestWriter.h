@@ -1,0 +1,161 @@
+// Test support: builds bundle archives in memory ("QuarnFS" and its "QuarnWeb" form) and writes them to disk.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Files/Archive/ArchiveStorageFormat.h"
+#include "Runtime/Files/Compression/CompressionFactory.h"
+#include "Runtime/Files/Tests/LzmaTestEncoder.h"
+
+struct ArchiveTestFile
+{
+    std::string path;
+    std::string data;
+    uint32_t flags = kArchiveNodeSerializedFile;
+};
+
+struct ArchiveTestLayout
+{
+    int blockCodec = kCompressionNone;
+    bool streamed = false;
+    size_t blockSize = 64 * 1024;
+    int infoCodec = kCompressionNone;
+    bool infoAtEnd = false;
+    bool webSignature = false;
+};
+
+inline std::vector<uint8_t> CompressForTest(int codec, const uint8_t* data, size_t size)
+{
+    if (codec == kCompressionLzma)
+        return EncodeLzmaBlock(data, size);
+    ICompressor* compressor = CreateCompressor(codec, kMemFile);
+    std::vector<uint8_t> out(compressor->GetMaxCompressedSize(size));
+    size_t outSize = out.size();
+    bool ok = compressor->Compress(data, size, out.data(), outSize, 0);
+    QuarnDelete(compressor, kMemFile);
+    out.resize(ok ? outSize : 0);
+    return out;
+}
+
+/// The archive bytes for `files` cut into blocks as `layout` says.
+inline std::vector<uint8_t> BuildTestArchive(const std::vector<ArchiveTestFile>& files, const ArchiveTestLayout& layout)
+{
+    std::string all;
+    ArchiveNodeList nodes;
+    for (const ArchiveTestFile& file : files)
+    {
+        ArchiveNode node;
+        node.offset = all.size();
+        node.size = file.data.size();
+        node.flags = file.flags;
+        node.path = file.path.c_str();
+        nodes.push_back(node);
+        all += file.data;
+    }
+
+    ArchiveBlockList blocks(kMemFile);
+    std::vector<uint8_t> data;
+    const size_t blockSize = layout.streamed ? std::max<size_t>(all.size(), 1) : layout.blockSize;
+    for (size_t at = 0; at < all.size(); at += blockSize)
+    {
+        size_t size = std::min(blockSize, all.size() - at);
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(all.data()) + at;
+        std::vector<uint8_t> stored(bytes, bytes + size);
+        uint16_t flags = 0;
+        if (layout.blockCodec != kCompressionNone)
+        {
+            stored = CompressForTest(layout.blockCodec, bytes, size);
+            flags = uint16_t(layout.blockCodec | (layout.streamed ? kArchiveBlockStreamed : 0));
+        }
+        blocks.push_back(ArchiveStorageBlock{uint32_t(size), uint32_t(stored.size()), flags});
+        data.insert(data.end(), stored.begin(), stored.end());
+    }
+
+    dynamic_array<uint8_t> info(kMemFile);
+    WriteBlocksInfo(blocks, info);
+    WriteDirectory(nodes, info);
+    std::vector<uint8_t> storedInfo(info.begin(), info.end());
+    if (layout.infoCodec != kCompressionNone)
+        storedInfo = CompressForTest(layout.infoCodec, info.data(), info.size());
+
+    ArchiveStorageHeader header;
+    if (layout.webSignature)
+        header.signature = kArchiveSignatureWeb;
+    header.flags = uint32_t(layout.infoCodec) | kArchiveDirectoryInBlocksInfo |
+                   (layout.infoAtEnd ? uint32_t(kArchiveBlocksInfoAtEnd) : 0u) |
+                   (layout.webSignature ? uint32_t(kArchiveWebLayout) : 0u);
+    header.compressedBlocksInfoSize = uint32_t(storedInfo.size());
+    header.uncompressedBlocksInfoSize = uint32_t(info.size());
+    header.totalSize = GetArchiveHeaderSize(header) + storedInfo.size() + data.size();
+    dynamic_array<uint8_t> head(kMemFile);
+    WriteArchiveHeader(header, head);
+
+    std::vector<uint8_t> out(head.begin(), head.end());
+    if (layout.infoAtEnd)
+    {
+        out.insert(out.end(), data.begin(), data.end());
+        out.insert(out.end(), storedInfo.begin(), storedInfo.end());
+    }
+    else
+    {
+        out.insert(out.end(), storedInfo.begin(), storedInfo.end());
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    return out;
+}
+
+/// Big-endian byte appenders for hand-built legacy headers.
+struct ByteBuilder
+{
+    std::vector<uint8_t> bytes;
+    ByteBuilder& U32(uint32_t v)
+    {
+        for (int s = 24; s >= 0; s -= 8)
+            bytes.push_back(uint8_t(v >> s));
+        return *this;
+    }
+    ByteBuilder& U64(uint64_t v) { return U32(uint32_t(v >> 32)).U32(uint32_t(v)); }
+    ByteBuilder& Str(const std::string& s)
+    {
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        bytes.push_back(0);
+        return *this;
+    }
+    ByteBuilder& Raw(const void* data, size_t size)
+    {
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+        return *this;
+    }
+    ByteBuilder& Zeros(size_t count)
+    {
+        bytes.insert(bytes.end(), count, 0);
+        return *this;
+    }
+};
+
+inline std::string WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    if (FILE* file = fopen(path.c_str(), "wb"))
+    {
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    return path;
+}
+
+/// Repeatable text-like bytes that compress but not to nothing.
+inline std::string PatternData(size_t size, uint32_t seed)
+{
+    std::string s(size, '\0');
+    uint32_t x = seed * 2654435761u + 1;
+    for (size_t i = 0; i < size; ++i)
+    {
+        x = x * 1103515245u + 12345u;
+        s[i] = char('a' + (x >> 16) % 8 + (i % 64 == 0 ? 10 : 0));
+    }
+    return s;
+}

@@ -1,0 +1,21 @@
+// PreloadData: construction, its transfer (the name, then "m_Assets") and class registration.
+#include "Runtime/Loading/PreloadData.h"
+
+#include "Runtime/Objects/NamedObjectTransfer.h"
+#include "Runtime/Objects/ObjectTransferSlots.h"
+
+PreloadData::PreloadData(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_Assets(label)
+{
+}
+
+PreloadData::~PreloadData() = default;
+
+template <class TransferFunction> void PreloadData::Transfer(TransferFunction& transfer)
+{
+    NamedObject::Transfer(transfer);
+    transfer.Transfer(m_Assets, "m_Assets");
+}
+
+QUARN_DEFINE_TRANSFER_SLOTS(PreloadData)
+
+QUARN_REGISTER_CLASS(PreloadData, PreloadData, nullptr, nullptr, nullptr)

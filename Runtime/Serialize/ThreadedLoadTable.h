@@ -1,0 +1,43 @@
+// ThreadedLoadEntry and the threaded-load table: every object the persistent manager is loading, from its
+// production until its integration into the instance-ID registry.
+#pragma once
+
+#include "Runtime/Core/Containers/FlatHashMap.h"
+#include "Runtime/Objects/ObjectTypes.h"
+
+class Object;
+class TypeTree;
+
+struct ThreadedLoadEntry
+{
+    InstanceID instanceID = 0;
+    /// The stored layout the object was read with (owned by its file), null before the read.
+    const TypeTree* typeTree = nullptr;
+    Object* object = nullptr;
+    bool readTolerantly = false;
+    /// The read has finished.
+    bool loaded = false;
+    /// A read has been started or is about to be; clear for a placeholder.
+    bool loadStarted = false;
+};
+
+/// The table: empty key -1, deleted key -2, at least 32 buckets.
+class ThreadedLoadTable : public FlatHashMap<InstanceID, ThreadedLoadEntry>
+{
+public:
+    static constexpr InstanceID kEmptyKey = -1;
+    static constexpr InstanceID kDeletedKey = -2;
+    static constexpr size_t kMinimumBuckets = 32;
+
+    ThreadedLoadTable() : FlatHashMap<InstanceID, ThreadedLoadEntry>(kMinimumBuckets / 2 - 1)
+    {
+        set_empty_key(kEmptyKey);
+        set_deleted_key(kDeletedKey);
+    }
+
+    /// find() that answers "absent" for the two reserved keys instead of handing them to the table.
+    iterator Find(InstanceID id) { return id == kEmptyKey || id == kDeletedKey ? end() : find(id); }
+
+    /// Removes every entry; the table goes back to its minimum bucket count.
+    void Reset() { clear(); }
+};

@@ -1,0 +1,62 @@
+// Fuzz target of the serialized-file reader: arbitrary bytes are opened as a serialized file held in memory;
+// when the header parses, every object of the object table is produced by its ClassID, read, and deleted.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "fuzz/FuzzRuntime.h"
+
+namespace
+{
+/// Small blocks, so reads cross block boundaries often.
+constexpr uint64_t kBlockSize = 256;
+/// Inputs above this size add nothing but time.
+constexpr size_t kMaxInput = 1 << 20;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartFuzzRuntime(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > kMaxInput)
+        return 0;
+    std::vector<uint8_t> bytes(data, data + size);
+    std::vector<uint8_t*> blocks;
+    for (size_t start = 0; start < size; start += kBlockSize)
+        blocks.push_back(bytes.data() + start);
+
+    // The cacher lives on this frame; the file does not own it.
+    MemoryCacherReadBlocks cacher(blocks.empty() ? nullptr : blocks.data(), int32_t(size), kBlockSize);
+    // Both byte-order guesses of the opener; the header decides in the end.
+    const uint32_t options = size != 0 && (data[0] & 1) != 0 ? kSerializedFileSwapEndianess : 0;
+    auto* file = QUARN_NEW(SerializedFile, kMemSerialization)(cacher, false, 0, size, options);
+    if (file->ReadHeader() == 0)
+    {
+        for (const SerializedObjectEntry& entry : file->GetObjects())
+        {
+            ClassIDType classID = -1;
+            LocalSerializedObjectIdentifier scriptType;
+            MemoryLabel label = kMemBaseObject;
+            if (!file->GetObjectInfo(entry.pathID, classID, scriptType, label))
+                continue;
+            Object* object = Object::Produce(classID, 0, label, kCreateObjectDefault);
+            if (object == nullptr)
+                continue;
+            const TypeTree* stored = nullptr;
+            bool tolerant = false;
+            file->ReadObject(entry.pathID, 1, false, stored, tolerant, *object);
+            Object::DeleteObject(object);
+        }
+    }
+    file->Release();
+    return 0;
+}
