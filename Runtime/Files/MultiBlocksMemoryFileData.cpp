@@ -57,9 +57,12 @@ uint64_t MultiBlocksMemoryFileData::WriteData(uint64_t position, uint64_t size, 
     if (slotsNeeded > m_Blocks.size())
     {
         const size_t oldCount = m_Blocks.size();
-        const uint64_t doubled = uint64_t(m_Blocks.capacity()) * 2;
+        // The slot table doubles only when it is full, so truncating and rewriting a file reuses its room.
         // reserve refuses (and logs) impossible sizes, so a wild position cannot allocate without bound.
-        if (!m_Blocks.reserve(size_t(std::max(slotsNeeded, doubled))) || !m_Blocks.resize_uninitialized(size_t(slotsNeeded)))
+        if (slotsNeeded > m_Blocks.capacity() &&
+            !m_Blocks.reserve(size_t(std::max(slotsNeeded, uint64_t(m_Blocks.size()) * 2))))
+            return 0;
+        if (!m_Blocks.resize_uninitialized(size_t(slotsNeeded)))
             return 0;
         std::fill(m_Blocks.begin() + oldCount, m_Blocks.end(), nullptr);
     }

@@ -10,11 +10,16 @@
     X(Component)         /* 2 */                                                                                       \
     X(LevelGameManager)  /* 3 */                                                                                       \
     X(Transform)         /* 4 */                                                                                       \
+    X(TimeManager)       /* 5 */                                                                                       \
     X(GlobalGameManager) /* 6 */                                                                                       \
+    X(Behaviour)         /* 8 */                                                                                       \
     X(GameManager)       /* 9 */                                                                                       \
     X(EditorExtension)   /* 18 */                                                                                      \
+    X(TagManager)        /* 78 */                                                                                      \
+    X(DelayedCallManager) /* 98 */                                                                                     \
     X(NamedObject)       /* 130 */                                                                                     \
-    X(PreloadData)       /* 150 */
+    X(PreloadData)       /* 150 */                                                                                     \
+    X(RectTransform)     /* 224 */
 
 #define QUARN_DECLARE_CLASS_RECORD(ShortName) void RegisterClassRecord_##ShortName();
 #define QUARN_CALL_CLASS_RECORD(ShortName) RegisterClassRecord_##ShortName();

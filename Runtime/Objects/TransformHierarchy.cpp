@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NativeMessages.h"
+#include "Runtime/Objects/RectTransform.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace Quarn
@@ -195,6 +196,15 @@ bool Transform::SetParent(Transform* parent, uint32_t options)
         worldRotationScale = GetWorldRotationScaleMatrix();
     }
 
+    // A rect transform (exactly, not a derived class) keeps its world rectangle across the change.
+    UI::RectTransform* rect = GetDynamicClassID() == UI::RectTransform::kClassID
+                                  ? static_cast<UI::RectTransform*>(this)
+                                  : nullptr;
+    Vector3f savedRectPosition;
+    Rectf savedRect;
+    if (rect != nullptr)
+        rect->SaveRectForReparent(savedRectPosition, savedRect);
+
     Transform* oldParent = m_Father;
     if (oldParent != nullptr)
         oldParent->RemoveChild(this);
@@ -216,6 +226,8 @@ bool Transform::SetParent(Transform* parent, uint32_t options)
         }
         UpdateScaleKind();
         mask = kParentChanged;
+        if (rect != nullptr)
+            rect->RestoreRectAfterReparent(savedRectPosition, savedRect);
     }
 
     SendTransformChanged(mask);

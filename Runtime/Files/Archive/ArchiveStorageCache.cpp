@@ -152,7 +152,8 @@ ArchiveStorageReader::CacheEntry* ArchiveStorageReader::LoadBlock(size_t block)
         if (streamed)
         {
             chosen->streamCodec = codec;
-            if (!decompressor->BeginStream(chosen->stream))
+            // The block's size bounds the decoder's state; a size stored in the stream is not trusted.
+            if (!decompressor->BeginStreamOfSize(chosen->stream, m_Blocks[block].uncompressedSize))
             {
                 chosen->block.store(-1);
                 chosen->users.store(0);

@@ -49,7 +49,12 @@ ArchiveStorageReader::~ArchiveStorageReader()
 
 int ArchiveStorageReader::Open(const char* path)
 {
-    m_Entry = FileEntry(path != nullptr ? path : "");
+    return Open(FileEntry(path != nullptr ? path : ""));
+}
+
+int ArchiveStorageReader::Open(const FileEntry& entry)
+{
+    m_Entry = entry;
     if (!OpenFile())
         return 1;
     int result = ReadTables();

@@ -26,6 +26,8 @@ public:
     /// 0 on success (the archive file stays open, open count 1); -1 when the archive cannot be parsed (logged);
     /// 1 when the file cannot be read. On failure the file is closed again.
     int Open(const char* path);
+    /// Open over an entry already bound to its access handler (an adapter over received bytes, say).
+    int Open(const FileEntry& entry);
     /// Counted: the first open opens the archive file for reading.
     bool OpenFile();
     /// Counted: the last close closes the archive file and empties the block cache.

@@ -22,6 +22,13 @@ public:
     /// Starts a stream in `context`: creates the context when it is null, else resets it for a new stream.
     /// False when the codec has no stream mode.
     virtual bool BeginStream(void*& context) const = 0;
+    /// BeginStream for a stream known to decode to `outputSize` bytes, which lets a codec size its state to
+    /// the data instead of trusting sizes stored in the stream.
+    virtual bool BeginStreamOfSize(void*& context, size_t outputSize) const
+    {
+        (void)outputSize;
+        return BeginStream(context);
+    }
     /// Frees a context made by BeginStream (null is ignored).
     virtual void EndStream(void* context) const = 0;
     /// Decodes the next part of a stream: `inputSize` and `outputSize` go in as available and come out as

@@ -36,6 +36,8 @@ struct LzmaStreamContext
     lzma_stream stream = LZMA_STREAM_INIT;
     bool decoderAllocated = false;
     bool started = false;
+    /// Dictionary bound of the stream; zero when its size is not known.
+    size_t dictionaryLimit = 0;
 };
 
 /// Sets up a raw decoder from the 5 property bytes. `dictionaryLimit` (when non-zero) bounds the dictionary:
@@ -119,6 +121,15 @@ bool LzmaDecompressor::BeginStream(void*& context) const
         state->decoderAllocated = false;
     }
     state->started = false;
+    state->dictionaryLimit = 0;
+    return true;
+}
+
+bool LzmaDecompressor::BeginStreamOfSize(void*& context, size_t outputSize) const
+{
+    if (!BeginStream(context))
+        return false;
+    static_cast<LzmaStreamContext*>(context)->dictionaryLimit = std::max<size_t>(outputSize, 1);
     return true;
 }
 
@@ -144,7 +155,7 @@ bool LzmaDecompressor::DecompressStream(void* context, const void* input, size_t
     {
         if (inputSize < kPropertyBytes)
             return false;
-        if (!InitDecoder(state->stream, bytes, 0))
+        if (!InitDecoder(state->stream, bytes, state->dictionaryLimit))
             return false;
         state->decoderAllocated = true;
         state->started = true;

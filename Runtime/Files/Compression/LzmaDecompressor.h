@@ -13,6 +13,9 @@ public:
     int GetCompressionType() const override;
     bool Decompress(const void* input, size_t& inputSize, void* output, size_t& outputSize) const override;
     bool BeginStream(void*& context) const override;
+    /// The dictionary is at most `outputSize` bytes (and at least the codec's minimum), whatever the
+    /// property bytes say: a stream never looks back further than it has produced.
+    bool BeginStreamOfSize(void*& context, size_t outputSize) const override;
     void EndStream(void* context) const override;
     /// The first call of a stream needs the 5 property bytes and consumes them. `finish` changes nothing:
     /// input may still follow a call that set it.

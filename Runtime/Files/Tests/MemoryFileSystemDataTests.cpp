@@ -76,6 +76,22 @@ TEST(MultiBlocksMemoryFileData, ShrinkingKeepsTheHeadAndGrowingAgainShowsZeros)
     EXPECT_EQ(std::count(grown.begin(), grown.end(), 0), 20000);
 }
 
+TEST(MultiBlocksMemoryFileData, TruncatingAndRewritingReusesTheSlotTable)
+{
+    // Each round used to double the slot table although the file never grew: after a few dozen rounds the
+    // table asked for more memory than exists and the write failed.
+    Held<MultiBlocksMemoryFileData> data{QUARN_NEW(MultiBlocksMemoryFileData, kMemFile)(kMemFile, 16)};
+    const std::vector<uint8_t> bytes = Pattern(1024, 5);
+    for (int round = 0; round < 80; ++round)
+    {
+        data->SetDataSize(0);
+        ASSERT_EQ(data->WriteData(0, bytes.size(), bytes.data()), bytes.size()) << "round " << round;
+    }
+    std::vector<uint8_t> back(bytes.size());
+    EXPECT_EQ(data->ReadData(0, back.size(), back.data()), back.size());
+    EXPECT_EQ(back, bytes);
+}
+
 TEST(MultiBlocksMemoryFileData, ContiguousViewIsBlockZeroOrACopy)
 {
     Held<MultiBlocksMemoryFileData> data{QUARN_NEW(MultiBlocksMemoryFileData, kMemFile)(kMemFile, 16)};

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Runtime/Core/Utilities/Crc32.h"
+#include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Files/Compression/CompressionType.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/Tests/ArchiveTestWriter.h"
+#include "Runtime/Files/Tests/ArchiveWriterTestSupport.h"
+#include "Runtime/Files/Tests/TemporaryFolder.h"
+
+namespace
+{
+class ArchiveWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { CreateFileSystem(); }
+    void TearDown() override { DestroyFileSystem(); }
+
+    TemporaryFolder folder;
+};
+
+struct WrittenFile
+{
+    std::string name;
+    std::string data;
+};
+
+/// How a case lays out its data: each entry opens one block.
+struct BlockPlan
+{
+    bool streamed;
+    int codec;
+    uint32_t chunkSize;
+};
+
+struct LayoutCase
+{
+    const char* label;
+    bool blocksInfoFirst;
+    bool webForm;
+    std::vector<BlockPlan> blocks;
+};
+
+uint32_t CrcOf(const std::string& data)
+{
+    return CRC32Finish(CRC32Update(CRC32Begin(), data.data(), data.size()));
+}
+} // namespace
+
+TEST_F(ArchiveWriterTest, WrittenArchivesMountAndReadBackByteIdentical)
+{
+    const std::vector<LayoutCase> cases = {
+        {"lz4 chunks, tables at end", false, false, {{false, kCompressionLz4, 1000}}},
+        {"lz4 chunks, tables first", true, false, {{false, kCompressionLz4, 4096}}},
+        {"uncompressed stream, web form", false, true, {{true, kCompressionNone, 0}}},
+        {"uncompressed chunks", false, false, {{false, kCompressionNone, 777}}},
+        {"stream then lz4 chunks, tables first",
+         true,
+         false,
+         {{true, kCompressionNone, 0}, {false, kCompressionLz4, 2048}}},
+    };
+    // Sizes chosen so that files straddle chunk and block borders; one file is empty.
+    const std::vector<WrittenFile> files = {{"CAB-1", PatternData(5000, 1)},
+                                            {"CAB-1.resS", RandomData(3001, 2)},
+                                            {"empty", ""},
+                                            {"dir/last.resource", PatternData(1234, 3)}};
+    std::string all;
+    for (const WrittenFile& file : files)
+        all += file.data;
+
+    for (const LayoutCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string path = folder / (std::string("archive-") + std::to_string(&c - cases.data()));
+        ArchiveStorageWriter writer;
+        ASSERT_TRUE(writer.Open(path.c_str(), c.blocksInfoFirst, c.webForm));
+        // The data is split evenly over the planned blocks, fed in uneven pieces.
+        const size_t perBlock = all.size() / c.blocks.size() + 1;
+        size_t at = 0;
+        for (const BlockPlan& plan : c.blocks)
+        {
+            ASSERT_TRUE(plan.streamed ? writer.BeginStreamedBlock(plan.codec, 1)
+                                      : writer.BeginChunkedBlock(plan.codec, 5, plan.chunkSize));
+            const size_t end = std::min(all.size(), at + perBlock);
+            while (at < end)
+            {
+                const size_t piece = std::min<size_t>(end - at, 333 + at % 1700);
+                ASSERT_TRUE(writer.AddData(all.data() + at, piece));
+                at += piece;
+            }
+        }
+        uint64_t offset = 0;
+        for (const WrittenFile& file : files)
+        {
+            ASSERT_TRUE(writer.AddNode(file.name.c_str(), kArchiveNodeSerializedFile, offset, file.data.size()));
+            offset += file.data.size();
+        }
+        uint32_t crc = 0;
+        ASSERT_TRUE(writer.Finish(crc));
+        EXPECT_EQ(crc, CrcOf(all));
+        EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0) << "temporary file left behind";
+
+        ArchiveStorageReader* reader = QUARN_NEW(ArchiveStorageReader, kMemFile)();
+        ASSERT_EQ(reader->Open(path.c_str()), 0);
+        const ArchiveStorageHeader& header = reader->GetHeader();
+        EXPECT_EQ(header.flags & kArchiveBlocksInfoAtEnd, c.blocksInfoFirst ? 0u : uint32_t(kArchiveBlocksInfoAtEnd));
+        EXPECT_EQ(header.flags & kArchiveWebLayout, c.webForm ? uint32_t(kArchiveWebLayout) : 0u);
+        EXPECT_NE(header.flags & kArchiveDirectoryInBlocksInfo, 0u);
+        EXPECT_EQ(header.flags & kArchiveBlocksInfoCodecMask, 0u);
+        EXPECT_EQ(std::string(header.signature.c_str()), c.webForm ? "QuarnWeb" : "QuarnFS");
+        EXPECT_EQ(header.totalSize, ReadWholeFile(path).size());
+        EXPECT_EQ(reader->GetUncompressedSize(), all.size());
+        reader->Release(kMemFile);
+
+        std::vector<std::string> names;
+        for (const WrittenFile& file : files)
+            names.push_back(file.name);
+        std::map<std::string, std::string> back = ReadBackArchive(path, names);
+        for (const WrittenFile& file : files)
+            EXPECT_TRUE(back[file.name] == file.data) << file.name;
+    }
+}
+
+TEST_F(ArchiveWriterTest, ChunkBlocksRecordCodecAndSizesAndIncompressibleChunksAreStoredPlain)
+{
+    const std::string path = folder / "chunks";
+    const std::string text = PatternData(4096, 7);
+    const std::string noise = RandomData(4096, 8);
+    ArchiveStorageWriter writer;
+    ASSERT_TRUE(writer.Open(path.c_str(), false, false));
+    ASSERT_TRUE(writer.BeginChunkedBlock(kCompressionLz4, 5, 4096));
+    ASSERT_TRUE(writer.AddData(text.data(), text.size()));   // whole chunk, compressed in place
+    ASSERT_TRUE(writer.AddData(noise.data(), 100));          // buffered ...
+    ASSERT_TRUE(writer.AddData(noise.data() + 100, 3996));   // ... completes the chunk
+    ASSERT_TRUE(writer.AddData(text.data(), 10));            // a short last chunk
+    ASSERT_TRUE(writer.BeginStreamedBlock(kCompressionNone, 1));
+    ASSERT_TRUE(writer.AddData(noise.data(), 50));
+    ASSERT_TRUE(writer.AddData(noise.data(), 50));
+
+    const ArchiveBlockList& blocks = writer.GetBlocks();
+    ASSERT_EQ(blocks.size(), 3u); // the short chunk was closed by the next BeginBlock
+    EXPECT_EQ(blocks[0].flags, kCompressionLz4);
+    EXPECT_EQ(blocks[0].uncompressedSize, 4096u);
+    EXPECT_LT(blocks[0].compressedSize, 4096u);
+    EXPECT_EQ(blocks[1].flags, 0u);
+    EXPECT_EQ(blocks[1].uncompressedSize, 4096u);
+    EXPECT_EQ(blocks[1].compressedSize, 4096u);
+    EXPECT_EQ(blocks[2].uncompressedSize, 10u);
+
+    ASSERT_TRUE(writer.AddNode("all", 0, 0, 4096 * 2 + 10 + 100));
+    uint32_t crc = 0;
+    ASSERT_TRUE(writer.Finish(crc));
+    ASSERT_EQ(writer.GetBlocks().size(), 4u);
+    EXPECT_EQ(writer.GetBlocks()[3].flags, kArchiveBlockStreamed);
+    EXPECT_EQ(writer.GetBlocks()[3].uncompressedSize, 100u);
+    EXPECT_EQ(writer.GetBlocks()[3].compressedSize, 100u);
+    const std::string expected = text + noise + text.substr(0, 10) + noise.substr(0, 50) + noise.substr(0, 50);
+    EXPECT_TRUE(ReadBackArchive(path, {"all"})["all"] == expected);
+    EXPECT_EQ(crc, CrcOf(expected));
+}
+
+TEST_F(ArchiveWriterTest, NodeNamesAreUniqueAndRangesMayTouchButNotOverlap)
+{
+    ArchiveStorageWriter writer;
+    ASSERT_TRUE(writer.Open((folder / "nodes").c_str(), false, false));
+    ConsoleCapture console;
+    EXPECT_TRUE(writer.AddNode("a", 0, 0, 10));
+    EXPECT_TRUE(writer.AddNode("b", 0, 10, 5)); // touches "a"
+    EXPECT_TRUE(writer.AddNode("c", 0, 30, 0));
+    EXPECT_FALSE(writer.AddNode("a", 0, 100, 1));
+    EXPECT_NE(ConsoleCapture::Text().find("Node 'a' already exists in the archive"), std::string::npos);
+    EXPECT_FALSE(writer.AddNode("d", 0, 14, 2));
+    EXPECT_NE(ConsoleCapture::Text().find("Node 'd' overlaps with existing node 'b' in the archive"),
+              std::string::npos);
+    EXPECT_FALSE(writer.AddNode("e", 0, 5, UINT64_MAX)); // a range that wraps around
+    EXPECT_TRUE(writer.AddNode("f", 0, 15, 15));         // between "b" and "c"
+}
+
+TEST_F(ArchiveWriterTest, MisuseAndUnwritablePathsFailWithTheirMessages)
+{
+    ConsoleCapture console;
+    {
+        ArchiveStorageWriter writer;
+        const std::string path = folder / "missing-dir/x";
+        EXPECT_FALSE(writer.Open(path.c_str(), false, false));
+        EXPECT_NE(ConsoleCapture::Text().find("Unable to open archive file for writing: '" + path + "'"),
+                  std::string::npos);
+        uint32_t crc = 1;
+        EXPECT_FALSE(writer.Finish(crc));
+        EXPECT_EQ(crc, 0u);
+    }
+    {
+        ArchiveStorageWriter writer;
+        const std::string path = folder / "order";
+        ASSERT_TRUE(writer.Open(path.c_str(), false, false));
+        EXPECT_FALSE(writer.AddData("abc", 3));
+        EXPECT_NE(ConsoleCapture::Text().find("BeginBlock must be called before adding any data to the archive '" +
+                                              path + "'!"),
+                  std::string::npos);
+        // LZ4 has no stream mode, LZMA no compressor, and a chunked block needs a chunk size.
+        EXPECT_FALSE(writer.BeginStreamedBlock(kCompressionLz4, 1));
+        EXPECT_FALSE(writer.BeginChunkedBlock(kCompressionLzma, 1, 1024));
+        EXPECT_FALSE(writer.BeginChunkedBlock(kCompressionLz4, 1, 0));
+        EXPECT_TRUE(writer.BeginChunkedBlock(kCompressionLz4, 1, 1024));
+        EXPECT_TRUE(writer.AddData("abc", 3));
+        uint32_t crc = 0;
+        EXPECT_TRUE(writer.Finish(crc));
+        EXPECT_EQ(crc, CrcOf("abc"));
+    }
+}
+
+TEST_F(ArchiveWriterTest, EmptyArchiveIsValid)
+{
+    const std::string path = folder / "empty";
+    ArchiveStorageWriter writer;
+    ASSERT_TRUE(writer.Open(path.c_str(), true, false));
+    uint32_t crc = 1;
+    ASSERT_TRUE(writer.Finish(crc));
+    EXPECT_EQ(crc, 0u); // CRC-32 of no bytes
+    ArchiveStorageReader* reader = QUARN_NEW(ArchiveStorageReader, kMemFile)();
+    EXPECT_EQ(reader->Open(path.c_str()), 0);
+    EXPECT_EQ(reader->GetBlocks().size(), 0u);
+    EXPECT_TRUE(reader->GetNodes().empty());
+    reader->Release(kMemFile);
+}
