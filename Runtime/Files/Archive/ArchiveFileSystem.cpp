@@ -7,6 +7,7 @@
 #include "Runtime/Files/Archive/ArchiveReadFile.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/FileEntry.h"
+#include "Runtime/Files/IFileEntryAccess.h"
 
 size_t ArchivePathHash::operator()(const LabelledString& text) const
 {
@@ -136,31 +137,23 @@ static ArchiveReadFile* FileOf(FileEntry& entry)
 
 bool ArchiveFileSystem::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead)
 {
-    bytesRead = 0;
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr && file->ReadAt(position, size, buffer, bytesRead);
+    return IFileEntryAccess::ReadAt(entry, position, size, buffer, bytesRead);
 }
 
 bool ArchiveFileSystem::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead)
 {
-    bytesRead = 0;
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
+    return IFileEntryAccess::Read(entry, size, buffer, bytesRead);
 }
 
 bool ArchiveFileSystem::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data,
                                 uint64_t& bytesWritten)
 {
-    bytesWritten = 0;
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr && file->WriteAt(position, size, data, bytesWritten);
+    return IFileEntryAccess::WriteAt(entry, position, size, data, bytesWritten);
 }
 
 bool ArchiveFileSystem::Write(FileEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten)
 {
-    bytesWritten = 0;
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr && file->Write(size, data, bytesWritten);
+    return IFileEntryAccess::Write(entry, size, data, bytesWritten);
 }
 
 bool ArchiveFileSystem::Close(FileEntry& entry)
@@ -176,14 +169,12 @@ bool ArchiveFileSystem::Close(FileEntry& entry)
 
 bool ArchiveFileSystem::Seek(FileEntry& entry, int64_t offset, int origin)
 {
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
+    return IFileEntryAccess::Seek(entry, offset, origin);
 }
 
 uint64_t ArchiveFileSystem::Position(FileEntry& entry)
 {
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr ? file->Position() : 0;
+    return IFileEntryAccess::Position(entry);
 }
 
 uint64_t ArchiveFileSystem::Size(FileEntry& entry)
