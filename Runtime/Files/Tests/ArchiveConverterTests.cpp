@@ -341,35 +341,15 @@ TEST_F(ArchiveConverterTest, FinishingWithoutAKnownDirectoryFails)
 TEST_F(ArchiveConverterTest, LegacyWebContainerIsConvertedOnceItsDataIsIn)
 {
     const std::string payload = PatternData(3000, 8);
-    ByteBuilder directory;
-    directory.U32(1).Str("level.sharedAssets").U32(0).U32(0);
-    const uint32_t dirSize = uint32_t(directory.bytes.size());
-    directory = ByteBuilder();
-    directory.U32(1).Str("level.sharedAssets").U32(dirSize).U32(uint32_t(payload.size()));
-    std::vector<uint8_t> data = directory.bytes;
-    data.insert(data.end(), payload.begin(), payload.end());
-
-    // 5 property bytes, an 8-byte size, then the LZMA stream.
-    std::vector<uint8_t> lzma = EncodeLzmaBlock(data.data(), data.size());
-    ASSERT_GT(lzma.size(), 5u);
-    std::vector<uint8_t> stored(lzma.begin(), lzma.begin() + 5);
-    ByteBuilder size;
-    size.U64(data.size());
-    stored.insert(stored.end(), size.bytes.begin(), size.bytes.end());
-    stored.insert(stored.end(), lzma.begin() + 5, lzma.end());
-
-    ByteBuilder header;
-    header.Str("QuarnWeb").U32(4).Str("5.x.x").Str("5.3.3f1").Zeros(16).U32(0).U32(0);
-    const uint32_t headerSize = uint32_t(header.bytes.size() + 4 * 3 + 8 + 8);
-    header.U32(headerSize).U32(1).U32(1).U32(uint32_t(stored.size())).U32(uint32_t(data.size()));
-    header.U32(headerSize + uint32_t(stored.size())).U32(0);
-    ASSERT_EQ(header.bytes.size(), headerSize);
-    header.Raw(stored.data(), stored.size());
+    const LegacyWebArchive archive = BuildLegacyWebArchive(payload);
+    ASSERT_FALSE(archive.bytes.empty());
+    const std::vector<uint8_t>& data = archive.data;
+    const uint32_t headerSize = archive.headerSize;
 
     RecordingListener listener;
     listener.destination = folder / "legacy";
     ArchiveStorageConverter converter(&listener, false);
-    ASSERT_TRUE(FeedAll(converter, listener, header.bytes, 100));
+    ASSERT_TRUE(FeedAll(converter, listener, archive.bytes, 100));
     EXPECT_EQ(listener.headerCalls, 1);
     EXPECT_EQ(listener.receivedAtHeader, (headerSize + 99) / 100 * 100);
     uint32_t crc = 0;

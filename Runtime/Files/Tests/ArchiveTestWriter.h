@@ -159,3 +159,45 @@ inline std::string PatternData(size_t size, uint32_t seed)
     }
     return s;
 }
+
+/// A legacy "QuarnWeb" container of one LZMA-streamed block holding one file, "level.sharedAssets", with
+/// `payload` as its bytes. `data` is the block's uncompressed content (the directory, then the payload).
+struct LegacyWebArchive
+{
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> data;
+    uint32_t headerSize = 0;
+};
+
+inline LegacyWebArchive BuildLegacyWebArchive(const std::string& payload)
+{
+    LegacyWebArchive archive;
+    ByteBuilder directory;
+    directory.U32(1).Str("level.sharedAssets").U32(0).U32(0);
+    const uint32_t dirSize = uint32_t(directory.bytes.size());
+    directory = ByteBuilder();
+    directory.U32(1).Str("level.sharedAssets").U32(dirSize).U32(uint32_t(payload.size()));
+    archive.data = directory.bytes;
+    archive.data.insert(archive.data.end(), payload.begin(), payload.end());
+
+    // The legacy LZMA form: 5 property bytes, an 8-byte size, then the stream.
+    const std::vector<uint8_t> lzma = EncodeLzmaBlock(archive.data.data(), archive.data.size());
+    if (lzma.size() <= 5)
+        return archive;
+    std::vector<uint8_t> stored(lzma.begin(), lzma.begin() + 5);
+    ByteBuilder size;
+    size.U64(archive.data.size());
+    stored.insert(stored.end(), size.bytes.begin(), size.bytes.end());
+    stored.insert(stored.end(), lzma.begin() + 5, lzma.end());
+
+    ByteBuilder header;
+    header.Str("QuarnWeb").U32(4).Str("5.x.x").Str("5.3.3f1").Zeros(16).U32(0).U32(0);
+    archive.headerSize = uint32_t(header.bytes.size() + 4 * 3 + 8 + 8);
+    header.U32(archive.headerSize).U32(1).U32(1).U32(uint32_t(stored.size())).U32(uint32_t(archive.data.size()));
+    header.U32(archive.headerSize + uint32_t(stored.size())).U32(0);
+    if (header.bytes.size() != archive.headerSize)
+        return archive;
+    header.Raw(stored.data(), stored.size());
+    archive.bytes = header.bytes;
+    return archive;
+}
