@@ -364,41 +364,21 @@ TEST_F(ArchiveConverterTest, LegacyWebContainerIsConvertedOnceItsDataIsIn)
 TEST_F(ArchiveConverterTest, LegacyRawContainerWaitsForItsDirectoryAndIsCopied)
 {
     const std::string first = PatternData(500, 4), second = "second-bytes";
-    ByteBuilder directory;
-    directory.U32(2).Str("CAB-x").U32(0).U32(0).Str("CAB-x.resource").U32(0).U32(0);
-    const uint32_t dirSize = uint32_t(directory.bytes.size());
-    directory = ByteBuilder();
-    directory.U32(2)
-        .Str("CAB-x")
-        .U32(dirSize)
-        .U32(uint32_t(first.size()))
-        .Str("CAB-x.resource")
-        .U32(dirSize + uint32_t(first.size()))
-        .U32(uint32_t(second.size()));
-    std::vector<uint8_t> data = directory.bytes;
-    data.insert(data.end(), first.begin(), first.end());
-    data.insert(data.end(), second.begin(), second.end());
-
-    ByteBuilder header;
-    header.Str("QuarnRaw").U32(3).Str("5.x.x").Str("5.3.3f1").U32(0);
-    const uint32_t headerSize = uint32_t(header.bytes.size() + 4 * 3 + 8 + 8);
-    header.U32(headerSize).U32(1).U32(1).U32(uint32_t(data.size())).U32(uint32_t(data.size()));
-    header.U32(headerSize + uint32_t(data.size())).U32(0);
-    ASSERT_EQ(header.bytes.size(), headerSize);
-    header.Raw(data.data(), data.size());
+    const LegacyRawArchive archive = BuildLegacyRawArchive(first, second);
+    ASSERT_FALSE(archive.bytes.empty());
 
     RecordingListener listener;
     listener.destination = folder / "raw-copy";
     listener.codec = kCompressionNone;
     ArchiveStorageConverter converter(&listener, false);
-    ASSERT_TRUE(FeedAll(converter, listener, header.bytes, 7));
+    ASSERT_TRUE(FeedAll(converter, listener, archive.bytes, 7));
     // The directory sits at the start of the data: the tables parse once it has arrived whole.
     EXPECT_EQ(listener.headerCalls, 1);
-    EXPECT_GE(listener.receivedAtHeader, size_t(headerSize + dirSize));
+    EXPECT_GE(listener.receivedAtHeader, size_t(archive.headerSize + archive.directorySize));
     EXPECT_EQ(listener.directoryCalls, 1);
     EXPECT_EQ(listener.nodeCount, 2u);
     uint32_t crc = 1;
     ASSERT_TRUE(converter.Finish(crc));
     EXPECT_EQ(crc, 0u);
-    EXPECT_TRUE(ReadWholeFile(listener.destination) == header.bytes);
+    EXPECT_TRUE(ReadWholeFile(listener.destination) == archive.bytes);
 }

@@ -273,31 +273,10 @@ TEST_F(ArchiveReaderTest, BlockThatDecodesToAnotherSizeFailsTheRead)
 TEST_F(ArchiveReaderTest, LegacyRawContainerReadsItsDirectoryAtOpen)
 {
     const std::string first = "first file", second = "second-bytes";
-    ByteBuilder directory;
-    directory.U32(2).Str("CAB-x").U32(0).U32(0).Str("CAB-x.resource").U32(0).U32(uint32_t(second.size()));
-    const uint32_t dirSize = uint32_t(directory.bytes.size());
-    // Fix the node offsets now that the directory size is known.
-    directory = ByteBuilder();
-    directory.U32(2)
-        .Str("CAB-x")
-        .U32(dirSize)
-        .U32(uint32_t(first.size()))
-        .Str("CAB-x.resource")
-        .U32(dirSize + uint32_t(first.size()))
-        .U32(uint32_t(second.size()));
-    std::vector<uint8_t> data = directory.bytes;
-    data.insert(data.end(), first.begin(), first.end());
-    data.insert(data.end(), second.begin(), second.end());
+    const LegacyRawArchive archive = BuildLegacyRawArchive(first, second);
+    ASSERT_FALSE(archive.bytes.empty());
 
-    ByteBuilder header;
-    header.Str("QuarnRaw").U32(3).Str("5.x.x").Str("5.3.3f1").U32(0);
-    const uint32_t headerSize = uint32_t(header.bytes.size() + 4 * 3 + 8 + 8);
-    header.U32(headerSize).U32(1).U32(1).U32(uint32_t(data.size())).U32(uint32_t(data.size()));
-    header.U32(headerSize + uint32_t(data.size())).U32(0);
-    ASSERT_EQ(header.bytes.size(), headerSize);
-    header.Raw(data.data(), data.size());
-
-    ArchiveStorageReader* reader = OpenReader(header.bytes);
+    ArchiveStorageReader* reader = OpenReader(archive.bytes);
     ASSERT_TRUE(reader->IsDirectoryKnown());
     ASSERT_EQ(reader->GetNodes().size(), 2u);
     EXPECT_EQ(reader->GetNodes()[0].flags, kArchiveNodeSerializedFile); // no extension

@@ -201,3 +201,43 @@ inline LegacyWebArchive BuildLegacyWebArchive(const std::string& payload)
     archive.bytes = header.bytes;
     return archive;
 }
+
+/// A legacy "QuarnRaw" container of one uncompressed block holding two files, "CAB-x" (`first`) and
+/// "CAB-x.resource" (`second`), after a directory at the start of the data.
+struct LegacyRawArchive
+{
+    std::vector<uint8_t> bytes;
+    uint32_t headerSize = 0;
+    uint32_t directorySize = 0;
+};
+
+inline LegacyRawArchive BuildLegacyRawArchive(const std::string& first, const std::string& second)
+{
+    LegacyRawArchive archive;
+    ByteBuilder directory;
+    directory.U32(2).Str("CAB-x").U32(0).U32(0).Str("CAB-x.resource").U32(0).U32(0);
+    archive.directorySize = uint32_t(directory.bytes.size());
+    // The node offsets follow the directory, whose size is known now.
+    directory = ByteBuilder();
+    directory.U32(2)
+        .Str("CAB-x")
+        .U32(archive.directorySize)
+        .U32(uint32_t(first.size()))
+        .Str("CAB-x.resource")
+        .U32(archive.directorySize + uint32_t(first.size()))
+        .U32(uint32_t(second.size()));
+    std::vector<uint8_t> data = directory.bytes;
+    data.insert(data.end(), first.begin(), first.end());
+    data.insert(data.end(), second.begin(), second.end());
+
+    ByteBuilder header;
+    header.Str("QuarnRaw").U32(3).Str("5.x.x").Str("5.3.3f1").U32(0);
+    archive.headerSize = uint32_t(header.bytes.size() + 4 * 3 + 8 + 8);
+    header.U32(archive.headerSize).U32(1).U32(1).U32(uint32_t(data.size())).U32(uint32_t(data.size()));
+    header.U32(archive.headerSize + uint32_t(data.size())).U32(0);
+    if (header.bytes.size() != archive.headerSize)
+        return archive;
+    header.Raw(data.data(), data.size());
+    archive.bytes = header.bytes;
+    return archive;
+}
