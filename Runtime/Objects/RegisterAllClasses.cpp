@@ -15,8 +15,11 @@
     X(Behaviour)         /* 8 */                                                                                       \
     X(GameManager)       /* 9 */                                                                                       \
     X(EditorExtension)   /* 18 */                                                                                      \
+    X(TextAsset)         /* 49 */                                                                                      \
     X(TagManager)        /* 78 */                                                                                      \
     X(DelayedCallManager) /* 98 */                                                                                     \
+    X(MonoBehaviour)     /* 114 */                                                                                     \
+    X(MonoScript)        /* 115 */                                                                                     \
     X(NamedObject)       /* 130 */                                                                                     \
     X(PreloadData)       /* 150 */                                                                                     \
     X(RectTransform)     /* 224 */

@@ -139,8 +139,6 @@ protected:
     {
         SerializedFileFixture::SetUp();
         Object::RegisterClass(FlagProbe::kClassID, 0, "FlagProbe", sizeof(FlagProbe), &ProduceProbe<FlagProbe>, false);
-        Object::RegisterClass(BehaviourProbe::kClassID, 0, "MonoBehaviour", sizeof(BehaviourProbe),
-                              &ProduceProbe<BehaviourProbe>, false);
         Object::InitializeAllClasses();
     }
     template <class Probe = FlagProbe> static Probe* NewProbe()
@@ -277,7 +275,8 @@ TEST_F(SerializedFileFixtures, StreamedReadsReportBytesLeftUnread)
     EXPECT_EQ(ObjectTests::CountCaptured(
                   "Mismatched serialization in the builtin class 'FlagProbe'. (Read 4 bytes but expected 8 bytes)"),
               1);
-    BehaviourProbe* behaviour = NewProbe<BehaviourProbe>();
+    // The script component class itself is registered; a probe reporting its ClassID stands in for it.
+    auto* behaviour = static_cast<BehaviourProbe*>(ProduceProbe<BehaviourProbe>(kMemBaseObject, kCreateObjectDefault));
     file->ReadObject(2, 1, true, stored, tolerant, *behaviour);
     EXPECT_EQ(behaviour->value, 3);
     EXPECT_EQ(ObjectTests::CountCaptured(

@@ -1,0 +1,74 @@
+// MonoBehaviour: the native component behind every script component. Its behaviour is a managed class,
+// named by its script asset (`m_Script`) or bound directly by class.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Objects/BaseBehaviourManager.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class MonoScript;
+
+class MonoBehaviour : public Behaviour
+{
+    QUARN_DECLARE_CLASS(MonoBehaviour, Behaviour)
+
+public:
+    MonoBehaviour(MemoryLabel label, ObjectCreationMode mode);
+    ~MonoBehaviour() override;
+
+    static const char* GetTypeString() { return kClassName; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    void TransferWrite(StreamBinaryWriter& writer) override;
+    void TransferRead(StreamBinaryReader& reader) override;
+    void TransferRemapReferences(ReferenceRemapper& remapper) override;
+    void TransferTypeTree(TypeTreeBuilder& builder) override;
+    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
+    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+
+    /// The game object's name, else the behaviour's own `m_Name`.
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+
+    /// Marks the behaviour as being destroyed; a second call only logs that it should not happen.
+    void OnWillDestroy() override;
+    /// True once the destroy notification has run.
+    bool IsDestroying() const { return m_IsDestroying; }
+
+    void RegisterWithManager() override;
+    void UnregisterFromManager() override;
+    void ReleaseBeforeDestroy() override;
+
+    /// The script asset; null when none or when it does not resolve.
+    MonoScript* GetScript() const;
+    /// Binds the script with this instance ID and its class.
+    void SetScriptByInstanceID(InstanceID scriptID);
+    /// Binds a class without a script asset.
+    void SetScriptClass(ScriptingClassPtr klass);
+    /// Takes the other behaviour's script when it resolves, else its class (used by cloning).
+    void CopyScriptFrom(const MonoBehaviour& other);
+    /// The managed class the behaviour runs; null when none.
+    ScriptingClassPtr GetScriptClass() const { return m_ScriptClass; }
+    /// The script's class name, else the bound class's name, else "".
+    std::string GetScriptClassName() const;
+    /// Namespace, "." and class name (the name alone in the global namespace); "" without a class.
+    std::string GetScriptFullClassName() const;
+
+    /// Tells the script that its behaviour is being unloaded; answers whether the script instance is
+    /// still alive afterwards.
+    static bool NotifyUnload(MonoBehaviour& behaviour);
+
+private:
+    PPtr<MonoScript> m_Script;
+    LabelledString m_Name;
+    ScriptingClassPtr m_ScriptClass = nullptr;
+    UpdateListNode m_UpdateNode;
+    UpdateListNode m_FixedUpdateNode;
+    UpdateListNode m_LateUpdateNode;
+    bool m_IsDestroying = false;
+};

@@ -1,0 +1,12 @@
+// Handles of the managed runtime as engine code passes them around: a managed class and a managed method.
+// Null means none; only the scripting layer looks inside them.
+#pragma once
+
+namespace tollan
+{
+struct Class;
+struct Method;
+} // namespace tollan
+
+using ScriptingClassPtr = tollan::Class*;
+using ScriptingMethodPtr = tollan::Method*;
