@@ -135,6 +135,9 @@ public:
     int32_t FindChild(const Transform* child) const;
     /// Removes the first occurrence of the child without notification.
     void RemoveChild(Transform* child);
+    /// Appends `child` and makes this its father, without notification or scene-root changes (cloning builds
+    /// the copied hierarchy so before the copies are awakened).
+    void AppendChildWithoutNotification(Transform* child);
 
     // Messages.
     void SendTransformChanged(uint32_t mask);

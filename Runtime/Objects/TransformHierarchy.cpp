@@ -121,6 +121,12 @@ void Transform::RemoveChild(Transform* child)
         EraseChildAt(size_t(index));
 }
 
+void Transform::AppendChildWithoutNotification(Transform* child)
+{
+    if (child != nullptr && m_Children.push_back(child))
+        child->m_Father = this;
+}
+
 // --- Hierarchy queries ---
 
 int32_t Transform::GetSiblingIndex() const
