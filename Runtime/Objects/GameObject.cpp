@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/LoadedObjectQueues.h"
 #include "Runtime/Objects/MessageHandlerTable.h"
 #include "Runtime/Objects/NativeMessages.h"
@@ -170,15 +171,12 @@ int32_t GameObject::CountComponentsDerivedFrom(ClassIDType classID) const
 
 Component* GameObject::FindConflictingComponent(ClassIDType classID) const
 {
-    const ComponentConflictQuery query = GetComponentConflictQuery();
-    if (query == nullptr)
-        return nullptr;
-    const dynamic_array<ClassIDType>* conflicts = query(classID);
-    if (conflicts == nullptr || conflicts->empty())
+    const ComponentClassSet& conflicts = GetComponentConflicts(classID);
+    if (conflicts.empty())
         return nullptr;
     for (const ComponentPair& entry : m_Components)
     {
-        for (ClassIDType conflict : *conflicts)
+        for (ClassIDType conflict : conflicts)
         {
             if (IsDerivedFromClassID(entry.classID, conflict))
                 return entry.component;
@@ -498,19 +496,8 @@ bool GameObject::WillHandleMessage(const MessageDescriptor& descriptor) const
 
 namespace
 {
-ComponentConflictQuery gConflictQuery = nullptr;
 ClassIDType gMaxComponentClassID = -1;
 } // namespace
-
-void SetComponentConflictQuery(ComponentConflictQuery query)
-{
-    gConflictQuery = query;
-}
-
-ComponentConflictQuery GetComponentConflictQuery()
-{
-    return gConflictQuery;
-}
 
 ClassIDType GetMaxComponentClassID()
 {

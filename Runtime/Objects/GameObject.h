@@ -26,12 +26,6 @@ struct ComponentPair
     Component* component;
 };
 
-/// The conflict list kept for a component class (adding components keeps it); null or empty for none.
-using ComponentConflictQuery = const dynamic_array<ClassIDType>* (*)(ClassIDType classID);
-/// Installs the conflict-list query used by FindConflictingComponent; null removes it.
-void SetComponentConflictQuery(ComponentConflictQuery query);
-ComponentConflictQuery GetComponentConflictQuery();
-
 /// Intrusive link of a game object into one of the two circular active-object lists. A list head is a link
 /// without owner.
 struct GameObjectListLink
@@ -83,7 +77,8 @@ public:
     Component* FindComponentOfExactClass(ClassIDType classID) const;
     Component* FindComponentDerivedFrom(ClassIDType classID) const;
     int32_t CountComponentsDerivedFrom(ClassIDType classID) const;
-    /// The first entry's component deriving from a class of the conflict list kept for `classID`.
+    /// The first entry's component, in list order, deriving from a class of the conflict set of `classID`
+    /// (GetComponentConflicts); null when the set is empty or nothing matches.
     Component* FindConflictingComponent(ClassIDType classID) const;
     /// Index of the entry holding the component, -1 when absent.
     int32_t GetComponentIndex(const Component* component) const;

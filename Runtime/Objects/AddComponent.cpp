@@ -1,0 +1,440 @@
+// Adding components: the decision procedure, production of one component and adding by name.
+#include "Runtime/Objects/AddComponent.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Objects/ClassInfo.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/ComponentRequirements.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/NativeMessages.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+using Quarn::Component;
+using Quarn::ComponentPair;
+using Quarn::GameObject;
+
+namespace
+{
+constexpr ClassIDType kTransformClassID = 4;
+constexpr ClassIDType kRectTransformClassID = 224;
+constexpr ClassIDType kMonoBehaviourClassID = 114;
+/// Hide flag of generated prefabs (flag word bit 17).
+constexpr uint32_t kHideFlagGeneratedPrefab = 8;
+constexpr char kEngineNamespace[] = "QuarnEngine";
+constexpr char kEngineNamePrefix[] = "QuarnEngine.";
+
+const char* ClassName(ClassIDType classID)
+{
+    return Object::ClassIDToClassName(classID);
+}
+
+void SetError(std::string* error, std::string text)
+{
+    if (error != nullptr)
+        *error = std::move(text);
+}
+
+bool IsAbstractClass(ClassIDType classID)
+{
+    const ClassInfo* info = Object::FindClassInfo(classID);
+    return info != nullptr && info->isAbstract;
+}
+
+bool PendingHasClassDerivedFrom(const ComponentAddList& pending, ClassIDType classID)
+{
+    for (const ComponentAddEntry& entry : pending)
+    {
+        if (IsDerivedFromClassID(entry.classID, classID))
+            return true;
+    }
+    return false;
+}
+
+ScriptingClassPtr ManagedClassForClassID(ClassIDType classID)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->GetManagedClassForClassID(classID) : nullptr;
+}
+
+MonoScript* FindScriptForClass(ScriptingClassPtr klass)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->FindScriptForClass(klass) : nullptr;
+}
+
+/// The message of a script whose compile status forbids adding it.
+std::string ScriptStatusMessage(const MonoScript& script, int32_t status)
+{
+    const char* name = script.GetName();
+    if (status == -3)
+        return FormatString("Can't add script behaviour %s. The scripts file name does not match the name of the "
+                            "class defined in the script!",
+                            name);
+    if (script.IsEditorScript())
+        return FormatString("Can't add script behaviour %s because it is an editor script. To attach a script it "
+                            "needs to be outside the 'Editor' folder.",
+                            name);
+    switch (status)
+    {
+    case -5:
+        return FormatString("Can't add script behaviour %s. The script can't be an interface!", name);
+    case -4:
+        return FormatString("Can't add script behaviour %s. The script class can't be abstract!", name);
+    case -1:
+        return FormatString("Script %s has not finished compilation yet. Please wait until compilation of the "
+                            "script has finished and try again.",
+                            name);
+    case -6:
+        return FormatString("Can't add script behaviour %s. Generic MonoBehaviours are not supported!", name);
+    default:
+        return FormatString("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!", name);
+    }
+}
+
+/// Refuses a second script of a class whose attributes disallow several on one game object.
+bool CheckScriptSingleInclusion(const GameObject& go, ScriptingClassPtr scriptClass, std::string* error)
+{
+    ScriptingClassPtr single = GetParentTypeDisallowingMultipleInclusion(scriptClass);
+    if (single == nullptr)
+        return true;
+    for (const ComponentPair& entry : go.GetComponentList())
+    {
+        if (entry.component == nullptr || !IsDerivedFromClassID(entry.classID, kMonoBehaviourClassID))
+            continue;
+        const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(entry.component);
+        ScriptingClassPtr existing = behaviour != nullptr ? behaviour->GetScriptClass() : nullptr;
+        if (existing == nullptr || !IsScriptingClassSubclassOf(existing, single))
+            continue;
+        if (existing == single)
+            SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                                         GetScriptingClassName(scriptClass), go.GetName(),
+                                         GetScriptingClassName(existing)));
+        else
+            SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!\n"
+                                         "A GameObject can only contain one '%s' component.",
+                                         GetScriptingClassName(scriptClass), go.GetName(),
+                                         GetScriptingClassName(existing), GetScriptingClassName(single)));
+        return false;
+    }
+    return true;
+}
+
+/// True when a class accepted in this request or a component already present is of the managed class.
+bool IsScriptRequirementSatisfied(const GameObject& go, const ComponentAddList& pending, ScriptingClassPtr required)
+{
+    for (const ComponentAddEntry& entry : pending)
+    {
+        ScriptingClassPtr klass = entry.scriptClass != nullptr ? entry.scriptClass : ManagedClassForClassID(entry.classID);
+        if (klass != nullptr && IsScriptingClassSubclassOf(klass, required))
+            return true;
+    }
+    for (const ComponentPair& entry : go.GetComponentList())
+    {
+        if (entry.component != nullptr && IsComponentOfScriptClass(*entry.component, required))
+            return true;
+    }
+    return false;
+}
+
+/// Collects the components the script class's attributes require.
+bool CollectScriptRequirements(GameObject* go, ScriptingClassPtr scriptClass, ComponentAddList& toAdd,
+                               ComponentAddList& pending, std::string* error)
+{
+    ScriptingObjectPtr required = GetRequiredComponents(scriptClass);
+    const int32_t count = GetScriptingArrayLength(required);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptingClassPtr klass = GetScriptingClassFromSystemType(GetScriptingArrayElement(required, i));
+        if (klass == nullptr || IsScriptRequirementSatisfied(*go, pending, klass))
+            continue;
+
+        ClassIDType classID = -1;
+        ScriptingClassPtr addClass = nullptr;
+        const ClassIDType nativeID = StrICmp(GetScriptingClassNamespace(klass), kEngineNamespace) == 0
+                                         ? Object::ClassNameToClassID(GetScriptingClassName(klass))
+                                         : -1;
+        if (nativeID != -1 && IsDerivedFromClassID(nativeID, Component::kClassID))
+            classID = nativeID;
+        else
+        {
+            // A script class: only one that has a script can be added.
+            if (FindScriptForClass(klass) == nullptr)
+                continue;
+            classID = kMonoBehaviourClassID;
+            addClass = klass;
+        }
+        if (!CanAutoAddRequiredComponent(go, classID, error) ||
+            !CollectComponentsToAdd(go, classID, addClass, toAdd, pending, error))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CanAddComponent(const GameObject* go, ClassIDType classID)
+{
+    if (go == nullptr)
+        return false;
+    if (go->FindComponentDerivedFrom(classID) != nullptr && !DoesComponentAllowMultiple(classID))
+        return false;
+    return go->FindConflictingComponent(classID) == nullptr;
+}
+
+bool CanAutoAddRequiredComponent(const GameObject* go, ClassIDType classID, std::string* error)
+{
+    if (!IsAbstractClass(classID))
+        return true;
+    if (error != nullptr)
+    {
+        dynamic_array<ClassIDType> concrete(kMemTempAlloc);
+        Object::FindDerivedClassIDs(classID, concrete, true);
+        std::string list;
+        for (size_t i = 0; i < concrete.size(); ++i)
+        {
+            if (i != 0)
+                list += " or ";
+            list += FormatString("'%s'", ClassName(concrete[i]));
+        }
+        *error = FormatString("Adding component failed. Add required component of type %s to the game object '%s' "
+                              "first.",
+                              list.c_str(), go != nullptr ? go->GetName() : "");
+    }
+    return false;
+}
+
+bool CollectComponentsToAdd(GameObject* go, ClassIDType classID, ScriptingClassPtr scriptClass, ComponentAddList& toAdd,
+                            ComponentAddList& pending, std::string* error)
+{
+    if (go == nullptr)
+        return false;
+    if (go->IsBeingDestroyed())
+    {
+        SetError(error, "Can't add component to object that is being destroyed.");
+        return false;
+    }
+    const char* className = ClassName(classID);
+    if (!IsDerivedFromClassID(classID, Component::kClassID))
+    {
+        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", className));
+        return false;
+    }
+    if (Component* existing = go->FindConflictingComponent(classID))
+    {
+        SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the existing '%s' "
+                                     "derived component!",
+                                     className, go->GetName(), Object::GetClassName(existing)));
+        return false;
+    }
+    const ComponentClassSet& conflicts = GetComponentConflicts(classID);
+    for (const ComponentAddEntry& entry : pending)
+    {
+        for (ClassIDType conflict : conflicts)
+        {
+            if (!IsDerivedFromClassID(entry.classID, conflict))
+                continue;
+            SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the '%s' derived "
+                                         "component!",
+                                         className, go->GetName(), ClassName(conflict)));
+            return false;
+        }
+    }
+    if (!CanAddComponent(go, classID))
+    {
+        SetError(error, FormatString("Can't add component '%s' to %s because such a component is already added to the "
+                                     "game object!",
+                                     className, go->GetName()));
+        return false;
+    }
+    if (go->IsPersistent() && (go->GetHideFlags() & kHideFlagGeneratedPrefab) != 0)
+    {
+        SetError(error, FormatString("Can't add component '%s' to %s because the game object is a generated prefab "
+                                     "and can only be modified through an AssetPostprocessor.",
+                                     className, go->GetName()));
+        return false;
+    }
+    if (IsAbstractClass(classID))
+    {
+        SetError(error, FormatString("Cannot add component of type '%s' because it is abstract. Add component of type "
+                                     "that is derived from '%s' instead.",
+                                     className, className));
+        return false;
+    }
+
+    if (!pending.push_back(ComponentAddEntry{classID, scriptClass}))
+        return false;
+
+    // The set may be referred to while the recursion queries other classes; the tables keep it in place.
+    const ComponentClassSet& requirements = GetComponentRequirements(classID);
+    for (size_t i = 0; i < requirements.size(); ++i)
+    {
+        const ClassIDType required = requirements[i];
+        if (go->FindComponentDerivedFrom(required) != nullptr || PendingHasClassDerivedFrom(pending, required))
+            continue;
+        if (!CanAutoAddRequiredComponent(go, required, error) ||
+            !CollectComponentsToAdd(go, required, nullptr, toAdd, pending, error))
+            return false;
+    }
+
+    if (classID == kMonoBehaviourClassID && scriptClass != nullptr)
+    {
+        if (MonoScript* script = FindScriptForClass(scriptClass))
+        {
+            const int32_t status = script->GetCompileStatus();
+            if (status != 0)
+            {
+                SetError(error, ScriptStatusMessage(*script, status));
+                return false;
+            }
+        }
+        if (!CheckScriptSingleInclusion(*go, scriptClass, error))
+            return false;
+        if (!CollectScriptRequirements(go, scriptClass, toAdd, pending, error))
+            return false;
+    }
+
+    return toAdd.push_back(ComponentAddEntry{classID, scriptClass});
+}
+
+Component* ProduceAndAddComponent(GameObject* go, ClassIDType classID, ScriptingClassPtr scriptClass, MonoScript* script,
+                                  std::string* error)
+{
+    if (go == nullptr)
+        return nullptr;
+    if (classID == kTransformClassID && go->FindComponentOfExactClass(kTransformClassID) != nullptr)
+    {
+        SetError(error, FormatString("Can't add a %s component because one is already added.", ClassName(classID)));
+        return nullptr;
+    }
+
+    Object* produced = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    Component* component = dynamic_cast<Component*>(produced);
+    if (component == nullptr)
+    {
+        if (produced != nullptr)
+            Object::DeleteObject(produced);
+        SetError(error, FormatString("Can't add component because the component '%s' can't be produced.",
+                                     ClassName(classID)));
+        return nullptr;
+    }
+    const InstanceID componentID = component->GetInstanceID();
+
+    component->Reset();
+    go->AddComponentInternal(component);
+
+    if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(component))
+    {
+        if (script != nullptr)
+            behaviour->SetScriptByInstanceID(script->GetInstanceID());
+        else
+            behaviour->SetScriptClass(scriptClass);
+        // Script code run by the binding may have destroyed the component.
+        if (Object::FindInstanceIDInMap(componentID) != component)
+            return nullptr;
+    }
+
+    component->Reset();
+    component->ResetFromContext();
+
+    if (classID == kTransformClassID || classID == kRectTransformClassID)
+    {
+        go->EnsureUniqueTransform(classID == kTransformClassID, true);
+        // Merging keeps one transform; when that is not the new one, the new one is gone.
+        if (Object::FindInstanceIDInMap(componentID) != component)
+            return nullptr;
+    }
+
+    MessageArgument argument = MessageArgument::FromPointer(component, Component::kClassID);
+    go->SendNativeMessage(kOnDidAddComponent, argument);
+
+    component->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    return component;
+}
+
+Component* ProduceAndAddComponent(GameObject* go, ClassIDType classID, ScriptingClassPtr scriptClass, std::string* error)
+{
+    MonoScript* script = scriptClass != nullptr ? FindScriptForClass(scriptClass) : nullptr;
+    return ProduceAndAddComponent(go, classID, scriptClass, script, error);
+}
+
+Component* AddComponent(GameObject* go, ClassIDType classID, ScriptingClassPtr scriptClass, std::string* error)
+{
+    if (go == nullptr)
+        return nullptr;
+    ComponentAddList toAdd(kMemTempAlloc);
+    ComponentAddList pending(kMemTempAlloc);
+    if (!CollectComponentsToAdd(go, classID, scriptClass, toAdd, pending, error) || toAdd.empty())
+        return nullptr;
+
+    Component* component = nullptr;
+    for (const ComponentAddEntry& entry : toAdd)
+    {
+        std::string creationError;
+        component = ProduceAndAddComponent(go, entry.classID, entry.scriptClass, error != nullptr ? &creationError : nullptr);
+        if (error != nullptr && !creationError.empty())
+            *error += creationError;
+    }
+    return component;
+}
+
+Component* AddComponentByName(GameObject* go, const char* name, std::string* error)
+{
+    if (go == nullptr || name == nullptr)
+        return nullptr;
+    constexpr size_t kPrefixLength = sizeof(kEngineNamePrefix) - 1;
+    if (std::strncmp(name, kEngineNamePrefix, kPrefixLength) == 0)
+        name += kPrefixLength;
+
+    const ClassIDType classID = Object::ClassNameToClassID(name);
+    if (classID != -1 && IsDerivedFromClassID(classID, Component::kClassID))
+        return AddComponent(go, classID, nullptr, error);
+
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (MonoScript* script = manager != nullptr ? manager->FindScriptForClassName(name) : nullptr)
+        return AddComponent(go, kMonoBehaviourClassID, script->GetClass(), error);
+
+    if (classID == -1)
+        SetError(error, FormatString("Can't add component because class '%s' doesn't exist!", name));
+    else
+        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", name));
+    return nullptr;
+}
+
+void AddComponentsV(GameObject* go, const char* first, va_list names)
+{
+    for (const char* name = first; name != nullptr; name = va_arg(names, const char*))
+    {
+        std::string error;
+        if (AddComponentByName(go, name, &error) == nullptr)
+            ErrorString(error);
+    }
+}
+
+void AddComponents(GameObject* go, const char* first, ...)
+{
+    if (first == nullptr)
+        return;
+    va_list names;
+    va_start(names, first);
+    AddComponentsV(go, first, names);
+    va_end(names);
+}
+
+bool IsComponentOfScriptClass(const Component& component, ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return false;
+    ScriptingClassPtr own = nullptr;
+    if (const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(&component))
+        own = behaviour->GetScriptClass();
+    else
+        own = ManagedClassForClassID(component.GetDynamicClassID());
+    return own != nullptr && IsScriptingClassSubclassOf(own, klass);
+}
