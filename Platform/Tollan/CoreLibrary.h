@@ -1,0 +1,73 @@
+// The core library image "mscorlib.dll": the classes the runtime itself relies on, made on first use.
+#pragma once
+
+namespace tollan
+{
+class Class;
+class Method;
+
+/// Classes of the core library, all in namespace "System" unless noted.
+struct CoreClasses
+{
+    Class* object;
+    Class* valueType;
+    Class* enumClass;
+    Class* voidClass;
+    Class* boolean;
+    Class* charClass;
+    Class* sbyte;
+    Class* byte;
+    Class* int16;
+    Class* uint16;
+    Class* int32;
+    Class* uint32;
+    Class* int64;
+    Class* uint64;
+    Class* single;
+    Class* doubleClass;
+    Class* intPtr;
+    Class* uintPtr;
+    Class* string;
+    Class* array;
+    Class* type;
+    Class* attribute;
+    Class* delegate;
+    Class* multicastDelegate;
+    Class* dateTime;
+    Class* iDisposable;
+    Class* iEnumerable;       ///< System.Collections
+    Class* iEnumerator;       ///< System.Collections
+    Class* iCollection;       ///< System.Collections
+    Class* iList;             ///< System.Collections
+    Class* iDictionary;       ///< System.Collections
+    Class* arrayList;         ///< System.Collections
+    Class* hashtable;         ///< System.Collections
+    Class* genericList;       ///< System.Collections.Generic "List`1", a generic definition
+
+    Class* exception;
+    Class* systemException;
+    Class* applicationException;
+    Class* argumentException;
+    Class* argumentNullException;
+    Class* argumentOutOfRangeException;
+    Class* arithmeticException;
+    Class* divideByZeroException;
+    Class* overflowException;
+    Class* indexOutOfRangeException;
+    Class* invalidCastException;
+    Class* invalidOperationException;
+    Class* nullReferenceException;
+    Class* notSupportedException;
+    Class* notImplementedException;
+    Class* outOfMemoryException;
+    Class* memberAccessException;
+    Class* missingMemberException;
+    Class* missingMethodException;
+    Class* targetParameterCountException; ///< System.Reflection
+
+    Method* objectFinalize;   ///< System.Object.Finalize, which does nothing
+};
+
+/// The core classes; the first call builds the core library (start-up thread).
+const CoreClasses& GetCoreClasses();
+} // namespace tollan

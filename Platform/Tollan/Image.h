@@ -1,0 +1,28 @@
+// Images (the metadata of one assembly file) and the assemblies opened from them. Images are registered
+// at start-up; opening an assembly finds the registered image of that file name.
+#pragma once
+
+namespace tollan
+{
+class Assembly;
+class Domain;
+class Image;
+
+/// Registers an empty image for a file name such as "Game.dll"; null when the name is empty or taken.
+/// Start-up only, on one thread.
+Image* RegisterImage(const char* fileName);
+/// The registered image of that file name; null when absent.
+Image* FindImage(const char* fileName);
+
+/// The core library image "mscorlib.dll" (System.Object, String, the exceptions...).
+Image* GetCoreImage();
+
+/// The assembly of a registered image file name in the domain; null when absent or for null arguments.
+Assembly* OpenAssembly(Domain* domain, const char* fileName);
+Image* GetAssemblyImage(const Assembly* assembly);
+
+/// The image's file name ("QuarnEngine.dll"); "" for null.
+const char* GetImageFileName(const Image* image);
+/// The assembly name: the file name without its ".dll" or ".exe" extension ("QuarnEngine"); "" for null.
+const char* GetImageName(const Image* image);
+} // namespace tollan

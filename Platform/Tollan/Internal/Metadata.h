@@ -1,0 +1,143 @@
+// Inner records of the runtime's metadata. Only the runtime's own sources read them; every other user goes
+// through the query functions of Class.h, Method.h, Field.h, Type.h and Image.h.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Field.h"
+#include "Platform/Tollan/Image.h"
+#include "Platform/Tollan/Invoker.h"
+#include "Platform/Tollan/Method.h"
+#include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Type.h"
+
+namespace tollan
+{
+class Type
+{
+public:
+    Class* klass = nullptr;
+    int32_t kind = 0;
+    bool byRef = false;
+    /// System.Type object, made on first use.
+    std::atomic<Object*> typeObject{nullptr};
+};
+
+class Field
+{
+public:
+    std::string name;
+    Class* klass = nullptr;
+    const Type* type = nullptr;
+    uint32_t flags = 0;
+    int32_t offset = 0;
+    std::vector<Class*> attributes;
+};
+
+class Method
+{
+public:
+    std::string name;
+    Class* klass = nullptr;
+    uint32_t flags = 0;
+    bool genericDefinition = false;
+    std::vector<const Type*> params;
+    const Type* returnType = nullptr;
+    InvokerFunction invoker = nullptr;
+    alignas(16) unsigned char callable[16] = {};
+    std::vector<Class*> attributes;
+};
+
+/// Layout facts the collector side needs, worked out once per class at its first use.
+struct ClassLayout
+{
+    /// Offsets of reference slots: inside an instance for reference classes (header counted), inside the
+    /// raw value data for value classes; value-type fields are flattened in.
+    std::vector<int32_t> referenceOffsets;
+    /// The class's override of System.Object.Finalize, when it has one.
+    const Method* finalizer = nullptr;
+};
+
+class Class
+{
+public:
+    Image* image = nullptr;
+    std::string name;
+    std::string nameSpace;
+    Class* parent = nullptr;
+    Class* declaring = nullptr;
+    uint32_t flags = 0;
+    int32_t instanceSize = kObjectHeaderSize;
+    bool instanceSizeSet = false;
+    /// Alignment of a value of the class inside a field or an array element.
+    int32_t alignment = 8;
+    bool valueType = false;
+    bool isEnum = false;
+    bool genericDefinition = false;
+    bool genericInstance = false;
+    Class* genericDefinitionClass = nullptr;
+    std::vector<Class*> genericArguments;
+    /// Array classes: element class and rank. Enumerations: the underlying class in enumUnderlying.
+    Class* elementClass = nullptr;
+    int32_t rank = 0;
+    Class* enumUnderlying = nullptr;
+    std::vector<Class*> interfaces;
+    std::vector<Class*> attributes;
+    std::vector<Field*> fields;
+    std::vector<Method*> methods;
+    std::vector<std::unique_ptr<Field>> ownedFields;
+    std::vector<std::unique_ptr<Method>> ownedMethods;
+    void* staticData = nullptr;
+    int32_t staticSize = 0;
+    Type type;
+    Type byRefType;
+
+    /// Array classes made from this element class, by rank (guarded by the array-class lock).
+    std::vector<std::pair<int32_t, Class*>> arrayClasses;
+
+    std::once_flag layoutOnce;
+    ClassLayout layout;
+};
+
+class Assembly
+{
+public:
+    Image* image = nullptr;
+};
+
+class Image
+{
+public:
+    std::string fileName;
+    std::string name;
+    std::unique_ptr<Assembly> assembly;
+    std::vector<std::unique_ptr<Class>> classes;
+    std::unordered_map<std::string, Class*> byName;
+};
+
+/// Key of a class in its image's name table.
+std::string ClassKey(const char* nameSpace, const char* name);
+
+/// Makes a class owned by `image` (listed by name when `listed`), its two types set up; the image may be
+/// null for runtime-made classes (arrays), which then live for the process.
+Class* CreateClass(Image* image, const char* nameSpace, const char* name, bool listed);
+
+/// True when the pointer is a class the runtime made (any thread).
+bool IsKnownClass(const Class* klass);
+
+/// Storage bytes of a value of the type in a field or an array element.
+int32_t TypeStorageSize(const Type* type);
+/// True when a value of the type is a managed reference.
+bool IsReferenceType(const Type* type);
+
+/// The layout facts of a class, worked out on first use (any thread).
+const ClassLayout& GetClassLayout(Class* klass);
+} // namespace tollan

@@ -1,0 +1,55 @@
+#include "Platform/Tollan/InternalCalls.h"
+
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+
+#include "Platform/Tollan/Log.h"
+
+namespace tollan
+{
+namespace
+{
+struct CallTable
+{
+    std::shared_mutex mutex;
+    std::unordered_map<std::string, InternalCallFunction> functions;
+};
+
+CallTable& Table()
+{
+    static CallTable* table = new CallTable;
+    return *table;
+}
+} // namespace
+
+void RegisterInternalCall(const char* name, InternalCallFunction function)
+{
+    if (name == nullptr || name[0] == '\0' || function == nullptr)
+    {
+        LogError("internal call \"%s\" refused: it needs a name and a function", name != nullptr ? name : "(null)");
+        return;
+    }
+    CallTable& table = Table();
+    std::unique_lock<std::shared_mutex> lock(table.mutex);
+    table.functions[name] = function;
+}
+
+InternalCallFunction FindInternalCall(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    CallTable& table = Table();
+    std::shared_lock<std::shared_mutex> lock(table.mutex);
+    auto found = table.functions.find(name);
+    if (found != table.functions.end())
+        return found->second;
+    const char* parenthesis = std::strchr(name, '(');
+    if (parenthesis == nullptr)
+        return nullptr;
+    found = table.functions.find(std::string(name, static_cast<size_t>(parenthesis - name)));
+    return found != table.functions.end() ? found->second : nullptr;
+}
+} // namespace tollan

@@ -1,0 +1,341 @@
+// The generated calls behind managed methods: from a C++ member function or plain function, templates make
+// the function that unpacks the runtime's argument pointers, calls it and boxes its result.
+//
+// Argument conventions (the runtime's invoke): a value-type argument is the address of its value; a
+// reference argument is the reference itself; a by-reference argument is the address of the variable.
+// C++ parameter types map as: arithmetic, enum and struct values (also const T&) -> value arguments;
+// U* with U derived from Object -> references; U** with U derived from Object, and T* of a value T ->
+// by-reference arguments; void* -> an IntPtr value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/String.h"
+
+namespace tollan
+{
+class Method;
+class Type;
+
+/// The generated call stored in a method: `callable` holds the C++ function, `arguments` one pointer per parameter.
+using InvokerFunction = Object* (*)(const void* callable, const Method* method, Object* target,
+                                    void* const* arguments);
+
+const Type* GetClassType(const Class* klass);
+const Type* GetClassByRefType(const Class* klass);
+Class* GetMethodReturnClass(const Method* method);
+[[noreturn]] void RaiseNullArgument(const Method* method, int32_t index);
+
+namespace invoke_detail
+{
+/// What a C++ parameter or result is on the managed side.
+enum class Shape : uint8_t
+{
+    kValue,
+    kReference,
+    kByRef,
+};
+
+template <class T>
+concept HasManagedClass = requires {
+    { T::ManagedClass() } -> std::convertible_to<Class*>;
+};
+
+template <class T>
+constexpr bool kIsManagedObject = std::is_class_v<T> && std::is_base_of_v<Object, T>;
+
+/// The managed class a C++ value or object type stands for; null when it cannot be told (the method's
+/// parameter and return types must then be given explicitly).
+template <class T>
+Class* DeducedClass()
+{
+    using U = std::remove_cv_t<T>;
+    const CoreClasses& core = GetCoreClasses();
+    if constexpr (HasManagedClass<U>)
+        return U::ManagedClass();
+    else if constexpr (std::is_same_v<U, bool>)
+        return core.boolean;
+    else if constexpr (std::is_same_v<U, char16_t>)
+        return core.charClass;
+    else if constexpr (std::is_same_v<U, float>)
+        return core.single;
+    else if constexpr (std::is_same_v<U, double>)
+        return core.doubleClass;
+    else if constexpr (std::is_same_v<U, char>)
+        return nullptr;
+    else if constexpr (std::is_integral_v<U>)
+    {
+        constexpr bool kSigned = std::is_signed_v<U>;
+        if constexpr (sizeof(U) == 1)
+            return kSigned ? core.sbyte : core.byte;
+        else if constexpr (sizeof(U) == 2)
+            return kSigned ? core.int16 : core.uint16;
+        else if constexpr (sizeof(U) == 4)
+            return kSigned ? core.int32 : core.uint32;
+        else
+            return kSigned ? core.int64 : core.uint64;
+    }
+    else if constexpr (std::is_same_v<U, Object>)
+        return core.object;
+    else if constexpr (std::is_same_v<U, String>)
+        return core.string;
+    else if constexpr (std::is_same_v<U, Array>)
+        return core.array;
+    else
+        return nullptr;
+}
+
+/// How one C++ parameter type is read from its argument pointer.
+template <class A>
+struct Arg
+{
+    using V = std::remove_cvref_t<A>;
+    static_assert(std::is_trivially_copyable_v<V>, "value parameters must be trivially copyable");
+    static constexpr Shape kShape = Shape::kValue;
+    static constexpr std::size_t kSize = sizeof(V);
+    static const Type* DeducedType() { return GetClassType(DeducedClass<V>()); }
+    static const V& Read(void* p) { return *static_cast<const V*>(p); }
+};
+
+template <class U>
+struct Arg<U*>
+{
+    static constexpr Shape kShape = kIsManagedObject<std::remove_cv_t<U>> ? Shape::kReference
+                                    : std::is_void_v<U>                    ? Shape::kValue
+                                                                           : Shape::kByRef;
+    static constexpr std::size_t kSize = sizeof(void*);
+    static const Type* DeducedType()
+    {
+        if constexpr (kIsManagedObject<std::remove_cv_t<U>>)
+            return GetClassType(DeducedClass<U>());
+        else if constexpr (std::is_void_v<U>)
+            return GetClassType(GetCoreClasses().intPtr);
+        else if constexpr (std::is_pointer_v<U> && kIsManagedObject<std::remove_cv_t<std::remove_pointer_t<U>>>)
+            return GetClassByRefType(DeducedClass<std::remove_pointer_t<U>>());
+        else
+            return GetClassByRefType(DeducedClass<U>());
+    }
+    static U* Read(void* p)
+    {
+        if constexpr (kIsManagedObject<std::remove_cv_t<U>>)
+            return static_cast<U*>(static_cast<Object*>(p));
+        else if constexpr (std::is_void_v<U>)
+            return *static_cast<U**>(p);
+        else
+            return static_cast<U*>(p);
+    }
+};
+
+/// A non-const C++ reference is a by-reference argument; a const one reads like a value.
+template <class U>
+struct Arg<U&>
+{
+    static constexpr Shape kShape = Shape::kByRef;
+    static constexpr std::size_t kSize = sizeof(void*);
+    static const Type* DeducedType()
+    {
+        if constexpr (std::is_pointer_v<U> && kIsManagedObject<std::remove_cv_t<std::remove_pointer_t<U>>>)
+            return GetClassByRefType(DeducedClass<std::remove_pointer_t<U>>());
+        else
+            return GetClassByRefType(DeducedClass<U>());
+    }
+    static U& Read(void* p) { return *static_cast<U*>(p); }
+};
+
+template <class U>
+struct Arg<const U&> : Arg<U>
+{
+};
+
+/// Result boxing.
+template <class R>
+Object* Result(const Method* method, R&& value)
+{
+    using V = std::remove_cvref_t<R>;
+    if constexpr (std::is_pointer_v<V> && kIsManagedObject<std::remove_cv_t<std::remove_pointer_t<V>>>)
+        return static_cast<Object*>(const_cast<std::remove_cv_t<std::remove_pointer_t<V>>*>(value));
+    else
+    {
+        static_assert(std::is_trivially_copyable_v<V>, "results must be references or trivially copyable values");
+        Class* returnClass = GetMethodReturnClass(method);
+        const V copy = value;
+        return Box(returnClass, &copy);
+    }
+}
+
+template <class R>
+constexpr Shape ResultShape()
+{
+    using V = std::remove_cvref_t<R>;
+    if constexpr (std::is_pointer_v<V> && kIsManagedObject<std::remove_cv_t<std::remove_pointer_t<V>>>)
+        return Shape::kReference;
+    else
+        return Shape::kValue;
+}
+
+template <class R>
+const Type* DeducedResultType()
+{
+    using V = std::remove_cvref_t<R>;
+    if constexpr (std::is_void_v<V>)
+        return GetClassType(GetCoreClasses().voidClass);
+    else if constexpr (std::is_pointer_v<V>)
+        return Arg<V>::DeducedType();
+    else
+        return GetClassType(DeducedClass<V>());
+}
+
+/// Raises System.ArgumentNullException when a value or by-reference argument pointer is null.
+template <class A>
+inline void CheckArgument(const Method* method, void* p, int32_t index)
+{
+    if constexpr (Arg<A>::kShape != Shape::kReference)
+    {
+        if (p == nullptr)
+            RaiseNullArgument(method, index);
+    }
+}
+
+template <class F>
+F LoadCallable(const void* callable)
+{
+    F function;
+    std::memcpy(&function, callable, sizeof(F));
+    return function;
+}
+
+template <class F, class C, class R, class... A>
+struct MemberCall
+{
+    template <std::size_t... I>
+    static Object* Call(const void* callable, const Method* method, Object* target, void* const* arguments,
+                        std::index_sequence<I...>)
+    {
+        (CheckArgument<A>(method, arguments[I], static_cast<int32_t>(I)), ...);
+        F function = LoadCallable<F>(callable);
+        C* self = static_cast<C*>(target);
+        if constexpr (std::is_void_v<R>)
+        {
+            (self->*function)(Arg<A>::Read(arguments[I])...);
+            return nullptr;
+        }
+        else
+            return Result<R>(method, (self->*function)(Arg<A>::Read(arguments[I])...));
+    }
+    static Object* Invoke(const void* callable, const Method* method, Object* target, void* const* arguments)
+    {
+        return Call(callable, method, target, arguments, std::index_sequence_for<A...>{});
+    }
+};
+
+template <class F, class R, class... A>
+struct StaticCall
+{
+    template <std::size_t... I>
+    static Object* Call(const void* callable, const Method* method, void* const* arguments, std::index_sequence<I...>)
+    {
+        (CheckArgument<A>(method, arguments[I], static_cast<int32_t>(I)), ...);
+        F function = LoadCallable<F>(callable);
+        if constexpr (std::is_void_v<R>)
+        {
+            function(Arg<A>::Read(arguments[I])...);
+            return nullptr;
+        }
+        else
+            return Result<R>(method, function(Arg<A>::Read(arguments[I])...));
+    }
+    static Object* Invoke(const void* callable, const Method* method, Object*, void* const* arguments)
+    {
+        return Call(callable, method, arguments, std::index_sequence_for<A...>{});
+    }
+};
+
+/// What the method builder learns from one C++ function.
+struct Signature
+{
+    static constexpr int kMaxParams = 16;
+    InvokerFunction invoker = nullptr;
+    bool instance = false;
+    /// The C++ class of an instance method's `this`; null when it is System.Object or cannot be told.
+    Class* (*selfClass)() = nullptr;
+    int32_t paramCount = 0;
+    Shape paramShapes[kMaxParams] = {};
+    uint32_t paramSizes[kMaxParams] = {};
+    const Type* paramTypes[kMaxParams] = {};
+    bool hasResult = false;
+    Shape resultShape = Shape::kValue;
+    uint32_t resultSize = 0;
+    const Type* resultType = nullptr;
+};
+
+template <class R, class... A>
+void FillSignature(Signature& signature)
+{
+    static_assert(sizeof...(A) <= Signature::kMaxParams, "too many parameters");
+    signature.paramCount = static_cast<int32_t>(sizeof...(A));
+    int32_t index = 0;
+    ((signature.paramShapes[index] = Arg<A>::kShape, signature.paramSizes[index] = Arg<A>::kSize,
+      signature.paramTypes[index] = Arg<A>::DeducedType(), ++index),
+     ...);
+    signature.hasResult = !std::is_void_v<R>;
+    if constexpr (!std::is_void_v<R>)
+    {
+        signature.resultShape = ResultShape<R>();
+        signature.resultSize = sizeof(std::remove_cvref_t<R>);
+    }
+    signature.resultType = DeducedResultType<R>();
+}
+
+template <class F>
+struct FunctionTraits;
+
+#define TOLLAN_MEMBER_TRAITS(QUALIFIERS)                                                                          \
+    template <class R, class C, class... A>                                                                       \
+    struct FunctionTraits<R (C::*)(A...) QUALIFIERS>                                                              \
+    {                                                                                                             \
+        using Function = R (C::*)(A...) QUALIFIERS;                                                               \
+        static_assert(kIsManagedObject<C>, "instance methods belong to structs derived from tollan::Object");     \
+        static void Fill(Signature& signature)                                                                    \
+        {                                                                                                         \
+            FillSignature<R, A...>(signature);                                                                    \
+            signature.instance = true;                                                                            \
+            signature.invoker = &MemberCall<Function, C, R, A...>::Invoke;                                        \
+            if constexpr (HasManagedClass<C>)                                                                     \
+                signature.selfClass = &C::ManagedClass;                                                           \
+        }                                                                                                         \
+    };
+TOLLAN_MEMBER_TRAITS()
+TOLLAN_MEMBER_TRAITS(const)
+TOLLAN_MEMBER_TRAITS(noexcept)
+TOLLAN_MEMBER_TRAITS(const noexcept)
+#undef TOLLAN_MEMBER_TRAITS
+
+template <class R, class... A>
+struct FunctionTraits<R (*)(A...)>
+{
+    static void Fill(Signature& signature)
+    {
+        FillSignature<R, A...>(signature);
+        signature.invoker = &StaticCall<R (*)(A...), R, A...>::Invoke;
+    }
+};
+
+template <class R, class... A>
+struct FunctionTraits<R (*)(A...) noexcept>
+{
+    static void Fill(Signature& signature)
+    {
+        FillSignature<R, A...>(signature);
+        signature.invoker = &StaticCall<R (*)(A...) noexcept, R, A...>::Invoke;
+    }
+};
+} // namespace invoke_detail
+} // namespace tollan

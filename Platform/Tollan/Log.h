@@ -1,0 +1,21 @@
+// Diagnostics of the runtime: every error or warning it reports goes to one replaceable handler.
+#pragma once
+
+namespace tollan
+{
+enum class LogLevel
+{
+    kError,
+    kWarning,
+};
+
+/// Receives one finished message (no trailing newline).
+using LogHandler = void (*)(LogLevel level, const char* message);
+
+/// Installs the handler; null restores the default, which prints "Tollan: <message>" to standard error.
+void SetLogHandler(LogHandler handler);
+
+/// printf-style report through the current handler; messages are cut at 4095 bytes.
+void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void LogWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+} // namespace tollan

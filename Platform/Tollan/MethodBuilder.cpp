@@ -1,0 +1,165 @@
+#include "Platform/Tollan/MethodBuilder.h"
+
+#include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Internal/Metadata.h"
+#include "Platform/Tollan/Log.h"
+
+namespace tollan
+{
+namespace
+{
+using invoke_detail::Shape;
+
+/// Whether a C++ parameter or result of that shape and size can carry a value of the managed type.
+bool ShapeFits(const Type* type, Shape shape, uint32_t size)
+{
+    if (type->byRef)
+        return shape == Shape::kByRef;
+    if (IsReferenceType(type))
+        return shape == Shape::kReference;
+    return shape == Shape::kValue && static_cast<int32_t>(size) == TypeStorageSize(type);
+}
+} // namespace
+
+MethodBuilder::MethodBuilder(Class* klass, const char* name)
+{
+    if (klass == nullptr || name == nullptr || name[0] == '\0')
+    {
+        LogError("a method needs a class and a name");
+        return;
+    }
+    auto method = std::make_unique<Method>();
+    method->name = name;
+    method->klass = klass;
+    method->flags = kMethodPublic;
+    Class* voidClass = GetCoreClasses().voidClass;
+    method->returnType = voidClass != nullptr ? &voidClass->type : nullptr;
+    m_Method = method.get();
+    klass->methods.push_back(m_Method);
+    klass->ownedMethods.push_back(std::move(method));
+}
+
+MethodBuilder::~MethodBuilder()
+{
+    if (m_Method == nullptr)
+        return;
+    const char* className = m_Method->klass->name.c_str();
+    const char* name = m_Method->name.c_str();
+    bool usable = true;
+    for (size_t i = 0; i < m_Method->params.size(); ++i)
+        if (m_Method->params[i] == nullptr)
+        {
+            LogError("%s.%s: parameter %zu has no managed type; give it with Params", className, name, i);
+            m_Method->params[i] = &GetCoreClasses().object->type;
+            usable = false;
+        }
+    if (m_Method->returnType == nullptr)
+    {
+        LogError("%s.%s: the result has no managed type; give it with Returns", className, name);
+        m_Method->returnType = &GetCoreClasses().object->type;
+        usable = false;
+    }
+    if (m_HasSignature && usable)
+    {
+        const invoke_detail::Signature& s = m_Signature;
+        if (static_cast<size_t>(s.paramCount) != m_Method->params.size())
+        {
+            LogError("%s.%s: %zu parameter types for a function of %d parameters", className, name,
+                     m_Method->params.size(), s.paramCount);
+            usable = false;
+        }
+        for (int32_t i = 0; usable && i < s.paramCount; ++i)
+            if (!ShapeFits(m_Method->params[static_cast<size_t>(i)], s.paramShapes[i], s.paramSizes[i]))
+            {
+                LogError("%s.%s: parameter %d does not match the C++ parameter", className, name, i);
+                usable = false;
+            }
+        const bool returnsVoid = m_Method->returnType->kind == kTypeVoid && !m_Method->returnType->byRef;
+        if (usable && returnsVoid != !s.hasResult)
+        {
+            LogError("%s.%s: the result does not match the C++ function's", className, name);
+            usable = false;
+        }
+        if (usable && s.hasResult && !ShapeFits(m_Method->returnType, s.resultShape, s.resultSize))
+        {
+            LogError("%s.%s: the result type does not match the C++ result", className, name);
+            usable = false;
+        }
+        if (usable && s.selfClass != nullptr && !ClassHasParent(m_Method->klass, s.selfClass()))
+        {
+            LogError("%s.%s: the C++ function belongs to another class", className, name);
+            usable = false;
+        }
+    }
+    if (!usable)
+        m_Method->invoker = nullptr;
+}
+
+void MethodBuilder::SetImplementation(const invoke_detail::Signature& signature, const unsigned char* callable)
+{
+    if (m_Method == nullptr)
+        return;
+    m_Signature = signature;
+    m_HasSignature = true;
+    m_Method->invoker = signature.invoker;
+    std::memcpy(m_Method->callable, callable, sizeof(m_Method->callable));
+    if (signature.instance)
+        m_Method->flags &= ~kMethodStatic;
+    else
+        m_Method->flags |= kMethodStatic;
+    if (!m_ParamsGiven)
+        m_Method->params.assign(signature.paramTypes, signature.paramTypes + signature.paramCount);
+    if (!m_ReturnGiven)
+        m_Method->returnType = signature.resultType;
+}
+
+MethodBuilder& MethodBuilder::Params(std::initializer_list<const Type*> types)
+{
+    if (m_Method == nullptr)
+        return *this;
+    m_Method->params.assign(types.begin(), types.end());
+    m_ParamsGiven = true;
+    return *this;
+}
+
+MethodBuilder& MethodBuilder::Params(std::initializer_list<Class*> classes)
+{
+    if (m_Method == nullptr)
+        return *this;
+    m_Method->params.clear();
+    for (Class* klass : classes)
+        m_Method->params.push_back(klass != nullptr ? &klass->type : nullptr);
+    m_ParamsGiven = true;
+    return *this;
+}
+
+MethodBuilder& MethodBuilder::Returns(Class* klass)
+{
+    if (m_Method == nullptr)
+        return *this;
+    m_Method->returnType = klass != nullptr ? &klass->type : nullptr;
+    m_ReturnGiven = true;
+    return *this;
+}
+
+MethodBuilder& MethodBuilder::Flags(uint32_t flags)
+{
+    if (m_Method != nullptr)
+        m_Method->flags |= flags;
+    return *this;
+}
+
+MethodBuilder& MethodBuilder::Attribute(Class* attributeClass)
+{
+    if (m_Method != nullptr && attributeClass != nullptr)
+        m_Method->attributes.push_back(attributeClass);
+    return *this;
+}
+
+MethodBuilder& MethodBuilder::GenericDefinition()
+{
+    if (m_Method != nullptr)
+        m_Method->genericDefinition = true;
+    return *this;
+}
+} // namespace tollan

@@ -1,0 +1,116 @@
+#include "Platform/Tollan/Object.h"
+
+#include <cstring>
+
+#include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Internal/Exceptions.h"
+#include "Platform/Tollan/Internal/Heap.h"
+#include "Platform/Tollan/Internal/Metadata.h"
+#include "Platform/Tollan/Invoke.h"
+
+namespace tollan
+{
+namespace
+{
+/// Why instances of the class cannot be made; null when they can.
+Object* InstantiationError(Class* klass)
+{
+    const CoreClasses& core = GetCoreClasses();
+    const char* name = klass->name.c_str();
+    if (IsClassInterface(klass))
+        return NewCoreException(core.missingMethodException, "Cannot create an instance of the interface '%s'.", name);
+    if (IsClassAbstract(klass))
+        return NewCoreException(core.missingMethodException, "Cannot create an abstract class '%s'.", name);
+    if (klass->genericDefinition)
+        return NewCoreException(core.argumentException,
+                                "Cannot create an instance of %s because it is an open generic type.", name);
+    if (klass == core.string || klass->rank != 0 || klass == core.voidClass)
+        return NewCoreException(core.argumentException, "Instances of %s are not made without their contents.", name);
+    return nullptr;
+}
+} // namespace
+
+Object* AllocateInstance(Class* klass)
+{
+    const ClassLayout& layout = GetClassLayout(klass);
+    // Reference classes are always scanned: their C++ layouts may hold references the metadata does not name.
+    const bool scanned = !klass->valueType || !layout.referenceOffsets.empty();
+    Object* object = static_cast<Object*>(heap::Allocate(static_cast<size_t>(klass->instanceSize), scanned));
+    if (object == nullptr)
+        return nullptr;
+    object->klass = klass;
+    if (layout.finalizer != nullptr)
+        heap::RegisterFinalizer(object);
+    return object;
+}
+
+Object* NewObject(Class* klass, Object** exception)
+{
+    if (exception != nullptr)
+        *exception = nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    if (Object* error = InstantiationError(klass))
+    {
+        if (exception != nullptr)
+            *exception = error;
+        return nullptr;
+    }
+    Object* object = AllocateInstance(klass);
+    if (object == nullptr && exception != nullptr)
+        *exception = NewCoreException(GetCoreClasses().outOfMemoryException,
+                                      "Insufficient memory to continue the execution of the program.");
+    return object;
+}
+
+bool RunDefaultConstructor(Object* object, Object** exception)
+{
+    if (exception != nullptr)
+        *exception = nullptr;
+    if (object == nullptr || object->klass == nullptr)
+        return false;
+    const Method* constructor = nullptr;
+    for (const Method* method : object->klass->methods)
+        if (method->name == ".ctor" && method->params.empty() && (method->flags & kMethodStatic) == 0)
+        {
+            constructor = method;
+            break;
+        }
+    if (constructor == nullptr)
+        return true;
+    Object* raised = nullptr;
+    Invoke(constructor, object, nullptr, &raised);
+    if (raised == nullptr)
+        return true;
+    if (exception == nullptr)
+        RaiseException(raised);
+    *exception = raised;
+    return false;
+}
+
+Class* GetObjectClass(const Object* object)
+{
+    return object != nullptr ? object->klass : nullptr;
+}
+
+bool IsInstanceOf(const Object* object, const Class* klass)
+{
+    return object != nullptr && IsClassSubclassOf(object->klass, klass, true);
+}
+
+Object* Box(Class* valueClass, const void* data)
+{
+    if (valueClass == nullptr || !valueClass->valueType || data == nullptr || valueClass == GetCoreClasses().voidClass)
+        return nullptr;
+    Object* object = AllocateInstance(valueClass);
+    if (object != nullptr)
+        std::memcpy(Unbox(object), data, static_cast<size_t>(valueClass->instanceSize - kObjectHeaderSize));
+    return object;
+}
+
+void* Unbox(Object* object)
+{
+    return object != nullptr ? reinterpret_cast<char*>(object) + kObjectHeaderSize : nullptr;
+}
+} // namespace tollan

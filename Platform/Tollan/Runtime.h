@@ -1,0 +1,34 @@
+// Start and stop of the runtime, and the settings handed over before it starts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tollan
+{
+class Domain;
+
+/// What happens to an exception nobody catches (one raised by a finalizer): 0 logs it and goes on (the
+/// start value); any other value logs it and ends the process.
+void SetUnhandledExceptionPolicy(int32_t policy);
+int32_t GetUnhandledExceptionPolicy();
+
+/// Keeps a copy of the program's arguments (null entries become "").
+void SetCommandLineArguments(int argc, const char* const* argv);
+const std::vector<std::string>& GetCommandLineArguments();
+
+/// The configuration and data folders the host hands over (null: "").
+void SetConfigFolder(const char* folder);
+void SetDataFolder(const char* folder);
+const std::string& GetConfigFolder();
+const std::string& GetDataFolder();
+
+/// Starts the runtime: loads the core library "mscorlib.dll", makes the root domain of that name and attaches
+/// the calling thread, which becomes the main thread. Null when it runs already or the name is null.
+Domain* InitRuntime(const char* rootDomainName);
+/// Runs the pending finalizers, detaches the calling thread and drops the domain. Registered metadata stays,
+/// so the runtime can be started again. Only the main thread may call it.
+void ShutdownRuntime();
+bool IsRuntimeRunning();
+} // namespace tollan

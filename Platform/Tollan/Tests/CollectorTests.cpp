@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Collector.h"
+#include "Platform/Tollan/GCHandle.h"
+#include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Runtime.h"
+#include "Platform/Tollan/Tests/TollanTestSupport.h"
+#include "Platform/Tollan/Threads.h"
+
+namespace
+{
+using namespace tollan;
+using tollan_test::Classes;
+
+/// Ids handed to Resource objects: every test uses its own range.
+std::atomic<int32_t> gNextId{1000};
+
+/// Allocates `count` unreferenced resources and returns their first id.
+__attribute__((noinline)) int32_t AllocateGarbage(int32_t count)
+{
+    const int32_t first = gNextId.fetch_add(count);
+    for (int32_t i = 0; i < count; ++i)
+        static_cast<tollan_test::Resource*>(NewObject(Classes().resource))->id = first + i;
+    return first;
+}
+
+/// A resource held only by a GC handle.
+__attribute__((noinline)) uint32_t HeldResource(int32_t id)
+{
+    auto* resource = static_cast<tollan_test::Resource*>(NewObject(Classes().resource));
+    resource->id = id;
+    return NewGCHandle(resource);
+}
+
+/// A resource whose finalizer raises.
+__attribute__((noinline)) void AllocateFailingResource()
+{
+    static_cast<tollan_test::Resource*>(NewObject(Classes().resource))->id = -1;
+}
+
+size_t FinalizedInRange(int32_t first, int32_t count)
+{
+    size_t found = 0;
+    for (int32_t id = first; id < first + count; ++id)
+        found += tollan_test::WasFinalized(id) ? 1 : 0;
+    return found;
+}
+
+void CollectAndDrain()
+{
+    tollan_test::ClobberStack();
+    CollectGarbage();
+    RunPendingFinalizers();
+}
+
+TEST(TollanCollector, FullCollectionFreesUnreachableObjectsAndQueuesTheirFinalizers)
+{
+    const uint64_t collections = GetCollectionCount();
+    const int32_t first = AllocateGarbage(200);
+    tollan_test::ClobberStack();
+    CollectGarbage();
+    EXPECT_GT(GetCollectionCount(), collections);
+    // Finalizers only queue: none has run until the main thread drains them.
+    EXPECT_EQ(FinalizedInRange(first, 200), 0u);
+    EXPECT_TRUE(HasPendingFinalizers());
+    const int32_t ran = RunPendingFinalizers();
+    EXPECT_GE(ran, 150);
+    // A conservative collector may keep a few that a stale word still points at, but not most of them.
+    EXPECT_GE(FinalizedInRange(first, 200), 150u);
+    EXPECT_FALSE(HasPendingFinalizers());
+    EXPECT_GT(GetManagedHeapSize(), 0u);
+
+    std::lock_guard<std::mutex> lock(tollan_test::Finalized().mutex);
+    for (std::thread::id thread : tollan_test::Finalized().threads)
+        EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+TEST(TollanCollector, FinalizersAreNotRunOffTheMainThread)
+{
+    const int32_t first = AllocateGarbage(100);
+    tollan_test::ClobberStack();
+    CollectGarbage();
+    ASSERT_TRUE(HasPendingFinalizers());
+    tollan_test::LogCapture log;
+    int32_t ranElsewhere = -1;
+    std::thread worker([&] {
+        Thread* thread = AttachThread(GetCurrentDomain());
+        ranElsewhere = RunPendingFinalizers();
+        DetachThread(thread);
+    });
+    worker.join();
+    EXPECT_EQ(ranElsewhere, 0);
+    EXPECT_TRUE(log.Contains("only on the main thread"));
+    EXPECT_EQ(FinalizedInRange(first, 100), 0u);
+    EXPECT_GT(RunPendingFinalizers(), 0);
+}
+
+TEST(TollanCollector, HandlesKeepObjectsAliveUntilFreed)
+{
+    const int32_t first = gNextId.fetch_add(20);
+    uint32_t handles[20];
+    for (int32_t i = 0; i < 20; ++i)
+        handles[i] = HeldResource(first + i);
+    for (int round = 0; round < 3; ++round)
+        CollectAndDrain();
+    EXPECT_EQ(FinalizedInRange(first, 20), 0u);
+    for (int32_t i = 0; i < 20; ++i)
+    {
+        auto* resource = static_cast<tollan_test::Resource*>(GetGCHandleTarget(handles[i]));
+        ASSERT_NE(resource, nullptr);
+        EXPECT_EQ(resource->id, first + i);
+        FreeGCHandle(handles[i]);
+    }
+    for (int round = 0; round < 3; ++round)
+        CollectAndDrain();
+    EXPECT_GE(FinalizedInRange(first, 20), 15u);
+}
+
+TEST(TollanCollector, StaticsKeepTheirObjectsAlive)
+{
+    auto* statics = static_cast<tollan_test::NodeStatics*>(GetClassStaticData(Classes().node));
+    const int32_t first = gNextId.fetch_add(2);
+    auto* held = static_cast<tollan_test::Resource*>(NewObject(Classes().resource));
+    held->id = first;
+    auto* pinnedHeld = static_cast<tollan_test::Resource*>(NewObject(Classes().resource));
+    pinnedHeld->id = first + 1;
+    auto* node = static_cast<tollan_test::Node*>(NewObject(Classes().node));
+    node->payload = held;
+    statics->root = node;
+    statics->pinned.first = pinnedHeld;
+    held = nullptr;
+    pinnedHeld = nullptr;
+    node = nullptr;
+    for (int round = 0; round < 3; ++round)
+        CollectAndDrain();
+    EXPECT_FALSE(tollan_test::WasFinalized(first));
+    EXPECT_FALSE(tollan_test::WasFinalized(first + 1));
+    ASSERT_NE(statics->root, nullptr);
+    EXPECT_EQ(static_cast<tollan_test::Resource*>(statics->root->payload)->id, first);
+    statics->root = nullptr;
+    statics->pinned.first = nullptr;
+}
+
+TEST(TollanCollector, AnExceptionInAFinalizerIsReportedAndTheOthersStillRun)
+{
+    tollan_test::LogCapture log;
+    ASSERT_EQ(GetUnhandledExceptionPolicy(), 0);
+    AllocateFailingResource();
+    const int32_t first = AllocateGarbage(50);
+    for (int round = 0; round < 2; ++round)
+        CollectAndDrain();
+    EXPECT_TRUE(tollan_test::WasFinalized(-1));
+    EXPECT_TRUE(log.Contains("unhandled exception System.InvalidOperationException in the finalizer "
+                             "Tests.Resource:Finalize (): finalizer failed"));
+    EXPECT_GE(FinalizedInRange(first, 50), 40u);
+}
+
+TEST(TollanGCHandles, NewTargetFreeAndStaleHandles)
+{
+    Object* first = NewObject(Classes().unrelated);
+    Object* second = NewObject(Classes().unrelated);
+    const uint32_t before = GetGCHandleCount();
+    uint32_t a = NewGCHandle(first);
+    ASSERT_NE(a, 0u);
+    EXPECT_EQ(GetGCHandleTarget(a), first);
+    EXPECT_EQ(GetGCHandleCount(), before + 1);
+    FreeGCHandle(a);
+    EXPECT_EQ(GetGCHandleTarget(a), nullptr);
+    EXPECT_EQ(GetGCHandleCount(), before);
+
+    // The freed slot is reused, but the old handle stays dead and cannot free the new one.
+    uint32_t b = NewGCHandle(second);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(GetGCHandleTarget(a), nullptr);
+    {
+        tollan_test::LogCapture log;
+        FreeGCHandle(a);
+        EXPECT_TRUE(log.Contains("not live"));
+    }
+    EXPECT_EQ(GetGCHandleTarget(b), second);
+    FreeGCHandle(b);
+
+    EXPECT_EQ(NewGCHandle(nullptr), 0u);
+    EXPECT_EQ(GetGCHandleTarget(0), nullptr);
+    FreeGCHandle(0);
+    tollan_test::LogCapture log;
+    EXPECT_EQ(GetGCHandleTarget(0xFFFFFFFFu), nullptr);
+    FreeGCHandle(0x00FFFFFEu);
+    EXPECT_TRUE(log.Contains("not live"));
+}
+
+TEST(TollanGCHandles, ManyThreadsMakeAndFreeHandlesAtOnce)
+{
+    const uint32_t before = GetGCHandleCount();
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&failures] {
+            Thread* thread = AttachThread(GetCurrentDomain());
+            uint32_t handles[256];
+            for (int round = 0; round < 20; ++round)
+            {
+                for (uint32_t& handle : handles)
+                    handle = NewGCHandle(NewObject(Classes().counter));
+                if (round % 5 == 0)
+                    CollectGarbage();
+                for (uint32_t handle : handles)
+                {
+                    Object* target = GetGCHandleTarget(handle);
+                    if (target == nullptr || GetObjectClass(target) != Classes().counter)
+                        ++failures;
+                    FreeGCHandle(handle);
+                }
+            }
+            DetachThread(thread);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(GetGCHandleCount(), before);
+}
+} // namespace
