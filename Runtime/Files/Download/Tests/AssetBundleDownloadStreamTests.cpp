@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/Download/AssetBundleDownloadStream.h"
 #include "Runtime/Loading/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Loading/Tests/StreamedBundleTestSupport.h"
@@ -15,6 +18,39 @@
 namespace
 {
 const char* const kUrl = "http://example.invalid/bundles/world.bundle?token=1";
+
+/// Runs `work` on an engine thread, as a request's data thread is one; joined at the latest when destroyed.
+class FeedingThread
+{
+public:
+    explicit FeedingThread(std::function<void()> work) : m_Work(std::move(work))
+    {
+        m_Thread.SetName("DownloadFeeder");
+        m_Started = m_Thread.Run(&Entry, this);
+    }
+    ~FeedingThread() { Join(); }
+    FeedingThread(const FeedingThread&) = delete;
+    FeedingThread& operator=(const FeedingThread&) = delete;
+
+    bool IsStarted() const { return m_Started; }
+    void Join()
+    {
+        if (m_Started)
+            m_Thread.WaitForExit(0);
+        m_Started = false;
+    }
+
+private:
+    static void* Entry(void* self)
+    {
+        static_cast<FeedingThread*>(self)->m_Work();
+        return nullptr;
+    }
+
+    std::function<void()> m_Work;
+    Thread m_Thread;
+    bool m_Started = false;
+};
 
 class AssetBundleDownloadStreamTest : public ::testing::Test
 {
@@ -234,7 +270,7 @@ TEST_F(AssetBundleDownloadStreamTest, ListTeardownReleasesEachListedStreamOnce)
 TEST_F(AssetBundleDownloadStreamTest, WaitForCompletionReturnsOnceTheFeedingThreadIsDone)
 {
     AssetBundleDownloadStream* stream = MakeStream(true, bundle.crc);
-    std::thread feeder([&] {
+    FeedingThread feeder([&] {
         for (size_t at = 0; at < bundle.bytes.size(); at += 512)
         {
             const size_t size = std::min<size_t>(512, bundle.bytes.size() - at);
@@ -242,11 +278,12 @@ TEST_F(AssetBundleDownloadStreamTest, WaitForCompletionReturnsOnceTheFeedingThre
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
+    ASSERT_TRUE(feeder.IsStarted());
     stream->WaitForCompletion();
     EXPECT_TRUE(stream->IsDone());
     EXPECT_TRUE(stream->IsCached());
     EXPECT_FALSE(stream->IsListed());
-    feeder.join();
+    feeder.Join();
     stream->Release();
 }
 
@@ -267,10 +304,10 @@ TEST_F(AssetBundleDownloadStreamTest, DownloadStreamsFedFromOtherThreadsWhileThe
         streams[i]->SetPriority(i % 5);
     }
     std::atomic<int> running{kStreams};
-    std::vector<std::thread> feeders;
+    std::vector<std::unique_ptr<FeedingThread>> feeders;
     for (int i = 0; i < kStreams; ++i)
     {
-        feeders.emplace_back([&, i] {
+        feeders.push_back(std::make_unique<FeedingThread>([&, i] {
             AssetBundleDownloadStream* stream = streams[i];
             const bool bad = i == kStreams - 1;
             const uint8_t* bytes = bad ? reinterpret_cast<const uint8_t*>(garbage.data()) : bundle.bytes.data();
@@ -282,7 +319,8 @@ TEST_F(AssetBundleDownloadStreamTest, DownloadStreamsFedFromOtherThreadsWhileThe
             }
             stream->Release();
             running.fetch_sub(1);
-        });
+        }));
+        ASSERT_TRUE(feeders.back()->IsStarted());
     }
 
     bool allDone = false;
@@ -301,8 +339,8 @@ TEST_F(AssetBundleDownloadStreamTest, DownloadStreamsFedFromOtherThreadsWhileThe
         }
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
-    for (std::thread& feeder : feeders)
-        feeder.join();
+    for (std::unique_ptr<FeedingThread>& feeder : feeders)
+        feeder->Join();
     EXPECT_TRUE(allDone);
     EXPECT_EQ(running.load(), 0);
     for (int i = 0; i < kStreams; ++i)
