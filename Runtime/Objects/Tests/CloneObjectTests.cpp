@@ -1,6 +1,7 @@
 // Cloning: whole game objects from any of their components, references redirected inside the copied set and
 // kept outside it, names, activity and update-manager membership, assets, hide flags, rect transform
-// hierarchies, placement by InstantiateObject, script components and lone objects.
+// hierarchies, placement by InstantiateObject, script components, lone objects and components whose class
+// cannot be produced.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -586,5 +587,24 @@ TEST_F(CloneObjectTest, LoneObjectsAreClonedAlone)
     EXPECT_TRUE(NearVector(transformCopy->GetLocalScale(), Vector3f{1.0f, 2.0f, 1.0f}));
     EXPECT_EQ(transformCopy->GetScaleKind(), transform->GetScaleKind());
     EXPECT_EQ(ObjectTests::CapturedConsole().size(), 0u);
+}
+
+TEST_F(CloneObjectTest, ComponentOfAClassThatCannotBeProducedIsLeftOutOfTheCopy)
+{
+    constexpr ClassIDType kUnproducibleClassID = 252;
+    Object::RegisterClass(kUnproducibleClassID, Component::kClassID, "Unproducible", 64, &ObjectTests::ProduceNothing,
+                          false);
+    Object::InitializeAllClasses();
+    GameObject* source = NewNode("Enemy");
+    GameObjectTests::AddRecorder(source, "odd", kUnproducibleClassID);
+    AddBehaviour(source, 4);
+
+    auto* clone = static_cast<GameObject*>(Quarn::CloneObject(source));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(clone->GetComponentCount(), 2);
+    EXPECT_EQ(clone->GetComponentClassIDAtIndex(0), Transform::kClassID);
+    EXPECT_EQ(clone->GetComponentClassIDAtIndex(1), kCloneBehaviourClassID);
+    EXPECT_EQ(static_cast<CloneBehaviour&>(clone->GetComponentAtIndex(1)).value, 4);
+    EXPECT_EQ(ObjectTests::CountCaptured("Could not clone an object of class Unproducible"), 1);
 }
 } // namespace
