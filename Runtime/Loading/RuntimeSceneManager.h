@@ -1,6 +1,6 @@
 // RuntimeSceneManager: the loaded scenes in load order, the active scene, each scene's list of root transforms
 // and its four level managers. It answers the transform code's scene questions through the transform scene
-// hooks while it exists.
+// hooks while it exists, and keeps the scenes' level managers alive through the unused-asset marking list.
 //
 // Header-only: the loading code has no library of its own yet; whoever creates the scene manager links the
 // object model.
@@ -12,6 +12,8 @@
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Camera/EngineEventCallbacks.h"
+#include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/Transform.h"
@@ -205,6 +207,18 @@ inline void AddRootHook(Quarn::SceneHandle scene, Quarn::Transform* transform)
     AddRootTransformToScene(static_cast<RuntimeScene*>(scene), transform);
 }
 inline const Quarn::TransformSceneHooks kTransformSceneHooks = {&ActiveSceneHook, &LastLoadedSceneHook, &AddRootHook};
+
+/// Unused-asset marking: the level managers of every loaded scene stay alive.
+inline void MarkSceneLevelManagers(GenericSlowGarbageCollector& marker)
+{
+    if (gSceneManager == nullptr)
+        return;
+    for (RuntimeScene* scene : gSceneManager->GetScenes())
+    {
+        for (int32_t i = 0; i < RuntimeScene::kLevelManagerCount; ++i)
+            marker.MarkInstanceID(scene->GetLevelManagerID(i));
+    }
+}
 } // namespace RuntimeSceneManagerDetail
 
 /// The process-wide scene manager; null before CreateRuntimeSceneManager and after its destruction.
@@ -226,6 +240,7 @@ inline RuntimeSceneManager* CreateRuntimeSceneManager()
             return nullptr;
         }
         Quarn::SetTransformSceneHooks(&kTransformSceneHooks);
+        GetEngineEventCallbacks().unusedAssetsMarking.Register(&MarkSceneLevelManagers);
     }
     return gSceneManager;
 }
@@ -238,6 +253,7 @@ inline void DestroyRuntimeSceneManager()
         return;
     if (Quarn::GetTransformSceneHooks() == &kTransformSceneHooks)
         Quarn::SetTransformSceneHooks(nullptr);
+    GetEngineEventCallbacks().unusedAssetsMarking.Unregister(&MarkSceneLevelManagers);
     QuarnDelete(gSceneManager, kMemSceneManager);
     gSceneManager = nullptr;
 }

@@ -38,6 +38,12 @@ void Object::SetScriptingWrapper(ScriptingObjectPtr wrapper)
 
 void Object::DeleteObjectCore(Object* object)
 {
+    UnregisterDeletedObject(object);
+    QuarnDelete(object, object->GetMemoryLabel());
+}
+
+void Object::UnregisterDeletedObject(Object* object)
+{
     if (object->m_EventListeners != nullptr)
     {
         NotifyEventListeners(object, kObjectEventWillDelete);
@@ -60,8 +66,6 @@ void Object::DeleteObjectCore(Object* object)
         SetCachedPtrOnScriptingObject(object->m_ScriptingWrapper, nullptr);
         object->SetScriptingWrapper(nullptr);
     }
-
-    QuarnDelete(object, object->GetMemoryLabel());
 }
 
 void Object::DeleteObject(Object* object)

@@ -133,6 +133,10 @@ public:
     static void DeleteObjectWithID(InstanceID id);
     /// Destructor and free only, for an object already removed from the registry.
     static void DestroyDetached(Object* object);
+    /// The deletion core without its last step (destructor and free): listeners, map entry, release,
+    /// instance ID and managed wrapper. The caller holds the map lock and later hands the object to
+    /// DestroyDetached (batch deletion does so on its own thread).
+    static void UnregisterDeletedObject(Object* object);
 
     // Event listeners.
     static bool AddEventListener(Object* object, ObjectEventCallback callback, void* userData);

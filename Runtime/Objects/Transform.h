@@ -123,6 +123,9 @@ public:
     Transform* GetParent() const { return m_Father; }
     bool SetParent(Transform* parent, uint32_t options = kWorldPositionStays);
     void RemoveFromParent(bool notify);
+    /// RemoveFromParent with notifications for a transform that stays alive while its parent is destroyed:
+    /// the parent link is cleared too and the transform becomes a root of the active scene.
+    void DetachFromDestroyedParent();
     void SetSiblingIndex(int32_t index, bool notify);
     int32_t GetSiblingIndex() const;
     Transform& GetRoot();

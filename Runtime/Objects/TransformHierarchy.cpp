@@ -275,6 +275,19 @@ void Transform::RemoveFromParent(bool notify)
     }
 }
 
+void Transform::DetachFromDestroyedParent()
+{
+    if (m_Father == nullptr)
+        return;
+    RemoveFromParent(true);
+    // RemoveFromParent keeps the link for transforms that are destroyed next; this one outlives the parent.
+    m_Father = nullptr;
+    InvalidateCachesRecursive();
+    const TransformSceneHooks* hooks = GetTransformSceneHooks();
+    if (hooks != nullptr && hooks->getActiveScene != nullptr)
+        LinkIntoSceneRoots(hooks->getActiveScene());
+}
+
 void Transform::SetSiblingIndex(int32_t index, bool notify)
 {
     if (m_Father == nullptr)

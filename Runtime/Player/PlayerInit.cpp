@@ -9,6 +9,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/GameManagerLoading.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandlerTable.h"
@@ -31,6 +32,7 @@ void PlayerInitRuntime()
 void InitializeEngineNoGraphics()
 {
     SetMainThreadID();
+    StartBatchDeleteThread();
     // Names interned by static initialisers wait in a queue until the registry exists; class callbacks
     // intern theirs at once.
     CreateFastPropertyNameRegistry();
@@ -86,6 +88,8 @@ void CleanupEngine()
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.Run(lifecycle.cleanup);
     DestroyTempRenderTexturePool();
+    // After the last destruction: every object still queued is destroyed before the thread ends.
+    StopBatchDeleteThread();
 }
 
 void PlayerCleanup()

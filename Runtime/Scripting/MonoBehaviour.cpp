@@ -125,4 +125,15 @@ bool MonoBehaviour::NotifyUnload(MonoBehaviour& behaviour)
     return false;
 }
 
+int32_t MonoBehaviour::GetExtraScriptReferenceCount() const
+{
+    // Without the managed runtime no script holds references of its own.
+    return 0;
+}
+
+ScriptingObjectPtr MonoBehaviour::GetExtraScriptReference(int32_t index) const
+{
+    return nullptr;
+}
+
 QUARN_REGISTER_CLASS(MonoBehaviour, MonoBehaviour, nullptr, nullptr, nullptr)

@@ -63,6 +63,13 @@ public:
     /// still alive afterwards.
     static bool NotifyUnload(MonoBehaviour& behaviour);
 
+    /// The script asset's instance ID as stored (0 for none); nothing is loaded.
+    InstanceID GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
+    /// Managed objects the behaviour keeps alive beside its script instance (its extra script references).
+    int32_t GetExtraScriptReferenceCount() const;
+    /// Extra script reference i; null outside the list.
+    ScriptingObjectPtr GetExtraScriptReference(int32_t index) const;
+
 private:
     PPtr<MonoScript> m_Script;
     LabelledString m_Name;

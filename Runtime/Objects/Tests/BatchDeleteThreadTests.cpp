@@ -1,0 +1,240 @@
+// Batch deletion with its thread: destructors run on "BatchDeleteObjects", the batches a large subtree
+// uses, stopping with batches pending, objects deleted while their batch commits, IDs that do not resolve,
+// and the collector deleting through the thread. These tests also run under ThreadSanitizer.
+#include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GarbageCollector.h"
+
+using namespace DestroyTests;
+using namespace GameObjectTests;
+using Quarn::Transform;
+
+namespace
+{
+/// Where one tracked object's destructor ran.
+struct Destruction
+{
+    InstanceID id;
+    bool onMainThread;
+    std::string threadName;
+};
+
+std::mutex gDestructionMutex;
+std::vector<Destruction> gDestructions;
+
+std::vector<Destruction> TakeDestructions()
+{
+    std::lock_guard<std::mutex> lock(gDestructionMutex);
+    return gDestructions;
+}
+
+void RecordDestruction(InstanceID id, int32_t delayMicroseconds)
+{
+    if (delayMicroseconds > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    std::lock_guard<std::mutex> lock(gDestructionMutex);
+    gDestructions.push_back({id, IsMainThread(), name});
+}
+
+/// An object that records where its destructor ran; the ID is kept because deletion clears it first.
+class TrackedObject : public Object
+{
+public:
+    TrackedObject(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    ~TrackedObject() override { RecordDestruction(trackedID, delayMicroseconds); }
+    ClassIDType GetDynamicClassID() const override { return 21; }
+    void ReleaseBeforeDestroy() override
+    {
+        if (onRelease)
+            onRelease();
+    }
+
+    InstanceID trackedID = 0;
+    int32_t delayMicroseconds = 0;
+    std::function<void()> onRelease;
+};
+
+class TrackedComponent : public Quarn::Component
+{
+public:
+    TrackedComponent(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+    ~TrackedComponent() override { RecordDestruction(trackedID, 0); }
+    ClassIDType GetDynamicClassID() const override { return 114; }
+
+    InstanceID trackedID = 0;
+};
+
+TrackedObject* NewTracked(int32_t delayMicroseconds = 0)
+{
+    TrackedObject* object = CreateWithID<TrackedObject>();
+    object->trackedID = object->GetInstanceID();
+    object->delayMicroseconds = delayMicroseconds;
+    return object;
+}
+
+class BatchDeleteThreadTest : public GameObjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameObjectFixture::SetUp();
+        Object::RegisterClass(21, 130, "Material", 64, &ObjectTests::ProduceNothing, false);
+        Object::InitializeAllClasses();
+        {
+            std::lock_guard<std::mutex> lock(gDestructionMutex);
+            gDestructions.clear();
+        }
+        StartBatchDeleteThread();
+        ASSERT_TRUE(IsBatchDeleteThreadRunning());
+    }
+
+    void TearDown() override
+    {
+        StopBatchDeleteThread();
+        GameObjectFixture::TearDown();
+    }
+
+    static bool RanOnDeletionThread(const Destruction& destruction)
+    {
+        // The platform keeps the first 15 characters of a thread name.
+        return !destruction.onMainThread && std::strncmp(destruction.threadName.c_str(), "BatchDeleteObjects", 15) == 0 &&
+               !destruction.threadName.empty();
+    }
+};
+
+TEST_F(BatchDeleteThreadTest, SubtreeOfThreeHundredObjectsIsFreedOnTheDeletionThreadInTwoBatches)
+{
+    // 100 game objects with a transform and a component each: 300 objects.
+    GameObject* root = CreateGameObject("Root");
+    Transform* rootTransform = AddTransform(root);
+    std::vector<InstanceID> tracked;
+    for (int i = 0; i < 100; ++i)
+    {
+        GameObject* go = i == 0 ? root : CreateGameObject("Child");
+        if (i != 0)
+            AddTransform(go)->SetParent(rootTransform);
+        TrackedComponent* component = CreateWithID<TrackedComponent>();
+        component->trackedID = component->GetInstanceID();
+        go->AddComponentInternal(component);
+        tracked.push_back(component->trackedID);
+    }
+    const size_t before = MapSize();
+    const DeleteBatchStatistics start = GetDeleteBatchStatistics();
+
+    DestroyObjectWithChecks(root, false);
+    const DeleteBatchStatistics end = GetDeleteBatchStatistics();
+    EXPECT_EQ(end.batches - start.batches, 2);
+    EXPECT_EQ(end.slots - start.slots, 512);
+    // Unregistered at once, on the main thread.
+    EXPECT_EQ(MapSize(), before - 300);
+
+    StopBatchDeleteThread();
+    const std::vector<Destruction> destructions = TakeDestructions();
+    ASSERT_EQ(destructions.size(), tracked.size());
+    for (const Destruction& destruction : destructions)
+        EXPECT_TRUE(RanOnDeletionThread(destruction)) << destruction.threadName;
+
+    // Without the thread a batch is destroyed on the committing thread.
+    const InstanceID late = NewTracked()->trackedID;
+    DestroyObjectsByInstanceID(&late, 1);
+    const std::vector<Destruction> after = TakeDestructions();
+    ASSERT_EQ(after.size(), tracked.size() + 1);
+    EXPECT_TRUE(after.back().onMainThread);
+}
+
+TEST_F(BatchDeleteThreadTest, StoppingAfterPendingBatchesDestroysEveryQueuedObjectFirst)
+{
+    // Slow destructors keep batches queued when the stop is requested.
+    std::vector<InstanceID> ids;
+    for (int i = 0; i < 600; ++i)
+        ids.push_back(NewTracked(50)->trackedID);
+    // IDs that resolve to nothing, and an ID listed twice, leave their slots empty.
+    ids.push_back(0);
+    ids.push_back(-99999998);
+    ids.push_back(ids[3]);
+    const size_t before = MapSize();
+    const DeleteBatchStatistics start = GetDeleteBatchStatistics();
+
+    DestroyObjectsByInstanceID(ids.data(), int32_t(ids.size()));
+    EXPECT_EQ(GetDeleteBatchStatistics().batches - start.batches, 3);
+    EXPECT_EQ(MapSize(), before - 600);
+    StopBatchDeleteThread();
+
+    const std::vector<Destruction> destructions = TakeDestructions();
+    ASSERT_EQ(destructions.size(), 600u);
+    for (size_t i = 0; i < destructions.size(); ++i)
+    {
+        // Batches and their slots are destroyed in order.
+        EXPECT_EQ(destructions[i].id, ids[i]);
+        EXPECT_TRUE(RanOnDeletionThread(destructions[i]));
+    }
+}
+
+TEST_F(BatchDeleteThreadTest, ObjectsDeletedWhileTheirBatchCommitsAreSkipped)
+{
+    // A release that deletes a later object of the same batch, and one that destroys a whole game object
+    // (committing a batch of its own while this one is being unregistered).
+    TrackedObject* first = NewTracked();
+    TrackedObject* second = NewTracked();
+    TrackedObject* third = NewTracked();
+    GameObject* go = CreateGameObject("Nested");
+    AddTransform(go);
+    TrackedComponent* component = CreateWithID<TrackedComponent>();
+    component->trackedID = component->GetInstanceID();
+    go->AddComponentInternal(component);
+    first->onRelease = [second] { Object::DeleteObject(second); };
+    third->onRelease = [go] { DestroyGameObjectImmediate(go); };
+    int listenerCalls = 0;
+    Object::AddEventListener(
+        third, [](void* calls, Object*, int32_t code) { *static_cast<int*>(calls) += code == kObjectEventWillDelete; },
+        &listenerCalls);
+    const InstanceID ids[] = {first->trackedID, second->trackedID, third->trackedID};
+    const InstanceID componentID = component->trackedID;
+    const size_t before = MapSize();
+
+    DestroyObjectsByInstanceID(ids, 3);
+    EXPECT_EQ(listenerCalls, 1);
+    EXPECT_EQ(MapSize(), before - 6);
+    StopBatchDeleteThread();
+
+    const std::vector<Destruction> destructions = TakeDestructions();
+    ASSERT_EQ(destructions.size(), 4u);
+    std::vector<InstanceID> destroyed;
+    for (const Destruction& destruction : destructions)
+        destroyed.push_back(destruction.id);
+    std::sort(destroyed.begin(), destroyed.end());
+    std::vector<InstanceID> expected = {ids[0], ids[1], ids[2], componentID};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(destroyed, expected);
+}
+
+TEST_F(BatchDeleteThreadTest, CollectorDeletesAnUnreachableRuntimeAssetAndKeepsOneWithHideFlag32)
+{
+    TrackedObject* unreachable = NewTracked();
+    TrackedObject* kept = NewTracked();
+    kept->SetHideFlags(32);
+    const InstanceID unreachableID = unreachable->trackedID;
+
+    UnloadUnusedAssets(true);
+    EXPECT_FALSE(Alive(unreachableID));
+    EXPECT_TRUE(Alive(kept->GetInstanceID()));
+    StopBatchDeleteThread();
+
+    const std::vector<Destruction> destructions = TakeDestructions();
+    ASSERT_EQ(destructions.size(), 1u);
+    EXPECT_EQ(destructions[0].id, unreachableID);
+    EXPECT_TRUE(RanOnDeletionThread(destructions[0]));
+}
+} // namespace
