@@ -4,8 +4,8 @@
 
 namespace tollan
 {
-struct Class;
-struct Method;
+class Class;
+class Method;
 } // namespace tollan
 
 using ScriptingClassPtr = tollan::Class*;
