@@ -9,7 +9,7 @@ namespace tollan
 {
 namespace call_stack
 {
-thread_local ThreadCallStack tStack{};
+thread_local constinit ThreadCallStack tStack{};
 } // namespace call_stack
 
 int32_t GetCallDepth()

@@ -14,21 +14,22 @@ namespace tollan
 {
 namespace
 {
+// The registries below are kept for the process (never destroyed), like the classes they list.
 std::shared_mutex& KnownClassesMutex()
 {
-    static std::shared_mutex mutex;
-    return mutex;
+    static std::shared_mutex* mutex = new std::shared_mutex;
+    return *mutex;
 }
 
 std::unordered_set<const Class*>& KnownClasses()
 {
-    static std::unordered_set<const Class*> classes;
-    return classes;
+    static std::unordered_set<const Class*>* classes = new std::unordered_set<const Class*>;
+    return *classes;
 }
 
 std::mutex gArrayClassMutex;
-/// Classes the runtime makes while it runs (arrays); they live for the process.
-std::vector<std::unique_ptr<Class>> gRuntimeClasses;
+/// Classes the runtime makes while it runs (arrays).
+std::vector<std::unique_ptr<Class>>& gRuntimeClasses = *new std::vector<std::unique_ptr<Class>>;
 
 bool InterfaceExtends(const Class* interfaceClass, const Class* target, int depth)
 {
@@ -65,7 +66,12 @@ void ComputeLayout(Class* klass)
             }
         }
     }
-    const Class* root = GetCoreClasses().object;
+    const CoreClasses& core = GetCoreClasses();
+    layout.instantiable = !IsClassInterface(klass) && !IsClassAbstract(klass) && !klass->genericDefinition &&
+                          klass != core.string && klass->rank == 0 && klass != core.voidClass;
+    // Reference classes are always scanned: their C++ layouts may hold references the metadata does not name.
+    layout.scanned = !klass->valueType || !layout.referenceOffsets.empty();
+    const Class* root = core.object;
     for (const Class* c = klass; c != nullptr && c != root && layout.finalizer == nullptr; c = c->parent)
         for (const Method* method : c->methods)
             if (method->name == "Finalize" && method->params.empty() && (method->flags & kMethodStatic) == 0 &&
@@ -175,7 +181,11 @@ bool IsReferenceType(const Type* type)
 
 const ClassLayout& GetClassLayout(Class* klass)
 {
-    std::call_once(klass->layoutOnce, [klass] { ComputeLayout(klass); });
+    if (!klass->layoutReady.load(std::memory_order_acquire))
+        std::call_once(klass->layoutOnce, [klass] {
+            ComputeLayout(klass);
+            klass->layoutReady.store(true, std::memory_order_release);
+        });
     return klass->layout;
 }
 

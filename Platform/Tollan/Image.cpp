@@ -13,7 +13,8 @@ namespace tollan
 namespace
 {
 std::mutex gImagesMutex;
-std::vector<std::unique_ptr<Image>> gImages;
+// Kept for the process (never destroyed), so metadata outlives every thread and static that may refer to it.
+std::vector<std::unique_ptr<Image>>& gImages = *new std::vector<std::unique_ptr<Image>>;
 
 bool HasSuffix(const std::string& text, const char* suffix)
 {

@@ -41,24 +41,25 @@ Object* Invoke(const Method* method, Object* target, void* const* arguments, Obj
 {
     if (exception != nullptr)
         *exception = nullptr;
-    const CoreClasses& core = GetCoreClasses();
     if (method == nullptr)
-        return Fail(exception, NewCoreException(core.argumentNullException, "Value cannot be null.\nParameter name: method"));
+        return Fail(exception, NewCoreException(GetCoreClasses().argumentNullException,
+                                                "Value cannot be null.\nParameter name: method"));
     if (method->invoker == nullptr)
-        return Fail(exception, NewCoreException(core.missingMethodException, "Method '%s' has no implementation.",
-                                                FormatMethod(method).c_str()));
+        return Fail(exception, NewCoreException(GetCoreClasses().missingMethodException,
+                                                "Method '%s' has no implementation.", FormatMethod(method).c_str()));
     if ((method->flags & kMethodStatic) == 0)
     {
         if (target == nullptr)
-            return Fail(exception, NewCoreException(core.nullReferenceException,
+            return Fail(exception, NewCoreException(GetCoreClasses().nullReferenceException,
                                                     "Object reference not set to an instance of an object."));
         if (target->klass != method->klass && !IsClassSubclassOf(target->klass, method->klass, true))
-            return Fail(exception, NewCoreException(core.invalidCastException,
+            return Fail(exception, NewCoreException(GetCoreClasses().invalidCastException,
                                                     "An object of class %s cannot run %s.", target->klass->name.c_str(),
                                                     FormatMethod(method).c_str()));
     }
     if (arguments == nullptr && !method->params.empty())
-        return Fail(exception, NewCoreException(core.targetParameterCountException, "Parameter count mismatch."));
+        return Fail(exception, NewCoreException(GetCoreClasses().targetParameterCountException,
+                                                "Parameter count mismatch."));
 
     CallFrame frame(method);
     try
@@ -69,7 +70,10 @@ Object* Invoke(const Method* method, Object* target, void* const* arguments, Obj
     {
         if (exception == nullptr)
             throw;
-        *exception = raised.GetObject();
+        // The object is lost only when no GC handle could keep it; the call still failed.
+        Object* object = raised.GetObject();
+        *exception = object != nullptr ? object
+                                       : NewCoreException(GetCoreClasses().exception, "an exception was raised and lost");
     }
     catch (abi::__forced_unwind&)
     {
@@ -77,16 +81,16 @@ Object* Invoke(const Method* method, Object* target, void* const* arguments, Obj
     }
     catch (const std::bad_alloc&)
     {
-        return Fail(exception, NewCoreException(core.outOfMemoryException,
+        return Fail(exception, NewCoreException(GetCoreClasses().outOfMemoryException,
                                                 "Insufficient memory to continue the execution of the program."));
     }
     catch (const std::exception& error)
     {
-        return Fail(exception, NewCoreException(core.exception, "native exception: %s", error.what()));
+        return Fail(exception, NewCoreException(GetCoreClasses().exception, "native exception: %s", error.what()));
     }
     catch (...)
     {
-        return Fail(exception, NewCoreException(core.exception, "native exception of unknown type"));
+        return Fail(exception, NewCoreException(GetCoreClasses().exception, "native exception of unknown type"));
     }
     return nullptr;
 }

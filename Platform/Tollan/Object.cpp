@@ -13,7 +13,7 @@ namespace tollan
 {
 namespace
 {
-/// Why instances of the class cannot be made; null when they can.
+/// Why instances of the class cannot be made.
 Object* InstantiationError(Class* klass)
 {
     const CoreClasses& core = GetCoreClasses();
@@ -25,18 +25,14 @@ Object* InstantiationError(Class* klass)
     if (klass->genericDefinition)
         return NewCoreException(core.argumentException,
                                 "Cannot create an instance of %s because it is an open generic type.", name);
-    if (klass == core.string || klass->rank != 0 || klass == core.voidClass)
-        return NewCoreException(core.argumentException, "Instances of %s are not made without their contents.", name);
-    return nullptr;
+    return NewCoreException(core.argumentException, "Instances of %s are not made without their contents.", name);
 }
 } // namespace
 
 Object* AllocateInstance(Class* klass)
 {
     const ClassLayout& layout = GetClassLayout(klass);
-    // Reference classes are always scanned: their C++ layouts may hold references the metadata does not name.
-    const bool scanned = !klass->valueType || !layout.referenceOffsets.empty();
-    Object* object = static_cast<Object*>(heap::Allocate(static_cast<size_t>(klass->instanceSize), scanned));
+    Object* object = static_cast<Object*>(heap::Allocate(static_cast<size_t>(klass->instanceSize), layout.scanned));
     if (object == nullptr)
         return nullptr;
     object->klass = klass;
@@ -51,10 +47,10 @@ Object* NewObject(Class* klass, Object** exception)
         *exception = nullptr;
     if (klass == nullptr)
         return nullptr;
-    if (Object* error = InstantiationError(klass))
+    if (!GetClassLayout(klass).instantiable)
     {
         if (exception != nullptr)
-            *exception = error;
+            *exception = InstantiationError(klass);
         return nullptr;
     }
     Object* object = AllocateInstance(klass);

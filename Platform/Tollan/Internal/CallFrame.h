@@ -17,7 +17,7 @@ struct ThreadCallStack
     int32_t depth;
 };
 
-extern thread_local ThreadCallStack tStack;
+extern thread_local constinit ThreadCallStack tStack;
 } // namespace call_stack
 
 /// Records a method as running on the calling thread for the lifetime of the scope.

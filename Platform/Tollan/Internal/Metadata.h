@@ -64,6 +64,10 @@ struct ClassLayout
     std::vector<int32_t> referenceOffsets;
     /// The class's override of System.Object.Finalize, when it has one.
     const Method* finalizer = nullptr;
+    /// False for classes NewObject refuses (interfaces, abstract, open generic, string, array, void).
+    bool instantiable = false;
+    /// Whether instances go to scanned memory.
+    bool scanned = true;
 };
 
 class Class
@@ -104,6 +108,7 @@ public:
     std::vector<std::pair<int32_t, Class*>> arrayClasses;
 
     std::once_flag layoutOnce;
+    std::atomic<bool> layoutReady{false};
     ClassLayout layout;
 };
 
