@@ -3,7 +3,8 @@
 //
 // Argument conventions (the runtime's invoke): a value-type argument is the address of its value; a
 // reference argument is the reference itself; a by-reference argument is the address of the variable.
-// C++ parameter types map as: arithmetic, enum and struct values (also const T&) -> value arguments;
+// A member function of a struct derived from Object runs on the target object; one of a plain value struct
+// is a value type's method and runs on the value inside the boxed target. C++ parameter types map as: arithmetic, enum and struct values (also const T&) -> value arguments;
 // U* with U derived from Object -> references; U** with U derived from Object, and T* of a value T ->
 // by-reference arguments; void* -> an IntPtr value.
 #pragma once
@@ -221,7 +222,11 @@ struct MemberCall
     {
         (CheckArgument<A>(method, arguments[I], static_cast<int32_t>(I)), ...);
         F function = LoadCallable<F>(callable);
-        C* self = static_cast<C*>(target);
+        C* self;
+        if constexpr (kIsManagedObject<C>)
+            self = static_cast<C*>(target);
+        else // a value type's method runs on the boxed value
+            self = reinterpret_cast<C*>(reinterpret_cast<char*>(target) + sizeof(Object));
         if constexpr (std::is_void_v<R>)
         {
             (self->*function)(Arg<A>::Read(arguments[I])...);
@@ -266,6 +271,8 @@ struct Signature
     bool instance = false;
     /// The C++ class of an instance method's `this`; null when it is System.Object or cannot be told.
     Class* (*selfClass)() = nullptr;
+    /// For a method of a plain C++ struct (a value type's method): the struct's size; 0 otherwise.
+    uint32_t valueSelfSize = 0;
     int32_t paramCount = 0;
     Shape paramShapes[kMaxParams] = {};
     uint32_t paramSizes[kMaxParams] = {};
@@ -302,7 +309,8 @@ struct FunctionTraits;
     struct FunctionTraits<R (C::*)(A...) QUALIFIERS>                                                              \
     {                                                                                                             \
         using Function = R (C::*)(A...) QUALIFIERS;                                                               \
-        static_assert(kIsManagedObject<C>, "instance methods belong to structs derived from tollan::Object");     \
+        static_assert(kIsManagedObject<C> || std::is_trivially_copyable_v<C>,                                    \
+                      "instance methods belong to structs derived from tollan::Object or to value structs");     \
         static void Fill(Signature& signature)                                                                    \
         {                                                                                                         \
             FillSignature<R, A...>(signature);                                                                    \
@@ -310,6 +318,8 @@ struct FunctionTraits;
             signature.invoker = &MemberCall<Function, C, R, A...>::Invoke;                                        \
             if constexpr (HasManagedClass<C>)                                                                     \
                 signature.selfClass = &C::ManagedClass;                                                           \
+            if constexpr (!kIsManagedObject<C>)                                                                   \
+                signature.valueSelfSize = sizeof(C);                                                              \
         }                                                                                                         \
     };
 TOLLAN_MEMBER_TRAITS()

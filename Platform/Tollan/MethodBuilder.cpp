@@ -90,6 +90,13 @@ MethodBuilder::~MethodBuilder()
             LogError("%s.%s: the C++ function belongs to another class", className, name);
             usable = false;
         }
+        if (usable && s.valueSelfSize != 0 &&
+            (!m_Method->klass->valueType ||
+             static_cast<int32_t>(s.valueSelfSize) != m_Method->klass->instanceSize - kObjectHeaderSize))
+        {
+            LogError("%s.%s: a method of a C++ value struct needs a value class of the same size", className, name);
+            usable = false;
+        }
     }
     if (!usable)
         m_Method->invoker = nullptr;

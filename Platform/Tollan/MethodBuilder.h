@@ -27,8 +27,9 @@ public:
     MethodBuilder(const MethodBuilder&) = delete;
     MethodBuilder& operator=(const MethodBuilder&) = delete;
 
-    /// The implementation: a member function of a struct derived from Object makes an instance method, a plain
-    /// function a static one. Parameter and result types are deduced where the C++ types tell them.
+    /// The implementation: a member function makes an instance method (of a struct derived from Object, or of
+    /// the value struct of a value class, which then runs on the boxed value), a plain function a static one.
+    /// Parameter and result types are deduced where the C++ types tell them.
     template <class F>
     MethodBuilder& Invoker(F function)
     {

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Collector.h"
 #include "Platform/Tollan/GCHandle.h"
@@ -144,6 +145,34 @@ TEST(TollanCollector, StaticsKeepTheirObjectsAlive)
     EXPECT_EQ(static_cast<tollan_test::Resource*>(statics->root->payload)->id, first);
     statics->root = nullptr;
     statics->pinned.first = nullptr;
+}
+
+/// Resources referenced only from a boxed value and from an inline value-type array element.
+__attribute__((noinline)) void HoldInValues(int32_t first, Object** box, Array** array)
+{
+    auto* inBox = static_cast<tollan_test::Resource*>(NewObject(Classes().resource));
+    inBox->id = first;
+    auto* inArray = static_cast<tollan_test::Resource*>(NewObject(Classes().resource));
+    inArray->id = first + 1;
+    tollan_test::Pair pair{inBox, 1};
+    *box = Box(Classes().pair, &pair);
+    *array = NewArray(Classes().pair, 8);
+    static_cast<tollan_test::Pair*>(GetArrayElementAddress(*array, 7))->first = inArray;
+}
+
+TEST(TollanCollector, BoxedValuesAndValueArraysKeepTheirReferencesAlive)
+{
+    const int32_t first = gNextId.fetch_add(2);
+    Object* box = nullptr;
+    Array* array = nullptr;
+    HoldInValues(first, &box, &array);
+    for (int round = 0; round < 3; ++round)
+        CollectAndDrain();
+    EXPECT_FALSE(tollan_test::WasFinalized(first));
+    EXPECT_FALSE(tollan_test::WasFinalized(first + 1));
+    EXPECT_EQ(static_cast<tollan_test::Resource*>(static_cast<tollan_test::Pair*>(Unbox(box))->first)->id, first);
+    auto* element = static_cast<tollan_test::Pair*>(GetArrayElementAddress(array, 7));
+    EXPECT_EQ(static_cast<tollan_test::Resource*>(element->first)->id, first + 1);
 }
 
 TEST(TollanCollector, AnExceptionInAFinalizerIsReportedAndTheOthersStillRun)

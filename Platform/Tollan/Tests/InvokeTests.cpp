@@ -204,6 +204,22 @@ TEST(TollanInvoke, InstanceMethodsRunOnTheTarget)
     EXPECT_EQ(StringToUTF8(static_cast<String*>(Invoke(Classes().cubeDescribe, cube, nullptr, &exception))), "cube");
 }
 
+TEST(TollanInvoke, ValueTypeMethodsRunOnTheBoxedValue)
+{
+    tollan_test::Point point{3.0f, 4.0f};
+    Object* boxed = Box(Classes().point, &point);
+    Object* exception = nullptr;
+    Object* length = Invoke(FindMethod(Classes().point, "get_LengthSquared"), boxed, nullptr, &exception);
+    ASSERT_NE(length, nullptr);
+    EXPECT_FLOAT_EQ(*static_cast<float*>(Unbox(length)), 25.0f);
+    float dx = 1.5f;
+    void* arguments[] = {&dx};
+    EXPECT_EQ(Invoke(FindMethod(Classes().point, "Translate"), boxed, arguments, &exception), nullptr);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<tollan_test::Point*>(Unbox(boxed))->x, 4.5f);
+    EXPECT_FLOAT_EQ(static_cast<tollan_test::Point*>(Unbox(boxed))->y, 4.0f);
+}
+
 TEST(TollanInvoke, BadCallsEndWithAnExceptionInTheSlot)
 {
     tollan_test::Square* square = NewSquare(1.0f);
@@ -423,6 +439,7 @@ TEST(TollanMethodBuilder, SignaturesThatDisagreeWithTheFunctionLeaveNoImplementa
     Method* wrongResult = MethodBuilder(klass, "WrongResult").Invoker(&Mismatched::Take).Returns(core.int64).Get();
     Method* voidResult = MethodBuilder(klass, "VoidResult").Invoker(&Mismatched::Take).Returns(core.voidClass).Get();
     Method* unknown = MethodBuilder(klass, "Unknown").Invoker(&tollan_test::ScalePoint).Get();
+    Method* valueOnClass = MethodBuilder(klass, "ValueOnClass").Invoker(&tollan_test::Point::LengthSquared).Get();
     Method* good = MethodBuilder(klass, "Good").Invoker(&Mismatched::Take).Get();
     EXPECT_TRUE(log.Contains("WrongCount"));
     EXPECT_TRUE(log.Contains("WrongSize"));
@@ -430,11 +447,12 @@ TEST(TollanMethodBuilder, SignaturesThatDisagreeWithTheFunctionLeaveNoImplementa
     EXPECT_TRUE(log.Contains("WrongResult"));
     EXPECT_TRUE(log.Contains("VoidResult"));
     EXPECT_TRUE(log.Contains("Unknown: parameter 0 has no managed type"));
+    EXPECT_TRUE(log.Contains("ValueOnClass: a method of a C++ value struct needs a value class"));
 
     Object* target = NewObject(klass);
     int64_t value = 5;
     void* arguments[] = {&value, &value};
-    for (Method* method : {wrongCount, wrongSize, valueForRef, wrongResult, voidResult, unknown})
+    for (Method* method : {wrongCount, wrongSize, valueForRef, wrongResult, voidResult, unknown, valueOnClass})
     {
         SCOPED_TRACE(GetMethodName(method));
         Object* exception = nullptr;

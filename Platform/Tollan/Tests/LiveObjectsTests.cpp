@@ -185,6 +185,18 @@ TEST(TollanLiveObjects, StaticsAreRoots)
     statics->pinned.first = nullptr;
 }
 
+TEST(TollanLiveObjects, BoxedValuesAreWalkedThroughTheirReferences)
+{
+    Object* square = NewObject(Classes().square);
+    tollan_test::Pair pair{square, 5};
+    Object* boxed = Box(Classes().pair, &pair);
+    Found found;
+    LivenessState* state = LivenessBegin(Classes().square, 10, &Record, &found, nullptr, nullptr);
+    LivenessFromRoot(boxed, state);
+    LivenessEnd(state);
+    EXPECT_EQ(found.all, std::set<Object*>{square});
+}
+
 TEST(TollanLiveObjects, PointersThatAreNotObjectsAreSkipped)
 {
     Node* node = NewNode(7);

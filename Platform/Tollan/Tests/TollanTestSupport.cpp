@@ -165,6 +165,8 @@ void RegisterTestImage()
                   .Layout<Point>()
                   .Field("x", &Point::x, core.single)
                   .Field("y", &Point::y, core.single);
+    MethodBuilder(c.point, "get_LengthSquared").Invoker(&Point::LengthSquared);
+    MethodBuilder(c.point, "Translate").Invoker(&Point::Translate);
     c.pair = ClassBuilder(c.image, "Tests", "Pair")
                  .Parent(core.valueType)
                  .Layout<Pair>()

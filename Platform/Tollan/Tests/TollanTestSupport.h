@@ -54,6 +54,9 @@ struct Point
 {
     float x;
     float y;
+
+    float LengthSquared() const { return x * x + y * y; }
+    void Translate(float dx) { x += dx; }
 };
 
 /// Tests.Pair, a value type that holds a reference.
