@@ -182,6 +182,30 @@ TEST_F(BatchDeleteThreadTest, StoppingAfterPendingBatchesDestroysEveryQueuedObje
     }
 }
 
+TEST_F(BatchDeleteThreadTest, EmptyBatchesNeverEndTheThread)
+{
+    // A slot count of 0 is the stream's end marker, so a batch opened for nothing must not reach the stream.
+    DeleteBatch empty;
+    OpenDeleteBatch(empty, 0);
+    CommitDeleteBatch(empty);
+    DestroyObjectsByInstanceID(nullptr, 0);
+    // Adding to a batch opened without slots commits nothing and continues in a full batch.
+    DeleteBatch batch;
+    OpenDeleteBatch(batch, -5);
+    const InstanceID id = NewTracked()->trackedID;
+    AddToDeleteBatch(Object::FindInstanceIDInMap(id), batch);
+    AddToDeleteBatch(nullptr, batch);
+    EXPECT_EQ(batch.capacity, DeleteBatch::kMaxSlots);
+    EXPECT_EQ(batch.used, 1);
+    CommitDeleteBatch(batch);
+    EXPECT_FALSE(Alive(id));
+    StopBatchDeleteThread();
+
+    const std::vector<Destruction> destructions = TakeDestructions();
+    ASSERT_EQ(destructions.size(), 1u);
+    EXPECT_TRUE(RanOnDeletionThread(destructions[0]));
+}
+
 TEST_F(BatchDeleteThreadTest, ObjectsDeletedWhileTheirBatchCommitsAreSkipped)
 {
     // A release that deletes a later object of the same batch, and one that destroys a whole game object
