@@ -38,6 +38,19 @@ bool DeleteIfExists(const char* path, bool recursive)
     return entry.Delete(recursive);
 }
 
+namespace
+{
+/// Creates one directory. Another thread or process may create the same one at the same moment, so a
+/// failed creation still succeeds when the directory exists afterwards.
+bool CreateDirectoryOrFindIt(const char* path)
+{
+    FileEntry entry;
+    if (!entry.Set(path))
+        return false;
+    return entry.CreateDirectory() || DirectoryExistsAtPath(path);
+}
+} // namespace
+
 bool CreateDirectoryRecursive(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
@@ -51,8 +64,7 @@ bool CreateDirectoryRecursive(const char* path)
     {
         if (FileExistsAtPath(path))
             return false;
-        FileEntry entry;
-        return entry.Set(path) && entry.CreateDirectory();
+        return CreateDirectoryOrFindIt(path);
     }
     if (parent.empty())
         return true;
@@ -61,8 +73,7 @@ bool CreateDirectoryRecursive(const char* path)
         return false;
     if (!CreateDirectoryRecursive(parent.c_str()))
         return false;
-    FileEntry entry;
-    return entry.Set(path) && entry.CreateDirectory();
+    return CreateDirectoryOrFindIt(path);
 }
 
 LabelledString CreateTemporaryCacheDirectory(const char* basePath, int attempts)
