@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Logging/Console.h"
@@ -88,6 +90,24 @@ TEST_F(DirectoryHelperTest, CreateDirectoryRecursiveBuildsMissingParents)
     EXPECT_TRUE(IsDirectory(m_Folder / "rel/one"));
     EXPECT_TRUE(CreateDirectoryRecursive("single"));
     EXPECT_TRUE(IsDirectory(m_Folder / "single"));
+}
+
+TEST_F(DirectoryHelperTest, ThreadsCreatingTheSameDirectoriesAtOnceAllSucceed)
+{
+    // Every thread races for the same missing chain; whoever loses a creation finds the winner's folder.
+    for (int round = 0; round < 20; ++round)
+    {
+        const std::string deep = m_Folder / ("race" + std::to_string(round) + "/shared/leaf");
+        std::vector<int> results(4, -1);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < results.size(); ++i)
+            threads.emplace_back([&, i] { results[i] = CreateDirectoryRecursive(deep.c_str()) ? 1 : 0; });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int result : results)
+            EXPECT_EQ(result, 1) << deep;
+        EXPECT_TRUE(IsDirectory(deep));
+    }
 }
 
 TEST_F(DirectoryHelperTest, TemporaryCacheDirectoriesAreFreshAndUnique)
