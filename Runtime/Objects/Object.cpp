@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PersistentObjectHooks.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
 
 Object::Object(MemoryLabel label, ObjectCreationMode mode)
     : m_InstanceID(0), m_Flags(ObjectFlags::Make(label)), m_EventListeners(nullptr), m_GCHandle(0),
@@ -24,6 +25,8 @@ void Object::SetScriptingWrapper(ScriptingObjectPtr wrapper)
     {
         if (m_ScriptingWrapper == nullptr)
             return;
+        // The wrapper outlives the link: it must no longer lead to this object.
+        SetCachedPtrOnScriptingWrapper(m_ScriptingWrapper, nullptr);
         FreeScriptingGCHandle(static_cast<uint32_t>(m_GCHandle));
         m_GCHandle = 0;
         m_ScriptingWrapper = nullptr;
@@ -63,7 +66,7 @@ void Object::UnregisterDeletedObject(Object* object)
 
     if (object->m_ScriptingWrapper != nullptr)
     {
-        SetCachedPtrOnScriptingObject(object->m_ScriptingWrapper, nullptr);
+        SetCachedPtrOnScriptingWrapper(object->m_ScriptingWrapper, nullptr);
         object->SetScriptingWrapper(nullptr);
     }
 }

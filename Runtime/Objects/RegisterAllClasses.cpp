@@ -20,6 +20,7 @@
     X(DelayedCallManager) /* 98 */                                                                                     \
     X(MonoBehaviour)     /* 114 */                                                                                     \
     X(MonoScript)        /* 115 */                                                                                     \
+    X(MonoManager)       /* 116 */                                                                                     \
     X(NamedObject)       /* 130 */                                                                                     \
     X(PreloadData)       /* 150 */                                                                                     \
     X(RectTransform)     /* 224 */

@@ -1,8 +1,85 @@
-// The well-known managed classes while no managed runtime runs: none is resolved.
+// Building, replacing and releasing the record of common engine classes.
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+
+#include <atomic>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+
+namespace
+{
+constexpr const char* kEngineAssembly = "QuarnEngine.dll";
+
+std::atomic<CommonScriptingClasses*> gCurrent{nullptr};
+bool gLookupRegistered = false;
+
+/// Recursive, so that a lookup that logs (and a log hook that reads the record) cannot deadlock.
+Mutex& RecordMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+/// An empty record (every entry null), used before any has been built and when allocation failed.
+const CommonScriptingClasses& EmptyRecord()
+{
+    static const CommonScriptingClasses empty;
+    return empty;
+}
+
+void FillRecord(CommonScriptingClasses& record)
+{
+#define QUARN_LOOK_UP_CLASS(member, nameSpace, className)                                                             \
+    record.member = FindScriptingClass(kEngineAssembly, nameSpace, className);
+#define QUARN_LOOK_UP_CLASS_LOG(member, nameSpace, className)                                                         \
+    record.member = FindScriptingClassOrLog(kEngineAssembly, nameSpace, className);
+#define QUARN_LOOK_UP_METHOD(member, nameSpace, className, methodName)                                                \
+    record.member = FindScriptingMethod(kEngineAssembly, nameSpace, className, methodName);
+#define QUARN_LOOK_UP_METHOD_LOG(member, nameSpace, className, methodName)                                            \
+    record.member = FindScriptingMethodOrLog(kEngineAssembly, nameSpace, className, methodName);
+    QUARN_COMMON_SCRIPTING_CLASSES(QUARN_LOOK_UP_CLASS, QUARN_LOOK_UP_CLASS_LOG, QUARN_LOOK_UP_METHOD,
+                                   QUARN_LOOK_UP_METHOD_LOG)
+#undef QUARN_LOOK_UP_CLASS
+#undef QUARN_LOOK_UP_CLASS_LOG
+#undef QUARN_LOOK_UP_METHOD
+#undef QUARN_LOOK_UP_METHOD_LOG
+}
+
+/// Makes a new record current and fills it; the previous one is freed once replaced. Lock held.
+void BuildRecord()
+{
+    CommonScriptingClasses* record = QUARN_NEW(CommonScriptingClasses, kMemScriptManager)();
+    CommonScriptingClasses* previous = gCurrent.exchange(record, std::memory_order_acq_rel);
+    FillRecord(*record);
+    QuarnDelete(previous, kMemScriptManager);
+}
+
+void RebuildCommonScriptingClasses()
+{
+    AutoLock lock(RecordMutex());
+    BuildRecord();
+}
+} // namespace
 
 const CommonScriptingClasses& GetCommonScriptingClasses()
 {
-    static const CommonScriptingClasses s_Classes;
-    return s_Classes;
+    if (const CommonScriptingClasses* record = gCurrent.load(std::memory_order_acquire))
+        return *record;
+    AutoLock lock(RecordMutex());
+    if (gCurrent.load(std::memory_order_acquire) == nullptr)
+    {
+        BuildRecord();
+        if (!gLookupRegistered)
+            gLookupRegistered = RegisterScriptingClassLookup(&RebuildCommonScriptingClasses, &ReleaseCommonScriptingClasses);
+    }
+    const CommonScriptingClasses* record = gCurrent.load(std::memory_order_acquire);
+    return record != nullptr ? *record : EmptyRecord();
+}
+
+void ReleaseCommonScriptingClasses()
+{
+    AutoLock lock(RecordMutex());
+    QuarnDelete(gCurrent.exchange(nullptr, std::memory_order_acq_rel), kMemScriptManager);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectTransferSlots.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
@@ -15,7 +16,11 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
-MonoBehaviour::~MonoBehaviour() = default;
+MonoBehaviour::~MonoBehaviour()
+{
+    // Deleting without the release step must not leave a cache reference behind.
+    ReleaseScriptCache();
+}
 
 template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
@@ -70,7 +75,35 @@ void MonoBehaviour::UnregisterFromManager()
 void MonoBehaviour::ReleaseBeforeDestroy()
 {
     UnregisterFromManager();
+    ReleaseScriptCache();
     Behaviour::ReleaseBeforeDestroy();
+}
+
+void MonoBehaviour::BindScriptCache(ScriptingClassPtr klass)
+{
+    MonoScriptCache* previous = m_ScriptCache;
+    m_ScriptCache = AcquireMonoScriptCache(klass, this);
+    if (previous != nullptr)
+        previous->Release();
+}
+
+void MonoBehaviour::ReleaseScriptCache()
+{
+    if (m_ScriptCache != nullptr)
+    {
+        m_ScriptCache->Release();
+        m_ScriptCache = nullptr;
+    }
+}
+
+ScriptingClassPtr MonoBehaviour::GetScriptClass() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
+}
+
+int32_t MonoBehaviour::GetScriptType() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized;
 }
 
 MonoScript* MonoBehaviour::GetScript() const
@@ -85,12 +118,12 @@ void MonoBehaviour::SetScriptByInstanceID(InstanceID scriptID)
 {
     m_Script.SetInstanceID(scriptID);
     MonoScript* script = GetScript();
-    m_ScriptClass = script != nullptr ? script->GetClass() : nullptr;
+    BindScriptCache(script != nullptr ? script->GetClass() : nullptr);
 }
 
 void MonoBehaviour::SetScriptClass(ScriptingClassPtr klass)
 {
-    m_ScriptClass = klass;
+    BindScriptCache(klass);
 }
 
 void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& other)
@@ -105,17 +138,18 @@ std::string MonoBehaviour::GetScriptClassName() const
 {
     if (MonoScript* script = GetScript())
         return script->GetScriptClassName();
-    return GetScriptingClassName(m_ScriptClass);
+    return GetScriptingClassName(GetScriptClass());
 }
 
 std::string MonoBehaviour::GetScriptFullClassName() const
 {
     if (MonoScript* script = GetScript())
         return script->GetScriptFullClassName();
-    if (m_ScriptClass == nullptr)
+    ScriptingClassPtr klass = GetScriptClass();
+    if (klass == nullptr)
         return std::string();
-    std::string nameSpace = GetScriptingClassNamespace(m_ScriptClass);
-    std::string name = GetScriptingClassName(m_ScriptClass);
+    std::string nameSpace = GetScriptingClassNamespace(klass);
+    std::string name = GetScriptingClassName(klass);
     return nameSpace.empty() ? name : nameSpace + "." + name;
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class MonoScript;
+struct MonoScriptCache;
 
 class MonoBehaviour : public Behaviour
 {
@@ -52,8 +53,12 @@ public:
     void SetScriptClass(ScriptingClassPtr klass);
     /// Takes the other behaviour's script when it resolves, else its class (used by cloning).
     void CopyScriptFrom(const MonoBehaviour& other);
-    /// The managed class the behaviour runs; null when none.
-    ScriptingClassPtr GetScriptClass() const { return m_ScriptClass; }
+    /// The managed class the behaviour runs (its bound script cache's class); null when none.
+    ScriptingClassPtr GetScriptClass() const;
+    /// The bound script cache's script type; -1 without a cache.
+    int32_t GetScriptType() const;
+    /// The bound script cache; null while unbound.
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
     /// The script's class name, else the bound class's name, else "".
     std::string GetScriptClassName() const;
     /// Namespace, "." and class name (the name alone in the global namespace); "" without a class.
@@ -71,9 +76,13 @@ public:
     ScriptingObjectPtr GetExtraScriptReference(int32_t index) const;
 
 private:
+    /// Releases the bound cache and binds the shared cache of the class (the missing-class cache for null).
+    void BindScriptCache(ScriptingClassPtr klass);
+    void ReleaseScriptCache();
+
     PPtr<MonoScript> m_Script;
     LabelledString m_Name;
-    ScriptingClassPtr m_ScriptClass = nullptr;
+    MonoScriptCache* m_ScriptCache = nullptr;
     UpdateListNode m_UpdateNode;
     UpdateListNode m_FixedUpdateNode;
     UpdateListNode m_LateUpdateNode;

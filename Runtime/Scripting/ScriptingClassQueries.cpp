@@ -1,28 +1,187 @@
-// Class queries while no managed runtime is running: no class exists, so every class handle is null and
-// only identity holds for the subclass test.
+// Class queries, one runtime operation each.
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 
-const char* GetScriptingClassName(ScriptingClassPtr)
+#include <cstring>
+
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Image.h"
+#include "Platform/Tollan/Type.h"
+
+namespace
 {
-    return "";
+/// The generic list's class name: List, a grave accent and the number of its type parameters.
+constexpr const char* kGenericListName = "List`1";
+} // namespace
+
+ScriptingClassPtr FindScriptingClassInImage(ScriptingImagePtr image, const char* nameSpace, const char* name)
+{
+    return tollan::FindClass(image, nameSpace, name);
 }
 
-const char* GetScriptingClassNamespace(ScriptingClassPtr)
+const char* GetScriptingClassName(ScriptingClassPtr klass)
 {
-    return "";
+    return tollan::GetClassName(klass);
+}
+
+const char* GetScriptingClassNamespace(ScriptingClassPtr klass)
+{
+    return tollan::GetClassNamespace(klass);
+}
+
+ScriptingClassPtr GetScriptingParentClass(ScriptingClassPtr klass)
+{
+    return tollan::GetClassParent(klass);
+}
+
+ScriptingClassPtr GetScriptingDeclaringClass(ScriptingClassPtr klass)
+{
+    return tollan::GetClassDeclaringClass(klass);
+}
+
+ScriptingImagePtr GetScriptingClassImage(ScriptingClassPtr klass)
+{
+    return tollan::GetClassImage(klass);
+}
+
+const char* GetScriptingClassImageName(ScriptingClassPtr klass)
+{
+    return tollan::GetImageFileName(tollan::GetClassImage(klass));
+}
+
+ScriptingImagePtr GetCoreLibraryImage()
+{
+    return tollan::GetCoreImage();
+}
+
+const char* GetScriptingImageName(ScriptingImagePtr image)
+{
+    return tollan::GetImageFileName(image);
+}
+
+ScriptingTypePtr GetScriptingClassType(ScriptingClassPtr klass)
+{
+    return tollan::GetClassType(klass);
+}
+
+ScriptingClassPtr GetScriptingClassFromType(ScriptingTypePtr type)
+{
+    return tollan::GetTypeClass(type);
+}
+
+ScriptingClassPtr GetScriptingClassOrElementClass(ScriptingTypePtr type)
+{
+    return tollan::GetClassOrElementClass(type);
+}
+
+ScriptingClassPtr GetScriptingClassFromSystemType(ScriptingObjectPtr typeObject)
+{
+    return tollan::GetClassFromTypeObject(typeObject);
+}
+
+ScriptingObjectPtr GetScriptingSystemTypeObject(ScriptingTypePtr type)
+{
+    return tollan::GetTypeObject(type);
+}
+
+ScriptingObjectPtr GetScriptingTypeObject(ScriptingClassPtr klass)
+{
+    return tollan::GetTypeObject(tollan::GetClassType(klass));
+}
+
+uint32_t GetScriptingClassFlags(ScriptingClassPtr klass)
+{
+    return tollan::GetClassFlags(klass);
+}
+
+int32_t GetScriptingClassInstanceSize(ScriptingClassPtr klass)
+{
+    return tollan::GetClassInstanceSize(klass);
+}
+
+int32_t GetScriptingClassElementSize(ScriptingClassPtr klass)
+{
+    return tollan::GetClassElementSize(klass);
+}
+
+bool IsScriptingClassValueType(ScriptingClassPtr klass)
+{
+    return tollan::IsClassValueType(klass);
+}
+
+bool IsScriptingClassEnum(ScriptingClassPtr klass)
+{
+    return tollan::IsClassEnum(klass);
+}
+
+bool IsScriptingClassAbstract(ScriptingClassPtr klass)
+{
+    return tollan::IsClassAbstract(klass);
+}
+
+bool IsScriptingClassInterface(ScriptingClassPtr klass)
+{
+    return tollan::IsClassInterface(klass);
+}
+
+bool IsScriptingClassGenericDefinition(ScriptingClassPtr klass)
+{
+    return tollan::IsClassGenericDefinition(klass);
+}
+
+bool IsScriptingClassGenericInstance(ScriptingClassPtr klass)
+{
+    return tollan::IsClassGenericInstance(klass);
+}
+
+bool ScriptingClassHasParent(ScriptingClassPtr klass, ScriptingClassPtr parent)
+{
+    return tollan::ClassHasParent(klass, parent);
 }
 
 bool IsScriptingClassSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
-    return klass != nullptr && klass == base;
+    if (klass == nullptr || base == nullptr)
+        return false;
+    return tollan::IsClassSubclassOf(klass, base, true);
 }
 
-ScriptingClassPtr GetScriptingClassFromSystemType(ScriptingObjectPtr)
+bool ScriptingClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attributeClass)
 {
-    return nullptr;
+    return tollan::ClassHasAttribute(klass, attributeClass);
 }
 
-ScriptingObjectPtr GetScriptingTypeObject(ScriptingClassPtr)
+ScriptingTypePtr GetScriptingEnumUnderlyingType(ScriptingClassPtr klass)
 {
-    return nullptr;
+    return tollan::GetEnumUnderlyingType(klass);
+}
+
+void GetScriptingClassMethods(ScriptingClassPtr klass, dynamic_array<ScriptingMethodPtr>& methods)
+{
+    for (ScriptingMethodPtr method : tollan::GetClassMethods(klass))
+        methods.push_back(method);
+}
+
+void GetScriptingClassFields(ScriptingClassPtr klass, dynamic_array<ScriptingFieldPtr>& fields)
+{
+    for (ScriptingFieldPtr field : tollan::GetClassFields(klass))
+        fields.push_back(field);
+}
+
+ScriptingFieldPtr GetScriptingClassField(ScriptingClassPtr klass, const char* name)
+{
+    return tollan::FindField(klass, name);
+}
+
+bool IsScriptingGenericList(ScriptingClassPtr klass)
+{
+    return klass != nullptr && tollan::GetClassImage(klass) == tollan::GetCoreImage() &&
+           std::strcmp(tollan::GetClassName(klass), kGenericListName) == 0;
+}
+
+ScriptingFieldPtr GetScriptingListItemsField(ScriptingClassPtr klass)
+{
+    if (!IsScriptingGenericList(klass))
+        return nullptr;
+    auto fields = tollan::GetClassFields(klass);
+    return fields.size() >= 2 ? fields[1] : nullptr;
 }

@@ -1,10 +1,10 @@
-// The reachability scan of the managed heap that the unused-asset collector runs: objects of a filter
-// class reachable from managed statics or from given roots are reported to a callback.
+// The collector as the engine drives it: full collections, and the reachability scan of the managed heap
+// that the unused-asset collector runs (objects of a filter class reachable from managed statics or from
+// given roots are reported to a callback).
 #pragma once
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 struct ScriptingLivenessState;
@@ -14,7 +14,12 @@ using ScriptingLivenessReport = void (*)(ScriptingObjectPtr* objects, int32_t co
 /// Runs around the scan (world stop and start).
 using ScriptingLivenessHook = void (*)();
 
-/// Starts a scan; null when there is no managed heap to scan.
+/// Runs a full collection (the calling thread must be attached to the runtime).
+void CollectScriptingGarbage();
+
+/// Starts a scan that reports objects of the filter class or classes derived from it, at most `maxCount` per
+/// report; the collector stays paused until ScriptingLivenessEnd. Null without a filter class: the engine
+/// only ever looks for its own objects.
 ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int32_t maxCount, ScriptingLivenessReport report,
                                                void* userData, ScriptingLivenessHook onWorldStop,
                                                ScriptingLivenessHook onWorldStart);

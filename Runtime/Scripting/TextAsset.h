@@ -1,6 +1,11 @@
-// TextAsset: text or binary data carried as an asset; the base of the script asset.
+// TextAsset: text or binary data carried as an asset (its bytes in `m_Script`, its source path in
+// `m_PathName`); the base of the script asset.
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
 
@@ -9,8 +14,35 @@ class TextAsset : public NamedObject
     QUARN_DECLARE_CLASS(TextAsset, NamedObject)
 
 public:
+    static constexpr int32_t kTransferVersion = 1;
+
     TextAsset(MemoryLabel label, ObjectCreationMode mode);
     ~TextAsset() override;
 
     static const char* GetTypeString() { return kClassName; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    void TransferWrite(StreamBinaryWriter& writer) override;
+    void TransferRead(StreamBinaryReader& reader) override;
+    void TransferRemapReferences(ReferenceRemapper& remapper) override;
+    void TransferTypeTree(TypeTreeBuilder& builder) override;
+    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
+    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+
+    /// Nothing to do after a load.
+    void AwakeAfterLoad(int32_t mode) override {}
+
+    /// Replaces the asset's bytes (zero bytes included); true.
+    virtual bool SetScriptText(std::string_view text);
+    /// The class name a script asset names; "" for a plain text asset.
+    virtual std::string GetScriptClassName() const { return std::string(); }
+
+    /// The asset's bytes.
+    const LabelledString& GetScriptText() const { return m_Script; }
+    const LabelledString& GetPathName() const { return m_PathName; }
+    void SetPathName(std::string_view path) { m_PathName.assign(path); }
+
+protected:
+    LabelledString m_PathName;
+    LabelledString m_Script;
 };

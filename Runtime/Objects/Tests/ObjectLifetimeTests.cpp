@@ -5,6 +5,7 @@
 #include "Runtime/Objects/EventListeners.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PersistentObjectHooks.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
 
 using namespace ObjectTests;
 
@@ -94,7 +95,7 @@ TEST_F(ObjectLifetimeTest, DeletionNotifiesListenersMostRecentFirstThenUnmapsAnd
     int first = 1, second = 2;
     ASSERT_TRUE(Object::AddEventListener(object, &RecordingListener, &first));
     ASSERT_TRUE(Object::AddEventListener(object, &RecordingListener, &second));
-    ScriptingObject wrapper;
+    ManagedEngineObject wrapper{};
     wrapper.cachedPtr = object;
     object->SetScriptingWrapper(&wrapper);
     uint32_t handle = object->GetScriptingGCHandle();
@@ -228,7 +229,7 @@ TEST_F(ObjectLifetimeTest, WrapperAttachPinsAndDetachReleases)
     object->SetScriptingWrapper(nullptr); // nothing attached: nothing happens
     EXPECT_EQ(object->GetScriptingGCHandle(), 0u);
 
-    ScriptingObject first, second;
+    ManagedEngineObject first{}, second{};
     object->SetScriptingWrapper(&first);
     uint32_t firstHandle = object->GetScriptingGCHandle();
     EXPECT_EQ(GetScriptingGCHandleTarget(firstHandle), &first);

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ProcessFlags.h"
 #include "Runtime/Objects/RegisterAllModules.h"
 #include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Shaders/EngineLifecycleCallbacks.h"
 
 using namespace ObjectTests;
@@ -29,7 +30,7 @@ void NativeB() {}
 
 TEST_F(StartupServicesTest, GCHandlesPinUntilFreedAndRejectUnknownHandles)
 {
-    ScriptingObject a, b;
+    ManagedEngineObject a{}, b{};
     uint32_t ha = NewScriptingGCHandle(&a);
     uint32_t hb = NewScriptingGCHandle(&b);
     EXPECT_NE(ha, 0u);

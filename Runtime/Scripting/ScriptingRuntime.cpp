@@ -1,0 +1,31 @@
+// Start and stop of the managed runtime, and assembly opening, over the runtime library.
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include "Platform/Tollan/Image.h"
+#include "Platform/Tollan/Runtime.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/RegisterAllInternalCalls.h"
+
+bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
+{
+    RegisterAllInternalCalls();
+    tollan::SetUnhandledExceptionPolicy(0);
+    tollan::SetCommandLineArguments(argc, argv);
+    tollan::SetConfigFolder(configFolder);
+    tollan::SetDataFolder(dataFolder);
+    tollan::InitRuntime(kScriptingRootDomainName);
+    return true;
+}
+
+void CleanupScriptingRuntime()
+{
+    SetLogPreprocessHook(nullptr);
+    tollan::ShutdownRuntime();
+}
+
+ScriptingImagePtr OpenScriptingAssemblyImage(ScriptingDomainPtr domain, const char* fileName)
+{
+    if (domain == nullptr || fileName == nullptr || fileName[0] == '\0')
+        return nullptr;
+    return tollan::GetAssemblyImage(tollan::OpenAssembly(domain, fileName));
+}

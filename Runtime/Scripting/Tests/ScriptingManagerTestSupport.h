@@ -1,0 +1,63 @@
+// Fixture of the scripting-manager and script-cache tests: the scripting fixture plus a real MonoManager that
+// loads the test images and a third image "CacheTests.dll" of script classes shaped for the method cache
+// (and "CacheTestsLate.dll" for the search order), the native message table, and a few native test classes.
+#pragma once
+
+#include <string>
+
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
+
+namespace ScriptingManagerTests
+{
+/// Native test class named like the managed class "QuarnEngine.Collision".
+constexpr ClassIDType kNativeCollisionClassID = 251;
+
+/// Classes of "CacheTests.dll" (namespace "Tests" unless noted).
+struct CacheTestClasses
+{
+    ScriptingImagePtr image;
+    ScriptingImagePtr lateImage; ///< "CacheTestsLate.dll"
+
+    ScriptingClassPtr plain;        ///< PlainScript: Update, LateUpdate, Awake, Start, Main; a static FixedUpdate
+    ScriptingClassPtr derived;      ///< DerivedScript : PlainScript, its own Update
+    ScriptingClassPtr paramUpdate;  ///< ParamScript: Update(int)
+    ScriptingClassPtr coroutines;   ///< CoroutineScript: Start, Main and Update return IEnumerator
+    ScriptingClassPtr renderImage;  ///< RenderImageScript: OnRenderImage(object)
+    ScriptingClassPtr messages;     ///< MessageScript: message methods with unfitting parameters
+    ScriptingClassPtr objectMessages;     ///< ObjectMessageScript: OnParticleCollision(object), OnLevelWasLoaded()
+    ScriptingClassPtr gameObjectMessages; ///< GameObjectMessageScript: OnParticleCollision(GameObject)
+    ScriptingClassPtr abstractScript;     ///< AbstractScript (abstract) : MonoBehaviour
+    ScriptingClassPtr interfaceScript;    ///< IScript, an interface
+    ScriptingClassPtr notDerived;         ///< PlainObject : System.Object
+    ScriptingClassPtr asset;              ///< AssetScript : ScriptableObject
+    ScriptingClassPtr outer;              ///< Outer : MonoBehaviour
+    ScriptingClassPtr inner;              ///< Outer+Inner : MonoBehaviour
+    ScriptingClassPtr collidingA;         ///< Colliding19351: its identifier's hash equals Colliding58176's
+    ScriptingClassPtr collidingB;         ///< Colliding58176
+    ScriptingClassPtr shadowed;           ///< Shadowed (the same name lives in "CacheTestsLate.dll")
+    ScriptingClassPtr lateShadowed;       ///< Shadowed of "CacheTestsLate.dll"
+    ScriptingClassPtr fakeString;         ///< "System"."String", hidden by the core library's
+    ScriptingClassPtr collision;          ///< "QuarnEngine"."Collision" : QuarnEngine.Object
+    ScriptingClassPtr rpcAttribute;       ///< "QuarnEngine"."RPC"
+    ScriptingClassPtr remoteBase;         ///< RemoteBase: [RPC] Ping, [RPC] Shared, Quiet
+    ScriptingClassPtr remoteDerived;      ///< RemoteDerived : RemoteBase: [RPC] Pong, [RPC] Shared
+    ScriptingClassPtr stateMachineBehaviour; ///< "QuarnEngine"."StateMachineBehaviour" (ScriptableObject)
+    ScriptingClassPtr sharedAttribute;       ///< "QuarnEngine"."SharedBetweenAnimatorsAttribute"
+    ScriptingClassPtr stateScript;           ///< StateScript : StateMachineBehaviour, [SharedBetweenAnimators]
+};
+
+/// The classes; registered on the first call (main thread, runtime running).
+const CacheTestClasses& GetCacheTestClasses();
+
+class ScriptingManagerFixture : public ScriptingTests::ScriptingFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// A produced MonoManager in slot 5, with the three test images named, loaded and mapped.
+    MonoManager* manager = nullptr;
+    const CacheTestClasses& Classes() const { return GetCacheTestClasses(); }
+};
+} // namespace ScriptingManagerTests
