@@ -1,6 +1,7 @@
 // The managed runtime's two hot paths beside their plain C++ counterparts: allocating a 32-byte managed
-// object (collector included) against malloc and free, and calling an empty managed method through the
-// runtime's invoke against a direct virtual call and a std::function call.
+// object (collector included) against malloc and free, and calling an empty managed method (through the
+// engine's ScriptingInvocation, as behaviours are called, and through the runtime's invoke alone) against a
+// direct virtual call and a std::function call.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "Platform/Tollan/MethodBuilder.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/Runtime.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -75,6 +77,18 @@ void ManagedInvokeEmpty(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+void ScriptingInvocationEmpty(benchmark::State& state)
+{
+    // Built once and invoked repeatedly, as a behaviour's update call is.
+    ScriptingInvocationNoArgs invocation(g_Update);
+    invocation.object = tollan::NewObject(g_BehaviourClass);
+    ScriptingExceptionPtr exception = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(invocation.Invoke(exception));
+    benchmark::DoNotOptimize(invocation.object);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void DirectVirtualCall(benchmark::State& state)
 {
     std::unique_ptr<VirtualBehaviour> behaviour = std::make_unique<EmptyVirtualBehaviour>();
@@ -101,6 +115,7 @@ void StdFunctionCall(benchmark::State& state)
 
 BENCHMARK(ManagedAllocation32);
 BENCHMARK(MallocFree32);
+BENCHMARK(ScriptingInvocationEmpty);
 BENCHMARK(ManagedInvokeEmpty);
 BENCHMARK(DirectVirtualCall);
 BENCHMARK(StdFunctionCall);
