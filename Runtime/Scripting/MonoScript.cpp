@@ -66,7 +66,8 @@ void MonoScript::Init(std::string_view scriptText, const char* className, const 
 
 void MonoScript::InitFromClass(ScriptingClassPtr klass)
 {
-    const LabelledString assembly = AppendFileExtension(GetScriptingClassImageName(klass), "dll");
+    // The assembly name carries no extension, so the stored name is the image's file name.
+    const LabelledString assembly = AppendFileExtension(GetScriptingClassAssemblyName(klass), "dll");
     Init(std::string_view(), GetScriptingClassName(klass), GetScriptingClassNamespace(klass), assembly.c_str(), false);
 }
 

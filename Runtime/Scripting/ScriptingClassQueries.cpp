@@ -48,6 +48,11 @@ const char* GetScriptingClassImageName(ScriptingClassPtr klass)
     return tollan::GetImageFileName(tollan::GetClassImage(klass));
 }
 
+const char* GetScriptingClassAssemblyName(ScriptingClassPtr klass)
+{
+    return tollan::GetImageName(tollan::GetClassImage(klass));
+}
+
 ScriptingImagePtr GetCoreLibraryImage()
 {
     return tollan::GetCoreImage();

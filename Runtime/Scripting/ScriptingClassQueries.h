@@ -21,6 +21,8 @@ ScriptingClassPtr GetScriptingDeclaringClass(ScriptingClassPtr klass);
 ScriptingImagePtr GetScriptingClassImage(ScriptingClassPtr klass);
 /// File name of the class's image ("QuarnEngine.dll"); "" for null.
 const char* GetScriptingClassImageName(ScriptingClassPtr klass);
+/// Assembly name of the class's image: its file name without the extension ("QuarnEngine"); "" for null.
+const char* GetScriptingClassAssemblyName(ScriptingClassPtr klass);
 /// The core library image "mscorlib.dll".
 ScriptingImagePtr GetCoreLibraryImage();
 /// File name of an image; "" for null.
