@@ -8,12 +8,16 @@
 
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/ClassBuilder.h"
+#include "Platform/Tollan/Field.h"
+#include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/ScriptingFieldQueries.h"
 #include "Runtime/Scripting/ScriptingMethodQueries.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 
@@ -110,6 +114,44 @@ TEST_F(ScriptingClassLookupTest, MissingNamesGiveNullAndOnlyTheLoggingLookupsRep
     EXPECT_EQ(FindScriptingEngineClass("Object"), Image().object);
     EXPECT_EQ(FindScriptingEngineClass("Spinner"), nullptr) << "only the engine namespaces are searched";
     EXPECT_EQ(FindScriptingEngineClass("Nothing"), nullptr);
+}
+
+TEST_F(ScriptingClassLookupTest, ListsPublicFieldsAndEnumFieldsAreRecognised)
+{
+    const tollan::CoreClasses& core = tollan::GetCoreClasses();
+    // The generic list of the core library; its element array is its second field (a static comes first).
+    EXPECT_TRUE(IsScriptingGenericList(core.genericList));
+    EXPECT_STREQ(GetScriptingFieldName(GetScriptingListItemsField(core.genericList)), "_items");
+    // A class of the same name elsewhere is no list.
+    ScriptingImagePtr image = tollan::RegisterImage("QueryTests.dll");
+    ScriptingClassPtr lookalike = tollan::ClassBuilder(image, "System.Collections.Generic", "List`1")
+                                      .Field("_first", core.int32, 16)
+                                      .Field("_items", core.object, 24);
+    EXPECT_FALSE(IsScriptingGenericList(lookalike));
+    EXPECT_EQ(GetScriptingListItemsField(lookalike), nullptr);
+    EXPECT_FALSE(IsScriptingGenericList(nullptr));
+    EXPECT_FALSE(IsScriptingGenericList(Image().spinner));
+
+    struct Case
+    {
+        uint32_t flags;
+        bool isPublic;
+    };
+    const Case cases[] = {
+        {tollan::kFieldPublic, true},
+        {tollan::kFieldPublic | tollan::kFieldStatic, true},
+        {tollan::kFieldPublic | tollan::kFieldNotSerialized, true},
+        {tollan::kFieldPrivate, false},
+        {0x7, false},
+        {tollan::kFieldStatic, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsScriptingFieldPublic(c.flags), c.isPublic) << c.flags;
+
+    ScriptingClassPtr holder = tollan::ClassBuilder(image, "Tests", "Holder").Field("mode", Image().spinMode, 16);
+    EXPECT_EQ(UnsupportedEnumTypeMessage(GetScriptingClassField(holder, "mode")),
+              "Unsupported enum type 'SpinMode' used for field 'mode' in class 'Holder'");
+    EXPECT_EQ(GetScriptingEnumUnderlyingType(Image().spinMode), GetScriptingClassType(core.int32));
 }
 
 std::vector<int>& LookupOrder()
