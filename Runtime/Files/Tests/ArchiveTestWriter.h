@@ -1,6 +1,7 @@
 // Test support: builds bundle archives in memory ("QuarnFS" and its "QuarnWeb" form) and writes them to disk.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,40 +41,32 @@ inline std::vector<uint8_t> CompressForTest(int codec, const uint8_t* data, size
     return out;
 }
 
-/// The archive bytes for `files` cut into blocks as `layout` says.
-inline std::vector<uint8_t> BuildTestArchive(const std::vector<ArchiveTestFile>& files, const ArchiveTestLayout& layout)
+/// Appends `size` bytes as blocks of `codec` to `blocks` and their stored bytes to `stored`: one streamed
+/// block for a compressed `streamed` run, else blocks of `blockSize` bytes (the last one shorter).
+inline void AppendTestBlocks(const uint8_t* bytes, size_t size, int codec, bool streamed, size_t blockSize,
+                             ArchiveBlockList& blocks, std::vector<uint8_t>& stored)
 {
-    std::string all;
-    ArchiveNodeList nodes;
-    for (const ArchiveTestFile& file : files)
+    const size_t step = streamed ? std::max<size_t>(size, 1) : blockSize;
+    for (size_t at = 0; at < size; at += step)
     {
-        ArchiveNode node;
-        node.offset = all.size();
-        node.size = file.data.size();
-        node.flags = file.flags;
-        node.path = file.path.c_str();
-        nodes.push_back(node);
-        all += file.data;
-    }
-
-    ArchiveBlockList blocks(kMemFile);
-    std::vector<uint8_t> data;
-    const size_t blockSize = layout.streamed ? std::max<size_t>(all.size(), 1) : layout.blockSize;
-    for (size_t at = 0; at < all.size(); at += blockSize)
-    {
-        size_t size = std::min(blockSize, all.size() - at);
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(all.data()) + at;
-        std::vector<uint8_t> stored(bytes, bytes + size);
+        const size_t length = std::min(step, size - at);
+        std::vector<uint8_t> block(bytes + at, bytes + at + length);
         uint16_t flags = 0;
-        if (layout.blockCodec != kCompressionNone)
+        if (codec != kCompressionNone)
         {
-            stored = CompressForTest(layout.blockCodec, bytes, size);
-            flags = uint16_t(layout.blockCodec | (layout.streamed ? kArchiveBlockStreamed : 0));
+            block = CompressForTest(codec, bytes + at, length);
+            flags = uint16_t(codec | (streamed ? kArchiveBlockStreamed : 0));
         }
-        blocks.push_back(ArchiveStorageBlock{uint32_t(size), uint32_t(stored.size()), flags});
-        data.insert(data.end(), stored.begin(), stored.end());
+        blocks.push_back(ArchiveStorageBlock{uint32_t(length), uint32_t(block.size()), flags});
+        stored.insert(stored.end(), block.begin(), block.end());
     }
+}
 
+/// The archive bytes for ready-made blocks (`data` holding their stored bytes) and `nodes`, with the tables
+/// and header as `layout` says; the layout's block fields are not used.
+inline std::vector<uint8_t> AssembleTestArchive(const ArchiveBlockList& blocks, const std::vector<uint8_t>& data,
+                                                const ArchiveNodeList& nodes, const ArchiveTestLayout& layout)
+{
     dynamic_array<uint8_t> info(kMemFile);
     WriteBlocksInfo(blocks, info);
     WriteDirectory(nodes, info);
@@ -105,6 +98,35 @@ inline std::vector<uint8_t> BuildTestArchive(const std::vector<ArchiveTestFile>&
         out.insert(out.end(), data.begin(), data.end());
     }
     return out;
+}
+
+/// The directory of `files` laid one after another; `all` receives their bytes in that order.
+inline ArchiveNodeList TestArchiveNodes(const std::vector<ArchiveTestFile>& files, std::string& all)
+{
+    ArchiveNodeList nodes;
+    for (const ArchiveTestFile& file : files)
+    {
+        ArchiveNode node;
+        node.offset = all.size();
+        node.size = file.data.size();
+        node.flags = file.flags;
+        node.path = file.path.c_str();
+        nodes.push_back(node);
+        all += file.data;
+    }
+    return nodes;
+}
+
+/// The archive bytes for `files` cut into blocks as `layout` says.
+inline std::vector<uint8_t> BuildTestArchive(const std::vector<ArchiveTestFile>& files, const ArchiveTestLayout& layout)
+{
+    std::string all;
+    const ArchiveNodeList nodes = TestArchiveNodes(files, all);
+    ArchiveBlockList blocks(kMemFile);
+    std::vector<uint8_t> data;
+    AppendTestBlocks(reinterpret_cast<const uint8_t*>(all.data()), all.size(), layout.blockCodec, layout.streamed,
+                     layout.blockSize, blocks, data);
+    return AssembleTestArchive(blocks, data, nodes, layout);
 }
 
 /// Big-endian byte appenders for hand-built legacy headers.

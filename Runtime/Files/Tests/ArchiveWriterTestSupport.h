@@ -1,10 +1,12 @@
-// Test support for written archives: mounting one under "archive:/" and reading its files back, random
-// bytes that do not compress, and a log capture.
+// Test support for written archives: mounting one under "archive:/" and reading its files back (in one go
+// or backwards in pieces), random bytes that do not compress, and a log capture.
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,24 +16,40 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 
-/// The contents of the named files of the archive at `archivePath`, read through "archive:/<prefix><name>";
+/// Mounts the archive at `archivePath` under "archive:/CAB/" while alive.
+class ScopedArchiveMount
+{
+public:
+    explicit ScopedArchiveMount(const std::string& archivePath) : m_FileSystem("archive:/")
+    {
+        GetFileSystem().MountHandler(&m_FileSystem);
+        m_Mounted = m_FileSystem.MountArchive(archivePath.c_str(), "CAB/");
+    }
+    ~ScopedArchiveMount() { GetFileSystem().UnmountHandler(&m_FileSystem); }
+    ScopedArchiveMount(const ScopedArchiveMount&) = delete;
+    ScopedArchiveMount& operator=(const ScopedArchiveMount&) = delete;
+
+    bool IsMounted() const { return m_Mounted; }
+    static std::string PathOf(const std::string& name) { return "archive:/CAB/" + name; }
+
+private:
+    ArchiveFileSystem m_FileSystem;
+    bool m_Mounted = false;
+};
+
+/// The contents of the named files of the archive at `archivePath`, read through "archive:/CAB/<name>";
 /// a file that cannot be opened maps to "<missing>".
 inline std::map<std::string, std::string> ReadBackArchive(const std::string& archivePath,
                                                           const std::vector<std::string>& names)
 {
     std::map<std::string, std::string> out;
-    ArchiveFileSystem fs("archive:/");
-    GetFileSystem().MountHandler(&fs);
-    if (!fs.MountArchive(archivePath.c_str(), "CAB/"))
-    {
-        GetFileSystem().UnmountHandler(&fs);
+    ScopedArchiveMount mount(archivePath);
+    if (!mount.IsMounted())
         return out;
-    }
     for (const std::string& name : names)
     {
         FileAccessor file;
-        const std::string path = "archive:/CAB/" + name;
-        if (!file.Open(path.c_str(), kFileOpenRead))
+        if (!file.Open(ScopedArchiveMount::PathOf(name).c_str(), kFileOpenRead))
         {
             out[name] = "<missing>";
             continue;
@@ -43,7 +61,50 @@ inline std::map<std::string, std::string> ReadBackArchive(const std::string& arc
         file.Close();
         out[name] = data;
     }
-    GetFileSystem().UnmountHandler(&fs);
+    return out;
+}
+
+/// Like ReadBackArchive, but with all the named files open at once and read backwards: `piece`-byte pieces
+/// from the last to the first, each at its own position, the files taking turns piece by piece.
+inline std::map<std::string, std::string> ReadBackArchiveBackwards(const std::string& archivePath,
+                                                                   const std::vector<std::string>& names, size_t piece)
+{
+    std::map<std::string, std::string> out;
+    ScopedArchiveMount mount(archivePath);
+    if (!mount.IsMounted())
+        return out;
+    std::vector<std::unique_ptr<FileAccessor>> files;
+    size_t pieces = 0;
+    for (const std::string& name : names)
+    {
+        auto file = std::make_unique<FileAccessor>();
+        if (!file->Open(ScopedArchiveMount::PathOf(name).c_str(), kFileOpenRead))
+        {
+            out[name] = "<missing>";
+            files.push_back(nullptr);
+            continue;
+        }
+        out[name] = std::string(size_t(file->Size()), '\0');
+        pieces = std::max(pieces, (out[name].size() + piece - 1) / piece);
+        files.push_back(std::move(file));
+    }
+    for (size_t k = pieces; k-- > 0;)
+    {
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            std::string& data = out[names[i]];
+            const size_t at = k * piece;
+            if (files[i] == nullptr || at >= data.size())
+                continue;
+            const size_t want = std::min(piece, data.size() - at);
+            uint64_t got = 0;
+            if (!files[i]->ReadAt(at, want, data.data() + at, got) || got != want)
+            {
+                data = "<short read at " + std::to_string(at) + ">";
+                files[i].reset();
+            }
+        }
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -50,6 +51,37 @@ uint32_t CrcOf(const std::string& data)
 {
     return CRC32Finish(CRC32Update(CRC32Begin(), data.data(), data.size()));
 }
+
+bool PlansCodec(const LayoutCase& c, int codec)
+{
+    return std::any_of(c.blocks.begin(), c.blocks.end(),
+                       [codec](const BlockPlan& plan) { return plan.codec == codec; });
+}
+
+/// The case's layout made with liblzma's encoder for the LZMA blocks (the writer has no LZMA compressor): the
+/// same split of the data over the planned blocks, the same table position and signature form.
+std::vector<uint8_t> BuildWithTestEncoder(const LayoutCase& c, const std::vector<WrittenFile>& files)
+{
+    std::vector<ArchiveTestFile> testFiles;
+    for (const WrittenFile& file : files)
+        testFiles.push_back({file.name, file.data});
+    std::string all;
+    const ArchiveNodeList nodes = TestArchiveNodes(testFiles, all);
+    ArchiveBlockList blocks(kMemFile);
+    std::vector<uint8_t> stored;
+    const size_t perBlock = all.size() / c.blocks.size() + 1;
+    for (size_t at = 0, i = 0; i < c.blocks.size(); ++i, at += perBlock)
+    {
+        const BlockPlan& plan = c.blocks[i];
+        const size_t end = std::min(all.size(), at + perBlock);
+        AppendTestBlocks(reinterpret_cast<const uint8_t*>(all.data()) + at, end - at, plan.codec, plan.streamed,
+                         plan.chunkSize, blocks, stored);
+    }
+    ArchiveTestLayout layout;
+    layout.infoAtEnd = !c.blocksInfoFirst;
+    layout.webSignature = c.webForm;
+    return AssembleTestArchive(blocks, stored, nodes, layout);
+}
 } // namespace
 
 TEST_F(ArchiveWriterTest, WrittenArchivesMountAndReadBackByteIdentical)
@@ -63,11 +95,20 @@ TEST_F(ArchiveWriterTest, WrittenArchivesMountAndReadBackByteIdentical)
          true,
          false,
          {{true, kCompressionNone, 0}, {false, kCompressionLz4, 2048}}},
+        // LZMA blocks come from liblzma's encoder.
+        {"lzma chunks, tables first", true, false, {{false, kCompressionLzma, 4096}}},
+        {"streamed lzma, tables at end", false, false, {{true, kCompressionLzma, 0}}},
+        {"lzma chunks, streamed lzma, lz4 chunks, web form",
+         false,
+         true,
+         {{false, kCompressionLzma, 30000}, {true, kCompressionLzma, 0}, {false, kCompressionLz4, 2048}}},
     };
-    // Sizes chosen so that files straddle chunk and block borders; one file is empty.
+    // Sizes chosen so that files straddle chunk and block borders (and the big one the 128 KiB windows of a
+    // streamed block); one file is empty.
     const std::vector<WrittenFile> files = {{"CAB-1", PatternData(5000, 1)},
                                             {"CAB-1.resS", RandomData(3001, 2)},
                                             {"empty", ""},
+                                            {"big.resource", PatternData(300000, 4)},
                                             {"dir/last.resource", PatternData(1234, 3)}};
     std::string all;
     for (const WrittenFile& file : files)
@@ -77,33 +118,38 @@ TEST_F(ArchiveWriterTest, WrittenArchivesMountAndReadBackByteIdentical)
     {
         SCOPED_TRACE(c.label);
         const std::string path = folder / (std::string("archive-") + std::to_string(&c - cases.data()));
-        ArchiveStorageWriter writer;
-        ASSERT_TRUE(writer.Open(path.c_str(), c.blocksInfoFirst, c.webForm));
-        // The data is split evenly over the planned blocks, fed in uneven pieces.
-        const size_t perBlock = all.size() / c.blocks.size() + 1;
-        size_t at = 0;
-        for (const BlockPlan& plan : c.blocks)
+        if (PlansCodec(c, kCompressionLzma))
+            WriteBytes(path, BuildWithTestEncoder(c, files));
+        else
         {
-            ASSERT_TRUE(plan.streamed ? writer.BeginStreamedBlock(plan.codec, 1)
-                                      : writer.BeginChunkedBlock(plan.codec, 5, plan.chunkSize));
-            const size_t end = std::min(all.size(), at + perBlock);
-            while (at < end)
+            ArchiveStorageWriter writer;
+            ASSERT_TRUE(writer.Open(path.c_str(), c.blocksInfoFirst, c.webForm));
+            // The data is split evenly over the planned blocks, fed in uneven pieces.
+            const size_t perBlock = all.size() / c.blocks.size() + 1;
+            size_t at = 0;
+            for (const BlockPlan& plan : c.blocks)
             {
-                const size_t piece = std::min<size_t>(end - at, 333 + at % 1700);
-                ASSERT_TRUE(writer.AddData(all.data() + at, piece));
-                at += piece;
+                ASSERT_TRUE(plan.streamed ? writer.BeginStreamedBlock(plan.codec, 1)
+                                          : writer.BeginChunkedBlock(plan.codec, 5, plan.chunkSize));
+                const size_t end = std::min(all.size(), at + perBlock);
+                while (at < end)
+                {
+                    const size_t piece = std::min<size_t>(end - at, 333 + at % 1700);
+                    ASSERT_TRUE(writer.AddData(all.data() + at, piece));
+                    at += piece;
+                }
             }
+            uint64_t offset = 0;
+            for (const WrittenFile& file : files)
+            {
+                ASSERT_TRUE(writer.AddNode(file.name.c_str(), kArchiveNodeSerializedFile, offset, file.data.size()));
+                offset += file.data.size();
+            }
+            uint32_t crc = 0;
+            ASSERT_TRUE(writer.Finish(crc));
+            EXPECT_EQ(crc, CrcOf(all));
+            EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0) << "temporary file left behind";
         }
-        uint64_t offset = 0;
-        for (const WrittenFile& file : files)
-        {
-            ASSERT_TRUE(writer.AddNode(file.name.c_str(), kArchiveNodeSerializedFile, offset, file.data.size()));
-            offset += file.data.size();
-        }
-        uint32_t crc = 0;
-        ASSERT_TRUE(writer.Finish(crc));
-        EXPECT_EQ(crc, CrcOf(all));
-        EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0) << "temporary file left behind";
 
         ArchiveStorageReader* reader = QUARN_NEW(ArchiveStorageReader, kMemFile)();
         ASSERT_EQ(reader->Open(path.c_str()), 0);
@@ -115,14 +161,31 @@ TEST_F(ArchiveWriterTest, WrittenArchivesMountAndReadBackByteIdentical)
         EXPECT_EQ(std::string(header.signature.c_str()), c.webForm ? "QuarnWeb" : "QuarnFS");
         EXPECT_EQ(header.totalSize, ReadWholeFile(path).size());
         EXPECT_EQ(reader->GetUncompressedSize(), all.size());
+        for (int codec : {kCompressionLzma, kCompressionLz4})
+        {
+            const ArchiveBlockList& blocks = reader->GetBlocks();
+            const bool stored = std::any_of(blocks.begin(), blocks.end(),
+                                            [codec](const ArchiveStorageBlock& b)
+                                            { return (b.flags & kArchiveBlockCodecMask) == codec; });
+            EXPECT_EQ(stored, PlansCodec(c, codec)) << "blocks of codec " << codec;
+        }
+        const bool streamedCompressed =
+            std::any_of(c.blocks.begin(), c.blocks.end(),
+                        [](const BlockPlan& plan) { return plan.streamed && plan.codec != kCompressionNone; });
+        EXPECT_EQ(reader->HasStreamedCompressedBlocks(), streamedCompressed);
         reader->Release(kMemFile);
 
         std::vector<std::string> names;
         for (const WrittenFile& file : files)
             names.push_back(file.name);
+        // In one read per file, then backwards in pieces that straddle block borders with every file open.
         std::map<std::string, std::string> back = ReadBackArchive(path, names);
+        std::map<std::string, std::string> backwards = ReadBackArchiveBackwards(path, names, 7919);
         for (const WrittenFile& file : files)
+        {
             EXPECT_TRUE(back[file.name] == file.data) << file.name;
+            EXPECT_TRUE(backwards[file.name] == file.data) << file.name << ": " << backwards[file.name].substr(0, 40);
+        }
     }
 }
 
