@@ -6,6 +6,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingClassQueries.h"
 
 namespace Quarn
 {
@@ -171,8 +174,20 @@ std::string GetObjectDescription(const Object* object)
     if (object == nullptr)
         return "null";
     std::string text(NameOf(*object));
-    text += " (QuarnEngine.";
-    text += Object::GetClassName(object);
+    // A script component is described by the class it runs.
+    const MonoBehaviour* behaviour = object->GetDynamicClassID() == kMonoBehaviourClassID
+                                         ? dynamic_cast<const MonoBehaviour*>(object)
+                                         : nullptr;
+    if (behaviour != nullptr)
+    {
+        text += " (";
+        text += behaviour->GetScriptFullClassName();
+    }
+    else
+    {
+        text += " (QuarnEngine.";
+        text += Object::GetClassName(object);
+    }
     text += ')';
     return text;
 }
@@ -187,6 +202,25 @@ Component* FindComponentInParents(const GameObject& gameObject, ClassIDType clas
         const Transform* transform = TransformOf(*current);
         const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
         current = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
+    return nullptr;
+}
+
+Component* FindComponentOfTypeOrScript(const GameObject& gameObject, ClassIDType classID, const MonoScript* script)
+{
+    if (classID != kMonoBehaviourClassID)
+        return gameObject.FindComponentDerivedFrom(classID);
+    ScriptingClassPtr scriptClass = script != nullptr ? script->GetClass() : nullptr;
+    if (scriptClass == nullptr)
+        return nullptr;
+    for (const ComponentPair& entry : gameObject.GetComponentList())
+    {
+        if (entry.component == nullptr || !IsDerivedFromClassID(entry.classID, kMonoBehaviourClassID))
+            continue;
+        const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(entry.component);
+        ScriptingClassPtr own = behaviour != nullptr ? behaviour->GetScriptClass() : nullptr;
+        if (own != nullptr && IsScriptingClassSubclassOf(own, scriptClass))
+            return entry.component;
     }
     return nullptr;
 }

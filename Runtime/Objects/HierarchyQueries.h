@@ -1,6 +1,6 @@
 // Look-ups over the scene hierarchy: transforms by slash-separated path, path strings, components up and
-// down the hierarchy, game objects by tag, the main camera, a message to every active game object, and the
-// text that describes an object. Main thread only; none of them logs.
+// down the hierarchy or by script, game objects by tag, the main camera, a message to every active game
+// object, and the text that describes an object. Main thread only; none of them logs.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 class Object;
 class Behaviour;
+class MonoScript;
 struct MessageDescriptor;
 struct MessageArgument;
 
@@ -40,11 +41,15 @@ std::string GetTransformPath(const Transform& transform, const Transform* stop);
 std::string GetHierarchyPath(const Object* object);
 /// The hierarchy path wrapped for messages: Scene hierarchy path "<path>"; "" when the path is empty.
 std::string GetSceneHierarchyPathText(const Object* object);
-/// "<name> (QuarnEngine.<class name>)", or "null" for null.
+/// "<name> (<type>)", the type being the script class's full name for a script component (ClassID exactly
+/// 114) and "QuarnEngine.<class name>" otherwise; "null" for null.
 std::string GetObjectDescription(const Object* object);
 
 /// The first component of exactly `classID` on the game object or, up the transform parents, an ancestor.
 Component* FindComponentInParents(const GameObject& gameObject, ClassIDType classID);
+/// For any ClassID but 114 the first component derived from it. For 114 the first script component whose
+/// script class is the script's class or derives from it; null when the script or its class is missing.
+Component* FindComponentOfTypeOrScript(const GameObject& gameObject, ClassIDType classID, const MonoScript* script);
 /// Appends the components derived from `classID` of the game object and of all its descendants, depth
 /// first in sibling order. A game object's own components count only when `includeInactive` is set or it is
 /// active in the hierarchy; its children are visited either way.
