@@ -48,27 +48,6 @@ protected:
     {
         return static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     }
-
-    /// Writes `data` and reads it into `target` with the tolerant reader against `data`'s own layout.
-    template <class Data> void ReadTolerantly(Data& data, MonoScript& target)
-    {
-        BlockMemoryCacheWriter sink(kMemTempAlloc);
-        StreamBinaryWriter writer(0, kMemTempAlloc);
-        writer.InitWrite(sink);
-        writer.Transfer(data, "Base");
-        ASSERT_TRUE(writer.FinishWriting());
-        const uint64_t size = sink.GetSize();
-        MemoryCacherReadBlocks source(sink.GetBlocks(), int32_t(size), BlockMemoryCacheWriter::kBlockSize);
-        TypeTree tree;
-        TypeTreeBuilder builder(tree, 0);
-        builder.Transfer(data, "Base");
-        TolerantBinaryReader reader(0, kMemTempAlloc);
-        reader.Init(tree.Root(), 0, size, 0, kMemTempAlloc);
-        reader.GetCachedReader().InitRead(source, 0, size);
-        target.TransferTolerantRead(reader);
-        reader.End();
-        EXPECT_FALSE(reader.HasFailed());
-    }
 };
 
 TEST_F(MonoScriptTest, AScriptMadeForAClassTakesItsNamesAndBindsItsCache)
@@ -176,7 +155,7 @@ TEST_F(MonoScriptTest, TheOldestLayoutsAssemblyIdentifierBecomesAnAssemblyName)
         stored.assemblyIdentifier = c.identifier;
         stored.version = c.version;
         MonoScript* script = NewScript();
-        ReadTolerantly(stored, *script);
+        ReadStoredInto(stored, *script, true);
         EXPECT_EQ(script->GetAssemblyName(), c.assemblyName) << c.identifier << " v" << c.version;
         EXPECT_EQ(script->GetNameSpace(), c.nameSpace) << c.identifier << " v" << c.version;
         EXPECT_EQ(script->GetScriptClassName(), "Mover");

@@ -3,9 +3,17 @@
 // (and "CacheTestsLate.dll" for the search order), the native message table, and a few native test classes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Transfer.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 
 namespace ScriptingManagerTests
@@ -49,6 +57,39 @@ struct CacheTestClasses
 
 /// The classes; registered on the first call (main thread, runtime running).
 const CacheTestClasses& GetCacheTestClasses();
+
+/// Writes `data` (a stored layout written independently of the object) with the streamed writer, then reads
+/// it into `target` with the stream reader, or with the tolerant reader against `data`'s own type tree.
+template <class Data> void ReadStoredInto(Data& data, Object& target, bool tolerant)
+{
+    BlockMemoryCacheWriter sink(kMemTempAlloc);
+    StreamBinaryWriter writer(0, kMemTempAlloc);
+    writer.InitWrite(sink);
+    writer.Transfer(data, "Base");
+    ASSERT_TRUE(writer.FinishWriting());
+    const uint64_t size = sink.GetSize();
+    MemoryCacherReadBlocks source(sink.GetBlocks(), int32_t(size), BlockMemoryCacheWriter::kBlockSize);
+    if (tolerant)
+    {
+        TypeTree tree;
+        TypeTreeBuilder builder(tree, 0);
+        builder.Transfer(data, "Base");
+        TolerantBinaryReader reader(0, kMemTempAlloc);
+        reader.Init(tree.Root(), 0, size, 0, kMemTempAlloc);
+        reader.GetCachedReader().InitRead(source, 0, size);
+        target.TransferTolerantRead(reader);
+        reader.End();
+        EXPECT_FALSE(reader.HasFailed());
+    }
+    else
+    {
+        StreamBinaryReader reader(0, kMemTempAlloc);
+        reader.InitRead(source, 0, size);
+        target.TransferRead(reader);
+        reader.End();
+        EXPECT_FALSE(reader.HasFailed());
+    }
+}
 
 class ScriptingManagerFixture : public ScriptingTests::ScriptingFixture
 {

@@ -80,39 +80,6 @@ protected:
     {
         return std::vector<std::string>(m.GetAssemblyNames().begin(), m.GetAssemblyNames().end());
     }
-
-    /// Writes `data` with the streamed writer; `read` then reads it into `target` with the stream reader, or
-    /// with the tolerant reader against `data`'s own type tree.
-    template <class Data> void ReadInto(Data& data, MonoManager& target, bool tolerant)
-    {
-        BlockMemoryCacheWriter sink(kMemTempAlloc);
-        StreamBinaryWriter writer(0, kMemTempAlloc);
-        writer.InitWrite(sink);
-        writer.Transfer(data, "Base");
-        ASSERT_TRUE(writer.FinishWriting());
-        const uint64_t size = sink.GetSize();
-        MemoryCacherReadBlocks source(sink.GetBlocks(), int32_t(size), BlockMemoryCacheWriter::kBlockSize);
-        if (tolerant)
-        {
-            TypeTree tree;
-            TypeTreeBuilder builder(tree, 0);
-            builder.Transfer(data, "Base");
-            TolerantBinaryReader reader(0, kMemTempAlloc);
-            reader.Init(tree.Root(), 0, size, 0, kMemTempAlloc);
-            reader.GetCachedReader().InitRead(source, 0, size);
-            target.TransferTolerantRead(reader);
-            reader.End();
-            EXPECT_FALSE(reader.HasFailed());
-        }
-        else
-        {
-            StreamBinaryReader reader(0, kMemTempAlloc);
-            reader.InitRead(source, 0, size);
-            target.TransferRead(reader);
-            reader.End();
-            EXPECT_FALSE(reader.HasFailed());
-        }
-    }
 };
 
 TEST_F(ScriptingManagerTest, TheManagerIsRegisteredAsAGlobalManagerAndLivesInSlotFive)
@@ -305,7 +272,7 @@ TEST_F(ScriptingManagerTest, TheStoredFormRoundTripsAndCollapsesDuplicateScripts
         stored.scripts.push_back(PPtr<MonoScript>(first->GetInstanceID()));
         stored.assemblyNames = Names(*manager);
         MonoManager* other = ProduceOtherManager();
-        ReadInto(stored, *other, tolerant);
+        ReadStoredInto(stored, *other, tolerant);
         if (!tolerant)
         {
             EXPECT_EQ(ScriptIDs(*other), ScriptIDs(*manager));
