@@ -1,6 +1,7 @@
 // Delayed calls: ordering, pass masks, the next-frame bit, repeats, cancellation during a pass, objects that
 // disappear, queries and clearing at the manager's destruction.
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Objects/Tests/DelayedCallTestSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -55,16 +56,7 @@ protected:
     {
         ObjectFixture::SetUp();
         Events().clear();
-        RegisterClassInfo<TimeManager>();
-        Object::InitializeAllClasses();
-        InitManagerContext();
-        m_Time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Manager = static_cast<DelayedCallManager*>(
-            Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(m_Time, nullptr);
-        ASSERT_NE(m_Manager, nullptr);
-        SetManagerInSlot(kTimeManagerSlot, m_Time);
-        SetManagerInSlot(kDelayedCallManagerSlot, m_Manager);
+        ASSERT_NO_FATAL_FAILURE(InstallDelayedCallManagers(m_Time, m_Manager));
         m_Target = Object::Produce(18, 0, kMemBaseObject, kCreateObjectDefault);
         ASSERT_NE(m_Target, nullptr);
         for (int i = 0; i < int(std::size(m_Tags)); ++i)

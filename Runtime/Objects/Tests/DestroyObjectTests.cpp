@@ -2,6 +2,7 @@
 // components, subtree destruction with its notifications, destruction from inside destroy-time callbacks,
 // and the delayed destroy.
 #include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
+#include "Runtime/Objects/Tests/DelayedCallTestSupport.h"
 
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/ComponentRequirements.h"
@@ -331,16 +332,7 @@ protected:
     void SetUp() override
     {
         DestroyObjectTest::SetUp();
-        RegisterClassInfo<TimeManager>();
-        Object::InitializeAllClasses();
-        InitManagerContext();
-        m_Time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Manager = static_cast<DelayedCallManager*>(
-            Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(m_Time, nullptr);
-        ASSERT_NE(m_Manager, nullptr);
-        SetManagerInSlot(kTimeManagerSlot, m_Time);
-        SetManagerInSlot(kDelayedCallManagerSlot, m_Manager);
+        ASSERT_NO_FATAL_FAILURE(ObjectTests::InstallDelayedCallManagers(m_Time, m_Manager));
     }
     void TearDown() override
     {

@@ -1,0 +1,30 @@
+// Test support: the time manager and the delayed-call manager produced and installed in their manager slots,
+// as the tests of delayed calls and delayed destruction need them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace ObjectTests
+{
+/// Registers the time manager's class, produces both managers and puts them in their slots of a fresh
+/// manager context. Call it with ASSERT_NO_FATAL_FAILURE.
+inline void InstallDelayedCallManagers(TimeManager*& time, DelayedCallManager*& manager)
+{
+    RegisterClassInfo<TimeManager>();
+    Object::InitializeAllClasses();
+    InitManagerContext();
+    time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager = static_cast<DelayedCallManager*>(
+        Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(time, nullptr);
+    ASSERT_NE(manager, nullptr);
+    SetManagerInSlot(kTimeManagerSlot, time);
+    SetManagerInSlot(kDelayedCallManagerSlot, manager);
+}
+} // namespace ObjectTests
