@@ -2,6 +2,10 @@
 # one folder into one library plus one test executable.
 
 set(QUARN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# Objects carry paths relative to the clone, so builds of clones at different paths are byte-identical
+# and share one compiler cache.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 if(QUARN_WERROR)
   list(APPEND QUARN_WARNINGS -Werror)
 endif()
