@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Lighting/ThreadSharedObject.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Platform/Shell/Semaphore.h"
 
 /// Largest size an in-memory file may grow to by writing or resizing (256 GiB): a wild position is refused

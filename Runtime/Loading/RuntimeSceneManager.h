@@ -12,7 +12,7 @@
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Camera/EngineEventCallbacks.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Utilities/DirectoryHelpers.h"
+#include "Runtime/Files/DirectoryHelpers.h"
 #include "Runtime/Core/Utilities/Hash128Text.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileEntry.h"

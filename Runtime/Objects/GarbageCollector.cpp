@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "Runtime/Camera/EngineEventCallbacks.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"

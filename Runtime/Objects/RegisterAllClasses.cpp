@@ -3,7 +3,7 @@
 #include "Runtime/Objects/RegisterAllClasses.h"
 
 #include "Runtime/Objects/RegisterAllModules.h"
-#include "Runtime/Shaders/EngineLifecycleCallbacks.h"
+#include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 
 #define QUARN_NATIVE_CLASSES(X)                                                                                        \
     X(GameObject)        /* 1 */                                                                                       \

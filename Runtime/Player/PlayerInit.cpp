@@ -1,7 +1,7 @@
 #include "Runtime/Player/PlayerInit.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -17,7 +17,7 @@
 #include "Runtime/Objects/RegisterAllClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
-#include "Runtime/Shaders/EngineLifecycleCallbacks.h"
+#include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 void PlayerInitRuntime()

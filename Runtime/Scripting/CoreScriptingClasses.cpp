@@ -1,7 +1,7 @@
 // The registered class lookups and the core-library record.
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 
-#include "Runtime/Lighting/FixedCallbackList.h"
+#include "Runtime/Core/Callbacks/FixedCallbackList.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Files/FileEntry.h"

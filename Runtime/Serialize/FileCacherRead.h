@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Core/AsyncRead/AsyncReadCommand.h"
+#include "Runtime/Files/AsyncRead/AsyncReadCommand.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/FormatString.h"

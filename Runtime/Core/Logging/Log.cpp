@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "Runtime/Camera/EngineEventCallbacks.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogReentryFlag.h"
 #include "Runtime/Core/Threads/CurrentThread.h"

@@ -1,10 +1,10 @@
 // GradientNEW: the compact colour gradient of up to eight colour keys and eight alpha keys sharing one array
-// of packed colours, with its key-count repair on load. Its transfer body lives in GradientTransfer.h.
+// of packed colours, with its key-count repair on load. Its transfer body lives with the transfer layer (GradientTransfer.h).
 #pragma once
 
 #include <cstdint>
 
-#include "Runtime/Objects/ColorRGBA32.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
 
 /// Colour key i uses the red, green and blue bytes of slot i, alpha key i the alpha byte of the same slot.
 /// Key times are 16-bit fractions of 0 ... 1 (65535 = 1.0). The keys of each list are sorted by time.

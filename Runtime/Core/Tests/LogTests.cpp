@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Runtime/Camera/EngineEventCallbacks.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/CurrentThread.h"

@@ -3,7 +3,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
-#include "Runtime/Lighting/ThreadSharedObject.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
 
 /// Control block of weak pointers. It remembers the label it was allocated under, so that whoever drops
 /// the last reference frees it correctly. The target holds one reference and clears the block when it dies.

@@ -13,7 +13,7 @@
 #include "Runtime/Files/Compression/CompressionType.h"
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Files/MemoryFileData.h"
-#include "Runtime/Network/IFileAdapter.h"
+#include "Runtime/Files/IFileAdapter.h"
 
 namespace
 {

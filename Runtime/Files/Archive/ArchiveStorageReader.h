@@ -11,7 +11,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageFormat.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntry.h"
-#include "Runtime/Lighting/ThreadSharedObject.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
 
 class IDecompressor;
 

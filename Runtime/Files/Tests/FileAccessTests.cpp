@@ -14,7 +14,7 @@
 #include "Runtime/Files/IFile.h"
 #include "Runtime/Files/Tests/FakeFileHandler.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
-#include "Runtime/Network/IFileAdapter.h"
+#include "Runtime/Files/IFileAdapter.h"
 
 namespace
 {

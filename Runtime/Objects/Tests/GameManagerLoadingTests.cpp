@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/GameManagerLoading.h"

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/Objects/ColorRGBA32.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Objects/ProcessFlags.h"
 #include "Runtime/Objects/RegisterAllModules.h"
 #include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Shaders/EngineLifecycleCallbacks.h"
+#include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 
 using namespace ObjectTests;
 

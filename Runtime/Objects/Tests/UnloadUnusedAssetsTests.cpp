@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "Runtime/Camera/EngineEventCallbacks.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Loading/PreloadData.h"

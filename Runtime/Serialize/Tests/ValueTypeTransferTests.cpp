@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/AsyncRead/StreamedResource.h"
+#include "Runtime/Files/AsyncRead/StreamedResource.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/BitField.h"
 #include "Runtime/Core/Math/ColorRGBA.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/Core/AsyncRead/AsyncReadCommand.h"
+#include "Runtime/Files/AsyncRead/AsyncReadCommand.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Runtime/Objects/TriangleStrip.h"
+#include "Runtime/Core/Math/TriangleStrip.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 
 #include <atomic>
 #include <climits>

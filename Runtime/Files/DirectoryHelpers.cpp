@@ -1,5 +1,5 @@
 // Directory and file helpers over the file system's entries.
-#include "Runtime/Core/Utilities/DirectoryHelpers.h"
+#include "Runtime/Files/DirectoryHelpers.h"
 
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Logging/FormatString.h"

@@ -1,5 +1,5 @@
 // Triangle strip conversion.
-#include "Runtime/Objects/TriangleStrip.h"
+#include "Runtime/Core/Math/TriangleStrip.h"
 
 #include <cstddef>
 

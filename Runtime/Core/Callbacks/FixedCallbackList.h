@@ -1,5 +1,4 @@
 // FixedCallbackList: a bounded list of plain function callbacks, run in registration order.
-// Header-only, so that any library can own and fire a list without linking to the lighting library.
 #pragma once
 
 #include <cstdint>

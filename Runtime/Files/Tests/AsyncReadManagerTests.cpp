@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
-#include "Runtime/Core/AsyncRead/StreamedResource.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/StreamedResource.h"
 #include "Runtime/Core/Tests/AsyncReadTestSupport.h"
 #include "Runtime/Files/FileSystem.h"
 

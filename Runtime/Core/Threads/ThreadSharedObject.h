@@ -1,5 +1,4 @@
 // ThreadSharedObject: base of objects shared between threads and kept alive by an atomic reference count.
-// Header-only, so that any library can own such objects without linking to the lighting library.
 #pragma once
 
 #include <atomic>

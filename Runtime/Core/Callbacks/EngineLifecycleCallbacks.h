@@ -1,8 +1,8 @@
 // The engine lifecycle callback lists: initialize, a second list, clean-up, and the one-time setup that
-// runs before the first of them. Header-only, so that lower libraries can fill the lists.
+// runs before the first of them. Start-up runs them; engine modules fill them.
 #pragma once
 
-#include "Runtime/Lighting/FixedCallbackList.h"
+#include "Runtime/Core/Callbacks/FixedCallbackList.h"
 
 /// The process-wide record of the lifecycle lists. Each optional module adds one callback to `second`,
 /// `initialize` and `cleanup`; `oneTimeSetup` (which registers the modules) runs once, before whichever

@@ -1,13 +1,12 @@
 // The engine's event callback record: 40 fixed callback lists, one per engine event, and its accessor.
-// Header-only, so that code below the camera library (the log sink among it) can fire a list without
-// linking to that library.
+// Header-only: the log sink, the unused-asset collector and the scene manager fire and fill its lists.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Lighting/FixedCallbackList.h"
+#include "Runtime/Core/Callbacks/FixedCallbackList.h"
 
 class GenericSlowGarbageCollector;
 

@@ -12,7 +12,7 @@
 
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Logging/Console.h"
-#include "Runtime/Core/Utilities/DirectoryHelpers.h"
+#include "Runtime/Files/DirectoryHelpers.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
 
