@@ -19,8 +19,8 @@
 
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Serialize/CachedReader.h"
-#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/Transfer/Cache/CachedReader.h"
+#include "Runtime/Serialize/Transfer/Cache/FileCacherRead.h"
 
 namespace
 {

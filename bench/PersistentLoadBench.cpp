@@ -23,7 +23,7 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerInit.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace

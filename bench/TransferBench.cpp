@@ -12,8 +12,8 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/StreamBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 
 namespace
 {

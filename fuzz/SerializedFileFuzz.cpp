@@ -7,8 +7,8 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "fuzz/FuzzRuntime.h"
 
 namespace

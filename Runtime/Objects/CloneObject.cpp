@@ -10,16 +10,16 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/LoadedObjectQueues.h"
+#include "Runtime/Serialize/PersistentManager/LoadedObjectQueues.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RectTransform.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/ReferenceRemapper.h"
-#include "Runtime/Serialize/Transfer/StreamBinaryReader.h"
-#include "Runtime/Serialize/Transfer/StreamBinaryWriter.h"
+#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
+#include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
 
 namespace Quarn
 {

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/ObjectTypes.h"
-#include "Runtime/Serialize/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Serialize/Transfer/References/GenerateIDFunctor.h"
 
 class Object;
 

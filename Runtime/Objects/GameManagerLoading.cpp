@@ -7,7 +7,7 @@
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 
 namespace
 {

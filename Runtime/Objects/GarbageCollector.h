@@ -13,8 +13,8 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/ObjectTypes.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
-#include "Runtime/Serialize/Transfer/GenerateIDFunctor.h"
-#include "Runtime/Serialize/Transfer/ReferenceRemapper.h"
+#include "Runtime/Serialize/Transfer/References/GenerateIDFunctor.h"
+#include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
 
 class Object;
 struct ScriptingLivenessState;

@@ -4,9 +4,9 @@
 //   QUARN_DEFINE_TRANSFER_SLOTS(Quarn::GameObject)    // in the class's source, after its Transfer body
 #pragma once
 
-#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Transfer.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 /// One entry point: the visitor transfers the whole object as the node "Base".
 #define QUARN_DEFINE_TRANSFER_SLOT(Class, Slot, Visitor)                                                       \

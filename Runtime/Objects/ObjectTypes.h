@@ -1,14 +1,9 @@
-// Basic identity types of the object model: instance IDs, class IDs and creation modes.
+// Basic types of the object model: instance IDs, class IDs and creation modes.
 #pragma once
 
 #include <cstdint>
 
-/// Identity of a live object inside the running process; 0 is null.
-using InstanceID = int32_t;
-/// Numeric ID of a native class.
-using ClassIDType = int32_t;
-
-inline constexpr InstanceID kInstanceIDNone = 0;
+#include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
 
 /// How an object is produced; passed to factories and to Object::Produce.
 enum ObjectCreationMode : int32_t

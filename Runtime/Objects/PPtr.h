@@ -16,7 +16,7 @@
 #include <string>
 
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/PersistentReferenceConversion.h"
+#include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 
 /// "PPtr<" + T's registered class name + ">", computed at compile time.

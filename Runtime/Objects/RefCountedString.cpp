@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Serialize/TypeTreeCommonStrings.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeCommonStrings.h"
 
 namespace
 {

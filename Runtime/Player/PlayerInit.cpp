@@ -15,8 +15,9 @@
 #include "Runtime/Objects/MessageHandlerTable.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RegisterAllClasses.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/RenamedFieldRegistry.h"
+#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
+#include "Runtime/Objects/BuiltinRenamedFields.h"
+#include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Serialize/Transfer/ByteSwap.h"
+#include "Runtime/Serialize/Transfer/Streams/ByteSwap.h"
 
 class EndianOutput
 {

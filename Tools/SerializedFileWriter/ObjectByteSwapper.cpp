@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Hash128.h"
 #include "Runtime/Objects/ObjectTypes.h"
-#include "Runtime/Objects/PersistentReferenceConversion.h"
+#include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 
 class Object;
 class TypeTree;

@@ -1,7 +1,7 @@
 // TypeTreeWriter: the blob and recursive stored forms of a TypeTree.
 #include "Tools/SerializedFileWriter/TypeTreeWriter.h"
 
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "Tools/SerializedFileWriter/EndianOutput.h"
 
 namespace

@@ -2,14 +2,15 @@
 // its serialized layout.
 #include "Runtime/Objects/BehaviourTransfer.h"
 #include "Runtime/Objects/Tests/BehaviourTestSupport.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
-#include "Runtime/Serialize/Transfer/StreamBinaryReader.h"
-#include "Runtime/Serialize/Transfer/StreamBinaryWriter.h"
-#include "Runtime/Serialize/Transfer/SwappedStreamBinaryReader.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
+#include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
+#include "Runtime/Objects/ObjectTypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace BehaviourTests
 {

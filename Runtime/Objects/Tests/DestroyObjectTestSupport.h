@@ -10,7 +10,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
-#include "Runtime/Serialize/Transfer/ReferenceRemapper.h"
+#include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
 
 namespace DestroyTests
 {

@@ -15,7 +15,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Objects/Tests/StartupManagerTestSupport.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace

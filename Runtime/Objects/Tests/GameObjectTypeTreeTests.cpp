@@ -4,8 +4,9 @@
 
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
+#include "Runtime/Objects/ObjectTypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace GameObjectTests
 {

@@ -5,8 +5,9 @@
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/LevelGameManager.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
+#include "Runtime/Objects/ObjectTypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 using namespace ObjectTests;
 

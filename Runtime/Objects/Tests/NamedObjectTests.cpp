@@ -4,8 +4,8 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/NamedObjectTransfer.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Serialize/Tests/TransferTestSupport.h"
-#include "Runtime/Serialize/TypeTreeCommonStrings.h"
+#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeCommonStrings.h"
 
 namespace NamedObjectTests
 {

@@ -2,13 +2,14 @@
 #include <vector>
 
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
-#include "Runtime/Serialize/Transfer/StreamBinaryWriter.h"
-#include "Runtime/Serialize/Tests/TypeTreeTestSupport.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
+#include "Runtime/Serialize/Transfer/Tests/TypeTreeTestSupport.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
+#include "Runtime/Objects/ObjectTypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace GameObjectTests
 {

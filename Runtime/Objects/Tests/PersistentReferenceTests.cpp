@@ -6,7 +6,7 @@
 #include "Runtime/Objects/GameObjectTransfer.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
-#include "Runtime/Serialize/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 
 namespace GameObjectTests
 {

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Serialize/RenamedFieldRegistry.h"
+#include "Runtime/Objects/BuiltinRenamedFields.h"
+#include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
 
 namespace ObjectTests
 {

@@ -18,7 +18,7 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/Tests/StartupManagerTestSupport.h"
 #include "Runtime/Player/PlayerInit.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 
 namespace
 {

@@ -11,10 +11,10 @@
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Tests/AsyncReadTestSupport.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Loading/SideFileImage.h"
+#include "Runtime/Serialize/SerializedFile/SideFileImage.h"
 #include "Runtime/Objects/Tests/TransformTestSupport.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

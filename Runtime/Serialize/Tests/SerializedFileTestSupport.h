@@ -13,8 +13,8 @@
 #include "Runtime/Objects/ObjectTransferSlots.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 
 namespace SerializedFileTests
 {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Loading/SideFileImage.h"
+#include "Runtime/Serialize/SerializedFile/SideFileImage.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 namespace

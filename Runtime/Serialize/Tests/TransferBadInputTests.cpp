@@ -9,7 +9,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Serialize/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 
 using namespace TransferTests;
 

@@ -6,9 +6,9 @@
 
 #include "Runtime/Core/Math/BitField.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Objects/PersistentReferenceConversion.h"
+#include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Serialize/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 
 using namespace TransferTests;
 

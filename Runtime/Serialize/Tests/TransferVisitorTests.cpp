@@ -8,8 +8,8 @@
 
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Serialize/Tests/TransferTestSupport.h"
-#include "Runtime/Serialize/Transfer/IDCollectorFunctor.h"
+#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Objects/IDCollectorFunctor.h"
 #include "Runtime/Serialize/Transfer/TicksToNanoseconds.h"
 
 using namespace TransferTests;

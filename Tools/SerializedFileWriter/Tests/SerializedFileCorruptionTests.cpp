@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

@@ -1,0 +1,484 @@
+// PersistentManager: producing and reading objects (on the main thread or the loading thread), the
+// threaded-load table and the integration of loaded objects into the instance-ID registry.
+#include <algorithm>
+#include <cinttypes>
+#include <limits>
+
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Serialize/PersistentManager/LoadedObjectQueues.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+
+namespace
+{
+/// Every load through the manager reads with the threaded-load transfer flag.
+constexpr int32_t kManagerLoadMode = 1;
+constexpr int32_t kAwakeFromLoad = 3;
+
+/// Sets the active read file for the scope of one read.
+class ActiveReadScope
+{
+public:
+    ActiveReadScope(int32_t& active, int32_t fileIndex) : m_Active(active) { m_Active = fileIndex; }
+    ~ActiveReadScope() { m_Active = -1; }
+    ActiveReadScope(const ActiveReadScope&) = delete;
+    ActiveReadScope& operator=(const ActiveReadScope&) = delete;
+
+private:
+    int32_t& m_Active;
+};
+} // namespace
+
+// ---- Producing and reading ----
+
+Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id)
+{
+    ClassIDType classID = -1;
+    LocalSerializedObjectIdentifier scriptType{-1, 0};
+    MemoryLabel label = kMemBaseObject;
+    if (!file.GetObjectInfo(localID, classID, scriptType, label))
+        return nullptr;
+    Object* object = Object::Produce(classID, id, label, kCreateObjectUnmapped);
+    if (object == nullptr)
+    {
+        ErrorString(FormatString("Could not produce class with ID %d.\nThis could be caused by a class being stripped "
+                                 "from the build even though it is needed. Try disabling 'Strip Engine Code' in Player "
+                                 "Settings.",
+                                 classID));
+        return nullptr;
+    }
+    return object;
+}
+
+ThreadedLoadEntry* PersistentManager::FindOrProduceForLoad(SerializedFile& file, int32_t fileIndex, int64_t localID,
+                                                          InstanceID id, bool markStarted)
+{
+    AutoLock lock(m_IntegrationMutex);
+    auto found = m_ThreadedLoads.Find(id);
+    if (found != m_ThreadedLoads.end())
+    {
+        if (markStarted)
+            found->second.loadStarted = true;
+        return &found->second;
+    }
+    Object* object = ProduceObject(file, fileIndex, localID, id);
+    if (object == nullptr)
+        return nullptr;
+    ThreadedLoadEntry entry;
+    entry.instanceID = id;
+    entry.object = object;
+    entry.loadStarted = markStarted;
+    return &m_ThreadedLoads.insert(std::make_pair(id, entry)).first->second;
+}
+
+void PersistentManager::MarkThreadedObjectLoaded(InstanceID id, const TypeTree* typeTree, bool readTolerantly)
+{
+    AutoLock lock(m_IntegrationMutex);
+    auto found = m_ThreadedLoads.Find(id);
+    if (found == m_ThreadedLoads.end())
+        return;
+    if (found->second.object != nullptr)
+        found->second.object->AwakeOnLoadingThread();
+    // The awake call may have added entries, so the entry is looked up again.
+    found = m_ThreadedLoads.Find(id);
+    if (found == m_ThreadedLoads.end())
+        return;
+    found->second.typeTree = typeTree;
+    found->second.readTolerantly = readTolerantly;
+    found->second.loaded = true;
+}
+
+void PersistentManager::ReadAndMarkLoaded(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id,
+                                          Object& object, bool persistent)
+{
+    const TypeTree* storedTree = nullptr;
+    bool readTolerantly = false;
+    {
+        ActiveReadScope scope(m_ActiveReadFile, fileIndex);
+        file.ReadObject(localID, kManagerLoadMode, persistent, storedTree, readTolerantly, object);
+    }
+    MarkThreadedObjectLoaded(id, storedTree, readTolerantly);
+}
+
+Object* PersistentManager::LoadObject(InstanceID id)
+{
+    AutoLock lock(m_ManagerMutex);
+    {
+        AutoLock integration(m_IntegrationMutex);
+        auto found = m_ThreadedLoads.Find(id);
+        if (found != m_ThreadedLoads.end() && found->second.loadStarted)
+            return found->second.object;
+    }
+    FileObjectKey key;
+    if (!m_IDMap->FindKey(id, key))
+        return nullptr;
+    SerializedFile* file = GetFileIfObjectAvailable(key.serializedFileIndex, key.localIdentifierInFile);
+    if (file == nullptr)
+        return nullptr;
+    ThreadedLoadEntry* entry = FindOrProduceForLoad(*file, key.serializedFileIndex, key.localIdentifierInFile, id, true);
+    if (entry == nullptr)
+        return nullptr;
+    // Reading may add entries and move this one, so only the object is kept.
+    Object* object = entry->object;
+    ReadAndMarkLoaded(*file, key.serializedFileIndex, key.localIdentifierInFile, id, *object, true);
+    return object;
+}
+
+void PersistentManager::LoadPendingObjects()
+{
+    AutoLock lock(m_ManagerMutex);
+    dynamic_array<InstanceID> pending(kMemSerialization);
+    pending.reserve(100);
+    for (;;)
+    {
+        pending.clear();
+        {
+            AutoLock integration(m_IntegrationMutex);
+            for (const auto& item : m_ThreadedLoads)
+                if (!item.second.loadStarted)
+                    pending.push_back(item.first);
+        }
+        if (pending.empty())
+            return;
+        for (InstanceID id : pending)
+        {
+            if (LoadObject(id) != nullptr)
+                continue;
+            // A placeholder that cannot be read stays unread; it must not be collected again.
+            AutoLock integration(m_IntegrationMutex);
+            auto found = m_ThreadedLoads.Find(id);
+            if (found != m_ThreadedLoads.end())
+                found->second.loadStarted = true;
+        }
+    }
+}
+
+void PersistentManager::FilterIDsToLoad(InstanceID* instanceIDs, int32_t count)
+{
+    if (instanceIDs == nullptr || count <= 0)
+        return;
+    {
+        AutoLock integration(m_IntegrationMutex);
+        dynamic_array<InstanceID> loading(kMemSerialization);
+        loading.reserve(m_ThreadedLoads.size());
+        for (const auto& item : m_ThreadedLoads)
+            loading.push_back(item.first);
+        std::sort(loading.begin(), loading.end());
+        for (int32_t i = 0; i < count; ++i)
+            if (std::binary_search(loading.begin(), loading.end(), instanceIDs[i]))
+                instanceIDs[i] = 0;
+    }
+    LockInstanceIDMap();
+    Object::ClearLoadedInstanceIDs(instanceIDs, size_t(count));
+    UnlockInstanceIDMap();
+}
+
+void PersistentManager::LoadObjectBatch(const InstanceID* instanceIDs, int32_t count, LoadProgress& progress)
+{
+    if (count <= 0 || instanceIDs == nullptr)
+        return;
+    AutoLock lock(m_ManagerMutex);
+    dynamic_array<InstanceID> ids(kMemSerialization);
+    if (!ids.resize_uninitialized(size_t(count)))
+    {
+        ErrorString("Could not allocate the instance IDs of a batch load.");
+        return;
+    }
+    std::copy(instanceIDs, instanceIDs + count, ids.begin());
+    FilterIDsToLoad(ids.data(), count);
+    for (InstanceID id : ids)
+    {
+        progress.Step();
+        if (id == 0)
+            continue;
+        FileObjectKey key;
+        if (!m_IDMap->FindKey(id, key))
+            continue;
+        SerializedFile* file = GetFileIfObjectAvailable(key.serializedFileIndex, key.localIdentifierInFile);
+        if (file == nullptr)
+            continue;
+        ThreadedLoadEntry* entry =
+            FindOrProduceForLoad(*file, key.serializedFileIndex, key.localIdentifierInFile, id, true);
+        if (entry == nullptr)
+            continue;
+        Object* object = entry->object;
+        ReadAndMarkLoaded(*file, key.serializedFileIndex, key.localIdentifierInFile, id, *object, true);
+        progress.Notify(object);
+    }
+    LoadPendingObjects();
+}
+
+int PersistentManager::LoadFileObjects(const char* path, dynamic_array<int64_t>& localIDs,
+                                       dynamic_array<InstanceID>& instanceIDs, int32_t count, bool preallocate,
+                                       LoadProgress& progress)
+{
+    AutoLock lock(m_ManagerMutex);
+    const int32_t index = InsertPathName(path, true);
+    SerializedFileSlot* slot = GetFileSlot(index);
+    if (slot == nullptr || slot->file == nullptr)
+        return 1;
+    SerializedFile* file = slot->file;
+
+    if (count == -1)
+    {
+        localIDs.clear();
+        ListLocalIDsAtPath(path, localIDs);
+        count = int32_t(localIDs.size());
+        progress.total += float(count);
+        if (!instanceIDs.resize_uninitialized(size_t(count)))
+            return 1;
+        std::fill(instanceIDs.begin(), instanceIDs.end(), 0);
+    }
+    else
+    {
+        if (count < 0 || localIDs.size() < size_t(count))
+        {
+            ErrorString(FormatString("LoadFileObjects: %d objects requested from '%s' but %d local IDs given.", count,
+                                     path, int(localIDs.size())));
+            return 1;
+        }
+        if (instanceIDs.size() < size_t(count))
+        {
+            const size_t previous = instanceIDs.size();
+            if (!instanceIDs.resize_uninitialized(size_t(count)))
+                return 1;
+            std::fill(instanceIDs.begin() + previous, instanceIDs.end(), 0);
+        }
+    }
+
+    if (preallocate)
+    {
+        int64_t largest = 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (localIDs[size_t(i)] < 0 || localIDs[size_t(i)] > std::numeric_limits<int32_t>::max())
+            {
+                ErrorString(FormatString("Failed to load '%s': local ID %" PRId64 " cannot be given a preallocated "
+                                         "instance ID.",
+                                         path, localIDs[size_t(i)]));
+                return 1;
+            }
+            largest = std::max(largest, localIDs[size_t(i)]);
+        }
+        if (!m_IDMap->ActivateRange(index, largest))
+        {
+            ErrorString(FormatString("Failed to load '%s': its objects cannot be given preallocated instance IDs.",
+                                     path));
+            return 1;
+        }
+        const InstanceID start = m_IDMap->GetRangeStart();
+        for (int32_t i = 0; i < count; ++i)
+            instanceIDs[size_t(i)] = InstanceID(int64_t(start) + 2 * localIDs[size_t(i)]);
+    }
+    else
+    {
+        for (int32_t i = 0; i < count; ++i)
+            instanceIDs[size_t(i)] = m_IDMap->GetOrCreate(index, localIDs[size_t(i)]);
+        FilterIDsToLoad(instanceIDs.data(), count);
+    }
+
+    for (int32_t i = 0; i < count; ++i)
+    {
+        progress.Step();
+        const InstanceID id = instanceIDs[size_t(i)];
+        if (id == 0)
+            continue;
+        const int64_t localID = localIDs[size_t(i)];
+        ThreadedLoadEntry* entry = FindOrProduceForLoad(*file, index, localID, id, true);
+        if (entry == nullptr)
+            continue;
+        Object* object = entry->object;
+        ReadAndMarkLoaded(*file, index, localID, id, *object, !preallocate);
+        progress.Notify(object);
+    }
+    LoadPendingObjects();
+    if (preallocate)
+        m_IDMap->ClearRange();
+    return 0;
+}
+
+int PersistentManager::LoadFileCompletely(const char* path)
+{
+    AutoLock lock(m_ManagerMutex);
+    dynamic_array<int64_t> localIDs(kMemSerialization);
+    dynamic_array<InstanceID> instanceIDs(kMemSerialization);
+    LoadProgress progress;
+    const int result = LoadFileObjects(path, localIDs, instanceIDs, -1, false, progress);
+    IntegrateAllThreadedObjects();
+    return result;
+}
+
+bool PersistentManager::ReloadObjectFromDisk(Object* object)
+{
+    if (object == nullptr)
+        return false;
+    AutoLock lock(m_ManagerMutex);
+    const InstanceID id = object->GetInstanceID();
+    FileObjectKey key;
+    if (!m_IDMap->FindKey(id, key))
+    {
+        ErrorStringObject("Trying to reload asset from disk that is not stored on disk", id);
+        return false;
+    }
+    SerializedFile* file = GetFileIfObjectAvailable(key.serializedFileIndex, key.localIdentifierInFile);
+    if (file == nullptr)
+    {
+        ErrorStringObject("Trying to reload asset but can't find object on disk", id);
+        return false;
+    }
+    const TypeTree* storedTree = nullptr;
+    bool readTolerantly = false;
+    {
+        ActiveReadScope scope(m_ActiveReadFile, key.serializedFileIndex);
+        file->ReadObject(key.localIdentifierInFile, kManagerLoadMode, true, storedTree, readTolerantly, *object);
+        object->AwakeOnLoadingThread();
+    }
+    object->AwakeAfterLoad(kAwakeFromLoad);
+    LoadAndIntegrateAllPending();
+    return true;
+}
+
+// ---- Integration ----
+
+Object* PersistentManager::GetOrLoadObject(InstanceID id)
+{
+    m_IntegrationMutex.Lock();
+    if (Object* integrated = IntegrateThreadedObject(id))
+        return integrated;
+    AutoLock lock(m_ManagerMutex);
+    if (m_ActiveReadFile != -1)
+    {
+        ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+                    "(Constructors of C# classes may not load objects either eg. "
+                    "EditorGUIUtility.TextContent should be moved to OnEnable. See stacktrace.)");
+        return nullptr;
+    }
+    Object* object = LoadObject(id);
+    if (object != nullptr)
+        LoadAndIntegrateAllPending();
+    return object;
+}
+
+Object* PersistentManager::IntegrateThreadedObject(InstanceID id)
+{
+    auto found = m_ThreadedLoads.Find(id);
+    if (found == m_ThreadedLoads.end() || !found->second.loaded)
+    {
+        m_IntegrationMutex.Unlock();
+        return nullptr;
+    }
+    Object* object = found->second.object;
+    m_ThreadedLoads.erase(found);
+    LockInstanceIDMap();
+    const bool entered = Object::InsertIntoInstanceIDMap(object);
+    UnlockInstanceIDMap();
+    m_IntegrationMutex.Unlock();
+    if (!entered)
+    {
+        // The registry refused the object (logged); it would otherwise be lost.
+        Object::DestroyDetached(object);
+        return nullptr;
+    }
+    object->AwakeAfterLoad(kAwakeFromLoad);
+    return object;
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    LoadedObjectQueues queues(kMemTempAlloc);
+    TakeAllThreadedObjects(queues);
+    queues.RegisterAll();
+    queues.AwakeInInstanceIDOrder();
+}
+
+void PersistentManager::LoadAndIntegrateAllPending()
+{
+    AutoLock lock(m_ManagerMutex);
+    AutoLock integration(m_IntegrationMutex);
+    while (!m_ThreadedLoads.empty())
+    {
+        LoadPendingObjects();
+        IntegrateAllThreadedObjects();
+    }
+}
+
+void PersistentManager::PostThreadedObjectIDs(dynamic_array<InstanceID>& queue)
+{
+    AutoLock integration(m_IntegrationMutex);
+    for (const auto& item : m_ThreadedLoads)
+        queue.push_back(item.first);
+}
+
+void PersistentManager::TakeThreadedObjects(const InstanceID* instanceIDs, int32_t count, LoadedObjectQueues& queues)
+{
+    if (instanceIDs == nullptr || count <= 0)
+        return;
+    AutoLock integration(m_IntegrationMutex);
+    queues.Reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto found = m_ThreadedLoads.Find(instanceIDs[i]);
+        if (found == m_ThreadedLoads.end())
+            continue;
+        if (found->second.object != nullptr)
+            queues.Add(found->second.object);
+        m_ThreadedLoads.erase(found);
+    }
+}
+
+void PersistentManager::TakeAllThreadedObjects(LoadedObjectQueues& queues)
+{
+    AutoLock integration(m_IntegrationMutex);
+    queues.Reserve(m_ThreadedLoads.size());
+    for (const auto& item : m_ThreadedLoads)
+        if (item.second.object != nullptr)
+            queues.Add(item.second.object);
+    m_ThreadedLoads.Reset();
+}
+
+// ---- Look-ups while loading ----
+
+Object* PersistentManager::GetOrProduceOnLoadingThread(InstanceID id)
+{
+    // The caller reads under the manager mutex already; taking it first keeps the lock order.
+    AutoLock lock(m_ManagerMutex);
+    AutoLock integration(m_IntegrationMutex);
+    LockInstanceIDMap();
+    Object* object = Object::FindInstanceIDInMap(id);
+    UnlockInstanceIDMap();
+    if (object != nullptr)
+        return object;
+    if (Object* loading = FindBeingLoaded(id))
+        return loading;
+    FileObjectKey key;
+    if (!m_IDMap->FindKey(id, key))
+        return nullptr;
+    SerializedFile* file = GetFileIfObjectAvailable(key.serializedFileIndex, key.localIdentifierInFile);
+    if (file == nullptr)
+        return nullptr;
+    ThreadedLoadEntry* entry =
+        FindOrProduceForLoad(*file, key.serializedFileIndex, key.localIdentifierInFile, id, false);
+    return entry != nullptr ? entry->object : nullptr;
+}
+
+Object* PersistentManager::FindLoadedOnLoadingThread(InstanceID id)
+{
+    AutoLock integration(m_IntegrationMutex);
+    auto found = m_ThreadedLoads.Find(id);
+    return found != m_ThreadedLoads.end() && found->second.loaded ? found->second.object : nullptr;
+}
+
+Object* PersistentManager::FindBeingLoaded(InstanceID id)
+{
+    AutoLock integration(m_IntegrationMutex);
+    auto found = m_ThreadedLoads.Find(id);
+    return found != m_ThreadedLoads.end() ? found->second.object : nullptr;
+}
+
+size_t PersistentManager::GetThreadedLoadCount()
+{
+    AutoLock integration(m_IntegrationMutex);
+    return m_ThreadedLoads.size();
+}
