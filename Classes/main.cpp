@@ -1,5 +1,6 @@
 // Program entry of the player: starts the runtime services, reports what they
 // registered and shuts them down in reverse order.
+#include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/Console.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
 {
     // The boot switches (batch mode, stack-trace setting, ...) are read before anything logs.
     InitCommandLine(argc, argv);
+    InstallPlayerDrivers();
     PlayerInitRuntime();
     InitializeEngineNoGraphics();
 

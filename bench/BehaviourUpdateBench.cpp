@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     SetMainThreadID();
     GetMemoryManager().AttachCurrentThread(0);
     CreateRuntimeStatics();
+    InstallPlayerDrivers();
     RegisterAllClasses();
     Object::InitializeAllClasses();
     Object::CallClassInitializeCallbacks();

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
     SetMainThreadID();
     GetMemoryManager().AttachCurrentThread(0);
     CreateRuntimeStatics();
+    InstallPlayerDrivers();
     RegisterAllClasses();
     Object::RegisterClass(kBenchBehaviourClassID, Behaviour::kClassID, "BenchBehaviour", int32_t(sizeof(BenchBehaviour)),
                           &ProduceBenchBehaviour, false);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlerTable.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
+    InstallPlayerDrivers();
     PlayerInitRuntime();
     CreatePersistentManager();
     InitializeEngineNoGraphics();

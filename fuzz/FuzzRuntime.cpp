@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 
+#include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
@@ -29,6 +30,7 @@ void StartFuzzRuntime(bool quietConsole)
     SetMainThreadID();
     GetMemoryManager().AttachCurrentThread(0);
     CreateRuntimeStatics();
+    InstallPlayerDrivers();
     RegisterAllClasses();
     Object::InitializeAllClasses();
     Object::CallClassInitializeCallbacks();

@@ -115,3 +115,23 @@ DownloadCacheManager& GetDownloadCacheManager()
     static DownloadCacheManager* manager = QUARN_NEW(DownloadCacheManager, kMemNetwork)();
     return *manager;
 }
+
+namespace
+{
+IDownloadCache* CurrentCacheOfTheManager()
+{
+    return GetDownloadCacheManager().GetCurrentCache();
+}
+
+bool CompressionOfTheManager()
+{
+    return GetDownloadCacheManager().GetCompression();
+}
+
+const DownloadCacheHooks kDownloadCacheHooks{&CurrentCacheOfTheManager, &CompressionOfTheManager};
+} // namespace
+
+void InstallDownloadCacheHooks()
+{
+    SetDownloadCacheHooks(&kDownloadCacheHooks);
+}

@@ -5,11 +5,12 @@
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Math/Hash128.h"
+#include "Runtime/Loading/AssetBundles/DownloadCacheAccess.h"
 
 /// The download-cache folder: "QuarnCache" inside the shell's caches folder; empty when that is unknown.
 LabelledString GetDownloadCacheFolder();
 
-class DownloadCache
+class DownloadCache final : public IDownloadCache
 {
 public:
     /// A cache whose folder is `name` inside the download-cache folder.
@@ -18,19 +19,19 @@ public:
     /// The cache's folder joined with `relativeName` (the folder itself for an empty name); with `create`
     /// the folder is made (with its parents) when missing. Empty when the caches folder is unknown or the
     /// folder cannot be made.
-    LabelledString GetFolderPath(const char* relativeName, bool create) const;
+    LabelledString GetFolderPath(const char* relativeName, bool create) const override;
     /// A new uniquely named folder inside the "Temp" folder of the download-cache folder; empty, with the
     /// error "Failed to get Caching Temp directory!", when the "Temp" folder cannot be made.
-    LabelledString GetTempFolderPath() const;
+    LabelledString GetTempFolderPath() const override;
     /// Moves the folder `from` to `to`, refusing an existing destination; on success the moved folder
     /// loses its no-backup flag. Failures are logged.
-    bool MoveFolder(const char* from, const char* to) const;
+    bool MoveFolder(const char* from, const char* to) const override;
 
     /// The entry name of a download: the 40-character lower-case hexadecimal SHA-1 digest of the URL's
     /// last path component (the text after the last "/", cut at its first "?") followed, when the hash is
     /// not all zero, by the hash's 32-character hexadecimal text. Being a digest, the name is always a single
     /// path component, whatever the URL holds.
-    LabelledString GetEntryName(const char* url, const Hash128& hash) const;
+    LabelledString GetEntryName(const char* url, const Hash128& hash) const override;
 
 private:
     LabelledString m_Name;
@@ -56,3 +57,6 @@ private:
 
 /// The download-cache manager, created on first use.
 DownloadCacheManager& GetDownloadCacheManager();
+
+/// Makes the current cache of the download-cache manager the one the streamed asset-bundle loads use.
+void InstallDownloadCacheHooks();

@@ -1,4 +1,5 @@
 // Adding components: the decision procedure, production of one component and adding by name.
+#include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/AddComponent.h"
 
 #include <cstring>
@@ -11,11 +12,7 @@
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NativeMessages.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/MonoScript.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 
 using Quarn::Component;
 using Quarn::ComponentPair;
@@ -23,12 +20,11 @@ using Quarn::GameObject;
 
 namespace
 {
-constexpr ClassIDType kTransformClassID = 4;
-constexpr ClassIDType kRectTransformClassID = 224;
-constexpr ClassIDType kMonoBehaviourClassID = 114;
+constexpr ClassIDType kTransformClassID = ClassIDOf("Transform");
+constexpr ClassIDType kRectTransformClassID = ClassIDOf("RectTransform");
+constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 /// Hide flag of generated prefabs (flag word bit 17).
 constexpr uint32_t kHideFlagGeneratedPrefab = 8;
-constexpr char kEngineNamespace[] = "QuarnEngine";
 constexpr char kEngineNamePrefix[] = "QuarnEngine.";
 
 const char* ClassName(ClassIDType classID)
@@ -58,125 +54,6 @@ bool PendingHasClassDerivedFrom(const ComponentAddList& pending, ClassIDType cla
     return false;
 }
 
-ScriptingClassPtr ManagedClassForClassID(ClassIDType classID)
-{
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    return manager != nullptr ? manager->GetManagedClassForClassID(classID) : nullptr;
-}
-
-MonoScript* FindScriptForClass(ScriptingClassPtr klass)
-{
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    return manager != nullptr ? manager->FindScriptForClass(klass) : nullptr;
-}
-
-/// The message of a script whose compile status forbids adding it.
-std::string ScriptStatusMessage(const MonoScript& script, int32_t status)
-{
-    const char* name = script.GetName();
-    if (status == -3)
-        return FormatString("Can't add script behaviour %s. The scripts file name does not match the name of the "
-                            "class defined in the script!",
-                            name);
-    if (script.IsEditorScript())
-        return FormatString("Can't add script behaviour %s because it is an editor script. To attach a script it "
-                            "needs to be outside the 'Editor' folder.",
-                            name);
-    switch (status)
-    {
-    case -5:
-        return FormatString("Can't add script behaviour %s. The script can't be an interface!", name);
-    case -4:
-        return FormatString("Can't add script behaviour %s. The script class can't be abstract!", name);
-    case -1:
-        return FormatString("Script %s has not finished compilation yet. Please wait until compilation of the "
-                            "script has finished and try again.",
-                            name);
-    case -6:
-        return FormatString("Can't add script behaviour %s. Generic MonoBehaviours are not supported!", name);
-    default:
-        return FormatString("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!", name);
-    }
-}
-
-/// Refuses a second script of a class whose attributes disallow several on one game object.
-bool CheckScriptSingleInclusion(const GameObject& go, ScriptingClassPtr scriptClass, std::string* error)
-{
-    ScriptingClassPtr single = GetParentTypeDisallowingMultipleInclusion(scriptClass);
-    if (single == nullptr)
-        return true;
-    for (const ComponentPair& entry : go.GetComponentList())
-    {
-        if (entry.component == nullptr || !IsDerivedFromClassID(entry.classID, kMonoBehaviourClassID))
-            continue;
-        const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(entry.component);
-        ScriptingClassPtr existing = behaviour != nullptr ? behaviour->GetScriptClass() : nullptr;
-        if (existing == nullptr || !IsScriptingClassSubclassOf(existing, single))
-            continue;
-        if (existing == single)
-            SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
-                                         GetScriptingClassName(scriptClass), go.GetName(),
-                                         GetScriptingClassName(existing)));
-        else
-            SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!\n"
-                                         "A GameObject can only contain one '%s' component.",
-                                         GetScriptingClassName(scriptClass), go.GetName(),
-                                         GetScriptingClassName(existing), GetScriptingClassName(single)));
-        return false;
-    }
-    return true;
-}
-
-/// True when a class accepted in this request or a component already present is of the managed class.
-bool IsScriptRequirementSatisfied(const GameObject& go, const ComponentAddList& pending, ScriptingClassPtr required)
-{
-    for (const ComponentAddEntry& entry : pending)
-    {
-        ScriptingClassPtr klass = entry.scriptClass != nullptr ? entry.scriptClass : ManagedClassForClassID(entry.classID);
-        if (klass != nullptr && IsScriptingClassSubclassOf(klass, required))
-            return true;
-    }
-    for (const ComponentPair& entry : go.GetComponentList())
-    {
-        if (entry.component != nullptr && IsComponentOfScriptClass(*entry.component, required))
-            return true;
-    }
-    return false;
-}
-
-/// Collects the components the script class's attributes require.
-bool CollectScriptRequirements(GameObject* go, ScriptingClassPtr scriptClass, ComponentAddList& toAdd,
-                               ComponentAddList& pending, std::string* error)
-{
-    ScriptingObjectPtr required = GetRequiredComponents(scriptClass);
-    const int32_t count = GetScriptingArrayLength(required);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ScriptingClassPtr klass = GetScriptingClassFromSystemType(GetScriptingArrayElement(required, i));
-        if (klass == nullptr || IsScriptRequirementSatisfied(*go, pending, klass))
-            continue;
-
-        ClassIDType classID = -1;
-        ScriptingClassPtr addClass = nullptr;
-        const ClassIDType nativeID = StrICmp(GetScriptingClassNamespace(klass), kEngineNamespace) == 0
-                                         ? Object::ClassNameToClassID(GetScriptingClassName(klass))
-                                         : -1;
-        if (nativeID != -1 && IsDerivedFromClassID(nativeID, Component::kClassID))
-            classID = nativeID;
-        else
-        {
-            // A script class: only one that has a script can be added.
-            if (FindScriptForClass(klass) == nullptr)
-                continue;
-            classID = kMonoBehaviourClassID;
-            addClass = klass;
-        }
-        if (!CanAutoAddRequiredComponent(go, classID, error) ||
-            !CollectComponentsToAdd(go, classID, addClass, toAdd, pending, error))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 bool CanAddComponent(const GameObject* go, ClassIDType classID)
@@ -283,22 +160,9 @@ bool CollectComponentsToAdd(GameObject* go, ClassIDType classID, ScriptingClassP
             return false;
     }
 
-    if (classID == kMonoBehaviourClassID && scriptClass != nullptr)
-    {
-        if (MonoScript* script = FindScriptForClass(scriptClass))
-        {
-            const int32_t status = script->GetCompileStatus();
-            if (status != 0)
-            {
-                SetError(error, ScriptStatusMessage(*script, status));
-                return false;
-            }
-        }
-        if (!CheckScriptSingleInclusion(*go, scriptClass, error))
-            return false;
-        if (!CollectScriptRequirements(go, scriptClass, toAdd, pending, error))
-            return false;
-    }
+    if (classID == kMonoBehaviourClassID && scriptClass != nullptr &&
+        !GetScriptingServices().CollectScriptComponentsToAdd(*go, scriptClass, toAdd, pending, error))
+        return false;
 
     return toAdd.push_back(ComponentAddEntry{classID, scriptClass});
 }
@@ -329,12 +193,10 @@ Component* ProduceAndAddComponent(GameObject* go, ClassIDType classID, Scripting
     component->Reset();
     go->AddComponentInternal(component);
 
-    if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(component))
+    ScriptingServices& scripting = GetScriptingServices();
+    if (scripting.IsScriptComponent(*component))
     {
-        if (script != nullptr)
-            behaviour->SetScriptByInstanceID(script->GetInstanceID());
-        else
-            behaviour->SetScriptClass(scriptClass);
+        scripting.BindBehaviourScript(*component, script, scriptClass);
         // Script code run by the binding may have destroyed the component.
         if (Object::FindInstanceIDInMap(componentID) != component)
             return nullptr;
@@ -360,7 +222,7 @@ Component* ProduceAndAddComponent(GameObject* go, ClassIDType classID, Scripting
 
 Component* ProduceAndAddComponent(GameObject* go, ClassIDType classID, ScriptingClassPtr scriptClass, std::string* error)
 {
-    MonoScript* script = scriptClass != nullptr ? FindScriptForClass(scriptClass) : nullptr;
+    MonoScript* script = scriptClass != nullptr ? GetScriptingServices().FindScriptForClass(scriptClass) : nullptr;
     return ProduceAndAddComponent(go, classID, scriptClass, script, error);
 }
 
@@ -396,9 +258,9 @@ Component* AddComponentByName(GameObject* go, const char* name, std::string* err
     if (classID != -1 && IsDerivedFromClassID(classID, Component::kClassID))
         return AddComponent(go, classID, nullptr, error);
 
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    if (MonoScript* script = manager != nullptr ? manager->FindScriptForClassName(name) : nullptr)
-        return AddComponent(go, kMonoBehaviourClassID, script->GetClass(), error);
+    ScriptingServices& scripting = GetScriptingServices();
+    if (MonoScript* script = scripting.FindScriptForClassName(name))
+        return AddComponent(go, kMonoBehaviourClassID, scripting.GetScriptClass(*script), error);
 
     if (classID == -1)
         SetError(error, FormatString("Can't add component because class '%s' doesn't exist!", name));
@@ -425,16 +287,4 @@ void AddComponents(GameObject* go, const char* first, ...)
     va_start(names, first);
     AddComponentsV(go, first, names);
     va_end(names);
-}
-
-bool IsComponentOfScriptClass(const Component& component, ScriptingClassPtr klass)
-{
-    if (klass == nullptr)
-        return false;
-    ScriptingClassPtr own = nullptr;
-    if (const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(&component))
-        own = behaviour->GetScriptClass();
-    else
-        own = ManagedClassForClassID(component.GetDynamicClassID());
-    return own != nullptr && IsScriptingClassSubclassOf(own, klass);
 }

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/ObjectTypes.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class MonoScript;
 
@@ -56,7 +56,3 @@ Quarn::Component* ProduceAndAddComponent(Quarn::GameObject* go, ClassIDType clas
 /// The same, with the script of `scriptClass` looked up through the scripting manager.
 Quarn::Component* ProduceAndAddComponent(Quarn::GameObject* go, ClassIDType classID, ScriptingClassPtr scriptClass,
                                          std::string* error);
-
-/// True when the component's managed class (its script class for a MonoBehaviour, else the managed class of
-/// its ClassID) is `klass` or derives from it; false when either is missing.
-bool IsComponentOfScriptClass(const Quarn::Component& component, ScriptingClassPtr klass);

@@ -135,6 +135,15 @@ constexpr int32_t FindClassTableIndexByName(std::string_view name)
     return -1;
 }
 
+/// The ClassID of the class registered under `name`. A name missing from the table does not compile.
+consteval int32_t ClassIDOf(std::string_view name)
+{
+    const int32_t index = FindClassTableIndexByName(name);
+    if (index < 0)
+        throw "the class is missing from the class table";
+    return kClassTable[index].classID;
+}
+
 /// Index of the entry with that ClassID, or -1.
 constexpr int32_t FindClassTableIndexByID(int32_t classID)
 {

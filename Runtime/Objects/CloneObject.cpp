@@ -1,5 +1,6 @@
 // Cloning: collection and production of the copies under the registry lock, field copying through one
 // reused in-memory block buffer, reference redirection, naming, placement and the awake pass.
+#include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/CloneObject.h"
 
 #include <algorithm>
@@ -10,11 +11,11 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Serialize/PersistentManager/LoadedObjectQueues.h"
+#include "Runtime/Objects/LoadedObjectQueues.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RectTransform.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
@@ -40,8 +41,8 @@ Object* ProduceCloneOf(Object& source)
                           source.GetInstanceID());
         return nullptr;
     }
-    if (IsDerivedFromClassID(classID, MonoBehaviour::kClassID))
-        static_cast<MonoBehaviour*>(clone)->CopyScriptFrom(static_cast<const MonoBehaviour&>(source));
+    if (IsDerivedFromClassID(classID, ClassIDOf("MonoBehaviour")))
+        GetScriptingServices().CopyBehaviourScript(*clone, source);
     return clone;
 }
 

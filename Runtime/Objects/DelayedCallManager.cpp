@@ -8,7 +8,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/DelayedCallClocks.h"
+#include "Runtime/Objects/Services/EngineClocks.h"
 
 
 DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
@@ -44,7 +44,7 @@ void DelayedCallManager::ScheduleCall(DelayedCallFunction call, InstanceID objec
         return;
     }
 
-    const DelayedCallClocks clocks = ReadDelayedCallClocks();
+    const EngineClocks clocks = ReadEngineClocks();
     double base = DBL_MAX;
     if (mode & kDelayedCallFixedStep)
         base = clocks.fixedTime;

@@ -1,12 +1,12 @@
 // DelayedCallManager::Update: one pass over the due part of the queue.
 #include "Runtime/Objects/DelayedCallManager.h"
 
-#include "Runtime/Objects/DelayedCallClocks.h"
+#include "Runtime/Objects/Services/EngineClocks.h"
 
 
 void DelayedCallManager::Update(int32_t mask)
 {
-    const DelayedCallClocks clocks = ReadDelayedCallClocks();
+    const EngineClocks clocks = ReadEngineClocks();
     const double now = clocks.currentTime;
     const int32_t frame = clocks.frameCount;
     ++m_PassCounter;

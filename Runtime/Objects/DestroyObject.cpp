@@ -12,7 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ProcessFlags.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 
 using Quarn::Component;
 using Quarn::ComponentPair;
@@ -118,8 +118,9 @@ void CollectForDestruction(GameObject& gameObject, DeleteBatch& batch)
 /// The name shown for a component in the removal message.
 std::string GetComponentDisplayName(const Component& component)
 {
-    if (const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(&component))
-        return behaviour->GetScriptClassName() + " (Script)";
+    ScriptingServices& scripting = GetScriptingServices();
+    if (scripting.IsScriptComponent(component))
+        return scripting.GetBehaviourScriptClassName(component) + " (Script)";
     return Object::ClassIDToClassName(component.GetDynamicClassID());
 }
 
@@ -127,24 +128,22 @@ bool IsSameKind(const Component& component, const ComponentPair& entry)
 {
     if (entry.component == &component)
         return true;
-    if (const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(&component))
+    ScriptingServices& scripting = GetScriptingServices();
+    if (scripting.IsScriptComponent(component))
     {
-        const MonoBehaviour* other = dynamic_cast<const MonoBehaviour*>(entry.component);
-        return other != nullptr && behaviour->GetScriptClass() != nullptr &&
-               other->GetScriptClass() == behaviour->GetScriptClass();
+        ScriptingClassPtr scriptClass = scripting.GetBehaviourScriptClass(component);
+        return entry.component != nullptr && scriptClass != nullptr &&
+               scripting.GetBehaviourScriptClass(*entry.component) == scriptClass;
     }
     return entry.classID == component.GetDynamicClassID();
 }
 
 void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
 {
-    if (const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(&component))
+    if (GetScriptingServices().IsBehaviourBeingDestroyed(component))
     {
-        if (behaviour->IsDestroying())
-        {
-            ErrorString(kDestroyedMultipleTimes);
-            return;
-        }
+        ErrorString(kDestroyedMultipleTimes);
+        return;
     }
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)

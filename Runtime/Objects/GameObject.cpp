@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ComponentRequirements.h"
-#include "Runtime/Serialize/PersistentManager/LoadedObjectQueues.h"
+#include "Runtime/Objects/LoadedObjectQueues.h"
 #include "Runtime/Objects/MessageHandlerTable.h"
 #include "Runtime/Objects/NativeMessages.h"
 #include "Runtime/Objects/TransformHierarchyHooks.h"

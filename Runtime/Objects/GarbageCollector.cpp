@@ -4,15 +4,13 @@
 #include <atomic>
 
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/ScriptingLiveness.h"
-#include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
 
 using Quarn::Component;
 using Quarn::GameObject;
@@ -20,9 +18,6 @@ using Quarn::Transform;
 
 namespace
 {
-constexpr ClassIDType kGameObjectClassID = 1;
-constexpr ClassIDType kTransformClassID = 4;
-constexpr ClassIDType kMonoBehaviourClassID = 114;
 /// Manager-context slots whose managers are roots: the global managers.
 constexpr int32_t kRootManagerSlotCount = 23;
 /// Transfer flags of the marker's reference walk: a collector scan that also reaches type-tree-only fields.
@@ -100,7 +95,7 @@ void GenericSlowGarbageCollector::ReportManagedObjects(ScriptingObjectPtr* objec
 {
     GenericSlowGarbageCollector* marker = static_cast<GenericSlowGarbageCollector*>(userData);
     for (int32_t i = 0; i < count; ++i)
-        marker->MarkInstanceID(GetInstanceIDFromScriptingWrapper(objects[i]));
+        marker->MarkInstanceID(GetScriptingServices().GetInstanceIDFromWrapper(objects[i]));
 }
 
 void GenericSlowGarbageCollector::DrainStack()
@@ -115,17 +110,18 @@ void GenericSlowGarbageCollector::DrainStack()
 
 void GenericSlowGarbageCollector::TraverseMonoBehaviourWithManagedReferences(const CollectorEntry& entry)
 {
-    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(entry.object);
-    MarkInstanceID(behaviour->GetScriptInstanceID());
+    ScriptingServices& scripting = GetScriptingServices();
+    const Object& behaviour = *entry.object;
+    MarkInstanceID(scripting.GetBehaviourScriptInstanceID(behaviour));
     if (m_ManagedScan == nullptr)
         return;
-    if (ScriptingObjectPtr instance = behaviour->GetScriptingWrapper())
-        ScriptingLivenessFromRoot(instance, m_ManagedScan);
-    const int32_t extraCount = behaviour->GetExtraScriptReferenceCount();
+    if (ScriptingObjectPtr instance = behaviour.GetScriptingWrapper())
+        scripting.ScanFromRoot(instance, m_ManagedScan);
+    const int32_t extraCount = scripting.GetExtraScriptReferenceCount(behaviour);
     for (int32_t i = 0; i < extraCount; ++i)
     {
-        if (ScriptingObjectPtr reference = behaviour->GetExtraScriptReference(i))
-            ScriptingLivenessFromRoot(reference, m_ManagedScan);
+        if (ScriptingObjectPtr reference = scripting.GetExtraScriptReference(behaviour, i))
+            scripting.ScanFromRoot(reference, m_ManagedScan);
     }
 }
 
@@ -138,7 +134,7 @@ void GenericSlowGarbageCollector::Traverse(int32_t index)
 
     switch (entry.GetClassID())
     {
-    case kGameObjectClassID:
+    case GameObject::kClassID:
         if (GameObject* gameObject = dynamic_cast<GameObject*>(object))
         {
             for (const Quarn::ComponentPair& component : gameObject->GetComponentList())
@@ -149,7 +145,7 @@ void GenericSlowGarbageCollector::Traverse(int32_t index)
             return;
         }
         break;
-    case kTransformClassID:
+    case Transform::kClassID:
         if (Transform* transform = dynamic_cast<Transform*>(object))
         {
             if (GameObject* gameObject = transform->GetGameObjectPtr())
@@ -164,10 +160,10 @@ void GenericSlowGarbageCollector::Traverse(int32_t index)
             return;
         }
         break;
-    case kMonoBehaviourClassID:
+    case ClassIDOf("MonoBehaviour"):
         if (m_Table.includeManagedReferences)
         {
-            if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object))
+            if (Component* behaviour = dynamic_cast<Component*>(object))
             {
                 if (entry.IsPersistent() && behaviour->GetGameObjectPtr() != nullptr)
                     MarkInstanceID(behaviour->GetGameObjectPtr()->GetInstanceID());
@@ -193,18 +189,14 @@ void GenericSlowGarbageCollector::MarkObjects()
             MarkInstanceIDAsRoot(manager->GetInstanceID(), m_Table);
     }
 
+    ScriptingServices& scripting = GetScriptingServices();
     if (m_Table.includeManagedReferences)
-    {
-        ScriptingManager* scripting = GetScriptingManagerPtr();
-        ScriptingClassPtr filter = scripting != nullptr ? scripting->GetManagedClassForClassID(0) : nullptr;
-        m_ManagedScan = ScriptingLivenessBegin(filter, int32_t(m_Table.entries.size()), &ReportManagedObjects, this,
-                                               nullptr, nullptr);
-    }
+        m_ManagedScan = scripting.BeginLivenessScan(int32_t(m_Table.entries.size()), &ReportManagedObjects, this);
 
     GetEngineEventCallbacks().unusedAssetsMarking.Invoke(*this);
 
     if (m_ManagedScan != nullptr)
-        ScriptingLivenessFromStatics(m_ManagedScan);
+        scripting.ScanFromStatics(m_ManagedScan);
 
     // Roots are taken from the end of the list; the counter is shared so that several markers could work
     // on one list.
@@ -224,7 +216,7 @@ void GenericSlowGarbageCollector::MarkObjects()
 
     if (m_ManagedScan != nullptr)
     {
-        ScriptingLivenessEnd(m_ManagedScan);
+        scripting.EndLivenessScan(m_ManagedScan);
         m_ManagedScan = nullptr;
     }
 }

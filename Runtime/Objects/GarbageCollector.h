@@ -12,7 +12,7 @@
 #include "Runtime/Core/Containers/STLAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/ObjectTypes.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 #include "Runtime/Serialize/Transfer/References/GenerateIDFunctor.h"
 #include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
 

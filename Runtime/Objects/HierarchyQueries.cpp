@@ -1,4 +1,5 @@
 // The hierarchy look-ups: path searches with their nesting limit, path strings, component and tag queries.
+#include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/HierarchyQueries.h"
 
 #include "Runtime/Objects/Behaviour.h"
@@ -6,9 +7,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/MonoScript.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 
 namespace Quarn
 {
@@ -17,7 +16,7 @@ namespace
 constexpr ClassIDType kGameObjectClassID = 1;
 constexpr ClassIDType kComponentClassID = 2;
 constexpr ClassIDType kCameraClassID = 20;
-constexpr ClassIDType kMonoBehaviourClassID = 114;
+constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 
 /// Nesting depth of the path searches now running (process-wide; main thread only).
 int32_t gPathSearchNesting = 0;
@@ -175,13 +174,11 @@ std::string GetObjectDescription(const Object* object)
         return "null";
     std::string text(NameOf(*object));
     // A script component is described by the class it runs.
-    const MonoBehaviour* behaviour = object->GetDynamicClassID() == kMonoBehaviourClassID
-                                         ? dynamic_cast<const MonoBehaviour*>(object)
-                                         : nullptr;
-    if (behaviour != nullptr)
+    ScriptingServices& scripting = GetScriptingServices();
+    if (object->GetDynamicClassID() == kMonoBehaviourClassID && scripting.IsScriptComponent(*object))
     {
         text += " (";
-        text += behaviour->GetScriptFullClassName();
+        text += scripting.GetBehaviourScriptFullClassName(*object);
     }
     else
     {
@@ -210,16 +207,16 @@ Component* FindComponentOfTypeOrScript(const GameObject& gameObject, ClassIDType
 {
     if (classID != kMonoBehaviourClassID)
         return gameObject.FindComponentDerivedFrom(classID);
-    ScriptingClassPtr scriptClass = script != nullptr ? script->GetClass() : nullptr;
+    ScriptingServices& scripting = GetScriptingServices();
+    ScriptingClassPtr scriptClass = script != nullptr ? scripting.GetScriptClass(*script) : nullptr;
     if (scriptClass == nullptr)
         return nullptr;
     for (const ComponentPair& entry : gameObject.GetComponentList())
     {
         if (entry.component == nullptr || !IsDerivedFromClassID(entry.classID, kMonoBehaviourClassID))
             continue;
-        const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(entry.component);
-        ScriptingClassPtr own = behaviour != nullptr ? behaviour->GetScriptClass() : nullptr;
-        if (own != nullptr && IsScriptingClassSubclassOf(own, scriptClass))
+        ScriptingClassPtr own = scripting.GetBehaviourScriptClass(*entry.component);
+        if (own != nullptr && scripting.IsClassSubclassOf(own, scriptClass))
             return entry.component;
     }
     return nullptr;

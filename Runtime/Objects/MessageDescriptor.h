@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class Object;
 

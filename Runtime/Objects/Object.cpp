@@ -4,7 +4,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PersistentObjectHooks.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 
 Object::Object(MemoryLabel label, ObjectCreationMode mode)
     : m_InstanceID(0), m_Flags(ObjectFlags::Make(label)), m_EventListeners(nullptr), m_GCHandle(0),
@@ -26,16 +26,18 @@ void Object::SetScriptingWrapper(ScriptingObjectPtr wrapper)
         if (m_ScriptingWrapper == nullptr)
             return;
         // The wrapper outlives the link: it must no longer lead to this object.
-        SetCachedPtrOnScriptingWrapper(m_ScriptingWrapper, nullptr);
-        FreeScriptingGCHandle(static_cast<uint32_t>(m_GCHandle));
+        ScriptingServices& scripting = GetScriptingServices();
+        scripting.ClearWrapperNativePointer(m_ScriptingWrapper);
+        scripting.FreeGCHandle(static_cast<ScriptingGCHandle>(m_GCHandle));
         m_GCHandle = 0;
         m_ScriptingWrapper = nullptr;
         return;
     }
     // Attaching over an existing wrapper would leak its handle; release it first.
+    ScriptingServices& scripting = GetScriptingServices();
     if (m_ScriptingWrapper != nullptr)
-        FreeScriptingGCHandle(static_cast<uint32_t>(m_GCHandle));
-    m_GCHandle = NewScriptingGCHandle(wrapper);
+        scripting.FreeGCHandle(static_cast<ScriptingGCHandle>(m_GCHandle));
+    m_GCHandle = scripting.NewGCHandle(wrapper);
     m_ScriptingWrapper = wrapper;
 }
 
@@ -66,7 +68,7 @@ void Object::UnregisterDeletedObject(Object* object)
 
     if (object->m_ScriptingWrapper != nullptr)
     {
-        SetCachedPtrOnScriptingWrapper(object->m_ScriptingWrapper, nullptr);
+        GetScriptingServices().ClearWrapperNativePointer(object->m_ScriptingWrapper);
         object->SetScriptingWrapper(nullptr);
     }
 }

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/ObjectFlags.h"
 #include "Runtime/Objects/ObjectTypes.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class StreamBinaryWriter;
 class StreamBinaryReader;

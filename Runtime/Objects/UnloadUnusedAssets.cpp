@@ -6,22 +6,23 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Serialize/Transfer/TicksToNanoseconds.h"
 
 using Quarn::Component;
 
 namespace
 {
-constexpr ClassIDType kGameObjectClassID = 1;
-constexpr ClassIDType kComponentClassID = 2;
-constexpr ClassIDType kTransformClassID = 4;
-constexpr ClassIDType kMonoBehaviourClassID = 114;
-constexpr ClassIDType kAssetBundleClassID = 142;
+constexpr ClassIDType kGameObjectClassID = ClassIDOf("GameObject");
+constexpr ClassIDType kComponentClassID = ClassIDOf("Component");
+constexpr ClassIDType kTransformClassID = ClassIDOf("Transform");
+constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
+constexpr ClassIDType kAssetBundleClassID = ClassIDOf("AssetBundle");
 constexpr uint32_t kNeverUnloadHideFlag = 32;
 
 uint64_t GetTicks()
@@ -151,8 +152,8 @@ void DeleteObjects(const CollectorTable& table)
         const InstanceID id = ids[position++];
         if (entry.GetClassID() != kMonoBehaviourClassID)
             continue;
-        if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(Object::FindInstanceIDInMap(id)))
-            MonoBehaviour::NotifyUnload(*behaviour);
+        if (Object* behaviour = Object::FindInstanceIDInMap(id))
+            GetScriptingServices().NotifyBehaviourUnload(*behaviour);
     }
     DestroyObjectsByInstanceID(ids.data(), int32_t(ids.size()));
 }

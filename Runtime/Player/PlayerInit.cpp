@@ -8,18 +8,17 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Objects/BatchDelete.h"
-#include "Runtime/Objects/GameManagerLoading.h"
+#include "Runtime/Loading/GameManagerLoading.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandlerTable.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Objects/BuiltinRenamedFields.h"
 #include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 void PlayerInitRuntime()
 {
@@ -34,9 +33,11 @@ void InitializeEngineNoGraphics()
 {
     SetMainThreadID();
     StartBatchDeleteThread();
+    const PlayerStartupHooks& hooks = GetPlayerStartupHooks();
     // Names interned by static initialisers wait in a queue until the registry exists; class callbacks
     // intern theirs at once.
-    CreateFastPropertyNameRegistry();
+    if (hooks.createPropertyNameRegistry != nullptr)
+        hooks.createPropertyNameRegistry();
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // Field renames of the registered classes; the derived-class renames need the class registry.
@@ -46,7 +47,8 @@ void InitializeEngineNoGraphics()
         CreateAsyncReadManager();
     CreateMessageHandlerTable();
     InitManagerContext();
-    CreateTempRenderTexturePool();
+    if (hooks.createTempRenderTexturePool != nullptr)
+        hooks.createTempRenderTexturePool();
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.Run(lifecycle.initialize);
     Object::CallClassInitializeCallbacks();
@@ -88,7 +90,8 @@ void CleanupEngine()
     Object::CallClassCleanupCallbacks();
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.Run(lifecycle.cleanup);
-    DestroyTempRenderTexturePool();
+    if (const PlayerStartupHooks& hooks = GetPlayerStartupHooks(); hooks.destroyTempRenderTexturePool != nullptr)
+        hooks.destroyTempRenderTexturePool();
     // After the last destruction: every object still queued is destroyed before the thread ends.
     StopBatchDeleteThread();
 }

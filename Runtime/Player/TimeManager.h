@@ -1,6 +1,6 @@
 // TimeManager: the global manager holding the engine's clocks (fixed-step, frame and script time) and the
-// frame count, reached through GetTimeManager. Header-only apart from its class record, so that object-model
-// code below the player loop (delayed calls) can read the clocks without linking the player library.
+// frame count, reached through GetTimeManager. Its class initialization makes it the object model's clock
+// source (delayed calls are timed against it).
 #pragma once
 
 #include <cstdint>
@@ -40,10 +40,7 @@ private:
 };
 
 /// The time manager of its manager-context slot; null when none is loaded.
-inline TimeManager* GetTimeManager()
-{
-    Object* manager = GetManagerBySlot(kTimeManagerSlot);
-    if (manager == nullptr || manager->GetDynamicClassID() != TimeManager::kClassID)
-        return nullptr;
-    return static_cast<TimeManager*>(manager);
-}
+TimeManager* GetTimeManager();
+
+/// Makes the time manager of its slot the object model's clock source (all zero while none is loaded).
+void InstallTimeManagerClockSource();

@@ -3,7 +3,7 @@
 // the registered lookups run.
 #pragma once
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// Every entry in lookup order: X_CLASS and X_CLASS_LOG (member, namespace, class), X_METHOD and X_METHOD_LOG
 /// (member, namespace, class, method). The _LOG kinds report a missing class or method.

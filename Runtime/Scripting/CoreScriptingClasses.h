@@ -2,7 +2,7 @@
 // of class lookups that the scripting manager runs once its assemblies are loaded.
 #pragma once
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// Core-library handles, looked up in "mscorlib.dll" (logging what is missing) in this order.
 struct CoreScriptingClasses

@@ -1,8 +1,15 @@
 // The internal-call table forwarded to the managed runtime's table.
 #include "Runtime/Scripting/InternalCalls.h"
 
+#include <atomic>
+
 #include "Platform/Tollan/InternalCalls.h"
 #include "Runtime/Core/Logging/Log.h"
+
+namespace
+{
+std::atomic<void (*)()> gInternalCallDriver{nullptr};
+} // namespace
 
 void RegisterInternalCall(const char* name, InternalCallFunction function)
 {
@@ -20,4 +27,15 @@ InternalCallFunction FindInternalCall(const char* name)
     if (name == nullptr)
         return nullptr;
     return tollan::FindInternalCall(name);
+}
+
+void SetInternalCallDriver(void (*driver)())
+{
+    gInternalCallDriver.store(driver, std::memory_order_release);
+}
+
+void RegisterAllInternalCalls()
+{
+    if (void (*driver)() = gInternalCallDriver.load(std::memory_order_acquire))
+        driver();
 }

@@ -11,3 +11,9 @@ using InternalCallFunction = const void*;
 void RegisterInternalCall(const char* name, InternalCallFunction function);
 /// The registered function of a name, or null.
 InternalCallFunction FindInternalCall(const char* name);
+
+/// Installs the binding driver: the program's function that calls the registration function of every
+/// binding it links, each registering one internal call. Null removes it.
+void SetInternalCallDriver(void (*driver)());
+/// Runs the installed binding driver (nothing without one); the scripting runtime's start runs it once.
+void RegisterAllInternalCalls();

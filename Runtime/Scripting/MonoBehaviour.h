@@ -9,7 +9,7 @@
 #include "Runtime/Objects/BaseBehaviourManager.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class MonoScript;
 struct MonoScriptCache;

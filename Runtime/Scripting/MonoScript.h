@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Math/Hash128.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 #include "Runtime/Scripting/TextAsset.h"
 
 struct MonoScriptCache;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class Object;
 

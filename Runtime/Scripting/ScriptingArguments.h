@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// Argument kinds, in the order of their Add operations.
 enum ScriptingArgumentKind : int32_t

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// A zeroed one-dimensional array of `length` elements of the class (`elementSize` is not used); null for a
 /// negative or too large length and for a null or void element class.

@@ -1,7 +1,7 @@
 // Component rules that script classes declare with attributes, asked of the engine API's attribute helper.
 #pragma once
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// The class, among the script class and its bases, whose attributes forbid a second component of it on
 /// one game object; null when none (and without a managed runtime).

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// Filter bits of FindScriptingMethodWithFlags.
 enum ScriptingMethodSearchFlags : uint32_t

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Objects/ObjectTypes.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 struct ScriptingClassSource
 {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Runtime/Objects/ObjectTypes.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// What a log entry of a managed exception carries.
 struct ScriptingExceptionInfo

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// Size of the buffer every raised message is formatted into.
 inline constexpr size_t kScriptingExceptionMessageSize = 5120;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// A new pinned handle for `object`; 0 for a null object or when no handle can be made. Any thread.
 ScriptingGCHandle NewScriptingGCHandle(ScriptingObjectPtr object);

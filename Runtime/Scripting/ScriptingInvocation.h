@@ -7,7 +7,7 @@
 
 #include "Runtime/Objects/ObjectTypes.h"
 #include "Runtime/Scripting/ScriptingArguments.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class Object;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 struct ScriptingLivenessState;
 

@@ -14,7 +14,7 @@
 #include "Runtime/Objects/ObjectTypes.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class MonoScript;
 struct MonoScriptCache;

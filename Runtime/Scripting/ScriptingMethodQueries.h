@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// "" for null.
 const char* GetScriptingMethodName(ScriptingMethodPtr method);

@@ -7,7 +7,7 @@
 
 #include "Platform/Tollan/Object.h"
 #include "Runtime/Objects/ObjectTypes.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class Object;
 

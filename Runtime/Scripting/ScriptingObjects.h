@@ -2,7 +2,7 @@
 // constructor in its three forms, boxing and the class of an object.
 #pragma once
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// A zeroed instance of the class, no constructor run; null for a null class or when the allocation raised
 /// (interface, abstract or open generic class, exhausted heap).

@@ -4,7 +4,7 @@
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/Runtime.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/RegisterAllInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls.h"
 
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
 {

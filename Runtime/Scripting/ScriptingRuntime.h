@@ -1,7 +1,7 @@
 // Start and stop of the managed runtime for the engine, and the opening of assemblies in its domain.
 #pragma once
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// Root-domain name the runtime starts with.
 inline constexpr const char* kScriptingRootDomainName = "TOLLAN Root Domain";

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// A managed string from zero-terminated UTF-8; null for null text or when memory ran out.
 ScriptingStringPtr CreateScriptingString(const char* text);

@@ -2,7 +2,7 @@
 // is attached; threads that come and go (audio callbacks) share a small counted attach table.
 #pragma once
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// The running root domain; null while the runtime does not run.
 ScriptingDomainPtr GetScriptingDomain();

@@ -7,7 +7,7 @@
 
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/FileEntry.h"
-#include "Runtime/Loading/AssetBundleLoadFromStreamAsyncOperation.h"
+#include "Runtime/Loading/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Loading/Tests/StreamedBundleTestSupport.h"
 #include "Runtime/Network/DownloadCache.h"
 
@@ -18,6 +18,8 @@ const char* const kUrl = "http://example.invalid/bundles/level.bundle?v=7";
 class AssetBundleStreamLoadTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { InstallDownloadCacheHooks(); }
+
     /// A new operation set up as a download would: entry name, CRC and conversion thread.
     static AssetBundleLoadFromStreamAsyncOperation* MakeOperation(const char* entryName, uint32_t crc, bool threaded)
     {

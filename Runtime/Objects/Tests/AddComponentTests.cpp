@@ -1,5 +1,6 @@
 // Adding components: requirements first, refusals with their messages, production, adding by name and the
 // creation helpers.
+#include "Runtime/Scripting/ScriptComponentRules.h"
 #include "Runtime/Objects/AddComponent.h"
 
 #include <string>

@@ -12,8 +12,8 @@
 
 namespace ObjectTests
 {
-/// Registers the time manager's class, produces both managers and puts them in their slots of a fresh
-/// manager context. Call it with ASSERT_NO_FATAL_FAILURE.
+/// Registers the time manager's class, produces both managers, puts them in their slots of a fresh manager
+/// context and makes the time manager the clock source. Call it with ASSERT_NO_FATAL_FAILURE.
 inline void InstallDelayedCallManagers(TimeManager*& time, DelayedCallManager*& manager)
 {
     RegisterClassInfo<TimeManager>();
@@ -26,5 +26,6 @@ inline void InstallDelayedCallManagers(TimeManager*& time, DelayedCallManager*& 
     ASSERT_NE(manager, nullptr);
     SetManagerInSlot(kTimeManagerSlot, time);
     SetManagerInSlot(kDelayedCallManagerSlot, manager);
+    InstallTimeManagerClockSource();
 }
 } // namespace ObjectTests

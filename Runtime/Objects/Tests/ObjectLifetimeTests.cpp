@@ -5,6 +5,7 @@
 #include "Runtime/Objects/EventListeners.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PersistentObjectHooks.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 
 using namespace ObjectTests;

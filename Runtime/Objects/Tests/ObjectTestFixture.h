@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
@@ -110,6 +111,7 @@ protected:
         CreateRuntimeStatics();
         if (RegistersNativeClasses())
         {
+            InstallPlayerDrivers();
             RegisterAllClasses();
             Object::InitializeAllClasses();
         }

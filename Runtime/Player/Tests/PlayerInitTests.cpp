@@ -11,12 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/Tests/StartupManagerTestSupport.h"
+#include "Runtime/Loading/Tests/StartupManagerTestSupport.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 
@@ -98,6 +99,7 @@ class PlayerInit : public ::testing::Test
 protected:
     void SetUp() override
     {
+        InstallPlayerDrivers();
         PlayerInitRuntime();
         StartupManagerTests::AddStartupManagerRegistrations();
         Printed().clear();

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Serialize/PersistentManager/LoadedObjectQueues.h"
+#include "Runtime/Objects/LoadedObjectQueues.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"

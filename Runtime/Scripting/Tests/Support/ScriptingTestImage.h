@@ -9,7 +9,7 @@
 
 #include "Runtime/Scripting/ScriptingClassSource.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 namespace ScriptingTests
 {

@@ -1,0 +1,70 @@
+// The player's drivers. Module order: animation, audio, cloud web services, particle systems, legacy
+// particles, 3D physics, 2D physics, text rendering, UI canvas, analytics, connect settings, immediate-mode
+// GUI; each module adds its registration function to the module list below, in that order, when it is built.
+// Bindings add one line per registration function to the binding list.
+#include "Classes/Drivers/PlayerDrivers.h"
+
+#include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
+#include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Loading/LoadingClasses.h"
+#include "Runtime/Network/DownloadCache.h"
+#include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/StartupHooks.h"
+#include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#define QUARN_OPTIONAL_MODULES(X)
+#define QUARN_INTERNAL_CALL_BINDINGS(X)
+
+#define QUARN_DECLARE_MODULE(Name) void RegisterModule_##Name();
+#define QUARN_CALL_MODULE(Name) RegisterModule_##Name();
+#define QUARN_DECLARE_BINDING(Name) void RegisterBinding_##Name();
+#define QUARN_CALL_BINDING(Name) RegisterBinding_##Name();
+
+QUARN_OPTIONAL_MODULES(QUARN_DECLARE_MODULE)
+QUARN_INTERNAL_CALL_BINDINGS(QUARN_DECLARE_BINDING)
+
+namespace
+{
+/// The class driver: the class list of every library with native classes.
+void RegisterPlayerClassLists()
+{
+    RegisterObjectModelClasses();
+    RegisterPlayerClasses();
+    RegisterScriptingClasses();
+    RegisterLoadingClasses();
+}
+
+/// The binding driver.
+void RegisterPlayerInternalCalls()
+{
+    QUARN_INTERNAL_CALL_BINDINGS(QUARN_CALL_BINDING)
+}
+
+const PlayerStartupHooks kStartupHooks{
+    &CreateFastPropertyNameRegistry,
+    [] { CreateTempRenderTexturePool(); },
+    &DestroyTempRenderTexturePool,
+};
+} // namespace
+
+void RegisterAllModules()
+{
+    QUARN_OPTIONAL_MODULES(QUARN_CALL_MODULE)
+}
+
+void InstallPlayerDrivers()
+{
+    SetClassDriver(&RegisterPlayerClassLists);
+    SetInternalCallDriver(&RegisterPlayerInternalCalls);
+    SetPlayerStartupHooks(&kStartupHooks);
+    InstallDownloadCacheHooks();
+
+    FixedCallbackList<>& setup = GetEngineLifecycleCallbacks().oneTimeSetup;
+    for (uint32_t i = 0; i < setup.count; ++i)
+        if (setup.callbacks[i] == &RegisterAllModules)
+            return;
+    setup.Register(&RegisterAllModules);
+}

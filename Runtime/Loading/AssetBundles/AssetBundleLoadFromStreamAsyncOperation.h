@@ -1,0 +1,71 @@
+// AssetBundleLoadFromStreamAsyncOperation: the bundle load of a download, fed the received bytes piece by
+// piece; its archive converter stores the bundle in the download cache or in the memory file system.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Files/Archive/IArchiveStorageConverterListener.h"
+#include "Runtime/Files/FileHandle.h"
+#include "Runtime/Loading/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+
+class ArchiveStorageConverter;
+
+/// FeedStream and FinishStream run on the thread that delivers the download; the listener calls run there
+/// or on the converter's worker. SetPriority and GetArchiveTotalSize may come from any thread.
+class AssetBundleLoadFromStreamAsyncOperation : public AssetBundleLoadFromAsyncOperation,
+                                                public IArchiveStorageConverterListener
+{
+public:
+    /// Chunk size of the recompressed blocks written into the data folder.
+    static constexpr uint32_t kStoredChunkSize = 131072;
+
+    explicit AssetBundleLoadFromStreamAsyncOperation(const char* url);
+    /// Stops and destroys the converter, then closes the lock file.
+    ~AssetBundleLoadFromStreamAsyncOperation() override;
+
+    /// Stores the priority and gives it to the converter's worker.
+    void SetPriority(int32_t priority) override;
+
+    /// Hands a received piece to the converter (the first call creates it; a piece of length 0 only does
+    /// that). False once the load has failed or holds its archive, or when the converter refuses the piece.
+    bool FeedStream(const void* bytes, size_t length);
+    /// Finishes the conversion, checks the CRC, commits the data folder to the download cache when an entry
+    /// name is set and opens the stored archive. False, with an error recorded, on any failure.
+    bool FinishStream();
+    /// The archive's total uncompressed size once the converter has parsed its tables; 0 before that and
+    /// while there is no converter.
+    uint64_t GetArchiveTotalSize() const { return m_ArchiveTotalSize.load(std::memory_order_acquire); }
+
+    /// Non-empty: store the bundle under that name in the download cache. Cleared when the bundle is kept
+    /// in memory instead, so a name left after a successful finish means the bundle was cached.
+    void SetCacheEntryName(const char* name) { m_CacheEntryName = name != nullptr ? name : ""; }
+    const LabelledString& GetCacheEntryName() const { return m_CacheEntryName; }
+    /// True: the converter runs on its own worker thread.
+    void SetConvertInBackground(bool background) { m_ConvertInBackground = background; }
+    bool GetConvertInBackground() const { return m_ConvertInBackground; }
+
+    /// Chooses and opens the data folder and the converter's output file.
+    bool OnHeaderParsed(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
+    /// Refuses an archive without a serialized file.
+    bool OnDirectoryKnown(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
+
+private:
+    bool FinishConversion();
+    bool PrepareCacheFolder();
+    bool PrepareMemoryFolder(ArchiveStorageConverter& converter);
+    bool CommitToCache();
+    /// Unlocks, closes and deletes the data folder's lock file.
+    void RemoveLockFile();
+
+    /// Guards the converter pointer and every call on its worker thread record.
+    Mutex m_ConverterMutex;
+    ArchiveStorageConverter* m_Converter = nullptr;
+    FileHandle m_LockFile;
+    LabelledString m_CacheEntryName;
+    bool m_ConvertInBackground = false;
+    std::atomic<uint64_t> m_ArchiveTotalSize{0};
+};

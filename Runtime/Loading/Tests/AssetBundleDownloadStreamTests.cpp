@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Loading/AssetBundles/AssetBundleDownloadStream.h"
+#include "Runtime/Loading/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
+#include "Runtime/Loading/Tests/StreamedBundleTestSupport.h"
+#include "Runtime/Network/DownloadCache.h"
+
+namespace
+{
+const char* const kUrl = "http://example.invalid/bundles/world.bundle?token=1";
+
+/// Runs `work` on an engine thread, as a request's data thread is one; joined at the latest when destroyed.
+class FeedingThread
+{
+public:
+    explicit FeedingThread(std::function<void()> work) : m_Work(std::move(work))
+    {
+        m_Thread.SetName("DownloadFeeder");
+        m_Started = m_Thread.Run(&Entry, this);
+    }
+    ~FeedingThread() { Join(); }
+    FeedingThread(const FeedingThread&) = delete;
+    FeedingThread& operator=(const FeedingThread&) = delete;
+
+    bool IsStarted() const { return m_Started; }
+    void Join()
+    {
+        if (m_Started)
+            m_Thread.WaitForExit(0);
+        m_Started = false;
+    }
+
+private:
+    static void* Entry(void* self)
+    {
+        static_cast<FeedingThread*>(self)->m_Work();
+        return nullptr;
+    }
+
+    std::function<void()> m_Work;
+    Thread m_Thread;
+    bool m_Started = false;
+};
+
+class AssetBundleDownloadStreamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallDownloadCacheHooks();
+        CreateAssetBundleDownloadStreamList();
+        bundle = WriteStreamedBundle(environment.work / "bundle", TypicalBundleFiles());
+        ASSERT_TRUE(bundle.ok);
+    }
+    void TearDown() override { DestroyAssetBundleDownloadStreamList(); }
+
+    /// A stream as its request makes it: labelled memory, retained once.
+    static AssetBundleDownloadStream* MakeStream(bool useCache, uint32_t crc = 0, const char* url = kUrl)
+    {
+        AssetBundleDownloadStream* stream = QUARN_NEW(AssetBundleDownloadStream, kMemFile)(url, Hash128(), crc, useCache);
+        stream->Retain();
+        return stream;
+    }
+    /// Feeds `bytes` in `piece`-sized pieces, the last with the done flag.
+    static void FeedAll(AssetBundleDownloadStream& stream, const std::vector<uint8_t>& bytes, size_t piece)
+    {
+        for (size_t at = 0; at < bytes.size(); at += piece)
+        {
+            const size_t size = std::min(piece, bytes.size() - at);
+            stream.Feed(bytes.data() + at, int32_t(size), at + size == bytes.size());
+        }
+    }
+    /// Waits up to five seconds for `condition`.
+    template <class Condition> static bool WaitFor(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    StreamedBundleEnvironment environment;
+    StreamedBundle bundle;
+};
+} // namespace
+
+TEST_F(AssetBundleDownloadStreamTest, FinalPieceIsDoneOnlyAfterTheFrameWalkCachedOrInMemory)
+{
+    for (bool useCache : {true, false})
+    {
+        SCOPED_TRACE(useCache ? "cached" : "in memory");
+        AssetBundleDownloadStream* stream = MakeStream(useCache, bundle.crc);
+        AssetBundleLoadFromStreamAsyncOperation* operation = stream->GetOperation();
+        ASSERT_NE(operation, nullptr);
+        // The creator's settings: the entry name only with caching, always a conversion thread.
+        EXPECT_EQ(operation->GetCacheEntryName().empty(), !useCache);
+        EXPECT_TRUE(operation->GetConvertInBackground());
+        EXPECT_EQ(operation->GetCRC(), bundle.crc);
+        EXPECT_TRUE(stream->IsListed());
+
+        FeedAll(*stream, bundle.bytes, 97);
+        EXPECT_FALSE(stream->IsFailed()) << stream->GetErrorText().c_str();
+        EXPECT_EQ(stream->IsCached(), useCache);
+        // Everything is in, but only the main thread's walk marks the stream finished.
+        EXPECT_FALSE(stream->IsDone());
+        EXPECT_TRUE(stream->IsListed());
+        CompleteFinishedAssetBundleDownloads();
+        EXPECT_TRUE(stream->IsDone());
+        EXPECT_FALSE(stream->IsListed());
+        EXPECT_TRUE(stream->GetErrorText().empty());
+
+        const std::string folder = operation->GetArchiveFilePath().c_str();
+        if (useCache)
+            EXPECT_EQ(folder, environment.SharedFolder() + "/" +
+                                  GetDownloadCacheManager().GetCurrentCache()->GetEntryName(kUrl, Hash128()).c_str());
+        else
+            EXPECT_EQ(folder.rfind("mem:/", 0), 0u) << folder;
+        std::map<std::string, std::string> back = ReadBackArchive(folder + "/__data", bundle.Names());
+        for (const ArchiveTestFile& file : bundle.files)
+            EXPECT_TRUE(back[file.path] == file.data) << file.path;
+        stream->Release();
+    }
+}
+
+TEST_F(AssetBundleDownloadStreamTest, FailureOnTheFirstPieceIsDoneAtOnceAndStaysListed)
+{
+    // A download that begins like an archive and then is garbage, delivered as one final piece.
+    const std::string garbage = std::string("QuarnFS", 8) + std::string(200, '\x7f');
+    AssetBundleDownloadStream* stream = MakeStream(true);
+    stream->Feed(garbage.data(), int32_t(garbage.size()), true);
+    EXPECT_TRUE(stream->IsFailed());
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_FALSE(stream->IsCached());
+    const std::string expected = std::string("Failed to decompress data for the AssetBundle '") + kUrl + "'.";
+    EXPECT_EQ(std::string(stream->GetErrorText().c_str()), expected);
+    // A failed stream is never marked finished: it stays listed until released.
+    CompleteFinishedAssetBundleDownloads();
+    EXPECT_TRUE(stream->IsListed());
+    stream->WaitForCompletion();
+    EXPECT_TRUE(stream->IsListed());
+    stream->Release();
+}
+
+TEST_F(AssetBundleDownloadStreamTest, RefusedPieceFailsTheStreamAndLaterPiecesKeepTheFirstText)
+{
+    // An archive without any serialized file is refused as soon as its directory is known.
+    std::vector<ArchiveTestFile> files = TypicalBundleFiles();
+    for (ArchiveTestFile& file : files)
+        file.flags = 0;
+    const StreamedBundle noSerializedFile = WriteStreamedBundle(environment.work / "plain", files);
+    ASSERT_TRUE(noSerializedFile.ok);
+    AssetBundleDownloadStream* stream = MakeStream(false);
+    size_t at = 0;
+    // The conversion runs on its own thread, so the refusal shows at one of the following pieces.
+    for (; at + 64 < noSerializedFile.bytes.size() && !stream->IsFailed(); at += 64)
+    {
+        stream->Feed(noSerializedFile.bytes.data() + at, 64, false);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(stream->IsFailed());
+    EXPECT_TRUE(stream->IsDone());
+    const std::string expected = std::string("The '") + kUrl + "' file is not a valid AssetBundle.";
+    EXPECT_EQ(std::string(stream->GetErrorText().c_str()), expected);
+    // The rest is still passed on and refused; the final piece sets all data received.
+    stream->Feed(noSerializedFile.bytes.data() + at, int32_t(noSerializedFile.bytes.size() - at), true);
+    EXPECT_EQ(std::string(stream->GetErrorText().c_str()), expected);
+    EXPECT_FALSE(stream->IsCached());
+    stream->WaitForCompletion();
+    EXPECT_TRUE(stream->IsListed());
+    stream->Release();
+}
+
+TEST_F(AssetBundleDownloadStreamTest, WrongCrcAndNegativeLengthFailTheStream)
+{
+    AssetBundleDownloadStream* stream = MakeStream(true, bundle.crc + 1);
+    FeedAll(*stream, bundle.bytes, 4096);
+    EXPECT_TRUE(stream->IsFailed());
+    EXPECT_EQ(std::string(stream->GetErrorText().c_str()).rfind("CRC Mismatch. Provided ", 0), 0u);
+    EXPECT_FALSE(stream->IsCached());
+    stream->Release();
+
+    stream = MakeStream(false);
+    stream->Feed(bundle.bytes.data(), -5, false);
+    EXPECT_TRUE(stream->IsFailed());
+    EXPECT_FALSE(stream->GetErrorText().empty());
+    stream->Release();
+}
+
+TEST_F(AssetBundleDownloadStreamTest, ExpectedSizeIsZeroUntilTheTablesAreParsed)
+{
+    AssetBundleDownloadStream* stream = MakeStream(false);
+    // No piece yet: no converter.
+    EXPECT_EQ(stream->GetExpectedSize(), 0u);
+    stream->Feed(nullptr, 0, false);
+    EXPECT_EQ(stream->GetExpectedSize(), 0u);
+    // The header alone is not enough; the tables follow it.
+    stream->Feed(bundle.bytes.data(), 40, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(stream->GetExpectedSize(), 0u);
+
+    uint64_t total = 0;
+    for (const ArchiveTestFile& file : bundle.files)
+        total += file.data.size();
+    // Header and tables come first in this archive: the size is known long before the data is in.
+    const size_t half = bundle.bytes.size() / 2;
+    stream->Feed(bundle.bytes.data() + 40, int32_t(half - 40), false);
+    EXPECT_TRUE(WaitFor([&] { return stream->GetExpectedSize() != 0; }));
+    EXPECT_EQ(stream->GetExpectedSize(), total);
+    stream->Feed(bundle.bytes.data() + half, int32_t(bundle.bytes.size() - half), true);
+    EXPECT_FALSE(stream->IsFailed()) << stream->GetErrorText().c_str();
+    stream->Release();
+}
+
+TEST_F(AssetBundleDownloadStreamTest, ReleasingAListedUnfinishedStreamUnlinksItBeforeTheWalk)
+{
+    AssetBundleDownloadStream* first = MakeStream(false);
+    AssetBundleDownloadStream* middle = MakeStream(false);
+    AssetBundleDownloadStream* last = MakeStream(false);
+    middle->Feed(bundle.bytes.data(), 100, false);
+    middle->Release();
+
+    FeedAll(*first, bundle.bytes, 5000);
+    FeedAll(*last, bundle.bytes, 5000);
+    // The walk visits the neighbours only (a visit of the freed stream would be a use after free).
+    CompleteFinishedAssetBundleDownloads();
+    EXPECT_TRUE(first->IsDone());
+    EXPECT_TRUE(last->IsDone());
+    EXPECT_FALSE(first->IsListed());
+    EXPECT_FALSE(last->IsListed());
+    first->Release();
+    last->Release();
+}
+
+TEST_F(AssetBundleDownloadStreamTest, ListTeardownReleasesEachListedStreamOnce)
+{
+    AssetBundleDownloadStream* held = MakeStream(false);
+    held->Retain();
+    AssetBundleDownloadStream* single = MakeStream(false);
+    single->Feed(bundle.bytes.data(), 100, false);
+    (void)single; // its one reference is the one the teardown takes
+    DestroyAssetBundleDownloadStreamList();
+    // The stream with a second holder survives, off the list; the walk has nothing left to visit.
+    EXPECT_FALSE(held->IsListed());
+    CompleteFinishedAssetBundleDownloads();
+    held->Release();
+
+    // Streams made while no list exists are not listed; waiting still completes them.
+    AssetBundleDownloadStream* orphan = MakeStream(false);
+    EXPECT_FALSE(orphan->IsListed());
+    FeedAll(*orphan, bundle.bytes, 3000);
+    orphan->WaitForCompletion();
+    EXPECT_TRUE(orphan->IsDone());
+    orphan->Release();
+    CreateAssetBundleDownloadStreamList();
+}
+
+TEST_F(AssetBundleDownloadStreamTest, WaitForCompletionReturnsOnceTheFeedingThreadIsDone)
+{
+    AssetBundleDownloadStream* stream = MakeStream(true, bundle.crc);
+    FeedingThread feeder([&] {
+        for (size_t at = 0; at < bundle.bytes.size(); at += 512)
+        {
+            const size_t size = std::min<size_t>(512, bundle.bytes.size() - at);
+            stream->Feed(bundle.bytes.data() + at, int32_t(size), at + size == bundle.bytes.size());
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    ASSERT_TRUE(feeder.IsStarted());
+    stream->WaitForCompletion();
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_TRUE(stream->IsCached());
+    EXPECT_FALSE(stream->IsListed());
+    feeder.Join();
+    stream->Release();
+}
+
+// Downloads fed on their own threads while the main thread walks the list every "frame", asks the request's
+// questions and releases streams: run under ThreadSanitizer too.
+TEST_F(AssetBundleDownloadStreamTest, DownloadStreamsFedFromOtherThreadsWhileTheMainThreadWalks)
+{
+    constexpr int kStreams = 4;
+    const std::string garbage = std::string("QuarnFS", 8) + std::string(3000, '\x11');
+    AssetBundleDownloadStream* streams[kStreams];
+    for (int i = 0; i < kStreams; ++i)
+    {
+        // Different URLs: each cached stream has an entry of its own.
+        const std::string url = std::string("http://example.invalid/stream") + std::to_string(i) + ".bundle";
+        streams[i] = MakeStream(i % 2 == 0, 0, url.c_str());
+        // The request's own reference, given back by its thread when it is done feeding.
+        streams[i]->Retain();
+        streams[i]->SetPriority(i % 5);
+    }
+    std::atomic<int> running{kStreams};
+    std::vector<std::unique_ptr<FeedingThread>> feeders;
+    for (int i = 0; i < kStreams; ++i)
+    {
+        feeders.push_back(std::make_unique<FeedingThread>([&, i] {
+            AssetBundleDownloadStream* stream = streams[i];
+            const bool bad = i == kStreams - 1;
+            const uint8_t* bytes = bad ? reinterpret_cast<const uint8_t*>(garbage.data()) : bundle.bytes.data();
+            const size_t size = bad ? garbage.size() : bundle.bytes.size();
+            for (size_t at = 0; at < size; at += 211)
+            {
+                const size_t piece = std::min<size_t>(211, size - at);
+                stream->Feed(bytes + at, int32_t(piece), at + piece == size);
+            }
+            stream->Release();
+            running.fetch_sub(1);
+        }));
+        ASSERT_TRUE(feeders.back()->IsStarted());
+    }
+
+    bool allDone = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!allDone && std::chrono::steady_clock::now() < end)
+    {
+        CompleteFinishedAssetBundleDownloads();
+        allDone = true;
+        for (AssetBundleDownloadStream* stream : streams)
+        {
+            allDone = stream->IsDone() && allDone;
+            (void)stream->IsCached();
+            (void)stream->GetExpectedSize();
+            (void)stream->GetErrorText().size();
+            stream->SetPriority(2);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    for (std::unique_ptr<FeedingThread>& feeder : feeders)
+        feeder->Join();
+    EXPECT_TRUE(allDone);
+    EXPECT_EQ(running.load(), 0);
+    for (int i = 0; i < kStreams; ++i)
+    {
+        SCOPED_TRACE(i);
+        const bool bad = i == kStreams - 1;
+        EXPECT_EQ(streams[i]->IsFailed(), bad) << streams[i]->GetErrorText().c_str();
+        EXPECT_EQ(streams[i]->IsCached(), !bad && i % 2 == 0);
+        EXPECT_EQ(streams[i]->IsListed(), bad);
+        streams[i]->Release();
+    }
+}

@@ -1,0 +1,19 @@
+// The steps of engine start-up and clean-up that belong to libraries above the player loop: the registry of
+// shader property names and the pool of temporary render textures. The program installs them (see its
+// drivers); a step without a hook is skipped.
+#pragma once
+
+struct PlayerStartupHooks
+{
+    /// Creates the shader property-name registry, completing the names interned before it existed.
+    void (*createPropertyNameRegistry)();
+    /// Creates the temporary render-texture pool.
+    void (*createTempRenderTexturePool)();
+    /// Frees the pool's bookkeeping; nothing when there is no pool.
+    void (*destroyTempRenderTexturePool)();
+};
+
+/// Installs the hooks; null removes them.
+void SetPlayerStartupHooks(const PlayerStartupHooks* hooks);
+/// The installed hooks; an all-null record when none are installed.
+const PlayerStartupHooks& GetPlayerStartupHooks();

@@ -1,0 +1,143 @@
+// The object model's scripting services, answered by the bridge.
+#include "Runtime/Scripting/ScriptingBridgeServices.h"
+
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptComponentRules.h"
+#include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/ScriptingLiveness.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+namespace
+{
+const MonoBehaviour* AsBehaviour(const Object& object)
+{
+    return dynamic_cast<const MonoBehaviour*>(&object);
+}
+
+class ScriptingBridgeServices final : public ScriptingServices
+{
+public:
+    ScriptingGCHandle NewGCHandle(ScriptingObjectPtr wrapper) override { return NewScriptingGCHandle(wrapper); }
+    void FreeGCHandle(ScriptingGCHandle handle) override { FreeScriptingGCHandle(handle); }
+    void ClearWrapperNativePointer(ScriptingObjectPtr wrapper) override
+    {
+        SetCachedPtrOnScriptingWrapper(wrapper, nullptr);
+    }
+    InstanceID GetInstanceIDFromWrapper(ScriptingObjectPtr wrapper) override
+    {
+        return GetInstanceIDFromScriptingWrapper(wrapper);
+    }
+
+    bool IsClassSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base) override
+    {
+        return IsScriptingClassSubclassOf(klass, base);
+    }
+    ScriptingClassPtr GetManagedClassForClassID(ClassIDType classID) override
+    {
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->GetManagedClassForClassID(classID) : nullptr;
+    }
+    MonoScript* FindScriptForClass(ScriptingClassPtr klass) override
+    {
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->FindScriptForClass(klass) : nullptr;
+    }
+    MonoScript* FindScriptForClassName(const char* name) override
+    {
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->FindScriptForClassName(name) : nullptr;
+    }
+    ScriptingClassPtr GetScriptClass(const MonoScript& script) override { return script.GetClass(); }
+
+    bool IsScriptComponent(const Object& object) override { return AsBehaviour(object) != nullptr; }
+    ScriptingClassPtr GetBehaviourScriptClass(const Object& behaviour) override
+    {
+        const MonoBehaviour* script = AsBehaviour(behaviour);
+        return script != nullptr ? script->GetScriptClass() : nullptr;
+    }
+    std::string GetBehaviourScriptClassName(const Object& behaviour) override
+    {
+        const MonoBehaviour* script = AsBehaviour(behaviour);
+        return script != nullptr ? script->GetScriptClassName() : std::string();
+    }
+    std::string GetBehaviourScriptFullClassName(const Object& behaviour) override
+    {
+        const MonoBehaviour* script = AsBehaviour(behaviour);
+        return script != nullptr ? script->GetScriptFullClassName() : std::string();
+    }
+    InstanceID GetBehaviourScriptInstanceID(const Object& behaviour) override
+    {
+        const MonoBehaviour* script = AsBehaviour(behaviour);
+        return script != nullptr ? script->GetScriptInstanceID() : kInstanceIDNone;
+    }
+    bool IsBehaviourBeingDestroyed(const Object& behaviour) override
+    {
+        const MonoBehaviour* script = AsBehaviour(behaviour);
+        return script != nullptr && script->IsDestroying();
+    }
+    void BindBehaviourScript(Object& behaviour, MonoScript* script, ScriptingClassPtr klass) override
+    {
+        MonoBehaviour* component = dynamic_cast<MonoBehaviour*>(&behaviour);
+        if (component == nullptr)
+            return;
+        if (script != nullptr)
+            component->SetScriptByInstanceID(script->GetInstanceID());
+        else
+            component->SetScriptClass(klass);
+    }
+    void CopyBehaviourScript(Object& clone, const Object& source) override
+    {
+        MonoBehaviour* copy = dynamic_cast<MonoBehaviour*>(&clone);
+        const MonoBehaviour* original = AsBehaviour(source);
+        if (copy != nullptr && original != nullptr)
+            copy->CopyScriptFrom(*original);
+    }
+    bool NotifyBehaviourUnload(Object& behaviour) override
+    {
+        MonoBehaviour* component = dynamic_cast<MonoBehaviour*>(&behaviour);
+        return component != nullptr && MonoBehaviour::NotifyUnload(*component);
+    }
+    int32_t GetExtraScriptReferenceCount(const Object& behaviour) override
+    {
+        const MonoBehaviour* script = AsBehaviour(behaviour);
+        return script != nullptr ? script->GetExtraScriptReferenceCount() : 0;
+    }
+    ScriptingObjectPtr GetExtraScriptReference(const Object& behaviour, int32_t index) override
+    {
+        const MonoBehaviour* script = AsBehaviour(behaviour);
+        return script != nullptr ? script->GetExtraScriptReference(index) : nullptr;
+    }
+
+    bool CollectScriptComponentsToAdd(Quarn::GameObject& gameObject, ScriptingClassPtr scriptClass,
+                                      dynamic_array<ComponentAddEntry>& toAdd, dynamic_array<ComponentAddEntry>& pending,
+                                      std::string* error) override
+    {
+        return ::CollectScriptComponentsToAdd(gameObject, scriptClass, toAdd, pending, error);
+    }
+
+    ScriptingLivenessState* BeginLivenessScan(int32_t maximumObjectCount,
+                                              void (*report)(ScriptingObjectPtr* objects, int32_t count, void* userData),
+                                              void* userData) override
+    {
+        // Every managed engine object derives from the managed class of Object (ClassID 0).
+        return ScriptingLivenessBegin(GetManagedClassForClassID(0), maximumObjectCount, report, userData, nullptr,
+                                      nullptr);
+    }
+    void ScanFromStatics(ScriptingLivenessState* scan) override { ScriptingLivenessFromStatics(scan); }
+    void ScanFromRoot(ScriptingObjectPtr root, ScriptingLivenessState* scan) override
+    {
+        ScriptingLivenessFromRoot(root, scan);
+    }
+    void EndLivenessScan(ScriptingLivenessState* scan) override { ScriptingLivenessEnd(scan); }
+};
+
+ScriptingBridgeServices gBridgeServices;
+} // namespace
+
+void InstallScriptingBridgeServices()
+{
+    SetScriptingServices(&gBridgeServices);
+}

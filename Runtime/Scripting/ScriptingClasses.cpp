@@ -1,0 +1,18 @@
+// The scripting layer's class list, one line per class in ascending ClassID order.
+#include "Runtime/Scripting/ScriptingClasses.h"
+
+#include "Runtime/Scripting/ScriptingBridgeServices.h"
+
+void RegisterClassRecord_TextAsset();
+void RegisterClassRecord_MonoBehaviour();
+void RegisterClassRecord_MonoScript();
+void RegisterClassRecord_MonoManager();
+
+void RegisterScriptingClasses()
+{
+    RegisterClassRecord_TextAsset();     // 49
+    RegisterClassRecord_MonoBehaviour(); // 114
+    RegisterClassRecord_MonoScript();    // 115
+    RegisterClassRecord_MonoManager();   // 116
+    InstallScriptingBridgeServices();
+}
