@@ -28,6 +28,7 @@ function(quarn_library target)
   set(dir ${CMAKE_SOURCE_DIR}/${Q_DIR})
   set_property(GLOBAL APPEND PROPERTY QUARN_LIBRARIES ${target})
   set_property(GLOBAL PROPERTY QUARN_DEPS_${target} ${Q_DEPS})
+  set_property(GLOBAL PROPERTY QUARN_DIR_${target} ${Q_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   list(FILTER sources EXCLUDE REGEX "^${dir}/(.*/)?Tests/")
   foreach(ex ${Q_EXCLUDE})
@@ -86,4 +87,22 @@ function(quarn_check_library_graph)
   foreach(lib ${libraries})
     quarn_visit_library(${lib} "")
   endforeach()
+endfunction()
+
+# quarn_add_include_direction_test(): writes the library folders in the order they were added (bottom to
+# top) and registers the test that every library source includes only headers of its own library or of
+# libraries added before it.
+function(quarn_add_include_direction_test)
+  get_property(libraries GLOBAL PROPERTY QUARN_LIBRARIES)
+  set(folders "")
+  foreach(lib ${libraries})
+    get_property(dir GLOBAL PROPERTY QUARN_DIR_${lib})
+    list(APPEND folders ${dir})
+  endforeach()
+  set(layers ${CMAKE_BINARY_DIR}/QuarnLibraryFolders.txt)
+  list(JOIN folders "\n" text)
+  file(WRITE ${layers} "${text}\n")
+  add_test(NAME LibraryLayers.SourcesIncludeOnlyTheirOwnAndLowerLibraries
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DFOLDERS=${layers}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludeDirection.cmake)
 endfunction()
