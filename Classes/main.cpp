@@ -5,9 +5,8 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/Objects/ClassInfo.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/Registry/ClassRegistry.h"
+#include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Player/PlayerInit.h"
 
 namespace

@@ -12,11 +12,11 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Objects/BaseBehaviourManager.h"
-#include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Objects/BehaviourManagers.h"
-#include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Objects/Behaviours/BaseBehaviourManager.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/Behaviours/BehaviourManagers.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Registry/RegisterAllClasses.h"
 
 namespace
 {

@@ -13,16 +13,16 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Objects/BehaviourManagers.h"
-#include "Runtime/Objects/BehaviourTransfer.h"
-#include "Runtime/Objects/CloneObject.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/MessageHandlerTable.h"
-#include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/ObjectTransferSlots.h"
-#include "Runtime/Objects/PPtr.h"
-#include "Runtime/Objects/RegisterAllClasses.h"
-#include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/Behaviours/BehaviourManagers.h"
+#include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
+#include "Runtime/Objects/Lifecycle/CloneObject.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Objects/Registry/RegisterAllClasses.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/TextAsset.h"
 
 namespace
@@ -67,7 +67,7 @@ public:
 private:
     UpdateListNode m_Node;
 };
-QUARN_DEFINE_TRANSFER_SLOTS(BenchBehaviour)
+QUARN_DEFINE_OBJECT_TRANSFERS(BenchBehaviour)
 
 Object* ProduceBenchBehaviour(MemoryLabel label, ObjectCreationMode mode)
 {

@@ -8,9 +8,9 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Objects/MessageHandlerTable.h"
-#include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Registry/RegisterAllClasses.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Objects/Object.h"
-#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "fuzz/FuzzRuntime.h"
 
 namespace

@@ -6,9 +6,9 @@
 
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/PreloadData.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "fuzz/FuzzRuntime.h"
 

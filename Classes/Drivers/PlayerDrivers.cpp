@@ -8,7 +8,7 @@
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Network/DownloadCache.h"
-#include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Scripting/InternalCalls.h"

@@ -5,8 +5,8 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Files/FileTypes.h"
-#include "Runtime/Files/MemoryFileData.h"
 #include "Runtime/Files/IFileAdapter.h"
+#include "Runtime/Files/MemoryFileData.h"
 
 MemoryFile::MemoryFile(MemoryLabel label, MemoryFileData* data, int mode) : m_Data(data), m_Mode(mode), m_Label(label)
 {

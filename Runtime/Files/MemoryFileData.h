@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "Platform/Shell/Semaphore.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
-#include "Platform/Shell/Semaphore.h"
 
 /// Largest size an in-memory file may grow to by writing or resizing (256 GiB): a wild position is refused
 /// instead of sizing the file's storage after it.

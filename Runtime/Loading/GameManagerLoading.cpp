@@ -5,8 +5,8 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Loading/PreloadData.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 
 namespace

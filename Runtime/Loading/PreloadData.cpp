@@ -1,8 +1,8 @@
 // PreloadData: construction, its transfer (the name, then "m_Assets") and class registration.
 #include "Runtime/Loading/PreloadData.h"
 
-#include "Runtime/Objects/NamedObjectTransfer.h"
-#include "Runtime/Objects/ObjectTransferSlots.h"
+#include "Runtime/Objects/Registry/NamedObjectTransfer.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
 
 PreloadData::PreloadData(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_Assets(label)
 {
@@ -16,6 +16,6 @@ template <class TransferFunction> void PreloadData::Transfer(TransferFunction& t
     transfer.Transfer(m_Assets, "m_Assets");
 }
 
-QUARN_DEFINE_TRANSFER_SLOTS(PreloadData)
+QUARN_DEFINE_OBJECT_TRANSFERS(PreloadData)
 
 QUARN_REGISTER_CLASS(PreloadData, PreloadData, nullptr, nullptr, nullptr)

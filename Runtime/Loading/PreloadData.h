@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Objects/ClassRegistration.h"
-#include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Registry/ClassRegistration.h"
+#include "Runtime/Objects/Registry/NamedObject.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 
 class PreloadData : public NamedObject
 {

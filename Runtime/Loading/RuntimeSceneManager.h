@@ -10,14 +10,14 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
-#include "Runtime/Objects/GarbageCollector.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/Transform.h"
-#include "Runtime/Objects/TransformSceneRoots.h"
+#include "Runtime/Objects/Lifecycle/UnusedAssetCollector.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Scene/TransformSceneRoots.h"
 
 /// One loaded scene: its handle, its root transforms and the IDs of its level managers.
 class RuntimeScene

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Objects/ClassRegistration.h"
-#include "Runtime/Objects/GlobalGameManager.h"
-#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ClassRegistration.h"
 
 class TimeManager : public GlobalGameManager
 {

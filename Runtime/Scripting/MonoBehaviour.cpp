@@ -4,9 +4,9 @@
 #include "Runtime/Scripting/MonoBehaviour.h"
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/BehaviourTransfer.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/ObjectTransferSlots.h"
+#include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
@@ -33,7 +33,7 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
     }
 }
 
-QUARN_DEFINE_TRANSFER_SLOTS(MonoBehaviour)
+QUARN_DEFINE_OBJECT_TRANSFERS(MonoBehaviour)
 
 const char* MonoBehaviour::GetName() const
 {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Runtime/Core/Containers/LabelledString.h"
-#include "Runtime/Objects/BaseBehaviourManager.h"
-#include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Behaviours/BaseBehaviourManager.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class MonoScript;

@@ -3,8 +3,8 @@
 #include "Runtime/Scripting/MonoManager.h"
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/ObjectTransferSlots.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 #include "Runtime/Scripting/ScriptingClassSource.h"
@@ -121,7 +121,7 @@ template <class TransferFunction> void MonoManager::Transfer(TransferFunction& t
         transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
 }
 
-QUARN_DEFINE_TRANSFER_SLOTS(MonoManager)
+QUARN_DEFINE_OBJECT_TRANSFERS(MonoManager)
 
 MonoManager& GetMonoManager()
 {

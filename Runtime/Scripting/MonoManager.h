@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/STLAllocator.h"
-#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
 class MonoManager : public ScriptingManager

@@ -3,8 +3,8 @@
 #include "Runtime/Scripting/MonoScript.h"
 
 #include "Runtime/Core/Utilities/PathNameUtility.h"
-#include "Runtime/Objects/NamedObjectTransfer.h"
-#include "Runtime/Objects/ObjectTransferSlots.h"
+#include "Runtime/Objects/Registry/NamedObjectTransfer.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
@@ -159,7 +159,7 @@ template <class TransferFunction> void MonoScript::Transfer(TransferFunction& tr
     }
 }
 
-QUARN_DEFINE_TRANSFER_SLOTS(MonoScript)
+QUARN_DEFINE_OBJECT_TRANSFERS(MonoScript)
 
 MonoScript* CreateMonoScriptForClass(ScriptingClassPtr klass)
 {

@@ -3,9 +3,9 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Utilities/Word.h"
-#include "Runtime/Objects/ClassTable.h"
-#include "Runtime/Objects/Component.h"
-#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
+#include "Runtime/Objects/Scene/Component.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 
 namespace Quarn

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Objects/ObjectTypes.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 
 struct ScriptingClassSource

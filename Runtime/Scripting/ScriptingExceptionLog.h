@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Objects/ObjectTypes.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// What a log entry of a managed exception carries.

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Objects/ObjectTypes.h"
-#include "Runtime/Scripting/ScriptingArguments.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingArguments.h"
 
 class Object;
 

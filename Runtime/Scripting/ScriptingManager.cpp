@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
@@ -14,7 +15,7 @@
 namespace
 {
 /// Class ID of the concrete manager (MonoManager), the only class that lives in the slot.
-constexpr ClassIDType kMonoManagerClassID = 116;
+constexpr ClassIDType kMonoManagerClassID = ClassIDOf("MonoManager");
 } // namespace
 
 ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode)

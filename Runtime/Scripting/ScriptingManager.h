@@ -10,11 +10,11 @@
 
 #include "Runtime/Core/Containers/STLAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Objects/GlobalGameManager.h"
-#include "Runtime/Objects/ObjectTypes.h"
-#include "Runtime/Objects/PPtr.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 
 class MonoScript;
 struct MonoScriptCache;

@@ -1,16 +1,18 @@
 // Wrapper creation and binding, the managed engine object's fields and held managed views.
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 
+#include "Runtime/Objects/Registry/ClassTable.h"
+
 #include "Platform/Tollan/Class.h"
-#include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Scripting/ScriptingClassSource.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 
 namespace
 {
-constexpr ClassIDType kMonoBehaviourClassID = 114;
+constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 
 ManagedEngineObject* AsEngineObject(ScriptingObjectPtr wrapper)
 {

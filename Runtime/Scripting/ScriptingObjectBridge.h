@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Platform/Tollan/Object.h"
-#include "Runtime/Objects/ObjectTypes.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class Object;

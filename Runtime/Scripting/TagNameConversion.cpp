@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 

@@ -1,8 +1,8 @@
 // TextAsset: construction, the text, the transfer and class registration.
 #include "Runtime/Scripting/TextAsset.h"
 
-#include "Runtime/Objects/NamedObjectTransfer.h"
-#include "Runtime/Objects/ObjectTransferSlots.h"
+#include "Runtime/Objects/Registry/NamedObjectTransfer.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
 
 TextAsset::TextAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
 {
@@ -30,6 +30,6 @@ template <class TransferFunction> void TextAsset::Transfer(TransferFunction& tra
     }
 }
 
-QUARN_DEFINE_TRANSFER_SLOTS(TextAsset)
+QUARN_DEFINE_OBJECT_TRANSFERS(TextAsset)
 
 QUARN_REGISTER_CLASS(TextAsset, TextAsset, nullptr, nullptr, nullptr)

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "Runtime/Core/Containers/LabelledString.h"
-#include "Runtime/Objects/ClassRegistration.h"
-#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Registry/ClassRegistration.h"
+#include "Runtime/Objects/Registry/NamedObject.h"
 
 class TextAsset : public NamedObject
 {

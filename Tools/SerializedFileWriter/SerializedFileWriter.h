@@ -9,7 +9,7 @@
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Hash128.h"
-#include "Runtime/Objects/ObjectTypes.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 
 class Object;

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Callbacks/FixedCallbackList.h"
+#include "Runtime/Core/Logging/Log.h"
 
 class GenericSlowGarbageCollector;
 

@@ -1,5 +1,6 @@
 // GradientNEW: the compact colour gradient of up to eight colour keys and eight alpha keys sharing one array
-// of packed colours, with its key-count repair on load. Its transfer body lives with the transfer layer (GradientTransfer.h).
+// of packed colours, with its key-count repair on load. Its transfer body lives with the transfer layer
+// (GradientTransfer.h).
 #pragma once
 
 #include <cstdint>

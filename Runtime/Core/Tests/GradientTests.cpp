@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "Runtime/Core/Math/GradientPackedTable.h"
 #include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Core/Math/GradientPackedTable.h"
 
 namespace
 {

@@ -11,9 +11,9 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Files/Compression/CompressionType.h"
+#include "Runtime/Files/IFileAdapter.h"
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Files/MemoryFileData.h"
-#include "Runtime/Files/IFileAdapter.h"
 
 namespace
 {

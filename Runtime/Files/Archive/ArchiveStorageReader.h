@@ -8,10 +8,10 @@
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Files/Archive/ArchiveStorageFormat.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntry.h"
-#include "Runtime/Core/Threads/ThreadSharedObject.h"
 
 class IDecompressor;
 

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/Files/AsyncRead/AsyncReadCommand.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Files/AsyncRead/AsyncReadCommand.h"
 #include "Runtime/Files/FileHandle.h"
 
 /// Performs queued commands in order on its thread "AsyncReadManager". The static operations act on the

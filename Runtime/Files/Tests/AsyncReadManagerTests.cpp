@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Tests/AsyncReadTestSupport.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/AsyncRead/StreamedResource.h"
-#include "Runtime/Core/Tests/AsyncReadTestSupport.h"
 #include "Runtime/Files/FileSystem.h"
 
 namespace

@@ -12,9 +12,9 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/IFile.h"
+#include "Runtime/Files/IFileAdapter.h"
 #include "Runtime/Files/Tests/FakeFileHandler.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
-#include "Runtime/Files/IFileAdapter.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "Runtime/Gfx/MemoryPoolNodes.h"
-#include "Runtime/Objects/ObjectTypes.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 
 /// Bookkeeping of the temporary render textures: the released textures waiting for reuse and the ones
 /// handed out. Main-thread only; it has no lock of its own.

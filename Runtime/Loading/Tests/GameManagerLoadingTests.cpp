@@ -9,12 +9,12 @@
 
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/GameManagerLoading.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/Tests/StartupManagerTestSupport.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

@@ -1,13 +1,13 @@
 // The scene manager's least form: scene list and active scene, root lists of transforms, the level managers
 // put into their slots on activation, and the transform code's use of them.
-#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 #include <vector>
 
 #include "Runtime/Loading/RuntimeSceneManager.h"
-#include "Runtime/Objects/LevelGameManager.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 using namespace ObjectTests;
 using Quarn::Transform;

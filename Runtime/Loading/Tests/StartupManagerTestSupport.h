@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Objects/GlobalGameManager.h"
-#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 
 namespace StartupManagerTests
 {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Objects/ObjectTypes.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 
 class MonoScript;

@@ -2,8 +2,7 @@
 // parent's, and reactivation awakens every component only after the whole hierarchy was walked.
 #include "Runtime/Objects/Tests/NativeMessageTestFixture.h"
 
-#include "Runtime/Objects/Transform.h"
-#include "Runtime/Objects/TransformHierarchyHooks.h"
+#include "Runtime/Objects/Scene/Transform.h"
 
 using namespace MessageTests;
 
@@ -23,13 +22,6 @@ bool IsInActiveList(const Quarn::GameObject* gameObject)
 class ActivationOrderTest : public MessageFixture
 {
 protected:
-    void SetUp() override
-    {
-        MessageFixture::SetUp();
-        // The code base's Transform answers the hierarchy questions of the activation walk.
-        ASSERT_NE(Quarn::GetTransformHierarchyHooks(), nullptr);
-    }
-
     /// A game object with a transform under `parent` (null: a root) and one camera component.
     Quarn::GameObject* NewNode(Quarn::GameObject* parent)
     {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Objects/ClassTable.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/MessageHandlerTable.h"
-#include "Runtime/Objects/NativeMessages.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 namespace AddComponentTests

@@ -1,14 +1,14 @@
 // Adding components: requirements first, refusals with their messages, production, adding by name and the
 // creation helpers.
-#include "Runtime/Scripting/ScriptComponentRules.h"
-#include "Runtime/Objects/AddComponent.h"
 
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/ComponentRequirements.h"
-#include "Runtime/Objects/GameObjectCreation.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/ComponentRequirements.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Tests/AddComponentTestSupport.h"
+#include "Runtime/Scripting/ScriptComponentRules.h"
 
 namespace AddComponentTests
 {

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <thread>
 
-#include "Runtime/Objects/BatchDelete.h"
-#include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Objects/GarbageCollector.h"
+#include "Runtime/Objects/Lifecycle/BatchDelete.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Lifecycle/UnusedAssetCollector.h"
 
 using namespace DestroyTests;
 using namespace GameObjectTests;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Objects/BehaviourManagers.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/Behaviours/BehaviourManagers.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 
 namespace BehaviourTests

@@ -1,15 +1,15 @@
 // Behaviour: the enabled switch, membership by the game object's active state, the class's managers and
 // its serialized layout.
-#include "Runtime/Objects/BehaviourTransfer.h"
+#include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Objects/Tests/BehaviourTestSupport.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
-#include "Runtime/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace BehaviourTests

@@ -1,10 +1,10 @@
 // The class registry: registration records and their callbacks, the derivation matrix, look-ups.
-#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 using namespace ObjectTests;
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/LabelledString.h"
-#include "Runtime/Objects/BehaviourTransfer.h"
-#include "Runtime/Objects/CloneObject.h"
-#include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Objects/NamedObjectTransfer.h"
-#include "Runtime/Objects/ObjectTransferSlots.h"
-#include "Runtime/Objects/PPtr.h"
-#include "Runtime/Objects/RectTransform.h"
+#include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
+#include "Runtime/Objects/Lifecycle/CloneObject.h"
+#include "Runtime/Objects/Registry/NamedObject.h"
+#include "Runtime/Objects/Registry/NamedObjectTransfer.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Objects/Tests/BehaviourTestSupport.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -83,7 +83,7 @@ public:
     int joins = 0;
     int updates = 0;
 };
-QUARN_DEFINE_TRANSFER_SLOTS(CloneBehaviour)
+QUARN_DEFINE_OBJECT_TRANSFERS(CloneBehaviour)
 
 /// A named asset with plain fields and a reference.
 class CloneAsset : public NamedObject
@@ -114,7 +114,7 @@ public:
     LabelledString text;
     PPtr<Object> other;
 };
-QUARN_DEFINE_TRANSFER_SLOTS(CloneAsset)
+QUARN_DEFINE_OBJECT_TRANSFERS(CloneAsset)
 
 template <class T> Object* ProduceTest(MemoryLabel label, ObjectCreationMode mode)
 {

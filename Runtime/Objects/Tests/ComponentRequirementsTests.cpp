@@ -1,8 +1,8 @@
 // The component rule registry: built-in rules reaching derived classes, sorted unique sets, added rules.
-#include "Runtime/Objects/ComponentRequirements.h"
 
 #include <vector>
 
+#include "Runtime/Objects/Lifecycle/ComponentRequirements.h"
 #include "Runtime/Objects/Tests/AddComponentTestSupport.h"
 
 namespace AddComponentTests

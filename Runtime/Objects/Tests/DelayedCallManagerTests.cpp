@@ -1,13 +1,13 @@
 // Delayed calls: ordering, pass masks, the next-frame bit, repeats, cancellation during a pass, objects that
 // disappear, queries and clearing at the manager's destruction.
-#include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Objects/Tests/DelayedCallTestSupport.h"
 
 #include <cmath>
 #include <limits>
 
-#include "Runtime/Objects/DelayedCallManager.h"
-#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Behaviours/DelayedCallManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Tests/DelayedCallTestSupport.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/TimeManager.h"
 
 using namespace ObjectTests;

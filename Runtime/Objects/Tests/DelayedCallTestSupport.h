@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Objects/ClassRegistration.h"
-#include "Runtime/Objects/DelayedCallManager.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/Behaviours/DelayedCallManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ClassRegistration.h"
+#include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace ObjectTests

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
 

@@ -1,15 +1,14 @@
 // Destroying objects: the refusals of the checked destroy and their messages, the removal test of
 // components, subtree destruction with its notifications, destruction from inside destroy-time callbacks,
 // and the delayed destroy.
-#include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
 #include "Runtime/Objects/Tests/DelayedCallTestSupport.h"
+#include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
 
-#include "Runtime/Objects/BatchDelete.h"
-#include "Runtime/Objects/ComponentRequirements.h"
-#include "Runtime/Objects/DelayedCallManager.h"
-#include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/ProcessFlags.h"
+#include "Runtime/Objects/Behaviours/DelayedCallManager.h"
+#include "Runtime/Objects/Lifecycle/BatchDelete.h"
+#include "Runtime/Objects/Lifecycle/ComponentRequirements.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 

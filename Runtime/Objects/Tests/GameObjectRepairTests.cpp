@@ -1,6 +1,5 @@
 // The load-time repair of a game object's component list.
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
-#include "Runtime/Objects/TransformHierarchyHooks.h"
 
 namespace GameObjectTests
 {
@@ -49,7 +48,6 @@ TEST_F(GameObjectRepair, TransformAndRectTransformMergeIntoTheRectTransformAtInd
     Quarn::Transform* rect = Transform(224);
     const InstanceID plainID = plain->GetInstanceID();
     GameObject* go = Loaded({component, plain, rect});
-    ASSERT_NE(Quarn::GetTransformHierarchyHooks(), nullptr);
 
     go->CheckConsistency();
     ASSERT_EQ(go->GetComponentCount(), 2);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/Component.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/MessageHandlerTable.h"
-#include "Runtime/Objects/NativeMessages.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Scene/Component.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Objects/Transform.h"
 
 namespace GameObjectTests
 {

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Registry/NamedObject.h"
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
-#include "Runtime/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace GameObjectTests

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Objects/HierarchyQueries.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 
 namespace GameObjectTests

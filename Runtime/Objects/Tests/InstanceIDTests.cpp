@@ -1,8 +1,8 @@
 // Instance-ID assignment, production by ClassID, look-ups and the class walks over the live objects.
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/PersistentObjectHooks.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Services/PersistentObjectHooks.h"
 
 using namespace ObjectTests;
 

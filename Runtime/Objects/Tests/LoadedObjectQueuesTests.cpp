@@ -1,10 +1,10 @@
 // Loaded-object queues: bucket choice by class, registration, the two awake orders and objects destroyed
 // during a pass.
-#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 #include <utility>
 
-#include "Runtime/Objects/LoadedObjectQueues.h"
+#include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 using namespace ObjectTests;
 

@@ -2,11 +2,10 @@
 // passes over the network slots.
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
-#include "Runtime/Objects/GlobalGameManager.h"
-#include "Runtime/Objects/LevelGameManager.h"
-#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
-#include "Runtime/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 using namespace ObjectTests;

@@ -1,8 +1,8 @@
 // Shared name strings and named objects: common names, counted heap texts, labels, the count limit.
 #include <vector>
 
-#include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Objects/NamedObjectTransfer.h"
+#include "Runtime/Objects/Registry/NamedObject.h"
+#include "Runtime/Objects/Registry/NamedObjectTransfer.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeCommonStrings.h"

@@ -2,14 +2,13 @@
 // implement yet, a recorder of handler calls, and the message table set up the way start-up does it.
 #pragma once
 
-#include "Runtime/Objects/Tests/ObjectTestFixture.h"
-
 #include <vector>
 
-#include "Runtime/Objects/Component.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/MessageHandlerTable.h"
-#include "Runtime/Objects/NativeMessages.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Scene/Component.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 namespace MessageTests
 {

@@ -1,11 +1,11 @@
 // Native messages: ID assignment, duplicate definitions, handler kinds, inheritance, the general handler,
 // delivery to the components of a game object, and registration outside its window.
-#include "Runtime/Objects/Tests/NativeMessageTestFixture.h"
 
 #include <cstring>
 #include <string>
 
-#include "Runtime/Objects/MessageDescriptorList.h"
+#include "Runtime/Objects/Messages/MessageDescriptorList.h"
+#include "Runtime/Objects/Tests/NativeMessageTestFixture.h"
 
 using namespace MessageTests;
 

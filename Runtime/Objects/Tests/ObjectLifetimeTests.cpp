@@ -2,9 +2,9 @@
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 #include "Runtime/Core/Allocator/PoolAllocator.h"
-#include "Runtime/Objects/EventListeners.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/PersistentObjectHooks.h"
+#include "Runtime/Objects/Registry/EventListeners.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Services/PersistentObjectHooks.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 

@@ -14,11 +14,10 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Objects/ClassInfo.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Objects/Registry/ClassRegistry.h"
+#include "Runtime/Objects/Registry/InstanceIDMap.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Registry/RegisterAllClasses.h"
 
 namespace ObjectTests
 {

@@ -2,9 +2,9 @@
 // remapping, and the game-object and component layouts built on them.
 #include <map>
 
-#include "Runtime/Objects/ComponentTransfer.h"
-#include "Runtime/Objects/GameObjectTransfer.h"
-#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Objects/Scene/ComponentTransfer.h"
+#include "Runtime/Objects/Scene/GameObjectTransfer.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/RectTransform.h"
+#include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Objects/Tests/NativeMessageTestFixture.h"
 
 namespace RectTransformTests

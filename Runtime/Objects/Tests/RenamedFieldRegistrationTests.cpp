@@ -1,8 +1,8 @@
 // Renames entered under every concrete class of a hierarchy through the class registry.
 #include <gtest/gtest.h>
 
+#include "Runtime/Objects/Registry/BuiltinRenamedFields.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Objects/BuiltinRenamedFields.h"
 #include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
 
 namespace ObjectTests

@@ -1,7 +1,7 @@
 // The object model's process-wide state: play mode and the immediate-destroy ban.
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
-#include "Runtime/Objects/ProcessFlags.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
 
 using namespace ObjectTests;
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <limits>
 
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Objects/Tests/TransformTestSupport.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
-#include "Runtime/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace TransformTests

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Scene/TransformSceneRoots.h"
 #include "Runtime/Objects/Tests/NativeMessageTestFixture.h"
-#include "Runtime/Objects/Transform.h"
-#include "Runtime/Objects/TransformSceneRoots.h"
 
 namespace TransformTests
 {

@@ -1,7 +1,6 @@
 // Unused-asset collection: what stays (scene objects, roots, managers, scene level managers, what they
 // reference, objects that must never unload) and what goes (unreferenced assets and runtime objects, what
 // only leaf classes and asset bundles reference), objects appearing while marking, and the console report.
-#include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
 
 #include <cstdio>
 
@@ -10,8 +9,9 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
-#include "Runtime/Objects/GarbageCollector.h"
-#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Lifecycle/UnusedAssetCollector.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
 

@@ -14,10 +14,10 @@
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Object.h"
 #include "Runtime/Loading/Tests/StartupManagerTestSupport.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ClassRegistry.h"
+#include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 

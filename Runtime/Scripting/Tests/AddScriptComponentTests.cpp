@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptComponentRules.h"
-#include "Runtime/Objects/AddComponent.h"
-#include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptComponentRules.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
 
 namespace ScriptedObjectsTests
 {

@@ -1,15 +1,15 @@
 // The native side of script game-object creation and typed AddComponent (script classes with and without a
 // script, engine types, types that are none and refusals).
-#include "Runtime/Scripting/GameObjectScriptEntries.h"
 
 #include <vector>
 
 #include "Runtime/Objects/Tests/AddComponentTestSupport.h"
-#include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
+#include "Runtime/Scripting/GameObjectScriptEntries.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
 
 namespace AddComponentTests
 {

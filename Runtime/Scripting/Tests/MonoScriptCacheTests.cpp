@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Objects/MessageHandlerTable.h"
-#include "Runtime/Objects/NativeMessages.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptMethodTable.h"

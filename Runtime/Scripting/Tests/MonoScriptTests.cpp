@@ -4,16 +4,16 @@
 
 #include <string>
 
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/Tests/ScriptingManagerTestSupport.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Transfer.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
-#include "Runtime/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
-#include "Runtime/Scripting/MonoScript.h"
-#include "Runtime/Scripting/MonoScriptCache.h"
-#include "Runtime/Scripting/Tests/ScriptingManagerTestSupport.h"
 
 namespace ScriptingManagerTests
 {

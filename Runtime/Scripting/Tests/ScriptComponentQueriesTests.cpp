@@ -2,11 +2,11 @@
 // subclasses included), and the description of a script component by the class it runs.
 #include <string>
 
-#include "Runtime/Objects/AddComponent.h"
-#include "Runtime/Objects/HierarchyQueries.h"
-#include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
 
 namespace ScriptedObjectsTests
 {

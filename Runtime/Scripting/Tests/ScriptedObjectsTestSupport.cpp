@@ -8,10 +8,10 @@
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/MethodBuilder.h"
 #include "Platform/Tollan/String.h"
-#include "Runtime/Objects/AddComponent.h"
-#include "Runtime/Objects/MessageHandlerTable.h"
-#include "Runtime/Scripting/TagNameConversion.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/TagNameConversion.h"
 
 namespace ScriptedObjectsTests
 {

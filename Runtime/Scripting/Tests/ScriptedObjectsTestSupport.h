@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"

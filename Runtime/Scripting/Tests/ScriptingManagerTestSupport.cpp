@@ -8,8 +8,8 @@
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/MethodBuilder.h"
-#include "Runtime/Objects/MessageHandlerTable.h"
-#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Registry/Object.h"
 
 namespace ScriptingManagerTests
 {

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Transfer.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
-#include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 
 namespace ScriptingManagerTests
 {

@@ -9,15 +9,9 @@
 
 #include "Platform/Tollan/Runtime.h"
 #include "Platform/Tollan/Threads.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
-#include "Runtime/Serialize/Transfer/Transfer.h"
-#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
-#include "Runtime/Objects/ObjectTypeTree.h"
-#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
@@ -25,6 +19,12 @@
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/Tests/ScriptingManagerTestSupport.h"
+#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Transfer.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace ScriptingManagerTests
 {

@@ -9,7 +9,7 @@
 
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Object.h"
-#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 #include "Runtime/Scripting/ScriptingFieldQueries.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"

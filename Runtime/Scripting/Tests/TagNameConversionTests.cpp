@@ -3,13 +3,13 @@
 #include <string>
 
 #include "Platform/Tollan/Exception.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/TagManager.h"
-#include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
 
 namespace ScriptedObjectsTests
 {

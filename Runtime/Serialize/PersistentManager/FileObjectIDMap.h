@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/STLAllocator.h"
-#include "Runtime/Objects/ObjectTypes.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 
 /// An object of a serialized file: its file index and its local ID in that file.
 struct FileObjectKey

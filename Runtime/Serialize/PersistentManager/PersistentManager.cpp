@@ -4,21 +4,21 @@
 
 #include <algorithm>
 
-#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Serialize/SerializedFile/SideFileImage.h"
-#include "Runtime/Objects/ClassInfo.h"
-#include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/PersistentObjectHooks.h"
-#include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
+#include "Runtime/Objects/Registry/ClassRegistry.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Services/PersistentObjectHooks.h"
 #include "Runtime/Serialize/PersistentManager/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFile/SideFileImage.h"
+#include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 #include "Runtime/Serialize/Transfer/Tolerant/TypeConverters.h"
 
 namespace

@@ -13,11 +13,11 @@
 #include "Runtime/Core/Containers/STLAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Objects/ObjectTypes.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Serialize/PersistentManager/FileIDTable.h"
 #include "Runtime/Serialize/PersistentManager/FileObjectIDMap.h"
-#include "Runtime/Serialize/SerializedFile/SerializedFileSlot.h"
 #include "Runtime/Serialize/PersistentManager/ThreadedLoadTable.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFileSlot.h"
 
 class LoadedObjectQueues;
 class Object;

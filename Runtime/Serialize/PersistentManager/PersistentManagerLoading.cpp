@@ -6,8 +6,8 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/LoadedObjectQueues.h"
-#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
+#include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 

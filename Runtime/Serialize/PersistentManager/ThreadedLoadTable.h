@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/FlatHashMap.h"
-#include "Runtime/Objects/ObjectTypes.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 
 class Object;
 class TypeTree;

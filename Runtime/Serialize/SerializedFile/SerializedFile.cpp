@@ -8,22 +8,23 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/ClassInfo.h"
+#include "Runtime/Objects/Registry/ClassRegistry.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Serialize/SerializedFile/SideFileImage.h"
-#include "Runtime/Objects/Object.h"
 #include "Runtime/Serialize/Transfer/Cache/CacheReaderBase.h"
 #include "Runtime/Serialize/Transfer/Cache/FileCacherRead.h"
-#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
-#include "Runtime/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace
 {
 constexpr uint32_t kHeaderSize = 20;
-constexpr ClassIDType kMonoBehaviourClassID = 114;
+constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 
 /// Bytes between the read's start and the position it reached.
 uint64_t Consumed(uint64_t reached, uint64_t start)

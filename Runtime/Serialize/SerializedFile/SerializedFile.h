@@ -11,7 +11,7 @@
 #include "Runtime/Core/Containers/STLAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Hash128.h"
-#include "Runtime/Objects/ObjectTypes.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Serialize/Transfer/Streams/ResourceImageSlot.h"
 
 class CacheReaderBase;

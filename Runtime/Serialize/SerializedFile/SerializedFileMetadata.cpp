@@ -6,14 +6,15 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Serialize/Transfer/Cache/CacheReaderBase.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Runtime/Serialize/Transfer/Cache/CacheReaderBase.h"
 #include "Runtime/Serialize/Transfer/Streams/ByteSwap.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 
 namespace
 {
-constexpr ClassIDType kMonoBehaviourClassID = 114;
+constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 constexpr const char* kExpectedEngineVersion = "5.3.3f1";
 constexpr const char* kDefaultResourcesPath = "library/quarn default resources";
 constexpr int32_t kSupportedTargetPlatform = 9;

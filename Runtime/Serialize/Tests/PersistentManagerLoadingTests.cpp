@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Objects/LoadedObjectQueues.h"
+#include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
 #include "Runtime/Serialize/Tests/PersistentManagerTestSupport.h"
 
 namespace PersistentManagerTests

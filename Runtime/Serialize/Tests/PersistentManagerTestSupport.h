@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Tests/AsyncReadTestSupport.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Serialize/SerializedFile/SideFileImage.h"
 #include "Runtime/Objects/Tests/TransformTestSupport.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFile/SideFileImage.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

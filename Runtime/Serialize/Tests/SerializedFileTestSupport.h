@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/LabelledString.h"
-#include "Runtime/Objects/ObjectTransferSlots.h"
-#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Serialize/SerializedFile/SideFileImage.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Serialize/SerializedFile/SideFileImage.h"
 
 namespace
 {

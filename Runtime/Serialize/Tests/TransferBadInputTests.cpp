@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Vector3f.h"
-#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Runtime/Core/Math/BitField.h"
-#include "Runtime/Objects/PPtr.h"
-#include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 
 using namespace TransferTests;

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Registry/IDCollectorFunctor.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
-#include "Runtime/Objects/IDCollectorFunctor.h"
 #include "Runtime/Serialize/Transfer/TicksToNanoseconds.h"
 
 using namespace TransferTests;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
-#include "Runtime/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 #include "Tools/SerializedFileWriter/ObjectByteSwapper.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

@@ -19,7 +19,7 @@
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 namespace ScriptingTests

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptingClassSource.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 namespace ScriptingTests
 {

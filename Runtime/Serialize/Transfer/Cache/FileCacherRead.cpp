@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Serialize/Transfer/Cache/CorruptionReport.h"

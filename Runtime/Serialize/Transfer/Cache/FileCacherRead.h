@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Files/AsyncRead/AsyncReadCommand.h"
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Files/AsyncRead/AsyncReadCommand.h"
 #include "Runtime/Serialize/Transfer/Cache/CacheReaderBase.h"
 
 class FileCacherRead : public CacheReaderBase

@@ -11,8 +11,8 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Serialize/Transfer/Cache/CachedReader.h"
-#include "Runtime/Serialize/Transfer/Streams/ByteSwap.h"
 #include "Runtime/Serialize/Transfer/StreamingInfo.h"
+#include "Runtime/Serialize/Transfer/Streams/ByteSwap.h"
 #include "Runtime/Serialize/Transfer/TransferBase.h"
 
 /// Reads the fields in stored order through a CachedReader. `Derived` is the concrete visitor the class

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Tests/AsyncReadTestSupport.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/Transfer/Cache/CachedReader.h"
 #include "Runtime/Serialize/Transfer/Cache/FileCacherRead.h"

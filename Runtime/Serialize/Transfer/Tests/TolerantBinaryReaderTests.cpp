@@ -9,15 +9,15 @@
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Tests/AsyncReadTestSupport.h"
-#include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
-#include "Runtime/Serialize/Transfer/Tests/TypeTreeTestSupport.h"
-#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
-#include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
-#include "Runtime/Serialize/Transfer/TypelessData.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
+#include "Runtime/Serialize/Transfer/Tests/TypeTreeTestSupport.h"
+#include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Tolerant/TypeConverters.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/TypelessData.h"
 
 using namespace TypeTreeTests;
 

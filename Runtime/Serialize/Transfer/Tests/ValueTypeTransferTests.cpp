@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/AsyncRead/StreamedResource.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/BitField.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Files/AsyncRead/StreamedResource.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 
 using namespace TransferTests;

@@ -11,14 +11,14 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 #include "Runtime/Serialize/Transfer/Cache/CachedReader.h"
-#include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
-#include "Runtime/Serialize/Transfer/Streams/ByteSwap.h"
+#include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Serialize/Transfer/StreamingInfo.h"
-#include "Runtime/Serialize/Transfer/TransferBase.h"
+#include "Runtime/Serialize/Transfer/Streams/ByteSwap.h"
+#include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/Transfer/Tolerant/TypeConverters.h"
+#include "Runtime/Serialize/Transfer/TransferBase.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 
 class TolerantBinaryReader : public TransferBase

@@ -1,0 +1,358 @@
+// Destroying objects: the checked immediate destroy, the removal test of components, game-object subtree
+// destruction and the delayed destroy.
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Behaviours/DelayedCallManager.h"
+#include "Runtime/Objects/Lifecycle/BatchDelete.h"
+#include "Runtime/Objects/Lifecycle/ComponentRequirements.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
+#include "Runtime/Objects/Scene/Component.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
+
+using Quarn::Component;
+using Quarn::ComponentPair;
+using Quarn::GameObject;
+using Quarn::Transform;
+
+namespace
+{
+/// Plain byte used on the main thread.
+uint8_t gImmediateDestroyForbidden = 0;
+
+constexpr ClassIDType kAssetBundleClassID = ClassIDOf("AssetBundle");
+constexpr int32_t kDeactivateForComponentRemoval = 1;
+constexpr int32_t kDeactivateForDestruction = 2;
+constexpr int32_t kDestroyDelayedMode = kDelayedCallFixedStep | kDelayedCallUpdate | kDelayedCallRunOnClear;
+
+const char* const kDestroyedMultipleTimes =
+    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+const char* const kGameObjectInActivation = "Cannot destroy GameObject while it is being activated or deactivated.";
+
+Transform* GetTransform(const GameObject& gameObject)
+{
+    return dynamic_cast<Transform*>(gameObject.FindTransform());
+}
+
+bool IsParentInActivation(const GameObject& gameObject)
+{
+    Transform* transform = GetTransform(gameObject);
+    Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    GameObject* parentObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    return parentObject != nullptr && parentObject->IsActivationRunning();
+}
+
+/// A child game object and its ID when the walk copied the child list.
+struct ChildRef
+{
+    GameObject* gameObject;
+    InstanceID id;
+};
+
+/// The children's game objects, copied: script callbacks during the walks may change the list.
+void GetChildGameObjects(const GameObject& gameObject, dynamic_array<ChildRef>& children)
+{
+    Transform* transform = GetTransform(gameObject);
+    if (transform == nullptr)
+        return;
+    for (Transform* child : transform->GetChildren())
+    {
+        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+            children.push_back({child->GetGameObjectPtr(), child->GetGameObjectPtr()->GetInstanceID()});
+    }
+}
+
+/// False for a copied child that a callback destroyed since the copy was taken.
+bool StillExists(const ChildRef& child)
+{
+    return Object::FindInstanceIDInMap(child.id) == child.gameObject;
+}
+
+/// Pre-order: notifies every game object that is not in activation and counts it with its components.
+void PrepareForDestruction(GameObject& gameObject, int32_t& count)
+{
+    if (gameObject.IsActivationRunning())
+    {
+        ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
+        return;
+    }
+    gameObject.WillDestroyGameObject();
+    count += gameObject.GetComponentCount() + 1;
+    dynamic_array<ChildRef> children(kMemTempAlloc);
+    GetChildGameObjects(gameObject, children);
+    for (const ChildRef& child : children)
+    {
+        if (StillExists(child))
+            PrepareForDestruction(*child.gameObject, count);
+    }
+}
+
+/// Post-order: children first, then each component and the game object itself join the batch. A game
+/// object in activation is cut off from its parent instead and stays.
+void CollectForDestruction(GameObject& gameObject, DeleteBatch& batch)
+{
+    if (gameObject.IsActivationRunning())
+    {
+        // Its parent is freed with the batch, so the survivor must not keep pointing at it.
+        if (Transform* transform = GetTransform(gameObject))
+            transform->DetachFromDestroyedParent();
+        ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
+        return;
+    }
+    dynamic_array<ChildRef> children(kMemTempAlloc);
+    GetChildGameObjects(gameObject, children);
+    for (const ChildRef& child : children)
+    {
+        if (StillExists(child))
+            CollectForDestruction(*child.gameObject, batch);
+    }
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (Component* component = gameObject.GetComponentList()[size_t(i)].component)
+            AddToDeleteBatch(component, batch);
+    }
+    AddToDeleteBatch(&gameObject, batch);
+}
+
+/// The name shown for a component in the removal message.
+std::string GetComponentDisplayName(const Component& component)
+{
+    ScriptingServices& scripting = GetScriptingServices();
+    if (scripting.IsScriptComponent(component))
+        return scripting.GetBehaviourScriptClassName(component) + " (Script)";
+    return Object::ClassIDToClassName(component.GetDynamicClassID());
+}
+
+bool IsSameKind(const Component& component, const ComponentPair& entry)
+{
+    if (entry.component == &component)
+        return true;
+    ScriptingServices& scripting = GetScriptingServices();
+    if (scripting.IsScriptComponent(component))
+    {
+        ScriptingClassPtr scriptClass = scripting.GetBehaviourScriptClass(component);
+        return entry.component != nullptr && scriptClass != nullptr &&
+               scripting.GetBehaviourScriptClass(*entry.component) == scriptClass;
+    }
+    return entry.classID == component.GetDynamicClassID();
+}
+
+void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
+{
+    if (GetScriptingServices().IsBehaviourBeingDestroyed(component))
+    {
+        ErrorString(kDestroyedMultipleTimes);
+        return;
+    }
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        component.OnWillDestroy();
+        Object::DeleteObject(&component);
+        return;
+    }
+    if (IsImmediateDestroyForbidden())
+    {
+        ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, "
+                          "animation event callbacks or OnValidate. You must use Destroy instead.",
+                          component.GetInstanceID());
+        return;
+    }
+    if (gameObject->IsBeingDestroyed())
+    {
+        ErrorString(kDestroyedMultipleTimes);
+        return;
+    }
+    if (gameObject->IsActivationRunning())
+    {
+        ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.",
+                          gameObject->GetInstanceID());
+        return;
+    }
+    if (!skipDependencyCheck)
+    {
+        std::string error;
+        if (!CanRemoveComponent(&component, &error))
+        {
+            if (!error.empty())
+                ErrorStringObject(error, component.GetInstanceID());
+            return;
+        }
+    }
+    if (component.GetDynamicClassID() == GameObject::kRectTransformClassID)
+    {
+        ErrorStringObject(FormatString("Can't destroy RectTransform component of '%s'. If you want to destroy the "
+                                       "game object, please call 'Destroy' on the game object instead. Destroying "
+                                       "the RectTransform component is not allowed.",
+                                       gameObject->GetName()),
+                          component.GetInstanceID());
+        return;
+    }
+
+    // Script callbacks below may destroy the component; each step checks that its ID still resolves to it.
+    const InstanceID id = component.GetInstanceID();
+    Object* const self = &component;
+    if (gameObject->IsActive())
+    {
+        component.Deactivate(kDeactivateForComponentRemoval);
+        if (Object::FindInstanceIDInMap(id) != self)
+            return;
+    }
+    component.OnWillDestroy();
+    if (Object::FindInstanceIDInMap(id) != self)
+        return;
+    // The owner is read again: a callback may have moved the component.
+    gameObject = component.GetGameObjectPtr();
+    const int32_t index = gameObject != nullptr ? gameObject->GetComponentIndex(&component) : -1;
+    if (index < 0)
+        ErrorString("Component Removing internal failure");
+    else
+        gameObject->RemoveComponentAtIndex(index);
+    // The removal notifies the other components, which may have destroyed this one already.
+    if (Object::FindInstanceIDInMap(id) == self)
+        Object::DeleteObject(&component);
+}
+
+void DestroyGameObjectWithChecks(GameObject& gameObject)
+{
+    if (IsImmediateDestroyForbidden())
+    {
+        ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                          "animation event callbacks or OnValidate. You must use Destroy instead.",
+                          gameObject.GetInstanceID());
+        return;
+    }
+    if (gameObject.IsBeingDestroyed())
+    {
+        ErrorString(kDestroyedMultipleTimes);
+        return;
+    }
+    if (gameObject.IsActivationRunning() || IsParentInActivation(gameObject))
+    {
+        ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
+        return;
+    }
+    DestroyGameObjectImmediate(&gameObject);
+}
+
+void DestroyDelayedCall(Object* object, void*)
+{
+    DestroyObjectWithChecks(object, false);
+}
+} // namespace
+
+void SetImmediateDestroyForbidden(bool forbidden)
+{
+    gImmediateDestroyForbidden = forbidden ? 1 : 0;
+}
+
+bool IsImmediateDestroyForbidden()
+{
+    return gImmediateDestroyForbidden != 0;
+}
+
+void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
+{
+    if (object == nullptr)
+        return;
+    if (Component* component = dynamic_cast<Component*>(object))
+    {
+        DestroyComponentWithChecks(*component, skipDependencyCheck);
+        return;
+    }
+    if (GameObject* gameObject = dynamic_cast<GameObject*>(object))
+    {
+        DestroyGameObjectWithChecks(*gameObject);
+        return;
+    }
+    if (IsDerivedFromClassID(object->GetDynamicClassID(), kAssetBundleClassID))
+    {
+        ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to "
+                          "destroy an AssetBundle.",
+                          object->GetInstanceID());
+        return;
+    }
+    Object::DeleteObject(object);
+}
+
+bool CanRemoveComponent(Component* component, std::string* error)
+{
+    if (error != nullptr)
+        error->clear();
+    GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr || gameObject->GetComponentIndex(component) < 0)
+        return false;
+
+    const ClassIDType classID = component->GetDynamicClassID();
+    if (classID == GameObject::kTransformClassID)
+    {
+        if (error != nullptr)
+            *error = FormatString("Can't destroy Transform component of '%s'. If you want to destroy the game "
+                                  "object, please call 'Destroy' on the game object instead. Destroying the "
+                                  "transform component is not allowed.",
+                                  gameObject->GetName());
+        return false;
+    }
+
+    std::string dependents;
+    int32_t sameKind = 0;
+    for (const ComponentPair& entry : gameObject->GetComponentList())
+    {
+        if (ComponentClassSetContains(GetComponentRequirements(entry.classID), classID))
+        {
+            if (!dependents.empty())
+                dependents += ", ";
+            dependents += Object::ClassIDToClassName(entry.classID);
+        }
+        if (IsSameKind(*component, entry))
+            ++sameKind;
+    }
+    if (sameKind < 2 && !dependents.empty())
+    {
+        if (error != nullptr)
+            *error = FormatString("Can't remove %s because %s depends on it",
+                                  GetComponentDisplayName(*component).c_str(), dependents.c_str());
+        return false;
+    }
+    return true;
+}
+
+void DestroyGameObjectImmediate(GameObject* gameObject)
+{
+    if (gameObject == nullptr)
+        return;
+    gameObject->Deactivate(kDeactivateForDestruction);
+
+    int32_t count = 0;
+    PrepareForDestruction(*gameObject, count);
+    if (Transform* transform = GetTransform(*gameObject))
+        transform->RemoveFromParent(true);
+    if (count == 0)
+        return;
+
+    DeleteBatch batch;
+    OpenDeleteBatch(batch, count);
+    CollectForDestruction(*gameObject, batch);
+    CommitDeleteBatch(batch);
+}
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    if (object == nullptr)
+        return;
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr)
+    {
+        ErrorStringObject("Destroy with a delay needs the delayed-call manager, which is not loaded",
+                          object->GetInstanceID());
+        return;
+    }
+    manager->ScheduleCall(&DestroyDelayedCall, object->GetInstanceID(), nullptr, nullptr, kDestroyDelayedMode, delay,
+                          0.0f);
+}

@@ -1,0 +1,185 @@
+// LoadedObjectQueues: bucket choice, registration under one lock and the two awake passes.
+#include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Registry/PPtr.h"
+
+namespace
+{
+ScriptExecutionOrderFunction gScriptExecutionOrder = nullptr;
+
+constexpr ClassIDType kGameObjectClassID = ClassIDOf("GameObject");
+constexpr ClassIDType kComponentClassID = ClassIDOf("Component");
+constexpr ClassIDType kGameManagerClassID = ClassIDOf("GameManager");
+constexpr ClassIDType kRigidbody2DClassID = 50;
+constexpr ClassIDType kCollider2DClassID = 53;
+constexpr ClassIDType kRigidbodyClassID = ClassIDOf("Rigidbody");
+constexpr ClassIDType kAnimatorClassID = ClassIDOf("Animator");
+constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
+constexpr ClassIDType kUnregisteredEarlyClassID = 156;
+constexpr ClassIDType kCanvasClassID = ClassIDOf("Canvas");
+constexpr ClassIDType kRectTransformClassID = ClassIDOf("RectTransform");
+
+constexpr int32_t kAwakeFromLoad = 3;
+
+/// Execution order of a bucket-9 entry: its script's order when it is a live script behaviour, else 0.
+int32_t ExecutionOrderOf(InstanceID id)
+{
+    Object* object = ResolvePersistentReference(id);
+    if (object == nullptr || gScriptExecutionOrder == nullptr ||
+        !IsDerivedFromClassID(object->GetDynamicClassID(), kMonoBehaviourClassID))
+        return 0;
+    return gScriptExecutionOrder(object);
+}
+
+struct OrderedEntry
+{
+    int32_t executionOrder;
+    LoadedObjectEntry entry;
+};
+
+/// Ascending execution order, then descending ID. Orders are taken once, before any call, so the keys cannot
+/// change under the sort; the entries are rewritten in place.
+void SortByExecutionOrder(dynamic_array<LoadedObjectEntry>& entries, MemoryLabel label)
+{
+    if (entries.size() < 2)
+        return;
+    dynamic_array<OrderedEntry> ordered(label);
+    if (!ordered.reserve(entries.size()))
+    {
+        ErrorString("LoadedObjectQueues::AwakeAll: out of memory; scripts awake in insertion order");
+        return;
+    }
+    for (const LoadedObjectEntry& entry : entries)
+        ordered.push_back({ExecutionOrderOf(entry.instanceID), entry});
+    std::sort(ordered.begin(), ordered.end(), [](const OrderedEntry& a, const OrderedEntry& b) {
+        if (a.executionOrder != b.executionOrder)
+            return a.executionOrder < b.executionOrder;
+        return a.entry.instanceID > b.entry.instanceID;
+    });
+    for (size_t i = 0; i < ordered.size(); ++i)
+        entries[i] = ordered[i].entry;
+}
+} // namespace
+
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
+{
+    gScriptExecutionOrder = function;
+}
+
+LoadedObjectQueues::LoadedObjectQueues(MemoryLabel label) : m_Label(label)
+{
+    for (dynamic_array<LoadedObjectEntry>& bucket : m_Buckets)
+        bucket = dynamic_array<LoadedObjectEntry>(label);
+}
+
+int32_t LoadedObjectQueues::GetBucketForClassID(ClassIDType classID)
+{
+    if (classID == kAnimatorClassID)
+        return 8;
+    if (classID == kMonoBehaviourClassID)
+        return 9;
+    if (classID == kUnregisteredEarlyClassID)
+        return 1;
+    if (classID == kRigidbody2DClassID || classID == kRigidbodyClassID)
+        return 5;
+    if (IsDerivedFromClassID(classID, kCollider2DClassID))
+        return 6;
+    if (classID == kGameObjectClassID)
+        return 7;
+    if (classID == kCanvasClassID)
+        return 3;
+    if (classID == kRectTransformClassID)
+        return 4;
+    if (IsDerivedFromClassID(classID, kComponentClassID))
+        return 7;
+    if (IsDerivedFromClassID(classID, kGameManagerClassID))
+        return 0;
+    return 2;
+}
+
+void LoadedObjectQueues::Reserve(size_t count)
+{
+    for (int32_t bucket = 1; bucket < kBucketCount; ++bucket)
+        m_Buckets[bucket].reserve(count);
+}
+
+bool LoadedObjectQueues::Add(Object* object)
+{
+    if (object == nullptr)
+    {
+        ErrorString("LoadedObjectQueues::Add: null object");
+        return false;
+    }
+    const ClassIDType classID = object->GetClassID();
+    if (!m_Buckets[GetBucketForClassID(classID)].push_back({object, object->GetInstanceID(), classID}))
+    {
+        ErrorString("LoadedObjectQueues::Add: out of memory");
+        return false;
+    }
+    return true;
+}
+
+bool LoadedObjectQueues::RegisterAll()
+{
+    bool allEntered = true;
+    LockInstanceIDMap();
+    for (dynamic_array<LoadedObjectEntry>& bucket : m_Buckets)
+    {
+        for (LoadedObjectEntry& entry : bucket)
+            allEntered = Object::InsertIntoInstanceIDMapWithClassID(entry.object) && allEntered;
+    }
+    UnlockInstanceIDMap();
+    return allEntered;
+}
+
+void LoadedObjectQueues::AwakeBucket(int32_t bucket, int32_t mode)
+{
+    // Index loop: an awake call may not add to this queue, but the stored pointer is never trusted; the ID is
+    // resolved again so that an object destroyed by an earlier call is skipped.
+    const dynamic_array<LoadedObjectEntry>& entries = m_Buckets[bucket];
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (Object* object = ResolvePersistentReference(entries[i].instanceID))
+            object->AwakeAfterLoad(mode);
+    }
+}
+
+void LoadedObjectQueues::AwakeInInstanceIDOrder()
+{
+    for (int32_t bucket = 0; bucket < kBucketCount; ++bucket)
+    {
+        dynamic_array<LoadedObjectEntry>& entries = m_Buckets[bucket];
+        std::sort(entries.begin(), entries.end(),
+                  [](const LoadedObjectEntry& a, const LoadedObjectEntry& b) { return a.instanceID < b.instanceID; });
+        AwakeBucket(bucket, kAwakeFromLoad);
+    }
+}
+
+void LoadedObjectQueues::AwakeAll(int32_t mode)
+{
+    for (int32_t bucket = 0; bucket < kBucketCount; ++bucket)
+    {
+        if (bucket == 9)
+            SortByExecutionOrder(m_Buckets[bucket], m_Label);
+        AwakeBucket(bucket, mode);
+    }
+}
+
+void LoadedObjectQueues::Clear()
+{
+    for (dynamic_array<LoadedObjectEntry>& bucket : m_Buckets)
+        bucket = dynamic_array<LoadedObjectEntry>(m_Label);
+}
+
+size_t LoadedObjectQueues::GetTotalCount() const
+{
+    size_t count = 0;
+    for (const dynamic_array<LoadedObjectEntry>& bucket : m_Buckets)
+        count += bucket.size();
+    return count;
+}

@@ -1,0 +1,118 @@
+// Object construction, hide flags, the managed wrapper link and deletion.
+#include "Runtime/Objects/Registry/Object.h"
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Objects/Registry/InstanceIDMap.h"
+#include "Runtime/Objects/Services/PersistentObjectHooks.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
+
+Object::Object(MemoryLabel label, ObjectCreationMode mode)
+    : m_InstanceID(0), m_Flags(ObjectFlags::Make(label)), m_EventListeners(nullptr), m_GCHandle(0),
+      m_ScriptingWrapper(nullptr)
+{
+}
+
+Object::~Object() = default;
+
+void Object::SetHideFlags(uint32_t flags)
+{
+    m_Flags = ObjectFlags::WithHideFlags(m_Flags, flags & 0x3Fu);
+}
+
+void Object::SetScriptingWrapper(ScriptingObjectPtr wrapper)
+{
+    if (wrapper == nullptr)
+    {
+        if (m_ScriptingWrapper == nullptr)
+            return;
+        // The wrapper outlives the link: it must no longer lead to this object.
+        ScriptingServices& scripting = GetScriptingServices();
+        scripting.ClearWrapperNativePointer(m_ScriptingWrapper);
+        scripting.FreeGCHandle(static_cast<ScriptingGCHandle>(m_GCHandle));
+        m_GCHandle = 0;
+        m_ScriptingWrapper = nullptr;
+        return;
+    }
+    // Attaching over an existing wrapper would leak its handle; release it first.
+    ScriptingServices& scripting = GetScriptingServices();
+    if (m_ScriptingWrapper != nullptr)
+        scripting.FreeGCHandle(static_cast<ScriptingGCHandle>(m_GCHandle));
+    m_GCHandle = scripting.NewGCHandle(wrapper);
+    m_ScriptingWrapper = wrapper;
+}
+
+void Object::DeleteObjectCore(Object* object)
+{
+    UnregisterDeletedObject(object);
+    QuarnDelete(object, object->GetMemoryLabel());
+}
+
+void Object::UnregisterDeletedObject(Object* object)
+{
+    if (object->m_EventListeners != nullptr)
+    {
+        NotifyEventListeners(object, kObjectEventWillDelete);
+        FreeEventListeners(object);
+    }
+
+    // Erase only our own entry: another object registered under the same ID stays mapped.
+    if (InstanceIDMap* map = GetInstanceIDMap())
+    {
+        auto found = map->find(object->m_InstanceID);
+        if (found != map->end() && found->second == object)
+            map->erase(found);
+    }
+
+    object->ReleaseBeforeDestroy();
+    object->m_InstanceID = 0;
+
+    if (object->m_ScriptingWrapper != nullptr)
+    {
+        GetScriptingServices().ClearWrapperNativePointer(object->m_ScriptingWrapper);
+        object->SetScriptingWrapper(nullptr);
+    }
+}
+
+void Object::DeleteObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+    {
+        const PersistentObjectHooks* hooks = GetPersistentObjectHooks();
+        if (hooks != nullptr && hooks->detachInstanceID != nullptr)
+            hooks->detachInstanceID(object->m_InstanceID, true);
+        SetIsPersistent(object, false);
+    }
+    LockInstanceIDMap();
+    DeleteObjectCore(object);
+    UnlockInstanceIDMap();
+}
+
+void Object::DeleteObjectWithID(InstanceID id)
+{
+    if (id == 0)
+        return;
+    const PersistentObjectHooks* hooks = GetPersistentObjectHooks();
+    if (hooks != nullptr && hooks->detachInstanceID != nullptr)
+        hooks->detachInstanceID(id, false);
+    LockInstanceIDMap();
+    if (Object* object = FindInstanceIDInMap(id))
+    {
+        SetIsPersistent(object, false);
+        DeleteObjectCore(object);
+    }
+    UnlockInstanceIDMap();
+}
+
+void Object::DestroyDetached(Object* object)
+{
+    if (object == nullptr)
+        return;
+    QuarnDelete(object, object->GetMemoryLabel());
+}
+
+bool IsInPlayMode()
+{
+    return true;
+}

@@ -1,0 +1,515 @@
+// GameObject: component list, queries, activation passes, layer/tag/name, mask and the active-object lists.
+#include "Runtime/Objects/Scene/GameObject.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Lifecycle/ComponentRequirements.h"
+#include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Scene/Component.h"
+#include "Runtime/Objects/Scene/ComponentTransfer.h"
+#include "Runtime/Objects/Scene/GameObjectTransfer.h"
+#include "Runtime/Objects/Scene/Transform.h"
+
+namespace Quarn
+{
+namespace
+{
+GameObjectListLink* gActiveTaggedList = nullptr;
+GameObjectListLink* gActiveUntaggedList = nullptr;
+
+bool IsTransformClassID(ClassIDType classID)
+{
+    return classID == GameObject::kTransformClassID || classID == GameObject::kRectTransformClassID;
+}
+
+GameObjectListLink* CreateListHead()
+{
+    GameObjectListLink* head = QUARN_NEW(GameObjectListLink, kMemBaseObject)();
+    head->next = head;
+    head->previous = head;
+    return head;
+}
+
+void DestroyListHead(GameObjectListLink*& head)
+{
+    if (head == nullptr)
+        return;
+    while (head->next != head)
+        head->next->Unlink();
+    QuarnDelete(head, kMemBaseObject);
+    head = nullptr;
+}
+} // namespace
+
+void GameObjectListLink::Unlink()
+{
+    if (next == nullptr)
+        return;
+    next->previous = previous;
+    previous->next = next;
+    next = nullptr;
+    previous = nullptr;
+}
+
+void GameObjectListLink::InsertAfter(GameObjectListLink& head)
+{
+    Unlink();
+    next = head.next;
+    previous = &head;
+    head.next->previous = this;
+    head.next = this;
+}
+
+GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode), m_Components(label)
+{
+    m_ActiveLink.owner = this;
+}
+
+GameObject::~GameObject()
+{
+    // A destroyed object must not stay reachable from the active lists.
+    m_ActiveLink.Unlink();
+}
+
+GameObjectListLink* GameObject::GetActiveTaggedList()
+{
+    return gActiveTaggedList;
+}
+
+GameObjectListLink* GameObject::GetActiveUntaggedList()
+{
+    return gActiveUntaggedList;
+}
+
+void GameObject::InitializeClass()
+{
+    if (gActiveTaggedList == nullptr)
+        gActiveTaggedList = CreateListHead();
+    if (gActiveUntaggedList == nullptr)
+        gActiveUntaggedList = CreateListHead();
+}
+
+void GameObject::CleanupClass()
+{
+    DestroyListHead(gActiveTaggedList);
+    DestroyListHead(gActiveUntaggedList);
+    DestroyMessageHandlerTable();
+}
+
+void GameObject::Reset()
+{
+    EditorExtension::Reset();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.AssignCString(name, GetMemoryLabel());
+}
+
+void GameObject::SetHideFlags(uint32_t flags)
+{
+    EditorExtension::SetHideFlags(flags);
+    for (const ComponentPair& entry : m_Components)
+    {
+        if (entry.component != nullptr)
+            entry.component->SetHideFlags(flags);
+    }
+}
+
+void GameObject::AwakeAfterLoad(int32_t mode)
+{
+    UpdateMessageMask();
+    if (IsActive())
+        RelinkIntoActiveList();
+    else
+        m_ActiveLink.Unlink();
+}
+
+// --- Queries ---
+
+Component* GameObject::FindTransform() const
+{
+    for (const ComponentPair& entry : m_Components)
+    {
+        if (IsTransformClassID(entry.classID))
+            return entry.component;
+    }
+    return nullptr;
+}
+
+Component* GameObject::FindComponentOfExactClass(ClassIDType classID) const
+{
+    for (const ComponentPair& entry : m_Components)
+    {
+        if (entry.classID == classID)
+            return entry.component;
+    }
+    return nullptr;
+}
+
+Component* GameObject::FindComponentDerivedFrom(ClassIDType classID) const
+{
+    for (const ComponentPair& entry : m_Components)
+    {
+        if (IsDerivedFromClassID(entry.classID, classID))
+            return entry.component;
+    }
+    return nullptr;
+}
+
+int32_t GameObject::CountComponentsDerivedFrom(ClassIDType classID) const
+{
+    int32_t count = 0;
+    for (const ComponentPair& entry : m_Components)
+        count += IsDerivedFromClassID(entry.classID, classID) ? 1 : 0;
+    return count;
+}
+
+Component* GameObject::FindConflictingComponent(ClassIDType classID) const
+{
+    const ComponentClassSet& conflicts = GetComponentConflicts(classID);
+    if (conflicts.empty())
+        return nullptr;
+    for (const ComponentPair& entry : m_Components)
+    {
+        for (ClassIDType conflict : conflicts)
+        {
+            if (IsDerivedFromClassID(entry.classID, conflict))
+                return entry.component;
+        }
+    }
+    return nullptr;
+}
+
+int32_t GameObject::GetComponentIndex(const Component* component) const
+{
+    for (size_t i = 0; i < m_Components.size(); ++i)
+    {
+        if (m_Components[i].component == component)
+            return int32_t(i);
+    }
+    return -1;
+}
+
+// --- List changes ---
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    if (component == nullptr)
+    {
+        ErrorStringObject("AddComponentInternal: null component", GetInstanceID());
+        return;
+    }
+    if (!m_Components.push_back({component->GetDynamicClassID(), component}))
+        return;
+    component->SetGameObjectInternal(this);
+    component->SetHideFlags(GetHideFlags());
+    component->AwakeAfterLoad(IsActive() ? kAwakeActivated : 0);
+    UpdateMessageMask();
+}
+
+void GameObject::AttachTransformEntry(Component* transform)
+{
+    if (transform == nullptr)
+        return;
+    if (m_Components.push_back({transform->GetDynamicClassID(), transform}))
+        transform->SetGameObjectInternal(this);
+}
+
+void GameObject::EraseEntry(int32_t index)
+{
+    ComponentPair* entries = m_Components.data();
+    const size_t count = m_Components.size();
+    std::memmove(entries + index, entries + index + 1, (count - size_t(index) - 1) * sizeof(ComponentPair));
+    m_Components.pop_back();
+}
+
+void GameObject::RemoveComponentAtIndex(int32_t index)
+{
+    if (index < 0 || size_t(index) >= m_Components.size())
+    {
+        ErrorStringObject(FormatString("RemoveComponentAtIndex: index %d out of range", index), GetInstanceID());
+        return;
+    }
+    Component* component = m_Components[size_t(index)].component;
+    EraseEntry(index);
+    if (component != nullptr)
+        component->SetGameObjectInternal(nullptr);
+    MessageArgument argument = MessageArgument::FromPointer(component, Component::kClassID);
+    SendNativeMessage(kOnDidRemoveComponent, argument);
+    UpdateMessageMask();
+}
+
+void GameObject::MoveComponentEntry(int32_t from, int32_t to)
+{
+    const int32_t count = int32_t(m_Components.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    const ComponentPair moved = m_Components[size_t(from)];
+    ComponentPair* entries = m_Components.data();
+    if (from > to)
+        std::memmove(entries + to + 1, entries + to, size_t(from - to) * sizeof(ComponentPair));
+    else
+        std::memmove(entries + from, entries + from + 1, size_t(to - from) * sizeof(ComponentPair));
+    entries[to] = moved;
+}
+
+// --- Active state ---
+
+GameObject* GameObject::GetParentGameObject() const
+{
+    // A transform of another class (a stand-in) counts as a root.
+    const Transform* transform = dynamic_cast<const Transform*>(FindTransform());
+    const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+}
+
+bool GameObject::IsActive() const
+{
+    if (m_ActiveCached != 255)
+        return m_ActiveCached != 0;
+    // Objects stored in asset files are never active.
+    bool state = m_IsActive && !IsPersistent();
+    m_ActiveCached = state ? 1 : 0;
+    if (state)
+    {
+        if (GameObject* parent = GetParentGameObject())
+        {
+            state = parent->IsActive();
+            m_ActiveCached = state ? 1 : 0;
+        }
+    }
+    return state;
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(0);
+}
+
+void GameObject::Activate()
+{
+    if (IsActive())
+        return;
+    m_IsActive = true;
+    UpdateActivation(0);
+}
+
+void GameObject::Deactivate(int32_t mode)
+{
+    if (!IsActive())
+    {
+        m_IsActive = false;
+        return;
+    }
+    m_IsActive = false;
+    UpdateActivation(mode);
+}
+
+void GameObject::RefreshActivation()
+{
+    if (m_ActiveCached != 255)
+        UpdateActivation(0);
+}
+
+void GameObject::UpdateActivation(int32_t mode)
+{
+    // Awaken only after the whole hierarchy was walked, in the queues' class order. An awakening may destroy
+    // queued objects; the queues look each one up again by ID before its call.
+    LoadedObjectQueues awakeQueues(kMemTempAlloc);
+    ActivateAwakeRecursively(mode, awakeQueues);
+    awakeQueues.AwakeAll(kAwakeActivated);
+}
+
+void GameObject::ActivateAwakeRecursively(int32_t mode, LoadedObjectQueues& awakeQueues)
+{
+    if (m_ActivationRunning)
+    {
+        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        return;
+    }
+    m_ActivationRunning = true;
+
+    bool changed;
+    bool state;
+    if (m_ActiveCached == 255)
+    {
+        state = IsActive();
+        changed = true;
+    }
+    else
+    {
+        const uint8_t old = m_ActiveCached;
+        m_ActiveCached = 255;
+        state = IsActive();
+        changed = old != (state ? 1 : 0);
+    }
+
+    // Children first, then this object's own components.
+    if (const Transform* transform = dynamic_cast<const Transform*>(FindTransform()))
+    {
+        for (int32_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            Transform* child = transform->GetChildren()[size_t(i)];
+            if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+                child->GetGameObjectPtr()->ActivateAwakeRecursively(mode, awakeQueues);
+        }
+    }
+
+    if (changed)
+    {
+        if (state)
+        {
+            for (size_t i = 0; i < m_Components.size(); ++i)
+            {
+                Component* component = m_Components[i].component;
+                if (component == nullptr)
+                    continue;
+                component->SetGameObjectInternal(this);
+                awakeQueues.Add(component);
+            }
+            RelinkIntoActiveList();
+        }
+        else
+        {
+            for (size_t i = 0; i < m_Components.size(); ++i)
+            {
+                if (Component* component = m_Components[i].component)
+                    component->Deactivate(mode);
+            }
+            m_ActiveLink.Unlink();
+        }
+    }
+    m_ActivationRunning = false;
+}
+
+void GameObject::RelinkIntoActiveList()
+{
+    GameObjectListLink* head = m_Tag != 0 ? gActiveTaggedList : gActiveUntaggedList;
+    if (head == nullptr)
+        return;
+    m_ActiveLink.InsertAfter(*head);
+}
+
+void GameObject::WillDestroyGameObject()
+{
+    m_BeingDestroyed = true;
+    for (size_t i = 0; i < m_Components.size(); ++i)
+    {
+        if (Component* component = m_Components[i].component)
+            component->OnWillDestroy();
+    }
+}
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer >= 32)
+    {
+        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        return;
+    }
+    m_Layer = layer;
+    MessageArgument argument;
+    SendNativeMessage(kOnLayersChanged, argument);
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    m_Tag = tag;
+    if (IsActive())
+        RelinkIntoActiveList();
+    MessageArgument argument;
+    SendNativeMessage(kOnLayersChanged, argument);
+}
+
+void GameObject::CopyStateFrom(const GameObject& source)
+{
+    m_Layer = source.m_Layer;
+    m_Tag = source.m_Tag;
+    m_IsActive = source.m_IsActive;
+    m_Name.Assign(source.m_Name);
+    m_ActiveCached = 255;
+}
+
+void GameObject::UpdateMessageMask()
+{
+    const uint32_t oldMask = m_SupportedMessages;
+    m_SupportedMessages = 0;
+    if (m_BeingDestroyed)
+        return;
+    uint32_t mask = 0;
+    for (const ComponentPair& entry : m_Components)
+    {
+        if (entry.component != nullptr)
+            mask |= entry.component->GetNotificationMask();
+    }
+    m_SupportedMessages = mask;
+    if (mask == oldMask)
+        return;
+    for (size_t i = 0; i < m_Components.size(); ++i)
+    {
+        if (Component* component = m_Components[i].component)
+            component->NotificationMaskChanged(mask);
+    }
+}
+
+// --- Native messages ---
+
+void GameObject::SendNativeMessage(const MessageDescriptor& descriptor, MessageArgument& argument)
+{
+    const MessageHandlerTable* table = GetMessageHandlerTable();
+    if (table == nullptr || descriptor.messageID < 0)
+        return;
+    // The count is re-read after each call: handlers may add or remove components.
+    for (size_t i = 0; i < m_Components.size(); ++i)
+    {
+        const ComponentPair entry = m_Components[i];
+        if (entry.component != nullptr && table->HasBit(entry.classID, descriptor.messageID))
+            table->HandleMessage(entry.component, entry.classID, descriptor.messageID, &argument);
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageDescriptor& descriptor) const
+{
+    for (const ComponentPair& entry : m_Components)
+    {
+        if (entry.component != nullptr && ComponentWillHandleMessage(entry.component, entry.classID, descriptor))
+            return true;
+    }
+    return false;
+}
+
+// --- Class-level ---
+
+namespace
+{
+ClassIDType gMaxComponentClassID = -1;
+} // namespace
+
+ClassIDType GetMaxComponentClassID()
+{
+    if (gMaxComponentClassID == -1)
+    {
+        dynamic_array<ClassIDType> derived(kMemTempAlloc);
+        Object::FindDerivedClassIDs(Component::kClassID, derived, false);
+        for (ClassIDType id : derived)
+            gMaxComponentClassID = id > gMaxComponentClassID ? id : gMaxComponentClassID;
+    }
+    return gMaxComponentClassID;
+}
+} // namespace Quarn
+
+QUARN_REGISTER_CLASS(Quarn::GameObject, GameObject, &Quarn::GameObject::InitializeClass, nullptr,
+                     &Quarn::GameObject::CleanupClass)
+
+QUARN_DEFINE_OBJECT_TRANSFERS(Quarn::GameObject)
