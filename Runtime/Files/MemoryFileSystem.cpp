@@ -277,6 +277,16 @@ bool MemoryFileSystem::Exists(FileEntry& entry)
     return FindNode(key) != nullptr;
 }
 
+FileEntryKind MemoryFileSystem::GetEntryKind(FileEntry& entry)
+{
+    const LabelledString key = KeyOf(entry.GetPath());
+    AutoLock lock(m_Mutex);
+    const MemoryFileNode* node = FindNode(key);
+    if (node == nullptr)
+        return kFileEntryMissing;
+    return node->data == nullptr ? kFileEntryDirectory : kFileEntryFile;
+}
+
 bool MemoryFileSystem::Lock(FileEntry&, int)
 {
     AutoLock lock(m_Mutex);

@@ -98,6 +98,8 @@ public:
     bool Enumerate(FileEntry& entry, FileList& list, bool recursive, uint32_t filterFlags) override;
     bool Unlock(FileEntry& entry) override;
     bool Exists(FileEntry& entry) override;
+    /// One lookup under the mutex.
+    FileEntryKind GetEntryKind(FileEntry& entry) override;
 
 private:
     using NodeMap = std::map<LabelledString, MemoryFileNode*, std::less<>,

@@ -235,6 +235,15 @@ bool ArchiveFileSystem::Exists(FileEntry& entry)
     return FindNode(entry.GetPath()) != nullptr;
 }
 
+FileEntryKind ArchiveFileSystem::GetEntryKind(FileEntry& entry)
+{
+    AutoLock lock(m_Mutex);
+    const NodeRef* ref = FindNode(entry.GetPath());
+    if (ref == nullptr)
+        return kFileEntryMissing;
+    return (ref->node->flags & 1) != 0 ? kFileEntryDirectory : kFileEntryFile;
+}
+
 bool ArchiveFileSystem::Enumerate(FileEntry& entry, FileList& list, bool recursive, uint32_t filterFlags)
 {
     LabelledString key = GetRelativeKey(entry.GetPath());

@@ -85,6 +85,8 @@ public:
     bool Enumerate(FileEntry& entry, FileList& list, bool recursive, uint32_t filterFlags) override;
     bool Unlock(FileEntry&) override { return false; }
     bool Exists(FileEntry& entry) override;
+    /// One lookup under the mutex.
+    FileEntryKind GetEntryKind(FileEntry& entry) override;
 
     /// The path with the mount point (when it begins with it, see IsAbsolutePath) and then one leading '/'
     /// removed.

@@ -258,6 +258,10 @@ TEST_F(ArchiveFileSystemTest, ListingFollowsDirectoryKeys)
     EXPECT_FALSE(fs.GetParentPath("/data/top", parent));
     FileEntry sub("/data/a/sub");
     EXPECT_TRUE(fs.IsDirectory(sub));
+    EXPECT_EQ(fs.GetEntryKind(sub), kFileEntryDirectory);
+    FileEntry top("/data/top");
+    EXPECT_EQ(fs.GetEntryKind(top), kFileEntryFile);
+    EXPECT_EQ(fs.GetEntryKind(notNode), kFileEntryMissing);
 }
 
 TEST_F(ArchiveFileSystemTest, DataArchiveIsTriedBeforeTheLocalDisk)
@@ -279,7 +283,10 @@ TEST_F(ArchiveFileSystemTest, DataArchiveIsTriedBeforeTheLocalDisk)
         uint64_t read = 0;
         ASSERT_TRUE(accessor.Read(out.size(), out.data(), read));
         EXPECT_EQ(out.substr(0, read), contents);
+        EXPECT_EQ(FileEntry((folder / name).c_str()).GetKind(), kFileEntryFile);
     }
+    EXPECT_EQ(FileEntry(folder.Path().c_str()).GetKind(), kFileEntryDirectory); // from the local disk
+    EXPECT_EQ(FileEntry((folder / "neither").c_str()).GetKind(), kFileEntryMissing);
 
     SetConsolePrintHook(CaptureConsole);
     g_Console.clear();
