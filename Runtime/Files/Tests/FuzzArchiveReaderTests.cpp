@@ -23,6 +23,15 @@ void ClaimHugeDictionary(std::vector<uint8_t>& bytes, size_t at)
     bytes[at + 3] = 0xFF;
     bytes[at + 4] = 0xFF;
 }
+
+/// `text` as an LZMA block whose property bytes claim a dictionary of nearly 4 GiB.
+std::vector<uint8_t> BlockClaimingAHugeDictionary(const std::string& text)
+{
+    std::vector<uint8_t> block = EncodeLzmaBlock(text.data(), text.size());
+    if (block.size() > 5)
+        ClaimHugeDictionary(block, 0);
+    return block;
+}
 } // namespace
 
 // Found by fuzzing the reader: a streamed LZMA block's decoder was sized by the dictionary the block's
@@ -64,10 +73,8 @@ TEST(FuzzArchiveReaderTest, StreamedLzmaBlockClaimingAHugeDictionaryReadsBack)
 TEST(FuzzArchiveReaderTest, LzmaStreamOfKnownSizeIgnoresTheStoredDictionarySize)
 {
     const std::string text = PatternData(20000, 5);
-    std::vector<uint8_t> block = EncodeLzmaBlock(text.data(), text.size());
+    const std::vector<uint8_t> block = BlockClaimingAHugeDictionary(text);
     ASSERT_GT(block.size(), 5u);
-    ClaimHugeDictionary(block, 0);
-
     IDecompressor* lzma = CreateDecompressor(kCompressionLzma, kMemFile);
     ASSERT_NE(lzma, nullptr);
     void* context = nullptr;
@@ -99,10 +106,8 @@ TEST(FuzzArchiveReaderTest, LzmaStreamOfKnownSizeIgnoresTheStoredDictionarySize)
 TEST(FuzzArchiveReaderTest, LzmaStreamOfUnknownSizeKeepsItsDictionaryWithinTheMaximum)
 {
     const std::string text = PatternData(30000, 7);
-    std::vector<uint8_t> block = EncodeLzmaBlock(text.data(), text.size());
+    const std::vector<uint8_t> block = BlockClaimingAHugeDictionary(text);
     ASSERT_GT(block.size(), 5u);
-    ClaimHugeDictionary(block, 0);
-
     IDecompressor* lzma = CreateDecompressor(kCompressionLzma, kMemFile);
     ASSERT_NE(lzma, nullptr);
     const BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemFile);
