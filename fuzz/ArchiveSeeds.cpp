@@ -1,7 +1,8 @@
 // Seed-corpus generator of the archive and block-codec fuzz targets: writes bundle archives of every current
 // layout (stored, LZ4 and LZMA blocks, compressed tables, tables at the end, the "QuarnWeb" form, one streamed
-// LZMA block) and the legacy "QuarnRaw" and "QuarnWeb" containers, plus LZ4 and LZMA blocks in the block
-// targets' input layout, into the three folders given as arguments.
+// LZMA block), asset-bundle-like archives holding a real serialized file and its resource file, and the
+// legacy "QuarnRaw" and "QuarnWeb" containers, plus LZ4 and LZMA blocks in the block targets' input layout,
+// into the three folders given as arguments.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Runtime/Files/Tests/ArchiveTestWriter.h"
 #include "fuzz/BlockFuzzInput.h"
 #include "fuzz/FuzzRuntime.h"
+#include "fuzz/SerializedFileSeed.h"
 
 namespace
 {
@@ -26,6 +28,20 @@ const ArchiveSeed kArchiveSeeds[] = {
     {"lzma-info-lzma", {kCompressionLzma, false, 1500, kCompressionLzma, false, false}},
     {"lzma-streamed", {kCompressionLzma, true, 0, kCompressionNone, false, false}},
     {"web-lz4", {kCompressionLz4, false, 1024, kCompressionNone, false, true}},
+};
+
+/// An archive holding a serialized file of the given kind, the way asset bundles hold theirs.
+struct BundleSeed
+{
+    const char* name;
+    ArchiveTestLayout layout;
+    SerializedFileSeedKind file;
+};
+
+const BundleSeed kBundleSeeds[] = {
+    {"bundle-v15-lz4", {kCompressionLz4, false, 1024, kCompressionNone, false, false}, {15, false, true}},
+    {"bundle-v15-big-lzma-streamed", {kCompressionLzma, true, 0, kCompressionNone, false, false}, {15, true, true}},
+    {"bundle-v9-notrees-lzma-info-web", {kCompressionNone, false, 4096, kCompressionLzma, false, true}, {9, true, false}},
 };
 
 std::vector<ArchiveTestFile> SeedFiles()
@@ -81,6 +97,19 @@ int WriteArchiveSeeds(const std::string& folder)
     int failures = 0;
     for (const ArchiveSeed& seed : kArchiveSeeds)
         failures += !WriteSeed(folder, seed.name, BuildTestArchive(SeedFiles(), seed.layout));
+    for (const BundleSeed& seed : kBundleSeeds)
+    {
+        dynamic_array<uint8_t> serialized(kMemSerialization);
+        if (!BuildSerializedFileSeed(seed.file, serialized))
+        {
+            ++failures;
+            continue;
+        }
+        const std::vector<ArchiveTestFile> files = {
+            {"CAB-5eed0123456789abcdef5eed0123", std::string(serialized.begin(), serialized.end())},
+            {"CAB-5eed0123456789abcdef5eed0123.resS", PatternData(1500, 9), 0}};
+        failures += !WriteSeed(folder, seed.name, BuildTestArchive(files, seed.layout));
+    }
 
     const std::vector<uint8_t> data = LegacyDirectory("first file", PatternData(700, 3));
     failures += !WriteSeed(folder, "legacy-raw", LegacyContainer("QuarnRaw", 3, false, data, data.size()));

@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Files/Compression/CompressionFactory.h"
+#include "Runtime/Files/Compression/LzmaDecompressor.h"
 #include "fuzz/BlockFuzzInput.h"
 #include "fuzz/FuzzRuntime.h"
 
@@ -17,10 +18,10 @@ namespace
 {
 /// The property bytes the first streamed call needs.
 constexpr size_t kPropertyBytes = 5;
-/// A stream begun without its size allocates the dictionary size the property bytes state (up to 4 GiB, with
-/// the may-fail bit). Above this size the stream is begun with its size instead, which bounds the dictionary:
-/// the fuzzer's allocation limit would otherwise stop the run on that designed allocation.
-constexpr uint32_t kMaxStreamedDictionary = 64 << 20;
+/// A stream begun without its size allocates the dictionary its property bytes state, up to the decoder's
+/// maximum. Streams stating more are begun with their size instead, which bounds the dictionary by the output:
+/// both forms are fuzzed, without an allocation of the maximum for most inputs.
+constexpr uint32_t kMaxStreamedDictionary = uint32_t(LzmaDecompressor::kMaxDictionarySize);
 
 /// The dictionary size stored in the property bytes (little-endian, after the first byte).
 uint32_t StoredDictionarySize(const BlockFuzzInput& input)

@@ -146,6 +146,11 @@ bool FileEntry::DirectoryExists()
     return m_Handler != nullptr && m_Handler->IsDirectory(*this) && m_Handler->Exists(*this);
 }
 
+FileEntryKind FileEntry::GetKind()
+{
+    return m_Handler != nullptr ? m_Handler->GetEntryKind(*this) : kFileEntryMissing;
+}
+
 bool FileEntry::CreateFile()
 {
     return m_Handler != nullptr && m_Handler->CreateFile(*this);

@@ -48,6 +48,8 @@ public:
     bool IsDirectory();
     /// IsDirectory and then Exists.
     bool DirectoryExists();
+    /// The handler's GetEntryKind; kFileEntryMissing without a handler.
+    FileEntryKind GetKind();
     bool CreateFile();
     bool CreateDirectory();
     bool Delete(bool recursive);

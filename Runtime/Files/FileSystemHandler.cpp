@@ -104,3 +104,10 @@ bool FileSystemHandler::Unlock(FileEntry& entry)
 {
     return NotSupported(entry);
 }
+
+FileEntryKind FileSystemHandler::GetEntryKind(FileEntry& entry)
+{
+    if (!Exists(entry))
+        return kFileEntryMissing;
+    return IsDirectory(entry) ? kFileEntryDirectory : kFileEntryFile;
+}

@@ -60,4 +60,8 @@ public:
     virtual bool Enumerate(FileEntry& entry, FileList& list, bool recursive, uint32_t filterFlags) = 0;
     virtual bool Unlock(FileEntry& entry);
     virtual bool Exists(FileEntry& entry) = 0;
+    /// Whether the entry names a file, a directory or nothing, from one look at the handler's state, so that
+    /// a path created or removed meanwhile is never half one and half the other. Base: Exists, then
+    /// IsDirectory (handlers whose state can change between two queries answer it themselves).
+    virtual FileEntryKind GetEntryKind(FileEntry& entry);
 };

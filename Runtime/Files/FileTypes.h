@@ -19,6 +19,14 @@ enum FileError : int32_t
     kFileErrorNotSupported = 15,
 };
 
+/// What a path names, as GetEntryKind answers it from one look at the handler's state.
+enum FileEntryKind : int32_t
+{
+    kFileEntryMissing = 0,
+    kFileEntryFile = 1,
+    kFileEntryDirectory = 2,
+};
+
 /// Open modes.
 enum FileOpenMode : int
 {

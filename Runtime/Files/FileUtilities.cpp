@@ -19,10 +19,10 @@ bool DirectoryExistsAtPath(const char* path)
 
 bool FileExistsAtPath(const char* path)
 {
+    // One query: asking "is it a directory" and then "does it exist" reads a directory created in between
+    // as a file.
     FileEntry entry(GetFileSystem().ToAbsolutePath(path).c_str());
-    if (entry.IsDirectory())
-        return false;
-    return entry.Exists();
+    return entry.GetKind() == kFileEntryFile;
 }
 
 bool IsAbsoluteFilePath(const char* path)

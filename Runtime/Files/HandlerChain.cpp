@@ -234,3 +234,14 @@ bool HandlerChain::Exists(FileEntry& entry)
 {
     QUARN_CHAIN_ANY(Exists(entry));
 }
+
+FileEntryKind HandlerChain::GetEntryKind(FileEntry& entry)
+{
+    for (size_t i = m_Handlers.size(); i-- > 0;)
+    {
+        const FileEntryKind kind = m_Handlers[i]->GetEntryKind(entry);
+        if (kind != kFileEntryMissing)
+            return kind;
+    }
+    return kFileEntryMissing;
+}

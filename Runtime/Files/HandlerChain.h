@@ -49,6 +49,8 @@ public:
     bool Enumerate(FileEntry& entry, FileList& list, bool recursive, uint32_t filterFlags) override;
     bool Unlock(FileEntry& entry) override { return false; }
     bool Exists(FileEntry& entry) override;
+    /// The answer of the last handler added that has the entry.
+    FileEntryKind GetEntryKind(FileEntry& entry) override;
 
 private:
     /// The last handler added whose Exists(entry) is true, or null.

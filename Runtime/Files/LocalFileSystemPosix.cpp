@@ -373,6 +373,14 @@ bool LocalFileSystemPosix::Exists(FileEntry& entry)
     return access(entry.GetPath(), F_OK) == 0;
 }
 
+FileEntryKind LocalFileSystemPosix::GetEntryKind(FileEntry& entry)
+{
+    struct stat info;
+    if (!StatPath(entry.GetPath(), info))
+        return kFileEntryMissing;
+    return S_ISDIR(info.st_mode) ? kFileEntryDirectory : kFileEntryFile;
+}
+
 // ---- Changes ----
 
 bool LocalFileSystemPosix::CreateFile(FileEntry& entry)

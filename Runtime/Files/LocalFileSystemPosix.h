@@ -55,6 +55,8 @@ public:
     bool CanAccess(FileEntry& entry, int flags) override;
     bool Enumerate(FileEntry& entry, FileList& list, bool recursive, uint32_t filterFlags) override;
     bool Exists(FileEntry& entry) override;
+    /// One stat of the path.
+    FileEntryKind GetEntryKind(FileEntry& entry) override;
 
     LabelledString GetApplicationPath() override;
     LabelledString GetApplicationFolder() override;

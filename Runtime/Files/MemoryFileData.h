@@ -119,6 +119,8 @@ public:
     void SetWriterBlocking(bool blocking);
     /// Recycles the whole blocks that end before `position` and wakes a waiting writer.
     void DiscardBefore(uint64_t position);
+    /// The writer is waiting for the reader (diagnostics: a full buffer must stop its writer).
+    bool IsWriterWaiting();
 
 private:
     /// The room at stream position `position` (appending a block when needed); null when there is none.
@@ -132,5 +134,6 @@ private:
     Mutex m_Mutex;
     bool m_Closed = false;
     bool m_NoWait = true;
+    bool m_WriterWaiting = false;
     Semaphore m_WriterSemaphore;
 };

@@ -277,6 +277,16 @@ bool MemoryFileSystem::Exists(FileEntry& entry)
     return FindNode(key) != nullptr;
 }
 
+FileEntryKind MemoryFileSystem::GetEntryKind(FileEntry& entry)
+{
+    const LabelledString key = KeyOf(entry.GetPath());
+    AutoLock lock(m_Mutex);
+    const MemoryFileNode* node = FindNode(key);
+    if (node == nullptr)
+        return kFileEntryMissing;
+    return node->data == nullptr ? kFileEntryDirectory : kFileEntryFile;
+}
+
 bool MemoryFileSystem::Lock(FileEntry&, int)
 {
     AutoLock lock(m_Mutex);
@@ -377,6 +387,7 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, FileList& list, bool recursiv
     const bool absolute = IsAbsolutePath(entry.GetPath());
     AutoLock lock(m_Mutex);
     NodeMap::iterator it;
+    bool listed = true;
     if (directory.empty())
     {
         it = m_Nodes.begin();
@@ -398,13 +409,16 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, FileList& list, bool recursiv
         const size_t restStart = directory.empty() ? 0 : directory.size() + 1;
         if (!recursive && key.find('/', restStart) != LabelledString::npos)
             continue;
-        LabelledString path = absolute ? m_Prefix + "/" + key : key;
-        if (path.size() > kMaxFilePathLength)
-            path.resize(kMaxFilePathLength);
+        const LabelledString path = absolute ? m_Prefix + "/" + key : key;
+        // A path too long for an entry is left out with a logged error (a cut one would name another file),
+        // and the listing reports the failure.
         if (!AppendFileListEntry(list, path.c_str(), it->second->data == nullptr, it->second->time))
+        {
+            listed = false;
             continue;
+        }
         if (IsFileListEntryFiltered(list.back(), filterFlags))
             list.pop_back();
     }
-    return true;
+    return listed;
 }

@@ -93,10 +93,13 @@ public:
     bool Move(FileEntry& source, FileEntry& destination) override;
     FileIdentity GetIdentity(FileEntry&) override { return FileIdentity(); }
     bool CanAccess(FileEntry&, int) override { return false; }
-    /// Lists the nodes below the entry's directory key (absolute paths when the entry's path is).
+    /// Lists the nodes below the entry's directory key (absolute paths when the entry's path is); false when
+    /// the key is not a node or a node's path was too long to list (that node is left out).
     bool Enumerate(FileEntry& entry, FileList& list, bool recursive, uint32_t filterFlags) override;
     bool Unlock(FileEntry& entry) override;
     bool Exists(FileEntry& entry) override;
+    /// One lookup under the mutex.
+    FileEntryKind GetEntryKind(FileEntry& entry) override;
 
 private:
     using NodeMap = std::map<LabelledString, MemoryFileNode*, std::less<>,

@@ -44,9 +44,11 @@ uint8_t* RingBufferMemoryFileData::GetWriteWindow(uint64_t position, uint64_t& w
     m_Mutex.Lock();
     while (!m_NoWait && m_Available > kMaxHeldBlocks * m_BlockSize)
     {
+        m_WriterWaiting = true;
         m_Mutex.Unlock();
         m_WriterSemaphore.WaitForSignal();
         m_Mutex.Lock();
+        m_WriterWaiting = false;
     }
     uint8_t* window = nullptr;
     // Only the end of the stream can be written: anything else would corrupt the held count.
@@ -156,6 +158,12 @@ void RingBufferMemoryFileData::DiscardBefore(uint64_t position)
     }
     if (wake)
         m_WriterSemaphore.Signal();
+}
+
+bool RingBufferMemoryFileData::IsWriterWaiting()
+{
+    AutoLock lock(m_Mutex);
+    return m_WriterWaiting;
 }
 
 void RingBufferMemoryFileData::SetWriterBlocking(bool blocking)

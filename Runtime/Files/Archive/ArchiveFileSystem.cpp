@@ -93,12 +93,25 @@ bool ArchiveFileSystem::HasStorages()
     return !m_Storages.empty();
 }
 
+const char* ArchiveFileSystem::SkipMountPoint(const char* path) const
+{
+    if (path == nullptr || m_MountPoint.empty() ||
+        std::strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) != 0)
+        return nullptr;
+    const char* rest = path + m_MountPoint.size();
+    // "/data" is not a prefix of "/dataFoo"; a mount point such as "archive:" ends its own component.
+    const char last = m_MountPoint.back();
+    if (*rest == '\0' || *rest == '/' || last == '/' || last == ':')
+        return rest;
+    return nullptr;
+}
+
 LabelledString ArchiveFileSystem::GetRelativeKey(const char* path) const
 {
     if (path == nullptr)
         return LabelledString();
-    if (!m_MountPoint.empty() && std::strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0)
-        path += m_MountPoint.size();
+    if (const char* rest = SkipMountPoint(path))
+        path = rest;
     if (path[0] == '/')
         ++path;
     return LabelledString(path);
@@ -199,8 +212,7 @@ LabelledString ArchiveFileSystem::ToAbsolutePath(const char* path)
 
 bool ArchiveFileSystem::IsAbsolutePath(const char* path)
 {
-    return path != nullptr && !m_MountPoint.empty() &&
-           std::strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0;
+    return SkipMountPoint(path) != nullptr;
 }
 
 bool ArchiveFileSystem::GetParentPath(const char* path, LabelledString& parent)
@@ -223,6 +235,15 @@ bool ArchiveFileSystem::Exists(FileEntry& entry)
     return FindNode(entry.GetPath()) != nullptr;
 }
 
+FileEntryKind ArchiveFileSystem::GetEntryKind(FileEntry& entry)
+{
+    AutoLock lock(m_Mutex);
+    const NodeRef* ref = FindNode(entry.GetPath());
+    if (ref == nullptr)
+        return kFileEntryMissing;
+    return (ref->node->flags & 1) != 0 ? kFileEntryDirectory : kFileEntryFile;
+}
+
 bool ArchiveFileSystem::Enumerate(FileEntry& entry, FileList& list, bool recursive, uint32_t filterFlags)
 {
     LabelledString key = GetRelativeKey(entry.GetPath());
@@ -233,6 +254,7 @@ bool ArchiveFileSystem::Enumerate(FileEntry& entry, FileList& list, bool recursi
     AutoLock lock(m_Mutex);
     NodeMap::iterator it = m_Nodes.begin();
     LabelledString directory;
+    bool listed = true;
     if (!key.empty())
     {
         if (m_Nodes.find(key) == m_Nodes.end())
@@ -248,13 +270,16 @@ bool ArchiveFileSystem::Enumerate(FileEntry& entry, FileList& list, bool recursi
             break;
         if (!recursive && nodeKey.find('/', directory.size()) != LabelledString::npos)
             continue;
-        LabelledString path = absolute ? m_MountPoint + "/" + nodeKey : nodeKey;
-        if (path.size() > kMaxFilePathLength)
-            path.resize(kMaxFilePathLength);
+        const LabelledString path = absolute ? m_MountPoint + "/" + nodeKey : nodeKey;
+        // A path too long for an entry is left out with a logged error (a cut one would name another file),
+        // and the listing reports the failure.
         if (!AppendFileListEntry(list, path.c_str(), (it->second.node->flags & 1) != 0))
+        {
+            listed = false;
             continue;
+        }
         if (IsFileListEntryFiltered(list.back(), filterFlags))
             list.pop_back();
     }
-    return true;
+    return listed;
 }

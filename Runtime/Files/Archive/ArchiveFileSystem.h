@@ -52,11 +52,12 @@ public:
     /// The open file's size, else the node's; 0 when absent.
     uint64_t Size(FileEntry& entry) override;
 
-    /// The path begins with the mount point.
+    /// The path begins with the mount point, which ends a path component there (IsAbsolutePath).
     bool HandlesPath(const char* path) override;
     /// The mount point joined with the path by one '/'.
     LabelledString ToAbsolutePath(const char* path) override;
-    /// The path begins with the mount point.
+    /// The path begins with the mount point and the mount point ends a component there: the path ends, a
+    /// '/' follows, or the mount point itself ends with ':' ("archive:").
     bool IsAbsolutePath(const char* path) override;
     const char* GetName() override { return "Archive"; }
     /// `parent` becomes the path's parent; the result is whether that parent is a node.
@@ -79,12 +80,16 @@ public:
     bool Copy(FileEntry&, FileEntry&) override { return false; }
     FileIdentity GetIdentity(FileEntry&) override { return FileIdentity(); }
     bool CanAccess(FileEntry&, int) override { return false; }
-    /// Lists the nodes below the entry's key (all levels when `recursive`); false when the key is not a node.
+    /// Lists the nodes below the entry's key (all levels when `recursive`); false when the key is not a node
+    /// or a node's path was too long to list (that node is left out).
     bool Enumerate(FileEntry& entry, FileList& list, bool recursive, uint32_t filterFlags) override;
     bool Unlock(FileEntry&) override { return false; }
     bool Exists(FileEntry& entry) override;
+    /// One lookup under the mutex.
+    FileEntryKind GetEntryKind(FileEntry& entry) override;
 
-    /// The path with the mount point (when it begins with it) and then one leading '/' removed.
+    /// The path with the mount point (when it begins with it, see IsAbsolutePath) and then one leading '/'
+    /// removed.
     LabelledString GetRelativeKey(const char* path) const;
 
 private:
@@ -97,6 +102,9 @@ private:
                              stl_allocator<std::pair<const LabelledString, NodeRef>, kMemFile>>;
 
     const NodeRef* FindNode(const char* path);
+    /// The rest of `path` after the mount point when the path begins with it at a component boundary; null
+    /// otherwise.
+    const char* SkipMountPoint(const char* path) const;
 
     LabelledString m_MountPoint;
     dynamic_array<ArchiveStorageReader*> m_Storages{kMemDynamicArray};

@@ -33,9 +33,18 @@ bool ArchiveStorageReader::ReadBlock(size_t block, uint64_t offset, uint64_t len
         return RawRead(m_StoredOffsets[block] + offset, length, out, copied);
 
     const bool streamed = IsStreamedCompressed(block);
-    CacheEntry* entry = FindCachedWindow(block, offset);
-    if (entry == nullptr)
-        entry = LoadBlock(block);
+    CacheEntry* entry = nullptr;
+    for (;;)
+    {
+        entry = FindCachedWindow(block, offset);
+        bool cacheFull = false;
+        if (entry == nullptr)
+            entry = LoadBlock(block, cacheFull);
+        if (entry != nullptr || !cacheFull)
+            break;
+        // Every entry is being read by another thread, and each of those holds only that one: wait for it.
+        Thread::Sleep(0.001);
+    }
     if (entry == nullptr)
         return false;
     while (copied < length)
@@ -104,8 +113,9 @@ ArchiveStorageReader::CacheEntry* ArchiveStorageReader::FindCachedWindow(size_t 
     return nullptr;
 }
 
-ArchiveStorageReader::CacheEntry* ArchiveStorageReader::LoadBlock(size_t block)
+ArchiveStorageReader::CacheEntry* ArchiveStorageReader::LoadBlock(size_t block, bool& cacheFull)
 {
+    cacheFull = false;
     const bool streamed = IsStreamedCompressed(block);
     const int codec = m_Blocks[block].flags & kArchiveBlockCodecMask;
     IDecompressor* decompressor = GetDecompressor(codec);
@@ -128,6 +138,11 @@ ArchiveStorageReader::CacheEntry* ArchiveStorageReader::LoadBlock(size_t block)
             }
             else
                 entry->busy.store(0);
+        }
+        if (chosen == nullptr && m_Cache.size() >= kMaxCacheEntries)
+        {
+            cacheFull = true;
+            return nullptr;
         }
         if (chosen == nullptr)
         {
@@ -294,6 +309,12 @@ void ArchiveStorageReader::ReleaseEntry(CacheEntry& entry, bool streamed)
     entry.users.fetch_sub(1);
     if (streamed)
         entry.busy.store(0);
+}
+
+size_t ArchiveStorageReader::GetCacheEntryCount()
+{
+    AutoLock lock(m_CacheMutex);
+    return m_Cache.size();
 }
 
 void ArchiveStorageReader::FreeCache()

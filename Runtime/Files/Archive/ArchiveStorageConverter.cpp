@@ -132,7 +132,11 @@ void ArchiveStorageConverter::WorkerLoop()
         // Whether more data is needed or all received data is handled, the next step waits for the next
         // piece (or the stop request) instead of spinning.
         if (!m_Stop.load(std::memory_order_acquire))
+        {
+            m_WorkerWaiting.store(true, std::memory_order_release);
             m_Semaphore.WaitForSignal();
+            m_WorkerWaiting.store(false, std::memory_order_release);
+        }
     }
 }
 
@@ -146,7 +150,7 @@ void ArchiveStorageConverter::Fail()
 int ArchiveStorageConverter::ProcessStep()
 {
     AutoLock lock(m_StepMutex);
-    m_StepCount.fetch_add(1, std::memory_order_relaxed);
+    m_StepCount.fetch_add(1, std::memory_order_acq_rel);
     if (HasFailed())
         return -1;
     const uint64_t received = m_ReceivedBytes.load(std::memory_order_acquire);

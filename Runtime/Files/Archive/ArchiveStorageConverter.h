@@ -58,7 +58,10 @@ public:
     /// Whether the archive's tables have been parsed.
     bool IsHeaderRead() const { return m_HeaderRead.load(std::memory_order_acquire); }
     /// Processing steps run so far (diagnostics: an idle worker must not keep stepping).
-    uint64_t GetStepCount() const { return m_StepCount.load(std::memory_order_relaxed); }
+    uint64_t GetStepCount() const { return m_StepCount.load(std::memory_order_acquire); }
+    /// The worker has finished its step and waits for the next piece (diagnostics). Read after GetStepCount,
+    /// it tells that the worker waits after the step counted.
+    bool IsWorkerWaiting() const { return m_WorkerWaiting.load(std::memory_order_acquire); }
 
 private:
     /// 0 all done, 1 more data needed, -1 failure.
@@ -96,6 +99,7 @@ private:
     bool m_WorkerStarted = false;
     bool m_FileBegun = false;
     std::atomic<uint64_t> m_StepCount{0};
+    std::atomic<bool> m_WorkerWaiting{false};
 
     // Layout of the received archive, from its header.
     ArchiveStorageHeader m_Header;

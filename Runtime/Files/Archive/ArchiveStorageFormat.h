@@ -35,6 +35,11 @@ enum ArchiveBlockFlags : uint16_t
     kArchiveBlockStreamed = 0x40,
 };
 
+/// Largest block decoded in one piece (a compressed block that is not streamed): the reader refuses larger
+/// ones, and those with more than twice as many stored bytes, and the writer makes no larger chunks.
+/// Streamed blocks decode in small windows and may be as large as the format allows.
+inline constexpr uint32_t kMaxArchiveDecodedBlockSize = 16u << 20;
+
 /// Longest path accepted in a directory record.
 inline constexpr size_t kMaxArchivePathLength = 1039;
 

@@ -16,15 +16,39 @@ constexpr size_t kMaxSignatureLength = 16;
 /// Blocks info that inflates beyond this many times its stored size (plus a slack) is refused as damaged.
 constexpr uint64_t kMaxBlocksInfoRatio = 1024;
 constexpr uint64_t kBlocksInfoSlack = 1u << 20;
+/// Most bytes a block decodes to per stored byte: LZ4 cannot expand more than about 255 times, and LZMA
+/// spends at least about 0.3 bits on a 273-byte match, so no stream decodes to more than about 7100.
 constexpr uint64_t kMaxLz4Ratio = 255;
+constexpr uint64_t kMaxLzmaRatio = 8192;
+/// Allowance on top of the ratios for very small blocks.
+constexpr uint64_t kRatioSlack = 64;
 /// Most stored bytes read at once for a run of whole blocks.
 constexpr uint64_t kMaxDirectRun = 4u << 20;
-constexpr uint64_t kLz4RatioSlack = 64;
 
 bool IsKnownSignature(const LabelledString& s)
 {
     return s == kArchiveSignatureFS || s == kArchiveSignatureWeb || s == kArchiveSignatureRaw ||
            s == kArchiveSignatureArchive;
+}
+
+/// The block's sizes are ones its codec can produce and a reader can hold.
+bool HasPlausibleSizes(const ArchiveStorageBlock& block)
+{
+    const int codec = block.flags & kArchiveBlockCodecMask;
+    const uint64_t size = block.uncompressedSize, stored = block.compressedSize;
+    if (codec > kCompressionLz4HC)
+        return false;
+    // An uncompressed block is read in place, so its sizes must agree.
+    if (codec == 0)
+        return stored == size;
+    // No codec expands a block beyond its ratio, so a larger claim is damage, not data.
+    const bool lz4 = codec == kCompressionLz4 || codec == kCompressionLz4HC;
+    const uint64_t most = lz4 ? stored * kMaxLz4Ratio + kRatioSlack : stored * kMaxLzmaRatio + kRatioSlack;
+    if (size > most)
+        return false;
+    // A block that is not streamed is decoded whole into memory.
+    const bool whole = (block.flags & kArchiveBlockStreamed) == 0;
+    return !whole || (size <= kMaxArchiveDecodedBlockSize && stored <= 2 * uint64_t(kMaxArchiveDecodedBlockSize));
 }
 
 /// Result of a failed table read: 1 when the file could not be read, -1 when its contents are wrong.
@@ -352,15 +376,7 @@ bool ArchiveStorageReader::BuildOffsets(uint64_t fileSize)
     m_StoredOffsets.push_back(0);
     for (const ArchiveStorageBlock& block : m_Blocks)
     {
-        const int codec = block.flags & kArchiveBlockCodecMask;
-        if (codec > kCompressionLz4HC)
-            return false;
-        // An uncompressed block is read in place, so its sizes must agree.
-        if (codec == 0 && block.compressedSize != block.uncompressedSize)
-            return false;
-        // LZ4 cannot expand a block more than about 255 times, so a larger claim is damage, not data.
-        if ((codec == kCompressionLz4 || codec == kCompressionLz4HC) &&
-            block.uncompressedSize > uint64_t(block.compressedSize) * kMaxLz4Ratio + kLz4RatioSlack)
+        if (!HasPlausibleSizes(block))
             return false;
         uncompressed += block.uncompressedSize;
         stored += block.compressedSize;

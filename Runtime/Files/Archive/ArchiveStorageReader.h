@@ -20,6 +20,10 @@ class IDecompressor;
 class ArchiveStorageReader : public ThreadSharedObject
 {
 public:
+    /// Most block-cache entries (blocks or streamed windows being read at once); a reader that finds all of
+    /// them in use waits for one.
+    static constexpr size_t kMaxCacheEntries = 8;
+
     ArchiveStorageReader();
     ~ArchiveStorageReader() override;
 
@@ -45,6 +49,8 @@ public:
     uint64_t GetUncompressedSize() const { return m_UncompressedOffsets.empty() ? 0 : m_UncompressedOffsets.back(); }
     /// Some block has a codec and is streamed.
     bool HasStreamedCompressedBlocks() const;
+    /// Entries of the block cache (at most kMaxCacheEntries).
+    size_t GetCacheEntryCount();
 
     /// Text put before every node path when the archive is mounted.
     const LabelledString& GetPrefix() const { return m_Prefix; }
@@ -66,7 +72,8 @@ private:
     bool RawRead(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead);
     bool ReadBlock(size_t block, uint64_t offset, uint64_t length, uint8_t* out, uint64_t& copied);
     CacheEntry* FindCachedWindow(size_t block, uint64_t offset);
-    CacheEntry* LoadBlock(size_t block);
+    /// Null on failure, and with `cacheFull` set when every entry was in use and none could be added.
+    CacheEntry* LoadBlock(size_t block, bool& cacheFull);
     bool DecompressWhole(CacheEntry& entry, size_t block);
     /// A compressed, non-streamed block whose stored bytes differ from its data.
     bool IsDirectBlock(size_t block) const;

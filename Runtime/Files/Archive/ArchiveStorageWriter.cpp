@@ -116,7 +116,8 @@ bool ArchiveStorageWriter::BeginBlock(bool streamed, int codec, int level, int64
         return false;
     m_BlockOpen = false;
     codec &= int(kArchiveBlockCodecMask);
-    if (!streamed && chunkSize <= 0)
+    // Readers decode a chunk whole, so it may not be larger than they accept.
+    if (!streamed && (chunkSize <= 0 || chunkSize > int64_t(kMaxArchiveDecodedBlockSize)))
     {
         ErrorString(FormatString("Invalid chunk size for the archive '%s'!", m_Path.c_str()));
         return false;

@@ -32,7 +32,8 @@ public:
     /// archive is laid out header, blocks info, data; otherwise header, data, blocks info (flag 0x80).
     /// `webForm` writes the "QuarnWeb" signature form.
     bool Open(const char* path, bool blocksInfoFirst, bool webForm);
-    /// Closes the open block and opens a chunked one: data is cut into `chunkSize` pieces.
+    /// Closes the open block and opens a chunked one: data is cut into `chunkSize` pieces (1 to
+    /// kMaxArchiveDecodedBlockSize bytes).
     bool BeginChunkedBlock(int codec, int level, uint32_t chunkSize);
     /// Closes the open block and opens one compressed as a single stream.
     bool BeginStreamedBlock(int codec, int level);

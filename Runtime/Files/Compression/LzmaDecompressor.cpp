@@ -41,7 +41,8 @@ struct LzmaStreamContext
 };
 
 /// Sets up a raw decoder from the 5 property bytes. `dictionaryLimit` (when non-zero) bounds the dictionary:
-/// a decode that never produces more than that many bytes never looks further back.
+/// a decode that never produces more than that many bytes never looks further back. The stated maximum
+/// bounds it in every case.
 bool InitDecoder(lzma_stream& stream, const uint8_t* properties, size_t dictionaryLimit)
 {
     stream = LZMA_STREAM_INIT;
@@ -50,8 +51,11 @@ bool InitDecoder(lzma_stream& stream, const uint8_t* properties, size_t dictiona
     if (lzma_properties_decode(&filters[0], &kLzmaAllocator, properties, kPropertyBytes) != LZMA_OK)
         return false;
     auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
-    if (dictionaryLimit != 0 && options->dict_size > dictionaryLimit)
-        options->dict_size = static_cast<uint32_t>(std::max<size_t>(dictionaryLimit, LZMA_DICT_SIZE_MIN));
+    size_t limit = LzmaDecompressor::kMaxDictionarySize;
+    if (dictionaryLimit != 0)
+        limit = std::min(limit, dictionaryLimit);
+    if (options->dict_size > limit)
+        options->dict_size = static_cast<uint32_t>(std::max<size_t>(limit, LZMA_DICT_SIZE_MIN));
     lzma_ret result = lzma_raw_decoder(&stream, filters);
     LzmaFree(nullptr, filters[0].options);
     if (result != LZMA_OK)

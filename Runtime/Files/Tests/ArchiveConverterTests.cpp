@@ -185,28 +185,37 @@ TEST_F(ArchiveConverterTest, IdleWorkerWaitsForDataInsteadOfSpinning)
     RecordingListener listener;
     listener.destination = folder / "idle";
     ArchiveStorageConverter converter(&listener, true);
-    // Waits until `done` holds, then checks that no step runs while no data arrives.
-    auto expectIdle = [&](auto done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(done());
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const uint64_t steps = converter.GetStepCount();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_EQ(converter.GetStepCount(), steps);
+    // The worker runs one step as it starts and one for every piece fed. Once it has run them all it must
+    // wait for the next piece: waits (a minute at most) until it does. A spinning worker never waits, or
+    // steps past the count.
+    auto expectIdleAfter = [&](size_t pieces) {
+        const uint64_t expected = pieces + 1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool idle = false;
+        while (!idle && std::chrono::steady_clock::now() < deadline)
+        {
+            const uint64_t steps = converter.GetStepCount();
+            ASSERT_LE(steps, expected);
+            // Read after the count, the waiting flag belongs to the wait after the last step counted.
+            idle = steps == expected && converter.IsWorkerWaiting();
+            if (!idle)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(idle) << converter.GetStepCount() << " steps of " << expected;
+        EXPECT_EQ(converter.GetStepCount(), expected);
     };
+    auto piecesOf = [](size_t from, size_t to, size_t piece) { return (to - from + piece - 1) / piece; };
 
     // Half the archive: the worker converts what it can and then needs more data.
     const size_t half = source.size() / 2;
     ASSERT_TRUE(FeedAll(converter, listener, std::vector<uint8_t>(source.begin(), source.begin() + half), 500));
-    expectIdle([&] { return converter.GetProgress() > 0.0f; });
-    EXPECT_LE(converter.GetStepCount(), half / 500 + 2); // at most one step per fed piece
+    expectIdleAfter(piecesOf(0, half, 500));
+    EXPECT_GT(converter.GetProgress(), 0.0f);
 
     // The whole archive: everything is converted and nothing is left to do until Finish.
     ASSERT_TRUE(FeedAll(converter, listener, source, 500, half));
-    expectIdle([&] { return converter.GetProgress() >= 1.0f; });
-    EXPECT_LE(converter.GetStepCount(), source.size() / 500 + 3);
+    expectIdleAfter(piecesOf(0, half, 500) + piecesOf(half, source.size(), 500));
+    EXPECT_GE(converter.GetProgress(), 1.0f);
 
     uint32_t crc = 0;
     ASSERT_TRUE(converter.Finish(crc));

@@ -75,6 +75,68 @@ TEST_F(ArchiveFileSystemTest, MountPointAndOneSlashAreRemovedFromKeys)
     EXPECT_EQ(fs.ToAbsolutePath("a/b"), "archive:/a/b");
 }
 
+// A mount point is a whole path component: "/x/Data" does not claim "/x/DataFoo/a", neither as a handler of
+// its own nor as the data archive behind the local disk.
+TEST_F(ArchiveFileSystemTest, MountPointMatchesOnlyAtAPathComponentBoundary)
+{
+    struct Case
+    {
+        const char* path;
+        bool claimed;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"/x/Data", true, ""},
+        {"/x/Data/", true, ""},
+        {"/x/Data/a", true, "a"},
+        {"/x/Data//a", true, "/a"},
+        {"/x/DataFoo/a", false, "x/DataFoo/a"},
+        {"/x/Data.meta", false, "x/Data.meta"},
+        {"/x/Dat", false, "x/Dat"},
+    };
+    ArchiveFileSystem fs("/x/Data/");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fs.HandlesPath(c.path), c.claimed);
+        EXPECT_EQ(fs.IsAbsolutePath(c.path), c.claimed);
+        EXPECT_EQ(fs.GetRelativeKey(c.path), c.key);
+    }
+
+    // The data archive of folder "<tmp>/Data" holds "Foo/a"; "<tmp>/DataFoo/a" is another folder's file.
+    const std::string data = folder / "Data";
+    const std::string archive = Archive("data.quarn3d", {{"a", "inside"}, {"Foo/a", "wrong folder"}});
+    FileSystem& files = GetFileSystem();
+    files.MountDataArchive(data.c_str(), archive.c_str());
+    ASSERT_NE(files.GetDefaultHandler(), files.GetLocalHandler());
+    FileAccessor inside;
+    EXPECT_TRUE(inside.Open((data + "/a").c_str(), kFileOpenRead));
+    FileAccessor outside;
+    EXPECT_FALSE(outside.Open((data + "Foo/a").c_str(), kFileOpenRead));
+    EXPECT_FALSE(FileEntry((data + "Foo/a").c_str()).Exists());
+}
+
+// A listed path longer than an entry holds is left out with an error and the listing fails; cutting it
+// would list a file that does not exist.
+TEST_F(ArchiveFileSystemTest, ListingRefusesPathsTooLongForAnEntry)
+{
+    const std::string longName(kMaxFilePathLength - 4, 'n');
+    const std::string path = Archive("long", {{"short", "s"}, {longName, "l"}});
+    ArchiveFileSystem fs("/data");
+    ASSERT_TRUE(fs.MountArchive(path.c_str(), ""));
+
+    // Absolute results carry "/data/" before the key (one character too many); relative ones fit.
+    FileList list;
+    FileEntry absolute("/data");
+    EXPECT_FALSE(fs.Enumerate(absolute, list, false, 0));
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{"/data/short"}));
+
+    list.clear();
+    FileEntry relative("");
+    EXPECT_TRUE(fs.Enumerate(relative, list, false, 0));
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{longName, "short"}));
+}
+
 TEST_F(ArchiveFileSystemTest, OpenedNodeReadsSeeksAndClipsAtItsEnd)
 {
     const std::string hundred = PatternData(100, 1);
@@ -196,6 +258,10 @@ TEST_F(ArchiveFileSystemTest, ListingFollowsDirectoryKeys)
     EXPECT_FALSE(fs.GetParentPath("/data/top", parent));
     FileEntry sub("/data/a/sub");
     EXPECT_TRUE(fs.IsDirectory(sub));
+    EXPECT_EQ(fs.GetEntryKind(sub), kFileEntryDirectory);
+    FileEntry top("/data/top");
+    EXPECT_EQ(fs.GetEntryKind(top), kFileEntryFile);
+    EXPECT_EQ(fs.GetEntryKind(notNode), kFileEntryMissing);
 }
 
 TEST_F(ArchiveFileSystemTest, DataArchiveIsTriedBeforeTheLocalDisk)
@@ -217,7 +283,10 @@ TEST_F(ArchiveFileSystemTest, DataArchiveIsTriedBeforeTheLocalDisk)
         uint64_t read = 0;
         ASSERT_TRUE(accessor.Read(out.size(), out.data(), read));
         EXPECT_EQ(out.substr(0, read), contents);
+        EXPECT_EQ(FileEntry((folder / name).c_str()).GetKind(), kFileEntryFile);
     }
+    EXPECT_EQ(FileEntry(folder.Path().c_str()).GetKind(), kFileEntryDirectory); // from the local disk
+    EXPECT_EQ(FileEntry((folder / "neither").c_str()).GetKind(), kFileEntryMissing);
 
     SetConsolePrintHook(CaptureConsole);
     g_Console.clear();

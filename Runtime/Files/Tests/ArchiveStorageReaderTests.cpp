@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/ArchiveTestWriter.h"
+#include "Runtime/Files/Tests/FakeFileHandler.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
 
 namespace
@@ -220,6 +224,23 @@ TEST_F(ArchiveReaderTest, DamagedTablesAreRefusedWithTheHeaderMessage)
              PutU32At(b, 46 + 16 + 4 + 4, 10);
              PutU32At(b, 46 + 16 + 4 + 8, uint32_t(kCompressionLz4) << 16);
          }},
+        // 3.8 GiB said to come from the 8000 stored bytes: a read of one byte would reserve all of it.
+        {"lzma block claiming an impossible ratio",
+         [](std::vector<uint8_t>& b) {
+             PutU32At(b, 46 + 16 + 4, 0xF3333333);
+             PutU32At(b, 46 + 16 + 4 + 8, uint32_t(kCompressionLzma) << 16);
+         }},
+        {"streamed lzma block claiming an impossible ratio",
+         [](std::vector<uint8_t>& b) {
+             PutU32At(b, 46 + 16 + 4, 0xF3333333);
+             PutU32At(b, 46 + 16 + 4 + 8, (uint32_t(kCompressionLzma) | kArchiveBlockStreamed) << 16);
+         }},
+        // A ratio LZMA allows, but more than a block decoded whole may hold.
+        {"whole lzma block above the decoded-block limit",
+         [](std::vector<uint8_t>& b) {
+             PutU32At(b, 46 + 16 + 4, kMaxArchiveDecodedBlockSize + 1);
+             PutU32At(b, 46 + 16 + 4 + 8, uint32_t(kCompressionLzma) << 16);
+         }},
         {"header cut short", [](std::vector<uint8_t>& b) { b.erase(b.begin() + 20, b.end()); }},
     };
     for (const Damage& damage : damages)
@@ -237,6 +258,108 @@ TEST_F(ArchiveReaderTest, DamagedTablesAreRefusedWithTheHeaderMessage)
         EXPECT_FALSE(reader->Read(0, 1, &c, read));
         reader->Release(kMemFile);
     }
+}
+
+// The limit on blocks decoded whole leaves streamed blocks alone: they decode in small windows, so a claim
+// the codec's ratio allows opens however large it is.
+TEST_F(ArchiveReaderTest, StreamedBlockAboveTheDecodedBlockLimitOpens)
+{
+    const std::vector<uint8_t> good = BuildTestArchive({{"a", PatternData(8000, 4)}}, ArchiveTestLayout());
+    std::vector<uint8_t> bytes = good;
+    PutU32At(bytes, 46 + 16 + 4, 2 * kMaxArchiveDecodedBlockSize);
+    PutU32At(bytes, 46 + 16 + 4 + 8, (uint32_t(kCompressionLzma) | kArchiveBlockStreamed) << 16);
+    ArchiveStorageReader* reader = OpenReader(bytes);
+    EXPECT_EQ(reader->GetUncompressedSize(), 2 * uint64_t(kMaxArchiveDecodedBlockSize));
+    reader->CloseFile();
+    reader->Release(kMemFile);
+}
+
+namespace
+{
+/// A scripted handler under "gate:" whose reads wait while the gate is shut, counting the readers waiting.
+class GatedFileHandler : public FakeFileHandler
+{
+public:
+    GatedFileHandler() : FakeFileHandler("gate:") {}
+    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            ++m_Waiting;
+            m_Changed.notify_all();
+            m_Changed.wait(lock, [this] { return m_Open; });
+            --m_Waiting;
+        }
+        return FakeFileHandler::ReadAt(entry, position, size, buffer, bytesRead);
+    }
+    void SetOpen(bool open)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = open;
+        m_Changed.notify_all();
+    }
+    /// Waits (a minute at most) until a reader waits at the shut gate.
+    bool WaitForAReader()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_Waiting > 0; });
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open = true;
+    int m_Waiting = 0;
+};
+} // namespace
+
+// Every thread reading a block of its own holds a cache entry while it decodes: with twice as many readers
+// as the cache allows, the cache stops at its limit and the other readers wait for entries instead of each
+// adding its own.
+TEST_F(ArchiveReaderTest, BlockCacheStaysWithinItsLimitWhileMoreThreadsRead)
+{
+    constexpr size_t kThreads = 2 * ArchiveStorageReader::kMaxCacheEntries;
+    constexpr size_t kBlockSize = 4096;
+    const std::vector<ArchiveTestFile> files = {{"a", PatternData(kThreads * kBlockSize, 6)}};
+    const std::vector<uint8_t> bytes =
+        BuildTestArchive(files, {kCompressionLzma, false, kBlockSize, kCompressionNone, false, false});
+    GatedFileHandler gate;
+    gate.files["gate:/archive"] = std::string(bytes.begin(), bytes.end());
+    GetFileSystem().MountHandler(&gate);
+    ArchiveStorageReader* reader = QUARN_NEW(ArchiveStorageReader, kMemFile)();
+    ASSERT_EQ(reader->Open("gate:/archive"), 0);
+    ASSERT_EQ(reader->GetBlocks().size(), kThreads);
+
+    // The first reader to reach the file waits at the gate and holds the file; the others hold their
+    // entries waiting for the file, or wait for an entry.
+    gate.SetOpen(false);
+    std::vector<char> read(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            uint64_t got = 0;
+            if (!reader->Read(t * kBlockSize + 1, 1, &read[t], got) || got != 1)
+                read[t] = 0;
+        });
+    }
+    const bool waiting = gate.WaitForAReader();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waiting && reader->GetCacheEntryCount() < ArchiveStorageReader::kMaxCacheEntries &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    gate.SetOpen(true);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(reader->GetCacheEntryCount(), ArchiveStorageReader::kMaxCacheEntries);
+    for (size_t t = 0; t < kThreads; ++t)
+        EXPECT_EQ(read[t], files[0].data[t * kBlockSize + 1]) << "block " << t;
+
+    reader->CloseFile();
+    EXPECT_EQ(reader->GetCacheEntryCount(), 0u);
+    reader->Release(kMemFile);
+    GetFileSystem().UnmountHandler(&gate);
 }
 
 TEST_F(ArchiveReaderTest, MissingFileIsAReadFailure)

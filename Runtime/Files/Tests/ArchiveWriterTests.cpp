@@ -265,10 +265,13 @@ TEST_F(ArchiveWriterTest, MisuseAndUnwritablePathsFailWithTheirMessages)
         EXPECT_NE(ConsoleCapture::Text().find("BeginBlock must be called before adding any data to the archive '" +
                                               path + "'!"),
                   std::string::npos);
-        // LZ4 has no stream mode, LZMA no compressor, and a chunked block needs a chunk size.
+        // LZ4 has no stream mode, LZMA no compressor, and a chunked block needs a chunk size that readers
+        // accept.
         EXPECT_FALSE(writer.BeginStreamedBlock(kCompressionLz4, 1));
         EXPECT_FALSE(writer.BeginChunkedBlock(kCompressionLzma, 1, 1024));
         EXPECT_FALSE(writer.BeginChunkedBlock(kCompressionLz4, 1, 0));
+        EXPECT_FALSE(writer.BeginChunkedBlock(kCompressionLz4, 1, kMaxArchiveDecodedBlockSize + 1));
+        EXPECT_TRUE(writer.BeginChunkedBlock(kCompressionNone, 1, kMaxArchiveDecodedBlockSize));
         EXPECT_TRUE(writer.BeginChunkedBlock(kCompressionLz4, 1, 1024));
         EXPECT_TRUE(writer.AddData("abc", 3));
         uint32_t crc = 0;

@@ -230,6 +230,57 @@ TEST_F(FileAccessTest, CreateDirectoryAtPathPrintsOnlyRealFailures)
     EXPECT_EQ(g_Console, "CreateDirectory '" + Path("no/such") + "' failed: \n");
 }
 
+namespace
+{
+/// A handler on which another thread creates the queried directory right after every query of its state.
+class AppearingDirectoryHandler : public FakeFileHandler
+{
+public:
+    AppearingDirectoryHandler() : FakeFileHandler("race:") {}
+    bool IsDirectory(FileEntry& entry) override { return Appear(entry, FakeFileHandler::IsDirectory(entry)); }
+    bool Exists(FileEntry& entry) override { return Appear(entry, FakeFileHandler::Exists(entry)); }
+
+private:
+    bool Appear(FileEntry& entry, bool answer)
+    {
+        directories[entry.GetPath()] = true;
+        return answer;
+    }
+};
+} // namespace
+
+// "Is it a file" is one question: asked as "is it a directory" and then "does it exist", a directory
+// created between the two reads as a file.
+TEST_F(FileAccessTest, FileExistsAtPathAnswersFromOneQuery)
+{
+    AppearingDirectoryHandler race;
+    GetFileSystem().MountHandler(&race);
+    EXPECT_FALSE(FileExistsAtPath("race:/dir"));
+    EXPECT_FALSE(FileExistsAtPath("race:/dir")); // now a directory
+    EXPECT_TRUE(DirectoryExistsAtPath("race:/dir"));
+    GetFileSystem().UnmountHandler(&race);
+
+    // Every handler answers in one look: files, directories and missing paths on disk and in memory.
+    folder.WriteFile("file", "x");
+    ASSERT_TRUE(CreateDirectoryAtPath(Path("dir").c_str()));
+    FileAccessor memoryFile;
+    GetFileSystem().GetMemoryFileSystem();
+    ASSERT_TRUE(memoryFile.Open("mem:/file", kFileOpenWrite));
+    ASSERT_TRUE(memoryFile.Close());
+    ASSERT_TRUE(FileEntry("mem:/dir").CreateDirectory());
+    fake.files["fake:/file"] = "x";
+    const std::pair<std::string, FileEntryKind> cases[] = {
+        {Path("file"), kFileEntryFile},   {Path("dir"), kFileEntryDirectory}, {Path("none"), kFileEntryMissing},
+        {"mem:/file", kFileEntryFile},    {"mem:/dir", kFileEntryDirectory},  {"mem:/none", kFileEntryMissing},
+        {"fake:/file", kFileEntryFile},   {"fake:/none", kFileEntryMissing}};
+    for (const auto& [path, kind] : cases)
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(FileEntry(path.c_str()).GetKind(), kind);
+        EXPECT_EQ(FileExistsAtPath(path.c_str()), kind == kFileEntryFile);
+    }
+}
+
 TEST_F(FileAccessTest, FolderContentsAreSortedAndAFailedListingIsReported)
 {
     folder.WriteFile("b", "");

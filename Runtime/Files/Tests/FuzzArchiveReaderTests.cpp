@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Compression/CompressionFactory.h"
+#include "Runtime/Files/Compression/LzmaDecompressor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/ArchiveTestWriter.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
@@ -19,6 +22,15 @@ void ClaimHugeDictionary(std::vector<uint8_t>& bytes, size_t at)
     bytes[at + 2] = 0xFF;
     bytes[at + 3] = 0xFF;
     bytes[at + 4] = 0xFF;
+}
+
+/// `text` as an LZMA block whose property bytes claim a dictionary of nearly 4 GiB.
+std::vector<uint8_t> BlockClaimingAHugeDictionary(const std::string& text)
+{
+    std::vector<uint8_t> block = EncodeLzmaBlock(text.data(), text.size());
+    if (block.size() > 5)
+        ClaimHugeDictionary(block, 0);
+    return block;
 }
 } // namespace
 
@@ -61,10 +73,8 @@ TEST(FuzzArchiveReaderTest, StreamedLzmaBlockClaimingAHugeDictionaryReadsBack)
 TEST(FuzzArchiveReaderTest, LzmaStreamOfKnownSizeIgnoresTheStoredDictionarySize)
 {
     const std::string text = PatternData(20000, 5);
-    std::vector<uint8_t> block = EncodeLzmaBlock(text.data(), text.size());
+    const std::vector<uint8_t> block = BlockClaimingAHugeDictionary(text);
     ASSERT_GT(block.size(), 5u);
-    ClaimHugeDictionary(block, 0);
-
     IDecompressor* lzma = CreateDecompressor(kCompressionLzma, kMemFile);
     ASSERT_NE(lzma, nullptr);
     void* context = nullptr;
@@ -88,5 +98,33 @@ TEST(FuzzArchiveReaderTest, LzmaStreamOfKnownSizeIgnoresTheStoredDictionarySize)
     EXPECT_FALSE(lz4->BeginStreamOfSize(lz4Context, 10));
     lzma->EndStream(context);
     QuarnDelete(lz4, kMemFile);
+    QuarnDelete(lzma, kMemFile);
+}
+
+// A stream begun without its size took the dictionary its property bytes claim (nearly 4 GiB here); the
+// decoder now keeps every dictionary within its stated maximum, and the stream still decodes.
+TEST(FuzzArchiveReaderTest, LzmaStreamOfUnknownSizeKeepsItsDictionaryWithinTheMaximum)
+{
+    const std::string text = PatternData(30000, 7);
+    const std::vector<uint8_t> block = BlockClaimingAHugeDictionary(text);
+    ASSERT_GT(block.size(), 5u);
+    IDecompressor* lzma = CreateDecompressor(kCompressionLzma, kMemFile);
+    ASSERT_NE(lzma, nullptr);
+    const BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemFile);
+    ASSERT_NE(allocator, nullptr);
+    const size_t before = allocator->UsedBytes();
+    void* context = nullptr;
+    ASSERT_TRUE(lzma->BeginStream(context));
+    std::string out(text.size(), '\0');
+    size_t inSize = block.size(), outSize = 1;
+    ASSERT_TRUE(lzma->DecompressStream(context, block.data(), inSize, out.data(), outSize, false));
+    // While the stream lives its decoder holds the dictionary.
+    const size_t held = allocator->UsedBytes() - before;
+    EXPECT_LE(held, LzmaDecompressor::kMaxDictionarySize + (size_t(1) << 20));
+    size_t restIn = block.size() - inSize, restOut = out.size() - outSize;
+    ASSERT_TRUE(lzma->DecompressStream(context, block.data() + inSize, restIn, out.data() + outSize, restOut, true));
+    EXPECT_EQ(outSize + restOut, text.size());
+    EXPECT_EQ(out, text);
+    lzma->EndStream(context);
     QuarnDelete(lzma, kMemFile);
 }

@@ -194,6 +194,22 @@ TEST(CreateMemoryFileEntry, ReadsAndWritesTheCallersBufferThroughAnEntry)
     reader.Close();
 }
 
+namespace
+{
+/// Waits (a minute at most) until the ring's writer waits for its reader.
+bool WaitForWaitingWriter(RingBufferMemoryFileData& ring)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ring.IsWriterWaiting())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+} // namespace
+
 TEST(RingBufferMemoryFileData, BlockingWriterStopsAfterEightBlocksUntilTheReaderDiscards)
 {
     Held<RingBufferMemoryFileData> ring{QUARN_NEW(RingBufferMemoryFileData, kMemFile)(kMemFile, 4)};
@@ -202,13 +218,8 @@ TEST(RingBufferMemoryFileData, BlockingWriterStopsAfterEightBlocksUntilTheReader
     std::atomic<uint64_t> written{0};
     std::thread writer([&] { written = ring->WriteData(0, bytes.size(), bytes.data()); });
 
-    // The writer holds at most 32 bytes (more than 28) until the reader discards.
-    auto waitFor = [&](uint64_t size) {
-        for (int i = 0; i < 2000 && ring->GetDataSize() < size; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-    waitFor(32);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The writer holds at most 32 bytes (more than 28) and then waits until the reader discards.
+    EXPECT_TRUE(WaitForWaitingWriter(*ring.data));
     EXPECT_EQ(ring->GetDataSize(), 32u);
     uint8_t read[8];
     ASSERT_EQ(ring->ReadData(0, 8, read), 8u);
@@ -230,8 +241,7 @@ TEST(RingBufferMemoryFileData, SwitchingBlockingOffReleasesAWaitingWriter)
     ring->SetWriterBlocking(true);
     const std::vector<uint8_t> bytes = Pattern(40, 2);
     std::thread writer([&] { ring->WriteData(0, bytes.size(), bytes.data()); });
-    for (int i = 0; i < 2000 && ring->GetDataSize() < 32; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(WaitForWaitingWriter(*ring.data));
     ring->SetWriterBlocking(false);
     writer.join();
     EXPECT_EQ(ring->GetDataSize(), 40u);

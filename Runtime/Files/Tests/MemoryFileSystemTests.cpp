@@ -261,6 +261,21 @@ TEST_F(MemoryFileSystemTest, EnumerateListsChildrenWithoutSiblingsThatSortBetwee
     EXPECT_FALSE(ok);
 }
 
+// A listed path longer than an entry holds is left out with an error and the listing fails; cutting it
+// would list a file that does not exist.
+TEST_F(MemoryFileSystemTest, ListingRefusesPathsTooLongForAnEntry)
+{
+    // "mem:" and 1035 characters fit an entry; the listing spells it "mem:/" and the same 1035.
+    const std::string name(kMaxFilePathLength - 4, 'n');
+    WriteFile(("mem:" + name).c_str(), "long");
+    WriteFile("mem:/short", "short");
+    bool ok = true;
+    EXPECT_EQ(List("mem:/", false, &ok), (std::vector<std::string>{"mem:/short"}));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(List("", false, &ok), (std::vector<std::string>{name, "short"})); // relative results fit
+    EXPECT_TRUE(ok);
+}
+
 TEST_F(MemoryFileSystemTest, SizesAndParentsAnswerWithoutAnOpenFile)
 {
     WriteFile("mem:/p/q", "12345");

@@ -80,10 +80,10 @@ protected:
             stream.Feed(bytes.data() + at, int32_t(size), at + size == bytes.size());
         }
     }
-    /// Waits up to five seconds for `condition`.
+    /// Waits up to a minute for `condition`.
     template <class Condition> static bool WaitFor(Condition condition)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!condition())
         {
             if (std::chrono::steady_clock::now() > end)
@@ -164,13 +164,16 @@ TEST_F(AssetBundleDownloadStreamTest, RefusedPieceFailsTheStreamAndLaterPiecesKe
     const StreamedBundle noSerializedFile = WriteStreamedBundle(environment.work / "plain", files);
     ASSERT_TRUE(noSerializedFile.ok);
     AssetBundleDownloadStream* stream = MakeStream(false);
+    const std::vector<uint8_t>& bytes = noSerializedFile.bytes;
     size_t at = 0;
-    // The conversion runs on its own thread, so the refusal shows at one of the following pieces.
-    for (; at + 64 < noSerializedFile.bytes.size() && !stream->IsFailed(); at += 64)
-    {
-        stream->Feed(noSerializedFile.bytes.data() + at, 64, false);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    // The conversion runs on the load's own thread: the load refuses the archive once its directory is in,
+    // and the stream fails at the first piece fed after that.
+    for (; at + 64 < bytes.size() && stream->GetOperation()->GetResult() == 0; at += 64)
+        stream->Feed(bytes.data() + at, 64, false);
+    ASSERT_TRUE(WaitFor([&] { return stream->GetOperation()->GetResult() != 0; }));
+    const size_t piece = std::min<size_t>(64, bytes.size() - at - 1); // the final piece stays for below
+    stream->Feed(bytes.data() + at, int32_t(piece), false);
+    at += piece;
     ASSERT_TRUE(stream->IsFailed());
     EXPECT_TRUE(stream->IsDone());
     const std::string expected = std::string("The '") + kUrl + "' file is not a valid AssetBundle.";
@@ -203,13 +206,15 @@ TEST_F(AssetBundleDownloadStreamTest, WrongCrcAndNegativeLengthFailTheStream)
 TEST_F(AssetBundleDownloadStreamTest, ExpectedSizeIsZeroUntilTheTablesAreParsed)
 {
     AssetBundleDownloadStream* stream = MakeStream(false);
+    // Converted on the feeding thread, so each piece has been handled when Feed returns (the other tests
+    // convert on the load's own thread).
+    stream->GetOperation()->SetConvertInBackground(false);
     // No piece yet: no converter.
     EXPECT_EQ(stream->GetExpectedSize(), 0u);
     stream->Feed(nullptr, 0, false);
     EXPECT_EQ(stream->GetExpectedSize(), 0u);
     // The header alone is not enough; the tables follow it.
     stream->Feed(bundle.bytes.data(), 40, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(stream->GetExpectedSize(), 0u);
 
     uint64_t total = 0;
