@@ -8,7 +8,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/Core/Tests/GradientTestSupport.h"
 #include "Runtime/Serialize/Transfer/GradientTransfer.h"
+
+using GradientTests::RedToBlue;
 
 namespace
 {
@@ -91,23 +94,6 @@ using SwappedWriter = ByteVisitor<false, true>;
 using Reader = ByteVisitor<true, false>;
 using SwappedReader = ByteVisitor<true, true>;
 using TolerantReader = ByteVisitor<true, false, true>;
-
-/// Red at 0 to blue at 65535; alpha keys at 0, 32768 and 65535.
-GradientNEW RedToBlue()
-{
-    GradientNEW g;
-    g.m_Keys[0] = ColorRGBA32{255, 0, 0, 255};
-    g.m_Keys[1] = ColorRGBA32{0, 0, 255, 255};
-    g.m_Keys[2] = ColorRGBA32{0, 0, 0, 255};
-    g.m_ColorTimes[0] = 0;
-    g.m_ColorTimes[1] = 65535;
-    g.m_AlphaTimes[0] = 0;
-    g.m_AlphaTimes[1] = 32768;
-    g.m_AlphaTimes[2] = 65535;
-    g.m_NumColorKeys = 2;
-    g.m_NumAlphaKeys = 3;
-    return g;
-}
 
 bool SameKeys(const GradientNEW& a, const GradientNEW& b) { return std::memcmp(&a, &b, sizeof(GradientNEW)) == 0; }
 } // namespace
