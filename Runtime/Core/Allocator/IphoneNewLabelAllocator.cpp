@@ -49,8 +49,16 @@ inline size_t OffsetFor(size_t alignment)
 
 bool IphoneNewLabelAllocator::Record(void* block)
 {
-    AutoLock lock(m_Mutex);
-    return m_Tracker.Add(block, m_TrackerBytes);
+    bool added;
+    uint32_t newRegions;
+    {
+        AutoLock lock(m_Mutex);
+        added = m_Tracker.Add(block, m_TrackerBytes);
+        newRegions = m_Tracker.TakeNewRegions();
+    }
+    // Logged without the lock: the log's own allocations come back here.
+    PointerTrackerTables::ReportRegionsBeyondEntries(newRegions);
+    return added;
 }
 
 void IphoneNewLabelAllocator::Forget(void* block)

@@ -20,9 +20,12 @@ public:
     PointerTracker& operator=(const PointerTracker&) = delete;
 
     /// Sets the bit of `block`; false when a table cannot be had. Regions beyond the five entries (a heap spread
-    /// over more than 16 GiB of address space) are logged once each and kept in an overflow list, so that their
-    /// blocks are still recognised.
+    /// over more than 16 GiB of address space) are kept in an overflow list, so that their blocks are still
+    /// recognised, and counted for TakeNewRegions.
     bool Add(const void* block, size_t& overhead);
+    /// The regions beyond the five entries met since the last call, to be handed to ReportRegionsBeyondEntries
+    /// once the owner has released its lock.
+    uint32_t TakeNewRegions() { return m_Regions.TakeUnreported(); }
     /// Clears the bit of `block` and frees every table that empties; untracked addresses are ignored.
     void Remove(const void* block, size_t& overhead);
     /// Whether the bit of `block`'s granule is set.

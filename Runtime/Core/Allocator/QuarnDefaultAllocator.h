@@ -2,7 +2,6 @@
 // tracker for ownership. Also the heap block header shared with the large allocations of the pooled heap.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -90,8 +89,10 @@ inline void* SystemAddress(const void* block)
 } // namespace HeapBlock
 
 /// The general heap: every block is a system allocation with a header; ownership is answered by the tracker.
-/// The statistics and the tracker are guarded per address stripe (see StripedPointerTracker); the used and
-/// peak bytes are one atomic pair, so the peak is exact.
+/// The statistics live in the tracker's address stripes, beside the bits they belong to and under the same
+/// lock, and are summed when read: the used bytes, the count, and so the reserved bytes and the overhead, are
+/// exact. The peak is the sum of the stripes' own peaks: never below the highest used bytes the allocator
+/// reached, and equal to it while every block sits in one stripe or the used bytes only grow.
 template <class LLAlloc> class QuarnDefaultAllocator : public BaseAllocator
 {
 public:
@@ -105,10 +106,13 @@ public:
     bool Owns(const void* block) const override;
     size_t BlockSize(const void* block) const override { return HeapBlock::Size(block); }
 
-    size_t UsedBytes() const override { return m_Used.load(std::memory_order_relaxed); }
-    size_t ReservedBytes() const override { return m_Tracker.ReservedSum(); }
-    size_t PeakUsedBytes() const override { return m_Peak.load(std::memory_order_relaxed); }
-    size_t OverheadBytes() const override { return m_Tracker.OverheadSum(); }
+    size_t UsedBytes() const override { return m_Tracker.UsedSum(); }
+    size_t ReservedBytes() const override { return m_Tracker.UsedSum() + kBlockOverhead * size_t(m_Tracker.CountSum()); }
+    size_t PeakUsedBytes() const override { return m_Tracker.PeakSum(); }
+    size_t OverheadBytes() const override
+    {
+        return m_Tracker.OverheadSum() + kBlockOverhead * size_t(m_Tracker.CountSum());
+    }
     int32_t AllocationCount() const override { return int32_t(m_Tracker.CountSum()); }
 
     /// Bookkeeping charged per block, whatever its real padding.
@@ -118,42 +122,18 @@ private:
     using Stripe = StripedPointerTracker::Stripe;
 
     /// Adds the block to the tracker and the statistics; false (nothing changed) when the tracker is full.
-    bool Record(void* block, size_t size);
-    /// Takes the block out of the tracker and the statistics; with `onlyIfOwned`, only when it is tracked.
-    bool Forget(void* block, size_t size, bool onlyIfOwned);
-    void CountAllocation(Stripe& stripe, size_t size);
+    bool Record(void* block, size_t size)
+    {
+        return m_Tracker.Add(block, [size](Stripe& stripe) { stripe.CountBlock(size); });
+    }
+    /// Takes the block out of the tracker and the statistics.
+    void Forget(void* block, size_t size)
+    {
+        m_Tracker.Remove(block, false, [size](Stripe& stripe) { stripe.UncountBlock(size); });
+    }
 
     StripedPointerTracker m_Tracker;
-    alignas(64) std::atomic<size_t> m_Used{0};
-    std::atomic<size_t> m_Peak{0};
 };
-
-template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::Record(void* block, size_t size)
-{
-    return m_Tracker.Add(block, [this, size](Stripe& stripe) { CountAllocation(stripe, size); });
-}
-
-template <class LLAlloc> void QuarnDefaultAllocator<LLAlloc>::CountAllocation(Stripe& stripe, size_t size)
-{
-    stripe.Add(stripe.overhead, kBlockOverhead);
-    stripe.Add(stripe.reserved, size + kBlockOverhead);
-    stripe.count.store(stripe.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    const size_t used = m_Used.fetch_add(size, std::memory_order_relaxed) + size;
-    size_t peak = m_Peak.load(std::memory_order_relaxed);
-    while (used > peak && !m_Peak.compare_exchange_weak(peak, used, std::memory_order_relaxed))
-    {
-    }
-}
-
-template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::Forget(void* block, size_t size, bool onlyIfOwned)
-{
-    return m_Tracker.Remove(block, onlyIfOwned, [this, size](Stripe& stripe) {
-        stripe.Subtract(stripe.overhead, kBlockOverhead);
-        stripe.Subtract(stripe.reserved, size + kBlockOverhead);
-        stripe.count.store(stripe.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-        m_Used.fetch_sub(size, std::memory_order_relaxed);
-    });
-}
 
 template <class LLAlloc> void* QuarnDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 {
@@ -185,7 +165,7 @@ template <class LLAlloc> void QuarnDefaultAllocator<LLAlloc>::Deallocate(void* b
         return;
     const size_t size = HeapBlock::Size(block);
     void* system = HeapBlock::SystemAddress(block);
-    Forget(block, size, false);
+    Forget(block, size);
     LLAlloc::Free(system);
 }
 
@@ -198,15 +178,12 @@ template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::DeallocateIfOwned(
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
     bool owned = false;
     void* system = nullptr;
-    m_Tracker.Remove(block, true, [this, address, &owned, &system](Stripe& stripe) {
+    m_Tracker.Remove(block, true, [address, &owned, &system](Stripe& stripe) {
         const void* p = reinterpret_cast<const void*>(address);
         const size_t size = HeapBlock::Size(p);
         system = HeapBlock::SystemAddress(p);
         owned = true;
-        stripe.Subtract(stripe.overhead, kBlockOverhead);
-        stripe.Subtract(stripe.reserved, size + kBlockOverhead);
-        stripe.count.store(stripe.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-        m_Used.fetch_sub(size, std::memory_order_relaxed);
+        stripe.UncountBlock(size);
     });
     if (!owned)
         return false;
@@ -246,13 +223,13 @@ void* QuarnDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_
             LLAlloc::Free(system);
             return nullptr;
         }
-        Forget(block, oldSize, false);
+        Forget(block, oldSize);
         LLAlloc::Free(oldSystem);
         return moved;
     }
 
     // The block leaves the tracker before the system may release its address to another thread.
-    Forget(block, oldSize, false);
+    Forget(block, oldSize);
     char* system = static_cast<char*>(LLAlloc::Realloc(oldSystem, total));
     const bool failed = system == nullptr;
     char* result;
@@ -273,7 +250,7 @@ void* QuarnDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_
     {
         // Still counted, so that its release balances the statistics.
         ErrorString("A reallocated block could not be recorded by its allocator.");
-        m_Tracker.WithStripe(result, [this, size](Stripe& stripe) { CountAllocation(stripe, size); });
+        m_Tracker.WithStripe(result, [size](Stripe& stripe) { stripe.CountBlock(size); });
     }
     return failed ? nullptr : result;
 }

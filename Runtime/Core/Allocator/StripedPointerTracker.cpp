@@ -14,29 +14,30 @@ inline uint64_t ChildCount(const uint64_t& count) { return __atomic_load_n(&coun
 /// counted while it has children.
 struct StripeTables
 {
-    StripedPointerTracker::Stripe& stripe;
+    using Stripe = StripedPointerTracker::Stripe;
+    Stripe& stripe;
 
     void* New(int level, size_t bytes)
     {
         void* table = TakeTable(stripe.spare[level - 2], bytes);
         if (table != nullptr)
-            stripe.Add(stripe.overhead, bytes);
+            Stripe::Add(stripe.overhead, bytes);
         return table;
     }
     void Release(int level, void* table, size_t bytes)
     {
-        stripe.Subtract(stripe.overhead, bytes);
+        Stripe::Subtract(stripe.overhead, bytes);
         GiveBackTable(stripe.spare[level - 2], table);
     }
     void AddLevel1Child(Level1* l1)
     {
         if (AddChild(l1->count))
-            stripe.Add(stripe.overhead, kLevel1Bytes);
+            Stripe::Add(stripe.overhead, kLevel1Bytes);
     }
     void DropLevel1Child(Level1* l1)
     {
         if (DropChild(l1->count))
-            stripe.Subtract(stripe.overhead, kLevel1Bytes);
+            Stripe::Subtract(stripe.overhead, kLevel1Bytes);
     }
 };
 } // namespace
@@ -52,13 +53,13 @@ int StripedPointerTracker::StripeIndex(uintptr_t address)
 void StripedPointerTracker::LockAll() const
 {
     for (Stripe& stripe : m_Stripes)
-        stripe.mutex.Lock();
+        stripe.lock.Lock();
 }
 
 void StripedPointerTracker::UnlockAll() const
 {
     for (int i = kStripeCount - 1; i >= 0; --i)
-        m_Stripes[i].mutex.Unlock();
+        m_Stripes[i].lock.Unlock();
 }
 
 StripedPointerTracker::~StripedPointerTracker()
@@ -80,12 +81,25 @@ size_t StripedPointerTracker::OverheadSum() const
     return total;
 }
 
-size_t StripedPointerTracker::ReservedSum() const
+size_t StripedPointerTracker::UsedSum() const
 {
     size_t total = 0;
     for (const Stripe& stripe : m_Stripes)
-        total += stripe.reserved.load(std::memory_order_relaxed);
+        total += stripe.used.load(std::memory_order_relaxed);
     return total;
+}
+
+size_t StripedPointerTracker::PeakSum() const
+{
+    size_t total = 0;
+    for (const Stripe& stripe : m_Stripes)
+        total += stripe.peak.load(std::memory_order_relaxed);
+    return total;
+}
+
+void StripedPointerTracker::ReportNewRegions()
+{
+    ReportRegionsBeyondEntries(m_Regions.TakeUnreported());
 }
 
 int64_t StripedPointerTracker::CountSum() const
@@ -152,7 +166,7 @@ bool StripedPointerTracker::ClearLocked(uintptr_t a, Stripe& stripe)
 bool StripedPointerTracker::Contains(const void* block) const
 {
     const uintptr_t a = reinterpret_cast<uintptr_t>(block);
-    AutoLock lock(StripeOf(a).mutex);
+    SpinLockGuard lock(StripeOf(a).lock);
     const Region* region = m_Regions.Find(High(a));
     return region != nullptr && region->table != nullptr && TestBit(region->table, a);
 }

@@ -7,15 +7,16 @@
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/PointerTrackerTables.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/SpinLock.h"
 
 /// The same four-level tables as PointerTracker (one bit per 16-byte granule, five region entries, the same
-/// table sizes counted as overhead, every table freed as it empties), with one Mutex per stripe of 64 MiB
+/// table sizes counted as overhead, every table freed as it empties), with one spin lock per stripe of 64 MiB
 /// address ranges. A stripe's lock guards the level-2 tables below its level-1 entries and everything under
 /// them; region entries and level-1 tables change only while every stripe lock is held. A level-1 table
 /// whose last child goes leaves the overhead at once but stays in its entry (like the spare tables), so that
 /// no stripe ever reads a freed one; it is freed when the entry is claimed for another region, or with the
-/// tracker. Each stripe also carries its share of the owner's statistics, summed when read.
+/// tracker. Each stripe also carries its share of the owner's statistics, summed when read. Nothing is logged
+/// while a lock is held: a region beyond the five entries is reported once the locks are released.
 class StripedPointerTracker
 {
 public:
@@ -25,21 +26,37 @@ public:
     /// One stripe's lock, statistics and spare tables, on cache lines of its own.
     struct alignas(64) Stripe
     {
-        Mutex mutex;
-        /// Written under `mutex` only; relaxed atomics so that the sums may be read without it.
-        std::atomic<size_t> overhead{0};
-        std::atomic<size_t> reserved{0};
-        std::atomic<int64_t> count{0};
+        SpinLock lock;
+        /// Written under `lock` only; relaxed atomics so that the sums may be read without it.
+        std::atomic<size_t> overhead{0}; ///< bytes of the tables this stripe created
+        std::atomic<int64_t> count{0};   ///< the owner's blocks in this stripe
+        std::atomic<size_t> used{0};     ///< the owner's bytes in this stripe
+        std::atomic<size_t> peak{0};     ///< the highest `used` this stripe reached
         /// One emptied level-2, level-3 and leaf table kept for reuse (zeroed, not counted).
         void* spare[3] = {};
 
-        void Add(std::atomic<size_t>& field, size_t value)
+        template <class T> static void Add(std::atomic<T>& field, T value)
         {
             field.store(field.load(std::memory_order_relaxed) + value, std::memory_order_relaxed);
         }
-        void Subtract(std::atomic<size_t>& field, size_t value)
+        template <class T> static void Subtract(std::atomic<T>& field, T value)
         {
             field.store(field.load(std::memory_order_relaxed) - value, std::memory_order_relaxed);
+        }
+        /// One block of `size` bytes more; the stripe's peak follows.
+        void CountBlock(size_t size)
+        {
+            Add<int64_t>(count, 1);
+            const size_t now = used.load(std::memory_order_relaxed) + size;
+            used.store(now, std::memory_order_relaxed);
+            if (now > peak.load(std::memory_order_relaxed))
+                peak.store(now, std::memory_order_relaxed);
+        }
+        /// One block of `size` bytes less.
+        void UncountBlock(size_t size)
+        {
+            Add<int64_t>(count, -1);
+            Subtract<size_t>(used, size);
         }
     };
 
@@ -58,7 +75,7 @@ public:
     template <class Update> void WithStripe(const void* block, Update&& update)
     {
         Stripe& stripe = StripeOf(reinterpret_cast<uintptr_t>(block));
-        AutoLock lock(stripe.mutex);
+        SpinLockGuard lock(stripe.lock);
         update(stripe);
     }
     /// Whether the bit of `block`'s granule is set.
@@ -66,8 +83,9 @@ public:
 
     /// Sums of the stripes' statistics.
     size_t OverheadSum() const;
-    size_t ReservedSum() const;
     int64_t CountSum() const;
+    size_t UsedSum() const;
+    size_t PeakSum() const;
 
 private:
     using Level1 = PointerTrackerTables::Level1;
@@ -84,6 +102,8 @@ private:
     Stripe& StripeOf(uintptr_t address) const { return m_Stripes[StripeIndex(address)]; }
     void LockAll() const;
     void UnlockAll() const;
+    /// Logs the regions beyond the five entries claimed since the last call; no lock may be held.
+    void ReportNewRegions();
 
     /// Every lock held: the entry of `high`, reclaiming one whose level-1 table has emptied if need be.
     Region* FindOrClaimRegion(uint32_t high);
@@ -104,7 +124,7 @@ template <class Record> bool StripedPointerTracker::Add(const void* block, Recor
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
     Stripe& stripe = StripeOf(address);
     {
-        AutoLock lock(stripe.mutex);
+        SpinLockGuard lock(stripe.lock);
         const AddResult result = AddBelowLevel1(address, stripe);
         if (result == AddResult::kFailed)
             return false;
@@ -120,6 +140,7 @@ template <class Record> bool StripedPointerTracker::Add(const void* block, Recor
     if (added)
         record(stripe);
     UnlockAll();
+    ReportNewRegions();
     return added;
 }
 
@@ -127,7 +148,7 @@ template <class Forget> bool StripedPointerTracker::Remove(const void* block, bo
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
     Stripe& stripe = StripeOf(address);
-    AutoLock lock(stripe.mutex);
+    SpinLockGuard lock(stripe.lock);
     const bool wasSet = ClearLocked(address, stripe);
     if (wasSet || !onlyIfSet)
         forget(stripe);

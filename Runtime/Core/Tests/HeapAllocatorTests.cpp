@@ -178,11 +178,19 @@ TEST(PointerTracker, ASixthRegionIsReportedAndStillTracked)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(overhead, 5 * kTrackerPathBytes);
 
-    // A sixth region is reported once, and its blocks are still recognised rather than lost.
+    // A sixth region is counted once for the owner to report, and its blocks are still recognised rather than
+    // lost. The tracker itself prints nothing: its owner reports once it has let go of its lock.
     const uint64_t sixth = (uint64_t(5) << 32) | 0x1000;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(tracker.Add(Address(sixth), overhead));
     ASSERT_TRUE(tracker.Add(Address(sixth + 16), overhead));
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const uint32_t newRegions = tracker.TakeNewRegions();
+    EXPECT_EQ(newRegions, 1u);
+    EXPECT_EQ(tracker.TakeNewRegions(), 0u);
+    testing::internal::CaptureStdout();
+    PointerTrackerTables::ReportRegionsBeyondEntries(newRegions);
     std::fflush(stdout);
     const std::string output = testing::internal::GetCapturedStdout();
     const std::string message = "Using memoryadresses from more that 16GB of memory";
@@ -199,6 +207,7 @@ TEST(PointerTracker, ASixthRegionIsReportedAndStillTracked)
     ASSERT_TRUE(tracker.Add(Address((uint64_t(7) << 32) | 0x1000), overhead));
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(tracker.TakeNewRegions(), 0u);
     EXPECT_TRUE(tracker.Contains(Address((uint64_t(7) << 32) | 0x1000)));
     EXPECT_TRUE(tracker.Contains(Address(0x1000)));
     EXPECT_EQ(overhead, 6 * kTrackerPathBytes);
