@@ -101,13 +101,53 @@ void* ThreadsafeLinearAllocator::FinishBlock(char* raw, size_t size, size_t alig
 void* ThreadsafeLinearAllocator::AllocateOverflow(size_t size, size_t needed, size_t alignment)
 {
     m_OverflowCount.fetch_add(1);
-    char* raw = static_cast<char*>(OverflowAllocator()->Allocate(needed, alignment));
+    BaseAllocator* overflow = OverflowAllocator();
+    char* raw = static_cast<char*>(overflow->Allocate(needed, alignment));
     if (raw == nullptr)
     {
         m_OverflowCount.fetch_sub(1);
         return nullptr;
     }
-    return FinishBlock(raw, size, alignment, kOverflowTagBit);
+    void* block = FinishBlock(raw, size, alignment, kOverflowTagBit);
+    // A block that could not be recognised again would leak at its release: it is not handed out.
+    if (!RecordOverflowBlock(block))
+    {
+        m_FrameLiveCount[int(GetTag(block) >> kFrameShift)].fetch_sub(1);
+        overflow->Deallocate(raw);
+        m_OverflowCount.fetch_sub(1);
+        return nullptr;
+    }
+    return block;
+}
+
+bool ThreadsafeLinearAllocator::RecordOverflowBlock(const void* block)
+{
+    bool added;
+    uint32_t newRegions;
+    {
+        AutoLock lock(m_OverflowMutex);
+        added = m_OverflowBlocks.Add(block, m_OverflowTrackerBytes);
+        newRegions = m_OverflowBlocks.TakeNewRegions();
+    }
+    PointerTrackerTables::ReportRegionsBeyondEntries(newRegions);
+    return added;
+}
+
+bool ThreadsafeLinearAllocator::ForgetOverflowBlock(const void* p)
+{
+    AutoLock lock(m_OverflowMutex);
+    if (!m_OverflowBlocks.Contains(p))
+        return false;
+    m_OverflowBlocks.Remove(p, m_OverflowTrackerBytes);
+    return true;
+}
+
+bool ThreadsafeLinearAllocator::IsOverflowBlock(const void* p) const
+{
+    if (m_OverflowCount.load() <= 0)
+        return false;
+    AutoLock lock(m_OverflowMutex);
+    return m_OverflowBlocks.Contains(p);
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
@@ -194,24 +234,6 @@ int32_t ThreadsafeLinearAllocator::FindLinearBlock(const void* p) const
     return -1;
 }
 
-bool ThreadsafeLinearAllocator::IsReadableOverflowBlock(const void* p) const
-{
-    if (m_OverflowCount.load() <= 0)
-        return false;
-    // Label-3 memory is taken with the block's own alignment, so a block sits exactly one alignment into
-    // it: try each power-of-two distance whose start the label-3 allocator owns, then confirm by the tag.
-    BaseAllocator* overflow = OverflowAllocator();
-    const uintptr_t address = reinterpret_cast<uintptr_t>(p);
-    for (uintptr_t distance = kHeaderSize; distance <= kDistanceMask && distance <= address; distance *= 2)
-    {
-        if (!overflow->Owns(reinterpret_cast<const void*>(address - distance)))
-            continue;
-        const uint64_t tag = HeaderOf(p)[1];
-        return (tag & kOverflowTagBit) != 0 && ((tag >> kDistanceShift) & kDistanceMask) == distance;
-    }
-    return false;
-}
-
 void ThreadsafeLinearAllocator::Deallocate(void* block)
 {
     if (block == nullptr)
@@ -219,9 +241,10 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
     const int32_t linearIndex = FindLinearBlock(block);
     const bool inLinearBlock =
         linearIndex >= 0 && static_cast<char*>(block) >= m_Blocks[linearIndex].memory + kHeaderSize;
-    // A pointer that is neither in a block nor label-3 memory of ours carries no header of ours: reading
-    // before it could leave its memory.
-    if (!inLinearBlock && !IsReadableOverflowBlock(block))
+    // A pointer that is neither in a block nor a recorded label-3 block of ours carries no header of ours:
+    // reading before it could leave its memory. A label-3 block leaves the record here, so a second release
+    // of it is reported as well.
+    if (!inLinearBlock && !ForgetOverflowBlock(block))
     {
         ErrorString("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!");
         return;
@@ -279,7 +302,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* block, size_t size, size_t ali
 
 bool ThreadsafeLinearAllocator::Owns(const void* block) const
 {
-    return FindLinearBlock(block) >= 0 || IsReadableOverflowBlock(block);
+    return FindLinearBlock(block) >= 0 || IsOverflowBlock(block);
 }
 
 size_t ThreadsafeLinearAllocator::BlockSize(const void* block) const

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/PointerTracker.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 /// Memory handed between threads and jobs for a frame or two. Requests bump an offset in the current block;
@@ -64,8 +65,12 @@ private:
     void SetCurrentBlock(int32_t index);
     /// Index of the linear block holding `p`, or -1.
     int32_t FindLinearBlock(const void* p) const;
-    /// Whether `p` is a label-3 block of this allocator whose header can be read.
-    bool IsReadableOverflowBlock(const void* p) const;
+    /// Records a block placed in label-3 memory; false when the tracker cannot hold it.
+    bool RecordOverflowBlock(const void* block);
+    /// Forgets a recorded label-3 block; false when `p` is not one.
+    bool ForgetOverflowBlock(const void* p);
+    /// Whether `p` is a recorded label-3 block of this allocator (its header can be read).
+    bool IsOverflowBlock(const void* p) const;
     static BaseAllocator* OverflowAllocator();
 
     // Read by every request, written rarely.
@@ -80,5 +85,10 @@ private:
     // Written by requests that overflow, by advancing, and by every request of the frame respectively.
     alignas(kCacheLine) std::atomic<int32_t> m_OverflowCount{0};
     alignas(kCacheLine) mutable Mutex m_Mutex;
+    /// The blocks placed in label-3 memory, whatever their alignment put them at; guarded by the mutex
+    /// below, which nothing else takes.
+    PointerTracker m_OverflowBlocks;
+    size_t m_OverflowTrackerBytes = 0;
+    mutable Mutex m_OverflowMutex;
     alignas(kCacheLine) std::atomic<int32_t> m_FrameLiveCount[3] = {};
 };
