@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/StripedPointerTracker.h"
+#include "Runtime/Core/Allocator/HeapStatistics.h"
 #include "Runtime/Core/Logging/Log.h"
 
 /// Heap block header: the 8 bytes before a block hold (size << 1) | padded. A padded block has 0xAA bytes from
@@ -55,7 +56,14 @@ inline void WriteHeader(void* system, char* block, size_t size)
     if (padding != 0)
     {
         header |= 1;
-        std::memset(system, 0xAA, padding - sizeof(uint32_t));
+        // The system heap's 16-byte alignment makes 8 the usual padding: one 4-byte fill, not a call.
+        if (padding == 8)
+        {
+            const uint32_t fill = 0xAAAAAAAAu;
+            std::memcpy(system, &fill, sizeof(fill));
+        }
+        else
+            std::memset(system, 0xAA, padding - sizeof(uint32_t));
         const uint32_t length = uint32_t(padding);
         std::memcpy(block - kHeaderSize - sizeof(uint32_t), &length, sizeof(length));
     }
@@ -88,11 +96,9 @@ inline void* SystemAddress(const void* block)
 }
 } // namespace HeapBlock
 
-/// The general heap: every block is a system allocation with a header; ownership is answered by the tracker.
-/// The statistics live in the tracker's address stripes, beside the bits they belong to and under the same
-/// lock, and are summed when read: the used bytes, the count, and so the reserved bytes and the overhead, are
-/// exact. The peak is the sum of the stripes' own peaks: never below the highest used bytes the allocator
-/// reached, and equal to it while every block sits in one stripe or the used bytes only grow.
+/// The general heap: every block is a system allocation with a header; ownership is answered by the
+/// lock-free tracker, the statistics by per-thread slots. The used bytes, the count, and so the reserved
+/// bytes and the overhead, are exact sums; the peak is as HeapStatistics says.
 template <class LLAlloc> class QuarnDefaultAllocator : public BaseAllocator
 {
 public:
@@ -101,38 +107,41 @@ public:
     void* Allocate(size_t size, size_t alignment) override;
     void* Reallocate(void* block, size_t size, size_t alignment) override;
     void Deallocate(void* block) override;
-    /// One look-up under one lock for the ownership test and the release.
+    /// One atomic operation on the tracker answers ownership and releases the block.
     bool DeallocateIfOwned(void* block) override;
     bool Owns(const void* block) const override;
     size_t BlockSize(const void* block) const override { return HeapBlock::Size(block); }
 
-    size_t UsedBytes() const override { return m_Tracker.UsedSum(); }
-    size_t ReservedBytes() const override { return m_Tracker.UsedSum() + kBlockOverhead * size_t(m_Tracker.CountSum()); }
-    size_t PeakUsedBytes() const override { return m_Tracker.PeakSum(); }
+    size_t UsedBytes() const override { return m_Statistics.Used(); }
+    size_t ReservedBytes() const override { return m_Statistics.Used() + kBlockOverhead * size_t(m_Statistics.Blocks()); }
+    size_t PeakUsedBytes() const override { return m_Statistics.Peak(); }
     size_t OverheadBytes() const override
     {
-        return m_Tracker.OverheadSum() + kBlockOverhead * size_t(m_Tracker.CountSum());
+        return m_Tracker.OverheadSum() + kBlockOverhead * size_t(m_Statistics.Blocks());
     }
-    int32_t AllocationCount() const override { return int32_t(m_Tracker.CountSum()); }
+    int32_t AllocationCount() const override { return int32_t(m_Statistics.Blocks()); }
 
     /// Bookkeeping charged per block, whatever its real padding.
     static constexpr size_t kBlockOverhead = 23;
 
 private:
-    using Stripe = StripedPointerTracker::Stripe;
-
     /// Adds the block to the tracker and the statistics; false (nothing changed) when the tracker is full.
     bool Record(void* block, size_t size)
     {
-        return m_Tracker.Add(block, [size](Stripe& stripe) { stripe.CountBlock(size); });
+        if (!m_Tracker.Add(block))
+            return false;
+        m_Statistics.Count(size);
+        return true;
     }
     /// Takes the block out of the tracker and the statistics.
     void Forget(void* block, size_t size)
     {
-        m_Tracker.Remove(block, false, [size](Stripe& stripe) { stripe.UncountBlock(size); });
+        m_Tracker.Remove(block);
+        m_Statistics.Uncount(size);
     }
 
     StripedPointerTracker m_Tracker;
+    HeapStatistics m_Statistics;
 };
 
 template <class LLAlloc> void* QuarnDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
@@ -173,20 +182,13 @@ template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::DeallocateIfOwned(
 {
     if (block == nullptr)
         return false;
-    // The header is read only once the tracker has vouched for the block, under the same lock; the size
-    // it holds cannot change while the block is live.
-    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    bool owned = false;
-    void* system = nullptr;
-    m_Tracker.Remove(block, true, [address, &owned, &system](Stripe& stripe) {
-        const void* p = reinterpret_cast<const void*>(address);
-        const size_t size = HeapBlock::Size(p);
-        system = HeapBlock::SystemAddress(p);
-        owned = true;
-        stripe.UncountBlock(size);
-    });
-    if (!owned)
+    // The header is read only once the tracker has vouched for the block; the bit is cleared by the same
+    // operation, so of two releases of one block only one goes on.
+    if (!m_Tracker.Remove(block))
         return false;
+    const size_t size = HeapBlock::Size(block);
+    void* system = HeapBlock::SystemAddress(block);
+    m_Statistics.Uncount(size);
     LLAlloc::Free(system);
     return true;
 }
@@ -250,7 +252,7 @@ void* QuarnDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_
     {
         // Still counted, so that its release balances the statistics.
         ErrorString("A reallocated block could not be recorded by its allocator.");
-        m_Tracker.WithStripe(result, [size](Stripe& stripe) { stripe.CountBlock(size); });
+        m_Statistics.Count(size);
     }
     return failed ? nullptr : result;
 }

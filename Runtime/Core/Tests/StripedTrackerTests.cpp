@@ -27,12 +27,12 @@ constexpr size_t kBelowLevel1 = kPathBytes - PointerTracker::kLevel1Bytes;
 
 void Add(StripedPointerTracker& tracker, uint64_t address)
 {
-    ASSERT_TRUE(tracker.Add(Address(address), [](StripedPointerTracker::Stripe&) {}));
+    ASSERT_TRUE(tracker.Add(Address(address)));
 }
 
 bool Remove(StripedPointerTracker& tracker, uint64_t address)
 {
-    return tracker.Remove(Address(address), true, [](StripedPointerTracker::Stripe&) {});
+    return tracker.Remove(Address(address));
 }
 } // namespace
 
@@ -115,6 +115,8 @@ void ProbeTrackerFromAnotherThread(const char* message, std::string&, std::strin
     // A hook that allocates, or waits for a thread that does, must not find the tracker's locks held.
     s_Probe->messageSeen = true;
     s_Probe->helper = std::thread([probe = s_Probe] {
+        // Yet another region: this needs every lock the tracker has.
+        probe->tracker->Add(Address((uint64_t(26) << 32) | 0x4000));
         probe->tracker->Contains(Address(0x7f3400004000ull));
         probe->helperDone.store(true);
     });
@@ -144,8 +146,9 @@ TEST(StripedPointerTracker, RegionReportIsLoggedWithNoLockHeld)
         probe.helper.join();
     EXPECT_TRUE(probe.messageSeen);
     EXPECT_TRUE(probe.helperFinishedInTime) << "the region message was logged while the tracker was locked";
-    for (uint64_t high = 21; high <= 25; ++high)
+    for (uint64_t high = 21; high <= 26; ++high)
         EXPECT_TRUE(Remove(tracker, (high << 32) | 0x4000));
+    EXPECT_EQ(tracker.OverheadSum(), 0u);
 }
 
 TEST(StripedPointerTracker, ThreadsInOneRegionKeepOwnershipExact)
@@ -163,7 +166,7 @@ TEST(StripedPointerTracker, ThreadsInOneRegionKeepOwnershipExact)
             for (int i = 0; i < 3000; ++i)
             {
                 const uint64_t a = range + uint64_t(i % 7) * 0x40010;
-                if (!tracker.Add(Address(a), [](StripedPointerTracker::Stripe&) {}) || !tracker.Contains(Address(a)))
+                if (!tracker.Add(Address(a)) || !tracker.Contains(Address(a)))
                     ++failures;
                 if (tracker.Contains(Address(a + 16)))
                     ++failures;
