@@ -80,6 +80,10 @@ private:
     static void* WorkerLoop(void* queue);
     /// How often an idle worker looks for work before it blocks.
     static constexpr int kIdleSpinCount = 2000;
+    /// Pauses of a worker that waits for another to publish the jobs of the group it took.
+    static constexpr int kPublishWaitSpins = 32;
+    /// Most ready jobs one thread takes at once.
+    static constexpr uint32_t kMaxReadyBatch = 32;
     /// True as soon as work or a stop request shows up within the idle spin.
     bool SpinUntilWorkAppears();
 
@@ -93,9 +97,18 @@ private:
     void AttachToDependency(JobGroup* group, JobNode* first, JobNode* last);
     /// Runs one job (when `run`) and settles its group; true when it was the group's last job.
     bool ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t decrement, bool run = true);
+    /// Counts `decrement` finished jobs of `group`; the last one runs the completion, hands the waiting chain
+    /// to the ready stack and recycles the handle. True when this finished the group.
+    bool SettleJobs(JobGroup* group, uint32_t decrement, uint64_t completionVersion, JobCompletionFunction completion,
+                    void* completionData, bool ran, uint32_t* left);
+    /// Pops up to `batch` ready jobs in one step and runs them, settling each run of one group's jobs at
+    /// once; `batch` then follows how many jobs the last group still has, so that a big for-each is taken
+    /// several jobs at a time while a small group's jobs stay spread over the threads. False when the ready
+    /// stack was empty. `finishedTarget` is set when one of the jobs finished `target`.
+    bool ExecuteReadyJobs(uint32_t& batch, JobGroup* target, bool* finishedTarget);
     void WaitForDependency(JobGroup* group);
-    /// Runs one ready job, or yields when there is none; true when that job finished `group`.
-    bool HelpWithGroup(JobGroup* group);
+    /// Runs ready jobs (see ExecuteReadyJobs), or yields when there are none; true when they finished `group`.
+    bool HelpWithGroup(JobGroup* group, uint32_t& batch);
     /// Clears the queued bit; recycles the handle when nothing else holds the group.
     void ReleaseQueuedGroup(JobGroup* group);
     /// Pushes a chain onto the ready stack and wakes workers for it.

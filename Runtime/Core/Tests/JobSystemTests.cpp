@@ -81,6 +81,53 @@ TEST_F(JobSystemTest, ForEachRunsEveryIndexOnceOnTheWorkersThenTheCompletion)
     EXPECT_EQ(record->visitsAtCompletion.load(), kCount);
 }
 
+namespace
+{
+struct NestedWait
+{
+    JobFence inner;
+    std::atomic<uint32_t> innerRuns{0};
+    std::atomic<uint32_t> outerRuns{0};
+};
+
+void CountInner(void* data, uint32_t)
+{
+    static_cast<NestedWait*>(data)->innerRuns.fetch_add(1);
+}
+
+void WaitForInner(void* data, uint32_t)
+{
+    NestedWait& wait = *static_cast<NestedWait*>(data);
+    JobFence inner = wait.inner;
+    SyncJobFence(inner);
+    wait.outerRuns.fetch_add(1);
+}
+} // namespace
+
+TEST_F(JobSystemTest, JobsThatWaitForAnotherGroupFindItsJobsOnTheReadyStack)
+{
+    // Threads busy with a big group take its jobs several at a time. A few outer jobs then land on top of the
+    // inner jobs they wait for: taking several at once must not keep inner jobs away from everyone while an
+    // outer job waits for them.
+    StartJobSystem(4);
+    for (int round = 0; round < 50; ++round)
+    {
+        NestedWait big;
+        JobFence bigFence;
+        ScheduleJobForEach(bigFence, &CountInner, &big, 4000, nullptr, kJobFlagImmediate);
+        NestedWait wait;
+        ScheduleJobForEach(wait.inner, &CountInner, &wait, 200, nullptr, kJobFlagImmediate);
+        JobFence outer;
+        ScheduleJobForEach(outer, &WaitForInner, &wait, 3, nullptr, kJobFlagImmediate);
+        SyncJobFence(outer);
+        EXPECT_EQ(wait.outerRuns.load(), 3u);
+        EXPECT_EQ(wait.innerRuns.load(), 200u);
+        SyncJobFence(wait.inner);
+        SyncJobFence(bigFence);
+        EXPECT_EQ(big.innerRuns.load(), 4000u);
+    }
+}
+
 TEST_F(JobSystemTest, WorkerCountIsProcessorsMinusOneCappedAt128)
 {
     const struct

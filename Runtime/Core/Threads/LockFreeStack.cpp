@@ -35,6 +35,37 @@ LockFreeNode* LockFreeStack::Pop()
     }
 }
 
+LockFreeNode* LockFreeStack::PopChain(uint32_t maxCount, uint32_t& count)
+{
+    AtomicPairValue current{AtomicPairLoadLow(&m_Top), AtomicPairLoadHigh(&m_Top)};
+    for (;;)
+    {
+        LockFreeNode* head = static_cast<LockFreeNode*>(current.low);
+        if (head == nullptr || maxCount == 0)
+        {
+            count = 0;
+            return nullptr;
+        }
+        // The nodes walked may be popped and reused meanwhile; the tag then makes the swap fail, and a
+        // swap that succeeds proves the walk saw the stack as it was.
+        LockFreeNode* last = head;
+        uint32_t taken = 1;
+        LockFreeNode* rest = __atomic_load_n(&last->next, __ATOMIC_RELAXED);
+        while (taken < maxCount && rest != nullptr)
+        {
+            last = rest;
+            ++taken;
+            rest = __atomic_load_n(&last->next, __ATOMIC_RELAXED);
+        }
+        if (AtomicPairCompareExchange(&m_Top, current, rest, current.high + 1))
+        {
+            __atomic_store_n(&last->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
+            count = taken;
+            return head;
+        }
+    }
+}
+
 LockFreeNode* LockFreeStack::PopAll()
 {
     AtomicPairValue current{AtomicPairLoadLow(&m_Top), AtomicPairLoadHigh(&m_Top)};
