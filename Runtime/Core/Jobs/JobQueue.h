@@ -80,6 +80,8 @@ private:
     static void* WorkerLoop(void* queue);
     /// How often an idle worker looks for work before it blocks.
     static constexpr int kIdleSpinCount = 2000;
+    /// Pauses between two looks of an idle worker.
+    static constexpr int kIdleSpinStride = 8;
     /// Pauses of a worker that waits for another to publish the jobs of the group it took.
     static constexpr int kPublishWaitSpins = 32;
     /// Most ready jobs one thread takes at once.

@@ -62,12 +62,15 @@ void* JobQueue::WorkerLoop(void* data)
 
 bool JobQueue::SpinUntilWorkAppears()
 {
-    for (int spin = 0; spin < kIdleSpinCount; ++spin)
+    // A look every few pauses: each look shares the cache lines the scheduling thread is writing, and a
+    // crowd of idle workers looking all the time slows its every write.
+    for (int spin = 0; spin < kIdleSpinCount; spin += kIdleSpinStride)
     {
         if (!m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty() ||
             m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRunning)
             return true;
-        SpinPause();
+        for (int pause = 0; pause < kIdleSpinStride; ++pause)
+            SpinPause();
     }
     return false;
 }
