@@ -73,6 +73,8 @@ public:
     int32_t GetRootFenceVersion() const { return m_RootFenceVersion; }
     JobFence GetRootFence() const { return JobFence{m_RootGroup, m_RootFenceVersion}; }
     uint32_t GetWorkerCount() const { return m_WorkerCount; }
+    /// The quit mode Shutdown stored (kJobQueueRunning before).
+    int32_t GetQuitMode() const { return m_QuitMode.load(std::memory_order_acquire); }
     const char* GetGroupName() const { return m_GroupName; }
     const char* GetThreadName() const { return m_ThreadName; }
 

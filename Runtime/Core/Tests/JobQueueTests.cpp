@@ -41,8 +41,9 @@ TEST(JobQueueTest, StopWhenIdleDrainsQueuedWork)
     std::atomic<int> runs{0};
     for (int i = 0; i < 200; ++i)
         queue->ScheduleJob(&CountRun, &runs, queue->GetRootGroup(), queue->GetRootFenceVersion(), i % 2);
+    // The gate opens once the stop request is stored: the workers then find it with work still queued.
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        WaitFor([&] { return queue->GetQuitMode() == kJobQueueStopWhenIdle; });
         gate.open = true;
     });
     queue->Shutdown(kJobQueueStopWhenIdle);
@@ -63,7 +64,7 @@ TEST(JobQueueTest, StopNowLeavesQueuedWorkUnrun)
         queue->ScheduleJob(&CountRun, &runs, queue->GetRootGroup(), queue->GetRootFenceVersion(), 0);
     std::thread release([&] {
         // The stop request is stored before the workers are joined; the gate opens after that.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        WaitFor([&] { return queue->GetQuitMode() == kJobQueueStopNow; });
         gate.open = true;
     });
     queue->Shutdown(kJobQueueStopNow);

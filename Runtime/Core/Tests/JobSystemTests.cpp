@@ -399,7 +399,13 @@ TEST_F(JobSystemTest, MainThreadGroupsRunOnlyOnTheMainThread)
     pthread_t ranOn{};
     JobFence fence;
     ScheduleJob(fence, &RecordThread, &ranOn, kJobFlagMainThread);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Queued after it, a for-each that keeps every worker going through its queues: had the main-thread
+    // group been queued for the workers, one of them would have taken it first.
+    ForEachRecord record(400);
+    JobFence after;
+    ScheduleJobForEach(after, &RecordVisit, &record, 400);
+    ASSERT_TRUE(WaitFor([&] { return IsJobFenceDone(after); }));
+    EXPECT_EQ(record.total.load(), 400u);
     EXPECT_FALSE(IsJobFenceDone(fence)) << "no worker takes a main-thread group";
     ExecuteMainThreadJobs();
     EXPECT_TRUE(IsJobFenceDone(fence));
