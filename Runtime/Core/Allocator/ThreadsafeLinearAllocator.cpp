@@ -56,7 +56,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int32_t blockSize, int32_t 
         char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size_t(m_BlockSize)));
         if (memory != nullptr)
         {
-            new (&m_Blocks[0]) Block{memory, {0}, {0}};
+            new (&m_Blocks[0]) Block{memory, {0}};
             m_BlockCount.store(1);
             m_CurrentBlock.store(0);
         }
@@ -166,13 +166,12 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         if (index < 0)
             return AllocateOverflow(size, needed, alignment);
         Block& block = m_Blocks[index];
-        block.liveCount.fetch_add(1);
-        const int32_t offset = block.usedOffset.fetch_add(int32_t(needed)) + int32_t(needed);
+        const int32_t offset = Block::Offset(block.state.fetch_add(Block::kOneLive + needed)) + int32_t(needed);
         if (offset <= m_BlockSize)
             return FinishBlock(block.memory + offset - needed, size, alignment, uint64_t(index));
 
         // Full: give the count back and move on to another block (or to label 3 when none is free).
-        block.liveCount.fetch_sub(1);
+        block.state.fetch_sub(Block::kOneLive);
         bool overflow = false;
         {
             AutoLock lock(m_Mutex);
@@ -200,9 +199,8 @@ bool ThreadsafeLinearAllocator::AdvanceLocked(int32_t current)
     const int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (i != current && m_Blocks[i].liveCount.load() == 0)
+        if (i != current && m_Blocks[i].ResetIfEmpty())
         {
-            m_Blocks[i].usedOffset.store(0);
             SetCurrentBlock(i);
             return true;
         }
@@ -212,7 +210,7 @@ bool ThreadsafeLinearAllocator::AdvanceLocked(int32_t current)
         char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size_t(m_BlockSize)));
         if (memory != nullptr)
         {
-            new (&m_Blocks[count]) Block{memory, {0}, {0}};
+            new (&m_Blocks[count]) Block{memory, {0}};
             m_BlockCount.store(count + 1);
             SetCurrentBlock(count);
             return true;
@@ -272,15 +270,12 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
     const int32_t index = int32_t(tag & 0xFF);
     if (index >= m_BlockCount.load())
         return;
-    if (m_Blocks[index].liveCount.fetch_sub(1) == 1 && m_CurrentBlock.load() == -1)
+    if (Block::Live(m_Blocks[index].state.fetch_sub(Block::kOneLive)) == 1 && m_CurrentBlock.load() == -1)
     {
         // Every block was busy; this one has just emptied and takes requests again.
         AutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() == -1)
-        {
-            m_Blocks[index].usedOffset.store(0);
+        if (m_CurrentBlock.load() == -1 && m_Blocks[index].ResetIfEmpty())
             SetCurrentBlock(index);
-        }
     }
 }
 
@@ -316,9 +311,10 @@ size_t ThreadsafeLinearAllocator::UsedBytes() const
     const int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].liveCount.load() > 0)
+        const uint64_t word = m_Blocks[i].state.load();
+        if (Block::Live(word) > 0)
         {
-            const int32_t offset = m_Blocks[i].usedOffset.load();
+            const int32_t offset = Block::Offset(word);
             total += size_t(offset < m_BlockSize ? offset : m_BlockSize);
         }
     }
@@ -340,7 +336,7 @@ void ThreadsafeLinearAllocator::Maintain(bool final)
     const int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].liveCount.load() > 0)
+        if (m_Blocks[i].LiveCount() > 0)
         {
             ErrorString("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance");
             return;

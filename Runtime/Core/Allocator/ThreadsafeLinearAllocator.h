@@ -50,11 +50,28 @@ private:
     /// other threads only read (the table's memory pointers, the current index, the sizes).
     static constexpr size_t kCacheLine = 64;
 
+    /// The used offset (low 32 bits) and the live count (high 32 bits) share one atomic word: a request takes
+    /// both in one step and a block is reset only while the word says it has no live block, so a request that
+    /// read an old current index can never get room in a block that is being reset under it.
     struct Block
     {
         char* memory;
-        alignas(kCacheLine) std::atomic<int32_t> usedOffset;
-        std::atomic<int32_t> liveCount;
+        alignas(kCacheLine) std::atomic<uint64_t> state;
+
+        static constexpr uint64_t kOneLive = uint64_t(1) << 32;
+        static int32_t Offset(uint64_t word) { return int32_t(uint32_t(word)); }
+        static int32_t Live(uint64_t word) { return int32_t(word >> 32); }
+        int32_t LiveCount() const { return Live(state.load()); }
+        int32_t UsedOffset() const { return Offset(state.load()); }
+        /// Offset and live count back to 0, only while no block is live; false otherwise.
+        bool ResetIfEmpty()
+        {
+            uint64_t word = state.load();
+            while (Live(word) == 0)
+                if (state.compare_exchange_weak(word, 0))
+                    return true;
+            return false;
+        }
     };
 
     /// Writes the header of a block carved from `raw` and counts it in the current frame.

@@ -14,10 +14,12 @@ LockFreeStack g_HandleFreeList;
 LockFreeStack g_JobNodeFreeList;
 std::atomic<int32_t> g_QueueUsers{0};
 
-// Recycled nodes may still be read by a thread holding a stale stack head: write them atomically.
+// Recycled nodes may still be read by a thread holding a stale stack or queue head: write them atomically.
+// Release, because such a thread follows the link (with an acquire load) and reads the node it leads to,
+// which this thread may know from elsewhere (its swap then fails, but the read must be ordered).
 inline void StoreNext(LockFreeNode* node, LockFreeNode* next)
 {
-    __atomic_store_n(&node->next, next, __ATOMIC_RELAXED);
+    __atomic_store_n(&node->next, next, __ATOMIC_RELEASE);
 }
 
 inline LockFreeNode* LoadNext(LockFreeNode* node)

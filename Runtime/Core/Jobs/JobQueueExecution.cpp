@@ -103,7 +103,8 @@ bool JobQueue::ExecuteReadyJobs(uint32_t& batch, JobGroup* target, bool* finishe
             JobNode* tail = next;
             while (tail->next != nullptr)
                 tail = static_cast<JobNode*>(tail->next);
-            last->next = nullptr;
+            // Stale readers of the stack may still look at this link.
+            __atomic_store_n(&last->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
             m_ReadyStack->PushChain(next, tail);
             break;
         }

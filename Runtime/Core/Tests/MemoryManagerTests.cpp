@@ -23,6 +23,10 @@ extern "C" __attribute__((weak, used)) const char* __asan_default_options()
 {
     return "allocator_may_return_null=1";
 }
+extern "C" __attribute__((weak, used)) const char* __tsan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
 
 namespace
 {

@@ -16,7 +16,8 @@ void LockFreeStack::PushChain(LockFreeNode* first, LockFreeNode* last)
     AtomicPairValue current{AtomicPairLoadLow(&m_Top), AtomicPairLoadHigh(&m_Top)};
     do
     {
-        __atomic_store_n(&last->next, static_cast<LockFreeNode*>(current.low), __ATOMIC_RELAXED);
+        // Release: a thread holding a stale head may follow this link and read the node it leads to.
+        __atomic_store_n(&last->next, static_cast<LockFreeNode*>(current.low), __ATOMIC_RELEASE);
     } while (!AtomicPairCompareExchange(&m_Top, current, first, current.high + 1));
 }
 
