@@ -82,8 +82,9 @@ private:
     static void* WorkerLoop(void* queue);
     /// How often an idle worker looks for work before it blocks.
     static constexpr int kIdleSpinCount = 2000;
-    /// Pauses between two looks of an idle worker.
+    /// Pauses between two looks of an idle worker, and looks between two system yields.
     static constexpr int kIdleSpinStride = 8;
+    static constexpr int kIdleLooksPerYield = 4;
     /// Pauses of a worker that waits for another to publish the jobs of the group it took.
     static constexpr int kPublishWaitSpins = 32;
     /// Most ready jobs one thread takes at once.
@@ -111,8 +112,17 @@ private:
     /// stack was empty. `finishedTarget` is set when one of the jobs finished `target`.
     bool ExecuteReadyJobs(uint32_t& batch, JobGroup* target, bool* finishedTarget);
     void WaitForDependency(JobGroup* group);
-    /// Runs ready jobs (see ExecuteReadyJobs), or yields when there are none; true when they finished `group`.
-    bool HelpWithGroup(JobGroup* group, uint32_t& batch);
+    /// What a waiting thread carries from one look at the ready stack to the next.
+    struct HelpState
+    {
+        uint32_t batch = 1;
+        uint32_t idleLooks = 0;
+    };
+    /// Runs ready jobs (see ExecuteReadyJobs); when there are none, pauses, and after a while yields the
+    /// processor. True when the jobs finished `group`.
+    bool HelpWithGroup(JobGroup* group, HelpState& help);
+    /// Looks at an empty ready stack a waiting thread makes with pauses before it yields to the system.
+    static constexpr uint32_t kHelpSpinLooks = 256;
     /// Clears the queued bit; recycles the handle when nothing else holds the group.
     void ReleaseQueuedGroup(JobGroup* group);
     /// Pushes a chain onto the ready stack and wakes workers for it.
@@ -129,9 +139,11 @@ private:
     int32_t m_RootFenceVersion = 0;
     uint32_t m_WorkerCount = 0;
     Thread* m_Workers = nullptr;
-    JobWakeSemaphore m_WakeSemaphore;
-    std::atomic<int32_t> m_QuitMode{kJobQueueRunning};
-    std::atomic<int32_t> m_ActiveDequeues{0};
-    const char* m_GroupName;
+    // Each on a cache line of its own: scheduling threads change the semaphore's count, workers change the
+    // dequeue counter, and every worker reads the quit mode on every turn of its loop.
+    alignas(64) JobWakeSemaphore m_WakeSemaphore;
+    alignas(64) std::atomic<int32_t> m_QuitMode{kJobQueueRunning};
+    alignas(64) std::atomic<int32_t> m_ActiveDequeues{0};
+    alignas(64) const char* m_GroupName;
     const char* m_ThreadName;
 };

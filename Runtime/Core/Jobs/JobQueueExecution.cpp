@@ -63,27 +63,41 @@ void* JobQueue::WorkerLoop(void* data)
 bool JobQueue::SpinUntilWorkAppears()
 {
     // A look every few pauses: each look shares the cache lines the scheduling thread is writing, and a
-    // crowd of idle workers looking all the time slows its every write.
-    for (int spin = 0; spin < kIdleSpinCount; spin += kIdleSpinStride)
+    // crowd of idle workers looking all the time slows its every write. Now and then the processor is
+    // offered to the system: on a machine with more runnable threads than processors a spinning worker
+    // would otherwise keep the scheduling thread itself from running.
+    for (int spin = 0, look = 0; spin < kIdleSpinCount; spin += kIdleSpinStride, ++look)
     {
         if (!m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty() ||
             m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRunning)
             return true;
-        for (int pause = 0; pause < kIdleSpinStride; ++pause)
-            SpinPause();
+        if (look % kIdleLooksPerYield == kIdleLooksPerYield - 1)
+            sched_yield();
+        else
+            for (int pause = 0; pause < kIdleSpinStride; ++pause)
+                SpinPause();
     }
     return false;
 }
 
-bool JobQueue::HelpWithGroup(JobGroup* group, uint32_t& batch)
+bool JobQueue::HelpWithGroup(JobGroup* group, HelpState& help)
 {
     bool finished = false;
-    if (!ExecuteReadyJobs(batch, group, &finished))
+    if (ExecuteReadyJobs(help.batch, group, &finished))
     {
-        sched_yield();
-        return false;
+        help.idleLooks = 0;
+        return finished;
     }
-    return finished;
+    // The job being waited for usually ends within microseconds: a system yield would hand the processor
+    // to another process for a whole time slice on a busy machine.
+    if (++help.idleLooks < kHelpSpinLooks)
+    {
+        for (int pause = 0; pause < kPublishWaitSpins; ++pause)
+            SpinPause();
+    }
+    else
+        sched_yield();
+    return false;
 }
 
 bool JobQueue::ExecuteReadyJobs(uint32_t& batch, JobGroup* target, bool* finishedTarget)
@@ -304,10 +318,10 @@ void JobQueue::WaitForDependency(JobGroup* group)
         if (StartGroup(dependency, static_cast<JobNode*>(state.low), state.high, 1) > 0)
             return;
     }
-    uint32_t batch = 1;
+    HelpState help;
     while (FenceWord(LoadVersion(dependency)) == dependencyVersion - 1)
     {
-        if (HelpWithGroup(dependency, batch))
+        if (HelpWithGroup(dependency, help))
             return;
     }
 }
@@ -324,7 +338,7 @@ bool JobQueue::IsGroupDone(JobGroup* group, int32_t fenceVersion)
 void JobQueue::WaitForGroup(JobGroup* group, int32_t fenceVersion, bool helpMainThread)
 {
     const uint32_t fence = static_cast<uint32_t>(fenceVersion);
-    uint32_t batch = 1;
+    HelpState help;
     if (group != nullptr && group->kind.load(std::memory_order_relaxed) == kJobGroupMainThread)
     {
         while (!IsGroupDone(group, fenceVersion))
@@ -335,7 +349,7 @@ void JobQueue::WaitForGroup(JobGroup* group, int32_t fenceVersion, bool helpMain
                     sched_yield();
                 continue;
             }
-            if (HelpWithGroup(group, batch))
+            if (HelpWithGroup(group, help))
                 break;
         }
     }
@@ -350,7 +364,7 @@ void JobQueue::WaitForGroup(JobGroup* group, int32_t fenceVersion, bool helpMain
         {
             if (helpMainThread && IsMainThread())
                 ExecuteMainThreadGroup();
-            if (HelpWithGroup(group, batch))
+            if (HelpWithGroup(group, help))
                 break;
         }
     }
