@@ -49,16 +49,7 @@ inline size_t OffsetFor(size_t alignment)
 
 bool IphoneNewLabelAllocator::Record(void* block)
 {
-    bool added;
-    uint32_t newRegions;
-    {
-        AutoLock lock(m_Mutex);
-        added = m_Tracker.Add(block, m_TrackerBytes);
-        newRegions = m_Tracker.TakeNewRegions();
-    }
-    // Logged without the lock: the log's own allocations come back here.
-    PointerTrackerTables::ReportRegionsBeyondEntries(newRegions);
-    return added;
+    return m_Tracker.AddUnder(m_Mutex, block, m_TrackerBytes);
 }
 
 void IphoneNewLabelAllocator::Forget(void* block)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/PointerTrackerTables.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 /// Records block addresses in a four-level table per 4 GiB region, so that ownership is a fixed number of
 /// indexed loads. Tables come from the low-level allocator; their sizes are added to / removed from the
@@ -23,6 +24,20 @@ public:
     /// over more than 16 GiB of address space) are kept in an overflow list, so that their blocks are still
     /// recognised, and counted for TakeNewRegions.
     bool Add(const void* block, size_t& overhead);
+    /// Add under `mutex`, then, with the mutex released, the report of any region beyond the five entries
+    /// (the report may allocate from the allocator that owns the tracker).
+    bool AddUnder(Mutex& mutex, const void* block, size_t& overhead)
+    {
+        bool added;
+        uint32_t newRegions;
+        {
+            AutoLock lock(mutex);
+            added = Add(block, overhead);
+            newRegions = TakeNewRegions();
+        }
+        PointerTrackerTables::ReportRegionsBeyondEntries(newRegions);
+        return added;
+    }
     /// The regions beyond the five entries met since the last call, to be handed to ReportRegionsBeyondEntries
     /// once the owner has released its lock.
     uint32_t TakeNewRegions() { return m_Regions.TakeUnreported(); }

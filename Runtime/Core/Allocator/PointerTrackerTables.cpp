@@ -4,8 +4,6 @@
 
 namespace PointerTrackerTables
 {
-namespace
-{
 void FreeRegionTables(Level1* l1)
 {
     if (l1 == nullptr)
@@ -26,7 +24,6 @@ void FreeRegionTables(Level1* l1)
     }
     LowLevelAllocator::Free(l1);
 }
-} // namespace
 
 RegionSet::~RegionSet()
 {

@@ -62,6 +62,9 @@ inline unsigned WordIndex(uintptr_t a) { return (a >> 9) & 15; }
 inline uint64_t BitMask(uintptr_t a) { return uint64_t(1) << ((a >> 4) & 31); }
 inline uint32_t High(uintptr_t a) { return uint32_t(uint64_t(a) >> 32); }
 
+/// Frees a region's level-1 table and every table below it; null is ignored.
+void FreeRegionTables(Level1* l1);
+
 /// Logs "Using memoryadresses from more that 16GB of memory" once per region beyond the five entries. The
 /// trackers never log themselves: their owners call this once their locks are released, so that a log hook
 /// may allocate from the very allocator that met the region.

@@ -27,38 +27,18 @@ template <class T> T* ChildOrNew(T*& slot, size_t bytes)
     return expected;
 }
 
-void FreeTables(Level1* l1)
-{
-    if (l1 == nullptr)
-        return;
-    for (Level2* l2 : l1->child)
-    {
-        if (l2 == nullptr)
-            continue;
-        for (Level3* l3 : l2->child)
-        {
-            if (l3 == nullptr)
-                continue;
-            for (Leaf* leaf : l3->child)
-                LowLevelAllocator::Free(leaf);
-            LowLevelAllocator::Free(l3);
-        }
-        LowLevelAllocator::Free(l2);
-    }
-    LowLevelAllocator::Free(l1);
-}
 } // namespace
 
 StripedPointerTracker::~StripedPointerTracker()
 {
     const int used = m_EntriesUsed.load(std::memory_order_acquire);
     for (int i = 0; i < used; ++i)
-        FreeTables(m_Entries[i].table.load(std::memory_order_relaxed));
+        FreeRegionTables(m_Entries[i].table.load(std::memory_order_relaxed));
     OverflowEntry* node = m_Overflow.load(std::memory_order_acquire);
     while (node != nullptr)
     {
         OverflowEntry* next = node->next;
-        FreeTables(node->entry.table.load(std::memory_order_relaxed));
+        FreeRegionTables(node->entry.table.load(std::memory_order_relaxed));
         node->~OverflowEntry();
         LowLevelAllocator::Free(node);
         node = next;
@@ -216,16 +196,7 @@ bool StripedPointerTracker::Add(const void* block)
 bool StripedPointerTracker::Remove(const void* block)
 {
     const uintptr_t a = reinterpret_cast<uintptr_t>(block);
-    Level1* l1 = Find(High(a));
-    if (l1 == nullptr)
-        return false;
-    Level2* l2 = LoadChild(l1->child[Index1(a)]);
-    if (l2 == nullptr)
-        return false;
-    Level3* l3 = LoadChild(l2->child[Index2(a)]);
-    if (l3 == nullptr)
-        return false;
-    Leaf* leaf = LoadChild(l3->child[Index3(a)]);
+    Leaf* leaf = FindLeaf(a);
     if (leaf == nullptr)
         return false;
 
@@ -241,15 +212,18 @@ bool StripedPointerTracker::Remove(const void* block)
 bool StripedPointerTracker::Contains(const void* block) const
 {
     const uintptr_t a = reinterpret_cast<uintptr_t>(block);
+    const Leaf* leaf = FindLeaf(a);
+    return leaf != nullptr && (__atomic_load_n(&leaf->words[WordIndex(a)], __ATOMIC_ACQUIRE) & BitMask(a)) != 0;
+}
+
+PointerTrackerTables::Leaf* StripedPointerTracker::FindLeaf(uintptr_t a) const
+{
     const Level1* l1 = Find(High(a));
     if (l1 == nullptr)
-        return false;
+        return nullptr;
     const Level2* l2 = LoadChild(l1->child[Index1(a)]);
     if (l2 == nullptr)
-        return false;
+        return nullptr;
     const Level3* l3 = LoadChild(l2->child[Index2(a)]);
-    if (l3 == nullptr)
-        return false;
-    const Leaf* leaf = LoadChild(l3->child[Index3(a)]);
-    return leaf != nullptr && (__atomic_load_n(&leaf->words[WordIndex(a)], __ATOMIC_ACQUIRE) & BitMask(a)) != 0;
+    return l3 != nullptr ? LoadChild(l3->child[Index3(a)]) : nullptr;
 }

@@ -57,6 +57,8 @@ private:
     Level1* Find(uint32_t high) const;
     /// The level-1 table of `high`, claiming an entry for it; null when none can be had.
     Level1* FindOrClaim(uint32_t high);
+    /// The leaf holding the bit of `a`, or null when a table on its way is missing.
+    PointerTrackerTables::Leaf* FindLeaf(uintptr_t a) const;
     /// How many regions above 4 GiB hold blocks.
     int LiveHighRegions() const;
     /// Bytes of the tables of one region that have a block below them.

@@ -122,15 +122,7 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t size, size_t needed, si
 
 bool ThreadsafeLinearAllocator::RecordOverflowBlock(const void* block)
 {
-    bool added;
-    uint32_t newRegions;
-    {
-        AutoLock lock(m_OverflowMutex);
-        added = m_OverflowBlocks.Add(block, m_OverflowTrackerBytes);
-        newRegions = m_OverflowBlocks.TakeNewRegions();
-    }
-    PointerTrackerTables::ReportRegionsBeyondEntries(newRegions);
-    return added;
+    return m_OverflowBlocks.AddUnder(m_OverflowMutex, block, m_OverflowTrackerBytes);
 }
 
 bool ThreadsafeLinearAllocator::ForgetOverflowBlock(const void* p)

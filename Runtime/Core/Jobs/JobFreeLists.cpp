@@ -59,7 +59,12 @@ public:
             m_Taken = m_Shared.PopAll();
         LockFreeNode* node = m_Taken;
         if (node != nullptr)
+        {
+            // A chain from the shared list was last touched by other threads: start fetching the next node
+            // while the caller fills this one (a group of many jobs takes them one after the other).
             m_Taken = LoadNext(node);
+            __builtin_prefetch(m_Taken, 1);
+        }
         return node;
     }
 

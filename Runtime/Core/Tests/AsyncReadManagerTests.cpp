@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
@@ -60,44 +61,41 @@ protected:
     LogCapture log;
 };
 
-std::vector<std::string> ThreadNames()
+/// This process's threads as {kernel task id, name}.
+std::vector<std::pair<std::string, std::string>> Tasks()
 {
-    std::vector<std::string> names;
-    if (DIR* tasks = opendir("/proc/self/task"))
+    std::vector<std::pair<std::string, std::string>> tasks;
+    if (DIR* folder = opendir("/proc/self/task"))
     {
-        while (dirent* task = readdir(tasks))
+        while (dirent* task = readdir(folder))
         {
             if (task->d_name[0] == '.')
                 continue;
             std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
             std::string name;
             std::getline(comm, name);
-            names.push_back(name);
+            tasks.emplace_back(task->d_name, name);
         }
-        closedir(tasks);
+        closedir(folder);
     }
+    return tasks;
+}
+
+std::vector<std::string> ThreadNames()
+{
+    std::vector<std::string> names;
+    for (const auto& task : Tasks())
+        names.push_back(task.second);
     return names;
 }
 
-/// The kernel's task id of this process's thread named `name`, or 0.
+/// The kernel's task id of this process's thread named `name`, or empty.
 std::string TaskOf(const std::string& name)
 {
-    std::string found;
-    if (DIR* tasks = opendir("/proc/self/task"))
-    {
-        while (dirent* task = readdir(tasks))
-        {
-            if (task->d_name[0] == '.')
-                continue;
-            std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
-            std::string comm_name;
-            std::getline(comm, comm_name);
-            if (comm_name == name)
-                found = task->d_name;
-        }
-        closedir(tasks);
-    }
-    return found;
+    for (const auto& task : Tasks())
+        if (task.second == name)
+            return task.first;
+    return {};
 }
 
 /// The scheduler state letter of a task ('R' running, 'S' sleeping, ...), or 0 when it cannot be read.

@@ -15,25 +15,13 @@
 namespace
 {
 using jobtest::JobSystemTest;
+using jobtest::Gate;
+using jobtest::WaitAtGate;
 using jobtest::WaitFor;
 
 void CountRun(void* data)
 {
     static_cast<std::atomic<int>*>(data)->fetch_add(1);
-}
-
-struct Gate
-{
-    std::atomic<int> entered{0};
-    std::atomic<bool> open{false};
-};
-
-void WaitAtGate(void* data)
-{
-    Gate& gate = *static_cast<Gate*>(data);
-    gate.entered.fetch_add(1);
-    while (!gate.open.load())
-        std::this_thread::yield();
 }
 
 void CountIndex(void* data, uint32_t)

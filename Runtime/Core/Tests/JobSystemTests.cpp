@@ -21,6 +21,8 @@
 namespace
 {
 using jobtest::JobSystemTest;
+using jobtest::Gate;
+using jobtest::WaitAtGate;
 using jobtest::WaitFor;
 
 struct ForEachRecord
@@ -204,20 +206,6 @@ TEST_P(JobChainTest, ChainRunsInDependencyOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Processors, JobChainTest, ::testing::Values(1, 2, 4, 9));
-
-struct Gate
-{
-    std::atomic<int> entered{0};
-    std::atomic<bool> open{false};
-};
-
-void WaitAtGate(void* data)
-{
-    Gate& gate = *static_cast<Gate*>(data);
-    gate.entered.fetch_add(1);
-    while (!gate.open.load())
-        std::this_thread::yield();
-}
 
 void RecordThread(void* data)
 {
