@@ -12,7 +12,7 @@ namespace
 {
 inline uint64_t LoadVersion(JobGroup* group)
 {
-    return __atomic_load_n(&group->state.high, __ATOMIC_ACQUIRE);
+    return AtomicPairLoadHigh(&group->state);
 }
 
 /// Spins until the finishing job's exchange of the state pair has completed (version even again).
