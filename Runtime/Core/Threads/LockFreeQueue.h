@@ -35,7 +35,8 @@ public:
 
 private:
     AtomicPair m_Head; // low: dummy node, high: tag
-    LockFreeQueueNode* m_Tail;
+    /// On a cache line of its own: producers exchange it while consumers swap the head.
+    alignas(64) LockFreeQueueNode* m_Tail;
 };
 
 /// A new empty queue and its first dummy node (label "Thread", 16-byte aligned).
