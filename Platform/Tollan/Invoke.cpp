@@ -45,8 +45,24 @@ Object* Invoke(const Method* method, Object* target, void* const* arguments, Obj
         return Fail(exception, NewCoreException(GetCoreClasses().argumentNullException,
                                                 "Value cannot be null.\nParameter name: method"));
     if (method->invoker == nullptr)
+    {
+        if (method->internalCall)
+            return Fail(exception, NewCoreException(GetCoreClasses().missingMethodException,
+                                                    "The internal call %s is not registered.",
+                                                    InternalCallName(method).c_str()));
         return Fail(exception, NewCoreException(GetCoreClasses().missingMethodException,
                                                 "Method '%s' has no implementation.", FormatMethod(method).c_str()));
+    }
+    if (!IsSealed(method->klass))
+        return Fail(exception, NewCoreException(GetCoreClasses().invalidOperationException,
+                                                "The class of %s is not sealed.", FormatMethod(method).c_str()));
+    if ((method->flags & kMethodStatic) != 0 &&
+        __atomic_load_n(&method->klass->initialized, __ATOMIC_ACQUIRE) != 2)
+    {
+        Object* initError = nullptr;
+        if (!TryInitializeClass(method->klass, &initError))
+            return Fail(exception, initError);
+    }
     if ((method->flags & kMethodStatic) == 0)
     {
         if (target == nullptr)

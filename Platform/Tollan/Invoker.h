@@ -347,5 +347,87 @@ struct FunctionTraits<R (*)(A...) noexcept>
         signature.invoker = &StaticCall<R (*)(A...) noexcept, R, A...>::Invoke;
     }
 };
+/// The typed entry point of a member function bound at compile time: `R (*)(Object* self, A...)`, the form
+/// slot calls use (Dispatch.h). Static functions have none.
+template <auto F, class T = decltype(F)>
+struct Entry
+{
+    static constexpr const void* Get() { return nullptr; }
+};
+
+template <class C>
+C* SelfOf(Object* self)
+{
+    if constexpr (kIsManagedObject<C>)
+        return static_cast<C*>(self);
+    else
+        return reinterpret_cast<C*>(reinterpret_cast<char*>(self) + sizeof(Object));
+}
+
+#define TOLLAN_ENTRY(QUALIFIERS)                                                                                  \
+    template <auto F, class R, class C, class... A>                                                               \
+    struct Entry<F, R (C::*)(A...) QUALIFIERS>                                                                    \
+    {                                                                                                             \
+        static R Call(Object* self, A... args) { return (SelfOf<C>(self)->*F)(static_cast<A>(args)...); }     \
+        static const void* Get() { return reinterpret_cast<const void*>(&Call); }                              \
+    };
+TOLLAN_ENTRY()
+TOLLAN_ENTRY(const)
+TOLLAN_ENTRY(noexcept)
+TOLLAN_ENTRY(const noexcept)
+#undef TOLLAN_ENTRY
+
+/// An internal call of an instance method: the native function takes the object first.
+template <class F, class S, class R, class... A>
+struct InstanceInternalCall
+{
+    template <std::size_t... I>
+    static Object* Call(const void* callable, const Method* method, Object* target, void* const* arguments,
+                        std::index_sequence<I...>)
+    {
+        (CheckArgument<A>(method, arguments[I], static_cast<int32_t>(I)), ...);
+        F function = LoadCallable<F>(callable);
+        if constexpr (std::is_void_v<R>)
+        {
+            function(static_cast<S*>(target), Arg<A>::Read(arguments[I])...);
+            return nullptr;
+        }
+        else
+            return Result<R>(method, function(static_cast<S*>(target), Arg<A>::Read(arguments[I])...));
+    }
+    static Object* Invoke(const void* callable, const Method* method, Object* target, void* const* arguments)
+    {
+        return Call(callable, method, target, arguments, std::index_sequence_for<A...>{});
+    }
+};
+
+/// The signature and generated call of an internal call's function type: a plain function is a static
+/// method; one whose first parameter points at a struct derived from Object is an instance method of it.
+template <class F>
+struct InternalCallTraits;
+
+template <class R, class... A>
+struct InternalCallTraits<R (*)(A...)>
+{
+    static void Fill(Signature& signature)
+    {
+        FillSignature<R, A...>(signature);
+        signature.invoker = &StaticCall<R (*)(A...), R, A...>::Invoke;
+    }
+};
+
+template <class R, class S, class... A>
+    requires kIsManagedObject<S>
+struct InternalCallTraits<R (*)(S*, A...)>
+{
+    static void Fill(Signature& signature)
+    {
+        FillSignature<R, A...>(signature);
+        signature.instance = true;
+        signature.invoker = &InstanceInternalCall<R (*)(S*, A...), S, R, A...>::Invoke;
+        if constexpr (HasManagedClass<S>)
+            signature.selfClass = &S::ManagedClass;
+    }
+};
 } // namespace invoke_detail
 } // namespace tollan
