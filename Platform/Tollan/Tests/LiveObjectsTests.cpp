@@ -168,7 +168,7 @@ TEST(TollanLiveObjects, BatchesNeverExceedTheCapacity)
 
 TEST(TollanLiveObjects, StaticsAreRoots)
 {
-    auto* statics = static_cast<tollan_test::NodeStatics*>(GetClassStaticData(Classes().node));
+    auto* statics = static_cast<tollan_test::Node::StaticFields*>(GetClassStaticData(Classes().node));
     Graph g = BuildGraph();
     Object* pinnedSquare = NewObject(Classes().square);
     statics->root = g.b;
