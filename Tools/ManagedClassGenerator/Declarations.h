@@ -67,6 +67,8 @@ struct MethodDecl
     /// The C++ function behind it: "" for the method's own name in the C++ struct, a plain name for another
     /// member of the struct, a name with "::" for a free function.
     std::string binding;
+    /// An open generic method (`Name<T>(...)`).
+    bool genericDefinition = false;
     int line = 0;
 };
 

@@ -634,14 +634,21 @@ private:
             out << " { return " << info.variable << "; }\n";
         else
             out << ";\n";
-        // Methods with bodies in the C++ struct.
+        // Methods with bodies in the C++ struct (two methods bound to one function declare it once).
+        std::set<std::string> declared;
         for (const MethodDecl& method : decl.methods)
         {
             if (!HasBody(method, info) || method.binding.find("::") != std::string::npos)
                 continue;
-            out << "    " << (method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor ? "static " : "")
-                << CppType(method.returnType, &info) << " " << CppMethodName(method) << "(" << CppParameters(method, &info)
-                << ");\n";
+            std::ostringstream line;
+            line << "    " << (method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor ? "static " : "")
+                 << CppType(method.returnType, &info) << " " << CppMethodName(method) << "(" << CppParameters(method, &info)
+                 << ");\n";
+            std::string key = line.str();
+            for (const Parameter& parameter : method.parameters)
+                key.erase(key.rfind(" " + parameter.name), parameter.name.size() + 1);
+            if (declared.insert(key).second)
+                out << line.str();
         }
         EmitSlots(out, info);
         if (info.kind == TypeKind::kDelegate)
@@ -990,6 +997,8 @@ private:
         for (const AttributeUse& use : method.attributes)
             if (use.name != "InternalCall")
                 out << "\n        .Attribute(" << Find(use.name, &info, use.line, true)->classExpr << ")";
+        if (method.genericDefinition)
+            out << "\n        .GenericDefinition()";
         out << "\n        .Get();\n";
         // The slot the declaration gives the method is checked once sealed.
         int slot = -1;

@@ -439,9 +439,19 @@ private:
             }
             TypeRef memberType = ParseType();
             const std::string name = ExpectWord("a member name");
+            bool genericMethod = false;
+            if (Accept("<"))
+            {
+                do
+                    ExpectWord("a type parameter");
+                while (Accept(","));
+                Expect(">");
+                genericMethod = true;
+            }
             if (IsSymbol("("))
             {
                 MethodDecl method;
+                method.genericDefinition = genericMethod;
                 method.attributes = std::move(attributes);
                 method.modifiers = modifiers;
                 method.returnType = memberType;
