@@ -50,8 +50,14 @@ concept HasManagedClass = requires {
     { T::ManagedClass() } -> std::convertible_to<Class*>;
 };
 
+/// A complete struct derived from Object (a pointer to an incomplete type is a native pointer).
 template <class T>
-constexpr bool kIsManagedObject = std::is_class_v<T> && std::is_base_of_v<Object, T>;
+constexpr bool kIsManagedObject = [] {
+    if constexpr (requires { sizeof(T); })
+        return std::is_class_v<T> && std::is_base_of_v<Object, T>;
+    else
+        return false;
+}();
 
 /// The managed class a C++ value or object type stands for; null when it cannot be told (the method's
 /// parameter and return types must then be given explicitly).

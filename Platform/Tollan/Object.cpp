@@ -19,7 +19,7 @@ Object* InstantiationError(Class* klass)
 {
     const CoreClasses& core = GetCoreClasses();
     const char* name = klass->name.c_str();
-    if (!IsSealed(klass))
+    if (!IsSealed(klass) && klass->rank == 0)
     {
         LogError("no instance of %s.%s is made: the class is not sealed", klass->nameSpace.c_str(), name);
         return NewCoreException(core.invalidOperationException, "The class %s is not sealed.", name);

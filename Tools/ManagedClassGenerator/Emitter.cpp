@@ -644,9 +644,9 @@ private:
             line << "    " << (method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor ? "static " : "")
                  << CppType(method.returnType, &info) << " " << CppMethodName(method) << "(" << CppParameters(method, &info)
                  << ");\n";
-            std::string key = line.str();
+            std::string key = CppMethodName(method) + "(";
             for (const Parameter& parameter : method.parameters)
-                key.erase(key.rfind(" " + parameter.name), parameter.name.size() + 1);
+                key += CppType(parameter.type, &info) + ",";
             if (declared.insert(key).second)
                 out << line.str();
         }
@@ -787,7 +787,7 @@ private:
         out << "\n";
         OpenNamespace(out);
         out << "namespace\n{\n";
-        out << "void CheckSlot(tollan::Method* method, int32_t slot)\n{\n";
+        out << "[[maybe_unused]] void CheckSlot(tollan::Method* method, int32_t slot)\n{\n";
         out << "    if (method != nullptr && tollan::GetMethodSlot(method) != slot)\n";
         out << "        tollan::LogError(\"%s.%s: sealed into slot %d, declared in slot %d\", "
                "tollan::GetClassName(tollan::GetMethodClass(method)), tollan::GetMethodName(method), "

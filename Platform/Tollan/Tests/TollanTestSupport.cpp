@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Image.h"
+#include "Platform/Tollan/InternalCalls.h"
 #include "Platform/Tollan/Invoke.h"
 #include "Platform/Tollan/Runtime.h"
 
@@ -67,6 +69,24 @@ void FillTestClasses()
     c.measurableMeasure = FindMethod(c.measurable, "Measure");
 }
 
+// The internal calls behind Tests.NativeCalls.Twice and Tests.Probe.Scaled.
+int32_t TwiceCall(int32_t value)
+{
+    return value * 2;
+}
+
+int32_t ScaledCall(Probe* probe, int32_t factor)
+{
+    return probe->value * factor;
+}
+
+std::vector<std::string>* gRegistrationLog = new std::vector<std::string>;
+
+void RecordRegistration(LogLevel, const char* message)
+{
+    gRegistrationLog->emplace_back(message);
+}
+
 class RuntimeEnvironment : public ::testing::Environment
 {
 public:
@@ -77,8 +97,12 @@ public:
         SetUnhandledExceptionPolicy(0);
         // The image is declared on a thread of its own before the runtime starts: metadata may be registered
         // anywhere, while the collector starts with the runtime on the main thread.
+        RegisterInternalCall("Tests.NativeCalls::Twice", reinterpret_cast<InternalCallFunction>(&TwiceCall));
+        RegisterInternalCall("Tests.Probe::Scaled", reinterpret_cast<InternalCallFunction>(&ScaledCall));
+        SetLogHandler(&RecordRegistration);
         std::thread registration([] { GetTollanTestsClasses(); });
         registration.join();
+        SetLogHandler(nullptr);
         ASSERT_NE(InitRuntime("Tollan Test Domain"), nullptr);
         FillTestClasses();
     }
@@ -262,9 +286,126 @@ Point ScalePoint(Point p, float factor)
     return Point{p.x * factor, p.y * factor};
 }
 
+// Tests.Animal, Dog and Puppy: three levels of one virtual method.
+int32_t Animal::Speak(int32_t times)
+{
+    return times;
+}
+
+String* Animal::Name()
+{
+    return NewString("animal");
+}
+
+int32_t Dog::Bark(int32_t times)
+{
+    return times * 10;
+}
+
+int32_t Puppy::Yip(int32_t times)
+{
+    if (times < 0)
+        RaiseException(CreateCoreException("ArgumentException", "a puppy cannot yip a negative number of times"));
+    return times * 100;
+}
+
+String* Puppy::PuppyName()
+{
+    return NewString("puppy");
+}
+
+// Tests.Greeter and LoudGreeter, implementations of Tests.IGreeter.
+String* Greeter::Greet(String* name)
+{
+    ++greetings;
+    return NewString(("hello " + StringToUTF8(name)).c_str());
+}
+
+int32_t Greeter::Count()
+{
+    return greetings;
+}
+
+String* LoudGreeter::GreetLoudly(String* name)
+{
+    if (name == nullptr)
+        RaiseException(CreateCoreException("ArgumentNullException", "a name is needed"));
+    ++greetings;
+    return NewString(("HELLO " + StringToUTF8(name)).c_str());
+}
+
+// Tests.Transforms and Multiplier, targets of the Tests.Transform delegate.
+std::atomic<int32_t> gTransformCalls{0};
+
+int32_t Transforms::Increment(int32_t value)
+{
+    ++gTransformCalls;
+    return value + 1;
+}
+
+int32_t Transforms::Fail(int32_t)
+{
+    ++gTransformCalls;
+    RaiseException(CreateCoreException("InvalidOperationException", "transform failed"));
+}
+
+int32_t Multiplier::Apply(int32_t value)
+{
+    ++gTransformCalls;
+    return value * factor;
+}
+
+// Tests.Configured and BrokenStatics: static constructors.
+std::atomic<int32_t> gConfiguredRuns{0};
+std::atomic<std::thread::id> gConfiguredThread{};
+
+void Configured::StaticConstructor()
+{
+    // Long enough that a second thread touching the class meanwhile has to wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gConfiguredThread.store(std::this_thread::get_id());
+    Statics()->runs = ++gConfiguredRuns;
+    Statics()->ready = 7;
+}
+
+int32_t Configured::Read()
+{
+    return Statics()->ready;
+}
+
+void BrokenStatics::StaticConstructor()
+{
+    RaiseException(CreateCoreException("InvalidOperationException", "statics broken"));
+}
+
+int32_t BrokenStatics::Read()
+{
+    return Statics()->value;
+}
+
 const TestClasses& Classes()
 {
     return gClasses;
+}
+
+const std::vector<std::string>& RegistrationLog()
+{
+    return *gRegistrationLog;
+}
+
+int32_t TransformCalls()
+{
+    return gTransformCalls.load();
+}
+
+int32_t ConfiguredRuns()
+{
+    return gConfiguredRuns.load();
+}
+
+std::thread::id ConfiguredThread()
+{
+    return gConfiguredThread.load();
 }
 
 FinalizerLog& Finalized()

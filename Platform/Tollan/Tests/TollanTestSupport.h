@@ -66,6 +66,14 @@ struct TestClasses
 /// The runtime's test classes (registered when the test program starts) under the tests' names.
 const TestClasses& Classes();
 
+/// What the runtime logged while the test image was registered and sealed.
+const std::vector<std::string>& RegistrationLog();
+/// Calls of the Tests.Transform targets so far.
+int32_t TransformCalls();
+/// Runs of Tests.Configured's static constructor, and the thread of the last.
+int32_t ConfiguredRuns();
+std::thread::id ConfiguredThread();
+
 /// Finalizers run so far: the ids and the threads they ran on.
 struct FinalizerLog
 {
