@@ -54,20 +54,28 @@ Class* DictionaryDefinition()
     return GetCoreClasses().genericDictionary;
 }
 
-Class* Construct(Class* definition, std::initializer_list<Class*> arguments, void (*fill)(Class*))
+Class* Construct(std::atomic<Class*>& made, Class*& building, Class* definition, std::initializer_list<Class*> arguments,
+                 void (*fill)(Class*))
 {
     for (Class* argument : arguments)
         if (argument == nullptr)
             return nullptr;
     std::lock_guard<std::recursive_mutex> lock(ConstructMutex());
+    if (Class* klass = made.load(std::memory_order_acquire))
+        return klass;
+    if (building != nullptr)
+        return building;
     Class* klass = ClassBuilder::Instantiate(definition, arguments);
     if (klass == nullptr)
         return nullptr;
     // The instance lays out its own fields from its C++ struct.
     klass->instanceSize = kObjectHeaderSize;
     klass->instanceSizeSet = false;
+    building = klass;
     fill(klass);
     SealClass(klass);
+    building = nullptr;
+    made.store(klass, std::memory_order_release);
     return klass;
 }
 
@@ -79,7 +87,6 @@ Class* ConstructEntry(Class* key, Class* value, int32_t size, int32_t keyOffset,
     const CoreClasses& core = GetCoreClasses();
     Class* entry = CreateClass(core.object->image, "System.Collections.Generic", "Entry", false);
     entry->declaring = core.genericDictionary;
-    entry->genericInstance = true;
     entry->genericArguments = {key, value};
     entry->flags = kClassPublic;
     ClassBuilder(entry)
@@ -89,6 +96,10 @@ Class* ConstructEntry(Class* key, Class* value, int32_t size, int32_t keyOffset,
         .Field("next", core.int32, kObjectHeaderSize + 4, kFieldPrivate)
         .Field("key", key, kObjectHeaderSize + keyOffset, kFieldPrivate)
         .Field("value", value, kObjectHeaderSize + valueOffset, kFieldPrivate);
+    // A constructed value class: its values lie inline in the entry arrays.
+    entry->genericInstance = true;
+    entry->type.kind = kTypeGenericInstance;
+    entry->byRefType.kind = kTypeGenericInstance;
     SealClass(entry);
     return entry;
 }

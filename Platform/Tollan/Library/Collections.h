@@ -4,6 +4,7 @@
 // arrays, so the collector and the live-object search see every element.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -38,8 +39,11 @@ Class* ElementClass()
 /// The definitions of the core library ("List`1", "Dictionary`2").
 Class* ListDefinition();
 Class* DictionaryDefinition();
-/// Makes, fills (through `fill`) and seals a constructed class; the core library's lock keeps it to one.
-Class* Construct(Class* definition, std::initializer_list<Class*> arguments, void (*fill)(Class*));
+/// The constructed class of `definition` for the arguments, made, filled (through `fill`) and sealed on the
+/// first call and published in `made`. Under one lock; while the class is filled, calls from the filling
+/// thread (the method builder asks for the class of `this`) get the class being built from `building`.
+Class* Construct(std::atomic<Class*>& made, Class*& building, Class* definition, std::initializer_list<Class*> arguments,
+                 void (*fill)(Class*));
 /// The value class Dictionary`2+Entry of the key and value classes.
 Class* ConstructEntry(Class* key, Class* value, int32_t size, int32_t keyOffset, int32_t valueOffset);
 
@@ -88,9 +92,12 @@ struct List : Object
 
     static Class* ManagedClass()
     {
-        static Class* klass = collections_detail::Construct(collections_detail::ListDefinition(),
-                                                            {collections_detail::ElementClass<T>()}, &Fill);
-        return klass;
+        static std::atomic<Class*> made{nullptr};
+        static Class* building = nullptr;
+        if (Class* klass = made.load(std::memory_order_acquire)) [[likely]]
+            return klass;
+        return collections_detail::Construct(made, building, collections_detail::ListDefinition(),
+                                             {collections_detail::ElementClass<T>()}, &Fill);
     }
     /// A new empty list; null when memory ran out.
     static List* New() { return static_cast<List*>(NewObject(ManagedClass())); }
@@ -219,10 +226,13 @@ struct Dictionary : Object
 
     static Class* ManagedClass()
     {
-        static Class* klass =
-            collections_detail::Construct(collections_detail::DictionaryDefinition(),
-                                          {collections_detail::ElementClass<K>(), collections_detail::ElementClass<V>()}, &Fill);
-        return klass;
+        static std::atomic<Class*> made{nullptr};
+        static Class* building = nullptr;
+        if (Class* klass = made.load(std::memory_order_acquire)) [[likely]]
+            return klass;
+        return collections_detail::Construct(made, building, collections_detail::DictionaryDefinition(),
+                                             {collections_detail::ElementClass<K>(), collections_detail::ElementClass<V>()},
+                                             &Fill);
     }
     static Class* EntryClass()
     {
