@@ -407,10 +407,13 @@ struct InstanceInternalCall
     }
 };
 
-/// The signature and generated call of an internal call's function type: a plain function is a static
-/// method; one whose first parameter points at a struct derived from Object is an instance method of it.
+/// The signature and generated call of an internal call's function type: of a static method, or of an
+/// instance method, whose function takes the object (a struct derived from Object) first.
 template <class F>
 struct InternalCallTraits;
+
+template <class F>
+struct InstanceInternalCallTraits;
 
 template <class R, class... A>
 struct InternalCallTraits<R (*)(A...)>
@@ -424,7 +427,7 @@ struct InternalCallTraits<R (*)(A...)>
 
 template <class R, class S, class... A>
     requires kIsManagedObject<S>
-struct InternalCallTraits<R (*)(S*, A...)>
+struct InstanceInternalCallTraits<R (*)(S*, A...)>
 {
     static void Fill(Signature& signature)
     {

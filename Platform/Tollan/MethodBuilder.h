@@ -5,7 +5,7 @@
 //   MethodBuilder(player, "Create").Invoker(&CreatePlayer).Returns(player);   // plain function: static
 //   MethodBuilder(shape, "Area").Flags(kMethodVirtual | kMethodAbstract);     // no implementation
 //   MethodBuilder(shape, "Describe").Bind<&Shape::Describe>().Flags(kMethodVirtual); // with a slot entry
-//   MethodBuilder(body, "GetMass").InternalCall<float (*)(Body*)>();          // bound when sealed
+//   MethodBuilder(body, "GetMass").InstanceInternalCall<float (*)(Body*)>();  // bound when sealed
 #pragma once
 
 #include <cstdint>
@@ -54,14 +54,22 @@ public:
         return *this;
     }
 
-    /// An internal call of the function type `F`: the function is looked up under "Namespace.Class::Name" in
-    /// the internal-call table when the class is sealed. A plain function type makes a static method, one whose
-    /// first parameter points at a struct derived from Object an instance method (the object comes first).
+    /// A static internal call of the function type `F`: the function is looked up under
+    /// "Namespace.Class::Name" in the internal-call table when the class is sealed.
     template <class F>
     MethodBuilder& InternalCall()
     {
         invoke_detail::Signature signature;
         invoke_detail::InternalCallTraits<F>::Fill(signature);
+        SetInternalCall(signature);
+        return *this;
+    }
+    /// The same for an instance method: the function takes the object (a struct derived from Object) first.
+    template <class F>
+    MethodBuilder& InstanceInternalCall()
+    {
+        invoke_detail::Signature signature;
+        invoke_detail::InstanceInternalCallTraits<F>::Fill(signature);
         SetInternalCall(signature);
         return *this;
     }

@@ -310,7 +310,13 @@ void BindInternalCalls(Class* klass)
             continue;
         const std::string name = InternalCallName(method);
         InternalCallFunction function = FindInternalCall(name.c_str());
-        if (function == nullptr || method->internalInvoker == nullptr)
+        if (method->internalInvoker == nullptr)
+        {
+            // The builder refused its signature (logged then); it stays without implementation.
+            method->invoker = nullptr;
+            continue;
+        }
+        if (function == nullptr)
         {
             LogError("the internal call %s is not registered; calling %s raises System.MissingMethodException",
                      name.c_str(), FormatMethod(method).c_str());

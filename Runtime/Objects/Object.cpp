@@ -2,6 +2,7 @@
 #include "Runtime/Objects/Object.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PersistentObjectHooks.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
@@ -29,14 +30,21 @@ void Object::SetScriptingWrapper(ScriptingObjectPtr wrapper)
         SetCachedPtrOnScriptingWrapper(m_ScriptingWrapper, nullptr);
         FreeScriptingGCHandle(static_cast<uint32_t>(m_GCHandle));
         m_GCHandle = 0;
-        m_ScriptingWrapper = nullptr;
+        __atomic_store_n(&m_ScriptingWrapper, nullptr, __ATOMIC_RELEASE);
         return;
     }
     // Attaching over an existing wrapper would leak its handle; release it first.
     if (m_ScriptingWrapper != nullptr)
         FreeScriptingGCHandle(static_cast<uint32_t>(m_GCHandle));
     m_GCHandle = NewScriptingGCHandle(wrapper);
-    m_ScriptingWrapper = wrapper;
+    // Without a handle nothing keeps the wrapper alive: it is not stored, and the binding fails.
+    if (m_GCHandle == 0)
+    {
+        ErrorString("The managed wrapper of an object is dropped: no GC handle could be made for it");
+        __atomic_store_n(&m_ScriptingWrapper, nullptr, __ATOMIC_RELEASE);
+        return;
+    }
+    __atomic_store_n(&m_ScriptingWrapper, wrapper, __ATOMIC_RELEASE);
 }
 
 void Object::DeleteObjectCore(Object* object)

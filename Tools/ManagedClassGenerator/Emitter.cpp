@@ -972,7 +972,7 @@ private:
                 signature += cppLayout + "*" + std::string(method.parameters.empty() ? "" : ", ");
             for (size_t i = 0; i < method.parameters.size(); ++i)
                 signature += (i != 0 ? ", " : "") + CppType(method.parameters[i].type, &info);
-            out << "\n        .InternalCall<" << signature << ")>()";
+            out << "\n        ." << (isStatic ? "InternalCall<" : "InstanceInternalCall<") << signature << ")>()";
         }
         else if (HasBody(method, info))
         {
