@@ -17,14 +17,6 @@ namespace tollan
 {
 namespace
 {
-Object* Fail(Object** exception, Object* error)
-{
-    if (exception == nullptr)
-        RaiseException(error);
-    *exception = error;
-    return nullptr;
-}
-
 bool IsDelegateClass(const Class* klass)
 {
     const CoreClasses& core = GetCoreClasses();
@@ -124,23 +116,23 @@ Delegate* NewDelegate(Class* delegateClass, Object* target, const Method* method
     const Method* invoke = GetDelegateInvokeMethod(delegateClass);
     if (invoke == nullptr || method == nullptr)
         return static_cast<Delegate*>(
-            Fail(exception, NewCoreException(core.argumentException, "A delegate needs a delegate class and a method.")));
+            FailInto(exception, NewCoreException(core.argumentException, "A delegate needs a delegate class and a method.")));
     if (method->params != invoke->params || method->returnType != invoke->returnType)
-        return static_cast<Delegate*>(Fail(
+        return static_cast<Delegate*>(FailInto(
             exception, NewCoreException(core.argumentException, "%s does not match the signature of %s.",
                                         FormatMethod(method).c_str(), FormatMethod(invoke).c_str())));
     const bool isStatic = (method->flags & kMethodStatic) != 0;
     if (!isStatic)
     {
         if (!IsInstanceOf(target, method->klass))
-            return static_cast<Delegate*>(Fail(
+            return static_cast<Delegate*>(FailInto(
                 exception, NewCoreException(core.argumentException, "%s needs a target of its class.",
                                             FormatMethod(method).c_str())));
         method = GetVirtualMethod(target, method);
     }
     Delegate* delegate = static_cast<Delegate*>(NewObject(delegateClass, exception));
     if (delegate == nullptr)
-        return exception == nullptr ? static_cast<Delegate*>(Fail(exception, NewCoreException(
+        return exception == nullptr ? static_cast<Delegate*>(FailInto(exception, NewCoreException(
                                           core.outOfMemoryException, "Insufficient memory for a delegate.")))
                                     : nullptr;
     delegate->target = isStatic ? nullptr : target;
@@ -158,7 +150,7 @@ Delegate* CombineDelegates(Delegate* a, Delegate* b, Object** exception)
         return a;
     if (a->klass != b->klass)
         return static_cast<Delegate*>(
-            Fail(exception, NewCoreException(GetCoreClasses().argumentException, "Delegates must be of the same type.")));
+            FailInto(exception, NewCoreException(GetCoreClasses().argumentException, "Delegates must be of the same type.")));
     std::vector<Delegate*> parts;
     Flatten(a, parts);
     Flatten(b, parts);
@@ -202,7 +194,7 @@ Object* InvokeDelegate(Delegate* delegate, void* const* arguments, Object** exce
     {
         if (exception != nullptr)
             *exception = nullptr;
-        return Fail(exception, NewCoreException(GetCoreClasses().nullReferenceException,
+        return FailInto(exception, NewCoreException(GetCoreClasses().nullReferenceException,
                                                 "Object reference not set to an instance of an object."));
     }
     return Invoke(invoke, delegate, arguments, exception);

@@ -213,7 +213,10 @@ private:
             info->variable = "generated_" + ident + "::" + Identifier(FullName(*info));
             info->classExpr = prefix + info->variable;
             const std::string key = FullName(*info);
-            if (m_Types.count(key) != 0)
+            // A declared class may take the name of a core class (another image's "System.String"): the
+            // keywords keep naming the core's.
+            auto existing = m_Types.find(key);
+            if (existing != m_Types.end() && existing->second->decl != nullptr)
                 throw EmitError(decl.line, "the type " + key + " is declared twice");
             m_Types[key] = info;
             if (local)
