@@ -131,7 +131,9 @@ void RaiseBadSlot(const Object* object, int32_t slot, const Class* interfaceClas
 Object* CallGeneric(const MethodSlot& slot, Object* target, void* const* arguments)
 {
     const Method* method = slot.method;
-    if (method == nullptr || method->invoker == nullptr)
+    if (method == nullptr)
+        RaiseException(NewCoreException(GetCoreClasses().missingMethodException, "The slot holds no implementation."));
+    if (method->invoker == nullptr)
         RaiseException(NewCoreException(GetCoreClasses().missingMethodException, "Method '%s' has no implementation.",
                                         FormatMethod(method).c_str()));
     CallFrame frame(method);

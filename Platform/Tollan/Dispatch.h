@@ -111,8 +111,9 @@ inline R CallInterface(Object* object, const Class* interfaceClass, int32_t slot
     if (object == nullptr) [[unlikely]]
         dispatch_detail::RaiseBadSlot(object, slot, interfaceClass);
     const MethodSlot* table = GetInterfaceTable(object, interfaceClass);
-    if (table == nullptr || table[slot].method == nullptr) [[unlikely]]
+    if (table == nullptr) [[unlikely]]
         dispatch_detail::RaiseBadSlot(object, slot, interfaceClass);
+    // An empty slot has no entry either: the generic path raises for it.
     return dispatch_detail::CallSlot<R, A...>(table[slot], object, args...);
 }
 

@@ -44,12 +44,14 @@ Object* Invoke(const Method* method, Object* target, void* const* arguments, Obj
         return FailInto(exception, NewCoreException(GetCoreClasses().missingMethodException,
                                                 "Method '%s' has no implementation.", FormatMethod(method).c_str()));
     }
-    if (!IsSealed(method->klass))
-        return FailInto(exception, NewCoreException(GetCoreClasses().invalidOperationException,
-                                                "The class of %s is not sealed.", FormatMethod(method).c_str()));
+    // An instance method has a target, which only a sealed class makes; a static method's class is sealed and
+    // initialised once its state says so.
     if ((method->flags & kMethodStatic) != 0 &&
-        __atomic_load_n(&method->klass->initialized, __ATOMIC_ACQUIRE) != 2)
+        __atomic_load_n(&method->klass->initialized, __ATOMIC_ACQUIRE) != 2) [[unlikely]]
     {
+        if (!IsSealed(method->klass))
+            return FailInto(exception, NewCoreException(GetCoreClasses().invalidOperationException,
+                                                        "The class of %s is not sealed.", FormatMethod(method).c_str()));
         Object* initError = nullptr;
         if (!TryInitializeClass(method->klass, &initError))
             return FailInto(exception, initError);

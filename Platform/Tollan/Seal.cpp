@@ -336,7 +336,7 @@ void FindStaticConstructor(Class* klass)
         if (method->name == ".cctor" && (method->flags & kMethodStatic) != 0 && method->params.empty())
             klass->staticConstructor = method;
     const bool baseReady = klass->parent == nullptr || klass->parent->initialized == 2;
-    klass->initialized = klass->staticConstructor == nullptr && baseReady ? 2 : 0;
+    __atomic_store_n(&klass->initialized, klass->staticConstructor == nullptr && baseReady ? 2 : 0, __ATOMIC_RELEASE);
 }
 
 bool SealLocked(Class* klass)
