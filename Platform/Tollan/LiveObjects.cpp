@@ -243,13 +243,27 @@ void Drain(LivenessState& state)
     }
 }
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer cannot see the ordering the collector's stop gives (it is made with signals), so the walk's
+// reads of fields other threads wrote before they stopped are declared ordered.
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+#define TOLLAN_WALK_READS_BEGIN() AnnotateIgnoreReadsBegin(__FILE__, __LINE__)
+#define TOLLAN_WALK_READS_END() AnnotateIgnoreReadsEnd(__FILE__, __LINE__)
+#else
+#define TOLLAN_WALK_READS_BEGIN()
+#define TOLLAN_WALK_READS_END()
+#endif
+
 /// Runs a walk with every other thread stopped (so none writes a field being read), then reports.
 template <class Walk>
 void StoppedWalk(LivenessState& state, Walk&& walk)
 {
     heap::StopWorld();
+    TOLLAN_WALK_READS_BEGIN();
     walk();
     Drain(state);
+    TOLLAN_WALK_READS_END();
     heap::StartWorld();
     if (state.exhausted)
         LogError("the live-object search ran out of memory; some objects were not walked");
