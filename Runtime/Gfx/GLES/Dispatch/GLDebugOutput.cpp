@@ -87,7 +87,7 @@ void GL_APIENTRY GLDebugMessageCallback(GLenum source, GLenum type, GLuint id, G
             return;
     }
     auto orEmpty = [](const char* text) { return text != nullptr ? text : ""; };
-    // The texts of unknown values are null; they print as "(null)" would, as empty text.
+    // Values without a text print as empty text.
     ConsolePrintf("OPENGL DEBUG: %s: %s(%s) %d: %s (%s:%ld, %s)\n", orEmpty(GLDebugSourceText(source)),
                   orEmpty(GLDebugTypeText(type)), orEmpty(GLDebugSeverityText(severity)), int(id), orEmpty(message),
                   orEmpty(file), line, orEmpty(function));
