@@ -229,8 +229,16 @@ long CountCalls(Fixture& f, void (*run)(Fixture&))
     return GLCallCounter::Total();
 }
 
-void Report(benchmark::State& state, Fixture& f, long calls)
+/// Times `run` over the whole stream, each pass from the first values, and reports the counted calls.
+void TimeRuns(benchmark::State& state, Fixture& f, void (*run)(Fixture&), long calls)
 {
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ResetToFirstValues(f);
+        state.ResumeTiming();
+        run(f);
+    }
     state.counters["sets"] = double(kSetCount);
     state.counters["changes"] = double(f.changes);
     state.counters["gl_calls"] = double(calls);
@@ -249,14 +257,7 @@ void BM_StateSetsThroughTheCache(benchmark::State& state)
         state.SkipWithError("the cache issued other GL calls than the changes need");
         return;
     }
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        ResetToFirstValues(f);
-        state.ResumeTiming();
-        RunCached(f);
-    }
-    Report(state, f, calls);
+    TimeRuns(state, f, &RunCached, calls);
     state.counters["expected_calls"] = double(f.expectedCalls);
 }
 
@@ -264,14 +265,7 @@ void BM_StateSetsSentToGLDirectly(benchmark::State& state)
 {
     Fixture& f = GetFixture();
     const long calls = CountCalls(f, &RunDirect);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        ResetToFirstValues(f);
-        state.ResumeTiming();
-        RunDirect(f);
-    }
-    Report(state, f, calls);
+    TimeRuns(state, f, &RunDirect, calls);
 }
 
 /// The cheapest set on its own: one capability switched on and off, cached (every call a change) and direct.

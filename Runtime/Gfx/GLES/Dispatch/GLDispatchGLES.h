@@ -169,11 +169,7 @@ public:
     /// used; 0 when the target is refused.
     GLenum BindBuffer(GLuint name, int target)
     {
-        if (uint32_t(target) >= uint32_t(kGLBufferTargetCount))
-            return RefuseBufferTarget(target);
-        if (!m_Caps->gles.useOwnBufferTarget)
-            target = m_Caps->gles.uploadBufferTarget;
-        if (uint32_t(target) >= uint32_t(kGLGenericBufferTargetCount))
+        if (!ResolveBufferTarget(target))
             return RefuseBufferTarget(target);
         const GLenum glTarget = m_Tables->bufferTarget[target];
         if (m_CacheValid && m_BufferBindings[target] == name)
@@ -276,6 +272,16 @@ public:
     GLDebugCallSite* GetDebugCallSite() const { return m_DebugCallSite; }
 
 private:
+    /// The generic binding a requested engine target binds through (the upload target unless buffers bind to
+    /// their own); false when the target is outside the table or has no generic binding.
+    bool ResolveBufferTarget(int& target) const
+    {
+        if (uint32_t(target) >= uint32_t(kGLBufferTargetCount))
+            return false;
+        if (!m_Caps->gles.useOwnBufferTarget)
+            target = m_Caps->gles.uploadBufferTarget;
+        return uint32_t(target) < uint32_t(kGLGenericBufferTargetCount);
+    }
     void RefuseEnableCap(int cap) const;
     GLenum RefuseBufferTarget(int target) const;
     void RefuseTextureUnit(int unit) const;

@@ -85,11 +85,7 @@ void GLDispatchGLES::BindFramebuffer(int index, GLuint name)
 
 GLenum GLDispatchGLES::UnbindBuffer(int target)
 {
-    if (uint32_t(target) >= uint32_t(kGLBufferTargetCount))
-        return RefuseBufferTarget(target);
-    if (!m_Caps->gles.useOwnBufferTarget)
-        target = m_Caps->gles.uploadBufferTarget;
-    if (uint32_t(target) >= uint32_t(kGLGenericBufferTargetCount))
+    if (!ResolveBufferTarget(target))
         return RefuseBufferTarget(target);
     const GLenum glTarget = m_Tables->bufferTarget[target];
     m_BufferBindings[target] = 0;
