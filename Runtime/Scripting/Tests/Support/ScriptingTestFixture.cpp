@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingClassSource.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 
 namespace ScriptingTests
 {
@@ -96,6 +97,9 @@ void ScriptingFixture::SetUp()
 {
     ObjectFixture::SetUp();
     GetScriptingTestImage();
+    // The runtime outlives the test; the main thread's record does not (see TearDown).
+    if (ScriptingDomainPtr domain = GetScriptingDomain())
+        AttachScriptingThread(domain);
     SetScriptingClassSource(&GetScriptingTestClassSource());
     SetScriptingLogDispatch(&CaptureException);
     SetLogPreprocessHook(&CaptureHook);
@@ -114,6 +118,9 @@ void ScriptingFixture::TearDown()
     SetScriptingLogDispatch(nullptr);
     ReleaseCommonScriptingClasses();
     SetScriptingClassSource(nullptr);
+    // The runtime runs for the whole process, but the memory it took while the test ran goes back before the
+    // memory manager shuts down: a record released after that is never freed.
+    DetachScriptingThread(GetCurrentScriptingThread());
     ObjectFixture::TearDown();
 }
 } // namespace ScriptingTests
