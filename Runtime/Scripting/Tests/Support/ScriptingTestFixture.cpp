@@ -118,8 +118,8 @@ void ScriptingFixture::TearDown()
     SetScriptingLogDispatch(nullptr);
     ReleaseCommonScriptingClasses();
     SetScriptingClassSource(nullptr);
-    // The runtime runs for the whole process, but the memory it took while the test ran goes back before the
-    // memory manager shuts down: a record released after that is never freed.
+    // The runtime runs for the whole process, but the main thread's record goes back while the memory manager
+    // still runs: released after its shutdown (by the thread's exit guard, at exit) it would never be freed.
     DetachScriptingThread(GetCurrentScriptingThread());
     ObjectFixture::TearDown();
 }
