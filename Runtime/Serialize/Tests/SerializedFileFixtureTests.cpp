@@ -284,6 +284,7 @@ TEST_F(SerializedFileFixtures, StreamedReadsReportBytesLeftUnread)
                   "loading. (Read 4 bytes but expected 8 bytes)\nDid you #ifdef QUARN_EDITOR a section of your "
                   "serialized properties in any of your scripts?"),
               1);
+    Object::DestroyDetached(behaviour); // made outside the registry, so the fixture's clean-up misses it
     file->Release();
 }
 
