@@ -106,6 +106,9 @@ public:
     /// (local file ID, local path ID) of an ID relative to the active write file.
     std::pair<int32_t, int64_t> InstanceIDToLocal(InstanceID id);
     void DetachObjectFromFile(InstanceID id, bool recordDestroyed);
+    /// Logs, the first time for its file, a reference to `target` (of class `found`) from a field of class
+    /// `expected`; the file is the one being read, else the target's. False when neither is known.
+    bool ReportMistypedReference(InstanceID target, ClassIDType found, ClassIDType expected);
     bool ForgetInstanceIDsAtPath(const char* path);
     /// Persistent IDs continue from 10002 and runtime IDs from -10002.
     void ReserveInstanceIDRanges();
