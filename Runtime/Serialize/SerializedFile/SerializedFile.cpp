@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Serialize/SerializedFile/SideFileImage.h"
 #include "Runtime/Serialize/Transfer/Cache/CacheReaderBase.h"
 #include "Runtime/Serialize/Transfer/Cache/FileCacherRead.h"
@@ -275,11 +277,18 @@ void SerializedFile::ReportMismatch(Object& object, const SerializedObjectEntry&
 {
     if (entry.classID == kMonoBehaviourClassID)
     {
-        // Script classes are not known to this layer, so the script cannot be named.
+        // The script is named when its asset is loaded already; nothing is loaded for the message.
+        std::string scriptName;
+        ScriptingServices& scripting = GetScriptingServices();
+        const InstanceID scriptID = scripting.GetBehaviourScriptInstanceID(object);
+        if (Object* script = scriptID != kInstanceIDNone ? Object::IDToPointerThreadSafe(scriptID, 1) : nullptr)
+            scriptName = scripting.GetScriptFullClassName(*script);
+        const std::string described =
+            scriptName.empty() ? std::string("script unknown or not yet loaded") : FormatString("probably %s?", scriptName.c_str());
         ErrorString(FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %d "
                                  "bytes but expected %d bytes)\nDid you #ifdef QUARN_EDITOR a section of your "
                                  "serialized properties in any of your scripts?",
-                                 "script unknown or not yet loaded", int(bytesRead), int(entry.byteSize)));
+                                 described.c_str(), int(bytesRead), int(entry.byteSize)));
         return;
     }
     ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",

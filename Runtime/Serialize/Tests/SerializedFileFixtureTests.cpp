@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 
@@ -38,6 +39,19 @@ public:
 using FlagProbe = BasicFlagProbe<298>;
 /// Stands in for a script behaviour, whose mismatches are reported with their own text.
 using BehaviourProbe = BasicFlagProbe<114>;
+
+/// Scripting answers naming one object as every behaviour's script asset, of class "Puzzle.Lever".
+class ScriptNamingServices : public ScriptingServices
+{
+public:
+    InstanceID GetBehaviourScriptInstanceID(const Object&) override { return scriptID; }
+    std::string GetScriptFullClassName(const Object& object) override
+    {
+        return &object == script ? "Puzzle.Lever" : std::string();
+    }
+    InstanceID scriptID = kInstanceIDNone;
+    const Object* script = nullptr;
+};
 
 template <class Probe> Object* ProduceProbe(MemoryLabel label, ObjectCreationMode mode)
 {
@@ -283,6 +297,18 @@ TEST_F(SerializedFileFixtures, StreamedReadsReportBytesLeftUnread)
                   "A script behaviour (script unknown or not yet loaded) has a different serialization layout when "
                   "loading. (Read 4 bytes but expected 8 bytes)\nDid you #ifdef QUARN_EDITOR a section of your "
                   "serialized properties in any of your scripts?"),
+              1);
+
+    // With its script asset loaded, the behaviour's script is named.
+    FlagProbe* scriptAsset = NewProbe();
+    ScriptNamingServices naming;
+    naming.scriptID = scriptAsset->GetInstanceID();
+    naming.script = scriptAsset;
+    SetScriptingServices(&naming);
+    file->ReadObject(2, 1, true, stored, tolerant, *behaviour);
+    SetScriptingServices(nullptr);
+    EXPECT_EQ(ObjectTests::CountCaptured("A script behaviour (probably Puzzle.Lever?) has a different serialization "
+                                         "layout when loading. (Read 4 bytes but expected 8 bytes)"),
               1);
     file->Release();
 }
