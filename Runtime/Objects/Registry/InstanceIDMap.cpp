@@ -38,7 +38,7 @@ bool IsStorableID(InstanceID id)
 
 InstanceIDMap::InstanceIDMap()
     // The table sizes itself to hold the expected count at half load; one below half gives 131072 buckets.
-    : FlatHashMap<InstanceID, Object*>(kInitialBucketCount / 2 - 1)
+    : FlatHashMap<InstanceID, Object*, InstanceIDHash>(kInitialBucketCount / 2 - 1)
 {
     set_empty_key(kEmptyKey);
     set_deleted_key(kDeletedKey);

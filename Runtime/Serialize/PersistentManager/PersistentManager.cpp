@@ -412,6 +412,13 @@ InstanceID PersistentManager::LocalToInstanceID(int32_t fileIndex, int32_t local
     if (localPathID == 0)
         return 0;
     AutoLock lock(m_ManagerMutex);
+    return LocalToInstanceIDLocked(fileIndex, localFileID, localPathID);
+}
+
+InstanceID PersistentManager::LocalToInstanceIDLocked(int32_t fileIndex, int32_t localFileID, int64_t localPathID)
+{
+    if (localPathID == 0)
+        return 0;
     int32_t global = fileIndex;
     if (localFileID != 0)
     {
@@ -448,7 +455,7 @@ bool PersistentManager::ReportMistypedReference(InstanceID target, ClassIDType f
 InstanceID PersistentManager::LocalToInstanceIDInActiveFile(int32_t localFileID, int64_t localPathID)
 {
     AutoLock lock(m_ManagerMutex);
-    return LocalToInstanceID(m_ActiveReadFile, localFileID, localPathID);
+    return LocalToInstanceIDLocked(m_ActiveReadFile, localFileID, localPathID);
 }
 
 std::pair<int32_t, int64_t> PersistentManager::InstanceIDToLocal(InstanceID id)

@@ -145,7 +145,8 @@ public:
     /// Appends the ID of every table entry to an integration queue.
     void PostThreadedObjectIDs(dynamic_array<InstanceID>& queue);
     void TakeThreadedObjects(const InstanceID* instanceIDs, int32_t count, LoadedObjectQueues& queues);
-    void TakeAllThreadedObjects(LoadedObjectQueues& queues);
+    /// Hands every table entry to the queues and empties the table; returns how many entries it held.
+    size_t TakeAllThreadedObjects(LoadedObjectQueues& queues);
 
     // Look-ups used while loading.
     Object* GetOrProduceOnLoadingThread(InstanceID id);
@@ -159,8 +160,14 @@ public:
 
 protected:
     Object* ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id);
+    /// LocalToInstanceID for a caller that holds the manager mutex.
+    InstanceID LocalToInstanceIDLocked(int32_t fileIndex, int32_t localFileID, int64_t localPathID);
     ThreadedLoadEntry* FindOrProduceForLoad(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id,
                                             bool markStarted);
+    /// Produces the object of an ID the table does not hold and enters it; the caller holds the integration
+    /// mutex.
+    ThreadedLoadEntry* ProduceForLoad(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id,
+                                      bool markStarted);
     void MarkThreadedObjectLoaded(InstanceID id, const TypeTree* typeTree, bool readTolerantly);
     /// Reads one object with the file as the active read file, then marks its entry loaded.
     void ReadAndMarkLoaded(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id, Object& object,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/FlatHashMap.h"
+#include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectTypes.h"
 
 class Object;
@@ -21,15 +22,16 @@ struct ThreadedLoadEntry
     bool loadStarted = false;
 };
 
-/// The table: empty key -1, deleted key -2, at least 32 buckets.
-class ThreadedLoadTable : public FlatHashMap<InstanceID, ThreadedLoadEntry>
+/// The table: empty key -1, deleted key -2, at least 32 buckets; hashed like the instance-ID map, so that a
+/// file's objects (consecutive IDs) sit in neighbouring buckets.
+class ThreadedLoadTable : public FlatHashMap<InstanceID, ThreadedLoadEntry, InstanceIDHash>
 {
 public:
     static constexpr InstanceID kEmptyKey = -1;
     static constexpr InstanceID kDeletedKey = -2;
     static constexpr size_t kMinimumBuckets = 32;
 
-    ThreadedLoadTable() : FlatHashMap<InstanceID, ThreadedLoadEntry>(kMinimumBuckets / 2 - 1)
+    ThreadedLoadTable() : FlatHashMap<InstanceID, ThreadedLoadEntry, InstanceIDHash>(kMinimumBuckets / 2 - 1)
     {
         set_empty_key(kEmptyKey);
         set_deleted_key(kDeletedKey);

@@ -173,6 +173,14 @@ int SerializedFile::ReadHeader()
 
 const SerializedObjectEntry* SerializedFile::FindObject(int64_t pathID) const
 {
+    // Objects are mostly asked for in table order: the entry found last and the one after it come first.
+    const size_t hint = m_LastFoundObject.load(std::memory_order_relaxed);
+    for (size_t at = hint; at < hint + 2 && at < m_Objects.size(); ++at)
+        if (m_Objects[at].pathID == pathID)
+        {
+            m_LastFoundObject.store(at, std::memory_order_relaxed);
+            return &m_Objects[at];
+        }
     size_t low = 0;
     size_t high = m_Objects.size();
     while (low < high)
@@ -183,7 +191,10 @@ const SerializedObjectEntry* SerializedFile::FindObject(int64_t pathID) const
         else
             high = middle;
     }
-    return low < m_Objects.size() && m_Objects[low].pathID == pathID ? &m_Objects[low] : nullptr;
+    if (low >= m_Objects.size() || m_Objects[low].pathID != pathID)
+        return nullptr;
+    m_LastFoundObject.store(low, std::memory_order_relaxed);
+    return &m_Objects[low];
 }
 
 const SerializedType* SerializedFile::GetType(int32_t typeID) const
