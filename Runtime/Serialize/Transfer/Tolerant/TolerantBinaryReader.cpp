@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 
 #include <cinttypes>
+#include <string>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -173,21 +174,30 @@ void TolerantBinaryReader::EndTransfer()
     m_DidReadLastProperty = true;
 }
 
-bool TolerantBinaryReader::CheckStoredCount(int64_t count, const TypeTreeCursor& element, uint64_t position)
+uint64_t TolerantBinaryReader::RemainingAt(uint64_t position) const
 {
     const uint64_t end = m_Start + m_Size;
-    const uint64_t remaining = position < end ? end - position : 0;
+    return position < end ? end - position : 0;
+}
+
+void TolerantBinaryReader::FailRead(const std::string& message)
+{
+    if (m_Cache.HasFailed())
+        return;
+    ErrorString(message);
+    // Fail the cursor so that everything read after this returns zero bytes.
+    m_Cache.CheckBounds(m_Cache.GetPosition(), std::numeric_limits<uint64_t>::max());
+}
+
+bool TolerantBinaryReader::CheckStoredCount(int64_t count, const TypeTreeCursor& element, uint64_t position)
+{
+    const uint64_t remaining = RemainingAt(position);
     const uint64_t elementSize = element.IsValid() && element.ByteSize() > 0 ? uint64_t(element.ByteSize()) : 1;
     if (count >= 0 && uint64_t(count) <= remaining / elementSize)
         return true;
-    if (!m_Cache.HasFailed())
-    {
-        ErrorString(FormatString("Serialized array size %" PRId64 " does not fit in the %" PRIu64
-                                 " bytes that remain at position %" PRIu64 ".",
-                                 count, remaining, position));
-        // Fail the cursor so that everything read after this returns zero bytes.
-        m_Cache.CheckBounds(m_Cache.GetPosition(), std::numeric_limits<uint64_t>::max());
-    }
+    FailRead(FormatString("Serialized array size %" PRId64 " does not fit in the %" PRIu64
+                          " bytes that remain at position %" PRIu64 ".",
+                          count, remaining, position));
     return false;
 }
 
@@ -333,19 +343,14 @@ uint64_t TolerantBinaryReader::SkipElements(const TypeTreeCursor& element, uint6
             const int64_t period = i - seenAt[phase];
             const uint64_t bytes = position - seenPosition[phase];
             const uint64_t periods = uint64_t((count - i) / period);
-            const uint64_t end = m_Start + m_Size;
-            const uint64_t remaining = position < end ? end - position : 0;
+            const uint64_t remaining = RemainingAt(position);
             if (bytes != 0 && (periods > remaining || bytes > remaining / periods))
             {
                 // The run ends past the object's data: fail as an oversized count does.
-                if (!m_Cache.HasFailed())
-                {
-                    ErrorString(FormatString("Serialized array of %" PRId64 " elements runs past the %" PRIu64
-                                             " bytes that remain at position %" PRIu64 ".",
-                                             count, remaining, position));
-                    m_Cache.CheckBounds(m_Cache.GetPosition(), std::numeric_limits<uint64_t>::max());
-                }
-                return end;
+                FailRead(FormatString("Serialized array of %" PRId64 " elements runs past the %" PRIu64
+                                      " bytes that remain at position %" PRIu64 ".",
+                                      count, remaining, position));
+                return m_Start + m_Size;
             }
             position += periods * bytes;
             for (i += int64_t(periods) * period; i < count; ++i)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -283,6 +284,10 @@ private:
     bool NameMatches(const TypeTreeCursor& child, const char* name, const RenamedFieldRegistry::NameSet* ownNames,
                      const RenamedFieldRegistry::NameSet* globalNames) const;
     bool CheckStoredCount(int64_t count, const TypeTreeCursor& element, uint64_t position);
+    /// Bytes of the object's data from `position` to its end (0 past it).
+    uint64_t RemainingAt(uint64_t position) const;
+    /// Logs `message` unless the cursor failed already, then fails it.
+    void FailRead(const std::string& message);
     void PushField(const TypeTreeCursor& node, const char* expectedType, uint64_t position);
 
     /// What skipping a stored node costs, learnt once per node of the stored tree: a node without arrays (or of
