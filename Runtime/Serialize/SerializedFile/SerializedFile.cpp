@@ -173,9 +173,10 @@ int SerializedFile::ReadHeader()
 
 const SerializedObjectEntry* SerializedFile::FindObject(int64_t pathID) const
 {
-    // Objects are mostly asked for in table order: the entry found last and the one after it come first.
+    // Objects are mostly asked for in table order, or a step of two apart (a game object's component, a
+    // transform's children): the entry found last and the two after it are tried first.
     const size_t hint = m_LastFoundObject.load(std::memory_order_relaxed);
-    for (size_t at = hint; at < hint + 2 && at < m_Objects.size(); ++at)
+    for (size_t at = hint; at < hint + 3 && at < m_Objects.size(); ++at)
         if (m_Objects[at].pathID == pathID)
         {
             m_LastFoundObject.store(at, std::memory_order_relaxed);

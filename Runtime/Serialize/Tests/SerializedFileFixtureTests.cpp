@@ -223,6 +223,34 @@ TEST_F(SerializedFileFixtures, Version15FindsPaddedPathIDsAndReadsLittleEndianOb
     EXPECT_EQ(ErrorCount(), 0u);
 }
 
+TEST_F(SerializedFileFixtures, ObjectsAreFoundInAnyOrderOfLookUps)
+{
+    // Look-ups in table order, in steps, backwards, repeated and for absent path IDs all find the right
+    // entry, whatever the look-up before them found.
+    Bytes data;
+    for (uint32_t i = 0; i < 6; ++i)
+        data.U32(i, false);
+    const std::vector<ObjectRow> rows = {{1, 0, 4, 298}, {2, 4, 4, 114}, {3, 8, 4, 298},
+                                         {5, 12, 4, 114}, {8, 16, 4, 298}, {9, 20, 4, 114}};
+    int result = -2;
+    SerializedFile* file = Open(Version15File(Version15Metadata(rows), data), result);
+    ASSERT_EQ(result, 0);
+    const int64_t lookUps[] = {1, 2, 3, 5, 8, 9, 9, 1, 3, 8, 4, 5, 2, 0, 10, -1, 9, 8, 5, 3, 2, 1, 6, 3};
+    for (const int64_t pathID : lookUps)
+    {
+        const ObjectRow* row = nullptr;
+        for (const ObjectRow& candidate : rows)
+            if (candidate.pathID == pathID)
+                row = &candidate;
+        EXPECT_EQ(file->HasObject(pathID), row != nullptr) << pathID;
+        if (row != nullptr)
+        {
+            EXPECT_EQ(file->GetClassID(pathID), row->classID) << pathID;
+        }
+    }
+    file->Release();
+}
+
 TEST_F(SerializedFileFixtures, Version8BigEndianKeepsItsMetadataAtTheEnd)
 {
     // Header (16 bytes, then 4 of data padding), one object at file position 20, then the endianness
