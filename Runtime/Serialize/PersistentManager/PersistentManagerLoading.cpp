@@ -299,11 +299,17 @@ int PersistentManager::LoadFileObjects(const char* path, dynamic_array<int64_t>&
         if (id == 0)
             continue;
         const int64_t localID = localIDs[size_t(i)];
-        ThreadedLoadEntry* entry = FindOrProduceForLoad(*file, index, localID, id, true);
-        if (entry == nullptr)
-            continue;
-        Object* object = entry->object;
-        ReadAndMarkLoaded(*file, index, localID, id, *object, !preallocate);
+        Object* object = nullptr;
+        {
+            // Held for the object's production and read, so that the many references the read resolves
+            // re-enter it instead of taking it afresh; released between objects.
+            AutoLock integration(m_IntegrationMutex);
+            ThreadedLoadEntry* entry = FindOrProduceForLoad(*file, index, localID, id, true);
+            if (entry == nullptr)
+                continue;
+            object = entry->object;
+            ReadAndMarkLoaded(*file, index, localID, id, *object, !preallocate);
+        }
         progress.Notify(object);
     }
     LoadPendingObjects();
