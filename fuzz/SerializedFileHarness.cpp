@@ -20,6 +20,10 @@ namespace
 /// The input's file: "input.assets" in a scratch folder made at start and removed at exit.
 std::string gFolder;
 std::string gInputPath;
+/// The persistent manager keeps every path it has met (the external references of damaged files name new
+/// ones all the time), so it is made afresh after this many inputs to keep a long run's memory bounded.
+constexpr size_t kInputsPerManager = 256;
+size_t gInputsOfThisManager = 0;
 
 void RemoveScratchFolder()
 {
@@ -69,6 +73,13 @@ void StartSerializedFileHarness()
 
 size_t LoadSerializedFileThroughManager(const uint8_t* data, size_t size)
 {
+    if (++gInputsOfThisManager > kInputsPerManager)
+    {
+        DestroyPersistentManager();
+        CreateAsyncReadManager();
+        CreatePersistentManager();
+        gInputsOfThisManager = 1;
+    }
     if (!StoreInput(data, size))
         return 0;
     PersistentManager& manager = GetPersistentManager();
