@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -691,4 +692,54 @@ TEST_F(TolerantReader, SkippingNestedArraysOfEmptyElementsTakesLinearTime)
     EXPECT_FALSE(failed);
     EXPECT_EQ(read.m_Value, 1234);
     EXPECT_LT(seconds, 1.0);
+}
+
+namespace
+{
+struct NameList
+{
+    QUARN_TRANSFER_TYPE("Stored")
+    std::vector<LabelledString> m_Names;
+};
+template <class TransferFunction> void NameList::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Names, "m_Names");
+}
+} // namespace
+
+TEST_F(TolerantReader, ArraysOfElementsThatTakeNoBytesAreBoundedByTheObjectSize)
+{
+    // A stored layout whose characters take no bytes: each of 16382 strings of a 64 KiB object can claim as
+    // many characters as bytes remain, about 512 million in all. The object's size bounds them instead.
+    TypeTree stored;
+    {
+        NameList layout;
+        TypeTreeBuilder builder(stored, 0);
+        builder.Transfer(layout, "Base");
+    }
+    const TypeTreeCursor character = TypeTree::FindNodeByPath(stored.Root(), "m_Names.Array.data.Array.data");
+    ASSERT_TRUE(character.IsValid());
+    stored.NodeAt(character.GetIndex()).m_ByteSize = 0;
+
+    constexpr int32_t kStrings = 16382;
+    Bytes bytes;
+    bytes.Put<int32_t>(kStrings);
+    for (int32_t i = 0; i < kStrings; ++i)
+        bytes.Put<int32_t>(std::min<int32_t>(30000, 65536 - 8 - 4 * i));
+    bytes.Put<int32_t>(0);
+    ASSERT_EQ(bytes.data.size(), 65536u);
+
+    LogCapture log;
+    NameList read;
+    bool failed = false;
+    ReadTolerant(read, stored, bytes.data, false, 4096, &failed);
+    EXPECT_TRUE(failed);
+    size_t characters = 0;
+    for (const LabelledString& name : read.m_Names)
+        characters += name.size();
+    EXPECT_LE(characters, bytes.data.size());
+    int reported = 0;
+    for (const LoggedMessage& message : log.Take())
+        reported += message.text.find("elements that take no bytes") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reported, 1);
 }

@@ -42,6 +42,7 @@ void TolerantBinaryReader::Init(const TypeTreeCursor& storedRoot, uint64_t start
     m_Fields.clear();
     m_Arrays.clear();
     m_SkipShapes.clear();
+    m_ReadElements = 0;
     m_DidReadLastProperty = false;
 }
 
@@ -201,6 +202,20 @@ bool TolerantBinaryReader::CheckStoredCount(int64_t count, const TypeTreeCursor&
     return false;
 }
 
+bool TolerantBinaryReader::CountReadElements(int64_t count)
+{
+    // Every stored element takes at least one byte, so the object's arrays cannot hold more elements in all
+    // than it has bytes. A layout whose elements take none (or overlap) would otherwise let each of many
+    // nested arrays claim every remaining byte, and the reads and allocations grow with their product.
+    m_ReadElements += uint64_t(count);
+    if (m_ReadElements <= m_Size)
+        return true;
+    FailRead(FormatString("Serialized arrays of the object claim %" PRIu64 " elements in all, more than its %" PRIu64
+                          " bytes hold: its stored layout has elements that take no bytes.",
+                          m_ReadElements, m_Size));
+    return false;
+}
+
 bool TolerantBinaryReader::BeginArrayTransfer(const char* name, const char* typeName, int32_t& size)
 {
     if (BeginTransfer(name, typeName, nullptr, false) == kFieldAbsent)
@@ -220,7 +235,7 @@ bool TolerantBinaryReader::BeginArrayTransfer(const char* name, const char* type
     const FieldEntry& array = m_Fields.back();
     const TypeTreeCursor sizeNode = array.node.FirstChild();
     const TypeTreeCursor element = sizeNode.IsValid() ? sizeNode.NextSibling() : TypeTreeCursor();
-    if (!CheckStoredCount(size, element, array.position + 4))
+    if (!CheckStoredCount(size, element, array.position + 4) || !CountReadElements(size))
     {
         size = 0;
         EndTransfer();

@@ -284,6 +284,8 @@ private:
     bool NameMatches(const TypeTreeCursor& child, const char* name, const RenamedFieldRegistry::NameSet* ownNames,
                      const RenamedFieldRegistry::NameSet* globalNames) const;
     bool CheckStoredCount(int64_t count, const TypeTreeCursor& element, uint64_t position);
+    /// Adds an opened array's count to the object's total; past the object's size the read fails (logged).
+    bool CountReadElements(int64_t count);
     /// Bytes of the object's data from `position` to its end (0 past it).
     uint64_t RemainingAt(uint64_t position) const;
     /// Logs `message` unless the cursor failed already, then fails it.
@@ -316,6 +318,8 @@ private:
     dynamic_array<ArrayEntry> m_Arrays;
     /// One entry per node of the stored tree, made on the first skip that needs it.
     dynamic_array<SkipShape> m_SkipShapes;
+    /// Elements of the arrays opened so far in this object.
+    uint64_t m_ReadElements = 0;
     bool m_DidReadLastProperty = false;
     const RenamedFieldRegistry* m_OwnRenames = nullptr;
 };
