@@ -31,10 +31,15 @@ public:
     static constexpr InstanceID kDeletedKey = -2;
     static constexpr size_t kMinimumBuckets = 32;
 
+    /// A whole-file load sizes the table for all its objects at once, and filling fresh buckets is much of
+    /// its cost: up to this fill the table keeps its buckets (half-full tables need up to twice as many).
+    static constexpr float kMaximumLoadFactor = 0.8f;
+
     ThreadedLoadTable() : FlatHashMap<InstanceID, ThreadedLoadEntry, InstanceIDHash>(kMinimumBuckets / 2 - 1)
     {
         set_empty_key(kEmptyKey);
         set_deleted_key(kDeletedKey);
+        max_load_factor(kMaximumLoadFactor);
     }
 
     /// find() that answers "absent" for the two reserved keys instead of handing them to the table.
