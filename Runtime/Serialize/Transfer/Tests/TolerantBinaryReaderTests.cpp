@@ -710,7 +710,8 @@ template <class TransferFunction> void NameList::Transfer(TransferFunction& tran
 TEST_F(TolerantReader, ArraysOfElementsThatTakeNoBytesAreBoundedByTheObjectSize)
 {
     // A stored layout whose characters take no bytes: each of 16382 strings of a 64 KiB object can claim as
-    // many characters as bytes remain, about 512 million in all. The object's size bounds them instead.
+    // many characters as bytes remain (up to 30000 each here, hundreds of millions in all). The object's size
+    // bounds them instead.
     TypeTree stored;
     {
         NameList layout;
