@@ -143,8 +143,8 @@ int main(int argc, char** argv)
         failed = waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || failed;
     }
     if (finestStep != 0)
-        std::printf("sweep: %zu inputs per worker, %u workers, %zu seeds in %.1f s, every %zu. byte of each seed "
-                    "covered\n",
+        std::printf("sweep: %zu inputs per worker, %u workers, %zu seeds in %.1f s, each seed covered at positions "
+                    "%zu bytes apart\n",
                     inputs, workerCount, seeds.size(), elapsed(), finestStep);
     else
         std::printf("sweep: %zu inputs per worker, %u workers, %zu seeds in %.1f s, stopped at the time bound in the "
