@@ -52,10 +52,10 @@ void CloneSingleObject(Object& source, CloneRemapTable& table)
         table.Add(source.GetInstanceID(), clone->GetInstanceID());
 }
 
-/// Copies a game object with its components and, below its transform, its whole hierarchy. Layer, tag,
-/// active switch, name and local poses are copied here; the other fields are copied later by transfer.
-/// Returns the copy's transform (null without one).
-Transform* CloneGameObjectHierarchy(GameObject& source, Transform* sourceTransform, CloneRemapTable& table)
+/// Copies a game object with its components (not its children). Layer, tag, active switch, name and local
+/// pose are copied here; the other fields are copied later by transfer. Returns the copy's transform (null
+/// when the source has none or the copy got none).
+Transform* CloneGameObjectAlone(GameObject& source, Transform* sourceTransform, CloneRemapTable& table)
 {
     Object* produced = Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectLockHeld);
     if (produced == nullptr)
@@ -82,14 +82,47 @@ Transform* CloneGameObjectHierarchy(GameObject& source, Transform* sourceTransfo
     if (cloneTransform == nullptr)
         return nullptr;
     cloneTransform->CopyLocalPose(*sourceTransform);
-    for (Transform* child : sourceTransform->GetChildren())
+    return cloneTransform;
+}
+
+/// One transform of the copied hierarchy whose children are being copied.
+struct CloneStep
+{
+    Transform* source;
+    Transform* clone;
+    size_t nextChild;
+};
+
+/// Copies a game object with its components and, below its transform, its whole hierarchy, in pre-order
+/// (a game object, then each child's subtree in child order) with an explicit stack. Returns the copy's
+/// transform (null without one).
+Transform* CloneGameObjectHierarchy(GameObject& source, Transform* sourceTransform, CloneRemapTable& table)
+{
+    Transform* rootClone = CloneGameObjectAlone(source, sourceTransform, table);
+    if (rootClone == nullptr)
+        return nullptr;
+    dynamic_array<CloneStep> steps(kMemTempAlloc);
+    steps.push_back({sourceTransform, rootClone, 0});
+    while (!steps.empty())
     {
+        CloneStep& top = steps.back();
+        const dynamic_array<Transform*>& children = top.source->GetChildren();
+        if (top.nextChild >= children.size())
+        {
+            steps.pop_back();
+            continue;
+        }
+        Transform* child = children[top.nextChild++];
         if (child == nullptr || child->GetGameObjectPtr() == nullptr)
             continue;
-        if (Transform* childClone = CloneGameObjectHierarchy(child->GetGameObject(), child, table))
-            cloneTransform->AppendChildWithoutNotification(childClone);
+        Transform* parentClone = top.clone;
+        if (Transform* childClone = CloneGameObjectAlone(child->GetGameObject(), child, table))
+        {
+            parentClone->AppendChildWithoutNotification(childClone);
+            steps.push_back({child, childClone, 0});
+        }
     }
-    return cloneTransform;
+    return rootClone;
 }
 
 /// Writes every source of the table into memory, reads the bytes into its copy and redirects the copy's

@@ -19,6 +19,7 @@ namespace Quarn
 {
 class Component;
 class GameObject;
+class Transform;
 
 /// One entry of a game object's component list: the component's dynamic ClassID and the component.
 struct ComponentPair
@@ -148,7 +149,21 @@ public:
     static void CleanupClass();
 
 private:
+    /// One game object of an activation pass whose children are being walked.
+    struct ActivationStep
+    {
+        GameObject* gameObject;
+        const Transform* transform;
+        int32_t nextChild;
+        bool changed;
+        bool state;
+    };
+    /// The recursive step over the hierarchy below this object, walked without recursion.
     void ActivateAwakeRecursively(int32_t mode, LoadedObjectQueues& awakeQueues);
+    /// The step's part before the children: refuses a second pass (logged), computes the new state.
+    bool BeginActivationStep(ActivationStep& step);
+    /// The step's part after the children: queues or deactivates the components, relinks or unlinks.
+    void FinishActivationStep(const ActivationStep& step, int32_t mode, LoadedObjectQueues& awakeQueues);
     /// Removes an entry without any notification.
     void EraseEntry(int32_t index);
     void RelinkIntoActiveList();

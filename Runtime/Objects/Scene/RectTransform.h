@@ -122,6 +122,11 @@ private:
     static void HandleTransformChanged(Object* receiver, int32_t messageID, MessageArgument* argument);
     /// The parent when it is a rect transform, else null.
     RectTransform* GetParentRectTransform() const;
+    /// The parent rect transform's rect (computed first when it has not been), else all zeros.
+    Rectf GetParentRect();
+    /// GetRectInParentSpace and UpdateRectAndPosition with the parent's rect given.
+    Rectf GetRectInParentSpaceIn(const Rectf& parentRect) const;
+    uint32_t UpdateRectAndPositionIn(const Rectf& parentRect);
 
     Rectf m_Rect;
     Vector2f m_AnchorMin{0.5f, 0.5f};

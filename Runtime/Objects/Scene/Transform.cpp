@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Objects/Scene/TransformTransfer.h"
+#include "Runtime/Objects/Scene/TransformWalks.h"
 
 namespace Quarn
 {
@@ -36,7 +37,7 @@ void Transform::NotificationMaskChanged(uint32_t mask)
 
 // --- Messages ---
 
-void Transform::SendTransformChanged(uint32_t mask)
+uint32_t Transform::NotifyTransformChanged(uint32_t mask)
 {
     const uint32_t pending = m_PendingChanges;
     m_PendingChanges = 0;
@@ -58,20 +59,27 @@ void Transform::SendTransformChanged(uint32_t mask)
             m_GameObject->SendNativeMessage(kOnTransformParentChanged, none);
         }
     }
+    return combined | kInheritedChange | kPositionChanged;
+}
 
-    const uint32_t inherited = combined | kInheritedChange | kPositionChanged;
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i])
-            child->SendTransformChanged(inherited);
+void Transform::SendTransformChanged(uint32_t mask)
+{
+    const uint32_t inherited = NotifyTransformChanged(mask);
+    VisitDescendants(*this, inherited, [](Transform& child, uint32_t& childMask) {
+        childMask = child.NotifyTransformChanged(childMask);
+        return true;
+    });
 }
 
 void Transform::SendNativeMessageRecursive(const MessageDescriptor& message, MessageArgument& data)
 {
     if (m_GameObject != nullptr)
         m_GameObject->SendNativeMessage(message, data);
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i])
-            child->SendNativeMessageRecursive(message, data);
+    VisitDescendants(*this, 0, [&](Transform& child, int&) {
+        if (child.m_GameObject != nullptr)
+            child.m_GameObject->SendNativeMessage(message, data);
+        return true;
+    });
 }
 
 void Transform::SendBeforeParentChangedRecursive()
@@ -83,9 +91,10 @@ void Transform::SendBeforeParentChangedRecursive()
 void Transform::InvalidateCachesRecursive()
 {
     m_CacheValid = false;
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i])
-            child->InvalidateCachesRecursive();
+    VisitDescendants(*this, 0, [](Transform& child, int&) {
+        child.m_CacheValid = false;
+        return true;
+    });
 }
 
 // --- Children list ---
@@ -166,6 +175,45 @@ int32_t Transform::GetDepth() const
 
 // --- Re-parenting ---
 
+bool Transform::IsSelfOrDescendant(const Transform* parent) const
+{
+    // Two walks in step: up from `parent`, and through this transform's subtree. Either one answers when it
+    // ends: every transform is listed by its father (the one exception, the root of a subtree detached for
+    // destruction, belongs to a game object that refuses re-parenting). So the check costs the shorter
+    // walk, and hanging new children one below the other stays linear however deep the chain grows.
+    if (parent == nullptr)
+        return false;
+    if (parent == this)
+        return true;
+    if (m_Children.empty())
+        return false;
+    dynamic_array<const Transform*> below(kMemTempAlloc);
+    bool belowComplete = below.assign(m_Children.begin(), m_Children.end());
+    for (const Transform* up = parent->m_Father;; up = up->m_Father)
+    {
+        if (up == this)
+            return true;
+        if (up == nullptr)
+            return false;
+        if (!belowComplete)
+            continue;
+        if (below.empty())
+            return false;
+        const Transform* next = below.back();
+        below.pop_back();
+        if (next == parent)
+            return true;
+        if (next != nullptr && !next->m_Children.empty())
+        {
+            const size_t count = below.size();
+            // When the subtree walk cannot go on, the walk up answers alone.
+            belowComplete = below.resize_uninitialized(count + next->m_Children.size());
+            if (belowComplete)
+                std::memcpy(below.data() + count, next->m_Children.data(), next->m_Children.size() * sizeof(Transform*));
+        }
+    }
+}
+
 void Transform::LinkIntoSceneRoots(SceneHandle scene)
 {
     const TransformSceneHooks* hooks = GetTransformSceneHooks();
@@ -192,9 +240,8 @@ bool Transform::SetParent(Transform* parent, uint32_t options)
                           GetInstanceID());
         return false;
     }
-    for (const Transform* t = parent; t != nullptr; t = t->m_Father)
-        if (t == this)
-            return false;
+    if (IsSelfOrDescendant(parent))
+        return false;
 
     SendBeforeParentChangedRecursive();
 

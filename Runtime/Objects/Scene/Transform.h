@@ -174,6 +174,11 @@ public:
     static void MergeInto(Transform& from, Transform& into, bool copyLocalValues);
 
 private:
+    /// The change notification of this transform alone (SendTransformChanged without the children); returns
+    /// the mask its children are sent.
+    uint32_t NotifyTransformChanged(uint32_t mask);
+    /// True when `parent` is this transform or one of its descendants.
+    bool IsSelfOrDescendant(const Transform* parent) const;
     /// True when walking up the parent chain comes back to this transform.
     bool IsOnParentLoop() const;
     void EraseChildAt(size_t index);
