@@ -3,6 +3,7 @@
 // entry points and class registration.
 #include "Runtime/Objects/Scene/Transform.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -139,7 +140,10 @@ void Transform::RemoveChild(Transform* child)
 void Transform::AppendChildWithoutNotification(Transform* child)
 {
     if (child != nullptr && m_Children.push_back(child))
+    {
         child->m_Father = this;
+        ParentLinksChanged();
+    }
 }
 
 // --- Hierarchy queries ---
@@ -402,6 +406,7 @@ namespace Quarn
 {
 void Transform::MergeInto(Transform& from, Transform& into, bool copyLocalValues)
 {
+    ParentLinksChanged();
     into.m_SendsChangeMessages = from.m_SendsChangeMessages;
     if (Transform* parent = from.m_Father)
     {
@@ -456,9 +461,26 @@ void ZeroNonFinite(float& value)
 }
 } // namespace
 
+namespace
+{
+/// Counts the changes of parent links that could have closed a loop (reads of stored links, merges, links
+/// made without checks); a chain found to end at a root stays known to do so until the count moves on.
+std::atomic<uint64_t> gParentLinkEpoch{1};
+} // namespace
+
+void Transform::ParentLinksChanged()
+{
+    gParentLinkEpoch.fetch_add(1, std::memory_order_acq_rel);
+}
+
 bool Transform::IsOnParentLoop() const
 {
-    // Two walkers up the parent chain; they meet only when the chain loops.
+    const uint64_t epoch = gParentLinkEpoch.load(std::memory_order_acquire);
+    if (m_RootChainEpoch == epoch)
+        return false;
+    // Two walkers up the parent chain; they meet only when the chain loops. A chain that reaches a root, or
+    // a transform already known to reach one, marks every transform on the way: the repair of a whole
+    // hierarchy then walks each chain once, not once per transform.
     const Transform* slow = this;
     const Transform* fast = this;
     for (;;)
@@ -466,8 +488,12 @@ bool Transform::IsOnParentLoop() const
         for (int step = 0; step < 2; ++step)
         {
             fast = fast->m_Father;
-            if (fast == nullptr)
+            if (fast == nullptr || fast->m_RootChainEpoch == epoch)
+            {
+                for (const Transform* t = this; t != fast; t = t->m_Father)
+                    t->m_RootChainEpoch = epoch;
                 return false;
+            }
         }
         slow = slow->m_Father;
         if (slow == fast)

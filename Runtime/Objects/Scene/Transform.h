@@ -172,6 +172,9 @@ public:
 
     /// Merges `from` into `into`: parent slot, children and optionally the local pose (game-object repair).
     static void MergeInto(Transform& from, Transform& into, bool copyLocalValues);
+    /// Called wherever parent links are set without the re-parenting checks (reads of stored links, merges),
+    /// which could close a loop: the chains known to end at a root must be looked at again.
+    static void ParentLinksChanged();
 
 private:
     /// The change notification of this transform alone (SendTransformChanged without the children); returns
@@ -203,5 +206,7 @@ private:
     Transform* m_Father = nullptr;
     TransformRootLink m_SceneRootLink;
     SceneHandle m_Scene = nullptr;
+    /// The count of ParentLinksChanged at which the parent chain was last found to end at a root.
+    mutable uint64_t m_RootChainEpoch = 0;
 };
 } // namespace Quarn

@@ -158,6 +158,17 @@ TEST_F(DeepHierarchy, CloningAndDestroyingWalkTheWholeChain)
     EXPECT_EQ(MapSize(), before - 4 * size_t(kDepth));
 }
 
+TEST_F(DeepHierarchy, LoadRepairOfEveryTransformStaysLinear)
+{
+    // A load repairs every transform it read; each looks for a parent chain leading back to itself.
+    for (size_t i = chain.size(); i-- > 0;)
+        chain[i]->CheckConsistency();
+    for (Transform* transform : chain)
+        transform->CheckConsistency();
+    EXPECT_EQ(Leaf().GetDepth(), kDepth - 1);
+    EXPECT_EQ(Leaf().GetRoot().GetInstanceID(), Root().GetInstanceID());
+}
+
 /// Rect transforms hung one below the other.
 class DeepRectHierarchy : public RectTransformTests::RectTransformFixture
 {
