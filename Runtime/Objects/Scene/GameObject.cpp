@@ -72,8 +72,17 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode) : EditorExten
 
 GameObject::~GameObject()
 {
-    // A destroyed object must not stay reachable from the active lists.
+    // The release step has unlinked an object deleted through the registry already (on the main thread:
+    // batch deletion runs this destructor on its own thread, while the main thread walks the lists).
     m_ActiveLink.Unlink();
+}
+
+void GameObject::ReleaseBeforeDestroy()
+{
+    // No longer registered: nothing may reach the object through the active lists, nor activate it again.
+    m_BeingDestroyed = true;
+    m_ActiveLink.Unlink();
+    EditorExtension::ReleaseBeforeDestroy();
 }
 
 GameObjectListLink* GameObject::GetActiveTaggedList()
@@ -311,6 +320,12 @@ void GameObject::SetActive(bool active)
 
 void GameObject::Activate()
 {
+    // Destruction deactivated the object and its lists let go of it; a destroy callback may not undo that.
+    if (m_BeingDestroyed)
+    {
+        ErrorStringObject("Cannot activate a GameObject while it is being destroyed.", GetInstanceID());
+        return;
+    }
     if (IsActive())
         return;
     m_IsActive = true;

@@ -59,6 +59,8 @@ public:
     // Object operations.
     /// Recomputes the supported-message mask and relinks the object into the active lists.
     void AwakeAfterLoad(int32_t mode) override;
+    /// Marks the object as being destroyed and unlinks it from the active lists.
+    void ReleaseBeforeDestroy() override;
     /// The load-time repair of the component list.
     void CheckConsistency() override;
     /// Clears layer and tag.
@@ -104,6 +106,7 @@ public:
     bool IsActive() const;
     bool IsSelfActive() const { return m_IsActive; }
     void SetActive(bool active);
+    /// Refused, with a logged error, while the object is being destroyed.
     void Activate();
     void Deactivate(int32_t mode);
     /// Runs an activation pass when the active cache has been computed.

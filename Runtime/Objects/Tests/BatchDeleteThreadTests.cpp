@@ -1,12 +1,15 @@
 // Batch deletion with its thread: destructors run on "BatchDeleteObjects", the batches a large subtree
 // uses, stopping with batches pending, objects deleted while their batch commits, IDs that do not resolve,
-// and the collector deleting through the thread. These tests also run under ThreadSanitizer.
+// the collector deleting through the thread, and the lists that must have let go of an object before the
+// thread frees it. These tests also run under ThreadSanitizer.
+#include "Runtime/Objects/Tests/BehaviourTestSupport.h"
 #include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
 
 #include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -14,6 +17,7 @@
 #include "Runtime/Objects/Lifecycle/BatchDelete.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/UnusedAssetCollector.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
 
 using namespace DestroyTests;
 using namespace GameObjectTests;
@@ -76,6 +80,63 @@ public:
     InstanceID trackedID = 0;
 };
 
+/// Holds the deletion thread inside a destructor until the test opens it, so that the test can look at the
+/// main thread's state while the rest of the batch waits to be freed.
+class Gate
+{
+public:
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = true;
+        m_Changed.notify_all();
+    }
+    void Pass()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Open; });
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open = false;
+};
+
+/// A component whose destructor passes the gate.
+class GateComponent : public Quarn::Component
+{
+public:
+    GateComponent(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+    ~GateComponent() override
+    {
+        if (gate != nullptr)
+            gate->Pass();
+    }
+    ClassIDType GetDynamicClassID() const override { return 114; }
+
+    Gate* gate = nullptr;
+};
+
+/// A behaviour that leaves its managers only through what every behaviour's release does.
+class PlainReleaseBehaviour : public BehaviourTests::TestBehaviour
+{
+public:
+    PlainReleaseBehaviour(MemoryLabel label, ObjectCreationMode mode) : TestBehaviour(label, mode) {}
+    void ReleaseBeforeDestroy() override { Behaviour::ReleaseBeforeDestroy(); }
+};
+
+/// Whether an active-object list holds the game object (pointers compared, nothing read through them).
+bool IsInActiveList(const GameObjectListLink* head, const GameObject* gameObject)
+{
+    for (const GameObjectListLink* link = head->next; link != nullptr && link != head; link = link->next)
+    {
+        if (link->owner == gameObject)
+            return true;
+    }
+    return false;
+}
+
 TrackedObject* NewTracked(int32_t delayMicroseconds = 0)
 {
     TrackedObject* object = CreateWithID<TrackedObject>();
@@ -113,6 +174,92 @@ protected:
                !destruction.threadName.empty();
     }
 };
+
+/// The deletion thread fixture plus a game object with a transform, the gate, a behaviour that joins the
+/// update managers and a component whose destroy callback can run test code; the thread is let through
+/// the gate at the end of every test.
+class BatchDeleteListsTest : public BatchDeleteThreadTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchDeleteThreadTest::SetUp();
+        LoggedMessages().clear();
+        SetLogPreprocessHook(&RecordLogged);
+        go = CreateGameObject("Dying");
+        Transform* transform = AddTransform(go);
+        GateComponent* gateComponent = CreateWithID<GateComponent>();
+        gateComponent->gate = &gate;
+        go->AddComponentInternal(gateComponent);
+        behaviour = CreateWithID<PlainReleaseBehaviour>();
+        go->AddComponentInternal(behaviour);
+        scripted = AddScripted(go, "scripted");
+        go->SetTag(kTag);
+        // The gate first: the thread holds before it frees anything else of the game object.
+        ids = {gateComponent->GetInstanceID(), transform->GetInstanceID(), behaviour->GetInstanceID(),
+               scripted->GetInstanceID(), go->GetInstanceID()};
+    }
+    void TearDown() override
+    {
+        gate.Open();
+        SetLogPreprocessHook(nullptr);
+        BatchDeleteThreadTest::TearDown();
+    }
+
+    static BaseBehaviourManager& Updates() { return *GetBehaviourManager(); }
+    static bool TaggedObjectsHold(const GameObject* gameObject)
+    {
+        dynamic_array<GameObject*> tagged(kMemTempAlloc);
+        Quarn::FindGameObjectsWithTag(kTag, tagged);
+        return std::find(tagged.begin(), tagged.end(), gameObject) != tagged.end();
+    }
+
+    static constexpr uint16_t kTag = 7;
+    Gate gate;
+    GameObject* go = nullptr;
+    BehaviourTests::TestBehaviour* behaviour = nullptr;
+    ScriptedComponent* scripted = nullptr;
+    std::vector<InstanceID> ids;
+};
+
+TEST_F(BatchDeleteListsTest, GameObjectReactivatedByItsDestroyCallbackIsNeitherActiveNorUpdatedOnceUnregistered)
+{
+    ASSERT_TRUE(TaggedObjectsHold(go));
+    ASSERT_EQ(Updates().CountMembers(), 1u);
+    // The destroy callback switches the game object on again, which would awaken the behaviour too.
+    GameObject* dying = go;
+    scripted->onWillDestroy = [dying] { dying->SetActive(true); };
+
+    DestroyObjectWithChecks(go, false);
+    for (InstanceID id : ids)
+        EXPECT_FALSE(Alive(id));
+    EXPECT_EQ(LoggedTexts(), std::vector<std::string>{"Cannot activate a GameObject while it is being destroyed."});
+    // The thread holds at the gate: nothing of the game object has been freed, yet the lists must have let
+    // go of it already, or the queries below would read it while (or after) the thread frees it.
+    EXPECT_FALSE(TaggedObjectsHold(dying));
+    EXPECT_FALSE(IsInActiveList(GameObject::GetActiveTaggedList(), dying));
+    EXPECT_EQ(Updates().CountMembers(), 0u);
+    gate.Open();
+    StopBatchDeleteThread();
+    EXPECT_FALSE(TaggedObjectsHold(dying));
+}
+
+TEST_F(BatchDeleteListsTest, ActiveGameObjectAndRegisteredBehaviourDeletedByIDLeaveTheListsWhenTheirBatchCommits)
+{
+    // Deleting by ID (unloading, collection) runs no deactivation first.
+    ASSERT_TRUE(behaviour->GetIsActiveAndEnabled());
+    GameObject* deleted = go;
+    DestroyObjectsByInstanceID(ids.data(), int32_t(ids.size()));
+    for (InstanceID id : ids)
+        EXPECT_FALSE(Alive(id));
+    EXPECT_FALSE(TaggedObjectsHold(deleted));
+    EXPECT_EQ(Updates().CountMembers(), 0u);
+    EXPECT_TRUE(LoggedTexts().empty());
+    // A pass over the managers now calls nobody.
+    EventLog().clear();
+    Updates().Update();
+    EXPECT_TRUE(EventLog().empty());
+}
 
 TEST_F(BatchDeleteThreadTest, SubtreeOfThreeHundredObjectsIsFreedOnTheDeletionThreadInTwoBatches)
 {
