@@ -84,6 +84,9 @@ public:
     /// "OnRectTransformDimensionsChange".
     void UpdateRectTransform();
     void SendReapplyDrivenProperties();
+    /// Takes x and y of a local position as the anchored position (unless approximately equal to it), without
+    /// updating: used when a plain transform is merged into this one, which is placed when it awakens.
+    void TakePositionAsAnchoredPosition(const Vector3f& localPosition);
 
     /// Re-parenting: the rect and world position before the change, and their restoration after it (only
     /// when the world pose is kept).

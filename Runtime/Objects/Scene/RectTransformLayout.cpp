@@ -47,6 +47,13 @@ void RectTransform::SetProperty(Vector2f& property, const Vector2f& value)
     UpdateRectTransform();
 }
 
+void RectTransform::TakePositionAsAnchoredPosition(const Vector3f& localPosition)
+{
+    if (!ApproximatelyEqual(m_AnchoredPosition.x, localPosition.x) ||
+        !ApproximatelyEqual(m_AnchoredPosition.y, localPosition.y))
+        m_AnchoredPosition = Vector2f{localPosition.x, localPosition.y};
+}
+
 void RectTransform::SetAnchorMin(const Vector2f& value)
 {
     SetProperty(m_AnchorMin, value);

@@ -440,6 +440,9 @@ void Transform::MergeInto(Transform& from, Transform& into, bool copyLocalValues
         into.m_LocalScale = from.m_LocalScale;
         into.m_PendingChanges |= kPositionRotationScaleChanged;
         into.m_CacheValid = false;
+        // A rect transform derives its x and y from its anchored position when it is next placed.
+        if (auto* rect = dynamic_cast<UI::RectTransform*>(&into))
+            rect->TakePositionAsAnchoredPosition(from.m_LocalPosition);
     }
     into.UpdateScaleKind();
 }
