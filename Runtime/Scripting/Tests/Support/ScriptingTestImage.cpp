@@ -33,7 +33,10 @@ using tollan::MethodBuilder;
 using tollan::String;
 
 TestImage gImage{};
+RectTransformTestImage gRectTransformImage{};
 std::mutex gStateMutex;
+std::vector<int32_t> gReappliedInstanceIDs;
+bool gRaiseOnReapply = false;
 std::string gProjectFolder;
 int32_t gCatcherRegistrations = 0;
 /// The types a class's RequireComponent attribute names (attributes here carry no arguments).
@@ -91,6 +94,19 @@ tollan::Object* GetRequiredComponents(tollan::Object* type)
 bool CheckIsEditorScript(tollan::Object*)
 {
     return false;
+}
+
+// QuarnEngine.RectTransform of "RectTransformTests.dll"
+void SendReapplyDrivenProperties(tollan::Object* driven)
+{
+    bool raise;
+    {
+        std::lock_guard<std::mutex> lock(gStateMutex);
+        gReappliedInstanceIDs.push_back(driven != nullptr ? static_cast<ManagedEngineObject*>(driven)->instanceID : 0);
+        raise = gRaiseOnReapply;
+    }
+    if (raise)
+        RaiseInvalidOperationException("reapply failed");
 }
 
 // QuarnEngine.StackTraceUtility
@@ -365,6 +381,35 @@ const TestImage& GetScriptingTestImage()
         RegisterScriptsImage(gImage, core);
     });
     return gImage;
+}
+
+const RectTransformTestImage& GetRectTransformTestImage()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const TestImage& base = GetScriptingTestImage();
+        RectTransformTestImage& c = gRectTransformImage;
+        c.image = tollan::RegisterImage("RectTransformTests.dll");
+        c.rectTransform = ClassBuilder(c.image, "QuarnEngine", "RectTransform").Parent(base.transform);
+        MethodBuilder(c.rectTransform, "SendReapplyDrivenProperties")
+            .Invoker(&SendReapplyDrivenProperties)
+            .Params({c.rectTransform});
+    });
+    return gRectTransformImage;
+}
+
+std::vector<int32_t> TakeReappliedInstanceIDs()
+{
+    std::lock_guard<std::mutex> lock(gStateMutex);
+    std::vector<int32_t> taken;
+    taken.swap(gReappliedInstanceIDs);
+    return taken;
+}
+
+void RaiseOnReapply(bool raise)
+{
+    std::lock_guard<std::mutex> lock(gStateMutex);
+    gRaiseOnReapply = raise;
 }
 
 const ScriptingClassSource& GetScriptingTestClassSource()

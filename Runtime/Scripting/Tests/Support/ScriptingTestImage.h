@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptingClassSource.h"
@@ -103,6 +104,22 @@ struct TestImage
 
 /// The images; the first call starts the runtime on the calling thread and registers them.
 const TestImage& GetScriptingTestImage();
+
+/// "QuarnEngine.RectTransform" : Transform, with the static SendReapplyDrivenProperties(RectTransform) that
+/// records the instance ID of the object it is given and, while RaiseOnReapply(true) holds, then raises
+/// "reapply failed". It lives in an image of its own, "RectTransformTests.dll", loaded only by the scripting
+/// managers that name it, so that lookups over the base images keep finding no managed class of rect
+/// transforms' own.
+struct RectTransformTestImage
+{
+    ScriptingImagePtr image;
+    ScriptingClassPtr rectTransform;
+};
+/// Registered on the first call (main thread; the base images first).
+const RectTransformTestImage& GetRectTransformTestImage();
+/// The instance IDs SendReapplyDrivenProperties was given since the last call, in order (0 for null).
+std::vector<int32_t> TakeReappliedInstanceIDs();
+void RaiseOnReapply(bool raise);
 /// A class source over the test images: the core library, then "QuarnEngine.dll", then "TestScripts.dll";
 /// native class IDs map to the "QuarnEngine" class of their name, or of their nearest base's name.
 const ScriptingClassSource& GetScriptingTestClassSource();
