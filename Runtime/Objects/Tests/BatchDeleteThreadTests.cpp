@@ -8,11 +8,9 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "Runtime/Objects/Lifecycle/BatchDelete.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -25,61 +23,6 @@ using Quarn::Transform;
 
 namespace
 {
-/// Where one tracked object's destructor ran.
-struct Destruction
-{
-    InstanceID id;
-    bool onMainThread;
-    std::string threadName;
-};
-
-std::mutex gDestructionMutex;
-std::vector<Destruction> gDestructions;
-
-std::vector<Destruction> TakeDestructions()
-{
-    std::lock_guard<std::mutex> lock(gDestructionMutex);
-    return gDestructions;
-}
-
-void RecordDestruction(InstanceID id, int32_t delayMicroseconds)
-{
-    if (delayMicroseconds > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
-    char name[32] = {};
-    pthread_getname_np(pthread_self(), name, sizeof(name));
-    std::lock_guard<std::mutex> lock(gDestructionMutex);
-    gDestructions.push_back({id, IsMainThread(), name});
-}
-
-/// An object that records where its destructor ran; the ID is kept because deletion clears it first.
-class TrackedObject : public Object
-{
-public:
-    TrackedObject(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-    ~TrackedObject() override { RecordDestruction(trackedID, delayMicroseconds); }
-    ClassIDType GetDynamicClassID() const override { return 21; }
-    void ReleaseBeforeDestroy() override
-    {
-        if (onRelease)
-            onRelease();
-    }
-
-    InstanceID trackedID = 0;
-    int32_t delayMicroseconds = 0;
-    std::function<void()> onRelease;
-};
-
-class TrackedComponent : public Quarn::Component
-{
-public:
-    TrackedComponent(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-    ~TrackedComponent() override { RecordDestruction(trackedID, 0); }
-    ClassIDType GetDynamicClassID() const override { return 114; }
-
-    InstanceID trackedID = 0;
-};
-
 /// Holds the deletion thread inside a destructor until the test opens it, so that the test can look at the
 /// main thread's state while the rest of the batch waits to be freed.
 class Gate
@@ -101,6 +44,62 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     bool m_Open = false;
+};
+
+/// Where one tracked object's destructor ran.
+struct Destruction
+{
+    InstanceID id;
+    bool onMainThread;
+    std::string threadName;
+};
+
+std::mutex gDestructionMutex;
+std::vector<Destruction> gDestructions;
+
+std::vector<Destruction> TakeDestructions()
+{
+    std::lock_guard<std::mutex> lock(gDestructionMutex);
+    return gDestructions;
+}
+
+void RecordDestruction(InstanceID id, Gate* gate)
+{
+    if (gate != nullptr)
+        gate->Pass();
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    std::lock_guard<std::mutex> lock(gDestructionMutex);
+    gDestructions.push_back({id, IsMainThread(), name});
+}
+
+/// An object that records where its destructor ran; the ID is kept because deletion clears it first.
+class TrackedObject : public Object
+{
+public:
+    TrackedObject(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    ~TrackedObject() override { RecordDestruction(trackedID, gate); }
+    ClassIDType GetDynamicClassID() const override { return 21; }
+    void ReleaseBeforeDestroy() override
+    {
+        if (onRelease)
+            onRelease();
+    }
+
+    InstanceID trackedID = 0;
+    /// Passed before the destruction is recorded.
+    Gate* gate = nullptr;
+    std::function<void()> onRelease;
+};
+
+class TrackedComponent : public Quarn::Component
+{
+public:
+    TrackedComponent(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+    ~TrackedComponent() override { RecordDestruction(trackedID, nullptr); }
+    ClassIDType GetDynamicClassID() const override { return 114; }
+
+    InstanceID trackedID = 0;
 };
 
 /// A component whose destructor passes the gate.
@@ -137,11 +136,11 @@ bool IsInActiveList(const GameObjectListLink* head, const GameObject* gameObject
     return false;
 }
 
-TrackedObject* NewTracked(int32_t delayMicroseconds = 0)
+TrackedObject* NewTracked(Gate* gate = nullptr)
 {
     TrackedObject* object = CreateWithID<TrackedObject>();
     object->trackedID = object->GetInstanceID();
-    object->delayMicroseconds = delayMicroseconds;
+    object->gate = gate;
     return object;
 }
 
@@ -303,10 +302,12 @@ TEST_F(BatchDeleteThreadTest, SubtreeOfThreeHundredObjectsIsFreedOnTheDeletionTh
 
 TEST_F(BatchDeleteThreadTest, StoppingAfterPendingBatchesDestroysEveryQueuedObjectFirst)
 {
-    // Slow destructors keep batches queued when the stop is requested.
+    // The first destructor holds the thread while the three batches are queued behind it; it is let go
+    // right before the stop is requested, and every queued object must still be destroyed first.
+    Gate gate;
     std::vector<InstanceID> ids;
     for (int i = 0; i < 600; ++i)
-        ids.push_back(NewTracked(50)->trackedID);
+        ids.push_back(NewTracked(i == 0 ? &gate : nullptr)->trackedID);
     // IDs that resolve to nothing, and an ID listed twice, leave their slots empty.
     ids.push_back(0);
     ids.push_back(-99999998);
@@ -317,6 +318,8 @@ TEST_F(BatchDeleteThreadTest, StoppingAfterPendingBatchesDestroysEveryQueuedObje
     DestroyObjectsByInstanceID(ids.data(), int32_t(ids.size()));
     EXPECT_EQ(GetDeleteBatchStatistics().batches - start.batches, 3);
     EXPECT_EQ(MapSize(), before - 600);
+    EXPECT_TRUE(TakeDestructions().empty());
+    gate.Open();
     StopBatchDeleteThread();
 
     const std::vector<Destruction> destructions = TakeDestructions();
