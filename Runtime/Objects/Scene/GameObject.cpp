@@ -436,8 +436,7 @@ void GameObject::ActivateAwakeRecursively(int32_t mode, LoadedObjectQueues& awak
             Transform* child = top.transform->GetChildren()[size_t(top.nextChild++)];
             GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
             // Room first: a step that began must be finished.
-            if (childObject == nullptr ||
-                (steps.size() == steps.capacity() && !steps.reserve(steps.capacity() * 2)))
+            if (childObject == nullptr || (steps.size() == steps.capacity() && !steps.reserve(steps.capacity() * 2)))
                 continue;
             ActivationStep step;
             if (childObject->BeginActivationStep(step))

@@ -65,22 +65,25 @@ uint32_t Transform::NotifyTransformChanged(uint32_t mask)
 
 void Transform::SendTransformChanged(uint32_t mask)
 {
-    const uint32_t inherited = NotifyTransformChanged(mask);
-    VisitDescendants(*this, inherited, [](Transform& child, uint32_t& childMask) {
+    auto notify = [](Transform& child, uint32_t& childMask)
+    {
         childMask = child.NotifyTransformChanged(childMask);
         return true;
-    });
+    };
+    VisitDescendants(*this, NotifyTransformChanged(mask), notify);
 }
 
 void Transform::SendNativeMessageRecursive(const MessageDescriptor& message, MessageArgument& data)
 {
     if (m_GameObject != nullptr)
         m_GameObject->SendNativeMessage(message, data);
-    VisitDescendants(*this, 0, [&](Transform& child, int&) {
+    auto send = [&](Transform& child, int&)
+    {
         if (child.m_GameObject != nullptr)
             child.m_GameObject->SendNativeMessage(message, data);
         return true;
-    });
+    };
+    VisitDescendants(*this, 0, send);
 }
 
 void Transform::SendBeforeParentChangedRecursive()
@@ -92,10 +95,12 @@ void Transform::SendBeforeParentChangedRecursive()
 void Transform::InvalidateCachesRecursive()
 {
     m_CacheValid = false;
-    VisitDescendants(*this, 0, [](Transform& child, int&) {
+    auto invalidate = [](Transform& child, int&)
+    {
         child.m_CacheValid = false;
         return true;
-    });
+    };
+    VisitDescendants(*this, 0, invalidate);
 }
 
 // --- Children list ---
@@ -213,7 +218,8 @@ bool Transform::IsSelfOrDescendant(const Transform* parent) const
             // When the subtree walk cannot go on, the walk up answers alone.
             belowComplete = below.resize_uninitialized(count + next->m_Children.size());
             if (belowComplete)
-                std::memcpy(below.data() + count, next->m_Children.data(), next->m_Children.size() * sizeof(Transform*));
+                std::memcpy(below.data() + count, next->m_Children.data(),
+                            next->m_Children.size() * sizeof(Transform*));
         }
     }
 }

@@ -187,12 +187,14 @@ void Transform::FlushPendingChanges()
         SendTransformChanged(m_PendingChanges);
         return;
     }
-    VisitDescendants(*this, 0, [](Transform& child, int&) {
+    auto flush = [](Transform& child, int&)
+    {
         if (child.m_PendingChanges == 0)
             return true;
         child.SendTransformChanged(child.m_PendingChanges);
         return false;
-    });
+    };
+    VisitDescendants(*this, 0, flush);
 }
 
 // --- World queries ---
@@ -381,8 +383,8 @@ Matrix4x4f Transform::GetWorldToLocalMatrix() const
         const Transform& t = chain[i];
         Matrix4x4f local = TRInverseMatrix(t.m_LocalPosition, t.m_LocalRotation);
         if (t.m_ScaleKind != kNoScaleTransform)
-            local = ScaleRows(local, {SafeInverse(t.m_LocalScale.x), SafeInverse(t.m_LocalScale.y),
-                                      SafeInverse(t.m_LocalScale.z)});
+            local = ScaleRows(
+                local, {SafeInverse(t.m_LocalScale.x), SafeInverse(t.m_LocalScale.y), SafeInverse(t.m_LocalScale.z)});
         m = i + 1 == chain.size() ? local : Multiply(local, m);
     }
     return m;

@@ -10,10 +10,10 @@
 namespace
 {
 using MessageTests::ComponentEvent;
+using MessageTests::ComponentEvents;
 using Quarn::GameObject;
 using Quarn::Transform;
 using Quarn::UI::RectTransform;
-using MessageTests::ComponentEvents;
 using TransformTests::Near;
 using TransformTests::Received;
 using TransformTests::ReceivedMessages;

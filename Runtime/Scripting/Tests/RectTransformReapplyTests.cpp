@@ -22,7 +22,8 @@ protected:
     {
         ScriptingFixture::SetUp();
         GetRectTransformTestImage();
-        rect = static_cast<RectTransform*>(Object::Produce(RectTransform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        rect = static_cast<RectTransform*>(
+            Object::Produce(RectTransform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         ASSERT_NE(rect, nullptr);
         TakeReappliedInstanceIDs();
         RaiseOnReapply(false);
@@ -39,7 +40,8 @@ protected:
     /// A scripting manager in its slot that loaded the engine image and the one with RectTransform.
     void LoadScriptingManager()
     {
-        manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        manager =
+            static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         ASSERT_NE(manager, nullptr);
         manager->GetAssemblyNames().emplace_back("QuarnEngine.dll");
         manager->GetAssemblyNames().emplace_back("RectTransformTests.dll");

@@ -313,6 +313,17 @@ void RegisterScriptsImage(TestImage& c, const tollan::CoreClasses& core)
                  tollan::GetArrayClass(core.int32), c.spinMode, core.int64, core.intPtr});
 }
 
+void RegisterRectTransformImage()
+{
+    RectTransformTestImage& c = gRectTransformImage;
+    const TestImage& base = GetScriptingTestImage();
+    c.image = tollan::RegisterImage("RectTransformTests.dll");
+    c.rectTransform = ClassBuilder(c.image, "QuarnEngine", "RectTransform").Parent(base.transform);
+    MethodBuilder(c.rectTransform, "SendReapplyDrivenProperties")
+        .Invoker(&SendReapplyDrivenProperties)
+        .Params({c.rectTransform});
+}
+
 ScriptingClassPtr TestFindClass(const char* nameSpace, const char* name)
 {
     const ScriptingImagePtr images[] = {tollan::GetCoreImage(), gImage.engineImage, gImage.scriptsImage};
@@ -386,15 +397,7 @@ const TestImage& GetScriptingTestImage()
 const RectTransformTestImage& GetRectTransformTestImage()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const TestImage& base = GetScriptingTestImage();
-        RectTransformTestImage& c = gRectTransformImage;
-        c.image = tollan::RegisterImage("RectTransformTests.dll");
-        c.rectTransform = ClassBuilder(c.image, "QuarnEngine", "RectTransform").Parent(base.transform);
-        MethodBuilder(c.rectTransform, "SendReapplyDrivenProperties")
-            .Invoker(&SendReapplyDrivenProperties)
-            .Params({c.rectTransform});
-    });
+    std::call_once(once, &RegisterRectTransformImage);
     return gRectTransformImage;
 }
 
