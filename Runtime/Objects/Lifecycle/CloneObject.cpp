@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Scene/TransformWalks.h"
 #include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
@@ -85,43 +86,27 @@ Transform* CloneGameObjectAlone(GameObject& source, Transform* sourceTransform, 
     return cloneTransform;
 }
 
-/// One transform of the copied hierarchy whose children are being copied.
-struct CloneStep
-{
-    Transform* source;
-    Transform* clone;
-    size_t nextChild;
-};
-
 /// Copies a game object with its components and, below its transform, its whole hierarchy, in pre-order
-/// (a game object, then each child's subtree in child order) with an explicit stack. Returns the copy's
+/// (a game object, then each child's subtree in child order), without recursion. Returns the copy's
 /// transform (null without one).
 Transform* CloneGameObjectHierarchy(GameObject& source, Transform* sourceTransform, CloneRemapTable& table)
 {
     Transform* rootClone = CloneGameObjectAlone(source, sourceTransform, table);
     if (rootClone == nullptr)
         return nullptr;
-    dynamic_array<CloneStep> steps(kMemTempAlloc);
-    steps.push_back({sourceTransform, rootClone, 0});
-    while (!steps.empty())
+    // Each child is copied below the copy of its parent, which the walk hands down.
+    auto cloneChild = [&table](Transform& child, Transform*& parentClone)
     {
-        CloneStep& top = steps.back();
-        const dynamic_array<Transform*>& children = top.source->GetChildren();
-        if (top.nextChild >= children.size())
-        {
-            steps.pop_back();
-            continue;
-        }
-        Transform* child = children[top.nextChild++];
-        if (child == nullptr || child->GetGameObjectPtr() == nullptr)
-            continue;
-        Transform* parentClone = top.clone;
-        if (Transform* childClone = CloneGameObjectAlone(child->GetGameObject(), child, table))
-        {
-            parentClone->AppendChildWithoutNotification(childClone);
-            steps.push_back({child, childClone, 0});
-        }
-    }
+        if (child.GetGameObjectPtr() == nullptr)
+            return false;
+        Transform* childClone = CloneGameObjectAlone(child.GetGameObject(), &child, table);
+        if (childClone == nullptr)
+            return false;
+        parentClone->AppendChildWithoutNotification(childClone);
+        parentClone = childClone;
+        return true;
+    };
+    VisitDescendants(*sourceTransform, rootClone, cloneChild);
     return rootClone;
 }
 
