@@ -345,7 +345,10 @@ void GameObject::Deactivate(int32_t mode)
 
 void GameObject::RefreshActivation()
 {
-    if (m_ActiveCached != 255)
+    // An object being destroyed is inactive, as is everything below it, and refuses activation: a pass
+    // would change nothing. Skipping it keeps detaching a deep subtree for destruction linear, where every
+    // transform of the subtree is told its parent changed.
+    if (m_ActiveCached != 255 && !m_BeingDestroyed)
         UpdateActivation(0);
 }
 

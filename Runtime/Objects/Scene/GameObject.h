@@ -109,7 +109,7 @@ public:
     /// Refused, with a logged error, while the object is being destroyed.
     void Activate();
     void Deactivate(int32_t mode);
-    /// Runs an activation pass when the active cache has been computed.
+    /// Runs an activation pass when the active cache has been computed and the object is not being destroyed.
     void RefreshActivation();
     /// An activation pass: recursive step over the hierarchy, then awakening of the queued components.
     void UpdateActivation(int32_t mode);

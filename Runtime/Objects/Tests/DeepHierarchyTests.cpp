@@ -154,6 +154,10 @@ TEST_F(DeepHierarchy, CloningAndDestroyingWalkTheWholeChain)
 
     DestroyObjectWithChecks(clone, false);
     EXPECT_EQ(MapSize(), before);
+    // Below a parent, the destroyed subtree is detached first: every transform of it is told so.
+    DestroyObjectWithChecks(&chain[1]->GetGameObject(), false);
+    EXPECT_EQ(MapSize(), before - 4 * size_t(kDepth - 1));
+    EXPECT_EQ(Root().GetChildrenCount(), 0);
     DestroyObjectWithChecks(&Root().GetGameObject(), false);
     EXPECT_EQ(MapSize(), before - 4 * size_t(kDepth));
 }
