@@ -7,8 +7,32 @@
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Tests/RectTransformTestsClasses.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
+
+namespace
+{
+/// The instance IDs the managed reapply call was given, in order (0 for null).
+std::vector<int32_t> gReappliedInstanceIDs;
+/// While set, the managed reapply call raises "reapply failed" after recording.
+bool gRaiseOnReapply = false;
+
+std::vector<int32_t> TakeReappliedInstanceIDs()
+{
+    std::vector<int32_t> taken;
+    taken.swap(gReappliedInstanceIDs);
+    return taken;
+}
+} // namespace
+
+void RectTransformReapplyTests::RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
+{
+    gReappliedInstanceIDs.push_back(driven != nullptr ? driven->instanceID : 0);
+    if (gRaiseOnReapply)
+        RaiseInvalidOperationException("reapply failed");
+}
 
 using namespace ScriptingTests;
 using Quarn::UI::RectTransform;
@@ -21,17 +45,17 @@ protected:
     void SetUp() override
     {
         ScriptingFixture::SetUp();
-        GetRectTransformTestImage();
+        RectTransformReapplyTests::GetRectTransformTestsClasses();
         rect = static_cast<RectTransform*>(
             Object::Produce(RectTransform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         ASSERT_NE(rect, nullptr);
         TakeReappliedInstanceIDs();
-        RaiseOnReapply(false);
+        gRaiseOnReapply = false;
     }
 
     void TearDown() override
     {
-        RaiseOnReapply(false);
+        gRaiseOnReapply = false;
         if (manager != nullptr)
             Object::DeleteObject(manager);
         ScriptingFixture::TearDown();
@@ -69,14 +93,14 @@ TEST_F(RectTransformReapplyTest, AwakeningAndDeactivationHandTheTransformToScrip
     EXPECT_EQ(TakeReappliedInstanceIDs(), (std::vector<int32_t>{rect->GetInstanceID(), rect->GetInstanceID()}));
     // The managed object was made for the call, of the managed class of rect transforms.
     ASSERT_NE(rect->GetScriptingWrapper(), nullptr);
-    EXPECT_EQ(GetScriptingObjectClass(rect->GetScriptingWrapper()), GetRectTransformTestImage().rectTransform);
+    EXPECT_EQ(GetScriptingObjectClass(rect->GetScriptingWrapper()), RectTransformReapplyTests::GetRectTransformTestsClasses().RectTransform);
     EXPECT_TRUE(LoggedEntries().empty());
 }
 
 TEST_F(RectTransformReapplyTest, ExceptionOfTheScriptsIsLoggedWithTheTransform)
 {
     LoadScriptingManager();
-    RaiseOnReapply(true);
+    gRaiseOnReapply = true;
     rect->AwakeAfterLoad(0);
     EXPECT_EQ(TakeReappliedInstanceIDs(), std::vector<int32_t>{rect->GetInstanceID()});
     ASSERT_EQ(CountLogged("reapply failed"), 1);
