@@ -6,8 +6,8 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/Tests/RectTransformTestsClasses.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
@@ -93,7 +93,8 @@ TEST_F(RectTransformReapplyTest, AwakeningAndDeactivationHandTheTransformToScrip
     EXPECT_EQ(TakeReappliedInstanceIDs(), (std::vector<int32_t>{rect->GetInstanceID(), rect->GetInstanceID()}));
     // The managed object was made for the call, of the managed class of rect transforms.
     ASSERT_NE(rect->GetScriptingWrapper(), nullptr);
-    EXPECT_EQ(GetScriptingObjectClass(rect->GetScriptingWrapper()), RectTransformReapplyTests::GetRectTransformTestsClasses().RectTransform);
+    EXPECT_EQ(GetScriptingObjectClass(rect->GetScriptingWrapper()),
+              RectTransformReapplyTests::GetRectTransformTestsClasses().RectTransform);
     EXPECT_TRUE(LoggedEntries().empty());
 }
 
