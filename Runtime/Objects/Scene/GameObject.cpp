@@ -304,9 +304,14 @@ bool GameObject::IsActive() const
         }
         object = parent;
     }
+    // The walk back stops at the last object passed: each step up costs a look-up of the transform.
     const GameObject* object = this;
-    for (int32_t i = 0; i < passed; ++i, object = object->GetParentGameObject())
+    for (int32_t i = 0; i < passed; ++i)
+    {
         object->m_ActiveCached = state ? 1 : 0;
+        if (i + 1 < passed)
+            object = object->GetParentGameObject();
+    }
     return state;
 }
 
