@@ -7,15 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Classes/Drivers/PlayerDrivers.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Registry/Object.h"
-#include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "bench/ObjectBenchRuntime.h"
 
 namespace
 {
@@ -126,22 +121,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    SetMainThreadID();
-    GetMemoryManager().AttachCurrentThread(0);
-    CreateRuntimeStatics();
-    InstallPlayerDrivers();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Object::CallClassInitializeCallbacks();
-    CreateMessageHandlerTable();
-    FinishMessageHandlerRegistration();
-
+    StartObjectBenchRuntime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    DestroyMessageHandlerTable();
-    Object::CallClassCleanupCallbacks();
-    DestroyRuntimeStatics();
-    GetMemoryManager().DetachCurrentThread();
+    StopObjectBenchRuntime();
     return 0;
 }
