@@ -1,11 +1,14 @@
 // The object model's scripting services, answered by the bridge.
 #include "Runtime/Scripting/ScriptingBridgeServices.h"
 
+#include "Runtime/Objects/Scene/RectTransform.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptComponentRules.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLiveness.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
@@ -151,9 +154,24 @@ public:
 };
 
 ScriptingBridgeServices gBridgeServices;
+
+/// Hands a rect transform to the scripts: the managed static RectTransform.SendReapplyDrivenProperties
+/// with the transform's managed object (made when it has none). An exception is logged with the transform.
+void SendReapplyDrivenPropertiesToScripts(Quarn::UI::RectTransform& transform)
+{
+    ScriptingMethodPtr method = GetCommonScriptingClasses().rectTransformSendReapplyDrivenProperties;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.objectInstanceIDContextForException = transform.GetInstanceID();
+    invocation.arguments.AddObject(GetOrCreateScriptingWrapper(&transform));
+    ScriptingExceptionPtr raised = nullptr;
+    invocation.Invoke(raised);
+}
 } // namespace
 
 void InstallScriptingBridgeServices()
 {
     SetScriptingServices(&gBridgeServices);
+    Quarn::UI::SetReapplyDrivenPropertiesCall(&SendReapplyDrivenPropertiesToScripts);
 }
