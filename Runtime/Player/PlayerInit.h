@@ -13,10 +13,12 @@ void InitializeEngineNoGraphics();
 /// the start-up game managers of "globalgamemanagers". False (with a printed reason) when start-up fails.
 bool PlayerInitEngineNoGraphics(const char* dataFolder);
 
-/// Runs the class clean-up callbacks and the lifecycle clean-up list.
+/// Stops and releases the preload manager, unloads the built-in resources, runs the class clean-up callbacks
+/// and the lifecycle clean-up list.
 void CleanupEngine();
 
-/// Destroys the persistent manager and, with it, the asynchronous read manager.
+/// Stops the background job queue's workers, then destroys the persistent manager and, with it, the
+/// asynchronous read manager.
 void PlayerCleanup();
 
 /// Destroys the runtime statics and the file system, then returns the memory manager to its start state.

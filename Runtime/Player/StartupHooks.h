@@ -1,6 +1,6 @@
-// The steps of engine start-up and clean-up that belong to libraries above the player loop: the registry of
-// shader property names and the pool of temporary render textures. The program installs them (see its
-// drivers); a step without a hook is skipped.
+// The steps of engine start-up, clean-up and scene-load housekeeping that belong to libraries above the player
+// loop: the registry of shader property names and the pool of temporary render textures. The program installs
+// them (see its drivers); a step without a hook is skipped.
 #pragma once
 
 struct PlayerStartupHooks
@@ -11,6 +11,8 @@ struct PlayerStartupHooks
     void (*createTempRenderTexturePool)();
     /// Frees the pool's bookkeeping; nothing when there is no pool.
     void (*destroyTempRenderTexturePool)();
+    /// Releases the temporary render textures no one uses (after a scene load).
+    void (*releaseUnusedTempRenderTextures)();
 };
 
 /// Installs the hooks; null removes them.

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleDownloadStream.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
+#include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Loading/Tests/StreamedBundleTestSupport.h"
 #include "Runtime/Network/DownloadCache.h"
 
@@ -62,7 +63,12 @@ protected:
         bundle = WriteStreamedBundle(environment.work / "bundle", TypicalBundleFiles());
         ASSERT_TRUE(bundle.ok);
     }
-    void TearDown() override { DestroyAssetBundleDownloadStreamList(); }
+    void TearDown() override
+    {
+        DestroyAssetBundleDownloadStreamList();
+        // Finished downloads queued their bundle's completion; it is not made here.
+        ReleasePreloadManager();
+    }
 
     /// A stream as its request makes it: labelled memory, retained once.
     static AssetBundleDownloadStream* MakeStream(bool useCache, uint32_t crc = 0, const char* url = kUrl)
@@ -217,9 +223,8 @@ TEST_F(AssetBundleDownloadStreamTest, ExpectedSizeIsZeroUntilTheTablesAreParsed)
     stream->Feed(bundle.bytes.data(), 40, false);
     EXPECT_EQ(stream->GetExpectedSize(), 0u);
 
-    uint64_t total = 0;
-    for (const ArchiveTestFile& file : bundle.files)
-        total += file.data.size();
+    // The size the archive's header states: the whole archive's bytes.
+    const uint64_t total = bundle.bytes.size();
     // Header and tables come first in this archive: the size is known long before the data is in.
     const size_t half = bundle.bytes.size() / 2;
     stream->Feed(bundle.bytes.data() + 40, int32_t(half - 40), false);
