@@ -58,6 +58,15 @@ inline int IndexOfEvent(const std::string& event)
     return -1;
 }
 
+/// Deletes every live object.
+inline void DeleteEveryObject()
+{
+    dynamic_array<Object*> objects;
+    Object::FindObjectsOfClass(Object::kClassID, objects, false);
+    for (Object* object : objects)
+        Object::DeleteObject(object);
+}
+
 /// Every logged message (errors and warnings alike) with its mode, from any thread.
 struct LoggedMessage
 {
