@@ -1,8 +1,10 @@
 // Job system against oneTBB and a serial loop: throughput of empty jobs, and a parallel for-each over
-// 1M small items (one job per item, one job per range, TBB's parallel_for, and the plain loop).
+// 1M small items (one job per item beside TBB with one task per item, one job per range beside TBB's
+// parallel_for with its own partitioning, and the plain loop).
 #include <benchmark/benchmark.h>
 
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
@@ -146,6 +148,27 @@ void BM_ForEach_TbbParallelFor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 
+void BM_ForEach_TbbPerItem(benchmark::State& state)
+{
+    // A grain of one item with the simple partitioner: one task per item, as the per-item job form.
+    Items items;
+    float* values = items.values.data();
+    for (auto _ : state)
+    {
+        Arena().execute([values] {
+            tbb::parallel_for(
+                tbb::blocked_range<uint32_t>(0, kItems, 1),
+                [values](const tbb::blocked_range<uint32_t>& r) {
+                    for (uint32_t i = r.begin(); i != r.end(); ++i)
+                        Touch(values[i]);
+                },
+                tbb::simple_partitioner());
+        });
+    }
+    benchmark::DoNotOptimize(items.values.data());
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+
 void BM_ForEach_Serial(benchmark::State& state)
 {
     Items items;
@@ -165,6 +188,7 @@ BENCHMARK(BM_EmptyJobs_QuarnBatch)->UseRealTime();
 BENCHMARK(BM_EmptyJobs_Tbb)->UseRealTime();
 BENCHMARK(BM_EmptyJobs_Serial)->UseRealTime();
 BENCHMARK(BM_ForEach_QuarnPerItem)->UseRealTime();
+BENCHMARK(BM_ForEach_TbbPerItem)->UseRealTime();
 BENCHMARK(BM_ForEach_QuarnRanges)->UseRealTime();
 BENCHMARK(BM_ForEach_TbbParallelFor)->UseRealTime();
 BENCHMARK(BM_ForEach_Serial)->UseRealTime();

@@ -6,6 +6,9 @@
 
 #include "Platform/Shell/Keyboard.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Loading/LoadingServices.h"
@@ -56,6 +59,7 @@ const PlayerStartupHooks kStartupHooks{
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
             pool->ClearFreeList();
     },
+    [] { return CheckMinimumGraphicsAPI(GetGraphicsCaps()); },
 };
 
 /// What loads ask of the scripting runtime, the player and the shell. Graphics uploads, procedural materials
@@ -79,6 +83,14 @@ const LoadingServices kLoadingServices{
     &QuarnKeyboardHide,
     nullptr,
 };
+
+/// The back ends device creation makes; the render-texture steps arrive with the render-texture code.
+const GfxDeviceCreationServices kGfxDeviceServices{
+    [](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); },
+    nullptr,
+    nullptr,
+    nullptr,
+};
 } // namespace
 
 void RegisterAllModules()
@@ -92,6 +104,7 @@ void InstallPlayerDrivers()
     SetInternalCallDriver(&RegisterPlayerInternalCalls);
     SetPlayerStartupHooks(&kStartupHooks);
     SetLoadingServices(&kLoadingServices);
+    SetGfxDeviceCreationServices(&kGfxDeviceServices);
     InstallDownloadCacheHooks();
 
     FixedCallbackList<>& setup = GetEngineLifecycleCallbacks().oneTimeSetup;

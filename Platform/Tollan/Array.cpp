@@ -22,7 +22,9 @@ Array* NewArray(Class* elementClass, int64_t length, Object** exception)
     else if (length > kMaxArrayLength ||
              length * (elementSize = GetArrayElementSize(elementClass)) > kMaxArrayBytes)
         error = NewCoreException(core.outOfMemoryException, "Array dimensions exceeded supported range.");
-    else if ((arrayClass = GetArrayClass(elementClass, 1)) == nullptr)
+    else if (elementClass->valueType && !IsSealed(elementClass))
+        error = NewCoreException(core.invalidOperationException, "The class %s is not sealed.", elementClass->name.c_str());
+    else if ((arrayClass = GetArrayClass(elementClass, 1)) == nullptr || !SealClass(arrayClass))
         error = NewCoreException(core.argumentException, "There are no arrays of %s.", elementClass->name.c_str());
     if (error != nullptr)
     {
@@ -30,8 +32,9 @@ Array* NewArray(Class* elementClass, int64_t length, Object** exception)
             *exception = error;
         return nullptr;
     }
+    // Value elements are scanned whenever their class's values can hold a reference (see the class layout).
     const bool scanned = IsReferenceType(&elementClass->type) ||
-                         (elementClass->valueType && !GetClassLayout(elementClass).referenceOffsets.empty());
+                         (elementClass->valueType && GetClassLayout(elementClass).scanned);
     const std::size_t bytes = static_cast<std::size_t>(kArrayDataOffset + length * elementSize);
     Array* array = static_cast<Array*>(heap::Allocate(bytes, scanned));
     if (array == nullptr)

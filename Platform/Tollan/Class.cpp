@@ -1,9 +1,9 @@
 #include "Platform/Tollan/Class.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <shared_mutex>
-#include <unordered_set>
+#include <atomic>
 
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/CoreLibrary.h"
@@ -15,16 +15,59 @@ namespace tollan
 namespace
 {
 // The registries below are kept for the process (never destroyed), like the classes they list.
-std::shared_mutex& KnownClassesMutex()
+/// The classes the runtime made, as an open-addressing table that readers search without a lock (the
+/// live-object search asks while other threads are stopped). A full table is replaced by one twice the size;
+/// replaced tables stay, so a reader never loses the one it reads.
+struct KnownClassTable
 {
-    static std::shared_mutex* mutex = new std::shared_mutex;
-    return *mutex;
+    size_t capacity;
+    std::atomic<const Class*>* slots;
+};
+
+std::mutex gKnownClassesMutex;
+std::atomic<KnownClassTable*> gKnownClasses{nullptr};
+size_t gKnownClassCount = 0;
+
+size_t HashClass(const Class* klass)
+{
+    uint64_t value = reinterpret_cast<uintptr_t>(klass);
+    value ^= value >> 31;
+    value *= 0x9e3779b97f4a7c15ull;
+    return static_cast<size_t>(value >> 17);
 }
 
-std::unordered_set<const Class*>& KnownClasses()
+void PlaceClass(KnownClassTable* table, const Class* klass)
 {
-    static std::unordered_set<const Class*>* classes = new std::unordered_set<const Class*>;
-    return *classes;
+    for (size_t i = HashClass(klass) & (table->capacity - 1);; i = (i + 1) & (table->capacity - 1))
+    {
+        const Class* present = table->slots[i].load(std::memory_order_relaxed);
+        if (present == klass)
+            return;
+        if (present == nullptr)
+        {
+            table->slots[i].store(klass, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+void AddKnownClass(const Class* klass)
+{
+    std::lock_guard<std::mutex> lock(gKnownClassesMutex);
+    KnownClassTable* table = gKnownClasses.load(std::memory_order_relaxed);
+    if (table == nullptr || (gKnownClassCount + 1) * 2 > table->capacity)
+    {
+        auto* bigger = new KnownClassTable{table == nullptr ? 1024 : table->capacity * 2, nullptr};
+        bigger->slots = new std::atomic<const Class*>[bigger->capacity]();
+        if (table != nullptr)
+            for (size_t i = 0; i < table->capacity; ++i)
+                if (const Class* present = table->slots[i].load(std::memory_order_relaxed))
+                    PlaceClass(bigger, present);
+        gKnownClasses.store(bigger, std::memory_order_release);
+        table = bigger;
+    }
+    PlaceClass(table, klass);
+    ++gKnownClassCount;
 }
 
 std::mutex gArrayClassMutex;
@@ -43,44 +86,6 @@ bool InterfaceExtends(const Class* interfaceClass, const Class* target, int dept
     return false;
 }
 
-void ComputeLayout(Class* klass)
-{
-    ClassLayout& layout = klass->layout;
-    if (klass->rank == 0 && klass != GetCoreClasses().string)
-    {
-        const int32_t base = klass->valueType ? -kObjectHeaderSize : 0;
-        for (const Class* c = klass; c != nullptr; c = c->parent)
-        {
-            for (const Field* field : c->fields)
-            {
-                if ((field->flags & kFieldStatic) != 0 || field->type == nullptr)
-                    continue;
-                if (IsReferenceType(field->type))
-                    layout.referenceOffsets.push_back(field->offset + base);
-                else if (field->type->klass != nullptr && field->type->klass->valueType && field->type->klass != klass)
-                {
-                    const ClassLayout& nested = GetClassLayout(field->type->klass);
-                    for (int32_t offset : nested.referenceOffsets)
-                        layout.referenceOffsets.push_back(field->offset + base + offset);
-                }
-            }
-        }
-    }
-    const CoreClasses& core = GetCoreClasses();
-    layout.instantiable = !IsClassInterface(klass) && !IsClassAbstract(klass) && !klass->genericDefinition &&
-                          klass != core.string && klass->rank == 0 && klass != core.voidClass;
-    // Reference classes are always scanned: their C++ layouts may hold references the metadata does not name.
-    layout.scanned = !klass->valueType || !layout.referenceOffsets.empty();
-    const Class* root = core.object;
-    for (const Class* c = klass; c != nullptr && c != root && layout.finalizer == nullptr; c = c->parent)
-        for (const Method* method : c->methods)
-            if (method->name == "Finalize" && method->params.empty() && (method->flags & kMethodStatic) == 0 &&
-                method->invoker != nullptr)
-            {
-                layout.finalizer = method;
-                break;
-            }
-}
 } // namespace
 
 std::string ClassKey(const char* nameSpace, const char* name)
@@ -95,6 +100,9 @@ Class* CreateClass(Image* image, const char* nameSpace, const char* name, bool l
 {
     auto owned = std::make_unique<Class>();
     Class* klass = owned.get();
+    // Dispatch.h reads the dispatch data at the class's own address.
+    if (static_cast<void*>(static_cast<ClassDispatch*>(klass)) != static_cast<void*>(klass))
+        std::abort();
     klass->image = image;
     klass->nameSpace = nameSpace != nullptr ? nameSpace : "";
     klass->name = name != nullptr ? name : "";
@@ -112,15 +120,23 @@ Class* CreateClass(Image* image, const char* nameSpace, const char* name, bool l
         image->classes.push_back(std::move(owned));
     else
         gRuntimeClasses.push_back(std::move(owned));
-    std::unique_lock<std::shared_mutex> lock(KnownClassesMutex());
-    KnownClasses().insert(klass);
+    AddKnownClass(klass);
     return klass;
 }
 
 bool IsKnownClass(const Class* klass)
 {
-    std::shared_lock<std::shared_mutex> lock(KnownClassesMutex());
-    return KnownClasses().count(klass) != 0;
+    const KnownClassTable* table = gKnownClasses.load(std::memory_order_acquire);
+    if (table == nullptr || klass == nullptr)
+        return false;
+    for (size_t i = HashClass(klass) & (table->capacity - 1);; i = (i + 1) & (table->capacity - 1))
+    {
+        const Class* present = table->slots[i].load(std::memory_order_acquire);
+        if (present == klass)
+            return true;
+        if (present == nullptr)
+            return false;
+    }
 }
 
 int32_t TypeStorageSize(const Type* type)
@@ -177,16 +193,6 @@ bool IsReferenceType(const Type* type)
     default:
         return false;
     }
-}
-
-const ClassLayout& GetClassLayout(Class* klass)
-{
-    if (!klass->layoutReady.load(std::memory_order_acquire))
-        std::call_once(klass->layoutOnce, [klass] {
-            ComputeLayout(klass);
-            klass->layoutReady.store(true, std::memory_order_release);
-        });
-    return klass->layout;
 }
 
 Class* FindClass(const Image* image, const char* nameSpace, const char* name)
@@ -406,8 +412,11 @@ Method* FindMethod(const Class* klass, const char* name, int32_t parameterCount)
     return nullptr;
 }
 
-void* GetClassStaticData(const Class* klass)
+void* GetClassStaticData(Class* klass)
 {
-    return klass != nullptr ? klass->staticData : nullptr;
+    if (klass == nullptr || klass->staticData == nullptr)
+        return nullptr;
+    EnsureClassInitialized(klass);
+    return klass->staticData;
 }
 } // namespace tollan

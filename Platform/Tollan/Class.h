@@ -1,5 +1,5 @@
 // Managed classes: lookup by name, identity, layout, the base chain, interfaces, attributes and the
-// iteration of a class's own methods and fields. Classes are made at start-up with ClassBuilder.
+// iteration of a class's own methods and fields. Classes are declared, filled with ClassBuilder and sealed.
 #pragma once
 
 #include <cstdint>
@@ -83,7 +83,17 @@ Field* FindField(const Class* klass, const char* name);
 /// The class's own method of that name and parameter count (-1: any), the first registered; null when absent.
 Method* FindMethod(const Class* klass, const char* name, int32_t parameterCount = -1);
 
+/// Makes the class usable: works out its size and collector layout, assigns its virtual slots (an override
+/// reuses its base's slot of the same name and signature), builds its interface tables, binds its internal
+/// calls and finds its static constructor; seals its bases, interfaces and value fields first. Errors are
+/// logged here; a class with errors stays unusable (no instances). A sealed class takes no more members.
+/// False on errors or for null.
+bool SealClass(Class* klass);
+/// True once the class is sealed. Instances are made only of sealed classes.
+bool IsClassSealed(const Class* klass);
+
 /// The class's block of static fields (static field offsets are relative to it); null when it has none.
-/// The collector scans the block, so references stored there keep their objects alive.
-void* GetClassStaticData(const Class* klass);
+/// The collector scans the block, so references stored there keep their objects alive. Runs the class's
+/// static constructor first when it has not run (a raised one raises System.TypeInitializationException).
+void* GetClassStaticData(Class* klass);
 } // namespace tollan

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Platform/Tollan/CoreLibrary.h"
-#include "Platform/Tollan/Internal/Heap.h"
 #include "Platform/Tollan/Internal/Metadata.h"
 #include "Platform/Tollan/Log.h"
 
@@ -12,19 +11,6 @@ namespace tollan
 {
 namespace
 {
-int32_t TypeAlignment(const Type* type)
-{
-    if (type->kind == kTypeValueType || (type->kind == kTypeGenericInstance && type->klass->valueType))
-        return type->klass->alignment;
-    int32_t size = TypeStorageSize(type);
-    return size <= 0 ? 1 : std::min(size, 8);
-}
-
-int32_t RoundUp(int32_t value, int32_t alignment)
-{
-    return (value + alignment - 1) / alignment * alignment;
-}
-
 bool IsIntegralCore(const Class* klass)
 {
     const CoreClasses& core = GetCoreClasses();
@@ -62,23 +48,87 @@ Field* AddField(Class* klass, const char* name, Class* type, int32_t offset, uin
 }
 } // namespace
 
-ClassBuilder::ClassBuilder(Image* image, const char* nameSpace, const char* name)
+Class* DeclareClass(Image* image, const char* nameSpace, const char* name)
 {
     if (image == nullptr || name == nullptr || name[0] == '\0')
     {
         LogError("a class needs an image and a name");
-        return;
+        return nullptr;
     }
     if (nameSpace == nullptr)
         nameSpace = "";
     if (FindClass(image, nameSpace, name) != nullptr)
     {
         LogError("the class %s.%s is registered already in %s", nameSpace, name, image->fileName.c_str());
-        return;
+        return nullptr;
     }
-    m_Class = CreateClass(image, nameSpace, name, true);
-    m_Class->flags = kClassPublic;
-    m_Class->parent = GetCoreClasses().object;
+    Class* klass = CreateClass(image, nameSpace, name, true);
+    klass->flags = kClassPublic;
+    klass->parent = GetCoreClasses().object;
+    return klass;
+}
+
+ClassBuilder::ClassBuilder(Image* image, const char* nameSpace, const char* name)
+    : m_Class(DeclareClass(image, nameSpace, name))
+{
+}
+
+ClassBuilder::ClassBuilder(Class* klass) : m_Class(klass) {}
+
+bool ClassBuilder::Open()
+{
+    if (m_Class == nullptr)
+        return false;
+    if (IsSealed(m_Class))
+    {
+        LogError("%s.%s is sealed: it takes no more members or settings", m_Class->nameSpace.c_str(),
+                 m_Class->name.c_str());
+        return false;
+    }
+    return true;
+}
+
+ClassBuilder& ClassBuilder::RefuseLayout(const char* why)
+{
+    if (!Open())
+        return *this;
+    LogError("%s: %s", m_Class->name.c_str(), why);
+    m_Class->broken = true;
+    return *this;
+}
+
+void ClassBuilder::SetCppAlignment(int32_t alignment)
+{
+    if (Open())
+        m_Class->cppAlignment = alignment;
+}
+
+bool ClassBuilder::MemberFits(const char* name, Class* type, bool reference, int32_t size)
+{
+    if (!Open())
+        return false;
+    const char* field = name != nullptr ? name : "";
+    if (type == nullptr)
+    {
+        LogError("%s: the field %s has no managed class and none follows from its C++ type; give it", m_Class->name.c_str(),
+                 field);
+        return false;
+    }
+    if (IsReferenceType(&type->type) != reference)
+    {
+        LogError("%s: the field %s is a %s in C++ but its class %s is a %s", m_Class->name.c_str(), field,
+                 reference ? "reference" : "value", type->name.c_str(), reference ? "value" : "reference");
+        return false;
+    }
+    // Value sizes are known for the core classes and for sealed value classes.
+    if (!reference && (IsSealed(type) || type->image == GetCoreClasses().object->image) &&
+        TypeStorageSize(&type->type) != size)
+    {
+        LogError("%s: the field %s takes %d bytes in C++ but a %s takes %d", m_Class->name.c_str(), field, size,
+                 type->name.c_str(), TypeStorageSize(&type->type));
+        return false;
+    }
+    return true;
 }
 
 ClassBuilder ClassBuilder::Instantiate(Class* definition, std::initializer_list<Class*> arguments)
@@ -109,7 +159,7 @@ ClassBuilder ClassBuilder::Instantiate(Class* definition, std::initializer_list<
 
 ClassBuilder& ClassBuilder::Parent(Class* parent)
 {
-    if (m_Class == nullptr)
+    if (!Open())
         return *this;
     if (parent != nullptr && (parent->valueType || IsClassInterface(parent) || (parent->flags & kClassSealed) != 0))
     {
@@ -132,13 +182,12 @@ ClassBuilder& ClassBuilder::Parent(Class* parent)
         if (parent == core.enumClass && !m_Class->isEnum)
             return EnumUnderlying(core.int32);
     }
-    UpdateInstanceSize();
     return *this;
 }
 
 ClassBuilder& ClassBuilder::Flags(uint32_t flags)
 {
-    if (m_Class == nullptr)
+    if (!Open())
         return *this;
     m_Class->flags |= flags;
     if ((flags & kClassInterface) != 0)
@@ -152,7 +201,7 @@ ClassBuilder& ClassBuilder::Flags(uint32_t flags)
 
 ClassBuilder& ClassBuilder::Implements(Class* interfaceClass)
 {
-    if (m_Class == nullptr)
+    if (!Open())
         return *this;
     if (!IsClassInterface(interfaceClass))
     {
@@ -165,7 +214,7 @@ ClassBuilder& ClassBuilder::Implements(Class* interfaceClass)
 
 ClassBuilder& ClassBuilder::Attribute(Class* attributeClass)
 {
-    if (m_Class == nullptr)
+    if (!Open())
         return *this;
     if (attributeClass == nullptr)
     {
@@ -178,21 +227,21 @@ ClassBuilder& ClassBuilder::Attribute(Class* attributeClass)
 
 ClassBuilder& ClassBuilder::DeclaringClass(Class* outer)
 {
-    if (m_Class != nullptr)
+    if (Open())
         m_Class->declaring = outer;
     return *this;
 }
 
 ClassBuilder& ClassBuilder::GenericDefinition()
 {
-    if (m_Class != nullptr)
+    if (Open())
         m_Class->genericDefinition = true;
     return *this;
 }
 
 ClassBuilder& ClassBuilder::EnumUnderlying(Class* integralClass)
 {
-    if (m_Class == nullptr)
+    if (!Open())
         return *this;
     if (integralClass == nullptr || !IsIntegralCore(integralClass))
     {
@@ -216,14 +265,13 @@ ClassBuilder& ClassBuilder::EnumUnderlying(Class* integralClass)
 
 ClassBuilder& ClassBuilder::InstanceSize(int32_t bytes)
 {
-    if (m_Class == nullptr)
+    if (!Open())
         return *this;
-    int32_t minimum = m_Class->valueType || m_Class->parent == nullptr ? kObjectHeaderSize
-                                                                          : m_Class->parent->instanceSize;
-    if (bytes < minimum)
+    // The base's size is checked when the class is sealed: the base may not be filled yet.
+    if (bytes < kObjectHeaderSize)
     {
-        LogError("%s: an instance size of %d is below the %d bytes its header and base need", m_Class->name.c_str(),
-                 bytes, minimum);
+        LogError("%s: an instance size of %d is below the %d bytes of the header", m_Class->name.c_str(), bytes,
+                 kObjectHeaderSize);
         return *this;
     }
     m_Class->instanceSize = bytes;
@@ -233,7 +281,7 @@ ClassBuilder& ClassBuilder::InstanceSize(int32_t bytes)
 
 ClassBuilder& ClassBuilder::ValueSize(int32_t bytes)
 {
-    if (m_Class == nullptr)
+    if (!Open())
         return *this;
     if (!m_Class->valueType || bytes < 0)
     {
@@ -246,7 +294,7 @@ ClassBuilder& ClassBuilder::ValueSize(int32_t bytes)
 ClassBuilder& ClassBuilder::Field(const char* name, Class* type, int32_t offset, uint32_t flags,
                                   std::initializer_list<Class*> attributes)
 {
-    if (m_Class == nullptr)
+    if (!Open())
         return *this;
     if ((flags & kFieldStatic) != 0)
         return StaticField(name, type, offset, flags, attributes);
@@ -260,8 +308,10 @@ ClassBuilder& ClassBuilder::Field(const char* name, Class* type, int32_t offset,
         LogError("%s: the field %s exists already", m_Class->name.c_str(), name);
         return *this;
     }
-    const int32_t size = TypeStorageSize(&type->type);
-    const int32_t alignment = TypeAlignment(&type->type);
+    // A value class that is not sealed yet has no size: its fit is checked when this class is sealed.
+    const bool sized = !type->valueType || IsSealed(type) || type->image == GetCoreClasses().object->image;
+    const int32_t size = sized ? TypeStorageSize(&type->type) : 0;
+    const int32_t alignment = sized ? TypeAlignment(&type->type) : 1;
     if (offset < kObjectHeaderSize || offset % alignment != 0 ||
         (m_Class->instanceSizeSet && offset + size > m_Class->instanceSize))
     {
@@ -270,16 +320,13 @@ ClassBuilder& ClassBuilder::Field(const char* name, Class* type, int32_t offset,
         return *this;
     }
     AddField(m_Class, name, type, offset, flags, attributes);
-    if (m_Class->valueType)
-        m_Class->alignment = std::max(m_Class->alignment, alignment);
-    UpdateInstanceSize();
     return *this;
 }
 
 ClassBuilder& ClassBuilder::StaticField(const char* name, Class* type, int32_t offset, uint32_t flags,
                                         std::initializer_list<Class*> attributes)
 {
-    if (m_Class == nullptr)
+    if (!Open())
         return *this;
     if (name == nullptr || name[0] == '\0' || type == nullptr)
     {
@@ -291,53 +338,21 @@ ClassBuilder& ClassBuilder::StaticField(const char* name, Class* type, int32_t o
         LogError("%s: the field %s exists already", m_Class->name.c_str(), name);
         return *this;
     }
-    const int32_t alignment = TypeAlignment(&type->type);
+    const bool sized = !type->valueType || IsSealed(type) || type->image == GetCoreClasses().object->image;
+    const int32_t alignment = sized ? TypeAlignment(&type->type) : 1;
     if (offset < 0 || offset % alignment != 0)
     {
         LogError("%s: the static field %s cannot lie at offset %d", m_Class->name.c_str(), name, offset);
         return *this;
     }
-    StaticSize(offset + TypeStorageSize(&type->type));
     AddField(m_Class, name, type, offset, flags | kFieldStatic, attributes);
     return *this;
 }
 
 ClassBuilder& ClassBuilder::StaticSize(int32_t bytes)
 {
-    if (m_Class == nullptr || bytes <= m_Class->staticSize)
-        return *this;
-    const int32_t size = RoundUp(bytes, 8);
-    void* block = heap::AllocateRoot(static_cast<size_t>(size));
-    if (block == nullptr)
-    {
-        LogError("%s: no memory for %d bytes of static data", m_Class->name.c_str(), size);
-        return *this;
-    }
-    if (m_Class->staticData != nullptr)
-    {
-        std::memcpy(block, m_Class->staticData, static_cast<size_t>(m_Class->staticSize));
-        heap::FreeRoot(m_Class->staticData);
-    }
-    m_Class->staticData = block;
-    m_Class->staticSize = size;
+    if (Open() && bytes > m_Class->staticSize)
+        m_Class->staticSize = bytes;
     return *this;
-}
-
-void ClassBuilder::UpdateInstanceSize()
-{
-    if (m_Class->instanceSizeSet)
-        return;
-    int32_t end = m_Class->valueType || m_Class->parent == nullptr ? kObjectHeaderSize : m_Class->parent->instanceSize;
-    for (const tollan::Field* field : m_Class->fields)
-        if ((field->flags & kFieldStatic) == 0)
-            end = std::max(end, field->offset + TypeStorageSize(field->type));
-    if (m_Class->valueType)
-    {
-        if (end == kObjectHeaderSize)
-            end += 1;
-        m_Class->instanceSize = kObjectHeaderSize + RoundUp(end - kObjectHeaderSize, m_Class->alignment);
-    }
-    else
-        m_Class->instanceSize = RoundUp(end, 8);
 }
 } // namespace tollan

@@ -3,7 +3,9 @@
 #include <mutex>
 
 #include "Platform/Tollan/ClassBuilder.h"
-#include "Platform/Tollan/Internal/Heap.h"
+#include "Platform/Tollan/Delegate.h"
+#include "Platform/Tollan/Library/MathLibrary.h"
+#include "Platform/Tollan/Library/StringLibrary.h"
 #include "Platform/Tollan/Internal/Images.h"
 #include "Platform/Tollan/Internal/Metadata.h"
 #include "Platform/Tollan/MethodBuilder.h"
@@ -20,6 +22,7 @@ thread_local bool tBuildingCore = false;
 struct CoreObject : Object
 {
     void Finalize() {}
+    String* ToString() { return ObjectToString(this); }
 };
 
 constexpr uint32_t kSerializableSealed = kClassPublic | kClassSerializable | kClassSealed;
@@ -53,7 +56,6 @@ void AbstractMethod(Class* klass, const char* name, Class* result, std::initiali
 void BuildCoreLibrary()
 {
     tBuildingCore = true;
-    heap::EnsureCollector();
     Image* image = RegisterImageUnchecked("mscorlib.dll");
     CoreClasses& c = gCore;
 
@@ -82,7 +84,7 @@ void BuildCoreLibrary()
     c.intPtr = Primitive(image, "IntPtr", kTypeIntPtr, 8);
     c.uintPtr = Primitive(image, "UIntPtr", kTypeUIntPtr, 8);
 
-    MethodBuilder(c.object, "Finalize").Invoker(&CoreObject::Finalize).Flags(kMethodVirtual);
+    MethodBuilder(c.object, "Finalize").Bind<&CoreObject::Finalize>().Flags(kMethodVirtual);
     c.objectFinalize = c.object->methods.back();
 
     c.string = ClassBuilder(image, "System", "String").Flags(kSerializableSealed).InstanceSize(kObjectHeaderSize + 4);
@@ -91,9 +93,31 @@ void BuildCoreLibrary()
     c.array = ClassBuilder(image, "System", "Array").Flags(kClassSerializable | kClassAbstract).InstanceSize(32);
     c.type = ClassBuilder(image, "System", "Type").Flags(kClassSerializable).Field("_impl", c.intPtr, 16, kFieldPrivate);
     c.attribute = ClassBuilder(image, "System", "Attribute").Flags(kClassSerializable | kClassAbstract);
-    c.delegate = ClassBuilder(image, "System", "Delegate").Flags(kClassSerializable | kClassAbstract);
-    c.multicastDelegate =
-        ClassBuilder(image, "System", "MulticastDelegate").Parent(c.delegate).Flags(kClassSerializable | kClassAbstract);
+    MethodBuilder(c.object, "ToString").Bind<&CoreObject::ToString>().Flags(kMethodVirtual).Returns(c.string);
+    c.objectToString = c.object->methods.back();
+    c.delegate = ClassBuilder(image, "System", "Delegate")
+                     .Flags(kClassSerializable | kClassAbstract)
+                     .Field("_target", &Delegate::target, c.object, kFieldPrivate)
+                     .Field("_method", c.intPtr, 24, kFieldPrivate);
+    c.multicastDelegate = ClassBuilder(image, "System", "MulticastDelegate")
+                              .Parent(c.delegate)
+                              .Flags(kClassSerializable | kClassAbstract)
+                              .Layout<Delegate>()
+                              .Field("_invocationList", GetArrayClass(c.delegate), 32, kFieldPrivate);
+    c.action = ClassBuilder(image, "System", "Action").Parent(c.multicastDelegate).Flags(kSerializableSealed);
+    DefineDelegateInvoke(c.action, {}, &c.voidClass->type);
+    const char* actionNames[] = {"Action`1", "Action`2", "Action`3", "Action`4"};
+    for (int i = 0; i < 4; ++i)
+        c.genericActions[i] = ClassBuilder(image, "System", actionNames[i])
+                                  .Parent(c.multicastDelegate)
+                                  .Flags(kSerializableSealed)
+                                  .GenericDefinition();
+    const char* funcNames[] = {"Func`1", "Func`2", "Func`3", "Func`4", "Func`5"};
+    for (int i = 0; i < 5; ++i)
+        c.genericFuncs[i] = ClassBuilder(image, "System", funcNames[i])
+                                .Parent(c.multicastDelegate)
+                                .Flags(kSerializableSealed)
+                                .GenericDefinition();
     c.dateTime = ClassBuilder(image, "System", "DateTime")
                      .Parent(c.valueType)
                      .Flags(kSerializableSealed)
@@ -125,6 +149,16 @@ void BuildCoreLibrary()
                         .Field("_items", objectArray, 16, kFieldPrivate)
                         .Field("_size", c.int32, 24, kFieldPrivate)
                         .Field("_version", c.int32, 28, kFieldPrivate);
+    c.genericDictionary = ClassBuilder(image, "System.Collections.Generic", "Dictionary`2")
+                              .Flags(kClassSerializable)
+                              .GenericDefinition()
+                              .Implements(c.iDictionary)
+                              .Field("_buckets", GetArrayClass(c.int32), 16, kFieldPrivate)
+                              .Field("_entries", GetArrayClass(c.object), 24, kFieldPrivate)
+                              .Field("_count", c.int32, 32, kFieldPrivate)
+                              .Field("_freeList", c.int32, 36, kFieldPrivate)
+                              .Field("_freeCount", c.int32, 40, kFieldPrivate)
+                              .Field("_version", c.int32, 44, kFieldPrivate);
 
     c.exception = ClassBuilder(image, "System", "Exception")
                       .Flags(kClassSerializable)
@@ -150,8 +184,18 @@ void BuildCoreLibrary()
     c.missingMethodException = ExceptionClass(image, "System", "MissingMethodException", c.missingMemberException);
     c.targetParameterCountException =
         ExceptionClass(image, "System.Reflection", "TargetParameterCountException", c.applicationException);
+    c.typeInitializationException = ExceptionClass(image, "System", "TypeInitializationException", c.systemException);
+    c.keyNotFoundException =
+        ExceptionClass(image, "System.Collections.Generic", "KeyNotFoundException", c.systemException);
+    c.formatException = ExceptionClass(image, "System", "FormatException", c.systemException);
+
+    RegisterStringMethods(image);
+    RegisterMathClass(image);
+    c.math = FindClass(image, "System", "Math");
+    SealImage(image);
 
     tBuildingCore = false;
+    FillMathConstants(c.math);
 }
 } // namespace
 

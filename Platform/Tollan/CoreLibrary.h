@@ -43,6 +43,11 @@ struct CoreClasses
     Class* arrayList;         ///< System.Collections
     Class* hashtable;         ///< System.Collections
     Class* genericList;       ///< System.Collections.Generic "List`1", a generic definition
+    Class* genericDictionary; ///< System.Collections.Generic "Dictionary`2", a generic definition
+    Class* action;            ///< System.Action, a delegate without parameters
+    Class* genericActions[4]; ///< "Action`1" to "Action`4", generic delegate definitions
+    Class* genericFuncs[5];   ///< "Func`1" to "Func`5" (the last type argument is the result)
+    Class* math;
 
     Class* exception;
     Class* systemException;
@@ -64,10 +69,14 @@ struct CoreClasses
     Class* missingMemberException;
     Class* missingMethodException;
     Class* targetParameterCountException; ///< System.Reflection
+    Class* typeInitializationException;
+    Class* formatException;
+    Class* keyNotFoundException; ///< System.Collections.Generic
 
     Method* objectFinalize;   ///< System.Object.Finalize, which does nothing
+    Method* objectToString;   ///< System.Object.ToString, virtual: the class's full name
 };
 
-/// The core classes; the first call builds the core library (start-up thread).
+/// The core classes; the first call builds and seals the core library (any thread; it takes no collector).
 const CoreClasses& GetCoreClasses();
 } // namespace tollan

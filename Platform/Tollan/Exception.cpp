@@ -69,6 +69,14 @@ Object* NewCoreException(Class* klass, const char* format, ...)
     return MakeException(klass, message);
 }
 
+Object* FailInto(Object** exception, Object* error)
+{
+    if (exception == nullptr)
+        RaiseException(error);
+    *exception = error;
+    return nullptr;
+}
+
 Object* CreateException(const Image* image, const char* nameSpace, const char* name, const char* message)
 {
     Class* klass = FindClass(image, nameSpace, name);

@@ -84,7 +84,11 @@ Assembly* OpenAssembly(Domain* domain, const char* fileName)
     if (domain == nullptr)
         return nullptr;
     Image* image = FindImage(fileName);
-    return image != nullptr ? image->assembly.get() : nullptr;
+    if (image == nullptr)
+        return nullptr;
+    // Opening an assembly finishes its metadata.
+    SealImage(image);
+    return image->assembly.get();
 }
 
 Image* GetAssemblyImage(const Assembly* assembly)

@@ -17,15 +17,6 @@ namespace tollan
 {
 namespace
 {
-/// Hands a failure to the caller: into the slot, or raised on when there is none.
-Object* Fail(Object** exception, Object* error)
-{
-    if (exception == nullptr)
-        RaiseException(error);
-    *exception = error;
-    return nullptr;
-}
-
 /// Objects given to the converting invoke must be of the parameter's class.
 bool ArgumentFits(const Type* type, const Object* argument)
 {
@@ -42,23 +33,41 @@ Object* Invoke(const Method* method, Object* target, void* const* arguments, Obj
     if (exception != nullptr)
         *exception = nullptr;
     if (method == nullptr)
-        return Fail(exception, NewCoreException(GetCoreClasses().argumentNullException,
+        return FailInto(exception, NewCoreException(GetCoreClasses().argumentNullException,
                                                 "Value cannot be null.\nParameter name: method"));
     if (method->invoker == nullptr)
-        return Fail(exception, NewCoreException(GetCoreClasses().missingMethodException,
+    {
+        if (method->internalCall)
+            return FailInto(exception, NewCoreException(GetCoreClasses().missingMethodException,
+                                                    "The internal call %s is not registered.",
+                                                    InternalCallName(method).c_str()));
+        return FailInto(exception, NewCoreException(GetCoreClasses().missingMethodException,
                                                 "Method '%s' has no implementation.", FormatMethod(method).c_str()));
+    }
+    // An instance method has a target, which only a sealed class makes; a static method's class is sealed and
+    // initialised once its state says so.
+    if ((method->flags & kMethodStatic) != 0 &&
+        __atomic_load_n(&method->klass->initialized, __ATOMIC_ACQUIRE) != 2) [[unlikely]]
+    {
+        if (!IsSealed(method->klass))
+            return FailInto(exception, NewCoreException(GetCoreClasses().invalidOperationException,
+                                                        "The class of %s is not sealed.", FormatMethod(method).c_str()));
+        Object* initError = nullptr;
+        if (!TryInitializeClass(method->klass, &initError))
+            return FailInto(exception, initError);
+    }
     if ((method->flags & kMethodStatic) == 0)
     {
         if (target == nullptr)
-            return Fail(exception, NewCoreException(GetCoreClasses().nullReferenceException,
+            return FailInto(exception, NewCoreException(GetCoreClasses().nullReferenceException,
                                                     "Object reference not set to an instance of an object."));
         if (target->klass != method->klass && !IsClassSubclassOf(target->klass, method->klass, true))
-            return Fail(exception, NewCoreException(GetCoreClasses().invalidCastException,
+            return FailInto(exception, NewCoreException(GetCoreClasses().invalidCastException,
                                                     "An object of class %s cannot run %s.", target->klass->name.c_str(),
                                                     FormatMethod(method).c_str()));
     }
     if (arguments == nullptr && !method->params.empty())
-        return Fail(exception, NewCoreException(GetCoreClasses().targetParameterCountException,
+        return FailInto(exception, NewCoreException(GetCoreClasses().targetParameterCountException,
                                                 "Parameter count mismatch."));
 
     CallFrame frame(method);
@@ -81,16 +90,16 @@ Object* Invoke(const Method* method, Object* target, void* const* arguments, Obj
     }
     catch (const std::bad_alloc&)
     {
-        return Fail(exception, NewCoreException(GetCoreClasses().outOfMemoryException,
+        return FailInto(exception, NewCoreException(GetCoreClasses().outOfMemoryException,
                                                 "Insufficient memory to continue the execution of the program."));
     }
     catch (const std::exception& error)
     {
-        return Fail(exception, NewCoreException(GetCoreClasses().exception, "native exception: %s", error.what()));
+        return FailInto(exception, NewCoreException(GetCoreClasses().exception, "native exception: %s", error.what()));
     }
     catch (...)
     {
-        return Fail(exception, NewCoreException(GetCoreClasses().exception, "native exception of unknown type"));
+        return FailInto(exception, NewCoreException(GetCoreClasses().exception, "native exception of unknown type"));
     }
     return nullptr;
 }
@@ -101,10 +110,10 @@ Object* InvokeWithObjects(const Method* method, Object* target, Object** argumen
         *exception = nullptr;
     const CoreClasses& core = GetCoreClasses();
     if (method == nullptr)
-        return Fail(exception, NewCoreException(core.argumentNullException, "Value cannot be null.\nParameter name: method"));
+        return FailInto(exception, NewCoreException(core.argumentNullException, "Value cannot be null.\nParameter name: method"));
     const size_t paramCount = method->params.size();
     if (count < 0 || static_cast<size_t>(count) != paramCount || (count > 0 && arguments == nullptr))
-        return Fail(exception, NewCoreException(core.targetParameterCountException, "Parameter count mismatch."));
+        return FailInto(exception, NewCoreException(core.targetParameterCountException, "Parameter count mismatch."));
 
     // Both arrays live on the stack (or in scanned managed memory), where the collector sees the boxes made here.
     constexpr int32_t kInline = 16;
@@ -116,7 +125,7 @@ Object* InvokeWithObjects(const Method* method, Object* target, Object** argumen
     {
         pointers = static_cast<void**>(heap::Allocate(sizeof(void*) * static_cast<size_t>(count) * 2, true));
         if (pointers == nullptr)
-            return Fail(exception, NewCoreException(core.outOfMemoryException,
+            return FailInto(exception, NewCoreException(core.outOfMemoryException,
                                                     "Insufficient memory to continue the execution of the program."));
         boxes = reinterpret_cast<Object**>(pointers + count);
     }
@@ -131,7 +140,7 @@ Object* InvokeWithObjects(const Method* method, Object* target, Object** argumen
             std::string message = std::string("Object of type '") + argument->klass->nameSpace + "." +
                                   argument->klass->name + "' cannot be converted to type '" + (expected ? expected : "") + "'.";
             FreeText(expected);
-            return Fail(exception, NewCoreException(core.argumentException, "%s", message.c_str()));
+            return FailInto(exception, NewCoreException(core.argumentException, "%s", message.c_str()));
         }
         if (type->klass->valueType)
         {
@@ -140,7 +149,7 @@ Object* InvokeWithObjects(const Method* method, Object* target, Object** argumen
             {
                 box = NewObject(type->klass);
                 if (box == nullptr)
-                    return Fail(exception, NewCoreException(core.outOfMemoryException,
+                    return FailInto(exception, NewCoreException(core.outOfMemoryException,
                                                             "Insufficient memory to continue the execution of the program."));
                 if (type->byRef)
                     arguments[i] = box;

@@ -50,8 +50,14 @@ concept HasManagedClass = requires {
     { T::ManagedClass() } -> std::convertible_to<Class*>;
 };
 
+/// A complete struct derived from Object (a pointer to an incomplete type is a native pointer).
 template <class T>
-constexpr bool kIsManagedObject = std::is_class_v<T> && std::is_base_of_v<Object, T>;
+constexpr bool kIsManagedObject = [] {
+    if constexpr (requires { sizeof(T); })
+        return std::is_class_v<T> && std::is_base_of_v<Object, T>;
+    else
+        return false;
+}();
 
 /// The managed class a C++ value or object type stands for; null when it cannot be told (the method's
 /// parameter and return types must then be given explicitly).
@@ -345,6 +351,91 @@ struct FunctionTraits<R (*)(A...) noexcept>
     {
         FillSignature<R, A...>(signature);
         signature.invoker = &StaticCall<R (*)(A...) noexcept, R, A...>::Invoke;
+    }
+};
+/// The typed entry point of a member function bound at compile time: `R (*)(Object* self, A...)`, the form
+/// slot calls use (Dispatch.h). Static functions have none.
+template <auto F, class T = decltype(F)>
+struct Entry
+{
+    static constexpr const void* Get() { return nullptr; }
+};
+
+template <class C>
+C* SelfOf(Object* self)
+{
+    if constexpr (kIsManagedObject<C>)
+        return static_cast<C*>(self);
+    else
+        return reinterpret_cast<C*>(reinterpret_cast<char*>(self) + sizeof(Object));
+}
+
+#define TOLLAN_ENTRY(QUALIFIERS)                                                                                  \
+    template <auto F, class R, class C, class... A>                                                               \
+    struct Entry<F, R (C::*)(A...) QUALIFIERS>                                                                    \
+    {                                                                                                             \
+        static R Call(Object* self, A... args) { return (SelfOf<C>(self)->*F)(static_cast<A>(args)...); }     \
+        static const void* Get() { return reinterpret_cast<const void*>(&Call); }                              \
+    };
+TOLLAN_ENTRY()
+TOLLAN_ENTRY(const)
+TOLLAN_ENTRY(noexcept)
+TOLLAN_ENTRY(const noexcept)
+#undef TOLLAN_ENTRY
+
+/// An internal call of an instance method: the native function takes the object first.
+template <class F, class S, class R, class... A>
+struct InstanceInternalCall
+{
+    template <std::size_t... I>
+    static Object* Call(const void* callable, const Method* method, Object* target, void* const* arguments,
+                        std::index_sequence<I...>)
+    {
+        (CheckArgument<A>(method, arguments[I], static_cast<int32_t>(I)), ...);
+        F function = LoadCallable<F>(callable);
+        if constexpr (std::is_void_v<R>)
+        {
+            function(static_cast<S*>(target), Arg<A>::Read(arguments[I])...);
+            return nullptr;
+        }
+        else
+            return Result<R>(method, function(static_cast<S*>(target), Arg<A>::Read(arguments[I])...));
+    }
+    static Object* Invoke(const void* callable, const Method* method, Object* target, void* const* arguments)
+    {
+        return Call(callable, method, target, arguments, std::index_sequence_for<A...>{});
+    }
+};
+
+/// The signature and generated call of an internal call's function type: of a static method, or of an
+/// instance method, whose function takes the object (a struct derived from Object) first.
+template <class F>
+struct InternalCallTraits;
+
+template <class F>
+struct InstanceInternalCallTraits;
+
+template <class R, class... A>
+struct InternalCallTraits<R (*)(A...)>
+{
+    static void Fill(Signature& signature)
+    {
+        FillSignature<R, A...>(signature);
+        signature.invoker = &StaticCall<R (*)(A...), R, A...>::Invoke;
+    }
+};
+
+template <class R, class S, class... A>
+    requires kIsManagedObject<S>
+struct InstanceInternalCallTraits<R (*)(S*, A...)>
+{
+    static void Fill(Signature& signature)
+    {
+        FillSignature<R, A...>(signature);
+        signature.instance = true;
+        signature.invoker = &InstanceInternalCall<R (*)(S*, A...), S, R, A...>::Invoke;
+        if constexpr (HasManagedClass<S>)
+            signature.selfClass = &S::ManagedClass;
     }
 };
 } // namespace invoke_detail

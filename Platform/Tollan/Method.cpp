@@ -4,14 +4,6 @@
 
 namespace tollan
 {
-namespace
-{
-bool SameSignature(const Method* a, const Method* b)
-{
-    return a->name == b->name && a->params == b->params;
-}
-} // namespace
-
 const char* GetMethodName(const Method* method)
 {
     return method != nullptr ? method->name.c_str() : "";
@@ -77,35 +69,21 @@ Method* GetVirtualMethod(const Object* object, const Method* method)
     const Class* owner = method->klass;
     if ((method->flags & kMethodStatic) != 0)
         return const_cast<Method*>(method);
+    if (!IsSealed(klass) || !IsSealed(owner))
+        return nullptr;
 
     if (IsClassInterface(owner))
     {
-        if (!ClassImplementsInterface(klass, owner))
+        const MethodSlot* table = GetInterfaceTable(object, owner);
+        if (table == nullptr || method->slot < 0)
             return nullptr;
-        for (const Class* c = klass; c != nullptr; c = c->parent)
-            for (Method* candidate : c->methods)
-                if ((candidate->flags & kMethodStatic) == 0 && SameSignature(candidate, method))
-                    return candidate;
-        return nullptr;
+        return const_cast<Method*>(table[method->slot].method);
     }
-
     if (!ClassHasParent(klass, owner))
         return nullptr;
-    if ((method->flags & kMethodVirtual) == 0)
+    if ((method->flags & kMethodVirtual) == 0 || method->slot < 0 || method->slot >= klass->vtableSize)
         return const_cast<Method*>(method);
-    // The most derived override wins; a new-slot method starts a new chain, so it and everything below it
-    // down to the object's class are skipped once one is met above the found candidate.
-    Method* found = nullptr;
-    for (const Class* c = klass; c != owner; c = c->parent)
-        for (Method* candidate : c->methods)
-        {
-            if ((candidate->flags & kMethodVirtual) == 0 || !SameSignature(candidate, method))
-                continue;
-            if ((candidate->flags & kMethodNewSlot) != 0)
-                found = nullptr;
-            else if (found == nullptr)
-                found = candidate;
-        }
-    return found != nullptr ? found : const_cast<Method*>(method);
+    // The slot holds the most derived override; a new-slot method below took a slot of its own.
+    return const_cast<Method*>(klass->vtable[method->slot].method);
 }
 } // namespace tollan

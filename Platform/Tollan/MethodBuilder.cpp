@@ -28,6 +28,11 @@ MethodBuilder::MethodBuilder(Class* klass, const char* name)
         LogError("a method needs a class and a name");
         return;
     }
+    if (IsSealed(klass))
+    {
+        LogError("%s.%s is sealed: the method %s is refused", klass->nameSpace.c_str(), klass->name.c_str(), name);
+        return;
+    }
     auto method = std::make_unique<Method>();
     method->name = name;
     method->klass = klass;
@@ -99,7 +104,28 @@ MethodBuilder::~MethodBuilder()
         }
     }
     if (!usable)
+    {
         m_Method->invoker = nullptr;
+        m_Method->internalInvoker = nullptr;
+        m_Method->entry = nullptr;
+    }
+}
+
+void MethodBuilder::SetEntry(const void* entry)
+{
+    if (m_Method != nullptr && m_Method->invoker != nullptr)
+        m_Method->entry = entry;
+}
+
+void MethodBuilder::SetInternalCall(const invoke_detail::Signature& signature)
+{
+    if (m_Method == nullptr)
+        return;
+    unsigned char none[16] = {};
+    SetImplementation(signature, none);
+    m_Method->internalCall = true;
+    m_Method->internalInvoker = signature.invoker;
+    m_Method->invoker = nullptr; // bound when the class is sealed
 }
 
 void MethodBuilder::SetImplementation(const invoke_detail::Signature& signature, const unsigned char* callable)

@@ -4,6 +4,8 @@
 //   MethodBuilder(player, "Hit").Invoker(&Player::Hit).Params({collider});    // explicit parameter classes
 //   MethodBuilder(player, "Create").Invoker(&CreatePlayer).Returns(player);   // plain function: static
 //   MethodBuilder(shape, "Area").Flags(kMethodVirtual | kMethodAbstract);     // no implementation
+//   MethodBuilder(shape, "Describe").Bind<&Shape::Describe>().Flags(kMethodVirtual); // with a slot entry
+//   MethodBuilder(body, "GetMass").InstanceInternalCall<float (*)(Body*)>();  // bound when sealed
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,7 @@ class MethodBuilder
 {
 public:
     /// Adds a method to the class: instance, no parameters, System.Void result, no implementation. For a null
-    /// class or an empty name the error is logged and the builder does nothing.
+    /// class, an empty name or a sealed class the error is logged and the builder does nothing.
     MethodBuilder(Class* klass, const char* name);
     /// Checks the finished method: parameter and result types must be known and agree with the C++ function
     /// (count, value sizes, reference or by-reference); a method that fails keeps no implementation.
@@ -42,6 +44,36 @@ public:
         return *this;
     }
 
+    /// Invoker of a function known at compile time; a member function also gets the typed entry point that
+    /// virtual and interface slot calls use (CallVirtual, CallInterface).
+    template <auto F>
+    MethodBuilder& Bind()
+    {
+        Invoker(F);
+        SetEntry(invoke_detail::Entry<F>::Get());
+        return *this;
+    }
+
+    /// A static internal call of the function type `F`: the function is looked up under
+    /// "Namespace.Class::Name" in the internal-call table when the class is sealed.
+    template <class F>
+    MethodBuilder& InternalCall()
+    {
+        invoke_detail::Signature signature;
+        invoke_detail::InternalCallTraits<F>::Fill(signature);
+        SetInternalCall(signature);
+        return *this;
+    }
+    /// The same for an instance method: the function takes the object (a struct derived from Object) first.
+    template <class F>
+    MethodBuilder& InstanceInternalCall()
+    {
+        invoke_detail::Signature signature;
+        invoke_detail::InstanceInternalCallTraits<F>::Fill(signature);
+        SetInternalCall(signature);
+        return *this;
+    }
+
     /// Parameter types, replacing deduced ones (GetClassByRefType for out and ref parameters).
     MethodBuilder& Params(std::initializer_list<const Type*> types);
     /// Parameter classes, by value.
@@ -57,6 +89,8 @@ public:
 
 private:
     void SetImplementation(const invoke_detail::Signature& signature, const unsigned char* callable);
+    void SetEntry(const void* entry);
+    void SetInternalCall(const invoke_detail::Signature& signature);
 
     Method* m_Method = nullptr;
     bool m_HasSignature = false;

@@ -8,6 +8,7 @@
 #include "Platform/Tollan/Internal/Heap.h"
 #include "Platform/Tollan/Internal/Metadata.h"
 #include "Platform/Tollan/Invoke.h"
+#include "Platform/Tollan/Log.h"
 
 namespace tollan
 {
@@ -18,6 +19,11 @@ Object* InstantiationError(Class* klass)
 {
     const CoreClasses& core = GetCoreClasses();
     const char* name = klass->name.c_str();
+    if (!IsSealed(klass) && klass->rank == 0)
+    {
+        LogError("no instance of %s.%s is made: the class is not sealed", klass->nameSpace.c_str(), name);
+        return NewCoreException(core.invalidOperationException, "The class %s is not sealed.", name);
+    }
     if (IsClassInterface(klass))
         return NewCoreException(core.missingMethodException, "Cannot create an instance of the interface '%s'.", name);
     if (IsClassAbstract(klass))
@@ -51,6 +57,13 @@ Object* NewObject(Class* klass, Object** exception)
     {
         if (exception != nullptr)
             *exception = InstantiationError(klass);
+        return nullptr;
+    }
+    Object* initError = nullptr;
+    if (!TryInitializeClass(klass, &initError))
+    {
+        if (exception != nullptr)
+            *exception = initError;
         return nullptr;
     }
     Object* object = AllocateInstance(klass);
@@ -97,7 +110,8 @@ bool IsInstanceOf(const Object* object, const Class* klass)
 
 Object* Box(Class* valueClass, const void* data)
 {
-    if (valueClass == nullptr || !valueClass->valueType || data == nullptr || valueClass == GetCoreClasses().voidClass)
+    if (valueClass == nullptr || !valueClass->valueType || data == nullptr || valueClass == GetCoreClasses().voidClass ||
+        !IsSealed(valueClass))
         return nullptr;
     Object* object = AllocateInstance(valueClass);
     if (object != nullptr)

@@ -111,7 +111,7 @@ Domain* InitRuntime(const char* rootDomainName)
         LogError("the runtime runs already");
         return nullptr;
     }
-    heap::EnsureCollector();
+    heap::StartCollector();
     GetCoreClasses();
     Domain* domain = CreateDomain(rootDomainName);
     gMainThread.store(std::this_thread::get_id(), std::memory_order_release);

@@ -82,7 +82,6 @@ Thread* AttachThread(Domain* domain)
     if (tCurrentThread != nullptr)
         return tCurrentThread;
 
-    heap::EnsureCollector();
     static thread_local ThreadExitGuard guard;
     (void)guard;
 

@@ -60,12 +60,10 @@ bool CreateDirectoryRecursive(const char* path)
         return true;
 
     const LabelledString parent = ParentPath(path);
+    // A file in the way makes the creation fail and is no directory either: no separate look for it, which
+    // another thread's creation of the same directory could fool between its two steps.
     if (DirectoryExistsAtPath(parent.c_str()))
-    {
-        if (FileExistsAtPath(path))
-            return false;
         return CreateDirectoryOrFindIt(path);
-    }
     if (parent.empty())
         return true;
     // ParentPath of the root is the root: a root that is not a directory cannot be created.

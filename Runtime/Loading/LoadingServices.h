@@ -14,7 +14,7 @@ class AssetBundle;
 class Object;
 
 /// A texture's GPU upload in flight: the fence record and the value it had when the upload was queued.
-struct AsyncUploadFence
+struct PendingUploadFence
 {
     const void* record = nullptr;
     uint64_t value = 0;
@@ -51,9 +51,9 @@ struct LoadingServices
     /// Processes queued asynchronous uploads for at most the time slice.
     void (*processAsyncUploads)(int32_t timeSliceMs, int32_t bufferSize);
     /// The object's pending upload; a zero value means none.
-    AsyncUploadFence (*getPendingUpload)(Object& object);
+    PendingUploadFence (*getPendingUpload)(Object& object);
     /// Whether the upload of a fence has been processed.
-    bool (*isUploadFinished)(const AsyncUploadFence& fence);
+    bool (*isUploadFinished)(const PendingUploadFence& fence);
 
     // Procedural materials.
     bool (*hasPendingProceduralWork)();

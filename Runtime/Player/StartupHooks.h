@@ -1,7 +1,9 @@
 // The steps of engine start-up, clean-up and scene-load housekeeping that belong to libraries above the player
-// loop: the registry of shader property names and the pool of temporary render textures. The program installs
-// them (see its drivers); a step without a hook is skipped.
+// loop: the registry of shader property names, the pool of temporary render textures and the graphics device's
+// minimum-level check. The program installs them (see its drivers); a step without a hook is skipped.
 #pragma once
+
+#include <string>
 
 struct PlayerStartupHooks
 {
@@ -13,6 +15,8 @@ struct PlayerStartupHooks
     void (*destroyTempRenderTexturePool)();
     /// Releases the temporary render textures no one uses (after a scene load).
     void (*releaseUnusedTempRenderTextures)();
+    /// Why the graphics device cannot run the player; empty when it can.
+    std::string (*checkGraphicsSupport)();
 };
 
 /// Installs the hooks; null removes them.

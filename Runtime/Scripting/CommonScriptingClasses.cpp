@@ -2,6 +2,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
 #include <atomic>
+#include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -14,6 +15,12 @@ constexpr const char* kEngineAssembly = "QuarnEngine.dll";
 
 std::atomic<CommonScriptingClasses*> gCurrent{nullptr};
 bool gLookupRegistered = false;
+/// Set while the first record is being filled (lock held): a lookup that logs meanwhile reads the empty
+/// record rather than starting another build.
+bool gBuilding = false;
+/// Records replaced by a rebuild. Readers hold a record without a lock, so a replaced one is kept until
+/// ReleaseCommonScriptingClasses, which runs when no script code does.
+std::vector<CommonScriptingClasses*>* gRetired = new std::vector<CommonScriptingClasses*>;
 
 /// Recursive, so that a lookup that logs (and a log hook that reads the record) cannot deadlock.
 Mutex& RecordMutex()
@@ -47,13 +54,15 @@ void FillRecord(CommonScriptingClasses& record)
 #undef QUARN_LOOK_UP_METHOD_LOG
 }
 
-/// Makes a new record current and fills it; the previous one is freed once replaced. Lock held.
+/// Fills a new record, then publishes it; the previous one is retired, not freed. Lock held.
 void BuildRecord()
 {
     CommonScriptingClasses* record = QUARN_NEW(CommonScriptingClasses, kMemScriptManager)();
-    CommonScriptingClasses* previous = gCurrent.exchange(record, std::memory_order_acq_rel);
+    gBuilding = true;
     FillRecord(*record);
-    QuarnDelete(previous, kMemScriptManager);
+    gBuilding = false;
+    if (CommonScriptingClasses* previous = gCurrent.exchange(record, std::memory_order_acq_rel))
+        gRetired->push_back(previous);
 }
 
 void RebuildCommonScriptingClasses()
@@ -68,6 +77,8 @@ const CommonScriptingClasses& GetCommonScriptingClasses()
     if (const CommonScriptingClasses* record = gCurrent.load(std::memory_order_acquire))
         return *record;
     AutoLock lock(RecordMutex());
+    if (gBuilding)
+        return EmptyRecord();
     if (gCurrent.load(std::memory_order_acquire) == nullptr)
     {
         BuildRecord();
@@ -82,4 +93,7 @@ void ReleaseCommonScriptingClasses()
 {
     AutoLock lock(RecordMutex());
     QuarnDelete(gCurrent.exchange(nullptr, std::memory_order_acq_rel), kMemScriptManager);
+    for (CommonScriptingClasses* retired : *gRetired)
+        QuarnDelete(retired, kMemScriptManager);
+    gRetired->clear();
 }

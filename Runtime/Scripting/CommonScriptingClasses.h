@@ -142,7 +142,9 @@ struct CommonScriptingClasses
 };
 
 /// The current record, built on first use (its build and release are then registered with the class
-/// lookups, so every later lookup run rebuilds it). Read it where it is used: a rebuild replaces it.
+/// lookups, so every later lookup run rebuilds it). Read it where it is used: a rebuild publishes a filled
+/// record in its place and keeps the old one until ReleaseCommonScriptingClasses, so readers need no lock.
 const CommonScriptingClasses& GetCommonScriptingClasses();
-/// Frees the current record; the next GetCommonScriptingClasses builds a new one.
+/// Frees the current record and the ones rebuilds replaced; the next GetCommonScriptingClasses builds a new
+/// one. Only while no script code runs (no reader may hold a record): at shutdown.
 void ReleaseCommonScriptingClasses();

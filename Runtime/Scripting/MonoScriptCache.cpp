@@ -305,24 +305,51 @@ MonoScriptCache* CreateMonoScriptCache(ScriptingClassPtr klass, Object* errorCon
     return cache;
 }
 
+namespace
+{
+/// The registered cache of the class; null when none (or no manager). Registry lock held.
+MonoScriptCache* FindRegistered(const std::string& identifier)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->FindScriptCache(HashScriptClassIdentifier(identifier), identifier.c_str()) : nullptr;
+}
+} // namespace
+
 MonoScriptCache* GetOrCreateMonoScriptCache(ScriptingClassPtr klass, Object* errorContext)
 {
-    AutoLock lock(gRegistryMutex);
-    if (ScriptingManager* manager = GetScriptingManagerPtr())
+    const std::string identifier = klass != nullptr ? GetScriptClassIdentifier(klass) : kClassNotFoundIdentifier;
     {
-        const std::string identifier = klass != nullptr ? GetScriptClassIdentifier(klass) : kClassNotFoundIdentifier;
-        if (MonoScriptCache* found = manager->FindScriptCache(HashScriptClassIdentifier(identifier), identifier.c_str()))
+        AutoLock lock(gRegistryMutex);
+        if (MonoScriptCache* found = FindRegistered(identifier))
             return found;
     }
+    // Built without the lock: building logs signature errors and may call managed code.
     return CreateMonoScriptCache(klass, errorContext);
 }
 
 MonoScriptCache* AcquireMonoScriptCache(ScriptingClassPtr klass, Object* errorContext)
 {
+    const std::string identifier = klass != nullptr ? GetScriptClassIdentifier(klass) : kClassNotFoundIdentifier;
+    {
+        AutoLock lock(gRegistryMutex);
+        if (MonoScriptCache* found = FindRegistered(identifier))
+        {
+            found->Retain();
+            return found;
+        }
+    }
+    // Built without the lock (it logs and may call managed code), published under it: when another thread
+    // registered a cache of the class meanwhile, that one is taken and this one dropped.
+    MonoScriptCache* made = CreateMonoScriptCache(klass, errorContext);
     AutoLock lock(gRegistryMutex);
-    MonoScriptCache* cache = GetOrCreateMonoScriptCache(klass, errorContext);
-    cache->Retain();
-    return cache;
+    if (MonoScriptCache* found = FindRegistered(identifier))
+    {
+        found->Retain();
+        DestroyMonoScriptCache(made);
+        return found;
+    }
+    made->Retain();
+    return made;
 }
 
 bool IsValidScriptType(int32_t scriptType)

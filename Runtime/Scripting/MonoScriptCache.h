@@ -128,8 +128,9 @@ MonoScriptCache* CreateMonoScriptCache(ScriptingClassPtr klass, Object* errorCon
 /// The registered cache of the class (the "ClassNotFound" cache for null), else a new one. The caller
 /// retains it; use AcquireMonoScriptCache where another thread may release caches meanwhile.
 MonoScriptCache* GetOrCreateMonoScriptCache(ScriptingClassPtr klass, Object* errorContext);
-/// GetOrCreateMonoScriptCache and Retain as one step under the registry lock: the cache cannot be freed
-/// between the look-up and the new reference. Any thread.
+/// GetOrCreateMonoScriptCache and Retain as one step: the look-up and the publication of a new cache with its
+/// reference happen under the registry lock (so the cache cannot be freed in between and one class gets one
+/// cache), the building of a new cache outside it. Any thread.
 MonoScriptCache* AcquireMonoScriptCache(ScriptingClassPtr klass, Object* errorContext);
 /// The lock of the script-cache registry (recursive). Every registry change and every reference change that
 /// may reach the registry holds it; the main thread and the loading thread both bind scripts.

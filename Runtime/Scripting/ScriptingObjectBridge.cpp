@@ -76,6 +76,13 @@ ScriptingObjectPtr BindScriptingWrapper(ScriptingObjectPtr wrapper, ::Object* ob
     SetCachedPtrOnScriptingWrapper(wrapper, object);
     SetInstanceIDOnScriptingWrapper(wrapper, object->GetInstanceID());
     object->SetScriptingWrapper(wrapper);
+    // The object refuses a wrapper it cannot keep alive (no GC handle): the binding fails.
+    if (object->GetScriptingWrapper() != wrapper)
+    {
+        SetCachedPtrOnScriptingWrapper(wrapper, nullptr);
+        SetInstanceIDOnScriptingWrapper(wrapper, kInstanceIDNone);
+        return nullptr;
+    }
     return wrapper;
 }
 

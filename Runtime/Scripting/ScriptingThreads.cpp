@@ -22,6 +22,29 @@ Mutex& AttachTableMutex()
 }
 
 AttachEntry gAttachTable[kScriptingAttachTableSize] = {};
+
+/// Frees the calling thread's entry when the thread ends without detaching, so the entry neither stays
+/// taken nor keeps pointing at the runtime's record of a thread that is gone.
+struct AttachEntryGuard
+{
+    bool armed = false;
+    ~AttachEntryGuard()
+    {
+        if (!armed)
+            return;
+        const pthread_t self = pthread_self();
+        AutoLock lock(AttachTableMutex());
+        for (AttachEntry& entry : gAttachTable)
+            if (entry.count > 0 && pthread_equal(entry.platformThread, self))
+            {
+                if (tollan::GetCurrentThread() == entry.runtimeThread)
+                    tollan::DetachThread(entry.runtimeThread);
+                entry = AttachEntry{};
+            }
+    }
+};
+
+thread_local AttachEntryGuard tAttachEntryGuard;
 } // namespace
 
 ScriptingDomainPtr GetScriptingDomain()
@@ -66,6 +89,7 @@ ScriptingThreadPtr AttachCurrentThreadToScripting(ScriptingDomainPtr domain)
         if (thread == nullptr)
             return nullptr;
         entry = AttachEntry{self, thread, 1};
+        tAttachEntryGuard.armed = true;
         return thread;
     }
     return nullptr;

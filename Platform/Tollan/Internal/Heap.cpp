@@ -7,7 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Platform/Tollan/Collector.h"
 #include "Platform/Tollan/Internal/Finalizers.h"
@@ -34,9 +38,24 @@ void FinalizerEntry(void* object, void*)
 {
     RunFinalizer(static_cast<Object*>(object));
 }
+
+std::atomic<bool> gStarted{false};
+
+/// Root blocks handed out before the collector started: C heap memory registered as roots at the start.
+struct EarlyRoots
+{
+    std::mutex mutex;
+    std::vector<std::pair<void*, std::size_t>> blocks;
+};
+
+EarlyRoots& Early()
+{
+    static EarlyRoots* roots = new EarlyRoots;
+    return *roots;
+}
 } // namespace
 
-void EnsureCollector()
+void StartCollector()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -44,7 +63,17 @@ void EnsureCollector()
         GC_set_finalize_on_demand(1);
         GC_set_warn_proc(&CollectorWarning);
         GC_allow_register_threads();
+        EarlyRoots& early = Early();
+        std::lock_guard<std::mutex> lock(early.mutex);
+        for (const auto& block : early.blocks)
+            GC_add_roots(block.first, static_cast<char*>(block.first) + block.second);
+        gStarted.store(true, std::memory_order_release);
     });
+}
+
+bool CollectorStarted()
+{
+    return gStarted.load(std::memory_order_acquire);
 }
 
 void* Allocate(std::size_t bytes, bool scanned)
@@ -64,7 +93,17 @@ void* Allocate(std::size_t bytes, bool scanned)
 
 void* AllocateRoot(std::size_t bytes)
 {
-    EnsureCollector();
+    EarlyRoots& early = Early();
+    {
+        std::lock_guard<std::mutex> lock(early.mutex);
+        if (!CollectorStarted())
+        {
+            void* block = std::calloc(1, bytes);
+            if (block != nullptr)
+                early.blocks.emplace_back(block, bytes);
+            return block;
+        }
+    }
     void* block = GC_MALLOC_UNCOLLECTABLE(bytes);
     if (block != nullptr)
         std::memset(block, 0, bytes);
@@ -73,8 +112,22 @@ void* AllocateRoot(std::size_t bytes)
 
 void FreeRoot(void* block)
 {
-    if (block != nullptr)
-        GC_FREE(block);
+    if (block == nullptr)
+        return;
+    EarlyRoots& early = Early();
+    {
+        std::lock_guard<std::mutex> lock(early.mutex);
+        for (auto it = early.blocks.begin(); it != early.blocks.end(); ++it)
+            if (it->first == block)
+            {
+                if (CollectorStarted())
+                    GC_remove_roots(block, static_cast<char*>(block) + it->second);
+                std::free(block);
+                early.blocks.erase(it);
+                return;
+            }
+    }
+    GC_FREE(block);
 }
 
 void RegisterFinalizer(Object* object)
@@ -84,7 +137,7 @@ void RegisterFinalizer(Object* object)
 
 bool IsBlockStart(const void* pointer)
 {
-    return pointer != nullptr && GC_base(const_cast<void*>(pointer)) == pointer;
+    return pointer != nullptr && CollectorStarted() && GC_base(const_cast<void*>(pointer)) == pointer;
 }
 
 void PauseCollections()
@@ -96,35 +149,50 @@ void ResumeCollections()
 {
     GC_enable();
 }
+
+void StopWorld()
+{
+    GC_stop_world_external();
+}
+
+void StartWorld()
+{
+    GC_start_world_external();
+}
 } // namespace heap
 
 void CollectGarbage()
 {
-    heap::EnsureCollector();
+    if (!heap::CollectorStarted())
+        return;
     GC_gcollect();
 }
 
 uint64_t GetCollectionCount()
 {
-    heap::EnsureCollector();
+    if (!heap::CollectorStarted())
+        return 0;
     return GC_get_gc_no();
 }
 
 std::size_t GetManagedHeapSize()
 {
-    heap::EnsureCollector();
+    if (!heap::CollectorStarted())
+        return 0;
     return GC_get_heap_size();
 }
 
 bool HasPendingFinalizers()
 {
-    heap::EnsureCollector();
+    if (!heap::CollectorStarted())
+        return false;
     return GC_should_invoke_finalizers() != 0;
 }
 
 int32_t RunPendingFinalizers()
 {
-    heap::EnsureCollector();
+    if (!heap::CollectorStarted())
+        return 0;
     if (!IsMainThread())
     {
         LogError("pending finalizers run only on the main thread; none were run");

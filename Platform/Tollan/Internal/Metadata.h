@@ -7,11 +7,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Dispatch.h"
 #include "Platform/Tollan/Field.h"
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/Invoker.h"
@@ -54,9 +56,17 @@ public:
     InvokerFunction invoker = nullptr;
     alignas(16) unsigned char callable[16] = {};
     std::vector<Class*> attributes;
+    /// Typed entry `R (*)(Object* self, A...)` of a method bound with MethodBuilder::Bind; null otherwise.
+    const void* entry = nullptr;
+    /// Virtual slot (virtual methods) or slot in the interface (interface methods), set when sealed; -1 else.
+    int32_t slot = -1;
+    /// An internal call: bound through the internal-call table when the class is sealed. `internalInvoker` is
+    /// the generated call for the function's type; a missing entry leaves `invoker` raising.
+    bool internalCall = false;
+    InvokerFunction internalInvoker = nullptr;
 };
 
-/// Layout facts the collector side needs, worked out once per class at its first use.
+/// Layout facts the collector side needs, worked out when the class is sealed.
 struct ClassLayout
 {
     /// Offsets of reference slots: inside an instance for reference classes (header counted), inside the
@@ -70,7 +80,8 @@ struct ClassLayout
     bool scanned = true;
 };
 
-class Class
+/// The dispatch data comes first: Dispatch.h reads it at the class's address.
+class Class : public ClassDispatch
 {
 public:
     Image* image = nullptr;
@@ -107,9 +118,25 @@ public:
     /// Array classes made from this element class, by rank (guarded by the array-class lock).
     std::vector<std::pair<int32_t, Class*>> arrayClasses;
 
-    std::once_flag layoutOnce;
-    std::atomic<bool> layoutReady{false};
+    /// Alignment of the C++ struct given with Layout<T>; 0 when the class has no C++ layout.
+    int32_t cppAlignment = 0;
+    /// Set once SealClass finished (release); NewObject refuses classes that are not sealed.
+    std::atomic<bool> sealed{false};
+    bool sealing = false;
+    /// Set when a builder refused the class's C++ layout: the class gets no instances.
+    bool broken = false;
     ClassLayout layout;
+
+    /// Storage behind the dispatch tables.
+    std::vector<MethodSlot> vtableStorage;
+    std::vector<std::vector<MethodSlot>> interfaceStorage;
+    std::vector<const MethodSlot*> interfaceTableStorage;
+
+    /// The static constructor (".cctor") when the class has one; its run state lives in `initialized`
+    /// (0 not run, 1 running, 2 done, 3 failed) with the running thread and the failure kept here.
+    const Method* staticConstructor = nullptr;
+    std::thread::id initThread;
+    uint32_t initError = 0;
 };
 
 class Assembly
@@ -138,11 +165,23 @@ Class* CreateClass(Image* image, const char* nameSpace, const char* name, bool l
 /// True when the pointer is a class the runtime made (any thread).
 bool IsKnownClass(const Class* klass);
 
+/// Alignment of a value of the type in a field or an array element (the class must be sealed for values).
+int32_t TypeAlignment(const Type* type);
 /// Storage bytes of a value of the type in a field or an array element.
 int32_t TypeStorageSize(const Type* type);
 /// True when a value of the type is a managed reference.
 bool IsReferenceType(const Type* type);
 
-/// The layout facts of a class, worked out on first use (any thread).
-const ClassLayout& GetClassLayout(Class* klass);
+/// The layout facts of a sealed class; an empty layout (nothing instantiable) for a class not sealed.
+const ClassLayout& GetClassLayout(const Class* klass);
+/// True when the class is sealed (acquire).
+inline bool IsSealed(const Class* klass)
+{
+    return klass->sealed.load(std::memory_order_acquire);
+}
+/// Runs the class's static constructor when due (see EnsureClassInitialized); false with the exception when
+/// it raised now or before.
+bool TryInitializeClass(Class* klass, Object** exception);
+/// "Namespace.Class::Method", the name internal calls are registered under.
+std::string InternalCallName(const Method* method);
 } // namespace tollan

@@ -124,7 +124,7 @@ TEST(TollanCollector, HandlesKeepObjectsAliveUntilFreed)
 
 TEST(TollanCollector, StaticsKeepTheirObjectsAlive)
 {
-    auto* statics = static_cast<tollan_test::NodeStatics*>(GetClassStaticData(Classes().node));
+    auto* statics = static_cast<tollan_test::Node::StaticFields*>(GetClassStaticData(Classes().node));
     const int32_t first = gNextId.fetch_add(2);
     auto* held = static_cast<tollan_test::Resource*>(NewObject(Classes().resource));
     held->id = first;

@@ -137,12 +137,12 @@ TEST(TollanInvoke, ValueArgumentsAndBoxedResults)
     ASSERT_NE(result, nullptr);
     EXPECT_DOUBLE_EQ(*static_cast<double*>(Unbox(result)), 0.75 + double(int64_t(1) << 40) + 1000.0 + 65 + 7);
 
-    uint8_t color = static_cast<uint8_t>(tollan_test::Color::kRed);
+    uint8_t color = static_cast<uint8_t>(tollan_test::Color::Red);
     void* colorArguments[] = {&color};
     result = Invoke(Calculator("Invert"), nullptr, colorArguments, &exception);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(GetObjectClass(result), Classes().color);
-    EXPECT_EQ(*static_cast<uint8_t*>(Unbox(result)), static_cast<uint8_t>(tollan_test::Color::kGreen));
+    EXPECT_EQ(*static_cast<uint8_t*>(Unbox(result)), static_cast<uint8_t>(tollan_test::Color::Green));
 }
 
 TEST(TollanInvoke, ReferenceAndByReferenceArguments)
@@ -409,7 +409,9 @@ TEST(TollanInvoke, ManyConvertedArguments)
     };
     static Method* const total = [] {
         Class* holder = ClassBuilder(Classes().image, "Tests", "WideHolder");
-        return MethodBuilder(holder, "Total").Invoker(&Wide::Total).Get();
+        Method* method = MethodBuilder(holder, "Total").Invoker(&Wide::Total).Get();
+        SealClass(holder);
+        return method;
     }();
     Object* arguments[16];
     for (int32_t i = 0; i < 16; ++i)
@@ -418,6 +420,17 @@ TEST(TollanInvoke, ManyConvertedArguments)
     Object* result = InvokeWithObjects(total, nullptr, arguments, 16, &exception);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(*static_cast<int64_t*>(Unbox(result)), 120);
+}
+
+/// A value struct that names no managed class.
+struct Opaque
+{
+    float a;
+};
+
+Opaque PassOpaque(Opaque value)
+{
+    return value;
 }
 
 struct Mismatched : Object
@@ -438,16 +451,18 @@ TEST(TollanMethodBuilder, SignaturesThatDisagreeWithTheFunctionLeaveNoImplementa
     Method* valueForRef = MethodBuilder(klass, "ValueForRef").Invoker(&Mismatched::Refer).Params({core.int64}).Get();
     Method* wrongResult = MethodBuilder(klass, "WrongResult").Invoker(&Mismatched::Take).Returns(core.int64).Get();
     Method* voidResult = MethodBuilder(klass, "VoidResult").Invoker(&Mismatched::Take).Returns(core.voidClass).Get();
-    Method* unknown = MethodBuilder(klass, "Unknown").Invoker(&tollan_test::ScalePoint).Get();
+    Method* unknown = MethodBuilder(klass, "Unknown").Invoker(&PassOpaque).Get();
     Method* valueOnClass = MethodBuilder(klass, "ValueOnClass").Invoker(&tollan_test::Point::LengthSquared).Get();
     Method* good = MethodBuilder(klass, "Good").Invoker(&Mismatched::Take).Get();
+    SealClass(klass);
     EXPECT_TRUE(log.Contains("WrongCount"));
     EXPECT_TRUE(log.Contains("WrongSize"));
     EXPECT_TRUE(log.Contains("ValueForRef"));
     EXPECT_TRUE(log.Contains("WrongResult"));
     EXPECT_TRUE(log.Contains("VoidResult"));
     EXPECT_TRUE(log.Contains("Unknown: parameter 0 has no managed type"));
-    EXPECT_TRUE(log.Contains("ValueOnClass: a method of a C++ value struct needs a value class"));
+    // The value struct's method belongs to a class of its own (Tests.Point), not to this reference class.
+    EXPECT_TRUE(log.Contains("ValueOnClass: the C++ function belongs to another class"));
 
     Object* target = NewObject(klass);
     int64_t value = 5;

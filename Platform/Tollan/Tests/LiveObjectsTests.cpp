@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "Platform/Tollan/Array.h"
@@ -11,6 +13,7 @@
 #include "Platform/Tollan/LiveObjects.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/Tests/TollanTestSupport.h"
+#include "Platform/Tollan/Threads.h"
 
 namespace
 {
@@ -168,7 +171,7 @@ TEST(TollanLiveObjects, BatchesNeverExceedTheCapacity)
 
 TEST(TollanLiveObjects, StaticsAreRoots)
 {
-    auto* statics = static_cast<tollan_test::NodeStatics*>(GetClassStaticData(Classes().node));
+    auto* statics = static_cast<tollan_test::Node::StaticFields*>(GetClassStaticData(Classes().node));
     Graph g = BuildGraph();
     Object* pinnedSquare = NewObject(Classes().square);
     statics->root = g.b;
@@ -217,6 +220,37 @@ TEST(TollanLiveObjects, PointersThatAreNotObjectsAreSkipped)
     LivenessEnd(nullptr);
     LivenessFromStatics(nullptr);
     std::free(native);
+}
+
+TEST(TollanLiveObjects, OtherThreadsAreStoppedWhileAWalkReadsTheFieldsTheyWrite)
+{
+    // A writer keeps swapping a node's payload between two squares while walks run: every walk sees exactly
+    // one of them, and (under ThreadSanitizer) no walk read races with a write.
+    Node* node = NewNode(1);
+    Object* squares[2] = {NewObject(Classes().square), NewObject(Classes().square)};
+    node->payload = squares[0];
+    std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
+    std::thread writer([&] {
+        Thread* thread = AttachThread(GetCurrentDomain());
+        running.store(true);
+        for (uint32_t i = 0; !stop.load(std::memory_order_relaxed); ++i)
+            node->payload = squares[i & 1];
+        DetachThread(thread);
+    });
+    while (!running.load())
+        std::this_thread::yield();
+    for (int walk = 0; walk < 50; ++walk)
+    {
+        Found found;
+        LivenessState* state = LivenessBegin(Classes().square, 10, &Record, &found, nullptr, nullptr);
+        LivenessFromRoot(node, state);
+        LivenessEnd(state);
+        EXPECT_EQ(found.Count(), 1u) << walk;
+        EXPECT_EQ(found.all.count(squares[0]) + found.all.count(squares[1]), 1u) << walk;
+    }
+    stop.store(true);
+    writer.join();
 }
 
 TEST(TollanLiveObjects, LongChainsAreWalkedWithoutRecursion)

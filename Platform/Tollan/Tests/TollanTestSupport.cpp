@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
 #include "Platform/Tollan/CallStack.h"
-#include "Platform/Tollan/ClassBuilder.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Image.h"
+#include "Platform/Tollan/InternalCalls.h"
 #include "Platform/Tollan/Invoke.h"
-#include "Platform/Tollan/MethodBuilder.h"
 #include "Platform/Tollan/Runtime.h"
 
 namespace tollan_test
@@ -33,194 +33,58 @@ void CaptureHandler(LogLevel, const char* message)
     gLogMessages.emplace_back(message);
 }
 
-// Static methods of Tests.Calculator.
-int32_t Add(int32_t a, int32_t b)
+void FillTestClasses()
 {
-    return a + b;
-}
-String* Concat(String* a, String* b)
-{
-    return NewString((StringToUTF8(a) + StringToUTF8(b)).c_str());
-}
-bool TryParse(String* text, int32_t* value)
-{
-    std::string utf8 = StringToUTF8(text);
-    if (utf8.empty() || utf8.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *value = std::stoi(utf8);
-    return true;
-}
-void MakeName(String** name)
-{
-    *name = NewString("made");
-}
-int64_t Sum(Array* values)
-{
-    int64_t total = 0;
-    for (int64_t i = 0; i < GetArrayLength(values); ++i)
-        total += *static_cast<int32_t*>(GetArrayElementAddress(values, i));
-    return total;
-}
-Color Invert(Color color)
-{
-    return color == Color::kRed ? Color::kGreen : Color::kRed;
-}
-double Mix(double d, float f, int64_t l, bool b, char16_t c, uint8_t u)
-{
-    return d + f + static_cast<double>(l) + (b ? 1000.0 : 0.0) + c + u;
-}
-
-// Static methods of Tests.Thrower.
-void Throw(String* message)
-{
-    RaiseException(CreateCoreException("ArgumentException", StringToUTF8(message).c_str()));
-}
-void ThrowNative()
-{
-    throw std::runtime_error("boom");
-}
-int32_t Divide(int32_t a, int32_t b)
-{
-    if (b == 0)
-        RaiseException(CreateCoreException("DivideByZeroException", "Attempted to divide by zero."));
-    return a / b;
-}
-/// Calls Throw through the runtime without an exception slot, so the exception passes through this frame.
-void CallThrow()
-{
-    String* message = NewString("from inside");
-    void* arguments[] = {message};
-    Invoke(FindMethod(gClasses.thrower, "Throw"), nullptr, arguments, nullptr);
-}
-/// Calls Throw with a slot of its own and hands back the caught exception's message.
-String* CallThrowCaught()
-{
-    String* message = NewString("caught inside");
-    void* arguments[] = {message};
-    Object* exception = nullptr;
-    Invoke(FindMethod(gClasses.thrower, "Throw"), nullptr, arguments, &exception);
-    return GetExceptionMessage(exception);
-}
-int32_t Depth()
-{
-    return GetCallDepth();
-}
-String* Stack()
-{
-    return NewString(FormatCallStack().c_str());
-}
-/// Calls Stack through the runtime, one level deeper.
-String* NestedStack()
-{
-    Object* exception = nullptr;
-    return static_cast<String*>(Invoke(FindMethod(gClasses.thrower, "Stack"), nullptr, nullptr, &exception));
-}
-
-void RegisterTestImage()
-{
-    const CoreClasses& core = GetCoreClasses();
+    const TollanTestsClasses& g = GetTollanTestsClasses();
     TestClasses& c = gClasses;
-    c.image = RegisterImage("TollanTests.dll");
+    c.image = g.image;
+    c.markerAttribute = g.MarkerAttribute;
+    c.specialMarkerAttribute = g.SpecialMarkerAttribute;
+    c.measurable = g.IMeasurable;
+    c.shape = g.Shape;
+    c.square = g.Square;
+    c.cube = g.Cube;
+    c.point = g.Point;
+    c.pair = g.Pair;
+    c.color = g.Color;
+    c.status = g.Status;
+    c.node = g.Node;
+    c.resource = g.Resource;
+    c.counter = g.Counter;
+    c.badCtor = g.BadCtor;
+    c.calculator = g.Calculator;
+    c.thrower = g.Thrower;
+    c.boxDefinition = g.Box;
+    c.boxOfInt = g.Box_int;
+    c.outer = g.Outer;
+    c.inner = g.Outer_Inner;
+    c.unrelated = g.Unrelated;
+    c.shapeArea = FindMethod(c.shape, "Area");
+    c.shapeDescribe = FindMethod(c.shape, "Describe");
+    c.shapeGetSides = FindMethod(c.shape, "GetSides");
+    c.squareArea = FindMethod(c.square, "Area");
+    c.squareDescribe = FindMethod(c.square, "Describe");
+    c.squareMeasure = FindMethod(c.square, "Measure");
+    c.cubeDescribe = FindMethod(c.cube, "Describe");
+    c.measurableMeasure = FindMethod(c.measurable, "Measure");
+}
 
-    c.markerAttribute = ClassBuilder(c.image, "Tests", "MarkerAttribute").Parent(core.attribute);
-    c.specialMarkerAttribute = ClassBuilder(c.image, "Tests", "SpecialMarkerAttribute").Parent(c.markerAttribute);
+// The internal calls behind Tests.NativeCalls.Twice and Tests.Probe.Scaled.
+int32_t TwiceCall(int32_t value)
+{
+    return value * 2;
+}
 
-    c.measurable = ClassBuilder(c.image, "Tests", "IMeasurable").Flags(kClassInterface);
-    c.measurableMeasure =
-        MethodBuilder(c.measurable, "Measure").Flags(kMethodVirtual | kMethodAbstract).Returns(core.single).Get();
+int32_t ScaledCall(Probe* probe, int32_t factor)
+{
+    return probe->value * factor;
+}
 
-    c.shape = ClassBuilder(c.image, "Tests", "Shape")
-                  .Flags(kClassAbstract | kClassSerializable)
-                  .Layout<Shape>()
-                  .Field("sides", &Shape::sides, core.int32)
-                  .Field("name", &Shape::name, core.string, kFieldPrivate);
-    c.shapeArea = MethodBuilder(c.shape, "Area").Flags(kMethodVirtual | kMethodAbstract).Returns(core.doubleClass).Get();
-    c.shapeDescribe = MethodBuilder(c.shape, "Describe").Invoker(&Shape::Describe).Flags(kMethodVirtual).Get();
-    c.shapeGetSides = MethodBuilder(c.shape, "GetSides").Invoker(&Shape::GetSides).Get();
+std::vector<std::string>* gRegistrationLog = new std::vector<std::string>;
 
-    c.square = ClassBuilder(c.image, "Tests", "Square")
-                   .Parent(c.shape)
-                   .Flags(kClassSerializable)
-                   .Implements(c.measurable)
-                   .Attribute(c.specialMarkerAttribute)
-                   .Layout<Square>()
-                   .Field("side", &Square::side, core.single, kFieldPublic, {c.specialMarkerAttribute});
-    c.squareArea =
-        MethodBuilder(c.square, "Area").Invoker(&Square::Area).Flags(kMethodVirtual).Attribute(c.markerAttribute).Get();
-    c.squareDescribe = MethodBuilder(c.square, "Describe").Invoker(&Square::DescribeSquare).Flags(kMethodVirtual).Get();
-    c.squareMeasure = MethodBuilder(c.square, "Measure")
-                          .Invoker(&Square::Measure)
-                          .Flags(kMethodVirtual | kMethodFinal | kMethodNewSlot)
-                          .Get();
-
-    c.cube = ClassBuilder(c.image, "Tests", "Cube").Parent(c.square).Layout<Cube>();
-    c.cubeDescribe = MethodBuilder(c.cube, "Describe")
-                         .Invoker(&Cube::DescribeCube)
-                         .Flags(kMethodVirtual | kMethodNewSlot)
-                         .Get();
-
-    c.point = ClassBuilder(c.image, "Tests", "Point")
-                  .Parent(core.valueType)
-                  .Flags(kClassSerializable)
-                  .Layout<Point>()
-                  .Field("x", &Point::x, core.single)
-                  .Field("y", &Point::y, core.single);
-    MethodBuilder(c.point, "get_LengthSquared").Invoker(&Point::LengthSquared);
-    MethodBuilder(c.point, "Translate").Invoker(&Point::Translate);
-    c.pair = ClassBuilder(c.image, "Tests", "Pair")
-                 .Parent(core.valueType)
-                 .Layout<Pair>()
-                 .Field("first", &Pair::first, core.object)
-                 .Field("second", &Pair::second, core.int32);
-    c.color = ClassBuilder(c.image, "Tests", "Color").EnumUnderlying(core.byte);
-    c.status = ClassBuilder(c.image, "Tests", "Status").Parent(core.enumClass);
-
-    ClassBuilder node(c.image, "Tests", "Node");
-    node.Layout<Node>()
-        .Field("next", &Node::next, node.Get())
-        .Field("payload", &Node::payload, core.object)
-        .Field("pair", &Node::pair, c.pair)
-        .Field("value", &Node::value, core.int32)
-        .Statics<NodeStatics>()
-        .StaticField("root", &NodeStatics::root, node.Get())
-        .StaticField("pinned", &NodeStatics::pinned, c.pair);
-    c.node = node;
-
-    c.resource = ClassBuilder(c.image, "Tests", "Resource").Layout<Resource>().Field("id", &Resource::id, core.int32);
-    MethodBuilder(c.resource, "Finalize").Invoker(&Resource::Finalize).Flags(kMethodVirtual);
-
-    c.counter = ClassBuilder(c.image, "Tests", "Counter").Layout<Counter>().Field("count", &Counter::count, core.int32);
-    MethodBuilder(c.counter, ".ctor").Invoker(&Counter::Construct);
-    MethodBuilder(c.counter, "Accumulate").Invoker(&Counter::Accumulate);
-    c.badCtor = ClassBuilder(c.image, "Tests", "BadCtor").Layout<BadCtor>();
-    MethodBuilder(c.badCtor, ".ctor").Invoker(&BadCtor::Construct);
-
-    c.calculator = ClassBuilder(c.image, "Tests", "Calculator").Flags(kClassAbstract | kClassSealed);
-    MethodBuilder(c.calculator, "Add").Invoker(&Add);
-    MethodBuilder(c.calculator, "Scale").Invoker(&ScalePoint).Params({c.point, core.single}).Returns(c.point);
-    MethodBuilder(c.calculator, "Concat").Invoker(&Concat);
-    MethodBuilder(c.calculator, "TryParse").Invoker(&TryParse);
-    MethodBuilder(c.calculator, "MakeName").Invoker(&MakeName);
-    MethodBuilder(c.calculator, "Sum").Invoker(&Sum).Params({GetArrayClass(core.int32)});
-    MethodBuilder(c.calculator, "Invert").Invoker(&Invert).Params({c.color}).Returns(c.color);
-    MethodBuilder(c.calculator, "Mix").Invoker(&Mix);
-
-    c.thrower = ClassBuilder(c.image, "Tests", "Thrower").Flags(kClassAbstract | kClassSealed);
-    MethodBuilder(c.thrower, "Throw").Invoker(&Throw);
-    MethodBuilder(c.thrower, "ThrowNative").Invoker(&ThrowNative);
-    MethodBuilder(c.thrower, "Divide").Invoker(&Divide);
-    MethodBuilder(c.thrower, "CallThrow").Invoker(&CallThrow);
-    MethodBuilder(c.thrower, "CallThrowCaught").Invoker(&CallThrowCaught);
-    MethodBuilder(c.thrower, "Depth").Invoker(&Depth);
-    MethodBuilder(c.thrower, "Stack").Invoker(&Stack);
-    MethodBuilder(c.thrower, "NestedStack").Invoker(&NestedStack);
-
-    c.boxDefinition = ClassBuilder(c.image, "Tests", "Box`1").GenericDefinition().Field("value", core.object, 16);
-    c.boxOfInt = ClassBuilder::Instantiate(c.boxDefinition, {core.int32}).Field("value", core.int32, 16);
-
-    c.outer = ClassBuilder(c.image, "Tests", "Outer");
-    c.inner = ClassBuilder(c.image, "Tests", "Inner").DeclaringClass(c.outer);
-    c.unrelated = ClassBuilder(c.image, "Tests", "Unrelated").InstanceSize(24);
+void RecordRegistration(LogLevel, const char* message)
+{
+    gRegistrationLog->emplace_back(message);
 }
 
 class RuntimeEnvironment : public ::testing::Environment
@@ -231,8 +95,16 @@ public:
         const char* argv[] = {"TollanTests", "-flag"};
         SetCommandLineArguments(2, argv);
         SetUnhandledExceptionPolicy(0);
+        // The image is declared on a thread of its own before the runtime starts: metadata may be registered
+        // anywhere, while the collector starts with the runtime on the main thread.
+        RegisterInternalCall("Tests.NativeCalls::Twice", reinterpret_cast<InternalCallFunction>(&TwiceCall));
+        RegisterInternalCall("Tests.Probe::Scaled", reinterpret_cast<InternalCallFunction>(&ScaledCall));
+        SetLogHandler(&RecordRegistration);
+        std::thread registration([] { GetTollanTestsClasses(); });
+        registration.join();
+        SetLogHandler(nullptr);
         ASSERT_NE(InitRuntime("Tollan Test Domain"), nullptr);
-        RegisterTestImage();
+        FillTestClasses();
     }
 };
 
@@ -240,19 +112,46 @@ public:
     ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
 } // namespace
 
-String* Shape::Describe()
+// Tests.Shape, Tests.Square and Tests.Cube.
+tollan::String* Shape::Describe()
 {
     return NewString("shape");
 }
 
-String* Square::DescribeSquare()
+int32_t Shape::GetSides()
+{
+    return sides;
+}
+
+double Square::Area()
+{
+    return static_cast<double>(side) * side;
+}
+
+tollan::String* Square::DescribeSquare()
 {
     return NewString("square");
 }
 
-String* Cube::DescribeCube()
+float Square::Measure()
+{
+    return side * 4.0f;
+}
+
+tollan::String* Cube::DescribeCube()
 {
     return NewString("cube");
+}
+
+// Tests.Point, a value type.
+float Point::LengthSquared()
+{
+    return x * x + y * y;
+}
+
+void Point::Translate(float dx)
+{
+    x += dx;
 }
 
 void Resource::Finalize()
@@ -266,9 +165,120 @@ void Resource::Finalize()
         RaiseException(CreateCoreException("InvalidOperationException", "finalizer failed"));
 }
 
+void Counter::Construct()
+{
+    count = 42;
+}
+
+int32_t Counter::Accumulate(int32_t amount)
+{
+    return count += amount;
+}
+
 void BadCtor::Construct()
 {
     RaiseException(CreateCoreException("InvalidOperationException", "bad constructor"));
+}
+
+// Static methods of Tests.Calculator.
+int32_t Calculator::Add(int32_t a, int32_t b)
+{
+    return a + b;
+}
+
+Point Calculator::Scale(Point p, float factor)
+{
+    return ScalePoint(p, factor);
+}
+
+String* Calculator::Concat(String* a, String* b)
+{
+    return NewString((StringToUTF8(a) + StringToUTF8(b)).c_str());
+}
+
+bool Calculator::TryParse(String* text, int32_t* value)
+{
+    std::string utf8 = StringToUTF8(text);
+    if (utf8.empty() || utf8.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *value = std::stoi(utf8);
+    return true;
+}
+
+void Calculator::MakeName(String** name)
+{
+    *name = NewString("made");
+}
+
+int64_t Calculator::Sum(Array* values)
+{
+    int64_t total = 0;
+    for (int64_t i = 0; i < GetArrayLength(values); ++i)
+        total += *static_cast<int32_t*>(GetArrayElementAddress(values, i));
+    return total;
+}
+
+Color Calculator::Invert(Color color)
+{
+    return color == Color::Red ? Color::Green : Color::Red;
+}
+
+double Calculator::Mix(double d, float f, int64_t l, bool b, char16_t c, uint8_t u)
+{
+    return d + f + static_cast<double>(l) + (b ? 1000.0 : 0.0) + c + u;
+}
+
+// Static methods of Tests.Thrower.
+void Thrower::Throw(String* message)
+{
+    RaiseException(CreateCoreException("ArgumentException", StringToUTF8(message).c_str()));
+}
+
+void Thrower::ThrowNative()
+{
+    throw std::runtime_error("boom");
+}
+
+int32_t Thrower::Divide(int32_t a, int32_t b)
+{
+    if (b == 0)
+        RaiseException(CreateCoreException("DivideByZeroException", "Attempted to divide by zero."));
+    return a / b;
+}
+
+/// Calls Throw through the runtime without an exception slot, so the exception passes through this frame.
+void Thrower::CallThrow()
+{
+    String* message = NewString("from inside");
+    void* arguments[] = {message};
+    Invoke(FindMethod(gClasses.thrower, "Throw"), nullptr, arguments, nullptr);
+}
+
+/// Calls Throw with a slot of its own and hands back the caught exception's message.
+String* Thrower::CallThrowCaught()
+{
+    String* message = NewString("caught inside");
+    void* arguments[] = {message};
+    Object* exception = nullptr;
+    Invoke(FindMethod(gClasses.thrower, "Throw"), nullptr, arguments, &exception);
+    return GetExceptionMessage(exception);
+}
+
+int32_t Thrower::Depth()
+{
+    return GetCallDepth();
+}
+
+String* Thrower::Stack()
+{
+    return NewString(FormatCallStack().c_str());
+}
+
+/// Calls Stack through the runtime, one level deeper.
+String* Thrower::NestedStack()
+{
+    Object* exception = nullptr;
+    return static_cast<String*>(Invoke(FindMethod(gClasses.thrower, "Stack"), nullptr, nullptr, &exception));
 }
 
 Point ScalePoint(Point p, float factor)
@@ -276,9 +286,126 @@ Point ScalePoint(Point p, float factor)
     return Point{p.x * factor, p.y * factor};
 }
 
+// Tests.Animal, Dog and Puppy: three levels of one virtual method.
+int32_t Animal::Speak(int32_t times)
+{
+    return times;
+}
+
+String* Animal::Name()
+{
+    return NewString("animal");
+}
+
+int32_t Dog::Bark(int32_t times)
+{
+    return times * 10;
+}
+
+int32_t Puppy::Yip(int32_t times)
+{
+    if (times < 0)
+        RaiseException(CreateCoreException("ArgumentException", "a puppy cannot yip a negative number of times"));
+    return times * 100;
+}
+
+String* Puppy::PuppyName()
+{
+    return NewString("puppy");
+}
+
+// Tests.Greeter and LoudGreeter, implementations of Tests.IGreeter.
+String* Greeter::Greet(String* name)
+{
+    ++greetings;
+    return NewString(("hello " + StringToUTF8(name)).c_str());
+}
+
+int32_t Greeter::Count()
+{
+    return greetings;
+}
+
+String* LoudGreeter::GreetLoudly(String* name)
+{
+    if (name == nullptr)
+        RaiseException(CreateCoreException("ArgumentNullException", "a name is needed"));
+    ++greetings;
+    return NewString(("HELLO " + StringToUTF8(name)).c_str());
+}
+
+// Tests.Transforms and Multiplier, targets of the Tests.Transform delegate.
+std::atomic<int32_t> gTransformCalls{0};
+
+int32_t Transforms::Increment(int32_t value)
+{
+    ++gTransformCalls;
+    return value + 1;
+}
+
+int32_t Transforms::Fail(int32_t)
+{
+    ++gTransformCalls;
+    RaiseException(CreateCoreException("InvalidOperationException", "transform failed"));
+}
+
+int32_t Multiplier::Apply(int32_t value)
+{
+    ++gTransformCalls;
+    return value * factor;
+}
+
+// Tests.Configured and BrokenStatics: static constructors.
+std::atomic<int32_t> gConfiguredRuns{0};
+std::atomic<std::thread::id> gConfiguredThread{};
+
+void Configured::StaticConstructor()
+{
+    // Long enough that a second thread touching the class meanwhile has to wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gConfiguredThread.store(std::this_thread::get_id());
+    Statics()->runs = ++gConfiguredRuns;
+    Statics()->ready = 7;
+}
+
+int32_t Configured::Read()
+{
+    return Statics()->ready;
+}
+
+void BrokenStatics::StaticConstructor()
+{
+    RaiseException(CreateCoreException("InvalidOperationException", "statics broken"));
+}
+
+int32_t BrokenStatics::Read()
+{
+    return Statics()->value;
+}
+
 const TestClasses& Classes()
 {
     return gClasses;
+}
+
+const std::vector<std::string>& RegistrationLog()
+{
+    return *gRegistrationLog;
+}
+
+int32_t TransformCalls()
+{
+    return gTransformCalls.load();
+}
+
+int32_t ConfiguredRuns()
+{
+    return gConfiguredRuns.load();
+}
+
+std::thread::id ConfiguredThread()
+{
+    return gConfiguredThread.load();
 }
 
 FinalizerLog& Finalized()

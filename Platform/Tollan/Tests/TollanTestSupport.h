@@ -1,5 +1,6 @@
-// Shared test fixture of the runtime tests: the runtime started once per process, a test image
-// "TollanTests.dll" with a small class hierarchy, and helpers that capture the runtime's log.
+// Shared test fixture of the runtime tests: the runtime started once per process, the test image
+// "TollanTests.dll" (declared in TollanTestClasses.decl) with a small class hierarchy, and helpers that
+// capture the runtime's log.
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "Platform/Tollan/Log.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Tests/TollanTestClasses.h"
 
 namespace tollan
 {
@@ -23,92 +25,6 @@ class Method;
 
 namespace tollan_test
 {
-/// Tests.Shape (abstract, implements nothing): sides at 16, name at 24.
-struct Shape : tollan::Object
-{
-    int32_t sides;
-    tollan::String* name;
-
-    int32_t GetSides() const { return sides; }
-    tollan::String* Describe();
-};
-
-/// Tests.Square : Shape, implements IMeasurable; side at 32.
-struct Square : Shape
-{
-    float side;
-
-    double Area() const { return static_cast<double>(side) * side; }
-    tollan::String* DescribeSquare();
-    float Measure() const { return side * 4.0f; }
-};
-
-/// Tests.Cube : Square, with a new-slot Describe.
-struct Cube : Square
-{
-    tollan::String* DescribeCube();
-};
-
-/// Tests.Point, a value type of two floats.
-struct Point
-{
-    float x;
-    float y;
-
-    float LengthSquared() const { return x * x + y * y; }
-    void Translate(float dx) { x += dx; }
-};
-
-/// Tests.Pair, a value type that holds a reference.
-struct Pair
-{
-    tollan::Object* first;
-    int32_t second;
-};
-
-/// Tests.Node: next at 16, payload at 24, an inline Pair at 32.
-struct Node : tollan::Object
-{
-    Node* next;
-    tollan::Object* payload;
-    Pair pair;
-    int32_t value;
-};
-
-/// Statics of Tests.Node: root at 0 and a Pair at 8.
-struct NodeStatics
-{
-    Node* root;
-    Pair pinned;
-};
-
-/// Tests.Resource: a finalizable object with an id.
-struct Resource : tollan::Object
-{
-    int32_t id;
-    void Finalize();
-};
-
-/// Tests.Counter: its constructor sets count to 42.
-struct Counter : tollan::Object
-{
-    int32_t count;
-    void Construct() { count = 42; }
-    int32_t Accumulate(int32_t amount) { return count += amount; }
-};
-
-/// Tests.BadCtor: its constructor raises.
-struct BadCtor : tollan::Object
-{
-    void Construct();
-};
-
-enum class Color : uint8_t
-{
-    kRed = 1,
-    kGreen = 2,
-};
-
 /// The function behind Tests.Calculator.Scale: its Point parameter names no managed class by itself.
 Point ScalePoint(Point p, float factor);
 
@@ -147,8 +63,16 @@ struct TestClasses
     tollan::Method* measurableMeasure;
 };
 
-/// The runtime's test classes (registered when the test program starts).
+/// The runtime's test classes (registered when the test program starts) under the tests' names.
 const TestClasses& Classes();
+
+/// What the runtime logged while the test image was registered and sealed.
+const std::vector<std::string>& RegistrationLog();
+/// Calls of the Tests.Transform targets so far.
+int32_t TransformCalls();
+/// Runs of Tests.Configured's static constructor, and the thread of the last.
+int32_t ConfiguredRuns();
+std::thread::id ConfiguredThread();
 
 /// Finalizers run so far: the ids and the threads they ran on.
 struct FinalizerLog

@@ -168,6 +168,7 @@ typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAllo
 
 template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLarge(size_t size, size_t alignment)
 {
+    // Called without the lock: the retries sleep and print, and neither may hold up (or re-enter) the heap.
     size_t total;
     if (!HeapBlock::SystemSize(size, alignment, total))
     {
@@ -205,18 +206,20 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLarge(size
     record->block = block;
     record->systemSize = total;
     record->size = size;
+
+    ConditionalLock lock(m_Mutex, m_UseLocking);
     record->next = m_LargeAllocations;
     m_LargeAllocations = record;
     m_ReservedBytes += size;
     m_UsedBytes += size;
     m_OverheadBytes += total - size;
+    m_AllocationCount += 1;
     UpdatePeak();
     return block;
 }
 
 template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 {
-    ConditionalLock lock(m_Mutex, m_UseLocking);
     const size_t align = HeapBlock::NormaliseAlignment(alignment);
     if (size > SIZE_MAX - (align - 1))
     {
@@ -236,44 +239,46 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t si
         size = (size + round) & ~round;
     }
 
-    PoolList& list = size < m_SplitSize ? m_SmallPools : m_LargePools;
-    PoolElement* pool = nullptr;
-    void* block = nullptr;
-    if (size < m_PoolSize && list.first != nullptr)
     {
-        block = tlsf_memalign(list.first->tlsf, align, size);
-        if (block != nullptr)
-            pool = list.first;
-    }
-    if (block == nullptr && size < m_PoolSize / 4)
-    {
-        for (PoolElement* candidate = list.last; candidate != nullptr; candidate = candidate->prev)
+        ConditionalLock lock(m_Mutex, m_UseLocking);
+        PoolList& list = size < m_SplitSize ? m_SmallPools : m_LargePools;
+        PoolElement* pool = nullptr;
+        void* block = nullptr;
+        if (size < m_PoolSize && list.first != nullptr)
         {
-            block = tlsf_memalign(candidate->tlsf, align, size);
+            block = tlsf_memalign(list.first->tlsf, align, size);
             if (block != nullptr)
+                pool = list.first;
+        }
+        if (block == nullptr && size < m_PoolSize / 4)
+        {
+            for (PoolElement* candidate = list.last; candidate != nullptr; candidate = candidate->prev)
             {
-                pool = candidate;
-                Unlink(list, pool);
-                PushFront(list, pool);
-                break;
+                block = tlsf_memalign(candidate->tlsf, align, size);
+                if (block != nullptr)
+                {
+                    pool = candidate;
+                    Unlink(list, pool);
+                    PushFront(list, pool);
+                    break;
+                }
+            }
+            if (block == nullptr && 2 * size < m_PoolSize)
+            {
+                pool = CreatePool(list, size);
+                if (pool != nullptr)
+                    block = tlsf_memalign(pool->tlsf, align, size);
             }
         }
-        if (block == nullptr && 2 * size < m_PoolSize)
-        {
-            pool = CreatePool(list, size);
-            if (pool != nullptr)
-                block = tlsf_memalign(pool->tlsf, align, size);
-        }
-    }
 
-    if (block != nullptr)
-    {
-        pool->allocationCount += 1;
-        m_UsedBytes += tlsf_block_size(block);
-        UpdatePeak();
-    }
-    else
-    {
+        if (block != nullptr)
+        {
+            pool->allocationCount += 1;
+            m_UsedBytes += tlsf_block_size(block);
+            UpdatePeak();
+            m_AllocationCount += 1;
+            return block;
+        }
         // A fresh pool that could not serve the request is empty: give it back.
         if (pool != nullptr && pool->allocationCount == 0)
         {
@@ -282,12 +287,8 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t si
             LLAlloc::Free(pool->memory);
             LLAlloc::Free(pool);
         }
-        block = AllocateLarge(size, align);
-        if (block == nullptr)
-            return nullptr;
     }
-    m_AllocationCount += 1;
-    return block;
+    return AllocateLarge(size, align);
 }
 
 template <class LLAlloc>
@@ -370,30 +371,33 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_t
         Release(block);
         return nullptr;
     }
-    ConditionalLock lock(m_Mutex, m_UseLocking);
     size_t oldSize;
-    if (PoolElement* pool = FindPool(block, nullptr))
     {
-        const size_t align = HeapBlock::NormaliseAlignment(alignment);
-        oldSize = tlsf_block_size(block);
-        if (size <= SIZE_MAX - (align - 1))
+        ConditionalLock lock(m_Mutex, m_UseLocking);
+        if (PoolElement* pool = FindPool(block, nullptr))
         {
-            void* resized = tlsf_realloc(pool->tlsf, block, align, (size + align - 1) & ~(align - 1));
-            if (resized != nullptr)
+            const size_t align = HeapBlock::NormaliseAlignment(alignment);
+            oldSize = tlsf_block_size(block);
+            if (size <= SIZE_MAX - (align - 1))
             {
-                m_UsedBytes += tlsf_block_size(resized);
-                m_UsedBytes -= oldSize;
-                UpdatePeak();
-                return resized;
+                void* resized = tlsf_realloc(pool->tlsf, block, align, (size + align - 1) & ~(align - 1));
+                if (resized != nullptr)
+                {
+                    m_UsedBytes += tlsf_block_size(resized);
+                    m_UsedBytes -= oldSize;
+                    UpdatePeak();
+                    return resized;
+                }
             }
         }
+        else if (const LargeAllocation* record = FindLarge(block))
+            oldSize = record->size;
+        else
+            return nullptr;
     }
-    else if (const LargeAllocation* record = FindLarge(block))
-        oldSize = record->size;
-    else
-        return nullptr;
 
-    // The old block is released only once its contents have somewhere to go.
+    // The old block is released only once its contents have somewhere to go. It is the caller's, so it stays
+    // put while the lock is not held.
     void* moved = Allocate(size, alignment);
     if (moved == nullptr)
         return nullptr;

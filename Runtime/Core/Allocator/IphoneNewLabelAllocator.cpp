@@ -49,8 +49,7 @@ inline size_t OffsetFor(size_t alignment)
 
 bool IphoneNewLabelAllocator::Record(void* block)
 {
-    AutoLock lock(m_Mutex);
-    return m_Tracker.Add(block, m_TrackerBytes);
+    return m_Tracker.AddUnder(m_Mutex, block, m_TrackerBytes);
 }
 
 void IphoneNewLabelAllocator::Forget(void* block)

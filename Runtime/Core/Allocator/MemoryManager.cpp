@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <new>
 
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
@@ -269,17 +268,28 @@ void* MemoryManager::MoveToLabel(void* ptr, size_t size, size_t alignment, Memor
                                  const char* file, int line)
 {
     BaseAllocator* owner = FindOwningAllocator(ptr);
+    if (owner == nullptr)
+    {
+        // Neither its size nor its release is known for memory no allocator recorded: it is left alone.
+        ReportUnownedReallocation(label);
+        return nullptr;
+    }
     void* block = Allocate(size, alignment, label, options, file, line);
     if (block == nullptr)
         return nullptr; // the old block stays valid
-    // A block no allocator owns came from the system heap (it is released there too).
-    const size_t oldSize = owner != nullptr ? owner->BlockSize(ptr) : malloc_usable_size(ptr);
+    const size_t oldSize = owner->BlockSize(ptr);
     std::memcpy(block, ptr, oldSize < size ? oldSize : size);
-    if (owner != nullptr)
-        owner->Deallocate(ptr);
-    else
-        std::free(ptr);
+    owner->Deallocate(ptr);
     return block;
+}
+
+void MemoryManager::ReportUnownedReallocation(MemoryLabel label)
+{
+    char text[160];
+    std::snprintf(text, sizeof(text),
+                  "Reallocation under memory label %d of a pointer that no allocator owns; the pointer is left alone",
+                  int(label));
+    LogMessageAt(text, __LINE__, kLogModeAllocatorError);
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options,

@@ -30,7 +30,8 @@ public:
 
     /// Null on failure: quietly with option bit 0, else after the out-of-memory report.
     void* Allocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
-    /// Null pointer: Allocate; size 0: release and null. A failed move keeps the old block.
+    /// Null pointer: Allocate; size 0: release and null. A failed move keeps the old block. A pointer that no
+    /// allocator owns is reported and left alone (null).
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
                      int line);
     /// Releases a block; a label that does not own it falls back to the owner lookup. Null is ignored.
@@ -84,6 +85,7 @@ private:
     /// Whether a temporary-label block may still come from the fallback allocator of the bootstrap phase.
     bool IsBootstrapBlock(const void* ptr) const;
     static void ReportInvalidLabel(MemoryLabel label);
+    static void ReportUnownedReallocation(MemoryLabel label);
 
     int32_t m_AllocatorCount = 0;
     bool m_SetupDone = false;

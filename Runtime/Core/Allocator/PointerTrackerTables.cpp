@@ -4,8 +4,6 @@
 
 namespace PointerTrackerTables
 {
-namespace
-{
 void FreeRegionTables(Level1* l1)
 {
     if (l1 == nullptr)
@@ -26,7 +24,6 @@ void FreeRegionTables(Level1* l1)
     }
     LowLevelAllocator::Free(l1);
 }
-} // namespace
 
 RegionSet::~RegionSet()
 {
@@ -55,10 +52,16 @@ Region* RegionSet::FindUnused()
     return nullptr;
 }
 
+void ReportRegionsBeyondEntries(uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        LogMessageWithContext("Using memoryadresses from more that 16GB of memory", 0, "", __LINE__, kLogModeError, 0,
+                              0, 0);
+}
+
 Region* RegionSet::AppendOverflow()
 {
-    LogMessageWithContext("Using memoryadresses from more that 16GB of memory", 0, "", __LINE__, kLogModeError, 0, 0,
-                          0);
+    unreported.fetch_add(1, std::memory_order_relaxed);
     OverflowRegion* node = static_cast<OverflowRegion*>(LowLevelAllocator::Malloc(sizeof(OverflowRegion)));
     if (node == nullptr)
         return nullptr;

@@ -2,6 +2,7 @@
 // StripedPointerTracker.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -61,11 +62,24 @@ inline unsigned WordIndex(uintptr_t a) { return (a >> 9) & 15; }
 inline uint64_t BitMask(uintptr_t a) { return uint64_t(1) << ((a >> 4) & 31); }
 inline uint32_t High(uintptr_t a) { return uint32_t(uint64_t(a) >> 32); }
 
+/// Frees a region's level-1 table and every table below it; null is ignored.
+void FreeRegionTables(Level1* l1);
+
+/// Logs "Using memoryadresses from more that 16GB of memory" once per region beyond the five entries. The
+/// trackers never log themselves: their owners call this once their locks are released, so that a log hook
+/// may allocate from the very allocator that met the region.
+void ReportRegionsBeyondEntries(uint32_t count);
+
 /// The five region entries and the overflow list beyond them; frees every table with itself.
 struct RegionSet
 {
     Region entries[kRegionCount] = {};
     OverflowRegion* overflow = nullptr;
+    /// Overflow regions claimed and not yet reported.
+    std::atomic<uint32_t> unreported{0};
+
+    /// The overflow regions claimed since the last call.
+    uint32_t TakeUnreported() { return unreported.exchange(0, std::memory_order_relaxed); }
 
     RegionSet() = default;
     ~RegionSet();
@@ -86,7 +100,7 @@ struct RegionSet
         return nullptr;
     }
     /// The entry of `high`, else an unused one, else the one `reclaim(*this)` frees (null for none), else a
-    /// new overflow node (logged); null when that cannot be had.
+    /// new overflow node (counted for the report); null when that cannot be had.
     template <class Reclaim> Region* FindOrClaim(uint32_t high, Reclaim&& reclaim)
     {
         if (const Region* found = Find(high))

@@ -2,13 +2,13 @@
 // tracker for ownership. Also the heap block header shared with the large allocations of the pooled heap.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/StripedPointerTracker.h"
+#include "Runtime/Core/Allocator/HeapStatistics.h"
 #include "Runtime/Core/Logging/Log.h"
 
 /// Heap block header: the 8 bytes before a block hold (size << 1) | padded. A padded block has 0xAA bytes from
@@ -56,7 +56,14 @@ inline void WriteHeader(void* system, char* block, size_t size)
     if (padding != 0)
     {
         header |= 1;
-        std::memset(system, 0xAA, padding - sizeof(uint32_t));
+        // The system heap's 16-byte alignment makes 8 the usual padding: one 4-byte fill, not a call.
+        if (padding == 8)
+        {
+            const uint32_t fill = 0xAAAAAAAAu;
+            std::memcpy(system, &fill, sizeof(fill));
+        }
+        else
+            std::memset(system, 0xAA, padding - sizeof(uint32_t));
         const uint32_t length = uint32_t(padding);
         std::memcpy(block - kHeaderSize - sizeof(uint32_t), &length, sizeof(length));
     }
@@ -89,9 +96,9 @@ inline void* SystemAddress(const void* block)
 }
 } // namespace HeapBlock
 
-/// The general heap: every block is a system allocation with a header; ownership is answered by the tracker.
-/// The statistics and the tracker are guarded per address stripe (see StripedPointerTracker); the used and
-/// peak bytes are one atomic pair, so the peak is exact.
+/// The general heap: every block is a system allocation with a header; ownership is answered by the
+/// lock-free tracker, the statistics by per-thread slots. The used bytes, the count, and so the reserved
+/// bytes and the overhead, are exact sums; the peak is as HeapStatistics says.
 template <class LLAlloc> class QuarnDefaultAllocator : public BaseAllocator
 {
 public:
@@ -100,60 +107,42 @@ public:
     void* Allocate(size_t size, size_t alignment) override;
     void* Reallocate(void* block, size_t size, size_t alignment) override;
     void Deallocate(void* block) override;
-    /// One look-up under one lock for the ownership test and the release.
+    /// One atomic operation on the tracker answers ownership and releases the block.
     bool DeallocateIfOwned(void* block) override;
     bool Owns(const void* block) const override;
     size_t BlockSize(const void* block) const override { return HeapBlock::Size(block); }
 
-    size_t UsedBytes() const override { return m_Used.load(std::memory_order_relaxed); }
-    size_t ReservedBytes() const override { return m_Tracker.ReservedSum(); }
-    size_t PeakUsedBytes() const override { return m_Peak.load(std::memory_order_relaxed); }
-    size_t OverheadBytes() const override { return m_Tracker.OverheadSum(); }
-    int32_t AllocationCount() const override { return int32_t(m_Tracker.CountSum()); }
+    size_t UsedBytes() const override { return m_Statistics.Used(); }
+    size_t ReservedBytes() const override { return m_Statistics.Used() + kBlockOverhead * size_t(m_Statistics.Blocks()); }
+    size_t PeakUsedBytes() const override { return m_Statistics.Peak(); }
+    size_t OverheadBytes() const override
+    {
+        return m_Tracker.OverheadSum() + kBlockOverhead * size_t(m_Statistics.Blocks());
+    }
+    int32_t AllocationCount() const override { return int32_t(m_Statistics.Blocks()); }
 
     /// Bookkeeping charged per block, whatever its real padding.
     static constexpr size_t kBlockOverhead = 23;
 
 private:
-    using Stripe = StripedPointerTracker::Stripe;
-
     /// Adds the block to the tracker and the statistics; false (nothing changed) when the tracker is full.
-    bool Record(void* block, size_t size);
-    /// Takes the block out of the tracker and the statistics; with `onlyIfOwned`, only when it is tracked.
-    bool Forget(void* block, size_t size, bool onlyIfOwned);
-    void CountAllocation(Stripe& stripe, size_t size);
+    bool Record(void* block, size_t size)
+    {
+        if (!m_Tracker.Add(block))
+            return false;
+        m_Statistics.Count(size);
+        return true;
+    }
+    /// Takes the block out of the tracker and the statistics.
+    void Forget(void* block, size_t size)
+    {
+        m_Tracker.Remove(block);
+        m_Statistics.Uncount(size);
+    }
 
     StripedPointerTracker m_Tracker;
-    alignas(64) std::atomic<size_t> m_Used{0};
-    std::atomic<size_t> m_Peak{0};
+    HeapStatistics m_Statistics;
 };
-
-template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::Record(void* block, size_t size)
-{
-    return m_Tracker.Add(block, [this, size](Stripe& stripe) { CountAllocation(stripe, size); });
-}
-
-template <class LLAlloc> void QuarnDefaultAllocator<LLAlloc>::CountAllocation(Stripe& stripe, size_t size)
-{
-    stripe.Add(stripe.overhead, kBlockOverhead);
-    stripe.Add(stripe.reserved, size + kBlockOverhead);
-    stripe.count.store(stripe.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    const size_t used = m_Used.fetch_add(size, std::memory_order_relaxed) + size;
-    size_t peak = m_Peak.load(std::memory_order_relaxed);
-    while (used > peak && !m_Peak.compare_exchange_weak(peak, used, std::memory_order_relaxed))
-    {
-    }
-}
-
-template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::Forget(void* block, size_t size, bool onlyIfOwned)
-{
-    return m_Tracker.Remove(block, onlyIfOwned, [this, size](Stripe& stripe) {
-        stripe.Subtract(stripe.overhead, kBlockOverhead);
-        stripe.Subtract(stripe.reserved, size + kBlockOverhead);
-        stripe.count.store(stripe.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-        m_Used.fetch_sub(size, std::memory_order_relaxed);
-    });
-}
 
 template <class LLAlloc> void* QuarnDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 {
@@ -185,7 +174,7 @@ template <class LLAlloc> void QuarnDefaultAllocator<LLAlloc>::Deallocate(void* b
         return;
     const size_t size = HeapBlock::Size(block);
     void* system = HeapBlock::SystemAddress(block);
-    Forget(block, size, false);
+    Forget(block, size);
     LLAlloc::Free(system);
 }
 
@@ -193,23 +182,13 @@ template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::DeallocateIfOwned(
 {
     if (block == nullptr)
         return false;
-    // The header is read only once the tracker has vouched for the block, under the same lock; the size
-    // it holds cannot change while the block is live.
-    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    bool owned = false;
-    void* system = nullptr;
-    m_Tracker.Remove(block, true, [this, address, &owned, &system](Stripe& stripe) {
-        const void* p = reinterpret_cast<const void*>(address);
-        const size_t size = HeapBlock::Size(p);
-        system = HeapBlock::SystemAddress(p);
-        owned = true;
-        stripe.Subtract(stripe.overhead, kBlockOverhead);
-        stripe.Subtract(stripe.reserved, size + kBlockOverhead);
-        stripe.count.store(stripe.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-        m_Used.fetch_sub(size, std::memory_order_relaxed);
-    });
-    if (!owned)
+    // The header is read only once the tracker has vouched for the block; the bit is cleared by the same
+    // operation, so of two releases of one block only one goes on.
+    if (!m_Tracker.Remove(block))
         return false;
+    const size_t size = HeapBlock::Size(block);
+    void* system = HeapBlock::SystemAddress(block);
+    m_Statistics.Uncount(size);
     LLAlloc::Free(system);
     return true;
 }
@@ -246,13 +225,13 @@ void* QuarnDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_
             LLAlloc::Free(system);
             return nullptr;
         }
-        Forget(block, oldSize, false);
+        Forget(block, oldSize);
         LLAlloc::Free(oldSystem);
         return moved;
     }
 
     // The block leaves the tracker before the system may release its address to another thread.
-    Forget(block, oldSize, false);
+    Forget(block, oldSize);
     char* system = static_cast<char*>(LLAlloc::Realloc(oldSystem, total));
     const bool failed = system == nullptr;
     char* result;
@@ -273,7 +252,7 @@ void* QuarnDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_
     {
         // Still counted, so that its release balances the statistics.
         ErrorString("A reallocated block could not be recorded by its allocator.");
-        m_Tracker.WithStripe(result, [this, size](Stripe& stripe) { CountAllocation(stripe, size); });
+        m_Statistics.Count(size);
     }
     return failed ? nullptr : result;
 }

@@ -1,158 +1,229 @@
 #include "Runtime/Core/Allocator/StripedPointerTracker.h"
 
+#include <new>
+
 using namespace PointerTrackerTables;
 
 namespace
 {
-/// True when this was the first child.
-inline bool AddChild(uint64_t& count) { return __atomic_fetch_add(&count, 1, __ATOMIC_RELAXED) == 0; }
-/// True when this was the last child.
-inline bool DropChild(uint64_t& count) { return __atomic_sub_fetch(&count, 1, __ATOMIC_RELAXED) == 0; }
-inline uint64_t ChildCount(const uint64_t& count) { return __atomic_load_n(&count, __ATOMIC_RELAXED); }
-
-/// The table operations of the shared code for one stripe: its spares and overhead, and a level-1 table
-/// counted while it has children.
-struct StripeTables
+template <class T> inline T* LoadChild(T* const& slot)
 {
-    StripedPointerTracker::Stripe& stripe;
+    return __atomic_load_n(&slot, __ATOMIC_ACQUIRE);
+}
 
-    void* New(int level, size_t bytes)
-    {
-        void* table = TakeTable(stripe.spare[level - 2], bytes);
-        if (table != nullptr)
-            stripe.Add(stripe.overhead, bytes);
-        return table;
-    }
-    void Release(int level, void* table, size_t bytes)
-    {
-        stripe.Subtract(stripe.overhead, bytes);
-        GiveBackTable(stripe.spare[level - 2], table);
-    }
-    void AddLevel1Child(Level1* l1)
-    {
-        if (AddChild(l1->count))
-            stripe.Add(stripe.overhead, kLevel1Bytes);
-    }
-    void DropLevel1Child(Level1* l1)
-    {
-        if (DropChild(l1->count))
-            stripe.Subtract(stripe.overhead, kLevel1Bytes);
-    }
-};
+/// The child in `slot`, created (zeroed) when missing; null when no table can be had.
+template <class T> T* ChildOrNew(T*& slot, size_t bytes)
+{
+    T* child = LoadChild(slot);
+    if (child != nullptr)
+        return child;
+    T* created = static_cast<T*>(LowLevelAllocator::Calloc(bytes / sizeof(uint64_t), sizeof(uint64_t)));
+    if (created == nullptr)
+        return nullptr;
+    T* expected = nullptr;
+    if (__atomic_compare_exchange_n(&slot, &expected, created, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        return created;
+    LowLevelAllocator::Free(created); // another thread put one there first
+    return expected;
+}
+
 } // namespace
-
-int StripedPointerTracker::StripeIndex(uintptr_t address)
-{
-    // A function of the high 32 bits and the level-1 index only, so that a stripe owns whole level-1
-    // entries. Neighbouring 64 MiB ranges (the system heap's per-thread arenas) get neighbouring stripes.
-    const uint64_t a = uint64_t(address);
-    return int(((a >> 26) ^ (a >> 38) ^ (a >> 44)) & (kStripeCount - 1));
-}
-
-void StripedPointerTracker::LockAll() const
-{
-    for (Stripe& stripe : m_Stripes)
-        stripe.mutex.Lock();
-}
-
-void StripedPointerTracker::UnlockAll() const
-{
-    for (int i = kStripeCount - 1; i >= 0; --i)
-        m_Stripes[i].mutex.Unlock();
-}
 
 StripedPointerTracker::~StripedPointerTracker()
 {
-    LowLevelAllocator::Free(m_SpareLevel1);
-    for (Stripe& stripe : m_Stripes)
-        for (void*& spare : stripe.spare)
+    const int used = m_EntriesUsed.load(std::memory_order_acquire);
+    for (int i = 0; i < used; ++i)
+        FreeRegionTables(m_Entries[i].table.load(std::memory_order_relaxed));
+    OverflowEntry* node = m_Overflow.load(std::memory_order_acquire);
+    while (node != nullptr)
+    {
+        OverflowEntry* next = node->next;
+        FreeRegionTables(node->entry.table.load(std::memory_order_relaxed));
+        node->~OverflowEntry();
+        LowLevelAllocator::Free(node);
+        node = next;
+    }
+}
+
+StripedPointerTracker::Level1* StripedPointerTracker::Find(uint32_t high) const
+{
+    if (high == 0)
+        return m_Entries[0].table.load(std::memory_order_acquire);
+    const int used = m_EntriesUsed.load(std::memory_order_acquire);
+    for (int i = 1; i < used; ++i)
+        if (m_Entries[i].high.load(std::memory_order_relaxed) == high)
+            return m_Entries[i].table.load(std::memory_order_acquire);
+    for (const OverflowEntry* node = m_Overflow.load(std::memory_order_acquire); node != nullptr; node = node->next)
+        if (node->entry.high.load(std::memory_order_relaxed) == high)
+            return node->entry.table.load(std::memory_order_acquire);
+    return nullptr;
+}
+
+size_t StripedPointerTracker::LiveTableBytes(const Level1* l1)
+{
+    size_t below = 0;
+    for (const Level2* const& l2Slot : l1->child)
+    {
+        const Level2* l2 = LoadChild(l2Slot);
+        if (l2 == nullptr)
+            continue;
+        size_t belowL2 = 0;
+        for (const Level3* const& l3Slot : l2->child)
         {
-            LowLevelAllocator::Free(spare);
-            spare = nullptr;
+            const Level3* l3 = LoadChild(l3Slot);
+            if (l3 == nullptr)
+                continue;
+            size_t belowL3 = 0;
+            for (const Leaf* const& leafSlot : l3->child)
+            {
+                const Leaf* leaf = LoadChild(leafSlot);
+                if (leaf == nullptr)
+                    continue;
+                for (const uint64_t& word : leaf->words)
+                {
+                    if (__atomic_load_n(&word, __ATOMIC_RELAXED) != 0)
+                    {
+                        belowL3 += kLevel4Bytes;
+                        break;
+                    }
+                }
+            }
+            if (belowL3 != 0)
+                belowL2 += belowL3 + kLevel3Bytes;
         }
+        if (belowL2 != 0)
+            below += belowL2 + kLevel2Bytes;
+    }
+    return below != 0 ? below + kLevel1Bytes : 0;
 }
 
 size_t StripedPointerTracker::OverheadSum() const
 {
     size_t total = 0;
-    for (const Stripe& stripe : m_Stripes)
-        total += stripe.overhead.load(std::memory_order_relaxed);
+    const int used = m_EntriesUsed.load(std::memory_order_acquire);
+    for (int i = 0; i < used; ++i)
+        if (const Level1* l1 = m_Entries[i].table.load(std::memory_order_acquire))
+            total += LiveTableBytes(l1);
+    for (const OverflowEntry* node = m_Overflow.load(std::memory_order_acquire); node != nullptr; node = node->next)
+        total += LiveTableBytes(node->entry.table.load(std::memory_order_acquire));
     return total;
 }
 
-size_t StripedPointerTracker::ReservedSum() const
+int StripedPointerTracker::LiveHighRegions() const
 {
-    size_t total = 0;
-    for (const Stripe& stripe : m_Stripes)
-        total += stripe.reserved.load(std::memory_order_relaxed);
-    return total;
+    int live = 0;
+    const int used = m_EntriesUsed.load(std::memory_order_relaxed);
+    for (int i = 1; i < used; ++i)
+        if (LiveTableBytes(m_Entries[i].table.load(std::memory_order_relaxed)) != 0)
+            ++live;
+    for (const OverflowEntry* node = m_Overflow.load(std::memory_order_relaxed); node != nullptr; node = node->next)
+        if (LiveTableBytes(node->entry.table.load(std::memory_order_relaxed)) != 0)
+            ++live;
+    return live;
 }
 
-int64_t StripedPointerTracker::CountSum() const
+StripedPointerTracker::Level1* StripedPointerTracker::FindOrClaim(uint32_t high)
 {
-    int64_t total = 0;
-    for (const Stripe& stripe : m_Stripes)
-        total += stripe.count.load(std::memory_order_relaxed);
-    return total;
-}
+    if (Level1* table = Find(high))
+        return table;
 
-StripedPointerTracker::Region* StripedPointerTracker::FindOrClaimRegion(uint32_t high)
-{
-    return m_Regions.FindOrClaim(high, [this](RegionSet& regions) -> Region* {
-        // An entry whose level-1 table has emptied is free as well: its table goes.
-        Region* free = nullptr;
-        for (int i = 1; i < kRegionCount && free == nullptr; ++i)
-            if (ChildCount(regions.entries[i].table->count) == 0)
-                free = &regions.entries[i];
-        for (OverflowRegion* node = regions.overflow; node != nullptr && free == nullptr; node = node->next)
-            if (ChildCount(node->region.table->count) == 0)
-                free = &node->region;
-        if (free != nullptr)
-        {
-            GiveBackTable(m_SpareLevel1, free->table);
-            free->table = nullptr;
-        }
-        return free;
-    });
-}
-
-StripedPointerTracker::AddResult StripedPointerTracker::AddBelowLevel1(uintptr_t a, Stripe& stripe)
-{
-    const Region* region = m_Regions.Find(High(a));
-    if (region == nullptr || region->table == nullptr)
-        return AddResult::kNeedsLevel1;
-    StripeTables tables{stripe};
-    return PointerTrackerTables::AddBelowLevel1(region->table, a, tables) ? AddResult::kAdded : AddResult::kFailed;
-}
-
-bool StripedPointerTracker::AddWithRegion(uintptr_t a, Stripe& stripe)
-{
-    Region* region = FindOrClaimRegion(High(a));
-    if (region == nullptr)
-        return false;
-    if (region->table == nullptr)
+    Level1* table = nullptr;
+    bool report = false;
     {
-        // Counted as overhead once it gets its first child.
-        region->table = static_cast<Level1*>(TakeTable(m_SpareLevel1, kLevel1Bytes));
-        if (region->table == nullptr)
-            return false;
+        SpinLockGuard lock(m_ClaimLock);
+        table = Find(high);
+        if (table != nullptr)
+            return table;
+        table = static_cast<Level1*>(LowLevelAllocator::Calloc(kLevel1Bytes / sizeof(uint64_t), sizeof(uint64_t)));
+        if (table == nullptr)
+            return nullptr;
+        if (high == 0)
+        {
+            m_Entries[0].table.store(table, std::memory_order_release);
+            return table;
+        }
+        // Four regions above 4 GiB fit beside the low one; a fifth in use at once is worth a report.
+        report = LiveHighRegions() >= kRegionCount - 1;
+        const int used = m_EntriesUsed.load(std::memory_order_relaxed);
+        if (used < kEntryCount)
+        {
+            m_Entries[used].high.store(high, std::memory_order_relaxed);
+            m_Entries[used].table.store(table, std::memory_order_relaxed);
+            m_EntriesUsed.store(used + 1, std::memory_order_release);
+        }
+        else
+        {
+            void* memory = LowLevelAllocator::Malloc(sizeof(OverflowEntry));
+            if (memory == nullptr)
+            {
+                LowLevelAllocator::Free(table);
+                return nullptr;
+            }
+            OverflowEntry* node = new (memory) OverflowEntry();
+            node->entry.high.store(high, std::memory_order_relaxed);
+            node->entry.table.store(table, std::memory_order_relaxed);
+            node->next = m_Overflow.load(std::memory_order_relaxed);
+            m_Overflow.store(node, std::memory_order_release);
+        }
     }
-    return AddBelowLevel1(a, stripe) == AddResult::kAdded;
+    if (report)
+        ReportRegionsBeyondEntries(1); // no lock held: the report may allocate
+    return table;
 }
 
-bool StripedPointerTracker::ClearLocked(uintptr_t a, Stripe& stripe)
+bool StripedPointerTracker::Add(const void* block)
 {
-    const Region* region = m_Regions.Find(High(a));
-    if (region == nullptr || region->table == nullptr)
+    const uintptr_t a = reinterpret_cast<uintptr_t>(block);
+    Level1* l1 = FindOrClaim(High(a));
+    if (l1 == nullptr)
         return false;
-    StripeTables tables{stripe};
-    return ClearBelowLevel1(region->table, a, tables);
+    Level2* l2 = ChildOrNew(l1->child[Index1(a)], kLevel2Bytes);
+    if (l2 == nullptr)
+        return false;
+    Level3* l3 = ChildOrNew(l2->child[Index2(a)], kLevel3Bytes);
+    if (l3 == nullptr)
+        return false;
+    Leaf* leaf = ChildOrNew(l3->child[Index3(a)], kLevel4Bytes);
+    if (leaf == nullptr)
+        return false;
+
+    // Only the block's own bit is asked for, which the processor answers by one bit-test-and-set.
+    const uint64_t mask = BitMask(a);
+    __atomic_fetch_or(&leaf->words[WordIndex(a)], mask, __ATOMIC_ACQ_REL);
+    return true;
+}
+
+bool StripedPointerTracker::Remove(const void* block)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(block);
+    Leaf* leaf = FindLeaf(a);
+    if (leaf == nullptr)
+        return false;
+
+    const uint64_t mask = BitMask(a);
+    uint64_t& word = leaf->words[WordIndex(a)];
+    // Most releases are of tracked blocks; a foreign pointer is answered without writing.
+    if ((__atomic_load_n(&word, __ATOMIC_RELAXED) & mask) == 0)
+        return false;
+    // Of two threads releasing one block, only one clears its bit.
+    return (__atomic_fetch_and(&word, ~mask, __ATOMIC_ACQ_REL) & mask) != 0;
 }
 
 bool StripedPointerTracker::Contains(const void* block) const
 {
     const uintptr_t a = reinterpret_cast<uintptr_t>(block);
-    AutoLock lock(StripeOf(a).mutex);
-    const Region* region = m_Regions.Find(High(a));
-    return region != nullptr && region->table != nullptr && TestBit(region->table, a);
+    const Leaf* leaf = FindLeaf(a);
+    return leaf != nullptr && (__atomic_load_n(&leaf->words[WordIndex(a)], __ATOMIC_ACQUIRE) & BitMask(a)) != 0;
+}
+
+PointerTrackerTables::Leaf* StripedPointerTracker::FindLeaf(uintptr_t a) const
+{
+    const Level1* l1 = Find(High(a));
+    if (l1 == nullptr)
+        return nullptr;
+    const Level2* l2 = LoadChild(l1->child[Index1(a)]);
+    if (l2 == nullptr)
+        return nullptr;
+    const Level3* l3 = LoadChild(l2->child[Index2(a)]);
+    return l3 != nullptr ? LoadChild(l3->child[Index3(a)]) : nullptr;
 }

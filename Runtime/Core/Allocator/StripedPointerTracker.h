@@ -1,5 +1,5 @@
-// StripedPointerTracker: the pointer tracker of the general heap, locked per address stripe so that threads
-// whose system heaps sit in different address ranges do not wait for each other.
+// StripedPointerTracker: the lock-free pointer tracker of the general heap; threads whose blocks sit in
+// different address ranges touch different tables and share no cache line.
 #pragma once
 
 #include <atomic>
@@ -7,129 +7,65 @@
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/PointerTrackerTables.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/SpinLock.h"
 
-/// The same four-level tables as PointerTracker (one bit per 16-byte granule, five region entries, the same
-/// table sizes counted as overhead, every table freed as it empties), with one Mutex per stripe of 64 MiB
-/// address ranges. A stripe's lock guards the level-2 tables below its level-1 entries and everything under
-/// them; region entries and level-1 tables change only while every stripe lock is held. A level-1 table
-/// whose last child goes leaves the overhead at once but stays in its entry (like the spare tables), so that
-/// no stripe ever reads a freed one; it is freed when the entry is claimed for another region, or with the
-/// tracker. Each stripe also carries its share of the owner's statistics, summed when read.
+/// The same four-level tables as PointerTracker (one bit per 16-byte granule, the same table sizes), changed
+/// without locks: a bit is set and cleared by one atomic operation on its word and tables are created by
+/// compare-and-swap into their parent. Tables stay in place once created (so that no thread ever walks into
+/// freed memory; they are freed with the tracker); the overhead counts, as the tables that empty would be
+/// freed, only the tables with a block below them, found by walking them when asked.
+///
+/// Regions: an entry per 4 GiB of address space, claimed once under a spin lock and kept for that region.
+/// Claiming a region while four others above 4 GiB hold blocks is reported as a sixth region once the lock
+/// is released (the report may allocate). Only the claim is locked; look-ups and changes never are.
 class StripedPointerTracker
 {
 public:
-    static constexpr int kStripeCount = 64;
-    static constexpr int kRegionCount = PointerTrackerTables::kRegionCount;
-
-    /// One stripe's lock, statistics and spare tables, on cache lines of its own.
-    struct alignas(64) Stripe
-    {
-        Mutex mutex;
-        /// Written under `mutex` only; relaxed atomics so that the sums may be read without it.
-        std::atomic<size_t> overhead{0};
-        std::atomic<size_t> reserved{0};
-        std::atomic<int64_t> count{0};
-        /// One emptied level-2, level-3 and leaf table kept for reuse (zeroed, not counted).
-        void* spare[3] = {};
-
-        void Add(std::atomic<size_t>& field, size_t value)
-        {
-            field.store(field.load(std::memory_order_relaxed) + value, std::memory_order_relaxed);
-        }
-        void Subtract(std::atomic<size_t>& field, size_t value)
-        {
-            field.store(field.load(std::memory_order_relaxed) - value, std::memory_order_relaxed);
-        }
-    };
+    /// Region entries kept inline; further regions go to a list.
+    static constexpr int kEntryCount = 64;
 
     StripedPointerTracker() = default;
     ~StripedPointerTracker();
     StripedPointerTracker(const StripedPointerTracker&) = delete;
     StripedPointerTracker& operator=(const StripedPointerTracker&) = delete;
 
-    /// Sets the bit of `block` and, on success, calls `record(stripe)` under the same lock. False when a
-    /// table cannot be had (nothing is recorded then).
-    template <class Record> bool Add(const void* block, Record&& record);
-    /// Clears the bit of `block` and calls `forget(stripe)` under the same lock: always, or (with `onlyIfSet`)
-    /// only when the bit was set. Answers whether the bit was set. Tables that empty are freed.
-    template <class Forget> bool Remove(const void* block, bool onlyIfSet, Forget&& forget);
-    /// Calls `update(stripe)` under the lock of `block`'s stripe.
-    template <class Update> void WithStripe(const void* block, Update&& update)
-    {
-        Stripe& stripe = StripeOf(reinterpret_cast<uintptr_t>(block));
-        AutoLock lock(stripe.mutex);
-        update(stripe);
-    }
+    /// Sets the bit of `block`; false (nothing set) when a table cannot be had.
+    bool Add(const void* block);
+    /// Clears the bit of `block`; true when it was set.
+    bool Remove(const void* block);
     /// Whether the bit of `block`'s granule is set.
     bool Contains(const void* block) const;
 
-    /// Sums of the stripes' statistics.
+    /// Bytes of the tables with a block below them (a walk of the tables: for reports and tests).
     size_t OverheadSum() const;
-    size_t ReservedSum() const;
-    int64_t CountSum() const;
 
 private:
     using Level1 = PointerTrackerTables::Level1;
-    using Region = PointerTrackerTables::Region;
 
-    enum class AddResult
+    struct Entry
     {
-        kAdded,
-        kFailed,
-        kNeedsLevel1,
+        std::atomic<uint64_t> high{0};
+        std::atomic<Level1*> table{nullptr};
+    };
+    struct OverflowEntry
+    {
+        Entry entry;
+        OverflowEntry* next = nullptr;
     };
 
-    static int StripeIndex(uintptr_t address);
-    Stripe& StripeOf(uintptr_t address) const { return m_Stripes[StripeIndex(address)]; }
-    void LockAll() const;
-    void UnlockAll() const;
+    /// The level-1 table of `high`, or null.
+    Level1* Find(uint32_t high) const;
+    /// The level-1 table of `high`, claiming an entry for it; null when none can be had.
+    Level1* FindOrClaim(uint32_t high);
+    /// The leaf holding the bit of `a`, or null when a table on its way is missing.
+    PointerTrackerTables::Leaf* FindLeaf(uintptr_t a) const;
+    /// How many regions above 4 GiB hold blocks.
+    int LiveHighRegions() const;
+    /// Bytes of the tables of one region that have a block below them.
+    static size_t LiveTableBytes(const Level1* l1);
 
-    /// Every lock held: the entry of `high`, reclaiming one whose level-1 table has emptied if need be.
-    Region* FindOrClaimRegion(uint32_t high);
-    /// Stripe lock held: sets the bit below an existing level-1 table.
-    AddResult AddBelowLevel1(uintptr_t address, Stripe& stripe);
-    /// Every lock held: claims the region and its level-1 table, then sets the bit.
-    bool AddWithRegion(uintptr_t address, Stripe& stripe);
-    /// Stripe lock held: clears the bit; true when it was set.
-    bool ClearLocked(uintptr_t address, Stripe& stripe);
-
-    mutable Stripe m_Stripes[kStripeCount];
-    PointerTrackerTables::RegionSet m_Regions;
-    void* m_SpareLevel1 = nullptr;
+    Entry m_Entries[kEntryCount]; ///< entry 0: addresses below 4 GiB
+    std::atomic<int> m_EntriesUsed{1};
+    std::atomic<OverflowEntry*> m_Overflow{nullptr};
+    SpinLock m_ClaimLock;
 };
-
-template <class Record> bool StripedPointerTracker::Add(const void* block, Record&& record)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    Stripe& stripe = StripeOf(address);
-    {
-        AutoLock lock(stripe.mutex);
-        const AddResult result = AddBelowLevel1(address, stripe);
-        if (result == AddResult::kFailed)
-            return false;
-        if (result == AddResult::kAdded)
-        {
-            record(stripe);
-            return true;
-        }
-    }
-    // A region or level-1 table is missing: those change with every stripe held.
-    LockAll();
-    const bool added = AddWithRegion(address, stripe);
-    if (added)
-        record(stripe);
-    UnlockAll();
-    return added;
-}
-
-template <class Forget> bool StripedPointerTracker::Remove(const void* block, bool onlyIfSet, Forget&& forget)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    Stripe& stripe = StripeOf(address);
-    AutoLock lock(stripe.mutex);
-    const bool wasSet = ClearLocked(address, stripe);
-    if (wasSet || !onlyIfSet)
-        forget(stripe);
-    return wasSet;
-}

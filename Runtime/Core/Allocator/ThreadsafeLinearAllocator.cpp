@@ -56,7 +56,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int32_t blockSize, int32_t 
         char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size_t(m_BlockSize)));
         if (memory != nullptr)
         {
-            new (&m_Blocks[0]) Block{memory, {0}, {0}};
+            new (&m_Blocks[0]) Block{memory, {0}};
             m_BlockCount.store(1);
             m_CurrentBlock.store(0);
         }
@@ -101,13 +101,45 @@ void* ThreadsafeLinearAllocator::FinishBlock(char* raw, size_t size, size_t alig
 void* ThreadsafeLinearAllocator::AllocateOverflow(size_t size, size_t needed, size_t alignment)
 {
     m_OverflowCount.fetch_add(1);
-    char* raw = static_cast<char*>(OverflowAllocator()->Allocate(needed, alignment));
+    BaseAllocator* overflow = OverflowAllocator();
+    char* raw = static_cast<char*>(overflow->Allocate(needed, alignment));
     if (raw == nullptr)
     {
         m_OverflowCount.fetch_sub(1);
         return nullptr;
     }
-    return FinishBlock(raw, size, alignment, kOverflowTagBit);
+    void* block = FinishBlock(raw, size, alignment, kOverflowTagBit);
+    // A block that could not be recognised again would leak at its release: it is not handed out.
+    if (!RecordOverflowBlock(block))
+    {
+        m_FrameLiveCount[int(GetTag(block) >> kFrameShift)].fetch_sub(1);
+        overflow->Deallocate(raw);
+        m_OverflowCount.fetch_sub(1);
+        return nullptr;
+    }
+    return block;
+}
+
+bool ThreadsafeLinearAllocator::RecordOverflowBlock(const void* block)
+{
+    return m_OverflowBlocks.AddUnder(m_OverflowMutex, block, m_OverflowTrackerBytes);
+}
+
+bool ThreadsafeLinearAllocator::ForgetOverflowBlock(const void* p)
+{
+    AutoLock lock(m_OverflowMutex);
+    if (!m_OverflowBlocks.Contains(p))
+        return false;
+    m_OverflowBlocks.Remove(p, m_OverflowTrackerBytes);
+    return true;
+}
+
+bool ThreadsafeLinearAllocator::IsOverflowBlock(const void* p) const
+{
+    if (m_OverflowCount.load() <= 0)
+        return false;
+    AutoLock lock(m_OverflowMutex);
+    return m_OverflowBlocks.Contains(p);
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
@@ -126,13 +158,12 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         if (index < 0)
             return AllocateOverflow(size, needed, alignment);
         Block& block = m_Blocks[index];
-        block.liveCount.fetch_add(1);
-        const int32_t offset = block.usedOffset.fetch_add(int32_t(needed)) + int32_t(needed);
+        const int32_t offset = Block::Offset(block.state.fetch_add(Block::kOneLive + needed)) + int32_t(needed);
         if (offset <= m_BlockSize)
             return FinishBlock(block.memory + offset - needed, size, alignment, uint64_t(index));
 
         // Full: give the count back and move on to another block (or to label 3 when none is free).
-        block.liveCount.fetch_sub(1);
+        block.state.fetch_sub(Block::kOneLive);
         bool overflow = false;
         {
             AutoLock lock(m_Mutex);
@@ -160,9 +191,8 @@ bool ThreadsafeLinearAllocator::AdvanceLocked(int32_t current)
     const int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (i != current && m_Blocks[i].liveCount.load() == 0)
+        if (i != current && m_Blocks[i].ResetIfEmpty())
         {
-            m_Blocks[i].usedOffset.store(0);
             SetCurrentBlock(i);
             return true;
         }
@@ -172,7 +202,7 @@ bool ThreadsafeLinearAllocator::AdvanceLocked(int32_t current)
         char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size_t(m_BlockSize)));
         if (memory != nullptr)
         {
-            new (&m_Blocks[count]) Block{memory, {0}, {0}};
+            new (&m_Blocks[count]) Block{memory, {0}};
             m_BlockCount.store(count + 1);
             SetCurrentBlock(count);
             return true;
@@ -194,24 +224,6 @@ int32_t ThreadsafeLinearAllocator::FindLinearBlock(const void* p) const
     return -1;
 }
 
-bool ThreadsafeLinearAllocator::IsReadableOverflowBlock(const void* p) const
-{
-    if (m_OverflowCount.load() <= 0)
-        return false;
-    // Label-3 memory is taken with the block's own alignment, so a block sits exactly one alignment into
-    // it: try each power-of-two distance whose start the label-3 allocator owns, then confirm by the tag.
-    BaseAllocator* overflow = OverflowAllocator();
-    const uintptr_t address = reinterpret_cast<uintptr_t>(p);
-    for (uintptr_t distance = kHeaderSize; distance <= kDistanceMask && distance <= address; distance *= 2)
-    {
-        if (!overflow->Owns(reinterpret_cast<const void*>(address - distance)))
-            continue;
-        const uint64_t tag = HeaderOf(p)[1];
-        return (tag & kOverflowTagBit) != 0 && ((tag >> kDistanceShift) & kDistanceMask) == distance;
-    }
-    return false;
-}
-
 void ThreadsafeLinearAllocator::Deallocate(void* block)
 {
     if (block == nullptr)
@@ -219,9 +231,10 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
     const int32_t linearIndex = FindLinearBlock(block);
     const bool inLinearBlock =
         linearIndex >= 0 && static_cast<char*>(block) >= m_Blocks[linearIndex].memory + kHeaderSize;
-    // A pointer that is neither in a block nor label-3 memory of ours carries no header of ours: reading
-    // before it could leave its memory.
-    if (!inLinearBlock && !IsReadableOverflowBlock(block))
+    // A pointer that is neither in a block nor a recorded label-3 block of ours carries no header of ours:
+    // reading before it could leave its memory. A label-3 block leaves the record here, so a second release
+    // of it is reported as well.
+    if (!inLinearBlock && !ForgetOverflowBlock(block))
     {
         ErrorString("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!");
         return;
@@ -249,15 +262,12 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
     const int32_t index = int32_t(tag & 0xFF);
     if (index >= m_BlockCount.load())
         return;
-    if (m_Blocks[index].liveCount.fetch_sub(1) == 1 && m_CurrentBlock.load() == -1)
+    if (Block::Live(m_Blocks[index].state.fetch_sub(Block::kOneLive)) == 1 && m_CurrentBlock.load() == -1)
     {
         // Every block was busy; this one has just emptied and takes requests again.
         AutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() == -1)
-        {
-            m_Blocks[index].usedOffset.store(0);
+        if (m_CurrentBlock.load() == -1 && m_Blocks[index].ResetIfEmpty())
             SetCurrentBlock(index);
-        }
     }
 }
 
@@ -279,7 +289,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* block, size_t size, size_t ali
 
 bool ThreadsafeLinearAllocator::Owns(const void* block) const
 {
-    return FindLinearBlock(block) >= 0 || IsReadableOverflowBlock(block);
+    return FindLinearBlock(block) >= 0 || IsOverflowBlock(block);
 }
 
 size_t ThreadsafeLinearAllocator::BlockSize(const void* block) const
@@ -293,9 +303,10 @@ size_t ThreadsafeLinearAllocator::UsedBytes() const
     const int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].liveCount.load() > 0)
+        const uint64_t word = m_Blocks[i].state.load();
+        if (Block::Live(word) > 0)
         {
-            const int32_t offset = m_Blocks[i].usedOffset.load();
+            const int32_t offset = Block::Offset(word);
             total += size_t(offset < m_BlockSize ? offset : m_BlockSize);
         }
     }
@@ -317,7 +328,7 @@ void ThreadsafeLinearAllocator::Maintain(bool final)
     const int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].liveCount.load() > 0)
+        if (m_Blocks[i].LiveCount() > 0)
         {
             ErrorString("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance");
             return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/PointerTracker.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 /// Memory handed between threads and jobs for a frame or two. Requests bump an offset in the current block;
@@ -49,11 +50,28 @@ private:
     /// other threads only read (the table's memory pointers, the current index, the sizes).
     static constexpr size_t kCacheLine = 64;
 
+    /// The used offset (low 32 bits) and the live count (high 32 bits) share one atomic word: a request takes
+    /// both in one step and a block is reset only while the word says it has no live block, so a request that
+    /// read an old current index can never get room in a block that is being reset under it.
     struct Block
     {
         char* memory;
-        alignas(kCacheLine) std::atomic<int32_t> usedOffset;
-        std::atomic<int32_t> liveCount;
+        alignas(kCacheLine) std::atomic<uint64_t> state;
+
+        static constexpr uint64_t kOneLive = uint64_t(1) << 32;
+        static int32_t Offset(uint64_t word) { return int32_t(uint32_t(word)); }
+        static int32_t Live(uint64_t word) { return int32_t(word >> 32); }
+        int32_t LiveCount() const { return Live(state.load()); }
+        int32_t UsedOffset() const { return Offset(state.load()); }
+        /// Offset and live count back to 0, only while no block is live; false otherwise.
+        bool ResetIfEmpty()
+        {
+            uint64_t word = state.load();
+            while (Live(word) == 0)
+                if (state.compare_exchange_weak(word, 0))
+                    return true;
+            return false;
+        }
     };
 
     /// Writes the header of a block carved from `raw` and counts it in the current frame.
@@ -64,8 +82,12 @@ private:
     void SetCurrentBlock(int32_t index);
     /// Index of the linear block holding `p`, or -1.
     int32_t FindLinearBlock(const void* p) const;
-    /// Whether `p` is a label-3 block of this allocator whose header can be read.
-    bool IsReadableOverflowBlock(const void* p) const;
+    /// Records a block placed in label-3 memory; false when the tracker cannot hold it.
+    bool RecordOverflowBlock(const void* block);
+    /// Forgets a recorded label-3 block; false when `p` is not one.
+    bool ForgetOverflowBlock(const void* p);
+    /// Whether `p` is a recorded label-3 block of this allocator (its header can be read).
+    bool IsOverflowBlock(const void* p) const;
     static BaseAllocator* OverflowAllocator();
 
     // Read by every request, written rarely.
@@ -80,5 +102,10 @@ private:
     // Written by requests that overflow, by advancing, and by every request of the frame respectively.
     alignas(kCacheLine) std::atomic<int32_t> m_OverflowCount{0};
     alignas(kCacheLine) mutable Mutex m_Mutex;
+    /// The blocks placed in label-3 memory, whatever their alignment put them at; guarded by the mutex
+    /// below, which nothing else takes.
+    PointerTracker m_OverflowBlocks;
+    size_t m_OverflowTrackerBytes = 0;
+    mutable Mutex m_OverflowMutex;
     alignas(kCacheLine) std::atomic<int32_t> m_FrameLiveCount[3] = {};
 };

@@ -169,7 +169,8 @@ JobGroup* JobQueue::CreateGroup(uint32_t jobCount, JobGroup* dependency, int32_t
     }
     group->lastJob = last;
     group->remaining.store(jobCount, std::memory_order_relaxed);
-    AtomicPairStore(&group->state, first, AtomicPairLoadHigh(&group->state));
+    // The version stays; only stale fences still look at this group, and they read the version alone.
+    AtomicPairStoreLow(&group->state, first);
     return group;
 }
 
@@ -177,7 +178,8 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, uint32_t kind)
 {
     if (group == nullptr)
         return JobFence{};
-    AtomicPairValue state = AtomicPairLoad(&group->state);
+    // Nothing else changes the state of a group that was not handed over yet.
+    AtomicPairValue state = AtomicPairSnapshot(&group->state);
     JobNode* first = static_cast<JobNode*>(state.low);
     if (first == nullptr)
         return JobFence{};
@@ -200,12 +202,12 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, uint32_t kind)
     }
     else if (kind == kJobGroupMainThread)
     {
-        group->remaining.fetch_or(kJobGroupQueuedBit, std::memory_order_acq_rel);
-        m_MainThreadQueue->Enqueue(handle);
+        group->remaining.store(count | kJobGroupQueuedBit, std::memory_order_relaxed);
+        m_MainThreadQueue->Enqueue(handle); // publishes the group (release)
     }
     else
     {
-        group->remaining.fetch_or(kJobGroupQueuedBit, std::memory_order_acq_rel);
+        group->remaining.store(count | kJobGroupQueuedBit, std::memory_order_relaxed);
         m_PendingQueue->Enqueue(handle);
         WakeWorkers(count);
     }
@@ -271,7 +273,5 @@ JobFence JobQueue::ScheduleJobBatch(const JobBatchEntry* entries, uint32_t count
 
 void JobQueue::WakeWorkers(uint32_t n)
 {
-    const uint32_t wakes = std::min(n, m_WorkerCount);
-    for (uint32_t i = 0; i < wakes; ++i)
-        m_WakeSemaphore.Signal();
+    m_WakeSemaphore.Signal(std::min(n, m_WorkerCount));
 }

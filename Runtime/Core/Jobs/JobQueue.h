@@ -73,6 +73,8 @@ public:
     int32_t GetRootFenceVersion() const { return m_RootFenceVersion; }
     JobFence GetRootFence() const { return JobFence{m_RootGroup, m_RootFenceVersion}; }
     uint32_t GetWorkerCount() const { return m_WorkerCount; }
+    /// The quit mode Shutdown stored (kJobQueueRunning before).
+    int32_t GetQuitMode() const { return m_QuitMode.load(std::memory_order_acquire); }
     const char* GetGroupName() const { return m_GroupName; }
     const char* GetThreadName() const { return m_ThreadName; }
 
@@ -80,6 +82,13 @@ private:
     static void* WorkerLoop(void* queue);
     /// How often an idle worker looks for work before it blocks.
     static constexpr int kIdleSpinCount = 2000;
+    /// Pauses between two looks of an idle worker, and looks between two system yields.
+    static constexpr int kIdleSpinStride = 8;
+    static constexpr int kIdleLooksPerYield = 4;
+    /// Pauses of a worker that waits for another to publish the jobs of the group it took.
+    static constexpr int kPublishWaitSpins = 32;
+    /// Most ready jobs one thread takes at once.
+    static constexpr uint32_t kMaxReadyBatch = 32;
     /// True as soon as work or a stop request shows up within the idle spin.
     bool SpinUntilWorkAppears();
 
@@ -93,9 +102,27 @@ private:
     void AttachToDependency(JobGroup* group, JobNode* first, JobNode* last);
     /// Runs one job (when `run`) and settles its group; true when it was the group's last job.
     bool ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t decrement, bool run = true);
+    /// Counts `decrement` finished jobs of `group`; the last one runs the completion, hands the waiting chain
+    /// to the ready stack and recycles the handle. True when this finished the group.
+    bool SettleJobs(JobGroup* group, uint32_t decrement, uint64_t completionVersion, JobCompletionFunction completion,
+                    void* completionData, bool ran, uint32_t* left);
+    /// Pops up to `batch` ready jobs in one step and runs them, settling each run of one group's jobs at
+    /// once; `batch` then follows how many jobs the last group still has, so that a big for-each is taken
+    /// several jobs at a time while a small group's jobs stay spread over the threads. False when the ready
+    /// stack was empty. `finishedTarget` is set when one of the jobs finished `target`.
+    bool ExecuteReadyJobs(uint32_t& batch, JobGroup* target, bool* finishedTarget);
     void WaitForDependency(JobGroup* group);
-    /// Runs one ready job, or yields when there is none; true when that job finished `group`.
-    bool HelpWithGroup(JobGroup* group);
+    /// What a waiting thread carries from one look at the ready stack to the next.
+    struct HelpState
+    {
+        uint32_t batch = 1;
+        uint32_t idleLooks = 0;
+    };
+    /// Runs ready jobs (see ExecuteReadyJobs); when there are none, pauses, and after a while yields the
+    /// processor. True when the jobs finished `group`.
+    bool HelpWithGroup(JobGroup* group, HelpState& help);
+    /// Looks at an empty ready stack a waiting thread makes with pauses before it yields to the system.
+    static constexpr uint32_t kHelpSpinLooks = 256;
     /// Clears the queued bit; recycles the handle when nothing else holds the group.
     void ReleaseQueuedGroup(JobGroup* group);
     /// Pushes a chain onto the ready stack and wakes workers for it.
@@ -112,9 +139,11 @@ private:
     int32_t m_RootFenceVersion = 0;
     uint32_t m_WorkerCount = 0;
     Thread* m_Workers = nullptr;
-    JobWakeSemaphore m_WakeSemaphore;
-    std::atomic<int32_t> m_QuitMode{kJobQueueRunning};
-    std::atomic<int32_t> m_ActiveDequeues{0};
-    const char* m_GroupName;
+    // Each on a cache line of its own: scheduling threads change the semaphore's count, workers change the
+    // dequeue counter, and every worker reads the quit mode on every turn of its loop.
+    alignas(64) JobWakeSemaphore m_WakeSemaphore;
+    alignas(64) std::atomic<int32_t> m_QuitMode{kJobQueueRunning};
+    alignas(64) std::atomic<int32_t> m_ActiveDequeues{0};
+    alignas(64) const char* m_GroupName;
     const char* m_ThreadName;
 };

@@ -12,7 +12,7 @@ namespace
 {
 inline uint64_t LoadVersion(JobGroup* group)
 {
-    return __atomic_load_n(&group->state.high, __ATOMIC_ACQUIRE);
+    return AtomicPairLoadHigh(&group->state);
 }
 
 /// Spins until the finishing job's exchange of the state pair has completed (version even again).
@@ -31,9 +31,10 @@ inline JobGroup* GroupOfHandle(LockFreeQueueNode* handle)
 void* JobQueue::WorkerLoop(void* data)
 {
     JobQueue& queue = *static_cast<JobQueue*>(data);
+    uint32_t batch = 1;
     while (queue.m_QuitMode.load(std::memory_order_acquire) != kJobQueueStopNow)
     {
-        if (queue.ExecuteOneReadyJob())
+        if (queue.ExecuteReadyJobs(batch, nullptr, nullptr))
             continue;
         if (queue.StartOnePendingGroup())
             continue;
@@ -50,8 +51,10 @@ void* JobQueue::WorkerLoop(void* data)
         }
         else
         {
-            // Another worker is between taking a group and publishing its jobs: look again shortly.
-            sched_yield();
+            // Another worker is between taking a group and publishing its jobs, which takes it moments:
+            // look again shortly (a pause, not a system call).
+            for (int spin = 0; spin < kPublishWaitSpins; ++spin)
+                SpinPause();
         }
     }
     return nullptr;
@@ -59,26 +62,95 @@ void* JobQueue::WorkerLoop(void* data)
 
 bool JobQueue::SpinUntilWorkAppears()
 {
-    for (int spin = 0; spin < kIdleSpinCount; ++spin)
+    // A look every few pauses: each look shares the cache lines the scheduling thread is writing, and a
+    // crowd of idle workers looking all the time slows its every write. Now and then the processor is
+    // offered to the system: on a machine with more runnable threads than processors a spinning worker
+    // would otherwise keep the scheduling thread itself from running.
+    for (int spin = 0, look = 0; spin < kIdleSpinCount; spin += kIdleSpinStride, ++look)
     {
         if (!m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty() ||
             m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRunning)
             return true;
-        SpinPause();
+        if (look % kIdleLooksPerYield == kIdleLooksPerYield - 1)
+            sched_yield();
+        else
+            for (int pause = 0; pause < kIdleSpinStride; ++pause)
+                SpinPause();
     }
     return false;
 }
 
-bool JobQueue::HelpWithGroup(JobGroup* group)
+bool JobQueue::HelpWithGroup(JobGroup* group, HelpState& help)
 {
-    JobNode* job = static_cast<JobNode*>(m_ReadyStack->Pop());
-    if (job == nullptr)
+    bool finished = false;
+    if (ExecuteReadyJobs(help.batch, group, &finished))
     {
-        sched_yield();
-        return false;
+        help.idleLooks = 0;
+        return finished;
     }
-    JobGroup* owner = job->group;
-    return ExecuteJob(job, LoadVersion(owner) + 1, 1) && owner == group;
+    // The job being waited for usually ends within microseconds: a system yield would hand the processor
+    // to another process for a whole time slice on a busy machine.
+    if (++help.idleLooks < kHelpSpinLooks)
+    {
+        for (int pause = 0; pause < kPublishWaitSpins; ++pause)
+            SpinPause();
+    }
+    else
+        sched_yield();
+    return false;
+}
+
+bool JobQueue::ExecuteReadyJobs(uint32_t& batch, JobGroup* target, bool* finishedTarget)
+{
+    uint32_t count = 0;
+    JobNode* job = static_cast<JobNode*>(m_ReadyStack->PopChain(batch, count));
+    if (job == nullptr)
+        return false;
+    // Only jobs of one group are kept: a job may wait for another group, and jobs of that group held here
+    // would be out of everyone's reach. The rest goes back at once.
+    JobGroup* group = job->group;
+    JobNode* last = job;
+    for (JobNode* next = static_cast<JobNode*>(last->next); next != nullptr; next = static_cast<JobNode*>(last->next))
+    {
+        if (next->group != group)
+        {
+            JobNode* tail = next;
+            while (tail->next != nullptr)
+                tail = static_cast<JobNode*>(tail->next);
+            // Stale readers of the stack may still look at this link.
+            __atomic_store_n(&last->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
+            m_ReadyStack->PushChain(next, tail);
+            break;
+        }
+        last = next;
+    }
+
+    const JobCompletionFunction completion = group->completion;
+    void* const completionData = group->completionData;
+    const bool hasDependency = HasDependency(group);
+    uint32_t ran = 0;
+    while (job != nullptr)
+    {
+        if (hasDependency)
+            WaitForDependency(group);
+        if ((job->index & kJobForEachBit) != 0)
+            reinterpret_cast<JobForEachFunction>(job->function)(job->userData, job->index & ~kJobForEachBit);
+        else
+            reinterpret_cast<JobFunction>(job->function)(job->userData);
+        JobNode* next = static_cast<JobNode*>(job->next);
+        RecycleJobNode(job);
+        job = next;
+        ++ran;
+    }
+    // The group runs until its last job settles, so its version is the running one until then.
+    const uint64_t completionVersion = LoadVersion(group) + 1;
+    uint32_t left = 0;
+    const bool finished = SettleJobs(group, ran, completionVersion, completion, completionData, true, &left);
+    if (finished && group == target && finishedTarget != nullptr)
+        *finishedTarget = true;
+    const uint32_t share = (left & ~kJobGroupQueuedBit) / (2 * (m_WorkerCount + 1));
+    batch = share < 1 ? 1 : (share > kMaxReadyBatch ? kMaxReadyBatch : share);
+    return true;
 }
 
 bool JobQueue::ExecuteOneReadyJob()
@@ -102,6 +174,10 @@ void JobQueue::ReleaseQueuedGroup(JobGroup* group)
 
 bool JobQueue::StartOnePendingGroup()
 {
+    // Idle workers look here over and over: an empty queue is answered by a read, without touching the
+    // counter or the queue's head that the other workers share.
+    if (m_PendingQueue->IsEmpty())
+        return false;
     m_ActiveDequeues.fetch_add(1, std::memory_order_acq_rel);
     LockFreeQueueNode* handle = m_PendingQueue->Dequeue();
     if (handle == nullptr)
@@ -111,7 +187,8 @@ bool JobQueue::StartOnePendingGroup()
     }
     JobGroup* group = GroupOfHandle(handle);
     group->handle = handle;
-    AtomicPairValue state = AtomicPairLoad(&group->state);
+    // A mixed-up snapshot only makes StartGroup's swap fail, and a started group is released either way.
+    AtomicPairValue state = AtomicPairSnapshot(&group->state);
     if (state.low != nullptr && (state.high & 1) == 0)
         StartGroup(group, static_cast<JobNode*>(state.low), state.high, kJobGroupQueuedBit | 1);
     else
@@ -199,31 +276,36 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
         else
             reinterpret_cast<JobFunction>(job->function)(job->userData);
     }
-
-    const uint32_t left = group->remaining.fetch_sub(decrement, std::memory_order_acq_rel) - decrement;
-    bool finishedGroup = false;
-    if ((left & ~kJobGroupQueuedBit) == 0)
-    {
-        if (completion != nullptr && run)
-            completion(completionData);
-        JobNode* waiters = static_cast<JobNode*>(AtomicPairExchange(&group->state, completionVersion));
-        if (waiters != nullptr)
-        {
-            uint32_t count = 1;
-            JobNode* last = waiters;
-            while (last->next != nullptr)
-            {
-                last = static_cast<JobNode*>(last->next);
-                ++count;
-            }
-            PushReadyChain(waiters, last, count);
-        }
-        if (left == 0)
-            RecycleJobGroupHandle(group->handle);
-        finishedGroup = true;
-    }
+    const bool finishedGroup = SettleJobs(group, decrement, completionVersion, completion, completionData, run, nullptr);
     RecycleJobNode(job);
     return finishedGroup;
+}
+
+bool JobQueue::SettleJobs(JobGroup* group, uint32_t decrement, uint64_t completionVersion,
+                          JobCompletionFunction completion, void* completionData, bool ran, uint32_t* leftOut)
+{
+    const uint32_t left = group->remaining.fetch_sub(decrement, std::memory_order_acq_rel) - decrement;
+    if (leftOut != nullptr)
+        *leftOut = left;
+    if ((left & ~kJobGroupQueuedBit) != 0)
+        return false;
+    if (completion != nullptr && ran)
+        completion(completionData);
+    JobNode* waiters = static_cast<JobNode*>(AtomicPairExchange(&group->state, completionVersion));
+    if (waiters != nullptr)
+    {
+        uint32_t count = 1;
+        JobNode* last = waiters;
+        while (last->next != nullptr)
+        {
+            last = static_cast<JobNode*>(last->next);
+            ++count;
+        }
+        PushReadyChain(waiters, last, count);
+    }
+    if (left == 0)
+        RecycleJobGroupHandle(group->handle);
+    return true;
 }
 
 void JobQueue::WaitForDependency(JobGroup* group)
@@ -236,9 +318,10 @@ void JobQueue::WaitForDependency(JobGroup* group)
         if (StartGroup(dependency, static_cast<JobNode*>(state.low), state.high, 1) > 0)
             return;
     }
+    HelpState help;
     while (FenceWord(LoadVersion(dependency)) == dependencyVersion - 1)
     {
-        if (HelpWithGroup(dependency))
+        if (HelpWithGroup(dependency, help))
             return;
     }
 }
@@ -255,6 +338,7 @@ bool JobQueue::IsGroupDone(JobGroup* group, int32_t fenceVersion)
 void JobQueue::WaitForGroup(JobGroup* group, int32_t fenceVersion, bool helpMainThread)
 {
     const uint32_t fence = static_cast<uint32_t>(fenceVersion);
+    HelpState help;
     if (group != nullptr && group->kind.load(std::memory_order_relaxed) == kJobGroupMainThread)
     {
         while (!IsGroupDone(group, fenceVersion))
@@ -265,13 +349,14 @@ void JobQueue::WaitForGroup(JobGroup* group, int32_t fenceVersion, bool helpMain
                     sched_yield();
                 continue;
             }
-            if (HelpWithGroup(group))
+            if (HelpWithGroup(group, help))
                 break;
         }
     }
     else if (group != nullptr)
     {
-        AtomicPairValue state = AtomicPairLoad(&group->state);
+        // A mixed-up snapshot only makes StartGroup's swap fail; the wait below then follows the version.
+        AtomicPairValue state = AtomicPairSnapshot(&group->state);
         bool done = false;
         if (FenceWord(state.high) == fence - 2 && state.low != nullptr)
             done = StartGroup(group, static_cast<JobNode*>(state.low), state.high, 1) > 0;
@@ -279,7 +364,7 @@ void JobQueue::WaitForGroup(JobGroup* group, int32_t fenceVersion, bool helpMain
         {
             if (helpMainThread && IsMainThread())
                 ExecuteMainThreadGroup();
-            if (HelpWithGroup(group))
+            if (HelpWithGroup(group, help))
                 break;
         }
     }

@@ -3,8 +3,10 @@
 
 #include <limits>
 
-void JobWakeSemaphore::Signal()
+void JobWakeSemaphore::Signal(uint32_t wakes)
 {
+    if (wakes == 0)
+        return;
     // A read-modify-write rather than a fence and a load: it orders the caller's earlier writes (the work
     // being announced) before the count is read, as a full barrier does, and race detectors understand it.
     int32_t count = m_Count.fetch_add(0, std::memory_order_seq_cst);
@@ -12,9 +14,13 @@ void JobWakeSemaphore::Signal()
     {
         if (count >= m_Maximum)
             return;
-        if (m_Count.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst))
+        const int64_t room = int64_t(m_Maximum) - count;
+        const int32_t added = int32_t(room < int64_t(wakes) ? room : int64_t(wakes));
+        if (m_Count.compare_exchange_weak(count, count + added, std::memory_order_seq_cst))
         {
-            if (count < 0)
+            // Each wake-up that lands on a negative count releases one blocked worker.
+            const int32_t blocked = count < 0 ? (added < -count ? added : -count) : 0;
+            for (int32_t i = 0; i < blocked; ++i)
                 m_Semaphore.Signal();
             return;
         }

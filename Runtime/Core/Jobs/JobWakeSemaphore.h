@@ -15,7 +15,10 @@ public:
     JobWakeSemaphore& operator=(const JobWakeSemaphore&) = delete;
 
     /// Adds one wake-up unless the maximum is reached; releases one blocked worker if there is one.
-    void Signal();
+    void Signal() { Signal(1); }
+    /// The same as `count` calls of Signal(), in one atomic step: wake-ups up to the maximum, and one release
+    /// of the platform semaphore per blocked worker they reach.
+    void Signal(uint32_t count);
     /// Takes one wake-up, blocking when there is none.
     void Wait();
 

@@ -55,5 +55,7 @@ void DestroyRuntimeStatics()
     {
         if (g_Entries[i].destroy != nullptr)
             g_Entries[i].destroy(g_Entries[i].userData);
+        // Destroyed statics are made again by the next CreateRuntimeStatics.
+        g_Entries[i].created = false;
     }
 }

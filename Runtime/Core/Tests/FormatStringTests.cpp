@@ -100,6 +100,7 @@ protected:
         SetConsolePrintHook(nullptr);
         SetLogStackTracesEnabled(1);
         ClearLoggedOnceMessages();
+        DestroyRuntimeStatics();
     }
 };
 } // namespace

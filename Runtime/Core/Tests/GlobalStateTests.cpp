@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "Runtime/Core/Statics/RuntimeStatic.h"
@@ -49,23 +51,40 @@ TEST(GlobalRandom, ProcessStateIsSeededFromTheCalendarTimeAtLoad)
 
 TEST(ApplicationRecord, LivesBetweenCreationAndDestructionOfTheRuntimeStatics)
 {
-    EXPECT_EQ(GetApplicationRecord(), nullptr);
-    CreateRuntimeStatics();
-    ApplicationRecord* record = GetApplicationRecord();
-    ASSERT_NE(record, nullptr);
-    EXPECT_TRUE(record->bundleIdentifier.empty());
-    EXPECT_TRUE(record->versionText.empty());
-    EXPECT_EQ(record->installMode, 0);
-
-    // Fields are cached by their first user and read back afterwards.
-    record->bundleIdentifier = "com.example.a-bundle-identifier-longer-than-the-small-buffer";
-    record->versionText = "1.2.3";
-    record->installMode = 2;
-    EXPECT_EQ(GetApplicationRecord(), record);
-    EXPECT_EQ(GetApplicationRecord()->versionText, "1.2.3");
-    EXPECT_EQ(GetApplicationRecord()->installMode, 2);
-
-    DestroyRuntimeStatics();
-    EXPECT_EQ(GetApplicationRecord(), nullptr);
+    // A fresh process: the runtime statics are created once per process, and other tests of this program
+    // may have created them already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int failures = 0;
+            auto check = [&failures](bool condition, const char* what) {
+                if (!condition)
+                {
+                    std::fprintf(stderr, "check failed: %s\n", what);
+                    ++failures;
+                }
+            };
+            check(GetApplicationRecord() == nullptr, "no record before creation");
+            CreateRuntimeStatics();
+            ApplicationRecord* record = GetApplicationRecord();
+            check(record != nullptr, "a record once created");
+            if (record != nullptr)
+            {
+                check(record->bundleIdentifier.empty() && record->versionText.empty() && record->installMode == 0,
+                      "an empty record");
+                // Fields are cached by their first user and read back afterwards.
+                record->bundleIdentifier = "com.example.a-bundle-identifier-longer-than-the-small-buffer";
+                record->versionText = "1.2.3";
+                record->installMode = 2;
+                check(GetApplicationRecord() == record, "the same record");
+                check(GetApplicationRecord()->versionText == "1.2.3", "the version read back");
+                check(GetApplicationRecord()->installMode == 2, "the install mode read back");
+            }
+            DestroyRuntimeStatics();
+            check(GetApplicationRecord() == nullptr, "no record after destruction");
+            std::fflush(stderr);
+            std::exit(failures == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 } // namespace

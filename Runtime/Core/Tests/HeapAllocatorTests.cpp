@@ -178,11 +178,19 @@ TEST(PointerTracker, ASixthRegionIsReportedAndStillTracked)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(overhead, 5 * kTrackerPathBytes);
 
-    // A sixth region is reported once, and its blocks are still recognised rather than lost.
+    // A sixth region is counted once for the owner to report, and its blocks are still recognised rather than
+    // lost. The tracker itself prints nothing: its owner reports once it has let go of its lock.
     const uint64_t sixth = (uint64_t(5) << 32) | 0x1000;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(tracker.Add(Address(sixth), overhead));
     ASSERT_TRUE(tracker.Add(Address(sixth + 16), overhead));
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const uint32_t newRegions = tracker.TakeNewRegions();
+    EXPECT_EQ(newRegions, 1u);
+    EXPECT_EQ(tracker.TakeNewRegions(), 0u);
+    testing::internal::CaptureStdout();
+    PointerTrackerTables::ReportRegionsBeyondEntries(newRegions);
     std::fflush(stdout);
     const std::string output = testing::internal::GetCapturedStdout();
     const std::string message = "Using memoryadresses from more that 16GB of memory";
@@ -199,6 +207,7 @@ TEST(PointerTracker, ASixthRegionIsReportedAndStillTracked)
     ASSERT_TRUE(tracker.Add(Address((uint64_t(7) << 32) | 0x1000), overhead));
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(tracker.TakeNewRegions(), 0u);
     EXPECT_TRUE(tracker.Contains(Address((uint64_t(7) << 32) | 0x1000)));
     EXPECT_TRUE(tracker.Contains(Address(0x1000)));
     EXPECT_EQ(overhead, 6 * kTrackerPathBytes);
@@ -385,6 +394,51 @@ TEST(QuarnDefaultAllocator, ThreadsShareOneAllocator)
     EXPECT_EQ(allocator.UsedBytes(), 0u);
     EXPECT_EQ(allocator.OverheadBytes(), 0u);
     EXPECT_EQ(allocator.ReservedBytes(), 0u);
+}
+
+TEST(QuarnDefaultAllocator, BlocksReleasedOnAnotherThreadKeepTheStatisticsExact)
+{
+    // A loader allocates, another thread releases: per-thread counts run up on one side and down on the
+    // other, yet the sums stay exact and the peak stays near the most that was ever live.
+    QuarnDefaultAllocator<LowLevelAllocator> allocator("test");
+    constexpr int kRounds = 400;
+    constexpr int kPerRound = 16;
+    constexpr size_t kSize = 1000;
+    std::vector<char*> handed[2];
+    std::atomic<int> ready{0};
+    std::atomic<int> taken{0};
+    std::thread producer([&] {
+        for (int round = 0; round < kRounds; ++round)
+        {
+            while (ready.load() != taken.load())
+                std::this_thread::yield();
+            std::vector<char*>& batch = handed[round % 2];
+            batch.clear();
+            for (int i = 0; i < kPerRound; ++i)
+                batch.push_back(static_cast<char*>(allocator.Allocate(kSize, 16)));
+            ready.store(round + 1);
+        }
+    });
+    std::thread consumer([&] {
+        for (int round = 0; round < kRounds; ++round)
+        {
+            while (ready.load() <= round)
+                std::this_thread::yield();
+            for (char* p : handed[round % 2])
+                allocator.Deallocate(p);
+            taken.store(round + 1);
+        }
+    });
+    producer.join();
+    consumer.join();
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+    EXPECT_EQ(allocator.UsedBytes(), 0u);
+    EXPECT_EQ(allocator.ReservedBytes(), 0u);
+    EXPECT_EQ(allocator.OverheadBytes(), 0u);
+    const size_t mostLive = kPerRound * kSize;
+    EXPECT_GE(allocator.PeakUsedBytes(), mostLive);
+    // 6.4 MB went through in all; the peak may be off by one fold per thread, never by what went through.
+    EXPECT_LE(allocator.PeakUsedBytes(), mostLive + 2 * size_t(HeapStatistics::kFoldBytes));
 }
 
 TEST(DynamicHeapAllocator, PoolsComeAndGoWithTheirBlocks)

@@ -15,6 +15,8 @@
 namespace
 {
 using jobtest::JobSystemTest;
+using jobtest::Gate;
+using jobtest::WaitAtGate;
 using jobtest::WaitFor;
 
 void CountRun(void* data)
@@ -30,6 +32,13 @@ void CountIndex(void* data, uint32_t)
 TEST_F(JobSystemTest, BatchIsHandedOverOnlyByKick)
 {
     StartJobSystem(4);
+    // Every worker is held at a gate, so whatever is queued can only run on this thread, which then runs
+    // all it can find: an unkicked batch must not be among it.
+    Gate gate;
+    JobFence held[3];
+    for (JobFence& fence : held)
+        ScheduleJob(fence, &WaitAtGate, &gate);
+    ASSERT_TRUE(WaitFor([&] { return gate.entered.load() == 3; }));
     std::atomic<int> runs{0};
     JobFence fences[5];
     {
@@ -37,12 +46,20 @@ TEST_F(JobSystemTest, BatchIsHandedOverOnlyByKick)
         for (JobFence& fence : fences)
             batch.ScheduleJobDepends(fence, &CountRun, &runs, JobFence{});
         EXPECT_EQ(batch.GetCount(), 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(runs.load(), 0) << "workers do not see an unkicked batch";
+        while (ExecuteOneQueuedJob())
+        {
+        }
+        EXPECT_EQ(runs.load(), 0) << "an unkicked batch is in no queue";
         batch.Kick();
         EXPECT_EQ(batch.GetCount(), 0);
-        ASSERT_TRUE(WaitFor([&] { return runs.load() == 5; }));
+        while (ExecuteOneQueuedJob())
+        {
+        }
+        EXPECT_EQ(runs.load(), 5) << "a kicked batch is";
     }
+    gate.open = true;
+    for (JobFence& fence : held)
+        SyncJobFence(fence);
     for (JobFence& fence : fences)
     {
         EXPECT_TRUE(IsJobFenceDone(fence));

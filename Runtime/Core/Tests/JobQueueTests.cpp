@@ -10,25 +10,13 @@
 
 namespace
 {
+using jobtest::Gate;
+using jobtest::WaitAtGate;
 using jobtest::WaitFor;
 
 void CountRun(void* data)
 {
     static_cast<std::atomic<int>*>(data)->fetch_add(1);
-}
-
-struct Gate
-{
-    std::atomic<int> entered{0};
-    std::atomic<bool> open{false};
-};
-
-void WaitAtGate(void* data)
-{
-    Gate& gate = *static_cast<Gate*>(data);
-    gate.entered.fetch_add(1);
-    while (!gate.open.load())
-        std::this_thread::yield();
 }
 
 TEST(JobQueueTest, StopWhenIdleDrainsQueuedWork)
@@ -41,8 +29,9 @@ TEST(JobQueueTest, StopWhenIdleDrainsQueuedWork)
     std::atomic<int> runs{0};
     for (int i = 0; i < 200; ++i)
         queue->ScheduleJob(&CountRun, &runs, queue->GetRootGroup(), queue->GetRootFenceVersion(), i % 2);
+    // The gate opens once the stop request is stored: the workers then find it with work still queued.
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        WaitFor([&] { return queue->GetQuitMode() == kJobQueueStopWhenIdle; });
         gate.open = true;
     });
     queue->Shutdown(kJobQueueStopWhenIdle);
@@ -63,7 +52,7 @@ TEST(JobQueueTest, StopNowLeavesQueuedWorkUnrun)
         queue->ScheduleJob(&CountRun, &runs, queue->GetRootGroup(), queue->GetRootFenceVersion(), 0);
     std::thread release([&] {
         // The stop request is stored before the workers are joined; the gate opens after that.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        WaitFor([&] { return queue->GetQuitMode() == kJobQueueStopNow; });
         gate.open = true;
     });
     queue->Shutdown(kJobQueueStopNow);

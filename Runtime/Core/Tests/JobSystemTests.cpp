@@ -21,6 +21,8 @@
 namespace
 {
 using jobtest::JobSystemTest;
+using jobtest::Gate;
+using jobtest::WaitAtGate;
 using jobtest::WaitFor;
 
 struct ForEachRecord
@@ -79,6 +81,53 @@ TEST_F(JobSystemTest, ForEachRunsEveryIndexOnceOnTheWorkersThenTheCompletion)
     EXPECT_EQ(record->threadNames, std::set<std::string>{"Worker Thread"});
     EXPECT_EQ(record->completions.load(), 1u);
     EXPECT_EQ(record->visitsAtCompletion.load(), kCount);
+}
+
+namespace
+{
+struct NestedWait
+{
+    JobFence inner;
+    std::atomic<uint32_t> innerRuns{0};
+    std::atomic<uint32_t> outerRuns{0};
+};
+
+void CountInner(void* data, uint32_t)
+{
+    static_cast<NestedWait*>(data)->innerRuns.fetch_add(1);
+}
+
+void WaitForInner(void* data, uint32_t)
+{
+    NestedWait& wait = *static_cast<NestedWait*>(data);
+    JobFence inner = wait.inner;
+    SyncJobFence(inner);
+    wait.outerRuns.fetch_add(1);
+}
+} // namespace
+
+TEST_F(JobSystemTest, JobsThatWaitForAnotherGroupFindItsJobsOnTheReadyStack)
+{
+    // Threads busy with a big group take its jobs several at a time. A few outer jobs then land on top of the
+    // inner jobs they wait for: taking several at once must not keep inner jobs away from everyone while an
+    // outer job waits for them.
+    StartJobSystem(4);
+    for (int round = 0; round < 50; ++round)
+    {
+        NestedWait big;
+        JobFence bigFence;
+        ScheduleJobForEach(bigFence, &CountInner, &big, 4000, nullptr, kJobFlagImmediate);
+        NestedWait wait;
+        ScheduleJobForEach(wait.inner, &CountInner, &wait, 200, nullptr, kJobFlagImmediate);
+        JobFence outer;
+        ScheduleJobForEach(outer, &WaitForInner, &wait, 3, nullptr, kJobFlagImmediate);
+        SyncJobFence(outer);
+        EXPECT_EQ(wait.outerRuns.load(), 3u);
+        EXPECT_EQ(wait.innerRuns.load(), 200u);
+        SyncJobFence(wait.inner);
+        SyncJobFence(bigFence);
+        EXPECT_EQ(big.innerRuns.load(), 4000u);
+    }
 }
 
 TEST_F(JobSystemTest, WorkerCountIsProcessorsMinusOneCappedAt128)
@@ -157,20 +206,6 @@ TEST_P(JobChainTest, ChainRunsInDependencyOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Processors, JobChainTest, ::testing::Values(1, 2, 4, 9));
-
-struct Gate
-{
-    std::atomic<int> entered{0};
-    std::atomic<bool> open{false};
-};
-
-void WaitAtGate(void* data)
-{
-    Gate& gate = *static_cast<Gate*>(data);
-    gate.entered.fetch_add(1);
-    while (!gate.open.load())
-        std::this_thread::yield();
-}
 
 void RecordThread(void* data)
 {
@@ -352,7 +387,13 @@ TEST_F(JobSystemTest, MainThreadGroupsRunOnlyOnTheMainThread)
     pthread_t ranOn{};
     JobFence fence;
     ScheduleJob(fence, &RecordThread, &ranOn, kJobFlagMainThread);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Queued after it, a for-each that keeps every worker going through its queues: had the main-thread
+    // group been queued for the workers, one of them would have taken it first.
+    ForEachRecord record(400);
+    JobFence after;
+    ScheduleJobForEach(after, &RecordVisit, &record, 400);
+    ASSERT_TRUE(WaitFor([&] { return IsJobFenceDone(after); }));
+    EXPECT_EQ(record.total.load(), 400u);
     EXPECT_FALSE(IsJobFenceDone(fence)) << "no worker takes a main-thread group";
     ExecuteMainThreadJobs();
     EXPECT_TRUE(IsJobFenceDone(fence));

@@ -69,6 +69,22 @@ protected:
     }
 };
 
+/// Holds the jobs that enter it (counted) until it opens.
+struct Gate
+{
+    std::atomic<int> entered{0};
+    std::atomic<bool> open{false};
+};
+
+/// A job function that waits at the Gate passed as its data.
+inline void WaitAtGate(void* data)
+{
+    Gate& gate = *static_cast<Gate*>(data);
+    gate.entered.fetch_add(1);
+    while (!gate.open.load())
+        std::this_thread::yield();
+}
+
 /// Polls `done` for up to ten seconds without running jobs; true when it became true.
 template <typename Predicate> bool WaitFor(Predicate done)
 {

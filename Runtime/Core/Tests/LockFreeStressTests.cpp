@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "Runtime/Core/Threads/LockFreeQueue.h"
@@ -71,8 +72,21 @@ TEST(LockFreeStress, EightThreadsOnOneStackLoseAndDuplicateNoNode)
             LockFreeNode* taken[4];
             int count = 0;
             const int want = 1 + (round + index) % 4;
-            while (count < want && (taken[count] = stack->Pop()) != nullptr)
-                ++count;
+            if (round % 5 == 1)
+            {
+                // Several at once: the walk below the head races with the other threads' changes.
+                uint32_t chained = 0;
+                for (LockFreeNode* node = stack->PopChain(uint32_t(want), chained); node != nullptr;
+                     node = __atomic_load_n(&node->next, __ATOMIC_RELAXED))
+                    taken[count++] = node;
+                if (uint32_t(count) != chained)
+                    std::abort();
+            }
+            else
+            {
+                while (count < want && (taken[count] = stack->Pop()) != nullptr)
+                    ++count;
+            }
             if (count >= 2 && round % 3 == 0)
             {
                 // Another thread may still read these links through a stale head (and then fail its

@@ -28,6 +28,9 @@ TEST(LockFreeStack, EmptyPopsReturnNullAndLeaveTheTag)
     EXPECT_EQ(stack->GetTag(), 0u);
     EXPECT_EQ(stack->Pop(), nullptr);
     EXPECT_EQ(stack->PopAll(), nullptr);
+    uint32_t count = 7;
+    EXPECT_EQ(stack->PopChain(4, count), nullptr);
+    EXPECT_EQ(count, 0u);
     EXPECT_EQ(stack->GetTag(), 0u);
     DestroyLockFreeStack(stack);
 }
@@ -46,8 +49,14 @@ TEST(LockFreeStack, LastInFirstOutAndChains)
     stack.PushChain(&nodes[2], &nodes[4]);
     EXPECT_EQ(stack.GetTag(), tagBefore + 1);
 
-    EXPECT_EQ(stack.Pop(), &nodes[2]);
-    EXPECT_EQ(stack.Pop(), &nodes[3]);
+    // Several from the top in one step, cut off from the rest.
+    uint32_t count = 0;
+    LockFreeNode* taken = stack.PopChain(2, count);
+    ASSERT_EQ(count, 2u);
+    ASSERT_EQ(taken, &nodes[2]);
+    EXPECT_EQ(taken->next, &nodes[3]);
+    EXPECT_EQ(nodes[3].next, nullptr);
+    EXPECT_EQ(stack.GetTag(), tagBefore + 2);
     LockFreeNode* all = stack.PopAll();
     ASSERT_EQ(all, &nodes[4]);
     EXPECT_EQ(all->next, &nodes[1]);

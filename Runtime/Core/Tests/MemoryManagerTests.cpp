@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -19,6 +20,10 @@
 
 /// Impossible requests must come back as null from the system heap instead of stopping the sanitizer.
 extern "C" __attribute__((weak, used)) const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+extern "C" __attribute__((weak, used)) const char* __tsan_default_options()
 {
     return "allocator_may_return_null=1";
 }
@@ -288,6 +293,39 @@ TEST_F(MemoryManagerTest, ReleaseUnderAnotherLabelReachesTheOwner)
     EXPECT_EQ(gameObject->AllocationCount(), gameObjectCount);
     FreeLabelled(moved, kMemDefault);
     EXPECT_EQ(defaults->AllocationCount(), defaultCount);
+}
+
+TEST_F(MemoryManagerTest, ReallocatingMemoryNoAllocatorOwnsIsReportedAndLeftAlone)
+{
+    // Memory no allocator recorded: its size and its release are unknown, so nothing may read its heap
+    // header or hand it to the system heap.
+    static char staticBuffer[64];
+    char stackBuffer[64];
+    char* systemBlock = static_cast<char*>(std::malloc(64));
+    ASSERT_NE(systemBlock, nullptr);
+    struct Case
+    {
+        const char* what;
+        char* pointer;
+    };
+    const Case pointers[] = {{"static", staticBuffer}, {"stack", stackBuffer}, {"system heap", systemBlock}};
+    for (MemoryLabel label : {kMemDefault, kMemBaseObject, kMemNewDelete})
+    {
+        for (const Case& c : pointers)
+        {
+            SCOPED_TRACE(std::string(c.what) + " under label " + std::to_string(label));
+            std::memset(c.pointer, 0x5A, 64);
+            BaseAllocator* allocator = GetMemoryManager().GetAllocator(label);
+            const int32_t count = allocator->AllocationCount();
+            ConsoleCapture capture;
+            EXPECT_EQ(ReallocateLabelled(c.pointer, 128, 16, label, 0, "", __LINE__), nullptr);
+            EXPECT_NE(capture.All().find("no allocator owns"), std::string::npos);
+            EXPECT_EQ(allocator->AllocationCount(), count) << "no block is left behind under the label";
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ(c.pointer[i], char(0x5A));
+        }
+    }
+    std::free(systemBlock); // still the caller's
 }
 
 TEST_F(MemoryManagerTest, MayFailRequestReturnsNullSilently)

@@ -68,6 +68,13 @@ TEST(RuntimeStatics, CreatedByOrderAndDestroyedInExactReverse)
     ASSERT_EQ(journal.events.size(), 6u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(journal.events[3 + i], "destroy " + created[2 - i].substr(7));
+
+    // Destroyed statics are made again, so start-up and shutdown can repeat in one process.
+    CreateRuntimeStatics();
+    ASSERT_EQ(journal.events.size(), 9u);
+    EXPECT_EQ(journal.events[6], "create B1");
+    DestroyRuntimeStatics();
+    EXPECT_EQ(journal.events.size(), 12u);
 }
 
 TEST(RuntimeStatics, NullCreateIsNeverCreatedButStillDestroyed)

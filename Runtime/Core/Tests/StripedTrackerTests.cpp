@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Runtime/Core/Allocator/PointerTracker.h"
 #include "Runtime/Core/Allocator/StripedPointerTracker.h"
+#include "Runtime/Core/Logging/Log.h"
 
 namespace
 {
@@ -24,12 +27,12 @@ constexpr size_t kBelowLevel1 = kPathBytes - PointerTracker::kLevel1Bytes;
 
 void Add(StripedPointerTracker& tracker, uint64_t address)
 {
-    ASSERT_TRUE(tracker.Add(Address(address), [](StripedPointerTracker::Stripe&) {}));
+    ASSERT_TRUE(tracker.Add(Address(address)));
 }
 
 bool Remove(StripedPointerTracker& tracker, uint64_t address)
 {
-    return tracker.Remove(Address(address), true, [](StripedPointerTracker::Stripe&) {});
+    return tracker.Remove(Address(address));
 }
 } // namespace
 
@@ -90,6 +93,64 @@ TEST(StripedPointerTracker, EmptiedRegionEntriesAreFreeForNewRegions)
     EXPECT_EQ(tracker.OverheadSum(), 0u);
 }
 
+namespace
+{
+/// What the log hook below saw: whether another thread could use the tracker while the region message was
+/// being logged.
+struct RegionReportProbe
+{
+    StripedPointerTracker* tracker = nullptr;
+    std::thread helper;
+    std::atomic<bool> helperDone{false};
+    bool messageSeen = false;
+    bool helperFinishedInTime = false;
+};
+RegionReportProbe* s_Probe = nullptr;
+
+void ProbeTrackerFromAnotherThread(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&,
+                                   int32_t, int32_t)
+{
+    if (s_Probe == nullptr || std::strstr(message, "Using memoryadresses") == nullptr || s_Probe->messageSeen)
+        return;
+    // A hook that allocates, or waits for a thread that does, must not find the tracker's locks held.
+    s_Probe->messageSeen = true;
+    s_Probe->helper = std::thread([probe = s_Probe] {
+        // Yet another region: this needs every lock the tracker has.
+        probe->tracker->Add(Address((uint64_t(26) << 32) | 0x4000));
+        probe->tracker->Contains(Address(0x7f3400004000ull));
+        probe->helperDone.store(true);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!s_Probe->helperDone.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    s_Probe->helperFinishedInTime = s_Probe->helperDone.load();
+}
+} // namespace
+
+TEST(StripedPointerTracker, RegionReportIsLoggedWithNoLockHeld)
+{
+    StripedPointerTracker tracker;
+    for (uint64_t high = 21; high <= 24; ++high)
+        Add(tracker, (high << 32) | 0x4000);
+    RegionReportProbe probe;
+    probe.tracker = &tracker;
+    s_Probe = &probe;
+    SetLogPreprocessHook(ProbeTrackerFromAnotherThread);
+    testing::internal::CaptureStdout();
+    Add(tracker, (uint64_t(25) << 32) | 0x4000);
+    std::fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    SetLogPreprocessHook(nullptr);
+    s_Probe = nullptr;
+    if (probe.helper.joinable())
+        probe.helper.join();
+    EXPECT_TRUE(probe.messageSeen);
+    EXPECT_TRUE(probe.helperFinishedInTime) << "the region message was logged while the tracker was locked";
+    for (uint64_t high = 21; high <= 26; ++high)
+        EXPECT_TRUE(Remove(tracker, (high << 32) | 0x4000));
+    EXPECT_EQ(tracker.OverheadSum(), 0u);
+}
+
 TEST(StripedPointerTracker, ThreadsInOneRegionKeepOwnershipExact)
 {
     StripedPointerTracker tracker;
@@ -105,7 +166,7 @@ TEST(StripedPointerTracker, ThreadsInOneRegionKeepOwnershipExact)
             for (int i = 0; i < 3000; ++i)
             {
                 const uint64_t a = range + uint64_t(i % 7) * 0x40010;
-                if (!tracker.Add(Address(a), [](StripedPointerTracker::Stripe&) {}) || !tracker.Contains(Address(a)))
+                if (!tracker.Add(Address(a)) || !tracker.Contains(Address(a)))
                     ++failures;
                 if (tracker.Contains(Address(a + 16)))
                     ++failures;

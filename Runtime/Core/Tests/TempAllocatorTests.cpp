@@ -266,6 +266,41 @@ TEST_F(TempAllocatorTest, LinearAllocatorOverflowsWhenAllBlocksAreBusy)
     EXPECT_EQ(linear.UsedBytes(), 0u);
 }
 
+TEST_F(TempAllocatorTest, LinearBlocksAtAnyAlignmentAreReleasedAsTheirOwn)
+{
+    // Alignments are multiples of 16, not always powers of two; wherever a block lands in its memory, in a
+    // linear block or in label 3, its release must recognise it.
+    ThreadsafeLinearAllocator linear(262144, 64, "test linear");
+    const int32_t overflowLive = TempOverflow()->AllocationCount();
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+    };
+    const Case cases[] = {{64, 48}, {64, 80}, {300000, 16}, {300000, 48}, {300000, 80}, {300000, 112}, {300000, 4096}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.size) + " at " + std::to_string(c.alignment));
+        // Several blocks at once, so that the placements cover the ways a block can sit in its memory.
+        std::vector<void*> blocks;
+        for (int i = 0; i < 24; ++i)
+        {
+            void* p = linear.Allocate(c.size, c.alignment);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.alignment, 0u);
+            EXPECT_TRUE(linear.Owns(p));
+            blocks.push_back(p);
+        }
+        ConsoleCapture capture;
+        for (void* p : blocks)
+            linear.Deallocate(p);
+        EXPECT_EQ(g_Console, "");
+        EXPECT_EQ(linear.GetOverflowCount(), 0);
+        EXPECT_EQ(TempOverflow()->AllocationCount(), overflowLive);
+        EXPECT_EQ(linear.UsedBytes(), 0u);
+    }
+}
+
 TEST_F(TempAllocatorTest, LinearAllocatorReportsInvalidReleases)
 {
     ThreadsafeLinearAllocator linear(262144, 64, "test linear");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Shell/MonotonicClock.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 
@@ -148,7 +149,11 @@ TEST(ThreadedByteStreamBlocking, FullWriterBlocksUntilTheReaderReleasesThenResum
         [](void* data) -> void*
         {
             Reader& r = *static_cast<Reader*>(data);
-            Thread::Sleep(0.05); // long enough for the writer to block
+            // Nothing is read before the writer has blocked for want of room (bounded, so that a writer
+            // that never blocks fails the test below instead of hanging it).
+            const double start = GetMonotonicSeconds();
+            while (!r.stream->IsWriterWaiting() && GetMonotonicSeconds() - start < 10.0)
+                Thread::Sleep(0.0001);
             r.values[0] = r.stream->ReadValue<uint32_t>();
             r.values[1] = r.stream->ReadValue<uint32_t>();
             r.released.store(1);

@@ -50,7 +50,13 @@ void* AtomicPairLoadLow(const AtomicPair* pair)
 
 uint64_t AtomicPairLoadHigh(const AtomicPair* pair)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The race detector keys synchronisation by address: a read of the high word alone would not see the
+    // release of the 128-bit swap that wrote it (a finished group's version, say). Read the whole pair.
+    return AtomicPairLoad(const_cast<AtomicPair*>(pair)).high;
+#else
     return __atomic_load_n(&pair->high, __ATOMIC_ACQUIRE);
+#endif
 }
 
 void AtomicPairStore(AtomicPair* pair, void* low, uint64_t high)

@@ -30,6 +30,9 @@ bool AtomicPairCompareExchange(AtomicPair* pair, AtomicPairValue& expected, void
 void AtomicPairClear(AtomicPair* pair);
 /// Both halves, read as one unit (acquire).
 AtomicPairValue AtomicPairLoad(AtomicPair* pair);
+/// Both halves read one after the other, without a write: they may come from different moments, so the
+/// result is only fit to feed a compare-and-swap (which then fails) or a check that a mismatch cannot fool.
+inline AtomicPairValue AtomicPairSnapshot(const AtomicPair* pair);
 /// One half (relaxed).
 void* AtomicPairLoadLow(const AtomicPair* pair);
 uint64_t AtomicPairLoadHigh(const AtomicPair* pair);
@@ -42,6 +45,17 @@ void* AtomicPairTakeLow(AtomicPair* pair, void* expectedLow, uint64_t expectedHi
 /// While the high word equals `expectedHigh`, links last->next to the current low word and swaps `first` in.
 /// True on success; false as soon as the high word differs.
 bool AtomicPairPushChainIfHigh(AtomicPair* pair, LockFreeNode* first, LockFreeNode* last, uint64_t expectedHigh);
+
+inline AtomicPairValue AtomicPairSnapshot(const AtomicPair* pair)
+{
+    return AtomicPairValue{AtomicPairLoadLow(pair), AtomicPairLoadHigh(pair)};
+}
+
+/// Stores the low word alone (the high word stays as it is), as one atomic 64-bit store.
+inline void AtomicPairStoreLow(AtomicPair* pair, void* low)
+{
+    __atomic_store_n(&pair->low, low, __ATOMIC_RELEASE);
+}
 
 /// One processor yield hint for spin-waits.
 inline void SpinPause()

@@ -36,6 +36,8 @@ void LockFreeQueue::EnqueueChain(LockFreeQueueNode* first, LockFreeQueueNode* la
 
 LockFreeQueueNode* LockFreeQueue::Dequeue()
 {
+    constexpr uint32_t kMaxBackoff = 64;
+    uint32_t backoff = 1;
     AtomicPairValue current{AtomicPairLoadLow(&m_Head), AtomicPairLoadHigh(&m_Head)};
     for (;;)
     {
@@ -61,6 +63,10 @@ LockFreeQueueNode* LockFreeQueue::Dequeue()
                 __atomic_store_n(&head->payload[i], payload[i], __ATOMIC_RELAXED);
             return head;
         }
+        // Another consumer won: let it finish before competing for the head's cache line again.
+        for (uint32_t spin = 0; spin < backoff; ++spin)
+            SpinPause();
+        backoff = backoff < kMaxBackoff ? backoff * 2 : kMaxBackoff;
     }
 }
 

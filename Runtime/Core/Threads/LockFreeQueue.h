@@ -15,7 +15,7 @@ struct LockFreeQueueNode : LockFreeNode
 
 /// Lock-free queue of caller-owned nodes. The head points at a dummy node; the elements follow it.
 /// Dequeue hands back a different node than was enqueued, carrying the oldest element's payload.
-class alignas(16) LockFreeQueue
+class alignas(64) LockFreeQueue
 {
 public:
     /// The queue starts with `dummy` (next cleared) as both head and tail.
@@ -35,7 +35,8 @@ public:
 
 private:
     AtomicPair m_Head; // low: dummy node, high: tag
-    LockFreeQueueNode* m_Tail;
+    /// On a cache line of its own: producers exchange it while consumers swap the head.
+    alignas(64) LockFreeQueueNode* m_Tail;
 };
 
 /// A new empty queue and its first dummy node (label "Thread", 16-byte aligned).

@@ -16,7 +16,8 @@ void LockFreeStack::PushChain(LockFreeNode* first, LockFreeNode* last)
     AtomicPairValue current{AtomicPairLoadLow(&m_Top), AtomicPairLoadHigh(&m_Top)};
     do
     {
-        __atomic_store_n(&last->next, static_cast<LockFreeNode*>(current.low), __ATOMIC_RELAXED);
+        // Release: a thread holding a stale head may follow this link and read the node it leads to.
+        __atomic_store_n(&last->next, static_cast<LockFreeNode*>(current.low), __ATOMIC_RELEASE);
     } while (!AtomicPairCompareExchange(&m_Top, current, first, current.high + 1));
 }
 
@@ -32,6 +33,37 @@ LockFreeNode* LockFreeStack::Pop()
         LockFreeNode* next = __atomic_load_n(&head->next, __ATOMIC_RELAXED);
         if (AtomicPairCompareExchange(&m_Top, current, next, current.high + 1))
             return head;
+    }
+}
+
+LockFreeNode* LockFreeStack::PopChain(uint32_t maxCount, uint32_t& count)
+{
+    AtomicPairValue current{AtomicPairLoadLow(&m_Top), AtomicPairLoadHigh(&m_Top)};
+    for (;;)
+    {
+        LockFreeNode* head = static_cast<LockFreeNode*>(current.low);
+        if (head == nullptr || maxCount == 0)
+        {
+            count = 0;
+            return nullptr;
+        }
+        // The nodes walked may be popped and reused meanwhile; the tag then makes the swap fail, and a
+        // swap that succeeds proves the walk saw the stack as it was.
+        LockFreeNode* last = head;
+        uint32_t taken = 1;
+        LockFreeNode* rest = __atomic_load_n(&last->next, __ATOMIC_RELAXED);
+        while (taken < maxCount && rest != nullptr)
+        {
+            last = rest;
+            ++taken;
+            rest = __atomic_load_n(&last->next, __ATOMIC_RELAXED);
+        }
+        if (AtomicPairCompareExchange(&m_Top, current, rest, current.high + 1))
+        {
+            __atomic_store_n(&last->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
+            count = taken;
+            return head;
+        }
     }
 }
 

@@ -21,6 +21,9 @@ public:
     LockFreeNode* Pop();
     /// The whole chain, top first; null when empty.
     LockFreeNode* PopAll();
+    /// Up to `maxCount` nodes from the top in one step, as a chain ending with a null next; `count` receives
+    /// how many. Null (count 0) when empty.
+    LockFreeNode* PopChain(uint32_t maxCount, uint32_t& count);
     bool IsEmpty() const { return AtomicPairLoadLow(&m_Top) == nullptr; }
     /// The change counter.
     uint64_t GetTag() const { return AtomicPairLoadHigh(&m_Top); }

@@ -61,6 +61,8 @@ public:
     /// Total seconds each side spent blocked.
     double GetReaderWaitTime() const { return m_ReaderWaitTime.load(std::memory_order_relaxed); }
     double GetWriterWaitTime() const { return m_WriterWaitTime.load(std::memory_order_relaxed); }
+    /// Whether the writer has announced that it blocks until the reader releases room.
+    bool IsWriterWaiting() const { return m_WriterWaiting.load(std::memory_order_seq_cst) != 0; }
 
     // Writer side.
 

@@ -12,9 +12,6 @@ namespace
 std::atomic<AsyncReadManager*> g_AsyncReadManager{nullptr};
 /// Status checks a waiter makes before it blocks on the command's semaphore.
 constexpr int kWaitSpinCount = 4000;
-/// Checks for new commands the thread makes before it sleeps. A reader asks for its next block within
-/// microseconds of getting the last one; waking a sleeping thread costs far more than that.
-constexpr int kThreadSpinCount = 4000;
 } // namespace
 
 AsyncReadManager* GetAsyncReadManager()
@@ -114,7 +111,6 @@ void AsyncReadManager::Enqueue(AsyncReadCommand& command)
             return;
         }
         command.status.store(kAsyncReadQueued, std::memory_order_release);
-        m_HasPending.store(true, std::memory_order_release);
         wake = m_Sleeping;
         m_Sleeping = false;
     }
@@ -180,7 +176,6 @@ void AsyncReadManager::ThreadLoop()
             AutoLock lock(m_Mutex);
             commands.assign(m_Pending.begin(), m_Pending.end());
             m_Pending.clear();
-            m_HasPending.store(false, std::memory_order_relaxed);
         }
         for (AsyncReadCommand* command : commands)
             Perform(*command);
@@ -190,15 +185,9 @@ void AsyncReadManager::ThreadLoop()
 
 void AsyncReadManager::WaitForWork()
 {
-    for (int spin = 0; spin < kThreadSpinCount; ++spin)
-    {
-        if (m_HasPending.load(std::memory_order_acquire) || m_Thread.IsQuitSignaled())
-            return;
-        __builtin_ia32_pause();
-    }
     {
         AutoLock lock(m_Mutex);
-        if (!m_Pending.empty())
+        if (!m_Pending.empty() || m_Thread.IsQuitSignaled())
             return;
         m_Sleeping = true;
     }

@@ -56,8 +56,8 @@ private:
 
     static void* ThreadEntry(void* manager);
     void ThreadLoop();
-    /// Returns once commands are pending or the thread is asked to quit: polls a bounded while, then sleeps
-    /// on the wake-up semaphore.
+    /// Returns once commands are pending or the thread is asked to quit, sleeping on the wake-up semaphore
+    /// while there are none.
     void WaitForWork();
     void Perform(AsyncReadCommand& command);
     void Complete(AsyncReadCommand& command, int32_t status);
@@ -73,8 +73,6 @@ private:
     Mutex m_Mutex;
     Thread m_Thread;
     Semaphore m_WakeUp;
-    /// The pending list is not empty; written under the mutex, polled without it by the thread.
-    alignas(64) std::atomic<bool> m_HasPending{false};
     /// The thread sleeps (or is about to) on the wake-up semaphore; guarded by the mutex. Requests signal
     /// the semaphore only then, so its count never runs ahead of the thread.
     bool m_Sleeping = false;

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Tests/AsyncReadTestSupport.h"
@@ -56,23 +61,73 @@ protected:
     LogCapture log;
 };
 
-std::vector<std::string> ThreadNames()
+/// This process's threads as {kernel task id, name}.
+std::vector<std::pair<std::string, std::string>> Tasks()
 {
-    std::vector<std::string> names;
-    if (DIR* tasks = opendir("/proc/self/task"))
+    std::vector<std::pair<std::string, std::string>> tasks;
+    if (DIR* folder = opendir("/proc/self/task"))
     {
-        while (dirent* task = readdir(tasks))
+        while (dirent* task = readdir(folder))
         {
             if (task->d_name[0] == '.')
                 continue;
             std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
             std::string name;
             std::getline(comm, name);
-            names.push_back(name);
+            tasks.emplace_back(task->d_name, name);
         }
-        closedir(tasks);
+        closedir(folder);
     }
+    return tasks;
+}
+
+std::vector<std::string> ThreadNames()
+{
+    std::vector<std::string> names;
+    for (const auto& task : Tasks())
+        names.push_back(task.second);
     return names;
+}
+
+/// The kernel's task id of this process's thread named `name`, or empty.
+std::string TaskOf(const std::string& name)
+{
+    for (const auto& task : Tasks())
+        if (task.second == name)
+            return task.first;
+    return {};
+}
+
+/// The scheduler state letter of a task ('R' running, 'S' sleeping, ...), or 0 when it cannot be read.
+char TaskState(const std::string& task)
+{
+    std::ifstream stat("/proc/self/task/" + task + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')'); // the name may hold spaces and parentheses
+    return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : 0;
+}
+
+/// Waits (up to ten seconds) until the task blocks in the kernel; false when it never does.
+bool WaitUntilBlocked(const std::string& task)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (TaskState(task) != 'S')
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+/// Processor time the thread has used so far, in microseconds.
+double ThreadProcessorMicroseconds(pthread_t thread)
+{
+    clockid_t clock;
+    timespec now{};
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &now) != 0)
+        return 0.0;
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 } // namespace
 
@@ -141,15 +196,18 @@ TEST_F(AsyncReadTest, ConsecutiveAndScatteredReadsOfOneOpenFileDeliverTheirOwnOf
     EXPECT_EQ(std::memcmp(buffer.data(), bytes.data() + 100, 100), 0);
 }
 
-// The thread polls for a while after its last command and then sleeps; a request long after that must
-// wake it. The status is polled with a deadline so that a lost wake-up fails instead of hanging.
+// Once the thread has gone to sleep on its semaphore, a request must wake it. The status is polled with a
+// deadline so that a lost wake-up fails instead of hanging.
 TEST_F(AsyncReadTest, RequestsWakeTheThreadAfterItWentToSleep)
 {
     const std::vector<uint8_t> bytes = PatternBytes(256);
     const std::string path = folder.Write("data.bin", bytes);
+    ASSERT_EQ(ReadByte(path), kAsyncReadDone); // the thread has named itself by then
+    const std::string task = TaskOf("AsyncReadManage");
+    ASSERT_FALSE(task.empty());
     for (int round = 0; round < 4; ++round)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(round == 0 ? 50 : 5 * round));
+        ASSERT_TRUE(WaitUntilBlocked(task)) << "round " << round;
         AsyncReadCommand commands[2];
         uint8_t buffers[2][128];
         for (int i = 0; i < 2; ++i) // two at once: the second finds the thread awake or waking
@@ -175,6 +233,28 @@ TEST_F(AsyncReadTest, RequestsWakeTheThreadAfterItWentToSleep)
             EXPECT_EQ(std::memcmp(buffers[i], bytes.data() + i * 128, 128), 0);
         }
     }
+}
+
+TEST_F(AsyncReadTest, TheThreadWaitsWithoutUsingTheProcessorWhenIdle)
+{
+    // Between a command's completion and the thread blocking on its semaphore only a few instructions
+    // belong: polling the pending list for a while instead burns the processor every time the reader
+    // pauses between two blocks.
+    const std::string path = folder.Write("data.bin", PatternBytes(64));
+    ASSERT_EQ(ReadByte(path), kAsyncReadDone); // the thread has named itself by then
+    const std::string task = TaskOf("AsyncReadManage");
+    ASSERT_FALSE(task.empty());
+    const pthread_t thread = GetAsyncReadManager()->GetThread().GetPlatformThread().GetHandle();
+    std::vector<double> idle;
+    for (int round = 0; round < 40; ++round)
+    {
+        ASSERT_EQ(ReadByte(path), kAsyncReadDone);
+        const double done = ThreadProcessorMicroseconds(thread);
+        ASSERT_TRUE(WaitUntilBlocked(task));
+        idle.push_back(ThreadProcessorMicroseconds(thread) - done);
+    }
+    std::sort(idle.begin(), idle.end());
+    EXPECT_LT(idle[idle.size() / 2], 25.0) << "median processor time from completion to sleep, microseconds";
 }
 
 TEST_F(AsyncReadTest, TheWorkerThreadIsNamedAsTheLinuxLimitAllows)

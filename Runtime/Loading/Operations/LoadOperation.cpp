@@ -52,7 +52,7 @@ void LoadOperation::OnObjectLoaded(Object* object, void* operation)
     const LoadingServices& services = GetLoadingServices();
     if (services.getPendingUpload != nullptr)
     {
-        const AsyncUploadFence fence = services.getPendingUpload(*object);
+        const PendingUploadFence fence = services.getPendingUpload(*object);
         if (fence.value != 0)
         {
             const UploadEntry entry{fence.record, fence.value, object->GetInstanceID(), 0};
@@ -122,7 +122,7 @@ bool LoadOperation::CanIntegrate(int32_t budgetMs)
     UploadEntry entry{};
     while (ElapsedMs(start) < budgetMs && m_UploadQueue.Front(&entry))
     {
-        if (services.isUploadFinished != nullptr && !services.isUploadFinished(AsyncUploadFence{entry.fence, entry.value}))
+        if (services.isUploadFinished != nullptr && !services.isUploadFinished(PendingUploadFence{entry.fence, entry.value}))
             return false;
         if (!IntegrateOne(entry.instanceID))
             return false;

@@ -2,6 +2,7 @@
 #include "Runtime/Objects/Registry/Object.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Services/PersistentObjectHooks.h"
 #include "Runtime/Objects/Services/ScriptingServices.h"
@@ -30,7 +31,7 @@ void Object::SetScriptingWrapper(ScriptingObjectPtr wrapper)
         scripting.ClearWrapperNativePointer(m_ScriptingWrapper);
         scripting.FreeGCHandle(static_cast<ScriptingGCHandle>(m_GCHandle));
         m_GCHandle = 0;
-        m_ScriptingWrapper = nullptr;
+        __atomic_store_n(&m_ScriptingWrapper, nullptr, __ATOMIC_RELEASE);
         return;
     }
     // Attaching over an existing wrapper would leak its handle; release it first.
@@ -38,7 +39,14 @@ void Object::SetScriptingWrapper(ScriptingObjectPtr wrapper)
     if (m_ScriptingWrapper != nullptr)
         scripting.FreeGCHandle(static_cast<ScriptingGCHandle>(m_GCHandle));
     m_GCHandle = scripting.NewGCHandle(wrapper);
-    m_ScriptingWrapper = wrapper;
+    // Without a handle nothing keeps the wrapper alive: it is not stored, and the binding fails.
+    if (m_GCHandle == 0)
+    {
+        ErrorString("The managed wrapper of an object is dropped: no GC handle could be made for it");
+        __atomic_store_n(&m_ScriptingWrapper, nullptr, __ATOMIC_RELEASE);
+        return;
+    }
+    __atomic_store_n(&m_ScriptingWrapper, wrapper, __ATOMIC_RELEASE);
 }
 
 void Object::DeleteObjectCore(Object* object)

@@ -91,7 +91,8 @@ public:
     MemoryLabel GetMemoryLabel() const { return ObjectFlags::GetMemoryLabel(m_Flags); }
     uint32_t GetHideFlags() const { return ObjectFlags::GetHideFlags(m_Flags); }
     bool IsPersistent() const { return (m_Flags & ObjectFlags::kPersistentBit) != 0; }
-    ScriptingObjectPtr GetScriptingWrapper() const { return m_ScriptingWrapper; }
+    /// Read without the instance-ID map lock: published with release, read with acquire.
+    ScriptingObjectPtr GetScriptingWrapper() const { return __atomic_load_n(&m_ScriptingWrapper, __ATOMIC_ACQUIRE); }
     uint32_t GetScriptingGCHandle() const { return static_cast<uint32_t>(m_GCHandle); }
 
     // Instance-ID registry.

@@ -3,11 +3,6 @@
 
 #include <mutex>
 
-#include "Platform/Tollan/Class.h"
-#include "Platform/Tollan/ClassBuilder.h"
-#include "Platform/Tollan/CoreLibrary.h"
-#include "Platform/Tollan/Image.h"
-#include "Platform/Tollan/MethodBuilder.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Registry/Object.h"
 
@@ -15,111 +10,85 @@ namespace ScriptingManagerTests
 {
 namespace
 {
-using tollan::Class;
-using tollan::ClassBuilder;
-using tollan::MethodBuilder;
-
 CacheTestClasses gClasses{};
 
-/// The engine image's class of that name when it has one (the shared test image may grow), else a new one.
-Class* EngineClassOrNew(const ScriptingTests::TestImage& engine, ScriptingImagePtr image, const char* name, Class* parent)
+void FillCacheTestClasses()
 {
-    if (Class* existing = tollan::FindClass(engine.engineImage, "QuarnEngine", name))
-        return existing;
-    return ClassBuilder(image, "QuarnEngine", name).Parent(parent);
-}
-
-void RegisterCacheTestImages()
-{
-    const ScriptingTests::TestImage& engine = ScriptingTests::GetScriptingTestImage();
-    const tollan::CoreClasses& core = tollan::GetCoreClasses();
-    CacheTestClasses& c = gClasses;
-    c.image = tollan::RegisterImage("CacheTests.dll");
-    c.lateImage = tollan::RegisterImage("CacheTestsLate.dll");
-    const char* ns = "Tests";
-
-    c.plain = ClassBuilder(c.image, ns, "PlainScript").Parent(engine.monoBehaviour);
-    MethodBuilder(c.plain, "Update");
-    MethodBuilder(c.plain, "LateUpdate");
-    MethodBuilder(c.plain, "Awake");
-    MethodBuilder(c.plain, "Start");
-    MethodBuilder(c.plain, "Main");
-    MethodBuilder(c.plain, "FixedUpdate").Flags(tollan::kMethodStatic);
-
-    c.derived = ClassBuilder(c.image, ns, "DerivedScript").Parent(c.plain);
-    MethodBuilder(c.derived, "Update");
-
-    c.paramUpdate = ClassBuilder(c.image, ns, "ParamScript").Parent(engine.monoBehaviour);
-    MethodBuilder(c.paramUpdate, "Update").Params({core.int32});
-
-    c.coroutines = ClassBuilder(c.image, ns, "CoroutineScript").Parent(engine.monoBehaviour);
-    MethodBuilder(c.coroutines, "Start").Returns(core.iEnumerator);
-    MethodBuilder(c.coroutines, "Main").Returns(core.iEnumerator);
-    MethodBuilder(c.coroutines, "Update").Returns(core.iEnumerator);
-
-    c.renderImage = ClassBuilder(c.image, ns, "RenderImageScript").Parent(engine.monoBehaviour);
-    MethodBuilder(c.renderImage, "OnRenderImage").Params({core.object});
-
-    c.messages = ClassBuilder(c.image, ns, "MessageScript").Parent(engine.monoBehaviour);
-    MethodBuilder(c.messages, "OnParticleCollision").Params({engine.transform});
-    MethodBuilder(c.messages, "OnLevelWasLoaded").Params({core.int32});
-    MethodBuilder(c.messages, "OnApplicationPause").Params({core.single});
-    MethodBuilder(c.messages, "OnApplicationQuit").Params({core.int32});
-    MethodBuilder(c.messages, "OnControllerColliderHit").Params({engine.transform});
-    MethodBuilder(c.messages, "OnBecameVisible").Params({core.int32, core.int32});
-    MethodBuilder(c.messages, "OnBecameInvisible");
-    MethodBuilder(c.messages, "OnLayersChanged");
-
-    c.objectMessages = ClassBuilder(c.image, ns, "ObjectMessageScript").Parent(engine.monoBehaviour);
-    MethodBuilder(c.objectMessages, "OnParticleCollision").Params({core.object});
-    MethodBuilder(c.objectMessages, "OnLevelWasLoaded");
-
-    c.gameObjectMessages = ClassBuilder(c.image, ns, "GameObjectMessageScript").Parent(engine.monoBehaviour);
-    MethodBuilder(c.gameObjectMessages, "OnParticleCollision").Params({engine.gameObject});
-
-    c.abstractScript = ClassBuilder(c.image, ns, "AbstractScript").Parent(engine.monoBehaviour).Flags(tollan::kClassAbstract);
-    MethodBuilder(c.abstractScript, "Update");
-    c.interfaceScript = ClassBuilder(c.image, ns, "IScript").Flags(tollan::kClassInterface);
-    c.notDerived = ClassBuilder(c.image, ns, "PlainObject");
-    MethodBuilder(c.notDerived, "Update");
-    c.asset = ClassBuilder(c.image, ns, "AssetScript").Parent(engine.scriptableObject);
-    MethodBuilder(c.asset, "OnEnable");
-
-    c.outer = ClassBuilder(c.image, ns, "Outer").Parent(engine.monoBehaviour);
-    c.inner = ClassBuilder(c.image, ns, "Inner").Parent(engine.monoBehaviour).DeclaringClass(c.outer);
-
-    // Found by searching identifiers "CacheTests:Tests:Colliding<n>": these two share one 32-bit hash.
-    c.collidingA = ClassBuilder(c.image, ns, "Colliding19351").Parent(engine.monoBehaviour);
-    MethodBuilder(c.collidingA, "Update");
-    c.collidingB = ClassBuilder(c.image, ns, "Colliding58176").Parent(engine.monoBehaviour);
-    MethodBuilder(c.collidingB, "LateUpdate");
-
-    c.shadowed = ClassBuilder(c.image, ns, "Shadowed");
-    c.lateShadowed = ClassBuilder(c.lateImage, ns, "Shadowed");
-    c.fakeString = ClassBuilder(c.image, "System", "String");
-
-    c.collision = ClassBuilder(c.image, "QuarnEngine", "Collision").Parent(engine.object);
-
-    c.rpcAttribute = EngineClassOrNew(engine, c.image, "RPC", core.attribute);
-    c.remoteBase = ClassBuilder(c.image, ns, "RemoteBase").Parent(engine.monoBehaviour);
-    MethodBuilder(c.remoteBase, "Ping").Attribute(c.rpcAttribute);
-    MethodBuilder(c.remoteBase, "Shared").Attribute(c.rpcAttribute);
-    MethodBuilder(c.remoteBase, "Quiet");
-    c.remoteDerived = ClassBuilder(c.image, ns, "RemoteDerived").Parent(c.remoteBase);
-    MethodBuilder(c.remoteDerived, "Pong").Attribute(c.rpcAttribute);
-    MethodBuilder(c.remoteDerived, "Shared").Attribute(c.rpcAttribute);
-
-    c.stateMachineBehaviour = EngineClassOrNew(engine, c.image, "StateMachineBehaviour", engine.scriptableObject);
-    c.sharedAttribute = EngineClassOrNew(engine, c.image, "SharedBetweenAnimatorsAttribute", core.attribute);
-    c.stateScript =
-        ClassBuilder(c.image, ns, "StateScript").Parent(c.stateMachineBehaviour).Attribute(c.sharedAttribute);
+    const CacheTestsClasses& c = GetCacheTestsClasses();
+    CacheTestClasses& t = gClasses;
+    t.image = c.image;
+    t.lateImage = late::GetCacheTestsLateClasses().image;
+    t.plain = c.PlainScript;
+    t.derived = c.DerivedScript;
+    t.paramUpdate = c.ParamScript;
+    t.coroutines = c.CoroutineScript;
+    t.renderImage = c.RenderImageScript;
+    t.messages = c.MessageScript;
+    t.objectMessages = c.ObjectMessageScript;
+    t.gameObjectMessages = c.GameObjectMessageScript;
+    t.abstractScript = c.AbstractScript;
+    t.interfaceScript = c.IScript;
+    t.notDerived = c.PlainObject;
+    t.asset = c.AssetScript;
+    t.outer = c.Outer;
+    t.inner = c.Outer_Inner;
+    t.collidingA = c.Colliding19351;
+    t.collidingB = c.Colliding58176;
+    t.shadowed = c.Shadowed;
+    t.lateShadowed = late::GetCacheTestsLateClasses().Shadowed;
+    t.fakeString = c.String;
+    t.collision = c.Collision;
+    t.rpcAttribute = c.RPC;
+    t.remoteBase = c.RemoteBase;
+    t.remoteDerived = c.RemoteDerived;
+    t.stateMachineBehaviour = c.StateMachineBehaviour;
+    t.sharedAttribute = c.SharedBetweenAnimatorsAttribute;
+    t.stateScript = c.StateScript;
 }
 } // namespace
+
+// The script methods are looked up, never run here: their bodies do nothing.
+void PlainScript::Update() {}
+void PlainScript::LateUpdate() {}
+void PlainScript::Awake() {}
+void PlainScript::Start() {}
+void PlainScript::Main() {}
+void PlainScript::FixedUpdate() {}
+void DerivedScript::DerivedUpdate() {}
+void ParamScript::Update(int32_t) {}
+tollan::Object* CoroutineScript::Start() { return nullptr; }
+tollan::Object* CoroutineScript::Main() { return nullptr; }
+tollan::Object* CoroutineScript::Update() { return nullptr; }
+void RenderImageScript::OnRenderImage(tollan::Object*) {}
+void MessageScript::OnParticleCollision(ScriptingTests::Transform*) {}
+void MessageScript::OnLevelWasLoaded(int32_t) {}
+void MessageScript::OnApplicationPause(float) {}
+void MessageScript::OnApplicationQuit(int32_t) {}
+void MessageScript::OnControllerColliderHit(ScriptingTests::Transform*) {}
+void MessageScript::OnBecameVisible(int32_t, int32_t) {}
+void MessageScript::OnBecameInvisible() {}
+void MessageScript::OnLayersChanged() {}
+void ObjectMessageScript::OnParticleCollision(tollan::Object*) {}
+void ObjectMessageScript::OnLevelWasLoaded() {}
+void GameObjectMessageScript::OnParticleCollision(ScriptingTests::GameObject*) {}
+void AbstractScript::Update() {}
+void PlainObject::Update() {}
+void AssetScript::OnEnable() {}
+void Colliding19351::Update() {}
+void Colliding58176::LateUpdate() {}
+void RemoteBase::Ping() {}
+void RemoteBase::Shared() {}
+void RemoteBase::Quiet() {}
+void RemoteDerived::Pong() {}
+void RemoteDerived::DerivedShared() {}
 
 const CacheTestClasses& GetCacheTestClasses()
 {
     static std::once_flag once;
-    std::call_once(once, &RegisterCacheTestImages);
+    std::call_once(once, [] {
+        ScriptingTests::GetScriptingTestImage();
+        FillCacheTestClasses();
+    });
     return gClasses;
 }
 

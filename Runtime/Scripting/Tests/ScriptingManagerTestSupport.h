@@ -1,6 +1,7 @@
 // Fixture of the scripting-manager and script-cache tests: the scripting fixture plus a real MonoManager that
 // loads the test images and a third image "CacheTests.dll" of script classes shaped for the method cache
-// (and "CacheTestsLate.dll" for the search order), the native message table, and a few native test classes.
+// (and "CacheTestsLate.dll" for the search order; both declared beside this file), the native message table,
+// and a few native test classes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/Tests/CacheTestsClasses.h"
+#include "Runtime/Scripting/Tests/CacheTestsLateClasses.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"

@@ -7,11 +7,9 @@
 #include <string>
 
 #include "Platform/Tollan/Class.h"
-#include "Platform/Tollan/ClassBuilder.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Image.h"
-#include "Platform/Tollan/MethodBuilder.h"
 #include "Platform/Tollan/String.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -21,6 +19,8 @@
 #include "Runtime/Scripting/ScriptingMethodQueries.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/Scripting/Tests/RaiseTestsClasses.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 
 using namespace ScriptingTests;
@@ -48,26 +48,27 @@ void RaiseQuarnFormatted()
 {
     RaiseQuarnException("%s %d", "code", 5);
 }
-intptr_t CheckHandleNotNull(intptr_t handle)
+void* CheckHandleNotNull(void* handle)
 {
-    return CheckScriptingArgumentNotNull(handle);
+    return reinterpret_cast<void*>(CheckScriptingArgumentNotNull(reinterpret_cast<intptr_t>(handle)));
 }
 
-/// "Raisers" of "RaiseTests.dll", made once per test program.
+/// "Raisers" of "RaiseTests.dll" (declared in RaiseTestsClasses.decl), its internal calls registered first.
 ScriptingClassPtr Raisers()
 {
-    static ScriptingClassPtr raisers = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        ScriptingImagePtr image = tollan::RegisterImage("RaiseTests.dll");
-        raisers = tollan::ClassBuilder(image, "", "Raisers").Flags(tollan::kClassAbstract | tollan::kClassSealed);
-        tollan::MethodBuilder(raisers, "IndexOutOfRange").Invoker(&RaiseIndexOutOfRange);
-        tollan::MethodBuilder(raisers, "Null").Invoker(&RaiseNull);
-        tollan::MethodBuilder(raisers, "InvalidOperation").Invoker(&RaiseInvalidOperation);
-        tollan::MethodBuilder(raisers, "NullForObject").Invoker(&RaiseNullForObject);
-        tollan::MethodBuilder(raisers, "QuarnFormatted").Invoker(&RaiseQuarnFormatted);
-        tollan::MethodBuilder(raisers, "CheckHandleNotNull").Invoker(&CheckHandleNotNull);
-    });
+    static const ScriptingClassPtr raisers = [] {
+        const std::pair<const char*, const void*> calls[] = {
+            {"Raisers::IndexOutOfRange", reinterpret_cast<const void*>(&RaiseIndexOutOfRange)},
+            {"Raisers::Null", reinterpret_cast<const void*>(&RaiseNull)},
+            {"Raisers::InvalidOperation", reinterpret_cast<const void*>(&RaiseInvalidOperation)},
+            {"Raisers::NullForObject", reinterpret_cast<const void*>(&RaiseNullForObject)},
+            {"Raisers::QuarnFormatted", reinterpret_cast<const void*>(&RaiseQuarnFormatted)},
+            {"Raisers::CheckHandleNotNull", reinterpret_cast<const void*>(&CheckHandleNotNull)},
+        };
+        for (const auto& call : calls)
+            RegisterInternalCall(call.first, call.second);
+        return GetRaiseTestsClasses().Raisers;
+    }();
     return raisers;
 }
 

@@ -1,7 +1,8 @@
-// The test image of managed classes, written in C++ as translated code would be, until the managed engine
-// API exists: "QuarnEngine.dll" with the engine classes the bridge resolves at start-up, and "TestScripts.dll"
-// with test behaviours and static test calls. The runtime is started and both images are registered by the
-// first call of GetScriptingTestImage, which must come from the main thread (the fixture makes it).
+// The test images of managed classes, declared in QuarnEngineTestClasses.decl and TestScriptsClasses.decl
+// until the managed engine API exists: "QuarnEngine.dll" with the engine classes the bridge resolves at
+// start-up, and "TestScripts.dll" with test behaviours and static test calls (their bodies are in
+// ScriptingTestImage.cpp). The first call of GetScriptingTestImage starts the runtime on the calling thread
+// (the main thread: the fixture makes it) and registers both images.
 #pragma once
 
 #include <cstdint>
@@ -10,55 +11,11 @@
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptingClassSource.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Tests/Support/QuarnEngineTestClasses.h"
+#include "Runtime/Scripting/Tests/Support/TestScriptsClasses.h"
 
 namespace ScriptingTests
 {
-/// "Spinner": counts its callbacks.
-struct Spinner : ManagedEngineObject
-{
-    int32_t updates;
-    int32_t fixedUpdates;
-    int32_t awakes;
-
-    void Update() { ++updates; }
-    void FixedUpdate() { ++fixedUpdates; }
-    void Awake() { ++awakes; }
-    bool IsSpinning() const { return updates > 0; }
-    int32_t GetUpdates() const { return updates; }
-};
-
-/// "FaultyBehaviour": every callback raises.
-struct FaultyBehaviour : ManagedEngineObject
-{
-    /// Raises "QuarnEngine.QuarnException" with the text "Update failed".
-    void Update();
-    /// Raises "System.ArgumentException" with the given text.
-    void Fail(tollan::String* message);
-    /// Raises before it can answer.
-    bool IsBroken();
-};
-
-/// "ParameterUpdate": an Update message method that takes a parameter.
-struct ParameterUpdate : ManagedEngineObject
-{
-    int32_t lastValue;
-
-    void Update(int32_t value) { lastValue = value; }
-};
-
-/// "BrokenConstruction": its parameterless constructor raises "construction failed".
-struct BrokenConstruction : tollan::Object
-{
-    void Construct();
-};
-
-/// "QuarnEngine.Vector2", a value type.
-struct Vector2
-{
-    float x;
-    float y;
-};
-
 struct TestImage
 {
     ScriptingImagePtr engineImage;  ///< "QuarnEngine.dll"

@@ -1,0 +1,301 @@
+// Every kind of managed call with its exact result and its exception behaviour: instance, a virtual method
+// overridden three levels deep, an interface method, static methods, internal calls, delegates (single and
+// multicast) and static constructors touched first by two threads at once.
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "Platform/Tollan/Delegate.h"
+#include "Platform/Tollan/Dispatch.h"
+#include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Invoke.h"
+#include "Platform/Tollan/Method.h"
+#include "Platform/Tollan/Tests/TollanTestSupport.h"
+#include "Platform/Tollan/Threads.h"
+
+namespace
+{
+using namespace tollan;
+using namespace tollan_test;
+
+const TollanTestsClasses& Declared()
+{
+    return GetTollanTestsClasses();
+}
+
+template <class T>
+T* Make(Class* klass)
+{
+    return static_cast<T*>(NewObject(klass));
+}
+
+/// The result of a call as text: the returned value, or "!" and the class of the exception.
+std::string Outcome(Object* result, Object* exception)
+{
+    if (exception != nullptr)
+        return "!" + ClassNameOf(exception);
+    if (result == nullptr)
+        return "null";
+    if (GetObjectClass(result) == GetCoreClasses().string)
+        return StringToUTF8(static_cast<String*>(result));
+    if (GetObjectClass(result) == GetCoreClasses().int32)
+        return std::to_string(*static_cast<int32_t*>(Unbox(result)));
+    return ClassNameOf(result);
+}
+
+/// Calls the implementation the target runs for `method` (a virtual or interface method), as scripts do.
+std::string CallThroughInvoke(const Method* method, Object* target, void* const* arguments)
+{
+    Object* exception = nullptr;
+    const Method* implementation = target != nullptr ? GetVirtualMethod(target, method) : method;
+    Object* result = Invoke(implementation, target, arguments, &exception);
+    return Outcome(result, exception);
+}
+
+TEST(TollanCallKinds, EveryKindThroughInvokeGivesItsResultOrItsException)
+{
+    const TollanTestsClasses& c = Declared();
+    auto* animal = Make<Animal>(c.Animal);
+    auto* dog = Make<Dog>(c.Dog);
+    auto* puppy = Make<Puppy>(c.Puppy);
+    auto* counter = Make<Counter>(c.Counter);
+    counter->count = 42;
+    auto* greeter = Make<Greeter>(c.Greeter);
+    auto* loud = Make<LoudGreeter>(c.LoudGreeter);
+    auto* probe = Make<Probe>(c.Probe);
+    probe->value = 5;
+    int32_t three = 3, minusOne = -1, eight = 8, twentyOne = 21, a = 2, b = 40;
+    String* bob = NewString("bob");
+    void* threeArg[] = {&three};
+    void* minusOneArg[] = {&minusOne};
+    void* eightArg[] = {&eight};
+    void* twentyOneArg[] = {&twentyOne};
+    void* addArgs[] = {&a, &b};
+    void* bobArg[] = {bob};
+    void* nullArg[] = {nullptr};
+    Method* speak = FindMethod(c.Animal, "Speak");
+    Method* name = FindMethod(c.Animal, "Name");
+    Method* greet = FindMethod(c.IGreeter, "Greet");
+
+    const struct
+    {
+        const char* what;
+        const Method* method;
+        Object* target;
+        void* const* arguments;
+        const char* outcome;
+    } cases[] = {
+        {"instance", FindMethod(c.Counter, "Accumulate"), counter, eightArg, "50"},
+        {"virtual, base", speak, animal, threeArg, "3"},
+        {"virtual, first override", speak, dog, threeArg, "30"},
+        {"virtual, second override", speak, puppy, threeArg, "300"},
+        {"virtual, overridden twice, raising", speak, puppy, minusOneArg, "!System.ArgumentException"},
+        {"virtual inherited unchanged", name, dog, nullptr, "animal"},
+        {"virtual overridden at the third level only", name, puppy, nullptr, "puppy"},
+        {"interface", greet, greeter, bobArg, "hello bob"},
+        {"interface through an override", greet, loud, bobArg, "HELLO bob"},
+        {"interface, raising", greet, loud, nullArg, "!System.ArgumentNullException"},
+        {"interface on a class without it", greet, animal, bobArg, "!System.ArgumentNullException"},
+        {"static", FindMethod(c.Calculator, "Add"), nullptr, addArgs, "42"},
+        {"static, raising", FindMethod(c.Thrower, "Throw"), nullptr, bobArg, "!System.ArgumentException"},
+        {"internal call", FindMethod(c.NativeCalls, "Twice"), nullptr, twentyOneArg, "42"},
+        {"instance internal call", FindMethod(c.Probe, "Scaled"), probe, threeArg, "15"},
+        {"internal call not registered", FindMethod(c.NativeCalls, "Unregistered"), nullptr, threeArg,
+         "!System.MissingMethodException"},
+    };
+    for (const auto& call : cases)
+        EXPECT_EQ(CallThroughInvoke(call.method, call.target, call.arguments), call.outcome) << call.what;
+    EXPECT_EQ(greeter->greetings, 1);
+    EXPECT_EQ(loud->greetings, 1);
+}
+
+TEST(TollanCallKinds, SlotCallsRunTheOverrideAndRaiseOnThroughNativeFrames)
+{
+    const TollanTestsClasses& c = Declared();
+    Animal* animals[] = {Make<Animal>(c.Animal), Make<Dog>(c.Dog), Make<Puppy>(c.Puppy)};
+    const int32_t expected[] = {4, 40, 400};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(animals[i]->VirtualSpeak(4), expected[i]) << i;
+        EXPECT_EQ(CallVirtual<int32_t>(animals[i], Animal::Slots::Speak, int32_t(4)), expected[i]) << i;
+    }
+    // The slot numbers the declarations give are the ones sealing assigned.
+    EXPECT_EQ(GetMethodSlot(FindMethod(c.Puppy, "Speak")), Animal::Slots::Speak);
+    EXPECT_EQ(GetMethodSlot(FindMethod(c.Animal, "Name")), Animal::Slots::Name);
+    EXPECT_EQ(StringToUTF8(animals[2]->VirtualName()), "puppy");
+
+    auto* loud = Make<LoudGreeter>(c.LoudGreeter);
+    EXPECT_EQ(StringToUTF8(IGreeter::Greet(loud, NewString("ann"))), "HELLO ann");
+    EXPECT_EQ(IGreeter::Count(loud), 1);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* exceptionClass;
+    } raising[] = {
+        {"override raising", [&] { animals[2]->VirtualSpeak(-1); }, "System.ArgumentException"},
+        {"null object", [] { CallVirtual<int32_t>(nullptr, Animal::Slots::Speak, int32_t(1)); },
+         "System.NullReferenceException"},
+        {"slot out of range", [&] { CallVirtual<int32_t>(animals[0], 999); }, "System.MissingMethodException"},
+        {"interface the class lacks", [&] { IGreeter::Count(animals[0]); }, "System.MissingMethodException"},
+        {"interface, raising", [&] { IGreeter::Greet(loud, nullptr); }, "System.ArgumentNullException"},
+    };
+    for (const auto& call : raising)
+    {
+        std::string raised = "nothing";
+        try
+        {
+            call.call();
+        }
+        catch (const ManagedException& error)
+        {
+            raised = ClassNameOf(error.GetObject());
+        }
+        EXPECT_EQ(raised, call.exceptionClass) << call.what;
+    }
+}
+
+TEST(TollanCallKinds, AnUnregisteredInternalCallIsReportedWhenSealedWithItsFullName)
+{
+    bool reported = false;
+    for (const std::string& message : RegistrationLog())
+        reported = reported || message.find("the internal call Tests.NativeCalls::Unregistered is not registered") !=
+                                   std::string::npos;
+    EXPECT_TRUE(reported);
+    int32_t value = 1;
+    void* arguments[] = {&value};
+    Object* exception = nullptr;
+    EXPECT_EQ(Invoke(FindMethod(Declared().NativeCalls, "Unregistered"), nullptr, arguments, &exception), nullptr);
+    EXPECT_EQ(StringToUTF8(GetExceptionMessage(exception)),
+              "The internal call Tests.NativeCalls::Unregistered is not registered.");
+}
+
+TEST(TollanCallKinds, DelegatesSingleAndMulticastWithTheInvokeExceptionPolicy)
+{
+    const TollanTestsClasses& c = Declared();
+    Object* exception = nullptr;
+    auto* multiplier = Make<Multiplier>(c.Multiplier);
+    multiplier->factor = 3;
+    auto* increment = static_cast<Transform*>(NewDelegate(c.Transform, nullptr, FindMethod(c.Transforms, "Increment"), &exception));
+    auto* multiply = static_cast<Transform*>(NewDelegate(c.Transform, multiplier, FindMethod(c.Multiplier, "Apply"), &exception));
+    auto* fail = static_cast<Transform*>(NewDelegate(c.Transform, nullptr, FindMethod(c.Transforms, "Fail"), &exception));
+    ASSERT_NE(increment, nullptr);
+    ASSERT_NE(multiply, nullptr);
+    ASSERT_NE(fail, nullptr);
+    EXPECT_EQ(increment->target, nullptr);
+    EXPECT_EQ(multiply->target, multiplier);
+
+    int32_t five = 5;
+    void* arguments[] = {&five};
+    auto run = [&](Delegate* delegate) {
+        Object* raised = nullptr;
+        Object* result = InvokeDelegate(delegate, arguments, &raised);
+        return Outcome(result, raised);
+    };
+    EXPECT_EQ(run(increment), "6");
+    EXPECT_EQ(run(multiply), "15");
+    EXPECT_EQ(increment->Call(1), 2);
+
+    // A multicast delegate calls each method in order and gives the last result.
+    auto* both = static_cast<Transform*>(CombineDelegates(increment, multiply));
+    EXPECT_EQ(GetDelegateInvocationCount(both), 2);
+    int32_t before = TransformCalls();
+    EXPECT_EQ(run(both), "15");
+    EXPECT_EQ(TransformCalls() - before, 2);
+
+    // The first exception ends the call: later methods do not run, and the slot receives it.
+    auto* failing = static_cast<Transform*>(CombineDelegates(fail, both));
+    before = TransformCalls();
+    EXPECT_EQ(run(failing), "!System.InvalidOperationException");
+    EXPECT_EQ(TransformCalls() - before, 1);
+    // Without a slot it is raised on, as Invoke does.
+    std::string raised;
+    try
+    {
+        failing->Call(5);
+    }
+    catch (const ManagedException& error)
+    {
+        raised = StringToUTF8(GetExceptionMessage(error.GetObject()));
+    }
+    EXPECT_EQ(raised, "transform failed");
+
+    // Removing the failing part leaves the rest; removing everything leaves nothing.
+    EXPECT_EQ(run(RemoveDelegate(failing, fail)), "15");
+    EXPECT_EQ(RemoveDelegate(RemoveDelegate(both, multiply), increment), nullptr);
+    EXPECT_EQ(run(nullptr), "!System.NullReferenceException");
+
+    // Wrong signatures, missing targets and mixed classes are refused.
+    EXPECT_EQ(NewDelegate(c.Transform, nullptr, FindMethod(c.Calculator, "Add"), &exception), nullptr);
+    EXPECT_EQ(ClassNameOf(exception), "System.ArgumentException");
+    EXPECT_EQ(NewDelegate(c.Transform, nullptr, FindMethod(c.Multiplier, "Apply"), &exception), nullptr);
+    EXPECT_EQ(ClassNameOf(exception), "System.ArgumentException");
+    Delegate* action = NewDelegate(GetCoreClasses().action, nullptr, FindMethod(c.Thrower, "ThrowNative"), &exception);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(CombineDelegates(action, increment, &exception), nullptr);
+    EXPECT_EQ(ClassNameOf(exception), "System.ArgumentException");
+}
+
+TEST(TollanCallKinds, GenericDelegatesOfTheCoreLibrary)
+{
+    const CoreClasses& core = GetCoreClasses();
+    Class* func = InstantiateDelegate(core.genericFuncs[1], {core.int32, core.int32});
+    ASSERT_NE(func, nullptr);
+    EXPECT_EQ(InstantiateDelegate(core.genericFuncs[1], {core.int32, core.int32}), func);
+    EXPECT_TRUE(IsClassGenericInstance(func));
+    // Func<int,int> has the signature of Tests.Transform: the same method binds to both.
+    Object* exception = nullptr;
+    Delegate* increment = NewDelegate(func, nullptr, FindMethod(Declared().Transforms, "Increment"), &exception);
+    ASSERT_NE(increment, nullptr);
+    int32_t value = 9;
+    void* arguments[] = {&value};
+    EXPECT_EQ(Outcome(InvokeDelegate(increment, arguments, &exception), exception), "10");
+    Class* action = InstantiateDelegate(core.genericActions[0], {core.string});
+    ASSERT_NE(action, nullptr);
+    EXPECT_NE(NewDelegate(action, nullptr, FindMethod(Declared().Thrower, "Throw"), &exception), nullptr);
+    EXPECT_EQ(InstantiateDelegate(core.genericActions[0], {}), nullptr);
+    EXPECT_EQ(InstantiateDelegate(Declared().Shape, {core.int32}), nullptr);
+}
+
+TEST(TollanCallKinds, AStaticConstructorRunsOnceWhileASecondThreadWaits)
+{
+    const TollanTestsClasses& c = Declared();
+    Method* read = FindMethod(c.Configured, "Read");
+    std::barrier start(2);
+    std::string outcomes[2];
+    std::thread::id ids[2];
+    auto touch = [&](int index) {
+        Thread* thread = AttachThread(GetCurrentDomain());
+        ids[index] = std::this_thread::get_id();
+        start.arrive_and_wait();
+        Object* exception = nullptr;
+        outcomes[index] = Outcome(Invoke(read, nullptr, nullptr, &exception), exception);
+        DetachThread(thread);
+    };
+    std::thread first(touch, 0), second(touch, 1);
+    first.join();
+    second.join();
+    // Both saw the class as the constructor left it, so the one that did not run it waited for it.
+    EXPECT_EQ(outcomes[0], "7");
+    EXPECT_EQ(outcomes[1], "7");
+    EXPECT_EQ(ConfiguredRuns(), 1);
+    EXPECT_TRUE(ConfiguredThread() == ids[0] || ConfiguredThread() == ids[1]);
+    EXPECT_EQ(Configured::Statics()->runs, 1);
+
+    // A constructor that raised makes every touch raise System.TypeInitializationException.
+    Method* broken = FindMethod(c.BrokenStatics, "Read");
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        Object* exception = nullptr;
+        EXPECT_EQ(Invoke(broken, nullptr, nullptr, &exception), nullptr);
+        EXPECT_EQ(ClassNameOf(exception), "System.TypeInitializationException") << attempt;
+        EXPECT_NE(StringToUTF8(GetExceptionMessage(exception)).find("statics broken"), std::string::npos);
+        EXPECT_EQ(NewObject(c.BrokenStatics, &exception), nullptr);
+        EXPECT_EQ(ClassNameOf(exception), "System.TypeInitializationException");
+    }
+}
+} // namespace

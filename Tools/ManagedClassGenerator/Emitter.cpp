@@ -1,0 +1,1111 @@
+#include "Tools/ManagedClassGenerator/Emitter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace mcg
+{
+namespace
+{
+struct EmitError : std::runtime_error
+{
+    EmitError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
+    int line;
+};
+
+/// What the generator knows of a managed type, declared here, imported or of the core library.
+struct TypeInfo
+{
+    const TypeDecl* decl = nullptr;
+    bool local = false;     ///< declared in the file being emitted
+    bool external = false;  ///< its C++ struct exists already ([Cpp] or a core struct)
+    TypeKind kind = TypeKind::kClass;
+    bool value = false;
+    std::string nameSpace, name, managedName; ///< managedName carries the generic arity ("Box`1")
+    std::string cppName;    ///< qualified C++ name of its struct (or the C++ type for primitives)
+    std::string classExpr;  ///< C++ expression of its tollan::Class*
+    std::string variable;   ///< the generated pointer variable (local types)
+    TypeInfo* parent = nullptr;
+    std::vector<TypeInfo*> interfaces;
+    int size = 0, align = 1, dataSize = 0; ///< C++ layout: sizeof, alignof, end of the last member
+    bool pod = true;        ///< no base class (its tail padding is not reused by derived structs)
+    std::vector<std::pair<std::string, const MethodDecl*>> vtable; ///< signature, method
+    std::vector<std::string> interfaceSlots;                       ///< signatures of an interface's methods
+    bool laidOut = false;
+    bool laying = false;
+};
+
+struct Primitive
+{
+    const char* names[2];
+    const char* cpp;
+    const char* classExpr;
+    int size;
+};
+
+const Primitive kPrimitives[] = {
+    {{"void", "System.Void"}, "void", "core.voidClass", 0},
+    {{"bool", "System.Boolean"}, "bool", "core.boolean", 1},
+    {{"char", "System.Char"}, "char16_t", "core.charClass", 2},
+    {{"sbyte", "System.SByte"}, "int8_t", "core.sbyte", 1},
+    {{"byte", "System.Byte"}, "uint8_t", "core.byte", 1},
+    {{"short", "System.Int16"}, "int16_t", "core.int16", 2},
+    {{"ushort", "System.UInt16"}, "uint16_t", "core.uint16", 2},
+    {{"int", "System.Int32"}, "int32_t", "core.int32", 4},
+    {{"uint", "System.UInt32"}, "uint32_t", "core.uint32", 4},
+    {{"long", "System.Int64"}, "int64_t", "core.int64", 8},
+    {{"ulong", "System.UInt64"}, "uint64_t", "core.uint64", 8},
+    {{"float", "System.Single"}, "float", "core.single", 4},
+    {{"double", "System.Double"}, "double", "core.doubleClass", 8},
+    {{"IntPtr", "System.IntPtr"}, "void*", "core.intPtr", 8},
+    {{"UIntPtr", "System.UIntPtr"}, "void*", "core.uintPtr", 8},
+};
+
+/// Core reference classes a declaration may name: C++ struct, class expression, C++ data size.
+struct CoreClass
+{
+    const char* name;
+    const char* cpp;
+    const char* classExpr;
+    int dataSize;
+    bool interface;
+    std::vector<const char*> interfaceMethods;
+};
+
+const CoreClass kCoreClasses[] = {
+    {"System.Object", "tollan::Object", "core.object", 16, false, {}},
+    {"System.String", "tollan::String", "core.string", 20, false, {}},
+    {"System.ValueType", "tollan::Object", "core.valueType", 16, false, {}},
+    {"System.Enum", "tollan::Object", "core.enumClass", 16, false, {}},
+    {"System.Array", "tollan::Array", "core.array", 32, false, {}},
+    {"System.Type", "tollan::Object", "core.type", 24, false, {}},
+    {"System.Attribute", "tollan::Object", "core.attribute", 16, false, {}},
+    {"System.Exception", "tollan::ExceptionObject", "core.exception", 32, false, {}},
+    {"System.Delegate", "tollan::Delegate", "core.delegate", 40, false, {}},
+    {"System.MulticastDelegate", "tollan::Delegate", "core.multicastDelegate", 40, false, {}},
+    {"System.IDisposable", "tollan::Object", "core.iDisposable", 16, true, {"Dispose()"}},
+    {"System.Collections.IEnumerator", "tollan::Object", "core.iEnumerator", 16, true,
+     {"MoveNext()", "get_Current()", "Reset()"}},
+    {"System.Collections.IEnumerable", "tollan::Object", "core.iEnumerable", 16, true, {"GetEnumerator()"}},
+};
+
+std::string Identifier(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    return out;
+}
+
+bool HasAttribute(const std::vector<AttributeUse>& attributes, const char* name, std::string* argument = nullptr)
+{
+    for (const AttributeUse& use : attributes)
+        if (use.name == name)
+        {
+            if (argument != nullptr)
+                *argument = use.argument;
+            return true;
+        }
+    return false;
+}
+
+int RoundUp(int value, int alignment)
+{
+    return alignment <= 1 ? value : (value + alignment - 1) / alignment * alignment;
+}
+
+class Emitter
+{
+public:
+    explicit Emitter(const EmitInput& input) : m_Input(input), m_File(*input.file) {}
+
+    void Run(std::string& header, std::string& source)
+    {
+        if (m_File.imageName.empty())
+            throw EmitError(1, "the file names no image (image \"Name.dll\";)");
+        m_Ident = Identifier(m_File.imageName.substr(0, m_File.imageName.rfind('.')));
+        AddCoreTypes();
+        for (size_t i = 0; i < m_Input.imports.size(); ++i)
+            AddTypes(*m_Input.imports[i], false);
+        AddTypes(m_File, true);
+        for (auto& [key, info] : m_Types)
+            Resolve(*info);
+        for (auto& [key, info] : m_Types)
+            LayOut(*info);
+        for (auto& [key, info] : m_Types)
+            BuildSlots(*info);
+        header = Header();
+        source = Source();
+    }
+
+private:
+    // ----- the model -----
+
+    void AddCoreTypes()
+    {
+        for (const Primitive& p : kPrimitives)
+        {
+            auto info = std::make_shared<TypeInfo>();
+            info->kind = TypeKind::kStruct;
+            info->value = true;
+            info->external = true;
+            info->cppName = p.cpp;
+            info->classExpr = p.classExpr;
+            info->size = info->dataSize = p.size;
+            info->align = std::max(p.size, 1);
+            info->laidOut = true;
+            info->name = p.names[1] + 7;
+            info->nameSpace = "System";
+            info->managedName = info->name;
+            m_Types[p.names[0]] = info;
+            m_Types[p.names[1]] = info;
+        }
+        for (const CoreClass& c : kCoreClasses)
+        {
+            auto info = std::make_shared<TypeInfo>();
+            info->kind = c.interface ? TypeKind::kInterface : TypeKind::kClass;
+            info->external = true;
+            info->cppName = c.cpp;
+            info->classExpr = c.classExpr;
+            info->dataSize = c.dataSize;
+            info->size = RoundUp(c.dataSize, 8);
+            info->align = 8;
+            info->pod = std::string(c.name) == "System.Object";
+            info->laidOut = true;
+            const std::string full = c.name;
+            info->nameSpace = full.substr(0, full.rfind('.'));
+            info->name = info->managedName = full.substr(full.rfind('.') + 1);
+            if (!c.interface)
+                info->vtable = {{"Finalize()", nullptr}, {"ToString()", nullptr}};
+            for (const char* method : c.interfaceMethods)
+                info->interfaceSlots.push_back(method);
+            m_Types[full] = info;
+        }
+        m_Types["object"] = m_Types["System.Object"];
+        m_Types["string"] = m_Types["System.String"];
+        m_Object = m_Types["System.Object"].get();
+    }
+
+    void AddTypes(const DeclarationFile& file, bool local)
+    {
+        const std::string prefix = file.cppNamespace.empty() ? "" : "::" + file.cppNamespace + "::";
+        const std::string ident = Identifier(file.imageName.substr(0, file.imageName.rfind('.')));
+        for (const TypeDecl& decl : file.types)
+        {
+            auto info = std::make_shared<TypeInfo>();
+            info->decl = &decl;
+            info->local = local;
+            info->kind = decl.kind;
+            info->value = decl.kind == TypeKind::kStruct || decl.kind == TypeKind::kEnum;
+            info->nameSpace = decl.nameSpace;
+            info->name = decl.name;
+            info->managedName =
+                decl.genericParameters.empty() ? decl.name : decl.name + "`" + std::to_string(decl.genericParameters.size());
+            std::string cpp;
+            info->external = HasAttribute(decl.attributes, "Cpp", &cpp);
+            info->cppName = info->external ? cpp : prefix + decl.name;
+            info->variable = "generated_" + ident + "::" + Identifier(FullName(*info));
+            info->classExpr = prefix + info->variable;
+            const std::string key = FullName(*info);
+            // A declared class may take the name of a core class (another image's "System.String"): the
+            // keywords keep naming the core's.
+            auto existing = m_Types.find(key);
+            if (existing != m_Types.end() && existing->second->decl != nullptr)
+                throw EmitError(decl.line, "the type " + key + " is declared twice");
+            m_Types[key] = info;
+            if (local)
+                m_Local.push_back(info.get());
+        }
+    }
+
+    static std::string FullName(const TypeInfo& info)
+    {
+        return info.nameSpace.empty() ? info.name : info.nameSpace + "." + info.name;
+    }
+
+    /// The type a name stands for, seen from inside `context` (may be null).
+    TypeInfo* Find(const std::string& name, const TypeInfo* context, int line, bool attribute = false)
+    {
+        std::vector<std::string> candidates;
+        if (attribute)
+            candidates.push_back(name + "Attribute");
+        candidates.push_back(name);
+        for (const std::string& candidate : candidates)
+        {
+            auto found = m_Types.find(candidate);
+            if (found != m_Types.end())
+                return found->second.get();
+            for (std::string ns = context != nullptr ? context->nameSpace : ""; !ns.empty();)
+            {
+                found = m_Types.find(ns + "." + candidate);
+                if (found != m_Types.end())
+                    return found->second.get();
+                const size_t dot = ns.rfind('.');
+                ns = dot == std::string::npos ? "" : ns.substr(0, dot);
+            }
+            found = m_Types.find("System." + candidate);
+            if (found != m_Types.end())
+                return found->second.get();
+        }
+        throw EmitError(line, "unknown type " + name);
+    }
+
+    bool IsGenericParameter(const TypeRef& type, const TypeInfo* context) const
+    {
+        if (context == nullptr || context->decl == nullptr || type.arrayDepth != 0 || !type.arguments.empty())
+            return false;
+        const auto& params = context->decl->genericParameters;
+        return std::find(params.begin(), params.end(), type.name) != params.end();
+    }
+
+    void Resolve(TypeInfo& info)
+    {
+        if (info.decl == nullptr)
+            return;
+        const TypeDecl& decl = *info.decl;
+        for (size_t i = 0; i < decl.bases.size(); ++i)
+        {
+            TypeInfo* base = Find(decl.bases[i].name, &info, decl.bases[i].line);
+            if (base->kind == TypeKind::kInterface)
+                info.interfaces.push_back(base);
+            else if (i == 0 && decl.kind == TypeKind::kClass)
+                info.parent = base;
+            else
+                throw EmitError(decl.bases[i].line, decl.bases[i].name + " is not an interface");
+        }
+        if (decl.kind == TypeKind::kClass && info.parent == nullptr)
+            info.parent = m_Object;
+        if (decl.kind == TypeKind::kDelegate)
+            info.parent = m_Types["System.MulticastDelegate"].get();
+    }
+
+    /// C++ size and alignment of a value of the type in a field.
+    std::pair<int, int> StorageOf(const TypeRef& type, const TypeInfo* context)
+    {
+        if (type.byRef || type.arrayDepth > 0 || IsGenericParameter(type, context))
+            return {8, 8};
+        TypeInfo* info = Find(type.name, context, type.line);
+        if (!info->value)
+            return {8, 8};
+        LayOut(*info);
+        return {info->size, info->align};
+    }
+
+    void LayOut(TypeInfo& info)
+    {
+        if (info.laidOut || info.decl == nullptr)
+            return;
+        if (info.laying)
+            throw EmitError(info.decl->line, FullName(info) + " holds itself by value");
+        info.laying = true;
+        const TypeDecl& decl = *info.decl;
+        if (decl.kind == TypeKind::kEnum)
+        {
+            TypeInfo* underlying = Find(decl.enumUnderlying.name, &info, decl.line);
+            info.size = info.dataSize = underlying->size;
+            info.align = underlying->align;
+        }
+        else if (decl.kind == TypeKind::kInterface)
+        {
+            info.size = info.dataSize = 16;
+            info.align = 8;
+        }
+        else
+        {
+            int offset = 0;
+            int align = 1;
+            if (!info.value)
+            {
+                LayOut(*info.parent);
+                offset = info.parent->pod ? info.parent->size : info.parent->dataSize;
+                align = std::max(8, info.parent->align);
+                info.pod = false;
+            }
+            for (const FieldDecl& field : decl.fields)
+            {
+                if (field.modifiers.isStatic || field.modifiers.isConst)
+                    continue;
+                const auto [size, alignment] = StorageOf(field.type, &info);
+                offset = RoundUp(offset, alignment) + size;
+                align = std::max(align, alignment);
+            }
+            info.dataSize = offset;
+            info.align = align;
+            info.size = RoundUp(std::max(offset, 1), align);
+        }
+        info.laidOut = true;
+        info.laying = false;
+    }
+
+    std::string Signature(const MethodDecl& method, const TypeInfo* context)
+    {
+        std::string text = method.name + "(";
+        for (size_t i = 0; i < method.parameters.size(); ++i)
+        {
+            const TypeRef& type = method.parameters[i].type;
+            if (i != 0)
+                text += ",";
+            text += IsGenericParameter(type, context) ? type.name : FullName(*Find(type.name, context, type.line));
+            for (int d = 0; d < type.arrayDepth; ++d)
+                text += "[]";
+            if (type.byRef)
+                text += "&";
+        }
+        return text + ")";
+    }
+
+    void BuildSlots(TypeInfo& info)
+    {
+        if (info.decl == nullptr || !info.vtable.empty() || !info.interfaceSlots.empty())
+            return;
+        const TypeDecl& decl = *info.decl;
+        if (decl.kind == TypeKind::kInterface)
+        {
+            for (const MethodDecl& method : decl.methods)
+                if (!method.modifiers.isStatic)
+                    info.interfaceSlots.push_back(Signature(method, &info));
+            return;
+        }
+        if (info.parent != nullptr)
+        {
+            BuildSlots(*info.parent);
+            info.vtable = info.parent->vtable;
+        }
+        else if (info.value)
+            info.vtable = m_Object->vtable;
+        for (const MethodDecl& method : decl.methods)
+        {
+            const Modifiers& m = method.modifiers;
+            if (m.isStatic || !(m.isVirtual || m.isOverride || m.isAbstract))
+                continue;
+            const std::string signature = Signature(method, &info);
+            int slot = -1;
+            if (!m.isNew && !m.isVirtual)
+                for (int i = static_cast<int>(info.vtable.size()) - 1; i >= 0 && slot < 0; --i)
+                    if (info.vtable[size_t(i)].first == signature)
+                        slot = i;
+            if (m.isOverride && slot < 0)
+                throw EmitError(method.line, method.name + " overrides nothing in the bases of " + info.name);
+            if (slot < 0)
+            {
+                slot = static_cast<int>(info.vtable.size());
+                info.vtable.emplace_back(signature, &method);
+            }
+            else
+                info.vtable[size_t(slot)].second = &method;
+        }
+    }
+
+    // ----- C++ texts of types -----
+
+    /// The C++ type of a field, parameter or result.
+    std::string CppType(const TypeRef& type, const TypeInfo* context)
+    {
+        std::string base;
+        if (type.arrayDepth > 0)
+            base = "tollan::Array*";
+        else if (IsGenericParameter(type, context))
+            base = type.name;
+        else if (!type.arguments.empty())
+            base = GenericInstanceCpp(type, context) + "*";
+        else
+        {
+            TypeInfo* info = Find(type.name, context, type.line);
+            if (info->kind == TypeKind::kInterface)
+                base = "tollan::Object*";
+            else
+                base = info->value ? info->cppName : info->cppName + "*";
+        }
+        return type.byRef ? base + "*" : base;
+    }
+
+    std::string GenericInstanceCpp(const TypeRef& type, const TypeInfo* context)
+    {
+        std::string name;
+        if (type.name == "List" || type.name == "System.Collections.Generic.List")
+            name = "tollan::List";
+        else if (type.name == "Dictionary" || type.name == "System.Collections.Generic.Dictionary")
+            name = "tollan::Dictionary";
+        else
+            name = Find(type.name, context, type.line)->cppName;
+        name += "<";
+        for (size_t i = 0; i < type.arguments.size(); ++i)
+            name += (i != 0 ? ", " : "") + CppType(type.arguments[i], context);
+        return name + ">";
+    }
+
+    /// The C++ expression of a type's class (by value; by-reference forms take GetClassByRefType).
+    std::string ClassExpr(const TypeRef& type, const TypeInfo* context)
+    {
+        if (IsGenericParameter(type, context))
+            return "core.object";
+        TypeRef element = type;
+        element.arrayDepth = 0;
+        element.byRef = false;
+        std::string expr;
+        if (!element.arguments.empty())
+        {
+            const std::string cpp = GenericInstanceCpp(element, context);
+            auto found = m_InstanceVariables.find(cpp);
+            expr = found != m_InstanceVariables.end() ? found->second : cpp + "::ManagedClass()";
+        }
+        else
+            expr = Find(element.name, context, element.line)->classExpr;
+        for (int d = 0; d < type.arrayDepth; ++d)
+            expr = "tollan::GetArrayClass(" + expr + ")";
+        return expr;
+    }
+
+    std::string TypeExpr(const TypeRef& type, const TypeInfo* context)
+    {
+        return std::string(type.byRef ? "tollan::GetClassByRefType(" : "tollan::GetClassType(") + ClassExpr(type, context) + ")";
+    }
+
+    std::string CppParameters(const MethodDecl& method, const TypeInfo* context)
+    {
+        std::string text;
+        for (size_t i = 0; i < method.parameters.size(); ++i)
+            text += (i != 0 ? ", " : "") + CppType(method.parameters[i].type, context) + " " + method.parameters[i].name;
+        return text;
+    }
+
+    static std::string CppMethodName(const MethodDecl& method)
+    {
+        if (!method.binding.empty())
+            return method.binding;
+        if (method.kind == MethodKind::kConstructor)
+            return "Construct";
+        if (method.kind == MethodKind::kStaticConstructor)
+            return "StaticConstructor";
+        return method.name;
+    }
+
+    static bool HasBody(const MethodDecl& method, const TypeInfo& info)
+    {
+        return !method.modifiers.isAbstract && !method.modifiers.isExtern && info.kind != TypeKind::kInterface &&
+               !HasAttribute(method.attributes, "InternalCall");
+    }
+
+    // ----- the header -----
+
+    std::string Header()
+    {
+        std::ostringstream out;
+        out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
+        out << "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n";
+        for (const char* include : {"Platform/Tollan/Array.h", "Platform/Tollan/Class.h", "Platform/Tollan/Delegate.h", "Platform/Tollan/Dispatch.h",
+                                    "Platform/Tollan/Exception.h", "Platform/Tollan/Library/Collections.h",
+                                    "Platform/Tollan/Object.h", "Platform/Tollan/String.h"})
+            out << "#include \"" << include << "\"\n";
+        for (const std::string& include : m_Input.importHeaders)
+            out << "#include \"" << include << "\"\n";
+        for (const std::string& include : m_File.includes)
+            out << "#include \"" << include << "\"\n";
+        out << "\nnamespace tollan\n{\nclass Class;\nclass Image;\n} // namespace tollan\n\n";
+        OpenNamespace(out);
+        out << "namespace generated_" << m_Ident << "\n{\n";
+        for (TypeInfo* info : m_Local)
+            out << "inline tollan::Class* " << Identifier(FullName(*info)) << " = nullptr;\n";
+        for (const Instantiation& instantiation : m_File.instantiations)
+            out << "inline tollan::Class* " << InstanceIdent(instantiation.type) << " = nullptr;\n";
+        out << "} // namespace generated_" << m_Ident << "\n\n";
+
+        // Forward declarations, enumerations, then the structs with bases and value fields first.
+        for (TypeInfo* info : m_Local)
+            if (!info->external && info->kind != TypeKind::kEnum)
+                out << Template(*info) << "struct " << info->name << ";\n";
+        out << "\n";
+        for (TypeInfo* info : m_Local)
+            if (!info->external && info->kind == TypeKind::kEnum)
+                EmitEnum(out, *info);
+        std::set<const TypeInfo*> done;
+        for (TypeInfo* info : m_Local)
+            EmitStructOrdered(out, *info, done);
+        for (const Instantiation& instantiation : m_File.instantiations)
+            out << "template <>\ntollan::Class* " << GenericInstanceCpp(instantiation.type, NamespaceContext(instantiation.nameSpace))
+                << "::ManagedClass();\n";
+        EmitStaticChecks(out);
+
+        out << "/// The classes of \"" << m_File.imageName << "\".\nstruct " << m_Ident << "Classes\n{\n";
+        out << "    tollan::Image* image;\n";
+        for (TypeInfo* info : m_Local)
+            out << "    tollan::Class* " << Identifier(info->decl->outer.empty() ? info->name : info->decl->outer + "_" + info->name)
+                << ";\n";
+        for (const Instantiation& instantiation : m_File.instantiations)
+            out << "    tollan::Class* " << InstanceIdent(instantiation.type) << ";\n";
+        out << "};\n\n";
+        out << "/// Declares, fills and seals \"" << m_File.imageName
+            << "\" on the first call (and the images it imports); later calls give the same image.\n";
+        out << "tollan::Image* " << RegisterFunctionName(m_File.imageName) << "();\n";
+        out << "/// The classes, registering the image on the first call.\n";
+        out << "const " << m_Ident << "Classes& Get" << m_Ident << "Classes();\n";
+        CloseNamespace(out);
+        return out.str();
+    }
+
+    std::string InstanceIdent(const TypeRef& type) const
+    {
+        std::string text = type.name;
+        for (const TypeRef& argument : type.arguments)
+            text += "_" + argument.name;
+        return Identifier(text);
+    }
+
+    std::string Template(const TypeInfo& info) const
+    {
+        if (info.decl == nullptr || info.decl->genericParameters.empty())
+            return "";
+        std::string text = "template <";
+        for (size_t i = 0; i < info.decl->genericParameters.size(); ++i)
+            text += (i != 0 ? ", class " : "class ") + info.decl->genericParameters[i];
+        return text + ">\n";
+    }
+
+    void OpenNamespace(std::ostream& out) const
+    {
+        if (!m_File.cppNamespace.empty())
+            out << "namespace " << m_File.cppNamespace << "\n{\n";
+    }
+    void CloseNamespace(std::ostream& out) const
+    {
+        if (!m_File.cppNamespace.empty())
+            out << "} // namespace " << m_File.cppNamespace << "\n";
+    }
+
+    void EmitEnum(std::ostream& out, const TypeInfo& info)
+    {
+        const TypeInfo* underlying = Find(info.decl->enumUnderlying.name, &info, info.decl->line);
+        out << "enum class " << info.name << " : " << underlying->cppName << "\n{\n";
+        for (const EnumValue& value : info.decl->enumValues)
+            out << "    " << value.name << " = " << value.value << ",\n";
+        out << "};\n\n";
+    }
+
+    /// Emits the structs a struct needs first (its base and the value types of its fields).
+    void EmitStructOrdered(std::ostream& out, const TypeInfo& info, std::set<const TypeInfo*>& done)
+    {
+        if (!info.local || done.count(&info) != 0)
+            return;
+        done.insert(&info);
+        if (info.parent != nullptr)
+            EmitStructOrdered(out, *info.parent, done);
+        for (const FieldDecl& field : info.decl->fields)
+            if (!field.type.byRef && field.type.arrayDepth == 0 && !IsGenericParameter(field.type, &info) &&
+                field.type.arguments.empty())
+            {
+                const TypeInfo* type = Find(field.type.name, &info, field.line);
+                if (type->value)
+                    EmitStructOrdered(out, *type, done);
+            }
+        if (!info.external && info.kind != TypeKind::kEnum)
+            EmitStruct(out, info);
+    }
+
+    void EmitStruct(std::ostream& out, const TypeInfo& info)
+    {
+        const TypeDecl& decl = *info.decl;
+        out << "/// " << FullName(info) << (info.value ? " (value type)" : "") << "\n";
+        out << Template(info) << "struct " << info.name;
+        if (info.kind == TypeKind::kDelegate)
+            out << " : tollan::Delegate";
+        else if (!info.value && info.kind != TypeKind::kInterface && info.parent != nullptr)
+            out << " : " << info.parent->cppName;
+        out << "\n{\n";
+        for (const FieldDecl& field : decl.fields)
+            if (!field.modifiers.isStatic && !field.modifiers.isConst)
+                out << "    " << CppType(field.type, &info) << " " << field.name << ";\n";
+        bool hasStatics = false;
+        for (const FieldDecl& field : decl.fields)
+            hasStatics = hasStatics || field.modifiers.isStatic;
+        if (hasStatics)
+        {
+            out << "\n    /// The static fields.\n    struct StaticFields\n    {\n";
+            for (const FieldDecl& field : decl.fields)
+                if (field.modifiers.isStatic)
+                    out << "        " << CppType(field.type, &info) << " " << field.name << ";\n";
+            out << "    };\n    /// The static fields, after the static constructor ran.\n";
+            out << "    static StaticFields* Statics() { return static_cast<StaticFields*>(tollan::GetClassStaticData(ManagedClass())); }\n";
+        }
+        out << "\n    static tollan::Class* ManagedClass()";
+        if (decl.genericParameters.empty())
+            out << " { return " << info.variable << "; }\n";
+        else
+            out << ";\n";
+        // Methods with bodies in the C++ struct (two methods bound to one function declare it once).
+        std::set<std::string> declared;
+        for (const MethodDecl& method : decl.methods)
+        {
+            if (!HasBody(method, info) || method.binding.find("::") != std::string::npos)
+                continue;
+            std::ostringstream line;
+            line << "    " << (method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor ? "static " : "")
+                 << CppType(method.returnType, &info) << " " << CppMethodName(method) << "(" << CppParameters(method, &info)
+                 << ");\n";
+            std::string key = CppMethodName(method) + "(";
+            for (const Parameter& parameter : method.parameters)
+                key += CppType(parameter.type, &info) + ",";
+            if (declared.insert(key).second)
+                out << line.str();
+        }
+        EmitSlots(out, info);
+        if (info.kind == TypeKind::kDelegate)
+            EmitDelegateCall(out, info);
+        out << "};\n\n";
+    }
+
+    void EmitSlots(std::ostream& out, const TypeInfo& info)
+    {
+        const TypeDecl& decl = *info.decl;
+        if (info.kind == TypeKind::kInterface)
+        {
+            if (info.interfaceSlots.empty())
+                return;
+            out << "\n    /// Slots of the interface's methods.\n    struct Slots\n    {\n";
+            int slot = 0;
+            for (const MethodDecl& method : decl.methods)
+                if (!method.modifiers.isStatic)
+                    out << "        static constexpr int32_t " << method.name << " = " << slot++ << ";\n";
+            out << "    };\n";
+            slot = 0;
+            for (const MethodDecl& method : decl.methods)
+            {
+                if (method.modifiers.isStatic)
+                    continue;
+                const std::string params = CppParameters(method, &info);
+                out << "    /// Calls the implementation `self` runs.\n";
+                out << "    static " << CppType(method.returnType, &info) << " " << method.name << "(tollan::Object* self"
+                    << (params.empty() ? "" : ", " + params) << ")\n    {\n        return tollan::CallInterface<"
+                    << CppType(method.returnType, &info) << ">(self, ManagedClass(), " << slot++;
+                for (const Parameter& parameter : method.parameters)
+                    out << ", " << parameter.name;
+                out << ");\n    }\n";
+            }
+            return;
+        }
+        if (info.vtable.empty() || info.kind == TypeKind::kDelegate)
+            return;
+        out << "\n    /// Virtual slots (the newest slot of each name).\n    struct Slots\n    {\n";
+        std::map<std::string, int> named;
+        for (size_t i = 0; i < info.vtable.size(); ++i)
+            named[info.vtable[i].first.substr(0, info.vtable[i].first.find('('))] = static_cast<int>(i);
+        for (const auto& [name, slot] : named)
+            out << "        static constexpr int32_t " << Identifier(name) << " = " << slot << ";\n";
+        out << "    };\n";
+        // Calls through the slots this struct introduces.
+        for (const MethodDecl& method : decl.methods)
+        {
+            const Modifiers& m = method.modifiers;
+            if (m.isStatic || m.isOverride || !(m.isVirtual || m.isAbstract))
+                continue;
+            const std::string params = CppParameters(method, &info);
+            out << "    /// Calls the override the object runs.\n";
+            out << "    " << CppType(method.returnType, &info) << " Virtual" << method.name << "(" << params
+                << ")\n    {\n        return tollan::CallVirtual<" << CppType(method.returnType, &info) << ">(this, Slots::"
+                << Identifier(method.name);
+            for (const Parameter& parameter : method.parameters)
+                out << ", " << parameter.name;
+            out << ");\n    }\n";
+        }
+    }
+
+    void EmitDelegateCall(std::ostream& out, const TypeInfo& info)
+    {
+        const MethodDecl& signature = info.decl->delegateSignature;
+        const std::string result = CppType(signature.returnType, &info);
+        out << "    /// Calls every method of the delegate; an exception is raised on.\n";
+        out << "    " << result << " Call(" << CppParameters(signature, &info) << ")\n    {\n";
+        out << "        void* arguments[] = {";
+        for (const Parameter& parameter : signature.parameters)
+            out << "tollan::dispatch_detail::ArgumentPointer(" << parameter.name << "), ";
+        out << "nullptr};\n";
+        out << "        [[maybe_unused]] tollan::Object* result = tollan::InvokeDelegate(this, arguments, nullptr);\n";
+        if (result != "void")
+        {
+            if (result.back() == '*')
+                out << "        return static_cast<" << result << ">(static_cast<void*>(result));\n";
+            else
+                out << "        return *static_cast<" << result << "*>(tollan::dispatch_detail::UnboxResult(result));\n";
+        }
+        out << "    }\n";
+    }
+
+    /// static_assert checks of every non-generic struct's offsets and sizes against the declared layout.
+    void EmitStaticChecks(std::ostream& out)
+    {
+        std::ostringstream checks;
+        for (TypeInfo* info : m_Local)
+        {
+            if (!info->decl->genericParameters.empty() || info->kind == TypeKind::kInterface ||
+                info->kind == TypeKind::kDelegate)
+                continue;
+            const std::string& cpp = info->cppName;
+            if (info->kind == TypeKind::kEnum)
+            {
+                checks << "static_assert(sizeof(" << cpp << ") == " << info->size << ", \"" << info->name << " size\");\n";
+                continue;
+            }
+            int offset = 0;
+            if (!info->value)
+                offset = info->parent->pod ? info->parent->size : info->parent->dataSize;
+            for (const FieldDecl& field : info->decl->fields)
+            {
+                if (field.modifiers.isStatic || field.modifiers.isConst)
+                    continue;
+                const auto [size, alignment] = StorageOf(field.type, info);
+                offset = RoundUp(offset, alignment);
+                checks << "static_assert(offsetof(" << cpp << ", " << CppMember(field) << ") == " << offset << ", \""
+                       << info->name << "." << field.name << " lies where the managed layout puts it\");\n";
+                offset += size;
+            }
+            checks << "static_assert(sizeof(" << cpp << ") == " << info->size << ", \"" << info->name
+                   << " has the size of its managed layout\");\n";
+        }
+        out << "#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Winvalid-offsetof\"\n"
+            << checks.str() << "#pragma GCC diagnostic pop\n\n";
+    }
+
+    static std::string CppMember(const FieldDecl& field)
+    {
+        std::string name;
+        return HasAttribute(field.attributes, "Cpp", &name) ? name : field.name;
+    }
+
+    // ----- the source -----
+
+    std::string Source()
+    {
+        std::ostringstream out;
+        out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
+        out << "#include \"" << m_Input.headerInclude << "\"\n\n";
+        for (const char* include : {"Platform/Tollan/Class.h", "Platform/Tollan/ClassBuilder.h", "Platform/Tollan/CoreLibrary.h",
+                                    "Platform/Tollan/Dispatch.h", "Platform/Tollan/Image.h", "Platform/Tollan/Log.h",
+                                    "Platform/Tollan/Method.h", "Platform/Tollan/MethodBuilder.h", "Platform/Tollan/Type.h"})
+            out << "#include \"" << include << "\"\n";
+        out << "\n";
+        OpenNamespace(out);
+        out << "namespace\n{\n";
+        out << "[[maybe_unused]] void CheckSlot(tollan::Method* method, int32_t slot)\n{\n";
+        out << "    if (method != nullptr && tollan::GetMethodSlot(method) != slot)\n";
+        out << "        tollan::LogError(\"%s.%s: sealed into slot %d, declared in slot %d\", "
+               "tollan::GetClassName(tollan::GetMethodClass(method)), tollan::GetMethodName(method), "
+               "tollan::GetMethodSlot(method), slot);\n}\n\n";
+        out << m_Ident << "Classes gClasses{};\n\n";
+        out << "tollan::Image* Build()\n{\n";
+        out << "    const tollan::CoreClasses& core = tollan::GetCoreClasses();\n";
+        for (const DeclarationFile* import : m_Input.imports)
+            out << "    " << (import->cppNamespace.empty() ? "" : "::" + import->cppNamespace + "::")
+                << RegisterFunctionName(import->imageName) << "();\n";
+        out << "    tollan::Image* image = tollan::RegisterImage(\"" << m_File.imageName << "\");\n";
+        out << "    if (image == nullptr)\n        return nullptr;\n";
+        out << "    gClasses.image = image;\n    (void)core;\n\n    // Every class first, so that order and cycles between them do not matter.\n";
+        for (TypeInfo* info : m_Local)
+            out << "    " << info->variable << " = tollan::DeclareClass(image, \"" << info->nameSpace << "\", \""
+                << info->managedName << "\");\n";
+        out << "\n";
+        for (TypeInfo* info : m_Local)
+            EmitFill(out, *info);
+        for (const Instantiation& instantiation : m_File.instantiations)
+            EmitInstantiation(out, instantiation);
+        out << "    const bool sealed = tollan::SealImage(image);\n";
+        out << "    if (!sealed)\n        tollan::LogError(\"" << m_File.imageName << ": sealing reported errors\");\n";
+        for (const std::string& check : m_SlotChecks)
+            out << "    " << check << "\n";
+        out << "    return image;\n}\n} // namespace\n\n";
+        for (const Instantiation& instantiation : m_File.instantiations)
+            out << "template <>\ntollan::Class* " << GenericInstanceCpp(instantiation.type, NamespaceContext(instantiation.nameSpace))
+                << "::ManagedClass()\n{\n    return generated_" << m_Ident << "::" << InstanceIdent(instantiation.type)
+                << ";\n}\n\n";
+        out << "tollan::Image* " << RegisterFunctionName(m_File.imageName) << "()\n{\n";
+        out << "    static tollan::Image* const image = Build();\n    return image;\n}\n\n";
+        out << "const " << m_Ident << "Classes& Get" << m_Ident << "Classes()\n{\n";
+        out << "    " << RegisterFunctionName(m_File.imageName) << "();\n";
+        for (TypeInfo* info : m_Local)
+            out << "    gClasses." << Identifier(info->decl->outer.empty() ? info->name : info->decl->outer + "_" + info->name)
+                << " = " << info->variable << ";\n";
+        for (const Instantiation& instantiation : m_File.instantiations)
+            out << "    gClasses." << InstanceIdent(instantiation.type) << " = generated_" << m_Ident
+                << "::" << InstanceIdent(instantiation.type) << ";\n";
+        out << "    return gClasses;\n}\n";
+        CloseNamespace(out);
+        return out.str();
+    }
+
+    std::string ClassFlags(const TypeInfo& info)
+    {
+        const TypeDecl& decl = *info.decl;
+        std::vector<std::string> flags;
+        if (decl.modifiers.isAbstract || decl.modifiers.isStatic)
+            flags.push_back("tollan::kClassAbstract");
+        if (decl.modifiers.isSealed || decl.modifiers.isStatic || info.kind == TypeKind::kDelegate ||
+            (info.value && info.kind == TypeKind::kStruct))
+            flags.push_back("tollan::kClassSealed");
+        if (HasAttribute(decl.attributes, "Serializable"))
+            flags.push_back("tollan::kClassSerializable");
+        if (info.kind == TypeKind::kInterface)
+            flags.push_back("tollan::kClassInterface");
+        std::string text;
+        for (const std::string& flag : flags)
+            text += (text.empty() ? "" : " | ") + flag;
+        return text;
+    }
+
+    std::string AttributeList(const std::vector<AttributeUse>& attributes, const TypeInfo* context)
+    {
+        std::string text;
+        for (const AttributeUse& use : attributes)
+        {
+            if (use.name == "Serializable" || use.name == "Cpp" || use.name == "InternalCall" || use.name == "NonSerialized")
+                continue;
+            text += (text.empty() ? "" : ", ") + Find(use.name, context, use.line, true)->classExpr;
+        }
+        return text;
+    }
+
+    void EmitFill(std::ostream& out, const TypeInfo& info)
+    {
+        const TypeDecl& decl = *info.decl;
+        const std::string& var = info.variable;
+        // A generic definition is laid out with object references in place of its type parameters.
+        const std::string cppLayout =
+            decl.genericParameters.empty() ? info.cppName : info.cppName + "<" + GenericPlaceholders(decl) + ">";
+        out << "    // " << FullName(info) << "\n";
+        out << "    tollan::ClassBuilder(" << var << ")";
+        if (info.kind == TypeKind::kEnum)
+            out << "\n        .EnumUnderlying(" << Find(decl.enumUnderlying.name, &info, decl.line)->classExpr << ")";
+        else if (info.value)
+            out << "\n        .Parent(core.valueType)";
+        else if (info.kind == TypeKind::kDelegate)
+            out << "\n        .Parent(core.multicastDelegate)";
+        else if (info.parent != nullptr && info.parent != m_Object)
+            out << "\n        .Parent(" << info.parent->classExpr << ")";
+        const std::string flags = ClassFlags(info);
+        if (!flags.empty())
+            out << "\n        .Flags(" << flags << ")";
+        if (!decl.genericParameters.empty())
+            out << "\n        .GenericDefinition()";
+        if (!decl.outer.empty())
+            out << "\n        .DeclaringClass(" << Find(decl.outer, &info, decl.line)->classExpr << ")";
+        for (const TypeInfo* interfaceClass : info.interfaces)
+            out << "\n        .Implements(" << interfaceClass->classExpr << ")";
+        for (const AttributeUse& use : decl.attributes)
+            if (use.name != "Serializable" && use.name != "Cpp")
+                out << "\n        .Attribute(" << Find(use.name, &info, use.line, true)->classExpr << ")";
+        if (info.kind != TypeKind::kEnum && info.kind != TypeKind::kInterface)
+            out << "\n        .Layout<" << cppLayout << ">()";
+        EmitFields(out, info, cppLayout);
+        out << ";\n";
+        if (info.kind == TypeKind::kDelegate)
+        {
+            const MethodDecl& signature = decl.delegateSignature;
+            out << "    tollan::DefineDelegateInvoke(" << var << ", {";
+            for (size_t i = 0; i < signature.parameters.size(); ++i)
+                out << (i != 0 ? ", " : "") << TypeExpr(signature.parameters[i].type, &info);
+            out << "}, " << TypeExpr(signature.returnType, &info) << ");\n";
+        }
+        int index = 0;
+        for (const MethodDecl& method : decl.methods)
+            EmitMethod(out, info, method, cppLayout, index++);
+        out << "\n";
+    }
+
+    std::string GenericPlaceholders(const TypeDecl& decl) const
+    {
+        std::string text;
+        for (size_t i = 0; i < decl.genericParameters.size(); ++i)
+            text += (i != 0 ? ", " : "") + std::string("tollan::Object*");
+        return text;
+    }
+
+    void EmitFields(std::ostream& out, const TypeInfo& info, const std::string& cppLayout)
+    {
+        bool hasStatics = false;
+        for (const FieldDecl& field : info.decl->fields)
+            hasStatics = hasStatics || field.modifiers.isStatic;
+        if (hasStatics)
+            out << "\n        .Statics<" << cppLayout << "::StaticFields>()";
+        for (const FieldDecl& field : info.decl->fields)
+        {
+            if (field.modifiers.isConst)
+                continue;
+            const Modifiers& m = field.modifiers;
+            std::string flags = m.isPublic ? "tollan::kFieldPublic" : m.isProtected ? "0x4" : m.isInternal ? "0x3" : "tollan::kFieldPrivate";
+            if (m.isReadonly)
+                flags += " | tollan::kFieldInitOnly";
+            if (HasAttribute(field.attributes, "NonSerialized"))
+                flags += " | tollan::kFieldNotSerialized";
+            const std::string member = m.isStatic ? "&" + cppLayout + "::StaticFields::" + field.name
+                                                  : "&" + cppLayout + "::" + CppMember(field);
+            out << "\n        ." << (m.isStatic ? "StaticField" : "Field") << "(\"" << field.name << "\", " << member << ", "
+                << ClassExpr(field.type, &info) << ", " << flags;
+            const std::string attributes = AttributeList(field.attributes, &info);
+            if (!attributes.empty())
+                out << ", {" << attributes << "}";
+            out << ")";
+        }
+    }
+
+    void EmitMethod(std::ostream& out, const TypeInfo& info, const MethodDecl& method, const std::string& cppLayout, int index)
+    {
+        const Modifiers& m = method.modifiers;
+        const bool isStatic = m.isStatic || method.kind == MethodKind::kStaticConstructor;
+        const bool internalCall = m.isExtern || HasAttribute(method.attributes, "InternalCall");
+        std::vector<std::string> flags;
+        if (isStatic)
+            flags.push_back("tollan::kMethodStatic");
+        if (m.isVirtual || m.isOverride || m.isAbstract || info.kind == TypeKind::kInterface)
+            flags.push_back("tollan::kMethodVirtual");
+        if ((m.isVirtual || (m.isAbstract && !m.isOverride) || m.isNew) && !m.isOverride && !isStatic)
+            flags.push_back("tollan::kMethodNewSlot");
+        if (m.isAbstract || info.kind == TypeKind::kInterface)
+            flags.push_back("tollan::kMethodAbstract");
+        if (m.isSealed)
+            flags.push_back("tollan::kMethodFinal");
+        const std::string var = "method" + std::to_string(index) + "_" + Identifier(info.name);
+        out << "    tollan::Method* " << var << " = tollan::MethodBuilder(" << info.variable << ", \"" << method.name << "\")";
+        if (internalCall)
+        {
+            std::string signature = CppType(method.returnType, &info) + " (*)(";
+            if (!isStatic)
+                signature += cppLayout + "*" + std::string(method.parameters.empty() ? "" : ", ");
+            for (size_t i = 0; i < method.parameters.size(); ++i)
+                signature += (i != 0 ? ", " : "") + CppType(method.parameters[i].type, &info);
+            out << "\n        ." << (isStatic ? "InternalCall<" : "InstanceInternalCall<") << signature << ")>()";
+        }
+        else if (HasBody(method, info))
+        {
+            const std::string name = CppMethodName(method);
+            out << "\n        .Bind<&" << (name.find("::") != std::string::npos ? name : cppLayout + "::" + name) << ">()";
+        }
+        if (!method.parameters.empty())
+        {
+            out << "\n        .Params({";
+            for (size_t i = 0; i < method.parameters.size(); ++i)
+                out << (i != 0 ? ", " : "") << TypeExpr(method.parameters[i].type, &info);
+            out << "})";
+        }
+        out << "\n        .Returns(" << ClassExpr(method.returnType, &info) << ")";
+        if (!flags.empty())
+        {
+            std::string text;
+            for (const std::string& flag : flags)
+                text += (text.empty() ? "" : " | ") + flag;
+            out << "\n        .Flags(" << text << ")";
+        }
+        for (const AttributeUse& use : method.attributes)
+            if (use.name != "InternalCall")
+                out << "\n        .Attribute(" << Find(use.name, &info, use.line, true)->classExpr << ")";
+        if (method.genericDefinition)
+            out << "\n        .GenericDefinition()";
+        out << "\n        .Get();\n";
+        // The slot the declaration gives the method is checked once sealed.
+        int slot = -1;
+        if (info.kind == TypeKind::kInterface && !isStatic)
+        {
+            int position = 0;
+            for (const MethodDecl& other : info.decl->methods)
+            {
+                if (&other == &method)
+                    slot = position;
+                position += other.modifiers.isStatic ? 0 : 1;
+            }
+        }
+        else
+            for (size_t i = 0; i < info.vtable.size(); ++i)
+                if (info.vtable[i].second == &method)
+                    slot = static_cast<int>(i);
+        if (slot >= 0)
+            m_SlotChecks.push_back("CheckSlot(" + var + ", " + std::to_string(slot) + ");");
+        else
+            out << "    (void)" << var << ";\n";
+    }
+
+    /// A stand-in context for names written in a namespace outside any type.
+    const TypeInfo* NamespaceContext(const std::string& nameSpace)
+    {
+        auto& context = m_NamespaceContexts[nameSpace];
+        if (context == nullptr)
+        {
+            context = std::make_shared<TypeInfo>();
+            context->nameSpace = nameSpace;
+        }
+        return context.get();
+    }
+
+    void EmitInstantiation(std::ostream& out, const Instantiation& instantiation)
+    {
+        const TypeInfo* context = NamespaceContext(instantiation.nameSpace);
+        TypeInfo* definition = Find(instantiation.type.name, context, instantiation.line);
+        if (definition->decl == nullptr || definition->decl->genericParameters.size() != instantiation.type.arguments.size())
+            throw EmitError(instantiation.line, instantiation.type.name + " is no generic definition of that many arguments");
+        const std::string var = "generated_" + m_Ident + "::" + InstanceIdent(instantiation.type);
+        const std::string cpp = GenericInstanceCpp(instantiation.type, context);
+        m_InstanceVariables[cpp] = var;
+        out << "    " << var << " = tollan::ClassBuilder::Instantiate(" << definition->classExpr << ", {";
+        for (size_t i = 0; i < instantiation.type.arguments.size(); ++i)
+            out << (i != 0 ? ", " : "") << ClassExpr(instantiation.type.arguments[i], context);
+        out << "});\n";
+        out << "    tollan::ClassBuilder(" << var << ").Layout<" << cpp << ">()";
+        const TypeDecl& decl = *definition->decl;
+        for (const FieldDecl& field : decl.fields)
+        {
+            if (field.modifiers.isStatic || field.modifiers.isConst)
+                continue;
+            // The field's type with the type arguments put in.
+            TypeRef type = field.type;
+            for (size_t i = 0; i < decl.genericParameters.size(); ++i)
+                if (type.name == decl.genericParameters[i] && type.arguments.empty())
+                {
+                    const int depth = type.arrayDepth;
+                    type = instantiation.type.arguments[i];
+                    type.arrayDepth += depth;
+                }
+            out << "\n        .Field(\"" << field.name << "\", &" << cpp << "::" << field.name << ", "
+                << ClassExpr(type, definition) << ", " << (field.modifiers.isPublic ? "tollan::kFieldPublic" : "tollan::kFieldPrivate")
+                << ")";
+        }
+        out << ";\n\n";
+    }
+
+    const EmitInput& m_Input;
+    const DeclarationFile& m_File;
+    std::string m_Ident;
+    std::map<std::string, std::shared_ptr<TypeInfo>> m_Types;
+    std::vector<TypeInfo*> m_Local;
+    TypeInfo* m_Object = nullptr;
+    std::vector<std::string> m_SlotChecks;
+    std::map<std::string, std::string> m_InstanceVariables;
+    std::map<std::string, std::shared_ptr<TypeInfo>> m_NamespaceContexts;
+};
+} // namespace
+
+std::string RegisterFunctionName(const std::string& imageName)
+{
+    std::string name = "Register";
+    const std::string stem = imageName.substr(0, imageName.rfind('.'));
+    for (char c : stem)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name.push_back(c);
+    return name + "Image";
+}
+
+bool EmitImage(const EmitInput& input, std::string& header, std::string& source, std::string& error)
+{
+    try
+    {
+        Emitter emitter(input);
+        emitter.Run(header, source);
+    }
+    catch (const EmitError& fault)
+    {
+        error = input.file->path + ":" + std::to_string(fault.line) + ": " + fault.what();
+        return false;
+    }
+    return true;
+}
+} // namespace mcg

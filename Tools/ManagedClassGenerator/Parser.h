@@ -1,0 +1,28 @@
+// Reads a declaration file, a small C#-like subset:
+//
+//   image "Game.dll";                 the managed image the file declares (one per file)
+//   cpp namespace game;               the C++ namespace of the generated structs
+//   include "Game/Native.h";          a C++ header the generated header includes
+//   import "Engine.decl";             another image's declarations (beside this file), known by name
+//   namespace Game { ... }            managed namespaces, nestable
+//   [Serializable] abstract class Shape : Base, IFace { ... }    also struct, interface, static class, sealed
+//   enum Color : byte { Red = 1, Green }
+//   delegate int Transform(int value);
+//   class Box<T> { public T value; }  and  instantiate Box<int>;   generic definitions and their instances
+//   [Cpp("::Existing")] class X { [Cpp("member")] int m; }       an existing C++ struct and member names
+// Members: fields (`public static readonly int count;`), methods with public, private, protected, internal,
+// static, virtual, override, abstract, sealed, new; `out`/`ref` parameters; `Name();` constructors and
+// `static Name();` static constructors; `[InternalCall] extern` methods bound through the internal-call
+// table; `= Other` binds a method to another C++ member, `= ::ns::Function` to a free function. Other
+// attributes name attribute classes (`[Marker]` finds MarkerAttribute or Marker).
+#pragma once
+
+#include <string>
+
+#include "Tools/ManagedClassGenerator/Declarations.h"
+
+namespace mcg
+{
+/// Parses the text; false with a message "path:line: ..." in `error` on the first fault.
+bool ParseDeclarations(const std::string& path, const std::string& text, DeclarationFile& file, std::string& error);
+} // namespace mcg

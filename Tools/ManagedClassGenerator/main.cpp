@@ -1,0 +1,114 @@
+// The managed class generator: reads one declaration file per managed image and writes the C++ header
+// (structs, layout checks, slot numbers) and source (registration) for it.
+//
+//   QuarnManagedClassGenerator <declarations> <source root> <header out> <source out>
+//
+// Imports are found relative to the declaration file; every file's generated header is included by its path
+// below the source root with ".h" in place of ".decl".
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tools/ManagedClassGenerator/Emitter.h"
+#include "Tools/ManagedClassGenerator/Parser.h"
+
+namespace
+{
+bool ReadFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+/// Writes the text unless the file holds it already, so unchanged output does not rebuild its users.
+bool WriteIfChanged(const std::string& path, const std::string& text)
+{
+    std::string existing;
+    if (ReadFile(path, existing) && existing == text)
+        return true;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+std::string Directory(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string HeaderInclude(const std::string& path, const std::string& root)
+{
+    std::string relative = path;
+    const std::string prefix = root.empty() || root.back() == '/' ? root : root + "/";
+    if (relative.compare(0, prefix.size(), prefix) == 0)
+        relative = relative.substr(prefix.size());
+    const size_t dot = relative.rfind('.');
+    return (dot == std::string::npos ? relative : relative.substr(0, dot)) + ".h";
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        std::fprintf(stderr, "usage: %s <declarations> <source root> <header out> <source out>\n", argv[0]);
+        return 2;
+    }
+    const std::string path = argv[1];
+    const std::string root = argv[2];
+    std::string text, error;
+    if (!ReadFile(path, text))
+    {
+        std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
+        return 1;
+    }
+    mcg::DeclarationFile file;
+    if (!mcg::ParseDeclarations(path, text, file, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::vector<std::unique_ptr<mcg::DeclarationFile>> imports;
+    mcg::EmitInput input;
+    input.file = &file;
+    input.headerInclude = HeaderInclude(path, root);
+    for (const std::string& name : file.imports)
+    {
+        const std::string importPath = Directory(path) + "/" + name;
+        std::string importText;
+        if (!ReadFile(importPath, importText))
+        {
+            std::fprintf(stderr, "%s: the import %s cannot be read\n", path.c_str(), importPath.c_str());
+            return 1;
+        }
+        imports.push_back(std::make_unique<mcg::DeclarationFile>());
+        if (!mcg::ParseDeclarations(importPath, importText, *imports.back(), error))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        input.imports.push_back(imports.back().get());
+        input.importHeaders.push_back(HeaderInclude(importPath, root));
+    }
+    std::string header, source;
+    if (!mcg::EmitImage(input, header, source, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!WriteIfChanged(argv[3], header) || !WriteIfChanged(argv[4], source))
+    {
+        std::fprintf(stderr, "%s: the output cannot be written\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
