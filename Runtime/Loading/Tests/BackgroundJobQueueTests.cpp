@@ -2,8 +2,8 @@
 // main thread runs once per frame, those added meanwhile in the next frame.
 #include <pthread.h>
 
-#include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,10 +21,8 @@ class BackgroundJobQueueTest : public ObjectTests::ObjectFixture
 
 struct WorkerSeen
 {
-    std::atomic<bool> ran{false};
+    std::promise<void> ran;
     char name[32] = {};
-    std::atomic<int> mainThreadCalls{0};
-    std::vector<int> order;
 };
 
 TEST_F(BackgroundJobQueueTest, WorkersPerProcessorRunJobsOffTheMainThread)
@@ -43,14 +41,12 @@ TEST_F(BackgroundJobQueueTest, WorkersPerProcessorRunJobsOffTheMainThread)
         [](void* data) {
             auto* state = static_cast<WorkerSeen*>(data);
             pthread_getname_np(pthread_self(), state->name, sizeof(state->name));
-            state->ran.store(true);
+            state->ran.set_value();
         },
         &seen);
     EXPECT_NE(fence.group, nullptr);
     // Waited for without helping, so that a worker runs it.
-    for (int i = 0; i < 5000 && !seen.ran.load(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(seen.ran.load());
+    ASSERT_EQ(seen.ran.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
     // Thread names are cut to the system's 15 characters.
     EXPECT_EQ(std::string(seen.name), std::string("BackgroundWorker").substr(0, 15));
 

@@ -4,6 +4,7 @@
 // data folders written with the engine's serialized-file writer.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -306,16 +307,16 @@ protected:
         return nullptr;
     }
 
-    /// Runs per-frame steps until `done` or `frames` steps have passed; the steps run.
-    static int RunFrames(const std::function<bool()>& done, int frames = 2000)
+    /// Runs per-frame steps, a millisecond apart, until `done`, for at most a minute (a hang guard: callers
+    /// check what they waited for afterwards).
+    static void RunFrames(const std::function<bool()>& done)
     {
-        int step = 0;
-        for (; step < frames && !done(); ++step)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end)
         {
             GetPreloadManager()->UpdateWithBudget();
             Thread::Sleep(0.001);
         }
-        return step;
     }
 
     LoadingServices m_Services{};

@@ -3,6 +3,7 @@
 // that hold the loading thread, and stop.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -53,6 +54,32 @@ private:
     std::vector<std::string> m_Events;
 };
 
+/// A gate the loading thread waits at inside Perform until the main thread opens it.
+class Gate
+{
+public:
+    explicit Gate(bool open) : m_Open(open) {}
+    void Set(bool open)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Open = open;
+        }
+        m_Changed.notify_all();
+    }
+    /// Gives up after a minute, so that a failed test cannot leave the loading thread blocked at stop.
+    void WaitUntilOpen()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_Open; });
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open;
+};
+
 class ProbeOperation : public PreloadManagerOperation
 {
 public:
@@ -65,8 +92,7 @@ public:
     void Perform() override
     {
         m_Log.Add("perform " + m_Name);
-        for (int i = 0; i < 10000 && !open.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        open.WaitUntilOpen();
     }
     bool CanIntegrate(int32_t budgetMs) override
     {
@@ -79,7 +105,7 @@ public:
     bool GetAllowSceneActivation() const override { return allowActivation.load(); }
     void SetAllowSceneActivation(bool allow) override { allowActivation.store(allow); }
 
-    std::atomic<bool> open{true};
+    Gate open{true};
     std::atomic<bool> canIntegrate{true};
     std::atomic<bool> allowActivation{true};
     std::atomic<int32_t> lastBudget{-1};
@@ -106,17 +132,18 @@ protected:
         m_Manager = GetPreloadManager();
     }
 
-    /// Per-frame steps until `done`; false when it never happened.
+    /// Per-frame steps, a millisecond apart, until `done`; false when it has not happened within a minute.
     bool StepUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 5000; ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done())
         {
-            if (done())
-                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
             m_Manager->UpdateWithBudget();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return done();
+        return true;
     }
 
     OperationLog log;
@@ -127,7 +154,7 @@ TEST_F(PreloadManagerTest, LoadingThreadTakesTheHighestPriorityFirstThenQueueOrd
 {
     GetEngineEventCallbacks().loadingThreadWake.Register(&CountWake);
     ProbeOperation* blocker = new ProbeOperation("blocker", log);
-    blocker->open.store(false);
+    blocker->open.Set(false);
     m_Manager->QueueOperation(blocker);
     ASSERT_TRUE(StepUntil([&] { return log.Has("perform blocker"); }));
     // Queued while the loading thread is busy.
@@ -135,7 +162,7 @@ TEST_F(PreloadManagerTest, LoadingThreadTakesTheHighestPriorityFirstThenQueueOrd
                                             new ProbeOperation("c", log, 5), new ProbeOperation("d", log, 0)};
     for (ProbeOperation* operation : waiting)
         m_Manager->QueueOperation(operation);
-    blocker->open.store(true);
+    blocker->open.Set(true);
     m_Manager->CompleteAllOperations();
     EXPECT_EQ(log.With("perform "), (std::vector<std::string>{"blocker", "b", "c", "a", "d"}));
     EXPECT_EQ(log.With("complete "), (std::vector<std::string>{"blocker", "b", "c", "a", "d"}));
@@ -304,6 +331,8 @@ TEST_F(PreloadManagerTest, AnOperationThatHoldsTheLoadingThreadKeepsLaterOnesWai
     m_Manager->QueueOperation(holding);
     m_Manager->QueueOperation(later);
     ASSERT_TRUE(StepUntil([&] { return holding->GetState() == PreloadManagerOperation::kPerformed; }));
+    // Frames in which a loading thread that did not wait would take the later operation; one that waits never
+    // does, so these frames can only expose the fault, never fail a sound manager.
     for (int i = 0; i < 30; ++i)
     {
         m_Manager->UpdateWithBudget();

@@ -216,7 +216,8 @@ TEST_F(SceneLoadingTest, FirstSceneThenAHeldBackSingleLoadThenAnAdditiveLoad)
     EXPECT_NE(FindGameObject("Plain0"), nullptr);
 
     operation.SetAllowSceneActivation(true);
-    RunFrames([&] { return operation.IsDone(); });
+    // Frames until the activation and then the single load's collection behind it have completed.
+    RunFrames([&] { return operation.IsDone() && !GetPreloadManager()->HasPendingOperations(); });
     ASSERT_TRUE(operation.IsDone());
     EXPECT_FLOAT_EQ(operation.GetProgress(), 1.0f);
     LoadedScene* level1 = single.scene;
