@@ -1,35 +1,30 @@
 // Scene loads of a scene file of 10000 game objects with transforms, objects per second: synchronously
-// (LoadScene, whose draining pauses 10 + 1 ms after every step; the time without those pauses is reported
-// apart), on the loading thread (LoadSceneAsync with per-frame steps back to back), and beside them the
-// persistent manager's raw whole-file load of the same file (preallocated IDs, then integration).
+// (LoadScene, whose draining sleeps 10 + 1 ms after every step; those sleeps are reported apart), on the
+// loading thread (LoadSceneAsync with per-frame steps back to back), and beside them the persistent
+// manager's raw whole-file load of the same file (preallocated IDs, then integration).
 //
 // The data folder ("level0" with its shared assets "sharedassets0.assets") is written once with the
 // serialized-file writer into a fresh temporary folder and removed at exit. Loads are additive into a loaded
 // scene, so that each iteration's scene can be unloaded again outside the timing.
 #include <benchmark/benchmark.h>
 
-#include <ftw.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/Operations/LoadSceneOperation.h"
 #include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Registry/Object.h"
-#include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "bench/BenchSceneFile.h"
 
 namespace
 {
@@ -42,62 +37,17 @@ constexpr double kDrainPauseMs = 11.0;
 
 std::string g_Folder;
 
-int RemoveOne(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
-
-void DestroyAllObjects()
-{
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    Object::FindObjectsOfClass(Object::kClassID, objects, false);
-    for (Object* object : objects)
-        Object::DeleteObject(object);
-}
-
 bool WriteDataFolder()
 {
-    const char* root = getenv("TMPDIR");
-    std::string pattern = std::string(root != nullptr && root[0] != '\0' ? root : "/tmp") + "/quarn-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    g_Folder = MakeBenchFolder();
+    if (g_Folder.empty() || !WriteBenchHierarchy(g_Folder + "/level0", kGameObjectCount, kChildrenPerRoot, true))
         return false;
-    g_Folder = pattern;
-
-    SerializedFileWriter writer(SerializedFileWriterSettings{});
-    Quarn::Transform* parent = nullptr;
-    for (int i = 0; i < kGameObjectCount; ++i)
-    {
-        auto* go = static_cast<Quarn::GameObject*>(
-            Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        auto* transform = static_cast<Quarn::Transform*>(
-            Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        if (go == nullptr || transform == nullptr)
-            return false;
-        go->SetName("Node");
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(Vector3f{float(i % 100), 0.0f, float(i / 100)});
-        if (i % (kChildrenPerRoot + 1) == 0)
-            parent = transform;
-        else if (!transform->SetParent(parent, Quarn::kLocalPositionStays))
-            return false;
-        go->SetActive(true);
-        writer.AddObject(2 * int64_t(i) + 1, *go);
-        writer.AddObject(2 * int64_t(i) + 2, *transform);
-    }
-    bool written = writer.WriteToFile((g_Folder + "/level0").c_str());
-    DestroyAllObjects();
     SerializedFileWriter shared(SerializedFileWriterSettings{});
     Object* preload = Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
     shared.AddObject(1, *preload);
-    written = written && shared.WriteToFile((g_Folder + "/sharedassets0.assets").c_str());
-    DestroyAllObjects();
+    const bool written = shared.WriteToFile((g_Folder + "/sharedassets0.assets").c_str());
+    DestroyAllBenchObjects();
     return written;
-}
-
-void RemoveDataFolder()
-{
-    if (!g_Folder.empty())
-        nftw(g_Folder.c_str(), &RemoveOne, 8, FTW_DEPTH | FTW_PHYS);
 }
 
 std::string ScenePath()
@@ -172,23 +122,38 @@ void LoadSceneSynchronously(benchmark::State& state)
             break;
         }
     }
+    // The loading thread works while the main thread sleeps, so the wall time is what the load costs; the
+    // time outside the sleeps is the main thread's own steps.
     const double iterations = double(state.iterations());
-    state.counters["pause_ms"] = pausesMs / iterations;
-    state.counters["load_ms_without_pauses"] = (totalMs - pausesMs) / iterations;
-    state.counters["objects_per_s_without_pauses"] =
-        double(kObjectCount) * iterations / ((totalMs - pausesMs) / 1000.0);
+    state.counters["drain_sleep_ms"] = pausesMs / iterations;
+    state.counters["ms_outside_sleeps"] = (totalMs - pausesMs) / iterations;
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
 
 void LoadSceneOnTheLoadingThread(benchmark::State& state)
 {
     PreloadManager& preload = *GetPreloadManager();
+    double loadingThreadMs = 0.0;
+    double totalMs = 0.0;
     for (auto _ : state)
     {
+        const auto begin = std::chrono::steady_clock::now();
         const SceneLoadStart start = GetRuntimeSceneManager()->LoadSceneAsync(
             "Assets/Bench.unity", ScenePath().c_str(), SharedAssetsPath().c_str(), Hash128(), 0, kSceneLoadAdditive, false);
+        // Until the progress reaches 0.9 the loading thread reads the file; the rest is the main thread's
+        // integration and activation.
+        bool performed = false;
         while (!start.operation->IsDone())
+        {
             preload.UpdateWithBudget();
+            if (!performed && start.operation->GetProgress() >= 0.9f)
+            {
+                performed = true;
+                loadingThreadMs +=
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+            }
+        }
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         state.PauseTiming();
         start.operation->Release();
         const bool complete = UnloadLoadedScene(start.scene);
@@ -199,6 +164,9 @@ void LoadSceneOnTheLoadingThread(benchmark::State& state)
             break;
         }
     }
+    const double iterations = double(state.iterations());
+    state.counters["loading_thread_ms"] = loadingThreadMs / iterations;
+    state.counters["main_thread_ms"] = (totalMs - loadingThreadMs) / iterations;
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
 
@@ -229,11 +197,11 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks();
     }
     ReleasePreloadManager();
-    DestroyAllObjects();
+    DestroyAllBenchObjects();
     CleanupEngine();
     PlayerCleanup();
     PlayerCleanupRuntime();
     benchmark::Shutdown();
-    RemoveDataFolder();
+    RemoveBenchFolder(g_Folder);
     return ready ? 0 : 1;
 }
