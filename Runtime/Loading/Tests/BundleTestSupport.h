@@ -26,16 +26,7 @@ inline std::string SerializeObjects(const std::vector<Object*>& objects,
                                     const SerializedFileWriterSettings& settings = SerializedFileWriterSettings{})
 {
     SerializedFileWriter writer(settings);
-    std::vector<Object*> all;
-    for (Object* object : objects)
-    {
-        all.push_back(object);
-        if (object->GetClassID() == Quarn::GameObject::kClassID)
-            for (const auto& entry : static_cast<Quarn::GameObject*>(object)->GetComponentList())
-                all.push_back(entry.component);
-    }
-    for (size_t i = 0; i < all.size(); ++i)
-        writer.AddObject(int64_t(i) + 1, *all[i]);
+    AddObjectsWithComponents(writer, objects);
     dynamic_array<uint8_t> bytes;
     if (!writer.Write(bytes))
         return std::string();

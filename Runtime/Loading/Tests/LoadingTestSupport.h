@@ -69,6 +69,20 @@ inline void DeleteEveryObject()
 }
 
 /// Every logged message (errors and warnings alike) with its mode, from any thread.
+/// Adds `objects` to the writer, every component of a game object right after it, at local IDs counting
+/// from 1 in that order.
+inline void AddObjectsWithComponents(SerializedFileWriter& writer, const std::vector<Object*>& objects)
+{
+    int64_t localID = 1;
+    for (Object* object : objects)
+    {
+        writer.AddObject(localID++, *object);
+        if (object->GetClassID() == Quarn::GameObject::kClassID)
+            for (const auto& entry : static_cast<Quarn::GameObject*>(object)->GetComponentList())
+                writer.AddObject(localID++, *entry.component);
+    }
+}
+
 struct LoggedMessage
 {
     int32_t mode;
@@ -273,16 +287,7 @@ protected:
                              const SerializedFileWriterSettings& settings = SerializedFileWriterSettings{})
     {
         SerializedFileWriter writer(settings);
-        std::vector<Object*> all;
-        for (Object* object : objects)
-        {
-            all.push_back(object);
-            if (object->GetClassID() == Quarn::GameObject::kClassID)
-                for (const auto& entry : static_cast<Quarn::GameObject*>(object)->GetComponentList())
-                    all.push_back(entry.component);
-        }
-        for (size_t i = 0; i < all.size(); ++i)
-            writer.AddObject(int64_t(i) + 1, *all[i]);
+        AddObjectsWithComponents(writer, objects);
         const bool written = writer.WriteToFile(path.c_str());
         DeleteAllObjects();
         return written;
