@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingLiveness.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace
@@ -51,6 +52,11 @@ public:
         return manager != nullptr ? manager->FindScriptForClassName(name) : nullptr;
     }
     ScriptingClassPtr GetScriptClass(const MonoScript& script) override { return script.GetClass(); }
+    std::string GetScriptFullClassName(const Object& object) override
+    {
+        const MonoScript* script = dynamic_cast<const MonoScript*>(&object);
+        return script != nullptr ? script->GetScriptFullClassName() : std::string();
+    }
 
     bool IsScriptComponent(const Object& object) override { return AsBehaviour(object) != nullptr; }
     ScriptingClassPtr GetBehaviourScriptClass(const Object& behaviour) override
@@ -72,6 +78,16 @@ public:
     {
         const MonoBehaviour* script = AsBehaviour(behaviour);
         return script != nullptr ? script->GetScriptInstanceID() : kInstanceIDNone;
+    }
+    bool GetBehaviourScriptInstanceRange(const Object& behaviour, const void*& begin, int32_t& size) override
+    {
+        const MonoBehaviour* script = AsBehaviour(behaviour);
+        ScriptingObjectPtr instance = script != nullptr ? script->GetScriptingWrapper() : nullptr;
+        if (instance == nullptr)
+            return false;
+        begin = instance;
+        size = GetScriptingClassInstanceSize(GetScriptingObjectClass(instance));
+        return true;
     }
     bool IsBehaviourBeingDestroyed(const Object& behaviour) override
     {

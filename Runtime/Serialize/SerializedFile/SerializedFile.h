@@ -164,6 +164,8 @@ private:
              stl_allocator<std::pair<const int32_t, SerializedType>, kMemSerialization>>
         m_Types;
     dynamic_array<SerializedObjectEntry> m_Objects;
+    /// Position of the entry FindObject found last, where the next search starts.
+    mutable std::atomic<size_t> m_LastFoundObject{0};
     dynamic_array<LocalSerializedObjectIdentifier> m_ScriptTypes;
     dynamic_array<ExternalPage> m_ExternalPages;
     size_t m_ExternalCount = 0;
