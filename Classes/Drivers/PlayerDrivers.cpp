@@ -4,18 +4,23 @@
 // Bindings add one line per registration function to the binding list.
 #include "Classes/Drivers/PlayerDrivers.h"
 
+#include "Platform/Shell/Keyboard.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Loading/LoadingClasses.h"
+#include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/SceneHousekeeping.h"
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/Scripting/LoadTimeMethods.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #define QUARN_OPTIONAL_MODULES(X)
@@ -50,7 +55,33 @@ const PlayerStartupHooks kStartupHooks{
     &CreateFastPropertyNameRegistry,
     [] { CreateTempRenderTexturePool(); },
     &DestroyTempRenderTexturePool,
+    [] {
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->ClearFreeList();
+    },
     [] { return CheckMinimumGraphicsAPI(GetGraphicsCaps()); },
+};
+
+/// What loads ask of the scripting runtime, the player and the shell. Graphics uploads, procedural materials
+/// and audio have no code in this program yet, so their entries stay empty.
+const LoadingServices kLoadingServices{
+    &GetScriptingDomain,
+    &AttachScriptingThread,
+    &DetachScriptingThread,
+    &InvokeLoadTimeMethod,
+    &UnloadPreviousScenes,
+    &PostLoadSceneHousekeeping,
+    &MarkLevelLoadedOnTimeManager,
+    &UnloadAssetBundle,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &QuarnKeyboardHide,
+    nullptr,
 };
 
 /// The back ends device creation makes; the render-texture steps arrive with the render-texture code.
@@ -72,6 +103,7 @@ void InstallPlayerDrivers()
     SetClassDriver(&RegisterPlayerClassLists);
     SetInternalCallDriver(&RegisterPlayerInternalCalls);
     SetPlayerStartupHooks(&kStartupHooks);
+    SetLoadingServices(&kLoadingServices);
     SetGfxDeviceCreationServices(&kGfxDeviceServices);
     InstallDownloadCacheHooks();
 

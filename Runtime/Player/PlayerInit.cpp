@@ -10,6 +10,9 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Loading/GameManagerLoading.h"
+#include "Runtime/Loading/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Loading/Preload/PreloadManager.h"
+#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Objects/Lifecycle/BatchDelete.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
@@ -99,6 +102,10 @@ bool PlayerInitEngineGraphics()
 
 void CleanupEngine()
 {
+    // Every load still queued or performed ends before the objects and classes go.
+    ReleasePreloadManager();
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
+        builtins->UnloadAll();
     Object::CallClassCleanupCallbacks();
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.Run(lifecycle.cleanup);
@@ -110,6 +117,9 @@ void CleanupEngine()
 
 void PlayerCleanup()
 {
+    // After the batch-deletion thread has stopped, before the job system goes.
+    if (BackgroundJobQueue* queue = GetBackgroundJobQueuePtr())
+        queue->Cleanup();
     // Destroying the persistent manager also destroys the asynchronous read manager after it.
     DestroyPersistentManager();
 }

@@ -17,10 +17,12 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder);
 /// printing "PlayerInitEngineGraphics: GPU not supported; <reason>". False when start-up must stop.
 bool PlayerInitEngineGraphics();
 
-/// Runs the class clean-up callbacks and the lifecycle clean-up list.
+/// Stops and releases the preload manager, unloads the built-in resources, runs the class clean-up callbacks
+/// and the lifecycle clean-up list.
 void CleanupEngine();
 
-/// Destroys the persistent manager and, with it, the asynchronous read manager.
+/// Stops the background job queue's workers, then destroys the persistent manager and, with it, the
+/// asynchronous read manager.
 void PlayerCleanup();
 
 /// Destroys the runtime statics and the file system, then returns the memory manager to its start state.

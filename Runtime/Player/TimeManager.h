@@ -32,11 +32,22 @@ public:
     /// True from the start of the fixed-step loop to its end.
     void SetInsideFixedStep(bool inside) { m_InsideFixedStep = inside; }
 
+    /// Records that a level finished loading: the next frame's timing starts from there.
+    void MarkLevelLoaded() { m_LevelLoaded = true; }
+    /// Whether a level finished loading since the time step last asked; clears the mark.
+    bool TakeLevelLoadedMark()
+    {
+        const bool marked = m_LevelLoaded;
+        m_LevelLoaded = false;
+        return marked;
+    }
+
 private:
     double m_FixedTime = 0.0;
     double m_FrameTime = 0.0;
     int32_t m_FrameCount = 0;
     bool m_InsideFixedStep = false;
+    bool m_LevelLoaded = false;
 };
 
 /// The time manager of its manager-context slot; null when none is loaded.

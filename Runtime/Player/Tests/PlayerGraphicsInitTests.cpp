@@ -29,7 +29,7 @@ std::string Problem()
 
 TEST(PlayerInitEngineGraphics, AnUnsupportedGpuStopsStartupWithItsReason)
 {
-    const PlayerStartupHooks hooks{nullptr, nullptr, nullptr, &Problem};
+    const PlayerStartupHooks hooks{nullptr, nullptr, nullptr, nullptr, &Problem};
     SetPlayerStartupHooks(&hooks);
     SetConsolePrintHook(&CapturePlain);
     struct Case
