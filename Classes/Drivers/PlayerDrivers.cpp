@@ -5,6 +5,9 @@
 #include "Classes/Drivers/PlayerDrivers.h"
 
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Network/DownloadCache.h"
@@ -47,6 +50,15 @@ const PlayerStartupHooks kStartupHooks{
     &CreateFastPropertyNameRegistry,
     [] { CreateTempRenderTexturePool(); },
     &DestroyTempRenderTexturePool,
+    [] { return CheckMinimumGraphicsAPI(GetGraphicsCaps()); },
+};
+
+/// The back ends device creation makes; the render-texture steps arrive with the render-texture code.
+const GfxDeviceCreationServices kGfxDeviceServices{
+    [](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); },
+    nullptr,
+    nullptr,
+    nullptr,
 };
 } // namespace
 
@@ -60,6 +72,7 @@ void InstallPlayerDrivers()
     SetClassDriver(&RegisterPlayerClassLists);
     SetInternalCallDriver(&RegisterPlayerInternalCalls);
     SetPlayerStartupHooks(&kStartupHooks);
+    SetGfxDeviceCreationServices(&kGfxDeviceServices);
     InstallDownloadCacheHooks();
 
     FixedCallbackList<>& setup = GetEngineLifecycleCallbacks().oneTimeSetup;

@@ -4,8 +4,9 @@
 #pragma once
 
 /// Installs the class, module and binding drivers and the services of the higher libraries: the scripting
-/// bridge (with the scripting classes), the player's start-up steps of the shader and graphics code, and the
-/// download cache of the asset-bundle loads. A second call changes nothing.
+/// bridge (with the scripting classes), the player's start-up steps of the shader and graphics code, the
+/// graphics back ends device creation makes, and the download cache of the asset-bundle loads. A second call
+/// changes nothing.
 void InstallPlayerDrivers();
 
 /// The module driver: calls every optional engine module's registration function, in the fixed module order.

@@ -85,6 +85,18 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
     return true;
 }
 
+bool PlayerInitEngineGraphics()
+{
+    const PlayerStartupHooks& hooks = GetPlayerStartupHooks();
+    if (hooks.checkGraphicsSupport == nullptr)
+        return true;
+    const std::string problem = hooks.checkGraphicsSupport();
+    if (problem.empty())
+        return true;
+    ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", problem.c_str());
+    return false;
+}
+
 void CleanupEngine()
 {
     Object::CallClassCleanupCallbacks();

@@ -13,6 +13,10 @@ void InitializeEngineNoGraphics();
 /// the start-up game managers of "globalgamemanagers". False (with a printed reason) when start-up fails.
 bool PlayerInitEngineNoGraphics(const char* dataFolder);
 
+/// The player's part of graphics start-up, once the device exists: refuses a GPU below the minimum level,
+/// printing "PlayerInitEngineGraphics: GPU not supported; <reason>". False when start-up must stop.
+bool PlayerInitEngineGraphics();
+
 /// Runs the class clean-up callbacks and the lifecycle clean-up list.
 void CleanupEngine();
 

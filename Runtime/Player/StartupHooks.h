@@ -1,7 +1,9 @@
 // The steps of engine start-up and clean-up that belong to libraries above the player loop: the registry of
-// shader property names and the pool of temporary render textures. The program installs them (see its
-// drivers); a step without a hook is skipped.
+// shader property names, the pool of temporary render textures and the graphics device's minimum-level check.
+// The program installs them (see its drivers); a step without a hook is skipped.
 #pragma once
+
+#include <string>
 
 struct PlayerStartupHooks
 {
@@ -11,6 +13,8 @@ struct PlayerStartupHooks
     void (*createTempRenderTexturePool)();
     /// Frees the pool's bookkeeping; nothing when there is no pool.
     void (*destroyTempRenderTexturePool)();
+    /// Why the graphics device cannot run the player; empty when it can.
+    std::string (*checkGraphicsSupport)();
 };
 
 /// Installs the hooks; null removes them.

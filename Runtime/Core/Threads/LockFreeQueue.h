@@ -15,7 +15,7 @@ struct LockFreeQueueNode : LockFreeNode
 
 /// Lock-free queue of caller-owned nodes. The head points at a dummy node; the elements follow it.
 /// Dequeue hands back a different node than was enqueued, carrying the oldest element's payload.
-class alignas(16) LockFreeQueue
+class alignas(64) LockFreeQueue
 {
 public:
     /// The queue starts with `dummy` (next cleared) as both head and tail.

@@ -1,0 +1,5 @@
+// PhysicalMemory: the machine's physical memory, which capability detection sizes video memory from.
+#pragma once
+
+/// Physical memory in MB, asked of the system once and cached; 0 when the system does not say.
+int GetPhysicalMemoryMB();

@@ -1,0 +1,103 @@
+// GraphicsCaps: the process-wide record of what the graphics device can do (identification, limits, the API
+// level and support flags), filled by the back end that creates the device; the minimum-API check that refuses
+// unsupported GPUs and the flags derived after device creation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Gfx/Caps/GraphicsCapsGLES.h"
+#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+
+inline constexpr int kTextureFormatCount = 62;
+inline constexpr int kRenderTextureFormatCount = 22;
+inline constexpr int kRenderTextureFormatAnswerCount = 188;
+
+struct GraphicsCaps
+{
+    std::string rendererString;
+    std::string vendorString;
+    std::string versionString;
+    std::string driverVersionString;
+    std::string apiString;
+    int32_t shaderCaps = 20;
+    int32_t deviceCapsValue = 4;
+    float videoMemoryMB = 16.0f;
+    bool usesOpenGLTextureCoords = false;
+    int32_t auxiliaryCapsInteger = 0;
+    int32_t maxAnisoLevel = 1;
+    int32_t maxTexCoords = 8;
+    int32_t maxTexImageUnits = 1;
+    int32_t maxTextureUnits = 1;
+    int32_t maxTextureSize = 256;
+    int32_t maxCubeMapSize = 64;
+    int32_t maxRenderTextureSize = 128;
+    int32_t maxMRTs = 1;
+
+    // Support flags read by the device layer, the back ends and the renderers.
+    bool hasSRGBReadWrite = true;
+    bool hasComputeShaders = false;
+    bool hasInstancing = false;
+    bool hasTransformFeedbackSkinning = false;
+    bool hasNativeQuads = false;
+    bool immediateUsesDynamicVBO = true;
+    bool immediateUsesGenericAttributes = false;
+    bool hasHDRRenderTextures = false;
+    bool hasMappedDynamicVBO = false;
+    bool hasBlendAdvanced = false;
+    bool hasBlendAdvancedCoherent = false;
+    bool hasDeferredLightingPath = false;
+    bool hasDeferredShadingPath = false;
+    bool hasTwoSidedStencil = false;
+    // Support flags the GL detection sets for the texture, render-texture and renderer code.
+    bool hasStereo = false;
+    bool hasMultisampledRenderToTexture = false;
+    bool hasFramebufferMultisampling = false;
+    bool hasMipLevelBias = false;
+    bool hasMipMaxLevel = false;
+    int32_t npotSupport = 0;              ///< 2 full, 1 restricted
+    int32_t npotRenderTextureSupport = 0; ///< as npotSupport, for render textures
+    bool hasSparseTextures = false;
+    bool has3DTextures = false;
+    bool hasAnisoFilter = false;
+    bool has3DRandomWriteTextures = false;
+    bool hasDepthTextures = false;
+    bool hasStencilInDepthTexture = false;
+    bool hasDepthStencilTextures = false;
+    bool hasStencil = false;
+    bool hasHalfFloatVertices = false;
+    bool hasTimerQueries = false;
+    bool hasS3TC = false;
+    bool hasBlendMinMax = false;
+    bool hasShadowSamplers = false;
+    bool hasNativeShadowMaps = false;
+    bool hasTransformFeedback = false;
+    bool hasLoadActionDiscard = false; ///< contents not needed at a bind are cleared or invalidated
+    bool isES2Device = false;
+    bool isESDevice = false;
+    bool isDesktopDevice = false;
+
+    bool textureFormatSupport[kTextureFormatCount] = {};
+    bool renderTextureFormatSupported[kRenderTextureFormatCount] = {};
+    bool randomWriteFormatSupport[kRenderTextureFormatCount] = {};
+    int8_t renderTextureFormatSupport[kRenderTextureFormatAnswerCount];
+
+    GraphicsCapsGLES gles;
+
+    GraphicsCaps();
+};
+
+/// The process-wide record (never null).
+GraphicsCaps& GetGraphicsCaps();
+
+/// Empty when a device of `renderer` with `caps` is good enough, else the message to show:
+/// GL ES levels 3 and 4 need a version above 3.0, level 1 above 1.9, level 2 above 2.9 (version 0: the device
+/// has no ES 3); OpenGL core needs above 3.0; other renderers always pass.
+std::string CheckMinimumGraphicsAPI(GfxDeviceRenderer renderer, const GraphicsCaps& caps);
+/// The check for the real device's renderer (no renderer when no device exists).
+std::string CheckMinimumGraphicsAPI(const GraphicsCaps& caps);
+
+/// Derives the render-path flags once the back end has filled the record: deferred lighting needs shader level
+/// 30 or more, two-sided stencil, depth textures, render-texture format 1 (depth), a stencil buffer and a
+/// machine with at least 450 MB (or an unknown amount) of memory; deferred shading is never offered.
+void FinishGraphicsCaps(GraphicsCaps& caps);

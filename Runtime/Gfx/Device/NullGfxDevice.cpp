@@ -1,0 +1,127 @@
+#include "Runtime/Gfx/Device/NullGfxDevice.h"
+
+#include "Runtime/Core/Allocator/Memory.h"
+
+namespace
+{
+template <typename Record, typename Descriptor> Record* MakeRecord(const Descriptor& descriptor)
+{
+    Record* record = QUARN_NEW(Record, kMemGfxDevice)();
+    record->sourceState = descriptor;
+    return record;
+}
+} // namespace
+
+NullGfxDevice::NullGfxDevice()
+{
+    m_Renderer = kGfxRendererNone;
+}
+
+NullGfxDevice::~NullGfxDevice() = default;
+
+void NullGfxDevice::Clear(uint32_t, const float[4], float, int)
+{
+}
+
+const DeviceBlendState* NullGfxDevice::CreateBlendState(const GfxBlendState& state)
+{
+    GfxBlendState key = state;
+    key.padding = 0;
+    return m_BlendStates.Intern(key, MakeRecord<DeviceBlendState, GfxBlendState>);
+}
+
+const DeviceDepthState* NullGfxDevice::CreateDepthState(const GfxDepthState& state)
+{
+    return m_DepthStates.Intern(state, MakeRecord<DeviceDepthState, GfxDepthState>);
+}
+
+const DeviceStencilState* NullGfxDevice::CreateStencilState(const GfxStencilState& state)
+{
+    return m_StencilStates.Intern(state, MakeRecord<DeviceStencilState, GfxStencilState>);
+}
+
+const DeviceRasterState* NullGfxDevice::CreateRasterState(const GfxRasterState& state)
+{
+    return m_RasterStates.Intern(state, MakeRecord<DeviceRasterState, GfxRasterState>);
+}
+
+void NullGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    m_Stencil = state;
+    m_StencilRef = stencilRef;
+}
+
+void NullGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_WorldViewDirty = true;
+}
+
+void NullGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_BuiltinParamValues.Matrix(kShaderMatView) = matrix;
+    MultiplyMatrices4x4(m_BuiltinParamValues.Matrix(kShaderMatProj), matrix,
+                        m_BuiltinParamValues.Matrix(kShaderMatViewProj));
+    m_WorldViewDirty = true;
+}
+
+void NullGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    Matrix4x4f& device = m_BuiltinParamValues.Matrix(kShaderMatProj);
+    device = matrix;
+    // A flipped projection stays flipped when a new projection arrives.
+    if (m_InvertProjectionMatrix)
+    {
+        device.Get(1, 1) = -device.Get(1, 1);
+        device.Get(1, 3) = -device.Get(1, 3);
+    }
+}
+
+const Matrix4x4f& NullGfxDevice::GetWorldViewMatrix()
+{
+    if (m_WorldViewDirty)
+    {
+        MultiplyMatrices4x4(m_BuiltinParamValues.Matrix(kShaderMatView), m_World, m_WorldView);
+        m_WorldViewDirty = false;
+    }
+    return m_WorldView;
+}
+
+const Matrix4x4f& NullGfxDevice::GetViewMatrix() const
+{
+    return m_BuiltinParamValues.Matrix(kShaderMatView);
+}
+
+const Matrix4x4f& NullGfxDevice::GetDeviceProjectionMatrix() const
+{
+    return m_BuiltinParamValues.Matrix(kShaderMatProj);
+}
+
+void NullGfxDevice::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+}
+
+RenderSurfaceHandle NullGfxDevice::GetActiveRenderColorSurface(int index) const
+{
+    if (index < 0 || index >= m_ActiveTargets.colorCount || index >= kMaxColorSurfaces)
+        return {};
+    return {m_ActiveTargets.color[index]};
+}
+
+void NullGfxDevice::DeleteRenderSurface(RenderSurfaceBase* surface)
+{
+    // A surface that is being rendered into stops being a target.
+    for (int i = 0; i < kMaxColorSurfaces; ++i)
+        if (m_ActiveTargets.color[i] == surface)
+            m_ActiveTargets.color[i] = nullptr;
+    if (m_ActiveTargets.depth == surface)
+        m_ActiveTargets.depth = nullptr;
+}
+
+NullGfxDevice* CreateNullGfxDevice()
+{
+    return QUARN_NEW(NullGfxDevice, kMemGfxDevice)();
+}

@@ -1,0 +1,63 @@
+#include "Runtime/Gfx/GLES/Context/GLContextMapGLES.h"
+
+#include "Platform/Display/GraphicsContext.h"
+#include "Platform/Display/MainDisplaySurface.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
+
+GLContextMapGLES::GLContextMapGLES(GLDispatchGLES& dispatch) : m_Dispatch(dispatch)
+{
+}
+
+GLContextMapGLES::~GLContextMapGLES()
+{
+    const bool vertexArrays = m_Dispatch.GetCaps().gles.hasVertexArrayObjects;
+    for (auto& entry : m_Records)
+        if (vertexArrays && entry.second.vertexArray != 0 && m_Dispatch.gl.glDeleteVertexArrays != nullptr)
+            m_Dispatch.gl.glDeleteVertexArrays(1, &entry.second.vertexArray);
+}
+
+GLContextRecordGLES* GLContextMapGLES::MakeCurrent(void* context)
+{
+    if (context == FirstContextMarker())
+        context = m_FirstContext != nullptr ? m_FirstContext : QuarnGetCurrentGLContext();
+    if (context != m_CurrentContext || m_Current == nullptr)
+    {
+        auto found = m_Records.find(context);
+        if (found == m_Records.end())
+        {
+            GLContextRecordGLES record;
+            // The shell's context renders into the main display's surface.
+            if (context != nullptr && context == QuarnGetGLContext())
+                record.defaultFramebuffer = QuarnGetMainDisplayFramebuffer();
+            if (m_Dispatch.GetCaps().gles.hasVertexArrayObjects && m_Dispatch.gl.glGenVertexArrays != nullptr)
+            {
+                // A generated name becomes a vertex array at its first bind; the cache reset rebinds it.
+                m_Dispatch.gl.glGenVertexArrays(1, &record.vertexArray);
+                m_Dispatch.gl.glBindVertexArray(record.vertexArray);
+            }
+            found = m_Records.emplace(context, record).first;
+            if (m_FirstContext == nullptr)
+                m_FirstContext = context;
+        }
+        m_CurrentContext = context;
+        m_Current = &found->second;
+    }
+    m_Dispatch.InvalidateState(this);
+    return m_Current;
+}
+
+GLuint GLContextMapGLES::DefaultFramebuffer() const
+{
+    return m_Current != nullptr ? m_Current->defaultFramebuffer : 0;
+}
+
+GLuint GLContextMapGLES::DefaultVertexArray()
+{
+    if (m_Current == nullptr)
+        return 0;
+    const GLEntryPoints& gl = m_Dispatch.gl;
+    if (m_Dispatch.GetCaps().gles.hasVertexArrayObjects && gl.glIsVertexArray != nullptr &&
+        gl.glGenVertexArrays != nullptr && gl.glIsVertexArray(m_Current->vertexArray) == GL_FALSE)
+        gl.glGenVertexArrays(1, &m_Current->vertexArray);
+    return m_Current->vertexArray;
+}

@@ -1,0 +1,221 @@
+// GfxDeviceGLES: the device on OpenGL ES contexts. It owns the GL dispatch object, the map of native contexts,
+// interned state objects and a shadow of the fixed-function state; every operation runs on the thread that owns
+// the GL context. Operations of the render-target, texture-upload, program and buffer code arrive with that
+// code; until then they accept their calls and do nothing.
+#pragma once
+
+#include <memory>
+
+#include "Runtime/Gfx/Device/DeviceStateSet.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/GLES/Context/GLContextMapGLES.h"
+#include "Runtime/Gfx/GLES/Device/DeviceStatesGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
+
+/// A device texture on GL: its name (0 until one is generated), the random-write stamp and target kind.
+struct TextureRecordGLES
+{
+    GLuint name = 0;
+    int64_t randomWriteStamp = 0;
+    int32_t targetKind = kTexDim2D;
+};
+
+/// The device-side record of one texture unit.
+struct TextureUnitGLES
+{
+    GLuint texture;
+    int32_t samplerKind; ///< 0-3 one of the shared sampler objects, 4 none
+    int32_t targetKind;
+};
+
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    void InvalidateState() override;
+    int GetDeviceLevel() const override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool) override {}
+    void BlendBarrier() override;
+
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetInvertCulling(bool invert) override;
+    void SetForceCullMode(int cullMode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override;
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    void SetOddNegativeScale(bool mirrored) override;
+
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+
+    void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override;
+    void SetTextureParams(TextureID, TextureDimension, TextureFilterMode, TextureWrapMode, int, float, bool,
+                          TextureColorSpace, int) override
+    {
+    }
+    void SetShaderProperties(const ShaderPropertySheet&) override {}
+    void SetShadersMainThread(GpuProgram* const[], const GpuProgramParameters*[], const ShaderPropertySheet&) override
+    {
+    }
+    void SetShadersThreadable(GpuProgram* const[], const GpuProgramParameters*[], const uint8_t* const[]) override {}
+    bool IsShaderActive(ShaderType) const override { return false; }
+    void DestroySubProgram(SubProgram*) override {}
+
+    void SetRenderTargets(const RenderTargetSetup&) override {}
+    void ResolveMultisampleSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void DiscardContents(RenderSurfaceHandle&) override {}
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_BackBufferDepth; }
+    int GetActiveRenderTargetCount() const override { return 1; }
+    size_t GetRenderSurfaceRecordSize() const override { return sizeof(RenderSurfaceBase); }
+    /// GL surface storage comes with the render-target code; until then surfaces are placeholders.
+    bool CreateColorSurfacePlatform(RenderSurfaceBase*, RenderTextureFormat) override { return false; }
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
+    void DeleteRenderSurface(RenderSurfaceBase*) override {}
+
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, TextureDimension dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, TextureFormat, int, uint32_t,
+                         TextureUsageMode, TextureColorSpace) override
+    {
+    }
+    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, TextureFormat,
+                                TextureColorSpace) override
+    {
+    }
+    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t,
+                           TextureColorSpace) override
+    {
+    }
+    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t) override {}
+    void DeleteTexture(TextureID texture) override;
+    bool IsReadyToRender() const override { return true; }
+
+    void BeginFrame() override { m_InsideFrame = true; }
+    void EndFrame() override { m_InsideFrame = false; }
+    void PresentFramePlatform() override {}
+    bool IsValidState() override { return true; }
+    bool HandleInvalidState() override;
+    void FlushCommands() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    /// Reads a rectangle of the context's default framebuffer as 8-bit RGBA; false for an empty or negative
+    /// rectangle or a null buffer.
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    void CopyFramebufferToTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void BeforeDrawCall() override;
+    void SetActiveContext(void* context) override;
+    void ReloadResources() override;
+    RenderTextureFormat GetDefaultRTFormat() const override;
+    RenderTextureFormat GetDefaultHDRRTFormat() const override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
+    int SetCurrentDisplay(int) override { return 0; }
+    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+
+    // 201-203
+    /// Creates the master context for the level, initialises the dispatch (entry points, caps, enum tables)
+    /// and the default states. False (logged) when there is no GL context or no GL library.
+    virtual bool Init(int level);
+    virtual GLuint GetCurrentFramebufferID() const;
+    virtual void SetOptionalCapEnabled(bool enable);
+
+    // Helpers on the GL state cache.
+    /// Binds a program through the current dispatch and marks the built-in matrices due.
+    void BindProgram(GLuint program, bool usesPatches, int patchVertices);
+    /// Binds a texture on a unit with one of the shared sampler objects (kinds 0-3) or none (4).
+    void BindTextureWithSampler(GLuint texture, int dimension, int unit, int samplerKind);
+    /// Forgets the device-side texture units and state records; with `invalidateDispatch` also resets the GL
+    /// context through the dispatch. The default state records become current.
+    void ResetDeviceState(bool invalidateDispatch);
+    /// Clears colour, depth and stencil (as asked) with writes enabled for them.
+    void ClearWithWriteMasks(bool color, bool depth, bool stencil, const float colorValue[4], float depthValue,
+                             int stencilValue);
+
+    GLDispatchGLES& GetDispatch() { return m_Dispatch; }
+    GLContextMapGLES* GetContextMap() { return m_Contexts.get(); }
+    uint32_t GetStateDirtyMask() const { return m_DirtyMask; }
+    const TextureUnitGLES& GetTextureUnit(int unit) const { return m_Units[unit]; }
+    const DeviceBlendStateGLES* GetCurrentBlendState() const { return m_CurrentBlend; }
+    const DeviceDepthStateGLES* GetCurrentDepthState() const { return m_CurrentDepth; }
+    const DeviceStencilStateGLES* GetCurrentStencilState() const { return m_CurrentStencil; }
+    const DeviceRasterStateGLES* GetCurrentRasterState() const { return m_CurrentRaster; }
+
+private:
+    void ApplyBlendState(const DeviceBlendStateGLES* state);
+    void ApplyDepthState(const DeviceDepthStateGLES* state);
+    void ApplyRasterState(const DeviceRasterStateGLES* state);
+    void ApplySRGBWrite();
+    void ApplyFrontFace();
+    void CreateDefaultStates();
+    void BindDefaultFramebuffer();
+    TextureRecordGLES* FindOrCreateTextureRecord(TextureID texture);
+
+    GLDispatchGLES m_Dispatch;
+    std::unique_ptr<GLContextMapGLES> m_Contexts;
+    DeviceStateSet<GfxBlendState, DeviceBlendStateGLES> m_BlendStates;
+    DeviceStateSet<GfxDepthState, DeviceDepthStateGLES> m_DepthStates;
+    DeviceStateSet<GfxStencilState, DeviceStencilStateGLES> m_StencilStates;
+    DeviceStateSet<GfxRasterState, DeviceRasterStateGLES> m_RasterStates;
+
+    Matrix4x4f m_World;
+    Matrix4x4f m_Projection;
+    Matrix4x4f m_WorldView;
+    uint32_t m_DirtyMask = 7;
+
+    TextureUnitGLES m_Units[kGLMaxTextureUnits];
+    int m_ActiveUnit = -1;
+    int m_UnitsInUse = 0;
+    GLuint m_SharedSamplers[4] = {};
+
+    GLuint m_ActiveProgram = 0;
+    const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
+    const DeviceDepthStateGLES* m_CurrentDepth = nullptr;
+    const DeviceStencilStateGLES* m_CurrentStencil = nullptr;
+    const DeviceRasterStateGLES* m_CurrentRaster = nullptr;
+    const DeviceDepthStateGLES* m_NoDepthState = nullptr;
+    const DeviceBlendStateGLES* m_WriteNothingBlend = nullptr;
+    const DeviceBlendStateGLES* m_DefaultBlend = nullptr;
+    const DeviceStencilStateGLES* m_DefaultStencil = nullptr;
+    const DeviceRasterStateGLES* m_DefaultRaster = nullptr;
+    /// The raster record last asked for, before depth bias and forced culling were folded in.
+    const DeviceRasterStateGLES* m_RequestedRaster = nullptr;
+
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    int m_DeviceStencilRef = -1;
+    bool m_OddNegativeScale = false;
+    bool m_ScissorEnabled = false;
+    bool m_SRGBWriteRequested = false;
+    int m_SRGBWriteApplied = -1;
+    int m_TargetIsLinear = -1;
+    bool m_Initialized = false;
+};
+
+/// The GL device at `level` (4: the selected rendering API minus 1 when that is 2 to 5), made with label
+/// GfxDevice and initialised; null (nothing kept) when initialisation fails.
+GfxDeviceGLES* CreateGfxDeviceGLES(int level);

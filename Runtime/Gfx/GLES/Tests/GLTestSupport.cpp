@@ -1,0 +1,127 @@
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "Platform/Display/GraphicsContext.h"
+#include "Platform/Display/MainDisplaySurface.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Gfx/GLES/Context/GLContextMapGLES.h"
+
+namespace
+{
+bool s_Ready = false;
+std::string s_Error;
+
+/// Owns the program's one GL context: made once before the first test, destroyed after the last.
+class GLContextEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (QuarnSelectedRenderingAPI() == kQuarnRenderingAPINone)
+            QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+        s_Ready = CreateMasterGraphicsContext(kQuarnRenderingAPIOpenGLES3);
+        if (!s_Ready)
+            s_Error = QuarnGetGraphicsContextError();
+    }
+    void TearDown() override
+    {
+        QuarnDestroyGraphicsContexts();
+        s_Ready = false;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GLContextEnvironment);
+
+std::vector<std::string> s_LogMessages;
+bool s_LogCapturing = false;
+void CollectLog(const char* message, const char*, LogType, bool)
+{
+    if (s_LogCapturing)
+        s_LogMessages.emplace_back(message != nullptr ? message : "");
+}
+
+std::string s_ConsoleText;
+int CollectConsole(int level, const char* format, va_list args)
+{
+    if (level == kConsolePlain)
+    {
+        char buffer[4096];
+        std::vsnprintf(buffer, sizeof(buffer), format, args);
+        s_ConsoleText += buffer;
+    }
+    return 0;
+}
+} // namespace
+
+bool GLTestContextReady()
+{
+    return s_Ready;
+}
+
+const std::string& GLTestContextError()
+{
+    return s_Error;
+}
+
+TestDispatch::TestDispatch(int requestedLevel) : level(requestedLevel), contexts(dispatch)
+{
+    MakeMainGraphicsContextCurrent();
+    dispatch.Init(&level, caps);
+    contexts.MakeCurrent(QuarnGetCurrentGLContext());
+}
+
+TestDispatch::~TestDispatch()
+{
+    if (GetCurrentGraphicsCapsGLES() == &caps.gles)
+        SetCurrentGraphicsCapsGLES(nullptr);
+}
+
+std::vector<uint8_t> ReadPixel(GLDispatchGLES& dispatch, int x, int y)
+{
+    std::vector<uint8_t> pixel(4, 0);
+    dispatch.gl.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    return pixel;
+}
+
+LogCapture::LogCapture()
+{
+    s_LogMessages.clear();
+    s_LogCapturing = true;
+    GetEngineEventCallbacks().logMessage.Register(&CollectLog);
+}
+
+LogCapture::~LogCapture()
+{
+    GetEngineEventCallbacks().logMessage.Unregister(&CollectLog);
+    s_LogCapturing = false;
+}
+
+const std::vector<std::string>& LogCapture::Messages() const
+{
+    return s_LogMessages;
+}
+
+void LogCapture::Clear()
+{
+    s_LogMessages.clear();
+}
+
+ConsoleCapture::ConsoleCapture()
+{
+    s_ConsoleText.clear();
+    SetConsolePrintHook(&CollectConsole);
+}
+
+ConsoleCapture::~ConsoleCapture()
+{
+    SetConsolePrintHook(nullptr);
+}
+
+const std::string& ConsoleCapture::Text() const
+{
+    return s_ConsoleText;
+}
