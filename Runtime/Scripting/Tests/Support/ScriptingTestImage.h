@@ -66,6 +66,8 @@ const ScriptingClassSource& GetScriptingTestClassSource();
 
 /// The folder "StackTraceUtility.SetProjectFolder" was last given ("" before).
 std::string GetProjectFolderSetByStackTraceUtility();
+/// How many times the test GUIStyle's InternalOnAfterDeserialize ran.
+int32_t GetGUIStyleAfterDeserializeCalls();
 /// How many times "UnhandledExceptionHandler.RegisterUECatcher" ran.
 int32_t GetUnhandledExceptionCatcherRegistrations();
 } // namespace ScriptingTests
