@@ -7,7 +7,6 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Scripting/Fields/ScriptFieldKinds.h"
 #include "Runtime/Scripting/Fields/ScriptKindTableBuilder.h"
-#include "Runtime/Serialize/Transfer/GradientTransfer.h"
 #include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
@@ -51,7 +50,7 @@ public:
     void EndNode() {}
     void AlignAfter() { m_Reader.Align(); }
     template <class Text> void String(Text& text, const char*, int32_t) { m_Reader.TransferString(text, 0); }
-    void Reference(InstanceID& id, const char*, const char*)
+    void Reference(InstanceID& id, const char*, const char*, int32_t)
     {
         FileAndPathID stored;
         Leaf(stored.fileID, nullptr, nullptr, 0);
@@ -83,7 +82,6 @@ public:
                 SwapValue(key.outSlope);
             }
     }
-    template <class T> void Generic(T& value, const char* name, int32_t meta) { m_Reader.Transfer(value, name, meta); }
 
     /// A stored count that the bytes left cannot hold is a read past the end: reported as a corrupted
     /// file, the reader fails, and the count reads as 0.

@@ -53,7 +53,7 @@ public:
     void EndNode() {}
     void AlignAfter() {}
     template <class Text> void String(Text&, const char*, int32_t) {}
-    void Reference(InstanceID& id, const char*, const char*)
+    void Reference(InstanceID& id, const char*, const char*, int32_t)
     {
         GenerateIDFunctor* functor = m_Remapper.GetGenerateIDFunctor();
         if (functor == nullptr)
@@ -63,7 +63,6 @@ public:
             id = result;
     }
     void Keys(dynamic_array<Keyframe>&) {}
-    template <class T> void Generic(T&, const char*, int32_t) {}
 
 private:
     ReferenceRemapper& m_Remapper;

@@ -3,7 +3,6 @@
 // was when nothing is stored under its name.
 #include "Runtime/Scripting/Fields/ScriptFieldKinds.h"
 #include "Runtime/Scripting/Fields/ScriptKindTableBuilder.h"
-#include "Runtime/Serialize/Transfer/GradientTransfer.h"
 #include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 #include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 
@@ -48,7 +47,7 @@ public:
     void EndNode() { m_Reader.EndTransfer(); }
     void AlignAfter() {}
     template <class Text> void String(Text& text, const char* name, int32_t) { m_Reader.Transfer(text, name); }
-    void Reference(InstanceID& id, const char* name, const char*)
+    void Reference(InstanceID& id, const char* name, const char*, int32_t)
     {
         ConversionFunction converter = nullptr;
         if (m_Reader.BeginTransfer(name, "PPtr<$>", &converter, true) == TolerantBinaryReader::kFieldAbsent)
@@ -84,7 +83,6 @@ public:
         }
         m_Reader.EndTransfer();
     }
-    template <class T> void Generic(T& value, const char* name, int32_t meta) { m_Reader.Transfer(value, name, meta); }
 
     TolerantBinaryReader& m_Reader;
 };

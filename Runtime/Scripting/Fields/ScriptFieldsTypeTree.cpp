@@ -5,7 +5,6 @@
 #include "Runtime/Scripting/Fields/ScriptFieldKinds.h"
 #include "Runtime/Scripting/Fields/ScriptKindTableBuilder.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Serialize/Transfer/GradientTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace
@@ -53,9 +52,9 @@ public:
         m_Builder.TransferString(text, 0);
         m_Builder.EndTransfer();
     }
-    void Reference(InstanceID&, const char* name, const char* type)
+    void Reference(InstanceID&, const char* name, const char* type, int32_t meta)
     {
-        m_Builder.BeginTransfer(name, type != nullptr ? type : m_ReferenceType.c_str(), TakeAddress(), 0);
+        m_Builder.BeginTransfer(name, type != nullptr ? type : m_ReferenceType.c_str(), TakeAddress(), meta);
         int32_t fileID = 0;
         int64_t pathID = 0;
         Leaf(fileID, "m_FileID", "int", 1);
@@ -73,11 +72,6 @@ public:
         m_Builder.EndTransfer();
         m_Builder.EndArrayTransfer();
         m_Builder.EndTransfer();
-    }
-    template <class T> void Generic(T& value, const char* name, int32_t meta)
-    {
-        TakeAddress();
-        m_Builder.Transfer(value, name, meta);
     }
 
     /// Opens the outer "vector" node of an array field (or the element class's node) and its "Array".

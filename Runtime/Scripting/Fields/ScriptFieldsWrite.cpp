@@ -2,7 +2,6 @@
 // nested classes as their fields, OnBeforeSerialize before the fields.
 #include "Runtime/Scripting/Fields/ScriptFieldKinds.h"
 #include "Runtime/Scripting/Fields/ScriptKindTableBuilder.h"
-#include "Runtime/Serialize/Transfer/GradientTransfer.h"
 #include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
 
@@ -28,7 +27,7 @@ public:
     void EndNode() {}
     void AlignAfter() { m_Writer.Align(); }
     template <class Text> void String(Text& text, const char*, int32_t) { m_Writer.TransferString(text, 0); }
-    void Reference(InstanceID& id, const char*, const char*)
+    void Reference(InstanceID& id, const char*, const char*, int32_t)
     {
         FileAndPathID stored{id, 0};
         if (m_Writer.IsSerializingFileReferences())
@@ -43,7 +42,6 @@ public:
         if (count != 0)
             m_Writer.WriteDirect(keys.data(), uint64_t(count) * sizeof(Keyframe));
     }
-    template <class T> void Generic(T& value, const char* name, int32_t meta) { m_Writer.Transfer(value, name, meta); }
 
     StreamBinaryWriter& m_Writer;
     CachedWriter& m_Cache;

@@ -1,8 +1,8 @@
 // The stored shape of every script value kind, written once as a walk over a native value that each
 // transfer kind's adapter turns into a write, a read, a byte-swapped read, type-tree nodes, a layout-tolerant
 // read or a reference remap. Adapters provide: Leaf(value, name, type, meta), BeginNode(name, type, meta,
-// version, extraFlags) -> bool, EndNode(), AlignAfter(), String(text, name, meta), Reference(id, name, type),
-// Keys(keys), Generic(value, name, meta), IsStoredVersion(version), kReads, Swaps().
+// version, extraFlags) -> bool, EndNode(), AlignAfter(), String(text, name, meta), Reference(id, name, type, meta),
+// Keys(keys), IsStoredVersion(version), kReads, Swaps().
 #pragma once
 
 #include <cstdint>
@@ -164,7 +164,7 @@ template <class A> void Style(A& a, GUIStyle& s, const char* name, int32_t meta)
         GUIStyleState& state = s.GetState(i);
         if (a.BeginNode(GUIStyle::GetStateName(i), "GUIStyleState", 0, 1, 0))
         {
-            a.Reference(state.m_Background, "m_Background", "PPtr<Texture2D>");
+            a.Reference(state.m_Background, "m_Background", "PPtr<Texture2D>", 0);
             Color(a, state.m_TextColor, "m_TextColor", 0);
             a.EndNode();
         }
@@ -173,7 +173,7 @@ template <class A> void Style(A& a, GUIStyle& s, const char* name, int32_t meta)
     Rect(a, s.m_Margin, "m_Margin", 0);
     Rect(a, s.m_Padding, "m_Padding", 0);
     Rect(a, s.m_Overflow, "m_Overflow", 0);
-    a.Reference(s.m_Font, "m_Font", "PPtr<Font>");
+    a.Reference(s.m_Font, "m_Font", "PPtr<Font>", 0);
     a.Leaf(s.m_FontSize, "m_FontSize", "int", 0);
     a.Leaf(s.m_FontStyle, "m_FontStyle", "int", 0);
     a.Leaf(s.m_Alignment, "m_Alignment", "int", 0);
@@ -192,6 +192,44 @@ template <class A> void Style(A& a, GUIStyle& s, const char* name, int32_t meta)
     a.Leaf(s.m_FixedHeight, "m_FixedHeight", "float", 0);
     Bool(a, s.m_StretchWidth, "m_StretchWidth");
     Bool(a, s.m_StretchHeight, "m_StretchHeight");
+    a.AlignAfter();
+    a.EndNode();
+}
+
+/// A packed colour: a "ColorRGBA" node (version 2) holding the word "rgba", which keeps the colour's byte
+/// order, so a swapping read reverses it back.
+template <class A> void PackedColor(A& a, ColorRGBA32& color, const char* name, int32_t meta, int32_t leafMeta)
+{
+    if (a.BeginNode(name, "ColorRGBA", meta, 2, 0))
+    {
+        uint32_t rgba;
+        std::memcpy(&rgba, &color, 4);
+        a.Leaf(rgba, "rgba", "unsigned int", leafMeta);
+        if (A::kReads && a.Swaps())
+            rgba = __builtin_bswap32(rgba);
+        std::memcpy(&color, &rgba, 4);
+        a.EndNode();
+    }
+}
+
+/// Every node inside a gradient is hidden (meta 1).
+template <class A> void Gradient(A& a, GradientNEW& g, const char* name, int32_t meta)
+{
+    static const char* const kKeys[] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
+    static const char* const kColorTimes[] = {"ctime0", "ctime1", "ctime2", "ctime3",
+                                              "ctime4", "ctime5", "ctime6", "ctime7"};
+    static const char* const kAlphaTimes[] = {"atime0", "atime1", "atime2", "atime3",
+                                              "atime4", "atime5", "atime6", "atime7"};
+    if (!a.BeginNode(name, "GradientNEW", meta, 1, 0))
+        return;
+    for (int i = 0; i < GradientNEW::kMaxKeyCount; ++i)
+        PackedColor(a, g.m_Keys[i], kKeys[i], 1, 1);
+    for (int i = 0; i < GradientNEW::kMaxKeyCount; ++i)
+        a.Leaf(g.m_ColorTimes[i], kColorTimes[i], "UInt16", 1);
+    for (int i = 0; i < GradientNEW::kMaxKeyCount; ++i)
+        a.Leaf(g.m_AlphaTimes[i], kAlphaTimes[i], "UInt16", 1);
+    a.Leaf(g.m_NumColorKeys, "m_NumColorKeys", "UInt8", 1);
+    a.Leaf(g.m_NumAlphaKeys, "m_NumAlphaKeys", "UInt8", 1);
     a.AlignAfter();
     a.EndNode();
 }
@@ -297,19 +335,7 @@ void WalkScriptValue(A& a, ScriptNativeOf<K>& v, const char* name, int32_t meta,
     else if constexpr (kind == ScriptValueKind::kColor)
         Color(a, v, name, meta);
     else if constexpr (kind == ScriptValueKind::kColor32)
-    {
-        if (a.BeginNode(name, "ColorRGBA", meta, 2, 0))
-        {
-            // The word keeps the colour's byte order: a swapping read reverses it back.
-            uint32_t rgba;
-            std::memcpy(&rgba, &v, 4);
-            a.Leaf(rgba, "rgba", "unsigned int", 1);
-            if (A::kReads && a.Swaps())
-                rgba = __builtin_bswap32(rgba);
-            std::memcpy(&v, &rgba, 4);
-            a.EndNode();
-        }
-    }
+        PackedColor(a, v, name, meta, 1);
     else if constexpr (kind == ScriptValueKind::kLayerMask)
     {
         if (a.BeginNode(name, "BitField", meta, 2, 0))
@@ -323,13 +349,13 @@ void WalkScriptValue(A& a, ScriptNativeOf<K>& v, const char* name, int32_t meta,
     else if constexpr (kind == ScriptValueKind::kAnimationCurve)
         Curve(a, v, name, meta);
     else if constexpr (kind == ScriptValueKind::kGradient)
-        a.Generic(v, name, meta);
+        Gradient(a, v, name, meta);
     else if constexpr (kind == ScriptValueKind::kRectOffset)
         Rect(a, v, name, meta);
     else if constexpr (kind == ScriptValueKind::kGUIStyle)
         Style(a, v, name, meta);
     else if constexpr (kind == ScriptValueKind::kObjectReference)
-        a.Reference(v, name, nullptr);
+        a.Reference(v, name, nullptr, meta);
     if constexpr (IsSmallKind(K))
         if (!inArray)
             a.AlignAfter();
