@@ -294,6 +294,17 @@ ScriptValueKind SelectScriptValueKind(ScriptingClassPtr klass, int32_t typeKind,
                                       bool& holdsReferences)
 {
     holdsReferences = false;
+    // Enumerations first: the runtime may report an enumeration's type by its underlying kind.
+    if (klass != nullptr && IsScriptingClassEnum(klass))
+    {
+        const int32_t underlying = GetScriptingTypeKind(GetScriptingEnumUnderlyingType(klass));
+        if (underlying == tollan::kTypeInt32)
+            return ScriptValueKind::kSInt32;
+        if (underlying == tollan::kTypeUInt8)
+            return ScriptValueKind::kUInt8;
+        ErrorString(UnsupportedEnumTypeMessage(field));
+        return ScriptValueKind::kNone;
+    }
     switch (typeKind)
     {
     case tollan::kTypeBoolean: return ScriptValueKind::kUInt8;
@@ -328,16 +339,6 @@ ScriptValueKind SelectScriptValueKind(ScriptingClassPtr klass, int32_t typeKind,
     for (const auto& entry : engineStructs)
         if (entry.klass != nullptr && klass == entry.klass)
             return entry.kind;
-    if (IsScriptingClassEnum(klass))
-    {
-        const int32_t underlying = GetScriptingTypeKind(GetScriptingEnumUnderlyingType(klass));
-        if (underlying == tollan::kTypeInt32)
-            return ScriptValueKind::kSInt32;
-        if (underlying == tollan::kTypeUInt8)
-            return ScriptValueKind::kUInt8;
-        ErrorString(UnsupportedEnumTypeMessage(field));
-        return ScriptValueKind::kNone;
-    }
     if (c.animationCurve != nullptr && klass == c.animationCurve)
         return ScriptValueKind::kAnimationCurve;
     if (c.gradient != nullptr && klass == c.gradient)
