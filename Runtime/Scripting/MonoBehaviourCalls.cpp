@@ -159,6 +159,8 @@ ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr meth
     invocation.object = instance;
     invocation.objectInstanceIDContextForException = GetInstanceID();
     invocation.logException = false;
+    // The converted value must outlive the call: the invocation keeps a pointer to it.
+    ConvertedValue converted;
     if (parameterCount == 1)
     {
         ScriptingTypePtr parameterType = GetScriptingMethodParamType(method, 0);
@@ -166,7 +168,6 @@ ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr meth
         ScriptingClassPtr parameterClass = GetScriptingClassFromType(parameterType);
         ScriptingClassPtr argumentClass = GetScriptingObjectClass(argument);
         const int32_t argumentKind = GetScriptingTypeKind(GetScriptingClassType(argumentClass));
-        ConvertedValue converted;
         void* pointer = nullptr;
         bool passed = false;
         if (parameterKind >= kKindBoolean && parameterKind <= kKindDouble)
