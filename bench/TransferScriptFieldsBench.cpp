@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Tollan/Array.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -151,9 +152,11 @@ void TransferScriptFields(benchmark::State& state)
     MemoryCacherReadBlocks source(buffer.blocks.data(), int32_t(buffer.bytes.size()), kBlockSize);
     ScriptingClassPtr klass = bench_fields::BenchScript::ManagedClass();
     MonoScriptCache* cache = CreateMonoScriptCache(klass, nullptr);
-    std::vector<bench_fields::BenchScript*> objects(kObjectCount);
-    for (bench_fields::BenchScript*& object : objects)
-        object = static_cast<bench_fields::BenchScript*>(NewScriptingObject(klass));
+    // The objects live in a managed array (on this frame) so that the collector sees them.
+    tollan::Array* holder = tollan::NewArray(klass, int64_t(kObjectCount));
+    auto** objects = static_cast<bench_fields::BenchScript**>(tollan::GetArrayData(holder));
+    for (size_t i = 0; i < kObjectCount; ++i)
+        objects[i] = static_cast<bench_fields::BenchScript*>(NewScriptingObject(klass));
     for (auto _ : state)
         for (size_t i = 0; i < kObjectCount; ++i)
         {
@@ -166,6 +169,7 @@ void TransferScriptFields(benchmark::State& state)
         objects[7]->pair.b != 0.25f)
         state.SkipWithError("the script read gave other values");
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kObjectCount));
+    benchmark::DoNotOptimize(holder);
     cache->Release();
 }
 } // namespace
