@@ -89,53 +89,53 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
 
 QUARN_DEFINE_OBJECT_TRANSFERS(MonoBehaviour)
 
-void MonoBehaviour::TransferManagedFields(StreamBinaryWriter& writer)
+namespace
+{
+template <class Visitor>
+using FieldTransferEntry = void (*ScriptFieldTransfers::*)(Visitor&, ScriptingObjectPtr, ScriptingClassPtr, MonoScriptCache*);
+
+/// The installed entry of the visitor's kind, when there are entries and an instance.
+template <class Visitor> void RunFieldTransfer(FieldTransferEntry<Visitor> entry, Visitor& visitor, const MonoBehaviour& behaviour)
 {
     const ScriptFieldTransfers* transfers = FieldTransfers();
-    if (ScriptingObjectPtr instance = GetInstance(); instance != nullptr && transfers != nullptr)
-        transfers->write(writer, instance, GetClass(), m_ScriptCache);
+    if (ScriptingObjectPtr instance = behaviour.GetInstance(); instance != nullptr && transfers != nullptr)
+        (transfers->*entry)(visitor, instance, behaviour.GetClass(), behaviour.GetScriptCache());
+}
+} // namespace
+
+void MonoBehaviour::TransferManagedFields(StreamBinaryWriter& writer)
+{
+    RunFieldTransfer(&ScriptFieldTransfers::write, writer, *this);
 }
 
 void MonoBehaviour::TransferManagedFields(StreamBinaryReader& reader)
 {
-    const ScriptFieldTransfers* transfers = FieldTransfers();
-    if (ScriptingObjectPtr instance = GetInstance(); instance != nullptr && transfers != nullptr)
-        transfers->read(reader, instance, GetClass(), m_ScriptCache);
+    RunFieldTransfer(&ScriptFieldTransfers::read, reader, *this);
 }
 
 void MonoBehaviour::TransferManagedFields(ReferenceRemapper& remapper)
 {
-    const ScriptFieldTransfers* transfers = FieldTransfers();
-    if (ScriptingObjectPtr instance = GetInstance(); instance != nullptr && transfers != nullptr)
-        transfers->remap(remapper, instance, GetClass(), m_ScriptCache);
+    RunFieldTransfer(&ScriptFieldTransfers::remap, remapper, *this);
 }
 
 void MonoBehaviour::TransferManagedFields(TypeTreeBuilder& builder)
 {
-    const ScriptFieldTransfers* transfers = FieldTransfers();
-    if (ScriptingObjectPtr instance = GetInstance(); instance != nullptr && transfers != nullptr)
-    {
+    if (ScriptingObjectPtr instance = GetInstance())
         builder.SetScriptRange(instance, GetScriptingClassInstanceSize(GetClass()));
-        transfers->typeTree(builder, instance, GetClass(), m_ScriptCache);
-    }
+    RunFieldTransfer(&ScriptFieldTransfers::typeTree, builder, *this);
 }
 
 void MonoBehaviour::TransferManagedFields(SwappedStreamBinaryReader& reader)
 {
-    const ScriptFieldTransfers* transfers = FieldTransfers();
-    if (ScriptingObjectPtr instance = GetInstance(); instance != nullptr && transfers != nullptr)
-        transfers->swappedRead(reader, instance, GetClass(), m_ScriptCache);
+    RunFieldTransfer(&ScriptFieldTransfers::swappedRead, reader, *this);
 }
 
 void MonoBehaviour::TransferManagedFields(TolerantBinaryReader& reader)
 {
-    const ScriptFieldTransfers* transfers = FieldTransfers();
-    if (ScriptingObjectPtr instance = GetInstance(); instance != nullptr && transfers != nullptr)
-    {
-        // Renamed script fields are registered under the script class's name.
+    // Renamed script fields are registered under the script class's name.
+    if (GetInstance() != nullptr)
         reader.SetCurrentTypeName(GetScriptingClassName(GetClass()));
-        transfers->tolerantRead(reader, instance, GetClass(), m_ScriptCache);
-    }
+    RunFieldTransfer(&ScriptFieldTransfers::tolerantRead, reader, *this);
 }
 
 ScriptingObjectPtr MonoBehaviour::InstanceIDToScriptingObject(InstanceID id, TransferInstructionFlags flags,

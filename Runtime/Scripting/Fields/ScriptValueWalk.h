@@ -76,6 +76,14 @@ constexpr bool IsSmallKind(ScriptValueKind kind)
 {
     return kind >= ScriptValueKind::kSInt8 && kind <= ScriptValueKind::kUInt16;
 }
+/// The type-tree name of a number kind's leaf.
+constexpr const char* LeafTypeName(ScriptValueKind kind)
+{
+    constexpr const char* kNames[] = {"SInt8",  "UInt8",  "SInt16", "UInt16", "int",   "unsigned int",
+                                      "SInt64", "UInt64", "float",  "double"};
+    return kNames[int(kind) - int(ScriptValueKind::kSInt8)];
+}
+
 /// Bytes a kind takes at least in stored data (array counts are checked against it).
 constexpr int32_t MinStoredSize(ScriptValueKind kind)
 {
@@ -114,14 +122,22 @@ template <class A, class T> void Floats(A& a, T* values, const char* const* name
         a.Leaf(values[i], names[i], "float", meta);
 }
 
-template <class A> void Vector3(A& a, Vector3f& v, const char* name, int32_t meta)
+inline const char* const kXYZW[] = {"x", "y", "z", "w"};
+
+/// A node of `count` float components.
+template <class A> void FloatNode(A& a, float* values, const char* name, const char* type, int32_t meta,
+                                  int32_t version, int32_t flags, const char* const* names, int count)
 {
-    static const char* const kNames[] = {"x", "y", "z"};
-    if (a.BeginNode(name, "Vector3f", meta, 1, kVectorNodeFlag))
+    if (a.BeginNode(name, type, meta, version, flags))
     {
-        Floats(a, &v.x, kNames, 3);
+        Floats(a, values, names, count);
         a.EndNode();
     }
+}
+
+template <class A> void Vector3(A& a, Vector3f& v, const char* name, int32_t meta)
+{
+    FloatNode(a, &v.x, name, "Vector3f", meta, 1, kVectorNodeFlag, kXYZW, 3);
 }
 
 template <class A> void Color(A& a, ColorRGBA& c, const char* name, int32_t meta)
@@ -182,12 +198,7 @@ template <class A> void Style(A& a, GUIStyle& s, const char* name, int32_t meta)
     a.AlignAfter();
     a.Leaf(s.m_TextClipping, "m_TextClipping", "int", 0);
     a.Leaf(s.m_ImagePosition, "m_ImagePosition", "int", 0);
-    static const char* const kXY[] = {"x", "y"};
-    if (a.BeginNode("m_ContentOffset", "Vector2f", 0, 1, kVectorNodeFlag))
-    {
-        Floats(a, &s.m_ContentOffset.x, kXY, 2);
-        a.EndNode();
-    }
+    FloatNode(a, &s.m_ContentOffset.x, "m_ContentOffset", "Vector2f", 0, 1, kVectorNodeFlag, kXYZW, 2);
     a.Leaf(s.m_FixedWidth, "m_FixedWidth", "float", 0);
     a.Leaf(s.m_FixedHeight, "m_FixedHeight", "float", 0);
     Bool(a, s.m_StretchWidth, "m_StretchWidth");
@@ -262,54 +273,20 @@ void WalkScriptValue(A& a, ScriptNativeOf<K>& v, const char* name, int32_t meta,
     constexpr ScriptValueKind kind = K;
     if constexpr (kind == ScriptValueKind::kString)
         a.String(v, name, meta);
-    else if constexpr (kind == ScriptValueKind::kSInt8)
-        a.Leaf(v, name, "SInt8", meta);
-    else if constexpr (kind == ScriptValueKind::kUInt8)
-        a.Leaf(v, name, "UInt8", meta);
-    else if constexpr (kind == ScriptValueKind::kSInt16)
-        a.Leaf(v, name, "SInt16", meta);
-    else if constexpr (kind == ScriptValueKind::kUInt16)
-        a.Leaf(v, name, "UInt16", meta);
-    else if constexpr (kind == ScriptValueKind::kSInt32)
-        a.Leaf(v, name, "int", meta);
-    else if constexpr (kind == ScriptValueKind::kUInt32)
-        a.Leaf(v, name, "unsigned int", meta);
-    else if constexpr (kind == ScriptValueKind::kSInt64)
-        a.Leaf(v, name, "SInt64", meta);
-    else if constexpr (kind == ScriptValueKind::kUInt64)
-        a.Leaf(v, name, "UInt64", meta);
-    else if constexpr (kind == ScriptValueKind::kSingle)
-        a.Leaf(v, name, "float", meta);
-    else if constexpr (kind == ScriptValueKind::kDouble)
-        a.Leaf(v, name, "double", meta);
+    else if constexpr (kind >= ScriptValueKind::kSInt8 && kind <= ScriptValueKind::kDouble)
+        a.Leaf(v, name, LeafTypeName(kind), meta);
     else if constexpr (kind == ScriptValueKind::kVector3)
         Vector3(a, v, name, meta);
     else if constexpr (kind == ScriptValueKind::kVector2)
-    {
-        static const char* const kNames[] = {"x", "y"};
-        if (a.BeginNode(name, "Vector2f", meta, 1, kVectorNodeFlag))
-        {
-            Floats(a, &v.x, kNames, 2);
-            a.EndNode();
-        }
-    }
-    else if constexpr (kind == ScriptValueKind::kVector4 || kind == ScriptValueKind::kQuaternion)
-    {
-        static const char* const kNames[] = {"x", "y", "z", "w"};
-        if (a.BeginNode(name, kind == ScriptValueKind::kVector4 ? "Vector4f" : "Quaternionf", meta, 1, kVectorNodeFlag))
-        {
-            Floats(a, &v.x, kNames, 4);
-            a.EndNode();
-        }
-    }
+        FloatNode(a, &v.x, name, "Vector2f", meta, 1, kVectorNodeFlag, kXYZW, 2);
+    else if constexpr (kind == ScriptValueKind::kVector4)
+        FloatNode(a, &v.x, name, "Vector4f", meta, 1, kVectorNodeFlag, kXYZW, 4);
+    else if constexpr (kind == ScriptValueKind::kQuaternion)
+        FloatNode(a, &v.x, name, "Quaternionf", meta, 1, kVectorNodeFlag, kXYZW, 4);
     else if constexpr (kind == ScriptValueKind::kRect)
     {
         static const char* const kNames[] = {"x", "y", "width", "height"};
-        if (a.BeginNode(name, "Rectf", meta, 2, 0))
-        {
-            Floats(a, &v.x, kNames, 4);
-            a.EndNode();
-        }
+        FloatNode(a, &v.x, name, "Rectf", meta, 2, 0, kNames, 4);
     }
     else if constexpr (kind == ScriptValueKind::kMatrix4x4)
     {
