@@ -3,6 +3,17 @@
 #include <atomic>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARN_TEST_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARN_TEST_LEAK_CHECKER 1
+#endif
+#endif
+#if QUARN_TEST_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
@@ -16,26 +27,36 @@ namespace ScriptingTests
 namespace
 {
 std::atomic<int32_t> gStyleAfterDeserializeCalls{0};
+
+/// A new record for a managed handle. The test classes have no finalizers, so records live as long as the
+/// process; the leak checker, which cannot see the pointers the collector's heap holds, is told to skip them.
+template <class Record> Record* NewRecord()
+{
+#if QUARN_TEST_LEAK_CHECKER
+    __lsan::ScopedDisabler leaksOfRecordsAreExpected;
+#endif
+    return QUARN_NEW(Record, kMemScriptingNativeRuntime)();
+}
 } // namespace
 
 void AnimationCurve::Construct()
 {
-    m_Ptr = QUARN_NEW(AnimationCurveTpl<float>, kMemScriptingNativeRuntime)();
+    m_Ptr = NewRecord<AnimationCurveTpl<float>>();
 }
 
 void Gradient::Construct()
 {
-    m_Ptr = QUARN_NEW(GradientNEW, kMemScriptingNativeRuntime)();
+    m_Ptr = NewRecord<GradientNEW>();
 }
 
 void RectOffset::Construct()
 {
-    m_Ptr = QUARN_NEW(::RectOffset, kMemScriptingNativeRuntime)();
+    m_Ptr = NewRecord<::RectOffset>();
 }
 
 void GUIStyle::Construct()
 {
-    m_Ptr = QUARN_NEW(::GUIStyle, kMemScriptingNativeRuntime)();
+    m_Ptr = NewRecord<::GUIStyle>();
 }
 
 void GUIStyle::InternalOnAfterDeserialize()
