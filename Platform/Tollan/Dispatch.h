@@ -76,7 +76,7 @@ template <class R, class... A>
 R CallSlot(const MethodSlot& slot, Object* target, A... args)
 {
     if (slot.entry != nullptr) [[likely]]
-        return reinterpret_cast<R (*)(Object*, A...)>(slot.entry)(target, args...);
+        return reinterpret_cast<R (*)(Object*, A...)>(const_cast<void*>(slot.entry))(target, args...);
     void* pointers[sizeof...(A) + 1] = {(ArgumentPointer(args))..., nullptr};
     Object* result = CallGeneric(slot, target, pointers);
     if constexpr (!std::is_void_v<R>)

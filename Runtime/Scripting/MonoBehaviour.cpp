@@ -1,39 +1,52 @@
-// MonoBehaviour: construction, names, the destroy notification, script binding, update-manager
-// membership, transfer entry points and class registration. Without a running managed runtime no class
-// has per-frame methods, so a behaviour joins no update manager.
+// MonoBehaviour: construction, names, script binding and the managed instance, class queries and the class
+// registration with its native message handler pair.
 #include "Runtime/Scripting/MonoBehaviour.h"
 
+#include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
-#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
+
+namespace
+{
+/// The script of an ID: loaded when needed on the main thread; elsewhere only a registered script or one the
+/// loading thread has read.
+MonoScript* ResolveScript(InstanceID id)
+{
+    if (id == kInstanceIDNone)
+        return nullptr;
+    Object* object = IsMainThread() ? ResolvePersistentReference(id) : Object::IDToPointerThreadSafe(id, 1);
+    if (object == nullptr || !IsDerivedFromClassID(object->GetDynamicClassID(), MonoScript::kClassID))
+        return nullptr;
+    return static_cast<MonoScript*>(object);
+}
+} // namespace
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this)
+    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
+      m_RenderObjectNode(this)
 {
 }
 
 MonoBehaviour::~MonoBehaviour()
 {
-    // Deleting without the release step must not leave a cache reference behind.
+    // Deleting without the release step must not leave a cache reference or a list membership behind.
+    LeaveAllLists();
     ReleaseScriptCache();
+    QuarnDelete(m_GUIState, kMemDynamicArray);
 }
-
-template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
-{
-    Behaviour::Transfer(transfer);
-    transfer.Transfer(m_Script, "m_Script");
-    if constexpr (!TransferFunction::kIsRemapping)
-    {
-        transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
-        transfer.Align();
-    }
-}
-
-QUARN_DEFINE_OBJECT_TRANSFERS(MonoBehaviour)
 
 const char* MonoBehaviour::GetName() const
 {
@@ -50,45 +63,10 @@ void MonoBehaviour::SetName(const char* name)
         m_Name = name != nullptr ? name : "";
 }
 
-void MonoBehaviour::OnWillDestroy()
-{
-    if (m_IsDestroying)
-    {
-        ErrorStringObject("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
-                          GetInstanceID());
-        return;
-    }
-    m_IsDestroying = true;
-}
-
-void MonoBehaviour::RegisterWithManager()
-{
-}
-
-void MonoBehaviour::UnregisterFromManager()
-{
-    m_UpdateNode.RemoveFromList();
-    m_FixedUpdateNode.RemoveFromList();
-    m_LateUpdateNode.RemoveFromList();
-}
-
-void MonoBehaviour::ReleaseBeforeDestroy()
-{
-    UnregisterFromManager();
-    ReleaseScriptCache();
-    Behaviour::ReleaseBeforeDestroy();
-}
-
-void MonoBehaviour::BindScriptCache(ScriptingClassPtr klass)
-{
-    MonoScriptCache* previous = m_ScriptCache;
-    m_ScriptCache = AcquireMonoScriptCache(klass, this);
-    if (previous != nullptr)
-        previous->Release();
-}
-
 void MonoBehaviour::ReleaseScriptCache()
 {
+    m_Methods = nullptr;
+    m_MethodCount = 0;
     if (m_ScriptCache != nullptr)
     {
         m_ScriptCache->Release();
@@ -96,15 +74,122 @@ void MonoBehaviour::ReleaseScriptCache()
     }
 }
 
-ScriptingClassPtr MonoBehaviour::GetScriptClass() const
+// --- Binding ---
+
+void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr instance)
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
+    if (script == m_Script)
+    {
+        CheckScriptMissing();
+        return;
+    }
+    m_Script = script;
+    MonoScript* resolved = ResolveScript(m_Script.GetInstanceID());
+    SetScriptAndRebuild(resolved != nullptr ? resolved->GetClass() : nullptr, instance);
 }
 
-int32_t MonoBehaviour::GetScriptType() const
+void MonoBehaviour::SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObjectPtr instance)
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized;
+    const bool wasAdded = GetIsActiveAndEnabled();
+    if (wasAdded)
+        UnregisterFromManager();
+    RebuildMonoInstance(klass, instance, ResolveScript(m_Script.GetInstanceID()));
+    if (wasAdded)
+        RegisterWithManager();
 }
+
+void MonoBehaviour::RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script)
+{
+    if (GetInstance() != nullptr)
+        SetScriptingWrapper(nullptr);
+    ReleaseScriptCache();
+
+    if (script != nullptr)
+        klass = script->GetClass();
+    m_ScriptCache = AcquireMonoScriptCache(klass, this);
+    if (m_ScriptCache == nullptr)
+        return;
+
+    if (!IsValidScriptType(m_ScriptCache->scriptType))
+    {
+        if (IsInPlayMode())
+            WarningStringObject(GetScriptTypeMessage(m_ScriptCache->scriptType, GetScriptFullClassName().c_str()),
+                                GetInstanceID());
+        return;
+    }
+    m_Methods = m_ScriptCache->methods.data();
+    m_MethodCount = m_ScriptCache->methods.size();
+
+    if (instance != nullptr)
+    {
+        BindScriptingWrapper(instance, this);
+        return;
+    }
+    ScriptingObjectPtr created = NewScriptingObject(klass);
+    if (created == nullptr)
+    {
+        if (IsInPlayMode())
+            WarningStringObject(FormatString("The script behaviour '%s' could not be instantiated!",
+                                             GetScriptFullClassName().c_str()),
+                                GetInstanceID());
+        return;
+    }
+    BindScriptingWrapper(created, this);
+    ScriptingExceptionPtr exception = nullptr;
+    if (!RunScriptingDefaultConstructorCatch(created, &exception) && exception != nullptr)
+        LogScriptingException(exception, GetInstanceID(), "");
+}
+
+void MonoBehaviour::SetClassAndInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    if (klass == nullptr)
+    {
+        CheckScriptMissing();
+        return;
+    }
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (MonoScript* script = manager != nullptr ? manager->FindScriptForClass(klass) : nullptr)
+    {
+        const char* name = GetScriptingClassName(klass);
+        if (!IsValidScriptType(script->GetScriptType()))
+            ErrorString(FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
+                                     "ScriptableObject.",
+                                     name));
+        else if (script->GetClass() != nullptr)
+            SetScript(PPtr<MonoScript>(script), instance);
+        else
+            ErrorString(FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!",
+                                     name));
+        return;
+    }
+    SetScriptAndRebuild(klass, instance);
+}
+
+void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& other)
+{
+    if (MonoScript* script = other.GetScript())
+        SetScript(PPtr<MonoScript>(script));
+    else
+        SetClassAndInstance(other.GetClass(), nullptr);
+}
+
+void MonoBehaviour::CheckScriptMissing() const
+{
+    if (GetClass() != nullptr || !IsInPlayMode())
+        return;
+    WarningStringObject(FormatString("The referenced script on this Behaviour (Game Object '%s') is missing!",
+                                     m_GameObject != nullptr ? m_GameObject->GetName() : "<null>"),
+                        GetInstanceID());
+}
+
+void MonoBehaviour::ReadScriptAhead(InstanceID script)
+{
+    m_Script = PPtr<MonoScript>(script);
+    MonoScript* resolved = ResolveScript(script);
+    RebuildMonoInstance(resolved != nullptr ? resolved->GetClass() : nullptr, nullptr, resolved);
+}
+
+// --- Queries ---
 
 MonoScript* MonoBehaviour::GetScript() const
 {
@@ -114,38 +199,28 @@ MonoScript* MonoBehaviour::GetScript() const
     return static_cast<MonoScript*>(object);
 }
 
-void MonoBehaviour::SetScriptByInstanceID(InstanceID scriptID)
+ScriptingClassPtr MonoBehaviour::GetClass() const
 {
-    m_Script.SetInstanceID(scriptID);
-    MonoScript* script = GetScript();
-    BindScriptCache(script != nullptr ? script->GetClass() : nullptr);
+    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
 }
 
-void MonoBehaviour::SetScriptClass(ScriptingClassPtr klass)
+int32_t MonoBehaviour::GetScriptType() const
 {
-    BindScriptCache(klass);
-}
-
-void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& other)
-{
-    if (MonoScript* script = other.GetScript())
-        SetScriptByInstanceID(script->GetInstanceID());
-    else
-        SetScriptClass(other.GetScriptClass());
+    return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized;
 }
 
 std::string MonoBehaviour::GetScriptClassName() const
 {
     if (MonoScript* script = GetScript())
         return script->GetScriptClassName();
-    return GetScriptingClassName(GetScriptClass());
+    return GetScriptingClassName(GetClass());
 }
 
 std::string MonoBehaviour::GetScriptFullClassName() const
 {
     if (MonoScript* script = GetScript())
         return script->GetScriptFullClassName();
-    ScriptingClassPtr klass = GetScriptClass();
+    ScriptingClassPtr klass = GetClass();
     if (klass == nullptr)
         return std::string();
     std::string nameSpace = GetScriptingClassNamespace(klass);
@@ -153,21 +228,45 @@ std::string MonoBehaviour::GetScriptFullClassName() const
     return nameSpace.empty() ? name : nameSpace + "." + name;
 }
 
-bool MonoBehaviour::NotifyUnload(MonoBehaviour& behaviour)
+bool MonoBehaviour::IsStateMachineAsset() const
 {
-    // No script instance exists without the managed runtime, so there is nothing to tell.
-    return false;
+    return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour &&
+           !m_ScriptCache->isSharedBetweenAnimators && IsPersistent();
 }
 
-int32_t MonoBehaviour::GetExtraScriptReferenceCount() const
+ScriptingMethodPtr MonoBehaviour::GetMethod(int32_t slot) const
 {
-    // Without the managed runtime no script holds references of its own.
-    return 0;
+    return m_Methods != nullptr && slot >= 0 && size_t(slot) < m_MethodCount ? m_Methods[slot] : nullptr;
 }
 
-ScriptingObjectPtr MonoBehaviour::GetExtraScriptReference(int32_t index) const
+// --- Code-made objects ---
+
+void MonoBehaviour::ResetAndAwakeFromCode(Object& object, bool awake)
 {
-    return nullptr;
+    object.Reset();
+    object.ResetFromContext();
+    if (awake)
+        object.AwakeAfterLoad(kAwakeCreatedAtRuntime);
 }
 
-QUARN_REGISTER_CLASS(MonoBehaviour, MonoBehaviour, nullptr, nullptr, nullptr)
+ScriptingObjectPtr MonoBehaviour::GetRequiredComponents(ScriptingClassPtr klass)
+{
+    ScriptingInvocation invocation(GetCommonScriptingClasses().attributeHelperEngineGetRequiredComponents);
+    if (invocation.method == nullptr || klass == nullptr)
+        return nullptr;
+    invocation.arguments.AddObject(GetScriptingTypeObject(klass));
+    ScriptingExceptionPtr exception = nullptr;
+    return invocation.Invoke(exception);
+}
+
+// --- Class registration ---
+
+void MonoBehaviour::InitializeClass()
+{
+    if (IsMessageHandlerRegistrationOpen())
+        AddGeneralMessageHandler(kClassID, &MonoBehaviour::HandleNotifyMessage, &MonoBehaviour::CanHandleNotifyMessage);
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+}
+
+QUARN_REGISTER_CLASS(MonoBehaviour, MonoBehaviour, &MonoBehaviour::InitializeClass, nullptr, nullptr)

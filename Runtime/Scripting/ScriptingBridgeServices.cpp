@@ -105,7 +105,7 @@ public:
         if (script != nullptr)
             component->SetScriptByInstanceID(script->GetInstanceID());
         else
-            component->SetScriptClass(klass);
+            component->SetClassAndInstance(klass, nullptr);
     }
     void CopyBehaviourScript(Object& clone, const Object& source) override
     {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Field.h"
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/Type.h"
 
@@ -187,6 +188,11 @@ ScriptingFieldPtr GetScriptingListItemsField(ScriptingClassPtr klass)
 {
     if (!IsScriptingGenericList(klass))
         return nullptr;
-    auto fields = tollan::GetClassFields(klass);
-    return fields.size() >= 2 ? fields[1] : nullptr;
+    // The first instance field of array type: the definition lists a constant ahead of it, the constructed
+    // classes do not.
+    for (ScriptingFieldPtr field : tollan::GetClassFields(klass))
+        if ((tollan::GetFieldFlags(field) & tollan::kFieldStatic) == 0 &&
+            tollan::GetTypeKind(tollan::GetFieldType(field)) == tollan::kTypeSZArray)
+            return field;
+    return nullptr;
 }

@@ -71,6 +71,6 @@ ScriptingFieldPtr GetScriptingClassField(ScriptingClassPtr klass, const char* na
 
 /// True when the class lives in the core library image and is the generic list class (or a list of it).
 bool IsScriptingGenericList(ScriptingClassPtr klass);
-/// The element array field of a generic list class (its second field in declaration order); null for other
+/// The element array field of a generic list class (its first instance field of array type); null for other
 /// classes.
 ScriptingFieldPtr GetScriptingListItemsField(ScriptingClassPtr klass);

@@ -1,6 +1,7 @@
 // The scripting layer's class list, one line per class in ascending ClassID order.
 #include "Runtime/Scripting/ScriptingClasses.h"
 
+#include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingBridgeServices.h"
 
 void RegisterClassRecord_TextAsset();
@@ -15,4 +16,5 @@ void RegisterScriptingClasses()
     RegisterClassRecord_MonoScript();    // 115
     RegisterClassRecord_MonoManager();   // 116
     InstallScriptingBridgeServices();
+    InstallScriptComponentReadAhead();
 }

@@ -290,6 +290,10 @@ private:
     {
         if (type.byRef || type.arrayDepth > 0 || IsGenericParameter(type, context))
             return {8, 8};
+        // The base library's generic collections are classes: a field holds a reference.
+        if (!type.arguments.empty() && (type.name == "List" || type.name == "System.Collections.Generic.List" ||
+                                        type.name == "Dictionary" || type.name == "System.Collections.Generic.Dictionary"))
+            return {8, 8};
         TypeInfo* info = Find(type.name, context, type.line);
         if (!info->value)
             return {8, 8};

@@ -46,7 +46,10 @@ bool SwapNode(const TypeTreeCursor& node, SwapState& state)
         const int32_t byteSize = node.ByteSize();
         if (byteSize < 0 || state.position + uint64_t(byteSize) > state.size)
             return false;
-        if (byteSize == 2 || byteSize == 4 || byteSize == 8)
+        // A packed colour's word keeps its byte order (red first) in either byte order.
+        const bool packedColor = std::strcmp(node.Name(), "rgba") == 0 && node.Parent().IsValid() &&
+                                 std::strcmp(node.Parent().Type(), "ColorRGBA") == 0;
+        if ((byteSize == 2 || byteSize == 4 || byteSize == 8) && !packedColor)
             std::reverse(state.bytes + state.position, state.bytes + state.position + byteSize);
         state.position += uint64_t(byteSize);
     }

@@ -244,6 +244,11 @@ void FinishMessageHandlerRegistration()
     DestroyPendingHandlers();
 }
 
+bool IsMessageHandlerRegistrationOpen()
+{
+    return g_PendingHandlers != nullptr;
+}
+
 void DestroyMessageHandlerTable()
 {
     DestroyPendingHandlers();

@@ -89,6 +89,9 @@ void AddComponentMessageHandler(ClassIDType classID, const MessageDescriptor& de
 void AddGeneralMessageHandler(ClassIDType classID, MessageHandler handler, GeneralMessageCheck check);
 /// Inheritance from base classes, bit matrix and parameter checks; frees the temporary records.
 void FinishMessageHandlerRegistration();
+/// True between CreateMessageHandlerTable and FinishMessageHandlerRegistration: class initialize callbacks
+/// that may also run outside that window register their handlers only then.
+bool IsMessageHandlerRegistrationOpen();
 /// Frees the table and the temporary records (class clean-up).
 void DestroyMessageHandlerTable();
 

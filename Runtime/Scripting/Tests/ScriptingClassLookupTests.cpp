@@ -94,8 +94,8 @@ TEST_F(ScriptingClassLookupTest, MissingNamesGiveNullAndOnlyTheLoggingLookupsRep
 {
     // The assembly name does not narrow the search.
     EXPECT_EQ(FindScriptingClass("Elsewhere.dll", "", "Spinner"), Image().spinner);
-    EXPECT_EQ(FindScriptingClass("QuarnEngine.dll", "QuarnEngine", "Rect"), nullptr);
-    EXPECT_EQ(FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "Rect", "Contains"), nullptr);
+    EXPECT_EQ(FindScriptingClass("QuarnEngine.dll", "QuarnEngine", "BoneWeight"), nullptr);
+    EXPECT_EQ(FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "BoneWeight", "Contains"), nullptr);
     EXPECT_EQ(FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "Object", "Missing"), nullptr);
     EXPECT_TRUE(LoggedEntries().empty());
 
@@ -170,12 +170,13 @@ TEST_F(ScriptingClassLookupTest, TheRecordsHoldWhatWasFoundAndRegisteredLookupsR
     EXPECT_EQ(common.quarnException, Image().quarnException);
     EXPECT_NE(common.stackTraceUtilityExtractStackTrace, nullptr);
     EXPECT_NE(common.unhandledExceptionHandlerRegisterUECatcher, nullptr);
-    EXPECT_EQ(common.rect, nullptr);
+    EXPECT_EQ(common.boneWeight, nullptr);
     EXPECT_EQ(common.coroutine, nullptr);
-    EXPECT_EQ(common.iSerializationCallbackReceiverOnAfterDeserialize, nullptr);
+    // The test image declares the serialization callback interface (the script-field tests use it).
+    EXPECT_NE(common.iSerializationCallbackReceiverOnAfterDeserialize, nullptr);
     EXPECT_EQ(CountLogged("Unable to find type [QuarnEngine.dll]QuarnEngine.Coroutine"), 1);
     EXPECT_EQ(CountLogged("Unable to find method CallLogCallback in [QuarnEngine.dll]QuarnEngine.Application"), 1);
-    EXPECT_EQ(CountLogged("Unable to find type [QuarnEngine.dll]QuarnEngine.Rect"), 0);
+    EXPECT_EQ(CountLogged("Unable to find type [QuarnEngine.dll]QuarnEngine.BoneWeight"), 0);
     EXPECT_EQ(CountLogged("OnAfterDeserialize"), 0);
     EXPECT_EQ(CountLogged("_AndroidJNIHelper"), 0);
 

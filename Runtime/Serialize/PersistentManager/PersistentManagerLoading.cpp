@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
+#include "Runtime/Serialize/PersistentManager/ScriptComponentReadAhead.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 
 namespace
@@ -18,17 +19,19 @@ namespace
 constexpr int32_t kManagerLoadMode = 1;
 constexpr int32_t kAwakeFromLoad = 3;
 
-/// Sets the active read file for the scope of one read.
+/// Sets the active read file for the scope of one read. A read nested in another (a script loaded ahead of
+/// the component that produced it) gives the outer read its file back.
 class ActiveReadScope
 {
 public:
-    ActiveReadScope(int32_t& active, int32_t fileIndex) : m_Active(active) { m_Active = fileIndex; }
-    ~ActiveReadScope() { m_Active = -1; }
+    ActiveReadScope(int32_t& active, int32_t fileIndex) : m_Active(active), m_Previous(active) { m_Active = fileIndex; }
+    ~ActiveReadScope() { m_Active = m_Previous; }
     ActiveReadScope(const ActiveReadScope&) = delete;
     ActiveReadScope& operator=(const ActiveReadScope&) = delete;
 
 private:
     int32_t& m_Active;
+    int32_t m_Previous;
 };
 } // namespace
 
@@ -50,6 +53,7 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex
                                  classID));
         return nullptr;
     }
+    ReadScriptReferenceAhead(*this, file, fileIndex, localID, *object);
     return object;
 }
 

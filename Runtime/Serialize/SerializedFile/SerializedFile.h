@@ -114,6 +114,12 @@ public:
     /// The last entry's path ID, 0 for an empty table.
     int64_t GetHighestPathID() const;
     const TypeTree* GetStoredTypeTree(int64_t pathID) const;
+    /// The reference stored in the top-level field `fieldName` of the object (file ID, path ID as stored, in
+    /// native byte order), found through the object's stored layout or, in a file without type trees, through
+    /// `currentLayout`. False when the object is missing, the field is absent, follows a field of variable size
+    /// or does not lie inside the object's data.
+    bool ReadStoredReference(int64_t pathID, const char* fieldName, const TypeTree* currentLayout, int32_t& fileID,
+                             int64_t& referencePathID) const;
     /// Appends an external reference at run time.
     void AddExternal(const char* path, const uint32_t guid[4], int32_t type);
 

@@ -66,6 +66,10 @@ const ScriptingClassSource& GetScriptingTestClassSource();
 
 /// The folder "StackTraceUtility.SetProjectFolder" was last given ("" before).
 std::string GetProjectFolderSetByStackTraceUtility();
+/// How many times "SetupCoroutine.InvokeMember" ran, and the method name it was last given.
+int32_t GetInvokeMemberCalls(std::string* lastName = nullptr);
+/// How many times the test GUIStyle's InternalOnAfterDeserialize ran.
+int32_t GetGUIStyleAfterDeserializeCalls();
 /// How many times "UnhandledExceptionHandler.RegisterUECatcher" ran.
 int32_t GetUnhandledExceptionCatcherRegistrations();
 } // namespace ScriptingTests

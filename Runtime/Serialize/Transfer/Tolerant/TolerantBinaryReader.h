@@ -68,6 +68,13 @@ public:
     bool BeginArrayTransfer(const char* name, const char* typeName, int32_t& size);
     void EndArrayTransfer();
 
+    /// Names the type the current field is read as: renamed fields below it are looked up under this name.
+    /// The text must outlive the field's read.
+    void SetCurrentTypeName(const char* typeName)
+    {
+        if (!m_Fields.empty() && typeName != nullptr)
+            m_Fields.back().expectedType = typeName;
+    }
     /// The version the reading code expects for the current field.
     void SetVersion(int32_t version);
     bool IsCurrentVersion() const;

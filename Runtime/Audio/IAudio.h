@@ -1,0 +1,29 @@
+// IAudio: what the engine asks of the audio module (the custom filters of behaviours with OnAudioFilterRead),
+// and the registration the module makes at start-up. GetIAudio answers null without a module.
+#pragma once
+
+#include <cstdint>
+
+class Behaviour;
+
+/// A behaviour's custom audio filter, owned by the audio module.
+struct AudioCustomFilter;
+
+class IAudio
+{
+public:
+    virtual ~IAudio() = default;
+    /// Makes the custom filter of a behaviour whose script reads the audio samples; null when none can be made.
+    virtual AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) = 0;
+    /// The handle the mixer knows the filter by; null for null.
+    virtual void* GetAudioCustomFilterHandle(AudioCustomFilter* filter) = 0;
+    /// Switches the filter: 0 when the behaviour joins its managers, 1 when it leaves them.
+    virtual void SetAudioCustomFilterState(void* handle, int32_t state) = 0;
+    /// Releases a behaviour's filter (null is ignored) and clears the pointer.
+    virtual void ReleaseAudioCustomFilter(AudioCustomFilter*& filter) = 0;
+};
+
+/// The registered module, or null.
+IAudio* GetIAudio();
+/// Registers the module (null removes it); the caller keeps ownership.
+void SetIAudio(IAudio* module);

@@ -1,0 +1,53 @@
+#include "Runtime/Scripting/Fields/ScriptValueConversions.h"
+
+#include "Runtime/Scripting/Fields/ScriptCommandRunner.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+
+void* GetScriptValueRecord(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return nullptr;
+    void* record = nullptr;
+    std::memcpy(&record, reinterpret_cast<const uint8_t*>(object) + kManagedObjectHeaderSize, sizeof(record));
+    return record;
+}
+
+ScriptingObjectPtr GetOrCreateSlotObject(ScriptingClassPtr klass, uint8_t* slot)
+{
+    ScriptingObjectPtr object = LoadReference(slot);
+    if (object == nullptr)
+    {
+        object = NewConstructedScriptingObject(klass);
+        StoreReference(slot, object);
+    }
+    return object;
+}
+
+void LoadScriptString(const uint8_t* slot, TempString& text)
+{
+    ScriptingObjectPtr string = LoadReference(slot);
+    if (string == nullptr)
+    {
+        text.clear();
+        return;
+    }
+    const std::string converted = ScriptingStringToUTF8(reinterpret_cast<ScriptingStringPtr>(string));
+    text.assign(converted.c_str());
+}
+
+void StoreScriptString(uint8_t* slot, const TempString& text)
+{
+    StoreReference(slot, reinterpret_cast<ScriptingObjectPtr>(CreateScriptingString(text.c_str())));
+}
+
+InstanceID LoadScriptReference(const uint8_t* slot)
+{
+    return GetInstanceIDFromScriptingWrapper(LoadReference(slot));
+}
+
+void StoreScriptReference(uint8_t* slot, InstanceID id, TransferInstructionFlags flags, ScriptingClassPtr klass)
+{
+    StoreReference(slot, MonoBehaviour::InstanceIDToScriptingObject(id, flags, klass));
+}

@@ -1,0 +1,334 @@
+// MonoBehaviour: calling script methods by handle and by name with one optional argument, and delivering
+// native messages to script methods.
+#include "Runtime/Scripting/MonoBehaviour.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingFieldQueries.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingMethodQueries.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+
+namespace
+{
+// Runtime type-kind codes of the parameters a one-argument call converts to.
+constexpr int32_t kKindBoolean = 2;
+constexpr int32_t kKindInt32 = 8;
+constexpr int32_t kKindSingle = 12;
+constexpr int32_t kKindDouble = 13;
+constexpr int32_t kKindString = 14;
+constexpr int32_t kKindValueType = 17;
+constexpr int32_t kKindObject = 0x1c;
+
+/// A boxed value converted to a primitive parameter kind; false when no conversion exists.
+struct ConvertedValue
+{
+    alignas(8) unsigned char bytes[8];
+};
+
+bool ConvertPrimitive(ScriptingObjectPtr argument, int32_t argumentKind, int32_t parameterKind, ConvertedValue& out,
+                      void*& pointer)
+{
+    void* value = UnboxScriptingValue(argument);
+    if (value == nullptr)
+        return false;
+    if (argumentKind == parameterKind)
+    {
+        pointer = value;
+        return true;
+    }
+    double number = 0.0;
+    if (argumentKind == kKindSingle)
+        number = *static_cast<const float*>(value);
+    else if (argumentKind == kKindDouble)
+        number = *static_cast<const double*>(value);
+    else if (argumentKind == kKindInt32)
+        number = *static_cast<const int32_t*>(value);
+    else
+        return false;
+    switch (parameterKind)
+    {
+    case kKindDouble:
+        if (argumentKind == kKindSingle || argumentKind == kKindInt32)
+        {
+            const double converted = number;
+            std::memcpy(out.bytes, &converted, sizeof(converted));
+            pointer = out.bytes;
+            return true;
+        }
+        return false;
+    case kKindSingle:
+        if (argumentKind == kKindDouble || argumentKind == kKindInt32)
+        {
+            const float converted = float(number);
+            std::memcpy(out.bytes, &converted, sizeof(converted));
+            pointer = out.bytes;
+            return true;
+        }
+        return false;
+    case kKindInt32:
+        if (argumentKind == kKindDouble || argumentKind == kKindSingle)
+        {
+            // Truncation toward zero; values outside the range of int32 have no conversion.
+            if (!(number > -2147483649.0 && number < 2147483648.0))
+                return false;
+            const int32_t converted = int32_t(number);
+            std::memcpy(out.bytes, &converted, sizeof(converted));
+            pointer = out.bytes;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ScriptingMethodPtr MonoBehaviour::FindMethod(const char* name) const
+{
+    if (GetInstance() == nullptr)
+        return nullptr;
+    return FindScriptingMethodWithFlags(GetClass(), name, -1, kScriptingMethodInstanceOnly);
+}
+
+bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodPtr method)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || method == nullptr)
+        return false;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.object = instance;
+    invocation.objectInstanceIDContextForException = GetInstanceID();
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(exception);
+    return exception == nullptr;
+}
+
+bool MonoBehaviour::CallMethodByName(const char* name)
+{
+    if (GetInstance() == nullptr)
+        return false;
+    ScriptingMethodPtr method =
+        FindScriptingMethodWithFlags(GetClass(), name, 0, kScriptingMethodInstanceOnly | kScriptingMethodNoParameters);
+    if (method == nullptr)
+        return false;
+    return CallMethodNoArgs(method);
+}
+
+ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
+                                                         ScriptingExceptionPtr& exception)
+{
+    exception = nullptr;
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || method == nullptr)
+        return nullptr;
+    const char* methodName = GetScriptingMethodName(method);
+    const int32_t parameterCount = GetScriptingMethodParamCount(method);
+    if (parameterCount > 0 && argument == nullptr)
+    {
+        ErrorStringObject(FormatString("Failed to call function %s of class %s\n", methodName, GetScriptClassName().c_str()) +
+                              FormatString("Calling function %s with no parameters but the function requires %d.",
+                                           methodName, parameterCount),
+                          GetInstanceID());
+        return nullptr;
+    }
+    if (argument != nullptr && parameterCount != 0 && parameterCount != 1)
+    {
+        ErrorStringObject(FormatString("Failed to call function %s of class %s\n", methodName, GetScriptClassName().c_str()) +
+                              FormatString("Calling function %s with 1 parameter but the function requires %d.",
+                                           methodName, parameterCount),
+                          GetInstanceID());
+        return nullptr;
+    }
+
+    ScriptingInvocation invocation(method);
+    invocation.object = instance;
+    invocation.objectInstanceIDContextForException = GetInstanceID();
+    invocation.logException = false;
+    // The converted value must outlive the call: the invocation keeps a pointer to it.
+    ConvertedValue converted;
+    if (parameterCount == 1)
+    {
+        ScriptingTypePtr parameterType = GetScriptingMethodParamType(method, 0);
+        const int32_t parameterKind = GetScriptingTypeKind(parameterType);
+        ScriptingClassPtr parameterClass = GetScriptingClassFromType(parameterType);
+        ScriptingClassPtr argumentClass = GetScriptingObjectClass(argument);
+        const int32_t argumentKind = GetScriptingTypeKind(GetScriptingClassType(argumentClass));
+        void* pointer = nullptr;
+        bool passed = false;
+        if (parameterKind >= kKindBoolean && parameterKind <= kKindDouble)
+            passed = ConvertPrimitive(argument, argumentKind, parameterKind, converted, pointer);
+        else if (parameterKind == kKindString)
+        {
+            passed = argumentKind == kKindString;
+            pointer = argument;
+        }
+        else if (parameterKind == kKindObject)
+        {
+            passed = true;
+            pointer = argument;
+        }
+        else if (parameterKind == kKindValueType)
+        {
+            passed = argumentClass == parameterClass;
+            pointer = UnboxScriptingValue(argument);
+        }
+        else
+        {
+            passed = IsScriptingClassSubclassOf(argumentClass, parameterClass);
+            pointer = argument;
+        }
+
+        if (!passed)
+        {
+            // Nothing fits directly: the managed side calls it through reflection.
+            ScriptingInvocation reflected(GetCommonScriptingClasses().setupCoroutineInvokeMember);
+            if (reflected.method == nullptr)
+                return nullptr;
+            reflected.objectInstanceIDContextForException = GetInstanceID();
+            reflected.logException = false;
+            reflected.arguments.AddObject(instance);
+            reflected.arguments.AddString(methodName);
+            reflected.arguments.AddObject(argument);
+            return reflected.Invoke(exception);
+        }
+        if ((parameterKind >= kKindBoolean && parameterKind <= kKindDouble) || parameterKind == kKindValueType)
+            invocation.arguments.AddStruct(pointer);
+        else
+            invocation.arguments.AddObject(static_cast<ScriptingObjectPtr>(pointer));
+    }
+    return invocation.Invoke(exception);
+}
+
+ScriptingObjectPtr MonoBehaviour::InvokeAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
+{
+    const InstanceID id = GetInstanceID();
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr result = CallMethodWithArgument(method, argument, exception);
+    if (exception != nullptr)
+    {
+        LogScriptingException(exception, id, "");
+        return nullptr;
+    }
+    // A returned enumerator would start a coroutine here; the coroutine code is not built yet.
+    (void)result;
+    return nullptr;
+}
+
+// --- Native messages ---
+
+void MonoBehaviour::HandleNotifyMessage(Object* receiver, int32_t messageID, MessageArgument* argument)
+{
+    MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(receiver);
+    if (behaviour == nullptr || behaviour->SkipsCalls())
+        return;
+    ScriptingMethodPtr method = behaviour->GetMethod(kFirstNativeMessageSlot + messageID);
+    if (method == nullptr)
+        return;
+    const MessageHandlerTable* table = GetMessageHandlerTable();
+    const MessageDescriptor* descriptor = table != nullptr ? table->GetDescriptor(messageID) : nullptr;
+    if (!behaviour->GetEnabled() && descriptor != nullptr && (descriptor->options & kMessageNotToDisabledScripts) != 0)
+        return;
+
+    ScriptingObjectPtr instance = behaviour->GetInstance();
+    ScriptingInvocation invocation(method);
+    invocation.object = instance;
+    invocation.objectInstanceIDContextForException = behaviour->GetInstanceID();
+    MessageArgument none;
+    const MessageArgument& data = argument != nullptr ? *argument : none;
+    switch (data.kind)
+    {
+    case kMessageKindNone:
+        break;
+    case kMessageKindInt:
+        invocation.arguments.AddInt(data.GetInt());
+        break;
+    case kMessageKindBool:
+        invocation.arguments.AddBoolean(data.GetBool());
+        break;
+    case kMessageKindFloat:
+        invocation.arguments.AddFloat(data.GetFloat());
+        break;
+    case kMessageKindScriptObject:
+    {
+        ScriptingClassPtr objectClass = GetScriptingObjectClass(data.scriptObject);
+        ScriptingClassPtr parameterClass = GetScriptingClassFromType(GetScriptingMethodParamType(method, 0));
+        if (objectClass != nullptr && parameterClass != nullptr && !IsScriptingClassSubclassOf(objectClass, parameterClass))
+        {
+            ErrorStringObject(FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                                           GetScriptingMethodName(method), GetScriptingClassName(parameterClass),
+                                           GetScriptingClassName(objectClass)),
+                              behaviour->GetInstanceID());
+            return;
+        }
+        invocation.arguments.AddObject(data.scriptObject);
+        break;
+    }
+    case kMessageKindCollision:
+    {
+        IPhysics* physics = GetIPhysics();
+        invocation.arguments.AddObject(physics != nullptr ? physics->ConvertCollisionToScripting(data.GetPointer()) : nullptr);
+        break;
+    }
+    case kMessageKindCollision2D:
+    {
+        IPhysics2D* physics = GetIPhysics2D();
+        invocation.arguments.AddObject(physics != nullptr ? physics->ConvertCollision2DToScripting(data.GetPointer())
+                                                          : nullptr);
+        break;
+    }
+    default:
+        invocation.arguments.AddObject(GetOrCreateScriptingWrapper(static_cast<Object*>(data.GetPointer())));
+        break;
+    }
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr result = invocation.Invoke(exception);
+    // A returned enumerator would start a coroutine here; the coroutine code is not built yet.
+    (void)result;
+}
+
+bool MonoBehaviour::CanHandleNotifyMessage(Object* receiver, int32_t messageID)
+{
+    const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(receiver);
+    return behaviour != nullptr && behaviour->GetInstance() != nullptr &&
+           behaviour->GetMethod(kFirstNativeMessageSlot + messageID) != nullptr;
+}
+
+uint32_t MonoBehaviour::GetNotificationMask() const
+{
+    if (GetInstance() == nullptr)
+        return 0;
+    auto has = [this](const MessageDescriptor& message) {
+        return message.messageID >= 0 && GetMethod(kFirstNativeMessageSlot + message.messageID) != nullptr;
+    };
+    uint32_t mask = 0;
+    if (has(kOnCollisionStay))
+        mask |= 1u << 0;
+    if (has(kOnCollisionEnter) || has(kOnCollisionExit))
+        mask |= 1u << 1;
+    if (has(kOnWillRenderObject))
+        mask |= 1u << 4;
+    if (has(kOnAnimatorMove))
+        mask |= 1u << 6;
+    if (has(kOnAnimatorIK))
+        mask |= 1u << 7;
+    if (has(kOnCollisionEnter2D) || has(kOnCollisionExit2D) || has(kOnCollisionStay2D))
+        mask |= 1u << 8;
+    if (has(kOnTriggerStay))
+        mask |= 1u << 9;
+    return mask;
+}

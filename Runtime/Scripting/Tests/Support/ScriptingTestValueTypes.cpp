@@ -1,0 +1,88 @@
+// The native side of the test image's engine value handles: each constructor makes the native record the
+// managed object points to; the GUI style counts its after-deserialize calls.
+#include <atomic>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARN_TEST_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARN_TEST_LEAK_CHECKER 1
+#endif
+#endif
+#if QUARN_TEST_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/RectOffset.h"
+#include "Platform/Tollan/String.h"
+#include "Runtime/Scripting/Tests/Support/ScriptingTestImage.h"
+
+namespace ScriptingTests
+{
+namespace
+{
+std::atomic<int32_t> gStyleAfterDeserializeCalls{0};
+
+/// A new record for a managed handle. The test classes have no finalizers, so records live as long as the
+/// process; the leak checker, which cannot see the pointers the collector's heap holds, is told to skip them.
+template <class Record> Record* NewRecord()
+{
+#if QUARN_TEST_LEAK_CHECKER
+    __lsan::ScopedDisabler leaksOfRecordsAreExpected;
+#endif
+    return QUARN_NEW(Record, kMemScriptingNativeRuntime)();
+}
+} // namespace
+
+void AnimationCurve::Construct()
+{
+    m_Ptr = NewRecord<AnimationCurveTpl<float>>();
+}
+
+void Gradient::Construct()
+{
+    m_Ptr = NewRecord<GradientNEW>();
+}
+
+void RectOffset::Construct()
+{
+    m_Ptr = NewRecord<::RectOffset>();
+}
+
+void GUIStyle::Construct()
+{
+    m_Ptr = NewRecord<::GUIStyle>();
+}
+
+void GUIStyle::InternalOnAfterDeserialize()
+{
+    gStyleAfterDeserializeCalls.fetch_add(1);
+}
+
+std::atomic<int32_t> gInvokeMemberCalls{0};
+std::string gInvokeMemberName;
+
+tollan::Object* SetupCoroutine::InvokeMember(tollan::Object*, tollan::String* name, tollan::Object*)
+{
+    gInvokeMemberCalls.fetch_add(1);
+    gInvokeMemberName = name != nullptr ? tollan::StringToUTF8(name) : std::string();
+    return nullptr;
+}
+
+int32_t GetInvokeMemberCalls(std::string* lastName)
+{
+    if (lastName != nullptr)
+        *lastName = gInvokeMemberName;
+    return gInvokeMemberCalls.load();
+}
+
+int32_t GetGUIStyleAfterDeserializeCalls()
+{
+    return gStyleAfterDeserializeCalls.load();
+}
+} // namespace ScriptingTests
