@@ -81,17 +81,18 @@ TEST_F(ScriptComponentQueries, TheObjectModelIsToldOfScriptInstancesAndScriptNam
     ScriptingServices& services = GetScriptingServices();
     const void* begin = nullptr;
     int32_t size = 0;
-    // No managed instance yet: no range; native objects never have one.
-    EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(*spinner, begin, size));
+    // Native objects never have a range.
     EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(go->GetComponentAtIndex(0), begin, size));
 
-    ScriptingObjectPtr instance = NewScriptingObject(Image().spinner);
+    // The behaviour's range is its managed instance, whole; without an instance there is none.
+    ScriptingObjectPtr instance = spinner->GetInstance();
     ASSERT_NE(instance, nullptr);
-    spinner->SetScriptingWrapper(instance);
     ASSERT_TRUE(services.GetBehaviourScriptInstanceRange(*spinner, begin, size));
     EXPECT_EQ(begin, static_cast<const void*>(instance));
     EXPECT_EQ(size, GetScriptingClassInstanceSize(Image().spinner));
     spinner->SetScriptingWrapper(nullptr);
+    EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(*spinner, begin, size));
+    spinner->SetScriptingWrapper(instance);
 
     MonoScript* lever = CreateMonoScriptForClass(Classes().lever);
     EXPECT_EQ(services.GetScriptFullClassName(*lever), "Puzzle.Lever");
