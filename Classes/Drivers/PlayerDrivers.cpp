@@ -7,16 +7,25 @@
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Loop/PlayerLoopGraphics.h"
+#include "Runtime/Gfx/Settings/GraphicsSettings.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/Loop/PlayerLoopServices.h"
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Runtime/ShellGlue/PluginMessages.h"
 
 #define QUARN_OPTIONAL_MODULES(X)
 #define QUARN_INTERNAL_CALL_BINDINGS(X)
@@ -38,6 +47,9 @@ void RegisterPlayerClassLists()
     RegisterPlayerClasses();
     RegisterScriptingClasses();
     RegisterLoadingClasses();
+    RegisterBuildSettingsClass();
+    RegisterGfxClasses();
+    RegisterRuntimeInitializeOnLoadManagerClass();
 }
 
 /// The binding driver.
@@ -51,7 +63,21 @@ const PlayerStartupHooks kStartupHooks{
     [] { CreateTempRenderTexturePool(); },
     &DestroyTempRenderTexturePool,
     [] { return CheckMinimumGraphicsAPI(GetGraphicsCaps()); },
+    [] {
+        if (IsGfxDeviceCreated())
+            GetGfxDevice().FlushCommands();
+    },
+    nullptr,
 };
+
+/// The loop's steps of the graphics device and the shell.
+const PlayerLoopServices kLoopServices = [] {
+    PlayerLoopServices services{};
+    FillPlayerLoopGraphicsServices(services);
+    services.processPendingShellEvents = &QuarnProcessPendingShellEvents;
+    services.deliverPluginMessages = [] { DeliverPluginMessages(GetPluginMessageQueue()); };
+    return services;
+}();
 
 /// The back ends device creation makes; the render-texture steps arrive with the render-texture code.
 const GfxDeviceCreationServices kGfxDeviceServices{
@@ -72,6 +98,7 @@ void InstallPlayerDrivers()
     SetClassDriver(&RegisterPlayerClassLists);
     SetInternalCallDriver(&RegisterPlayerInternalCalls);
     SetPlayerStartupHooks(&kStartupHooks);
+    SetPlayerLoopServices(&kLoopServices);
     SetGfxDeviceCreationServices(&kGfxDeviceServices);
     InstallDownloadCacheHooks();
 

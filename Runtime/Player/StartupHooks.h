@@ -1,5 +1,6 @@
 // The steps of engine start-up and clean-up that belong to libraries above the player loop: the registry of
-// shader property names, the pool of temporary render textures and the graphics device's minimum-level check.
+// shader property names, the pool of temporary render textures, the graphics device's minimum-level check,
+// the wait for the device and the shaders' time constants.
 // The program installs them (see its drivers); a step without a hook is skipped.
 #pragma once
 
@@ -15,6 +16,10 @@ struct PlayerStartupHooks
     void (*destroyTempRenderTexturePool)();
     /// Why the graphics device cannot run the player; empty when it can.
     std::string (*checkGraphicsSupport)();
+    /// Waits until the graphics device has finished all submitted rendering; nothing without a device.
+    void (*finishRendering)();
+    /// Sets the shaders' time constants from the time since the scene loaded, in seconds.
+    void (*setShaderTimeConstants)(float timeSinceSceneLoad);
 };
 
 /// Installs the hooks; null removes them.
