@@ -79,6 +79,6 @@ TEST(DependentList, SendingSurvivesAReceiverThatUnlinksAndClearEmptiesBothSides)
     DependentList::Clear(hub);
     EXPECT_TRUE(hub.links.empty());
     EXPECT_TRUE(p.links.empty());
-    EXPECT_TRUE(r.links.empty());
+    EXPECT_TRUE(q.links.empty());
 }
 } // namespace
