@@ -178,8 +178,7 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks();
     }
     DestroyAllObjects();
-    CleanupEngine();
-    PlayerCleanup();
+    PlayerCleanup(true);
     PlayerCleanupRuntime();
     benchmark::Shutdown();
     RemoveSceneFile();

@@ -20,6 +20,7 @@
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -244,11 +245,7 @@ int QuarnGetAntiAliasing(int defaultValue)
 
 bool QuarnIsLinearColorSpace()
 {
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (settings == nullptr)
-        return false;
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    return settings->GetDesiredColorSpace(caps.hasSRGBReadWrite) == 1;
+    return GetActiveColorSpace(GetGraphicsCaps().hasSRGBReadWrite) == 1;
 }
 
 bool ExtensionListHasWord(const char* extensions, const char* name)

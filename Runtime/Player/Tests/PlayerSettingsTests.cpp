@@ -4,6 +4,8 @@
 
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -105,6 +107,14 @@ TEST_F(PlayerSettingsLoading, OrientationQueryAndColorSpace)
     GetEngineEventCallbacks().logMessage.Unregister(&CountErrors);
     EXPECT_EQ(settings.GetDesiredColorSpace(true), 1);
     EXPECT_EQ(settings.GetDesiredColorSpace(false), 0) << "without sRGB support the colour space is gamma";
+
+    EXPECT_EQ(GetActiveColorSpace(true), -1) << "before the settings are loaded";
+    EXPECT_EQ(GetCachedActiveColorSpace(), -1);
+    SetManagerInSlot(kPlayerSettingsSlot, &settings);
+    EXPECT_EQ(GetActiveColorSpace(false), 0);
+    EXPECT_EQ(GetActiveColorSpace(true), 1);
+    EXPECT_EQ(GetCachedActiveColorSpace(), 1);
+    SetManagerInSlot(kPlayerSettingsSlot, nullptr);
 }
 
 TEST(QualitySettingsReset, SixLevelsFromFastestToFantastic)
