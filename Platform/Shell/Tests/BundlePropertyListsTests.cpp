@@ -31,7 +31,9 @@ TEST(ProvisioningProfile, ThePropertyListBetweenTheSignatureBytes)
         std::string list;
         EXPECT_EQ(ExtractProvisioningPropertyList(c.text, list), c.found) << c.text;
         if (c.found)
+        {
             EXPECT_EQ(list, kList);
+        }
     }
 }
 

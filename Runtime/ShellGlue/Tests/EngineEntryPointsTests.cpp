@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,14 @@
 
 namespace
 {
-std::vector<std::string> gPrinted;
+// Fixed buffers: the console hook may run while the engine's allocators are being torn down.
+char gPrinted[8][256];
+int gPrintedCount = 0;
 int Capture(int, const char* format, va_list args)
 {
-    char buffer[1024];
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
-    gPrinted.emplace_back(buffer);
+    // Only the delivery's own lines; the allocators may report on the console too.
+    if (gPrintedCount < 8 && std::strncmp(format, "SendMessage", 11) == 0)
+        std::vsnprintf(gPrinted[gPrintedCount++], sizeof(gPrinted[0]), format, args);
     return 0;
 }
 
@@ -37,7 +40,7 @@ protected:
         InitializeEngineNoGraphics();
         m_Build = static_cast<BuildSettings*>(Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerInSlot(kBuildSettingsSlot, m_Build);
-        gPrinted.clear();
+        gPrintedCount = 0;
     }
     void TearDown() override
     {
@@ -113,8 +116,10 @@ TEST_F(ShellGlue, MessagesForMissingObjectsArePrintedAndTheQueueEmpties)
     queue.Push(PluginMessage{"Nobody", "OnNotice", {}});
     queue.Push(PluginMessage{"", "OnNotice", {}});
     DeliverPluginMessages(queue);
-    EXPECT_EQ(gPrinted, (std::vector<std::string>{"SendMessage: object Nobody not found!\n",
-                                                   "SendMessage: object  not found!\n"}));
+    SetConsolePrintHook(nullptr);
+    ASSERT_EQ(gPrintedCount, 2);
+    EXPECT_STREQ(gPrinted[0], "SendMessage: object Nobody not found!\n");
+    EXPECT_STREQ(gPrinted[1], "SendMessage: object  not found!\n");
     EXPECT_TRUE(queue.entries.empty());
 }
 } // namespace
