@@ -8,22 +8,17 @@
 #include <new>
 #include <vector>
 
-#include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/Behaviours/BehaviourManagers.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
-#include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Registry/PPtr.h"
-#include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "bench/ObjectBenchRuntime.h"
 
 namespace
 {
@@ -141,17 +136,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    SetMainThreadID();
-    GetMemoryManager().AttachCurrentThread(0);
-    CreateRuntimeStatics();
-    InstallPlayerDrivers();
-    RegisterAllClasses();
-    Object::RegisterClass(kBenchBehaviourClassID, Behaviour::kClassID, "BenchBehaviour", int32_t(sizeof(BenchBehaviour)),
-                          &ProduceBenchBehaviour, false);
-    Object::InitializeAllClasses();
-    Object::CallClassInitializeCallbacks();
-    CreateMessageHandlerTable();
-    FinishMessageHandlerRegistration();
+    StartObjectBenchRuntime([] {
+        Object::RegisterClass(kBenchBehaviourClassID, Behaviour::kClassID, "BenchBehaviour",
+                              int32_t(sizeof(BenchBehaviour)), &ProduceBenchBehaviour, false);
+    });
 
     // The shared asset every second behaviour refers to.
     Object* asset = Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
@@ -167,14 +155,6 @@ int main(int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    dynamic_array<Object*> objects;
-    Object::FindObjectsOfClass(Object::kClassID, objects, false);
-    for (Object* object : objects)
-        Object::DeleteObject(object);
-    DestroyMessageHandlerTable();
-    Object::CallClassCleanupCallbacks();
-    DestroyRuntimeStatics();
-    GetMemoryManager().DetachCurrentThread();
+    StopObjectBenchRuntime();
     return 0;
 }

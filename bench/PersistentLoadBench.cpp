@@ -8,12 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,11 +19,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Registry/Object.h"
-#include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
-#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "bench/BenchSceneFile.h"
 
 namespace
 {
@@ -38,54 +34,14 @@ std::string g_Folder;
 std::string g_Path;
 uint64_t g_FileSize = 0;
 
-int RemoveOne(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
-
-void DestroyAllObjects()
-{
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    Object::FindObjectsOfClass(Object::kClassID, objects, false);
-    for (Object* object : objects)
-        Object::DeleteObject(object);
-}
-
-/// Builds the hierarchy in memory, writes it (game object i at path ID 2i + 1, its transform at 2i + 2) and
-/// destroys the live objects again.
+/// Writes the hierarchy (game object i at path ID 2i + 1, its transform at 2i + 2) and notes its size.
 bool WriteSceneFile()
 {
-    const char* root = getenv("TMPDIR");
-    std::string pattern = std::string(root != nullptr && root[0] != '\0' ? root : "/tmp") + "/quarn-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    g_Folder = MakeBenchFolder();
+    if (g_Folder.empty())
         return false;
-    g_Folder = pattern;
     g_Path = g_Folder + "/scene.assets";
-
-    SerializedFileWriter writer(SerializedFileWriterSettings{});
-    Quarn::Transform* parent = nullptr;
-    for (int i = 0; i < kGameObjectCount; ++i)
-    {
-        auto* go = static_cast<Quarn::GameObject*>(
-            Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        auto* transform = static_cast<Quarn::Transform*>(
-            Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        if (go == nullptr || transform == nullptr)
-            return false;
-        go->SetName("Node");
-        go->SetActive(false);
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(Vector3f{float(i % 100), 0.0f, float(i / 100)});
-        if (i % (kChildrenPerRoot + 1) == 0)
-            parent = transform;
-        else if (!transform->SetParent(parent, Quarn::kLocalPositionStays))
-            return false;
-        writer.AddObject(2 * int64_t(i) + 1, *go);
-        writer.AddObject(2 * int64_t(i) + 2, *transform);
-    }
-    const bool written = writer.WriteToFile(g_Path.c_str());
-    DestroyAllObjects();
-    if (!written)
+    if (!WriteBenchHierarchy(g_Path, kGameObjectCount, kChildrenPerRoot, false))
         return false;
     const int fd = open(g_Path.c_str(), O_RDONLY);
     if (fd < 0)
@@ -93,12 +49,6 @@ bool WriteSceneFile()
     g_FileSize = uint64_t(lseek(fd, 0, SEEK_END));
     close(fd);
     return g_FileSize != 0;
-}
-
-void RemoveSceneFile()
-{
-    if (!g_Folder.empty())
-        nftw(g_Folder.c_str(), &RemoveOne, 8, FTW_DEPTH | FTW_PHYS);
 }
 
 void PersistentManagerWholeFileLoad(benchmark::State& state)
@@ -117,7 +67,7 @@ void PersistentManagerWholeFileLoad(benchmark::State& state)
         state.PauseTiming();
         const bool complete = result == 0 && int64_t(instanceIDs.size()) == kObjectCount &&
                               Object::FindInstanceIDInMap(instanceIDs[instanceIDs.size() - 1]) != nullptr;
-        DestroyAllObjects();
+        DestroyAllBenchObjects();
         manager.UnloadFile(g_Path.c_str(), true);
         state.ResumeTiming();
         if (!complete)
@@ -177,10 +127,10 @@ int main(int argc, char** argv)
                     static_cast<unsigned long long>(g_FileSize));
         benchmark::RunSpecifiedBenchmarks();
     }
-    DestroyAllObjects();
+    DestroyAllBenchObjects();
     PlayerCleanup(true);
     PlayerCleanupRuntime();
     benchmark::Shutdown();
-    RemoveSceneFile();
+    RemoveBenchFolder(g_Folder);
     return ready ? 0 : 1;
 }

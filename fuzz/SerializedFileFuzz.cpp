@@ -1,15 +1,15 @@
-// Fuzz target of the serialized-file reader: arbitrary bytes are opened as a serialized file held in memory;
-// when the header parses, every object of the object table is produced by its ClassID, read, and deleted.
+// Fuzz target of the serialized-file reader: arbitrary bytes are loaded as a serialized file through the
+// persistent manager, so that references between its objects resolve and the loaded objects awake, and also
+// opened on their own from memory, with every object of the table produced by its ClassID and read.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
-#include "fuzz/FuzzRuntime.h"
+#include "fuzz/SerializedFileHarness.h"
 
 namespace
 {
@@ -17,18 +17,10 @@ namespace
 constexpr uint64_t kBlockSize = 256;
 /// Inputs above this size add nothing but time.
 constexpr size_t kMaxInput = 1 << 20;
-} // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+/// The file opened from memory without a persistent manager: references stay unresolved.
+void ReadEveryObjectOnItsOwn(const uint8_t* data, size_t size)
 {
-    StartFuzzRuntime(true);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size > kMaxInput)
-        return 0;
     std::vector<uint8_t> bytes(data, data + size);
     std::vector<uint8_t*> blocks;
     for (size_t start = 0; start < size; start += kBlockSize)
@@ -58,5 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     file->Release();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartSerializedFileHarness();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > kMaxInput)
+        return 0;
+    LoadSerializedFileThroughManager(data, size);
+    ReadEveryObjectOnItsOwn(data, size);
     return 0;
 }

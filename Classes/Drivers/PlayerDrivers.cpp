@@ -4,6 +4,7 @@
 // Bindings add one line per registration function to the binding list.
 #include "Classes/Drivers/PlayerDrivers.h"
 
+#include "Platform/Shell/Keyboard.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
@@ -13,16 +14,18 @@
 #include "Runtime/Gfx/Loop/PlayerLoopGraphics.h"
 #include "Runtime/Gfx/Settings/GraphicsSettings.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
-#include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/LoadingClasses.h"
+#include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/Loop/PlayerLoopServices.h"
+#include "Runtime/Player/SceneHousekeeping.h"
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Scripting/InternalCalls.h"
-#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/LoadTimeMethods.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/PluginMessages.h"
@@ -47,9 +50,7 @@ void RegisterPlayerClassLists()
     RegisterPlayerClasses();
     RegisterScriptingClasses();
     RegisterLoadingClasses();
-    RegisterBuildSettingsClass();
     RegisterGfxClasses();
-    RegisterRuntimeInitializeOnLoadManagerClass();
 }
 
 /// The binding driver.
@@ -62,6 +63,10 @@ const PlayerStartupHooks kStartupHooks{
     &CreateFastPropertyNameRegistry,
     [] { CreateTempRenderTexturePool(); },
     &DestroyTempRenderTexturePool,
+    [] {
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->ClearFreeList();
+    },
     [] { return CheckMinimumGraphicsAPI(GetGraphicsCaps()); },
     [] {
         if (IsGfxDeviceCreated())
@@ -78,6 +83,28 @@ const PlayerLoopServices kLoopServices = [] {
     services.deliverPluginMessages = [] { DeliverPluginMessages(GetPluginMessageQueue()); };
     return services;
 }();
+
+/// What loads ask of the scripting runtime, the player and the shell. Graphics uploads, procedural materials
+/// and audio have no code in this program yet, so their entries stay empty.
+const LoadingServices kLoadingServices{
+    &GetScriptingDomain,
+    &AttachScriptingThread,
+    &DetachScriptingThread,
+    &InvokeLoadTimeMethod,
+    &UnloadPreviousScenes,
+    &PostLoadSceneHousekeeping,
+    &MarkLevelLoadedOnTimeManager,
+    &UnloadAssetBundle,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &QuarnKeyboardHide,
+    nullptr,
+};
 
 /// The back ends device creation makes; the render-texture steps arrive with the render-texture code.
 const GfxDeviceCreationServices kGfxDeviceServices{
@@ -99,6 +126,7 @@ void InstallPlayerDrivers()
     SetInternalCallDriver(&RegisterPlayerInternalCalls);
     SetPlayerStartupHooks(&kStartupHooks);
     SetPlayerLoopServices(&kLoopServices);
+    SetLoadingServices(&kLoadingServices);
     SetGfxDeviceCreationServices(&kGfxDeviceServices);
     InstallDownloadCacheHooks();
 

@@ -5,8 +5,8 @@
 
 /// Installs the class, module and binding drivers and the services of the higher libraries: the scripting
 /// bridge (with the scripting classes), the player's start-up steps of the shader and graphics code, the
-/// graphics back ends device creation makes, and the download cache of the asset-bundle loads. A second call
-/// changes nothing.
+/// graphics back ends device creation makes, what the loads ask of the scripting runtime, the player and the
+/// shell, and the download cache of the asset-bundle loads. A second call changes nothing.
 void InstallPlayerDrivers();
 
 /// The module driver: calls every optional engine module's registration function, in the fixed module order.

@@ -26,17 +26,36 @@ struct ShellFolderSlot
     const char* path = nullptr; // null: the system gives none
 };
 
+/// Allocates from the system heap directly: the kept texts outlive every start and stop of the engine's
+/// memory manager.
+template <class T> struct SystemAllocator
+{
+    using value_type = T;
+    SystemAllocator() = default;
+    template <class U> SystemAllocator(const SystemAllocator<U>&) {}
+    T* allocate(size_t count)
+    {
+        void* memory = std::malloc(count * sizeof(T));
+        if (memory == nullptr)
+            std::abort();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t) { std::free(memory); }
+    template <class U> bool operator==(const SystemAllocator<U>&) const { return true; }
+};
+using KeptText = std::basic_string<char, std::char_traits<char>, SystemAllocator<char>>;
+
 struct ShellPathTable
 {
     std::mutex mutex;
     ShellFolderSlot slots[kShellFolderCount];
     // Every text ever handed out stays alive (list nodes never move): callers may keep the pointers
     // after a setter replaced the folder.
-    std::forward_list<std::string> texts;
+    std::forward_list<KeptText, SystemAllocator<KeptText>> texts;
 
-    const char* Keep(std::string text)
+    const char* Keep(const std::string& text)
     {
-        texts.push_front(std::move(text));
+        texts.emplace_front(text.data(), text.size());
         return texts.front().c_str();
     }
 };

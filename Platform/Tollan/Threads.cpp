@@ -19,6 +19,8 @@ class Domain
 {
 public:
     std::string name;
+    /// The domain made before this one: every domain stays on the list until the process ends.
+    Domain* previous = nullptr;
 };
 
 class Thread
@@ -33,6 +35,8 @@ public:
 namespace
 {
 thread_local Thread* tCurrentThread = nullptr;
+/// The last domain made; its list holds every domain of the process.
+std::atomic<Domain*> gDomains{nullptr};
 
 void DetachCurrent()
 {
@@ -56,9 +60,15 @@ struct ThreadExitGuard
 
 Domain* CreateDomain(const char* name)
 {
-    // Domains live for the process, so a handle kept past a shutdown never dangles.
+    // Domains live for the process, so a handle kept past a shutdown never dangles; the list keeps them
+    // reachable after the runtime has let go of them.
     Domain* domain = new Domain;
     domain->name = name;
+    domain->previous = gDomains.load(std::memory_order_relaxed);
+    while (!gDomains.compare_exchange_weak(domain->previous, domain, std::memory_order_release,
+                                           std::memory_order_relaxed))
+    {
+    }
     return domain;
 }
 

@@ -1,5 +1,6 @@
 // The loading code's native classes.
 #pragma once
 
-/// Adds the record of PreloadData.
+/// Adds the records of BuildSettings, AssetBundle, ResourceManager, PreloadData and
+/// RuntimeInitializeOnLoadManager.
 void RegisterLoadingClasses();

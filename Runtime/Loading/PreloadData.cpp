@@ -1,4 +1,4 @@
-// PreloadData: construction, its transfer (the name, then "m_Assets") and class registration.
+// PreloadData: construction, its transfer (the name, "m_Assets", then "m_Dependencies") and class registration.
 #include "Runtime/Loading/PreloadData.h"
 
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"
@@ -14,6 +14,9 @@ template <class TransferFunction> void PreloadData::Transfer(TransferFunction& t
 {
     NamedObject::Transfer(transfer);
     transfer.Transfer(m_Assets, "m_Assets");
+    // References only: the names hold none.
+    if constexpr (!TransferFunction::kIsRemapping)
+        transfer.Transfer(m_Dependencies, "m_Dependencies");
 }
 
 QUARN_DEFINE_OBJECT_TRANSFERS(PreloadData)

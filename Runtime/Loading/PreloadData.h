@@ -1,7 +1,12 @@
-// PreloadData: the asset list of a scene's or the game managers' companion file; the loader reads the
-// listed objects as one batch before the rest of the file.
+// PreloadData: the asset list of a scene's or the game managers' companion file, and the names of the asset
+// bundles whose preload objects come with it; the loader reads the listed objects as one batch before the rest
+// of the file.
 #pragma once
 
+#include <vector>
+
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Containers/STLAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
@@ -12,6 +17,8 @@ class PreloadData : public NamedObject
     QUARN_DECLARE_CLASS(PreloadData, NamedObject)
 
 public:
+    using NameList = std::vector<LabelledString, stl_allocator<LabelledString, kMemFile>>;
+
     PreloadData(MemoryLabel label, ObjectCreationMode mode);
     ~PreloadData() override;
 
@@ -21,6 +28,11 @@ public:
     /// The objects to load first, in stored order.
     const dynamic_array<PPtr<Object>>& GetAssets() const { return m_Assets; }
     dynamic_array<PPtr<Object>>& GetAssets() { return m_Assets; }
+    /// Names of the asset bundles the assets depend on.
+    const NameList& GetDependencies() const { return m_Dependencies; }
+    NameList& GetDependencies() { return m_Dependencies; }
+    /// Skipped by the unused-asset collector's reference scan.
+    bool SkipsGarbageReferenceScan() const override { return true; }
 
     void TransferWrite(StreamBinaryWriter& writer) override;
     void TransferRead(StreamBinaryReader& reader) override;
@@ -31,4 +43,5 @@ public:
 
 private:
     dynamic_array<PPtr<Object>> m_Assets;
+    NameList m_Dependencies;
 };

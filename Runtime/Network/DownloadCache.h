@@ -1,10 +1,17 @@
 // DownloadCache: one cache folder of downloaded entries inside the download-cache folder, the naming of
-// bundle entries, the temporary area entries are written in and the move of a finished entry into place.
+// bundle entries, the temporary area entries are written in, the move of a finished entry into place, the
+// entries' headers and their sizes, the entries in use and the freeing of space.
 // DownloadCacheManager: the cache in use and the cache settings.
 #pragma once
 
+#include <cstdint>
+#include <set>
+#include <vector>
+
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Containers/STLAllocator.h"
 #include "Runtime/Core/Math/Hash128.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Loading/AssetBundles/DownloadCacheAccess.h"
 
 /// The download-cache folder: "QuarnCache" inside the shell's caches folder; empty when that is unknown.
@@ -13,6 +20,11 @@ LabelledString GetDownloadCacheFolder();
 class DownloadCache final : public IDownloadCache
 {
 public:
+    /// Default maximum size of a cache: 4 GiB.
+    static constexpr uint64_t kDefaultMaximumSize = uint64_t(4) << 30;
+    /// Default expiration period of an entry: 150 days.
+    static constexpr uint64_t kDefaultExpirationSeconds = 12960000;
+
     /// A cache whose folder is `name` inside the download-cache folder.
     explicit DownloadCache(const char* name);
 
@@ -33,8 +45,44 @@ public:
     /// path component, whatever the URL holds.
     LabelledString GetEntryName(const char* url, const Hash128& hash) const override;
 
+    /// The maximum size minus the used size; 0 once the used size has reached the maximum.
+    uint64_t GetFreeSpace() const override;
+    /// Under the cache mutex: deletes recorded entry folders that are neither in use nor locked (a "__lock"
+    /// file inside), oldest first, until `bytes` are free; whether they are.
+    bool FreeSpace(uint64_t bytes) override;
+    /// Writes "__info" into `folder`: "-1", the current time, the file count and one file name per line;
+    /// the bytes written, 0 on failure.
+    uint64_t WriteEntryInfo(const char* folder, const char* const* files, size_t fileCount) override;
+    void MarkInUse(const char* folder) override;
+    /// Reads the entry's "__info": an entry older than the expiration period is deleted; any other is
+    /// recorded with its size (a folder recorded before is replaced), its version (the number after the last
+    /// "@" of the folder name) and its time.
+    void AddEntry(const char* folder, uint64_t size) override;
+    /// The folder is no longer in use; it stays.
+    void ReleaseEntry(const char* folder);
+
+    bool IsInUse(const char* folder) const;
+    uint64_t GetUsedSize() const;
+    uint64_t GetMaximumSize() const;
+    void SetMaximumSize(uint64_t bytes);
+    size_t GetEntryCount() const;
+
 private:
+    struct Entry
+    {
+        LabelledString folder;
+        uint64_t size;
+        int32_t version;
+        uint64_t time;
+    };
+
     LabelledString m_Name;
+    mutable Mutex m_Mutex;
+    std::vector<Entry, stl_allocator<Entry, kMemNetwork>> m_Entries;
+    std::set<LabelledString, std::less<LabelledString>, stl_allocator<LabelledString, kMemNetwork>> m_InUse;
+    uint64_t m_UsedSize = 0;
+    uint64_t m_MaximumSize = kDefaultMaximumSize;
+    uint64_t m_ExpirationSeconds = kDefaultExpirationSeconds;
 };
 
 class DownloadCacheManager

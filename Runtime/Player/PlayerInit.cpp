@@ -19,8 +19,11 @@
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Loading/GameManagerLoading.h"
+#include "Runtime/Loading/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Loading/Preload/PreloadManager.h"
+#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Objects/Lifecycle/BatchDelete.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/GameManager.h"
@@ -54,7 +57,7 @@ bool FocusMessagesEnabled()
 {
     static const bool enabled = [] {
         const BuildSettings* build = GetBuildSettingsPtr();
-        return build != nullptr && build->GetEngineVersionNumber() > VersionStringToNumber("2.6.1f3");
+        return build != nullptr && build->versionNumber > VersionStringToNumber("2.6.1f3");
     }();
     return enabled;
 }
@@ -236,22 +239,6 @@ bool PlayerInitEngineGraphics()
     return true;
 }
 
-void PlayerLoadFirstScene()
-{
-    if (TimeManager* time = GetTimeManager())
-        time->ResetTime();
-    PersistentManager* persistent = GetPersistentManagerPtr();
-    if (persistent == nullptr)
-        return;
-    const LabelledString& folder = GetFileSystem().GetCurrentDirectory();
-    for (const char* name : {"sharedassets0.assets", "level0"})
-    {
-        const LabelledString path = JoinPath(folder.c_str(), name);
-        if (FileExistsAtPath(path.c_str()))
-            persistent->LoadFileCompletely(path.c_str());
-    }
-}
-
 void SetPlayerPause(int32_t state, bool notify)
 {
     if (state == gPlayerPauseState || (state == 1 && gPlayerPauseState == 2) || GetBuildSettingsPtr() == nullptr)
@@ -309,6 +296,10 @@ void CleanupEngine()
     const PlayerStartupHooks& hooks = GetPlayerStartupHooks();
     if (hooks.finishRendering != nullptr)
         hooks.finishRendering();
+    // Every load still queued or performed ends before the objects and classes go.
+    ReleasePreloadManager();
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
+        builtins->UnloadAll();
     UnloadAllObjects();
     Object::CallClassCleanupCallbacks();
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
@@ -318,6 +309,9 @@ void CleanupEngine()
     gEngineGraphicsInitialized = false;
     // After the last destruction: every object still queued is destroyed before the thread ends.
     StopBatchDeleteThread();
+    // After the batch-deletion thread has stopped, before the job system goes.
+    if (BackgroundJobQueue* queue = GetBackgroundJobQueuePtr())
+        queue->Cleanup();
     // The job system made by graphics start-up goes too, so the engine can start again in this process.
     DestroyJobSystem();
     DestroyScreenManager();

@@ -27,9 +27,6 @@ bool InitializeEngineGraphics();
 /// and the managers' preloaded assets. False when start-up must stop.
 bool PlayerInitEngineGraphics();
 
-/// Resets time and loads the first scene ("level0" with "sharedassets0.assets").
-void PlayerLoadFirstScene();
-
 /// 0 running, 2 paused; 1 is ignored while paused. Without build settings nothing changes. With `notify`
 /// the pause callbacks hear of a change to 0 or 2.
 void SetPlayerPause(int32_t state, bool notify);
@@ -39,8 +36,9 @@ void SendApplicationFocus(bool focused);
 /// Sends "OnApplicationQuit"; false when a script cancelled the quit and `forced` is not set.
 bool PlayerSendQuitMessage(bool forced);
 
-/// Finishes rendering, unloads every object, runs the class and lifecycle clean-up, and destroys the
-/// render-texture pool, the job system, the batch-deletion thread and the screen manager, so start-up and
+/// Finishes rendering, stops and releases the preload manager, unloads the built-in resources and every
+/// object, runs the class and lifecycle clean-up, and destroys the render-texture pool, the batch-deletion
+/// thread, the background job queue's workers, the job system and the screen manager, so start-up and
 /// clean-up can run again.
 void CleanupEngine();
 

@@ -1,6 +1,6 @@
-// The steps of engine start-up and clean-up that belong to libraries above the player loop: the registry of
-// shader property names, the pool of temporary render textures, the graphics device's minimum-level check,
-// the wait for the device and the shaders' time constants.
+// The steps of engine start-up, clean-up and scene-load housekeeping that belong to libraries above the player
+// loop: the registry of shader property names, the pool of temporary render textures, the graphics device's
+// minimum-level check, the wait for the device and the shaders' time constants.
 // The program installs them (see its drivers); a step without a hook is skipped.
 #pragma once
 
@@ -14,6 +14,8 @@ struct PlayerStartupHooks
     void (*createTempRenderTexturePool)();
     /// Frees the pool's bookkeeping; nothing when there is no pool.
     void (*destroyTempRenderTexturePool)();
+    /// Releases the temporary render textures no one uses (after a scene load).
+    void (*releaseUnusedTempRenderTextures)();
     /// Why the graphics device cannot run the player; empty when it can.
     std::string (*checkGraphicsSupport)();
     /// Waits until the graphics device has finished all submitted rendering; nothing without a device.

@@ -1,13 +1,17 @@
 // The object model's scripting services, answered by the bridge.
 #include "Runtime/Scripting/ScriptingBridgeServices.h"
 
+#include "Runtime/Objects/Scene/RectTransform.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptComponentRules.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLiveness.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace
@@ -51,6 +55,11 @@ public:
         return manager != nullptr ? manager->FindScriptForClassName(name) : nullptr;
     }
     ScriptingClassPtr GetScriptClass(const MonoScript& script) override { return script.GetClass(); }
+    std::string GetScriptFullClassName(const Object& object) override
+    {
+        const MonoScript* script = dynamic_cast<const MonoScript*>(&object);
+        return script != nullptr ? script->GetScriptFullClassName() : std::string();
+    }
 
     bool IsScriptComponent(const Object& object) override { return AsBehaviour(object) != nullptr; }
     ScriptingClassPtr GetBehaviourScriptClass(const Object& behaviour) override
@@ -72,6 +81,16 @@ public:
     {
         const MonoBehaviour* script = AsBehaviour(behaviour);
         return script != nullptr ? script->GetScriptInstanceID() : kInstanceIDNone;
+    }
+    bool GetBehaviourScriptInstanceRange(const Object& behaviour, const void*& begin, int32_t& size) override
+    {
+        const MonoBehaviour* script = AsBehaviour(behaviour);
+        ScriptingObjectPtr instance = script != nullptr ? script->GetScriptingWrapper() : nullptr;
+        if (instance == nullptr)
+            return false;
+        begin = instance;
+        size = GetScriptingClassInstanceSize(GetScriptingObjectClass(instance));
+        return true;
     }
     bool IsBehaviourBeingDestroyed(const Object& behaviour) override
     {
@@ -135,9 +154,24 @@ public:
 };
 
 ScriptingBridgeServices gBridgeServices;
+
+/// Hands a rect transform to the scripts: the managed static RectTransform.SendReapplyDrivenProperties
+/// with the transform's managed object (made when it has none). An exception is logged with the transform.
+void SendReapplyDrivenPropertiesToScripts(Quarn::UI::RectTransform& transform)
+{
+    ScriptingMethodPtr method = GetCommonScriptingClasses().rectTransformSendReapplyDrivenProperties;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.objectInstanceIDContextForException = transform.GetInstanceID();
+    invocation.arguments.AddObject(GetOrCreateScriptingWrapper(&transform));
+    ScriptingExceptionPtr raised = nullptr;
+    invocation.Invoke(raised);
+}
 } // namespace
 
 void InstallScriptingBridgeServices()
 {
     SetScriptingServices(&gBridgeServices);
+    Quarn::UI::SetReapplyDrivenPropertiesCall(&SendReapplyDrivenPropertiesToScripts);
 }

@@ -13,7 +13,7 @@
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -22,6 +22,7 @@
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/SceneHousekeeping.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -95,10 +96,10 @@ int QuarnGetRenderingAPIs(int capacity, int* out)
     int count = 0;
     if (const BuildSettings* build = GetBuildSettingsPtr())
     {
-        const size_t limit = std::min(size_t(capacity), build->m_GraphicsAPIs.size());
+        const size_t limit = std::min(size_t(capacity), build->graphicsAPIs.size());
         for (size_t i = 0; i < limit; ++i)
         {
-            switch (build->m_GraphicsAPIs[i])
+            switch (build->graphicsAPIs[i])
             {
             case 16:
                 out[count++] = kQuarnRenderingAPIMetal;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
@@ -64,8 +64,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             {
                 auto* build = static_cast<BuildSettings*>(manager);
                 build->scenes.emplace_back("level0");
-                build->m_GraphicsAPIs = {11, 8};
-                build->m_Version = "5.3.3f1";
+                build->graphicsAPIs.push_back(11);
+                build->graphicsAPIs.push_back(8);
+                build->version = "5.3.3f1";
             }
             if (options.editManager)
                 options.editManager(*manager, slot);

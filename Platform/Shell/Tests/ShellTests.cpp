@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -22,6 +25,59 @@ void SleepMilliseconds(int milliseconds)
 {
     usleep(static_cast<useconds_t>(milliseconds) * 1000);
 }
+
+/// The scheduler state letter of a thread of this process ('R' running, 'S' sleeping, ...), 0 once it is gone.
+char ThreadState(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')'); // the name may hold spaces and parentheses
+    return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : 0;
+}
+
+/// A thread that waits on a semaphore: it publishes its ID, waits once and records that it got through.
+struct Waiter
+{
+    Semaphore& semaphore;
+    std::atomic<pid_t> id{0};
+    std::atomic<bool> through{false};
+    std::thread thread;
+
+    Waiter(Semaphore& waitedOn, std::atomic<int>& passed)
+        : semaphore(waitedOn), thread([this, &passed] {
+              id.store(gettid());
+              semaphore.WaitForSignal();
+              through.store(true);
+              passed.fetch_add(1);
+          })
+    {
+    }
+    /// Signals until the thread got through, so that a failed check never leaves the test waiting for it.
+    ~Waiter()
+    {
+        while (!through.load())
+        {
+            semaphore.Signal();
+            std::this_thread::yield();
+        }
+        thread.join();
+    }
+
+    /// Waits (ten seconds at most) until the thread blocks in the kernel or has got through; false when it
+    /// does neither.
+    bool BlocksOrGetsThrough() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const pid_t thread = id.load();
+            if (through.load() || (thread != 0 && ThreadState(thread) == 'S'))
+                return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+};
 
 /// A fresh temporary folder, removed with its files afterwards.
 class TemporaryFolder
@@ -71,19 +127,23 @@ TEST(Semaphore, CountsSignalsAndWakesOneWaiterPerSignal)
     semaphore.WaitForSignal();
     semaphore.WaitForSignal(); // two signals banked: neither wait blocks
 
+    // Each check waits until the waiters are blocked in the wait (or through it), not for a set time.
     std::atomic<int> passed{0};
-    std::thread waiterA([&] { semaphore.WaitForSignal(); passed.fetch_add(1); });
-    std::thread waiterB([&] { semaphore.WaitForSignal(); passed.fetch_add(1); });
-    SleepMilliseconds(50);
-    EXPECT_EQ(passed.load(), 0);
-    semaphore.Signal();
-    while (passed.load() < 1)
-        SleepMilliseconds(1);
-    SleepMilliseconds(30);
-    EXPECT_EQ(passed.load(), 1) << "one signal wakes one waiter";
-    semaphore.Signal();
-    waiterA.join();
-    waiterB.join();
+    {
+        Waiter waiters[2] = {{semaphore, passed}, {semaphore, passed}};
+        for (const Waiter& waiter : waiters)
+            ASSERT_TRUE(waiter.BlocksOrGetsThrough());
+        EXPECT_EQ(passed.load(), 0) << "no signal is left";
+        semaphore.Signal();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (passed.load() < 1 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(passed.load(), 1) << "a signal wakes a waiter";
+        for (const Waiter& waiter : waiters)
+            ASSERT_TRUE(waiter.BlocksOrGetsThrough());
+        EXPECT_EQ(passed.load(), 1) << "one signal wakes one waiter";
+        semaphore.Signal();
+    }
     EXPECT_EQ(passed.load(), 2);
 }
 
@@ -93,13 +153,14 @@ TEST(Semaphore, ResetDropsBankedSignals)
     semaphore.Signal();
     semaphore.Signal();
     semaphore.Reset();
-    std::atomic<bool> passed{false};
-    std::thread waiter([&] { semaphore.WaitForSignal(); passed = true; });
-    SleepMilliseconds(50);
-    EXPECT_FALSE(passed.load());
-    semaphore.Signal();
-    waiter.join();
-    EXPECT_TRUE(passed.load());
+    std::atomic<int> passed{0};
+    {
+        Waiter waiter(semaphore, passed);
+        ASSERT_TRUE(waiter.BlocksOrGetsThrough());
+        EXPECT_EQ(passed.load(), 0) << "the reset dropped both signals";
+        semaphore.Signal();
+    }
+    EXPECT_EQ(passed.load(), 1);
 }
 
 TEST(ProcessorCount, OverrideReplacesTheSystemCountUntilCleared)

@@ -271,6 +271,7 @@ TEST(TollanCallKinds, AStaticConstructorRunsOnceWhileASecondThreadWaits)
     auto touch = [&](int index) {
         Thread* thread = AttachThread(GetCurrentDomain());
         ids[index] = std::this_thread::get_id();
+        RecordConfiguredToucher(index);
         start.arrive_and_wait();
         Object* exception = nullptr;
         outcomes[index] = Outcome(Invoke(read, nullptr, nullptr, &exception), exception);

@@ -4,7 +4,12 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+
+#include <unistd.h>
 
 #include "Platform/Tollan/CallStack.h"
 #include "Platform/Tollan/CoreLibrary.h"
@@ -358,11 +363,35 @@ int32_t Multiplier::Apply(int32_t value)
 // Tests.Configured and BrokenStatics: static constructors.
 std::atomic<int32_t> gConfiguredRuns{0};
 std::atomic<std::thread::id> gConfiguredThread{};
+std::atomic<pid_t> gConfiguredTouchers[2] = {};
+
+/// The scheduler state letter of a thread of this process ('R' running, 'S' sleeping, ...), 0 once it is gone.
+char ThreadState(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')'); // the name may hold spaces and parentheses
+    return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : 0;
+}
 
 void Configured::StaticConstructor()
 {
-    // Long enough that a second thread touching the class meanwhile has to wait.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Runs on until the other toucher blocks in the kernel (waiting for this run, or ended), so that it
+    // has to wait however the two threads are scheduled.
+    const pid_t self = gettid();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const std::atomic<pid_t>& toucher : gConfiguredTouchers)
+    {
+        const pid_t other = toucher.load();
+        if (other == 0 || other == self)
+            continue;
+        for (char state = ThreadState(other); state != 'S' && state != 0; state = ThreadState(other))
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                break;
+            std::this_thread::yield();
+        }
+    }
     gConfiguredThread.store(std::this_thread::get_id());
     Statics()->runs = ++gConfiguredRuns;
     Statics()->ready = 7;
@@ -406,6 +435,11 @@ int32_t ConfiguredRuns()
 std::thread::id ConfiguredThread()
 {
     return gConfiguredThread.load();
+}
+
+void RecordConfiguredToucher(int index)
+{
+    gConfiguredTouchers[index].store(gettid());
 }
 
 FinalizerLog& Finalized()

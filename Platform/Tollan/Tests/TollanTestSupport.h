@@ -73,6 +73,9 @@ int32_t TransformCalls();
 /// Runs of Tests.Configured's static constructor, and the thread of the last.
 int32_t ConfiguredRuns();
 std::thread::id ConfiguredThread();
+/// Records the calling thread as toucher `index` (0 or 1) of Tests.Configured: its static constructor then
+/// holds until the other toucher blocks (ten seconds at most), so that one has to wait for it.
+void RecordConfiguredToucher(int index);
 
 /// Finalizers run so far: the ids and the threads they ran on.
 struct FinalizerLog

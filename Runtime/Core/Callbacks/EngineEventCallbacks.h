@@ -1,5 +1,6 @@
 // The engine's event callback record: 40 fixed callback lists, one per engine event, and its accessor.
-// Header-only: the log sink, the unused-asset collector and the scene manager fire and fill its lists.
+// Header-only: the log sink, the unused-asset collector, the scene manager and the scene loads fire and fill
+// its lists.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include "Runtime/Core/Logging/Log.h"
 
 class GenericSlowGarbageCollector;
+class LoadedObjectQueues;
 
 /// The 40 engine event lists in their fixed order. Lists whose callbacks take arguments of other
 /// subsystems are typed when the code that fires them is written; until then they take none.
@@ -16,11 +18,13 @@ struct EngineEventCallbacks
 {
     FixedCallbackList<> sceneLoadCompleted;                              // 0
     FixedCallbackList<> list1;                                           // 1
-    FixedCallbackList<> sceneUnloaded;                                   // 2
+    /// (scene handle) of a scene whose objects are gone.
+    FixedCallbackList<int32_t> sceneUnloaded;                            // 2
     FixedCallbackList<> sceneObjectsUnloaded;                            // 3
     FixedCallbackList<> loadingThreadWake;                               // 4
-    FixedCallbackList<> sceneLoadedBeforeAwake;                          // 5
-    FixedCallbackList<> sceneLoadedAfterAwake;                           // 6
+    /// (scene handle, the scene's loaded objects, load mode), before and after the objects are awakened.
+    FixedCallbackList<int32_t, LoadedObjectQueues&, int32_t> sceneLoadedBeforeAwake; // 5
+    FixedCallbackList<int32_t, LoadedObjectQueues&, int32_t> sceneLoadedAfterAwake;  // 6
     FixedCallbackList<GenericSlowGarbageCollector&> unusedAssetsMarking; // 7
     FixedCallbackList<> graphicsCleanup;                                 // 8
     FixedCallbackList<> list9;                                           // 9
@@ -43,12 +47,14 @@ struct EngineEventCallbacks
     FixedCallbackList<> prepareRenderersOfType[11];                      // 26-36, by renderer type
     /// Every log message: (message, stack trace, log type, whether the caller is the main thread).
     FixedCallbackList<const char*, const char*, LogType, bool> logMessage; // 37
-    FixedCallbackList<> activeSceneChanged;                                // 38
+    /// (previous scene handle or 0, new scene handle).
+    FixedCallbackList<int32_t, int32_t> activeSceneChanged;                // 38
     FixedCallbackList<> list39;                                            // 39
 };
 static_assert(sizeof(EngineEventCallbacks) == 40 * sizeof(FixedCallbackList<>), "40 lists of one size");
 static_assert(offsetof(EngineEventCallbacks, unusedAssetsMarking) == 7 * sizeof(FixedCallbackList<>));
 static_assert(offsetof(EngineEventCallbacks, logMessage) == 37 * sizeof(FixedCallbackList<>));
+static_assert(offsetof(EngineEventCallbacks, activeSceneChanged) == 38 * sizeof(FixedCallbackList<>));
 
 /// The process-wide record; zero-initialised at load, never torn down.
 constinit inline EngineEventCallbacks gEngineEventCallbacks{};

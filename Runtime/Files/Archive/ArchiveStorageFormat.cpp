@@ -101,6 +101,12 @@ bool ReadDirectory(ArchiveReadStream& stream, ArchiveNodeList& nodes)
     return true;
 }
 
+bool IsSerializedFileNameInArchive(const char* name)
+{
+    const LabelledString extension = GetFileExtension(name != nullptr ? name : "");
+    return extension.empty() || extension == "assets" || extension == "sharedAssets";
+}
+
 bool ReadLegacyDirectory(ArchiveReadStream& stream, ArchiveNodeList& nodes)
 {
     uint32_t count = 0;
@@ -116,8 +122,7 @@ bool ReadLegacyDirectory(ArchiveReadStream& stream, ArchiveNodeList& nodes)
             return false;
         node.offset = offset;
         node.size = size;
-        LabelledString extension = GetFileExtension(node.path);
-        if (extension.empty() || extension == "assets" || extension == "sharedAssets")
+        if (IsSerializedFileNameInArchive(node.path.c_str()))
             node.flags = kArchiveNodeSerializedFile;
         read.push_back(std::move(node));
     }

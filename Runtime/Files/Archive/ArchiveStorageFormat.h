@@ -46,6 +46,10 @@ inline constexpr size_t kMaxArchivePathLength = 1039;
 /// Directory node flag of a serialized file.
 inline constexpr uint32_t kArchiveNodeSerializedFile = 4;
 
+/// Whether a file of a directory that carries no flags of its own is a serialized file: its name (the last
+/// path component) has no extension, or the extension is exactly "assets" or "sharedAssets".
+bool IsSerializedFileNameInArchive(const char* name);
+
 struct ArchiveStorageHeader
 {
     LabelledString signature{kArchiveSignatureFS};

@@ -152,7 +152,7 @@ void AssetBundleDownloadStream::SetFailedFromOperation()
     // The first failure's text stays: readers on other threads may hold it once the flag is seen.
     if (IsFailed())
         return;
-    const char* text = m_Operation != nullptr ? m_Operation->GetErrorText() : nullptr;
+    const char* text = m_Operation != nullptr ? m_Operation->GetErrorMessage() : nullptr;
     m_ErrorText = text != nullptr ? text : "";
     m_Failed.store(true, std::memory_order_release);
 }
@@ -170,12 +170,12 @@ void AssetBundleDownloadStream::Feed(const void* bytes, int32_t length, bool don
             m_Failed.store(true, std::memory_order_release);
         }
     }
-    else if (!m_Operation->FeedStream(bytes, size_t(length)))
+    else if (!m_Operation->FeedData(bytes, size_t(length)))
         SetFailedFromOperation();
 
     if (!IsFailed() && done)
     {
-        if (m_Operation->FinishStream())
+        if (m_Operation->FinishData())
             m_Cached.store(!m_Operation->GetCacheEntryName().empty(), std::memory_order_release);
         else
             SetFailedFromOperation();
@@ -198,7 +198,7 @@ const LabelledString& AssetBundleDownloadStream::GetErrorText() const
 
 uint64_t AssetBundleDownloadStream::GetExpectedSize() const
 {
-    return m_Operation != nullptr ? m_Operation->GetArchiveTotalSize() : 0;
+    return m_Operation != nullptr ? m_Operation->GetArchiveSize() : 0;
 }
 
 void AssetBundleDownloadStream::SetPriority(int32_t priority)

@@ -45,7 +45,8 @@ public:
     bool IsFailed() const { return m_Failed.load(std::memory_order_acquire); }
     /// The load's error text, copied at the first failure; empty while none.
     const LabelledString& GetErrorText() const;
-    /// The archive's total size once the load's converter knows it; 0 before that.
+    /// The archive's total size as its header states it, once the load's converter has read the header; 0
+    /// before that.
     uint64_t GetExpectedSize() const;
     /// Engine scale 0-4; passed to the load and its converter's worker.
     void SetPriority(int32_t priority);

@@ -1,4 +1,7 @@
-// AssetBundleLoadFromAsyncOperation: the asset-bundle load's archive, its expected CRC and its first error.
+// AssetBundleLoadFromAsyncOperation: turns an opened bundle archive into a loaded AssetBundle: the archive's
+// CRC check, then, on the main thread, its mount, its serialized files, the compatibility checks and the
+// bundle object's registration. A preload-manager operation whose loading-thread step does nothing; it keeps
+// the first error as a result code with its text.
 #pragma once
 
 #include <atomic>
@@ -6,9 +9,10 @@
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/Preload/PreloadManagerOperation.h"
 
 class ArchiveStorageReader;
+class AssetBundle;
 
 /// Result codes of a bundle load; each has a standard text formatted with the bundle's path.
 enum AssetBundleLoadResult : int32_t
@@ -27,23 +31,23 @@ enum AssetBundleLoadResult : int32_t
 
 /// The first result reported from any thread is the one kept. Starts with two references, both the
 /// creator's.
-class AssetBundleLoadFromAsyncOperation : public AsyncOperation
+class AssetBundleLoadFromAsyncOperation : public PreloadManagerOperation
 {
 public:
     explicit AssetBundleLoadFromAsyncOperation(const char* path);
-    /// Drops the archive; a data folder outside the download cache is deleted, one inside it is left to
-    /// the cache.
+    /// Drops the archive; a data folder inside the download cache is handed back to it, any other is deleted.
     ~AssetBundleLoadFromAsyncOperation() override;
 
-    int32_t GetPriority() const override { return m_Priority.load(std::memory_order_acquire); }
-    void SetPriority(int32_t priority) override { m_Priority.store(priority, std::memory_order_release); }
+    void Perform() override {}
+    /// Mounts the archive and makes the bundle (CompleteLoad).
+    void CompleteOnMainThread() override;
 
     /// Records the first non-zero result with `message`, or the code's standard text when none is given,
     /// and logs it as an error (code 1 is not logged). Later results are ignored.
     void SetResult(int32_t code, const char* message = nullptr);
     int32_t GetResult() const { return m_Result.load(std::memory_order_acquire); }
     /// The error text, or null while it is empty. Once set it does not change while the operation lives.
-    const char* GetErrorText() const;
+    const char* GetErrorMessage() const;
     /// The standard text of a result code for a bundle at `path`.
     static LabelledString FormatErrorMessage(int32_t code, const char* path);
 
@@ -52,6 +56,11 @@ public:
     int OpenArchiveFromFile(const char* path);
     /// True when the opened archive's data has the expected CRC, or none is expected.
     bool VerifyCRC();
+    /// The main-thread completion: mounts the archive under the name of its first file, opens its serialized
+    /// files, checks them and makes or adopts the AssetBundle. True when the bundle was loaded.
+    bool CompleteLoad();
+    /// Creates or adopts the bundle object of the opened files, hands it the archive and registers it.
+    bool ConvertToAssetBundle(const LabelledString* paths, size_t count);
 
     void SetCRC(uint32_t crc) { m_CRC = crc; }
     uint32_t GetCRC() const { return m_CRC; }
@@ -59,18 +68,34 @@ public:
     const LabelledString& GetArchiveFilePath() const { return m_ArchiveFilePath; }
     bool IsArchiveFileInCache() const { return m_ArchiveFileInCache; }
     ArchiveStorageReader* GetArchiveStorage() const { return m_ArchiveStorage; }
+    /// The loaded bundle's instance ID; 0 until the load succeeded.
+    InstanceID GetResultInstanceID() const { return m_ResultInstanceID.load(std::memory_order_acquire); }
+    /// The loaded bundle, or null.
+    AssetBundle* GetAssetBundle() const;
+    void SetCheckCompatibility(bool check) { m_CheckCompatibility = check; }
+    bool GetCheckCompatibility() const { return m_CheckCompatibility; }
 
 protected:
-    /// The file or folder holding the archive data.
+    /// The file or folder holding the archive data (owned by the operation until handed to the bundle).
     LabelledString m_ArchiveFilePath;
     bool m_ArchiveFileInCache = false;
     ArchiveStorageReader* m_ArchiveStorage = nullptr;
     uint32_t m_CRC = 0;
 
 private:
+    void DestroyArchive();
+
+    std::atomic<InstanceID> m_ResultInstanceID{0};
     std::atomic<int32_t> m_Result{0};
     LabelledString m_ErrorMessage;
     mutable Mutex m_ErrorMutex;
     LabelledString m_Path;
-    std::atomic<int32_t> m_Priority{0};
+    bool m_CheckCompatibility = true;
 };
+
+/// Opens the bundle archive of a local file (checked against `crc` unless 0) and queues the operation on the
+/// preload manager, which makes the bundle on the main thread. The operation comes with both creator
+/// references; a file that is no bundle archive ends with code 4.
+AssetBundleLoadFromAsyncOperation* LoadAssetBundleFromFileAsync(const char* path, uint32_t crc);
+/// The same, completed at once: the loaded bundle, or null (the reason is logged).
+AssetBundle* LoadAssetBundleFromFile(const char* path, uint32_t crc);

@@ -4,17 +4,21 @@
 
 #include <cstring>
 
+#include "Platform/Shell/NoBackupFlag.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/Archive/ArchiveStorageConverter.h"
+#include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Compression/CompressionType.h"
 #include "Runtime/Files/DirectoryHelpers.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileTypes.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Loading/AssetBundles/AssetBundleNames.h"
 #include "Runtime/Loading/AssetBundles/DownloadCacheAccess.h"
+#include "Runtime/Loading/Preload/PreloadManager.h"
 
 namespace
 {
@@ -82,7 +86,13 @@ void AssetBundleLoadFromStreamAsyncOperation::SetPriority(int32_t priority)
         m_Converter->SetWorkerPriority(priority);
 }
 
-bool AssetBundleLoadFromStreamAsyncOperation::FeedStream(const void* bytes, size_t length)
+float AssetBundleLoadFromStreamAsyncOperation::GetProgress() const
+{
+    AutoLock lock(m_ConverterMutex);
+    return m_Converter != nullptr ? m_Converter->GetProgress() : AssetBundleLoadFromAsyncOperation::GetProgress();
+}
+
+bool AssetBundleLoadFromStreamAsyncOperation::FeedData(const void* bytes, size_t length)
 {
     if (GetResult() != 0 || m_ArchiveStorage != nullptr)
         return false;
@@ -106,12 +116,16 @@ bool AssetBundleLoadFromStreamAsyncOperation::FeedStream(const void* bytes, size
     return true;
 }
 
-bool AssetBundleLoadFromStreamAsyncOperation::FinishStream()
+bool AssetBundleLoadFromStreamAsyncOperation::FinishData()
 {
     if (GetResult() != 0 || m_ArchiveStorage != nullptr)
         return false;
     if (FinishConversion())
+    {
+        // The archive is open: the main thread makes the bundle when the preload manager completes this.
+        GetPreloadManager()->QueueOperation(this);
         return true;
+    }
     // Keeps a more specific result recorded earlier.
     SetResult(kAssetBundleLoadDecompressFailed);
     return false;
@@ -133,7 +147,6 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
     uint32_t crc = 0;
     const bool finished = converter->Finish(crc);
     QuarnDelete(converter, kMemFile);
-    m_ArchiveTotalSize.store(0, std::memory_order_release);
     if (!finished || GetResult() != 0)
         return false;
 
@@ -155,12 +168,12 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
     return OpenArchiveFromFile(JoinPath(m_ArchiveFilePath, "__data").c_str()) == 0;
 }
 
-bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderParsed(ArchiveStorageConverter& converter,
-                                                             ArchiveStorageReader&)
+bool AssetBundleLoadFromStreamAsyncOperation::CreateOutputFile(ArchiveStorageConverter& converter,
+                                                               ArchiveStorageReader& reader)
 {
-    m_ArchiveTotalSize.store(converter.GetTotalSize(), std::memory_order_release);
+    m_ArchiveSize.store(reader.GetHeader().totalSize, std::memory_order_release);
     int32_t failure = kAssetBundleLoadCacheFailed;
-    if (PrepareCacheFolder() || PrepareMemoryFolder(converter))
+    if (PrepareCacheFolder(converter) || PrepareMemoryFolder(converter))
     {
         SetPathFlags(m_ArchiveFilePath.c_str(), kDataFolderFlags, kDataFolderFlags);
         const LabelledString lockPath = JoinPath(m_ArchiveFilePath, "__lock");
@@ -178,17 +191,26 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderParsed(ArchiveStorageConve
     return false;
 }
 
-bool AssetBundleLoadFromStreamAsyncOperation::OnDirectoryKnown(ArchiveStorageConverter& converter,
-                                                               ArchiveStorageReader&)
+bool AssetBundleLoadFromStreamAsyncOperation::ValidateDirectory(ArchiveStorageConverter& converter)
 {
+    bool serialized = false;
     for (const ArchiveNode& node : converter.GetNodes())
-        if ((node.flags & kArchiveNodeSerializedFile) != 0)
-            return true;
+    {
+        // The first path names the mount folder and every path a file under it.
+        if (!IsSafeArchiveName(node.path))
+        {
+            SetResult(kAssetBundleLoadNotValid);
+            return false;
+        }
+        serialized = serialized || (node.flags & kArchiveNodeSerializedFile) != 0;
+    }
+    if (serialized)
+        return true;
     SetResult(kAssetBundleLoadNotValid);
     return false;
 }
 
-bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder()
+bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder(ArchiveStorageConverter& converter)
 {
     if (m_CacheEntryName.empty())
         return false;
@@ -199,7 +221,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder()
                                    m_CacheEntryName.c_str()));
         return false;
     }
-    const IDownloadCache* cache = GetCurrentDownloadCache();
+    IDownloadCache* cache = GetCurrentDownloadCache();
     if (cache == nullptr)
         return false;
     const LabelledString entryFolder = cache->GetFolderPath(m_CacheEntryName.c_str(), false);
@@ -210,9 +232,18 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder()
         WarningString(FormatString("Couldn't remove existing cached file '%s'.", entryFolder.c_str()));
         return false;
     }
+    const uint64_t needed = converter.GetExpectedArchiveSize();
+    if (cache->GetFreeSpace() < needed && !cache->FreeSpace(needed))
+    {
+        WarningString("Not enough space in cache to write file.");
+        return false;
+    }
     const LabelledString folder = cache->GetTempFolderPath();
     if (folder.empty())
+    {
+        WarningString(FormatString("Couldn't create temporary cache directory '%s'!", folder.c_str()));
         return false;
+    }
     m_ArchiveFilePath = folder;
     m_ArchiveFileInCache = true;
     return true;
@@ -245,9 +276,19 @@ bool AssetBundleLoadFromStreamAsyncOperation::CommitToCache()
 {
     if (m_CacheEntryName.empty())
         return true;
-    const IDownloadCache* cache = GetCurrentDownloadCache();
+    IDownloadCache* cache = GetCurrentDownloadCache();
+    const char* const files[] = {"__data"};
+    const uint64_t headerBytes = cache != nullptr ? cache->WriteEntryInfo(m_ArchiveFilePath.c_str(), files, 1) : 0;
+    if (headerBytes == 0)
+    {
+        SetResult(kAssetBundleLoadCacheFailed,
+                  FormatString("Couldn't write cache header file when caching AssetBundle '%s'.", GetPath().c_str())
+                      .c_str());
+        return false;
+    }
+    const uint64_t dataBytes = GetFileLength(JoinPath(m_ArchiveFilePath, "__data").c_str());
     RemoveLockFile();
-    const LabelledString cacheFolder = cache != nullptr ? cache->GetFolderPath("", true) : LabelledString();
+    const LabelledString cacheFolder = cache->GetFolderPath("", true);
     if (cacheFolder.empty())
     {
         SetResult(kAssetBundleLoadCacheFailed,
@@ -265,6 +306,9 @@ bool AssetBundleLoadFromStreamAsyncOperation::CommitToCache()
                       .c_str());
         return false;
     }
+    QuarnSetNoBackupFlag(JoinPath(entryFolder, "__data").c_str(), true);
+    cache->MarkInUse(entryFolder.c_str());
+    cache->AddEntry(entryFolder.c_str(), headerBytes + dataBytes);
     m_ArchiveFilePath = entryFolder;
     m_ArchiveFileInCache = true;
     return true;

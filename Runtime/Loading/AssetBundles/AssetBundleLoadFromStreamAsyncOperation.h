@@ -14,8 +14,8 @@
 
 class ArchiveStorageConverter;
 
-/// FeedStream and FinishStream run on the thread that delivers the download; the listener calls run there
-/// or on the converter's worker. SetPriority and GetArchiveTotalSize may come from any thread.
+/// FeedData and FinishData run on the thread that delivers the download; the listener calls run there or on
+/// the converter's worker. SetPriority, GetProgress and GetArchiveSize may come from any thread.
 class AssetBundleLoadFromStreamAsyncOperation : public AssetBundleLoadFromAsyncOperation,
                                                 public IArchiveStorageConverterListener
 {
@@ -29,16 +29,18 @@ public:
 
     /// Stores the priority and gives it to the converter's worker.
     void SetPriority(int32_t priority) override;
+    /// The converter's progress; 0 without a converter, 1 once the bundle is made.
+    float GetProgress() const override;
 
     /// Hands a received piece to the converter (the first call creates it; a piece of length 0 only does
     /// that). False once the load has failed or holds its archive, or when the converter refuses the piece.
-    bool FeedStream(const void* bytes, size_t length);
+    bool FeedData(const void* bytes, size_t length);
     /// Finishes the conversion, checks the CRC, commits the data folder to the download cache when an entry
-    /// name is set and opens the stored archive. False, with an error recorded, on any failure.
-    bool FinishStream();
-    /// The archive's total uncompressed size once the converter has parsed its tables; 0 before that and
-    /// while there is no converter.
-    uint64_t GetArchiveTotalSize() const { return m_ArchiveTotalSize.load(std::memory_order_acquire); }
+    /// name is set, opens the stored archive and queues the bundle's completion on the preload manager.
+    /// False, with an error recorded, on any failure.
+    bool FinishData();
+    /// The total archive size the archive's header states, once the converter has read it; 0 before.
+    uint64_t GetArchiveSize() const { return m_ArchiveSize.load(std::memory_order_acquire); }
 
     /// Non-empty: store the bundle under that name in the download cache. Cleared when the bundle is kept
     /// in memory instead, so a name left after a successful finish means the bundle was cached.
@@ -49,23 +51,32 @@ public:
     bool GetConvertInBackground() const { return m_ConvertInBackground; }
 
     /// Chooses and opens the data folder and the converter's output file.
-    bool OnHeaderParsed(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
-    /// Refuses an archive without a serialized file.
-    bool OnDirectoryKnown(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
+    bool CreateOutputFile(ArchiveStorageConverter& converter, ArchiveStorageReader& reader);
+    /// Refuses an archive without a serialized file, or whose entry names would leave the mount folder.
+    bool ValidateDirectory(ArchiveStorageConverter& converter);
+
+    bool OnHeaderParsed(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override
+    {
+        return CreateOutputFile(converter, reader);
+    }
+    bool OnDirectoryKnown(ArchiveStorageConverter& converter, ArchiveStorageReader&) override
+    {
+        return ValidateDirectory(converter);
+    }
 
 private:
     bool FinishConversion();
-    bool PrepareCacheFolder();
+    bool PrepareCacheFolder(ArchiveStorageConverter& converter);
     bool PrepareMemoryFolder(ArchiveStorageConverter& converter);
     bool CommitToCache();
     /// Unlocks, closes and deletes the data folder's lock file.
     void RemoveLockFile();
 
     /// Guards the converter pointer and every call on its worker thread record.
-    Mutex m_ConverterMutex;
+    mutable Mutex m_ConverterMutex;
     ArchiveStorageConverter* m_Converter = nullptr;
     FileHandle m_LockFile;
     LabelledString m_CacheEntryName;
     bool m_ConvertInBackground = false;
-    std::atomic<uint64_t> m_ArchiveTotalSize{0};
+    std::atomic<uint64_t> m_ArchiveSize{0};
 };

@@ -1,3 +1,4 @@
+// The installed download-cache access.
 #include "Runtime/Loading/AssetBundles/DownloadCacheAccess.h"
 
 #include <atomic>
@@ -22,4 +23,11 @@ bool IsDownloadCacheCompressionOn()
 {
     const DownloadCacheHooks* hooks = gHooks.load(std::memory_order_acquire);
     return hooks == nullptr || hooks->getCompression == nullptr || hooks->getCompression();
+}
+
+void ReleaseDownloadCacheEntry(const char* path)
+{
+    const DownloadCacheHooks* hooks = gHooks.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->releaseEntry != nullptr && path != nullptr)
+        hooks->releaseEntry(path);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleDownloadStream.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
+#include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Loading/Tests/StreamedBundleTestSupport.h"
 #include "Runtime/Network/DownloadCache.h"
 
@@ -62,7 +63,12 @@ protected:
         bundle = WriteStreamedBundle(environment.work / "bundle", TypicalBundleFiles());
         ASSERT_TRUE(bundle.ok);
     }
-    void TearDown() override { DestroyAssetBundleDownloadStreamList(); }
+    void TearDown() override
+    {
+        DestroyAssetBundleDownloadStreamList();
+        // Finished downloads queued their bundle's completion; it is not made here.
+        ReleasePreloadManager();
+    }
 
     /// A stream as its request makes it: labelled memory, retained once.
     static AssetBundleDownloadStream* MakeStream(bool useCache, uint32_t crc = 0, const char* url = kUrl)
@@ -80,7 +86,8 @@ protected:
             stream.Feed(bytes.data() + at, int32_t(size), at + size == bytes.size());
         }
     }
-    /// Waits up to a minute for `condition`.
+    /// Waits for `condition`, set by another thread that offers no event to wait on; false when it is not
+    /// reached within a minute (a hang, not a timing decision).
     template <class Condition> static bool WaitFor(Condition condition)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -88,7 +95,7 @@ protected:
         {
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::yield();
         }
         return true;
     }
@@ -217,13 +224,11 @@ TEST_F(AssetBundleDownloadStreamTest, ExpectedSizeIsZeroUntilTheTablesAreParsed)
     stream->Feed(bundle.bytes.data(), 40, false);
     EXPECT_EQ(stream->GetExpectedSize(), 0u);
 
-    uint64_t total = 0;
-    for (const ArchiveTestFile& file : bundle.files)
-        total += file.data.size();
+    // The size the archive's header states: the whole archive's bytes.
+    const uint64_t total = bundle.bytes.size();
     // Header and tables come first in this archive: the size is known long before the data is in.
     const size_t half = bundle.bytes.size() / 2;
     stream->Feed(bundle.bytes.data() + 40, int32_t(half - 40), false);
-    EXPECT_TRUE(WaitFor([&] { return stream->GetExpectedSize() != 0; }));
     EXPECT_EQ(stream->GetExpectedSize(), total);
     stream->Feed(bundle.bytes.data() + half, int32_t(bundle.bytes.size() - half), true);
     EXPECT_FALSE(stream->IsFailed()) << stream->GetErrorText().c_str();
@@ -329,26 +334,26 @@ TEST_F(AssetBundleDownloadStreamTest, DownloadStreamsFedFromOtherThreadsWhileThe
         ASSERT_TRUE(feeders.back()->IsStarted());
     }
 
-    bool allDone = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!allDone && std::chrono::steady_clock::now() < end)
+    // Frames while the feeders run: each walks the list and asks every stream its questions.
+    while (running.load() != 0)
     {
         CompleteFinishedAssetBundleDownloads();
-        allDone = true;
         for (AssetBundleDownloadStream* stream : streams)
         {
-            allDone = stream->IsDone() && allDone;
+            (void)stream->IsDone();
             (void)stream->IsCached();
             (void)stream->GetExpectedSize();
             (void)stream->GetErrorText().size();
             stream->SetPriority(2);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        std::this_thread::yield();
     }
     for (std::unique_ptr<FeedingThread>& feeder : feeders)
         feeder->Join();
-    EXPECT_TRUE(allDone);
-    EXPECT_EQ(running.load(), 0);
+    // Every final piece has been handled; the last walk finishes the streams that have not failed.
+    CompleteFinishedAssetBundleDownloads();
+    for (AssetBundleDownloadStream* stream : streams)
+        EXPECT_TRUE(stream->IsDone());
     for (int i = 0; i < kStreams; ++i)
     {
         SCOPED_TRACE(i);

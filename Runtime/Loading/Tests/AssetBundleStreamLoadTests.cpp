@@ -8,6 +8,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
+#include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Loading/Tests/StreamedBundleTestSupport.h"
 #include "Runtime/Network/DownloadCache.h"
 
@@ -19,6 +20,7 @@ class AssetBundleStreamLoadTest : public ::testing::Test
 {
 protected:
     void SetUp() override { InstallDownloadCacheHooks(); }
+    void TearDown() override { ReleasePreloadManager(); }
 
     /// A new operation set up as a download would: entry name, CRC and conversion thread.
     static AssetBundleLoadFromStreamAsyncOperation* MakeOperation(const char* entryName, uint32_t crc, bool threaded)
@@ -29,8 +31,11 @@ protected:
         operation->SetConvertInBackground(threaded);
         return operation;
     }
+    /// Gives up the creator's references; a finished load's queued completion is discarded first (making the
+    /// bundle is not what these tests look at).
     static void ReleaseBoth(AssetBundleLoadFromStreamAsyncOperation* operation)
     {
+        StopPreloadManager();
         operation->Release();
         operation->Release();
     }
@@ -39,7 +44,7 @@ protected:
                         size_t piece)
     {
         for (size_t at = 0; at < bytes.size(); at += piece)
-            if (!operation.FeedStream(bytes.data() + at, std::min(piece, bytes.size() - at)))
+            if (!operation.FeedData(bytes.data() + at, std::min(piece, bytes.size() - at)))
                 return false;
         return true;
     }
@@ -108,9 +113,9 @@ TEST_F(AssetBundleStreamLoadTest, StoredArchiveReadsBackFromTheCacheOrFromMemory
             MakeOperation(c.cached ? entryName.c_str() : "", bundle.crc, c.threaded);
         EXPECT_EQ(operation->GetReferenceCount(), 2);
         ASSERT_TRUE(FeedAll(*operation, bundle.bytes, 333));
-        ASSERT_TRUE(operation->FinishStream()) << Text(operation->GetErrorText());
+        ASSERT_TRUE(operation->FinishData()) << Text(operation->GetErrorMessage());
         EXPECT_EQ(operation->GetResult(), 0);
-        EXPECT_EQ(operation->GetErrorText(), nullptr);
+        EXPECT_EQ(operation->GetErrorMessage(), nullptr);
         ASSERT_NE(operation->GetArchiveStorage(), nullptr);
         EXPECT_EQ(operation->GetArchiveStorage()->GetNodes().size(), bundle.files.size());
 
@@ -133,8 +138,8 @@ TEST_F(AssetBundleStreamLoadTest, StoredArchiveReadsBackFromTheCacheOrFromMemory
         for (const ArchiveTestFile& file : bundle.files)
             EXPECT_TRUE(back[file.path] == file.data) << file.path;
         // After success the load takes no more data.
-        EXPECT_FALSE(operation->FeedStream(bundle.bytes.data(), 10));
-        EXPECT_FALSE(operation->FinishStream());
+        EXPECT_FALSE(operation->FeedData(bundle.bytes.data(), 10));
+        EXPECT_FALSE(operation->FinishData());
 
         ReleaseBoth(operation);
         // A memory folder goes with the operation; a cache entry stays for the next download.
@@ -157,19 +162,19 @@ TEST_F(AssetBundleStreamLoadTest, WrongExpectedCRCFailsWithTheMismatchTextAndKee
         ASSERT_TRUE(bundle.ok);
         AssetBundleLoadFromStreamAsyncOperation* operation = MakeOperation("", bundle.crc ^ 0x5A5A, true);
         ASSERT_TRUE(FeedAll(*operation, bundle.bytes, 1000));
-        EXPECT_FALSE(operation->FinishStream());
+        EXPECT_FALSE(operation->FinishData());
         EXPECT_EQ(operation->GetResult(), kAssetBundleLoadInvalidCRC);
         char expected[256];
         snprintf(expected, sizeof(expected),
                  "CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle '%s'",
                  bundle.crc ^ 0x5A5A, bundle.crc, kUrl);
-        EXPECT_EQ(Text(operation->GetErrorText()), expected);
+        EXPECT_EQ(Text(operation->GetErrorMessage()), expected);
         EXPECT_EQ(operation->GetArchiveStorage(), nullptr);
         // A later failure leaves the first code and text.
-        EXPECT_FALSE(operation->FinishStream());
-        EXPECT_FALSE(operation->FeedStream(bundle.bytes.data(), 10));
+        EXPECT_FALSE(operation->FinishData());
+        EXPECT_FALSE(operation->FeedData(bundle.bytes.data(), 10));
         EXPECT_EQ(operation->GetResult(), kAssetBundleLoadInvalidCRC);
-        EXPECT_EQ(Text(operation->GetErrorText()), expected);
+        EXPECT_EQ(Text(operation->GetErrorMessage()), expected);
         ReleaseBoth(operation);
     }
 }
@@ -186,7 +191,7 @@ TEST_F(AssetBundleStreamLoadTest, ArchiveWithoutSerializedFileIsRefusedOnceItsDi
     size_t refusedAt = 0;
     for (size_t at = 0; at < bundle.bytes.size(); at += 50)
     {
-        if (!operation->FeedStream(bundle.bytes.data() + at, std::min<size_t>(50, bundle.bytes.size() - at)))
+        if (!operation->FeedData(bundle.bytes.data() + at, std::min<size_t>(50, bundle.bytes.size() - at)))
         {
             refusedAt = at + 50;
             break;
@@ -195,8 +200,8 @@ TEST_F(AssetBundleStreamLoadTest, ArchiveWithoutSerializedFileIsRefusedOnceItsDi
     EXPECT_GT(refusedAt, 0u);
     EXPECT_LT(refusedAt, bundle.bytes.size() / 2);
     EXPECT_EQ(operation->GetResult(), kAssetBundleLoadNotValid);
-    EXPECT_EQ(Text(operation->GetErrorText()), std::string("The '") + kUrl + "' file is not a valid AssetBundle.");
-    EXPECT_FALSE(operation->FinishStream());
+    EXPECT_EQ(Text(operation->GetErrorMessage()), std::string("The '") + kUrl + "' file is not a valid AssetBundle.");
+    EXPECT_FALSE(operation->FinishData());
     EXPECT_EQ(operation->GetResult(), kAssetBundleLoadNotValid);
     ReleaseBoth(operation);
 }
@@ -210,7 +215,7 @@ TEST_F(AssetBundleStreamLoadTest, EntryNamesThatAreNotOneComponentFallBackToMemo
         SCOPED_TRACE(name);
         AssetBundleLoadFromStreamAsyncOperation* operation = MakeOperation(name, bundle.crc, true);
         ASSERT_TRUE(FeedAll(*operation, bundle.bytes, 4096));
-        ASSERT_TRUE(operation->FinishStream()) << Text(operation->GetErrorText());
+        ASSERT_TRUE(operation->FinishData()) << Text(operation->GetErrorMessage());
         // Not cached: the name is cleared and the data lives in memory.
         EXPECT_TRUE(operation->GetCacheEntryName().empty());
         EXPECT_EQ(std::string(operation->GetArchiveFilePath().c_str()).rfind("mem:/", 0), 0u);
@@ -233,7 +238,7 @@ TEST_F(AssetBundleStreamLoadTest, SecondDownloadOfAnEntryReplacesTheCachedOne)
         ASSERT_TRUE(bundle.ok);
         AssetBundleLoadFromStreamAsyncOperation* operation = MakeOperation(name.c_str(), bundle.crc, true);
         ASSERT_TRUE(FeedAll(*operation, bundle.bytes, 2000));
-        ASSERT_TRUE(operation->FinishStream()) << Text(operation->GetErrorText());
+        ASSERT_TRUE(operation->FinishData()) << Text(operation->GetErrorMessage());
         EXPECT_FALSE(operation->GetCacheEntryName().empty());
         ReleaseBoth(operation);
         std::map<std::string, std::string> back =
@@ -266,18 +271,18 @@ TEST_F(AssetBundleStreamLoadTest, ResultsKeepTheFirstCodeAndStandardTexts)
     EXPECT_TRUE(AssetBundleLoadFromAsyncOperation::FormatErrorMessage(0, "u").empty());
 
     AssetBundleLoadFromStreamAsyncOperation* operation = new AssetBundleLoadFromStreamAsyncOperation("u");
-    EXPECT_EQ(operation->GetErrorText(), nullptr);
+    EXPECT_EQ(operation->GetErrorMessage(), nullptr);
     operation->SetResult(0, "ignored");
     EXPECT_EQ(operation->GetResult(), 0);
     operation->SetResult(3);
     operation->SetResult(9, "a later failure");
     EXPECT_EQ(operation->GetResult(), 3);
-    EXPECT_EQ(Text(operation->GetErrorText()), "Failed to initialize cache for the AssetBundle 'u'.");
+    EXPECT_EQ(Text(operation->GetErrorMessage()), "Failed to initialize cache for the AssetBundle 'u'.");
     ReleaseBoth(operation);
 
     // Finishing without any received piece fails as a decompression failure.
     operation = new AssetBundleLoadFromStreamAsyncOperation("u");
-    EXPECT_FALSE(operation->FinishStream());
+    EXPECT_FALSE(operation->FinishData());
     EXPECT_EQ(operation->GetResult(), kAssetBundleLoadDecompressFailed);
     ReleaseBoth(operation);
 }

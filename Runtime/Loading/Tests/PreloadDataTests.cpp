@@ -1,5 +1,5 @@
 // PreloadData: its registration under ClassID 150 below NamedObject, its stored layout, and a streamed
-// round trip of the name and the asset references.
+// round trip of the name, the asset references and the bundle dependencies.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,7 +56,7 @@ TEST_F(PreloadDataTest, IsRegisteredAsANamedObjectWithClassID150)
     EXPECT_TRUE(data->GetAssets().empty());
 }
 
-TEST_F(PreloadDataTest, LayoutIsTheNameThenTheAssetReferences)
+TEST_F(PreloadDataTest, LayoutIsTheNameThenTheAssetReferencesThenTheDependencies)
 {
     PreloadData* data = NewPreloadData();
     TypeTree tree;
@@ -68,7 +68,7 @@ TEST_F(PreloadDataTest, LayoutIsTheNameThenTheAssetReferences)
         if (cursor.GetNode().m_Level == 1)
             fields.push_back(std::string(cursor.Name()) + ":" + cursor.Type());
     }
-    const std::vector<std::string> expected = {"m_Name:string", "m_Assets:vector"};
+    const std::vector<std::string> expected = {"m_Name:string", "m_Assets:vector", "m_Dependencies:vector"};
     EXPECT_EQ(fields, expected);
     bool hasReference = false;
     for (int32_t i = 0; i < tree.GetNodeCount(); ++i)
@@ -76,13 +76,14 @@ TEST_F(PreloadDataTest, LayoutIsTheNameThenTheAssetReferences)
     EXPECT_TRUE(hasReference);
 }
 
-TEST_F(PreloadDataTest, StreamedRoundTripKeepsTheNameAndTheAssetOrder)
+TEST_F(PreloadDataTest, StreamedRoundTripKeepsTheNameTheAssetOrderAndTheDependencies)
 {
     SetPersistentReferenceHooks(&kIdentityHooks);
     PreloadData* source = NewPreloadData();
     source->SetName("preload");
     for (InstanceID id : {40, 2, 1000002})
         source->GetAssets().push_back(PPtr<Object>(id));
+    source->GetDependencies() = {"textures", "", "a longer bundle name"};
 
     BlockMemoryCacheWriter sink(kMemTempAlloc);
     StreamBinaryWriter writer(0, kMemTempAlloc);
@@ -104,5 +105,9 @@ TEST_F(PreloadDataTest, StreamedRoundTripKeepsTheNameAndTheAssetOrder)
     EXPECT_EQ(read->GetAssets()[0].GetInstanceID(), 40);
     EXPECT_EQ(read->GetAssets()[1].GetInstanceID(), 2);
     EXPECT_EQ(read->GetAssets()[2].GetInstanceID(), 1000002);
+    ASSERT_EQ(read->GetDependencies().size(), 3u);
+    EXPECT_EQ(std::string(read->GetDependencies()[0].c_str()), "textures");
+    EXPECT_TRUE(read->GetDependencies()[1].empty());
+    EXPECT_EQ(std::string(read->GetDependencies()[2].c_str()), "a longer bundle name");
 }
 } // namespace

@@ -1,58 +1,71 @@
-// The scene manager's least form: scene list and active scene, root lists of transforms, the level managers
-// put into their slots on activation, and the transform code's use of them.
-
+// The scene manager: scene records, states and the active scene, root lists in the order roots were added,
+// unloading and removing scenes, kept game objects, level managers, and the resolution of scenes to load.
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "Runtime/Loading/RuntimeSceneManager.h"
-#include "Runtime/Objects/Managers/GameManager.h"
-#include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
+#include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
 
-using namespace ObjectTests;
+using namespace LoadingTests;
+using Quarn::GameObject;
 using Quarn::Transform;
 
 namespace
 {
-class TestRenderSettings : public LevelGameManager
+std::vector<std::pair<int32_t, int32_t>>& ActiveChanges()
 {
-public:
-    TestRenderSettings(MemoryLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
-    ClassIDType GetDynamicClassID() const override { return 104; }
-};
-
-Object* ProduceRenderSettings(MemoryLabel label, ObjectCreationMode mode)
+    static std::vector<std::pair<int32_t, int32_t>> changes;
+    return changes;
+}
+void RecordActiveChange(int32_t previous, int32_t current)
 {
-    void* memory = AllocateLabelled(sizeof(TestRenderSettings), 16, label, 0, "", __LINE__);
-    return new (memory) TestRenderSettings(label, mode);
+    ActiveChanges().emplace_back(previous, current);
+}
+std::vector<int32_t>& UnloadedHandles()
+{
+    static std::vector<int32_t> handles;
+    return handles;
+}
+void RecordUnloaded(int32_t handle)
+{
+    UnloadedHandles().push_back(handle);
 }
 
-class RuntimeSceneManagerTest : public ObjectFixture
+class RuntimeSceneManagerTest : public LoadingFixture
 {
 protected:
     void SetUp() override
     {
-        ObjectFixture::SetUp();
-        Object::RegisterClass(104, 3, "RenderSettings", 64, &ProduceRenderSettings, false);
-        Object::InitializeAllClasses();
-        InitManagerContext();
-        m_Manager = CreateRuntimeSceneManager();
+        LoadingFixture::SetUp();
+        m_Manager = GetRuntimeSceneManager();
         ASSERT_NE(m_Manager, nullptr);
+        ActiveChanges().clear();
+        UnloadedHandles().clear();
+        GetEngineEventCallbacks().activeSceneChanged.Register(&RecordActiveChange);
+        GetEngineEventCallbacks().sceneUnloaded.Register(&RecordUnloaded);
     }
     void TearDown() override
     {
-        DestroyRuntimeSceneManager();
-        ObjectFixture::TearDown();
+        GetEngineEventCallbacks().activeSceneChanged.Unregister(&RecordActiveChange);
+        GetEngineEventCallbacks().sceneUnloaded.Unregister(&RecordUnloaded);
+        LoadingFixture::TearDown();
     }
 
-    static Transform* NewTransform()
+    /// A scene record that went through activation: loaded and, when none was, active.
+    LoadedScene* LoadedSceneRecord()
     {
-        Object* object = Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
-        EXPECT_NE(object, nullptr);
-        return static_cast<Transform*>(object);
+        LoadedScene* scene = m_Manager->CreateScene();
+        m_Manager->BeginActivation(scene);
+        m_Manager->EndActivation();
+        return scene;
     }
 
-    static std::vector<Transform*> Roots(RuntimeScene* scene)
+    static std::vector<Transform*> Roots(LoadedScene* scene)
     {
         std::vector<Transform*> roots;
         scene->ForEachRoot([&roots](Transform& root) { roots.push_back(&root); });
@@ -62,157 +75,324 @@ protected:
     RuntimeSceneManager* m_Manager = nullptr;
 };
 
-TEST_F(RuntimeSceneManagerTest, ActiveSceneFallsBackToTheLastLoadedScene)
+TEST_F(RuntimeSceneManagerTest, RecordsGetHandlesAndTheActiveSceneFallsBackToTheSceneBeingActivated)
 {
-    EXPECT_EQ(m_Manager->GetActiveScene(), nullptr);
-    EXPECT_EQ(m_Manager->GetLastLoadedScene(), nullptr);
-    EXPECT_EQ(CreateRuntimeSceneManager(), m_Manager);
-
-    RuntimeScene* first = m_Manager->CreateScene();
-    RuntimeScene* second = m_Manager->CreateScene();
+    LoadedScene* first = m_Manager->CreateScene();
+    LoadedScene* second = m_Manager->CreateScene();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(m_Manager->GetActiveScene(), second);
-    EXPECT_EQ(m_Manager->GetLastLoadedScene(), second);
-    ASSERT_EQ(m_Manager->GetScenes().size(), 2u);
-    EXPECT_EQ(m_Manager->GetScenes()[0], first);
-
-    ASSERT_TRUE(m_Manager->SetActiveScene(first));
-    EXPECT_EQ(m_Manager->GetActiveScene(), first);
-    EXPECT_EQ(m_Manager->GetLastLoadedScene(), second);
-
-    // Handles come from the runtime ID counter: negative, even, and never an object's ID.
-    Transform* transform = NewTransform();
-    for (RuntimeScene* scene : {first, second})
+    // Handles come from the runtime ID counter: negative, even, distinct, never an object's ID.
+    Object* object = Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    for (LoadedScene* scene : {first, second})
     {
         EXPECT_LT(scene->GetHandle(), 0);
         EXPECT_EQ(scene->GetHandle() % 2, 0);
-        EXPECT_NE(scene->GetHandle(), transform->GetInstanceID());
+        EXPECT_NE(scene->GetHandle(), object->GetInstanceID());
+        EXPECT_EQ(scene->GetState(), LoadedScene::kNotLoaded);
+        EXPECT_EQ(scene->GetBuildIndex(), -1);
+        EXPECT_EQ(m_Manager->GetSceneByHandle(scene->GetHandle()), scene);
     }
     EXPECT_NE(first->GetHandle(), second->GetHandle());
+    first->SetPath("Assets/Levels/Forest.unity");
+    EXPECT_EQ(std::string(first->GetName().c_str()), "Forest");
 
-    // Unloading the active scene falls back to the remaining one.
-    ASSERT_TRUE(m_Manager->UnloadScene(first));
-    EXPECT_EQ(m_Manager->GetActiveScene(), second);
-    EXPECT_EQ(CapturedConsole().size(), 0u);
-    // A scene that is not loaded is refused with a logged error.
-    EXPECT_FALSE(m_Manager->UnloadScene(first));
+    EXPECT_EQ(m_Manager->GetActiveScene(), nullptr);
+    m_Manager->BeginActivation(first);
+    EXPECT_EQ(m_Manager->GetActiveScene(), first);
+    EXPECT_TRUE(ActiveChanges().empty());
+    m_Manager->EndActivation();
+    EXPECT_EQ(first->GetState(), LoadedScene::kLoaded);
+    EXPECT_EQ(m_Manager->GetActiveScene(), first);
+    EXPECT_EQ(m_Manager->GetActivatingScene(), nullptr);
+    ASSERT_EQ(ActiveChanges().size(), 1u);
+    EXPECT_EQ(ActiveChanges()[0], std::make_pair(0, first->GetHandle()));
+
+    // Only a loaded scene that is not active yet becomes active.
     EXPECT_FALSE(m_Manager->SetActiveScene(nullptr));
-    EXPECT_EQ(CountCaptured("is not loaded"), 2);
+    EXPECT_FALSE(m_Manager->SetActiveScene(second));
+    EXPECT_FALSE(m_Manager->SetActiveScene(first));
+    second->SetState(LoadedScene::kLoaded);
+    EXPECT_TRUE(m_Manager->SetActiveScene(second));
+    EXPECT_EQ(m_Manager->GetActiveScene(), second);
+    ASSERT_EQ(ActiveChanges().size(), 2u);
+    EXPECT_EQ(ActiveChanges()[1], std::make_pair(first->GetHandle(), second->GetHandle()));
 }
 
-TEST_F(RuntimeSceneManagerTest, RootListLinksAtTheFrontAndUnlinks)
+TEST_F(RuntimeSceneManagerTest, RootsAreAppendedInOrderAndLeaveTheListFromAnyPlace)
 {
-    RuntimeScene* scene = m_Manager->CreateScene();
-    RuntimeScene* other = m_Manager->CreateScene();
-    Transform* a = NewTransform();
-    Transform* b = NewTransform();
-    Transform* c = NewTransform();
-    EXPECT_FALSE(a->GetSceneRootLink().IsLinked());
-
-    AddRootTransformToScene(scene, a);
-    AddRootTransformToScene(scene, b);
-    AddRootTransformToScene(scene, c);
-    EXPECT_EQ(Roots(scene), (std::vector<Transform*>{c, b, a}));
-    // Already linked: nothing, not even into another scene.
-    AddRootTransformToScene(other, b);
-    EXPECT_EQ(b->GetScene(), scene);
+    LoadedScene* scene = m_Manager->CreateScene();
+    LoadedScene* other = m_Manager->CreateScene();
+    std::vector<Transform*> t;
+    for (int i = 0; i < 4; ++i)
+        t.push_back(static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    for (int i = 0; i < 3; ++i)
+        m_Manager->AddRootTransform(scene, t[size_t(i)]);
+    EXPECT_EQ(Roots(scene), (std::vector<Transform*>{t[0], t[1], t[2]}));
+    EXPECT_EQ(t[1]->GetScene(), scene);
+    // A linked root is left alone, even by another scene.
+    m_Manager->AddRootTransform(other, t[1]);
     EXPECT_EQ(other->GetRootCount(), 0u);
 
-    // Unlinking from the middle, the front and the back keeps the list whole; the scene stays recorded.
-    RemoveTransformFromSceneRoots(b);
-    EXPECT_FALSE(b->GetSceneRootLink().IsLinked());
-    EXPECT_EQ(b->GetScene(), scene);
-    EXPECT_EQ(Roots(scene), (std::vector<Transform*>{c, a}));
-    RemoveTransformFromSceneRoots(b);
-    RemoveTransformFromSceneRoots(c);
-    EXPECT_EQ(Roots(scene), (std::vector<Transform*>{a}));
-    AddRootTransformToScene(other, b);
-    EXPECT_EQ(b->GetScene(), other);
+    // Middle, back and front: the list stays whole and appends keep going at its end.
+    m_Manager->RemoveRootTransform(t[1]);
+    EXPECT_EQ(Roots(scene), (std::vector<Transform*>{t[0], t[2]}));
+    m_Manager->RemoveRootTransform(t[2]);
+    m_Manager->AddRootTransform(scene, t[3]);
+    m_Manager->AddRootTransform(scene, t[1]);
+    EXPECT_EQ(Roots(scene), (std::vector<Transform*>{t[0], t[3], t[1]}));
+    m_Manager->RemoveRootTransform(t[0]);
+    m_Manager->AddRootTransform(scene, t[2]);
+    EXPECT_EQ(Roots(scene), (std::vector<Transform*>{t[3], t[1], t[2]}));
+    m_Manager->AddRootTransform(nullptr, t[0]);
+    m_Manager->AddRootTransform(scene, nullptr);
+    EXPECT_FALSE(t[0]->GetSceneRootLink().IsLinked());
 
-    // Null arguments change nothing.
-    AddRootTransformToScene(nullptr, c);
-    AddRootTransformToScene(scene, nullptr);
-    RemoveTransformFromSceneRoots(nullptr);
-    EXPECT_FALSE(c->GetSceneRootLink().IsLinked());
-
-    // A destroyed root leaves its list.
-    Object::DeleteObject(a);
-    EXPECT_EQ(scene->GetRootCount(), 0u);
+    // A destroyed root leaves its list; merging moves the rest, in order, behind the destination's roots.
+    Object::DeleteObject(t[1]);
+    m_Manager->AddRootTransform(other, t[0]);
+    scene->MoveRootsTo(*other);
+    EXPECT_EQ(Roots(other), (std::vector<Transform*>{t[0], t[3], t[2]}));
+    EXPECT_FALSE(scene->HasRoots());
+    EXPECT_EQ(t[3]->GetScene(), other);
 }
 
-TEST_F(RuntimeSceneManagerTest, TransformsJoinAndLeaveRootListsThroughTheHooks)
+TEST_F(RuntimeSceneManagerTest, LoadedRootsJoinTheSceneBeingActivatedAndNewRootsTheActiveScene)
 {
-    RuntimeScene* active = m_Manager->CreateScene();
-    RuntimeScene* last = m_Manager->CreateScene();
-    ASSERT_TRUE(m_Manager->SetActiveScene(active));
-    Transform* parent = NewTransform();
-    Transform* child = NewTransform();
+    LoadedScene* active = LoadedSceneRecord();
+    LoadedScene* loading = m_Manager->CreateScene();
+    GameObject* parent = NewGameObject("parent");
+    GameObject* child = NewGameObject("child");
+    // Created at run time outside any activation: the active scene.
+    EXPECT_EQ(TransformOf(parent)->GetScene(), active);
 
-    // A loaded root takes the last loaded scene before the active one.
-    child->AwakeAfterLoad(3);
-    EXPECT_EQ(child->GetScene(), last);
-    EXPECT_EQ(Roots(last), (std::vector<Transform*>{child}));
+    m_Manager->BeginActivation(loading);
+    Transform* loaded = static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    loaded->AwakeAfterLoad(3);
+    EXPECT_EQ(loaded->GetScene(), loading);
+    m_Manager->EndActivation();
 
-    // Re-parenting removes it; becoming a root again links it into the active scene.
-    ASSERT_TRUE(child->SetParent(parent));
-    EXPECT_EQ(last->GetRootCount(), 0u);
-    ASSERT_TRUE(child->SetParent(nullptr));
-    EXPECT_EQ(Roots(active), (std::vector<Transform*>{child}));
-    EXPECT_EQ(child->GetScene(), active);
-
-    // Persistent transforms (assets) are never linked.
-    Object::SetIsPersistent(parent, true);
-    parent->AwakeAfterLoad(3);
-    EXPECT_FALSE(parent->GetSceneRootLink().IsLinked());
+    ASSERT_TRUE(TransformOf(child)->SetParent(TransformOf(parent)));
+    EXPECT_EQ(Roots(active), (std::vector<Transform*>{TransformOf(parent)}));
+    ASSERT_TRUE(TransformOf(child)->SetParent(nullptr));
+    EXPECT_EQ(Roots(active), (std::vector<Transform*>{TransformOf(parent), TransformOf(child)}));
+    // Assets are never roots.
+    Transform* asset = static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Object::SetIsPersistent(asset, true);
+    asset->AwakeAfterLoad(3);
+    EXPECT_FALSE(asset->GetSceneRootLink().IsLinked());
 }
 
-TEST_F(RuntimeSceneManagerTest, ActivationPutsTheLevelManagersIntoTheirSlots)
+TEST_F(RuntimeSceneManagerTest, UnloadingRefusesLoadingAndLastScenesAndHandsOnTheActiveScene)
 {
-    RuntimeScene* first = m_Manager->CreateScene();
-    RuntimeScene* second = m_Manager->CreateScene();
-    Object* render = Object::Produce(104, 0, kMemBaseObject, kCreateObjectDefault);
-    ASSERT_NE(render, nullptr);
-    first->SetLevelManagerID(kRenderSettingsSlot - kFirstLevelManagerSlot, render->GetInstanceID());
+    LoadedScene* first = LoadedSceneRecord();
+    GameObject* root = NewGameObject("root", 1);
+    NewGameObject("child", 2, TransformOf(root));
+    const InstanceID rootID = root->GetInstanceID();
+    ASSERT_EQ(first->GetRootCount(), 1u);
+    m_Manager->RegisterLevelGameManagers(first, nullptr);
+    const InstanceID firstManager = first->GetLevelManagerID(1);
+    ASSERT_NE(firstManager, kInstanceIDNone);
 
-    ASSERT_TRUE(m_Manager->SetActiveScene(first));
-    EXPECT_EQ(GetManagerBySlot(kRenderSettingsSlot), render);
-    for (int32_t slot : {int32_t(kSceneSettingsSlot), int32_t(kLightmapSettingsSlot), int32_t(kNavMeshSettingsSlot)})
-        EXPECT_FALSE(HasManagerInSlot(slot)) << slot;
-    // The global slots are left alone.
-    for (int32_t slot = 0; slot < kFirstLevelManagerSlot; ++slot)
-        EXPECT_FALSE(HasManagerInSlot(slot)) << slot;
+    LoadedScene* loading = m_Manager->CreateScene();
+    loading->SetState(LoadedScene::kLoading);
+    LoadedScene* idle = m_Manager->CreateScene();
+    LoadedScene stranger(0);
 
-    // A scene without level managers empties the slots again.
-    ASSERT_TRUE(m_Manager->SetActiveScene(second));
-    EXPECT_FALSE(HasManagerInSlot(kRenderSettingsSlot));
-    EXPECT_EQ(second->GetLevelManagerID(RuntimeScene::kLevelManagerCount), kInstanceIDNone);
+    EXPECT_FALSE(m_Manager->UnloadScene(&stranger));
+    EXPECT_TRUE(m_Manager->UnloadScene(idle));
+    EXPECT_FALSE(m_Manager->UnloadScene(loading));
+    first->SetPath("Assets/Start.unity");
+    first->SetBuildIndex(3);
+    EXPECT_FALSE(m_Manager->UnloadScene(first));
+    EXPECT_EQ(CountLogged("Unloading the last scene Assets/Start.unity(build index: 3), is not supported. Please use "
+                          "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene.",
+                          kLogModeScriptingWarning),
+              1);
+    EXPECT_EQ(first->GetState(), LoadedScene::kLoaded);
+    EXPECT_NE(Object::FindInstanceIDInMap(rootID), nullptr);
+    EXPECT_TRUE(UnloadedHandles().empty());
+
+    // With a second loaded scene the active one can go: the other becomes active first.
+    LoadedScene* second = m_Manager->CreateScene();
+    second->SetState(LoadedScene::kLoaded);
+    ActiveChanges().clear();
+    EXPECT_TRUE(m_Manager->UnloadScene(first));
+    EXPECT_EQ(m_Manager->GetActiveScene(), second);
+    ASSERT_EQ(ActiveChanges().size(), 1u);
+    EXPECT_EQ(ActiveChanges()[0], std::make_pair(first->GetHandle(), second->GetHandle()));
+    EXPECT_EQ(Object::FindInstanceIDInMap(rootID), nullptr);
+    EXPECT_EQ(CountObjects(SceneProbe::kClassID), 0);
+    EXPECT_EQ(UnloadedHandles(), std::vector<int32_t>{first->GetHandle()});
+    EXPECT_EQ(Object::FindInstanceIDInMap(firstManager), nullptr);
+    EXPECT_EQ(first->GetState(), LoadedScene::kNotLoaded);
+    EXPECT_TRUE(m_Manager->ContainsScene(first));
+    EXPECT_TRUE(m_Manager->RemoveScene(first));
+    EXPECT_FALSE(m_Manager->RemoveScene(first));
 }
 
-TEST_F(RuntimeSceneManagerTest, DestroyingTheSceneManagerUnlinksItsRoots)
+TEST_F(RuntimeSceneManagerTest, RemovingTheLoadedScenesKeepsTheLoadingOnes)
 {
-    RuntimeScene* scene = m_Manager->CreateScene();
-    Transform* a = NewTransform();
-    Transform* b = NewTransform();
-    a->AwakeAfterLoad(3);
-    b->AwakeAfterLoad(3);
-    ASSERT_EQ(scene->GetRootCount(), 2u);
-    ASSERT_TRUE(m_Manager->UnloadScene(scene));
-    EXPECT_FALSE(a->GetSceneRootLink().IsLinked());
-    EXPECT_EQ(a->GetScene(), nullptr);
-
+    LoadedScene* loaded = LoadedSceneRecord();
+    NewGameObject("root");
+    LoadedScene* loading = m_Manager->CreateScene();
+    loading->SetState(LoadedScene::kLoading);
     m_Manager->CreateScene();
-    AddRootTransformToScene(m_Manager->GetLastLoadedScene(), a);
-    DestroyRuntimeSceneManager();
-    EXPECT_EQ(Quarn::GetTransformSceneHooks(), nullptr);
-    EXPECT_FALSE(a->GetSceneRootLink().IsLinked());
-    EXPECT_EQ(a->GetScene(), nullptr);
-    // Destroying the transforms afterwards touches no freed scene.
-    Object::DeleteObject(a);
-    Object::DeleteObject(b);
-    // Without a scene manager nothing is linked.
-    Transform* c = NewTransform();
-    c->AwakeAfterLoad(3);
-    EXPECT_FALSE(c->GetSceneRootLink().IsLinked());
+    const int32_t handle = loaded->GetHandle();
+    GameObject* root = FindGameObject("root");
+
+    m_Manager->RemoveLoadedScenes();
+    ASSERT_EQ(m_Manager->GetScenes().size(), 1u);
+    EXPECT_EQ(m_Manager->GetScenes()[0], loading);
+    EXPECT_EQ(m_Manager->GetActiveScene(), nullptr);
+    EXPECT_EQ(UnloadedHandles(), std::vector<int32_t>{handle});
+    // The roots are unlinked, not destroyed: the caller destroys the objects.
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(TransformOf(root)->GetSceneRootLink().IsLinked());
+    EXPECT_EQ(TransformOf(root)->GetScene(), nullptr);
+}
+
+TEST_F(RuntimeSceneManagerTest, DontDestroyOnLoadKeepsRootGameObjectsOnly)
+{
+    LoadedSceneRecord();
+    GameObject* root = NewGameObject("root", 1);
+    GameObject* child = NewGameObject("child", 2, TransformOf(root));
+    GameObject* other = NewGameObject("other");
+    Object* asset = Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    struct Case
+    {
+        const char* label;
+        Object* object;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"root game object", root, true},
+        {"component of a root", ProbeOf(root), true},
+        {"child game object", child, false},
+        {"component of a child", ProbeOf(child), false},
+        {"not a scene object", asset, false},
+        {"null", nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ClearLogged();
+        EXPECT_EQ(m_Manager->DontDestroyOnLoad(c.object), c.kept);
+        EXPECT_EQ(CountLogged("DontDestroyOnLoad only work for root GameObjects or components on root GameObjects.",
+                              kLogModeScriptingWarning),
+                  c.kept ? 0 : 1);
+    }
+    // One entry per call; the game object leaves its scene.
+    EXPECT_EQ(m_Manager->GetDontDestroyOnLoadObjects().size(), 2u);
+    EXPECT_FALSE(TransformOf(root)->GetSceneRootLink().IsLinked());
+    EXPECT_EQ(TransformOf(root)->GetScene(), nullptr);
+
+    ASSERT_TRUE(m_Manager->DontDestroyOnLoad(other));
+    std::set<InstanceID> kept;
+    m_Manager->CollectDontDestroyOnLoadObjects(kept);
+    EXPECT_EQ(kept.count(child->GetInstanceID()), 1u);
+    EXPECT_EQ(kept.count(other->GetInstanceID()), 1u);
+    // A destroyed kept object is dropped from the list.
+    Object::DeleteObject(other);
+    m_Manager->CollectDontDestroyOnLoadObjects(kept);
+    EXPECT_EQ(m_Manager->GetDontDestroyOnLoadObjects().size(), 2u);
+    EXPECT_EQ(kept.count(root->GetInstanceID()), 1u);
+}
+
+TEST_F(RuntimeSceneManagerTest, LevelManagersComeFromTheLoadedObjectsOrAreCreated)
+{
+    LoadedScene* scene = m_Manager->CreateScene();
+    Object* first = Object::Produce(TestRenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* second = Object::Produce(TestRenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    LoadedObjectQueues queues(kMemTempAlloc);
+    queues.Add(first);
+    queues.Add(second);
+    m_Manager->RegisterLevelGameManagers(scene, &queues);
+    EXPECT_EQ(scene->GetLevelManagerID(1), first->GetInstanceID());
+    EXPECT_EQ(CountLogged("Multiple managers are loaded of type: RenderSettings", kLogModeError), 1);
+    // Slots whose class this build lacks stay empty.
+    for (int32_t i : {0, 2, 3})
+        EXPECT_EQ(scene->GetLevelManagerID(i), kInstanceIDNone) << i;
+    m_Manager->MakeLevelManagersCurrent(scene);
+    EXPECT_EQ(GetManagerBySlot(kRenderSettingsSlot), first);
+
+    // Without loaded objects the manager is made from code.
+    LoadedScene* initial = m_Manager->CreateInitialScene();
+    ASSERT_NE(initial, nullptr);
+    Object* made = Object::FindInstanceIDInMap(initial->GetLevelManagerID(1));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, first);
+    EXPECT_STREQ(made->GetName(), "RenderSettings");
+    EXPECT_EQ(initial->GetState(), LoadedScene::kLoaded);
+    EXPECT_EQ(m_Manager->GetActiveScene(), initial);
+    EXPECT_EQ(GetManagerBySlot(kRenderSettingsSlot), made);
+    queues.Clear();
+}
+
+TEST_F(RuntimeSceneManagerTest, ScenesResolveByBuildIndexOrNameIgnoringCase)
+{
+    auto* settings = static_cast<BuildSettings*>(Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->scenes = {"Assets/Menu.unity", "Assets/Levels/Menu.unity", "Assets/Levels/Cave.unity"};
+    settings->AwakeAfterLoad(0);
+    SetManagerInSlot(kBuildSettingsSlot, settings);
+    struct Case
+    {
+        const char* name;
+        int32_t index;
+        bool resolves;
+        int32_t buildIndex;
+        const char* scenePath;
+        bool logs;
+    };
+    const Case cases[] = {
+        {"menu", -1, true, 0, "Assets/Menu.unity", false},
+        {"Levels/MENU", -1, true, 1, "Assets/Levels/Menu.unity", false},
+        {"CAVE", -1, true, 2, "Assets/Levels/Cave.unity", false},
+        {nullptr, 1, true, 1, "Assets/Levels/Menu.unity", false},
+        {"Cave", 0, true, 0, "Assets/Menu.unity", false},
+        {nullptr, 3, false, 3, "", false},
+        {nullptr, -7, false, -7, "", false},
+        {"Forest", -1, false, -1, "", true},
+    };
+    RuntimeSceneManager& manager = *m_Manager;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name != nullptr ? c.name : std::to_string(c.index));
+        ClearLogged();
+        SceneLoadRequest request;
+        EXPECT_EQ(manager.ResolveSceneToLoad(c.name, c.index, request), c.resolves);
+        EXPECT_EQ(request.buildIndex, c.buildIndex);
+        EXPECT_EQ(std::string(request.scenePath.c_str()), c.scenePath);
+        if (c.resolves)
+        {
+            EXPECT_EQ(std::string(request.sceneFile.c_str()), "level" + std::to_string(c.buildIndex));
+            EXPECT_EQ(std::string(request.sharedAssetsFile.c_str()), "sharedassets" + std::to_string(c.buildIndex) + ".assets");
+        }
+        EXPECT_EQ(CountLoggedErrors(), c.logs ? 1 : 0);
+    }
+    SceneLoadRequest request;
+    ClearLogged();
+    manager.ResolveSceneToLoad("Forest", -1, request);
+    EXPECT_EQ(CountLogged("Scene 'Forest' (-1) couldn't be loaded because it has not been added to the build settings "
+                          "or the AssetBundle has not been loaded.\nTo add a scene to the build settings use the menu "
+                          "File->Build Settings...",
+                          kLogModeError),
+              1);
+}
+
+TEST_F(RuntimeSceneManagerTest, MergingMovesTheRootsAndRemovesTheSource)
+{
+    LoadedScene* destination = LoadedSceneRecord();
+    GameObject* kept = NewGameObject("kept");
+    LoadedScene* source = m_Manager->CreateScene();
+    source->SetState(LoadedScene::kLoaded);
+    GameObject* moved = NewGameObject("moved");
+    m_Manager->RemoveRootTransform(TransformOf(moved));
+    m_Manager->AddRootTransform(source, TransformOf(moved));
+
+    EXPECT_TRUE(m_Manager->MergeScenes(source, destination));
+    EXPECT_FALSE(m_Manager->ContainsScene(source));
+    EXPECT_EQ(Roots(destination), (std::vector<Transform*>{TransformOf(kept), TransformOf(moved)}));
+    EXPECT_EQ(TransformOf(moved)->GetScene(), destination);
+    EXPECT_FALSE(m_Manager->MergeScenes(destination, destination));
 }
 } // namespace

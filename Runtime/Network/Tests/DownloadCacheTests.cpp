@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "Platform/Shell/ShellPaths.h"
@@ -141,4 +142,59 @@ TEST_F(DownloadCacheTest, MoveFolderRefusesAnExistingDestination)
     EXPECT_FALSE(cache->MoveFolder(again.c_str(), to.c_str()));
     EXPECT_EQ(TemporaryFolder::ReadFile(to + "/__data"), "bundle bytes");
     EXPECT_TRUE(IsDirectory(again));
+}
+
+TEST_F(DownloadCacheTest, EntriesAreRecordedWithTheirHeadersAndFreedUnlessInUseOrLocked)
+{
+    DownloadCache* cache = GetDownloadCacheManager().GetCurrentCache();
+    cache->SetMaximumSize(1000);
+    EXPECT_EQ(cache->GetFreeSpace(), 1000u);
+    // Three committed entries: the header says when each was written.
+    std::vector<std::string> folders;
+    for (const char* name : {"old@3", "used", "locked"})
+    {
+        const std::string folder = cache->GetFolderPath(name, true).c_str();
+        ASSERT_FALSE(folder.empty());
+        const char* const files[] = {"__data", "__extra"};
+        const uint64_t written = cache->WriteEntryInfo(folder.c_str(), files, 2);
+        const std::string info = TemporaryFolder::ReadFile(folder + "/__info");
+        EXPECT_EQ(written, info.size());
+        EXPECT_EQ(info.rfind("-1\n", 0), 0u);
+        EXPECT_NE(info.find("\n2\n__data\n__extra\n"), std::string::npos) << info;
+        cache->AddEntry(folder.c_str(), 300);
+        folders.push_back(folder);
+    }
+    EXPECT_EQ(cache->GetEntryCount(), 3u);
+    EXPECT_EQ(cache->GetUsedSize(), 900u);
+    EXPECT_EQ(cache->GetFreeSpace(), 100u);
+    // Recording a folder again replaces its size.
+    cache->AddEntry(folders[0].c_str(), 350);
+    EXPECT_EQ(cache->GetUsedSize(), 950u);
+    EXPECT_EQ(cache->GetFreeSpace(), 50u);
+
+    cache->MarkInUse(folders[1].c_str());
+    EXPECT_TRUE(cache->IsInUse(folders[1].c_str()));
+    caches.WriteFile(folders[2].substr(caches.Path().size() + 1) + "/__lock", "");
+    // Only the entry neither in use nor locked can go.
+    EXPECT_TRUE(cache->FreeSpace(300));
+    EXPECT_FALSE(IsDirectory(folders[0]));
+    EXPECT_TRUE(IsDirectory(folders[1]));
+    EXPECT_TRUE(IsDirectory(folders[2]));
+    EXPECT_EQ(cache->GetUsedSize(), 600u);
+    EXPECT_FALSE(cache->FreeSpace(700));
+    cache->ReleaseEntry(folders[1].c_str());
+    EXPECT_FALSE(cache->IsInUse(folders[1].c_str()));
+    EXPECT_TRUE(cache->FreeSpace(700));
+    EXPECT_FALSE(IsDirectory(folders[1]));
+    EXPECT_EQ(cache->GetFreeSpace(), 700u);
+    // Used beyond the maximum leaves no free space rather than a wrapped-around figure.
+    cache->SetMaximumSize(100);
+    EXPECT_EQ(cache->GetFreeSpace(), 0u);
+
+    // An entry whose header is older than the expiration period is deleted instead of recorded.
+    const std::string stale = cache->GetFolderPath("stale", true).c_str();
+    caches.WriteFile(stale.substr(caches.Path().size() + 1) + "/__info", "-1\n1000\n1\n__data\n");
+    cache->AddEntry(stale.c_str(), 10);
+    EXPECT_FALSE(IsDirectory(stale));
+    EXPECT_EQ(cache->GetEntryCount(), 1u);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Behaviours/BehaviourManagers.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 
 Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode)
 {
@@ -25,6 +26,16 @@ void Behaviour::Deactivate(int32_t mode)
     UnregisterFromManager();
 }
 
+void Behaviour::ReleaseBeforeDestroy()
+{
+    if (m_IsRegistered != 0)
+    {
+        m_IsRegistered = 0;
+        UnregisterFromManager();
+    }
+    Component::ReleaseBeforeDestroy();
+}
+
 void Behaviour::SetEnabled(bool enabled)
 {
     if ((m_Enabled != 0) == enabled)
@@ -36,7 +47,8 @@ void Behaviour::SetEnabled(bool enabled)
 void Behaviour::UpdateManagerMembership(bool active)
 {
     // The flag changes before the hook runs, so a hook that re-enters sees the new state.
-    if (active && m_Enabled != 0 && m_IsRegistered == 0)
+    const bool dying = m_GameObject != nullptr && m_GameObject->IsBeingDestroyed();
+    if (active && m_Enabled != 0 && m_IsRegistered == 0 && !dying)
     {
         m_IsRegistered = 1;
         RegisterWithManager();

@@ -21,6 +21,8 @@ public:
     void AwakeAfterLoad(int32_t mode) override;
     /// Leaves the managers when registered; the mode is not used.
     void Deactivate(int32_t mode) override;
+    /// Leaves the managers when registered: the release runs on the main thread, the destructor may not.
+    void ReleaseBeforeDestroy() override;
 
     // Virtual operations after those of Component, in slot order.
     virtual void Update() {}
@@ -34,6 +36,7 @@ public:
     virtual void UnregisterFromManager() = 0;
 
     /// Sets the registered flag exactly when `active` and enabled, calling the join or leave hook on a change.
+    /// A behaviour whose game object is being destroyed does not join.
     void UpdateManagerMembership(bool active);
 
     /// The user's switch.

@@ -162,10 +162,8 @@ void DelayedCallManager::ClearAll()
 
 DelayedCallManager* GetDelayedCallManager()
 {
-    Object* manager = GetManagerBySlot(kDelayedCallManagerSlot);
-    if (manager == nullptr || manager->GetDynamicClassID() != DelayedCallManager::kClassID)
-        return nullptr;
-    return static_cast<DelayedCallManager*>(manager);
+    return static_cast<DelayedCallManager*>(
+        GetManagerOfClassBySlot(kDelayedCallManagerSlot, DelayedCallManager::kClassID));
 }
 
 

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Scene/TransformWalks.h"
 #include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
@@ -52,10 +53,10 @@ void CloneSingleObject(Object& source, CloneRemapTable& table)
         table.Add(source.GetInstanceID(), clone->GetInstanceID());
 }
 
-/// Copies a game object with its components and, below its transform, its whole hierarchy. Layer, tag,
-/// active switch, name and local poses are copied here; the other fields are copied later by transfer.
-/// Returns the copy's transform (null without one).
-Transform* CloneGameObjectHierarchy(GameObject& source, Transform* sourceTransform, CloneRemapTable& table)
+/// Copies a game object with its components (not its children). Layer, tag, active switch, name and local
+/// pose are copied here; the other fields are copied later by transfer. Returns the copy's transform (null
+/// when the source has none or the copy got none).
+Transform* CloneGameObjectAlone(GameObject& source, Transform* sourceTransform, CloneRemapTable& table)
 {
     Object* produced = Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectLockHeld);
     if (produced == nullptr)
@@ -82,14 +83,31 @@ Transform* CloneGameObjectHierarchy(GameObject& source, Transform* sourceTransfo
     if (cloneTransform == nullptr)
         return nullptr;
     cloneTransform->CopyLocalPose(*sourceTransform);
-    for (Transform* child : sourceTransform->GetChildren())
-    {
-        if (child == nullptr || child->GetGameObjectPtr() == nullptr)
-            continue;
-        if (Transform* childClone = CloneGameObjectHierarchy(child->GetGameObject(), child, table))
-            cloneTransform->AppendChildWithoutNotification(childClone);
-    }
     return cloneTransform;
+}
+
+/// Copies a game object with its components and, below its transform, its whole hierarchy, in pre-order
+/// (a game object, then each child's subtree in child order), without recursion. Returns the copy's
+/// transform (null without one).
+Transform* CloneGameObjectHierarchy(GameObject& source, Transform* sourceTransform, CloneRemapTable& table)
+{
+    Transform* rootClone = CloneGameObjectAlone(source, sourceTransform, table);
+    if (rootClone == nullptr)
+        return nullptr;
+    // Each child is copied below the copy of its parent, which the walk hands down.
+    auto cloneChild = [&table](Transform& child, Transform*& parentClone)
+    {
+        if (child.GetGameObjectPtr() == nullptr)
+            return false;
+        Transform* childClone = CloneGameObjectAlone(child.GetGameObject(), &child, table);
+        if (childClone == nullptr)
+            return false;
+        parentClone->AppendChildWithoutNotification(childClone);
+        parentClone = childClone;
+        return true;
+    };
+    VisitDescendants(*sourceTransform, rootClone, cloneChild);
+    return rootClone;
 }
 
 /// Writes every source of the table into memory, reads the bytes into its copy and redirects the copy's

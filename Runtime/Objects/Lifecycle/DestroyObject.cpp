@@ -55,17 +55,20 @@ struct ChildRef
     InstanceID id;
 };
 
-/// The children's game objects, copied: script callbacks during the walks may change the list.
-void GetChildGameObjects(const GameObject& gameObject, dynamic_array<ChildRef>& children)
+/// Appends the children's game objects, copied: script callbacks during the walks may change the list.
+/// False when they could not all be stored.
+bool AppendChildGameObjects(const GameObject& gameObject, dynamic_array<ChildRef>& children)
 {
     Transform* transform = GetTransform(gameObject);
     if (transform == nullptr)
-        return;
+        return true;
     for (Transform* child : transform->GetChildren())
     {
-        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-            children.push_back({child->GetGameObjectPtr(), child->GetGameObjectPtr()->GetInstanceID()});
+        if (child != nullptr && child->GetGameObjectPtr() != nullptr &&
+            !children.push_back({child->GetGameObjectPtr(), child->GetGameObjectPtr()->GetInstanceID()}))
+            return false;
     }
+    return true;
 }
 
 /// False for a copied child that a callback destroyed since the copy was taken.
@@ -75,27 +78,53 @@ bool StillExists(const ChildRef& child)
 }
 
 /// Pre-order: notifies every game object that is not in activation and counts it with its components.
-void PrepareForDestruction(GameObject& gameObject, int32_t& count)
+/// Walked with an explicit stack of the children still to visit, each child list copied after its game
+/// object's callbacks ran and pushed last child first, so the children come off in order, each subtree
+/// before the next sibling, as in a recursion.
+void PrepareForDestruction(GameObject& root, int32_t& count)
 {
-    if (gameObject.IsActivationRunning())
-    {
-        ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
-        return;
-    }
-    gameObject.WillDestroyGameObject();
-    count += gameObject.GetComponentCount() + 1;
+    dynamic_array<ChildRef> pending(kMemTempAlloc);
     dynamic_array<ChildRef> children(kMemTempAlloc);
-    GetChildGameObjects(gameObject, children);
-    for (const ChildRef& child : children)
+    GameObject* next = &root;
+    for (;;)
     {
-        if (StillExists(child))
-            PrepareForDestruction(*child.gameObject, count);
+        GameObject& gameObject = *next;
+        if (gameObject.IsActivationRunning())
+            ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
+        else
+        {
+            gameObject.WillDestroyGameObject();
+            count += gameObject.GetComponentCount() + 1;
+            children.clear();
+            AppendChildGameObjects(gameObject, children);
+            for (size_t i = children.size(); i > 0; --i)
+                pending.push_back(children[i - 1]);
+        }
+        next = nullptr;
+        while (next == nullptr && !pending.empty())
+        {
+            const ChildRef child = pending.back();
+            pending.pop_back();
+            if (StillExists(child))
+                next = child.gameObject;
+        }
+        if (next == nullptr)
+            return;
     }
 }
 
-/// Post-order: children first, then each component and the game object itself join the batch. A game
-/// object in activation is cut off from its parent instead and stays.
-void CollectForDestruction(GameObject& gameObject, DeleteBatch& batch)
+/// One game object of the collection walk: the range of its copied children in the walk's child list, and
+/// the next one to visit.
+struct CollectStep
+{
+    GameObject* gameObject;
+    size_t begin;
+    size_t next;
+};
+
+/// Starts a game object of the collection walk: one in activation is cut off from its parent and stays;
+/// for any other, its children are copied and a step is pushed. False when nothing was pushed.
+bool BeginCollecting(GameObject& gameObject, dynamic_array<ChildRef>& children, dynamic_array<CollectStep>& steps)
 {
     if (gameObject.IsActivationRunning())
     {
@@ -103,21 +132,45 @@ void CollectForDestruction(GameObject& gameObject, DeleteBatch& batch)
         if (Transform* transform = GetTransform(gameObject))
             transform->DetachFromDestroyedParent();
         ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
-        return;
+        return false;
     }
+    const size_t begin = children.size();
+    AppendChildGameObjects(gameObject, children);
+    if (steps.push_back({&gameObject, begin, begin}))
+        return true;
+    children.resize_uninitialized(begin);
+    return false;
+}
+
+/// Post-order: children first, then each component and the game object itself join the batch. A game
+/// object in activation is cut off from its parent instead and stays. Walked with an explicit stack; the
+/// children of the game objects on it are kept in one list, each game object's at the end while it is
+/// the one being walked.
+void CollectForDestruction(GameObject& root, DeleteBatch& batch)
+{
     dynamic_array<ChildRef> children(kMemTempAlloc);
-    GetChildGameObjects(gameObject, children);
-    for (const ChildRef& child : children)
+    dynamic_array<CollectStep> steps(kMemTempAlloc);
+    BeginCollecting(root, children, steps);
+    while (!steps.empty())
     {
-        if (StillExists(child))
-            CollectForDestruction(*child.gameObject, batch);
+        CollectStep& top = steps.back();
+        if (top.next < children.size())
+        {
+            const ChildRef child = children[top.next++];
+            if (StillExists(child))
+                BeginCollecting(*child.gameObject, children, steps);
+            continue;
+        }
+        GameObject& gameObject = *top.gameObject;
+        children.resize_uninitialized(top.begin);
+        steps.pop_back();
+        for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            if (Component* component = gameObject.GetComponentList()[size_t(i)].component)
+                AddToDeleteBatch(component, batch);
+        }
+        AddToDeleteBatch(&gameObject, batch);
     }
-    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (Component* component = gameObject.GetComponentList()[size_t(i)].component)
-            AddToDeleteBatch(component, batch);
-    }
-    AddToDeleteBatch(&gameObject, batch);
 }
 
 /// The name shown for a component in the removal message.

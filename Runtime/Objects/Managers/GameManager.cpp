@@ -24,10 +24,15 @@ void GameManager::ReleaseBeforeDestroy()
 
 namespace
 {
-/// The manager of an optional slot as a GameManager; null when empty.
+/// The manager of an optional slot as a GameManager; null when empty or of a class other than the slot's
+/// (a slot whose class this build lacks holds nothing usable).
 GameManager* GetNetworkSlotManager(int32_t slot)
 {
-    return static_cast<GameManager*>(GetOptionalManagerBySlot(slot));
+    if (GetOptionalManagerBySlot(slot) == nullptr)
+        return nullptr;
+    const ClassIDType expected = GetManagerContext().classIDs[slot];
+    const bool usable = expected >= 0 && IsDerivedFromClassID(expected, GameManager::kClassID);
+    return static_cast<GameManager*>(GetManagerOfClassBySlot(slot, usable ? expected : ClassIDType(-1)));
 }
 } // namespace
 

@@ -39,6 +39,8 @@ constexpr const char* kSlotClassNames[kManagerSlotCount] = {
 
 // Zero-initialized before any code runs: every slot starts empty.
 ManagerContext gManagerContext;
+/// Bit s: the manager in slot s was found of the wrong class and reported; cleared when the slot is set.
+uint32_t gMistypedSlotsReported = 0;
 
 bool IsValidSlot(int32_t slot, int32_t line)
 {
@@ -101,8 +103,30 @@ bool HasManagerInSlot(int32_t slot)
 
 void SetManagerInSlot(int32_t slot, Object* manager)
 {
-    if (IsValidSlot(slot, __LINE__))
-        gManagerContext.managers[slot] = manager;
+    if (!IsValidSlot(slot, __LINE__))
+        return;
+    gManagerContext.managers[slot] = manager;
+    gMistypedSlotsReported &= ~(1u << slot);
+}
+
+Object* GetManagerOfClassBySlot(int32_t slot, ClassIDType classID)
+{
+    Object* manager = GetManagerBySlot(slot);
+    if (manager == nullptr)
+        return nullptr;
+    const ClassIDType found = manager->GetDynamicClassID();
+    if (classID >= 0 && IsDerivedFromClassID(found, classID))
+        return manager;
+    if ((gMistypedSlotsReported & (1u << slot)) == 0)
+    {
+        gMistypedSlotsReported |= 1u << slot;
+        ErrorStringObject(FormatString("The manager in slot %d is a '%s' where a '%s' is expected; it is not used.",
+                                       slot, Object::ClassIDToClassName(found),
+                                       classID >= 0 ? Object::ClassIDToClassName(classID)
+                                                    : ManagerContext::GetSlotClassName(slot)),
+                          manager->GetInstanceID());
+    }
+    return nullptr;
 }
 
 void RemoveManagerFromAllSlots(const Object* manager)

@@ -66,6 +66,10 @@ Object* GetManagerBySlot(int32_t slot);
 Object* GetManagerPtrBySlot(int32_t slot);
 /// The form used for the slots whose managers may be absent (physics, network, master server).
 Object* GetOptionalManagerBySlot(int32_t slot);
+/// The manager in the slot when its class is `classID` or derives from it; null when the slot is empty, when
+/// `classID` is -1, or when the slot holds a manager of another class (logged once until the slot is set
+/// again). Typed accessors use it before they cast.
+Object* GetManagerOfClassBySlot(int32_t slot, ClassIDType classID);
 bool HasManagerInSlot(int32_t slot);
 /// Stores the manager in the slot; null empties it. A slot out of range is logged and ignored.
 void SetManagerInSlot(int32_t slot, Object* manager);

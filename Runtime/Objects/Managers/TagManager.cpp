@@ -257,7 +257,7 @@ QUARN_DEFINE_OBJECT_TRANSFERS(TagManager)
 
 TagManager* GetTagManager()
 {
-    return static_cast<TagManager*>(GetManagerBySlot(kTagManagerSlot));
+    return static_cast<TagManager*>(GetManagerOfClassBySlot(kTagManagerSlot, TagManager::kClassID));
 }
 
 QUARN_REGISTER_CLASS(TagManager, TagManager, nullptr, nullptr, nullptr)

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Services/PersistentObjectHooks.h"
 
 namespace
@@ -36,7 +38,7 @@ bool IsStorableID(InstanceID id)
 
 InstanceIDMap::InstanceIDMap()
     // The table sizes itself to hold the expected count at half load; one below half gives 131072 buckets.
-    : FlatHashMap<InstanceID, Object*>(kInitialBucketCount / 2 - 1)
+    : FlatHashMap<InstanceID, Object*, InstanceIDHash>(kInitialBucketCount / 2 - 1)
 {
     set_empty_key(kEmptyKey);
     set_deleted_key(kDeletedKey);
@@ -176,6 +178,20 @@ Object* ReadPersistentObject(InstanceID id)
     if (hooks == nullptr || hooks->readObject == nullptr)
         return nullptr;
     return hooks->readObject(id);
+}
+
+void ReportMistypedReference(const Object& target, ClassIDType expected)
+{
+    const InstanceID id = target.GetInstanceID();
+    const ClassIDType found = target.GetClassID();
+    const PersistentObjectHooks* hooks = GetPersistentObjectHooks();
+    if (hooks != nullptr && hooks->reportMistypedReference != nullptr &&
+        hooks->reportMistypedReference(id, found, expected))
+        return;
+    ErrorStringObject(FormatString("A reference to an object of class '%s' (instance ID %d) is used where a '%s' is "
+                                   "expected; it is treated as null.",
+                                   Object::ClassIDToClassName(found), int(id), Object::ClassIDToClassName(expected)),
+                      id);
 }
 
 Object* Object::IDToPointer(InstanceID id)

@@ -6,6 +6,6 @@
 
 class Object;
 
-/// Replaces `tree` by the layout of `object`: a builder over the object's registered instance size runs the
-/// object's type-tree transfer slot.
+/// Replaces `tree` by the layout of `object`: a builder over the object's registered instance size (and, for a
+/// script component with a managed instance, the instance's data) runs the object's type-tree transfer slot.
 void GenerateTypeTree(Object& object, TypeTree& tree, TransferInstructionFlags flags);

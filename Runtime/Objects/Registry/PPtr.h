@@ -4,6 +4,8 @@
 // Both store as { m_FileID "int" 4 bytes, m_PathID "SInt64" 8 bytes }, meta flags 1 on each child. With
 // transfer flag 0x1 the pair is (file ID, path ID) converted through PersistentReferenceConversion.h;
 // without it the file ID slot holds the InstanceID and the path ID slot is 0.
+// A reference resolves to an object of T's class or of a class derived from it: an object of another class
+// (a corrupted file can name one) resolves to null and is reported once per file.
 // Both declare kIsTransferReference, so a field transfer dispatches them to the visitor's
 // TransferReference: the streamed kinds call TransferRead / TransferSwappedRead / TransferWrite, the
 // remapper uses GetInstanceID / SetInstanceID, and the kinds that walk named fields (type-tree building,
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
@@ -46,6 +49,27 @@ inline Object* ResolvePersistentReference(InstanceID id)
     if (Object* object = Object::FindInstanceIDInMap(id))
         return object;
     return ReadPersistentObject(id);
+}
+
+/// Reports a reference to `target` from a field of class `expected` whose class does not derive from it. The
+/// persistent manager logs it once per file (the file being read, else the target's file); a reference
+/// outside any file is logged every time.
+void ReportMistypedReference(const Object& target, ClassIDType expected);
+
+/// `object` as a T when its class is T's or derives from it; null (reported) otherwise.
+template <class T> T* CastReferencedObject(Object* object)
+{
+    if constexpr (std::is_same_v<T, Object>)
+        return object;
+    else
+    {
+        if (object == nullptr)
+            return nullptr;
+        if (IsDerivedFromClassID(object->GetClassID(), T::kClassID))
+            return static_cast<T*>(object);
+        ReportMistypedReference(*object, T::kClassID);
+        return nullptr;
+    }
 }
 
 /// The serialized form shared by PPtr and DirectPtr. `Reference` offers GetInstanceID and
@@ -106,8 +130,8 @@ template <class Reference, class TransferFunction> void TransferFields(Reference
 }
 } // namespace PersistentReferenceTransfer
 
-/// A persistent reference to an object of class T (or derived): the target's InstanceID, 0 for null. T only
-/// names the expected class; no class check is made.
+/// A persistent reference to an object of class T (or derived): the target's InstanceID, 0 for null. A target
+/// of another class dereferences to null.
 template <class T> class PPtr
 {
 public:
@@ -130,7 +154,7 @@ public:
     }
 
     /// The live object, loading it when needed; null when it cannot be found or loaded.
-    operator T*() const { return static_cast<T*>(ResolvePersistentReference(m_InstanceID)); }
+    operator T*() const { return CastReferencedObject<T>(ResolvePersistentReference(m_InstanceID)); }
     T* operator->() const { return static_cast<T*>(*this); }
     T& operator*() const { return *static_cast<T*>(*this); }
 
@@ -154,7 +178,8 @@ private:
     InstanceID m_InstanceID = kInstanceIDNone;
 };
 
-/// A reference field holding the target's pointer (null for none); stored like a PPtr<T>.
+/// A reference field holding the target's pointer (null for none, and for a stored target of another class);
+/// stored like a PPtr<T>.
 template <class T> class DirectPtr
 {
 public:
@@ -171,11 +196,11 @@ public:
     /// The target's InstanceID, 0 for null.
     InstanceID GetInstanceID() const { return m_Object != nullptr ? m_Object->GetInstanceID() : kInstanceIDNone; }
     /// Resolves with the ordinary rule (remap write-back).
-    void SetInstanceID(InstanceID id) { m_Object = static_cast<T*>(ResolvePersistentReference(id)); }
+    void SetInstanceID(InstanceID id) { m_Object = CastReferencedObject<T>(ResolvePersistentReference(id)); }
     /// Resolves for a read, with the loading-thread form when transfer flag 0x800000 is set.
     void SetInstanceIDForLoad(InstanceID id, bool onLoadingThread)
     {
-        m_Object = static_cast<T*>(Object::IDToPointerForLoad(id, onLoadingThread));
+        m_Object = CastReferencedObject<T>(Object::IDToPointerForLoad(id, onLoadingThread));
     }
 
     static constexpr const char* GetTypeString() { return PPtrTypeName<T>::Get(); }

@@ -72,8 +72,17 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode) : EditorExten
 
 GameObject::~GameObject()
 {
-    // A destroyed object must not stay reachable from the active lists.
+    // The release step has unlinked an object deleted through the registry already (on the main thread:
+    // batch deletion runs this destructor on its own thread, while the main thread walks the lists).
     m_ActiveLink.Unlink();
+}
+
+void GameObject::ReleaseBeforeDestroy()
+{
+    // No longer registered: nothing may reach the object through the active lists, nor activate it again.
+    m_BeingDestroyed = true;
+    m_ActiveLink.Unlink();
+    EditorExtension::ReleaseBeforeDestroy();
 }
 
 GameObjectListLink* GameObject::GetActiveTaggedList()
@@ -275,16 +284,33 @@ bool GameObject::IsActive() const
 {
     if (m_ActiveCached != 255)
         return m_ActiveCached != 0;
-    // Objects stored in asset files are never active.
-    bool state = m_IsActive && !IsPersistent();
-    m_ActiveCached = state ? 1 : 0;
-    if (state)
+    // Up the parent chain without recursion. Each object met whose state is not computed yet first caches
+    // its own switch (objects stored in asset files are never active), so a chain that leads back to itself
+    // ends; the state found where the walk stops is then the state of every object passed on the way.
+    int32_t passed = 0;
+    bool state = false;
+    for (const GameObject* object = this;;)
     {
-        if (GameObject* parent = GetParentGameObject())
+        const bool own = object->m_IsActive && !object->IsPersistent();
+        object->m_ActiveCached = own ? 1 : 0;
+        if (!own)
+            break;
+        ++passed;
+        const GameObject* parent = object->GetParentGameObject();
+        if (parent == nullptr || parent->m_ActiveCached != 255)
         {
-            state = parent->IsActive();
-            m_ActiveCached = state ? 1 : 0;
+            state = parent == nullptr || parent->m_ActiveCached != 0;
+            break;
         }
+        object = parent;
+    }
+    // The walk back stops at the last object passed: each step up costs a look-up of the transform.
+    const GameObject* object = this;
+    for (int32_t i = 0; i < passed; ++i)
+    {
+        object->m_ActiveCached = state ? 1 : 0;
+        if (i + 1 < passed)
+            object = object->GetParentGameObject();
     }
     return state;
 }
@@ -299,6 +325,12 @@ void GameObject::SetActive(bool active)
 
 void GameObject::Activate()
 {
+    // Destruction deactivated the object and its lists let go of it; a destroy callback may not undo that.
+    if (m_BeingDestroyed)
+    {
+        ErrorStringObject("Cannot activate a GameObject while it is being destroyed.", GetInstanceID());
+        return;
+    }
     if (IsActive())
         return;
     m_IsActive = true;
@@ -318,7 +350,10 @@ void GameObject::Deactivate(int32_t mode)
 
 void GameObject::RefreshActivation()
 {
-    if (m_ActiveCached != 255)
+    // An object being destroyed is inactive, as is everything below it, and refuses activation: a pass
+    // would change nothing. Skipping it keeps detaching a deep subtree for destruction linear, where every
+    // transform of the subtree is told its parent changed.
+    if (m_ActiveCached != 255 && !m_BeingDestroyed)
         UpdateActivation(0);
 }
 
@@ -331,44 +366,38 @@ void GameObject::UpdateActivation(int32_t mode)
     awakeQueues.AwakeAll(kAwakeActivated);
 }
 
-void GameObject::ActivateAwakeRecursively(int32_t mode, LoadedObjectQueues& awakeQueues)
+bool GameObject::BeginActivationStep(ActivationStep& step)
 {
     if (m_ActivationRunning)
     {
         ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
-        return;
+        return false;
     }
     m_ActivationRunning = true;
 
-    bool changed;
-    bool state;
+    step.gameObject = this;
+    step.nextChild = 0;
     if (m_ActiveCached == 255)
     {
-        state = IsActive();
-        changed = true;
+        step.state = IsActive();
+        step.changed = true;
     }
     else
     {
         const uint8_t old = m_ActiveCached;
         m_ActiveCached = 255;
-        state = IsActive();
-        changed = old != (state ? 1 : 0);
+        step.state = IsActive();
+        step.changed = old != (step.state ? 1 : 0);
     }
+    step.transform = dynamic_cast<const Transform*>(FindTransform());
+    return true;
+}
 
-    // Children first, then this object's own components.
-    if (const Transform* transform = dynamic_cast<const Transform*>(FindTransform()))
+void GameObject::FinishActivationStep(const ActivationStep& step, int32_t mode, LoadedObjectQueues& awakeQueues)
+{
+    if (step.changed)
     {
-        for (int32_t i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            Transform* child = transform->GetChildren()[size_t(i)];
-            if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-                child->GetGameObjectPtr()->ActivateAwakeRecursively(mode, awakeQueues);
-        }
-    }
-
-    if (changed)
-    {
-        if (state)
+        if (step.state)
         {
             for (size_t i = 0; i < m_Components.size(); ++i)
             {
@@ -391,6 +420,41 @@ void GameObject::ActivateAwakeRecursively(int32_t mode, LoadedObjectQueues& awak
         }
     }
     m_ActivationRunning = false;
+}
+
+void GameObject::ActivateAwakeRecursively(int32_t mode, LoadedObjectQueues& awakeQueues)
+{
+    // The recursive step with an explicit stack: a game object's step begins when it is reached, its
+    // children follow in child order, and its own components are handled when it is left, after the whole
+    // subtree below it. The children are read again at every step, as callbacks may change them.
+    dynamic_array<ActivationStep> steps(kMemTempAlloc);
+    ActivationStep first;
+    if (!BeginActivationStep(first))
+        return;
+    if (!steps.push_back(first))
+    {
+        FinishActivationStep(first, mode, awakeQueues);
+        return;
+    }
+    while (!steps.empty())
+    {
+        ActivationStep& top = steps.back();
+        if (top.transform != nullptr && top.nextChild < top.transform->GetChildrenCount())
+        {
+            Transform* child = top.transform->GetChildren()[size_t(top.nextChild++)];
+            GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+            // Room first: a step that began must be finished.
+            if (childObject == nullptr || (steps.size() == steps.capacity() && !steps.reserve(steps.capacity() * 2)))
+                continue;
+            ActivationStep step;
+            if (childObject->BeginActivationStep(step))
+                steps.push_back(step);
+            continue;
+        }
+        const ActivationStep finished = top;
+        steps.pop_back();
+        finished.gameObject->FinishActivationStep(finished, mode, awakeQueues);
+    }
 }
 
 void GameObject::RelinkIntoActiveList()

@@ -19,6 +19,7 @@ namespace Quarn
 {
 class Component;
 class GameObject;
+class Transform;
 
 /// One entry of a game object's component list: the component's dynamic ClassID and the component.
 struct ComponentPair
@@ -58,6 +59,8 @@ public:
     // Object operations.
     /// Recomputes the supported-message mask and relinks the object into the active lists.
     void AwakeAfterLoad(int32_t mode) override;
+    /// Marks the object as being destroyed and unlinks it from the active lists.
+    void ReleaseBeforeDestroy() override;
     /// The load-time repair of the component list.
     void CheckConsistency() override;
     /// Clears layer and tag.
@@ -103,9 +106,10 @@ public:
     bool IsActive() const;
     bool IsSelfActive() const { return m_IsActive; }
     void SetActive(bool active);
+    /// Refused, with a logged error, while the object is being destroyed.
     void Activate();
     void Deactivate(int32_t mode);
-    /// Runs an activation pass when the active cache has been computed.
+    /// Runs an activation pass when the active cache has been computed and the object is not being destroyed.
     void RefreshActivation();
     /// An activation pass: recursive step over the hierarchy, then awakening of the queued components.
     void UpdateActivation(int32_t mode);
@@ -148,7 +152,21 @@ public:
     static void CleanupClass();
 
 private:
+    /// One game object of an activation pass whose children are being walked.
+    struct ActivationStep
+    {
+        GameObject* gameObject;
+        const Transform* transform;
+        int32_t nextChild;
+        bool changed;
+        bool state;
+    };
+    /// The recursive step over the hierarchy below this object, walked without recursion.
     void ActivateAwakeRecursively(int32_t mode, LoadedObjectQueues& awakeQueues);
+    /// The step's part before the children: refuses a second pass (logged), computes the new state.
+    bool BeginActivationStep(ActivationStep& step);
+    /// The step's part after the children: queues or deactivates the components, relinks or unlinks.
+    void FinishActivationStep(const ActivationStep& step, int32_t mode, LoadedObjectQueues& awakeQueues);
     /// Removes an entry without any notification.
     void EraseEntry(int32_t index);
     void RelinkIntoActiveList();

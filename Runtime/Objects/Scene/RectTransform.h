@@ -84,6 +84,9 @@ public:
     /// "OnRectTransformDimensionsChange".
     void UpdateRectTransform();
     void SendReapplyDrivenProperties();
+    /// Takes x and y of a local position as the anchored position (unless approximately equal to it), without
+    /// updating: used when a plain transform is merged into this one, which is placed when it awakens.
+    void TakePositionAsAnchoredPosition(const Vector3f& localPosition);
 
     /// Re-parenting: the rect and world position before the change, and their restoration after it (only
     /// when the world pose is kept).
@@ -122,6 +125,11 @@ private:
     static void HandleTransformChanged(Object* receiver, int32_t messageID, MessageArgument* argument);
     /// The parent when it is a rect transform, else null.
     RectTransform* GetParentRectTransform() const;
+    /// The parent rect transform's rect (computed first when it has not been), else all zeros.
+    Rectf GetParentRect();
+    /// GetRectInParentSpace and UpdateRectAndPosition with the parent's rect given.
+    Rectf GetRectInParentSpaceIn(const Rectf& parentRect) const;
+    uint32_t UpdateRectAndPositionIn(const Rectf& parentRect);
 
     Rectf m_Rect;
     Vector2f m_AnchorMin{0.5f, 0.5f};

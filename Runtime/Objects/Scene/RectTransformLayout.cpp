@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -46,6 +47,13 @@ void RectTransform::SetProperty(Vector2f& property, const Vector2f& value)
     UpdateRectTransform();
 }
 
+void RectTransform::TakePositionAsAnchoredPosition(const Vector3f& localPosition)
+{
+    if (!ApproximatelyEqual(m_AnchoredPosition.x, localPosition.x) ||
+        !ApproximatelyEqual(m_AnchoredPosition.y, localPosition.y))
+        m_AnchoredPosition = Vector2f{localPosition.x, localPosition.y};
+}
+
 void RectTransform::SetAnchorMin(const Vector2f& value)
 {
     SetProperty(m_AnchorMin, value);
@@ -73,19 +81,59 @@ void RectTransform::SetPivot(const Vector2f& value)
 
 // --- Rect computation ---
 
+namespace
+{
+bool IsUncomputed(const Rectf& rect)
+{
+    return rect.x == 0.0f && rect.y == 0.0f && rect.width == 0.0f && rect.height == 0.0f;
+}
+} // namespace
+
 Rectf RectTransform::GetRect()
 {
-    if (m_Rect.x == 0.0f && m_Rect.y == 0.0f && m_Rect.width == 0.0f && m_Rect.height == 0.0f)
+    if (!IsUncomputed(m_Rect))
+        return m_Rect;
+    RectTransform* parent = GetParentRectTransform();
+    if (parent == nullptr || !IsUncomputed(parent->m_Rect))
+    {
         UpdateRectAndPosition();
+        return m_Rect;
+    }
+    // The parent waits for its first computation too, and perhaps its own parent: the waiting ancestors
+    // are computed first, from the top down, each from the rect just computed above it, so that no
+    // computation recurses up the chain.
+    dynamic_array<RectTransform*> waiting(kMemTempAlloc);
+    for (RectTransform* t = this; t != nullptr && IsUncomputed(t->m_Rect); t = t->GetParentRectTransform())
+    {
+        if (!waiting.push_back(t))
+            break;
+    }
+    for (size_t i = waiting.size(); i-- > 0;)
+    {
+        RectTransform* t = waiting[i];
+        // Callbacks of a computation may have moved the next transform to another parent.
+        RectTransform* above = i + 1 < waiting.size() ? waiting[i + 1] : nullptr;
+        if (above != nullptr && t->GetParentRectTransform() == above)
+            t->UpdateRectAndPositionIn(above->m_Rect);
+        else
+            t->UpdateRectAndPosition();
+    }
     return m_Rect;
+}
+
+Rectf RectTransform::GetParentRect()
+{
+    RectTransform* parent = GetParentRectTransform();
+    return parent != nullptr ? parent->GetRect() : Rectf();
 }
 
 Rectf RectTransform::GetRectInParentSpace()
 {
-    Rectf parentRect;
-    if (RectTransform* parent = GetParentRectTransform())
-        parentRect = parent->GetRect();
+    return GetRectInParentSpaceIn(GetParentRect());
+}
 
+Rectf RectTransform::GetRectInParentSpaceIn(const Rectf& parentRect) const
+{
     const float minX = parentRect.x + parentRect.width * m_AnchorMin.x;
     const float minY = parentRect.y + parentRect.height * m_AnchorMin.y;
     const float maxX = parentRect.x + parentRect.width * m_AnchorMax.x;
@@ -107,7 +155,12 @@ Vector3f RectTransform::GetPivotPositionInParent()
 
 uint32_t RectTransform::UpdateRectAndPosition()
 {
-    const Rectf inParent = GetRectInParentSpace();
+    return UpdateRectAndPositionIn(GetParentRect());
+}
+
+uint32_t RectTransform::UpdateRectAndPositionIn(const Rectf& parentRect)
+{
+    const Rectf inParent = GetRectInParentSpaceIn(parentRect);
     const Vector3f pivot{inParent.x + inParent.width * m_Pivot.x, inParent.y + inParent.height * m_Pivot.y,
                          GetLocalPosition().z};
 
@@ -141,17 +194,39 @@ void RectTransform::UpdateRectTransform()
 
 void RectTransform::UpdateChildRects()
 {
-    // Message handlers may change the children; the count is read again at every step.
-    for (int32_t i = 0; i < GetChildrenCount(); ++i)
+    // Depth first in sibling order with an explicit stack: a child whose rect changed has its own children
+    // updated before it is told, and the next sibling is read after that. Message handlers may change the
+    // children; the count is read again at every step.
+    struct Step
     {
-        Transform& child = GetChild(i);
-        if (!IsDerivedFromClassID(child.GetDynamicClassID(), kClassID))
+        RectTransform* transform;
+        int32_t nextChild;
+    };
+    if (GetChildrenCount() == 0)
+        return;
+    dynamic_array<Step> steps(kMemTempAlloc);
+    if (!steps.push_back({this, 0}))
+        return;
+    while (!steps.empty())
+    {
+        Step& top = steps.back();
+        if (top.nextChild >= top.transform->GetChildrenCount())
+        {
+            RectTransform* finished = top.transform;
+            steps.pop_back();
+            // The transform the walk started from is told by its caller.
+            if (!steps.empty())
+                SendDimensionsChanged(*finished);
             continue;
-        RectTransform* rectChild = dynamic_cast<RectTransform*>(&child);
+        }
+        Transform* child = top.transform->GetChildren()[size_t(top.nextChild++)];
+        if (child == nullptr || !IsDerivedFromClassID(child->GetDynamicClassID(), kClassID))
+            continue;
+        RectTransform* rectChild = dynamic_cast<RectTransform*>(child);
         if (rectChild == nullptr || (rectChild->UpdateRectAndPosition() & kRectDimensionsChanged) == 0)
             continue;
-        rectChild->UpdateChildRects();
-        SendDimensionsChanged(*rectChild);
+        if (!steps.push_back({rectChild, 0}))
+            SendDimensionsChanged(*rectChild);
     }
 }
 

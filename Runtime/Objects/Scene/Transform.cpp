@@ -3,6 +3,7 @@
 // entry points and class registration.
 #include "Runtime/Objects/Scene/Transform.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Objects/Scene/TransformTransfer.h"
+#include "Runtime/Objects/Scene/TransformWalks.h"
 
 namespace Quarn
 {
@@ -36,7 +38,7 @@ void Transform::NotificationMaskChanged(uint32_t mask)
 
 // --- Messages ---
 
-void Transform::SendTransformChanged(uint32_t mask)
+uint32_t Transform::NotifyTransformChanged(uint32_t mask)
 {
     const uint32_t pending = m_PendingChanges;
     m_PendingChanges = 0;
@@ -58,20 +60,30 @@ void Transform::SendTransformChanged(uint32_t mask)
             m_GameObject->SendNativeMessage(kOnTransformParentChanged, none);
         }
     }
+    return combined | kInheritedChange | kPositionChanged;
+}
 
-    const uint32_t inherited = combined | kInheritedChange | kPositionChanged;
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i])
-            child->SendTransformChanged(inherited);
+void Transform::SendTransformChanged(uint32_t mask)
+{
+    auto notify = [](Transform& child, uint32_t& childMask)
+    {
+        childMask = child.NotifyTransformChanged(childMask);
+        return true;
+    };
+    VisitDescendants(*this, NotifyTransformChanged(mask), notify);
 }
 
 void Transform::SendNativeMessageRecursive(const MessageDescriptor& message, MessageArgument& data)
 {
     if (m_GameObject != nullptr)
         m_GameObject->SendNativeMessage(message, data);
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i])
-            child->SendNativeMessageRecursive(message, data);
+    auto send = [&](Transform& child, int&)
+    {
+        if (child.m_GameObject != nullptr)
+            child.m_GameObject->SendNativeMessage(message, data);
+        return true;
+    };
+    VisitDescendants(*this, 0, send);
 }
 
 void Transform::SendBeforeParentChangedRecursive()
@@ -83,9 +95,12 @@ void Transform::SendBeforeParentChangedRecursive()
 void Transform::InvalidateCachesRecursive()
 {
     m_CacheValid = false;
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i])
-            child->InvalidateCachesRecursive();
+    auto invalidate = [](Transform& child, int&)
+    {
+        child.m_CacheValid = false;
+        return true;
+    };
+    VisitDescendants(*this, 0, invalidate);
 }
 
 // --- Children list ---
@@ -130,7 +145,10 @@ void Transform::RemoveChild(Transform* child)
 void Transform::AppendChildWithoutNotification(Transform* child)
 {
     if (child != nullptr && m_Children.push_back(child))
+    {
         child->m_Father = this;
+        ParentLinksChanged();
+    }
 }
 
 // --- Hierarchy queries ---
@@ -166,6 +184,46 @@ int32_t Transform::GetDepth() const
 
 // --- Re-parenting ---
 
+bool Transform::IsSelfOrDescendant(const Transform* parent) const
+{
+    // Two walks in step: up from `parent`, and through this transform's subtree. Either one answers when it
+    // ends: every transform is listed by its father (the one exception, the root of a subtree detached for
+    // destruction, belongs to a game object that refuses re-parenting). So the check costs the shorter
+    // walk, and hanging new children one below the other stays linear however deep the chain grows.
+    if (parent == nullptr)
+        return false;
+    if (parent == this)
+        return true;
+    if (m_Children.empty())
+        return false;
+    dynamic_array<const Transform*> below(kMemTempAlloc);
+    bool belowComplete = below.assign(m_Children.begin(), m_Children.end());
+    for (const Transform* up = parent->m_Father;; up = up->m_Father)
+    {
+        if (up == this)
+            return true;
+        if (up == nullptr)
+            return false;
+        if (!belowComplete)
+            continue;
+        if (below.empty())
+            return false;
+        const Transform* next = below.back();
+        below.pop_back();
+        if (next == parent)
+            return true;
+        if (next != nullptr && !next->m_Children.empty())
+        {
+            const size_t count = below.size();
+            // When the subtree walk cannot go on, the walk up answers alone.
+            belowComplete = below.resize_uninitialized(count + next->m_Children.size());
+            if (belowComplete)
+                std::memcpy(below.data() + count, next->m_Children.data(),
+                            next->m_Children.size() * sizeof(Transform*));
+        }
+    }
+}
+
 void Transform::LinkIntoSceneRoots(SceneHandle scene)
 {
     const TransformSceneHooks* hooks = GetTransformSceneHooks();
@@ -192,9 +250,8 @@ bool Transform::SetParent(Transform* parent, uint32_t options)
                           GetInstanceID());
         return false;
     }
-    for (const Transform* t = parent; t != nullptr; t = t->m_Father)
-        if (t == this)
-            return false;
+    if (IsSelfOrDescendant(parent))
+        return false;
 
     SendBeforeParentChangedRecursive();
 
@@ -355,6 +412,7 @@ namespace Quarn
 {
 void Transform::MergeInto(Transform& from, Transform& into, bool copyLocalValues)
 {
+    ParentLinksChanged();
     into.m_SendsChangeMessages = from.m_SendsChangeMessages;
     if (Transform* parent = from.m_Father)
     {
@@ -388,6 +446,9 @@ void Transform::MergeInto(Transform& from, Transform& into, bool copyLocalValues
         into.m_LocalScale = from.m_LocalScale;
         into.m_PendingChanges |= kPositionRotationScaleChanged;
         into.m_CacheValid = false;
+        // A rect transform derives its x and y from its anchored position when it is next placed.
+        if (auto* rect = dynamic_cast<UI::RectTransform*>(&into))
+            rect->TakePositionAsAnchoredPosition(from.m_LocalPosition);
     }
     into.UpdateScaleKind();
 }
@@ -409,9 +470,26 @@ void ZeroNonFinite(float& value)
 }
 } // namespace
 
+namespace
+{
+/// Counts the changes of parent links that could have closed a loop (reads of stored links, merges, links
+/// made without checks); a chain found to end at a root stays known to do so until the count moves on.
+std::atomic<uint64_t> gParentLinkEpoch{1};
+} // namespace
+
+void Transform::ParentLinksChanged()
+{
+    gParentLinkEpoch.fetch_add(1, std::memory_order_acq_rel);
+}
+
 bool Transform::IsOnParentLoop() const
 {
-    // Two walkers up the parent chain; they meet only when the chain loops.
+    const uint64_t epoch = gParentLinkEpoch.load(std::memory_order_acquire);
+    if (m_RootChainEpoch == epoch)
+        return false;
+    // Two walkers up the parent chain; they meet only when the chain loops. A chain that reaches a root, or
+    // a transform already known to reach one, marks every transform on the way: the repair of a whole
+    // hierarchy then walks each chain once, not once per transform.
     const Transform* slow = this;
     const Transform* fast = this;
     for (;;)
@@ -419,8 +497,12 @@ bool Transform::IsOnParentLoop() const
         for (int step = 0; step < 2; ++step)
         {
             fast = fast->m_Father;
-            if (fast == nullptr)
+            if (fast == nullptr || fast->m_RootChainEpoch == epoch)
+            {
+                for (const Transform* t = this; t != fast; t = t->m_Father)
+                    t->m_RootChainEpoch = epoch;
                 return false;
+            }
         }
         slow = slow->m_Father;
         if (slow == fast)

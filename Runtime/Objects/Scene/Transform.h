@@ -172,8 +172,16 @@ public:
 
     /// Merges `from` into `into`: parent slot, children and optionally the local pose (game-object repair).
     static void MergeInto(Transform& from, Transform& into, bool copyLocalValues);
+    /// Called wherever parent links are set without the re-parenting checks (reads of stored links, merges),
+    /// which could close a loop: the chains known to end at a root must be looked at again.
+    static void ParentLinksChanged();
 
 private:
+    /// The change notification of this transform alone (SendTransformChanged without the children); returns
+    /// the mask its children are sent.
+    uint32_t NotifyTransformChanged(uint32_t mask);
+    /// True when `parent` is this transform or one of its descendants.
+    bool IsSelfOrDescendant(const Transform* parent) const;
     /// True when walking up the parent chain comes back to this transform.
     bool IsOnParentLoop() const;
     void EraseChildAt(size_t index);
@@ -198,5 +206,7 @@ private:
     Transform* m_Father = nullptr;
     TransformRootLink m_SceneRootLink;
     SceneHandle m_Scene = nullptr;
+    /// The count of ParentLinksChanged at which the parent chain was last found to end at a root.
+    mutable uint64_t m_RootChainEpoch = 0;
 };
 } // namespace Quarn

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Scene/TransformWalks.h"
 
 namespace Quarn
 {
@@ -180,14 +181,20 @@ void Transform::SetLocalScaleDeferred(const Vector3f& scale)
 
 void Transform::FlushPendingChanges()
 {
+    // A transform with pending changes sends them, which covers its subtree; the others pass the walk on.
     if (m_PendingChanges != 0)
     {
         SendTransformChanged(m_PendingChanges);
         return;
     }
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i])
-            child->FlushPendingChanges();
+    auto flush = [](Transform& child, int&)
+    {
+        if (child.m_PendingChanges == 0)
+            return true;
+        child.SendTransformChanged(child.m_PendingChanges);
+        return false;
+    };
+    VisitDescendants(*this, 0, flush);
 }
 
 // --- World queries ---
@@ -231,10 +238,17 @@ void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation
 
 Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
 {
-    Vector3f p = m_Father != nullptr ? m_Father->InverseTransformPoint(point) : point;
-    p = RotateVectorByQuat(Conjugate(m_LocalRotation), p - m_LocalPosition);
-    if (m_ScaleKind != kNoScaleTransform)
-        p = {p.x * SafeInverse(m_LocalScale.x), p.y * SafeInverse(m_LocalScale.y), p.z * SafeInverse(m_LocalScale.z)};
+    // From the root down: each transform undoes its local pose on what its parent made of the point.
+    const TransformAncestors chain(*this);
+    Vector3f p = point;
+    for (size_t i = chain.size(); i-- > 0;)
+    {
+        const Transform& t = chain[i];
+        p = RotateVectorByQuat(Conjugate(t.m_LocalRotation), p - t.m_LocalPosition);
+        if (t.m_ScaleKind != kNoScaleTransform)
+            p = {p.x * SafeInverse(t.m_LocalScale.x), p.y * SafeInverse(t.m_LocalScale.y),
+                 p.z * SafeInverse(t.m_LocalScale.z)};
+    }
     return p;
 }
 
@@ -361,11 +375,18 @@ Matrix4x4f Transform::GetLocalToWorldMatrix() const
 
 Matrix4x4f Transform::GetWorldToLocalMatrix() const
 {
-    Matrix4x4f m = TRInverseMatrix(m_LocalPosition, m_LocalRotation);
-    if (m_ScaleKind != kNoScaleTransform)
-        m = ScaleRows(m, {SafeInverse(m_LocalScale.x), SafeInverse(m_LocalScale.y), SafeInverse(m_LocalScale.z)});
-    if (m_Father != nullptr)
-        m = Multiply(m, m_Father->GetWorldToLocalMatrix());
+    // From the root down: each transform's inverse local matrix is applied after its parent's world-to-local.
+    const TransformAncestors chain(*this);
+    Matrix4x4f m;
+    for (size_t i = chain.size(); i-- > 0;)
+    {
+        const Transform& t = chain[i];
+        Matrix4x4f local = TRInverseMatrix(t.m_LocalPosition, t.m_LocalRotation);
+        if (t.m_ScaleKind != kNoScaleTransform)
+            local = ScaleRows(
+                local, {SafeInverse(t.m_LocalScale.x), SafeInverse(t.m_LocalScale.y), SafeInverse(t.m_LocalScale.z)});
+        m = i + 1 == chain.size() ? local : Multiply(local, m);
+    }
     return m;
 }
 

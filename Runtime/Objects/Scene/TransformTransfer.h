@@ -48,6 +48,9 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
     DirectPtr<Transform> father(m_Father);
     transfer.Transfer(father, "m_Father", kFatherMetaFlags);
     if constexpr (kStoresIntoObject)
+    {
         m_Father = father.Get();
+        ParentLinksChanged();
+    }
 }
 } // namespace Quarn

@@ -19,6 +19,10 @@ struct PersistentObjectHooks
     bool (*isInstanceIDLoadable)(InstanceID id);
     /// Drops the ID's file mapping; `recordDestroyed` keeps it from being loaded again from that file.
     void (*detachInstanceID)(InstanceID id, bool recordDestroyed);
+    /// A reference to `target` (of class `found`) from a field of class `expected` that `found` does not
+    /// derive from. True when the file it came from (the one being read, else the target's) has taken the
+    /// report, logging it the first time; false leaves the logging to the caller.
+    bool (*reportMistypedReference)(InstanceID target, ClassIDType found, ClassIDType expected);
 };
 
 /// Installs the persistent manager's answers; null removes them.

@@ -42,6 +42,11 @@ ScriptingClassPtr ScriptingServices::GetScriptClass(const MonoScript&)
     return nullptr;
 }
 
+std::string ScriptingServices::GetScriptFullClassName(const Object&)
+{
+    return std::string();
+}
+
 bool ScriptingServices::IsScriptComponent(const Object&)
 {
     return false;
@@ -65,6 +70,11 @@ std::string ScriptingServices::GetBehaviourScriptFullClassName(const Object&)
 InstanceID ScriptingServices::GetBehaviourScriptInstanceID(const Object&)
 {
     return kInstanceIDNone;
+}
+
+bool ScriptingServices::GetBehaviourScriptInstanceRange(const Object&, const void*&, int32_t&)
+{
+    return false;
 }
 
 bool ScriptingServices::IsBehaviourBeingDestroyed(const Object&)

@@ -47,6 +47,9 @@ public:
     virtual MonoScript* FindScriptForClassName(const char* name);
     /// The class a script compiles to; null without one.
     virtual ScriptingClassPtr GetScriptClass(const MonoScript& script);
+    /// Namespace, "." and class name of a script asset (the name alone in the global namespace); "" for an
+    /// object that is not a script asset.
+    virtual std::string GetScriptFullClassName(const Object& script);
 
     // Script components: every call takes any object and answers as for a native one (null, empty, false)
     // unless it is a script component.
@@ -60,6 +63,9 @@ public:
     virtual std::string GetBehaviourScriptFullClassName(const Object& behaviour);
     /// The instance ID of its script asset.
     virtual InstanceID GetBehaviourScriptInstanceID(const Object& behaviour);
+    /// The data of its managed script instance: the instance's start and its class's instance size. False
+    /// when it has no instance.
+    virtual bool GetBehaviourScriptInstanceRange(const Object& behaviour, const void*& begin, int32_t& size);
     /// True while it runs its destroy-time callbacks.
     virtual bool IsBehaviourBeingDestroyed(const Object& behaviour);
     /// Gives a newly added script component its script, or without one its class. Script code run meanwhile

@@ -1,19 +1,21 @@
 // Batch deletion with its thread: destructors run on "BatchDeleteObjects", the batches a large subtree
 // uses, stopping with batches pending, objects deleted while their batch commits, IDs that do not resolve,
-// and the collector deleting through the thread. These tests also run under ThreadSanitizer.
+// the collector deleting through the thread, and the lists that must have let go of an object before the
+// thread frees it. These tests also run under ThreadSanitizer.
+#include "Runtime/Objects/Tests/BehaviourTestSupport.h"
 #include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
 
 #include <pthread.h>
 
 #include <algorithm>
-#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "Runtime/Objects/Lifecycle/BatchDelete.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/UnusedAssetCollector.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
 
 using namespace DestroyTests;
 using namespace GameObjectTests;
@@ -21,6 +23,29 @@ using Quarn::Transform;
 
 namespace
 {
+/// Holds the deletion thread inside a destructor until the test opens it, so that the test can look at the
+/// main thread's state while the rest of the batch waits to be freed.
+class Gate
+{
+public:
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = true;
+        m_Changed.notify_all();
+    }
+    void Pass()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Open; });
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open = false;
+};
+
 /// Where one tracked object's destructor ran.
 struct Destruction
 {
@@ -38,10 +63,10 @@ std::vector<Destruction> TakeDestructions()
     return gDestructions;
 }
 
-void RecordDestruction(InstanceID id, int32_t delayMicroseconds)
+void RecordDestruction(InstanceID id, Gate* gate)
 {
-    if (delayMicroseconds > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+    if (gate != nullptr)
+        gate->Pass();
     char name[32] = {};
     pthread_getname_np(pthread_self(), name, sizeof(name));
     std::lock_guard<std::mutex> lock(gDestructionMutex);
@@ -53,7 +78,7 @@ class TrackedObject : public Object
 {
 public:
     TrackedObject(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-    ~TrackedObject() override { RecordDestruction(trackedID, delayMicroseconds); }
+    ~TrackedObject() override { RecordDestruction(trackedID, gate); }
     ClassIDType GetDynamicClassID() const override { return 21; }
     void ReleaseBeforeDestroy() override
     {
@@ -62,7 +87,8 @@ public:
     }
 
     InstanceID trackedID = 0;
-    int32_t delayMicroseconds = 0;
+    /// Passed before the destruction is recorded.
+    Gate* gate = nullptr;
     std::function<void()> onRelease;
 };
 
@@ -70,17 +96,51 @@ class TrackedComponent : public Quarn::Component
 {
 public:
     TrackedComponent(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-    ~TrackedComponent() override { RecordDestruction(trackedID, 0); }
+    ~TrackedComponent() override { RecordDestruction(trackedID, nullptr); }
     ClassIDType GetDynamicClassID() const override { return 114; }
 
     InstanceID trackedID = 0;
 };
 
-TrackedObject* NewTracked(int32_t delayMicroseconds = 0)
+/// A component whose destructor passes the gate.
+class GateComponent : public Quarn::Component
+{
+public:
+    GateComponent(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+    ~GateComponent() override
+    {
+        if (gate != nullptr)
+            gate->Pass();
+    }
+    ClassIDType GetDynamicClassID() const override { return 114; }
+
+    Gate* gate = nullptr;
+};
+
+/// A behaviour that leaves its managers only through what every behaviour's release does.
+class PlainReleaseBehaviour : public BehaviourTests::TestBehaviour
+{
+public:
+    PlainReleaseBehaviour(MemoryLabel label, ObjectCreationMode mode) : TestBehaviour(label, mode) {}
+    void ReleaseBeforeDestroy() override { Behaviour::ReleaseBeforeDestroy(); }
+};
+
+/// Whether an active-object list holds the game object (pointers compared, nothing read through them).
+bool IsInActiveList(const GameObjectListLink* head, const GameObject* gameObject)
+{
+    for (const GameObjectListLink* link = head->next; link != nullptr && link != head; link = link->next)
+    {
+        if (link->owner == gameObject)
+            return true;
+    }
+    return false;
+}
+
+TrackedObject* NewTracked(Gate* gate = nullptr)
 {
     TrackedObject* object = CreateWithID<TrackedObject>();
     object->trackedID = object->GetInstanceID();
-    object->delayMicroseconds = delayMicroseconds;
+    object->gate = gate;
     return object;
 }
 
@@ -113,6 +173,92 @@ protected:
                !destruction.threadName.empty();
     }
 };
+
+/// The deletion thread fixture plus a game object with a transform, the gate, a behaviour that joins the
+/// update managers and a component whose destroy callback can run test code; the thread is let through
+/// the gate at the end of every test.
+class BatchDeleteListsTest : public BatchDeleteThreadTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchDeleteThreadTest::SetUp();
+        LoggedMessages().clear();
+        SetLogPreprocessHook(&RecordLogged);
+        go = CreateGameObject("Dying");
+        Transform* transform = AddTransform(go);
+        GateComponent* gateComponent = CreateWithID<GateComponent>();
+        gateComponent->gate = &gate;
+        go->AddComponentInternal(gateComponent);
+        behaviour = CreateWithID<PlainReleaseBehaviour>();
+        go->AddComponentInternal(behaviour);
+        scripted = AddScripted(go, "scripted");
+        go->SetTag(kTag);
+        // The gate first: the thread holds before it frees anything else of the game object.
+        ids = {gateComponent->GetInstanceID(), transform->GetInstanceID(), behaviour->GetInstanceID(),
+               scripted->GetInstanceID(), go->GetInstanceID()};
+    }
+    void TearDown() override
+    {
+        gate.Open();
+        SetLogPreprocessHook(nullptr);
+        BatchDeleteThreadTest::TearDown();
+    }
+
+    static BaseBehaviourManager& Updates() { return *GetBehaviourManager(); }
+    static bool TaggedObjectsHold(const GameObject* gameObject)
+    {
+        dynamic_array<GameObject*> tagged(kMemTempAlloc);
+        Quarn::FindGameObjectsWithTag(kTag, tagged);
+        return std::find(tagged.begin(), tagged.end(), gameObject) != tagged.end();
+    }
+
+    static constexpr uint16_t kTag = 7;
+    Gate gate;
+    GameObject* go = nullptr;
+    BehaviourTests::TestBehaviour* behaviour = nullptr;
+    ScriptedComponent* scripted = nullptr;
+    std::vector<InstanceID> ids;
+};
+
+TEST_F(BatchDeleteListsTest, GameObjectReactivatedByItsDestroyCallbackIsNeitherActiveNorUpdatedOnceUnregistered)
+{
+    ASSERT_TRUE(TaggedObjectsHold(go));
+    ASSERT_EQ(Updates().CountMembers(), 1u);
+    // The destroy callback switches the game object on again, which would awaken the behaviour too.
+    GameObject* dying = go;
+    scripted->onWillDestroy = [dying] { dying->SetActive(true); };
+
+    DestroyObjectWithChecks(go, false);
+    for (InstanceID id : ids)
+        EXPECT_FALSE(Alive(id));
+    EXPECT_EQ(LoggedTexts(), std::vector<std::string>{"Cannot activate a GameObject while it is being destroyed."});
+    // The thread holds at the gate: nothing of the game object has been freed, yet the lists must have let
+    // go of it already, or the queries below would read it while (or after) the thread frees it.
+    EXPECT_FALSE(TaggedObjectsHold(dying));
+    EXPECT_FALSE(IsInActiveList(GameObject::GetActiveTaggedList(), dying));
+    EXPECT_EQ(Updates().CountMembers(), 0u);
+    gate.Open();
+    StopBatchDeleteThread();
+    EXPECT_FALSE(TaggedObjectsHold(dying));
+}
+
+TEST_F(BatchDeleteListsTest, ActiveGameObjectAndRegisteredBehaviourDeletedByIDLeaveTheListsWhenTheirBatchCommits)
+{
+    // Deleting by ID (unloading, collection) runs no deactivation first.
+    ASSERT_TRUE(behaviour->GetIsActiveAndEnabled());
+    GameObject* deleted = go;
+    DestroyObjectsByInstanceID(ids.data(), int32_t(ids.size()));
+    for (InstanceID id : ids)
+        EXPECT_FALSE(Alive(id));
+    EXPECT_FALSE(TaggedObjectsHold(deleted));
+    EXPECT_EQ(Updates().CountMembers(), 0u);
+    EXPECT_TRUE(LoggedTexts().empty());
+    // A pass over the managers now calls nobody.
+    EventLog().clear();
+    Updates().Update();
+    EXPECT_TRUE(EventLog().empty());
+}
 
 TEST_F(BatchDeleteThreadTest, SubtreeOfThreeHundredObjectsIsFreedOnTheDeletionThreadInTwoBatches)
 {
@@ -156,10 +302,12 @@ TEST_F(BatchDeleteThreadTest, SubtreeOfThreeHundredObjectsIsFreedOnTheDeletionTh
 
 TEST_F(BatchDeleteThreadTest, StoppingAfterPendingBatchesDestroysEveryQueuedObjectFirst)
 {
-    // Slow destructors keep batches queued when the stop is requested.
+    // The first destructor holds the thread while the three batches are queued behind it; it is let go
+    // right before the stop is requested, and every queued object must still be destroyed first.
+    Gate gate;
     std::vector<InstanceID> ids;
     for (int i = 0; i < 600; ++i)
-        ids.push_back(NewTracked(50)->trackedID);
+        ids.push_back(NewTracked(i == 0 ? &gate : nullptr)->trackedID);
     // IDs that resolve to nothing, and an ID listed twice, leave their slots empty.
     ids.push_back(0);
     ids.push_back(-99999998);
@@ -170,6 +318,8 @@ TEST_F(BatchDeleteThreadTest, StoppingAfterPendingBatchesDestroysEveryQueuedObje
     DestroyObjectsByInstanceID(ids.data(), int32_t(ids.size()));
     EXPECT_EQ(GetDeleteBatchStatistics().batches - start.batches, 3);
     EXPECT_EQ(MapSize(), before - 600);
+    EXPECT_TRUE(TakeDestructions().empty());
+    gate.Open();
     StopBatchDeleteThread();
 
     const std::vector<Destruction> destructions = TakeDestructions();

@@ -1,9 +1,12 @@
 // The type trees of GameObject, Component and NamedObject: field order, type names, sizes and meta flags.
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Objects/Registry/NamedObject.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
@@ -82,5 +85,84 @@ TEST_F(ObjectTypeTrees, ComponentAndNamedObjectLayouts)
     ASSERT_GT(transformLines.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(transformLines.begin() + 1, transformLines.begin() + 4),
               std::vector<std::string>(lines.begin() + 1, lines.end()));
+}
+} // namespace GameObjectTests
+
+namespace GameObjectTests
+{
+namespace
+{
+/// The data of a managed script instance: a header, then the script's fields.
+struct FakeScriptInstance
+{
+    uint8_t header[16];
+    float m_Speed;
+};
+
+/// An object with one native field and one field kept in its script instance.
+class ScriptedProbe : public Object
+{
+public:
+    static constexpr ClassIDType kClassID = 299;
+    ScriptedProbe(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    ClassIDType GetDynamicClassID() const override { return kClassID; }
+    void TransferTypeTree(TypeTreeBuilder& builder) override
+    {
+        builder.BeginTransfer("Base", "ScriptedProbe", this, 0);
+        builder.Transfer(m_Native, "m_Native");
+        builder.Transfer(instance->m_Speed, "m_Speed");
+        builder.EndTransfer();
+    }
+    int32_t m_Native = 0;
+    /// Lies outside the object, as a managed instance does.
+    std::unique_ptr<FakeScriptInstance> instance = std::make_unique<FakeScriptInstance>();
+};
+
+/// Scripting answers that give a ScriptedProbe its script instance.
+class ScriptInstanceServices : public ScriptingServices
+{
+public:
+    bool GetBehaviourScriptInstanceRange(const Object& object, const void*& begin, int32_t& size) override
+    {
+        const auto* probe = dynamic_cast<const ScriptedProbe*>(&object);
+        if (probe == nullptr)
+            return false;
+        begin = probe->instance.get();
+        size = int32_t(sizeof(FakeScriptInstance));
+        return true;
+    }
+};
+
+Object* ProduceScriptedProbe(MemoryLabel label, ObjectCreationMode mode)
+{
+    return QUARN_NEW(ScriptedProbe, label)(label, mode);
+}
+} // namespace
+
+TEST_F(ObjectTypeTrees, FieldsOfAScriptInstanceGetTheirOffsetWithBit31)
+{
+    Object::RegisterClass(ScriptedProbe::kClassID, 0, "ScriptedProbe", int32_t(sizeof(ScriptedProbe)),
+                          &ProduceScriptedProbe, false);
+    Object::InitializeAllClasses();
+    auto* probe = static_cast<ScriptedProbe*>(Object::Produce(ScriptedProbe::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(probe, nullptr);
+    const int32_t nativeOffset = int32_t(reinterpret_cast<uintptr_t>(&probe->m_Native) - reinterpret_cast<uintptr_t>(probe));
+
+    struct Case
+    {
+        bool withInstance;
+        int32_t speedOffset;
+    };
+    for (const Case c : {Case{false, -1}, Case{true, int32_t(0x80000000u | offsetof(FakeScriptInstance, m_Speed))}})
+    {
+        ScriptInstanceServices services;
+        if (c.withInstance)
+            SetScriptingServices(&services);
+        TypeTree tree;
+        GenerateTypeTree(*probe, tree, 0);
+        SetScriptingServices(nullptr);
+        EXPECT_EQ(TypeTree::FindNodeByPath(tree.Root(), "m_Native").GetByteOffset(), nativeOffset);
+        EXPECT_EQ(TypeTree::FindNodeByPath(tree.Root(), "m_Speed").GetByteOffset(), c.speedOffset) << c.withInstance;
+    }
 }
 } // namespace GameObjectTests

@@ -2,8 +2,10 @@
 // passes over the network slots.
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
+#include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
@@ -182,5 +184,37 @@ TEST_F(ManagerContextTest, NetworkPassesSkipEmptySlots)
     EXPECT_EQ(gNetworkUpdates, 2);
     EXPECT_EQ(gNetworkShutdowns, 1);
     EXPECT_EQ(CapturedConsole().size(), 0u);
+}
+TEST_F(ManagerContextTest, TypedAccessorsRefuseAManagerOfAnotherClass)
+{
+    // A managers file can put any manager into any slot; each accessor must see only its own class.
+    Object* input = NewManager(13);
+    struct Case
+    {
+        int32_t slot;
+        bool (*accessorAnswers)();
+    };
+    const Case cases[] = {
+        {kTagManagerSlot, [] { return GetTagManager() != nullptr; }},
+        {kDelayedCallManagerSlot, [] { return GetDelayedCallManager() != nullptr; }},
+        {kNetworkManagerSlot, [] { UpdateNetworkManagers(); ShutdownNetworkManagers(); return gNetworkUpdates + gNetworkShutdowns != 0; }},
+        {kMasterServerInterfaceSlot, [] { UpdateNetworkManagers(); ShutdownNetworkManagers(); return gNetworkUpdates + gNetworkShutdowns != 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        CapturedConsole().clear();
+        SetManagerInSlot(c.slot, input);
+        EXPECT_FALSE(c.accessorAnswers()) << c.slot;
+        EXPECT_FALSE(c.accessorAnswers()) << c.slot;
+        // Reported once per slot, naming both classes.
+        EXPECT_EQ(CountCaptured("'InputManager' where a"), 1) << c.slot;
+        SetManagerInSlot(c.slot, nullptr);
+    }
+
+    // The right class is still found.
+    Object* network = NewManager(149);
+    SetManagerInSlot(kNetworkManagerSlot, network);
+    UpdateNetworkManagers();
+    EXPECT_EQ(gNetworkUpdates, 1);
 }
 } // namespace

@@ -124,8 +124,11 @@ protected:
         DeleteAllObjects();
         Object::CallClassCleanupCallbacks();
         DestroyRuntimeStatics();
-        GetMemoryManager().DetachCurrentThread();
     }
+
+    /// The memory manager shuts down last, after the members of derived fixtures are gone: memory released
+    /// once it has shut down is never freed.
+    ~ObjectFixture() override { GetMemoryManager().DetachCurrentThread(); }
 
     static void DeleteAllObjects()
     {

@@ -102,6 +102,27 @@ TEST_F(PersistentReferences, TypeNamesAndDereference)
     EXPECT_TRUE(ObjectTests::CapturedConsole().empty());
 }
 
+TEST_F(PersistentReferences, TargetsOfAnotherClassResolveToNull)
+{
+    GameObject* go = CreateGameObject("target");
+    Quarn::Transform* transform = AddTransform(go);
+    ObjectTests::CapturedConsole().clear();
+
+    // A reference resolves only to its field's class or one derived from it.
+    EXPECT_EQ(static_cast<Quarn::Transform*>(PPtr<Quarn::Transform>(go->GetInstanceID())), nullptr);
+    EXPECT_EQ(static_cast<Quarn::Component*>(PPtr<Quarn::Component>(transform->GetInstanceID())), transform);
+    EXPECT_EQ(static_cast<Object*>(PPtr<Object>(go->GetInstanceID())), go);
+    DirectPtr<Quarn::Transform> direct;
+    direct.SetInstanceID(go->GetInstanceID());
+    EXPECT_EQ(direct.Get(), nullptr);
+    direct.SetInstanceIDForLoad(go->GetInstanceID(), false);
+    EXPECT_EQ(direct.Get(), nullptr);
+    direct.SetInstanceIDForLoad(transform->GetInstanceID(), false);
+    EXPECT_EQ(direct.Get(), transform);
+    // Outside any file each use is reported.
+    EXPECT_EQ(ObjectTests::CountCaptured("an object of class 'GameObject'"), 3);
+}
+
 TEST_F(PersistentReferences, StoredPairsReadThroughTheFileTable)
 {
     struct Case

@@ -247,6 +247,30 @@ TEST_F(RectTransformPlacement, ResetRestoresThePropertiesButNotTheRect)
     EXPECT_EQ(rect->GetRect(), cached);
 }
 
+TEST_F(RectTransformPlacement, TransformMergedIntoTheRectTransformOfALoadedGameObjectKeepsItsPose)
+{
+    // A loaded game object listing a plain transform and a rect transform keeps the rect transform, which
+    // takes the plain one's pose: x and y as its anchored position, so that its awakening places it there.
+    GameObject* gameObject = NewGameObject();
+    Transform* plain = static_cast<Transform*>(NewComponent(Transform::kClassID));
+    const Vector3f position{5, 6, 7};
+    const Quaternionf rotation = Transform::NormalizeSafe({0.2f, 0.4f, 0.1f, 0.9f});
+    plain->SetLocalTRS(position, rotation, {2, 3, 4});
+    RectTransform* rect = NewRect();
+    gameObject->AttachTransformEntry(plain);
+    gameObject->AttachTransformEntry(rect);
+    ObjectTests::CapturedConsole().clear();
+
+    gameObject->CheckConsistency();
+    ASSERT_EQ(gameObject->FindTransform(), rect);
+    EXPECT_EQ(ObjectTests::CountCaptured("GameObject has multiple Transform components! Merged into single one."), 1);
+    rect->AwakeAfterLoad(3);
+    EXPECT_EQ(rect->GetAnchoredPosition(), (Vector2f{5, 6}));
+    EXPECT_EQ(rect->GetLocalPosition(), position);
+    EXPECT_EQ(rect->GetLocalRotation(), rotation);
+    EXPECT_EQ(rect->GetLocalScale(), (Vector3f{2, 3, 4}));
+}
+
 class RectTransformSpriteReset : public RectTransformFixture
 {
 protected:

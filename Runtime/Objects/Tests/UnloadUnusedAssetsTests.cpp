@@ -191,7 +191,7 @@ TEST_F(UnloadUnusedAssetsTest, ManagersAndSceneLevelManagersKeepWhatTheyReferenc
     const InstanceID strayID = strayRender->GetInstanceID();
     RuntimeSceneManager* scenes = CreateRuntimeSceneManager();
     ASSERT_NE(scenes, nullptr);
-    RuntimeScene* scene = scenes->CreateScene();
+    LoadedScene* scene = scenes->CreateScene();
     scene->SetLevelManagerID(1, render->GetInstanceID());
 
     UnloadUnusedAssets(true);
@@ -203,7 +203,7 @@ TEST_F(UnloadUnusedAssetsTest, ManagersAndSceneLevelManagersKeepWhatTheyReferenc
 
     // Once the scene is gone its level manager goes too.
     const InstanceID renderID = render->GetInstanceID();
-    scenes->UnloadScene(scene);
+    scenes->RemoveScene(scene);
     UnloadUnusedAssets(true);
     EXPECT_FALSE(Alive(renderID));
     EXPECT_TRUE(Alive(audio->GetInstanceID()));

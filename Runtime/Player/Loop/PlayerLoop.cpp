@@ -8,7 +8,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Statics/MainThreadCallQueue.h"
-#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Objects/Behaviours/BehaviourManagers.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/GameManager.h"

@@ -3,7 +3,7 @@
 
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
-#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Modules/ModuleInterfaces.h"

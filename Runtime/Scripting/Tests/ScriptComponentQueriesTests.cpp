@@ -4,7 +4,10 @@
 
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
 
@@ -68,5 +71,30 @@ TEST_F(ScriptComponentQueries, AScriptComponentIsDescribedByTheFullNameOfItsClas
     EXPECT_EQ(Quarn::GetObjectDescription(spinner), "Hero (Spinner)");
     EXPECT_EQ(Quarn::GetObjectDescription(bare), "Hero ()");
     EXPECT_EQ(Quarn::GetObjectDescription(&go->GetComponentAtIndex(0)), "Hero (QuarnEngine.Transform)");
+}
+
+TEST_F(ScriptComponentQueries, TheObjectModelIsToldOfScriptInstancesAndScriptNames)
+{
+    GameObject* go = NewGameObject("Hero");
+    MonoBehaviour* spinner = AddScript(go, Image().spinner);
+    ASSERT_NE(spinner, nullptr);
+    ScriptingServices& services = GetScriptingServices();
+    const void* begin = nullptr;
+    int32_t size = 0;
+    // No managed instance yet: no range; native objects never have one.
+    EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(*spinner, begin, size));
+    EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(go->GetComponentAtIndex(0), begin, size));
+
+    ScriptingObjectPtr instance = NewScriptingObject(Image().spinner);
+    ASSERT_NE(instance, nullptr);
+    spinner->SetScriptingWrapper(instance);
+    ASSERT_TRUE(services.GetBehaviourScriptInstanceRange(*spinner, begin, size));
+    EXPECT_EQ(begin, static_cast<const void*>(instance));
+    EXPECT_EQ(size, GetScriptingClassInstanceSize(Image().spinner));
+    spinner->SetScriptingWrapper(nullptr);
+
+    MonoScript* lever = CreateMonoScriptForClass(Classes().lever);
+    EXPECT_EQ(services.GetScriptFullClassName(*lever), "Puzzle.Lever");
+    EXPECT_EQ(services.GetScriptFullClassName(*go), "");
 }
 } // namespace ScriptedObjectsTests

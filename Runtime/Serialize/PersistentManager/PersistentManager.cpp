@@ -68,10 +68,14 @@ FileAndPathID HookInstanceIDToLocalFileID(InstanceID id)
     const std::pair<int32_t, int64_t> local = gPersistentManager->InstanceIDToLocal(id);
     return FileAndPathID{local.first, local.second};
 }
+bool HookReportMistypedReference(InstanceID target, ClassIDType found, ClassIDType expected)
+{
+    return gPersistentManager != nullptr && gPersistentManager->ReportMistypedReference(target, found, expected);
+}
 
-const PersistentObjectHooks kObjectHooks = {&HookReadObject, &HookReadObjectOnLoadingThread,
+const PersistentObjectHooks kObjectHooks = {&HookReadObject,          &HookReadObjectOnLoadingThread,
                                             &HookFindObjectBeingLoaded, &HookIsInstanceIDLoadable,
-                                            &HookDetachInstanceID};
+                                            &HookDetachInstanceID,    &HookReportMistypedReference};
 const PersistentReferenceHooks kReferenceHooks = {&HookLocalFileIDToInstanceID, &HookInstanceIDToLocalFileID};
 } // namespace
 
@@ -326,6 +330,7 @@ void PersistentManager::CloseFileIndex(int32_t fileIndex, bool freeDestroyedList
 {
     SerializedFileSlot& slot = m_Slots[size_t(fileIndex)];
     slot.CloseFile();
+    slot.mistypedReferenceReported = false;
     if (freeDestroyedList)
         slot.FreeDestroyed();
     m_GlobalToLocal[size_t(fileIndex)].Clear();
@@ -407,6 +412,13 @@ InstanceID PersistentManager::LocalToInstanceID(int32_t fileIndex, int32_t local
     if (localPathID == 0)
         return 0;
     AutoLock lock(m_ManagerMutex);
+    return LocalToInstanceIDLocked(fileIndex, localFileID, localPathID);
+}
+
+InstanceID PersistentManager::LocalToInstanceIDLocked(int32_t fileIndex, int32_t localFileID, int64_t localPathID)
+{
+    if (localPathID == 0)
+        return 0;
     int32_t global = fileIndex;
     if (localFileID != 0)
     {
@@ -419,10 +431,31 @@ InstanceID PersistentManager::LocalToInstanceID(int32_t fileIndex, int32_t local
     return m_IDMap->GetOrCreate(global, localPathID);
 }
 
+bool PersistentManager::ReportMistypedReference(InstanceID target, ClassIDType found, ClassIDType expected)
+{
+    AutoLock lock(m_ManagerMutex);
+    int32_t fileIndex = m_ActiveReadFile;
+    FileObjectKey key;
+    if (fileIndex < 0 && m_IDMap->FindKey(target, key))
+        fileIndex = key.serializedFileIndex;
+    if (fileIndex < 0 || size_t(fileIndex) >= m_Slots.size())
+        return false;
+    SerializedFileSlot& slot = m_Slots[size_t(fileIndex)];
+    if (slot.mistypedReferenceReported)
+        return true;
+    slot.mistypedReferenceReported = true;
+    ErrorStringObject(FormatString("The file '%s' holds a reference to an object of class '%s' where a '%s' is "
+                                   "expected. Such references are treated as null; the file is probably corrupted.",
+                                   GetPathName(fileIndex), Object::ClassIDToClassName(found),
+                                   Object::ClassIDToClassName(expected)),
+                      target);
+    return true;
+}
+
 InstanceID PersistentManager::LocalToInstanceIDInActiveFile(int32_t localFileID, int64_t localPathID)
 {
     AutoLock lock(m_ManagerMutex);
-    return LocalToInstanceID(m_ActiveReadFile, localFileID, localPathID);
+    return LocalToInstanceIDLocked(m_ActiveReadFile, localFileID, localPathID);
 }
 
 std::pair<int32_t, int64_t> PersistentManager::InstanceIDToLocal(InstanceID id)

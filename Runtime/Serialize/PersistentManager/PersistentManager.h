@@ -106,6 +106,9 @@ public:
     /// (local file ID, local path ID) of an ID relative to the active write file.
     std::pair<int32_t, int64_t> InstanceIDToLocal(InstanceID id);
     void DetachObjectFromFile(InstanceID id, bool recordDestroyed);
+    /// Logs, the first time for its file, a reference to `target` (of class `found`) from a field of class
+    /// `expected`; the file is the one being read, else the target's. False when neither is known.
+    bool ReportMistypedReference(InstanceID target, ClassIDType found, ClassIDType expected);
     bool ForgetInstanceIDsAtPath(const char* path);
     /// Persistent IDs continue from 10002 and runtime IDs from -10002.
     void ReserveInstanceIDRanges();
@@ -142,7 +145,8 @@ public:
     /// Appends the ID of every table entry to an integration queue.
     void PostThreadedObjectIDs(dynamic_array<InstanceID>& queue);
     void TakeThreadedObjects(const InstanceID* instanceIDs, int32_t count, LoadedObjectQueues& queues);
-    void TakeAllThreadedObjects(LoadedObjectQueues& queues);
+    /// Hands every table entry to the queues and empties the table; returns how many entries it held.
+    size_t TakeAllThreadedObjects(LoadedObjectQueues& queues);
 
     // Look-ups used while loading.
     Object* GetOrProduceOnLoadingThread(InstanceID id);
@@ -156,8 +160,14 @@ public:
 
 protected:
     Object* ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id);
+    /// LocalToInstanceID for a caller that holds the manager mutex.
+    InstanceID LocalToInstanceIDLocked(int32_t fileIndex, int32_t localFileID, int64_t localPathID);
     ThreadedLoadEntry* FindOrProduceForLoad(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id,
                                             bool markStarted);
+    /// Produces the object of an ID the table does not hold and enters it; the caller holds the integration
+    /// mutex.
+    ThreadedLoadEntry* ProduceForLoad(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id,
+                                      bool markStarted);
     void MarkThreadedObjectLoaded(InstanceID id, const TypeTree* typeTree, bool readTolerantly);
     /// Reads one object with the file as the active read file, then marks its entry loaded.
     void ReadAndMarkLoaded(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id, Object& object,

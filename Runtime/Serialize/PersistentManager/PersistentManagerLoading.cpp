@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
+#include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
@@ -63,6 +64,12 @@ ThreadedLoadEntry* PersistentManager::FindOrProduceForLoad(SerializedFile& file,
             found->second.loadStarted = true;
         return &found->second;
     }
+    return ProduceForLoad(file, fileIndex, localID, id, markStarted);
+}
+
+ThreadedLoadEntry* PersistentManager::ProduceForLoad(SerializedFile& file, int32_t fileIndex, int64_t localID,
+                                                    InstanceID id, bool markStarted)
+{
     Object* object = ProduceObject(file, fileIndex, localID, id);
     if (object == nullptr)
         return nullptr;
@@ -279,6 +286,12 @@ int PersistentManager::LoadFileObjects(const char* path, dynamic_array<int64_t>&
         FilterIDsToLoad(instanceIDs.data(), count);
     }
 
+    // The table holds every object of the load until it is integrated; sized once, it is not rebuilt while
+    // it fills.
+    {
+        AutoLock integration(m_IntegrationMutex);
+        m_ThreadedLoads.resize(m_ThreadedLoads.size() + size_t(count));
+    }
     for (int32_t i = 0; i < count; ++i)
     {
         progress.Step();
@@ -286,11 +299,17 @@ int PersistentManager::LoadFileObjects(const char* path, dynamic_array<int64_t>&
         if (id == 0)
             continue;
         const int64_t localID = localIDs[size_t(i)];
-        ThreadedLoadEntry* entry = FindOrProduceForLoad(*file, index, localID, id, true);
-        if (entry == nullptr)
-            continue;
-        Object* object = entry->object;
-        ReadAndMarkLoaded(*file, index, localID, id, *object, !preallocate);
+        Object* object = nullptr;
+        {
+            // Held for the object's production and read, so that the many references the read resolves
+            // re-enter it instead of taking it afresh; released between objects.
+            AutoLock integration(m_IntegrationMutex);
+            ThreadedLoadEntry* entry = FindOrProduceForLoad(*file, index, localID, id, true);
+            if (entry == nullptr)
+                continue;
+            object = entry->object;
+            ReadAndMarkLoaded(*file, index, localID, id, *object, !preallocate);
+        }
         progress.Notify(object);
     }
     LoadPendingObjects();
@@ -388,7 +407,12 @@ Object* PersistentManager::IntegrateThreadedObject(InstanceID id)
 void PersistentManager::IntegrateAllThreadedObjects()
 {
     LoadedObjectQueues queues(kMemTempAlloc);
-    TakeAllThreadedObjects(queues);
+    const size_t taken = TakeAllThreadedObjects(queues);
+    // The registry grows once for the whole batch instead of rebuilding its table as it fills.
+    LockInstanceIDMap();
+    if (InstanceIDMap* map = GetInstanceIDMap())
+        map->resize(map->size() + taken);
+    UnlockInstanceIDMap();
     queues.RegisterAll();
     queues.AwakeInInstanceIDOrder();
 }
@@ -428,14 +452,16 @@ void PersistentManager::TakeThreadedObjects(const InstanceID* instanceIDs, int32
     }
 }
 
-void PersistentManager::TakeAllThreadedObjects(LoadedObjectQueues& queues)
+size_t PersistentManager::TakeAllThreadedObjects(LoadedObjectQueues& queues)
 {
     AutoLock integration(m_IntegrationMutex);
-    queues.Reserve(m_ThreadedLoads.size());
+    const size_t count = m_ThreadedLoads.size();
+    queues.Reserve(count);
     for (const auto& item : m_ThreadedLoads)
         if (item.second.object != nullptr)
             queues.Add(item.second.object);
     m_ThreadedLoads.Reset();
+    return count;
 }
 
 // ---- Look-ups while loading ----
@@ -445,21 +471,23 @@ Object* PersistentManager::GetOrProduceOnLoadingThread(InstanceID id)
     // The caller reads under the manager mutex already; taking it first keeps the lock order.
     AutoLock lock(m_ManagerMutex);
     AutoLock integration(m_IntegrationMutex);
+    // An object in the threaded-load table is not in the registry yet (it enters it when it leaves the
+    // table), so the table is asked first: most references of a file name objects loaded with it.
+    auto found = m_ThreadedLoads.Find(id);
+    if (found != m_ThreadedLoads.end())
+        return found->second.object;
     LockInstanceIDMap();
     Object* object = Object::FindInstanceIDInMap(id);
     UnlockInstanceIDMap();
     if (object != nullptr)
         return object;
-    if (Object* loading = FindBeingLoaded(id))
-        return loading;
     FileObjectKey key;
     if (!m_IDMap->FindKey(id, key))
         return nullptr;
     SerializedFile* file = GetFileIfObjectAvailable(key.serializedFileIndex, key.localIdentifierInFile);
     if (file == nullptr)
         return nullptr;
-    ThreadedLoadEntry* entry =
-        FindOrProduceForLoad(*file, key.serializedFileIndex, key.localIdentifierInFile, id, false);
+    ThreadedLoadEntry* entry = ProduceForLoad(*file, key.serializedFileIndex, key.localIdentifierInFile, id, false);
     return entry != nullptr ? entry->object : nullptr;
 }
 

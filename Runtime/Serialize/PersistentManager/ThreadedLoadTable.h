@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/FlatHashMap.h"
+#include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectTypes.h"
 
 class Object;
@@ -21,18 +22,24 @@ struct ThreadedLoadEntry
     bool loadStarted = false;
 };
 
-/// The table: empty key -1, deleted key -2, at least 32 buckets.
-class ThreadedLoadTable : public FlatHashMap<InstanceID, ThreadedLoadEntry>
+/// The table: empty key -1, deleted key -2, at least 32 buckets; hashed like the instance-ID map, so that a
+/// file's objects (consecutive IDs) sit in neighbouring buckets.
+class ThreadedLoadTable : public FlatHashMap<InstanceID, ThreadedLoadEntry, InstanceIDHash>
 {
 public:
     static constexpr InstanceID kEmptyKey = -1;
     static constexpr InstanceID kDeletedKey = -2;
     static constexpr size_t kMinimumBuckets = 32;
 
-    ThreadedLoadTable() : FlatHashMap<InstanceID, ThreadedLoadEntry>(kMinimumBuckets / 2 - 1)
+    /// A whole-file load sizes the table for all its objects at once, and filling fresh buckets is much of
+    /// its cost: up to this fill the table keeps its buckets (half-full tables need up to twice as many).
+    static constexpr float kMaximumLoadFactor = 0.8f;
+
+    ThreadedLoadTable() : FlatHashMap<InstanceID, ThreadedLoadEntry, InstanceIDHash>(kMinimumBuckets / 2 - 1)
     {
         set_empty_key(kEmptyKey);
         set_deleted_key(kDeletedKey);
+        max_load_factor(kMaximumLoadFactor);
     }
 
     /// find() that answers "absent" for the two reserved keys instead of handing them to the table.

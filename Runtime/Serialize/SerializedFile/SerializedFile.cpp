@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Serialize/SerializedFile/SideFileImage.h"
 #include "Runtime/Serialize/Transfer/Cache/CacheReaderBase.h"
 #include "Runtime/Serialize/Transfer/Cache/FileCacherRead.h"
@@ -171,6 +173,15 @@ int SerializedFile::ReadHeader()
 
 const SerializedObjectEntry* SerializedFile::FindObject(int64_t pathID) const
 {
+    // Objects are mostly asked for in table order, or a step of two apart (a game object's component, a
+    // transform's children): the entry found last and the two after it are tried first.
+    const size_t hint = m_LastFoundObject.load(std::memory_order_relaxed);
+    for (size_t at = hint; at < hint + 3 && at < m_Objects.size(); ++at)
+        if (m_Objects[at].pathID == pathID)
+        {
+            m_LastFoundObject.store(at, std::memory_order_relaxed);
+            return &m_Objects[at];
+        }
     size_t low = 0;
     size_t high = m_Objects.size();
     while (low < high)
@@ -181,7 +192,10 @@ const SerializedObjectEntry* SerializedFile::FindObject(int64_t pathID) const
         else
             high = middle;
     }
-    return low < m_Objects.size() && m_Objects[low].pathID == pathID ? &m_Objects[low] : nullptr;
+    if (low >= m_Objects.size() || m_Objects[low].pathID != pathID)
+        return nullptr;
+    m_LastFoundObject.store(low, std::memory_order_relaxed);
+    return &m_Objects[low];
 }
 
 const SerializedType* SerializedFile::GetType(int32_t typeID) const
@@ -275,11 +289,18 @@ void SerializedFile::ReportMismatch(Object& object, const SerializedObjectEntry&
 {
     if (entry.classID == kMonoBehaviourClassID)
     {
-        // Script classes are not known to this layer, so the script cannot be named.
+        // The script is named when its asset is loaded already; nothing is loaded for the message.
+        std::string scriptName;
+        ScriptingServices& scripting = GetScriptingServices();
+        const InstanceID scriptID = scripting.GetBehaviourScriptInstanceID(object);
+        if (Object* script = scriptID != kInstanceIDNone ? Object::IDToPointerThreadSafe(scriptID, 1) : nullptr)
+            scriptName = scripting.GetScriptFullClassName(*script);
+        const std::string described =
+            scriptName.empty() ? std::string("script unknown or not yet loaded") : FormatString("probably %s?", scriptName.c_str());
         ErrorString(FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %d "
                                  "bytes but expected %d bytes)\nDid you #ifdef QUARN_EDITOR a section of your "
                                  "serialized properties in any of your scripts?",
-                                 "script unknown or not yet loaded", int(bytesRead), int(entry.byteSize)));
+                                 described.c_str(), int(bytesRead), int(entry.byteSize)));
         return;
     }
     ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",

@@ -133,6 +133,12 @@ public:
     const FileIdentifier& GetExternal(size_t index) const;
     /// The type entry of a type ID, or null.
     const SerializedType* GetType(int32_t typeID) const;
+    /// Calls visit(typeID, type) for every type entry, in ascending (signed) type-ID order.
+    template <class Visit> void ForEachType(Visit&& visit) const
+    {
+        for (const auto& entry : m_Types)
+            visit(entry.first, entry.second);
+    }
     CacheReaderBase& GetCacher() const { return *m_Cacher; }
     void SetResourceImage(ResourceImageSlot slot, SideFileImage* image);
 
@@ -158,6 +164,8 @@ private:
              stl_allocator<std::pair<const int32_t, SerializedType>, kMemSerialization>>
         m_Types;
     dynamic_array<SerializedObjectEntry> m_Objects;
+    /// Position of the entry FindObject found last, where the next search starts.
+    mutable std::atomic<size_t> m_LastFoundObject{0};
     dynamic_array<LocalSerializedObjectIdentifier> m_ScriptTypes;
     dynamic_array<ExternalPage> m_ExternalPages;
     size_t m_ExternalCount = 0;

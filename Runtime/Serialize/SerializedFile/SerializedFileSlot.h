@@ -27,6 +27,8 @@ struct SerializedFileSlot
     /// Local IDs of objects destroyed from this file (never loaded from it again); null when none.
     dynamic_array<int64_t>* destroyed = nullptr;
     int32_t loadResult = kSerializedFileLoadSuccess;
+    /// Set once a reference of the wrong class met in this file has been logged; cleared when it closes.
+    bool mistypedReferenceReported = false;
 
     /// True when `localID` is in the destroyed list.
     bool IsDestroyed(int64_t localID) const;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Serialize/Tests/PersistentManagerTestSupport.h"
 
 namespace PersistentManagerTests
@@ -156,6 +157,53 @@ TEST_F(PersistentManagerFiles, HierarchyFilesOfEveryVersionLoadWithTheirExternal
         EXPECT_EQ(loaded.size(), 5u);
     }
     EXPECT_TRUE(ObjectTests::CapturedConsole().empty()) << ObjectTests::CapturedConsole().front();
+}
+
+TEST_F(PersistentManagerFiles, SceneHierarchySixtyThousandLevelsDeepLoadsIntegratesAndIsDestroyed)
+{
+    // A scene file may chain its transforms as deep as it likes: reading, repairing, awakening, activating
+    // and destroying the chain must neither recurse once per level nor cost time quadratic in its depth.
+    constexpr int kDepth = 60000;
+    {
+        SerializedFileWriter writer(SerializedFileWriterSettings{});
+        Transform* parent = nullptr;
+        for (int i = 0; i < kDepth; ++i)
+        {
+            Transform* node = NewNode(false);
+            if (parent != nullptr)
+            {
+                ASSERT_TRUE(node->SetParent(parent, Quarn::kLocalPositionStays)) << i;
+            }
+            node->SetLocalPosition(Vector3f{0.0f, 1.0f, 0.0f});
+            writer.AddObject(2 * int64_t(i) + 1, node->GetGameObject());
+            writer.AddObject(2 * int64_t(i) + 2, *node);
+            parent = node;
+        }
+        Write(writer, "deep.level");
+    }
+    DeleteAllObjects();
+    const size_t before = MapSize();
+
+    dynamic_array<int64_t> localIDs(kMemSerialization);
+    dynamic_array<InstanceID> instanceIDs(kMemSerialization);
+    LoadProgress progress;
+    ASSERT_EQ(Manager().LoadFileObjects("deep.level", localIDs, instanceIDs, -1, true, progress), 0);
+    Manager().IntegrateAllThreadedObjects();
+    ASSERT_EQ(instanceIDs.size(), 2 * size_t(kDepth));
+    EXPECT_EQ(MapSize(), before + 2 * size_t(kDepth));
+
+    auto* root = dynamic_cast<Transform*>(Object::FindInstanceIDInMap(instanceIDs[1]));
+    auto* leaf = dynamic_cast<Transform*>(Object::FindInstanceIDInMap(instanceIDs[instanceIDs.size() - 1]));
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->GetDepth(), kDepth - 1);
+    EXPECT_EQ(&leaf->GetRoot(), root);
+    EXPECT_TRUE(leaf->GetGameObject().IsActive());
+    EXPECT_TRUE(TransformTests::Near(leaf->GetPosition(), Vector3f{0.0f, float(kDepth), 0.0f}));
+    EXPECT_TRUE(ObjectTests::CapturedConsole().empty()) << ObjectTests::CapturedConsole().front();
+
+    DestroyObjectWithChecks(&root->GetGameObject(), false);
+    EXPECT_EQ(MapSize(), before);
 }
 
 TEST_F(PersistentManagerFiles, ClosingAndReopeningKeepsIDsAndLocalFileZeroIsTheFileItself)

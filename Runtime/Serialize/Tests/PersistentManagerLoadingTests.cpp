@@ -14,6 +14,8 @@ namespace PersistentManagerTests
 namespace
 {
 using ObjectTests::CountCaptured;
+using Quarn::GameObject;
+using Quarn::Transform;
 
 constexpr const char* kRecursionMessage =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
@@ -40,6 +42,33 @@ protected:
         for (int i = 0; i < 4; ++i)
             writer.AddObject(i + 1, *samples[i]);
         Write(writer, "chain.assets");
+    }
+
+    /// Writes three game objects with transforms (paths 1-6; transform 4 is a child of transform 2) whose
+    /// references are redirected as a corrupted file would store them: every reference to transform 2 names game
+    /// object 3, every one to transform 4 names game object 5, and transform 6's game object is transform 6.
+    void WriteMistypedHierarchy(const std::string& name)
+    {
+        Transform* transforms[3];
+        GameObject* gameObjects[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            gameObjects[i] = NewGameObjectWith({4});
+            transforms[i] = static_cast<Transform*>(gameObjects[i]->FindTransform());
+        }
+        ASSERT_TRUE(transforms[1]->SetParent(transforms[0], Quarn::kLocalPositionStays));
+        SerializedFileWriter writer(SerializedFileWriterSettings{});
+        for (int i = 0; i < 3; ++i)
+        {
+            writer.AddObject(2 * i + 1, *gameObjects[i]);
+            writer.AddObject(2 * i + 2, *transforms[i]);
+        }
+        writer.MapInstanceID(transforms[0]->GetInstanceID(), 0, 3);
+        writer.MapInstanceID(transforms[1]->GetInstanceID(), 0, 5);
+        writer.MapInstanceID(gameObjects[2]->GetInstanceID(), 0, 6);
+        Write(writer, name);
+        for (int i = 0; i < 3; ++i)
+            Object::DeleteObject(gameObjects[i]);
     }
 
     static InstanceID IDOf(int64_t localID) { return Manager().PathAndLocalIDToInstanceID("chain.assets", localID); }
@@ -94,6 +123,40 @@ TEST_F(PersistentManagerLoading, PointerFieldsProducePlaceholdersThatPendingLoad
     EXPECT_EQ(InMap(IDOf(4)), nullptr);
     EXPECT_EQ(Manager().GetThreadedLoadCount(), 0u);
     EXPECT_EQ(CountCaptured(kRecursionMessage), 0);
+}
+
+TEST_F(PersistentManagerLoading, ReferencesToObjectsOfAnotherClassLoadAsNullReportedOncePerFile)
+{
+    const char* kReport = "holds a reference to an object of class";
+    WriteMistypedHierarchy("first.assets");
+    WriteMistypedHierarchy("second.assets");
+    ASSERT_EQ(Manager().LoadFileCompletely("first.assets"), 0);
+    EXPECT_EQ(CountCaptured(kReport), 1);
+
+    auto at = [](int64_t localID) { return Object::FindInstanceIDInMap(Manager().PathAndLocalIDToInstanceID("first.assets", localID)); };
+    auto* root = static_cast<Transform*>(at(2));
+    auto* child = static_cast<Transform*>(at(4));
+    auto* last = static_cast<Transform*>(at(6));
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(last, nullptr);
+    // Father, children, game object and component list: none points at an object of the wrong class.
+    EXPECT_EQ(child->GetParent(), nullptr);
+    for (const Transform* entry : root->GetChildren())
+        EXPECT_TRUE(entry == nullptr || entry->GetClassID() == Transform::kClassID);
+    EXPECT_EQ(last->GetGameObjectPtr(), nullptr);
+    for (int64_t localID : {1, 3})
+    {
+        auto* gameObject = static_cast<GameObject*>(at(localID));
+        ASSERT_NE(gameObject, nullptr);
+        for (const Quarn::ComponentPair& entry : gameObject->GetComponentList())
+            EXPECT_TRUE(entry.component == nullptr || entry.component->GetClassID() == Transform::kClassID) << localID;
+    }
+    // An ordinary reference to a transform from the same file still resolves.
+    EXPECT_EQ(root->GetGameObjectPtr(), at(1));
+
+    ASSERT_EQ(Manager().LoadFileCompletely("second.assets"), 0);
+    EXPECT_EQ(CountCaptured(kReport), 2);
 }
 
 TEST_F(PersistentManagerLoading, ThreadedLoadsStayOutOfTheRegistryUntilIntegrated)

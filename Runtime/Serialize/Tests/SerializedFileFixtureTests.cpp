@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 
@@ -38,6 +39,19 @@ public:
 using FlagProbe = BasicFlagProbe<298>;
 /// Stands in for a script behaviour, whose mismatches are reported with their own text.
 using BehaviourProbe = BasicFlagProbe<114>;
+
+/// Scripting answers naming one object as every behaviour's script asset, of class "Puzzle.Lever".
+class ScriptNamingServices : public ScriptingServices
+{
+public:
+    InstanceID GetBehaviourScriptInstanceID(const Object&) override { return scriptID; }
+    std::string GetScriptFullClassName(const Object& object) override
+    {
+        return &object == script ? "Puzzle.Lever" : std::string();
+    }
+    InstanceID scriptID = kInstanceIDNone;
+    const Object* script = nullptr;
+};
 
 template <class Probe> Object* ProduceProbe(MemoryLabel label, ObjectCreationMode mode)
 {
@@ -209,6 +223,34 @@ TEST_F(SerializedFileFixtures, Version15FindsPaddedPathIDsAndReadsLittleEndianOb
     EXPECT_EQ(ErrorCount(), 0u);
 }
 
+TEST_F(SerializedFileFixtures, ObjectsAreFoundInAnyOrderOfLookUps)
+{
+    // Look-ups in table order, in steps, backwards, repeated and for absent path IDs all find the right
+    // entry, whatever the look-up before them found.
+    Bytes data;
+    for (uint32_t i = 0; i < 6; ++i)
+        data.U32(i, false);
+    const std::vector<ObjectRow> rows = {{1, 0, 4, 298}, {2, 4, 4, 114}, {3, 8, 4, 298},
+                                         {5, 12, 4, 114}, {8, 16, 4, 298}, {9, 20, 4, 114}};
+    int result = -2;
+    SerializedFile* file = Open(Version15File(Version15Metadata(rows), data), result);
+    ASSERT_EQ(result, 0);
+    const int64_t lookUps[] = {1, 2, 3, 5, 8, 9, 9, 1, 3, 8, 4, 5, 2, 0, 10, -1, 9, 8, 5, 3, 2, 1, 6, 3};
+    for (const int64_t pathID : lookUps)
+    {
+        const ObjectRow* row = nullptr;
+        for (const ObjectRow& candidate : rows)
+            if (candidate.pathID == pathID)
+                row = &candidate;
+        EXPECT_EQ(file->HasObject(pathID), row != nullptr) << pathID;
+        if (row != nullptr)
+        {
+            EXPECT_EQ(file->GetClassID(pathID), row->classID) << pathID;
+        }
+    }
+    file->Release();
+}
+
 TEST_F(SerializedFileFixtures, Version8BigEndianKeepsItsMetadataAtTheEnd)
 {
     // Header (16 bytes, then 4 of data padding), one object at file position 20, then the endianness
@@ -284,6 +326,19 @@ TEST_F(SerializedFileFixtures, StreamedReadsReportBytesLeftUnread)
                   "loading. (Read 4 bytes but expected 8 bytes)\nDid you #ifdef QUARN_EDITOR a section of your "
                   "serialized properties in any of your scripts?"),
               1);
+
+    // With its script asset loaded, the behaviour's script is named.
+    FlagProbe* scriptAsset = NewProbe();
+    ScriptNamingServices naming;
+    naming.scriptID = scriptAsset->GetInstanceID();
+    naming.script = scriptAsset;
+    SetScriptingServices(&naming);
+    file->ReadObject(2, 1, true, stored, tolerant, *behaviour);
+    SetScriptingServices(nullptr);
+    EXPECT_EQ(ObjectTests::CountCaptured("A script behaviour (probably Puzzle.Lever?) has a different serialization "
+                                         "layout when loading. (Read 4 bytes but expected 8 bytes)"),
+              1);
+    Object::DestroyDetached(behaviour); // made outside the registry, so the fixture's clean-up misses it
     file->Release();
 }
 

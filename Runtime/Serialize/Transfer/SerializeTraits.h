@@ -179,11 +179,11 @@ template <class First, class Second> struct SerializeTraits<std::pair<First, Sec
     }
 };
 
-/// Maps: an array of (key, value) pairs.
-template <class Key, class Value, class Compare, class Allocator>
-struct SerializeTraits<std::map<Key, Value, Compare, Allocator>>
+/// Maps (and multimaps, see MultimapTraits.h): an array of (key, value) pairs.
+template <class Container, class Key, class Value>
+struct MapSerializeTraits
 {
-    using container_type = std::map<Key, Value, Compare, Allocator>;
+    using container_type = Container;
     using value_type = std::pair<Key, Value>;
     static const char* GetTypeString() { return "map"; }
     static constexpr bool kIsBasicType = false;
@@ -194,6 +194,12 @@ struct SerializeTraits<std::map<Key, Value, Compare, Allocator>>
     {
         transfer.TransferSTLStyleMap(data, meta);
     }
+};
+
+template <class Key, class Value, class Compare, class Allocator>
+struct SerializeTraits<std::map<Key, Value, Compare, Allocator>>
+    : MapSerializeTraits<std::map<Key, Value, Compare, Allocator>, Key, Value>
+{
 };
 
 /// Element access for the container transfers.

@@ -10,7 +10,7 @@
 
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Logging/Console.h"
-#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/TimeManager.h"
@@ -70,7 +70,7 @@ TEST_F(ShellGlue, RenderingAPIsFollowTheBuildsPreferences)
     };
     for (const Case& c : cases)
     {
-        m_Build->m_GraphicsAPIs.assign(c.codes.begin(), c.codes.end());
+        m_Build->graphicsAPIs.assign(c.codes.data(), c.codes.data() + c.codes.size());
         int out[4] = {-7, -7, -7, -7};
         const int count = QuarnGetRenderingAPIs(c.capacity, out);
         ASSERT_EQ(count, int(c.expected.size())) << "capacity " << c.capacity;

@@ -2,6 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Display/MainDisplaySurface.h"
@@ -14,6 +18,24 @@ namespace
 bool s_Ready = false;
 std::string s_Error;
 
+/// Keeps the GL driver (the shared objects loaded from a "dri" folder) mapped until the process ends.
+/// Terminating the display unloads it, and blocks that only the driver's own globals still point at would
+/// then read as this program's leaks, with frames in an unmapped library that no report can name.
+void KeepGLDriverLoaded()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* list) {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "/dri/") != nullptr)
+                static_cast<std::vector<std::string>*>(list)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    // The references are taken after the walk, which holds the loader's lock, and never dropped.
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 /// Owns the program's one GL context: made once before the first test, destroyed after the last.
 class GLContextEnvironment : public ::testing::Environment
 {
@@ -23,6 +45,7 @@ public:
         if (QuarnSelectedRenderingAPI() == kQuarnRenderingAPINone)
             QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
         s_Ready = CreateMasterGraphicsContext(kQuarnRenderingAPIOpenGLES3);
+        KeepGLDriverLoaded();
         if (!s_Ready)
             s_Error = QuarnGetGraphicsContextError();
     }

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingClassSource.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 
 namespace ScriptingTests
 {
@@ -96,6 +97,9 @@ void ScriptingFixture::SetUp()
 {
     ObjectFixture::SetUp();
     GetScriptingTestImage();
+    // The runtime outlives the test; the main thread's record does not (see TearDown).
+    if (ScriptingDomainPtr domain = GetScriptingDomain())
+        AttachScriptingThread(domain);
     SetScriptingClassSource(&GetScriptingTestClassSource());
     SetScriptingLogDispatch(&CaptureException);
     SetLogPreprocessHook(&CaptureHook);
@@ -114,6 +118,9 @@ void ScriptingFixture::TearDown()
     SetScriptingLogDispatch(nullptr);
     ReleaseCommonScriptingClasses();
     SetScriptingClassSource(nullptr);
+    // The runtime runs for the whole process, but the main thread's record goes back while the memory manager
+    // still runs: released after its shutdown (by the thread's exit guard, at exit) it would never be freed.
+    DetachScriptingThread(GetCurrentScriptingThread());
     ObjectFixture::TearDown();
 }
 } // namespace ScriptingTests

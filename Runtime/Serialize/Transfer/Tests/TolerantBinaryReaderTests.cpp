@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <cstdint>
@@ -584,4 +587,160 @@ TEST_F(TolerantReader, FindsEveryFieldTheStreamedWriterStoredThroughTheBuiltTree
     EXPECT_EQ(read.m_Resource.m_After, -8);
     EXPECT_TRUE(read.m_Flag);
     EXPECT_EQ(read.m_Ratio, 0.375);
+}
+
+namespace
+{
+/// Appends a hand-made node under `parent` (the root when `parent` is invalid) and returns it.
+TypeTreeCursor AddStoredNode(TypeTree& tree, const TypeTreeCursor& parent, const char* type, const char* name,
+                             int32_t byteSize, uint32_t metaFlags = 0, bool isArray = false)
+{
+    const TypeTreeCursor node = parent.IsValid() ? tree.AddChild(parent) : tree.Root();
+    tree.SetTypeName(node, type);
+    tree.SetFieldName(node, name);
+    TypeTreeNode& stored = tree.NodeAt(node.GetIndex());
+    stored.m_ByteSize = byteSize;
+    stored.m_MetaFlag = metaFlags;
+    stored.m_IsArray = isArray ? 1 : 0;
+    return node;
+}
+
+/// An array node with its "size" child; the caller adds the element node under it.
+TypeTreeCursor AddStoredArray(TypeTree& tree, const TypeTreeCursor& parent, const char* name)
+{
+    const TypeTreeCursor array = AddStoredNode(tree, parent, "Array", name, -1, 0, true);
+    AddStoredNode(tree, array, "int", "size", 4);
+    return array;
+}
+
+/// Reads only "m_Value"; everything stored before it is skipped.
+struct ValueOnly
+{
+    QUARN_TRANSFER_TYPE("Stored")
+    int32_t m_Value = 0;
+};
+template <class TransferFunction> void ValueOnly::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Value, "m_Value");
+}
+} // namespace
+
+TEST_F(TolerantReader, SkippingElementsWithoutArraysFollowsTheirAlignment)
+{
+    // Elements {UInt8 a, aligned after; UInt8 b}: an element that starts on a multiple of 4 takes 5 bytes,
+    // one that starts one byte past it takes 4, so each run's length depends on where it starts.
+    struct Case
+    {
+        uint64_t start;
+        int32_t count;
+        uint64_t end;
+    };
+    const Case cases[] = {
+        {0, 0, 4}, {0, 1, 9}, {0, 2, 13}, {0, 1000, 4 + 5 + 999 * 4}, {1, 1, 9}, {1, 3, 17}, {2, 2, 13}, {3, 5, 25},
+    };
+    for (const Case& c : cases)
+    {
+        TypeTree stored;
+        AddStoredNode(stored, {}, "Stored", "Base", -1, kAnyChildUsesAlignBytesFlag);
+        const TypeTreeCursor array = AddStoredArray(stored, stored.Root(), "m_Odd");
+        const TypeTreeCursor element = AddStoredNode(stored, array, "Odd", "data", 2, kAnyChildUsesAlignBytesFlag);
+        AddStoredNode(stored, element, "UInt8", "a", 1, kAlignBytesFlag);
+        AddStoredNode(stored, element, "UInt8", "b", 1);
+        stored.NodeAt(array.GetIndex()).m_MetaFlag = kAnyChildUsesAlignBytesFlag;
+
+        std::vector<uint8_t> bytes(size_t(c.start) + 4 + 8 * size_t(c.count) + 8, 0);
+        std::memcpy(bytes.data() + c.start, &c.count, 4);
+        ByteSource source(bytes, 64);
+        TolerantBinaryReader reader;
+        reader.Init(stored.Root(), 0, bytes.size(), 0, kMemTempAlloc);
+        reader.GetCachedReader().InitRead(source, 0, bytes.size());
+        EXPECT_EQ(reader.SkipNode(array, c.start, false), c.end) << c.start << ", " << c.count;
+        // A second skip from the same place, now answered from what the first one learnt, agrees.
+        EXPECT_EQ(reader.SkipNode(array, c.start, false), c.end) << c.start << ", " << c.count;
+        EXPECT_FALSE(reader.HasFailed());
+        reader.End();
+    }
+}
+
+TEST_F(TolerantReader, SkippingNestedArraysOfEmptyElementsTakesLinearTime)
+{
+    // A 64 KiB object whose first field is an array of 16382 arrays of aligned zero-size elements, each inner
+    // array claiming up to 30000 of them, then the field that is read. Skipping element by element would
+    // walk about 250 million elements; the bound is far above a linear skip even under the sanitizers.
+    TypeTree stored;
+    AddStoredNode(stored, {}, "Stored", "Base", -1, kAnyChildUsesAlignBytesFlag);
+    const TypeTreeCursor outer = AddStoredArray(stored, stored.Root(), "m_Outer");
+    const TypeTreeCursor inner = AddStoredArray(stored, outer, "data");
+    AddStoredNode(stored, inner, "Empty", "data", 0, kAlignBytesFlag);
+    stored.NodeAt(outer.GetIndex()).m_MetaFlag = kAnyChildUsesAlignBytesFlag;
+    stored.NodeAt(inner.GetIndex()).m_MetaFlag = kAnyChildUsesAlignBytesFlag;
+    AddStoredNode(stored, stored.Root(), "int", "m_Value", 4);
+
+    constexpr int32_t kOuterCount = 16382;
+    Bytes bytes;
+    bytes.Put<int32_t>(kOuterCount);
+    for (int32_t i = 0; i < kOuterCount; ++i)
+        bytes.Put<int32_t>(i < 8000 ? 30000 : 0);
+    bytes.Put<int32_t>(1234);
+    ASSERT_EQ(bytes.data.size(), 65536u);
+
+    const auto started = std::chrono::steady_clock::now();
+    ValueOnly read;
+    bool failed = true;
+    ReadTolerant(read, stored, bytes.data, false, 4096, &failed);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(read.m_Value, 1234);
+    EXPECT_LT(seconds, 1.0);
+}
+
+namespace
+{
+struct NameList
+{
+    QUARN_TRANSFER_TYPE("Stored")
+    std::vector<LabelledString> m_Names;
+};
+template <class TransferFunction> void NameList::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Names, "m_Names");
+}
+} // namespace
+
+TEST_F(TolerantReader, ArraysOfElementsThatTakeNoBytesAreBoundedByTheObjectSize)
+{
+    // A stored layout whose characters take no bytes: each of 16382 strings of a 64 KiB object can claim as
+    // many characters as bytes remain (up to 30000 each here, hundreds of millions in all). The object's size
+    // bounds them instead.
+    TypeTree stored;
+    {
+        NameList layout;
+        TypeTreeBuilder builder(stored, 0);
+        builder.Transfer(layout, "Base");
+    }
+    const TypeTreeCursor character = TypeTree::FindNodeByPath(stored.Root(), "m_Names.Array.data.Array.data");
+    ASSERT_TRUE(character.IsValid());
+    stored.NodeAt(character.GetIndex()).m_ByteSize = 0;
+
+    constexpr int32_t kStrings = 16382;
+    Bytes bytes;
+    bytes.Put<int32_t>(kStrings);
+    for (int32_t i = 0; i < kStrings; ++i)
+        bytes.Put<int32_t>(std::min<int32_t>(30000, 65536 - 8 - 4 * i));
+    bytes.Put<int32_t>(0);
+    ASSERT_EQ(bytes.data.size(), 65536u);
+
+    LogCapture log;
+    NameList read;
+    bool failed = false;
+    ReadTolerant(read, stored, bytes.data, false, 4096, &failed);
+    EXPECT_TRUE(failed);
+    size_t characters = 0;
+    for (const LabelledString& name : read.m_Names)
+        characters += name.size();
+    EXPECT_LE(characters, bytes.data.size());
+    int reported = 0;
+    for (const LoggedMessage& message : log.Take())
+        reported += message.text.find("elements that take no bytes") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reported, 1);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -673,4 +674,36 @@ TEST(TypeTree, RecursiveFormLimitsFailTheRead)
     TypeTree tree;
     EXPECT_TRUE(TypeTree::Read(tree, cursor, deep.data.data() + deep.data.size(), 9, false));
     EXPECT_EQ(tree.GetNodeCount(), 50);
+}
+
+TEST(TypeTree, RecursiveFormStoresManyDistinctNamesInLinearTime)
+{
+    // 40000 fields with distinct names under 8 parents of 5000 children each: every name is stored once and
+    // found again without scanning the names stored before it. The bound is far above a linear read even
+    // under the sanitizers and far below the scan the read used to do per name.
+    constexpr uint32_t kParents = 8;
+    constexpr uint32_t kChildren = 5000;
+    Bytes out;
+    PutRecursiveNode(out, 9, "Thing", "Base", -1, 0, 0, 1, 0, kParents);
+    for (uint32_t p = 0; p < kParents; ++p)
+    {
+        PutRecursiveNode(out, 9, "Group", "m_Group" + std::to_string(p), -1, 0, 0, 1, 0, kChildren);
+        for (uint32_t c = 0; c < kChildren; ++c)
+            PutRecursiveNode(out, 9, "Field" + std::to_string(c % 7), "m_F" + std::to_string(p * kChildren + c), 4, 0,
+                             0, 1, 0, 0);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const uint8_t* cursor = out.data.data();
+    TypeTree tree;
+    ASSERT_TRUE(TypeTree::Read(tree, cursor, out.data.data() + out.data.size(), 9, false));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 2.0);
+    ASSERT_EQ(tree.GetNodeCount(), int32_t(1 + kParents * (1 + kChildren)));
+    EXPECT_STREQ(TypeTree::FindNodeByPath(tree.Root(), "m_Group7.m_F39999").Type(), "Field1");
+    EXPECT_STREQ(TypeTree::FindNodeByPath(tree.Root(), "m_Group0.m_F7").Type(), "Field0");
+    // Repeated names share one copy.
+    const dynamic_array<char>& strings = tree.GetStringBuffer();
+    const std::string buffer(strings.begin(), strings.end());
+    EXPECT_NE(buffer.find("Field3"), std::string::npos);
+    EXPECT_EQ(buffer.find("Field3"), buffer.rfind("Field3"));
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 
 #include <cinttypes>
+#include <string>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -23,7 +24,8 @@ bool InNameSet(const RenamedFieldRegistry::NameSet* names, const char* name)
 } // namespace
 
 TolerantBinaryReader::TolerantBinaryReader(TransferInstructionFlags flags, MemoryLabel label)
-    : TransferBase(flags, label), m_Fields(kMemSerialization), m_Arrays(kMemSerialization)
+    : TransferBase(flags, label), m_Fields(kMemSerialization), m_Arrays(kMemSerialization),
+      m_SkipShapes(kMemSerialization)
 {
     m_Fields.reserve(kInitialStackSize);
     m_Arrays.reserve(kInitialStackSize);
@@ -39,6 +41,8 @@ void TolerantBinaryReader::Init(const TypeTreeCursor& storedRoot, uint64_t start
     m_MemLabel = label;
     m_Fields.clear();
     m_Arrays.clear();
+    m_SkipShapes.clear();
+    m_ReadElements = 0;
     m_DidReadLastProperty = false;
 }
 
@@ -145,8 +149,8 @@ int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName, 
                 at = uint64_t(array.cachedElementPosition);
                 index = array.cachedElementIndex;
             }
-            for (; index < k && !m_Cache.HasFailed(); ++index)
-                at = SkipNode(found, at, swap);
+            if (index < k)
+                at = SkipElements(found, at, int64_t(k) - index, swap);
             array.cachedElementIndex = k;
             array.cachedElementPosition = int64_t(at);
             position = at;
@@ -171,21 +175,44 @@ void TolerantBinaryReader::EndTransfer()
     m_DidReadLastProperty = true;
 }
 
-bool TolerantBinaryReader::CheckStoredCount(int64_t count, const TypeTreeCursor& element, uint64_t position)
+uint64_t TolerantBinaryReader::RemainingAt(uint64_t position) const
 {
     const uint64_t end = m_Start + m_Size;
-    const uint64_t remaining = position < end ? end - position : 0;
+    return position < end ? end - position : 0;
+}
+
+void TolerantBinaryReader::FailRead(const std::string& message)
+{
+    if (m_Cache.HasFailed())
+        return;
+    ErrorString(message);
+    // Fail the cursor so that everything read after this returns zero bytes.
+    m_Cache.CheckBounds(m_Cache.GetPosition(), std::numeric_limits<uint64_t>::max());
+}
+
+bool TolerantBinaryReader::CheckStoredCount(int64_t count, const TypeTreeCursor& element, uint64_t position)
+{
+    const uint64_t remaining = RemainingAt(position);
     const uint64_t elementSize = element.IsValid() && element.ByteSize() > 0 ? uint64_t(element.ByteSize()) : 1;
     if (count >= 0 && uint64_t(count) <= remaining / elementSize)
         return true;
-    if (!m_Cache.HasFailed())
-    {
-        ErrorString(FormatString("Serialized array size %" PRId64 " does not fit in the %" PRIu64
-                                 " bytes that remain at position %" PRIu64 ".",
-                                 count, remaining, position));
-        // Fail the cursor so that everything read after this returns zero bytes.
-        m_Cache.CheckBounds(m_Cache.GetPosition(), std::numeric_limits<uint64_t>::max());
-    }
+    FailRead(FormatString("Serialized array size %" PRId64 " does not fit in the %" PRIu64
+                          " bytes that remain at position %" PRIu64 ".",
+                          count, remaining, position));
+    return false;
+}
+
+bool TolerantBinaryReader::CountReadElements(int64_t count)
+{
+    // Every stored element takes at least one byte, so the object's arrays cannot hold more elements in all
+    // than it has bytes. A layout whose elements take none (or overlap) would otherwise let each of many
+    // nested arrays claim every remaining byte, and the reads and allocations grow with their product.
+    m_ReadElements += uint64_t(count);
+    if (m_ReadElements <= m_Size)
+        return true;
+    FailRead(FormatString("Serialized arrays of the object claim %" PRIu64 " elements in all, more than its %" PRIu64
+                          " bytes hold: its stored layout has elements that take no bytes.",
+                          m_ReadElements, m_Size));
     return false;
 }
 
@@ -208,7 +235,7 @@ bool TolerantBinaryReader::BeginArrayTransfer(const char* name, const char* type
     const FieldEntry& array = m_Fields.back();
     const TypeTreeCursor sizeNode = array.node.FirstChild();
     const TypeTreeCursor element = sizeNode.IsValid() ? sizeNode.NextSibling() : TypeTreeCursor();
-    if (!CheckStoredCount(size, element, array.position + 4))
+    if (!CheckStoredCount(size, element, array.position + 4) || !CountReadElements(size))
     {
         size = 0;
         EndTransfer();
@@ -257,10 +284,103 @@ bool TolerantBinaryReader::IsVersionAtMost(int32_t version) const
     return m_Fields.empty() ? 1 <= version : m_Fields.back().node.Version() <= version;
 }
 
+TolerantBinaryReader::SkipShape* TolerantBinaryReader::ShapeOf(const TypeTreeCursor& node)
+{
+    const TypeTree* tree = m_OldBaseType.GetTree();
+    if (tree == nullptr || node.GetTree() != tree)
+        return nullptr;
+    if (m_SkipShapes.empty())
+    {
+        if (!m_SkipShapes.resize_uninitialized(size_t(tree->GetNodeCount())))
+            return nullptr;
+        for (SkipShape& shape : m_SkipShapes)
+            shape = SkipShape{-1, {-1, -1, -1, -1}};
+    }
+    const size_t index = size_t(node.GetIndex());
+    return index < m_SkipShapes.size() ? &m_SkipShapes[index] : nullptr;
+}
+
+bool TolerantBinaryReader::IsArrayFree(const TypeTreeCursor& node)
+{
+    SkipShape* shape = ShapeOf(node);
+    if (shape != nullptr && shape->arrayFree >= 0)
+        return shape->arrayFree == 1;
+    // A fixed-size node is skipped by its size, whatever its children say.
+    bool free = !HasVariableLayout(node) || (node.ByteSize() >= 0 && (node.MetaFlags() & kAnyChildUsesAlignBytesFlag) == 0);
+    if (!free && !node.IsArray())
+    {
+        free = true;
+        for (TypeTreeCursor child = node.FirstChild(); child.IsValid() && free; child = child.NextSibling())
+            free = IsArrayFree(child);
+    }
+    if (shape != nullptr)
+        shape->arrayFree = free ? 1 : 0;
+    return free;
+}
+
 uint64_t TolerantBinaryReader::SkipNode(const TypeTreeCursor& node, uint64_t position, bool swap)
 {
     if (!node.IsValid())
         return position;
+    if (node.ByteSize() >= 0 && (node.MetaFlags() & (kAnyChildUsesAlignBytesFlag | kAlignBytesFlag)) == 0)
+        return position + uint64_t(node.ByteSize());
+    SkipShape* shape = ShapeOf(node);
+    if (shape == nullptr || !IsArrayFree(node))
+        return SkipStructure(node, position, swap);
+    // Without arrays nothing is read: the advance depends only on the position's alignment.
+    const size_t phase = size_t(position & 3);
+    if (shape->advance[phase] < 0)
+        shape->advance[phase] = int64_t(SkipStructure(node, position, swap) - position);
+    return position + uint64_t(shape->advance[phase]);
+}
+
+uint64_t TolerantBinaryReader::SkipElements(const TypeTreeCursor& element, uint64_t position, int64_t count, bool swap)
+{
+    if (!HasVariableLayout(element))
+        return position + uint64_t(count) * uint64_t(element.ByteSize());
+    if (ShapeOf(element) == nullptr || !IsArrayFree(element))
+    {
+        // Every element holds an array count, so each one consumes bytes and a run past the data fails the
+        // cursor.
+        for (int64_t i = 0; i < count && !m_Cache.HasFailed(); ++i)
+            position = SkipNode(element, position, swap);
+        return position;
+    }
+    // Elements without arrays advance by amounts that repeat with the position's alignment: within at most
+    // four elements the alignment repeats, and the rest of the run is whole periods plus a short tail.
+    int64_t seenAt[4] = {-1, -1, -1, -1};
+    uint64_t seenPosition[4] = {0, 0, 0, 0};
+    for (int64_t i = 0; i < count; ++i)
+    {
+        const size_t phase = size_t(position & 3);
+        if (seenAt[phase] >= 0)
+        {
+            const int64_t period = i - seenAt[phase];
+            const uint64_t bytes = position - seenPosition[phase];
+            const uint64_t periods = uint64_t((count - i) / period);
+            const uint64_t remaining = RemainingAt(position);
+            if (bytes != 0 && (periods > remaining || bytes > remaining / periods))
+            {
+                // The run ends past the object's data: fail as an oversized count does.
+                FailRead(FormatString("Serialized array of %" PRId64 " elements runs past the %" PRIu64
+                                      " bytes that remain at position %" PRIu64 ".",
+                                      count, remaining, position));
+                return m_Start + m_Size;
+            }
+            position += periods * bytes;
+            for (i += int64_t(periods) * period; i < count; ++i)
+                position = SkipNode(element, position, swap);
+            return position;
+        }
+        seenAt[phase] = i;
+        seenPosition[phase] = position;
+        position = SkipNode(element, position, swap);
+    }
+    return position;
+}
+
+uint64_t TolerantBinaryReader::SkipStructure(const TypeTreeCursor& node, uint64_t position, bool swap)
+{
     if (node.ByteSize() >= 0 && (node.MetaFlags() & kAnyChildUsesAlignBytesFlag) == 0)
         position += uint64_t(node.ByteSize());
     else if (node.IsArray())
@@ -273,13 +393,7 @@ uint64_t TolerantBinaryReader::SkipNode(const TypeTreeCursor& node, uint64_t pos
         if (!CheckStoredCount(count, element, position))
             return m_Start + m_Size;
         if (element.IsValid())
-        {
-            if (HasVariableLayout(element))
-                for (int32_t i = 0; i < count && !m_Cache.HasFailed(); ++i)
-                    position = SkipNode(element, position, swap);
-            else
-                position += uint64_t(count) * uint64_t(element.ByteSize());
-        }
+            position = SkipElements(element, position, count, swap);
     }
     else
         for (TypeTreeCursor child = node.FirstChild(); child.IsValid(); child = child.NextSibling())

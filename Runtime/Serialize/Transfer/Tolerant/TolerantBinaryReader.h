@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -283,7 +284,31 @@ private:
     bool NameMatches(const TypeTreeCursor& child, const char* name, const RenamedFieldRegistry::NameSet* ownNames,
                      const RenamedFieldRegistry::NameSet* globalNames) const;
     bool CheckStoredCount(int64_t count, const TypeTreeCursor& element, uint64_t position);
+    /// Adds an opened array's count to the object's total; past the object's size the read fails (logged).
+    bool CountReadElements(int64_t count);
+    /// Bytes of the object's data from `position` to its end (0 past it).
+    uint64_t RemainingAt(uint64_t position) const;
+    /// Logs `message` unless the cursor failed already, then fails it.
+    void FailRead(const std::string& message);
     void PushField(const TypeTreeCursor& node, const char* expectedType, uint64_t position);
+
+    /// What skipping a stored node costs, learnt once per node of the stored tree: a node without arrays (or of
+    /// fixed size) advances by an amount that depends only on the position modulo 4, so repeated skips of it,
+    /// and runs of its elements, take constant time.
+    struct SkipShape
+    {
+        /// -1 not known yet, 0 holds an array whose count is read from the data, 1 does not.
+        int8_t arrayFree;
+        /// Bytes one skip advances from a position p with p % 4 == i; -1 not known yet.
+        int64_t advance[4];
+    };
+    /// The shape entry of a node of the stored tree; null for a node of another tree (or without memory).
+    SkipShape* ShapeOf(const TypeTreeCursor& node);
+    bool IsArrayFree(const TypeTreeCursor& node);
+    /// SkipNode without the shape look-up.
+    uint64_t SkipStructure(const TypeTreeCursor& node, uint64_t position, bool swap);
+    /// Advances past `count` consecutive stored elements of `element`.
+    uint64_t SkipElements(const TypeTreeCursor& element, uint64_t position, int64_t count, bool swap);
 
     CachedReader m_Cache;
     TypeTreeCursor m_OldBaseType;
@@ -291,6 +316,10 @@ private:
     uint64_t m_Size = 0;
     dynamic_array<FieldEntry> m_Fields;
     dynamic_array<ArrayEntry> m_Arrays;
+    /// One entry per node of the stored tree, made on the first skip that needs it.
+    dynamic_array<SkipShape> m_SkipShapes;
+    /// Elements of the arrays opened so far in this object.
+    uint64_t m_ReadElements = 0;
     bool m_DidReadLastProperty = false;
     const RenamedFieldRegistry* m_OwnRenames = nullptr;
 };

@@ -1,6 +1,11 @@
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+#include "Runtime/Core/Containers/STLAllocator.h"
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -80,6 +85,15 @@ bool IsValidNameOffset(int32_t offset, const char* buffer, uint32_t bufferSize)
     return raw < bufferSize && std::memchr(buffer + raw, 0, bufferSize - raw) != nullptr;
 }
 } // namespace
+
+/// Keys are the names as they lie in the data being read, which outlives the read.
+struct TypeTree::NameIndex
+{
+    using Entry = std::pair<const std::string_view, int32_t>;
+    std::unordered_map<std::string_view, int32_t, std::hash<std::string_view>, std::equal_to<std::string_view>,
+                       stl_allocator<Entry, kMemTypeTree>>
+        offsets;
+};
 
 // --- cursor ---------------------------------------------------------------------------------------------
 
@@ -194,7 +208,7 @@ const char* TypeTree::ResolveName(int32_t offset) const
     return raw < m_StringBuffer.size() ? m_StringBuffer.data() + raw : CommonString::kBufferEnd;
 }
 
-int32_t TypeTree::StoreName(const char* name)
+int32_t TypeTree::StoreName(const char* name, NameIndex* index)
 {
     if (name == nullptr)
         name = CommonString::kBufferEnd;
@@ -202,13 +216,22 @@ int32_t TypeTree::StoreName(const char* name)
         return int32_t(uint32_t(common - TypeTreeCommonStrings) | kCommonStringBit);
 
     const size_t size = m_StringBuffer.size();
-    for (size_t at = 0; at < size;)
+    if (index != nullptr)
     {
-        const char* existing = m_StringBuffer.data() + at;
-        const size_t length = std::strlen(existing);
-        if (std::strcmp(existing, name) == 0)
-            return int32_t(at);
-        at += length + 1;
+        auto found = index->offsets.find(std::string_view(name));
+        if (found != index->offsets.end())
+            return found->second;
+    }
+    else
+    {
+        for (size_t at = 0; at < size;)
+        {
+            const char* existing = m_StringBuffer.data() + at;
+            const size_t length = std::strlen(existing);
+            if (std::strcmp(existing, name) == 0)
+                return int32_t(at);
+            at += length + 1;
+        }
     }
     const size_t length = std::strlen(name);
     if (size + length + 1 > size_t(INT32_MAX) || !m_StringBuffer.resize_uninitialized(size + length + 1))
@@ -217,6 +240,8 @@ int32_t TypeTree::StoreName(const char* name)
         return int32_t(uint32_t(kTypeTreeCommonStringsSize) | kCommonStringBit);
     }
     std::memcpy(m_StringBuffer.data() + size, name, length + 1);
+    if (index != nullptr)
+        index->offsets.emplace(std::string_view(name, length), int32_t(size));
     return int32_t(size);
 }
 
@@ -292,7 +317,10 @@ bool TypeTree::Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, 
     if (fileVersion == 10 || fileVersion >= 12)
         ok = tree.ReadBlob(cursor, end, swap);
     else
-        ok = tree.ReadRecursiveNode(tree.Root(), cursor, end, fileVersion, swap, 0);
+    {
+        NameIndex names;
+        ok = tree.ReadRecursiveNode(tree.Root(), cursor, end, fileVersion, swap, 0, names);
+    }
     if (!ok)
         tree.Reset();
     return ok;
@@ -367,7 +395,7 @@ bool TypeTree::ReadBlob(const uint8_t*& cursor, const uint8_t* end, bool swap)
 }
 
 bool TypeTree::ReadRecursiveNode(const TypeTreeCursor& node, const uint8_t*& cursor, const uint8_t* end,
-                                 int32_t fileVersion, bool swap, int32_t depth)
+                                 int32_t fileVersion, bool swap, int32_t depth, NameIndex& names)
 {
     if (depth >= kMaxRecursiveDepth)
     {
@@ -415,9 +443,11 @@ bool TypeTree::ReadRecursiveNode(const TypeTreeCursor& node, const uint8_t*& cur
         return false;
     }
 
-    SetTypeName(node, typeName);
-    SetFieldName(node, fieldName);
+    const int32_t typeOffset = StoreName(typeName, &names);
+    const int32_t nameOffset = StoreName(fieldName, &names);
     TypeTreeNode& stored = NodeAt(node.GetIndex());
+    stored.m_TypeStrOffset = typeOffset;
+    stored.m_NameStrOffset = nameOffset;
     stored.m_ByteSize = byteSize;
     stored.m_Index = index;
     stored.m_IsArray = uint8_t(isArray & 0xFF);
@@ -427,7 +457,7 @@ bool TypeTree::ReadRecursiveNode(const TypeTreeCursor& node, const uint8_t*& cur
     for (uint32_t i = 0; i < childCount; ++i)
     {
         const TypeTreeCursor child = AddChild(node);
-        if (!child.IsValid() || !ReadRecursiveNode(child, cursor, end, fileVersion, swap, depth + 1))
+        if (!child.IsValid() || !ReadRecursiveNode(child, cursor, end, fileVersion, swap, depth + 1, names))
             return false;
     }
     return true;

@@ -116,10 +116,14 @@ public:
     int32_t GetNodeCount() const { return int32_t(m_Nodes.size()); }
 
 private:
-    int32_t StoreName(const char* name);
+    /// The own names stored so far by a read, so that each name is found without scanning the buffer.
+    struct NameIndex;
+
+    /// Stores a name (see SetTypeName); `index`, when given, finds and records the own names.
+    int32_t StoreName(const char* name, NameIndex* index = nullptr);
     bool ReadBlob(const uint8_t*& cursor, const uint8_t* end, bool swap);
     bool ReadRecursiveNode(const TypeTreeCursor& node, const uint8_t*& cursor, const uint8_t* end,
-                           int32_t fileVersion, bool swap, int32_t depth);
+                           int32_t fileVersion, bool swap, int32_t depth, NameIndex& names);
 
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_StringBuffer;

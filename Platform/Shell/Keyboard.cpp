@@ -1,0 +1,6 @@
+// Keyboard: the headless shell has no on-screen keyboard.
+#include "Platform/Shell/Keyboard.h"
+
+void QuarnKeyboardHide()
+{
+}

@@ -1,0 +1,169 @@
+// The player's scene-load steps and the asset-bundle unload.
+#include "Runtime/Player/SceneHousekeeping.h"
+
+#include <chrono>
+#include <set>
+#include <vector>
+
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Core/Containers/STLAllocator.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/Archive/ArchiveStorageFormat.h"
+#include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Runtime/Files/Archive/AssetBundleFileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Loading/AssetBundles/AssetBundle.h"
+#include "Runtime/Loading/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Loading/AssetBundles/AssetBundleNames.h"
+#include "Runtime/Loading/AssetBundles/DownloadCacheAccess.h"
+#include "Runtime/Loading/RuntimeSceneManager.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Player/StartupHooks.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
+
+namespace
+{
+/// Hide flag of objects that stay through the unload of the previous scenes.
+constexpr uint32_t kStayHideFlag = 4;
+
+bool IsRootGameObject(const Quarn::GameObject& gameObject)
+{
+    const Quarn::Component* transform = gameObject.FindTransform();
+    return transform == nullptr || static_cast<const Quarn::Transform*>(transform)->GetParent() == nullptr;
+}
+
+void DestroyIfAlive(InstanceID id)
+{
+    LockInstanceIDMap();
+    Object* object = Object::FindInstanceIDInMap(id);
+    UnlockInstanceIDMap();
+    if (object != nullptr)
+        DestroyObjectWithChecks(object, false);
+}
+} // namespace
+
+LoadedScene* PlayerLoadFirstScene()
+{
+    if (TimeManager* time = GetTimeManager())
+        time->ResetTime();
+    RuntimeSceneManager* manager = GetRuntimeSceneManager();
+    if (manager == nullptr)
+        return nullptr;
+    if (manager->GetScenes().empty())
+        manager->CreateInitialScene();
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    const LabelledString path =
+        settings != nullptr && !settings->scenes.empty() ? settings->scenes[0] : LabelledString();
+    return manager->LoadScene(path.c_str(), "level0", "sharedassets0.assets", Hash128(), 0, kSceneLoadFirstScene);
+}
+
+void UnloadPreviousScenes()
+{
+    const auto start = std::chrono::steady_clock::now();
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfClass(Quarn::GameObject::kClassID, gameObjects, false);
+    // IDs, not pointers: destroying a root destroys its children too.
+    dynamic_array<InstanceID> roots(kMemTempAlloc);
+    dynamic_array<InstanceID> others(kMemTempAlloc);
+    for (Object* object : gameObjects)
+    {
+        if (object->IsPersistent() || (object->GetHideFlags() & kStayHideFlag) != 0)
+            continue;
+        if (IsRootGameObject(*static_cast<Quarn::GameObject*>(object)))
+            roots.push_back(object->GetInstanceID());
+        else
+            others.push_back(object->GetInstanceID());
+    }
+    for (InstanceID id : roots)
+        DestroyIfAlive(id);
+    for (InstanceID id : others)
+        DestroyIfAlive(id);
+    if (RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr())
+        manager->RemoveLoadedScenes();
+    GetEngineEventCallbacks().sceneObjectsUnloaded.Invoke();
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ConsolePrintf("UnloadTime: %f ms\n", milliseconds);
+}
+
+void PostLoadSceneHousekeeping()
+{
+    const PlayerStartupHooks& hooks = GetPlayerStartupHooks();
+    if (hooks.releaseUnusedTempRenderTextures != nullptr)
+        hooks.releaseUnusedTempRenderTextures();
+}
+
+void MarkLevelLoadedOnTimeManager()
+{
+    if (TimeManager* time = GetTimeManager())
+        time->OnSceneLoaded();
+}
+
+void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
+{
+    if (bundle == nullptr)
+        return;
+    if (AssetBundleManager* manager = AssetBundleManager::GetPtr())
+        manager->UnregisterAssetBundle(bundle);
+    ArchiveStorageReader* archive = bundle->m_ArchiveStorage;
+    if (archive == nullptr)
+    {
+        ErrorString("Resource file has already been unloaded.");
+        return;
+    }
+    std::vector<LabelledString, stl_allocator<LabelledString, kMemTempAlloc>> paths;
+    const ArchiveNodeList& nodes = archive->GetNodes();
+    if (!nodes.empty())
+    {
+        const LabelledString mount = GetArchiveMountPath(nodes[0].path.c_str());
+        for (const ArchiveNode& node : nodes)
+            if ((node.flags & kArchiveNodeSerializedFile) != 0)
+                paths.push_back(JoinPath(mount, node.path));
+    }
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    const InstanceID bundleID = bundle->GetInstanceID();
+    for (const LabelledString& path : paths)
+    {
+        if (persistent == nullptr)
+            break;
+        if (unloadLoadedObjects)
+        {
+            std::set<InstanceID> loaded;
+            persistent->GetLoadedInstanceIDsAtPath(path.c_str(), loaded);
+            LockInstanceIDMap();
+            for (InstanceID id : loaded)
+            {
+                // The bundle object itself goes last, below.
+                if (id == bundleID)
+                    continue;
+                if (Object* object = Object::FindInstanceIDInMap(id))
+                    Object::DeleteObject(object);
+            }
+            UnlockInstanceIDMap();
+        }
+        persistent->ForgetInstanceIDsAtPath(path.c_str());
+    }
+    const LabelledString backingPath = bundle->m_ArchiveFilePath;
+    const bool inCache = bundle->m_ArchiveFileInCache;
+    bundle->m_ArchiveStorage = nullptr;
+    bundle->m_ArchiveFilePath.clear();
+    Object::DeleteObject(bundle);
+    for (const LabelledString& path : paths)
+        if (persistent != nullptr)
+            persistent->UnloadFile(path.c_str(), true);
+    if (AssetBundleFileSystem* fileSystem = GetAssetBundleFileSystem())
+        fileSystem->UnmountArchive(archive);
+    archive->Release(kMemFile);
+    if (inCache)
+        ReleaseDownloadCacheEntry(backingPath.c_str());
+    else if (!backingPath.empty())
+        DeletePathRecursive(backingPath.c_str());
+}
