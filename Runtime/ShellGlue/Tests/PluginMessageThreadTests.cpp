@@ -48,6 +48,8 @@ TEST(PluginMessageThreads, ProducersOnOtherThreadsLoseNothing)
     while (!done.load())
         DeliverPluginMessages(queue);
     joiner.join();
+    // The threads' storage came from the engine's heap: it goes back before the runtime stops.
+    std::vector<std::thread>().swap(producers);
     DeliverPluginMessages(queue);
     SetConsolePrintHook(nullptr);
     CleanupEngine();
