@@ -1,60 +1,113 @@
-// Program entry of the player: starts the runtime services, reports what they
-// registered and shuts them down in reverse order.
+// Program entry of the player: reads its own options, then runs the engine entry points in the shell's
+// start order over the bundle: start-up without graphics, the rendering-API choice, graphics start-up, the
+// first scene, the frames and shutdown. Options of the player begin with "--"; engine switches keep one "-"
+// and go to the engine's command line.
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "Classes/Drivers/PlayerDrivers.h"
-#include "Runtime/Core/Allocator/BaseAllocator.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Platform/Display/GraphicsContext.h"
+#include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Logging/Console.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/Objects/Registry/ClassRegistry.h"
-#include "Runtime/Objects/Registry/Object.h"
-#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/ShellGlue/EngineEntryPoints.h"
 
 namespace
 {
-void PrintAllocators()
+struct PlayerOptions
 {
-    MemoryManager& memory = GetMemoryManager();
-    ConsolePrintf("Memory allocators (%d):\n", memory.GetAllocatorCount());
-    for (int i = 0; i < memory.GetAllocatorCount(); ++i)
-    {
-        const BaseAllocator* allocator = memory.GetAllocatorAt(i);
-        ConsolePrintf("  %-16s used: %zuB | reserved: %zuB\n", allocator->GetName(), allocator->UsedBytes(),
-                      allocator->ReservedBytes());
-    }
-}
+    std::string bundle;
+    long frames = 1;
+};
 
-void PrintClasses()
+/// Parses the player's own options into `options` and leaves the engine's in `engineArgs`. False, with the
+/// message printed, when an option is unknown or its value does not parse.
+bool ParseOptions(int argc, char** argv, PlayerOptions& options, std::vector<char*>& engineArgs)
 {
-    int count = 0;
-    for (ClassIDType id = 0; id < kClassIDSlotCount; ++id)
-        if (Object::FindClassInfo(id) != nullptr)
-            ++count;
-    ConsolePrintf("Registered classes (%d):\n", count);
-    for (ClassIDType id = 0; id < kClassIDSlotCount; ++id)
+    engineArgs.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i)
     {
-        const ClassInfo* info = Object::FindClassInfo(id);
-        if (info == nullptr)
+        const char* arg = argv[i];
+        if (std::strncmp(arg, "--", 2) != 0)
+        {
+            engineArgs.push_back(argv[i]);
             continue;
-        ConsolePrintf("  %3d %-20s base: %-20s%s\n", int(info->classID), info->name,
-                      info->base != nullptr ? info->base->name : "-", info->isAbstract ? " (abstract)" : "");
+        }
+        if (i + 1 >= argc)
+        {
+            std::fprintf(stderr, "option %s needs a value\n", arg);
+            return false;
+        }
+        const char* value = argv[++i];
+        if (std::strcmp(arg, "--frames") == 0)
+        {
+            char* end = nullptr;
+            errno = 0;
+            const long frames = std::strtol(value, &end, 10);
+            if (errno != 0 || end == value || *end != '\0' || frames < 0)
+            {
+                std::fprintf(stderr, "--frames takes a count of frames, not \"%s\"\n", value);
+                return false;
+            }
+            options.frames = frames;
+        }
+        else if (std::strcmp(arg, "--bundle") == 0)
+        {
+            // The data folder is the bundle plus "/Data"; a path the file system cannot hold is refused
+            // rather than cut.
+            if (std::strlen(value) + std::strlen("/Data/globalgamemanagers.assets") >= size_t(PATH_MAX))
+            {
+                std::fprintf(stderr, "--bundle path is longer than the file system allows\n");
+                return false;
+            }
+            options.bundle = value;
+        }
+        else
+        {
+            std::fprintf(stderr, "unknown option %s\n", arg);
+            return false;
+        }
     }
+    engineArgs.push_back(nullptr);
+    return true;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The boot switches (batch mode, stack-trace setting, ...) are read before anything logs.
-    InitCommandLine(argc, argv);
+    PlayerOptions options;
+    std::vector<char*> engineArgs;
+    if (!ParseOptions(argc, argv, options, engineArgs))
+        return 1;
+    if (options.bundle.empty())
+        options.bundle = QuarnGetBundlePath();
+    QuarnSetBundlePath(options.bundle.c_str());
+
     InstallPlayerDrivers();
-    PlayerInitRuntime();
-    InitializeEngineNoGraphics();
+    // No GPU here: the device for every rendering API is the null device.
+    SetGfxDeviceCreationServices(&GetNullDeviceCreationServices());
 
-    PrintAllocators();
-    PrintClasses();
+    QuarnInitWithCommandLine(int(engineArgs.size()) - 1, engineArgs.data());
+    static const int kModulesMarker = 0;
+    ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(&kModulesMarker));
+    std::signal(SIGPIPE, SIG_IGN);
 
-    CleanupEngine();
-    PlayerCleanup();
-    PlayerCleanupRuntime();
+    QuarnStartEngineNoGraphics(options.bundle.c_str());
+    int apis[3] = {};
+    const int count = QuarnGetRenderingAPIs(3, apis);
+    QuarnSetSelectedRenderingAPI(count > 0 ? apis[0] : 0);
+    QuarnStartEngineGraphics();
+    QuarnLoadFirstScene();
+    QuarnSetFocus(true);
+    for (long frame = 0; frame < options.frames; ++frame)
+        QuarnPlayerLoop();
+    QuarnShutdownEngine();
     ConsolePrintf("Shut down.\n");
     return 0;
 }

@@ -128,8 +128,7 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks();
     }
     DestroyAllBenchObjects();
-    CleanupEngine();
-    PlayerCleanup();
+    PlayerCleanup(true);
     PlayerCleanupRuntime();
     benchmark::Shutdown();
     RemoveBenchFolder(g_Folder);

@@ -198,8 +198,7 @@ int main(int argc, char** argv)
     }
     ReleasePreloadManager();
     DestroyAllBenchObjects();
-    CleanupEngine();
-    PlayerCleanup();
+    PlayerCleanup(true);
     PlayerCleanupRuntime();
     benchmark::Shutdown();
     RemoveBenchFolder(g_Folder);

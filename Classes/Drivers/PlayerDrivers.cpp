@@ -8,13 +8,18 @@
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Loop/PlayerLoopGraphics.h"
+#include "Runtime/Gfx/Settings/GraphicsSettings.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/Loop/PlayerLoopServices.h"
 #include "Runtime/Player/SceneHousekeeping.h"
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Scripting/InternalCalls.h"
@@ -22,6 +27,8 @@
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Runtime/ShellGlue/PluginMessages.h"
 
 #define QUARN_OPTIONAL_MODULES(X)
 #define QUARN_INTERNAL_CALL_BINDINGS(X)
@@ -43,6 +50,7 @@ void RegisterPlayerClassLists()
     RegisterPlayerClasses();
     RegisterScriptingClasses();
     RegisterLoadingClasses();
+    RegisterGfxClasses();
 }
 
 /// The binding driver.
@@ -60,7 +68,21 @@ const PlayerStartupHooks kStartupHooks{
             pool->ClearFreeList();
     },
     [] { return CheckMinimumGraphicsAPI(GetGraphicsCaps()); },
+    [] {
+        if (IsGfxDeviceCreated())
+            GetGfxDevice().FlushCommands();
+    },
+    nullptr,
 };
+
+/// The loop's steps of the graphics device and the shell.
+const PlayerLoopServices kLoopServices = [] {
+    PlayerLoopServices services{};
+    FillPlayerLoopGraphicsServices(services);
+    services.processPendingShellEvents = &QuarnProcessPendingShellEvents;
+    services.deliverPluginMessages = [] { DeliverPluginMessages(GetPluginMessageQueue()); };
+    return services;
+}();
 
 /// What loads ask of the scripting runtime, the player and the shell. Graphics uploads, procedural materials
 /// and audio have no code in this program yet, so their entries stay empty.
@@ -103,6 +125,7 @@ void InstallPlayerDrivers()
     SetClassDriver(&RegisterPlayerClassLists);
     SetInternalCallDriver(&RegisterPlayerInternalCalls);
     SetPlayerStartupHooks(&kStartupHooks);
+    SetPlayerLoopServices(&kLoopServices);
     SetLoadingServices(&kLoadingServices);
     SetGfxDeviceCreationServices(&kGfxDeviceServices);
     InstallDownloadCacheHooks();

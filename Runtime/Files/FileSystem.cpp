@@ -51,6 +51,7 @@ FileSystemHandler* FileSystem::FindHandler(const char* path)
 {
     if (path == nullptr)
         path = "";
+    AutoLock lock(m_Mutex);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i]->HandlesPath(path))
@@ -61,12 +62,15 @@ FileSystemHandler* FileSystem::FindHandler(const char* path)
 
 void FileSystem::MountHandler(FileSystemHandler* handler)
 {
-    if (handler != nullptr)
-        m_Mounted.push_back(handler);
+    if (handler == nullptr)
+        return;
+    AutoLock lock(m_Mutex);
+    m_Mounted.push_back(handler);
 }
 
 void FileSystem::UnmountHandler(FileSystemHandler* handler)
 {
+    AutoLock lock(m_Mutex);
     size_t kept = 0;
     for (size_t i = 0; i < m_Mounted.size(); ++i)
     {
@@ -114,6 +118,7 @@ LabelledString FileSystem::ToAbsolutePath(const char* path)
 {
     if (path == nullptr)
         path = "";
+    AutoLock lock(m_Mutex);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i]->IsAbsolutePath(path))
@@ -126,6 +131,7 @@ bool FileSystem::IsAbsolutePath(const char* path)
 {
     if (path == nullptr)
         return false;
+    AutoLock lock(m_Mutex);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i]->IsAbsolutePath(path))

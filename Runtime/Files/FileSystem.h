@@ -24,7 +24,8 @@ public:
     FileSystem(const FileSystem&) = delete;
     FileSystem& operator=(const FileSystem&) = delete;
 
-    /// The last-mounted handler that claims `path`, else the default handler.
+    /// The last-mounted handler that claims `path`, else the default handler. The mount list is locked, so
+    /// any thread may look up while another mounts.
     FileSystemHandler* FindHandler(const char* path);
 
     /// Appends a non-null handler (no duplicate check).

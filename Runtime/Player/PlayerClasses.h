@@ -1,5 +1,5 @@
 // The player loop's native classes.
 #pragma once
 
-/// Adds the record of TimeManager.
+/// Adds the records of TimeManager, InputManager, QualitySettings and PlayerSettings.
 void RegisterPlayerClasses();

@@ -52,6 +52,8 @@ void DestroyIfAlive(InstanceID id)
 
 LoadedScene* PlayerLoadFirstScene()
 {
+    if (TimeManager* time = GetTimeManager())
+        time->ResetTime();
     RuntimeSceneManager* manager = GetRuntimeSceneManager();
     if (manager == nullptr)
         return nullptr;
@@ -102,7 +104,7 @@ void PostLoadSceneHousekeeping()
 void MarkLevelLoadedOnTimeManager()
 {
     if (TimeManager* time = GetTimeManager())
-        time->MarkLevelLoaded();
+        time->OnSceneLoaded();
 }
 
 void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)

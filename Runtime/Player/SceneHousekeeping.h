@@ -5,7 +5,7 @@
 class AssetBundle;
 class LoadedScene;
 
-/// Creates the initial scene when there is none, then loads the first scene synchronously: build settings
+/// Resets time, creates the initial scene when there is none, then loads the first scene synchronously: build settings
 /// scene 0, file "level0", shared assets "sharedassets0.assets", build index 0, first-scene mode. The scene,
 /// or null when its file could not be read.
 LoadedScene* PlayerLoadFirstScene();
@@ -14,7 +14,8 @@ LoadedScene* PlayerLoadFirstScene();
 void UnloadPreviousScenes();
 /// After a single or first-scene load: releases the unused temporary render textures.
 void PostLoadSceneHousekeeping();
-/// Tells the time manager, when one is loaded, that a level finished loading.
+/// Tells the time manager, when one is loaded, that a level finished loading: time since scene load restarts
+/// and the next frame does not advance.
 void MarkLevelLoadedOnTimeManager();
 /// Unregisters the bundle, optionally deletes the objects loaded from its files, deletes the bundle object,
 /// closes its files, unmounts and releases its archive and hands its backing data back to the download cache

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr PlayerStartupHooks kNoHooks{nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr PlayerStartupHooks kNoHooks{};
 std::atomic<const PlayerStartupHooks*> gHooks{nullptr};
 } // namespace
 

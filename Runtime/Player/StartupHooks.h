@@ -1,6 +1,7 @@
 // The steps of engine start-up, clean-up and scene-load housekeeping that belong to libraries above the player
-// loop: the registry of shader property names, the pool of temporary render textures and the graphics device's
-// minimum-level check. The program installs them (see its drivers); a step without a hook is skipped.
+// loop: the registry of shader property names, the pool of temporary render textures, the graphics device's
+// minimum-level check, the wait for the device and the shaders' time constants.
+// The program installs them (see its drivers); a step without a hook is skipped.
 #pragma once
 
 #include <string>
@@ -17,6 +18,10 @@ struct PlayerStartupHooks
     void (*releaseUnusedTempRenderTextures)();
     /// Why the graphics device cannot run the player; empty when it can.
     std::string (*checkGraphicsSupport)();
+    /// Waits until the graphics device has finished all submitted rendering; nothing without a device.
+    void (*finishRendering)();
+    /// Sets the shaders' time constants from the time since the scene loaded, in seconds.
+    void (*setShaderTimeConstants)(float timeSinceSceneLoad);
 };
 
 /// Installs the hooks; null removes them.

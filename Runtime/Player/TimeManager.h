@@ -1,6 +1,7 @@
-// TimeManager: the global manager holding the engine's clocks (fixed-step, frame and script time) and the
-// frame count, reached through GetTimeManager. Its class initialization makes it the object model's clock
-// source (delayed calls are timed against it).
+// TimeManager: the global manager that owns game time: the scaled frame clock scripts see, the fixed-step
+// clock of physics and FixedUpdate, real time, the frame counters and the smoothed frame delta. The player
+// loop advances it once per frame and steps its fixed clock; its class initialization makes it the object
+// model's clock source (delayed calls are timed against it).
 #pragma once
 
 #include <cstdint>
@@ -14,40 +15,106 @@ class TimeManager : public GlobalGameManager
     QUARN_DECLARE_CLASS(TimeManager, GlobalGameManager)
 
 public:
-    TimeManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+    /// One clock: the dynamic (per frame), the fixed and the active copy readers see share this layout.
+    struct TimeBlock
+    {
+        double time = 0.0;
+        double lastTime = 0.0;
+        float deltaTime = 0.02f;
+        float smoothDeltaTime = 0.0f;
+        float smoothingWeight = 0.0f;
+        float invDeltaTime = 50.0f;
+    };
+
+    static constexpr float kDefaultFixedTimestep = 0.02f;
+    static constexpr float kDefaultMaximumTimestep = 1.0f / 3.0f;
+
+    TimeManager(MemoryLabel label, ObjectCreationMode mode);
+    ~TimeManager() override;
+
+    /// The three stored defaults.
+    void Reset() override;
+    /// Clamps the fixed step into [0.0001, 10] and raises the maximum step to at least the fixed step.
+    void CheckConsistency() override;
+    /// The fixed clock's smoothed delta and inverse delta follow the fixed step.
+    void AwakeAfterLoad(int32_t mode) override;
+
+    /// Zeroes every clock and arms the three first-frame flags.
+    void ResetTime();
+    /// Advances the frame clock; once per frame, first step of the player loop.
+    void Update();
+    /// One fixed step when one is due (the active clock becomes the fixed one); false ends the fixed loop.
+    bool StepFixedTime();
+    /// The next frame advances by one nominal step (0.02 x scale); on every pause change.
+    void SetPause();
+    /// A scene load completed: time since scene load restarts and the next frame does not advance.
+    void OnSceneLoaded();
+    /// Stores scales in [0, 100]; any other value (NaN included) logs an error and keeps the scale.
+    void SetTimeScale(float scale);
+    /// Monotonic seconds since the last reset.
+    double GetRealtime() const;
+
+    float GetTimeScale() const { return m_TimeScale; }
+    float GetFixedTimestep() const { return m_FixedTimestep; }
+    float GetMaximumTimestep() const { return m_MaximumTimestep; }
+    void SetFixedTimestep(float step) { m_FixedTimestep = step; }
+    void SetMaximumTimestep(float step) { m_MaximumTimestep = step; }
+
+    const TimeBlock& GetActiveTime() const { return m_ActiveTime; }
+    const TimeBlock& GetDynamicTime() const { return m_DynamicTime; }
+    const TimeBlock& GetFixedTimeBlock() const { return m_FixedTimeBlock; }
+    float GetDeltaTime() const { return m_ActiveTime.deltaTime; }
+    double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
+    double GetRealtimeThisFrame() const { return m_RealtimeThisFrame; }
+    double GetTimeSinceSceneLoad() const { return m_ActiveTime.time + m_SceneLoadOffset; }
+    int32_t GetRenderFrameCount() const { return m_RenderFrameCount; }
 
     /// The fixed-step clock: the time of the current fixed step, in seconds.
-    double GetFixedTime() const { return m_FixedTime; }
+    double GetFixedTime() const { return m_FixedTimeBlock.time; }
     /// The frame clock: the time of the current frame, in seconds.
-    double GetFrameTime() const { return m_FrameTime; }
-    /// The time scripts read: the fixed-step clock while the fixed-step loop runs, the frame clock otherwise.
-    double GetCurTime() const { return m_InsideFixedStep ? m_FixedTime : m_FrameTime; }
+    double GetFrameTime() const { return m_DynamicTime.time; }
+    /// The time scripts read: the fixed-step clock inside the fixed-step loop, the frame clock otherwise.
+    double GetCurTime() const { return m_ActiveTime.time; }
     int32_t GetFrameCount() const { return m_FrameCount; }
-    bool IsInsideFixedStep() const { return m_InsideFixedStep; }
+    bool IsInsideFixedStep() const { return m_InFixedTimeStep; }
 
-    // Written by the player loop's time step.
-    void SetFixedTime(double seconds) { m_FixedTime = seconds; }
-    void SetFrameTime(double seconds) { m_FrameTime = seconds; }
+    // Direct writes of the clocks, for code that drives time by hand (tools, tests of timed calls).
+    void SetFixedTime(double seconds);
+    void SetFrameTime(double seconds);
     void SetFrameCount(int32_t frameCount) { m_FrameCount = frameCount; }
-    /// True from the start of the fixed-step loop to its end.
-    void SetInsideFixedStep(bool inside) { m_InsideFixedStep = inside; }
+    void SetInsideFixedStep(bool inside);
 
-    /// Records that a level finished loading: the next frame's timing starts from there.
-    void MarkLevelLoaded() { m_LevelLoaded = true; }
-    /// Whether a level finished loading since the time step last asked; clears the mark.
-    bool TakeLevelLoadedMark()
-    {
-        const bool marked = m_LevelLoaded;
-        m_LevelLoaded = false;
-        return marked;
-    }
+    static const char* GetTypeString() { return kClassName; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    void TransferWrite(StreamBinaryWriter& writer) override;
+    void TransferRead(StreamBinaryReader& reader) override;
+    void TransferRemapReferences(ReferenceRemapper& remapper) override;
+    void TransferTypeTree(TypeTreeBuilder& builder) override;
+    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
+    void TransferTolerantRead(TolerantBinaryReader& reader) override;
 
 private:
-    double m_FixedTime = 0.0;
-    double m_FrameTime = 0.0;
+    void RefreshActive() { m_ActiveTime = m_InFixedTimeStep ? m_FixedTimeBlock : m_DynamicTime; }
+
+    float m_FixedTimestep = kDefaultFixedTimestep;
+    float m_MaximumTimestep = kDefaultMaximumTimestep;
+    float m_TimeScale = 1.0f;
+
+    TimeBlock m_DynamicTime;
+    TimeBlock m_FixedTimeBlock;
+    TimeBlock m_ActiveTime;
+    bool m_FirstFrame = true;
+    bool m_FirstFrameAfterReset = true;
+    bool m_FirstFixedFrameAfterReset = true;
+    bool m_InFixedTimeStep = false;
     int32_t m_FrameCount = 0;
-    bool m_InsideFixedStep = false;
-    bool m_LevelLoaded = false;
+    int32_t m_RenderFrameCount = 0;
+    double m_ZeroTime = 0.0;
+    double m_RealtimeOrigin = 0.0;
+    double m_SceneLoadOffset = 0.0;
+    double m_RealtimeThisFrame = 0.0;
+    double m_UnscaledDeltaTime = 0.0;
 };
 
 /// The time manager of its manager-context slot; null when none is loaded.
@@ -55,3 +122,7 @@ TimeManager* GetTimeManager();
 
 /// Makes the time manager of its slot the object model's clock source (all zero while none is loaded).
 void InstallTimeManagerClockSource();
+
+/// The frame rate the game asks for; -1 (the default) for none. The shell derives its frame interval from it.
+int32_t GetTargetFrameRate();
+void SetTargetFrameRate(int32_t rate);

@@ -1,6 +1,9 @@
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/Device/FrameStatsReport.h"
 
 namespace
 {
@@ -12,9 +15,27 @@ template <typename Record, typename Descriptor> Record* MakeRecord(const Descrip
 }
 } // namespace
 
-NullGfxDevice::NullGfxDevice()
+NullGfxDevice::NullGfxDevice(GfxDeviceRenderer renderer)
 {
-    m_Renderer = kGfxRendererNone;
+    m_Renderer = renderer;
+}
+
+void NullGfxDevice::SetInvalidState(bool invalid, bool restorable)
+{
+    m_Invalid = invalid;
+    m_Restorable = restorable;
+}
+
+bool NullGfxDevice::HandleInvalidState()
+{
+    if (m_Invalid && m_Restorable)
+        m_Invalid = false;
+    return !m_Invalid;
+}
+
+void NullGfxDevice::PresentFramePlatform()
+{
+    ReportFrameStatistics(*this);
 }
 
 NullGfxDevice::~NullGfxDevice() = default;
@@ -121,7 +142,18 @@ void NullGfxDevice::DeleteRenderSurface(RenderSurfaceBase* surface)
         m_ActiveTargets.depth = nullptr;
 }
 
-NullGfxDevice* CreateNullGfxDevice()
+NullGfxDevice* CreateNullGfxDevice(GfxDeviceRenderer renderer)
 {
-    return QUARN_NEW(NullGfxDevice, kMemGfxDevice)();
+    return QUARN_NEW(NullGfxDevice, kMemGfxDevice)(renderer);
+}
+
+const GfxDeviceCreationServices& GetNullDeviceCreationServices()
+{
+    static const GfxDeviceCreationServices services{
+        [](int) -> GfxDevice* { return CreateNullGfxDevice(RendererForRenderingAPI(QuarnSelectedRenderingAPI())); },
+        []() -> GfxDevice* { return CreateNullGfxDevice(kGfxRendererMetal); },
+        nullptr,
+        nullptr,
+    };
+    return services;
 }

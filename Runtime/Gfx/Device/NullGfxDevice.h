@@ -1,6 +1,7 @@
-// NullGfxDevice: the device without a GPU (renderer none). It accepts every operation, interns state objects
-// like a real device and keeps matrices, viewport, scissor and render targets, so code that renders can run
-// in tests and tools without a GL context.
+// NullGfxDevice: the device without a GPU. It accepts every operation, interns state objects like a real
+// device and keeps matrices, viewport, scissor and render targets, so code that renders can run in tests,
+// tools and the player without a GL context. It can stand in for any rendering API, can be made invalid (as
+// a lost device is) and reports each presented frame's statistics to the shell's present callback.
 #pragma once
 
 #include "Runtime/Gfx/Device/DeviceStateSet.h"
@@ -9,8 +10,12 @@
 class NullGfxDevice : public GfxThreadableDevice
 {
 public:
-    NullGfxDevice();
+    explicit NullGfxDevice(GfxDeviceRenderer renderer = kGfxRendererNone);
     ~NullGfxDevice() override;
+
+    /// Makes the device invalid (lost) or valid again; while invalid, HandleInvalidState restores it only
+    /// when `restorable`.
+    void SetInvalidState(bool invalid, bool restorable);
 
     void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
 
@@ -88,8 +93,10 @@ public:
 
     void BeginFrame() override { m_InsideFrame = true; }
     void EndFrame() override { m_InsideFrame = false; }
-    void PresentFramePlatform() override {}
-    bool IsValidState() override { return true; }
+    /// Hands the frame's statistics to the present callback.
+    void PresentFramePlatform() override;
+    bool IsValidState() override { return !m_Invalid; }
+    bool HandleInvalidState() override;
     void FlushCommands() override {}
     bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
     bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
@@ -113,6 +120,8 @@ private:
     const DeviceDepthState* m_Depth = nullptr;
     const DeviceStencilState* m_Stencil = nullptr;
     const DeviceRasterState* m_Raster = nullptr;
+    bool m_Invalid = false;
+    bool m_Restorable = false;
     bool m_SRGBWrite = false;
     bool m_Wireframe = false;
     bool m_OddNegativeScale = false;
@@ -126,5 +135,9 @@ private:
     RenderTargetSetup m_ActiveTargets;
 };
 
-/// A null device (label GfxDevice), not made global; destroy it with DestroyGfxDevice.
-NullGfxDevice* CreateNullGfxDevice();
+/// A null device (label GfxDevice) reporting `renderer`, not made global; destroy it with DestroyGfxDevice.
+NullGfxDevice* CreateNullGfxDevice(GfxDeviceRenderer renderer = kGfxRendererNone);
+
+struct GfxDeviceCreationServices;
+/// Device creation that makes a null device for every rendering API (the player on machines without a GPU).
+const GfxDeviceCreationServices& GetNullDeviceCreationServices();

@@ -28,6 +28,9 @@ template <ClassIDType ID> Object* ProduceTestManager(MemoryLabel label, ObjectCr
 /// Registers the stand-in of ClassID `ID` below GlobalGameManager under the class name of slot `kSlot`.
 template <ClassIDType ID, int32_t kSlot> void RegisterTestManager()
 {
+    // The real manager class, when this build has it, is used instead.
+    if (Object::FindClassInfo(ID) != nullptr)
+        return;
     Object::RegisterClass(ID, GlobalGameManager::kClassID, ManagerContext::GetSlotClassName(kSlot),
                           int32_t(sizeof(TestManager<ID>)), &ProduceTestManager<ID>, false);
 }
@@ -46,6 +49,8 @@ inline void RegisterStartupManagers()
 /// Leaves the six stand-ins to the class driver's start-up registration, run in ascending ClassID order.
 inline void AddStartupManagerRegistrations()
 {
+    if (GetClassRegistrationRecord(13) != nullptr && GetClassRegistrationRecord(13)->registerClass != nullptr)
+        return;
     AddClassRegistrationCallback(13, &RegisterTestManager<13, 1>, nullptr, nullptr, nullptr);
     AddClassRegistrationCallback(30, &RegisterTestManager<30, 6>, nullptr, nullptr, nullptr);
     AddClassRegistrationCallback(47, &RegisterTestManager<47, 11>, nullptr, nullptr, nullptr);

@@ -74,7 +74,7 @@ TEST_F(ManagerContextTest, ExpectedClassIDsFollowTheRegisteredNames)
     const Case cases[] = {
         {kInputManagerSlot, 13},        {kNetworkManagerSlot, 149},
         {kRenderSettingsSlot, 104},     {kRuntimeInitializeOnLoadManagerSlot, 300},
-        {kNavMeshAreasSlot, -1},        {kPlayerSettingsSlot, -1},
+        {kNavMeshAreasSlot, -1},        {kAudioManagerSlot, -1},
         {kSceneSettingsSlot, -1},       {kNavMeshSettingsSlot, -1},
         {kQuarnConnectSettingsSlot, -1},
     };
@@ -85,9 +85,9 @@ TEST_F(ManagerContextTest, ExpectedClassIDsFollowTheRegisteredNames)
     EXPECT_EQ(ManagerContext::GetSlotClassName(kManagerSlotCount), nullptr);
 
     // Looked up again, a name registered since then is found; the earlier answers are replaced, not kept.
-    Object::RegisterClass(129, 6, "PlayerSettings", 64, &ProduceManager<TestGlobalManager<129>>, false);
+    Object::RegisterClass(11, 6, "AudioManager", 64, &ProduceManager<TestGlobalManager<11>>, false);
     InitManagerContext();
-    EXPECT_EQ(GetManagerContext().classIDs[kPlayerSettingsSlot], 129);
+    EXPECT_EQ(GetManagerContext().classIDs[kAudioManagerSlot], 11);
     EXPECT_EQ(GetManagerContext().classIDs[kNavMeshAreasSlot], -1);
 }
 
@@ -160,7 +160,7 @@ TEST_F(ManagerContextTest, ManagerTypeTreesHoldOnlyTheBaseNode)
         ClassIDType classID;
         const char* type;
     };
-    for (const Case& c : {Case{13, "GlobalGameManager"}, Case{104, "LevelGameManager"}})
+    for (const Case& c : {Case{30, "GlobalGameManager"}, Case{104, "LevelGameManager"}})
     {
         TypeTree tree;
         GenerateTypeTree(*NewManager(c.classID), tree, 0);

@@ -16,7 +16,8 @@ int CapturePlain(int level, const char* format, va_list args)
 {
     char buffer[1024];
     std::vsnprintf(buffer, sizeof(buffer), format, args);
-    if (level == kConsolePlain)
+    // Only the graphics start-up's own verdicts; the version line is printed once per process.
+    if (level == kConsolePlain && std::string(buffer).rfind("PlayerInitEngineGraphics", 0) == 0)
         s_Printed += buffer;
     return 0;
 }
@@ -29,7 +30,8 @@ std::string Problem()
 
 TEST(PlayerInitEngineGraphics, AnUnsupportedGpuStopsStartupWithItsReason)
 {
-    const PlayerStartupHooks hooks{nullptr, nullptr, nullptr, nullptr, &Problem};
+    PlayerStartupHooks hooks{};
+    hooks.checkGraphicsSupport = &Problem;
     SetPlayerStartupHooks(&hooks);
     SetConsolePrintHook(&CapturePlain);
     struct Case

@@ -122,7 +122,7 @@ protected:
                 Object::DeleteObject(object);
         }
         CleanupEngine();
-        PlayerCleanup();
+        PlayerCleanup(true);
         std::string().swap(m_Folder);
         PlayerCleanupRuntime();
     }
@@ -148,7 +148,7 @@ protected:
 
 TEST_F(PlayerInit, DataFolderWithoutManagersFileQuits)
 {
-    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str()));
     ASSERT_FALSE(Printed().empty());
     EXPECT_EQ(Printed().back(), "No GlobalGameManagers file was found, quitting player!\n");
     // The steps before the check ran: the persistent manager exists and the engine is initialized.
@@ -160,7 +160,7 @@ TEST_F(PlayerInit, DataFolderWithoutManagersFileQuits)
 TEST_F(PlayerInit, ValidManagersFileLoadsTheStartupManagers)
 {
     WriteManagers(AllStartupManagers());
-    EXPECT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
+    EXPECT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str()));
     for (const std::string& line : Printed())
         EXPECT_EQ(line.find("PlayerInitEngineNoGraphics"), std::string::npos) << line;
 
@@ -186,7 +186,7 @@ TEST_F(PlayerInit, MissingStartupManagerIsPrintedAndFailsTheStartup)
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o.first == 7; }),
                   objects.end());
     WriteManagers(objects);
-    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str()));
     ASSERT_FALSE(Printed().empty());
     EXPECT_EQ(Printed().back(),
               "PlayerInitEngineNoGraphics settings: Failed to load GraphicsSettings (internal index #6).\r\nMost likely "

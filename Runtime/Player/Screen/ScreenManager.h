@@ -1,0 +1,45 @@
+// ScreenManager: the engine's view of the main screen: its size, the cursor state, the allowed and requested
+// orientations and a pending resolution change the loop applies at the end of a frame.
+#pragma once
+
+#include <cstdint>
+
+class ScreenManager
+{
+public:
+    virtual ~ScreenManager() = default;
+
+    int32_t GetWidth() const { return m_Width; }
+    int32_t GetHeight() const { return m_Height; }
+    /// Takes effect at the next ApplyPendingResolution.
+    void RequestResolution(int32_t width, int32_t height);
+    /// Applies a requested resolution; true when one was applied.
+    virtual bool ApplyPendingResolution();
+
+    void SetCursorInsideWindow(bool inside) { m_CursorInsideWindow = inside; }
+    bool GetCursorInsideWindow() const { return m_CursorInsideWindow; }
+    void SetCursorLocked(bool locked) { m_CursorLocked = locked; }
+    bool GetCursorLocked() const { return m_CursorLocked; }
+    /// Unlocks the cursor and shows it again (on quit).
+    void ResetCursorState();
+
+    /// Orientation bits: 1 << (orientation - 1) for orientations 1..4.
+    void SetAllowedOrientation(uint32_t bit, bool allowed);
+    uint32_t GetAllowedOrientations() const { return m_AllowedOrientations; }
+    void RequestOrientation(int32_t orientation) { m_RequestedOrientation = orientation; }
+    int32_t GetRequestedOrientation() const { return m_RequestedOrientation; }
+
+private:
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_PendingWidth = -1;
+    int32_t m_PendingHeight = -1;
+    bool m_CursorInsideWindow = false;
+    bool m_CursorLocked = false;
+    uint32_t m_AllowedOrientations = 0;
+    int32_t m_RequestedOrientation = 0;
+};
+
+ScreenManager* GetScreenManagerPtr();
+void CreateScreenManager();
+void DestroyScreenManager();

@@ -1,0 +1,283 @@
+// The engine entry points of the shell, the settings read for it and the OpenGL ES extension query.
+#include "Runtime/ShellGlue/EngineEntryPoints.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
+#include "Runtime/Objects/Messages/MessageDescriptor.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Modules/ColorSpace.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/SceneHousekeeping.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+void DefaultExit(int status)
+{
+    std::exit(status);
+}
+
+constexpr ShellGlueServices kDefaultServices{&DefaultExit, nullptr, nullptr, nullptr, nullptr, nullptr};
+const ShellGlueServices* gServices = &kDefaultServices;
+
+bool gPendingWillPause = false;
+bool gPendingWillResume = false;
+
+[[noreturn]] void Fatal(const char* reason)
+{
+    ConsolePrintf("   %s\n", reason);
+    (gServices->exitProcess != nullptr ? gServices->exitProcess : &DefaultExit)(1);
+    std::exit(1);
+}
+
+void SendApplicationPause(bool paused)
+{
+    if (GetMessageHandlerTable() == nullptr)
+        return;
+    MessageArgument argument;
+    argument.kind = kOnApplicationPause.parameterKind;
+    argument.value.intValue = paused ? 1 : 0;
+    Quarn::SendMessageToAllActiveGameObjects(kOnApplicationPause, argument);
+}
+} // namespace
+
+void SetShellGlueServices(const ShellGlueServices* services)
+{
+    gServices = services != nullptr ? services : &kDefaultServices;
+}
+
+void QuarnInitWithCommandLine(int argc, char** argv)
+{
+    PlayerInitRuntime();
+    InitCommandLine(argc, argv);
+}
+
+void QuarnStartEngineNoGraphics(const char* bundlePath)
+{
+    const LabelledString dataFolder = JoinPath(bundlePath != nullptr ? bundlePath : "", "Data");
+    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
+        Fatal("engine intialization failed");
+    ScreenManager* screen = GetScreenManagerPtr();
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (screen == nullptr || settings == nullptr)
+        return;
+    screen->SetAllowedOrientation(1, settings->allowedAutorotateToPortrait);
+    screen->SetAllowedOrientation(2, settings->allowedAutorotateToPortraitUpsideDown);
+    screen->SetAllowedOrientation(8, settings->allowedAutorotateToLandscapeRight);
+    screen->SetAllowedOrientation(4, settings->allowedAutorotateToLandscapeLeft);
+    static constexpr int32_t kRequestFor[] = {1, 2, 4, 3, 5};
+    if (settings->defaultScreenOrientation >= 0 && settings->defaultScreenOrientation <= 4)
+        screen->RequestOrientation(kRequestFor[settings->defaultScreenOrientation]);
+}
+
+int QuarnGetRenderingAPIs(int capacity, int* out)
+{
+    // Nothing is written where there is no room, not even the fallback entry.
+    if (capacity < 1 || out == nullptr)
+        return 0;
+    int count = 0;
+    if (const BuildSettings* build = GetBuildSettingsPtr())
+    {
+        const size_t limit = std::min(size_t(capacity), build->graphicsAPIs.size());
+        for (size_t i = 0; i < limit; ++i)
+        {
+            switch (build->graphicsAPIs[i])
+            {
+            case 16:
+                out[count++] = kQuarnRenderingAPIMetal;
+                break;
+            case 11:
+                out[count++] = kQuarnRenderingAPIOpenGLES3;
+                break;
+            case 8:
+                out[count++] = kQuarnRenderingAPIOpenGLES2;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (count == 0)
+    {
+        out[0] = kQuarnRenderingAPIOpenGLES2;
+        count = 1;
+    }
+    return count;
+}
+
+void QuarnStartEngineGraphics()
+{
+    if (InitializeGfxDevice(0) == nullptr)
+        Fatal("gfx device intialization failed");
+    if (!PlayerInitEngineGraphics())
+        Fatal("gfx intialization failed");
+}
+
+void QuarnLoadFirstScene()
+{
+    PlayerLoadFirstScene();
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().BeginFrameStats();
+}
+
+void QuarnPlayerLoop()
+{
+    QuarnPlayerLoopStep(0);
+}
+
+void QuarnPlayerLoopStep(int)
+{
+    PlayerLoop();
+    const InputManager* input = GetInputManager();
+    if (input != nullptr && input->GetShouldQuit())
+    {
+        QuarnShutdownEngine();
+        if (gServices->requestQuit != nullptr)
+            gServices->requestQuit();
+    }
+}
+
+void QuarnSetFocus(bool focused)
+{
+    SendApplicationFocus(focused);
+}
+
+void QuarnSetPaused(bool paused)
+{
+    // The preferences store writes through at once, so there is nothing to flush.
+    SetPlayerPause(paused ? 2 : 0, true);
+}
+
+bool QuarnIsPaused()
+{
+    return GetPlayerPause() == 2;
+}
+
+void QuarnWillPause()
+{
+    gPendingWillPause = true;
+}
+
+void QuarnWillResume()
+{
+    gPendingWillResume = true;
+}
+
+void QuarnProcessPendingShellEvents()
+{
+    if (gPendingWillPause)
+    {
+        gPendingWillPause = false;
+        SendApplicationPause(true);
+    }
+    if (gPendingWillResume)
+    {
+        gPendingWillResume = false;
+        SendApplicationPause(false);
+    }
+}
+
+void QuarnFinishRendering()
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().FlushCommands();
+}
+
+void QuarnShutdownEngine()
+{
+    PlayerCleanup(true);
+    PlayerCleanupRuntime();
+}
+
+int QuarnGetTargetFrameRate()
+{
+    const int32_t rate = GetTargetFrameRate();
+    return rate < 1 ? 30 : rate > 60 ? 60 : rate;
+}
+
+bool QuarnGetDisableDepthAndStencil()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->disableDepthAndStencilBuffers;
+}
+
+bool QuarnGetUseOSAutorotation()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->useOSAutorotation;
+}
+
+int QuarnGetAccelerometerFrequency()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->accelerometerFrequency : 0;
+}
+
+int QuarnGetAppInBackgroundBehavior()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+}
+
+int QuarnGetAntiAliasing(int defaultValue)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int value = quality != nullptr ? quality->GetCurrent().antiAliasing : defaultValue;
+    return std::clamp(value, 0, 4);
+}
+
+bool QuarnIsLinearColorSpace()
+{
+    return GetActiveColorSpace(GetGraphicsCaps().hasSRGBReadWrite) == 1;
+}
+
+bool ExtensionListHasWord(const char* extensions, const char* name)
+{
+    if (extensions == nullptr || name == nullptr || name[0] == '\0')
+        return false;
+    const size_t length = std::strlen(name);
+    // Every occurrence counts when it is a whole word, not only the first.
+    for (const char* at = std::strstr(extensions, name); at != nullptr; at = std::strstr(at + 1, name))
+    {
+        const bool startsWord = at == extensions || at[-1] == ' ';
+        const char after = at[length];
+        if (startsWord && (after == ' ' || after == '\0'))
+            return true;
+    }
+    return false;
+}
+
+bool QuarnGLESExtensionSupported(const char* name)
+{
+    if (HasCommandLineArgument("no-extensions") || name == nullptr)
+        return false;
+    const int version = gServices->glesVersion != nullptr ? gServices->glesVersion() : 0;
+    if (version == 2 && gServices->glExtensionString != nullptr)
+        return ExtensionListHasWord(gServices->glExtensionString(), name);
+    if (version >= 3 && gServices->glExtensionCount != nullptr && gServices->glExtensionAt != nullptr)
+    {
+        const int count = gServices->glExtensionCount();
+        for (int i = 0; i < count; ++i)
+            if (const char* extension = gServices->glExtensionAt(i); extension != nullptr && std::strcmp(extension, name) == 0)
+                return true;
+    }
+    return false;
+}

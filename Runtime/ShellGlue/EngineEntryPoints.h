@@ -1,0 +1,59 @@
+// The plain functions through which the shell drives the engine, in the order it calls them, and the
+// settings it reads for itself. Main thread only. The three start steps end the process on failure with one
+// line "   <reason>" and exit status 1.
+#pragma once
+
+#include <cstdint>
+
+void QuarnInitWithCommandLine(int argc, char** argv);
+/// Engine start without graphics over `bundlePath` + "/Data".
+void QuarnStartEngineNoGraphics(const char* bundlePath);
+/// Up to `capacity` shell rendering API codes (4 Metal, 3 OpenGL ES 3, 2 OpenGL ES 2) in the order the
+/// build prefers them; returns how many were written. Nothing known gives the single entry 2; a capacity
+/// below 1 writes nothing and returns 0.
+int QuarnGetRenderingAPIs(int capacity, int* out);
+/// Creates the graphics device for the selected API and runs the player's graphics start-up.
+void QuarnStartEngineGraphics();
+void QuarnLoadFirstScene();
+void QuarnPlayerLoop();
+/// One frame; afterwards a quit requested by scripts shuts the engine down and asks the shell to quit.
+void QuarnPlayerLoopStep(int mode);
+void QuarnSetFocus(bool focused);
+void QuarnSetPaused(bool paused);
+bool QuarnIsPaused();
+void QuarnWillPause();
+void QuarnWillResume();
+/// The event pump of the next frame: sends "OnApplicationPause" for the pending pause and resume notices.
+void QuarnProcessPendingShellEvents();
+void QuarnFinishRendering();
+void QuarnShutdownEngine();
+
+int QuarnGetTargetFrameRate();
+bool QuarnGetDisableDepthAndStencil();
+bool QuarnGetUseOSAutorotation();
+int QuarnGetAccelerometerFrequency();
+int QuarnGetAppInBackgroundBehavior();
+int QuarnGetAntiAliasing(int defaultValue);
+bool QuarnIsLinearColorSpace();
+/// False with the "no-extensions" flag; else whether the context's extension list names `name`.
+bool QuarnGLESExtensionSupported(const char* name);
+
+/// True when `name` occurs in the space-separated `extensions` as a whole word.
+bool ExtensionListHasWord(const char* extensions, const char* name);
+
+/// What the glue needs of the process and of the GL context; each entry may be null.
+struct ShellGlueServices
+{
+    /// Ends the process (exit by default).
+    void (*exitProcess)(int status);
+    /// Asks the shell to quit after a scripted quit.
+    void (*requestQuit)();
+    /// 2 or 3: the context's OpenGL ES version; 0 without a context.
+    int (*glesVersion)();
+    /// The ES 2 extension text.
+    const char* (*glExtensionString)();
+    /// The ES 3 extension count and names.
+    int (*glExtensionCount)();
+    const char* (*glExtensionAt)(int index);
+};
+void SetShellGlueServices(const ShellGlueServices* services);

@@ -1,0 +1,94 @@
+#include "Tools/DataBuilder/PlayerBundleWriter.h"
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+/// The managers the bundle holds, by slot; each is the object with local ID slot + 1.
+constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kGraphicsSettingsSlot,
+                                    kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
+                                    kRuntimeInitializeOnLoadManagerSlot};
+
+bool MakeFolder(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)
+        return true;
+    ErrorString("Data builder: cannot make the folder " + path);
+    return false;
+}
+
+bool WriteFile(SerializedFileWriter& writer, const std::string& path)
+{
+    if (writer.WriteToFile(path.c_str()))
+        return true;
+    ErrorString("Data builder: cannot write " + path);
+    return false;
+}
+} // namespace
+
+bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& options)
+{
+    const std::string bundle = bundlePath != nullptr ? bundlePath : "";
+    const std::string data = bundle + "/Data";
+    if (!MakeFolder(bundle) || !MakeFolder(data))
+        return false;
+
+    std::vector<Object*> made;
+    bool written = true;
+    {
+        SerializedFileWriter managers(SerializedFileWriterSettings{});
+        const ManagerContext& context = GetManagerContext();
+        for (int32_t slot : kBundleSlots)
+        {
+            const ClassIDType classID = context.classIDs[slot];
+            Object* manager = classID != -1 ? Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault) : nullptr;
+            if (manager == nullptr)
+            {
+                ErrorString(std::string("Data builder: no class for ") + ManagerContext::GetSlotClassName(slot));
+                written = false;
+                continue;
+            }
+            made.push_back(manager);
+            manager->Reset();
+            if (slot == kBuildSettingsSlot)
+            {
+                auto* build = static_cast<BuildSettings*>(manager);
+                build->scenes.emplace_back("level0");
+                build->graphicsAPIs.push_back(11);
+                build->graphicsAPIs.push_back(8);
+                build->version = "5.3.3f1";
+            }
+            if (options.editManager)
+                options.editManager(*manager, slot);
+            managers.AddObject(int64_t(slot) + 1, *manager);
+        }
+        written = written && WriteFile(managers, data + "/globalgamemanagers");
+
+        SerializedFileWriter assets(SerializedFileWriterSettings{});
+        Object* preload = Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (preload != nullptr)
+        {
+            made.push_back(preload);
+            assets.AddObject(1, *preload);
+        }
+        written = written && preload != nullptr && WriteFile(assets, data + "/globalgamemanagers.assets");
+
+        SerializedFileWriter level(SerializedFileWriterSettings{});
+        written = written && WriteFile(level, data + "/level0");
+        SerializedFileWriter shared(SerializedFileWriterSettings{});
+        written = written && WriteFile(shared, data + "/sharedassets0.assets");
+    }
+    for (Object* object : made)
+        Object::DeleteObject(object);
+    return written;
+}

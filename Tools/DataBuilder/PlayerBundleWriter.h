@@ -1,0 +1,17 @@
+// PlayerBundleWriter: writes the files the player starts from into "<bundle>/Data": "globalgamemanagers" with
+// the start-up managers and the time manager, "globalgamemanagers.assets" with its preload data, an empty
+// "level0" and "sharedassets0.assets". The class registry must be up.
+#pragma once
+
+#include <functional>
+
+class Object;
+
+struct PlayerBundleOptions
+{
+    /// Called with each manager before it is written, to change its settings (tests).
+    std::function<void(Object& manager, int slot)> editManager;
+};
+
+/// False (with a logged error) when a folder or a file cannot be written.
+bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& options = {});
