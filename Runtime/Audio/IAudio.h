@@ -1,5 +1,6 @@
-// IAudio: what the engine asks of the audio module (the custom filters of behaviours with OnAudioFilterRead),
-// and the registration the module makes at start-up. GetIAudio answers null without a module.
+// IAudio: what the engine asks of the audio module (the player's pause, update, quit and end-of-frame calls,
+// and the custom filters of behaviours with OnAudioFilterRead), and the registration the module makes at
+// start-up. GetIAudio answers null without a module.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,12 @@ class IAudio
 {
 public:
     virtual ~IAudio() = default;
+    /// The player's calls: pause, the fixed and frame updates, quit and end of frame.
+    virtual void SetPause(bool paused) = 0;
+    virtual void FixedUpdate() = 0;
+    virtual void Update() = 0;
+    virtual void OnApplicationQuit() = 0;
+    virtual void EndOfFrame() = 0;
     /// Makes the custom filter of a behaviour whose script reads the audio samples; null when none can be made.
     virtual AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) = 0;
     /// The handle the mixer knows the filter by; null for null.

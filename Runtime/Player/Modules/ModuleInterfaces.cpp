@@ -19,11 +19,7 @@
 
 QUARN_MODULE_SLOT(IAnimation, IAnimation)
 QUARN_MODULE_SLOT(IAnimationStateNetworkProvider, IAnimationStateNetworkProvider)
-QUARN_MODULE_SLOT(IPhysics, IPhysics)
-QUARN_MODULE_SLOT(IPhysics2D, IPhysics2D)
 QUARN_MODULE_SLOT(IRaycast, IRaycast)
-QUARN_MODULE_SLOT(IAudio, IAudio)
 QUARN_MODULE_SLOT(IParticleSystem, IParticleSystem)
 QUARN_MODULE_SLOT(TextRendering::ITextRendering, ITextRendering)
-QUARN_MODULE_SLOT(IIMGUI, IIMGUI)
 QUARN_MODULE_SLOT(IEnlighten, IEnlighten)

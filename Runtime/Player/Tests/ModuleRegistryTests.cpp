@@ -17,6 +17,10 @@ public:
     void Update() override {}
     void OnApplicationQuit() override {}
     void EndOfFrame() override {}
+    AudioCustomFilter* CreateAudioCustomFilter(Behaviour&) override { return nullptr; }
+    void* GetAudioCustomFilterHandle(AudioCustomFilter*) override { return nullptr; }
+    void SetAudioCustomFilterState(void*, int32_t) override {}
+    void ReleaseAudioCustomFilter(AudioCustomFilter*& filter) override { filter = nullptr; }
 };
 
 TEST(ModuleRegistry, SlotsAreEmptyUntilAModuleRegistersAndAfterItLeaves)

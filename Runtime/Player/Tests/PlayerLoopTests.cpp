@@ -43,6 +43,10 @@ public:
     void Update() override { Record("audio.Update"); }
     void OnApplicationQuit() override { Record("audio.OnApplicationQuit"); }
     void EndOfFrame() override { Record("audio.EndOfFrame"); }
+    AudioCustomFilter* CreateAudioCustomFilter(Behaviour&) override { return nullptr; }
+    void* GetAudioCustomFilterHandle(AudioCustomFilter*) override { return nullptr; }
+    void SetAudioCustomFilterState(void*, int32_t) override {}
+    void ReleaseAudioCustomFilter(AudioCustomFilter*& filter) override { filter = nullptr; }
 };
 
 #define RECORD(name) [] { Record(#name); }

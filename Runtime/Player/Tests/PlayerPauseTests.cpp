@@ -28,6 +28,10 @@ public:
     void Update() override {}
     void OnApplicationQuit() override { ++quits; }
     void EndOfFrame() override {}
+    AudioCustomFilter* CreateAudioCustomFilter(Behaviour&) override { return nullptr; }
+    void* GetAudioCustomFilterHandle(AudioCustomFilter*) override { return nullptr; }
+    void SetAudioCustomFilterState(void*, int32_t) override {}
+    void ReleaseAudioCustomFilter(AudioCustomFilter*& filter) override { filter = nullptr; }
     int pauses = 0;
     int quits = 0;
 };
