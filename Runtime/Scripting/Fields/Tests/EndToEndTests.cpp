@@ -2,7 +2,10 @@
 // its Transform, a float array, a list of strings, a nested serializable class and an AnimationCurve,
 // written into serialized files by the file writer and loaded back by the persistent manager: without type
 // trees in native order (streamed read), big-endian of version 14 (byte-swapped read), and with the type tree
-// of an older layout of the class (layout-tolerant read: fields added, dropped and reordered).
+// of an older layout of the class (layout-tolerant read: fields added, dropped and reordered). Several
+// script classes in one file keep a type entry each.
+#include <algorithm>
+
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Field.h"
@@ -18,6 +21,7 @@
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace FieldsTests
@@ -53,11 +57,8 @@ protected:
     std::vector<Object*> MakeScene(ScriptingClassPtr klass, bool older)
     {
         GameObject* go = NewGameObject("hero");
-        auto* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        script->InitFromClass(klass);
-        script->SetClass(klass);
-        MonoBehaviour* behaviour = AddScript(go, klass);
-        behaviour->SetScript(PPtr<MonoScript>(script), behaviour->GetInstance());
+        MonoScript* script = nullptr;
+        MonoBehaviour* behaviour = AddScriptWithAsset(go, klass, script);
         auto* anchor = static_cast<Transform*>(GetOrCreateScriptingWrapper(&go->GetComponentAtIndex(0)));
         const float weights[] = {0.5f, 1.5f};
         const char* tags[] = {"brave", "", "tall"};
@@ -88,6 +89,17 @@ protected:
         // The older file's script names the current class: its data has the old layout.
         script->SetClassName("Hero", "Fields");
         return {go, &go->GetComponentAtIndex(0), behaviour, script};
+    }
+
+    /// A script component of `klass` on `go` whose script asset is `script`.
+    static MonoBehaviour* AddScriptWithAsset(GameObject* go, ScriptingClassPtr klass, MonoScript*& script)
+    {
+        script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        script->InitFromClass(klass);
+        script->SetClass(klass);
+        MonoBehaviour* behaviour = AddScript(go, klass);
+        behaviour->SetScript(PPtr<MonoScript>(script), behaviour->GetInstance());
+        return behaviour;
     }
 
     static void FillArrays(tollan::Array*& weights, tollan::List<tollan::String*>*& tags, ::ScriptingTests::AnimationCurve*& curve,
@@ -182,5 +194,74 @@ TEST_F(EndToEnd, BehaviourFieldsLoadEqualFromEachKindOfFile)
             EXPECT_EQ(h->enables, 1);
         }
     }
+}
+
+TEST_F(EndToEnd, EachScriptClassHasItsOwnTypeEntry)
+{
+    std::vector<Object*> scene = MakeScene(Classes().Hero, false);
+    GameObject* go = static_cast<GameObject*>(scene[0]);
+    MonoScript* script = nullptr;
+    MonoBehaviour* second = AddScriptWithAsset(go, Classes().ThreeBools, script);
+    ThreeBools* bools = Instance<ThreeBools>(second);
+    bools->a = true;
+    bools->b = false;
+    bools->c = true;
+    // A second component of the first class shares its entry.
+    MonoBehaviour* third = AddScript(go, Classes().Hero);
+    third->SetScript(PPtr<MonoScript>(static_cast<MonoScript*>(scene[3])), third->GetInstance());
+    Instance<Hero>(third)->health = 7;
+    scene.insert(scene.end(), {second, script, third});
+
+    SerializedFileWriterSettings settings;
+    settings.typeTrees = true;
+    const std::string path = WriteFile("two classes", settings, scene);
+
+    PersistentManager& manager = GetPersistentManager();
+    Object* first = manager.LoadObject(manager.PathAndLocalIDToInstanceID(path.c_str(), 3));
+    SerializedFile* file = manager.GetSerializedFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    std::vector<int32_t> scriptTypes;
+    std::vector<std::string> lastFields;
+    file->ForEachType([&](int32_t typeID, const SerializedType& type) {
+        if (typeID >= 0)
+            return;
+        scriptTypes.push_back(typeID);
+        ASSERT_NE(type.typeTree, nullptr);
+        lastFields.push_back(type.typeTree->Root().LastChild().Name());
+        EXPECT_FALSE(type.scriptID == Hash128()) << typeID;
+    });
+    ASSERT_EQ(scriptTypes.size(), 2u);
+    // Each entry holds its own class's layout: the last field of ThreeBools and of Hero.
+    std::sort(lastFields.begin(), lastFields.end());
+    EXPECT_EQ(lastFields, (std::vector<std::string>{"c", "lateUpdates"}));
+    EXPECT_FALSE(file->GetType(scriptTypes[0])->scriptID == file->GetType(scriptTypes[1])->scriptID);
+    EXPECT_EQ(file->GetType(MonoBehaviour::kClassID), nullptr);
+    for (const SerializedObjectEntry& entry : file->GetObjects())
+    {
+        if (entry.classID == MonoBehaviour::kClassID)
+        {
+            EXPECT_LT(entry.typeID, 0) << entry.pathID;
+        }
+    }
+    EXPECT_EQ(file->GetObjects()[2].typeID, file->GetObjects()[6].typeID);
+    EXPECT_NE(file->GetObjects()[2].typeID, file->GetObjects()[4].typeID);
+
+    auto* hero = dynamic_cast<MonoBehaviour*>(first);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->GetClass(), Classes().Hero);
+    EXPECT_EQ(Instance<Hero>(hero)->health, 40);
+    EXPECT_EQ(StringOf(Instance<Hero>(hero)->title), "squire");
+    auto* loadedBools = dynamic_cast<MonoBehaviour*>(manager.LoadObject(manager.PathAndLocalIDToInstanceID(path.c_str(), 5)));
+    ASSERT_NE(loadedBools, nullptr);
+    ASSERT_EQ(loadedBools->GetClass(), Classes().ThreeBools);
+    EXPECT_TRUE(Instance<ThreeBools>(loadedBools)->a);
+    EXPECT_FALSE(Instance<ThreeBools>(loadedBools)->b);
+    EXPECT_TRUE(Instance<ThreeBools>(loadedBools)->c);
+    auto* loadedThird = dynamic_cast<MonoBehaviour*>(manager.LoadObject(manager.PathAndLocalIDToInstanceID(path.c_str(), 7)));
+    ASSERT_NE(loadedThird, nullptr);
+    ASSERT_EQ(loadedThird->GetClass(), Classes().Hero);
+    EXPECT_EQ(Instance<Hero>(loadedThird)->health, 7);
+    for (const auto& entry : ScriptingTests::LoggedEntries())
+        ADD_FAILURE() << "logged: " << entry.message;
 }
 } // namespace FieldsTests
