@@ -3,8 +3,8 @@
 // written into serialized files by the file writer and loaded back by the persistent manager: without type
 // trees in native order (streamed read), big-endian of version 14 (byte-swapped read), and with the type tree
 // of an older layout of the class (layout-tolerant read: fields added, dropped and reordered). Loaded as a
-// scene's objects, the behaviour runs its lifecycle; several script classes in one file keep a type entry
-// each.
+// scene's objects, on the main thread or a second one, the behaviour runs its lifecycle; several script
+// classes in one file keep a type entry each.
 #include <algorithm>
 #include <map>
 
@@ -16,6 +16,7 @@
 #include "Runtime/Core/Tests/AsyncReadTestSupport.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/Behaviours/BehaviourManagers.h"
 #include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -192,25 +194,44 @@ protected:
         }
     }
 
-    /// Loads every object of the file as a scene's objects load (fresh IDs, not persistent), enters them into
-    /// the registry and awakens them. The objects by path ID.
-    std::map<int64_t, Object*> LoadAsSceneObjects(const std::string& path)
+    /// Loads every object of the file as a scene's objects load (fresh IDs, not persistent), on this thread or
+    /// on a second one attached to the managed runtime; then, on this thread, enters them into the registry and
+    /// awakens them. The objects by path ID.
+    std::map<int64_t, Object*> LoadAsSceneObjects(const std::string& path, bool secondThread)
     {
+        // The ID lists outlive the loading thread, so they do not come from its temporary allocator.
         struct Load
         {
             const char* path;
             dynamic_array<int64_t> localIDs{kMemSerialization};
             dynamic_array<InstanceID> instanceIDs{kMemSerialization};
             int result = -1;
+            ScriptingDomainPtr domain = nullptr;
 
             void Run()
             {
                 LoadProgress progress;
                 result = GetPersistentManager().LoadFileObjects(path, localIDs, instanceIDs, -1, true, progress);
             }
+            static void* OnThread(void* self)
+            {
+                Load& load = *static_cast<Load*>(self);
+                ScriptingThreadPtr attached = AttachScriptingThread(load.domain);
+                load.Run();
+                DetachScriptingThread(attached);
+                return nullptr;
+            }
         } load;
         load.path = path.c_str();
-        load.Run();
+        if (secondThread)
+        {
+            load.domain = GetScriptingDomain();
+            Thread thread;
+            EXPECT_TRUE(thread.Run(&Load::OnThread, &load));
+            thread.WaitForExit(0);
+        }
+        else
+            load.Run();
         EXPECT_EQ(load.result, 0);
         // The scene's own objects are awakened together; the script stays an asset and is integrated alone.
         PersistentManager& manager = GetPersistentManager();
@@ -250,7 +271,7 @@ TEST_F(EndToEnd, BehaviourFieldsLoadEqualFromEachKindOfFile)
     }
 }
 
-TEST_F(EndToEnd, SceneObjectsRunTheirLifecycle)
+TEST_F(EndToEnd, SceneObjectsLoadedOnEitherThreadRunTheirLifecycle)
 {
     TimeManager* time = nullptr;
     DelayedCallManager* delayed = nullptr;
@@ -270,41 +291,44 @@ TEST_F(EndToEnd, SceneObjectsRunTheirLifecycle)
                 DestroyBehaviourManagers();
         }
     } managers;
-    for (const FileKind& kind : kFileKinds)
+    for (const bool secondThread : {false, true})
     {
-        SCOPED_TRACE(kind.name);
-        const std::string path = WriteKind(kind, " scene");
-        ScriptingTests::ClearLoggedEntries();
-        std::map<int64_t, Object*> loaded = LoadAsSceneObjects(path);
-        auto* go = dynamic_cast<GameObject*>(loaded[1]);
-        ASSERT_NE(go, nullptr);
-        ASSERT_NE(loaded[2], nullptr);
-        auto* behaviour = dynamic_cast<MonoBehaviour*>(loaded[3]);
-        ExpectHeroValues(behaviour, loaded[2]->GetInstanceID(), kind.older);
-        ASSERT_NE(behaviour, nullptr);
-        EXPECT_FALSE(behaviour->IsPersistent());
-        EXPECT_TRUE(go->IsActive());
-        EXPECT_EQ(behaviour->GetGameObjectPtr(), go);
-        Hero* h = Instance<Hero>(behaviour);
-        ASSERT_NE(h, nullptr);
-        // Awakened: Awake and OnEnable at once, Start at the first delayed-call pass of a Start mode.
-        EXPECT_EQ(h->awakes, 1);
-        EXPECT_EQ(h->enables, 1);
-        EXPECT_EQ(h->starts, 0);
-        delayed->Update(kind.startMode);
-        EXPECT_EQ(h->starts, 1);
-        delayed->Update(kind.startMode);
-        EXPECT_EQ(h->starts, 1);
-        GetBehaviourManager()->Update();
-        GetFixedBehaviourManager()->Update();
-        GetLateBehaviourManager()->Update();
-        EXPECT_EQ(h->updates, 1);
-        EXPECT_EQ(h->fixedUpdates, 1);
-        EXPECT_EQ(h->lateUpdates, 1);
-        EXPECT_EQ(h->awakes, 1);
-        EXPECT_EQ(h->enables, 1);
-        for (const auto& entry : ScriptingTests::LoggedEntries())
-            ADD_FAILURE() << "logged: " << entry.message;
+        for (const FileKind& kind : kFileKinds)
+        {
+            SCOPED_TRACE(std::string(kind.name) + (secondThread ? " on a second thread" : " on the main thread"));
+            const std::string path = WriteKind(kind, secondThread ? " threaded" : " scene");
+            ScriptingTests::ClearLoggedEntries();
+            std::map<int64_t, Object*> loaded = LoadAsSceneObjects(path, secondThread);
+            auto* go = dynamic_cast<GameObject*>(loaded[1]);
+            ASSERT_NE(go, nullptr);
+            ASSERT_NE(loaded[2], nullptr);
+            auto* behaviour = dynamic_cast<MonoBehaviour*>(loaded[3]);
+            ExpectHeroValues(behaviour, loaded[2]->GetInstanceID(), kind.older);
+            ASSERT_NE(behaviour, nullptr);
+            EXPECT_FALSE(behaviour->IsPersistent());
+            EXPECT_TRUE(go->IsActive());
+            EXPECT_EQ(behaviour->GetGameObjectPtr(), go);
+            Hero* h = Instance<Hero>(behaviour);
+            ASSERT_NE(h, nullptr);
+            // Awakened: Awake and OnEnable at once, Start at the first delayed-call pass of a Start mode.
+            EXPECT_EQ(h->awakes, 1);
+            EXPECT_EQ(h->enables, 1);
+            EXPECT_EQ(h->starts, 0);
+            delayed->Update(kind.startMode);
+            EXPECT_EQ(h->starts, 1);
+            delayed->Update(kind.startMode);
+            EXPECT_EQ(h->starts, 1);
+            GetBehaviourManager()->Update();
+            GetFixedBehaviourManager()->Update();
+            GetLateBehaviourManager()->Update();
+            EXPECT_EQ(h->updates, 1);
+            EXPECT_EQ(h->fixedUpdates, 1);
+            EXPECT_EQ(h->lateUpdates, 1);
+            EXPECT_EQ(h->awakes, 1);
+            EXPECT_EQ(h->enables, 1);
+            for (const auto& entry : ScriptingTests::LoggedEntries())
+                ADD_FAILURE() << "logged: " << entry.message;
+        }
     }
 }
 
