@@ -81,8 +81,10 @@ TEST_F(ScriptComponentQueries, TheObjectModelIsToldOfScriptInstancesAndScriptNam
     ScriptingServices& services = GetScriptingServices();
     const void* begin = nullptr;
     int32_t size = 0;
-    // No managed instance yet: no range; native objects never have one.
-    EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(*spinner, begin, size));
+    // A script component without a class has no managed instance, so no range; native objects never have one.
+    Component* bare = AddComponent(go, MonoBehaviour::kClassID, nullptr, nullptr);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(*bare, begin, size));
     EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(go->GetComponentAtIndex(0), begin, size));
 
     ScriptingObjectPtr instance = NewScriptingObject(Image().spinner);
