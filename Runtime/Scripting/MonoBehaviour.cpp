@@ -185,7 +185,12 @@ void MonoBehaviour::CheckScriptMissing() const
 void MonoBehaviour::ReadScriptAhead(InstanceID script)
 {
     m_Script = PPtr<MonoScript>(script);
-    MonoScript* resolved = ResolveScript(script);
+    // The script is registered or among the objects of the load in progress; taking it out of that load
+    // here would integrate it early, and the load would then produce it a second time.
+    Object* object = script != kInstanceIDNone ? Object::IDToPointerThreadSafe(script, 1) : nullptr;
+    MonoScript* resolved = object != nullptr && IsDerivedFromClassID(object->GetDynamicClassID(), MonoScript::kClassID)
+                               ? static_cast<MonoScript*>(object)
+                               : nullptr;
     RebuildMonoInstance(resolved != nullptr ? resolved->GetClass() : nullptr, nullptr, resolved);
 }
 

@@ -9,8 +9,10 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
@@ -62,7 +64,7 @@ void CopyTree(const TypeTree& source, TypeTree& target)
 
 SerializedFileWriter::SerializedFileWriter(const SerializedFileWriterSettings& settings)
     : m_Settings(settings), m_EngineVersion(settings.engineVersion != nullptr ? settings.engineVersion : ""),
-      m_Types(kMemSerialization), m_Objects(kMemSerialization), m_ObjectBytes(kMemSerialization),
+      m_Types(kMemSerialization), m_ScriptClassTypes(kMemSerialization), m_Objects(kMemSerialization), m_ObjectBytes(kMemSerialization),
       m_ScriptFileIndices(kMemSerialization), m_ScriptIdentifiers(kMemSerialization), m_Externals(kMemSerialization),
       m_ExternalPaths(kMemSerialization)
 {
@@ -101,14 +103,37 @@ void SerializedFileWriter::AddType(int32_t typeID, const TypeTree* tree, const H
     m_Types.push_back(TypeEntry{typeID, copy, scriptID, oldTypeHash});
 }
 
-void SerializedFileWriter::AddTypeOf(Object& object)
+int32_t SerializedFileWriter::AddTypeOf(Object& object)
 {
+    ScriptingServices& scripting = GetScriptingServices();
+    const ScriptingClassPtr klass = scripting.IsScriptComponent(object) ? scripting.GetBehaviourScriptClass(object) : nullptr;
+    if (klass != nullptr)
+    {
+        for (const ScriptClassType& known : m_ScriptClassTypes)
+            if (known.klass == klass)
+                return known.typeID;
+        int32_t typeID = -1;
+        for (const TypeEntry& type : m_Types)
+            typeID = std::min(typeID, type.typeID - 1);
+        m_ScriptClassTypes.push_back(ScriptClassType{klass, typeID});
+        const std::string name = scripting.GetBehaviourScriptFullClassName(object);
+        uint64_t halves[2] = {0, 0};
+        SpookyHash::Hash128(name.data(), name.size(), &halves[0], &halves[1]);
+        Hash128 identifier;
+        std::memcpy(identifier.bytes, halves, sizeof(identifier.bytes));
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(object, tree, kLayoutFlags);
+        AddType(typeID, &tree, identifier);
+        return typeID;
+    }
     const ClassIDType classID = object.GetDynamicClassID();
-    if (HasType(classID))
-        return;
-    TypeTree tree(kMemTypeTree);
-    GenerateTypeTree(object, tree, kLayoutFlags);
-    AddType(classID, &tree);
+    if (!HasType(classID))
+    {
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(object, tree, kLayoutFlags);
+        AddType(classID, &tree);
+    }
+    return classID;
 }
 
 void SerializedFileWriter::AddObjectData(int64_t pathID, int32_t typeID, ClassIDType classID, const void* bytes,
@@ -123,9 +148,8 @@ void SerializedFileWriter::AddObjectData(int64_t pathID, int32_t typeID, ClassID
 
 void SerializedFileWriter::AddObject(int64_t pathID, Object& object, int16_t scriptTypeIndex)
 {
-    AddTypeOf(object);
-    const ClassIDType classID = object.GetDynamicClassID();
-    m_Objects.push_back(ObjectEntry{pathID, classID, classID, scriptTypeIndex, 0, &object, 0, 0});
+    const int32_t typeID = AddTypeOf(object);
+    m_Objects.push_back(ObjectEntry{pathID, typeID, object.GetDynamicClassID(), scriptTypeIndex, 0, &object, 0, 0});
     if (object.GetInstanceID() != kInstanceIDNone)
         MapInstanceID(object.GetInstanceID(), 0, pathID);
 }

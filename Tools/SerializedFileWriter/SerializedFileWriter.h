@@ -1,6 +1,7 @@
 // SerializedFileWriter: builds a serialized file of any version the player reads (9 and above with the
 // header in front, below 9 with the metadata at the end), in either byte order, with its types, object
-// table, script types and external references. Objects are written through the engine's own transfer.
+// table, script types and external references. Objects are written through the engine's own transfer; each
+// script class gets a type entry of its own.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Hash128.h"
 #include "Runtime/Objects/Registry/ObjectTypes.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 #include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
 
 class Object;
@@ -37,14 +39,18 @@ public:
     /// Adds a type entry under `typeID` (a ClassID, or negative for a script type) with a copy of `tree`
     /// (null for none). A repeated type ID is ignored.
     void AddType(int32_t typeID, const TypeTree* tree, const Hash128& scriptID = {}, const Hash128& oldTypeHash = {});
-    /// Adds the type of `object`'s class with its current layout, unless present.
-    void AddTypeOf(Object& object);
+    /// Adds the type of `object`'s class with its current layout, unless present, and gives its type ID. A
+    /// script component's type is its script class: a negative type ID of its own (below every negative ID
+    /// added so far), the layout of its native and script fields and, as script identifier, the 128-bit
+    /// SpookyHash of the class's full name. A script component without a class shares its native class's type.
+    int32_t AddTypeOf(Object& object);
     bool HasType(int32_t typeID) const;
 
     /// Adds an object whose stored bytes are given as they are (already in the file's byte order).
     void AddObjectData(int64_t pathID, int32_t typeID, ClassIDType classID, const void* bytes, uint32_t size,
                        int16_t scriptTypeIndex = -1, uint8_t stripped = 0);
-    /// Adds a live object, written through its transfer when the file is written (its type is added too).
+    /// Adds a live object, written through its transfer when the file is written (its type is added too and
+    /// names the object's type ID).
     /// References to it from the other objects store (0, pathID).
     void AddObject(int64_t pathID, Object& object, int16_t scriptTypeIndex = -1);
     /// References to `id` store (fileID, pathID).
@@ -79,6 +85,11 @@ private:
         size_t dataStart;
         uint32_t dataSize;
     };
+    struct ScriptClassType
+    {
+        ScriptingClassPtr klass;
+        int32_t typeID;
+    };
     struct ExternalEntry
     {
         uint32_t guid[4];
@@ -95,6 +106,7 @@ private:
     SerializedFileWriterSettings m_Settings;
     LabelledString m_EngineVersion;
     dynamic_array<TypeEntry> m_Types;
+    dynamic_array<ScriptClassType> m_ScriptClassTypes;
     dynamic_array<ObjectEntry> m_Objects;
     dynamic_array<uint8_t> m_ObjectBytes;
     dynamic_array<int32_t> m_ScriptFileIndices;

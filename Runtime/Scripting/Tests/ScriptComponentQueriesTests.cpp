@@ -81,18 +81,19 @@ TEST_F(ScriptComponentQueries, TheObjectModelIsToldOfScriptInstancesAndScriptNam
     ScriptingServices& services = GetScriptingServices();
     const void* begin = nullptr;
     int32_t size = 0;
-    // Native objects never have a range.
+    // A script component without a class has no managed instance, so no range; native objects never have one.
+    Component* bare = AddComponent(go, MonoBehaviour::kClassID, nullptr, nullptr);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(*bare, begin, size));
     EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(go->GetComponentAtIndex(0), begin, size));
 
-    // The behaviour's range is its managed instance, whole; without an instance there is none.
-    ScriptingObjectPtr instance = spinner->GetInstance();
+    ScriptingObjectPtr instance = NewScriptingObject(Image().spinner);
     ASSERT_NE(instance, nullptr);
+    spinner->SetScriptingWrapper(instance);
     ASSERT_TRUE(services.GetBehaviourScriptInstanceRange(*spinner, begin, size));
     EXPECT_EQ(begin, static_cast<const void*>(instance));
     EXPECT_EQ(size, GetScriptingClassInstanceSize(Image().spinner));
     spinner->SetScriptingWrapper(nullptr);
-    EXPECT_FALSE(services.GetBehaviourScriptInstanceRange(*spinner, begin, size));
-    spinner->SetScriptingWrapper(instance);
 
     MonoScript* lever = CreateMonoScriptForClass(Classes().lever);
     EXPECT_EQ(services.GetScriptFullClassName(*lever), "Puzzle.Lever");
