@@ -54,7 +54,7 @@ const Matrix4x4f kGeneral = FromRows({2, 1, 0, 3,  //
                                       1, 0, 2, 5});
 } // namespace
 
-TEST(MatrixMath, ConstructionsWriteEveryElementWithThePartValues)
+TEST(MatrixMath, ConstructionsWriteEveryElementWithTheGivenValues)
 {
     struct Case
     {
