@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -72,4 +76,20 @@ bool WriteBenchHierarchy(const std::string& path, int gameObjects, int childrenP
     const bool written = built && writer.WriteToFile(path.c_str());
     DestroyAllBenchObjects();
     return written;
+}
+
+void StartPlayerBenchRuntime()
+{
+    InstallPlayerDrivers();
+    PlayerInitRuntime();
+    CreatePersistentManager();
+    InitializeEngineNoGraphics();
+    FinishMessageHandlerRegistration();
+}
+
+void StopPlayerBenchRuntime()
+{
+    DestroyAllBenchObjects();
+    PlayerCleanup(true);
+    PlayerCleanupRuntime();
 }

@@ -113,11 +113,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    InstallPlayerDrivers();
-    PlayerInitRuntime();
-    CreatePersistentManager();
-    InitializeEngineNoGraphics();
-    FinishMessageHandlerRegistration();
+    StartPlayerBenchRuntime();
     const bool ready = WriteSceneFile();
     if (!ready)
         std::fprintf(stderr, "Could not write the scene file in %s\n", g_Folder.c_str());
@@ -127,9 +123,7 @@ int main(int argc, char** argv)
                     static_cast<unsigned long long>(g_FileSize));
         benchmark::RunSpecifiedBenchmarks();
     }
-    DestroyAllBenchObjects();
-    PlayerCleanup(true);
-    PlayerCleanupRuntime();
+    StopPlayerBenchRuntime();
     benchmark::Shutdown();
     RemoveBenchFolder(g_Folder);
     return ready ? 0 : 1;

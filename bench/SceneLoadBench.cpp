@@ -181,11 +181,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    InstallPlayerDrivers();
-    PlayerInitRuntime();
-    CreatePersistentManager();
-    InitializeEngineNoGraphics();
-    FinishMessageHandlerRegistration();
+    StartPlayerBenchRuntime();
     const bool ready = WriteDataFolder();
     if (!ready)
         std::fprintf(stderr, "Could not write the data folder in %s\n", g_Folder.c_str());
@@ -197,9 +193,7 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks();
     }
     ReleasePreloadManager();
-    DestroyAllBenchObjects();
-    PlayerCleanup(true);
-    PlayerCleanupRuntime();
+    StopPlayerBenchRuntime();
     benchmark::Shutdown();
     RemoveBenchFolder(g_Folder);
     return ready ? 0 : 1;
