@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -42,8 +43,10 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
-    // Deleting without the release step must not leave a cache reference or a list membership behind.
+    // Deleting without the release step must not leave a cache reference or a list membership behind, nor
+    // a coroutine pointing back at this behaviour.
     LeaveAllLists();
+    m_Coroutines.DetachAll();
     ReleaseScriptCache();
     QuarnDelete(m_GUIState, kMemDynamicArray);
 }
@@ -272,6 +275,12 @@ void MonoBehaviour::InitializeClass()
         AddGeneralMessageHandler(kClassID, &MonoBehaviour::HandleNotifyMessage, &MonoBehaviour::CanHandleNotifyMessage);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    CreateMonoBehaviourPropertyBinding();
 }
 
-QUARN_REGISTER_CLASS(MonoBehaviour, MonoBehaviour, &MonoBehaviour::InitializeClass, nullptr, nullptr)
+void MonoBehaviour::CleanupClass()
+{
+    DestroyMonoBehaviourPropertyBinding();
+}
+
+QUARN_REGISTER_CLASS(MonoBehaviour, MonoBehaviour, &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass)

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
+#include "Runtime/Scripting/Coroutines/Coroutine.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 
 class MonoScript;
@@ -40,7 +41,7 @@ public:
     void TransferTolerantRead(TolerantBinaryReader& reader) override;
 
     // Object and component operations.
-    /// Leaves the five lists, releases the audio filter and the script cache.
+    /// Stops the coroutines, leaves the five lists, releases the audio filter and the script cache.
     void ReleaseBeforeDestroy() override;
     /// Updates the game object's message mask, then wakes the script (see the lifecycle notes in the source).
     void AwakeAfterLoad(int32_t mode) override;
@@ -137,9 +138,12 @@ public:
     ScriptingObjectPtr CallMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
                                               ScriptingExceptionPtr& exception);
     /// CallMethodWithArgument with the exception logged; SendMessage, StartCoroutine by name, the delayed
-    /// Start and animation events call through here. The enumerator a coroutine method returns is handed to
-    /// the coroutine code, which is not built yet, so null is returned.
-    ScriptingObjectPtr InvokeAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    /// Start and animation events call through here. An enumerator that a method returning
+    /// System.Collections.IEnumerator gives starts a coroutine: its record while it runs, else null.
+    Coroutine* InvokeAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+
+    /// The running coroutines, oldest first.
+    CoroutineList& GetCoroutineList() { return m_Coroutines; }
 
     // Native messages (the handler pair installed for the class).
     static void HandleNotifyMessage(Object* receiver, int32_t messageID, MessageArgument* argument);
@@ -166,8 +170,11 @@ public:
     int32_t GetExtraScriptReferenceCount() const { return 0; }
     ScriptingObjectPtr GetExtraScriptReference(int32_t) const { return nullptr; }
 
-    /// Class callbacks: the native message handler pair, the renamed fields of the tolerant reader.
+    /// Class callbacks: the native message handler pair, the renamed fields of the tolerant reader and the
+    /// animation binding of the enabled flag (with an animation module).
     static void InitializeClass();
+    /// Frees the animation binding.
+    static void CleanupClass();
 
 private:
     /// The delayed Start: runs the Start sequence unless Start ran.
@@ -213,6 +220,7 @@ private:
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
     AudioCustomFilter* m_AudioFilter = nullptr;
+    CoroutineList m_Coroutines;
 };
 
 /// Makes the persistent manager read a script component's script ahead of the component's read and bind it

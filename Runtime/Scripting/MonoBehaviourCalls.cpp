@@ -214,9 +214,10 @@ ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr meth
     return invocation.Invoke(exception);
 }
 
-ScriptingObjectPtr MonoBehaviour::InvokeAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
+Coroutine* MonoBehaviour::InvokeAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
 {
     const InstanceID id = GetInstanceID();
+    ScriptingObjectPtr instance = GetInstance();
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = CallMethodWithArgument(method, argument, exception);
     if (exception != nullptr)
@@ -224,9 +225,10 @@ ScriptingObjectPtr MonoBehaviour::InvokeAndStartCoroutine(ScriptingMethodPtr met
         LogScriptingException(exception, id, "");
         return nullptr;
     }
-    // A returned enumerator would start a coroutine here; the coroutine code is not built yet.
-    (void)result;
-    return nullptr;
+    // The method may have destroyed this behaviour.
+    if (result == nullptr || GetCachedPtrFromScriptingWrapper(instance) == nullptr)
+        return nullptr;
+    return TryStartCoroutineFromResult(*this, method, result);
 }
 
 // --- Native messages ---
@@ -297,8 +299,8 @@ void MonoBehaviour::HandleNotifyMessage(Object* receiver, int32_t messageID, Mes
     }
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = invocation.Invoke(exception);
-    // A returned enumerator would start a coroutine here; the coroutine code is not built yet.
-    (void)result;
+    if (exception == nullptr && result != nullptr && GetCachedPtrFromScriptingWrapper(instance) != nullptr)
+        TryStartCoroutineFromResult(*behaviour, method, result);
 }
 
 bool MonoBehaviour::CanHandleNotifyMessage(Object* receiver, int32_t messageID)

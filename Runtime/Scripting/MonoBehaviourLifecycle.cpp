@@ -216,7 +216,7 @@ void MonoBehaviour::UnregisterFromManager()
 
 void MonoBehaviour::Deactivate(int32_t mode)
 {
-    // Coroutines are run by the coroutine code, which is not built yet: there are none to stop.
+    StopAllCoroutines(*this);
     Behaviour::Deactivate(mode);
 }
 
@@ -254,6 +254,7 @@ bool MonoBehaviour::DisableScriptableObjectForUnload()
 
 void MonoBehaviour::ReleaseBeforeDestroy()
 {
+    StopAllCoroutines(*this);
     LeaveAllLists();
     if (m_AudioFilter != nullptr)
         if (IAudio* audio = GetIAudio())

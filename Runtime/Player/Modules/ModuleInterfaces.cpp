@@ -17,7 +17,6 @@
         g##Name.store(module, std::memory_order_release);                                                         \
     }
 
-QUARN_MODULE_SLOT(IAnimation, IAnimation)
 QUARN_MODULE_SLOT(IAnimationStateNetworkProvider, IAnimationStateNetworkProvider)
 QUARN_MODULE_SLOT(IRaycast, IRaycast)
 QUARN_MODULE_SLOT(IParticleSystem, IParticleSystem)

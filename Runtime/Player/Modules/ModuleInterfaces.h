@@ -1,20 +1,15 @@
 // The module interface registry: one process-wide slot per optional engine module (animation, physics, 2D
 // physics, raycasts, audio, particles, text, immediate-mode GUI, realtime GI). A module stores its
 // interface object when it registers and null when it unregisters; core code fetches the interface and
-// skips the work when it is null. The slots of the modules the scripting layer also asks (physics, 2D
-// physics, audio, the immediate-mode GUI) live with those modules' interfaces.
+// skips the work when it is null. The slots of the modules the scripting layer also asks (animation, physics,
+// 2D physics, audio, the immediate-mode GUI) live with those modules' interfaces.
 #pragma once
 
+#include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Audio/IAudio.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics2D/IPhysics2D.h"
-
-class IAnimation
-{
-public:
-    virtual ~IAnimation() = default;
-};
 
 class IAnimationStateNetworkProvider
 {
@@ -51,8 +46,6 @@ public:
     virtual ~IEnlighten() = default;
 };
 
-IAnimation* GetIAnimation();
-void SetIAnimation(IAnimation* module);
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
 void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* module);
 IRaycast* GetIRaycast();

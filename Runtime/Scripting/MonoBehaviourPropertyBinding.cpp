@@ -1,0 +1,61 @@
+// MonoBehaviourPropertyBinding: reads and writes of the animated enabled flag, and the binding's creation
+// and registration with the animation module.
+#include "Runtime/Scripting/MonoBehaviourPropertyBinding.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+
+namespace
+{
+MonoBehaviourPropertyBinding* gBinding = nullptr;
+constexpr float kEnabledThreshold = 0.001f;
+
+Behaviour* BoundBehaviour(const BoundCurve& bound)
+{
+    return dynamic_cast<Behaviour*>(bound.targetObject);
+}
+} // namespace
+
+float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
+{
+    const Behaviour* behaviour = BoundBehaviour(bound);
+    return behaviour != nullptr && behaviour->GetEnabled() ? 1.0f : 0.0f;
+}
+
+void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+{
+    if (Behaviour* behaviour = BoundBehaviour(bound))
+        behaviour->SetEnabled(value < -kEnabledThreshold || value > kEnabledThreshold);
+}
+
+bool MonoBehaviourPropertyBinding::BindProperty(const char* propertyPath, bool isPPtrCurve) const
+{
+    return !isPPtrCurve && propertyPath != nullptr && std::strcmp(propertyPath, "m_Enabled") == 0;
+}
+
+void CreateMonoBehaviourPropertyBinding()
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr || gBinding != nullptr)
+        return;
+    gBinding = QUARN_NEW(MonoBehaviourPropertyBinding, kMemAnimation)();
+    animation->RegisterGenericBinding(MonoBehaviour::kClassID, MonoBehaviourPropertyBinding::kBindingKind, gBinding);
+}
+
+void DestroyMonoBehaviourPropertyBinding()
+{
+    if (gBinding == nullptr)
+        return;
+    // The module must not keep a pointer to the freed binding.
+    if (IAnimation* animation = GetIAnimation())
+        animation->RegisterGenericBinding(MonoBehaviour::kClassID, MonoBehaviourPropertyBinding::kBindingKind, nullptr);
+    QuarnDelete(gBinding, kMemAnimation);
+    gBinding = nullptr;
+}
+
+const MonoBehaviourPropertyBinding* GetMonoBehaviourPropertyBinding()
+{
+    return gBinding;
+}
