@@ -26,6 +26,7 @@
 #include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/Scripting/LoadTimeMethods.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingFinalizers.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
@@ -72,6 +73,7 @@ const PlayerLoopServices kLoopServices = [] {
     FillPlayerLoopGraphicsServices(services);
     services.processPendingShellEvents = &QuarnProcessPendingShellEvents;
     services.deliverPluginMessages = [] { DeliverPluginMessages(GetPluginMessageQueue()); };
+    services.runPendingFinalizers = [] { RunPendingScriptingFinalizers(); };
     return services;
 }();
 

@@ -182,6 +182,7 @@ void PlayerLoop()
     UpdateDelayedCalls(kDelayedAfterInput, timings);
     Call(services.processPendingShellEvents);
     DrainMainThreadCalls();
+    Call(services.runPendingFinalizers);
     Call(hooks.directorPrepareFrame);
 
     RunFixedSteps(hooks, timings, time);

@@ -34,6 +34,8 @@ struct PlayerLoopServices
     void (*integrateAsyncLoads)();
     void (*markFinishedWebRequests)();
     void (*sendMouseEvents)();
+    /// Runs the managed finalizers the collector queued (main thread only, once per frame).
+    void (*runPendingFinalizers)();
 
     // The shell.
     void (*processPendingShellEvents)();

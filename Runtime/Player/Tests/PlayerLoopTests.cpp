@@ -109,6 +109,7 @@ PlayerLoopServices RecordingServices()
     s.integrateAsyncLoads = RECORD(integrateAsyncLoads);
     s.markFinishedWebRequests = RECORD(markFinishedWebRequests);
     s.sendMouseEvents = RECORD(sendMouseEvents);
+    s.runPendingFinalizers = RECORD(runPendingFinalizers);
     s.processPendingShellEvents = RECORD(processPendingShellEvents);
     s.deliverPluginMessages = RECORD(deliverPluginMessages);
     return s;
@@ -164,7 +165,7 @@ TEST_F(PlayerLoopFrame, EveryHookAndTheAudioModuleRunInTheFixedOrder)
     const std::vector<std::string> expected = {
         "setAsyncUploadSettings2/4", "cloudServicesUpdate", "runBackgroundJobCompletions", "markFinishedWebRequests",
         "integrateAsyncLoads", "releaseTempRenderTextures", "textCacheUpdate", "canvasUpdate",
-        "processPendingShellEvents", "directorPrepareFrame",
+        "processPendingShellEvents", "runPendingFinalizers", "directorPrepareFrame",
         // The one fixed step of the first frame after a reset.
         "directorFixedUpdate", "physicsFirstFixedStep", "audio.FixedUpdate", "directorStage0", "animationUpdate",
         "physicsFixedStep", "physics2DFixedStep", "directorStage1",

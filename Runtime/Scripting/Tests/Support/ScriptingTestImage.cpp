@@ -19,6 +19,7 @@
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 namespace ScriptingTests
@@ -53,6 +54,15 @@ bool ObjectEquality(ManagedEngineObject* left, ManagedEngineObject* right)
     if (leftNull || rightNull)
         return leftNull == rightNull;
     return left == right;
+}
+
+// QuarnEngine.Coroutine
+void Coroutine::Finalize()
+{
+    // As the managed class's finalizer does: through its internal call, when the bindings registered it.
+    using ReleaseCall = void (*)(tollan::Object*);
+    if (InternalCallFunction release = FindInternalCall("QuarnEngine.Coroutine::ReleaseCoroutine()"))
+        reinterpret_cast<ReleaseCall>(const_cast<void*>(release))(this);
 }
 
 // QuarnEngine.AttributeHelperEngine
