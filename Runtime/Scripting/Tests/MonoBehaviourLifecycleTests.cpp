@@ -1,7 +1,9 @@
 // The lifecycle of script components: Awake that destroys its game object, raises or disables its behaviour,
-// a coroutine-form Start after a disable and an enable, an OnDestroy that destroys again; and calls of a
-// method by name with one argument (converted, passed through the reflective call, or refused).
+// a coroutine-form Start after a disable and an enable (run once, as a coroutine), an OnDestroy that destroys
+// again; and calls of a method by name with one argument (converted, passed through the reflective call, or
+// refused).
 #include <string>
+#include <vector>
 
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/Tests/LifecycleTestsClasses.h"
 #include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
+#include "Runtime/Scripting/Tests/Support/CoroutineScripts.h"
 
 namespace LifecycleTests
 {
@@ -91,7 +94,8 @@ void Recorder::OnDestroy()
 tollan::Object* CoroutineStarter::Start()
 {
     ++starts;
-    return nullptr;
+    // The coroutine form: a coroutine that yields once and then ends.
+    return CoroutineScripts::NewScriptedEnumerator("start", {nullptr});
 }
 void Receiver::TakeFloat(float value)
 {
@@ -155,6 +159,7 @@ TEST_F(BehaviourLifecycle, AwakeThatDestroysRaisesOrDisablesStopsTheSequence)
 
 TEST_F(BehaviourLifecycle, CoroutineStartAfterDisableAndEnableRunsOnce)
 {
+    CoroutineScripts::ResetCoroutineScripts();
     GameObject* go = NewGameObject("go");
     ::MonoBehaviour* behaviour = AddScript(go, GetLifecycleTestsClasses().CoroutineStarter);
     auto* starter = reinterpret_cast<CoroutineStarter*>(behaviour->GetInstance());
@@ -164,10 +169,18 @@ TEST_F(BehaviourLifecycle, CoroutineStartAfterDisableAndEnableRunsOnce)
     RunDelayedCalls();
     RunDelayedCalls();
     EXPECT_EQ(starter->starts, 1);
+    // Start's enumerator runs as a coroutine: its first step at once, the next one in the next frame.
+    EXPECT_EQ(CoroutineScripts::Steps(), std::vector<std::string>{"start1 call"});
+    EXPECT_FALSE(behaviour->GetCoroutineList().IsEmpty());
     behaviour->SetEnabled(false);
     behaviour->SetEnabled(true);
     RunDelayedCalls();
     EXPECT_EQ(starter->starts, 1);
+    time->SetFrameCount(time->GetFrameCount() + 1);
+    delayed->Update(2);
+    EXPECT_EQ(CoroutineScripts::Steps(), (std::vector<std::string>{"start1 call", "start2 call"}));
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+    CoroutineScripts::ResetCoroutineScripts();
 }
 
 TEST_F(BehaviourLifecycle, DestroyingAgainFromOnDestroyIsReportedOnce)
