@@ -66,8 +66,17 @@ void DelayedCallManager::ScheduleCall(DelayedCallFunction call, InstanceID objec
 
     try
     {
-        // Goes after every entry of the same time.
-        m_Queue.emplace(base + double(delay), entry);
+        // Goes after every entry of the same time; new entries mostly come last, which the hint makes cheap.
+        const double due = base + double(delay);
+        if (m_SpareNodeCount > 0)
+        {
+            Queue::node_type node = std::move(m_SpareNodes[--m_SpareNodeCount]);
+            node.key() = due;
+            node.mapped() = entry;
+            m_Queue.insert(m_Queue.end(), std::move(node));
+        }
+        else
+            m_Queue.emplace_hint(m_Queue.end(), due, entry);
     }
     catch (const std::bad_alloc&)
     {
@@ -82,6 +91,12 @@ void DelayedCallManager::MoveOut(Queue::iterator entry, Queue& removed)
     if (m_NextEntry == entry)
         ++m_NextEntry;
     removed.insert(m_Queue.extract(entry));
+}
+
+void DelayedCallManager::KeepSpareNode(Queue::node_type&& node)
+{
+    if (m_SpareNodeCount < kSpareNodeCount)
+        m_SpareNodes[m_SpareNodeCount++] = std::move(node);
 }
 
 void DelayedCallManager::RunCleanups(Queue& removed)

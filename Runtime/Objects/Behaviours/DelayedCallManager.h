@@ -92,8 +92,16 @@ private:
     void MoveOut(Queue::iterator entry, Queue& removed);
     /// Runs the cleanups of removed entries, in order, and frees them.
     static void RunCleanups(Queue& removed);
+    /// Keeps the node of an entry that ran for the next ScheduleCall (freed when the spares are full).
+    void KeepSpareNode(Queue::node_type&& node);
+
+    /// Nodes of entries that ran, reused by ScheduleCall: a call that schedules its own continuation each
+    /// frame then allocates nothing.
+    static constexpr int kSpareNodeCount = 16;
 
     Queue m_Queue;
+    Queue::node_type m_SpareNodes[kSpareNodeCount];
+    int m_SpareNodeCount = 0;
     /// The entry the running pass looks at next; the queue's end outside a pass.
     Queue::iterator m_NextEntry;
     int32_t m_PassCounter = 0;

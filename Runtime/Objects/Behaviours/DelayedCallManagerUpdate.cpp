@@ -36,11 +36,12 @@ void DelayedCallManager::Update(int32_t mask)
             }
             else
             {
-                m_Queue.erase(it);
+                Queue::node_type node = m_Queue.extract(it);
                 if (target != nullptr)
                     entry.call(target, entry.userData);
                 if (entry.cleanup != nullptr)
                     entry.cleanup(entry.userData);
+                KeepSpareNode(std::move(node));
             }
         }
         it = m_NextEntry;

@@ -180,11 +180,12 @@ void HandleCurrent(Coroutine& coroutine)
 void RunStep(Coroutine& coroutine)
 {
     ++coroutine.refCount;
-    ScriptingInvocation invocation(coroutine.moveNext);
+    ScriptingInvocationNoArgs invocation(coroutine.moveNext);
     invocation.object = coroutine.enumerator;
     invocation.objectInstanceIDContextForException = BehaviourID(coroutine);
     ScriptingExceptionPtr exception = nullptr;
-    const bool more = invocation.InvokeBool(exception);
+    ScriptingObjectPtr result = invocation.Invoke(exception);
+    const bool more = exception == nullptr && result != nullptr && *static_cast<const bool*>(UnboxScriptingValue(result));
 
     const int32_t count = coroutine.refCount;
     ReleaseCoroutine(&coroutine);
