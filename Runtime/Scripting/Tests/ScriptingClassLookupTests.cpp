@@ -99,13 +99,13 @@ TEST_F(ScriptingClassLookupTest, MissingNamesGiveNullAndOnlyTheLoggingLookupsRep
     EXPECT_EQ(FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "Object", "Missing"), nullptr);
     EXPECT_TRUE(LoggedEntries().empty());
 
-    EXPECT_EQ(FindScriptingClassOrLog("QuarnEngine.dll", "QuarnEngine", "Coroutine"), nullptr);
+    EXPECT_EQ(FindScriptingClassOrLog("QuarnEngine.dll", "QuarnEngine", "BitStream"), nullptr);
     EXPECT_EQ(FindScriptingMethodOrLog("QuarnEngine.dll", "QuarnEngine", "Object", "Missing"), nullptr);
     EXPECT_EQ(FindScriptingMethodOrLog("QuarnEngine.dll", "QuarnEngine", "Nowhere", "Missing"), nullptr);
     EXPECT_NE(FindScriptingMethodOrLog("TestScripts.dll", "", "TestCalls", "Add"), nullptr);
     std::vector<LoggedEntry> entries = LoggedEntries();
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].message, "Unable to find type [QuarnEngine.dll]QuarnEngine.Coroutine");
+    EXPECT_EQ(entries[0].message, "Unable to find type [QuarnEngine.dll]QuarnEngine.BitStream");
     EXPECT_EQ(entries[1].message, "Unable to find method Missing in [QuarnEngine.dll]QuarnEngine.Object");
     EXPECT_EQ(entries[2].message, "Unable to find method Missing in [QuarnEngine.dll]QuarnEngine.Nowhere");
     for (const LoggedEntry& entry : entries)
@@ -171,10 +171,12 @@ TEST_F(ScriptingClassLookupTest, TheRecordsHoldWhatWasFoundAndRegisteredLookupsR
     EXPECT_NE(common.stackTraceUtilityExtractStackTrace, nullptr);
     EXPECT_NE(common.unhandledExceptionHandlerRegisterUECatcher, nullptr);
     EXPECT_EQ(common.boneWeight, nullptr);
-    EXPECT_EQ(common.coroutine, nullptr);
+    EXPECT_EQ(common.bitStream, nullptr);
+    // The yield classes are declared; coroutines read them.
+    EXPECT_NE(common.coroutine, nullptr);
     // The test image declares the serialization callback interface (the script-field tests use it).
     EXPECT_NE(common.iSerializationCallbackReceiverOnAfterDeserialize, nullptr);
-    EXPECT_EQ(CountLogged("Unable to find type [QuarnEngine.dll]QuarnEngine.Coroutine"), 1);
+    EXPECT_EQ(CountLogged("Unable to find type [QuarnEngine.dll]QuarnEngine.BitStream"), 1);
     EXPECT_EQ(CountLogged("Unable to find method CallLogCallback in [QuarnEngine.dll]QuarnEngine.Application"), 1);
     EXPECT_EQ(CountLogged("Unable to find type [QuarnEngine.dll]QuarnEngine.BoneWeight"), 0);
     EXPECT_EQ(CountLogged("OnAfterDeserialize"), 0);
