@@ -166,7 +166,8 @@ void HandleCurrent(Coroutine& coroutine)
     invocation.objectInstanceIDContextForException = BehaviourID(coroutine);
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr value = invocation.Invoke(exception);
-    if (exception != nullptr)
+    // The getter may have stopped the coroutine (or destroyed its behaviour): nothing is scheduled then.
+    if (exception != nullptr || coroutine.behaviour == nullptr)
         return;
     if (value == nullptr)
     {
