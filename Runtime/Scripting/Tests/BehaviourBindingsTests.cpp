@@ -264,11 +264,10 @@ TEST_F(BehaviourBindings, InvokeCallsByNameOnceOrRepeatedlyAndCancelsByExactName
 namespace
 {
 /// Managed Coroutines of finished records, referenced from nowhere once this returns.
-__attribute__((noinline)) void DropFinishedCoroutines(BehaviourBindings* fixture, Self self, int count)
+__attribute__((noinline)) void DropFinishedCoroutines(Self self, int count)
 {
     for (int i = 0; i < count; ++i)
         ASSERT_NE(StartAuto()(self, NewScriptedEnumerator("g", {Null()})), nullptr);
-    (void)fixture;
 }
 
 __attribute__((noinline)) void ClobberStack()
@@ -283,7 +282,7 @@ TEST_F(BehaviourBindings, ManagedReleaseRunsOnlyOnTheMainThread)
 {
     // The finalizers of collected Coroutines run in the player's frame, on the main thread.
     constexpr int kCount = 40;
-    DropFinishedCoroutines(this, self, kCount);
+    DropFinishedCoroutines(self, kCount);
     RunFrame();
     EXPECT_EQ(LiveRecords(), size_t(kCount));
     ClobberStack();
