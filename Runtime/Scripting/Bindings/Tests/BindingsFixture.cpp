@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
@@ -18,7 +19,10 @@ void BindingsFixture::SetUp()
 {
     ScriptingFixture::SetUp();
     GetBindingsTestsClasses();
+    // The active game-object lists, and the rect transforms' change handler in the message table.
+    Object::CallClassInitializeCallbacks();
     CreateMessageHandlerTable();
+    Quarn::UI::RectTransform::InitializeClass();
     FinishMessageHandlerRegistration();
 
     manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
