@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/Bindings/Tests/BindingRows.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
@@ -20,42 +21,6 @@ namespace BindingTests
 {
 namespace
 {
-using Self = ScriptingObjectPtr;
-using Text = ScriptingStringPtr;
-
-/// One row: the binding, what the call gives as text, and the text expected.
-struct Row
-{
-    const char* binding;
-    std::function<std::string()> call;
-    std::string expected;
-};
-
-/// The call's text, or "raises <class> \"<message>\"".
-std::string Outcome(const std::function<std::string()>& call)
-{
-    std::string result;
-    const Raised raised = RaisedBy([&] { result = call(); });
-    return raised.className.empty() ? result : "raises " + raised.className + " \"" + raised.message + "\"";
-}
-
-std::string Str(Text text)
-{
-    return text == nullptr ? "(null string)" : ScriptingStringToUTF8(text);
-}
-
-/// The name of the native object behind a twin; "null" for none.
-std::string NameOf(ScriptingObjectPtr twin)
-{
-    ::Object* object = GetCachedPtrFromScriptingWrapper(twin);
-    return object != nullptr ? object->GetName() : "null";
-}
-
-std::string Bool(ScriptingBool value)
-{
-    return value != 0 ? "true" : "false";
-}
-
 class ObjectModelBindings : public BindingsFixture
 {
 protected:
@@ -75,21 +40,10 @@ protected:
         destroyedTransform = DestroyedTransformTwin();
     }
 
-    static void Check(const Row* rows, size_t count)
-    {
-        for (size_t i = 0; i < count; ++i)
-        {
-            SCOPED_TRACE(rows[i].binding);
-            EXPECT_EQ(Outcome(rows[i].call), rows[i].expected);
-        }
-    }
-
     GameObject *hero, *child, *sleeper;
     MonoBehaviour *plain, *sleeperMarked;
     ScriptingObjectPtr heroTwin, transformTwin, plainTwin, destroyedGameObject, destroyedTransform;
 };
-
-const std::string kNullRaise = "raises System.NullReferenceException \"\"";
 } // namespace
 
 TEST_F(ObjectModelBindings, ObjectRows)
@@ -165,7 +119,7 @@ TEST_F(ObjectModelBindings, ObjectRows)
         {"a destroyed object's ID", [&] { return Bool(exists(GetInstanceIDFromScriptingWrapper(destroyedTransform))); },
          "false"},
     };
-    Check(rows, std::size(rows));
+    CheckRows(rows, std::size(rows));
 }
 
 TEST_F(ObjectModelBindings, ComponentRows)
@@ -239,7 +193,7 @@ TEST_F(ObjectModelBindings, ComponentRows)
         {"message from a destroyed component", [&] { send(destroyedTransform, nullptr, nullptr, 0); return std::string(); },
          kNullRaise},
     };
-    Check(rows, std::size(rows));
+    CheckRows(rows, std::size(rows));
 }
 
 TEST_F(ObjectModelBindings, GameObjectRows)
@@ -347,7 +301,7 @@ TEST_F(ObjectModelBindings, GameObjectRows)
         {"find an inactive one", [&] { return NameOf(find(text("Sleeper"))); }, "null"},
         {"find a null name", [&] { return NameOf(find(nullptr)); }, "null"},
     };
-    Check(rows, std::size(rows));
+    CheckRows(rows, std::size(rows));
     // The refused layers logged the range error, once each.
     EXPECT_EQ(ScriptingTests::CountLogged("A game object can only be in one layer. The layer needs to be in the range [0...31]"), 2);
 }
