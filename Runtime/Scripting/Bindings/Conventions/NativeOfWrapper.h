@@ -20,7 +20,11 @@ template <class T>
 T* GetNativeOrThrow(ScriptingObjectPtr wrapper)
 {
     ::Object* object = GetCachedPtrFromScriptingWrapper(wrapper);
-    if (object == nullptr || !IsDerivedFromClassID(object->GetClassID(), T::kClassID))
+    if (object == nullptr) [[unlikely]]
+        RaiseNullExceptionForObject(wrapper);
+    // The exact class is the common case and needs no look-up in the derivation matrix.
+    const ClassIDType classID = object->GetClassID();
+    if (classID != T::kClassID && !IsDerivedFromClassID(classID, T::kClassID)) [[unlikely]]
         RaiseNullExceptionForObject(wrapper);
     return static_cast<T*>(object);
 }
