@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedResults.h"
+#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -192,7 +193,7 @@ ScriptingObjectPtr ScriptingGetComponentFast(GameObject& gameObject, ScriptingOb
     }
     if (classID < 0 || classID >= kClassIDSlotCount)
         return nullptr;
-    return GetOrCreateScriptingWrapper(gameObject.FindComponentDerivedFrom(classID));
+    return TwinOf(gameObject.FindComponentDerivedFrom(classID));
 }
 
 ScriptingObjectPtr ScriptingGetComponentByName(GameObject& gameObject, const char* typeName)

@@ -40,6 +40,17 @@ T* GetNativeOrNull(ScriptingObjectPtr wrapper)
     return static_cast<T*>(object);
 }
 
+/// The twin of a native object for a binding's result: the bound twin when there is one (no call), else a
+/// new one; null for null.
+inline ScriptingObjectPtr TwinOf(::Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (ScriptingObjectPtr twin = object->GetScriptingWrapper())
+        return twin;
+    return GetOrCreateScriptingWrapper(object);
+}
+
 /// Enters a native function of any signature under the binding's name.
 template <class Function>
 void RegisterBinding(const char* name, Function* function)

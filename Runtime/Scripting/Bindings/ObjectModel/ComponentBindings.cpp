@@ -21,7 +21,7 @@ ScriptingObjectPtr get_transform(ScriptingObjectPtr self)
 
 ScriptingObjectPtr get_gameObject(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingWrapper(GetNativeOrThrow<Component>(self)->GetGameObjectPtr());
+    return TwinOf(GetNativeOrThrow<Component>(self)->GetGameObjectPtr());
 }
 
 ScriptingObjectPtr GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slotEnd)

@@ -20,11 +20,7 @@ ScriptingObjectPtr GetTransformTwin(const Quarn::GameObject& gameObject)
 {
     if (gameObject.GetComponentCount() == 0)
         return nullptr;
-    // The bound twin is taken as it is; only a first use makes one.
-    Quarn::Component& transform = gameObject.GetComponentAtIndex(0);
-    if (ScriptingObjectPtr twin = transform.GetScriptingWrapper())
-        return twin;
-    return GetOrCreateScriptingWrapper(&transform);
+    return TwinOf(&gameObject.GetComponentAtIndex(0));
 }
 
 ScriptingObjectPtr GetComponentIntoSlot(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slotEnd,

@@ -34,15 +34,6 @@ void Out(T* result, const T& value)
     *CheckScriptingArgumentNotNull(result) = value;
 }
 
-ScriptingObjectPtr TwinOf(Transform* transform)
-{
-    if (transform == nullptr)
-        return nullptr;
-    if (ScriptingObjectPtr twin = transform->GetScriptingWrapper())
-        return twin;
-    return GetOrCreateScriptingWrapper(transform);
-}
-
 void INTERNAL_get_position(ScriptingObjectPtr self, Vector3f* result)
 {
     Out(result, Self(self).GetPosition());
@@ -159,8 +150,7 @@ int32_t get_childCount(ScriptingObjectPtr self)
 void DetachChildren(ScriptingObjectPtr self)
 {
     Transform& transform = Self(self);
-    // Each pass takes the first child off; a child that cannot leave would hold the loop, so the count must
-    // shrink every time.
+    // Each pass takes the first child off; when a child refuses to leave, the loop stops instead of spinning.
     for (int32_t count = transform.GetChildrenCount(); count > 0; --count)
     {
         transform.GetChild(0).SetParent(nullptr, Quarn::kWorldPositionStays);
