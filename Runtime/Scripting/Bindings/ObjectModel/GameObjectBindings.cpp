@@ -47,7 +47,8 @@ ScriptingObjectPtr GetComponentFastPath(ScriptingObjectPtr self, ScriptingObject
     return GetComponentIntoSlot(self, type, slotEnd, &Self);
 }
 
-ScriptingObjectPtr GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingBool includeInactive)
+ScriptingObjectPtr GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                          ScriptingBool includeInactive)
 {
     return FirstComponent(self, type, true, includeInactive != 0, kQueryChildren);
 }

@@ -76,7 +76,8 @@ ScriptingBool DoesObjectWithInstanceIDExist(int32_t instanceID)
 void RegisterObjectClassBindings()
 {
     RegisterBinding("QuarnEngine.Object::Internal_CloneSingle", &Internal_CloneSingle);
-    RegisterBinding("QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &INTERNAL_CALL_Internal_InstantiateSingle);
+    RegisterBinding("QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+                    &INTERNAL_CALL_Internal_InstantiateSingle);
     RegisterBinding("QuarnEngine.Object::DestroyImmediate", &DestroyImmediate);
     RegisterBinding("QuarnEngine.Object::get_name", &get_name);
     RegisterBinding("QuarnEngine.Object::set_name", &set_name);

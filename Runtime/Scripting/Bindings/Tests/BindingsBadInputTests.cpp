@@ -116,11 +116,12 @@ const Entry kEntries[] = {
     {"QuarnEngine.GameObject::GetComponentInParent", Receives::kGameObject, &WithNullType},
     {"QuarnEngine.GameObject::GetComponentsInternal", Receives::kGameObject,
      [](const char* n, Self s) {
-         Call<Self(Self, Self, ScriptingBool, ScriptingBool, ScriptingBool, ScriptingBool, Self)>(n, s, nullptr, 1, 1, 1, 1,
-                                                                                                 nullptr);
+         Call<Self(Self, Self, ScriptingBool, ScriptingBool, ScriptingBool, ScriptingBool, Self)>(n, s, nullptr, 1, 1,
+                                                                                                  1, 1, nullptr);
      }},
     {"QuarnEngine.GameObject::get_transform", Receives::kGameObject, &ReturnsObject},
-    {"QuarnEngine.GameObject::get_layer", Receives::kGameObject, [](const char* n, Self s) { Call<int32_t(Self)>(n, s); }},
+    {"QuarnEngine.GameObject::get_layer", Receives::kGameObject,
+     [](const char* n, Self s) { Call<int32_t(Self)>(n, s); }},
     {"QuarnEngine.GameObject::set_layer", Receives::kGameObject, &WithInt},
     {"QuarnEngine.GameObject::SetActive", Receives::kGameObject, &WithInt},
     {"QuarnEngine.GameObject::get_activeSelf", Receives::kGameObject, &ReturnsObject},
@@ -164,12 +165,17 @@ const Entry kEntries[] = {
     {"QuarnEngine.Transform::SetAsLastSibling", Receives::kTransform, &NoArguments},
     {"QuarnEngine.Transform::SetSiblingIndex", Receives::kTransform, &WithInt},
     {"QuarnEngine.Transform::GetSiblingIndex", Receives::kTransform, &ReturnsObject},
-    {"QuarnEngine.Transform::Find", Receives::kTransform, [](const char* n, Self s) { Call<Self(Self, Text)>(n, s, nullptr); }},
+    {"QuarnEngine.Transform::Find", Receives::kTransform,
+     [](const char* n, Self s) { Call<Self(Self, Text)>(n, s, nullptr); }},
     {"QuarnEngine.Transform::IsChildOf", Receives::kTransform,
      [](const char* n, Self s) { Call<ScriptingBool(Self, Self)>(n, s, s); }},
-    {"QuarnEngine.Transform::GetChild", Receives::kTransform, [](const char* n, Self s) { Call<Self(Self, int32_t)>(n, s, 0); }},
+    {"QuarnEngine.Transform::GetChild", Receives::kTransform,
+     [](const char* n, Self s) { Call<Self(Self, int32_t)>(n, s, 0); }},
     {"QuarnEngine.RectTransform::INTERNAL_get_rect", Receives::kRectTransform,
-     [](const char* n, Self s) { Rectf r; Call<void(Self, Rectf*)>(n, s, &r); }},
+     [](const char* n, Self s) {
+         Rectf r;
+         Call<void(Self, Rectf*)>(n, s, &r);
+     }},
     {"QuarnEngine.RectTransform::INTERNAL_get_anchorMin", Receives::kRectTransform, &V2Out},
     {"QuarnEngine.RectTransform::INTERNAL_set_anchorMin", Receives::kRectTransform, &V2In},
     {"QuarnEngine.RectTransform::INTERNAL_get_anchorMax", Receives::kRectTransform, &V2Out},
@@ -216,9 +222,9 @@ TEST_F(BindingsBadInput, EveryReceiverBindingRefusesNullDestroyedAndMistypedRece
         // A live object of a class the binding does not take: a game object for a component's binding, a
         // transform for a game object's, a plain transform for a rect transform's.
         Self mistyped = entry.receives == Receives::kComponent || entry.receives == Receives::kTransform ? Twin(live)
-                        : entry.receives == Receives::kGameObject                                       ? Twin(&TransformOf(live))
-                        : entry.receives == Receives::kRectTransform                                    ? Twin(&TransformOf(live))
-                                                                                                        : nullptr;
+                        : entry.receives == Receives::kGameObject    ? Twin(&TransformOf(live))
+                        : entry.receives == Receives::kRectTransform ? Twin(&TransformOf(live))
+                                                                     : nullptr;
         if (mistyped != nullptr)
         {
             EXPECT_EQ(outcome(mistyped), kNullRaise) << "receiver of another class";
@@ -229,14 +235,20 @@ TEST_F(BindingsBadInput, EveryReceiverBindingRefusesNullDestroyedAndMistypedRece
 TEST_F(BindingsBadInput, StaticBindingsTakeNullsAndAnyInstanceID)
 {
     auto find = Binding<Self(Text)>("QuarnEngine.GameObject::Find(System.String)");
-    auto create = Binding<void(Self, Text)>("QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)");
+    auto create = Binding<void(Self, Text)>(
+        "QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)");
     auto exists = Binding<ScriptingBool(int32_t)>("QuarnEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)");
     const Row rows[] = {
         {"find with a null name", [&] { return NameOf(find(nullptr)); }, "null"},
         {"find the root path", [&] { return NameOf(find(CreateScriptingString("/"))); }, "null"},
-        {"create without a managed object", [&] { create(nullptr, nullptr); return std::string(); }, ""},
-        {"IDs -1, INT_MAX and INT_MIN", [&] { return Bool(exists(-1)) + Bool(exists(INT_MAX)) + Bool(exists(INT_MIN)); },
-         "falsefalsefalse"},
+        {"create without a managed object",
+         [&] {
+             create(nullptr, nullptr);
+             return std::string();
+         },
+         ""},
+        {"IDs -1, INT_MAX and INT_MIN",
+         [&] { return Bool(exists(-1)) + Bool(exists(INT_MAX)) + Bool(exists(INT_MIN)); }, "falsefalsefalse"},
     };
     CheckRows(rows, std::size(rows));
 }
@@ -258,33 +270,54 @@ TEST_F(BindingsBadInput, NullValuePointersListsAndIndicesGiveTheirExceptionsOrNo
     const Self childTwin = Twin(&TransformOf(parent).GetChild(0));
 
     const Row rows[] = {
-        {"a null out pointer", [&] { Binding<GetV3>("QuarnEngine.Transform::INTERNAL_get_position")(parentTwin, nullptr);
-                                     return std::string(); }, nullArgument},
-        {"a null value pointer", [&] { Binding<SetQ>("QuarnEngine.Transform::INTERNAL_set_rotation")(parentTwin, nullptr);
-                                       return std::string(); }, nullArgument},
-        {"a null rect out pointer", [&] {
+        {"a null out pointer",
+         [&] {
+             Binding<GetV3>("QuarnEngine.Transform::INTERNAL_get_position")(parentTwin, nullptr);
+             return std::string();
+         },
+         nullArgument},
+        {"a null value pointer",
+         [&] {
+             Binding<SetQ>("QuarnEngine.Transform::INTERNAL_set_rotation")(parentTwin, nullptr);
+             return std::string();
+         },
+         nullArgument},
+        {"a null rect out pointer",
+         [&] {
              GameObject* panel = NewGameObject("Panel", nullptr, Quarn::UI::RectTransform::kClassID);
-             Binding<void(Self, Rectf*)>("QuarnEngine.RectTransform::INTERNAL_get_rect")(Twin(&TransformOf(panel)), nullptr);
-             return std::string(); }, nullArgument},
-        {"a null fast-path slot", [&] {
+             Binding<void(Self, Rectf*)>("QuarnEngine.RectTransform::INTERNAL_get_rect")(Twin(&TransformOf(panel)),
+                                                                                         nullptr);
+             return std::string();
+         },
+         nullArgument},
+        {"a null fast-path slot",
+         [&] {
              return NameOf(Binding<Self(Self, Self, void*)>("QuarnEngine.GameObject::GetComponentFastPath")(
-                 goTwin, TypeOf(Image().transform), nullptr)); }, "Parent"},
-        {"a list that is no list", [&] {
+                 goTwin, TypeOf(Image().transform), nullptr));
+         },
+         "Parent"},
+        {"a list that is no list",
+         [&] {
              Self result = components(goTwin, TypeOf(Image().transform), 1, 1, 1, 0, goTwin);
-             return NameOf(result) + " " + std::to_string(ScriptingTests::CountLogged("A result list must be a generic list"));
-         }, "null 1"},
+             return NameOf(result) + " " +
+                    std::to_string(ScriptingTests::CountLogged("A result list must be a generic list"));
+         },
+         "null 1"},
         {"child -1", [&] { return NameOf(getChild(parentTwin, -1)); }, outOfBounds},
         {"child at the count", [&] { return NameOf(getChild(parentTwin, 1)); }, outOfBounds},
         {"child INT_MAX", [&] { return NameOf(getChild(parentTwin, INT_MAX)); }, outOfBounds},
         {"child INT_MIN", [&] { return NameOf(getChild(parentTwin, INT_MIN)); }, outOfBounds},
-        {"sibling -1, the count, INT_MAX and INT_MIN on an only child", [&] {
+        {"sibling -1, the count, INT_MAX and INT_MIN on an only child",
+         [&] {
              std::string indices;
              for (int32_t index : {-1, 1, INT_MAX, INT_MIN})
              {
                  setSibling(childTwin, index);
                  indices += std::to_string(getSibling(childTwin));
              }
-             return indices; }, "0000"},
+             return indices;
+         },
+         "0000"},
     };
     CheckRows(rows, std::size(rows));
 }

@@ -25,15 +25,8 @@ void BindingsFixture::SetUp()
     Quarn::UI::RectTransform::InitializeClass();
     FinishMessageHandlerRegistration();
 
-    manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager = ScriptingTests::CreateTestMonoManager({"QuarnEngine.dll", "TestScripts.dll", "BindingsTests.dll"});
     ASSERT_NE(manager, nullptr);
-    MonoManager::AssemblyNameList& names = manager->GetAssemblyNames();
-    names.emplace_back("QuarnEngine.dll");
-    names.emplace_back("TestScripts.dll");
-    names.emplace_back("BindingsTests.dll");
-    manager->LoadAssemblies();
-    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
-    manager->MapNativeClassesToScriptingClasses();
 
     tags = static_cast<TagManager*>(Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(tags, nullptr);

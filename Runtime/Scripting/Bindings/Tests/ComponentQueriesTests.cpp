@@ -82,9 +82,19 @@ TEST_F(ComponentQueries, MatchesFollowTheKindOfTypeAndTheVisitingOrder)
         std::vector<::Object*> expected;
     } cases[] = {
         {"a script class on the game object alone", root, Classes().Plain, false, false, 0, {rootPlain}},
-        {"a script class and its subclass below, inactive ones skipped", root, Classes().Plain, true, false, 0,
+        {"a script class and its subclass below, inactive ones skipped",
+         root,
+         Classes().Plain,
+         true,
+         false,
+         0,
          {rootPlain, middleDerived, leafPlain}},
-        {"inactive children included", root, Classes().Plain, true, true, 0,
+        {"inactive children included",
+         root,
+         Classes().Plain,
+         true,
+         true,
+         0,
          {rootPlain, middleDerived, leafPlain, sleeperPlain, dreamerPlain}},
         // The starting game object is searched whether or not it is active.
         {"an inactive game object alone", sleeper, Classes().Plain, false, false, 0, {sleeperPlain}},
@@ -93,10 +103,26 @@ TEST_F(ComponentQueries, MatchesFollowTheKindOfTypeAndTheVisitingOrder)
         {"parents from a leaf", leaf, Classes().Plain, true, false, 1, {leafPlain, middleDerived, rootPlain}},
         // Upwards, each level counts only when it is active in the hierarchy.
         {"parents from under an inactive one", dreamer, Classes().Plain, true, false, 1, {rootPlain}},
-        {"parents with inactive ones", dreamer, Classes().Plain, true, true, 1, {dreamerPlain, sleeperPlain, rootPlain}},
-        {"an interface of scripts and of a native class", root, Classes().IMarked, true, true, 0,
+        {"parents with inactive ones",
+         dreamer,
+         Classes().Plain,
+         true,
+         true,
+         1,
+         {dreamerPlain, sleeperPlain, rootPlain}},
+        {"an interface of scripts and of a native class",
+         root,
+         Classes().IMarked,
+         true,
+         true,
+         0,
          {rootMarked, &TransformOf(panel), panelMarked}},
-        {"a native class and its derived class", root, transformClass, true, false, 0,
+        {"a native class and its derived class",
+         root,
+         transformClass,
+         true,
+         false,
+         0,
          {&TransformOf(root), &TransformOf(middle), &TransformOf(leaf), &TransformOf(panel)}},
         {"a value type", root, int32Class, true, true, 0, {}},
         {"an unknown direction", root, Classes().Plain, true, true, 2, {}},
@@ -180,7 +206,8 @@ TEST_F(ComponentQueries, TheSingleLookUpsGoByClassMapTypeAndName)
     for (const auto& c : fast)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ScriptingGetComponentFast(*c.on, TypeOf(c.klass)), c.expected != nullptr ? Twin(c.expected) : nullptr);
+        EXPECT_EQ(ScriptingGetComponentFast(*c.on, TypeOf(c.klass)),
+                  c.expected != nullptr ? Twin(c.expected) : nullptr);
     }
 
     ASSERT_NE(CreateMonoScriptForClass(Classes().Plain), nullptr);

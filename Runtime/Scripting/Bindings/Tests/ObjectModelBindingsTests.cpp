@@ -52,7 +52,8 @@ TEST_F(ObjectModelBindings, ObjectRows)
     auto instantiate = Binding<Self(Self, const Vector3f*, const Quaternionf*)>(
         "QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(QuarnEngine.Object,QuarnEngine.Vector3&,"
         "QuarnEngine.Quaternion&)");
-    auto destroyImmediate = Binding<void(Self, ScriptingBool)>("QuarnEngine.Object::DestroyImmediate(QuarnEngine.Object,System.Boolean)");
+    auto destroyImmediate =
+        Binding<void(Self, ScriptingBool)>("QuarnEngine.Object::DestroyImmediate(QuarnEngine.Object,System.Boolean)");
     auto getName = Binding<Text(Self)>("QuarnEngine.Object::get_name()");
     auto setName = Binding<void(Self, Text)>("QuarnEngine.Object::set_name(System.String)");
     auto keep = Binding<void(Self)>("QuarnEngine.Object::DontDestroyOnLoad(QuarnEngine.Object)");
@@ -94,8 +95,18 @@ TEST_F(ObjectModelBindings, ObjectRows)
         {"text of a script component", [&] { return Str(toString(plainTwin)); }, "Hero (Plain)"},
         {"name", [&] { return Str(getName(heroTwin)); }, "Hero"},
         {"name of a destroyed object", [&] { return Str(getName(destroyedGameObject)); }, kNullRaise},
-        {"rename", [&] { setName(heroTwin, CreateScriptingString("Villain")); return Str(getName(heroTwin)); }, "Villain"},
-        {"rename to a null string", [&] { setName(heroTwin, nullptr); return Str(getName(heroTwin)); }, ""},
+        {"rename",
+         [&] {
+             setName(heroTwin, CreateScriptingString("Villain"));
+             return Str(getName(heroTwin));
+         },
+         "Villain"},
+        {"rename to a null string",
+         [&] {
+             setName(heroTwin, nullptr);
+             return Str(getName(heroTwin));
+         },
+         ""},
         {"keep across loads: null and destroyed ignored",
          [&] {
              keep(nullptr);
@@ -110,7 +121,12 @@ TEST_F(ObjectModelBindings, ObjectRows)
              return std::to_string(kept.size()) + " " + Bool(!kept.empty() && kept[0] == hero->GetInstanceID());
          },
          "1 true"},
-        {"hide flags", [&] { setHideFlags(transformTwin, 5); return std::to_string(getHideFlags(transformTwin)); }, "5"},
+        {"hide flags",
+         [&] {
+             setHideFlags(transformTwin, 5);
+             return std::to_string(getHideFlags(transformTwin));
+         },
+         "5"},
         {"hide flags of null", [&] { return std::to_string(getHideFlags(nullptr)); }, kNullRaise},
         {"text of null", [&] { return Str(toString(nullptr)); }, "null"},
         {"text of a destroyed object", [&] { return Str(toString(destroyedTransform)); }, "null"},
@@ -127,7 +143,8 @@ TEST_F(ObjectModelBindings, ComponentRows)
     using List = tollan::List<tollan::Object*>;
     auto getTransform = Binding<Self(Self)>("QuarnEngine.Component::get_transform()");
     auto getGameObject = Binding<Self(Self)>("QuarnEngine.Component::get_gameObject()");
-    auto fastPath = Binding<Self(Self, Self, void*)>("QuarnEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
+    auto fastPath =
+        Binding<Self(Self, Self, void*)>("QuarnEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
     auto byName = Binding<Self(Self, Text)>("QuarnEngine.Component::GetComponent(System.String)");
     auto forList = Binding<void(Self, Self, Self)>(
         "QuarnEngine.Component::GetComponentsForListInternal(System.Type,System.Object)");
@@ -153,7 +170,8 @@ TEST_F(ObjectModelBindings, ComponentRows)
         {"game object", [&] { return NameOf(getGameObject(plainTwin)); }, "Hero"},
         {"game object of a loose component", [&] { return NameOf(getGameObject(loose)); }, "null"},
         {"fast path writes the slot before the address and returns the result",
-         [&] { return Bool(fastPath(transformTwin, plainType, &slot[1]) == plainTwin && slot[0] == plainTwin); }, "true"},
+         [&] { return Bool(fastPath(transformTwin, plainType, &slot[1]) == plainTwin && slot[0] == plainTwin); },
+         "true"},
         {"fast path on a destroyed component clears the slot, then raises",
          [&] {
              slot[0] = heroTwin;
@@ -161,7 +179,8 @@ TEST_F(ObjectModelBindings, ComponentRows)
              return Bool(slot[0] == nullptr) + " " + raised.className;
          },
          "true System.NullReferenceException"},
-        {"by type name", [&] { return Bool(byName(transformTwin, CreateScriptingString("Plain")) == plainTwin); }, "true"},
+        {"by type name", [&] { return Bool(byName(transformTwin, CreateScriptingString("Plain")) == plainTwin); },
+         "true"},
         {"by a null type name", [&] { return NameOf(byName(transformTwin, nullptr)); }, "null"},
         {"into a list: the game object alone, untyped",
          [&] {
@@ -171,7 +190,11 @@ TEST_F(ObjectModelBindings, ComponentRows)
                                                              GetScriptingObjectClass(list->_items)));
          },
          "3 Component"},
-        {"into a list with a null type", [&] { forList(transformTwin, nullptr, List::New()); return std::string(); },
+        {"into a list with a null type",
+         [&] {
+             forList(transformTwin, nullptr, List::New());
+             return std::string();
+         },
          "raises System.ArgumentException \"Type cannot be null.\""},
         {"tag compared", [&] { return Bool(compareTag(plainTwin, CreateScriptingString("Untagged"))); }, "true"},
         {"another tag", [&] { return Bool(compareTag(plainTwin, CreateScriptingString("Lever"))); }, "false"},
@@ -190,7 +213,11 @@ TEST_F(ObjectModelBindings, ComponentRows)
              return std::to_string(pings(heroReceiver)) + " " + std::to_string(pings(childReceiver));
          },
          "3 2"},
-        {"message from a destroyed component", [&] { send(destroyedTransform, nullptr, nullptr, 0); return std::string(); },
+        {"message from a destroyed component",
+         [&] {
+             send(destroyedTransform, nullptr, nullptr, 0);
+             return std::string();
+         },
          kNullRaise},
     };
     CheckRows(rows, std::size(rows));
@@ -200,7 +227,8 @@ TEST_F(ObjectModelBindings, GameObjectRows)
 {
     using List = tollan::List<tollan::Object*>;
     auto getComponent = Binding<Self(Self, Self)>("QuarnEngine.GameObject::GetComponent(System.Type)");
-    auto fastPath = Binding<Self(Self, Self, void*)>("QuarnEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
+    auto fastPath =
+        Binding<Self(Self, Self, void*)>("QuarnEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
     auto inChildren = Binding<Self(Self, Self, ScriptingBool)>(
         "QuarnEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)");
     auto inParent = Binding<Self(Self, Self)>("QuarnEngine.GameObject::GetComponentInParent(System.Type)");
@@ -219,7 +247,8 @@ TEST_F(ObjectModelBindings, GameObjectRows)
     auto send = Binding<void(Self, Text, Self, int32_t)>(
         "QuarnEngine.GameObject::SendMessage(System.String,System.Object,QuarnEngine.SendMessageOptions)");
     auto addComponent = Binding<Self(Self, Self)>("QuarnEngine.GameObject::Internal_AddComponentWithType(System.Type)");
-    auto create = Binding<void(Self, Text)>("QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)");
+    auto create = Binding<void(Self, Text)>(
+        "QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)");
     auto find = Binding<Self(Text)>("QuarnEngine.GameObject::Find(System.String)");
 
     ScriptingObjectPtr childTwin = Twin(child);
@@ -230,16 +259,21 @@ TEST_F(ObjectModelBindings, GameObjectRows)
     auto text = [](const char* value) { return CreateScriptingString(value); };
 
     const Row rows[] = {
-        {"component by type", [&] { return Bool(getComponent(heroTwin, TypeOf(Classes().Plain)) == plainTwin); }, "true"},
+        {"component by type", [&] { return Bool(getComponent(heroTwin, TypeOf(Classes().Plain)) == plainTwin); },
+         "true"},
         {"component by a null type", [&] { return NameOf(getComponent(heroTwin, nullptr)); },
          "raises System.ArgumentException \"Type cannot be null.\""},
-        {"fast path", [&] { return Bool(fastPath(heroTwin, TypeOf(Image().transform), &slot[1]) == transformTwin &&
-                                        slot[0] == transformTwin); }, "true"},
-        {"in children, inactive skipped", [&] { return NameOf(inChildren(heroTwin, markedType, 0)); }, "null"},
-        {"in children, inactive included", [&] { return Bool(inChildren(heroTwin, markedType, 1) == Twin(sleeperMarked)); },
+        {"fast path",
+         [&] {
+             return Bool(fastPath(heroTwin, TypeOf(Image().transform), &slot[1]) == transformTwin &&
+                         slot[0] == transformTwin);
+         },
          "true"},
-        {"in children of an inactive game object finds its own", [&] {
-             return Bool(inChildren(sleeperTwin, markedType, 0) == Twin(sleeperMarked)); }, "true"},
+        {"in children, inactive skipped", [&] { return NameOf(inChildren(heroTwin, markedType, 0)); }, "null"},
+        {"in children, inactive included",
+         [&] { return Bool(inChildren(heroTwin, markedType, 1) == Twin(sleeperMarked)); }, "true"},
+        {"in children of an inactive game object finds its own",
+         [&] { return Bool(inChildren(sleeperTwin, markedType, 0) == Twin(sleeperMarked)); }, "true"},
         {"in parents", [&] { return Bool(inParent(childTwin, TypeOf(Classes().Plain)) == plainTwin); }, "true"},
         {"in parents skips inactive levels", [&] { return NameOf(inParent(sleeperTwin, markedType)); }, "null"},
         {"all, typed, recursive, into an array",
@@ -257,9 +291,24 @@ TEST_F(ObjectModelBindings, GameObjectRows)
          },
          "null 1"},
         {"transform", [&] { return Bool(getTransform(heroTwin) == transformTwin); }, "true"},
-        {"layer", [&] { setLayer(heroTwin, 31); return std::to_string(getLayer(heroTwin)); }, "31"},
-        {"layer 32 is refused", [&] { setLayer(heroTwin, 32); return std::to_string(getLayer(heroTwin)); }, "31"},
-        {"layer -1 is refused", [&] { setLayer(heroTwin, -1); return std::to_string(getLayer(heroTwin)); }, "31"},
+        {"layer",
+         [&] {
+             setLayer(heroTwin, 31);
+             return std::to_string(getLayer(heroTwin));
+         },
+         "31"},
+        {"layer 32 is refused",
+         [&] {
+             setLayer(heroTwin, 32);
+             return std::to_string(getLayer(heroTwin));
+         },
+         "31"},
+        {"layer -1 is refused",
+         [&] {
+             setLayer(heroTwin, -1);
+             return std::to_string(getLayer(heroTwin));
+         },
+         "31"},
         {"activation",
          [&] {
              setActive(childTwin, 7);
@@ -271,22 +320,48 @@ TEST_F(ObjectModelBindings, GameObjectRows)
          },
          "falsetrue truefalse"},
         {"tag", [&] { return Str(getTag(heroTwin)); }, "Untagged"},
-        {"tag set and compared", [&] { setTag(heroTwin, text("Lever")); return Str(getTag(heroTwin)) +
-                                                                             Bool(compareTag(heroTwin, text("Lever"))); },
+        {"tag set and compared",
+         [&] {
+             setTag(heroTwin, text("Lever"));
+             return Str(getTag(heroTwin)) + Bool(compareTag(heroTwin, text("Lever")));
+         },
          "Levertrue"},
-        {"a null tag leaves the tag", [&] { setTag(heroTwin, nullptr); return std::string(); },
+        {"a null tag leaves the tag",
+         [&] {
+             setTag(heroTwin, nullptr);
+             return std::string();
+         },
          "raises System.NullReferenceException \"Tag: tag name is null.\""},
         {"an undefined tag leaves the tag",
-         [&] { return Outcome([&] { setTag(heroTwin, text("Nope")); return std::string(); }) + " " + Str(getTag(heroTwin)); },
+         [&] {
+             return Outcome(
+                        [&] {
+                            setTag(heroTwin, text("Nope"));
+                            return std::string();
+                        }) +
+                    " " + Str(getTag(heroTwin));
+         },
          "raises QuarnEngine.QuarnException \"Tag: Nope is not defined.\" Lever"},
-        {"a tag number without name", [&] { hero->SetTag(12345); return Str(getTag(heroTwin)); },
+        {"a tag number without name",
+         [&] {
+             hero->SetTag(12345);
+             return Str(getTag(heroTwin));
+         },
          "raises QuarnEngine.QuarnException \"GameObject has undefined tag!\""},
-        {"message", [&] { send(heroTwin, text("Ping"), nullptr, 0);
-                          return std::to_string(static_cast<Receiver*>(receiver->GetInstance())->pings); }, "1"},
-        {"add a script component", [&] {
+        {"message",
+         [&] {
+             send(heroTwin, text("Ping"), nullptr, 0);
+             return std::to_string(static_cast<Receiver*>(receiver->GetInstance())->pings);
+         },
+         "1"},
+        {"add a script component",
+         [&] {
              ScriptingObjectPtr added = addComponent(childTwin, TypeOf(Classes().Marked));
-             return std::string(GetScriptingClassName(GetScriptingObjectClass(added))); }, "Marked"},
-        {"add a value type", [&] { return NameOf(addComponent(childTwin, TypeOf(tollan::GetCoreClasses().int32))); }, "null"},
+             return std::string(GetScriptingClassName(GetScriptingObjectClass(added)));
+         },
+         "Marked"},
+        {"add a value type", [&] { return NameOf(addComponent(childTwin, TypeOf(tollan::GetCoreClasses().int32))); },
+         "null"},
         {"create with a null name",
          [&] {
              ScriptingObjectPtr managed = NewScriptingObject(Image().gameObject);
@@ -303,6 +378,8 @@ TEST_F(ObjectModelBindings, GameObjectRows)
     };
     CheckRows(rows, std::size(rows));
     // The refused layers logged the range error, once each.
-    EXPECT_EQ(ScriptingTests::CountLogged("A game object can only be in one layer. The layer needs to be in the range [0...31]"), 2);
+    EXPECT_EQ(ScriptingTests::CountLogged(
+                  "A game object can only be in one layer. The layer needs to be in the range [0...31]"),
+              2);
 }
 } // namespace BindingTests

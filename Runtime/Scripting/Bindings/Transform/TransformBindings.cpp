@@ -218,7 +218,8 @@ void RegisterTransformClassBindings()
     RegisterBinding("QuarnEngine.Transform::INTERNAL_get_localToWorldMatrix", &INTERNAL_get_localToWorldMatrix);
     RegisterBinding("QuarnEngine.Transform::INTERNAL_CALL_RotateAroundInternal", &INTERNAL_CALL_RotateAroundInternal);
     RegisterBinding("QuarnEngine.Transform::INTERNAL_CALL_TransformDirection", &INTERNAL_CALL_TransformDirection);
-    RegisterBinding("QuarnEngine.Transform::INTERNAL_CALL_InverseTransformDirection", &INTERNAL_CALL_InverseTransformDirection);
+    RegisterBinding("QuarnEngine.Transform::INTERNAL_CALL_InverseTransformDirection",
+                    &INTERNAL_CALL_InverseTransformDirection);
     RegisterBinding("QuarnEngine.Transform::INTERNAL_CALL_TransformPoint", &INTERNAL_CALL_TransformPoint);
     RegisterBinding("QuarnEngine.Transform::INTERNAL_CALL_InverseTransformPoint", &INTERNAL_CALL_InverseTransformPoint);
     RegisterBinding("QuarnEngine.Transform::get_root", &get_root);
