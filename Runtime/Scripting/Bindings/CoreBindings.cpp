@@ -2,10 +2,12 @@
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
+#include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
 
 void RegisterCoreBindings()
 {
     RegisterBehaviourBindings();
+    RegisterObjectModelBindings();
     RegisterTransformBindings();
 }
