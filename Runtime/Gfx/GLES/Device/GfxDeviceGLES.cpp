@@ -508,7 +508,7 @@ const Matrix4x4f& GfxDeviceGLES::GetViewMatrix() const
 void GfxDeviceGLES::BindDefaultFramebuffer()
 {
     if (m_Contexts != nullptr)
-        m_Dispatch.BindFramebuffer(0, m_Contexts->DefaultFramebuffer());
+        m_Dispatch.BindFramebuffer(0, CurrentTargetFramebuffer());
 }
 
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
@@ -534,11 +534,6 @@ void GfxDeviceGLES::DisableScissor()
         return;
     m_Dispatch.Disable(kGLScissorTest);
     m_ScissorEnabled = false;
-}
-
-RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
-{
-    return index == 0 ? m_BackBufferColor : RenderSurfaceHandle{};
 }
 
 GLuint GfxDeviceGLES::GetCurrentFramebufferID() const
