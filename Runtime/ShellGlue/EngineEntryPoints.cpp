@@ -31,7 +31,7 @@ void DefaultExit(int status)
     std::exit(status);
 }
 
-constexpr ShellGlueServices kDefaultServices{&DefaultExit, nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr ShellGlueServices kDefaultServices{&DefaultExit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 const ShellGlueServices* gServices = &kDefaultServices;
 
 [[noreturn]] void Fatal(const char* reason)
@@ -111,6 +111,8 @@ void QuarnStartEngineGraphics()
 {
     if (InitializeGfxDevice(0) == nullptr)
         Fatal("gfx device intialization failed");
+    if (gServices->gfxInited != nullptr)
+        gServices->gfxInited();
     if (!PlayerInitEngineGraphics())
         Fatal("gfx intialization failed");
 }

@@ -53,5 +53,8 @@ struct ShellGlueServices
     /// The ES 3 extension count and names.
     int (*glExtensionCount)();
     const char* (*glExtensionAt)(int index);
+    /// After the graphics device exists, before the player's graphics start-up: the shell finishes the main
+    /// display's surface.
+    void (*gfxInited)();
 };
 void SetShellGlueServices(const ShellGlueServices* services);
