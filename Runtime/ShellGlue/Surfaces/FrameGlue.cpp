@@ -71,7 +71,10 @@ void QuarnBlitToSystemBuffer(RenderSurfaceBase* source, RenderSurfaceBase* syste
     GfxDeviceGLES* device = DeviceInCurrentContext();
     ScreenManager* screen = GetScreenManagerPtr();
     if (device == nullptr || screen == nullptr)
+    {
+        ErrorString("Final blit refused: there is no GL device or no screen manager.");
         return;
+    }
     const GLuint sourceTexture = GLESSurfaceTextureName(source);
     if (sourceTexture == 0 || systemColor == nullptr)
     {
