@@ -5,6 +5,8 @@
 #include "Classes/Display/DisplayEntryPoints.h"
 #include "Platform/Display/GLContext.h"
 #include "Runtime/Gfx/Device/FrameStatsReport.h"
+#include "Runtime/Gfx/GLES/Context/GLESContextHooks.h"
+#include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/GLESContextGlue.h"
 
@@ -43,6 +45,15 @@ const GLESContextShellServices kContextServices{
     nullptr,
 };
 } // namespace
+
+void RemoveAppControllerServices()
+{
+    SetShellGlueServices(nullptr);
+    SetGLESContextShellServices(nullptr);
+    SetGLESContextHooks(nullptr);
+    SetQuarnPresentCallback(nullptr);
+    SetShellDisplayServices(nullptr);
+}
 
 void InstallAppControllerServices()
 {

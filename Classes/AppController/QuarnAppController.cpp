@@ -28,6 +28,13 @@ void ForwardPresentToController(const QuarnFrameStats& stats);
 namespace
 {
 QuarnAppController* gController = nullptr;
+
+/// Lifecycle lines go straight to standard output, flushed so they keep their place among the engine's.
+void PrintLifecycleLine(const char* line)
+{
+    std::puts(line);
+    std::fflush(stdout);
+}
 } // namespace
 
 QuarnShellSwitches& GetShellSwitches()
@@ -61,10 +68,9 @@ QuarnAppController::~QuarnAppController()
         gController = nullptr;
 }
 
-bool QuarnAppController::DidFinishLaunching(Application& application)
+bool QuarnAppController::ApplicationDidFinishLaunching()
 {
-    std::puts("-> applicationDidFinishLaunching()");
-    std::fflush(stdout);
+    PrintLifecycleLine("-> applicationDidFinishLaunching()");
     QuarnStartEngineNoGraphics(QuarnGetBundlePath());
     SelectRenderingAPI();
     QuarnRenderingView::InitializeForAPI(RenderingAPI());
@@ -93,10 +99,9 @@ void QuarnAppController::ShowGameUI()
     GetShellSwitches().engineStarted = true;
 }
 
-void QuarnAppController::DidBecomeActive(Application& application)
+void QuarnAppController::ApplicationDidBecomeActive()
 {
-    std::puts("-> applicationDidBecomeActive()");
-    std::fflush(stdout);
+    PrintLifecycleLine("-> applicationDidBecomeActive()");
     QuarnShellSwitches& switches = GetShellSwitches();
     if (switches.engineStarted)
     {
@@ -115,10 +120,9 @@ void QuarnAppController::DidBecomeActive(Application& application)
     switches.renderingSuspended = false;
 }
 
-void QuarnAppController::WillResignActive(Application& application)
+void QuarnAppController::ApplicationWillResignActive()
 {
-    std::puts("-> applicationWillResignActive()");
-    std::fflush(stdout);
+    PrintLifecycleLine("-> applicationWillResignActive()");
     QuarnShellSwitches& switches = GetShellSwitches();
     if (switches.engineStarted)
     {
@@ -136,30 +140,26 @@ void QuarnAppController::WillResignActive(Application& application)
     switches.renderingSuspended = true;
 }
 
-void QuarnAppController::DidEnterBackground(Application& application)
+void QuarnAppController::ApplicationDidEnterBackground()
 {
-    std::puts("-> applicationDidEnterBackground()");
-    std::fflush(stdout);
+    PrintLifecycleLine("-> applicationDidEnterBackground()");
 }
 
-void QuarnAppController::WillEnterForeground(Application& application)
+void QuarnAppController::ApplicationWillEnterForeground()
 {
-    std::puts("-> applicationWillEnterForeground()");
-    std::fflush(stdout);
+    PrintLifecycleLine("-> applicationWillEnterForeground()");
     if (GetShellSwitches().engineStarted && m_QuarnView != nullptr)
         m_QuarnView->RecreateGLESSurfaceIfNeeded();
 }
 
-void QuarnAppController::DidReceiveMemoryWarning(Application& application)
+void QuarnAppController::ApplicationDidReceiveMemoryWarning()
 {
-    std::puts("WARNING -> applicationDidReceiveMemoryWarning()");
-    std::fflush(stdout);
+    PrintLifecycleLine("WARNING -> applicationDidReceiveMemoryWarning()");
 }
 
-void QuarnAppController::WillTerminate(Application& application)
+void QuarnAppController::ApplicationWillTerminate()
 {
-    std::puts("-> applicationWillTerminate()");
-    std::fflush(stdout);
+    PrintLifecycleLine("-> applicationWillTerminate()");
     if (m_DisplayLink != nullptr)
         m_DisplayLink->Invalidate();
     // The surfaces' engine records go while the graphics device that made them still exists.

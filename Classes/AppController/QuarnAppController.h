@@ -35,14 +35,23 @@ public:
     QuarnAppController();
     ~QuarnAppController() override;
 
-    bool WillFinishLaunching(Application& application) override { return true; }
-    bool DidFinishLaunching(Application& application) override;
-    void DidBecomeActive(Application& application) override;
-    void WillResignActive(Application& application) override;
-    void DidEnterBackground(Application& application) override;
-    void WillEnterForeground(Application& application) override;
-    void DidReceiveMemoryWarning(Application& application) override;
-    void WillTerminate(Application& application) override;
+    bool WillFinishLaunching(Application&) override { return true; }
+    bool DidFinishLaunching(Application&) override { return ApplicationDidFinishLaunching(); }
+    void DidBecomeActive(Application&) override { ApplicationDidBecomeActive(); }
+    void WillResignActive(Application&) override { ApplicationWillResignActive(); }
+    void DidEnterBackground(Application&) override { ApplicationDidEnterBackground(); }
+    void WillEnterForeground(Application&) override { ApplicationWillEnterForeground(); }
+    void DidReceiveMemoryWarning(Application&) override { ApplicationDidReceiveMemoryWarning(); }
+    void WillTerminate(Application&) override { ApplicationWillTerminate(); }
+
+    /// The lifecycle messages, each beginning with its line on standard output.
+    bool ApplicationDidFinishLaunching();
+    void ApplicationDidBecomeActive();
+    void ApplicationWillResignActive();
+    void ApplicationDidEnterBackground();
+    void ApplicationWillEnterForeground();
+    void ApplicationDidReceiveMemoryWarning();
+    void ApplicationWillTerminate();
 
     /// Engine start with graphics, the display list, the first scene, the game UI and the display link.
     void StartQuarn();
@@ -87,6 +96,10 @@ private:
     bool m_HasFirstFrameDate = false;
     double m_FirstFrameDate = 0.0;
 };
+
+/// Removes what controllers install in the engine's glue (services, context functions, present callback,
+/// display services).
+void RemoveAppControllerServices();
 
 /// The running controller; null when none exists.
 QuarnAppController* GetAppController();

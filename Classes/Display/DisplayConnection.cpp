@@ -100,9 +100,10 @@ void DisplayConnection::ShouldShowWindow(bool show)
 
 void DisplayConnection::InitRendering()
 {
-    if (m_Surface != nullptr)
+    if (GetSurface() != nullptr)
         return;
     const int api = QuarnSelectedRenderingAPI();
+    QuarnDisplaySurfaceBase* made = nullptr;
     if (api == kQuarnRenderingAPIMetal)
     {
         auto* surface = static_cast<QuarnDisplaySurfaceMTL*>(std::calloc(1, sizeof(QuarnDisplaySurfaceMTL)));
@@ -110,22 +111,24 @@ void DisplayConnection::InitRendering()
         MetalRetain(surface->layer);
         surface->device = MetalCreateSystemDefaultDevice();
         surface->commandQueue = surface->device != nullptr ? surface->device->NewCommandQueue() : nullptr;
-        m_Surface = surface;
+        made = surface;
     }
     else
     {
         auto* surface = static_cast<QuarnDisplaySurfaceGLES*>(std::calloc(1, sizeof(QuarnDisplaySurfaceGLES)));
         surface->layer = m_View != nullptr ? m_View->GetGLLayer() : nullptr;
         surface->context = CreateSharedGLContext(EngineMainContext(), api);
-        m_Surface = surface;
+        made = surface;
     }
-    m_Surface->api = api;
+    made->api = api;
+    // Published complete: the frame steps may read it on the device's thread.
+    m_Surface.store(made, std::memory_order_release);
 }
 
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 {
     InitRendering();
-    QuarnDisplaySurfaceBase* surface = m_Surface;
+    QuarnDisplaySurfaceBase* surface = GetSurface();
     const double scale = m_Screen != nullptr ? double(ScreenScaleOf(*m_Screen)) : 1.0;
     const double boundsWidth = m_View != nullptr ? m_View->GetLayerBoundsWidth() : 0.0;
     const double boundsHeight = m_View != nullptr ? m_View->GetLayerBoundsHeight() : 0.0;
@@ -173,26 +176,27 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 
 void DisplayConnection::Present()
 {
-    if (m_Surface == nullptr)
+    QuarnDisplaySurfaceBase* surface = GetSurface();
+    if (surface == nullptr)
         return;
-    if (!IsMetal(m_Surface))
+    if (!IsMetal(surface))
     {
-        auto* gles = static_cast<QuarnDisplaySurfaceGLES*>(m_Surface);
+        auto* gles = static_cast<QuarnDisplaySurfaceGLES*>(surface);
         PreparePresentGLES(gles);
         PresentGLES(gles);
     }
     if (!m_NeedRecreateSurface)
         return;
     RenderingSurfaceParams params{};
-    params.msaaSampleCount = m_Surface->msaaSamples;
+    params.msaaSampleCount = surface->msaaSamples;
     params.renderWidth = int32_t(m_RequestedRenderingSize.width);
     params.renderHeight = int32_t(m_RequestedRenderingSize.height);
-    params.srgb = m_Surface->srgb;
-    params.disableDepthAndStencil = m_Surface->disableDepthAndStencil;
-    params.useTextureCache = m_Surface->textureCache != nullptr ? 1 : 0;
+    params.srgb = surface->srgb;
+    params.disableDepthAndStencil = surface->disableDepthAndStencil;
+    params.useTextureCache = surface->textureCache != nullptr ? 1 : 0;
     RecreateSurface(params);
     m_NeedRecreateSurface = false;
-    m_RequestedRenderingSize = SizeF{double(m_Surface->targetWidth), double(m_Surface->targetHeight)};
+    m_RequestedRenderingSize = SizeF{double(surface->targetWidth), double(surface->targetHeight)};
 }
 
 void DisplayConnection::RequestRenderingResolution(SizeF size)
@@ -203,42 +207,44 @@ void DisplayConnection::RequestRenderingResolution(SizeF size)
 
 QuarnDisplaySurfaceGLES* DisplayConnection::GetSurfaceGLES() const
 {
-    if (m_Surface == nullptr)
+    QuarnDisplaySurfaceBase* surface = GetSurface();
+    if (surface == nullptr)
         return nullptr;
-    if (IsMetal(m_Surface))
+    if (IsMetal(surface))
         FatalShellAssertion("_surface->api != apiMetal", "Classes/Quarn/DisplayManager");
-    return static_cast<QuarnDisplaySurfaceGLES*>(m_Surface);
+    return static_cast<QuarnDisplaySurfaceGLES*>(surface);
 }
 
 QuarnDisplaySurfaceMTL* DisplayConnection::GetSurfaceMTL() const
 {
-    if (m_Surface == nullptr)
+    QuarnDisplaySurfaceBase* surface = GetSurface();
+    if (surface == nullptr)
         return nullptr;
-    if (!IsMetal(m_Surface))
+    if (!IsMetal(surface))
         FatalShellAssertion("_surface->api == apiMetal", "Classes/Quarn/DisplayManager");
-    return static_cast<QuarnDisplaySurfaceMTL*>(m_Surface);
+    return static_cast<QuarnDisplaySurfaceMTL*>(surface);
 }
 
 void DisplayConnection::DestroySurface()
 {
-    if (m_Surface == nullptr)
+    QuarnDisplaySurfaceBase* surface = m_Surface.exchange(nullptr, std::memory_order_acq_rel);
+    if (surface == nullptr)
         return;
-    if (IsMetal(m_Surface))
+    if (IsMetal(surface))
     {
-        auto* metal = static_cast<QuarnDisplaySurfaceMTL*>(m_Surface);
+        auto* metal = static_cast<QuarnDisplaySurfaceMTL*>(surface);
         MetalRelease(metal->commandQueue);
         MetalRelease(metal->device);
         MetalRelease(metal->layer);
     }
     else
     {
-        auto* gles = static_cast<QuarnDisplaySurfaceGLES*>(m_Surface);
+        auto* gles = static_cast<QuarnDisplaySurfaceGLES*>(surface);
         DestroySystemBuffersGLES(gles);
         DestroyTargetBuffersGLES(gles);
         DestroyDepthBufferGLES(gles);
         DestroyEngineSurfacesGLES(gles);
         GLContext::Destroy(gles->context);
     }
-    std::free(m_Surface);
-    m_Surface = nullptr;
+    std::free(surface);
 }

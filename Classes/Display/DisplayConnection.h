@@ -3,6 +3,8 @@
 // Main thread.
 #pragma once
 
+#include <atomic>
+
 #include "Classes/Display/DisplaySurface.h"
 
 class Screen;
@@ -49,7 +51,7 @@ public:
     SizeF GetScreenSize() const { return m_ScreenSize; }
     SizeF GetRequestedRenderingSize() const { return m_RequestedRenderingSize; }
     bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }
-    QuarnDisplaySurfaceBase* GetSurface() const { return m_Surface; }
+    QuarnDisplaySurfaceBase* GetSurface() const { return m_Surface.load(std::memory_order_acquire); }
     /// The record as GLES (fatal for a Metal record) or Metal (fatal for a GLES one); null without a record.
     QuarnDisplaySurfaceGLES* GetSurfaceGLES() const;
     QuarnDisplaySurfaceMTL* GetSurfaceMTL() const;
@@ -66,7 +68,7 @@ private:
     ShellWindow* m_Window = nullptr;
     QuarnRenderingView* m_View = nullptr;
     SizeF m_ScreenSize;
-    QuarnDisplaySurfaceBase* m_Surface = nullptr;
+    std::atomic<QuarnDisplaySurfaceBase*> m_Surface{nullptr};
     bool m_OwnsViews = false;
 };
 
