@@ -243,3 +243,38 @@ TEST(GLLayer, OnlyRenderbuffersTiedToALiveLayerPresent)
     SetProcessFrameSink(nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST(GLLayer, AShownBufferMadeAgainPresentsItsOwnPixelsAndSize)
+{
+    LayerFixture gl;
+    CopyingSink sink;
+    GLLayer layer;
+    layer.SetFrameSink(&sink);
+    layer.SetBounds(4, 4);
+    ASSERT_TRUE(gl.context->RenderbufferStorageFromLayer(GL_RENDERBUFFER, &layer));
+    gl.Attach();
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(gl.context->PresentRenderbuffer(GL_RENDERBUFFER));
+
+    // The shown buffer is made again, as a surface recreation does: detached, deleted, a new renderbuffer
+    // with storage of a new size.
+    ASSERT_TRUE(gl.context->RenderbufferStorageFromLayer(GL_RENDERBUFFER, nullptr));
+    glDeleteRenderbuffers(1, &gl.renderbuffer);
+    glGenRenderbuffers(1, &gl.renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl.renderbuffer);
+    layer.SetBounds(6, 2);
+    ASSERT_TRUE(gl.context->RenderbufferStorageFromLayer(GL_RENDERBUFFER, &layer));
+    gl.Attach();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(gl.context->PresentRenderbuffer(GL_RENDERBUFFER));
+    ASSERT_EQ(sink.frames.size(), 2u);
+    EXPECT_EQ(sink.frames[1].width, 6);
+    EXPECT_EQ(sink.frames[1].height, 2);
+    EXPECT_EQ(sink.frames[1].rgba[0], 0);
+    EXPECT_EQ(sink.frames[1].rgba[2], 255) << "the new renderbuffer's colour, not the old one's";
+}
+} // namespace
