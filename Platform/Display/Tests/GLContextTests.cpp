@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -276,5 +278,54 @@ TEST(GLLayer, AShownBufferMadeAgainPresentsItsOwnPixelsAndSize)
     EXPECT_EQ(sink.frames[1].height, 2);
     EXPECT_EQ(sink.frames[1].rgba[0], 0);
     EXPECT_EQ(sink.frames[1].rgba[2], 255) << "the new renderbuffer's colour, not the old one's";
+}
+} // namespace
+
+namespace
+{
+TEST(GLContextThreads, EachThreadHasItsOwnCurrentContextAndPresentsWhileLayersComeAndGo)
+{
+    GLContext* main = GLContext::Create(kGLContextAPIOpenGLES3);
+    GLContext* render = GLContext::Create(kGLContextAPIOpenGLES3, main);
+    ASSERT_NE(render, nullptr);
+    ASSERT_TRUE(GLContext::SetCurrent(main));
+    CopyingSink sink;
+    GLLayer layer;
+    layer.SetFrameSink(&sink);
+    layer.SetBounds(8, 8);
+    GLuint renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(main->RenderbufferStorageFromLayer(GL_RENDERBUFFER, &layer));
+    glFinish();
+
+    std::atomic<int> presented{0};
+    std::atomic<bool> sawRender{false};
+    std::thread thread([&]() {
+        sawRender = GLContext::GetCurrent() == nullptr && GLContext::SetCurrent(render) &&
+                    GLContext::GetCurrent() == render;
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        for (int i = 0; i < 20; ++i)
+            presented += render->PresentRenderbuffer(GL_RENDERBUFFER) ? 1 : 0;
+        GLContext::SetCurrent(nullptr);
+    });
+    // Other layers of the group come and go on this thread meanwhile.
+    for (int i = 0; i < 20; ++i)
+    {
+        GLLayer passing;
+        passing.SetBounds(2, 2);
+        GLuint other = 0;
+        glGenRenderbuffers(1, &other);
+        glBindRenderbuffer(GL_RENDERBUFFER, other);
+        EXPECT_TRUE(main->RenderbufferStorageFromLayer(GL_RENDERBUFFER, &passing));
+        glDeleteRenderbuffers(1, &other);
+    }
+    thread.join();
+    EXPECT_TRUE(sawRender);
+    EXPECT_EQ(presented.load(), 20);
+    EXPECT_EQ(sink.frames.size(), 20u);
+    EXPECT_EQ(GLContext::GetCurrent(), main) << "the other thread's context did not become this thread's";
+    GLContext::Destroy(render);
+    GLContext::Destroy(main);
 }
 } // namespace
