@@ -5,12 +5,14 @@
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <GLES3/gl3.h>
 #include <png.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Platform/Display/GLContext.h"
@@ -264,5 +266,69 @@ TEST(Application, FramesPresentedFromALayerOfTheScreenArriveAsNumberedPngFiles)
     EXPECT_NE(access((folder + "/frame-000004.png").c_str(), F_OK), 0);
     GLContext::Destroy(context);
     rmdir(folder.c_str());
+}
+} // namespace
+
+namespace
+{
+/// Writes each message as one line to a pipe the parent reads.
+struct ReportingDelegate : RecordingDelegate
+{
+    int fd = -1;
+    void Report(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        EXPECT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
+    }
+    void WillResignActive(Application& app) override { Report("willResignActive"); }
+    void DidEnterBackground(Application& app) override { Report("didEnterBackground"); }
+    void WillTerminate(Application& app) override
+    {
+        Report("willTerminate");
+        link.reset();
+    }
+};
+
+TEST(Application, ASigtermFromOutsideWakesAPacedRunWaitingForItsNextTick)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(fds[0]);
+        ReportingDelegate delegate;
+        delegate.fd = fds[1];
+        delegate.onTick = [&](int tick) {
+            if (tick == 1)
+                delegate.Report("tick");
+        };
+        ShellOptions options; // paced: the run sleeps between ticks, 1/30 s apart
+        const int status = Application::Run(options, delegate);
+        delegate.Report("returned " + std::to_string(status));
+        _exit(status);
+    }
+    close(fds[1]);
+    FILE* lines = fdopen(fds[0], "r");
+    ASSERT_NE(lines, nullptr);
+    std::vector<std::string> seen;
+    char line[128];
+    while (std::fgets(line, sizeof(line), lines) != nullptr)
+    {
+        seen.emplace_back(line, std::strcspn(line, "\n"));
+        if (seen.back() == "tick")
+        {
+            usleep(5000); // into the wait for the next tick
+            kill(child, SIGTERM);
+        }
+    }
+    std::fclose(lines);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"tick", "willResignActive", "didEnterBackground", "willTerminate",
+                                              "returned 0"}));
 }
 } // namespace
