@@ -13,11 +13,22 @@
 #include "Platform/Display/FrameSink.h"
 #include "Platform/Display/GLLayer.h"
 
+/// A renderbuffer whose storage a layer gave, with the size it got.
+struct GLLayerStorage
+{
+    GLLayer* layer = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
 /// What the contexts of one group share: the renderbuffers tied to layers.
 struct GLShareGroup
 {
     int contexts = 0;
-    std::map<GLuint, GLLayer*> layers;
+    std::map<GLuint, GLLayerStorage> layers;
+    /// Counts storage given from layers: a context's read framebuffer is attached again after any (a deleted
+    /// renderbuffer's name may come back for a new one).
+    uint64_t storageGeneration = 0;
 };
 
 struct GLContextAccess
@@ -180,7 +191,7 @@ void GLContext::ForgetLayer(GLLayer* layer)
     Registry& registry = Contexts();
     std::lock_guard<std::mutex> lock(registry.mutex);
     for (GLShareGroup* group : registry.groups)
-        std::erase_if(group->layers, [layer](const auto& entry) { return entry.second == layer; });
+        std::erase_if(group->layers, [layer](const auto& entry) { return entry.second.layer == layer; });
 }
 
 bool GLContext::SetCurrent(GLContext* context)
@@ -237,7 +248,11 @@ bool GLContext::RenderbufferStorageFromLayer(unsigned target, GLLayer* layer)
     }
     if (layer == nullptr)
     {
-        m_Group->layers.erase(renderbuffer);
+        {
+            std::lock_guard<std::mutex> lock(Contexts().mutex);
+            m_Group->layers.erase(renderbuffer);
+            ++m_Group->storageGeneration;
+        }
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 0, 0);
         return true;
     }
@@ -261,7 +276,9 @@ bool GLContext::RenderbufferStorageFromLayer(unsigned target, GLLayer* layer)
                      height, error);
         return false;
     }
-    m_Group->layers[renderbuffer] = layer;
+    std::lock_guard<std::mutex> lock(Contexts().mutex);
+    m_Group->layers[renderbuffer] = GLLayerStorage{layer, width, height};
+    ++m_Group->storageGeneration;
     return true;
 }
 
@@ -270,33 +287,49 @@ bool GLContext::PresentRenderbuffer(unsigned target)
     if (!CheckCurrent(this, target, "present"))
         return false;
     const GLuint renderbuffer = BoundRenderbuffer();
-    auto found = m_Group->layers.find(renderbuffer);
-    if (renderbuffer == 0 || found == m_Group->layers.end())
+    GLLayerStorage storage;
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(Contexts().mutex);
+        auto found = m_Group->layers.find(renderbuffer);
+        if (renderbuffer != 0 && found != m_Group->layers.end())
+            storage = found->second;
+        generation = m_Group->storageGeneration;
+    }
+    if (storage.layer == nullptr)
     {
         std::fprintf(stderr, "GL context: the bound renderbuffer has no layer storage to present\n");
         return false;
     }
-    GLLayer* layer = found->second;
+    GLLayer* layer = storage.layer;
     FrameSink* sink = layer->GetFrameSink();
-    GLint width = 0;
-    GLint height = 0;
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
-    if (sink == nullptr || width < 1 || height < 1)
+    const int width = storage.width;
+    const int height = storage.height;
+    if (sink == nullptr)
         return true; // nowhere to show it
 
     GLint previousRead = 0;
-    GLint previousPack = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousPack);
     if (m_ReadFramebuffer == 0)
         glGenFramebuffers(1, &m_ReadFramebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ReadFramebuffer);
-    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (m_ReadAttachment != renderbuffer || m_ReadGeneration != generation)
+    {
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+        m_ReadAttachment = renderbuffer;
+        m_ReadGeneration = generation;
+    }
+    // Rows of 4-byte pixels are packed tightly at every alignment but 8 with an odd width.
+    GLint previousPack = 4;
+    if (width % 2 != 0)
+    {
+        glGetIntegerv(GL_PACK_ALIGNMENT, &previousPack);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    }
     m_Pixels.resize(size_t(width) * size_t(height) * 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, previousPack);
+    if (previousPack != 4)
+        glPixelStorei(GL_PACK_ALIGNMENT, previousPack);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
 
     // GL rows run bottom-up: the frame starts at the last row and steps back.

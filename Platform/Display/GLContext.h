@@ -64,6 +64,8 @@ private:
     int m_API = 0;
     GLShareGroup* m_Group = nullptr;
     unsigned m_ReadFramebuffer = 0;
+    unsigned m_ReadAttachment = 0;
+    uint64_t m_ReadGeneration = 0;
     std::vector<uint8_t> m_Pixels;
 };
 

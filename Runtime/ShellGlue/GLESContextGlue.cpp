@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/Device/FrameStatsReport.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/GLES/Context/GLESContextHooks.h"
 
 namespace
@@ -98,6 +100,11 @@ void* GetCurrentContextGLES()
 void* GetEngineContextGLES()
 {
     return State().engineContext;
+}
+
+void ReportFrameStatisticsGLES()
+{
+    ReportFrameStatistics(GetRealGfxDevice());
 }
 
 void InstallGLESContextGlue()

@@ -34,5 +34,9 @@ void* GetCurrentContextGLES();
 /// The engine context stored by CreateContextGLES.
 void* GetEngineContextGLES();
 
+/// At every present: the frame's statistics from the player loop and the device to the shell's present
+/// callback.
+void ReportFrameStatisticsGLES();
+
 /// Installs these functions as the GLES device's context hooks.
 void InstallGLESContextGlue();
