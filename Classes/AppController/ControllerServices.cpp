@@ -30,7 +30,8 @@ const ShellGlueServices kGlueServices{
     &QuarnRequestQuit,
     &CurrentContextAPI,
     [] { return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)); },
-    [] {
+    []
+    {
         GLint count = 0;
         glGetIntegerv(GL_NUM_EXTENSIONS, &count);
         return int(count);

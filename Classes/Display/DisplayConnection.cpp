@@ -138,11 +138,10 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     const bool msaaAvailable = GetShellSurfaceFlags().msaaAvailable;
 
     const bool systemChanged = surface->systemWidth != systemWidth || surface->systemHeight != systemHeight;
-    const bool targetChanged =
-        (params.renderWidth > 0 ? surface->targetWidth != uint32_t(params.renderWidth)
-                                : surface->targetWidth != surface->systemWidth) ||
-        (params.renderHeight > 0 ? surface->targetHeight != uint32_t(params.renderHeight)
-                                 : surface->targetHeight != surface->systemHeight);
+    const bool targetChanged = (params.renderWidth > 0 ? surface->targetWidth != uint32_t(params.renderWidth)
+                                                       : surface->targetWidth != surface->systemWidth) ||
+                               (params.renderHeight > 0 ? surface->targetHeight != uint32_t(params.renderHeight)
+                                                        : surface->targetHeight != surface->systemHeight);
     const bool samplesChanged = msaaAvailable && surface->msaaSamples != params.msaaSampleCount;
     const bool cacheChanged = surface->useTextureCache != params.useTextureCache;
     const bool depthChanged = surface->disableDepthAndStencil != params.disableDepthAndStencil;

@@ -29,9 +29,10 @@ void QuarnActivateDisplay(Screen* screen, int* width, int* height)
         if (connection->GetView() == nullptr)
             connection->CreateView(true);
         const QuarnDisplaySurfaceBase* surface = connection->GetSurface();
-        const bool missing = surface == nullptr || (surface->api == kQuarnRenderingAPIMetal
-                                                        ? static_cast<const QuarnDisplaySurfaceMTL*>(surface)->layer == nullptr
-                                                        : static_cast<const QuarnDisplaySurfaceGLES*>(surface)->systemFramebuffer == 0);
+        const bool missing =
+            surface == nullptr || (surface->api == kQuarnRenderingAPIMetal
+                                       ? static_cast<const QuarnDisplaySurfaceMTL*>(surface)->layer == nullptr
+                                       : static_cast<const QuarnDisplaySurfaceGLES*>(surface)->systemFramebuffer == 0);
         if (missing && connection->GetView() != nullptr)
         {
             RenderingSurfaceParams params{0, -1, -1, 0, QuarnGetDisableDepthAndStencil() ? 1 : 0, 0};
@@ -63,7 +64,8 @@ namespace
 {
 const ShellDisplayServices kServices{
     [] { return int(GetScreens().size()); },
-    [](int index) -> void* {
+    [](int index) -> void*
+    {
         const std::vector<Screen*> screens = GetScreens();
         return index >= 0 && size_t(index) < screens.size() ? screens[size_t(index)] : nullptr;
     },

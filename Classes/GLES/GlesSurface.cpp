@@ -2,7 +2,6 @@
 #include "Classes/GLES/GlesSurface.h"
 
 #include <GLES3/gl3.h>
-#include <GLES2/gl2ext.h>
 
 #include "Classes/Display/DisplaySurface.h"
 #include "Classes/Display/SurfaceFlags.h"
@@ -21,9 +20,9 @@ void QuarnNotifyFrameResolved();
 
 namespace
 {
-constexpr GLenum kColorFormat = 0x8058;        // RGBA8
-constexpr GLenum kPackedDepthFormat = 0x88F0;  // DEPTH24_STENCIL8
-constexpr GLenum kDepthOnlyFormat = 0x81A6;    // DEPTH_COMPONENT24
+constexpr GLenum kColorFormat = 0x8058;       // RGBA8
+constexpr GLenum kPackedDepthFormat = 0x88F0; // DEPTH24_STENCIL8
+constexpr GLenum kDepthOnlyFormat = 0x81A6;   // DEPTH_COMPONENT24
 constexpr GLenum kAppleReadFramebuffer = 0x8CA8;
 
 using DiscardFramebufferProc = void (*)(GLenum target, GLsizei count, const GLenum* attachments);
@@ -110,15 +109,18 @@ void InitRenderingGLES()
     flags.msaaAvailable = QuarnGLESExtensionSupported("GL_APPLE_framebuffer_multisample");
     flags.packedDepthStencilAvailable = QuarnGLESExtensionSupported("GL_OES_packed_depth_stencil");
     // The system answers every name, so entry points are taken only for advertised extensions.
-    gDiscardEXT = flags.discardAvailable
-                      ? reinterpret_cast<DiscardFramebufferProc>(QuarnGetGLExtensionProcAddress("glDiscardFramebufferEXT"))
-                      : nullptr;
-    gStorageMultisampleApple = flags.msaaAvailable ? reinterpret_cast<StorageMultisampleAppleProc>(
-                                                         QuarnGetGLExtensionProcAddress("glRenderbufferStorageMultisampleAPPLE"))
-                                                   : nullptr;
-    gResolveApple = flags.msaaAvailable ? reinterpret_cast<ResolveAppleProc>(
-                                              QuarnGetGLExtensionProcAddress("glResolveMultisampleFramebufferAPPLE"))
-                                        : nullptr;
+    gDiscardEXT =
+        flags.discardAvailable
+            ? reinterpret_cast<DiscardFramebufferProc>(QuarnGetGLExtensionProcAddress("glDiscardFramebufferEXT"))
+            : nullptr;
+    gStorageMultisampleApple = flags.msaaAvailable
+                                   ? reinterpret_cast<StorageMultisampleAppleProc>(
+                                         QuarnGetGLExtensionProcAddress("glRenderbufferStorageMultisampleAPPLE"))
+                                   : nullptr;
+    gResolveApple =
+        flags.msaaAvailable
+            ? reinterpret_cast<ResolveAppleProc>(QuarnGetGLExtensionProcAddress("glResolveMultisampleFramebufferAPPLE"))
+            : nullptr;
 }
 
 void CreateSystemBuffersGLES(QuarnDisplaySurfaceGLES* surface)
@@ -174,7 +176,8 @@ void CreateTargetBuffersGLES(QuarnDisplaySurfaceGLES* surface)
 {
     GLContextScope scope(surface->context);
     DestroyTargetBuffersGLES(surface);
-    const bool otherSize = surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight;
+    const bool otherSize =
+        surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight;
     // The texture cache is a video-kit feature this platform has not: a cache-backed request gets a plain texture.
     if (otherSize || surface->useTextureCache != 0)
     {
@@ -301,8 +304,8 @@ void CreateEngineSurfacesGLES(QuarnDisplaySurfaceGLES* surface)
         renderbuffer = 0;
     }
     const RenderBufferDesc target = TargetDesc(surface);
-    surface->engineColorBuffer =
-        QuarnUpdateRenderSurfaceGLES(surface->engineColorBuffer, true, texture, renderbuffer, surface->colorFormat, target);
+    surface->engineColorBuffer = QuarnUpdateRenderSurfaceGLES(surface->engineColorBuffer, true, texture, renderbuffer,
+                                                              surface->colorFormat, target);
     surface->engineDepthBuffer =
         surface->depthRenderbuffer != 0
             ? QuarnUpdateRenderSurfaceGLES(surface->engineDepthBuffer, false, 0, surface->depthRenderbuffer,
@@ -325,8 +328,8 @@ void CreateEngineSurfacesGLES(QuarnDisplaySurfaceGLES* surface)
     QuarnRegisterFramebufferGLES(surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFramebuffer);
     if (surface->msaaFramebuffer != 0 && surface->targetFramebuffer != 0)
     {
-        surface->resolvedTargetBuffer = QuarnUpdateRenderSurfaceGLES(nullptr, true, surface->targetColorTexture, 0,
-                                                                     surface->colorFormat, target);
+        surface->resolvedTargetBuffer =
+            QuarnUpdateRenderSurfaceGLES(nullptr, true, surface->targetColorTexture, 0, surface->colorFormat, target);
         QuarnRegisterFramebufferGLES(surface->resolvedTargetBuffer, nullptr, surface->targetFramebuffer);
     }
 }
@@ -334,9 +337,9 @@ void CreateEngineSurfacesGLES(QuarnDisplaySurfaceGLES* surface)
 void DestroyEngineSurfacesGLES(QuarnDisplaySurfaceGLES* surface)
 {
     GLContextScope scope(surface->context);
-    for (RenderSurfaceBase** record : {&surface->engineColorBuffer, &surface->systemColorBuffer,
-                                       &surface->engineDepthBuffer, &surface->systemDepthBuffer,
-                                       &surface->resolvedTargetBuffer})
+    for (RenderSurfaceBase** record :
+         {&surface->engineColorBuffer, &surface->systemColorBuffer, &surface->engineDepthBuffer,
+          &surface->systemDepthBuffer, &surface->resolvedTargetBuffer})
     {
         QuarnDestroyRenderSurface(*record);
         *record = nullptr;
@@ -416,10 +419,6 @@ void PresentGLES(QuarnDisplaySurfaceGLES* surface)
     QUARN_GL_CHECK();
 }
 
-void StartFrameGLES(QuarnDisplaySurfaceGLES*)
-{
-}
+void StartFrameGLES(QuarnDisplaySurfaceGLES*) {}
 
-void EndFrameGLES(QuarnDisplaySurfaceGLES*)
-{
-}
+void EndFrameGLES(QuarnDisplaySurfaceGLES*) {}

@@ -63,12 +63,9 @@ TEST_F(AppController, TheFirstPreferredAPIThatCanBeMadeIsSelected)
         int expected;
     };
     const Case cases[] = {
-        {{16, 11, 8}, false, kQuarnRenderingAPIOpenGLES3},
-        {{16, 8}, false, kQuarnRenderingAPIOpenGLES2},
-        {{16, 11, 8}, true, kQuarnRenderingAPIMetal},
-        {{8, 16}, true, kQuarnRenderingAPIOpenGLES2},
-        {{}, false, kQuarnRenderingAPIOpenGLES2},
-        {{16}, false, kQuarnRenderingAPINone},
+        {{16, 11, 8}, false, kQuarnRenderingAPIOpenGLES3}, {{16, 8}, false, kQuarnRenderingAPIOpenGLES2},
+        {{16, 11, 8}, true, kQuarnRenderingAPIMetal},      {{8, 16}, true, kQuarnRenderingAPIOpenGLES2},
+        {{}, false, kQuarnRenderingAPIOpenGLES2},          {{16}, false, kQuarnRenderingAPINone},
     };
     for (const Case& c : cases)
     {
@@ -84,7 +81,8 @@ TEST_F(AppController, TheFirstPreferredAPIThatCanBeMadeIsSelected)
         EXPECT_EQ(QuarnGetMetalDevice() != nullptr, c.expected == kQuarnRenderingAPIMetal);
         const std::vector<std::string> expectedAssertions =
             c.expected == kQuarnRenderingAPINone
-                ? std::vector<std::string>{"[QuarnAppController renderingAPI] called before [QuarnAppController selectRenderingApi]"}
+                ? std::vector<std::string>{"[QuarnAppController renderingAPI] called before [QuarnAppController "
+                                           "selectRenderingApi]"}
                 : std::vector<std::string>{};
         EXPECT_EQ(assertions.Messages(), expectedAssertions);
     }

@@ -85,7 +85,8 @@ TEST_F(Displays, AScreenThatComesAndGoesBeforeAnyUseNeverGetsAWindow)
     EXPECT_EQ(connection->GetWindow(), nullptr);
     EXPECT_EQ(connection->GetSurface(), nullptr);
     int visited = 0;
-    DisplayManager::Instance().EnumerateDisplays([&](DisplayConnection& display) { visited += display.GetScreen() == second; });
+    DisplayManager::Instance().EnumerateDisplays([&](DisplayConnection& display)
+                                                 { visited += display.GetScreen() == second; });
     EXPECT_EQ(visited, 0) << "frame steps skip displays without a surface";
     EXPECT_TRUE(DisconnectScreen(second));
     EXPECT_FALSE(DisplayManager::Instance().IsDisplayAvailable(second));
@@ -98,14 +99,19 @@ TEST_F(Displays, FrameStepsOnAnotherThreadWhileScreensComeAndGo)
     QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIMetal);
     std::atomic<bool> done{false};
     std::atomic<int> visits{0};
-    std::thread frames([&] {
-        while (!done.load())
-            DisplayManager::Instance().EnumerateDisplays([&](DisplayConnection& connection) {
-                // A connection stays valid for the whole call, even when its screen left meanwhile.
-                if (connection.GetSurface() != nullptr && connection.GetSurface()->api == kQuarnRenderingAPIMetal)
-                    visits.fetch_add(1);
-            });
-    });
+    std::thread frames(
+        [&]
+        {
+            while (!done.load())
+                DisplayManager::Instance().EnumerateDisplays(
+                    [&](DisplayConnection& connection)
+                    {
+                        // A connection stays valid for the whole call, even when its screen left meanwhile.
+                        if (connection.GetSurface() != nullptr &&
+                            connection.GetSurface()->api == kQuarnRenderingAPIMetal)
+                            visits.fetch_add(1);
+                    });
+        });
     for (int round = 0; round < 300; ++round)
     {
         Screen* screen = ConnectScreen(64 + round, 64, 1.0f);

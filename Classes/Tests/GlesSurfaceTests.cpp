@@ -58,7 +58,8 @@ TEST_F(GlesSurface, EachRequestBuildsTheBuffersItNeeds)
         const GLuint expectedName = c.multisampled    ? s->msaaColorRenderbuffer
                                     : c.targetTexture ? s->targetColorTexture
                                                       : s->systemColorRenderbuffer;
-        EXPECT_EQ(c.targetTexture && !c.multisampled ? GLESSurfaceTextureName(color) : color->renderbuffer, expectedName);
+        EXPECT_EQ(c.targetTexture && !c.multisampled ? GLESSurfaceTextureName(color) : color->renderbuffer,
+                  expectedName);
         // The shown buffer has records of its own only when the engine renders off-screen.
         const bool offScreen = c.multisampled || c.targetTexture;
         EXPECT_EQ(s->systemColorBuffer != nullptr, offScreen);
@@ -114,8 +115,8 @@ TEST_F(GlesSurface, AnEngineClearReachesTheFrameWithItsColourOnEveryPath)
         {"resolve into a smaller target, then the final blit", {4, 284, 160, 0, 0, 0}},
         {"resolve into the layer's buffer", {4, 0, 0, 0, 0, 0}},
     };
-    const float kColors[][4] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 1.0f, 1.0f}, {0.25f, 1.0f, 0.0f, 1.0f},
-                                {1.0f, 1.0f, 0.0f, 1.0f}};
+    const float kColors[][4] = {
+        {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 1.0f, 1.0f}, {0.25f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f}};
     int index = 0;
     for (const Case& c : cases)
     {

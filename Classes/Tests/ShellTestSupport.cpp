@@ -20,8 +20,8 @@
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); },
-                                          nullptr, nullptr, nullptr};
+const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
+                                          nullptr, nullptr};
 
 std::vector<std::string> gAssertions;
 void CollectAssertion(const char* message)

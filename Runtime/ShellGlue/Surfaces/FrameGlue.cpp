@@ -52,8 +52,12 @@ void QuarnSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* dep
 void QuarnGetRenderingResolution(int* width, int* height)
 {
     const ScreenManager* screen = GetScreenManagerPtr();
-    const int w = screen == nullptr ? 0 : screen->GetRequestedWidth() > 0 ? screen->GetRequestedWidth() : screen->GetWidth();
-    const int h = screen == nullptr ? 0 : screen->GetRequestedHeight() > 0 ? screen->GetRequestedHeight() : screen->GetHeight();
+    const int w = screen == nullptr                 ? 0
+                  : screen->GetRequestedWidth() > 0 ? screen->GetRequestedWidth()
+                                                    : screen->GetWidth();
+    const int h = screen == nullptr                  ? 0
+                  : screen->GetRequestedHeight() > 0 ? screen->GetRequestedHeight()
+                                                     : screen->GetHeight();
     if (width != nullptr)
         *width = w;
     if (height != nullptr)

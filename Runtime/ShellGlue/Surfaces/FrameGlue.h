@@ -32,5 +32,6 @@ struct ScreenCaptureHooks
 };
 void SetScreenCaptureHooks(const ScreenCaptureHooks* hooks);
 
-/// Deletes the final-blit program and forgets the blit texture's name; the next blit makes them again. Call with the GL device's context current.
+/// Deletes the final-blit program and forgets the blit texture's name; the next blit makes them again. Call with the GL
+/// device's context current.
 void ReleaseFinalBlitter();

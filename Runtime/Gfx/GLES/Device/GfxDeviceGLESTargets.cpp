@@ -109,8 +109,8 @@ GLuint GfxDeviceGLES::CurrentTargetFramebuffer() const
 {
     if (m_TargetFramebuffer != 0)
         return m_TargetFramebuffer;
-    if (const auto* back = static_cast<const RenderSurfaceGLES*>(m_BackBufferColor.object); back != nullptr &&
-                                                                                          back->framebuffer != 0)
+    if (const auto* back = static_cast<const RenderSurfaceGLES*>(m_BackBufferColor.object);
+        back != nullptr && back->framebuffer != 0)
         return back->framebuffer;
     return m_Contexts != nullptr ? m_Contexts->DefaultFramebuffer() : 0;
 }

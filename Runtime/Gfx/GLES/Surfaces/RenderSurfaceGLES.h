@@ -10,9 +10,9 @@ class GfxDeviceGLES;
 
 struct RenderSurfaceGLES : RenderSurfaceBase
 {
-    GLuint renderbuffer;   ///< GL renderbuffer, 0 when the storage is a texture or none
-    GLenum format;         ///< GL internal format
-    GLuint framebuffer;    ///< framebuffer that renders this surface, 0 until one is registered or built
+    GLuint renderbuffer;     ///< GL renderbuffer, 0 when the storage is a texture or none
+    GLenum format;           ///< GL internal format
+    GLuint framebuffer;      ///< framebuffer that renders this surface, 0 until one is registered or built
     uint8_t ownsFramebuffer; ///< the device built `framebuffer` and deletes it
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
-#include "Platform/Display/GraphicsContext.h"
 
 // Queries the dispatch table has no entry for, straight from the system's GL library.
 extern "C" GLboolean glIsFramebuffer(GLuint framebuffer);
@@ -21,8 +21,8 @@ extern "C" GLboolean glIsTexture(GLuint texture);
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); },
-                                          nullptr, nullptr, nullptr};
+const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
+                                          nullptr, nullptr};
 
 class RenderTargetsGLES : public GLContextTest
 {
