@@ -18,7 +18,9 @@ public:
             SDL_DestroyRenderer(m_Renderer);
         if (m_Window != nullptr)
             SDL_DestroyWindow(m_Window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The sink is the process's only SDL user; a full quit also closes the system bus connection that
+        // the video start opened.
+        SDL_Quit();
     }
 
     bool Open()

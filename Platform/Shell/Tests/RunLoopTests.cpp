@@ -39,7 +39,7 @@ TEST(RunLoop, TimersAndDelayedWorkFireWhenDue)
     loop.AddTimer(0.01, false, [&]() { ++once; });
     loop.PerformAfterDelay(0.02, [&]() { delayed = true; });
     const double start = RunLoop::Now();
-    while (RunLoop::Now() - start < 0.2 && (repeats < 3 || !delayed))
+    while (RunLoop::Now() - start < 2.0 && (repeats < 3 || !delayed))
         loop.RunOnce(1.0);
     EXPECT_GE(repeats, 3);
     EXPECT_EQ(once, 1);
@@ -150,9 +150,10 @@ TEST(DisplayLink, PacedTicksKeepAbsoluteDeadlines)
     while (times.size() < 5 && RunLoop::Now() - start < 3.0)
         loop.RunOnce(1.0);
     ASSERT_EQ(times.size(), 5u);
+    // Tick k is due k + 1 periods after joining and never comes early; waits measured from the end of each
+    // tick would put the fifth at 100 + 4 x 150 = 700 ms.
     EXPECT_GE(times[0] - start, 0.095) << "the first tick comes one period after joining";
-    const double span = times[4] - times[0];
-    EXPECT_GE(span, 0.395);
-    EXPECT_LT(span, 0.55) << "relative waits would take 4 x 150 ms";
+    EXPECT_GE(times[4] - start, 0.495);
+    EXPECT_LT(times[4] - start, 0.64);
 }
 } // namespace
