@@ -142,3 +142,22 @@ TEST_F(GlesSurface, AnEngineClearReachesTheFrameWithItsColourOnEveryPath)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(GlesSurface, AResolutionRequestWaitsForTheNextPresentAndReportsWhatItGot)
+{
+    const QuarnDisplaySurfaceGLES* s = Recreate({0, 0, 0, 0, 1, 0});
+    m_Main->RequestRenderingResolution(SizeF{568.9, 320.2});
+    EXPECT_TRUE(m_Main->NeedsRecreateSurface());
+    EXPECT_EQ(s->targetWidth, 1136u) << "nothing changes before the present";
+    PresentMain();
+    EXPECT_FALSE(m_Main->NeedsRecreateSurface());
+    EXPECT_EQ(s->targetWidth, 568u);
+    EXPECT_EQ(s->targetHeight, 320u);
+    EXPECT_EQ(s->disableDepthAndStencil, 1) << "the record's other settings are kept";
+    EXPECT_EQ(s->depthRenderbuffer, 0u);
+    EXPECT_EQ(m_Main->GetRequestedRenderingSize().width, 568.0);
+    EXPECT_EQ(m_Main->GetRequestedRenderingSize().height, 320.0);
+}
+} // namespace
