@@ -56,6 +56,13 @@ QuarnAppController::QuarnAppController()
 
 QuarnAppController::~QuarnAppController()
 {
+    ReleaseShellObjects();
+    if (gController == this)
+        gController = nullptr;
+}
+
+void QuarnAppController::ReleaseShellObjects()
+{
     if (m_DisplayLink != nullptr)
         m_DisplayLink->Invalidate();
     m_DisplayLink.reset();
@@ -64,8 +71,6 @@ QuarnAppController::~QuarnAppController()
     m_QuarnView.reset();
     m_Window.reset();
     ReleaseSelectedMetalDevice();
-    if (gController == this)
-        gController = nullptr;
 }
 
 bool QuarnAppController::ApplicationDidFinishLaunching()
@@ -160,8 +165,6 @@ void QuarnAppController::ApplicationDidReceiveMemoryWarning()
 void QuarnAppController::ApplicationWillTerminate()
 {
     PrintLifecycleLine("-> applicationWillTerminate()");
-    if (m_DisplayLink != nullptr)
-        m_DisplayLink->Invalidate();
     // The surfaces' engine records go while the graphics device that made them still exists.
     {
         GLContextScope scope(DisplayManager::Instance().GetMainDisplay() != nullptr
@@ -171,12 +174,7 @@ void QuarnAppController::ApplicationWillTerminate()
     }
     DisplayManager::Instance().DestroySurfaces();
     // The shell's objects are engine-heap memory: they go before the engine's memory does.
-    m_DisplayLink.reset();
-    DisplayManager::Destroy();
-    m_MainDisplay = nullptr;
-    m_QuarnView.reset();
-    m_Window.reset();
-    ReleaseSelectedMetalDevice();
+    ReleaseShellObjects();
     QuarnShutdownEngine();
 }
 

@@ -87,6 +87,9 @@ public:
     std::function<void()> quitHandler;
 
 private:
+    /// The display link, the display manager, the views and the Metal device.
+    void ReleaseShellObjects();
+
     std::unique_ptr<QuarnView> m_QuarnView;
     std::unique_ptr<DisplayLink> m_DisplayLink;
     std::unique_ptr<ShellWindow> m_Window;
