@@ -1,78 +1,56 @@
-// Program entry of the player: reads its own options, then runs the engine entry points in the shell's
-// start order over the bundle: start-up without graphics, the rendering-API choice, graphics start-up, the
-// first scene, the frames and shutdown. Options of the player begin with "--"; engine switches keep one "-"
-// and go to the engine's command line.
+// Program entry of the player: reads the shell's options and its own, hands the engine switches to the
+// engine's command line, then runs the application with the application controller as its delegate: launch
+// (engine start without graphics, the rendering-API choice, the views), activation (engine start with
+// graphics, the first scene, the display link), a frame per tick, and shutdown at the end of the run.
+// Options of the shell and the player begin with "--"; engine switches keep one "-".
 #include <climits>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Classes/AppController/QuarnAppController.h"
 #include "Classes/Drivers/PlayerDrivers.h"
-#include "Platform/Display/GraphicsContext.h"
+#include "Platform/Shell/Application.h"
+#include "Platform/Shell/ShellOptions.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Logging/Console.h"
-#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 
 namespace
 {
-struct PlayerOptions
+/// Takes the player's own options ("--bundle") out of `arguments` and leaves the engine's in `engineArgs`.
+/// False, with the message printed, when an option is unknown or its value does not fit.
+bool ParsePlayerOptions(const std::vector<char*>& arguments, std::string& bundle, std::vector<char*>& engineArgs)
 {
-    std::string bundle;
-    long frames = 1;
-};
-
-/// Parses the player's own options into `options` and leaves the engine's in `engineArgs`. False, with the
-/// message printed, when an option is unknown or its value does not parse.
-bool ParseOptions(int argc, char** argv, PlayerOptions& options, std::vector<char*>& engineArgs)
-{
-    engineArgs.push_back(argv[0]);
-    for (int i = 1; i < argc; ++i)
+    for (size_t i = 0; i < arguments.size(); ++i)
     {
-        const char* arg = argv[i];
-        if (std::strncmp(arg, "--", 2) != 0)
+        char* arg = arguments[i];
+        if (i == 0 || std::strncmp(arg, "--", 2) != 0)
         {
-            engineArgs.push_back(argv[i]);
+            engineArgs.push_back(arg);
             continue;
         }
-        if (i + 1 >= argc)
-        {
-            std::fprintf(stderr, "option %s needs a value\n", arg);
-            return false;
-        }
-        const char* value = argv[++i];
-        if (std::strcmp(arg, "--frames") == 0)
-        {
-            char* end = nullptr;
-            errno = 0;
-            const long frames = std::strtol(value, &end, 10);
-            if (errno != 0 || end == value || *end != '\0' || frames < 0)
-            {
-                std::fprintf(stderr, "--frames takes a count of frames, not \"%s\"\n", value);
-                return false;
-            }
-            options.frames = frames;
-        }
-        else if (std::strcmp(arg, "--bundle") == 0)
-        {
-            // The data folder is the bundle plus "/Data"; a path the file system cannot hold is refused
-            // rather than cut.
-            if (std::strlen(value) + std::strlen("/Data/globalgamemanagers.assets") >= size_t(PATH_MAX))
-            {
-                std::fprintf(stderr, "--bundle path is longer than the file system allows\n");
-                return false;
-            }
-            options.bundle = value;
-        }
-        else
+        if (std::strcmp(arg, "--bundle") != 0)
         {
             std::fprintf(stderr, "unknown option %s\n", arg);
             return false;
         }
+        if (i + 1 >= arguments.size())
+        {
+            std::fprintf(stderr, "option %s needs a value\n", arg);
+            return false;
+        }
+        const char* value = arguments[++i];
+        // The data folder is the bundle plus "/Data"; a path the file system cannot hold is refused rather
+        // than cut.
+        if (std::strlen(value) + std::strlen("/Data/globalgamemanagers.assets") >= size_t(PATH_MAX))
+        {
+            std::fprintf(stderr, "--bundle path is longer than the file system allows\n");
+            return false;
+        }
+        bundle = value;
     }
     engineArgs.push_back(nullptr);
     return true;
@@ -81,33 +59,30 @@ bool ParseOptions(int argc, char** argv, PlayerOptions& options, std::vector<cha
 
 int main(int argc, char** argv)
 {
-    PlayerOptions options;
-    std::vector<char*> engineArgs;
-    if (!ParseOptions(argc, argv, options, engineArgs))
+    ShellOptions shellOptions;
+    std::vector<char*> remaining;
+    if (!ParseShellOptions(argc, argv, shellOptions, remaining))
         return 1;
-    if (options.bundle.empty())
-        options.bundle = QuarnGetBundlePath();
-    QuarnSetBundlePath(options.bundle.c_str());
+    std::string bundle;
+    std::vector<char*> engineArgs;
+    if (!ParsePlayerOptions(remaining, bundle, engineArgs))
+        return 1;
+    if (bundle.empty())
+        bundle = QuarnGetBundlePath();
+    QuarnSetBundlePath(bundle.c_str());
 
     InstallPlayerDrivers();
-    // No GPU here: the device for every rendering API is the null device.
-    SetGfxDeviceCreationServices(&GetNullDeviceCreationServices());
-
     QuarnInitWithCommandLine(int(engineArgs.size()) - 1, engineArgs.data());
     static const int kModulesMarker = 0;
     ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(&kModulesMarker));
     std::signal(SIGPIPE, SIG_IGN);
 
-    QuarnStartEngineNoGraphics(options.bundle.c_str());
-    int apis[3] = {};
-    const int count = QuarnGetRenderingAPIs(3, apis);
-    QuarnSetSelectedRenderingAPI(count > 0 ? apis[0] : 0);
-    QuarnStartEngineGraphics();
-    QuarnLoadFirstScene();
-    QuarnSetFocus(true);
-    for (long frame = 0; frame < options.frames; ++frame)
-        QuarnPlayerLoop();
-    QuarnShutdownEngine();
-    ConsolePrintf("Shut down.\n");
-    return 0;
+    int status = 0;
+    {
+        QuarnAppController controller;
+        status = Application::Run(shellOptions, controller);
+    }
+    if (status == 0)
+        ConsolePrintf("Shut down.\n");
+    return status;
 }

@@ -19,7 +19,7 @@ if(QUARN_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# quarn_library(<target> DIR <folder> [DEPS <targets>...] [EXCLUDE <subfolders>...])
+# quarn_library(<target> DIR <folder> [DEPS <targets>...] [EXCLUDE <subfolders or files>...])
 # Builds every .cpp below <folder> except Tests/ and the excluded subfolders
 # (nested folders that are libraries of their own) into a static library, and
 # every .cpp in <folder>/Tests into <target>Tests, registered with ctest.
@@ -32,7 +32,7 @@ function(quarn_library target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   list(FILTER sources EXCLUDE REGEX "^${dir}/(.*/)?Tests/")
   foreach(ex ${Q_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "^${dir}/${ex}/")
+    list(FILTER sources EXCLUDE REGEX "^${dir}/${ex}(/|$)")
   endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})

@@ -18,11 +18,11 @@ int QuarnSelectedRenderingAPI();
 /// no renderer.
 void QuarnSetSelectedRenderingAPI(int api);
 
-/// The shell's GL context: made on the first call for the selected API (an OpenGL ES 2 request for API 2, ES 3
-/// otherwise) and kept for the life of the process; later selections keep it. Null (with the reason in
-/// QuarnGetGraphicsContextError) when the system gives no context.
+/// The shell's GL context (a GLContext, GLContext.h): made on the first call for the selected API (storing API 2
+/// for API 2, 3 otherwise) and kept until QuarnDestroyGraphicsContexts; later selections keep it. Null (with the
+/// reason in QuarnGetGraphicsContextError) when the system gives no context.
 void* QuarnGetGLContext();
-/// The GL context current on the calling thread, null when none.
+/// The GLContext current on the calling thread, null when none.
 void* QuarnGetCurrentGLContext();
 
 /// Takes the shell's context as the master context, sets up the main display's surface and makes the context
@@ -32,6 +32,8 @@ bool CreateMasterGraphicsContext(int api);
 bool MakeMainGraphicsContextCurrent();
 /// Leaves the calling thread without a current context.
 void ClearCurrentGraphicsContext();
+/// Makes `context` (a GLContext) current on the calling thread; null leaves none current. False when refused.
+bool QuarnMakeGLContextCurrent(void* context);
 /// Stores false in `lost` (contexts are never lost on this platform) and answers true.
 bool QueryGraphicsContextLost(bool& lost);
 
@@ -39,7 +41,7 @@ bool QueryGraphicsContextLost(bool& lost);
 /// name, so callers ask only for names whose extension the context advertises.
 void* QuarnGetGLExtensionProcAddress(const char* name);
 
-/// Destroys the main display's surface and the context and closes the display connection; a later
+/// Destroys the main display's surface and the context; a later
 /// QuarnGetGLContext makes a new one.
 void QuarnDestroyGraphicsContexts();
 

@@ -14,10 +14,6 @@
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
-#include "Runtime/Objects/Messages/MessageDescriptor.h"
-#include "Runtime/Objects/Messages/MessageHandlerTable.h"
-#include "Runtime/Objects/Messages/NativeMessages.h"
-#include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
@@ -35,11 +31,8 @@ void DefaultExit(int status)
     std::exit(status);
 }
 
-constexpr ShellGlueServices kDefaultServices{&DefaultExit, nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr ShellGlueServices kDefaultServices{&DefaultExit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 const ShellGlueServices* gServices = &kDefaultServices;
-
-bool gPendingWillPause = false;
-bool gPendingWillResume = false;
 
 [[noreturn]] void Fatal(const char* reason)
 {
@@ -48,15 +41,6 @@ bool gPendingWillResume = false;
     std::exit(1);
 }
 
-void SendApplicationPause(bool paused)
-{
-    if (GetMessageHandlerTable() == nullptr)
-        return;
-    MessageArgument argument;
-    argument.kind = kOnApplicationPause.parameterKind;
-    argument.value.intValue = paused ? 1 : 0;
-    Quarn::SendMessageToAllActiveGameObjects(kOnApplicationPause, argument);
-}
 } // namespace
 
 void SetShellGlueServices(const ShellGlueServices* services)
@@ -127,6 +111,8 @@ void QuarnStartEngineGraphics()
 {
     if (InitializeGfxDevice(0) == nullptr)
         Fatal("gfx device intialization failed");
+    if (gServices->gfxInited != nullptr)
+        gServices->gfxInited();
     if (!PlayerInitEngineGraphics())
         Fatal("gfx intialization failed");
 }
@@ -169,30 +155,6 @@ void QuarnSetPaused(bool paused)
 bool QuarnIsPaused()
 {
     return GetPlayerPause() == 2;
-}
-
-void QuarnWillPause()
-{
-    gPendingWillPause = true;
-}
-
-void QuarnWillResume()
-{
-    gPendingWillResume = true;
-}
-
-void QuarnProcessPendingShellEvents()
-{
-    if (gPendingWillPause)
-    {
-        gPendingWillPause = false;
-        SendApplicationPause(true);
-    }
-    if (gPendingWillResume)
-    {
-        gPendingWillResume = false;
-        SendApplicationPause(false);
-    }
 }
 
 void QuarnFinishRendering()

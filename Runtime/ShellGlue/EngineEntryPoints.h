@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Runtime/ShellGlue/Events/DeferredShellEvents.h"
+
 void QuarnInitWithCommandLine(int argc, char** argv);
 /// Engine start without graphics over `bundlePath` + "/Data".
 void QuarnStartEngineNoGraphics(const char* bundlePath);
@@ -21,10 +23,6 @@ void QuarnPlayerLoopStep(int mode);
 void QuarnSetFocus(bool focused);
 void QuarnSetPaused(bool paused);
 bool QuarnIsPaused();
-void QuarnWillPause();
-void QuarnWillResume();
-/// The event pump of the next frame: sends "OnApplicationPause" for the pending pause and resume notices.
-void QuarnProcessPendingShellEvents();
 void QuarnFinishRendering();
 void QuarnShutdownEngine();
 
@@ -55,5 +53,8 @@ struct ShellGlueServices
     /// The ES 3 extension count and names.
     int (*glExtensionCount)();
     const char* (*glExtensionAt)(int index);
+    /// After the graphics device exists, before the player's graphics start-up: the shell finishes the main
+    /// display's surface.
+    void (*gfxInited)();
 };
 void SetShellGlueServices(const ShellGlueServices* services);

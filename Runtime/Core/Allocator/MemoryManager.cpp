@@ -135,6 +135,12 @@ void MemoryManager::AddAllocator(BaseAllocator* allocator)
 
 void MemoryManager::InitializeStandardAllocators()
 {
+    // A new set takes the arena slots again; blocks the retired allocator still owns are left alone.
+    if (m_RetiredNewDelete != nullptr)
+    {
+        m_RetiredNewDelete->~BaseAllocator();
+        m_RetiredNewDelete = nullptr;
+    }
     BaseAllocator* defaultAllocator = ArenaNew<DefaultAllocator>("ALLOC_DEFAULT");
     AddAllocator(defaultAllocator);
     for (BaseAllocator*& entry : m_LabelAllocators)
@@ -351,6 +357,8 @@ void MemoryManager::ReleaseThroughOwner(void* ptr)
         owner->Deallocate(ptr);
     else if (m_Active)
         std::free(ptr);
+    else if (m_RetiredNewDelete != nullptr && m_RetiredNewDelete->Owns(ptr))
+        m_RetiredNewDelete->Deallocate(ptr);
     // Not active: the block may belong to an allocator that is gone; it is left alone.
 }
 
@@ -415,9 +423,13 @@ void MemoryManager::DetachCurrentThread()
     // in the arena.
     m_ThreadTempAllocator = nullptr;
     m_Active = false;
+    BaseAllocator* newDelete = m_LabelAllocators[kMemNewDelete];
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
     {
-        m_Allocators[i]->~BaseAllocator();
+        if (m_Allocators[i] == newDelete)
+            m_RetiredNewDelete = newDelete;
+        else
+            m_Allocators[i]->~BaseAllocator();
         m_Allocators[i] = nullptr;
     }
     m_AllocatorCount = 0;

@@ -92,6 +92,9 @@ private:
     bool m_Active = false;
     TLSAllocator<StackAllocator>* m_ThreadTempAllocator = nullptr;
     DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
+    /// The new/delete allocator kept after shutdown: blocks of global new (system libraries' statics among
+    /// them) are still released when they are deleted at process exit.
+    BaseAllocator* m_RetiredNewDelete = nullptr;
     std::atomic<int32_t> m_BootstrapTempCount{0};
     BaseAllocator* m_Allocators[kMaxAllocators] = {};
     mutable Mutex m_CustomAllocatorMutex;

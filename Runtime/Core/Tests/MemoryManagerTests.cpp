@@ -505,3 +505,19 @@ TEST_F(MemoryManagerTest, MainThreadDetachFallsBackForTheRestOfTheProcess)
         CHILD_CHECK(!manager.IsActive());
     });
 }
+
+TEST_F(MemoryManagerTest, GlobalNewBlocksDeletedAfterShutdownAreReleased)
+{
+    EXPECT_IN_CHILD({
+        MemoryManager& manager = GetMemoryManager();
+        // A system library's static made while the engine runs and deleted at process exit.
+        auto* early = new std::vector<int>(100, 3);
+        BaseAllocator* owner = manager.FindOwningAllocator(early);
+        CHILD_CHECK(owner != nullptr && std::string(owner->GetName()) == "IOS new_delete");
+        manager.MaintainAllocators(true);
+        manager.DetachCurrentThread();
+        CHILD_CHECK(owner->Owns(early));
+        delete early;
+        CHILD_CHECK(!owner->Owns(early));
+    });
+}

@@ -8,6 +8,9 @@
 
 /// Surface flag set when the platform object could not be made (the record is still handed out).
 inline constexpr uint32_t kSurfaceCreateFailed = 0x40;
+/// Surface flag of records the shell describes: the storage (texture, renderbuffer, framebuffer) is the
+/// shell's, so the device frees only the record.
+inline constexpr uint32_t kSurfaceShellStorage = 0x80;
 /// Load action: the old contents are not needed. Any other value loads them.
 inline constexpr uint8_t kSurfaceLoadDontCare = 2;
 /// Store action: the contents need not be stored. Any other value stores them.
@@ -28,6 +31,16 @@ struct RenderSurfaceBase
     uint8_t storeAction; ///< one-shot, for the next bind
     uint8_t colorSurface;
     uint8_t backBuffer; ///< one of the device's back-buffer records, never destroyed by DestroyRenderSurface
+};
+
+/// How the shell describes one of its buffers to the engine.
+struct RenderBufferDesc
+{
+    int32_t width;
+    int32_t height;
+    int32_t depth;   ///< always 1 from the shell
+    int32_t samples; ///< clamped to the device's maximum
+    int32_t flag;    ///< non-zero: the record gets kSurfaceShellStorage
 };
 
 /// What callers keep of a surface: a pointer to its record, null when none.

@@ -4,6 +4,18 @@
 
 #include <cstdint>
 
+/// The texture the final blit draws from when the engine renders at a lower resolution than the screen: a
+/// texture ID (0 until the graphics glue gives it one) standing for the rendered target, its size and texel
+/// size.
+struct LowerResBlitTexture
+{
+    int32_t textureID = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    float texelWidth = 0.0f;
+    float texelHeight = 0.0f;
+};
+
 class ScreenManager
 {
 public:
@@ -13,6 +25,15 @@ public:
     int32_t GetHeight() const { return m_Height; }
     /// Takes effect at the next ApplyPendingResolution.
     void RequestResolution(int32_t width, int32_t height);
+    /// The requested size while a request is pending, else -1.
+    int32_t GetRequestedWidth() const { return m_PendingWidth; }
+    int32_t GetRequestedHeight() const { return m_PendingHeight; }
+    /// The size the engine renders at, as the shell's surface gives it.
+    void SetRenderingSize(int32_t width, int32_t height)
+    {
+        m_Width = width;
+        m_Height = height;
+    }
     /// Applies a requested resolution; true when one was applied.
     virtual bool ApplyPendingResolution();
 
@@ -29,7 +50,10 @@ public:
     void RequestOrientation(int32_t orientation) { m_RequestedOrientation = orientation; }
     int32_t GetRequestedOrientation() const { return m_RequestedOrientation; }
 
+    LowerResBlitTexture& GetLowerResBlitTexture() { return m_BlitTexture; }
+
 private:
+    LowerResBlitTexture m_BlitTexture;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_PendingWidth = -1;

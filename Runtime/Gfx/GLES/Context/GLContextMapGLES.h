@@ -33,6 +33,7 @@ public:
     /// or the context current on this thread when there is none yet), then resets the GL state cache.
     GLContextRecordGLES* MakeCurrent(void* context);
     GLContextRecordGLES* CurrentRecord() const { return m_Current; }
+    void* CurrentContext() const { return m_CurrentContext; }
     GLuint DefaultFramebuffer() const;
     /// The current record's vertex array, made again when GL no longer knows it.
     GLuint DefaultVertexArray();

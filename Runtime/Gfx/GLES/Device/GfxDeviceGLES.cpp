@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/GLES/Context/GLESContextHooks.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -47,7 +48,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (m_Initialized)
     {
-        MakeMainGraphicsContextCurrent();
+        GLESHookMakeMainContextCurrent();
         if (m_Dispatch.GetCaps().gles.hasSamplerObjects && m_Dispatch.gl.glDeleteSamplers != nullptr)
             for (GLuint& sampler : m_SharedSamplers)
                 if (sampler != 0)
@@ -55,11 +56,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
     }
     m_Contexts.reset();
     SetCurrentDeviceStateDirtyMask(nullptr);
+    if (m_Initialized)
+        GLESHookDestroyContext();
 }
 
 bool GfxDeviceGLES::Init(int level)
 {
-    if (!CreateMasterGraphicsContext(level == 1 ? kQuarnRenderingAPIOpenGLES2 : kQuarnRenderingAPIOpenGLES3))
+    if (!GLESHookCreateContext())
     {
         ErrorString(FormatString("OpenGL ES device: no GL context (%s).", QuarnGetGraphicsContextError()));
         return false;
@@ -181,11 +184,14 @@ void GfxDeviceGLES::ReloadResources()
 
 bool GfxDeviceGLES::HandleInvalidState()
 {
-    bool lost = false;
-    if (!QueryGraphicsContextLost(lost))
-        return false;
-    if (lost)
-        ReloadResources();
+    if (!GLESHookIsContextValid())
+    {
+        bool needsReset = false;
+        if (!GLESHookHandleInvalidContext(needsReset))
+            return false;
+        if (needsReset)
+            ReloadResources();
+    }
     InvalidateState();
     return true;
 }
@@ -508,7 +514,7 @@ const Matrix4x4f& GfxDeviceGLES::GetViewMatrix() const
 void GfxDeviceGLES::BindDefaultFramebuffer()
 {
     if (m_Contexts != nullptr)
-        m_Dispatch.BindFramebuffer(0, m_Contexts->DefaultFramebuffer());
+        m_Dispatch.BindFramebuffer(0, CurrentTargetFramebuffer());
 }
 
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
@@ -534,11 +540,6 @@ void GfxDeviceGLES::DisableScissor()
         return;
     m_Dispatch.Disable(kGLScissorTest);
     m_ScissorEnabled = false;
-}
-
-RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
-{
-    return index == 0 ? m_BackBufferColor : RenderSurfaceHandle{};
 }
 
 GLuint GfxDeviceGLES::GetCurrentFramebufferID() const
@@ -619,13 +620,13 @@ void GfxDeviceGLES::FlushCommands()
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
-    MakeMainGraphicsContextCurrent();
+    GLESHookMakeMainContextCurrent();
 }
 
 void GfxDeviceGLES::ReleaseThreadOwnership()
 {
     m_Dispatch.Submit(1);
-    ClearCurrentGraphicsContext();
+    GLESHookClearCurrentContext();
 }
 
 RenderTextureFormat GfxDeviceGLES::GetDefaultRTFormat() const

@@ -85,17 +85,22 @@ public:
     bool IsShaderActive(ShaderType) const override { return false; }
     void DestroySubProgram(SubProgram*) override {}
 
-    void SetRenderTargets(const RenderTargetSetup&) override {}
+    /// Binds the setup's framebuffer at once (GLESBindTargets).
+    void SetRenderTargets(const RenderTargetSetup& setup) override { BindTargets(setup); }
     void ResolveMultisampleSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
     void DiscardContents(RenderSurfaceHandle&) override {}
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
-    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_BackBufferDepth; }
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int GetActiveRenderTargetCount() const override { return 1; }
-    size_t GetRenderSurfaceRecordSize() const override { return sizeof(RenderSurfaceBase); }
+    size_t GetRenderSurfaceRecordSize() const override;
     /// GL surface storage comes with the render-target code; until then surfaces are placeholders.
     bool CreateColorSurfacePlatform(RenderSurfaceBase*, RenderTextureFormat) override { return false; }
     bool CreateDepthSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
-    void DeleteRenderSurface(RenderSurfaceBase*) override {}
+    /// Deletes the framebuffer the device built for the surface and forgets the texture ID of shell storage
+    /// (the shell deletes its own GL names).
+    void DeleteRenderSurface(RenderSurfaceBase* surface) override;
+    /// Copies the records and keeps their framebuffers; the copies never own one.
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
 
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, TextureDimension dimension) override;
     void UnregisterNativeTexture(TextureID texture) override;
@@ -117,7 +122,8 @@ public:
 
     void BeginFrame() override { m_InsideFrame = true; }
     void EndFrame() override { m_InsideFrame = false; }
-    void PresentFramePlatform() override {}
+    /// Hands the frame statistics to the shell, whose present callback shows the frame.
+    void PresentFramePlatform() override;
     bool IsValidState() override { return true; }
     bool HandleInvalidState() override;
     void FlushCommands() override;
@@ -155,6 +161,25 @@ public:
     /// Clears colour, depth and stencil (as asked) with writes enabled for them.
     void ClearWithWriteMasks(bool color, bool depth, bool stencil, const float colorValue[4], float depthValue,
                              int stencilValue);
+
+    // Render targets.
+    /// The framebuffer of a setup: the one registered for its first colour record (or its depth record without
+    /// colour), the context's default one for back-buffer records without one, else one built by attaching
+    /// the records' texture or renderbuffers and kept by the colour record.
+    GLuint FramebufferForTargets(const RenderTargetSetup& setup);
+    /// Makes the setup and its framebuffer the pending target.
+    void SetFramebufferTargets(const RenderTargetSetup& setup, GLuint framebuffer);
+    /// Binds the pending target for drawing and sets the viewport to its colour (or depth) record's size.
+    void ApplyPendingTargets();
+    /// FramebufferForTargets, SetFramebufferTargets and ApplyPendingTargets.
+    void BindTargets(const RenderTargetSetup& setup);
+    /// The framebuffer draws go to: the pending target's, else the back buffer's, else the context default.
+    GLuint CurrentTargetFramebuffer() const;
+    /// Makes the context current on this thread the device's active one when it is not (a display's own
+    /// context made current by the shell for its frame).
+    void UseCurrentContext();
+    /// Deletes a framebuffer, unbinding it first where the cache has it bound.
+    void DeleteFramebuffer(GLuint framebuffer);
 
     GLDispatchGLES& GetDispatch() { return m_Dispatch; }
     GLContextMapGLES* GetContextMap() { return m_Contexts.get(); }
@@ -214,7 +239,14 @@ private:
     int m_SRGBWriteApplied = -1;
     int m_TargetIsLinear = -1;
     bool m_Initialized = false;
+
+    RenderSurfaceBase* m_ActiveColor = nullptr;
+    RenderSurfaceBase* m_ActiveDepth = nullptr;
+    GLuint m_TargetFramebuffer = 0;
 };
+
+/// The real device when it is the GL device, else null.
+GfxDeviceGLES* GetRealGfxDeviceGLES();
 
 /// The GL device at `level` (4: the selected rendering API minus 1 when that is 2 to 5), made with label
 /// GfxDevice and initialised; null (nothing kept) when initialisation fails.

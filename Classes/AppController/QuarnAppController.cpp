@@ -1,0 +1,335 @@
+// The application controller: lifecycle, engine start and the frame driver.
+#include "Classes/AppController/QuarnAppController.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/Display/DisplayConnection.h"
+#include "Classes/Display/DisplayManager.h"
+#include "Classes/GLES/GlesHelper.h"
+#include "Classes/GLES/GlesSurface.h"
+#include "Classes/Support/ShellAssertions.h"
+#include "Classes/Views/QuarnView.h"
+#include "Platform/Display/GraphicsContext.h"
+#include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/ProcessorCount.h"
+#include "Platform/Shell/RunLoop.h"
+#include "Platform/Shell/ShellPaths.h"
+#include "Runtime/Player/Loop/FrameStats.h"
+#include "Runtime/ShellGlue/Displays/DisplayGlue.h"
+#include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
+
+void InstallAppControllerServices();
+void ReleaseSelectedMetalDevice();
+void ForwardPresentToController(const QuarnFrameStats& stats);
+
+namespace
+{
+QuarnAppController* gController = nullptr;
+
+/// Lifecycle lines go straight to standard output, flushed so they keep their place among the engine's.
+void PrintLifecycleLine(const char* line)
+{
+    std::puts(line);
+    std::fflush(stdout);
+}
+} // namespace
+
+QuarnShellSwitches& GetShellSwitches()
+{
+    static QuarnShellSwitches switches;
+    return switches;
+}
+
+QuarnAppController* GetAppController()
+{
+    return gController;
+}
+
+QuarnAppController::QuarnAppController()
+{
+    gController = this;
+    InstallAppControllerServices();
+}
+
+QuarnAppController::~QuarnAppController()
+{
+    ReleaseShellObjects();
+    if (gController == this)
+        gController = nullptr;
+}
+
+void QuarnAppController::ReleaseShellObjects()
+{
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->Invalidate();
+    m_DisplayLink.reset();
+    DisplayManager::Destroy();
+    m_MainDisplay = nullptr;
+    m_QuarnView.reset();
+    m_Window.reset();
+    ReleaseSelectedMetalDevice();
+}
+
+bool QuarnAppController::ApplicationDidFinishLaunching()
+{
+    PrintLifecycleLine("-> applicationDidFinishLaunching()");
+    QuarnStartEngineNoGraphics(QuarnGetBundlePath());
+    SelectRenderingAPI();
+    QuarnRenderingView::InitializeForAPI(RenderingAPI());
+    m_Window = std::make_unique<ShellWindow>();
+    m_Window->screen = GetMainScreen();
+    m_QuarnView.reset(CreateQuarnView());
+    DisplayManager::Initialize();
+    m_MainDisplay = DisplayManager::Instance().GetMainDisplay();
+    if (m_MainDisplay != nullptr)
+        m_MainDisplay->CreateWithWindow(m_Window.get(), m_QuarnView.get());
+    CreateUI();
+    PreStartQuarn();
+    return true;
+}
+
+QuarnView* QuarnAppController::CreateQuarnView()
+{
+    return new QuarnView();
+}
+
+void QuarnAppController::ShowGameUI()
+{
+    m_Window->rootView = m_QuarnView.get();
+    m_Window->hidden = false;
+    m_Window->keyWindow = true;
+    GetShellSwitches().engineStarted = true;
+}
+
+void QuarnAppController::ApplicationDidBecomeActive()
+{
+    PrintLifecycleLine("-> applicationDidBecomeActive()");
+    QuarnShellSwitches& switches = GetShellSwitches();
+    if (switches.engineStarted)
+    {
+        if (QuarnIsPaused() && !switches.wasPausedOnResign)
+        {
+            QuarnSetPaused(false);
+            QuarnWillResume();
+        }
+        QuarnSetFocus(true);
+    }
+    else if (!m_StartScheduled)
+    {
+        m_StartScheduled = true;
+        RunLoop::Main().PerformAfterDelay(0.0, [this]() { StartQuarn(); });
+    }
+    switches.renderingSuspended = false;
+}
+
+void QuarnAppController::ApplicationWillResignActive()
+{
+    PrintLifecycleLine("-> applicationWillResignActive()");
+    QuarnShellSwitches& switches = GetShellSwitches();
+    if (switches.engineStarted)
+    {
+        QuarnSetFocus(false);
+        switches.wasPausedOnResign = QuarnIsPaused();
+        const int behavior = QuarnGetAppInBackgroundBehavior();
+        if (!switches.wasPausedOnResign && (behavior == 0 || behavior == 1))
+        {
+            QuarnWillPause();
+            // One more frame delivers "OnApplicationPause" to scripts.
+            Repaint();
+            QuarnSetPaused(true);
+        }
+    }
+    switches.renderingSuspended = true;
+}
+
+void QuarnAppController::ApplicationDidEnterBackground()
+{
+    PrintLifecycleLine("-> applicationDidEnterBackground()");
+}
+
+void QuarnAppController::ApplicationWillEnterForeground()
+{
+    PrintLifecycleLine("-> applicationWillEnterForeground()");
+    if (GetShellSwitches().engineStarted && m_QuarnView != nullptr)
+        m_QuarnView->RecreateGLESSurfaceIfNeeded();
+}
+
+void QuarnAppController::ApplicationDidReceiveMemoryWarning()
+{
+    PrintLifecycleLine("WARNING -> applicationDidReceiveMemoryWarning()");
+}
+
+void QuarnAppController::ApplicationWillTerminate()
+{
+    PrintLifecycleLine("-> applicationWillTerminate()");
+    // The surfaces' engine records go while the graphics device that made them still exists.
+    {
+        GLContextScope scope(DisplayManager::Instance().GetMainDisplay() != nullptr
+                                 ? DisplayManager::Instance().GetMainDisplay()->GetSurface()
+                                 : nullptr);
+        ReleaseFinalBlitter();
+    }
+    DisplayManager::Instance().DestroySurfaces();
+    // The shell's objects are engine-heap memory: they go before the engine's memory does.
+    ReleaseShellObjects();
+    QuarnShutdownEngine();
+}
+
+void QuarnAppController::StartQuarn()
+{
+    QuarnShellSwitches& switches = GetShellSwitches();
+    if (switches.engineStarted)
+    {
+        ReportShellAssertion("[QuarnAppController startQuarn:] called after Quarn has been initialized");
+        return;
+    }
+    QuarnStartEngineGraphics();
+    DisplayManager::Instance().UpdateDisplayListInQuarn();
+    QuarnLoadFirstScene();
+    ShowGameUI();
+    CreateDisplayLink();
+    QuarnSetFocus(true);
+}
+
+void QuarnAppController::CallbackGfxInited()
+{
+    if (QuarnSelectedRenderingAPI() != kQuarnRenderingAPIMetal)
+        InitRenderingGLES();
+    GetShellSwitches().gfxInited = true;
+    ShouldAttachRenderDelegate();
+    if (renderDelegate != nullptr && m_MainDisplay != nullptr)
+        renderDelegate->MainDisplayInited(m_MainDisplay->GetSurface());
+    if (m_QuarnView != nullptr)
+        m_QuarnView->RecreateGLESSurface();
+    if (m_MainDisplay != nullptr && m_MainDisplay->GetSurface() != nullptr)
+        m_MainDisplay->GetSurface()->captureAllowed = 1;
+}
+
+void QuarnAppController::CreateDisplayLink()
+{
+    const int interval = int(60.0 / QuarnGetTargetFrameRate());
+    if (interval < 1)
+        ReportShellAssertion("animationFrameInterval >= 1");
+    m_DisplayLink = std::make_unique<DisplayLink>([this](DisplayLink&) { RepaintDisplayLink(); });
+    m_DisplayLink->SetFrameInterval(interval);
+    m_DisplayLink->AddToRunLoop(RunLoop::Main());
+    static const int processors = GetProcessorCount();
+    GetShellSwitches().acceptInputAfterFrame = interval == 1 && processors > 1;
+}
+
+void QuarnAppController::CallbackFramerateChange(int framesPerSecond)
+{
+    int interval = 1;
+    if (framesPerSecond >= 1)
+    {
+        interval = int(60.0 / framesPerSecond);
+        if (interval < 1)
+            interval = 1;
+    }
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->SetFrameInterval(interval);
+}
+
+void QuarnAppController::RepaintDisplayLink()
+{
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->SetPaused(true);
+    if (!GetShellSwitches().renderingSuspended)
+        Repaint();
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->SetPaused(false);
+}
+
+void QuarnAppController::Repaint()
+{
+    CheckOrientationRequest();
+    if (m_QuarnView != nullptr)
+        m_QuarnView->RecreateGLESSurfaceIfNeeded();
+    if (QuarnIsPaused())
+        return;
+    QuarnDisplaySurfaceBase* surface = m_MainDisplay != nullptr ? m_MainDisplay->GetSurface() : nullptr;
+    GLContextScope scope(surface);
+    QuarnBeginMainDisplayFrame(surface != nullptr ? surface->engineColorBuffer : nullptr,
+                               surface != nullptr ? surface->engineDepthBuffer : nullptr);
+    QuarnPlayerLoop();
+    DisplayManager::Instance().EndFrameRendering();
+    if (GetShellSwitches().acceptInputAfterFrame)
+    {
+        // The date is taken once, in the first frame: afterwards it is past, so pending input is handled
+        // without waiting.
+        if (!m_HasFirstFrameDate)
+        {
+            m_FirstFrameDate = RunLoop::Now();
+            m_HasFirstFrameDate = true;
+        }
+        RunLoop::Main().AcceptInputBeforeDeadline(m_FirstFrameDate);
+    }
+}
+
+void QuarnAppController::CallbackPresent(const QuarnFrameStats&)
+{
+    const QuarnShellSwitches& switches = GetShellSwitches();
+    if (!switches.presentSuppressed && !switches.renderingSuspended)
+        DisplayManager::Instance().Present();
+}
+
+bool QuarnAppController::IsPaused() const
+{
+    return QuarnIsPaused();
+}
+
+void QuarnAppController::SetPaused(bool paused)
+{
+    QuarnSetPaused(paused);
+}
+
+void QuarnNotifyGfxInited()
+{
+    if (gController != nullptr)
+        gController->CallbackGfxInited();
+}
+
+void QuarnPresentCallback(const QuarnFrameStats& stats)
+{
+    if (gController != nullptr)
+        gController->CallbackPresent(stats);
+}
+
+void ForwardPresentToController(const QuarnFrameStats& stats)
+{
+    QuarnPresentCallback(stats);
+}
+
+void QuarnInitMainDisplayRendering()
+{
+    if (gController != nullptr && gController->GetMainDisplay() != nullptr)
+        gController->GetMainDisplay()->InitRendering();
+}
+
+void QuarnRequestQuit()
+{
+    GetShellSwitches().renderingSuspended = true;
+    if (gController == nullptr || !gController->quitHandler)
+        std::exit(0);
+    gController->quitHandler();
+}
+
+QuarnView* QuarnGetMainView()
+{
+    return gController != nullptr ? gController->GetQuarnView() : nullptr;
+}
+
+int QuarnGetContentOrientation()
+{
+    QuarnView* view = QuarnGetMainView();
+    return view != nullptr ? view->GetContentOrientation() : 0;
+}
+
+void QuarnNotifyFrameResolved()
+{
+    if (gController != nullptr && gController->renderDelegate != nullptr)
+        gController->renderDelegate->OnFrameResolved();
+}

@@ -1,0 +1,120 @@
+// QuarnAppController: the application delegate. It starts the engine in two stages (without graphics at
+// launch, with graphics on the first activation), chooses the rendering API, drives a frame per display-link
+// tick, pauses and resumes the engine around the application lifecycle and presents through the display
+// manager. Main thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Platform/Shell/Application.h"
+
+class DisplayConnection;
+class DisplayLink;
+class MetalDevice;
+class QuarnView;
+class RenderPluginDelegate;
+struct QuarnFrameStats;
+struct ShellWindow;
+
+/// Shell-wide switches (process-wide).
+struct QuarnShellSwitches
+{
+    bool gfxInited = false;
+    bool engineStarted = false;
+    bool wasPausedOnResign = false;
+    bool renderingSuspended = false;
+    bool presentSuppressed = false;
+    bool acceptInputAfterFrame = false;
+};
+QuarnShellSwitches& GetShellSwitches();
+
+class QuarnAppController : public ApplicationDelegate
+{
+public:
+    QuarnAppController();
+    ~QuarnAppController() override;
+
+    bool WillFinishLaunching(Application&) override { return true; }
+    bool DidFinishLaunching(Application&) override { return ApplicationDidFinishLaunching(); }
+    void DidBecomeActive(Application&) override { ApplicationDidBecomeActive(); }
+    void WillResignActive(Application&) override { ApplicationWillResignActive(); }
+    void DidEnterBackground(Application&) override { ApplicationDidEnterBackground(); }
+    void WillEnterForeground(Application&) override { ApplicationWillEnterForeground(); }
+    void DidReceiveMemoryWarning(Application&) override { ApplicationDidReceiveMemoryWarning(); }
+    void WillTerminate(Application&) override { ApplicationWillTerminate(); }
+
+    /// The lifecycle messages, each beginning with its line on standard output.
+    bool ApplicationDidFinishLaunching();
+    void ApplicationDidBecomeActive();
+    void ApplicationWillResignActive();
+    void ApplicationDidEnterBackground();
+    void ApplicationWillEnterForeground();
+    void ApplicationDidReceiveMemoryWarning();
+    void ApplicationWillTerminate();
+
+    /// Engine start with graphics, the display list, the first scene, the game UI and the display link.
+    void StartQuarn();
+    virtual void PreStartQuarn() {}
+    virtual void ShouldAttachRenderDelegate() {}
+    /// Tries the engine's preferred APIs in order; the first that can be created is selected. Once only.
+    void SelectRenderingAPI();
+    /// The selected API (an assertion failure when none was selected yet).
+    int RenderingAPI() const;
+    void CreateDisplayLink();
+    void RepaintDisplayLink();
+    /// One frame: the surface check, then (unless paused) input, the start of frame, the player loop and the
+    /// end of frame.
+    void Repaint();
+    void CallbackGfxInited();
+    void CallbackPresent(const QuarnFrameStats& stats);
+    void CallbackFramerateChange(int framesPerSecond);
+    bool IsPaused() const;
+    void SetPaused(bool paused);
+
+    /// The view, the root view and the UI (the view controllers' code builds on these).
+    virtual QuarnView* CreateQuarnView();
+    virtual void CreateUI() {}
+    /// Shows the game's UI; the engine counts as started from here.
+    virtual void ShowGameUI();
+    virtual void CheckOrientationRequest() {}
+
+    QuarnView* GetQuarnView() const { return m_QuarnView.get(); }
+    ShellWindow* GetWindow() const { return m_Window.get(); }
+    DisplayConnection* GetMainDisplay() const { return m_MainDisplay; }
+    DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
+    RenderPluginDelegate* renderDelegate = nullptr;
+    std::function<void()> quitHandler;
+
+private:
+    /// The display link, the display manager, the views and the Metal device.
+    void ReleaseShellObjects();
+
+    std::unique_ptr<QuarnView> m_QuarnView;
+    std::unique_ptr<DisplayLink> m_DisplayLink;
+    std::unique_ptr<ShellWindow> m_Window;
+    DisplayConnection* m_MainDisplay = nullptr;
+    bool m_SelectedOnce = false;
+    bool m_StartScheduled = false;
+    bool m_HasFirstFrameDate = false;
+    double m_FirstFrameDate = 0.0;
+};
+
+/// Removes what controllers install in the engine's glue (services, context functions, present callback,
+/// display services).
+void RemoveAppControllerServices();
+
+/// The running controller; null when none exists.
+QuarnAppController* GetAppController();
+
+// Plain functions for the engine and the other shell code.
+void QuarnNotifyGfxInited();
+void QuarnPresentCallback(const QuarnFrameStats& stats);
+void QuarnInitMainDisplayRendering();
+MetalDevice* QuarnGetMetalDevice();
+/// Sets renderingSuspended; calls the controller's quit handler, or exits with status 0 without one.
+void QuarnRequestQuit();
+QuarnView* QuarnGetMainView();
+int QuarnGetContentOrientation();
+/// Tells the render delegate the frame's output is resolved.
+void QuarnNotifyFrameResolved();

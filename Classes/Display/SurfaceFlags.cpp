@@ -1,0 +1,7 @@
+#include "Classes/Display/SurfaceFlags.h"
+
+ShellSurfaceFlags& GetShellSurfaceFlags()
+{
+    static ShellSurfaceFlags flags;
+    return flags;
+}

@@ -1,0 +1,170 @@
+// The application controller without graphics: the rendering-API choice and its misuse, and pausing
+// around the application lifecycle.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Classes/AppController/QuarnAppController.h"
+#include "Classes/Drivers/PlayerDrivers.h"
+#include "Classes/Tests/ShellTestSupport.h"
+#include "Platform/Display/GraphicsContext.h"
+#include "Platform/Metal/MetalObjects.h"
+#include "Platform/Shell/DisplayLink.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Runtime/ShellGlue/Events/DeferredShellEvents.h"
+
+namespace
+{
+/// The engine without graphics, with build and player settings of the test's own.
+class AppController : public GLContextTest
+{
+protected:
+    void SetUp() override
+    {
+        GLContextTest::SetUp();
+        InstallPlayerDrivers();
+        PlayerInitRuntime();
+        InitializeEngineNoGraphics();
+        m_Build = static_cast<BuildSettings*>(
+            Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerInSlot(kBuildSettingsSlot, m_Build);
+        m_Player = static_cast<PlayerSettings*>(
+            Object::Produce(PlayerSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerInSlot(kPlayerSettingsSlot, m_Player);
+        GetShellSwitches() = QuarnShellSwitches{};
+    }
+    void TearDown() override
+    {
+        QuarnSetPaused(false);
+        GetShellSwitches() = QuarnShellSwitches{};
+        SetManagerInSlot(kBuildSettingsSlot, nullptr);
+        SetManagerInSlot(kPlayerSettingsSlot, nullptr);
+        CleanupEngine();
+        PlayerCleanupRuntime();
+        // What the controllers installed goes with them.
+        RemoveAppControllerServices();
+        MetalSetSystemDefaultDeviceAllowed(false);
+        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+    }
+    BuildSettings* m_Build = nullptr;
+    PlayerSettings* m_Player = nullptr;
+};
+
+TEST_F(AppController, TheFirstPreferredAPIThatCanBeMadeIsSelected)
+{
+    struct Case
+    {
+        std::vector<int32_t> buildAPIs;
+        bool metalDevice;
+        int expected;
+    };
+    const Case cases[] = {
+        {{16, 11, 8}, false, kQuarnRenderingAPIOpenGLES3}, {{16, 8}, false, kQuarnRenderingAPIOpenGLES2},
+        {{16, 11, 8}, true, kQuarnRenderingAPIMetal},      {{8, 16}, true, kQuarnRenderingAPIOpenGLES2},
+        {{}, false, kQuarnRenderingAPIOpenGLES2},          {{16}, false, kQuarnRenderingAPINone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        m_Build->graphicsAPIs.assign(c.buildAPIs.data(), c.buildAPIs.data() + c.buildAPIs.size());
+        MetalSetSystemDefaultDeviceAllowed(c.metalDevice);
+        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPINone);
+        AssertionCapture assertions;
+        QuarnAppController controller;
+        controller.SelectRenderingAPI();
+        EXPECT_EQ(QuarnSelectedRenderingAPI(), c.expected);
+        EXPECT_EQ(controller.RenderingAPI(), c.expected);
+        EXPECT_EQ(QuarnGetMetalDevice() != nullptr, c.expected == kQuarnRenderingAPIMetal);
+        const std::vector<std::string> expectedAssertions =
+            c.expected == kQuarnRenderingAPINone
+                ? std::vector<std::string>{"[QuarnAppController renderingAPI] called before [QuarnAppController "
+                                           "selectRenderingApi]"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(assertions.Messages(), expectedAssertions);
+    }
+}
+
+TEST_F(AppController, ASecondSelectionIsReportedAndChangesNothing)
+{
+    const int32_t es3[] = {11};
+    m_Build->graphicsAPIs.assign(es3, es3 + 1);
+    QuarnSetSelectedRenderingAPI(kQuarnRenderingAPINone);
+    AssertionCapture assertions;
+    QuarnAppController controller;
+    controller.SelectRenderingAPI();
+    const int32_t es2[] = {8};
+    m_Build->graphicsAPIs.assign(es2, es2 + 1);
+    controller.SelectRenderingAPI();
+    EXPECT_EQ(QuarnSelectedRenderingAPI(), kQuarnRenderingAPIOpenGLES3);
+    EXPECT_EQ(assertions.Messages(), std::vector<std::string>{"[QuarnAppController selectRenderingApi] called twice"});
+}
+
+TEST_F(AppController, ResigningWhileAlreadyPausedNeitherPausesNorResumes)
+{
+    QuarnAppController controller;
+    GetShellSwitches().engineStarted = true;
+    QuarnSetPaused(true);
+    controller.ApplicationWillResignActive();
+    EXPECT_TRUE(QuarnIsPaused());
+    EXPECT_TRUE(GetShellSwitches().wasPausedOnResign);
+    EXPECT_TRUE(GetShellSwitches().renderingSuspended);
+    EXPECT_FALSE(IsShellEventPending(kShellEventWillPause)) << "no pause notice for a game already paused";
+    controller.ApplicationDidBecomeActive();
+    EXPECT_TRUE(QuarnIsPaused()) << "the game paused itself, so coming back does not resume it";
+    EXPECT_FALSE(IsShellEventPending(kShellEventResumed));
+    EXPECT_FALSE(GetShellSwitches().renderingSuspended);
+}
+
+TEST_F(AppController, BackgroundBehaviourTwoKeepsTheEngineRunningButSuspendsRendering)
+{
+    m_Player->iosAppInBackgroundBehavior = 2;
+    QuarnAppController controller;
+    GetShellSwitches().engineStarted = true;
+    controller.ApplicationWillResignActive();
+    EXPECT_FALSE(QuarnIsPaused());
+    EXPECT_FALSE(IsShellEventPending(kShellEventWillPause));
+    EXPECT_TRUE(GetShellSwitches().renderingSuspended);
+    controller.ApplicationDidBecomeActive();
+    EXPECT_FALSE(QuarnIsPaused());
+    EXPECT_FALSE(GetShellSwitches().renderingSuspended);
+}
+
+TEST_F(AppController, FrameRateChangesSetTheDisplayLinkInterval)
+{
+    QuarnAppController controller;
+    controller.CreateDisplayLink();
+    ASSERT_NE(controller.GetDisplayLink(), nullptr);
+    EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), 2) << "the default 30 frames per second";
+    const struct
+    {
+        int fps;
+        int interval;
+    } cases[] = {{0, 1}, {-5, 1}, {45, 1}, {20, 3}, {60, 1}, {1, 60}};
+    for (const auto& c : cases)
+    {
+        controller.CallbackFramerateChange(c.fps);
+        EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), c.interval) << c.fps;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(AppController, ResigningPausesAfterOneMoreFrameAndComingBackResumes)
+{
+    QuarnAppController controller;
+    GetShellSwitches().engineStarted = true;
+    controller.ApplicationWillResignActive();
+    EXPECT_TRUE(QuarnIsPaused());
+    EXPECT_FALSE(IsShellEventPending(kShellEventWillPause)) << "the extra frame delivered the pause notice";
+    EXPECT_TRUE(GetShellSwitches().renderingSuspended);
+    controller.ApplicationDidBecomeActive();
+    EXPECT_FALSE(QuarnIsPaused());
+    EXPECT_TRUE(IsShellEventPending(kShellEventResumed)) << "the next frame tells scripts";
+    QuarnProcessPendingShellEvents();
+}
+} // namespace

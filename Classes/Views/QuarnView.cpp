@@ -1,0 +1,111 @@
+// The main view's surface checks and recreation.
+#include "Classes/Views/QuarnView.h"
+
+#include "Classes/AppController/QuarnAppController.h"
+#include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/Display/DisplayConnection.h"
+#include "Classes/Display/SurfaceFlags.h"
+#include "Classes/GLES/GlesHelper.h"
+#include "Platform/Shell/Screen.h"
+#include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
+
+namespace
+{
+float MainBoundsWidth()
+{
+    const Screen* screen = GetMainScreen();
+    return screen != nullptr ? screen->GetBoundsWidth() : 0.0f;
+}
+
+float MainBoundsHeight()
+{
+    const Screen* screen = GetMainScreen();
+    return screen != nullptr ? screen->GetBoundsHeight() : 0.0f;
+}
+
+RenderingSurfaceParams WantedParams()
+{
+    RenderingSurfaceParams params{};
+    params.msaaSampleCount = QuarnGetAntiAliasing(0);
+    int width = 0;
+    int height = 0;
+    QuarnGetRenderingResolution(&width, &height);
+    params.renderWidth = width;
+    params.renderHeight = height;
+    params.srgb = QuarnIsLinearColorSpace() ? 1 : 0;
+    params.disableDepthAndStencil = QuarnGetDisableDepthAndStencil() ? 1 : 0;
+    params.useTextureCache = 0;
+    return params;
+}
+
+DisplayConnection* MainDisplay()
+{
+    QuarnAppController* controller = GetAppController();
+    return controller != nullptr ? controller->GetMainDisplay() : nullptr;
+}
+} // namespace
+
+QuarnView::QuarnView() : QuarnRenderingView(MainBoundsWidth(), MainBoundsHeight())
+{
+    const Screen* screen = GetMainScreen();
+    SetContentScaleFactor(screen != nullptr ? ScreenScaleOf(*screen) : 1.0f);
+    m_SurfaceWidth = GetBoundsWidth();
+    m_SurfaceHeight = GetBoundsHeight();
+}
+
+void QuarnView::SetViewBounds(float width, float height)
+{
+    if (width != m_SurfaceWidth || height != m_SurfaceHeight)
+        m_RecreateView = true;
+    m_SurfaceWidth = width;
+    m_SurfaceHeight = height;
+    SetBounds(width, height);
+}
+
+void QuarnView::RecreateGLESSurfaceIfNeeded()
+{
+    DisplayConnection* main = MainDisplay();
+    const QuarnDisplaySurfaceBase* surface = main != nullptr ? main->GetSurface() : nullptr;
+    if (surface == nullptr)
+        return;
+    const RenderingSurfaceParams wanted = WantedParams();
+    const uint32_t wantedWidth = wanted.renderWidth > 0 ? uint32_t(wanted.renderWidth) : surface->systemWidth;
+    const uint32_t wantedHeight = wanted.renderHeight > 0 ? uint32_t(wanted.renderHeight) : surface->systemHeight;
+    const bool same = !m_RecreateView && surface->targetWidth == wantedWidth && surface->targetHeight == wantedHeight &&
+                      surface->disableDepthAndStencil == wanted.disableDepthAndStencil &&
+                      (surface->msaaSamples == wanted.msaaSampleCount || !GetShellSurfaceFlags().msaaAvailable) &&
+                      surface->srgb == wanted.srgb;
+    if (!same)
+        RecreateGLESSurface();
+}
+
+void QuarnView::RecreateGLESSurface()
+{
+    QuarnAppController* controller = GetAppController();
+    DisplayConnection* main = MainDisplay();
+    QuarnShellSwitches& switches = GetShellSwitches();
+    if (switches.gfxInited && controller != nullptr && main != nullptr)
+    {
+        RenderingSurfaceParams params = WantedParams();
+        if (controller->renderDelegate != nullptr)
+            controller->renderDelegate->OnBeforeMainDisplaySurfaceRecreate(&params);
+        main->RecreateSurface(params);
+        m_RecreateView = false;
+        QuarnDisplaySurfaceBase* surface = main->GetSurface();
+        {
+            GLContextScope scope(surface);
+            QuarnSetBackBufferSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);
+        }
+        if (controller->renderDelegate != nullptr)
+            controller->renderDelegate->OnAfterMainDisplaySurfaceRecreate();
+        if (switches.engineStarted)
+        {
+            switches.presentSuppressed = true;
+            if (!QuarnIsPaused())
+                controller->Repaint();
+            switches.presentSuppressed = false;
+        }
+    }
+    m_RecreateView = false;
+}

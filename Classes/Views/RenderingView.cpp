@@ -1,0 +1,60 @@
+// Rendering views and their layers.
+#include "Classes/Views/RenderingView.h"
+
+#include "Platform/Display/GLLayer.h"
+#include "Platform/Metal/MetalObjects.h"
+
+namespace
+{
+int gLayerAPI = 0;
+}
+
+void QuarnRenderingView::InitializeForAPI(int api)
+{
+    gLayerAPI = api;
+}
+
+int QuarnRenderingView::GetLayerAPI()
+{
+    return gLayerAPI;
+}
+
+QuarnRenderingView::QuarnRenderingView(float boundsWidth, float boundsHeight)
+    : m_BoundsWidth(boundsWidth), m_BoundsHeight(boundsHeight)
+{
+    if (gLayerAPI == 2 || gLayerAPI == 3)
+        m_GLLayer = new GLLayer();
+    else if (gLayerAPI == 4)
+        m_MetalLayer = MetalLayer::Create();
+    UpdateLayer();
+}
+
+QuarnRenderingView::~QuarnRenderingView()
+{
+    delete m_GLLayer;
+    MetalRelease(m_MetalLayer);
+}
+
+void QuarnRenderingView::SetBounds(float width, float height)
+{
+    m_BoundsWidth = width;
+    m_BoundsHeight = height;
+    UpdateLayer();
+}
+
+void QuarnRenderingView::SetContentScaleFactor(float scale)
+{
+    m_ContentScale = scale;
+    UpdateLayer();
+}
+
+void QuarnRenderingView::UpdateLayer()
+{
+    if (m_GLLayer != nullptr)
+    {
+        m_GLLayer->SetBounds(m_BoundsWidth, m_BoundsHeight);
+        m_GLLayer->SetContentsScale(m_ContentScale);
+    }
+    if (m_MetalLayer != nullptr)
+        m_MetalLayer->SetDrawableSize(int(m_BoundsWidth * m_ContentScale), int(m_BoundsHeight * m_ContentScale));
+}

@@ -1,0 +1,53 @@
+// QuarnRenderingView: a view the engine renders into, with the layer kind the rendering API needs (a GL layer
+// for OpenGL ES, a Metal layer for Metal), chosen once at launch. ShellWindow: the window that shows a view
+// on a screen. Main thread.
+#pragma once
+
+class GLLayer;
+class MetalLayer;
+class Screen;
+
+class QuarnRenderingView
+{
+public:
+    /// The layer kind of views made from now on: GL for API 2 and 3, Metal for 4, none otherwise.
+    static void InitializeForAPI(int api);
+    static int GetLayerAPI();
+
+    /// Bounds in points; the layer gets the same bounds and the view's content scale.
+    QuarnRenderingView(float boundsWidth, float boundsHeight);
+    virtual ~QuarnRenderingView();
+    QuarnRenderingView(const QuarnRenderingView&) = delete;
+    QuarnRenderingView& operator=(const QuarnRenderingView&) = delete;
+
+    float GetBoundsWidth() const { return m_BoundsWidth; }
+    float GetBoundsHeight() const { return m_BoundsHeight; }
+    void SetBounds(float width, float height);
+    float GetContentScaleFactor() const { return m_ContentScale; }
+    void SetContentScaleFactor(float scale);
+
+    /// The layer of the kind chosen when the view was made; null for the other kind.
+    GLLayer* GetGLLayer() const { return m_GLLayer; }
+    MetalLayer* GetMetalLayer() const { return m_MetalLayer; }
+    /// The layer's bounds in points (the view's bounds).
+    float GetLayerBoundsWidth() const { return m_BoundsWidth; }
+    float GetLayerBoundsHeight() const { return m_BoundsHeight; }
+
+private:
+    void UpdateLayer();
+
+    float m_BoundsWidth;
+    float m_BoundsHeight;
+    float m_ContentScale = 1.0f;
+    GLLayer* m_GLLayer = nullptr;
+    MetalLayer* m_MetalLayer = nullptr;
+};
+
+/// A window: the screen it shows on (null: none), whether it is hidden, and its root view (not owned).
+struct ShellWindow
+{
+    Screen* screen = nullptr;
+    bool hidden = true;
+    bool keyWindow = false;
+    QuarnRenderingView* rootView = nullptr;
+};

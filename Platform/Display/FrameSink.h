@@ -1,0 +1,40 @@
+// FrameSink: where presented frames go. A frame is RGBA8 pixels with its rows from the top. The PNG sink
+// writes each frame as "frame-000001.png", "frame-000002.png", … into one folder; the window sink shows it in
+// a window of the desktop's display. One process-wide sink receives the presents of layers without their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+/// One frame of RGBA8 pixels: `top` is the first (top) row, `rowStride` the bytes from one row to the next
+/// below it (negative for pixels stored bottom-up).
+struct FrameImage
+{
+    const uint8_t* top = nullptr;
+    int width = 0;
+    int height = 0;
+    ptrdiff_t rowStride = 0;
+};
+
+class FrameSink
+{
+public:
+    virtual ~FrameSink() = default;
+    /// Takes one frame; false (logged) when it could not.
+    virtual bool PutFrame(const FrameImage& frame) = 0;
+};
+
+/// The zlib level and libpng row filter of the frames the PNG sink writes.
+constexpr int kFramePngCompressionLevel = 1;
+constexpr int kFramePngFilter = 0x10; // PNG_FILTER_SUB
+
+/// A sink writing numbered PNG files into `folder` (made when missing, one level). Null, logged, when the
+/// folder cannot be opened or made. Files are opened inside the folder without following links.
+std::unique_ptr<FrameSink> CreatePngFrameSink(const char* folder);
+/// A sink showing frames in a window. Null, with the reason logged, when no display can be opened.
+std::unique_ptr<FrameSink> CreateWindowFrameSink();
+
+/// The process's sink (not owned); null: presents of layers without a sink go nowhere.
+void SetProcessFrameSink(FrameSink* sink);
+FrameSink* GetProcessFrameSink();

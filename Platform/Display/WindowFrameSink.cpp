@@ -1,0 +1,102 @@
+// The window frame sink: each frame drawn into a window of the desktop's display.
+#include <cstdio>
+
+#include <SDL2/SDL.h>
+
+#include "Platform/Display/FrameSink.h"
+
+namespace
+{
+class WindowFrameSink : public FrameSink
+{
+public:
+    ~WindowFrameSink() override
+    {
+        if (m_Texture != nullptr)
+            SDL_DestroyTexture(m_Texture);
+        if (m_Renderer != nullptr)
+            SDL_DestroyRenderer(m_Renderer);
+        if (m_Window != nullptr)
+            SDL_DestroyWindow(m_Window);
+        // The sink is the process's only SDL user; a full quit also closes the system bus connection that
+        // the video start opened.
+        SDL_Quit();
+    }
+
+    bool Open()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            std::fprintf(stderr, "window frame sink: no display (%s)\n", SDL_GetError());
+            return false;
+        }
+        m_Window = SDL_CreateWindow("Quarn", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 360,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        if (m_Window == nullptr || (m_Renderer = SDL_CreateRenderer(m_Window, -1, 0)) == nullptr)
+        {
+            std::fprintf(stderr, "window frame sink: no window (%s)\n", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    bool PutFrame(const FrameImage& frame) override
+    {
+        if (frame.top == nullptr || frame.width < 1 || frame.height < 1)
+            return false;
+        if (m_Texture == nullptr || frame.width != m_Width || frame.height != m_Height)
+        {
+            if (m_Texture != nullptr)
+                SDL_DestroyTexture(m_Texture);
+            m_Texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+                                          frame.width, frame.height);
+            if (m_Texture == nullptr)
+            {
+                std::fprintf(stderr, "window frame sink: no texture (%s)\n", SDL_GetError());
+                return false;
+            }
+            m_Width = frame.width;
+            m_Height = frame.height;
+            SDL_SetWindowSize(m_Window, frame.width, frame.height);
+            SDL_ShowWindow(m_Window);
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(m_Texture, nullptr, &pixels, &pitch) != 0)
+            return false;
+        for (int y = 0; y < frame.height; ++y)
+            SDL_memcpy(static_cast<uint8_t*>(pixels) + ptrdiff_t(y) * pitch, frame.top + ptrdiff_t(y) * frame.rowStride,
+                       size_t(frame.width) * 4);
+        SDL_UnlockTexture(m_Texture);
+        SDL_RenderClear(m_Renderer);
+        SDL_RenderCopy(m_Renderer, m_Texture, nullptr, nullptr);
+        SDL_RenderPresent(m_Renderer);
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0)
+        {
+        }
+        return true;
+    }
+
+private:
+    SDL_Window* m_Window = nullptr;
+    SDL_Renderer* m_Renderer = nullptr;
+    SDL_Texture* m_Texture = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
+};
+} // namespace
+
+std::unique_ptr<FrameSink> CreateWindowFrameSink()
+{
+    // Only a real desktop display: the offscreen and dummy drivers would "succeed" without showing anything.
+    if (SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr)
+    {
+        std::fprintf(stderr, "window frame sink: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return nullptr;
+    }
+    auto sink = std::make_unique<WindowFrameSink>();
+    if (!sink->Open())
+        return nullptr;
+    return sink;
+}

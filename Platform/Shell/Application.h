@@ -1,0 +1,82 @@
+// Application: the shell's application object. Run stands in for the system's application main: it sets up
+// the screen, the display-link mode and the frame sink from the options, sends the launch messages to the
+// delegate, makes the application active on the next run-loop turn and runs the main run loop. SIGINT or
+// SIGTERM ends the run with resign active, enter background and terminate; a frame limit ends it with
+// terminate alone. Main thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Platform/Shell/ShellOptions.h"
+
+class Application;
+class FrameSink;
+class RunLoop;
+
+enum class ApplicationState
+{
+    kInactive,
+    kActive,
+    kBackground,
+};
+
+/// The lifecycle messages the application sends. Every one has an empty default.
+class ApplicationDelegate
+{
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool WillFinishLaunching(Application& application) { return true; }
+    virtual bool DidFinishLaunching(Application& application) { return true; }
+    virtual void DidBecomeActive(Application& application) {}
+    virtual void WillResignActive(Application& application) {}
+    virtual void DidEnterBackground(Application& application) {}
+    virtual void WillEnterForeground(Application& application) {}
+    virtual void DidReceiveMemoryWarning(Application& application) {}
+    virtual void WillTerminate(Application& application) {}
+};
+
+class Application
+{
+public:
+    /// Runs the application until a signal, the frame limit or Terminate ends it. 0 after a run; 1, with a
+    /// message on standard error, when the options are refused (a screen size of 0 or above the GL maximum
+    /// renderbuffer size, a scale that is not positive and finite, a PNG folder that cannot be made, a window
+    /// without a display).
+    static int Run(const ShellOptions& options, ApplicationDelegate& delegate);
+    /// Parses the shell's options first (ParseShellOptions); the other arguments are kept in Arguments.
+    static int Run(int argc, char** argv, ApplicationDelegate& delegate);
+
+    /// The running application; null outside Run.
+    static Application* Shared();
+
+    ApplicationDelegate& GetDelegate() const { return m_Delegate; }
+    const ShellOptions& GetOptions() const { return m_Options; }
+    /// The arguments the shell did not take (argv[0] first) when started from the command line.
+    const std::vector<char*>& GetArguments() const { return m_Arguments; }
+    ApplicationState GetState() const { return m_State; }
+    RunLoop& GetMainRunLoop() const;
+    /// The sink made from the options; null without --png or --window.
+    FrameSink* GetFrameSink() const { return m_Sink.get(); }
+
+    /// Ends the run after the current turn with terminate alone.
+    void Terminate();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+private:
+    Application(const ShellOptions& options, ApplicationDelegate& delegate);
+    ~Application();
+    int Launch();
+    void BecomeActive();
+    void EndFromSignal();
+    void EndWithTerminate();
+
+    ShellOptions m_Options;
+    ApplicationDelegate& m_Delegate;
+    std::vector<char*> m_Arguments;
+    ApplicationState m_State = ApplicationState::kInactive;
+    std::unique_ptr<FrameSink> m_Sink;
+    bool m_Ending = false;
+};

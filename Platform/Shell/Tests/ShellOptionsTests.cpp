@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/ShellOptions.h"
+
+namespace
+{
+TEST(ShellOptions, ScreenValuesParseOnlyWhenWholeAndPositive)
+{
+    struct Case
+    {
+        const char* text;
+        bool parses;
+        int width;
+        int height;
+        float scale;
+    };
+    const Case cases[] = {
+        {"1136x640@2", true, 1136, 640, 2.0f},
+        {"100x50@1.5", true, 100, 50, 1.5f},
+        {"1x1@0.25", true, 1, 1, 0.25f},
+        {"", false, 0, 0, 0},
+        {"1136x640", false, 0, 0, 0},
+        {"1136x640@", false, 0, 0, 0},
+        {"x640@2", false, 0, 0, 0},
+        {"0x640@2", false, 0, 0, 0},
+        {"1136x0@2", false, 0, 0, 0},
+        {"-5x640@2", false, 0, 0, 0},
+        {"1136X640@2", false, 0, 0, 0},
+        {"1136x640@0", false, 0, 0, 0},
+        {"1136x640@-1", false, 0, 0, 0},
+        {"1136x640@inf", false, 0, 0, 0},
+        {"1136x640@nan", false, 0, 0, 0},
+        {"1136x640@1e3", false, 0, 0, 0},
+        {"1136x640@2x", false, 0, 0, 0},
+        {"1136x640@1.2.3", false, 0, 0, 0},
+        {"1136x640@.", false, 0, 0, 0},
+        {"9999999999x640@2", false, 0, 0, 0},
+        {"1136x640@9999999999999999999999999999999999999999999", false, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int width = -7;
+        int height = -7;
+        float scale = -7.0f;
+        EXPECT_EQ(ParseScreenOption(c.text, width, height, scale), c.parses) << c.text;
+        if (c.parses)
+        {
+            EXPECT_EQ(width, c.width) << c.text;
+            EXPECT_EQ(height, c.height) << c.text;
+            EXPECT_FLOAT_EQ(scale, c.scale) << c.text;
+        }
+        else
+            EXPECT_EQ(width, -7) << "a refused value leaves the outputs alone: " << c.text;
+    }
+    int width = 0;
+    int height = 0;
+    float scale = 0;
+    EXPECT_FALSE(ParseScreenOption(nullptr, width, height, scale));
+}
+
+TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
+{
+    std::vector<std::string> text = {"player",    "--bundle", "/b",      "--screen", "320x200@1", "-batch",
+                                     "--display-link", "virtual", "--frames", "3",   "--png",     "out",
+                                     "--window"};
+    std::vector<char*> argv;
+    for (std::string& s : text)
+        argv.push_back(s.data());
+    ShellOptions options;
+    std::vector<char*> rest;
+    ASSERT_TRUE(ParseShellOptions(int(argv.size()), argv.data(), options, rest));
+    EXPECT_EQ(options.screenWidth, 320);
+    EXPECT_EQ(options.screenHeight, 200);
+    EXPECT_FLOAT_EQ(options.screenScale, 1.0f);
+    EXPECT_EQ(options.displayLink, DisplayLinkMode::kVirtual);
+    EXPECT_EQ(options.frames, 3);
+    EXPECT_EQ(options.pngFolder, "out");
+    EXPECT_TRUE(options.window);
+    ASSERT_EQ(rest.size(), 4u);
+    EXPECT_STREQ(rest[0], "player");
+    EXPECT_STREQ(rest[1], "--bundle");
+    EXPECT_STREQ(rest[2], "/b");
+    EXPECT_STREQ(rest[3], "-batch");
+
+    ShellOptions defaults;
+    EXPECT_EQ(defaults.screenWidth, 1136);
+    EXPECT_EQ(defaults.screenHeight, 640);
+    EXPECT_FLOAT_EQ(defaults.screenScale, 2.0f);
+    EXPECT_EQ(defaults.displayLink, DisplayLinkMode::kPaced);
+    EXPECT_LT(defaults.frames, 0);
+}
+
+TEST(ShellOptions, BadValuesAreRefused)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"p", "--screen"},          {"p", "--screen", "0x640@2"}, {"p", "--display-link", "slow"},
+        {"p", "--frames", "3x"},    {"p", "--frames", "-1"},      {"p", "--frames", ""},
+        {"p", "--png", ""},         {"p", "--frames", "99999999999999999999999"},
+    };
+    for (std::vector<std::string> text : cases)
+    {
+        std::vector<char*> argv;
+        for (std::string& s : text)
+            argv.push_back(s.data());
+        ShellOptions options;
+        std::vector<char*> rest;
+        EXPECT_FALSE(ParseShellOptions(int(argv.size()), argv.data(), options, rest)) << text.back();
+    }
+}
+} // namespace
