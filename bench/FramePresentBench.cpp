@@ -137,8 +137,8 @@ void BareWritePng(const std::string& path, const std::vector<uint8_t>& pixels, s
     png_init_io(png, file);
     png_set_compression_level(png, kFramePngCompressionLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, kFramePngFilter);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
     for (int y = 0; y < kHeight; ++y)
         rows[size_t(y)] = const_cast<png_bytep>(&pixels[size_t(kHeight - 1 - y) * kWidth * 4]);
     png_set_rows(png, info, rows.data());

@@ -262,8 +262,7 @@ bool GLContext::RenderbufferStorageFromLayer(unsigned target, GLLayer* layer)
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maximum);
     if (width < 1 || height < 1 || width > maximum || height > maximum)
     {
-        std::fprintf(stderr, "GL context: a layer of %d x %d pixels is outside 1 to %d\n", width, height,
-                     int(maximum));
+        std::fprintf(stderr, "GL context: a layer of %d x %d pixels is outside 1 to %d\n", width, height, int(maximum));
         return false;
     }
     while (glGetError() != GL_NO_ERROR)
@@ -272,8 +271,8 @@ bool GLContext::RenderbufferStorageFromLayer(unsigned target, GLLayer* layer)
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     if (const GLenum error = glGetError(); error != GL_NO_ERROR)
     {
-        std::fprintf(stderr, "GL context: the layer's storage of %d x %d failed (GL error 0x%04X)\n", width,
-                     height, error);
+        std::fprintf(stderr, "GL context: the layer's storage of %d x %d failed (GL error 0x%04X)\n", width, height,
+                     error);
         return false;
     }
     std::lock_guard<std::mutex> lock(Contexts().mutex);

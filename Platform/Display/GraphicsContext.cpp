@@ -26,8 +26,8 @@ ContextState& State()
 
 bool CreateContext(ContextState& state)
 {
-    state.context =
-        GLContext::Create(state.selectedAPI == kQuarnRenderingAPIOpenGLES2 ? kGLContextAPIOpenGLES2 : kGLContextAPIOpenGLES3);
+    state.context = GLContext::Create(state.selectedAPI == kQuarnRenderingAPIOpenGLES2 ? kGLContextAPIOpenGLES2
+                                                                                       : kGLContextAPIOpenGLES3);
     if (state.context == nullptr)
     {
         state.error = "the system gives no OpenGL ES context";

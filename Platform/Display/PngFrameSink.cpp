@@ -40,9 +40,7 @@ void OnPngError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void OnPngWarning(png_structp, png_const_charp)
-{
-}
+void OnPngWarning(png_structp, png_const_charp) {}
 
 /// Encodes `frame` into `file` with `rows` as scratch; false when libpng fails.
 bool Encode(FILE* file, const FrameImage& frame, std::vector<png_bytep>& rows)

@@ -142,9 +142,7 @@ MetalCommandBuffer* MetalCommandQueue::NewCommandBuffer()
     return new MetalCommandBuffer(this);
 }
 
-MetalDevice::MetalDevice(const char* name) : m_Name(name != nullptr ? name : "")
-{
-}
+MetalDevice::MetalDevice(const char* name) : m_Name(name != nullptr ? name : "") {}
 
 MetalDevice* MetalDevice::Create(const char* name)
 {

@@ -191,13 +191,15 @@ int Application::Launch()
     m_Ending = false;
 
     RunLoop& loop = RunLoop::Main();
-    const uint64_t signalSource = loop.AddInputSource(gSignalPipe[0], [this]() {
-        char bytes[16];
-        while (read(gSignalPipe[0], bytes, sizeof(bytes)) > 0)
-        {
-        }
-        EndFromSignal();
-    });
+    const uint64_t signalSource = loop.AddInputSource(gSignalPipe[0],
+                                                      [this]()
+                                                      {
+                                                          char bytes[16];
+                                                          while (read(gSignalPipe[0], bytes, sizeof(bytes)) > 0)
+                                                          {
+                                                          }
+                                                          EndFromSignal();
+                                                      });
     const uint64_t firstTicks = loop.GetDisplayLinkTicks();
 
     m_Delegate.WillFinishLaunching(*this);

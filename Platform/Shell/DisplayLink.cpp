@@ -38,9 +38,7 @@ double GetVirtualClockSeconds()
     return VirtualClock();
 }
 
-DisplayLink::DisplayLink(std::function<void(DisplayLink&)> target) : m_Target(std::move(target))
-{
-}
+DisplayLink::DisplayLink(std::function<void(DisplayLink&)> target) : m_Target(std::move(target)) {}
 
 DisplayLink::~DisplayLink()
 {

@@ -32,8 +32,8 @@ const GLESContextShellServices* Services()
 void* AskMainContext()
 {
     const GLESContextShellServices* services = Services();
-    void* context = services != nullptr && services->mainDisplayContext != nullptr ? services->mainDisplayContext()
-                                                                                    : nullptr;
+    void* context =
+        services != nullptr && services->mainDisplayContext != nullptr ? services->mainDisplayContext() : nullptr;
     return context != nullptr ? context : State().engineContext;
 }
 } // namespace
@@ -63,9 +63,7 @@ bool CreateContextGLES()
     return state.engineContext != nullptr;
 }
 
-void DestroyContextGLES()
-{
-}
+void DestroyContextGLES() {}
 
 bool MakeMainContextCurrentGLES()
 {
@@ -110,8 +108,8 @@ void ReportFrameStatisticsGLES()
 void InstallGLESContextGlue()
 {
     static const GLESContextHooks s_Hooks = {
-        &CreateContextGLES,        &DestroyContextGLES,  &MakeMainContextCurrentGLES,
-        &ClearCurrentContextGLES,  &IsContextValidGLES,  &HandleInvalidContextGLES,
+        &CreateContextGLES,       &DestroyContextGLES, &MakeMainContextCurrentGLES,
+        &ClearCurrentContextGLES, &IsContextValidGLES, &HandleInvalidContextGLES,
     };
     SetGLESContextHooks(&s_Hooks);
 }

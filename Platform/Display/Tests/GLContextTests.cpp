@@ -149,7 +149,7 @@ TEST(GLLayer, StorageIsRefusedForSizesTheContextCannotHoldAndOffTheCurrentContex
         float height;
         float scale;
     };
-    const Case cases[] = {{0, 10, 1}, {10, 0, 1}, {float(maximum) + 1, 10, 1}, {10, float(maximum) / 2 + 1, 2},
+    const Case cases[] = {{0, 10, 1},  {10, 0, 1},    {float(maximum) + 1, 10, 1}, {10, float(maximum) / 2 + 1, 2},
                           {-5, 10, 1}, {1e30f, 10, 1}};
     for (const Case& c : cases)
     {
@@ -301,14 +301,16 @@ TEST(GLContextThreads, EachThreadHasItsOwnCurrentContextAndPresentsWhileLayersCo
 
     std::atomic<int> presented{0};
     std::atomic<bool> sawRender{false};
-    std::thread thread([&]() {
-        sawRender = GLContext::GetCurrent() == nullptr && GLContext::SetCurrent(render) &&
-                    GLContext::GetCurrent() == render;
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        for (int i = 0; i < 20; ++i)
-            presented += render->PresentRenderbuffer(GL_RENDERBUFFER) ? 1 : 0;
-        GLContext::SetCurrent(nullptr);
-    });
+    std::thread thread(
+        [&]()
+        {
+            sawRender = GLContext::GetCurrent() == nullptr && GLContext::SetCurrent(render) &&
+                        GLContext::GetCurrent() == render;
+            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+            for (int i = 0; i < 20; ++i)
+                presented += render->PresentRenderbuffer(GL_RENDERBUFFER) ? 1 : 0;
+            GLContext::SetCurrent(nullptr);
+        });
     // Other layers of the group come and go on this thread meanwhile.
     for (int i = 0; i < 20; ++i)
     {

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "Platform/Display/GLContext.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Display/MainDisplaySurface.h"
 
@@ -89,5 +90,20 @@ TEST(MainDisplaySurface, SizesBelowOneAreTakenAsOne)
         EXPECT_EQ(width, c.expectedWidth);
         EXPECT_EQ(height, c.expectedHeight);
     }
+}
+} // namespace
+
+namespace
+{
+TEST(GraphicsContext, DestroyingTheShellsContextLeavesOtherContextsWorking)
+{
+    GLContext* other = GLContext::Create(kGLContextAPIOpenGLES3);
+    ASSERT_NE(other, nullptr);
+    QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+    ASSERT_TRUE(CreateMasterGraphicsContext(kQuarnRenderingAPIOpenGLES3));
+    QuarnDestroyGraphicsContexts();
+    ASSERT_TRUE(GLContext::SetCurrent(other)) << "the display connection stays open for the other contexts";
+    EXPECT_NE(glGetString(GL_VERSION), nullptr);
+    GLContext::Destroy(other);
 }
 } // namespace

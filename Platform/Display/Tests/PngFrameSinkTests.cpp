@@ -73,7 +73,9 @@ TEST(PngFrameSink, NeverWritesThroughALinkPlantedUnderItsName)
 {
     const std::string folder = TempFolder();
     const std::string outside = folder + "-outside.txt";
-    { std::ofstream(outside) << "keep"; }
+    {
+        std::ofstream(outside) << "keep";
+    }
     ASSERT_EQ(symlink(outside.c_str(), (folder + "/frame-000001.png").c_str()), 0);
     std::unique_ptr<FrameSink> sink = CreatePngFrameSink(folder.c_str());
     ASSERT_NE(sink, nullptr);
@@ -82,7 +84,9 @@ TEST(PngFrameSink, NeverWritesThroughALinkPlantedUnderItsName)
     EXPECT_EQ(ReadText(outside), "keep");
     std::remove((folder + "/frame-000001.png").c_str());
     EXPECT_TRUE(sink->PutFrame(FrameImage{pixel, 1, 1, 4})) << "the number is not spent by a refusal";
-    struct stat info{};
+    struct stat info
+    {
+    };
     EXPECT_EQ(lstat((folder + "/frame-000001.png").c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     std::remove((folder + "/frame-000001.png").c_str());
@@ -94,7 +98,9 @@ TEST(PngFrameSink, RefusesFoldersItCannotUseAndFramesThatAreNotWhole)
 {
     const std::string folder = TempFolder();
     const std::string file = folder + "/file";
-    { std::ofstream(file) << "x"; }
+    {
+        std::ofstream(file) << "x";
+    }
     EXPECT_EQ(CreatePngFrameSink(file.c_str()), nullptr);
     EXPECT_EQ(CreatePngFrameSink((file + "/below").c_str()), nullptr);
     EXPECT_EQ(CreatePngFrameSink(""), nullptr);
@@ -103,8 +109,8 @@ TEST(PngFrameSink, RefusesFoldersItCannotUseAndFramesThatAreNotWhole)
     std::unique_ptr<FrameSink> sink = CreatePngFrameSink(folder.c_str());
     ASSERT_NE(sink, nullptr);
     const uint8_t pixels[16] = {};
-    const FrameImage refused[] = {{nullptr, 1, 1, 4}, {pixels, 0, 1, 4}, {pixels, 1, 0, 4}, {pixels, 2, 1, 4},
-                                  {pixels, 2, 1, -4}};
+    const FrameImage refused[] = {
+        {nullptr, 1, 1, 4}, {pixels, 0, 1, 4}, {pixels, 1, 0, 4}, {pixels, 2, 1, 4}, {pixels, 2, 1, -4}};
     for (const FrameImage& frame : refused)
         EXPECT_FALSE(sink->PutFrame(frame)) << frame.width << "x" << frame.height << " stride " << frame.rowStride;
     EXPECT_NE(access((folder + "/frame-000001.png").c_str(), F_OK), 0);

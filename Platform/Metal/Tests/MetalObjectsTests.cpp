@@ -51,9 +51,12 @@ TEST(MetalDevice, TexturesFollowTheirDescriptorAndBadOnesAreRefused)
         int samples;
     };
     const Case refused[] = {
-        {"unknown format", 2, 999, 4, 4, 1},          {"width 0", 2, 80, 0, 4, 1},
-        {"height above the maximum", 2, 80, 4, 16385, 1}, {"2D with samples", 2, 80, 4, 4, 4},
-        {"multisampled with one sample", 4, 80, 4, 4, 1}, {"unknown type", 7, 80, 4, 4, 1},
+        {"unknown format", 2, 999, 4, 4, 1},
+        {"width 0", 2, 80, 0, 4, 1},
+        {"height above the maximum", 2, 80, 4, 16385, 1},
+        {"2D with samples", 2, 80, 4, 4, 4},
+        {"multisampled with one sample", 4, 80, 4, 4, 1},
+        {"unknown type", 7, 80, 4, 4, 1},
     };
     for (const Case& c : refused)
     {
@@ -115,10 +118,12 @@ TEST(MetalCommandBuffer, CommitPresentsItsDrawablesThenCallsItsHandlersOnce)
     MetalCommandBuffer* buffer = queue->NewCommandBuffer();
     std::vector<std::string> order;
     buffer->PresentDrawable(drawable);
-    buffer->AddCompletedHandler([&](MetalCommandBuffer& done) {
-        order.push_back(done.GetStatus() == MetalCommandBuffer::kCompleted ? "completed" : "early");
-        order.push_back(drawable->WasPresented() ? "presented" : "not presented");
-    });
+    buffer->AddCompletedHandler(
+        [&](MetalCommandBuffer& done)
+        {
+            order.push_back(done.GetStatus() == MetalCommandBuffer::kCompleted ? "completed" : "early");
+            order.push_back(drawable->WasPresented() ? "presented" : "not presented");
+        });
     drawable->Release(); // the buffer keeps the drawable until it is done
     EXPECT_EQ(layer->GetPresentCount(), 0u);
     buffer->Commit();

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <csignal>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,18 +46,22 @@ struct RecordingDelegate : ApplicationDelegate
     {
         EXPECT_EQ(app.GetState(), ApplicationState::kActive);
         Note("didBecomeActive");
-        app.GetMainRunLoop().PerformAfterDelay(0.0, [this]() {
-            Note("start");
-            if (onStart)
-                onStart();
-            link = std::make_unique<DisplayLink>([this](DisplayLink&) {
-                ++ticks;
-                if (onTick)
-                    onTick(ticks);
-            });
-            link->SetFrameInterval(2);
-            link->AddToRunLoop(RunLoop::Main());
-        });
+        app.GetMainRunLoop().PerformAfterDelay(0.0,
+                                               [this]()
+                                               {
+                                                   Note("start");
+                                                   if (onStart)
+                                                       onStart();
+                                                   link = std::make_unique<DisplayLink>(
+                                                       [this](DisplayLink&)
+                                                       {
+                                                           ++ticks;
+                                                           if (onTick)
+                                                               onTick(ticks);
+                                                       });
+                                                   link->SetFrameInterval(2);
+                                                   link->AddToRunLoop(RunLoop::Main());
+                                               });
     }
     void WillResignActive(Application&) override { Note("willResignActive"); }
     void DidEnterBackground(Application& app) override
@@ -133,7 +137,8 @@ TEST(Application, TerminationSignalsResignEnterTheBackgroundAndTerminate)
     for (int signal : {SIGTERM, SIGINT})
     {
         RecordingDelegate delegate;
-        delegate.onTick = [signal](int tick) {
+        delegate.onTick = [signal](int tick)
+        {
             if (tick == 2)
                 raise(signal);
         };
@@ -154,13 +159,14 @@ TEST(Application, TerminationSignalsResignEnterTheBackgroundAndTerminate)
 TEST(Application, CommandLineSetsTheScreenAndKeepsTheOtherArguments)
 {
     RecordingDelegate delegate;
-    std::vector<std::string> text = {"player", "--screen", "320x200@2", "--display-link", "fast",
-                                     "--frames", "1",      "--bundle", "/b"};
+    std::vector<std::string> text = {"player", "--screen", "320x200@2", "--display-link", "fast", "--frames",
+                                     "1",      "--bundle", "/b"};
     std::vector<char*> argv;
     for (std::string& s : text)
         argv.push_back(s.data());
     std::vector<std::string> kept;
-    delegate.onStart = [&]() {
+    delegate.onStart = [&]()
+    {
         for (char* arg : Application::Shared()->GetArguments())
             kept.push_back(arg);
         EXPECT_EQ(GetMainScreen()->GetPixelWidth(), 320);
@@ -188,7 +194,8 @@ TEST(Application, RefusedOptionsEndWithStatusOneBeforeAnyMessage)
         ShellOptions options;
     };
     std::vector<Case> cases;
-    auto add = [&](const char* what, auto change) {
+    auto add = [&](const char* what, auto change)
+    {
         ShellOptions options = VirtualRun(1);
         change(options);
         cases.push_back({what, options});
@@ -225,7 +232,8 @@ TEST(Application, FramesPresentedFromALayerOfTheScreenArriveAsNumberedPngFiles)
     GLLayer layer;
     GLuint renderbuffer = 0;
     GLuint framebuffer = 0;
-    delegate.onStart = [&]() {
+    delegate.onStart = [&]()
+    {
         Screen* screen = GetMainScreen();
         layer.SetBounds(screen->GetBoundsWidth(), screen->GetBoundsHeight());
         layer.SetContentsScale(screen->GetScale());
@@ -239,7 +247,8 @@ TEST(Application, FramesPresentedFromALayerOfTheScreenArriveAsNumberedPngFiles)
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     };
-    delegate.onTick = [&](int tick) {
+    delegate.onTick = [&](int tick)
+    {
         glClearColor(tick / 4.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
@@ -300,7 +309,8 @@ TEST(Application, ASigtermFromOutsideWakesAPacedRunWaitingForItsNextTick)
         close(fds[0]);
         ReportingDelegate delegate;
         delegate.fd = fds[1];
-        delegate.onTick = [&](int tick) {
+        delegate.onTick = [&](int tick)
+        {
             if (tick == 1)
                 delegate.Report("tick");
         };

@@ -15,10 +15,12 @@ TEST(RunLoop, WorkPerformedWithNoDelayRunsOnTheNextTurnInOrder)
 {
     RunLoop loop;
     std::vector<std::string> order;
-    loop.PerformAfterDelay(0.0, [&]() {
-        order.push_back("a");
-        loop.PerformAfterDelay(0.0, [&]() { order.push_back("c"); });
-    });
+    loop.PerformAfterDelay(0.0,
+                           [&]()
+                           {
+                               order.push_back("a");
+                               loop.PerformAfterDelay(0.0, [&]() { order.push_back("c"); });
+                           });
     loop.PerformAfterDelay(-1.0, [&]() { order.push_back("b"); });
     const uint64_t cancelled = loop.PerformAfterDelay(0.0, [&]() { order.push_back("cancelled"); });
     loop.Cancel(cancelled);
@@ -57,11 +59,13 @@ TEST(RunLoop, InputSourcesAreReadWhenReadableAndAcceptInputDoesNotWaitForAPastDe
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::string received;
-    loop.AddInputSource(fds[0], [&]() {
-        char buffer[8];
-        const ssize_t n = read(fds[0], buffer, sizeof(buffer));
-        received.append(buffer, size_t(n > 0 ? n : 0));
-    });
+    loop.AddInputSource(fds[0],
+                        [&]()
+                        {
+                            char buffer[8];
+                            const ssize_t n = read(fds[0], buffer, sizeof(buffer));
+                            received.append(buffer, size_t(n > 0 ? n : 0));
+                        });
     double start = RunLoop::Now();
     EXPECT_FALSE(loop.AcceptInputBeforeDeadline(start - 1.0));
     EXPECT_LT(RunLoop::Now() - start, 0.05);
@@ -82,12 +86,14 @@ TEST(DisplayLink, FastLinksTickEveryTurnUnlessPaused)
     SetDisplayLinkMode(DisplayLinkMode::kFast);
     RunLoop loop;
     int ticks = 0;
-    DisplayLink link([&](DisplayLink& self) {
-        ++ticks;
-        // The frame driver pauses and resumes inside its tick; that must not stop the link.
-        self.SetPaused(true);
-        self.SetPaused(false);
-    });
+    DisplayLink link(
+        [&](DisplayLink& self)
+        {
+            ++ticks;
+            // The frame driver pauses and resumes inside its tick; that must not stop the link.
+            self.SetPaused(true);
+            self.SetPaused(false);
+        });
     EXPECT_EQ(link.GetFrameInterval(), 1);
     link.SetFrameInterval(2);
     link.SetFrameInterval(0);
@@ -140,10 +146,12 @@ TEST(DisplayLink, PacedTicksKeepAbsoluteDeadlines)
     SetDisplayLinkMode(DisplayLinkMode::kPaced);
     RunLoop loop;
     std::vector<double> times;
-    DisplayLink link([&](DisplayLink&) {
-        times.push_back(RunLoop::Now());
-        usleep(50 * 1000); // work shorter than the period does not push the next tick back
-    });
+    DisplayLink link(
+        [&](DisplayLink&)
+        {
+            times.push_back(RunLoop::Now());
+            usleep(50 * 1000); // work shorter than the period does not push the next tick back
+        });
     link.SetFrameInterval(6); // 100 ms apart
     link.AddToRunLoop(loop);
     const double start = RunLoop::Now();

@@ -72,8 +72,8 @@ TEST(Screen, ScreensOfNoSizeOrScaleAreNotConnected)
         int height;
         float scale;
     };
-    const Case cases[] = {{0, 480, 1}, {640, 0, 1}, {-1, 480, 1}, {640, 480, 0}, {640, 480, -2},
-                          {640, 480, NAN}, {640, 480, INFINITY}};
+    const Case cases[] = {{0, 480, 1},    {640, 0, 1},     {-1, 480, 1},        {640, 480, 0},
+                          {640, 480, -2}, {640, 480, NAN}, {640, 480, INFINITY}};
     const size_t before = GetScreens().size();
     for (const Case& c : cases)
         EXPECT_EQ(ConnectScreen(c.width, c.height, c.scale), nullptr) << c.width << "x" << c.height << "@" << c.scale;

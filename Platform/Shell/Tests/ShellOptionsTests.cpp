@@ -63,9 +63,8 @@ TEST(ShellOptions, ScreenValuesParseOnlyWhenWholeAndPositive)
 
 TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
 {
-    std::vector<std::string> text = {"player",    "--bundle", "/b",      "--screen", "320x200@1", "-batch",
-                                     "--display-link", "virtual", "--frames", "3",   "--png",     "out",
-                                     "--window"};
+    std::vector<std::string> text = {"player",  "--bundle", "/b", "--screen", "320x200@1", "-batch",  "--display-link",
+                                     "virtual", "--frames", "3",  "--png",    "out",       "--window"};
     std::vector<char*> argv;
     for (std::string& s : text)
         argv.push_back(s.data());
@@ -96,9 +95,14 @@ TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
 TEST(ShellOptions, BadValuesAreRefused)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"p", "--screen"},          {"p", "--screen", "0x640@2"}, {"p", "--display-link", "slow"},
-        {"p", "--frames", "3x"},    {"p", "--frames", "-1"},      {"p", "--frames", ""},
-        {"p", "--png", ""},         {"p", "--frames", "99999999999999999999999"},
+        {"p", "--screen"},
+        {"p", "--screen", "0x640@2"},
+        {"p", "--display-link", "slow"},
+        {"p", "--frames", "3x"},
+        {"p", "--frames", "-1"},
+        {"p", "--frames", ""},
+        {"p", "--png", ""},
+        {"p", "--frames", "99999999999999999999999"},
     };
     for (std::vector<std::string> text : cases)
     {

@@ -36,8 +36,7 @@ void RecomputeCameraAspects()
 TEST(GLESContextGlue, DeviceStartMakesTheMainDisplaysContextCurrentInTheEnginesGroup)
 {
     QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES2);
-    const GLESContextShellServices services = {&InitMainDisplayRendering, &MainDisplayContext,
-                                               &RecomputeCameraAspects};
+    const GLESContextShellServices services = {&InitMainDisplayRendering, &MainDisplayContext, &RecomputeCameraAspects};
     SetGLESContextShellServices(&services);
     InstallGLESContextGlue();
     ASSERT_TRUE(GLESHookCreateContext()) << "the device reaches the glue through its hooks";
