@@ -60,7 +60,7 @@ void RegisterPlayerInternalCalls()
 }
 
 const PlayerStartupHooks kStartupHooks{
-    &CreateFastPropertyNameRegistry,
+    &InitPropertyNameRegistry,
     [] { CreateTempRenderTexturePool(); },
     &DestroyTempRenderTexturePool,
     [] {
