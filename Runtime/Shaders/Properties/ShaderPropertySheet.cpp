@@ -220,9 +220,25 @@ int32_t ShaderPropertySheet::AddNewProperty(FastPropertyName name, int type, int
 
 int ShaderPropertySheet::FindIndex(int type, FastPropertyName name) const
 {
+    // Four names per step: one well-predicted branch per group instead of one per name.
+    using Group = int32_t __attribute__((vector_size(16)));
     const int32_t* names = m_Names.data();
-    for (int i = m_Bounds[type], end = m_Bounds[type + 1]; i < end; ++i)
-        if (names[i] == name.index)
+    const int32_t key = name.index;
+    const Group keys = {key, key, key, key};
+    int i = m_Bounds[type];
+    const int end = m_Bounds[type + 1];
+    for (; i + 4 <= end; i += 4)
+    {
+        Group group;
+        std::memcpy(&group, names + i, sizeof(group));
+        const Group equal = group == keys;
+        uint64_t halves[2];
+        std::memcpy(halves, &equal, sizeof(halves));
+        if ((halves[0] | halves[1]) != 0)
+            break;
+    }
+    for (; i < end; ++i)
+        if (names[i] == key)
             return i;
     return -1;
 }

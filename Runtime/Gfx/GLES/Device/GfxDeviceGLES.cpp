@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLStateDirtyMask.h"
 
 namespace
@@ -52,9 +53,18 @@ GfxDeviceGLES::~GfxDeviceGLES()
             for (GLuint& sampler : m_SharedSamplers)
                 if (sampler != 0)
                     m_Dispatch.gl.glDeleteSamplers(1, &sampler);
+        if (GetCurrentGLDispatch() == &m_Dispatch)
+            DataBufferPoolGLES::Shutdown();
     }
     m_Contexts.reset();
     SetCurrentDeviceStateDirtyMask(nullptr);
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    m_InsideFrame = false;
+    if (DataBufferPoolGLES* pool = DataBufferPoolGLES::GetIfExists())
+        pool->EndFrame();
 }
 
 bool GfxDeviceGLES::Init(int level)

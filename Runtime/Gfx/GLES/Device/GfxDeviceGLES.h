@@ -116,7 +116,8 @@ public:
     bool IsReadyToRender() const override { return true; }
 
     void BeginFrame() override { m_InsideFrame = true; }
-    void EndFrame() override { m_InsideFrame = false; }
+    /// Ends the frame and ages the buffer pool by one frame.
+    void EndFrame() override;
     void PresentFramePlatform() override {}
     bool IsValidState() override { return true; }
     bool HandleInvalidState() override;

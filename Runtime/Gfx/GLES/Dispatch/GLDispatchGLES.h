@@ -241,6 +241,26 @@ public:
     /// anisotropy, 0 when sampler objects are unavailable.
     GLuint CreateSampler(int filter, int wrap, int anisoLevel);
 
+    // Buffer objects. Targets are engine buffer targets; each call binds through BindBuffer and uses the GL
+    // target it returns (nothing happens when the target is refused).
+    GLuint CreateBuffer(int target, GLsizeiptr size, const void* data, GLenum hint);
+    void BufferData(GLuint name, int target, GLsizeiptr size, const void* data, GLenum hint);
+    void BufferSubData(GLuint name, int target, GLintptr offset, GLsizeiptr size, const void* data);
+    void* MapBufferRange(GLuint name, int target, GLintptr offset, GLsizeiptr size, GLbitfield access);
+    void UnmapBuffer(GLuint name, int target);
+    void FlushMappedBufferRange(GLuint name, int target, GLintptr offset, GLsizeiptr size);
+    /// Copies through the copy-read binding (src) and the copy-write target (dst).
+    void CopyBufferSubData(GLuint src, GLuint dst, GLintptr srcOffset, GLintptr dstOffset, GLsizeiptr size);
+    void ClearBuffer(GLuint name, int target);
+    /// Zeroes a range with clear-buffer support, else through a write mapping, else does nothing.
+    void ClearBufferRange(GLuint name, int target, GLintptr offset, GLsizeiptr size);
+    /// Undoes every cached binding of the name, deletes it and sets it to 0xFFFFFFFF (0 and 0xFFFFFFFF ignored).
+    void DeleteBuffer(GLuint& name);
+    GLuint GetUniformBufferBinding(int index) const
+    {
+        return uint32_t(index) < uint32_t(kGLMaxUniformBufferBindings) ? m_UniformBuffers[index] : 0;
+    }
+
     /// Puts the context into the state the cache assumes and marks the cache valid; `contexts` gives the
     /// context's default framebuffer and vertex array (null: 0 for both).
     void InvalidateState(GLContextMapGLES* contexts);
