@@ -10,6 +10,7 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
+#include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLStateDirtyMask.h"
 
 namespace
@@ -124,6 +125,7 @@ GfxDeviceGLES* CreateGfxDeviceGLES(int level)
         if (api >= 2 && api <= 5)
             level = api - 1;
     }
+    InstallGlslGpuProgramFactory();
     GfxDeviceGLES* device = QUARN_NEW(GfxDeviceGLES, kMemGfxDevice)();
     if (!device->Init(level))
     {

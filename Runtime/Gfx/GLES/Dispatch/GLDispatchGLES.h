@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLEntryPoints.h"
+#include "Runtime/Gfx/Programs/GpuProgramParameters.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLEnumTables.h"
 
 class GLDispatchGLES;
@@ -21,7 +22,7 @@ inline constexpr int kGLMaxTextureUnits = 32;
 inline constexpr int kGLMaxVertexAttributes = 11;
 inline constexpr int kGLMaxUniformBufferBindings = 64;
 inline constexpr int kGLMaxTransformFeedbackBindings = 4;
-inline constexpr int kGLMaxShaderStorageBindings = 24;
+inline constexpr int kGLMaxShaderStorageBindings = kMaxBufferParamBindings;
 inline constexpr int kGLMaxAtomicCounterBindings = 8;
 
 /// Where a GL call was made from; the GL debug callback receives the address of `function`.
