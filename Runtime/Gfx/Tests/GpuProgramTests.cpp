@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Gfx/Device/ShaderPropertyHooksGfx.h"
 #include "Runtime/Gfx/Programs/ExtractDefineBlock.h"
 #include "Runtime/Gfx/Programs/GpuProgram.h"
 #include "Runtime/Gfx/Programs/GpuProgramParameters.h"
+#include "Runtime/Shaders/Properties/PropertyResolution.h"
+#include "Runtime/Shaders/Properties/ShaderPropertyHooks.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 namespace
@@ -204,4 +207,17 @@ TEST(GpuProgramParameters, BufferBindIndicesOutsideTheBindingsAreRefused)
     ASSERT_EQ(params.GetBuffers().size(), 3u);
     EXPECT_EQ(params.GetBuffers()[0].name, -1);
     EXPECT_EQ(params.GetBuffers()[2].a, 7);
+}
+
+TEST(GpuProgramParameters, SheetsReadTheDevicesBuiltinsOnceTheDeviceLayerInstallsItsHooks)
+{
+    InstallGfxShaderPropertyHooks();
+    // Without a device the built-ins read as zero; the hooks never reach past the tables.
+    PropertySource where;
+    EXPECT_EQ(ResolveVectorProperty(nullptr, nullptr, FastPropertyName{kPropertyNameBuiltinVector | 38}, &where),
+              Vector4f{});
+    EXPECT_EQ(where.source, kPropertyFromBuiltin);
+    EXPECT_EQ(GetShaderPropertyHooks().builtinVector(kBuiltinVectorCount), Vector4f{});
+    EXPECT_EQ(GetShaderPropertyHooks().builtinTexture(-1).textureID, 0);
+    SetShaderPropertyHooks(nullptr);
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Shaders/Properties/PropertyResolution.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Shaders/Properties/ShaderPropertyHooks.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
@@ -323,4 +325,26 @@ TEST_F(SheetTest, TextureResolutionFallsBackToTheBuiltinDefaultThenTheEngineDefa
     value = ResolveTextureProperty(&material, nullptr, Name("_BumpMap"), kTexDimCode2D, &where);
     EXPECT_EQ(where.source, kPropertyFromMaterial);
     EXPECT_EQ(value.textureID, 12);
+}
+
+TEST_F(SheetTest, TheGlobalPassContextLivesWithTheRuntimeStatics)
+{
+    EXPECT_EQ(GetGlobalPassContext(), nullptr);
+    CreateRuntimeStatics();
+    ShaderPassContext* global = GetGlobalPassContext();
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->word, 0u);
+    EXPECT_TRUE(global->keywords.IsEmpty());
+    EXPECT_EQ(global->properties.GetPropertyCount(), 0);
+
+    ShaderPassContext local;
+    local.word = 3;
+    local.keywords.Enable(7);
+    local.properties.SetFloat(Name("_GlobalF"), 2.0f, false);
+    global->CopyFrom(local);
+    EXPECT_EQ(global->word, 3u);
+    EXPECT_TRUE(global->keywords.IsEnabled(7));
+    EXPECT_EQ(global->properties.GetFloatAt(global->properties.FindFloat(Name("_GlobalF"))), 2.0f);
+    DestroyRuntimeStatics();
+    EXPECT_EQ(GetGlobalPassContext(), nullptr);
 }
