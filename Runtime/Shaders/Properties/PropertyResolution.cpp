@@ -57,61 +57,55 @@ bool BuiltinTexture(int32_t index, int32_t dimension, TexturePropertyValue& out)
 }
 } // namespace
 
-float ResolveFloatProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
-                           FastPropertyName name, PropertySource* where)
+namespace
+{
+/// Built-ins of a table first, then the material sheet, then the context sheet.
+template <typename T, typename Builtin, typename Read>
+T ResolveValue(const ShaderPropertySheet* material, const ShaderPropertySheet* context, FastPropertyName name,
+               PropertySource* where, int type, int builtinCount, const T& missing, Builtin builtin, Read read)
 {
     if (name.index == -1)
-        return Report(where, kPropertyUnset, -1), 0.0f;
+        return Report(where, kPropertyUnset, -1), missing;
     if (IsBuiltinPropertyName(name.index))
     {
-        if (BuiltinIndex(name) >= kBuiltinVectorCount)
-            return Report(where, kPropertyNotFound, -1), 0.0f;
+        if (BuiltinIndex(name) >= builtinCount)
+            return Report(where, kPropertyNotFound, -1), missing;
         Report(where, kPropertyFromBuiltin, BuiltinIndex(name));
-        return GetShaderPropertyHooks().builtinVector(BuiltinIndex(name)).x;
+        return builtin(BuiltinIndex(name));
     }
     const ShaderPropertySheet* sheet = nullptr;
     int32_t source = kPropertyNotFound;
-    const int32_t offset = FindInSheets(material, context, kShaderPropFloat, name, sheet, source);
+    const int32_t offset = FindInSheets(material, context, type, name, sheet, source);
     Report(where, source, offset);
-    return offset >= 0 ? sheet->GetFloatAt(offset) : 0.0f;
+    return offset >= 0 ? read(*sheet, offset) : missing;
+}
+} // namespace
+
+float ResolveFloatProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
+                           FastPropertyName name, PropertySource* where)
+{
+    return ResolveValue(
+        material, context, name, where, kShaderPropFloat, kBuiltinVectorCount, 0.0f,
+        [](int index) { return GetShaderPropertyHooks().builtinVector(index).x; },
+        [](const ShaderPropertySheet& sheet, int32_t offset) { return sheet.GetFloatAt(offset); });
 }
 
 Vector4f ResolveVectorProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
                                FastPropertyName name, PropertySource* where)
 {
-    if (name.index == -1)
-        return Report(where, kPropertyUnset, -1), Vector4f{};
-    if (IsBuiltinPropertyName(name.index))
-    {
-        if (BuiltinIndex(name) >= kBuiltinVectorCount)
-            return Report(where, kPropertyNotFound, -1), Vector4f{};
-        Report(where, kPropertyFromBuiltin, BuiltinIndex(name));
-        return GetShaderPropertyHooks().builtinVector(BuiltinIndex(name));
-    }
-    const ShaderPropertySheet* sheet = nullptr;
-    int32_t source = kPropertyNotFound;
-    const int32_t offset = FindInSheets(material, context, kShaderPropVector, name, sheet, source);
-    Report(where, source, offset);
-    return offset >= 0 ? sheet->GetVectorAt(offset) : Vector4f{};
+    return ResolveValue(
+        material, context, name, where, kShaderPropVector, kBuiltinVectorCount, Vector4f{},
+        [](int index) { return GetShaderPropertyHooks().builtinVector(index); },
+        [](const ShaderPropertySheet& sheet, int32_t offset) { return sheet.GetVectorAt(offset); });
 }
 
 Matrix4x4f ResolveMatrixProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
                                  FastPropertyName name, PropertySource* where)
 {
-    if (name.index == -1)
-        return Report(where, kPropertyUnset, -1), Matrix4x4f{};
-    if (IsBuiltinPropertyName(name.index))
-    {
-        if (BuiltinIndex(name) >= kBuiltinMatrixCount)
-            return Report(where, kPropertyNotFound, -1), Matrix4x4f{};
-        Report(where, kPropertyFromBuiltin, BuiltinIndex(name));
-        return GetShaderPropertyHooks().builtinMatrix(BuiltinIndex(name));
-    }
-    const ShaderPropertySheet* sheet = nullptr;
-    int32_t source = kPropertyNotFound;
-    const int32_t offset = FindInSheets(material, context, kShaderPropMatrix, name, sheet, source);
-    Report(where, source, offset);
-    return offset >= 0 ? sheet->GetMatrixAt(offset) : Matrix4x4f{};
+    return ResolveValue(
+        material, context, name, where, kShaderPropMatrix, kBuiltinMatrixCount, Matrix4x4f{},
+        [](int index) { return GetShaderPropertyHooks().builtinMatrix(index); },
+        [](const ShaderPropertySheet& sheet, int32_t offset) { return sheet.GetMatrixAt(offset); });
 }
 
 TexturePropertyValue ResolveTextureProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,

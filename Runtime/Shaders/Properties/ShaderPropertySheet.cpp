@@ -261,19 +261,22 @@ void ShaderPropertySheet::WriteValue(int32_t offset, const void* data, size_t si
     std::memcpy(m_Values.data() + offset, data, size);
 }
 
+int ShaderPropertySheet::FindOrAddColorLike(FastPropertyName name, int type, bool gamma)
+{
+    const int i = FindIndex(type, name);
+    if (i < 0)
+    {
+        AddNewProperty(name, type, kShaderPropertyValueSize[type], gamma ? kShaderPropFlagGamma : 0);
+        return m_Bounds[type + 1] - 1;
+    }
+    if (gamma) // set once, never cleared by a setter
+        m_Flags[size_t(i)] |= kShaderPropFlagGamma;
+    return i;
+}
+
 void ShaderPropertySheet::SetFloat(FastPropertyName name, float value, bool gamma)
 {
-    int i = FindIndex(kShaderPropFloat, name);
-    if (i >= 0)
-    {
-        if (gamma)
-            m_Flags[size_t(i)] |= kShaderPropFlagGamma;
-    }
-    else
-    {
-        AddNewProperty(name, kShaderPropFloat, 4, gamma ? kShaderPropFlagGamma : 0);
-        i = m_Bounds[kShaderPropFloat + 1] - 1;
-    }
+    const int i = FindOrAddColorLike(name, kShaderPropFloat, gamma);
     if ((m_Flags[size_t(i)] & kShaderPropFlagGamma) != 0 && LinearColorSpace())
         value = GammaToLinearSpace(value);
     WriteValue(m_Offsets[size_t(i)], &value, sizeof(value));
@@ -281,17 +284,7 @@ void ShaderPropertySheet::SetFloat(FastPropertyName name, float value, bool gamm
 
 void ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value, bool gamma)
 {
-    int i = FindIndex(kShaderPropVector, name);
-    if (i >= 0)
-    {
-        if (gamma)
-            m_Flags[size_t(i)] |= kShaderPropFlagGamma;
-    }
-    else
-    {
-        AddNewProperty(name, kShaderPropVector, 16, gamma ? kShaderPropFlagGamma : 0);
-        i = m_Bounds[kShaderPropVector + 1] - 1;
-    }
+    const int i = FindOrAddColorLike(name, kShaderPropVector, gamma);
     Vector4f stored = value;
     if ((m_Flags[size_t(i)] & kShaderPropFlagGamma) != 0 && LinearColorSpace())
     {

@@ -132,6 +132,8 @@ private:
         return offset >= 0 && size_t(offset) <= m_Values.size() && size <= m_Values.size() - size_t(offset);
     }
     void WriteValue(int32_t offset, const void* data, size_t size);
+    /// The index of a float or vector property, added when missing; `gamma` sets its gamma flag.
+    int FindOrAddColorLike(FastPropertyName name, int type, bool gamma);
     TexturePropertyValue* TextureAt(int32_t offset);
     int32_t AddBareTexture(FastPropertyName name);
     int32_t EnsureCompanion(int32_t recordOffset, int which, FastPropertyName name);
