@@ -52,7 +52,7 @@ void RegisterPlayerClassLists()
 }
 
 const PlayerStartupHooks kStartupHooks{
-    &CreateFastPropertyNameRegistry,
+    &InitPropertyNameRegistry,
     [] { CreateTempRenderTexturePool(); },
     &DestroyTempRenderTexturePool,
     [] {

@@ -11,6 +11,7 @@
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/ShaderPropertyHooksGfx.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 
 namespace
@@ -99,6 +100,7 @@ GfxDevice* InitializeGfxDevice(uint32_t flags)
         SetGfxDevice(device);
 
     FinishGraphicsCaps(GetGraphicsCaps());
+    InstallGfxShaderPropertyHooks();
     InitializeTextureIdMap();
     const GfxDeviceCreationServices& services = GetGfxDeviceCreationServices();
     if (services.initializeRenderTextureMap != nullptr)

@@ -6,11 +6,8 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Device/GfxDeviceTypes.h"
-
-inline constexpr int kBuiltinVectorCount = 118;
-inline constexpr int kBuiltinMatrixCount = 17;
-inline constexpr int kBuiltinTextureCount = 24;
 
 /// Built-in vectors the device writes.
 enum BuiltinVectorParam : int

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/Programs/GpuProgram.h"
 
 GfxDevice::GfxDevice() : m_StatsBucket(&m_Stats)
 {
@@ -103,14 +104,15 @@ void GfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
     SetShaderProperties(properties);
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(ShaderGpuProgramType, const std::string&, CreateGpuProgramOutput&)
+GpuProgram* GfxDevice::CreateGpuProgram(ShaderGpuProgramType type, const std::string& source,
+                                        CreateGpuProgramOutput& output)
 {
-    // Programs come from the program factory of the GPU program code, which devices reach once it exists.
-    return nullptr;
+    return CreateGpuProgramFor(GetRenderer(), GetGraphicsCaps().gles, type, source, output);
 }
 
-void GfxDevice::DestroyGpuProgram(GpuProgram*)
+void GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
+    delete program;
 }
 
 void GfxDevice::SetConstantBufferInfo(int, int)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -16,11 +17,21 @@ void RecordLog(const char* message, std::string&, std::string&, int32_t, std::st
     g_Logged.push_back(message);
 }
 
+struct LogScope
+{
+    LogScope()
+    {
+        g_Logged.clear();
+        SetLogPreprocessHook(&RecordLog);
+    }
+    ~LogScope() { SetLogPreprocessHook(nullptr); }
+};
 } // namespace
 
 // Globals like a unit's: initialised before main, so their Init is queued.
 FastPropertyName gQueuedDirect;
 FastPropertyName gQueuedFromBuffer;
+FastPropertyName gQueuedBuiltin;
 [[maybe_unused]] const bool gQueuedInit = []
 {
     gQueuedDirect.Init("_TestQueuedDirect");
@@ -28,71 +39,145 @@ FastPropertyName gQueuedFromBuffer;
     std::strcpy(buffer, "_TestFromBuffer");
     gQueuedFromBuffer.Init(buffer);
     std::memset(buffer, 'x', sizeof(buffer) - 1); // the queued request must not read this buffer again
+    gQueuedBuiltin.Init("_Time");
     return true;
 }();
 
-TEST(FastPropertyName, RequestsBeforeTheRegistryAreQueuedThenCompletedInOrder)
+TEST(FastPropertyName, RequestsBeforeTheRegistryAreQueuedThenNumberedInQueueOrder)
 {
     EXPECT_FALSE(FastPropertyNameRegistryExists());
     EXPECT_EQ(gQueuedDirect.index, -1);
-    EXPECT_EQ(gQueuedDirect.GetName(), nullptr);
+    EXPECT_STREQ(gQueuedDirect.GetName(), "<noninit>");
     EXPECT_GT(GetQueuedFastPropertyNameCount(), 0);
-    EXPECT_EQ(FindFastPropertyName("_TestQueuedDirect"), -1);
 
-    CreateFastPropertyNameRegistry();
-    EXPECT_TRUE(FastPropertyNameRegistryExists());
+    InitPropertyNameRegistry();
     EXPECT_EQ(GetQueuedFastPropertyNameCount(), 0);
-    ASSERT_TRUE(gQueuedDirect.IsValid());
     EXPECT_STREQ(gQueuedDirect.GetName(), "_TestQueuedDirect");
-    EXPECT_EQ(FindFastPropertyName("_TestQueuedDirect"), gQueuedDirect.index);
-    // The copied text was interned, not the scribbled buffer.
+    // The copied text was interned, not the scribbled buffer; the built-in between did not take a number.
     EXPECT_STREQ(gQueuedFromBuffer.GetName(), "_TestFromBuffer");
     EXPECT_EQ(gQueuedFromBuffer.index, gQueuedDirect.index + 1);
+    EXPECT_EQ(gQueuedBuiltin.index, kPropertyNameBuiltinVector | 70);
 
-    // A second creation keeps the registry and its indices.
+    // Registry numbers are dense from 0: every queued name of every unit got one in order.
     const int32_t count = GetFastPropertyNameCount();
-    CreateFastPropertyNameRegistry();
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_EQ(FindFastPropertyName(GetFastPropertyNameString(i)), i);
+    InitPropertyNameRegistry();
     EXPECT_EQ(GetFastPropertyNameCount(), count);
-    EXPECT_STREQ(GetFastPropertyNameString(gQueuedDirect.index), "_TestQueuedDirect");
 }
 
-TEST(FastPropertyName, InterningOnceTheRegistryExistsIsImmediateAndDeduplicated)
+TEST(FastPropertyName, NumbersEncodeBuiltinsAndNamesReadBack)
 {
-    CreateFastPropertyNameRegistry();
-    const int32_t before = GetFastPropertyNameCount();
+    InitPropertyNameRegistry();
+    const int32_t first = GetFastPropertyNameCount();
+    const struct
+    {
+        const char* name;
+        int32_t index;
+    } cases[] = {
+        {"_TestFirstOwn", first},
+        {"glstate_light2_position", kPropertyNameBuiltinVector | 10},
+        {"quarn_World2Shadow0", int32_t(kPropertyNameBuiltinMatrix | 5u)},
+        {"_World2Shadow", int32_t(kPropertyNameBuiltinMatrix | 5u)},
+        {"bump", int32_t(kPropertyNameBuiltinTexture | 7u)},
+        {"_projectionparams", first + 1}, // case-sensitive: not the built-in vector
+        {"_TestFirstOwn", first},
+    };
+    for (const auto& c : cases)
+    {
+        FastPropertyName name;
+        name.Init(c.name);
+        EXPECT_EQ(name.index, c.index) << c.name;
+        EXPECT_EQ(FastPropertyName::IndexOf(c.name), c.index) << c.name;
+    }
+    EXPECT_EQ(GetFastPropertyNameCount(), first + 2);
+    // Aliases read back as their table's text.
+    EXPECT_STREQ(FastPropertyName{kPropertyNameBuiltinVector | 10}.GetName(), "quarn_LightPosition2");
+    EXPECT_STREQ(FastPropertyName{first}.GetName(), "_TestFirstOwn");
 
-    FastPropertyName first;
-    first.Init("_TestFresh");
-    ASSERT_TRUE(first.IsValid());
-    EXPECT_EQ(GetFastPropertyNameCount(), before + 1);
+    // Numbers that name nothing read as "<noninit>": unset, past the registry, past each built-in table.
+    for (int32_t index : {-1, first + 2, 0x3FFFFFFF, kPropertyNameBuiltinVector | 118,
+                          int32_t(kPropertyNameBuiltinMatrix | 17u), int32_t(kPropertyNameBuiltinTexture | 24u),
+                          int32_t(kPropertyNameBuiltinTexture | 0x3FFFFFFEu)})
+        EXPECT_STREQ(FastPropertyName{index}.GetName(), "<noninit>") << std::hex << index;
+}
 
-    FastPropertyName again;
-    std::string text = "_TestFresh";
-    again.Init(text.c_str());
-    text.assign("_Overwritten");
-    EXPECT_EQ(again.index, first.index);
-    EXPECT_EQ(GetFastPropertyNameCount(), before + 1);
-    EXPECT_STREQ(again.GetName(), "_TestFresh");
+TEST(FastPropertyName, HashIsTheLow28BitsOfCrc32AndFindsTheRegisteredName)
+{
+    EXPECT_EQ(ComputePropertyNameHash(""), 0u);
+    EXPECT_EQ(ComputePropertyNameHash("abc"), 0x052441C2u);
+    int32_t found = 7;
+    FindPropertyNameByHash(ComputePropertyNameHash("abc"), found);
+    EXPECT_EQ(found, -1); // no registry yet
+
+    InitPropertyNameRegistry();
+    const int32_t index = FastPropertyName::IndexOf("abc");
+    FindPropertyNameByHash(0x052441C2u, found);
+    EXPECT_EQ(found, index);
+    FindPropertyNameByHash(ComputePropertyNameHash("_NeverInterned"), found);
+    EXPECT_EQ(found, -1);
+}
+
+TEST(FastPropertyName, IndexOfBeforeTheRegistryAnswersMinusOneLogged)
+{
+    LogScope logs;
+    const int32_t queued = GetQueuedFastPropertyNameCount();
+    EXPECT_EQ(FastPropertyName::IndexOf("_TestEarly"), -1);
+    ASSERT_EQ(g_Logged.size(), 1u);
+    EXPECT_NE(g_Logged[0].find("registry does not exist"), std::string::npos);
+    // Nothing was queued that would later write through a dangling pointer.
+    EXPECT_EQ(GetQueuedFastPropertyNameCount(), queued);
+    InitPropertyNameRegistry();
+    EXPECT_EQ(FindFastPropertyName("_TestEarly"), -1);
+}
+
+TEST(FastPropertyName, QueueRefusesRequestsPastItsSizeAndNullNames)
+{
+    LogScope logs;
+    std::vector<FastPropertyName> names(kMaxPendingPropertyNames + 2);
+    const int32_t alreadyQueued = GetQueuedFastPropertyNameCount();
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i].Init(("_TestQueued" + std::to_string(i)).c_str());
+    EXPECT_EQ(GetQueuedFastPropertyNameCount(), kMaxPendingPropertyNames);
+    const size_t refused = names.size() - size_t(kMaxPendingPropertyNames - alreadyQueued);
+    EXPECT_EQ(g_Logged.size(), refused);
 
     FastPropertyName empty;
-    empty.Init("");
-    EXPECT_TRUE(empty.IsValid());
-    EXPECT_STREQ(empty.GetName(), "");
+    empty.Init(nullptr);
+    EXPECT_EQ(g_Logged.size(), refused + 1);
+    EXPECT_EQ(FastPropertyName::IndexOf(nullptr), -1);
+
+    InitPropertyNameRegistry();
+    EXPECT_STREQ(names[0].GetName(), "_TestQueued0");
+    EXPECT_EQ(names.back().index, -1);
+    EXPECT_EQ(empty.index, -1);
 }
 
-TEST(FastPropertyName, BadInputIsRefusedWithALoggedError)
+TEST(FastPropertyName, ThreadsInterningTheSameNamesAgreeOnTheirNumbers)
 {
-    g_Logged.clear();
-    SetLogPreprocessHook(&RecordLog);
-    FastPropertyName name;
-    name.Init(nullptr);
-    SetLogPreprocessHook(nullptr);
-    EXPECT_EQ(name.index, -1);
-    ASSERT_EQ(g_Logged.size(), 1u);
-    EXPECT_NE(g_Logged[0].find("null"), std::string::npos);
+    InitPropertyNameRegistry();
+    std::vector<int32_t> seen[2];
+    auto intern = [](std::vector<int32_t>& out) {
+        for (int i = 0; i < 300; ++i)
+            out.push_back(FastPropertyName::IndexOf(("_TestShared" + std::to_string(i)).c_str()));
+    };
+    std::thread loader(intern, std::ref(seen[0]));
+    intern(seen[1]);
+    loader.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_STREQ(FastPropertyName{seen[0][size_t(i)]}.GetName(), ("_TestShared" + std::to_string(i)).c_str());
+}
 
-    CreateFastPropertyNameRegistry();
-    EXPECT_EQ(FindFastPropertyName(nullptr), -1);
-    EXPECT_EQ(GetFastPropertyNameString(-1), nullptr);
-    EXPECT_EQ(GetFastPropertyNameString(GetFastPropertyNameCount()), nullptr);
+TEST(FastPropertyName, ARecreatedRegistryInternsTheQueuedNamesAgainWithNewNumbers)
+{
+    InitPropertyNameRegistry();
+    const int32_t before = gQueuedDirect.index;
+    CleanupPropertyNameRegistry();
+    EXPECT_FALSE(FastPropertyNameRegistryExists());
+    EXPECT_STREQ(FastPropertyName{kPropertyNameBuiltinVector | 70}.GetName(), "_Time"); // tables are static text
+    InitPropertyNameRegistry();
+    EXPECT_GT(gQueuedDirect.index, before);
+    EXPECT_STREQ(gQueuedDirect.GetName(), "_TestQueuedDirect");
+    CleanupPropertyNameRegistry();
 }

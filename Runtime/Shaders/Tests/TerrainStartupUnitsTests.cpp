@@ -39,7 +39,7 @@ TEST(TerrainStartupUnits, RegistryHoldsEveryNameOnceInRegistrationOrder)
 {
     // The units' initialisers run together, so their names are consecutive in the registry (other
     // units of this program may intern names before or after them).
-    CreateFastPropertyNameRegistry();
+    InitPropertyNameRegistry();
     std::vector<std::string> unique;
     for (const std::string& name : TerrainNamesInOrder())
     {

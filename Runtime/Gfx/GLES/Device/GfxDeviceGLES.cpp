@@ -10,6 +10,8 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
+#include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLStateDirtyMask.h"
 
 namespace
@@ -53,11 +55,20 @@ GfxDeviceGLES::~GfxDeviceGLES()
             for (GLuint& sampler : m_SharedSamplers)
                 if (sampler != 0)
                     m_Dispatch.gl.glDeleteSamplers(1, &sampler);
+        if (GetCurrentGLDispatch() == &m_Dispatch)
+            DataBufferPoolGLES::Shutdown();
     }
     m_Contexts.reset();
     SetCurrentDeviceStateDirtyMask(nullptr);
     if (m_Initialized)
         GLESHookDestroyContext();
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    m_InsideFrame = false;
+    if (DataBufferPoolGLES* pool = DataBufferPoolGLES::GetIfExists())
+        pool->EndFrame();
 }
 
 bool GfxDeviceGLES::Init(int level)
@@ -117,6 +128,7 @@ GfxDeviceGLES* CreateGfxDeviceGLES(int level)
         if (api >= 2 && api <= 5)
             level = api - 1;
     }
+    InstallGlslGpuProgramFactory();
     GfxDeviceGLES* device = QUARN_NEW(GfxDeviceGLES, kMemGfxDevice)();
     if (!device->Init(level))
     {

@@ -121,7 +121,8 @@ public:
     bool IsReadyToRender() const override { return true; }
 
     void BeginFrame() override { m_InsideFrame = true; }
-    void EndFrame() override { m_InsideFrame = false; }
+    /// Ends the frame and ages the buffer pool by one frame.
+    void EndFrame() override;
     /// Hands the frame statistics to the shell, whose present callback shows the frame.
     void PresentFramePlatform() override;
     bool IsValidState() override { return true; }

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLEntryPoints.h"
+#include "Runtime/Gfx/Programs/GpuProgramParameters.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLEnumTables.h"
 
 class GLDispatchGLES;
@@ -21,7 +22,7 @@ inline constexpr int kGLMaxTextureUnits = 32;
 inline constexpr int kGLMaxVertexAttributes = 11;
 inline constexpr int kGLMaxUniformBufferBindings = 64;
 inline constexpr int kGLMaxTransformFeedbackBindings = 4;
-inline constexpr int kGLMaxShaderStorageBindings = 24;
+inline constexpr int kGLMaxShaderStorageBindings = kMaxBufferParamBindings;
 inline constexpr int kGLMaxAtomicCounterBindings = 8;
 
 /// Where a GL call was made from; the GL debug callback receives the address of `function`.
@@ -240,6 +241,64 @@ public:
     /// A sampler object with the given filter (0 point, 1 bilinear), wrap (0 repeat, 1 clamp) and
     /// anisotropy, 0 when sampler objects are unavailable.
     GLuint CreateSampler(int filter, int wrap, int anisoLevel);
+
+    // Buffer objects. Targets are engine buffer targets; each call binds through BindBuffer and uses the GL
+    // target it returns (nothing happens when the target is refused).
+    GLuint CreateBuffer(int target, GLsizeiptr size, const void* data, GLenum hint);
+    void BufferData(GLuint name, int target, GLsizeiptr size, const void* data, GLenum hint);
+    void BufferSubData(GLuint name, int target, GLintptr offset, GLsizeiptr size, const void* data);
+    void* MapBufferRange(GLuint name, int target, GLintptr offset, GLsizeiptr size, GLbitfield access);
+    void UnmapBuffer(GLuint name, int target);
+    void FlushMappedBufferRange(GLuint name, int target, GLintptr offset, GLsizeiptr size);
+    /// Copies through the copy-read binding (src) and the copy-write target (dst).
+    void CopyBufferSubData(GLuint src, GLuint dst, GLintptr srcOffset, GLintptr dstOffset, GLsizeiptr size);
+    void ClearBuffer(GLuint name, int target);
+    /// Zeroes a range with clear-buffer support, else through a write mapping, else does nothing.
+    void ClearBufferRange(GLuint name, int target, GLintptr offset, GLsizeiptr size);
+    /// Undoes every cached binding of the name, deletes it and sets it to 0xFFFFFFFF (0 and 0xFFFFFFFF ignored).
+    void DeleteBuffer(GLuint& name);
+    GLuint GetUniformBufferBinding(int index) const
+    {
+        return uint32_t(index) < uint32_t(kGLMaxUniformBufferBindings) ? m_UniformBuffers[index] : 0;
+    }
+
+    // Textures. `format` is a row of the GL texture format table; dimension 2, 3 or 4; face -1 or 0..5.
+    GLuint GenTexture();
+    GLuint CreateTexture(int dimension, int format, int mips, int samples, int width, int height, int depth);
+    /// Allocates storage with the mip count the format's smallest level allows; returns the count used
+    /// (0, logged, for a bad format, dimension or size).
+    int AllocateTexture(GLuint name, int dimension, int format, int mips, int samples, int width, int height,
+                        int depth);
+    /// Uploads a whole level of the texture bound on the active unit. Fewer than the level's bytes is refused
+    /// (logged) before GL reads them; false then.
+    bool TexImage(int dimension, int face, int format, int mip, int width, int height, int depth, size_t dataSize,
+                  const void* data);
+    /// Uploads a sub-rectangle, binding the texture for the call; the same size check.
+    bool TexSubImage(GLuint name, int dimension, int format, int mip, int x, int y, int z, int width, int height,
+                     int depth, size_t dataSize, const void* data);
+    /// On the texture bound to the dimension's target: filter 0..2, wrap 0 repeat / 1 clamp.
+    void SetTextureSampling(GLuint name, int dimension, int filter, int wrap, int anisotropy, bool hasMips,
+                            int compareMode, float lodBias, int sRGBDecode);
+    void SetTextureSwizzle(GLuint name, int dimension, int swizzle);
+    void DeleteSampler(GLuint& sampler);
+    void GenerateMipmap(GLuint name, int dimension);
+    /// Unbinds the name from every unit holding it, restores the active unit, deletes it (0xFFFFFFFF after).
+    void DeleteTexture(GLuint& name);
+    /// Bytes a level of `format` at this size needs; 0 for a row without a size rule.
+    size_t TextureLevelSize(int format, int width, int height, int depth) const;
+
+    // Shaders and programs.
+    GLuint CompileShader(int stage, const char* text);
+    /// True when compiled; otherwise prints the report (source, stage and the driver's log) and deletes it.
+    bool CheckShader(GLuint& shader);
+    void DeleteShader(GLuint& shader);
+    GLuint CreateProgram(GLuint vertex, GLuint control, GLuint evaluation, GLuint geometry, GLuint fragment);
+    GLuint CreateProgramEmpty();
+    GLuint CreateComputeProgram(GLuint compute);
+    void LinkProgram(GLuint program);
+    /// True when linked; otherwise logs the driver's log and deletes the program, unbinding it first.
+    bool CheckProgram(GLuint& program);
+    void DeleteProgram(GLuint& program);
 
     /// Puts the context into the state the cache assumes and marks the cache valid; `contexts` gives the
     /// context's default framebuffer and vertex array (null: 0 for both).

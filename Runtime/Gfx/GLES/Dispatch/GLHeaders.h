@@ -10,6 +10,9 @@
 using GLdouble = double;
 
 // Desktop GL values the back end uses at desktop levels.
+#ifndef GL_TEXTURE_LOD_BIAS
+#define GL_TEXTURE_LOD_BIAS 0x8501
+#endif
 #ifndef GL_COLOR_LOGIC_OP
 #define GL_COLOR_LOGIC_OP 0x0BF2
 #endif
