@@ -1,7 +1,7 @@
 // The player's drivers. Module order: animation, audio, cloud web services, particle systems, legacy
 // particles, 3D physics, 2D physics, text rendering, UI canvas, analytics, connect settings, immediate-mode
 // GUI; each module adds its registration function to the module list below, in that order, when it is built.
-// Bindings add one line per registration function to the binding list.
+// The binding driver is the core bindings' start-up routine, which holds the list of binding families.
 #include "Classes/Drivers/PlayerDrivers.h"
 
 #include "Platform/Shell/Keyboard.h"
@@ -22,6 +22,7 @@
 #include "Runtime/Player/Loop/PlayerLoopServices.h"
 #include "Runtime/Player/SceneHousekeeping.h"
 #include "Runtime/Player/StartupHooks.h"
+#include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/Scripting/LoadTimeMethods.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -31,15 +32,11 @@
 #include "Runtime/ShellGlue/PluginMessages.h"
 
 #define QUARN_OPTIONAL_MODULES(X)
-#define QUARN_INTERNAL_CALL_BINDINGS(X)
 
 #define QUARN_DECLARE_MODULE(Name) void RegisterModule_##Name();
 #define QUARN_CALL_MODULE(Name) RegisterModule_##Name();
-#define QUARN_DECLARE_BINDING(Name) void RegisterBinding_##Name();
-#define QUARN_CALL_BINDING(Name) RegisterBinding_##Name();
 
 QUARN_OPTIONAL_MODULES(QUARN_DECLARE_MODULE)
-QUARN_INTERNAL_CALL_BINDINGS(QUARN_DECLARE_BINDING)
 
 namespace
 {
@@ -51,12 +48,6 @@ void RegisterPlayerClassLists()
     RegisterScriptingClasses();
     RegisterLoadingClasses();
     RegisterGfxClasses();
-}
-
-/// The binding driver.
-void RegisterPlayerInternalCalls()
-{
-    QUARN_INTERNAL_CALL_BINDINGS(QUARN_CALL_BINDING)
 }
 
 const PlayerStartupHooks kStartupHooks{
@@ -123,7 +114,7 @@ void RegisterAllModules()
 void InstallPlayerDrivers()
 {
     SetClassDriver(&RegisterPlayerClassLists);
-    SetInternalCallDriver(&RegisterPlayerInternalCalls);
+    SetInternalCallDriver(&RegisterCoreBindings);
     SetPlayerStartupHooks(&kStartupHooks);
     SetPlayerLoopServices(&kLoopServices);
     SetLoadingServices(&kLoadingServices);

@@ -1,0 +1,9 @@
+// One line per binding family.
+#include "Runtime/Scripting/Bindings/CoreBindings.h"
+
+#include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
+
+void RegisterCoreBindings()
+{
+    RegisterTransformBindings();
+}
