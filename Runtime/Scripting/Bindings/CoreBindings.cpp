@@ -1,9 +1,11 @@
 // One line per binding family.
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
+#include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
 
 void RegisterCoreBindings()
 {
     RegisterTransformBindings();
+    RegisterTimeAndInputBindings();
 }
