@@ -1,6 +1,7 @@
 // One line per binding family.
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
+#include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
 
@@ -8,4 +9,5 @@ void RegisterCoreBindings()
 {
     RegisterTransformBindings();
     RegisterTimeAndInputBindings();
+    RegisterApplicationBindings();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/UserDefaults.h"
@@ -55,10 +56,17 @@ float PlayerPrefsGetFloat(const std::string& key, float defaultValue)
 
 std::string PlayerPrefsGetString(const std::string& key, const std::string& defaultValue)
 {
-    UserDefaultValue value;
-    if (!GetStandardUserDefaults().Get(PlayerPrefsKey(key), value) || value.kind != UserDefaultValue::kString)
-        return defaultValue;
-    return value.text;
+    std::string value;
+    return PlayerPrefsTryGetString(key, value) ? value : defaultValue;
+}
+
+bool PlayerPrefsTryGetString(const std::string& key, std::string& value)
+{
+    UserDefaultValue stored;
+    if (!GetStandardUserDefaults().Get(PlayerPrefsKey(key), stored) || stored.kind != UserDefaultValue::kString)
+        return false;
+    value = std::move(stored.text);
+    return true;
 }
 
 bool PlayerPrefsHasKey(const std::string& key)

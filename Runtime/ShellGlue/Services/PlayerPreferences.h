@@ -20,6 +20,8 @@ int32_t PlayerPrefsGetInt(const std::string& key, int32_t defaultValue);
 float PlayerPrefsGetFloat(const std::string& key, float defaultValue);
 /// The value when it is a text; else the default.
 std::string PlayerPrefsGetString(const std::string& key, const std::string& defaultValue);
+/// The text stored under the escaped key; false (nothing written) when none is, or the value is a number.
+bool PlayerPrefsTryGetString(const std::string& key, std::string& value);
 /// Whether any value is stored under the escaped key.
 bool PlayerPrefsHasKey(const std::string& key);
 /// Writes the standard user defaults to storage now; false (logged) when that failed.
