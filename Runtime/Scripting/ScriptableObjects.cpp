@@ -45,7 +45,8 @@ ScriptingObjectPtr CreateScriptableObjectFromClass(ScriptingClassPtr klass, bool
 ScriptingObjectPtr CreateScriptableObjectByName(const char* className)
 {
     const char* name = className != nullptr ? className : "";
-    MonoScript* script = GetScriptingManager().FindScriptByFullName(name);
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    MonoScript* script = manager != nullptr ? manager->FindScriptByFullName(name) : nullptr;
     if (script == nullptr)
     {
         LogCreationError("Instance of %s couldn't be created because there is no script with that name.", name);

@@ -2,6 +2,7 @@
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
+#include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
 
@@ -10,4 +11,5 @@ void RegisterCoreBindings()
     RegisterTransformBindings();
     RegisterTimeAndInputBindings();
     RegisterApplicationBindings();
+    RegisterSceneBindings();
 }
