@@ -39,10 +39,7 @@ std::string GetBundleIdentifier()
 
 int32_t GetInstallMode()
 {
-    static const int32_t s_Mode = [] {
-        std::string name;
-        return QuarnGetProvisioningString("Name", name) ? 1 : 0;
-    }();
+    static const int32_t s_Mode = QuarnGetInstallMode();
     return s_Mode;
 }
 

@@ -9,7 +9,8 @@
 std::string GetApplicationVersion();
 /// "CFBundleIdentifier" of the information dictionary, stored for later calls; "" when there is none.
 std::string GetBundleIdentifier();
-/// 0 without a provisioning profile, 1 with one (the profile's device lists are not read here).
+/// How the application was installed, worked out once from the bundle's provisioning profile: 0 none,
+/// 1 a profile without a device list, 2 a device list with debugging allowed, 3 without, 4 all devices.
 int32_t GetInstallMode();
 /// 0 not reachable, 2 reachable through a local network (an interface other than loopback is up with an
 /// address); this platform has no cellular network (1).
