@@ -17,21 +17,15 @@ namespace
 {
 constexpr char kMagic[8] = {'Q', 'U', 'D', 'E', 'F', 'S', '0', '1'};
 
-void PutUInt32(std::string& out, uint32_t value)
+template <class Unsigned> void PutLittleEndian(std::string& out, Unsigned value)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((value >> (8 * i)) & 0xFF));
-}
-
-void PutUInt64(std::string& out, uint64_t value)
-{
-    for (int i = 0; i < 8; ++i)
+    for (size_t i = 0; i < sizeof(Unsigned); ++i)
         out.push_back(char((value >> (8 * i)) & 0xFF));
 }
 
 void PutBytes(std::string& out, const std::string& bytes)
 {
-    PutUInt32(out, uint32_t(bytes.size()));
+    PutLittleEndian<uint32_t>(out, uint32_t(bytes.size()));
     out += bytes;
 }
 
@@ -42,30 +36,20 @@ struct Reader
     size_t size;
     size_t offset = 0;
 
-    bool UInt32(uint32_t& value)
+    template <class Unsigned> bool LittleEndian(Unsigned& value)
     {
-        if (size - offset < 4)
+        if (size - offset < sizeof(Unsigned))
             return false;
         value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t(data[offset + size_t(i)]) << (8 * i);
-        offset += 4;
-        return true;
-    }
-    bool UInt64(uint64_t& value)
-    {
-        if (size - offset < 8)
-            return false;
-        value = 0;
-        for (int i = 0; i < 8; ++i)
-            value |= uint64_t(data[offset + size_t(i)]) << (8 * i);
-        offset += 8;
+        for (size_t i = 0; i < sizeof(Unsigned); ++i)
+            value |= Unsigned(data[offset + i]) << (8 * i);
+        offset += sizeof(Unsigned);
         return true;
     }
     bool Bytes(std::string& value)
     {
         uint32_t length = 0;
-        if (!UInt32(length) || size - offset < length)
+        if (!LittleEndian(length) || size - offset < length)
             return false;
         value.assign(reinterpret_cast<const char*>(data + offset), length);
         offset += length;
@@ -114,19 +98,19 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 std::string UserDefaultsStore::Serialize(const Values& values)
 {
     std::string out(kMagic, sizeof(kMagic));
-    PutUInt32(out, uint32_t(values.size()));
+    PutLittleEndian<uint32_t>(out, uint32_t(values.size()));
     for (const auto& [key, value] : values)
     {
         const char type = value.kind == UserDefaultValue::kInteger ? 'q' : value.kind == UserDefaultValue::kFloat ? 'd' : 's';
         out.push_back(type);
         PutBytes(out, key);
         if (value.kind == UserDefaultValue::kInteger)
-            PutUInt64(out, uint64_t(value.integer));
+            PutLittleEndian<uint64_t>(out, uint64_t(value.integer));
         else if (value.kind == UserDefaultValue::kFloat)
         {
             uint64_t bits = 0;
             std::memcpy(&bits, &value.real, sizeof(bits));
-            PutUInt64(out, bits);
+            PutLittleEndian<uint64_t>(out, bits);
         }
         else
             PutBytes(out, value.text);
@@ -149,7 +133,7 @@ bool UserDefaultsStore::Parse(const void* data, size_t size, Values& values, std
     }
     reader.offset = sizeof(kMagic);
     uint32_t count = 0;
-    if (!reader.UInt32(count))
+    if (!reader.LittleEndian(count))
     {
         error = "the value count is cut off";
         return false;
@@ -175,13 +159,13 @@ bool UserDefaultsStore::Parse(const void* data, size_t size, Values& values, std
         switch (type)
         {
         case 'q':
-            ok = reader.UInt64(bits);
+            ok = reader.LittleEndian(bits);
             value.kind = UserDefaultValue::kInteger;
             value.numberType = 'q';
             value.integer = int64_t(bits);
             break;
         case 'd':
-            ok = reader.UInt64(bits);
+            ok = reader.LittleEndian(bits);
             value.kind = UserDefaultValue::kFloat;
             value.numberType = 'd';
             std::memcpy(&value.real, &bits, sizeof(bits));
