@@ -380,6 +380,20 @@ TEST_F(TimeAndInputBindings, ScriptLogsCarryTheFlagsOfTheirLogTypeAndTheContexts
         EXPECT_EQ(entries[1].instanceID, 0);
     }
 
+    // An exception the managed handler passes on is logged as one exception entry for the context.
+    ScriptingTests::ClearLoggedEntries();
+    Binding<void(ScriptingExceptionPtr, ScriptingObjectPtr)>(
+        "QuarnEngine.DebugLogHandler::Internal_LogException(System.Exception,QuarnEngine.Object)")(
+        tollan::CreateCoreException("ArgumentException", "bad level"), context);
+    int exceptionEntries = 0;
+    for (const ScriptingTests::LoggedEntry& entry : ScriptingTests::LoggedEntries())
+        if (entry.message.find("bad level") != std::string::npos)
+        {
+            ++exceptionEntries;
+            EXPECT_EQ(entry.instanceID, 4242);
+        }
+    EXPECT_EQ(exceptionEntries, 1);
+
     auto* isDebugBuild = Binding<ScriptingBool()>("QuarnEngine.Debug::get_isDebugBuild()");
     EXPECT_EQ(isDebugBuild(), 0) << "no build settings";
     BuildSettings* build = InstallManager<BuildSettings>(kBuildSettingsSlot);
