@@ -2,12 +2,14 @@
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
+#include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
 
 void RegisterCoreBindings()
 {
+    RegisterObjectModelBindings();
     RegisterTransformBindings();
     RegisterTimeAndInputBindings();
     RegisterApplicationBindings();

@@ -53,15 +53,8 @@ void ScriptedObjectsFixture::SetUp()
     CreateMessageHandlerTable();
     FinishMessageHandlerRegistration();
 
-    manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager = ScriptingTests::CreateTestMonoManager({"QuarnEngine.dll", "TestScripts.dll", "ObjectsScripts.dll"});
     ASSERT_NE(manager, nullptr);
-    MonoManager::AssemblyNameList& names = manager->GetAssemblyNames();
-    names.emplace_back("QuarnEngine.dll");
-    names.emplace_back("TestScripts.dll");
-    names.emplace_back("ObjectsScripts.dll");
-    manager->LoadAssemblies();
-    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
-    manager->MapNativeClassesToScriptingClasses();
     ScriptingTests::ClearLoggedEntries();
 }
 

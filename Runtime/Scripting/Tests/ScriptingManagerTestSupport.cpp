@@ -101,16 +101,9 @@ void ScriptingManagerFixture::SetUp()
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
 
-    manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager = ScriptingTests::CreateTestMonoManager(
+        {"QuarnEngine.dll", "TestScripts.dll", "CacheTests.dll", "CacheTestsLate.dll"});
     ASSERT_NE(manager, nullptr);
-    MonoManager::AssemblyNameList& names = manager->GetAssemblyNames();
-    names.emplace_back("QuarnEngine.dll");
-    names.emplace_back("TestScripts.dll");
-    names.emplace_back("CacheTests.dll");
-    names.emplace_back("CacheTestsLate.dll");
-    manager->LoadAssemblies();
-    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
-    manager->MapNativeClassesToScriptingClasses();
     ScriptingTests::ClearLoggedEntries();
 }
 

@@ -19,7 +19,8 @@ struct ManagedList : tollan::Object
 
 /// A new array of `elementClass` holding the twins of the objects in order (null where an object has none).
 /// No objects give an empty array, never null; null when the array cannot be made (logged).
-ScriptingArrayPtr CreateScriptingArrayOfObjects(ScriptingClassPtr elementClass, ::Object* const* objects, int32_t count);
+ScriptingArrayPtr CreateScriptingArrayOfObjects(ScriptingClassPtr elementClass, ::Object* const* objects,
+                                                int32_t count);
 
 /// Fills the caller's list with the twins of the objects: a items array shorter than `count` is replaced by a
 /// new one of exactly `count` elements of `elementClass` (the old array's element class when it has one);

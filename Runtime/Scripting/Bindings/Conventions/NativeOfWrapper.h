@@ -20,7 +20,11 @@ template <class T>
 T* GetNativeOrThrow(ScriptingObjectPtr wrapper)
 {
     ::Object* object = GetCachedPtrFromScriptingWrapper(wrapper);
-    if (object == nullptr || !IsDerivedFromClassID(object->GetClassID(), T::kClassID))
+    if (object == nullptr) [[unlikely]]
+        RaiseNullExceptionForObject(wrapper);
+    // The exact class is the common case and needs no look-up in the derivation matrix.
+    const ClassIDType classID = object->GetClassID();
+    if (classID != T::kClassID && !IsDerivedFromClassID(classID, T::kClassID)) [[unlikely]]
         RaiseNullExceptionForObject(wrapper);
     return static_cast<T*>(object);
 }
@@ -34,6 +38,17 @@ T* GetNativeOrNull(ScriptingObjectPtr wrapper)
     if (object == nullptr || !IsDerivedFromClassID(object->GetClassID(), T::kClassID))
         return nullptr;
     return static_cast<T*>(object);
+}
+
+/// The twin of a native object for a binding's result: the bound twin when there is one (no call), else a
+/// new one; null for null.
+inline ScriptingObjectPtr TwinOf(::Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (ScriptingObjectPtr twin = object->GetScriptingWrapper())
+        return twin;
+    return GetOrCreateScriptingWrapper(object);
 }
 
 /// Enters a native function of any signature under the binding's name.

@@ -4,3 +4,6 @@
 
 /// Registers every "QuarnEngine.Transform::" and "QuarnEngine.RectTransform::" binding.
 void RegisterTransformBindings();
+
+/// The RectTransform class's registration, in its own source.
+void RegisterRectTransformClassBindings();

@@ -42,15 +42,8 @@ void FieldsFixture::SetUp()
     SetIIMGUI(&gGUIModule);
     InstallScriptFieldTransfers();
 
-    manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager = ScriptingTests::CreateTestMonoManager({"QuarnEngine.dll", "TestScripts.dll", "FieldTests.dll"});
     ASSERT_NE(manager, nullptr);
-    MonoManager::AssemblyNameList& names = manager->GetAssemblyNames();
-    names.emplace_back("QuarnEngine.dll");
-    names.emplace_back("TestScripts.dll");
-    names.emplace_back("FieldTests.dll");
-    manager->LoadAssemblies();
-    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
-    manager->MapNativeClassesToScriptingClasses();
     ScriptingTests::ClearLoggedEntries();
 }
 

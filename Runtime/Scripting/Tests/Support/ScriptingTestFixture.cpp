@@ -93,6 +93,21 @@ void SetStackTraceHookEnabled(bool enabled)
     gStackTraceHook.store(enabled);
 }
 
+MonoManager* CreateTestMonoManager(std::initializer_list<const char*> assemblyNames)
+{
+    auto* manager =
+        static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (manager == nullptr)
+        return nullptr;
+    MonoManager::AssemblyNameList& names = manager->GetAssemblyNames();
+    for (const char* name : assemblyNames)
+        names.emplace_back(name);
+    manager->LoadAssemblies();
+    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
+    manager->MapNativeClassesToScriptingClasses();
+    return manager;
+}
+
 void ScriptingFixture::SetUp()
 {
     ObjectFixture::SetUp();

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestImage.h"
 
 namespace ScriptingTests
@@ -34,6 +36,10 @@ void ClearLoggedEntries();
 int CountLogged(const std::string& text, int32_t mode = -1);
 /// Runs the managed stack-trace log hook inside the capture, as the scripting manager installs it.
 void SetStackTraceHookEnabled(bool enabled);
+
+/// A MonoManager (manager slot 5) that loaded the named assemblies in order, with its core classes resolved
+/// and the native classes mapped to managed ones; null when it could not be made.
+MonoManager* CreateTestMonoManager(std::initializer_list<const char*> assemblyNames);
 
 class ScriptingFixture : public ObjectTests::ObjectFixture
 {

@@ -1,0 +1,89 @@
+// "QuarnEngine.Object::" bindings.
+#include <string>
+
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Loading/RuntimeSceneManager.h"
+#include "Runtime/Objects/Lifecycle/CloneObject.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+
+namespace
+{
+ScriptingObjectPtr Internal_CloneSingle(ScriptingObjectPtr data)
+{
+    return GetOrCreateScriptingWrapper(Quarn::CloneObject(GetNativeOrThrow<::Object>(data)));
+}
+
+ScriptingObjectPtr INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObjectPtr data, const Vector3f* position,
+                                                            const Quaternionf* rotation)
+{
+    ::Object* source = GetNativeOrThrow<::Object>(data);
+    CheckScriptingArgumentNotNull(position);
+    CheckScriptingArgumentNotNull(rotation);
+    return GetOrCreateScriptingWrapper(Quarn::InstantiateObject(source, *position, *rotation));
+}
+
+/// The permission to destroy assets is not passed on: assets are never destroyed from here.
+void DestroyImmediate(ScriptingObjectPtr object, ScriptingBool)
+{
+    DestroyObjectWithChecks(GetCachedPtrFromScriptingWrapper(object), false);
+}
+
+ScriptingStringPtr get_name(ScriptingObjectPtr self)
+{
+    return CreateScriptingString(GetNativeOrThrow<::Object>(self)->GetName());
+}
+
+void set_name(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    ::Object* object = GetNativeOrThrow<::Object>(self);
+    object->SetName(ScriptingStringArg{name}.ToUTF8().c_str());
+}
+
+void DontDestroyOnLoad(ScriptingObjectPtr target)
+{
+    ::Object* object = GetCachedPtrFromScriptingWrapper(target);
+    RuntimeSceneManager* scenes = GetRuntimeSceneManager();
+    if (object != nullptr && scenes != nullptr)
+        scenes->DontDestroyOnLoad(object);
+}
+
+int32_t get_hideFlags(ScriptingObjectPtr self)
+{
+    return int32_t(GetNativeOrThrow<::Object>(self)->GetHideFlags());
+}
+
+void set_hideFlags(ScriptingObjectPtr self, int32_t flags)
+{
+    GetNativeOrThrow<::Object>(self)->SetHideFlags(uint32_t(flags));
+}
+
+ScriptingStringPtr ToString(ScriptingObjectPtr self)
+{
+    return CreateScriptingString(Quarn::GetObjectDescription(GetCachedPtrFromScriptingWrapper(self)).c_str());
+}
+
+ScriptingBool DoesObjectWithInstanceIDExist(int32_t instanceID)
+{
+    return instanceID != kInstanceIDNone && Object::IsObjectAvailable(instanceID) ? 1 : 0;
+}
+} // namespace
+
+void RegisterObjectClassBindings()
+{
+    RegisterBinding("QuarnEngine.Object::Internal_CloneSingle", &Internal_CloneSingle);
+    RegisterBinding("QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+                    &INTERNAL_CALL_Internal_InstantiateSingle);
+    RegisterBinding("QuarnEngine.Object::DestroyImmediate", &DestroyImmediate);
+    RegisterBinding("QuarnEngine.Object::get_name", &get_name);
+    RegisterBinding("QuarnEngine.Object::set_name", &set_name);
+    RegisterBinding("QuarnEngine.Object::DontDestroyOnLoad", &DontDestroyOnLoad);
+    RegisterBinding("QuarnEngine.Object::get_hideFlags", &get_hideFlags);
+    RegisterBinding("QuarnEngine.Object::set_hideFlags", &set_hideFlags);
+    RegisterBinding("QuarnEngine.Object::ToString", &ToString);
+    RegisterBinding("QuarnEngine.Object::DoesObjectWithInstanceIDExist", &DoesObjectWithInstanceIDExist);
+}
