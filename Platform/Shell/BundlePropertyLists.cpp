@@ -47,21 +47,45 @@ bool ExtractProvisioningPropertyList(const std::string& profileText, std::string
     return true;
 }
 
-bool ReadPropertyListString(const std::string& propertyList, const char* key, std::string& value)
+namespace
 {
-    if (key == nullptr || propertyList.empty() || propertyList.size() > size_t(kMaximumFileSize))
-        return false;
+using PropertyListOwner = std::unique_ptr<void, void (*)(plist_t)>;
+
+/// The parsed root dictionary of a property list's text (XML or binary); null when it is none.
+PropertyListOwner ParseDictionary(const std::string& propertyList)
+{
+    PropertyListOwner owner(nullptr, &plist_free);
+    if (propertyList.empty() || propertyList.size() > size_t(kMaximumFileSize))
+        return owner;
     plist_t root = nullptr;
     if (propertyList.compare(0, 6, "bplist") == 0)
         plist_from_bin(propertyList.data(), uint32_t(propertyList.size()), &root);
     else
         plist_from_xml(propertyList.data(), uint32_t(propertyList.size()), &root);
+    owner.reset(root);
+    if (root != nullptr && plist_get_node_type(root) != PLIST_DICT)
+        owner.reset();
+    return owner;
+}
+
+bool BoolItem(plist_t dictionary, const char* key)
+{
+    plist_t item = dictionary != nullptr ? plist_dict_get_item(dictionary, key) : nullptr;
+    uint8_t value = 0;
+    if (item != nullptr && plist_get_node_type(item) == PLIST_BOOLEAN)
+        plist_get_bool_val(item, &value);
+    return value != 0;
+}
+} // namespace
+
+bool ReadPropertyListString(const std::string& propertyList, const char* key, std::string& value)
+{
+    if (key == nullptr)
+        return false;
+    PropertyListOwner root = ParseDictionary(propertyList);
     if (root == nullptr)
         return false;
-    std::unique_ptr<void, void (*)(plist_t)> owner(root, &plist_free);
-    if (plist_get_node_type(root) != PLIST_DICT)
-        return false;
-    plist_t item = plist_dict_get_item(root, key);
+    plist_t item = plist_dict_get_item(root.get(), key);
     if (item == nullptr || plist_get_node_type(item) != PLIST_STRING)
         return false;
     char* text = nullptr;
@@ -71,6 +95,31 @@ bool ReadPropertyListString(const std::string& propertyList, const char* key, st
     value = text;
     std::free(text);
     return true;
+}
+
+int InstallModeOfProvisioningPropertyList(const std::string& propertyList)
+{
+    PropertyListOwner root = ParseDictionary(propertyList);
+    if (root == nullptr)
+        return 1;
+    if (BoolItem(root.get(), "ProvisionsAllDevices"))
+        return 4;
+    plist_t devices = plist_dict_get_item(root.get(), "ProvisionedDevices");
+    if (devices == nullptr || plist_get_node_type(devices) != PLIST_ARRAY)
+        return 1;
+    plist_t entitlements = plist_dict_get_item(root.get(), "Entitlements");
+    if (entitlements != nullptr && plist_get_node_type(entitlements) != PLIST_DICT)
+        entitlements = nullptr;
+    return BoolItem(entitlements, "get-task-allow") ? 2 : 3;
+}
+
+int QuarnGetInstallMode()
+{
+    std::string text;
+    if (!ReadFile(BundleFile("embedded.mobileprovision"), text))
+        return 0;
+    std::string propertyList;
+    return ExtractProvisioningPropertyList(text, propertyList) ? InstallModeOfProvisioningPropertyList(propertyList) : 1;
 }
 
 bool QuarnGetInfoString(const char* key, std::string& value)

@@ -13,6 +13,13 @@ bool ExtractProvisioningPropertyList(const std::string& profileText, std::string
 /// not a dictionary or has no string under the key.
 bool ReadPropertyListString(const std::string& propertyList, const char* key, std::string& value);
 
+/// How a provisioning profile's property list installs the application: 4 for all devices
+/// ("ProvisionsAllDevices" true), else with a "ProvisionedDevices" list 2 when its entitlements allow
+/// debugging ("get-task-allow" true) and 3 when not, else 1.
+int InstallModeOfProvisioningPropertyList(const std::string& propertyList);
+/// 0 without a provisioning profile in the bundle, else its install mode (1 when its list cannot be read).
+int QuarnGetInstallMode();
+
 /// The string of `key` in the bundle's "Info.plist"; false when the file or the key is missing.
 bool QuarnGetInfoString(const char* key, std::string& value);
 /// The string of `key` in the bundle's provisioning profile; false without a profile or the key.

@@ -1,37 +1,315 @@
-// UserDefaults: a process-wide key-to-text store guarded by a mutex.
+// UserDefaults: the typed store, its file form and the standard store.
+//
+// File form, all numbers little-endian: the 8 bytes "QUDEFS01", the uint32 value count, then per value one
+// type byte ('q' int64, 'd' float64, 's' text), the uint32 key length and the key bytes, then the int64, the
+// float64, or the uint32 text length and the text bytes. Nothing may follow the last value.
 #include "Platform/Shell/UserDefaults.h"
 
-#include <map>
-#include <mutex>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
-struct UserDefaultsStore
-{
-    std::mutex mutex;
-    std::map<std::string, std::string> values;
-};
+constexpr char kMagic[8] = {'Q', 'U', 'D', 'E', 'F', 'S', '0', '1'};
 
-UserDefaultsStore& GetStore()
+template <class Unsigned> void PutLittleEndian(std::string& out, Unsigned value)
+{
+    for (size_t i = 0; i < sizeof(Unsigned); ++i)
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+void PutBytes(std::string& out, const std::string& bytes)
+{
+    PutLittleEndian<uint32_t>(out, uint32_t(bytes.size()));
+    out += bytes;
+}
+
+/// A bounds-checked cursor over the file bytes.
+struct Reader
+{
+    const unsigned char* data;
+    size_t size;
+    size_t offset = 0;
+
+    template <class Unsigned> bool LittleEndian(Unsigned& value)
+    {
+        if (size - offset < sizeof(Unsigned))
+            return false;
+        value = 0;
+        for (size_t i = 0; i < sizeof(Unsigned); ++i)
+            value |= Unsigned(data[offset + i]) << (8 * i);
+        offset += sizeof(Unsigned);
+        return true;
+    }
+    bool Bytes(std::string& value)
+    {
+        uint32_t length = 0;
+        if (!LittleEndian(length) || size - offset < length)
+            return false;
+        value.assign(reinterpret_cast<const char*>(data + offset), length);
+        offset += length;
+        return true;
+    }
+};
+/// The bytes of a regular file of at most kMaxFileSize bytes. False with an empty error when the file does
+/// not exist, with the reason otherwise.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
+{
+    constexpr off_t kMaxFileSize = 64 << 20;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno != ENOENT)
+            error = std::string("the file cannot be opened: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat info{};
+    bool ok = fstat(fd, &info) == 0;
+    if (!ok || !S_ISREG(info.st_mode))
+        error = "not a regular file";
+    else if (info.st_size > kMaxFileSize)
+        error = "the file is larger than 64 MB";
+    else
+    {
+        bytes.resize(size_t(info.st_size));
+        size_t done = 0;
+        while (done < bytes.size())
+        {
+            const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += size_t(got);
+        }
+        if (done != bytes.size())
+            error = "the file cannot be read";
+    }
+    close(fd);
+    return error.empty();
+}
+} // namespace
+
+std::string UserDefaultsStore::Serialize(const Values& values)
+{
+    std::string out(kMagic, sizeof(kMagic));
+    PutLittleEndian<uint32_t>(out, uint32_t(values.size()));
+    for (const auto& [key, value] : values)
+    {
+        const char type = value.kind == UserDefaultValue::kInteger ? 'q' : value.kind == UserDefaultValue::kFloat ? 'd' : 's';
+        out.push_back(type);
+        PutBytes(out, key);
+        if (value.kind == UserDefaultValue::kInteger)
+            PutLittleEndian<uint64_t>(out, uint64_t(value.integer));
+        else if (value.kind == UserDefaultValue::kFloat)
+        {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &value.real, sizeof(bits));
+            PutLittleEndian<uint64_t>(out, bits);
+        }
+        else
+            PutBytes(out, value.text);
+    }
+    return out;
+}
+
+bool UserDefaultsStore::Parse(const void* data, size_t size, Values& values, std::string& error)
+{
+    if (data == nullptr && size != 0)
+    {
+        error = "no data";
+        return false;
+    }
+    Reader reader{static_cast<const unsigned char*>(data), size};
+    if (size < sizeof(kMagic) || std::memcmp(data, kMagic, sizeof(kMagic)) != 0)
+    {
+        error = "not a user-defaults file";
+        return false;
+    }
+    reader.offset = sizeof(kMagic);
+    uint32_t count = 0;
+    if (!reader.LittleEndian(count))
+    {
+        error = "the value count is cut off";
+        return false;
+    }
+    Values parsed;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (reader.offset >= reader.size)
+        {
+            error = "fewer values than the count";
+            return false;
+        }
+        const char type = char(reader.data[reader.offset++]);
+        std::string key;
+        if (!reader.Bytes(key))
+        {
+            error = "a key is cut off";
+            return false;
+        }
+        UserDefaultValue value;
+        bool ok = false;
+        uint64_t bits = 0;
+        switch (type)
+        {
+        case 'q':
+            ok = reader.LittleEndian(bits);
+            value.kind = UserDefaultValue::kInteger;
+            value.numberType = 'q';
+            value.integer = int64_t(bits);
+            break;
+        case 'd':
+            ok = reader.LittleEndian(bits);
+            value.kind = UserDefaultValue::kFloat;
+            value.numberType = 'd';
+            std::memcpy(&value.real, &bits, sizeof(bits));
+            break;
+        case 's':
+            ok = reader.Bytes(value.text);
+            value.kind = UserDefaultValue::kString;
+            break;
+        default:
+            error = "unknown value type";
+            return false;
+        }
+        if (!ok)
+        {
+            error = "a value is cut off";
+            return false;
+        }
+        parsed[key] = std::move(value);
+    }
+    if (reader.offset != reader.size)
+    {
+        error = "bytes after the last value";
+        return false;
+    }
+    values = std::move(parsed);
+    return true;
+}
+
+bool UserDefaultsStore::Open(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Values.clear();
+    m_Path = path;
+    m_OpenError.clear();
+    if (path.empty())
+        return true;
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, m_OpenError))
+        return m_OpenError.empty(); // a missing file is an empty store
+    if (!Parse(bytes.data(), bytes.size(), m_Values, m_OpenError))
+    {
+        m_Values.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string UserDefaultsStore::GetOpenError() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_OpenError;
+}
+
+bool UserDefaultsStore::Get(const std::string& key, UserDefaultValue& value) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto found = m_Values.find(key);
+    if (found == m_Values.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+bool UserDefaultsStore::Has(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Values.count(key) != 0;
+}
+
+void UserDefaultsStore::SetInteger(const std::string& key, int64_t value)
+{
+    UserDefaultValue stored;
+    stored.kind = UserDefaultValue::kInteger;
+    stored.numberType = 'q';
+    stored.integer = value;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Values[key] = std::move(stored);
+}
+
+void UserDefaultsStore::SetFloat(const std::string& key, float value)
+{
+    UserDefaultValue stored;
+    stored.kind = UserDefaultValue::kFloat;
+    stored.numberType = 'f';
+    stored.real = double(value);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Values[key] = std::move(stored);
+}
+
+void UserDefaultsStore::SetString(const std::string& key, const std::string& value)
+{
+    UserDefaultValue stored;
+    stored.kind = UserDefaultValue::kString;
+    stored.text = value;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Values[key] = std::move(stored);
+}
+
+bool UserDefaultsStore::Synchronize()
+{
+    std::string bytes;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Path.empty())
+            return true;
+        bytes = Serialize(m_Values);
+        path = m_Path;
+    }
+    // One writer at a time per process: the temporary name carries the process ID.
+    static std::mutex s_WriteMutex;
+    std::lock_guard<std::mutex> writing(s_WriteMutex);
+    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
+                         fsync(fileno(file)) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+UserDefaultsStore& GetStandardUserDefaults()
 {
     // Never destroyed, so that static destructors of other units may still read it.
     static UserDefaultsStore* s_Store = new UserDefaultsStore();
     return *s_Store;
 }
-} // namespace
 
 std::string GetUserDefaultString(const std::string& key, const std::string& defaultValue)
 {
-    UserDefaultsStore& store = GetStore();
-    std::lock_guard<std::mutex> lock(store.mutex);
-    auto found = store.values.find(key);
-    return found != store.values.end() ? found->second : defaultValue;
+    UserDefaultValue value;
+    if (!GetStandardUserDefaults().Get(key, value) || value.kind != UserDefaultValue::kString)
+        return defaultValue;
+    return value.text;
 }
 
 bool SetUserDefaultString(const std::string& key, const std::string& value)
 {
-    UserDefaultsStore& store = GetStore();
-    std::lock_guard<std::mutex> lock(store.mutex);
-    store.values[key] = value;
+    GetStandardUserDefaults().SetString(key, value);
     return true;
 }

@@ -1,9 +1,75 @@
-// UserDefaults: the process's standard user defaults, a store of text values by key.
+// UserDefaults: the process's standard user defaults, a store of integers, floats and texts by key. The
+// standard store lives in memory until it is opened over a file; then Synchronize writes every value to that
+// file by atomic replace (a temporary file renamed over it), so a crash never leaves half a file behind.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 
-/// The text stored under `key`, or `defaultValue` when the key holds none.
+/// One stored value. Numbers keep the type letter of the number they were stored as: 'q' for integers, 'f'
+/// for floats stored in this run, 'd' for floats read back from the file.
+struct UserDefaultValue
+{
+    enum Kind : uint8_t
+    {
+        kInteger,
+        kFloat,
+        kString,
+    };
+    Kind kind = kString;
+    char numberType = 0;
+    int64_t integer = 0;
+    double real = 0.0;
+    std::string text;
+};
+
+class UserDefaultsStore
+{
+public:
+    using Values = std::map<std::string, UserDefaultValue>;
+
+    /// An empty store kept in memory only.
+    UserDefaultsStore() = default;
+    /// A store over the file: its values are read now (a missing file is an empty store).
+    explicit UserDefaultsStore(const std::string& path) { Open(path); }
+
+    /// Forgets every value and reads the file (empty path: memory only). False when the file exists but
+    /// cannot be read or is not a user-defaults file; the store is empty then and the reason is kept.
+    bool Open(const std::string& path);
+    const std::string& GetPath() const { return m_Path; }
+    /// Why the last Open failed; empty after a good one.
+    std::string GetOpenError() const;
+
+    /// The value under the key; false when none is stored.
+    bool Get(const std::string& key, UserDefaultValue& value) const;
+    bool Has(const std::string& key) const;
+    void SetInteger(const std::string& key, int64_t value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+
+    /// Writes every value to the file by atomic replace; true when written, and true without a file. False
+    /// (the old file left as it was) when the temporary file cannot be written or renamed.
+    bool Synchronize();
+
+    /// The file form of a set of values.
+    static std::string Serialize(const Values& values);
+    /// Reads the file form; false with the reason on anything malformed (nothing is stored in `values` then).
+    static bool Parse(const void* data, size_t size, Values& values, std::string& error);
+
+private:
+    mutable std::mutex m_Mutex;
+    Values m_Values;
+    std::string m_Path;
+    std::string m_OpenError;
+};
+
+/// The process's standard store (never destroyed).
+UserDefaultsStore& GetStandardUserDefaults();
+
+/// The text stored under `key`, or `defaultValue` when the key holds no text.
 std::string GetUserDefaultString(const std::string& key, const std::string& defaultValue);
 /// Stores `value` as the text of `key`, replacing any earlier value; always true.
 bool SetUserDefaultString(const std::string& key, const std::string& value);

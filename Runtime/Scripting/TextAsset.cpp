@@ -23,7 +23,7 @@ template <class TransferFunction> void TextAsset::Transfer(TransferFunction& tra
     // Neither text holds a reference.
     if constexpr (!TransferFunction::kIsRemapping)
     {
-        transfer.Transfer(m_Script, "m_Script", kHideInEditorMask);
+        transfer.Transfer(m_Script, "m_Script", kScriptTextMetaFlags);
         transfer.Align();
         transfer.Transfer(m_PathName, "m_PathName", kHideInEditorMask);
         transfer.Align();

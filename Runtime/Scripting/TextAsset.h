@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
 
 class TextAsset : public NamedObject
 {
@@ -15,6 +16,8 @@ class TextAsset : public NamedObject
 
 public:
     static constexpr int32_t kTransferVersion = 1;
+    /// Meta flags stored with `m_Script`: hidden in the editor, plus the class's own bit 0x4000000.
+    static constexpr TransferMetaFlags kScriptTextMetaFlags = 0x4000001;
 
     TextAsset(MemoryLabel label, ObjectCreationMode mode);
     ~TextAsset() override;

@@ -23,6 +23,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
 namespace
 {
@@ -57,6 +58,8 @@ void QuarnInitWithCommandLine(int argc, char** argv)
 void QuarnStartEngineNoGraphics(const char* bundlePath)
 {
     const LabelledString dataFolder = JoinPath(bundlePath != nullptr ? bundlePath : "", "Data");
+    // The scripts' preferences are read before any script runs.
+    OpenPlayerPrefsStorage();
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
         Fatal("engine intialization failed");
     ScreenManager* screen = GetScreenManagerPtr();

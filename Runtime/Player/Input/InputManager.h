@@ -82,6 +82,15 @@ public:
     bool GetTextFieldInput() const { return m_TextFieldInput; }
     void SetTextFieldInput(bool active) { m_TextFieldInput = active; }
     const std::string& GetCompositionString() const { return m_CompositionString; }
+    void SetCompositionString(const std::string& text) { m_CompositionString = text; }
+    int32_t GetIMECompositionMode() const { return m_IMECompositionMode; }
+    void SetIMECompositionMode(int32_t mode) { m_IMECompositionMode = mode; }
+    const float* GetCompositionCursorPos() const { return m_CompositionCursorPos; }
+    void SetCompositionCursorPos(float x, float y)
+    {
+        m_CompositionCursorPos[0] = x;
+        m_CompositionCursorPos[1] = y;
+    }
 
     static const char* GetTypeString() { return kClassName; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

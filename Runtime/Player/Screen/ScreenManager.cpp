@@ -1,10 +1,16 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 
+#include "Platform/Shell/DeviceIdentity.h"
 #include "Runtime/Core/Allocator/Memory.h"
 
 namespace
 {
 ScreenManager* gScreenManager = nullptr;
+}
+
+float ScreenManager::GetDPI() const
+{
+    return m_DPI >= 0.0f ? m_DPI : QuarnGetScreenDPI();
 }
 
 void ScreenManager::RequestResolution(int32_t width, int32_t height)

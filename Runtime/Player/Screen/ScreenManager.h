@@ -49,6 +49,12 @@ public:
     uint32_t GetAllowedOrientations() const { return m_AllowedOrientations; }
     void RequestOrientation(int32_t orientation) { m_RequestedOrientation = orientation; }
     int32_t GetRequestedOrientation() const { return m_RequestedOrientation; }
+    /// The orientation the screen is in (0 until the shell reports one).
+    virtual int32_t GetScreenOrientation() const { return m_ScreenOrientation; }
+    void SetScreenOrientation(int32_t orientation) { m_ScreenOrientation = orientation; }
+    /// Dots per inch of the screen: the shell's figure for the device unless set.
+    virtual float GetDPI() const;
+    void SetDPI(float dpi) { m_DPI = dpi; }
 
     LowerResBlitTexture& GetLowerResBlitTexture() { return m_BlitTexture; }
 
@@ -62,6 +68,8 @@ private:
     bool m_CursorLocked = false;
     uint32_t m_AllowedOrientations = 0;
     int32_t m_RequestedOrientation = 0;
+    int32_t m_ScreenOrientation = 0;
+    float m_DPI = -1.0f;
 };
 
 ScreenManager* GetScreenManagerPtr();

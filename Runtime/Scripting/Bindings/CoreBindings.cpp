@@ -2,7 +2,10 @@
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
+#include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
+#include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
+#include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
 
 void RegisterCoreBindings()
@@ -10,4 +13,7 @@ void RegisterCoreBindings()
     RegisterBehaviourBindings();
     RegisterObjectModelBindings();
     RegisterTransformBindings();
+    RegisterTimeAndInputBindings();
+    RegisterApplicationBindings();
+    RegisterSceneBindings();
 }

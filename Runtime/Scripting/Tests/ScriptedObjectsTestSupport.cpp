@@ -32,6 +32,8 @@ void RegisterObjectsScripts()
     c.image = tollan::RegisterImage("ObjectsScripts.dll");
     c.lever = tollan::ClassBuilder(c.image, "Puzzle", "Lever").Parent(engine.monoBehaviour);
     c.pathFollower = tollan::ClassBuilder(c.image, "QuarnEngine", "PathFollower").Parent(engine.component);
+    c.gameSettings = tollan::ClassBuilder(c.image, "Puzzle", "GameSettings").Parent(engine.scriptableObject);
+    c.transformScript = tollan::ClassBuilder(c.image, "", "Transform").Parent(engine.monoBehaviour);
     c.tagCalls = tollan::ClassBuilder(c.image, "", "TagCalls").Flags(tollan::kClassAbstract | tollan::kClassSealed);
     tollan::MethodBuilder(c.tagCalls, "TagIndex").Invoker(&TagIndex);
 }

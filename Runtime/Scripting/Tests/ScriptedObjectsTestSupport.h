@@ -23,6 +23,8 @@ struct ObjectsScriptClasses
     ScriptingImagePtr image;
     ScriptingClassPtr lever;        ///< "Puzzle"."Lever" : MonoBehaviour, a script class in a namespace
     ScriptingClassPtr pathFollower; ///< "QuarnEngine"."PathFollower" : Component, no native class has its name
+    ScriptingClassPtr gameSettings; ///< "Puzzle"."GameSettings" : ScriptableObject
+    ScriptingClassPtr transformScript; ///< "Transform" : MonoBehaviour, a script named like a native class
     /// Static "TagIndex(string) -> int", which hands its argument to TagNameToIndexOrRaise.
     ScriptingClassPtr tagCalls;
 };

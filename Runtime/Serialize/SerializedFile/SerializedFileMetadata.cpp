@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/PlayerIdentity.h"
 #include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/Transfer/Cache/CacheReaderBase.h"
@@ -15,7 +16,7 @@
 namespace
 {
 constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
-constexpr const char* kExpectedEngineVersion = "5.3.3f1";
+constexpr const char* kExpectedEngineVersion = kQuarnVersion;
 constexpr const char* kDefaultResourcesPath = "library/quarn default resources";
 constexpr int32_t kSupportedTargetPlatform = 9;
 

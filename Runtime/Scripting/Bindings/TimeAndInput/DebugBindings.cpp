@@ -1,0 +1,73 @@
+// Debug bindings: the debug-build flag, the log calls of the managed log handler and the unhandled-exception
+// hook.
+#include <cstdlib>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Loading/Settings/BuildSettings.h"
+#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+
+namespace
+{
+constexpr const char* kLogSourceFile = "artifacts/generated/common/runtime/QuarnEngineDebugBindings.gen";
+constexpr int32_t kLogSourceLine = 37;
+
+void INTERNAL_CALL_DrawLine(const void*, const void*, const void*, float, ScriptingBool)
+{
+}
+
+ScriptingBool get_isDebugBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr && settings->isDebugBuild;
+}
+
+void Internal_Log(int32_t logType, ScriptingStringPtr message, ScriptingObjectPtr context)
+{
+    const std::string text = ScriptingStringArg{message}.ToUTF8();
+    LogMessageWithContext(text.c_str(), 0, kLogSourceFile, kLogSourceLine, ScriptLogFlagsForLogType(logType),
+                          GetInstanceIDFromScriptingWrapper(context), 0, 0);
+}
+
+void Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context)
+{
+    LogScriptingException(exception, GetInstanceIDFromScriptingWrapper(context), nullptr);
+}
+
+void NativeUnhandledExceptionHandler()
+{
+    // The managed side has logged the exception. No further frame may run on the main thread.
+    if (IsMainThread())
+        std::_Exit(1);
+}
+} // namespace
+
+int32_t ScriptLogFlagsForLogType(int32_t logType)
+{
+    switch (logType)
+    {
+    case 0:
+        return 0x4100;
+    case 2:
+        return 0x4200;
+    case 3:
+        return 0x4400;
+    case 4:
+        return 0x24000;
+    default:
+        return 0x204000;
+    }
+}
+
+void RegisterDebugBindings()
+{
+    RegisterBinding("QuarnEngine.Debug::INTERNAL_CALL_DrawLine", &INTERNAL_CALL_DrawLine);
+    RegisterBinding("QuarnEngine.Debug::get_isDebugBuild", &get_isDebugBuild);
+    RegisterBinding("QuarnEngine.DebugLogHandler::Internal_Log", &Internal_Log);
+    RegisterBinding("QuarnEngine.DebugLogHandler::Internal_LogException", &Internal_LogException);
+    RegisterBinding("QuarnEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
+                    &NativeUnhandledExceptionHandler);
+}

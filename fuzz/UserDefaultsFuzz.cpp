@@ -1,0 +1,27 @@
+// The user-defaults file reader fed arbitrary bytes: whatever it accepts writes back to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Platform/Shell/UserDefaults.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    UserDefaultsStore::Values values;
+    std::string error;
+    if (!UserDefaultsStore::Parse(data, size, values, error))
+    {
+        if (error.empty() || !values.empty())
+            __builtin_trap();
+        return 0;
+    }
+    // Keys are unique in the file form only when written by the store; an accepted file with repeated keys
+    // writes back shorter, never longer.
+    const std::string written = UserDefaultsStore::Serialize(values);
+    if (written.size() > size)
+        __builtin_trap();
+    UserDefaultsStore::Values again;
+    if (!UserDefaultsStore::Parse(written.data(), written.size(), again, error) || again.size() != values.size())
+        __builtin_trap();
+    return 0;
+}
