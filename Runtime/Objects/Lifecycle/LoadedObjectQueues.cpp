@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Objects/Scene/Transform.h"
 
 namespace
 {
@@ -127,13 +128,30 @@ bool LoadedObjectQueues::Add(Object* object)
 bool LoadedObjectQueues::RegisterAll()
 {
     bool allEntered = true;
+    dynamic_array<Quarn::Transform*> transforms(kMemTempAlloc);
+    bool outOfMemory = false;
     LockInstanceIDMap();
     for (dynamic_array<LoadedObjectEntry>& bucket : m_Buckets)
     {
         for (LoadedObjectEntry& entry : bucket)
-            allEntered = Object::InsertIntoInstanceIDMapWithClassID(entry.object) && allEntered;
+        {
+            if (!Object::InsertIntoInstanceIDMapWithClassID(entry.object))
+            {
+                allEntered = false;
+                continue;
+            }
+            if (!IsDerivedFromClassID(entry.classID, Quarn::Transform::kClassID))
+                continue;
+            auto* transform = dynamic_cast<Quarn::Transform*>(entry.object);
+            if (transform != nullptr && !transforms.push_back(transform))
+                outOfMemory = true;
+        }
     }
     UnlockInstanceIDMap();
+    if (outOfMemory)
+        ErrorString("LoadedObjectQueues::RegisterAll: out of memory; the links of some transforms are not repaired");
+    // Stored links can loop or disagree; they are made a tree before anything walks them.
+    Quarn::Transform::RepairLinks(transforms.data(), transforms.size());
     return allEntered;
 }
 
