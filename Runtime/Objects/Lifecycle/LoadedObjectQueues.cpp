@@ -26,6 +26,8 @@ constexpr ClassIDType kCanvasClassID = ClassIDOf("Canvas");
 constexpr ClassIDType kRectTransformClassID = ClassIDOf("RectTransform");
 
 constexpr int32_t kAwakeFromLoad = 3;
+/// How many entries ahead the registration pass fetches objects into the cache.
+constexpr size_t kPrefetchDistance = 8;
 
 /// Execution order of a bucket-9 entry: its script's order when it is a live script behaviour, else 0.
 int32_t ExecutionOrderOf(InstanceID id)
@@ -133,8 +135,12 @@ bool LoadedObjectQueues::RegisterAll()
     LockInstanceIDMap();
     for (dynamic_array<LoadedObjectEntry>& bucket : m_Buckets)
     {
-        for (LoadedObjectEntry& entry : bucket)
+        for (size_t i = 0; i < bucket.size(); ++i)
         {
+            // A whole file's objects do not fit in the caches: the next ones are fetched while this one enters.
+            if (i + kPrefetchDistance < bucket.size())
+                __builtin_prefetch(bucket[i + kPrefetchDistance].object);
+            LoadedObjectEntry& entry = bucket[i];
             if (!Object::InsertIntoInstanceIDMapWithClassID(entry.object))
             {
                 allEntered = false;

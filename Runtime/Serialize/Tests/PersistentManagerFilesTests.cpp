@@ -596,6 +596,24 @@ TEST_F(PersistentManagerFiles, PreallocatedRangesThatCannotFitAreRefused)
     EXPECT_EQ(MapSize(), objects + 2);
 }
 
+TEST_F(PersistentManagerFiles, PreallocatedLoadsOfSparseLocalIDsLoadWithoutASlotPerPossibleID)
+{
+    // Two objects whose preallocated IDs lie a billion apart: the load keeps its entries by ID, not in an
+    // array spanning the range (which would take 16 GiB).
+    WriteSamples("sparse.level", {1, 500000000});
+    dynamic_array<int64_t> localIDs(kMemSerialization);
+    dynamic_array<InstanceID> instanceIDs(kMemSerialization);
+    LoadProgress progress;
+    ASSERT_EQ(Manager().LoadFileObjects("sparse.level", localIDs, instanceIDs, -1, true, progress), 0);
+    EXPECT_EQ(Manager().GetThreadedLoadCount(), 2u);
+    Manager().IntegrateAllThreadedObjects();
+    ASSERT_EQ(instanceIDs.size(), 2u);
+    EXPECT_EQ(instanceIDs[1] - instanceIDs[0], 2 * (500000000 - 1));
+    for (InstanceID id : instanceIDs)
+        EXPECT_NE(Object::FindInstanceIDInMap(id), nullptr) << id;
+    EXPECT_EQ(Manager().GetThreadedLoadCount(), 0u);
+}
+
 TEST_F(PersistentManagerFiles, ExplicitFileLoadsNeedALocalIDPerObject)
 {
     WriteSamples("listed.assets", {1, 2, 3});
