@@ -19,6 +19,14 @@ constexpr uint64_t kListedByParent = 2;
 /// ... and it was found there more than once (reported once).
 constexpr uint64_t kRepeatReported = 4;
 constexpr int kMarkShift = 3;
+/// A loaded group of transforms does not fit in the caches: each pass fetches the transforms this far ahead.
+constexpr size_t kPrefetchDistance = 8;
+
+inline void PrefetchAhead(Transform* const* transforms, size_t count, size_t i)
+{
+    if (i + kPrefetchDistance < count)
+        __builtin_prefetch(transforms[i + kPrefetchDistance]);
+}
 } // namespace
 
 void Transform::RepairLinks(Transform* const* transforms, size_t count)
@@ -35,6 +43,7 @@ void Transform::RepairLinks(Transform* const* transforms, size_t count)
     // transform becomes a root. Chains found to reach a root are remembered, so each is walked once.
     for (size_t i = 0; i < count; ++i)
     {
+        PrefetchAhead(transforms, count, i);
         Transform* t = transforms[i];
         if (t == nullptr || t->m_Father == nullptr || !t->IsOnParentLoop())
             continue;
@@ -48,6 +57,7 @@ void Transform::RepairLinks(Transform* const* transforms, size_t count)
     // parent counts as another parent's too: a list naming it could close a loop.
     for (size_t i = 0; i < count; ++i)
     {
+        PrefetchAhead(transforms, count, i);
         Transform* t = transforms[i];
         if (t == nullptr || (marks(*t) & kListSeen) != 0)
             continue;
@@ -89,6 +99,7 @@ void Transform::RepairLinks(Transform* const* transforms, size_t count)
     // list marked once, unchanged.
     for (size_t i = 0; i < count; ++i)
     {
+        PrefetchAhead(transforms, count, i);
         Transform* t = transforms[i];
         if (t == nullptr || t->m_Father == nullptr)
             continue;

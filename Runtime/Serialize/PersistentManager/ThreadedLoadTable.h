@@ -57,10 +57,17 @@ public:
     /// insert or erase.
     template <class Visit> void ForEach(Visit&& visit)
     {
-        if (m_RangeCount != 0)
-            for (ThreadedLoadEntry& entry : m_Range)
-                if (entry.instanceID != 0)
-                    visit(entry);
+        // Visits mostly read the objects, which a whole file's load leaves out of the caches: the objects a
+        // few slots ahead are fetched meanwhile.
+        constexpr size_t kPrefetchDistance = 8;
+        const size_t slots = m_RangeCount != 0 ? m_Range.size() : 0;
+        for (size_t i = 0; i < slots; ++i)
+        {
+            if (i + kPrefetchDistance < slots)
+                __builtin_prefetch(m_Range[i + kPrefetchDistance].object);
+            if (m_Range[i].instanceID != 0)
+                visit(m_Range[i]);
+        }
         for (auto& item : m_Map)
             visit(item.second);
     }
