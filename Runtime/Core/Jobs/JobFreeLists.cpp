@@ -175,6 +175,7 @@ JobNode* AcquireJobNode()
     created->function = nullptr;
     created->userData = nullptr;
     created->index = 0;
+    created->indexCount = 1;
     created->group = nullptr;
     return created;
 }

@@ -29,8 +29,24 @@ struct alignas(16) JobNode : LockFreeNode
     void (*function)(); // JobFunction or JobForEachFunction, chosen by the index's bit 31
     void* userData;
     uint32_t index;
+    /// A for-each job's number of consecutive indices, from `index` on (1 for every other job).
+    uint32_t indexCount;
     JobGroup* group;
 };
+
+/// Calls the job's function: once, or once per index of a for-each job's indices.
+inline void RunJobNode(const JobNode& job)
+{
+    if ((job.index & kJobForEachBit) == 0)
+    {
+        reinterpret_cast<JobFunction>(job.function)(job.userData);
+        return;
+    }
+    const auto function = reinterpret_cast<JobForEachFunction>(job.function);
+    const uint32_t first = job.index & ~kJobForEachBit;
+    for (uint32_t i = first, end = first + job.indexCount; i != end; ++i)
+        function(job.userData, i);
+}
 
 /// A group of jobs. Its state pair {job list, version} changes only by 128-bit compare-and-swap: at the
 /// scheduled version v the list holds the group's own jobs, at v + 1 (running) the jobs of other groups

@@ -159,6 +159,7 @@ JobGroup* JobQueue::CreateGroup(uint32_t jobCount, JobGroup* dependency, int32_t
         node->function = nullptr;
         node->userData = nullptr;
         node->index = 0;
+        node->indexCount = 1;
         node->group = group;
         __atomic_store_n(&node->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
         if (last != nullptr)
@@ -238,15 +239,26 @@ JobFence JobQueue::ScheduleJobForEach(JobForEachFunction function, void* userDat
 {
     if (count == 0)
         return JobFence{};
-    JobGroup* group = CreateGroup(count, dependency, dependencyVersion);
+    if (count > kMaxJobsPerGroup)
+    {
+        ErrorString("JobQueue: too many jobs for one group");
+        return JobFence{};
+    }
+    // A big for-each is split into runs of consecutive indices, a few per thread so that uneven items still
+    // spread; a small one keeps a job per index.
+    const uint32_t maximumJobs = kForEachJobsPerThread * (m_WorkerCount + 1);
+    const uint32_t perJob = count <= maximumJobs ? 1 : count / maximumJobs + (count % maximumJobs != 0 ? 1 : 0);
+    const uint32_t jobCount = count / perJob + (count % perJob != 0 ? 1 : 0);
+    JobGroup* group = CreateGroup(jobCount, dependency, dependencyVersion);
     if (group == nullptr)
         return JobFence{};
     JobNode* job = static_cast<JobNode*>(AtomicPairLoadLow(&group->state));
-    for (uint32_t i = 0; i < count; ++i, job = static_cast<JobNode*>(job->next))
+    for (uint32_t first = 0; first < count; first += perJob, job = static_cast<JobNode*>(job->next))
     {
         job->function = reinterpret_cast<void (*)()>(function);
         job->userData = userData;
-        job->index = i | kJobForEachBit;
+        job->index = first | kJobForEachBit;
+        job->indexCount = count - first < perJob ? count - first : perJob;
     }
     group->completion = completion;
     group->completionData = userData;

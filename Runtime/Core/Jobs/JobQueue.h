@@ -40,7 +40,8 @@ public:
     /// One job; `dependency` null or the root group means no dependency.
     JobFence ScheduleJob(JobFunction function, void* userData, JobGroup* dependency, int32_t dependencyVersion,
                          uint32_t kind);
-    /// `count` jobs calling `function` with 0 ... count - 1, then `completion` once; count 0 gives an empty fence.
+    /// Calls `function` with 0 ... count - 1, then `completion` once; count 0 gives an empty fence. Up to
+    /// kForEachJobsPerThread jobs per thread are made, each calling it for a run of consecutive indices.
     JobFence ScheduleJobForEach(JobForEachFunction function, void* userData, uint32_t count,
                                 JobCompletionFunction completion, JobGroup* dependency, int32_t dependencyVersion,
                                 uint32_t kind);
@@ -89,6 +90,8 @@ private:
     static constexpr int kPublishWaitSpins = 32;
     /// Most ready jobs one thread takes at once.
     static constexpr uint32_t kMaxReadyBatch = 32;
+    /// Jobs per thread (workers and one waiting thread) a for-each is split into at most.
+    static constexpr uint32_t kForEachJobsPerThread = 16;
     /// True as soon as work or a stop request shows up within the idle spin.
     bool SpinUntilWorkAppears();
 

@@ -133,10 +133,7 @@ bool JobQueue::ExecuteReadyJobs(uint32_t& batch, JobGroup* target, bool* finishe
     {
         if (hasDependency)
             WaitForDependency(group);
-        if ((job->index & kJobForEachBit) != 0)
-            reinterpret_cast<JobForEachFunction>(job->function)(job->userData, job->index & ~kJobForEachBit);
-        else
-            reinterpret_cast<JobFunction>(job->function)(job->userData);
+        RunJobNode(*job);
         JobNode* next = static_cast<JobNode*>(job->next);
         RecycleJobNode(job);
         job = next;
@@ -271,10 +268,7 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
     {
         if (HasDependency(group))
             WaitForDependency(group);
-        if ((job->index & kJobForEachBit) != 0)
-            reinterpret_cast<JobForEachFunction>(job->function)(job->userData, job->index & ~kJobForEachBit);
-        else
-            reinterpret_cast<JobFunction>(job->function)(job->userData);
+        RunJobNode(*job);
     }
     const bool finishedGroup = SettleJobs(group, decrement, completionVersion, completion, completionData, run, nullptr);
     RecycleJobNode(job);

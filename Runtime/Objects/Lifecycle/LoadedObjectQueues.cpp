@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Objects/Scene/Transform.h"
 
 namespace
 {
@@ -25,6 +26,8 @@ constexpr ClassIDType kCanvasClassID = ClassIDOf("Canvas");
 constexpr ClassIDType kRectTransformClassID = ClassIDOf("RectTransform");
 
 constexpr int32_t kAwakeFromLoad = 3;
+/// How many entries ahead the registration pass fetches objects into the cache.
+constexpr size_t kPrefetchDistance = 8;
 
 /// Execution order of a bucket-9 entry: its script's order when it is a live script behaviour, else 0.
 int32_t ExecutionOrderOf(InstanceID id)
@@ -127,13 +130,34 @@ bool LoadedObjectQueues::Add(Object* object)
 bool LoadedObjectQueues::RegisterAll()
 {
     bool allEntered = true;
+    dynamic_array<Quarn::Transform*> transforms(kMemTempAlloc);
+    bool outOfMemory = false;
     LockInstanceIDMap();
     for (dynamic_array<LoadedObjectEntry>& bucket : m_Buckets)
     {
-        for (LoadedObjectEntry& entry : bucket)
-            allEntered = Object::InsertIntoInstanceIDMapWithClassID(entry.object) && allEntered;
+        for (size_t i = 0; i < bucket.size(); ++i)
+        {
+            // A whole file's objects do not fit in the caches: the next ones are fetched while this one enters.
+            if (i + kPrefetchDistance < bucket.size())
+                __builtin_prefetch(bucket[i + kPrefetchDistance].object);
+            LoadedObjectEntry& entry = bucket[i];
+            if (!Object::InsertIntoInstanceIDMapWithClassID(entry.object))
+            {
+                allEntered = false;
+                continue;
+            }
+            if (!IsDerivedFromClassID(entry.classID, Quarn::Transform::kClassID))
+                continue;
+            auto* transform = dynamic_cast<Quarn::Transform*>(entry.object);
+            if (transform != nullptr && !transforms.push_back(transform))
+                outOfMemory = true;
+        }
     }
     UnlockInstanceIDMap();
+    if (outOfMemory)
+        ErrorString("LoadedObjectQueues::RegisterAll: out of memory; the links of some transforms are not repaired");
+    // Stored links can loop or disagree; they are made a tree before anything walks them.
+    Quarn::Transform::RepairLinks(transforms.data(), transforms.size());
     return allEntered;
 }
 

@@ -43,7 +43,8 @@ public:
     /// Appends the object with its ID and the ClassID of its flag word to its bucket. Null is refused (logged).
     bool Add(Object* object);
     /// Under the registry lock, in bucket then insertion order: writes each object's ClassID bits and enters it
-    /// into the instance-ID map. False when any object could not be entered (each refusal is logged).
+    /// into the instance-ID map, then repairs the hierarchy links of the transforms entered
+    /// (Transform::RepairLinks). False when any object could not be entered (each refusal is logged).
     bool RegisterAll();
     /// Per bucket 0-9: sorts by ascending ID and calls AwakeAfterLoad(3) on each object still alive.
     void AwakeInInstanceIDOrder();

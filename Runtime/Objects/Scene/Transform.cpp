@@ -528,52 +528,8 @@ void Transform::CheckConsistency()
         ZeroNonFinite(*value);
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
 
-    // A parent chain that leads back to the transform (stored data can say so) would make every walk up
-    // the hierarchy endless: the transform becomes a root.
-    if (m_Father != nullptr && IsOnParentLoop())
-    {
-        ErrorStringObject("CheckConsistency: Transform parent chain loops back to the transform; made it a root",
-                          GetInstanceID());
-        m_Father->RemoveChild(this);
-        m_Father = nullptr;
-    }
-
-    if (m_Father != nullptr && size_t(m_Father->FindChild(this)) == m_Father->m_Children.size())
-        m_Father->m_Children.push_back(this);
-
-    for (size_t i = 0; i < m_Children.size();)
-    {
-        Transform* child = m_Children[i];
-        if (child == nullptr)
-        {
-            EraseChildAt(i);
-            ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
-            continue;
-        }
-        // A child that names no parent counts as another parent's too: a list naming it could close a loop.
-        if (child->m_Father != this)
-        {
-            EraseChildAt(i);
-            ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
-            continue;
-        }
-        bool removed = false;
-        for (size_t j = i + 1; j < m_Children.size();)
-        {
-            if (m_Children[j] == child)
-            {
-                EraseChildAt(j);
-                removed = true;
-            }
-            else
-                ++j;
-        }
-        if (removed)
-            ErrorStringObject("CheckConsistency: Transform child is linked multiple times to parent; removed "
-                              "extraneous links from parent",
-                              child->GetInstanceID());
-        ++i;
-    }
+    Transform* self = this;
+    RepairLinks(&self, 1);
 }
 } // namespace Quarn
 

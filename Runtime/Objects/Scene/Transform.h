@@ -175,6 +175,10 @@ public:
     /// Called wherever parent links are set without the re-parenting checks (reads of stored links, merges),
     /// which could close a loop: the chains known to end at a root must be looked at again.
     static void ParentLinksChanged();
+    /// Repairs the hierarchy links of transforms read together (a load): a parent chain that loops back is
+    /// broken (the transform becomes a root), children lists lose null, foreign and repeated entries, and a
+    /// transform missing from its parent's list is appended. Each repair is logged; time is linear in the links.
+    static void RepairLinks(Transform* const* transforms, size_t count);
 
 private:
     /// The change notification of this transform alone (SendTransformChanged without the children); returns
@@ -208,5 +212,7 @@ private:
     SceneHandle m_Scene = nullptr;
     /// The count of ParentLinksChanged at which the parent chain was last found to end at a root.
     mutable uint64_t m_RootChainEpoch = 0;
+    /// The RepairLinks pass that last looked at this transform (high bits) and what it found (low bits).
+    uint64_t m_LinkRepairMark = 0;
 };
 } // namespace Quarn

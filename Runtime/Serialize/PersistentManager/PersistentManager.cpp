@@ -118,9 +118,10 @@ PersistentManager::~PersistentManager()
         // Objects produced for a load that nobody integrated or took would otherwise be lost.
         {
             AutoLock integration(m_IntegrationMutex);
-            for (auto& item : m_ThreadedLoads)
-                if (item.second.object != nullptr)
-                    Object::DestroyDetached(item.second.object);
+            m_ThreadedLoads.ForEach([](ThreadedLoadEntry& entry) {
+                if (entry.object != nullptr)
+                    Object::DestroyDetached(entry.object);
+            });
             m_ThreadedLoads.Reset();
         }
         m_IDMap->Clear();

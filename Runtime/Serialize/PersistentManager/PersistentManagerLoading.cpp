@@ -18,6 +18,10 @@ namespace
 /// Every load through the manager reads with the threaded-load transfer flag.
 constexpr int32_t kManagerLoadMode = 1;
 constexpr int32_t kAwakeFromLoad = 3;
+/// A preallocated load keeps its entries in the table's slot array when its local IDs leave at most this many
+/// slots per object (plus the slack); sparser files use the hash map, so a file cannot claim a huge array.
+constexpr size_t kMaximumRangeSlotsPerObject = 4;
+constexpr size_t kRangeSlack = 64;
 
 /// Sets the active read file for the scope of one read. A read nested in another (a script loaded ahead of
 /// the component that produced it) gives the outer read its file back.
@@ -61,12 +65,11 @@ ThreadedLoadEntry* PersistentManager::FindOrProduceForLoad(SerializedFile& file,
                                                           InstanceID id, bool markStarted)
 {
     AutoLock lock(m_IntegrationMutex);
-    auto found = m_ThreadedLoads.Find(id);
-    if (found != m_ThreadedLoads.end())
+    if (ThreadedLoadEntry* found = m_ThreadedLoads.Find(id))
     {
         if (markStarted)
-            found->second.loadStarted = true;
-        return &found->second;
+            found->loadStarted = true;
+        return found;
     }
     return ProduceForLoad(file, fileIndex, localID, id, markStarted);
 }
@@ -81,24 +84,27 @@ ThreadedLoadEntry* PersistentManager::ProduceForLoad(SerializedFile& file, int32
     entry.instanceID = id;
     entry.object = object;
     entry.loadStarted = markStarted;
-    return &m_ThreadedLoads.insert(std::make_pair(id, entry)).first->second;
+    ThreadedLoadEntry* inserted = m_ThreadedLoads.Insert(entry);
+    if (inserted == nullptr)
+        Object::DestroyDetached(object);
+    return inserted;
 }
 
 void PersistentManager::MarkThreadedObjectLoaded(InstanceID id, const TypeTree* typeTree, bool readTolerantly)
 {
     AutoLock lock(m_IntegrationMutex);
-    auto found = m_ThreadedLoads.Find(id);
-    if (found == m_ThreadedLoads.end())
+    ThreadedLoadEntry* found = m_ThreadedLoads.Find(id);
+    if (found == nullptr)
         return;
-    if (found->second.object != nullptr)
-        found->second.object->AwakeOnLoadingThread();
+    if (found->object != nullptr)
+        found->object->AwakeOnLoadingThread();
     // The awake call may have added entries, so the entry is looked up again.
     found = m_ThreadedLoads.Find(id);
-    if (found == m_ThreadedLoads.end())
+    if (found == nullptr)
         return;
-    found->second.typeTree = typeTree;
-    found->second.readTolerantly = readTolerantly;
-    found->second.loaded = true;
+    found->typeTree = typeTree;
+    found->readTolerantly = readTolerantly;
+    found->loaded = true;
 }
 
 void PersistentManager::ReadAndMarkLoaded(SerializedFile& file, int32_t fileIndex, int64_t localID, InstanceID id,
@@ -118,9 +124,9 @@ Object* PersistentManager::LoadObject(InstanceID id)
     AutoLock lock(m_ManagerMutex);
     {
         AutoLock integration(m_IntegrationMutex);
-        auto found = m_ThreadedLoads.Find(id);
-        if (found != m_ThreadedLoads.end() && found->second.loadStarted)
-            return found->second.object;
+        ThreadedLoadEntry* found = m_ThreadedLoads.Find(id);
+        if (found != nullptr && found->loadStarted)
+            return found->object;
     }
     FileObjectKey key;
     if (!m_IDMap->FindKey(id, key))
@@ -147,9 +153,10 @@ void PersistentManager::LoadPendingObjects()
         pending.clear();
         {
             AutoLock integration(m_IntegrationMutex);
-            for (const auto& item : m_ThreadedLoads)
-                if (!item.second.loadStarted)
-                    pending.push_back(item.first);
+            m_ThreadedLoads.ForEach([&pending](const ThreadedLoadEntry& entry) {
+                if (!entry.loadStarted)
+                    pending.push_back(entry.instanceID);
+            });
         }
         if (pending.empty())
             return;
@@ -159,9 +166,8 @@ void PersistentManager::LoadPendingObjects()
                 continue;
             // A placeholder that cannot be read stays unread; it must not be collected again.
             AutoLock integration(m_IntegrationMutex);
-            auto found = m_ThreadedLoads.Find(id);
-            if (found != m_ThreadedLoads.end())
-                found->second.loadStarted = true;
+            if (ThreadedLoadEntry* found = m_ThreadedLoads.Find(id))
+                found->loadStarted = true;
         }
     }
 }
@@ -174,8 +180,7 @@ void PersistentManager::FilterIDsToLoad(InstanceID* instanceIDs, int32_t count)
         AutoLock integration(m_IntegrationMutex);
         dynamic_array<InstanceID> loading(kMemSerialization);
         loading.reserve(m_ThreadedLoads.size());
-        for (const auto& item : m_ThreadedLoads)
-            loading.push_back(item.first);
+        m_ThreadedLoads.ForEach([&loading](const ThreadedLoadEntry& entry) { loading.push_back(entry.instanceID); });
         std::sort(loading.begin(), loading.end());
         for (int32_t i = 0; i < count; ++i)
             if (std::binary_search(loading.begin(), loading.end(), instanceIDs[i]))
@@ -259,9 +264,9 @@ int PersistentManager::LoadFileObjects(const char* path, dynamic_array<int64_t>&
         }
     }
 
+    int64_t largestLocalID = 0;
     if (preallocate)
     {
-        int64_t largest = 0;
         for (int32_t i = 0; i < count; ++i)
         {
             if (localIDs[size_t(i)] < 0 || localIDs[size_t(i)] > std::numeric_limits<int32_t>::max())
@@ -271,9 +276,9 @@ int PersistentManager::LoadFileObjects(const char* path, dynamic_array<int64_t>&
                                          path, localIDs[size_t(i)]));
                 return 1;
             }
-            largest = std::max(largest, localIDs[size_t(i)]);
+            largestLocalID = std::max(largestLocalID, localIDs[size_t(i)]);
         }
-        if (!m_IDMap->ActivateRange(index, largest))
+        if (!m_IDMap->ActivateRange(index, largestLocalID))
         {
             ErrorString(FormatString("Failed to load '%s': its objects cannot be given preallocated instance IDs.",
                                      path));
@@ -291,10 +296,13 @@ int PersistentManager::LoadFileObjects(const char* path, dynamic_array<int64_t>&
     }
 
     // The table holds every object of the load until it is integrated; sized once, it is not rebuilt while
-    // it fills.
+    // it fills. Preallocated IDs of local IDs that are not too sparse index its slot array directly.
     {
         AutoLock integration(m_IntegrationMutex);
-        m_ThreadedLoads.resize(m_ThreadedLoads.size() + size_t(count));
+        const size_t slots = size_t(largestLocalID) + 1;
+        const bool dense = preallocate && slots <= kMaximumRangeSlotsPerObject * size_t(count) + kRangeSlack;
+        if (!dense || !m_ThreadedLoads.ReserveRange(m_IDMap->GetRangeStart(), slots))
+            m_ThreadedLoads.Reserve(size_t(count));
     }
     for (int32_t i = 0; i < count; ++i)
     {
@@ -386,14 +394,14 @@ Object* PersistentManager::GetOrLoadObject(InstanceID id)
 
 Object* PersistentManager::IntegrateThreadedObject(InstanceID id)
 {
-    auto found = m_ThreadedLoads.Find(id);
-    if (found == m_ThreadedLoads.end() || !found->second.loaded)
+    ThreadedLoadEntry* found = m_ThreadedLoads.Find(id);
+    if (found == nullptr || !found->loaded)
     {
         m_IntegrationMutex.Unlock();
         return nullptr;
     }
-    Object* object = found->second.object;
-    m_ThreadedLoads.erase(found);
+    Object* object = found->object;
+    m_ThreadedLoads.Erase(id);
     LockInstanceIDMap();
     const bool entered = Object::InsertIntoInstanceIDMap(object);
     UnlockInstanceIDMap();
@@ -435,8 +443,7 @@ void PersistentManager::LoadAndIntegrateAllPending()
 void PersistentManager::PostThreadedObjectIDs(dynamic_array<InstanceID>& queue)
 {
     AutoLock integration(m_IntegrationMutex);
-    for (const auto& item : m_ThreadedLoads)
-        queue.push_back(item.first);
+    m_ThreadedLoads.ForEach([&queue](const ThreadedLoadEntry& entry) { queue.push_back(entry.instanceID); });
 }
 
 void PersistentManager::TakeThreadedObjects(const InstanceID* instanceIDs, int32_t count, LoadedObjectQueues& queues)
@@ -447,12 +454,12 @@ void PersistentManager::TakeThreadedObjects(const InstanceID* instanceIDs, int32
     queues.Reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i)
     {
-        auto found = m_ThreadedLoads.Find(instanceIDs[i]);
-        if (found == m_ThreadedLoads.end())
+        ThreadedLoadEntry* found = m_ThreadedLoads.Find(instanceIDs[i]);
+        if (found == nullptr)
             continue;
-        if (found->second.object != nullptr)
-            queues.Add(found->second.object);
-        m_ThreadedLoads.erase(found);
+        if (found->object != nullptr)
+            queues.Add(found->object);
+        m_ThreadedLoads.Erase(instanceIDs[i]);
     }
 }
 
@@ -461,9 +468,10 @@ size_t PersistentManager::TakeAllThreadedObjects(LoadedObjectQueues& queues)
     AutoLock integration(m_IntegrationMutex);
     const size_t count = m_ThreadedLoads.size();
     queues.Reserve(count);
-    for (const auto& item : m_ThreadedLoads)
-        if (item.second.object != nullptr)
-            queues.Add(item.second.object);
+    m_ThreadedLoads.ForEach([&queues](const ThreadedLoadEntry& entry) {
+        if (entry.object != nullptr)
+            queues.Add(entry.object);
+    });
     m_ThreadedLoads.Reset();
     return count;
 }
@@ -477,9 +485,8 @@ Object* PersistentManager::GetOrProduceOnLoadingThread(InstanceID id)
     AutoLock integration(m_IntegrationMutex);
     // An object in the threaded-load table is not in the registry yet (it enters it when it leaves the
     // table), so the table is asked first: most references of a file name objects loaded with it.
-    auto found = m_ThreadedLoads.Find(id);
-    if (found != m_ThreadedLoads.end())
-        return found->second.object;
+    if (ThreadedLoadEntry* found = m_ThreadedLoads.Find(id))
+        return found->object;
     LockInstanceIDMap();
     Object* object = Object::FindInstanceIDInMap(id);
     UnlockInstanceIDMap();
@@ -498,15 +505,15 @@ Object* PersistentManager::GetOrProduceOnLoadingThread(InstanceID id)
 Object* PersistentManager::FindLoadedOnLoadingThread(InstanceID id)
 {
     AutoLock integration(m_IntegrationMutex);
-    auto found = m_ThreadedLoads.Find(id);
-    return found != m_ThreadedLoads.end() && found->second.loaded ? found->second.object : nullptr;
+    const ThreadedLoadEntry* found = m_ThreadedLoads.Find(id);
+    return found != nullptr && found->loaded ? found->object : nullptr;
 }
 
 Object* PersistentManager::FindBeingLoaded(InstanceID id)
 {
     AutoLock integration(m_IntegrationMutex);
-    auto found = m_ThreadedLoads.Find(id);
-    return found != m_ThreadedLoads.end() ? found->second.object : nullptr;
+    const ThreadedLoadEntry* found = m_ThreadedLoads.Find(id);
+    return found != nullptr ? found->object : nullptr;
 }
 
 size_t PersistentManager::GetThreadedLoadCount()

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Serialize/Tests/PersistentManagerTestSupport.h"
+#include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
 
 namespace PersistentManagerTests
 {
@@ -204,6 +205,113 @@ TEST_F(PersistentManagerFiles, SceneHierarchySixtyThousandLevelsDeepLoadsIntegra
 
     DestroyObjectWithChecks(&root->GetGameObject(), false);
     EXPECT_EQ(MapSize(), before);
+}
+
+/// Makes `node`'s stored parent reference name `father`, as a changed file can (SetParent refuses loops).
+void StoreFather(Transform& node, Transform& father)
+{
+    struct FatherFunctor : GenerateIDFunctor
+    {
+        InstanceID GenerateInstanceID(InstanceID id, TransferMetaFlags metaFlags) override
+        {
+            return metaFlags == Transform::kFatherMetaFlags ? father : id;
+        }
+        InstanceID father = 0;
+    } functor;
+    functor.father = father.GetInstanceID();
+    ReferenceRemapper remapper(0, true);
+    remapper.SetGenerateIDFunctor(&functor);
+    node.TransferRemapReferences(remapper);
+}
+
+dynamic_array<Transform*>& StoredChildren(Transform& node)
+{
+    return const_cast<dynamic_array<Transform*>&>(node.GetChildren());
+}
+
+struct BrokenLinksCase
+{
+    const char* what;
+    /// Breaks the links of the chain a -> b -> c before it is written.
+    void (*breakLinks)(Transform& a, Transform& b, Transform& c);
+    const char* message;
+};
+
+TEST_F(PersistentManagerFiles, LoadedHierarchiesWithLoopsOrWrongChildListsAreMadeATreeBeforeAnythingWalksThem)
+{
+    const BrokenLinksCase cases[] = {
+        {"a child list naming the root closes a loop", [](Transform& a, Transform&, Transform& c) {
+             StoredChildren(c).push_back(&a);
+         }, "CheckConsistency: Transform child has another parent"},
+        {"a transform listing itself", [](Transform&, Transform& b, Transform&) { StoredChildren(b).push_back(&b); },
+         "CheckConsistency: Transform child has another parent"},
+        {"a parent chain that loops", [](Transform& a, Transform&, Transform& c) { StoreFather(a, c); },
+         "CheckConsistency: Transform parent chain loops back to the transform; made it a root"},
+        {"a child listed twice", [](Transform& a, Transform& b, Transform&) { StoredChildren(a).push_back(&b); },
+         "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from "
+         "parent"},
+        {"a child its parent does not list", [](Transform& a, Transform& b, Transform&) { a.RemoveChild(&b); },
+         nullptr},
+    };
+    int round = 0;
+    for (const BrokenLinksCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = "broken" + std::to_string(round++) + ".level";
+        {
+            Transform* chain[3] = {NewNode(false), NewNode(false), NewNode(false)};
+            ASSERT_TRUE(chain[1]->SetParent(chain[0], Quarn::kLocalPositionStays));
+            ASSERT_TRUE(chain[2]->SetParent(chain[1], Quarn::kLocalPositionStays));
+            // Inactive, so that nothing walks the hierarchy while it loads but the repair.
+            for (Transform* node : chain)
+                node->GetGameObject().SetActive(false);
+            c.breakLinks(*chain[0], *chain[1], *chain[2]);
+            SerializedFileWriter writer(SerializedFileWriterSettings{});
+            for (int64_t i = 0; i < 3; ++i)
+            {
+                writer.AddObject(2 * i + 1, chain[i]->GetGameObject());
+                writer.AddObject(2 * i + 2, *chain[i]);
+            }
+            Write(writer, name);
+            for (Transform* node : chain)
+                node->CheckConsistency();
+        }
+        DeleteAllObjects();
+        ObjectTests::CapturedConsole().clear();
+
+        dynamic_array<int64_t> localIDs(kMemSerialization);
+        dynamic_array<InstanceID> instanceIDs(kMemSerialization);
+        LoadProgress progress;
+        ASSERT_EQ(Manager().LoadFileObjects(name.c_str(), localIDs, instanceIDs, -1, true, progress), 0);
+        Manager().IntegrateAllThreadedObjects();
+        ASSERT_EQ(instanceIDs.size(), 6u);
+        Transform* loaded[3];
+        for (size_t i = 0; i < 3; ++i)
+        {
+            loaded[i] = dynamic_cast<Transform*>(Object::FindInstanceIDInMap(instanceIDs[2 * i + 1]));
+            ASSERT_NE(loaded[i], nullptr);
+        }
+        // The links are a tree again before any walk below.
+        ASSERT_EQ(loaded[0]->GetParent(), nullptr);
+        ASSERT_EQ(loaded[1]->GetParent(), loaded[0]);
+        ASSERT_EQ(loaded[2]->GetParent(), loaded[1]);
+        ASSERT_EQ(loaded[0]->GetChildrenCount(), 1);
+        ASSERT_EQ(loaded[1]->GetChildrenCount(), 1);
+        ASSERT_EQ(loaded[2]->GetChildrenCount(), 0);
+        EXPECT_EQ(ObjectTests::CapturedConsole().size(), c.message != nullptr ? 1u : 0u);
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(CountCaptured(c.message), 1);
+        }
+
+        // Activation walks the subtree down; the world position walks the chain up.
+        for (Transform* node : loaded)
+            node->GetGameObject().SetActive(true);
+        EXPECT_TRUE(loaded[2]->GetGameObject().IsActive());
+        EXPECT_EQ(&loaded[2]->GetRoot(), loaded[0]);
+        DestroyObjectWithChecks(&loaded[0]->GetGameObject(), false);
+        EXPECT_EQ(Object::FindInstanceIDInMap(instanceIDs[5]), nullptr);
+    }
 }
 
 TEST_F(PersistentManagerFiles, ClosingAndReopeningKeepsIDsAndLocalFileZeroIsTheFileItself)
@@ -486,6 +594,24 @@ TEST_F(PersistentManagerFiles, PreallocatedRangesThatCannotFitAreRefused)
     const size_t objects = MapSize();
     EXPECT_EQ(Manager().LoadFileCompletely("huge0.level"), 0);
     EXPECT_EQ(MapSize(), objects + 2);
+}
+
+TEST_F(PersistentManagerFiles, PreallocatedLoadsOfSparseLocalIDsLoadWithoutASlotPerPossibleID)
+{
+    // Two objects whose preallocated IDs lie a billion apart: the load keeps its entries by ID, not in an
+    // array spanning the range (which would take 16 GiB).
+    WriteSamples("sparse.level", {1, 500000000});
+    dynamic_array<int64_t> localIDs(kMemSerialization);
+    dynamic_array<InstanceID> instanceIDs(kMemSerialization);
+    LoadProgress progress;
+    ASSERT_EQ(Manager().LoadFileObjects("sparse.level", localIDs, instanceIDs, -1, true, progress), 0);
+    EXPECT_EQ(Manager().GetThreadedLoadCount(), 2u);
+    Manager().IntegrateAllThreadedObjects();
+    ASSERT_EQ(instanceIDs.size(), 2u);
+    EXPECT_EQ(instanceIDs[1] - instanceIDs[0], 2 * (500000000 - 1));
+    for (InstanceID id : instanceIDs)
+        EXPECT_NE(Object::FindInstanceIDInMap(id), nullptr) << id;
+    EXPECT_EQ(Manager().GetThreadedLoadCount(), 0u);
 }
 
 TEST_F(PersistentManagerFiles, ExplicitFileLoadsNeedALocalIDPerObject)
