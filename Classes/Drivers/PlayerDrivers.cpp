@@ -5,6 +5,7 @@
 #include "Classes/Drivers/PlayerDrivers.h"
 
 #include "Platform/Shell/Keyboard.h"
+#include "Platform/Tollan/Collector.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
@@ -72,6 +73,14 @@ const PlayerStartupHooks kStartupHooks{
         if (IsGfxDeviceCreated())
             GetGfxDevice().FlushCommands();
     },
+    nullptr,
+    [] {
+        if (IsGfxDeviceCreated())
+            GetGfxDevice().InvalidateState();
+    },
+    &tollan::CollectGarbage,
+    // No renderer queues its update yet, and the hardware report comes with the statistics service.
+    nullptr,
     nullptr,
 };
 
