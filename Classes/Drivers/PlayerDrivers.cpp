@@ -29,6 +29,7 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Runtime/ShellGlue/PluginMessageArguments.h"
 #include "Runtime/ShellGlue/PluginMessages.h"
 
 #define QUARN_OPTIONAL_MODULES(X)
@@ -136,6 +137,7 @@ void InstallPlayerDrivers()
     SetPlayerStartupHooks(&kStartupHooks);
     SetPlayerLoopServices(&kLoopServices);
     SetLoadingServices(&kLoadingServices);
+    SetPluginMessageSender(&SendPluginMessageToScripts);
     SetGfxDeviceCreationServices(&kGfxDeviceServices);
     InstallDownloadCacheHooks();
 
