@@ -3,7 +3,6 @@
 // first scene, the frames and shutdown. Options of the player begin with "--"; engine switches keep one "-"
 // and go to the engine's command line.
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,8 @@
 #include <vector>
 
 #include "Classes/Drivers/PlayerDrivers.h"
+#include "Classes/Drivers/ProgramEntry.h"
+#include "Platform/Shell/AutoreleasePool.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Logging/Console.h"
@@ -81,6 +82,8 @@ bool ParseOptions(int argc, char** argv, PlayerOptions& options, std::vector<cha
 
 int main(int argc, char** argv)
 {
+    QuarnAutoreleasePool pool;
+    BeginProgramEntry(stdout);
     PlayerOptions options;
     std::vector<char*> engineArgs;
     if (!ParseOptions(argc, argv, options, engineArgs))
@@ -94,9 +97,7 @@ int main(int argc, char** argv)
     SetGfxDeviceCreationServices(&GetNullDeviceCreationServices());
 
     QuarnInitWithCommandLine(int(engineArgs.size()) - 1, engineArgs.data());
-    static const int kModulesMarker = 0;
-    ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(&kModulesMarker));
-    std::signal(SIGPIPE, SIG_IGN);
+    FinishProgramEntry();
 
     QuarnStartEngineNoGraphics(options.bundle.c_str());
     int apis[3] = {};

@@ -27,6 +27,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/ShellGlue/ManagedRuntimeStart.h"
 
 namespace
 {
@@ -73,6 +74,8 @@ void QuarnInitWithCommandLine(int argc, char** argv)
 void QuarnStartEngineNoGraphics(const char* bundlePath)
 {
     const LabelledString dataFolder = JoinPath(bundlePath != nullptr ? bundlePath : "", "Data");
+    if (!StartManagedRuntime(JoinPath(dataFolder, "Managed").c_str()))
+        Fatal("TOLLAN intialization failed");
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
         Fatal("engine intialization failed");
     ScreenManager* screen = GetScreenManagerPtr();
@@ -204,6 +207,8 @@ void QuarnFinishRendering()
 void QuarnShutdownEngine()
 {
     PlayerCleanup(true);
+    // After every object is gone, before the memory manager stops.
+    StopManagedRuntime();
     PlayerCleanupRuntime();
 }
 
