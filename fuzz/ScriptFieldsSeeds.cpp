@@ -2,7 +2,6 @@
 // typical fields and one with every value kind, filled with a few values, for each read kind (byte-swapped
 // to big-endian where the read takes it), whole and cut at every fourth byte.
 #include <cstdio>
-#include <string>
 #include <vector>
 
 #include "Platform/Tollan/Array.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Scripting/Fields/Tests/FieldTestsClasses.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "fuzz/ScriptFieldsFuzzInput.h"
+#include "fuzz/SelectorSeeds.h"
 
 namespace
 {
@@ -52,16 +52,6 @@ ScriptingObjectPtr MakeEveryKind()
     Elements<tollan::String*>(every->texts)[1] = tollan::NewString("two");
     return every;
 }
-
-bool WriteSeed(const std::string& path, uint8_t selector, const std::vector<uint8_t>& bytes, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool written = std::fwrite(&selector, 1, 1, file) == 1;
-    written = written && (size == 0 || std::fwrite(bytes.data(), 1, size, file) == size);
-    return std::fclose(file) == 0 && written;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,19 +71,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the fields of seed %d could not be written\n", int(selector));
             return 1;
         }
-        std::vector<size_t> sizes;
-        for (size_t size = 0; size < bytes.size(); size += 4)
-            sizes.push_back(size);
-        sizes.push_back(bytes.size());
-        for (size_t size : sizes)
-        {
-            const std::string path =
-                std::string(argv[1]) + "/s" + std::to_string(selector) + "-" + std::to_string(size) + ".seed";
-            if (!WriteSeed(path, selector, bytes, size))
-                return 1;
-            // Each cut must read without harm here too.
-            ScriptFieldsFuzz::ReadFields(selector, bytes.data(), size);
-        }
+        const bool written = WriteSelectorSeeds(argv[1], selector, bytes, [selector](const uint8_t* data, size_t size) {
+            ScriptFieldsFuzz::ReadFields(selector, data, size);
+        });
+        if (!written)
+            return 1;
     }
     return 0;
 }
