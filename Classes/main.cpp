@@ -4,7 +4,6 @@
 // graphics, the first scene, the display link), a frame per tick, and shutdown at the end of the run.
 // Options of the shell and the player begin with "--"; engine switches keep one "-".
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,7 +11,9 @@
 
 #include "Classes/AppController/QuarnAppController.h"
 #include "Classes/Drivers/PlayerDrivers.h"
+#include "Classes/Drivers/ProgramEntry.h"
 #include "Platform/Shell/Application.h"
+#include "Platform/Shell/AutoreleasePool.h"
 #include "Platform/Shell/ShellOptions.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Logging/Console.h"
@@ -59,6 +60,8 @@ bool ParsePlayerOptions(const std::vector<char*>& arguments, std::string& bundle
 
 int main(int argc, char** argv)
 {
+    QuarnAutoreleasePool pool;
+    BeginProgramEntry(stdout);
     ShellOptions shellOptions;
     std::vector<char*> remaining;
     if (!ParseShellOptions(argc, argv, shellOptions, remaining))
@@ -73,9 +76,7 @@ int main(int argc, char** argv)
 
     InstallPlayerDrivers();
     QuarnInitWithCommandLine(int(engineArgs.size()) - 1, engineArgs.data());
-    static const int kModulesMarker = 0;
-    ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(&kModulesMarker));
-    std::signal(SIGPIPE, SIG_IGN);
+    FinishProgramEntry();
 
     int status = 0;
     {

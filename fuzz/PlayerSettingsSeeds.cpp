@@ -1,24 +1,11 @@
 // Seed-corpus generator of the settings fuzz target: the writer's output of a default input manager and of
 // reset player settings, for each reader, whole and cut at every fourth byte.
 #include <cstdio>
-#include <string>
 #include <vector>
 
 #include "fuzz/FuzzRuntime.h"
 #include "fuzz/PlayerSettingsFuzzInput.h"
-
-namespace
-{
-bool WriteSeed(const std::string& path, uint8_t selector, const std::vector<uint8_t>& bytes, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool written = std::fwrite(&selector, 1, 1, file) == 1;
-    written = written && (size == 0 || std::fwrite(bytes.data(), 1, size, file) == size);
-    return std::fclose(file) == 0 && written;
-}
-} // namespace
+#include "fuzz/SelectorSeeds.h"
 
 int main(int argc, char** argv)
 {
@@ -34,21 +21,13 @@ int main(int argc, char** argv)
         if (manager == nullptr)
             return 1;
         const std::vector<uint8_t> bytes = SettingsFuzz::WriteManager(*manager);
-        // The truncation sweep: every fourth length, then the whole record.
-        std::vector<size_t> sizes;
-        for (size_t size = 0; size < bytes.size(); size += 4)
-            sizes.push_back(size);
-        sizes.push_back(bytes.size());
-        for (size_t size : sizes)
-        {
-            const std::string path = std::string(argv[1]) + "/s" + std::to_string(selector) + "-" + std::to_string(size) + ".seed";
-            if (!WriteSeed(path, selector, bytes, size))
-                return 1;
-            // Each cut must read without harm here too.
+        const bool written = WriteSelectorSeeds(argv[1], selector, bytes, [selector](const uint8_t* data, size_t size) {
             Object* reader = SettingsFuzz::MakeManager(selector);
-            SettingsFuzz::ReadManager(*reader, selector, bytes.data(), size);
+            SettingsFuzz::ReadManager(*reader, selector, data, size);
             Object::DeleteObject(reader);
-        }
+        });
+        if (!written)
+            return 1;
         Object::DeleteObject(manager);
     }
     return 0;

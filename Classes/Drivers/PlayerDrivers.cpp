@@ -5,6 +5,7 @@
 #include "Classes/Drivers/PlayerDrivers.h"
 
 #include "Platform/Shell/Keyboard.h"
+#include "Platform/Tollan/Collector.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Runtime/ShellGlue/PluginMessageArguments.h"
 #include "Runtime/ShellGlue/PluginMessages.h"
 
 #define QUARN_OPTIONAL_MODULES(X)
@@ -64,6 +66,14 @@ const PlayerStartupHooks kStartupHooks{
         if (IsGfxDeviceCreated())
             GetGfxDevice().FlushCommands();
     },
+    nullptr,
+    [] {
+        if (IsGfxDeviceCreated())
+            GetGfxDevice().InvalidateState();
+    },
+    &tollan::CollectGarbage,
+    // No renderer queues its update yet, and the hardware report comes with the statistics service.
+    nullptr,
     nullptr,
 };
 
@@ -120,6 +130,7 @@ void InstallPlayerDrivers()
     SetPlayerStartupHooks(&kStartupHooks);
     SetPlayerLoopServices(&kLoopServices);
     SetLoadingServices(&kLoadingServices);
+    SetPluginMessageSender(&SendPluginMessageToScripts);
     SetGfxDeviceCreationServices(&kGfxDeviceServices);
     InstallDownloadCacheHooks();
 

@@ -118,6 +118,30 @@ String* NewStringWithLength(const char* utf8, std::size_t length)
     return string;
 }
 
+bool StringEqualsUTF8(const String* string, const char* utf8, std::size_t length)
+{
+    if (string == nullptr || (utf8 == nullptr && length != 0))
+        return false;
+    const char16_t* units = GetStringChars(string);
+    const int32_t count = string->length;
+    int32_t at = 0;
+    bool equal = true;
+    DecodeUTF8(reinterpret_cast<const unsigned char*>(utf8), length, [&](char32_t point) {
+        if (!equal)
+            return;
+        if (point >= 0x10000)
+        {
+            point -= 0x10000;
+            equal = at + 1 < count && units[at] == char16_t(0xD800 + (point >> 10)) &&
+                    units[at + 1] == char16_t(0xDC00 + (point & 0x3FF));
+            at += 2;
+        }
+        else
+            equal = at < count && units[at++] == char16_t(point);
+    });
+    return equal && at == count;
+}
+
 String* NewStringFromUTF16(const char16_t* units, int32_t length)
 {
     if (length < 0 || (units == nullptr && length != 0) ||

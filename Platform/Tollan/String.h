@@ -28,6 +28,10 @@ String* NewStringWithLength(const char* utf8, std::size_t length);
 /// A string from UTF-16 units.
 String* NewStringFromUTF16(const char16_t* units, int32_t length);
 
+/// True when `length` bytes of UTF-8, decoded as NewStringWithLength decodes them, give exactly the
+/// string's units. A null string equals nothing.
+bool StringEqualsUTF8(const String* string, const char* utf8, std::size_t length);
+
 /// Length in UTF-16 units; 0 for null.
 int32_t GetStringLength(const String* string);
 /// Address of the first UTF-16 unit; null for null.

@@ -218,6 +218,9 @@ bool PlayerInitEngineGraphics()
             return false;
         }
     }
+    // Once the device is accepted, before the managers file is read again.
+    if (hooks.startHardwareReport != nullptr)
+        hooks.startHardwareReport();
     PersistentManager* persistent = GetPersistentManagerPtr();
     if (persistent != nullptr)
     {

@@ -23,8 +23,8 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath);
 bool InitializeEngineGraphics();
 
 /// The player's part of graphics start-up, once the device exists: refuses a GPU the player cannot run on,
-/// printing "PlayerInitEngineGraphics: GPU not supported; <reason>", then loads the remaining global managers
-/// and the managers' preloaded assets. False when start-up must stop.
+/// printing "PlayerInitEngineGraphics: GPU not supported; <reason>", starts the hardware report, then loads
+/// the remaining global managers and the managers' preloaded assets. False when start-up must stop.
 bool PlayerInitEngineGraphics();
 
 /// 0 running, 2 paused; 1 is ignored while paused. Without build settings nothing changes. With `notify`

@@ -10,21 +10,24 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Logging/LogMessageOnce.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/Archive/ArchiveStorageFormat.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
-#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Loading/AssetBundles/AssetBundle.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleNames.h"
 #include "Runtime/Loading/AssetBundles/DownloadCacheAccess.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
+#include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
@@ -50,19 +53,43 @@ void DestroyIfAlive(InstanceID id)
 }
 } // namespace
 
-LoadedScene* PlayerLoadFirstScene()
+namespace
+{
+/// Resets time and creates the initial scene when there is none; the scene manager, or null without one.
+RuntimeSceneManager* PrepareFirstScene()
 {
     if (TimeManager* time = GetTimeManager())
         time->ResetTime();
     RuntimeSceneManager* manager = GetRuntimeSceneManager();
+    if (manager != nullptr && manager->GetScenes().empty())
+        manager->CreateInitialScene();
+    return manager;
+}
+
+LabelledString FirstScenePath()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr && !settings->scenes.empty() ? settings->scenes[0] : LabelledString();
+}
+} // namespace
+
+LoadedScene* PlayerLoadFirstScene()
+{
+    RuntimeSceneManager* manager = PrepareFirstScene();
     if (manager == nullptr)
         return nullptr;
-    if (manager->GetScenes().empty())
-        manager->CreateInitialScene();
-    const BuildSettings* settings = GetBuildSettingsPtr();
-    const LabelledString path =
-        settings != nullptr && !settings->scenes.empty() ? settings->scenes[0] : LabelledString();
-    return manager->LoadScene(path.c_str(), "level0", "sharedassets0.assets", Hash128(), 0, kSceneLoadFirstScene);
+    return manager->LoadScene(FirstScenePath().c_str(), "level0", "sharedassets0.assets", Hash128(), 0,
+                              kSceneLoadFirstScene);
+}
+
+LoadSceneOperation* PlayerLoadFirstSceneAsync()
+{
+    RuntimeSceneManager* manager = PrepareFirstScene();
+    if (manager == nullptr)
+        return nullptr;
+    return manager
+        ->LoadSceneAsync(FirstScenePath().c_str(), "level0", "sharedassets0.assets", Hash128(), 0, kSceneLoadFirstScene, false)
+        .operation;
 }
 
 void UnloadPreviousScenes()
@@ -99,6 +126,19 @@ void PostLoadSceneHousekeeping()
     const PlayerStartupHooks& hooks = GetPlayerStartupHooks();
     if (hooks.releaseUnusedTempRenderTextures != nullptr)
         hooks.releaseUnusedTempRenderTextures();
+    if (hooks.invalidateGraphicsState != nullptr)
+        hooks.invalidateGraphicsState();
+    // A message logged once before the load may be logged once again for the new scene.
+    ClearLoggedOnceMessages();
+    if (hooks.collectManagedGarbage != nullptr)
+        hooks.collectManagedGarbage();
+    if (hooks.prepareRenderersForFrame != nullptr)
+        hooks.prepareRenderersForFrame();
+    // The physics manager applies its settings again, now that the scene's objects exist.
+    if (Object* physics = GetManagerPtrBySlot(kPhysicsManagerSlot))
+        physics->AwakeAfterLoad(0);
+    if (DelayedCallManager* delayed = GetDelayedCallManager())
+        delayed->Update(kDelayedCallAfterSceneLoad);
 }
 
 void MarkLevelLoadedOnTimeManager()
@@ -162,8 +202,9 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
     if (AssetBundleFileSystem* fileSystem = GetAssetBundleFileSystem())
         fileSystem->UnmountArchive(archive);
     archive->Release(kMemFile);
+    // Only what the engine made itself is deleted; a cache entry goes back to the cache.
     if (inCache)
         ReleaseDownloadCacheEntry(backingPath.c_str());
-    else if (!backingPath.empty())
-        DeletePathRecursive(backingPath.c_str());
+    else
+        ReleaseAssetBundleSourcePath(backingPath.c_str(), false);
 }

@@ -1,6 +1,7 @@
 // The steps of engine start-up, clean-up and scene-load housekeeping that belong to libraries above the player
 // loop: the registry of shader property names, the pool of temporary render textures, the graphics device's
-// minimum-level check, the wait for the device and the shaders' time constants.
+// minimum-level check, the wait for the device, the shaders' time constants, the device's cached state, the
+// managed heap's collection and the hardware report.
 // The program installs them (see its drivers); a step without a hook is skipped.
 #pragma once
 
@@ -22,6 +23,14 @@ struct PlayerStartupHooks
     void (*finishRendering)();
     /// Sets the shaders' time constants from the time since the scene loaded, in seconds.
     void (*setShaderTimeConstants)(float timeSinceSceneLoad);
+    /// Forgets the graphics device's cached state (after a scene load); nothing without a device.
+    void (*invalidateGraphicsState)();
+    /// Runs a full collection of the managed heap.
+    void (*collectManagedGarbage)();
+    /// Updates the renderers queued for an update before the next frame.
+    void (*prepareRenderersForFrame)();
+    /// Starts the once-per-install hardware report (graphics start-up).
+    void (*startHardwareReport)();
 };
 
 /// Installs the hooks; null removes them.

@@ -24,3 +24,8 @@ int32_t GetScriptingStringLength(ScriptingStringPtr string)
 {
     return tollan::GetStringLength(string);
 }
+
+bool ScriptingStringEqualsUTF8(ScriptingStringPtr string, const char* bytes, size_t length)
+{
+    return tollan::StringEqualsUTF8(string, bytes, length);
+}

@@ -15,6 +15,8 @@ ScriptingStringPtr CreateScriptingStringWithLength(const char* bytes, size_t len
 std::string ScriptingStringToUTF8(ScriptingStringPtr string);
 /// Length in UTF-16 units; 0 for null.
 int32_t GetScriptingStringLength(ScriptingStringPtr string);
+/// True when the string is the one `length` bytes of UTF-8 would make; false for null.
+bool ScriptingStringEqualsUTF8(ScriptingStringPtr string, const char* bytes, size_t length);
 
 /// The parameter record of an internal call that takes a managed string.
 struct ScriptingStringArg

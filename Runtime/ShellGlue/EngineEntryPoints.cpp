@@ -23,6 +23,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/ShellGlue/ManagedRuntimeStart.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
 namespace
@@ -58,6 +59,8 @@ void QuarnInitWithCommandLine(int argc, char** argv)
 void QuarnStartEngineNoGraphics(const char* bundlePath)
 {
     const LabelledString dataFolder = JoinPath(bundlePath != nullptr ? bundlePath : "", "Data");
+    if (!StartManagedRuntime(JoinPath(dataFolder, "Managed").c_str()))
+        Fatal("TOLLAN intialization failed");
     // The scripts' preferences are read before any script runs.
     OpenPlayerPrefsStorage();
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
@@ -169,6 +172,8 @@ void QuarnFinishRendering()
 void QuarnShutdownEngine()
 {
     PlayerCleanup(true);
+    // After every object is gone, before the memory manager stops.
+    StopManagedRuntime();
     PlayerCleanupRuntime();
 }
 

@@ -161,8 +161,23 @@ TEST(TollanStrings, FromUTF8ToUTF16)
         EXPECT_EQ(Units(string), c.units);
         EXPECT_EQ(GetStringChars(string)[c.units.size()], u'\0');
         EXPECT_EQ(reinterpret_cast<char*>(GetStringChars(string)), reinterpret_cast<char*>(string) + 20);
+        // The comparison decodes as the constructor does: a text one byte shorter is equal only when it
+        // makes the same units (a cut sequence at the end is one U+FFFD either way); one longer differs.
+        EXPECT_TRUE(StringEqualsUTF8(string, c.bytes.data(), c.bytes.size()));
+        if (!c.bytes.empty())
+        {
+            EXPECT_EQ(StringEqualsUTF8(string, c.bytes.data(), c.bytes.size() - 1),
+                      Units(NewStringWithLength(c.bytes.data(), c.bytes.size() - 1)) == c.units);
+        }
+        const std::string longer = c.bytes + "x";
+        EXPECT_FALSE(StringEqualsUTF8(string, longer.data(), longer.size()));
     }
     EXPECT_EQ(Units(NewString("zero-terminated")), u"zero-terminated");
+    EXPECT_FALSE(StringEqualsUTF8(NewString("abc"), "abd", 3));
+    EXPECT_FALSE(StringEqualsUTF8(NewString("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x81", 4)); // low surrogates differ
+    EXPECT_FALSE(StringEqualsUTF8(nullptr, "", 0));
+    EXPECT_FALSE(StringEqualsUTF8(NewString(""), nullptr, 1));
+    EXPECT_TRUE(StringEqualsUTF8(NewString(""), nullptr, 0));
 }
 
 TEST(TollanStrings, BadInputGivesNull)

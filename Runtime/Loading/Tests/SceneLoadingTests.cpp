@@ -262,6 +262,24 @@ TEST_F(SceneLoadingTest, FirstSceneThenAHeldBackSingleLoadThenAnAdditiveLoad)
     additive.operation->Release();
 }
 
+TEST_F(SceneLoadingTest, TheFirstSceneAlsoLoadsThroughThePreloadQueue)
+{
+    RuntimeSceneManager& scenes = *GetRuntimeSceneManager();
+    LoadSceneOperation* operation = PlayerLoadFirstSceneAsync();
+    ASSERT_NE(operation, nullptr);
+    LoadedScene* level0 = scenes.GetScenes().back();
+    EXPECT_EQ(level0->GetState(), LoadedScene::kLoading) << "integrated on the main thread, not at once";
+    EXPECT_EQ(level0->GetBuildIndex(), 0);
+    GetPreloadManager()->CompleteAllOperations();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(operation->HasSceneFileFailed());
+    operation->Release();
+    ASSERT_EQ(scenes.GetScenes().size(), 1u) << "the initial scene went with the first load";
+    EXPECT_EQ(scenes.GetActiveScene(), level0);
+    EXPECT_EQ(level0->GetState(), LoadedScene::kLoaded);
+    EXPECT_EQ(std::string(level0->GetName().c_str()), "Start");
+}
+
 TEST_F(SceneLoadingTest, SceneFilesThatCannotBeReadKeepTheCurrentScenes)
 {
     ASSERT_NE(PlayerLoadFirstScene(), nullptr);

@@ -7,6 +7,25 @@
 
 namespace
 {
+/// Where one pass in progress on this thread goes next. A pass walks its live list in place; removing the
+/// node a pass would call next moves that pass on to the node after it, so a member that leaves (or moves
+/// to a pending list) before its turn is not called and the walk never follows a stale link.
+struct PassCursor;
+
+/// Passes in progress on this thread, innermost first (a call may run another manager's pass).
+thread_local PassCursor* t_PassCursors = nullptr;
+
+struct PassCursor
+{
+    UpdateListNode* next;
+    PassCursor* outer;
+
+    explicit PassCursor(UpdateListNode* first) : next(first), outer(t_PassCursors) { t_PassCursors = this; }
+    PassCursor(const PassCursor&) = delete;
+    PassCursor& operator=(const PassCursor&) = delete;
+    ~PassCursor() { t_PassCursors = outer; }
+};
+
 void InitSentinel(UpdateListNode& sentinel)
 {
     sentinel.previous = &sentinel;
@@ -61,6 +80,9 @@ void UpdateListNode::RemoveFromList()
 {
     if (next == nullptr)
         return;
+    for (PassCursor* cursor = t_PassCursors; cursor != nullptr; cursor = cursor->outer)
+        if (cursor->next == this)
+            cursor->next = next;
     previous->next = next;
     next->previous = previous;
     previous = nullptr;
@@ -117,26 +139,26 @@ void BaseBehaviourManager::MergePendingLists()
         SpliceToEnd(lists->live, lists->pending);
 }
 
-void BaseBehaviourManager::CallEach(void (Behaviour::*operation)())
+template <void (Behaviour::*Operation)()> void BaseBehaviourManager::CallEach()
 {
     MergePendingLists();
     // Keys may be added by calls (a new execution order joining); std::map iterators stay valid under insertion.
     for (auto& [order, lists] : m_Lists)
     {
         UpdateListNode& live = lists->live;
-        UpdateListNode privateList;
-        InitSentinel(privateList);
-        SpliceToEnd(privateList, live);
-        while (!IsEmptyRing(privateList))
+        PassCursor cursor(live.next);
+        while (cursor.next != &live)
         {
-            UpdateListNode* node = privateList.next;
-            node->RemoveFromList();
-            InsertBefore(live, *node);
-            (node->owner->*operation)();
+            UpdateListNode* node = cursor.next;
+            cursor.next = node->next;
+            (node->owner->*Operation)();
         }
-        DetachSentinel(privateList);
     }
 }
+
+template void BaseBehaviourManager::CallEach<&Behaviour::Update>();
+template void BaseBehaviourManager::CallEach<&Behaviour::FixedUpdate>();
+template void BaseBehaviourManager::CallEach<&Behaviour::LateUpdate>();
 
 size_t BaseBehaviourManager::CountMembers() const
 {

@@ -52,9 +52,10 @@ public:
 
     /// Appends each key's pending list, in order, to the end of its live list.
     void MergePendingLists();
-    /// One pass: merges the pending lists, then calls `operation` on every live member, lower execution
-    /// orders first and in joining order within one.
-    void CallEach(void (Behaviour::*operation)());
+    /// One pass: merges the pending lists, then calls `Operation` on every live member, lower execution
+    /// orders first and in joining order within one. A member that leaves or rejoins before its turn is not
+    /// called; one that joins waits for the next pass. Built for Update, FixedUpdate and LateUpdate.
+    template <void (Behaviour::*Operation)()> void CallEach();
 
     /// Members of the live and pending lists together (for inspection).
     size_t CountMembers() const;

@@ -27,22 +27,22 @@ template <class T> void DestroyIfAny(T*& instance)
 
 void BehaviourManager::Update()
 {
-    CallEach(&Behaviour::Update);
+    CallEach<&Behaviour::Update>();
 }
 
 void FixedBehaviourManager::Update()
 {
-    CallEach(&Behaviour::FixedUpdate);
+    CallEach<&Behaviour::FixedUpdate>();
 }
 
 void LateBehaviourManager::Update()
 {
-    CallEach(&Behaviour::LateUpdate);
+    CallEach<&Behaviour::LateUpdate>();
 }
 
 void UpdateManager::Update()
 {
-    CallEach(&Behaviour::Update);
+    CallEach<&Behaviour::Update>();
 }
 
 BehaviourManager* GetBehaviourManager()

@@ -61,6 +61,13 @@ TEST_F(BehaviourPasses, MembersJoiningAndLeavingDuringAPass)
          },
          {"A:update", "B:update", "C:update"},
          {"A:update", "C:update", "B:update"}},
+        {"B disables and re-enables C before its turn",
+         [](TestBehaviour*, TestBehaviour*, TestBehaviour* c, TestBehaviour*, Quarn::GameObject*) {
+             c->SetEnabled(false);
+             c->SetEnabled(true);
+         },
+         {"A:update", "B:update"},
+         {"A:update", "B:update", "C:update"}},
         {"B destroys C",
          [](TestBehaviour*, TestBehaviour*, TestBehaviour* c, TestBehaviour*, Quarn::GameObject* go) {
              go->RemoveComponentAtIndex(go->GetComponentIndex(c));

@@ -1,4 +1,5 @@
-// The player's part of graphics start-up: a GPU below the minimum level stops it with a printed reason.
+// The player's part of graphics start-up: a GPU below the minimum level stops it with a printed reason, before
+// the hardware report starts.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -28,10 +29,13 @@ std::string Problem()
     return s_Problem;
 }
 
-TEST(PlayerInitEngineGraphics, AnUnsupportedGpuStopsStartupWithItsReason)
+int s_Reports = 0;
+
+TEST(PlayerInitEngineGraphics, AnUnsupportedGpuStopsStartupWithItsReasonBeforeTheHardwareReport)
 {
     PlayerStartupHooks hooks{};
     hooks.checkGraphicsSupport = &Problem;
+    hooks.startHardwareReport = [] { ++s_Reports; };
     SetPlayerStartupHooks(&hooks);
     SetConsolePrintHook(&CapturePlain);
     struct Case
@@ -45,7 +49,9 @@ TEST(PlayerInitEngineGraphics, AnUnsupportedGpuStopsStartupWithItsReason)
     {
         s_Problem = c.problem;
         s_Printed.clear();
+        s_Reports = 0;
         EXPECT_EQ(PlayerInitEngineGraphics(), c.passes);
+        EXPECT_EQ(s_Reports, c.passes ? 1 : 0);
         EXPECT_EQ(s_Printed, c.passes ? "" : std::string("PlayerInitEngineGraphics: GPU not supported; ") + c.problem + "\n");
     }
     SetPlayerStartupHooks(nullptr);

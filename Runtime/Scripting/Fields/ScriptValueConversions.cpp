@@ -34,12 +34,17 @@ void LoadScriptString(const uint8_t* slot, TempString& text)
         return;
     }
     const std::string converted = ScriptingStringToUTF8(reinterpret_cast<ScriptingStringPtr>(string));
-    text.assign(converted.c_str());
+    text.assign(converted.data(), converted.size());
 }
 
 void StoreScriptString(uint8_t* slot, const TempString& text)
 {
-    StoreReference(slot, reinterpret_cast<ScriptingObjectPtr>(CreateScriptingString(text.c_str())));
+    // Strings never change, so a field that holds this text already keeps its string: reading existing
+    // objects again makes no garbage. Stored texts keep their zero bytes.
+    const auto current = reinterpret_cast<ScriptingStringPtr>(LoadReference(slot));
+    if (current != nullptr && ScriptingStringEqualsUTF8(current, text.data(), text.size()))
+        return;
+    StoreReference(slot, reinterpret_cast<ScriptingObjectPtr>(CreateScriptingStringWithLength(text.data(), text.size())));
 }
 
 InstanceID LoadScriptReference(const uint8_t* slot)

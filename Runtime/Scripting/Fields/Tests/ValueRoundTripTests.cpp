@@ -275,3 +275,36 @@ TEST_F(RoundTrip, EveryValueKindReadsBackEqualThroughEachReadKind)
     EXPECT_EQ(ScriptingTests::CountLogged(""), 0);
 }
 } // namespace FieldsTests
+
+namespace FieldsTests
+{
+TEST_F(RoundTrip, AStringFieldKeepsItsStringForTheSameTextAndEveryByteOfTheText)
+{
+    MonoBehaviour* source = AddScript(NewGameObject("go"), Classes().EveryKind);
+    MonoBehaviour* read = AddScript(NewGameObject("copy"), Classes().EveryKind);
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool sameStringAsBefore;
+    } steps[] = {
+        {"first read makes the string", std::string("a\0b\xC3\xA9", 5), false},
+        {"the same text again keeps it", std::string("a\0b\xC3\xA9", 5), true},
+        {"a text that only begins the same", std::string("a\0b", 3), false},
+        {"a longer text", std::string("a\0b\xC3\xA9!", 6), false},
+        {"an empty text", "", false},
+    };
+    tollan::String* before = nullptr;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        Instance<EveryKind>(source)->text = tollan::NewStringWithLength(step.text.data(), step.text.size());
+        ASSERT_TRUE(ReadFields(*read, WriteFields(*source)));
+        tollan::String* now = Instance<EveryKind>(read)->text;
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(tollan::StringToUTF8(now), step.text);
+        EXPECT_EQ(now == before, step.sameStringAsBefore);
+        before = now;
+    }
+}
+} // namespace FieldsTests

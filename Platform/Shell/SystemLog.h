@@ -1,0 +1,8 @@
+// The system log of this platform: the process's standard error, one line per entry.
+#pragma once
+
+#include <cstdarg>
+
+/// Writes one formatted entry, ending it with a newline when the text has none.
+void QuarnSystemLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void QuarnSystemLogV(const char* format, va_list args);

@@ -1,0 +1,67 @@
+// The housekeeping after a scene load: the graphics device's cached state, the managed heap, the renderers
+// and the once-only messages are reset, and the delayed calls that wait for a scene load run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/Drivers/PlayerDrivers.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Logging/LogMessageOnce.h"
+#include "Runtime/Objects/Behaviours/DelayedCallManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/SceneHousekeeping.h"
+#include "Runtime/Player/StartupHooks.h"
+
+namespace
+{
+std::vector<std::string> gSteps;
+
+void CountLog(const char* message, const char*, LogType, bool)
+{
+    if (std::string(message) == "once per scene")
+        gSteps.push_back("logged");
+}
+
+TEST(SceneHousekeeping, AfterALoadTheDeviceHeapRenderersAndOnceOnlyMessagesStartOverAndSceneLoadCallsRun)
+{
+    InstallPlayerDrivers();
+    PlayerInitRuntime();
+    InitializeEngineNoGraphics();
+    const PlayerStartupHooks installed = GetPlayerStartupHooks();
+    PlayerStartupHooks hooks = installed;
+    hooks.releaseUnusedTempRenderTextures = [] { gSteps.push_back("textures"); };
+    hooks.invalidateGraphicsState = [] { gSteps.push_back("device state"); };
+    hooks.collectManagedGarbage = [] { gSteps.push_back("collect"); };
+    hooks.prepareRenderersForFrame = [] { gSteps.push_back("renderers"); };
+    SetPlayerStartupHooks(&hooks);
+    GetEngineEventCallbacks().logMessage.Register(&CountLog);
+    gSteps.clear();
+
+    SetManagerInSlot(kDelayedCallManagerSlot,
+                     Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    DelayedCallManager* delayed = GetDelayedCallManager();
+    ASSERT_NE(delayed, nullptr);
+    const InstanceID owner = delayed->GetInstanceID();
+    delayed->ScheduleCall([](Object*, void*) { gSteps.push_back("after-load call"); }, owner, nullptr, nullptr,
+                          kDelayedCallAfterSceneLoad, 0.0f, 0.0f);
+    delayed->ScheduleCall([](Object*, void*) { gSteps.push_back("update call"); }, owner, nullptr, nullptr,
+                          kDelayedCallUpdate, 0.0f, 0.0f);
+
+    LogMessageOnce("once per scene", kLogModeLog, 0);
+    LogMessageOnce("once per scene", kLogModeLog, 0);
+    PostLoadSceneHousekeeping();
+    LogMessageOnce("once per scene", kLogModeLog, 0);
+    EXPECT_EQ(gSteps, (std::vector<std::string>{"logged", "textures", "device state", "collect", "renderers",
+                                                "after-load call", "logged"}));
+
+    GetEngineEventCallbacks().logMessage.Unregister(&CountLog);
+    delayed->ClearAll();
+    CleanupEngine();
+    PlayerCleanupRuntime();
+    // The drivers' own hooks again, before this test's table goes.
+    InstallPlayerDrivers();
+}
+} // namespace

@@ -1,0 +1,6 @@
+#include "Runtime/ShellGlue/LogCallback.h"
+
+void QuarnSetLogCallback(QuarnLogCallback callback)
+{
+    SetConsolePrintHook(callback);
+}

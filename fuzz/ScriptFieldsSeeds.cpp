@@ -1,0 +1,81 @@
+// Seed-corpus generator of the script-field fuzz target: the streamed writer's output for a behaviour with
+// typical fields and one with every value kind, filled with a few values, for each read kind (byte-swapped
+// to big-endian where the read takes it), whole and cut at every fourth byte.
+#include <cstdio>
+#include <vector>
+
+#include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/String.h"
+#include "Runtime/Scripting/Fields/Tests/FieldTestsClasses.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "fuzz/ScriptFieldsFuzzInput.h"
+#include "fuzz/SelectorSeeds.h"
+
+namespace
+{
+template <class T> T* Elements(tollan::Array* array)
+{
+    return static_cast<T*>(tollan::GetArrayData(array));
+}
+
+ScriptingObjectPtr MakeHero()
+{
+    auto* hero = static_cast<FieldsTests::Hero*>(NewScriptingObject(FieldsTests::Hero::ManagedClass()));
+    hero->health = 42;
+    hero->alive = true;
+    hero->title = tollan::NewString("hero");
+    hero->position = {1.0f, 2.0f, 3.0f};
+    hero->weights = tollan::NewArray(tollan::GetCoreClasses().single, 3);
+    Elements<float>(hero->weights)[0] = 0.5f;
+    Elements<float>(hero->weights)[1] = 1.0f;
+    Elements<float>(hero->weights)[2] = 2.0f;
+    hero->inner = static_cast<FieldsTests::Inner*>(NewScriptingObject(FieldsTests::Inner::ManagedClass()));
+    hero->inner->count = 3;
+    hero->inner->label = tollan::NewString("inner");
+    return hero;
+}
+
+ScriptingObjectPtr MakeEveryKind()
+{
+    auto* every = static_cast<FieldsTests::EveryKind*>(NewScriptingObject(FieldsTests::EveryKind::ManagedClass()));
+    every->i32 = -7;
+    every->u64 = 1234567890123ull;
+    every->f64 = 0.25;
+    every->text = tollan::NewString("every");
+    every->flag = true;
+    every->ints = tollan::NewArray(tollan::GetCoreClasses().int32, 3);
+    for (int i = 0; i < 3; ++i)
+        Elements<int32_t>(every->ints)[i] = 10 * (i + 1);
+    every->texts = tollan::NewArray(tollan::GetCoreClasses().string, 2);
+    Elements<tollan::String*>(every->texts)[0] = tollan::NewString("one");
+    Elements<tollan::String*>(every->texts)[1] = tollan::NewString("two");
+    return every;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    ScriptFieldsFuzz::Start();
+    for (uint8_t selector = 0; selector < 8; ++selector)
+    {
+        const ScriptingObjectPtr instance = (selector & 1) == 0 ? MakeHero() : MakeEveryKind();
+        const std::vector<uint8_t> bytes = ScriptFieldsFuzz::WriteFields(selector, instance);
+        if (bytes.empty())
+        {
+            std::fprintf(stderr, "the fields of seed %d could not be written\n", int(selector));
+            return 1;
+        }
+        const bool written = WriteSelectorSeeds(argv[1], selector, bytes, [selector](const uint8_t* data, size_t size) {
+            ScriptFieldsFuzz::ReadFields(selector, data, size);
+        });
+        if (!written)
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+// The seed files of fuzz targets whose input is one selector byte and then stored bytes: the whole record
+// and its cuts at every fourth byte, each also read back once by the generator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+/// Writes "s<selector>-<size>.seed" into `folder` for every fourth size and the whole record, calling
+/// `readBack` with each cut. False when a file could not be written.
+bool WriteSelectorSeeds(const std::string& folder, uint8_t selector, const std::vector<uint8_t>& bytes,
+                        const std::function<void(const uint8_t* bytes, size_t size)>& readBack);
