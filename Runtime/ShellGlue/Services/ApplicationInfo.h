@@ -1,5 +1,5 @@
 // ApplicationInfo: the application's version and bundle identifier from the bundle's information
-// dictionary (kept once read), how it was installed, and whether the network can be reached.
+// dictionary (kept once read) and how it was installed. Reachability is in PlatformAnswers.h.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,3 @@ std::string GetBundleIdentifier();
 /// How the application was installed, worked out once from the bundle's provisioning profile: 0 none,
 /// 1 a profile without a device list, 2 a device list with debugging allowed, 3 without, 4 all devices.
 int32_t GetInstallMode();
-/// 0 not reachable, 2 reachable through a local network (an interface other than loopback is up with an
-/// address); this platform has no cellular network (1).
-int32_t GetInternetReachability();
