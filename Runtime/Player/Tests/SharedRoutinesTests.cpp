@@ -1,13 +1,74 @@
-// Vertex welding and the dependency links of animation assets.
+// Input event copies, vertex welding and the dependency links of animation assets.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include <cstring>
+
+#include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Shared/DependentList.h"
 #include "Runtime/Player/Shared/WeldVertices.h"
 
 namespace
 {
+TEST(InputEvent, AnEmptyEventIsIgnoredAndBelongsToItsDisplay)
+{
+    const InputEvent event(3);
+    EXPECT_EQ(event.type, kInputEventIgnore);
+    EXPECT_EQ(event.displayIndex, 3);
+    EXPECT_EQ(event.button, 0);
+    EXPECT_EQ(event.mousePosition[0], 0.0f);
+    EXPECT_EQ(event.keyCode, 0);
+    EXPECT_EQ(event.commandName, nullptr);
+}
+
+// Each copy owns its own text: changing or destroying one leaves the other intact (ASan reports a double
+// free or a use after free otherwise), and assignment frees the text it replaces (the leak check).
+TEST(InputEvent, CopiesAndAssignmentsOwnTheirCommandText)
+{
+    InputEvent source(1);
+    source.type = kInputEventKeyDown;
+    source.mousePosition[0] = 10.5f;
+    source.delta[1] = -2.0f;
+    source.button = 2;
+    source.modifiers = 1;
+    source.pressure = 0.5f;
+    source.clickCount = 2;
+    source.character = 'q';
+    source.keyCode = 113;
+    source.SetCommandName("Copy");
+
+    const InputEvent copy(source);
+    InputEvent assigned(0);
+    assigned.SetCommandName("Paste");
+    assigned = source;
+    source.SetCommandName("Cut");
+
+    for (const InputEvent* event : {&copy, static_cast<const InputEvent*>(&assigned)})
+    {
+        EXPECT_EQ(event->type, kInputEventKeyDown);
+        EXPECT_EQ(event->mousePosition[0], 10.5f);
+        EXPECT_EQ(event->delta[1], -2.0f);
+        EXPECT_EQ(event->button, 2);
+        EXPECT_EQ(event->modifiers, 1);
+        EXPECT_EQ(event->pressure, 0.5f);
+        EXPECT_EQ(event->clickCount, 2);
+        EXPECT_EQ(event->character, 'q');
+        EXPECT_EQ(event->keyCode, 113);
+        EXPECT_EQ(event->displayIndex, 1);
+        ASSERT_NE(event->commandName, nullptr);
+        EXPECT_STREQ(event->commandName, "Copy");
+        EXPECT_NE(event->commandName, source.commandName);
+    }
+
+    const InputEvent& alias = assigned;
+    assigned = alias;
+    EXPECT_STREQ(assigned.commandName, "Copy");
+    assigned = InputEvent(4);
+    EXPECT_EQ(assigned.commandName, nullptr);
+    EXPECT_EQ(assigned.displayIndex, 4);
+}
+
 TEST(WeldVertices, MergesEqualPositionsAndRewritesIndices)
 {
     std::vector<Vector3f> positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}};

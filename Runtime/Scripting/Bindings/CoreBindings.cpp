@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
+#include "Runtime/Scripting/Bindings/Shaders/ShaderBindings.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
 
@@ -16,4 +17,5 @@ void RegisterCoreBindings()
     RegisterTimeAndInputBindings();
     RegisterApplicationBindings();
     RegisterSceneBindings();
+    RegisterShaderBindings();
 }
