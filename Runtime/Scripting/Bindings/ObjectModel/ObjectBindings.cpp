@@ -5,10 +5,11 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
-#include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
+#include "Runtime/Scripting/ObjectQueries.h"
+#include "Runtime/Scripting/ScriptingDestroy.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
 namespace
@@ -27,10 +28,26 @@ ScriptingObjectPtr INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObjectPtr d
     return GetOrCreateScriptingWrapper(Quarn::InstantiateObject(source, *position, *rotation));
 }
 
+/// Goes by instance ID: a null object is ID 0 and a destroyed one its old ID, and neither is found.
+void Destroy(ScriptingObjectPtr object, float delay)
+{
+    ScriptingDestroyObject(GetInstanceIDFromScriptingWrapper(object), delay);
+}
+
 /// The permission to destroy assets is not passed on: assets are never destroyed from here.
 void DestroyImmediate(ScriptingObjectPtr object, ScriptingBool)
 {
-    DestroyObjectWithChecks(GetCachedPtrFromScriptingWrapper(object), false);
+    ScriptingDestroyObjectImmediate(GetCachedPtrFromScriptingWrapper(object), false);
+}
+
+ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr type)
+{
+    return FindAllObjectsOfType(type, kFindSceneObjects);
+}
+
+ScriptingArrayPtr FindObjectsOfTypeIncludingAssets(ScriptingObjectPtr type)
+{
+    return FindAllObjectsOfType(type, kFindObjectsIncludingAssets);
 }
 
 ScriptingStringPtr get_name(ScriptingObjectPtr self)
@@ -78,7 +95,12 @@ void RegisterObjectClassBindings()
     RegisterBinding("QuarnEngine.Object::Internal_CloneSingle", &Internal_CloneSingle);
     RegisterBinding("QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
                     &INTERNAL_CALL_Internal_InstantiateSingle);
+    RegisterBinding("QuarnEngine.Object::Destroy", &Destroy);
+    RegisterBinding("QuarnEngine.Object::DestroyObject", &Destroy);
     RegisterBinding("QuarnEngine.Object::DestroyImmediate", &DestroyImmediate);
+    RegisterBinding("QuarnEngine.Object::FindObjectsOfType", &FindObjectsOfType);
+    RegisterBinding("QuarnEngine.Object::FindSceneObjectsOfType", &FindObjectsOfType);
+    RegisterBinding("QuarnEngine.Object::FindObjectsOfTypeIncludingAssets", &FindObjectsOfTypeIncludingAssets);
     RegisterBinding("QuarnEngine.Object::get_name", &get_name);
     RegisterBinding("QuarnEngine.Object::set_name", &set_name);
     RegisterBinding("QuarnEngine.Object::DontDestroyOnLoad", &DontDestroyOnLoad);

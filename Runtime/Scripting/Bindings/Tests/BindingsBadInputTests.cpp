@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Library/Collections.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -81,6 +82,10 @@ const Entry kEntries[] = {
          const Quaternionf q;
          Call<Self(Self, const Vector3f*, const Quaternionf*)>(n, s, &p, &q);
      }},
+    {"QuarnEngine.Object::Destroy", Receives::kObject,
+     [](const char* n, Self s) { Call<void(Self, float)>(n, s, 0.0f); }, true},
+    {"QuarnEngine.Object::DestroyObject", Receives::kObject,
+     [](const char* n, Self s) { Call<void(Self, float)>(n, s, 1.0f); }, true},
     {"QuarnEngine.Object::DestroyImmediate", Receives::kObject,
      [](const char* n, Self s) { Call<void(Self, ScriptingBool)>(n, s, 1); }, true},
     {"QuarnEngine.Object::get_name", Receives::kObject, &ReturnsObject},
@@ -238,7 +243,26 @@ TEST_F(BindingsBadInput, StaticBindingsTakeNullsAndAnyInstanceID)
     auto create = Binding<void(Self, Text)>(
         "QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)");
     auto exists = Binding<ScriptingBool(int32_t)>("QuarnEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)");
+    using Find = ScriptingArrayPtr(Self);
+    Find* finds[] = {Binding<Find>("QuarnEngine.Object::FindObjectsOfType(System.Type)"),
+                     Binding<Find>("QuarnEngine.Object::FindSceneObjectsOfType(System.Type)"),
+                     Binding<Find>("QuarnEngine.Object::FindObjectsOfTypeIncludingAssets(System.Type)")};
+    // What each find gives for the type, and how often the error was logged.
+    auto findAll = [&](Self type, const char* error) {
+        std::string results;
+        for (Find* find : finds)
+            results += find(type) == nullptr ? "null " : "array ";
+        return results + std::to_string(ScriptingTests::CountLogged(error, 1));
+    };
     const Row rows[] = {
+        {"find objects of a null type",
+         [&] { return findAll(nullptr, "FindAllObjectsOfType: Invalid Type"); }, "null null null 3"},
+        {"find objects of a type outside the engine's objects",
+         [&] {
+             return findAll(TypeOf(tollan::GetCoreClasses().int32),
+                            "FindAllObjectsOfType: The type has to be derived from QuarnEngine.Object.");
+         },
+         "null null null 3"},
         {"find with a null name", [&] { return NameOf(find(nullptr)); }, "null"},
         {"find the root path", [&] { return NameOf(find(CreateScriptingString("/"))); }, "null"},
         {"create without a managed object",

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
+#include "Runtime/Objects/Tests/DelayedCallTestSupport.h"
 #include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingRows.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"
@@ -61,6 +62,44 @@ TEST_F(ObjectModelBindings, ObjectRows)
     auto setHideFlags = Binding<void(Self, int32_t)>("QuarnEngine.Object::set_hideFlags(QuarnEngine.HideFlags)");
     auto toString = Binding<Text(Self)>("QuarnEngine.Object::ToString()");
     auto exists = Binding<ScriptingBool(int32_t)>("QuarnEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)");
+    auto destroy = Binding<void(Self, float)>("QuarnEngine.Object::Destroy(QuarnEngine.Object,System.Single)");
+    auto destroyObject =
+        Binding<void(Self, float)>("QuarnEngine.Object::DestroyObject(QuarnEngine.Object,System.Single)");
+    auto findObjects = Binding<ScriptingArrayPtr(Self)>("QuarnEngine.Object::FindObjectsOfType(System.Type)");
+    auto findSceneObjects =
+        Binding<ScriptingArrayPtr(Self)>("QuarnEngine.Object::FindSceneObjectsOfType(System.Type)");
+    auto findWithAssets =
+        Binding<ScriptingArrayPtr(Self)>("QuarnEngine.Object::FindObjectsOfTypeIncludingAssets(System.Type)");
+    TimeManager* time = nullptr;
+    DelayedCallManager* delayed = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ObjectTests::InstallDelayedCallManagers(time, delayed));
+    time->SetFrameTime(1.0);
+    // "Element class: names of the elements' objects", or "null".
+    auto listed = [](ScriptingArrayPtr array) {
+        if (array == nullptr)
+            return std::string("null");
+        std::string text =
+            std::string(GetScriptingClassName(tollan::GetClassElementClass(GetScriptingObjectClass(array)))) + ":";
+        for (Self element : Elements(array))
+            text += " " + NameOf(element);
+        return text;
+    };
+    // A new game object with one script; the IDs of both.
+    struct Doomed
+    {
+        Self twin;
+        InstanceID go, script;
+    };
+    auto doomed = [&](const char* name) {
+        GameObject* go = NewGameObject(name);
+        return Doomed{Twin(go), go->GetInstanceID(), AddScript(go, Classes().Marked)->GetInstanceID()};
+    };
+    // Found by ID, so that an early destruction shows as "gone" rather than as a read of freed memory.
+    auto state = [](const Doomed& d) {
+        auto* script = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(d.script));
+        return std::string(script == nullptr ? "gone" : script->GetEnabled() ? "running" : "stopped") +
+               (Object::IDToPointer(d.go) != nullptr ? " alive" : " gone");
+    };
     GameObject* victim = NewGameObject("Victim");
     const InstanceID victimID = victim->GetInstanceID();
     ScriptingObjectPtr victimTwin = Twin(victim);
@@ -68,6 +107,46 @@ TEST_F(ObjectModelBindings, ObjectRows)
     const Quaternionf turned(0.0f, 0.0f, 1.0f, 0.0f);
 
     const Row rows[] = {
+        // Before the clones below add more: the only Marked script sits on an inactive game object.
+        {"scene objects of a type", [&] { return listed(findObjects(TypeOf(Classes().Plain))); }, "Plain: Hero"},
+        {"scene objects skip inactive game objects: an empty array",
+         [&] { return listed(findObjects(TypeOf(Classes().Marked))); }, "Marked:"},
+        {"scene objects by the other name", [&] { return listed(findSceneObjects(TypeOf(Classes().Marked))); },
+         "Marked:"},
+        {"objects including assets keep inactive ones",
+         [&] { return listed(findWithAssets(TypeOf(Classes().Marked))); }, "Marked: Sleeper"},
+        {"destroy without delay: behaviours stop now, the object goes at the next pass",
+         [&] {
+             const Doomed d = doomed("Now");
+             destroy(d.twin, 0.0f);
+             const std::string now = state(d);
+             delayed->Update(kDelayedCallUpdate);
+             return now + ", then " + state(d);
+         },
+         "stopped alive, then gone gone"},
+        {"destroy after a delay: everything runs until it is due",
+         [&] {
+             const Doomed d = doomed("Later");
+             destroyObject(d.twin, 2.0f);
+             delayed->Update(kDelayedCallUpdate);
+             const std::string before = state(d);
+             time->SetFrameTime(3.5);
+             delayed->Update(kDelayedCallUpdate);
+             return before + ", then " + state(d);
+         },
+         "running alive, then gone gone"},
+        {"destroy of null or a destroyed object does nothing",
+         [&] {
+             destroy(nullptr, 0.0f);
+             destroy(destroyedGameObject, 0.0f);
+             destroyObject(nullptr, 1.0f);
+             destroyObject(destroyedTransform, 1.0f);
+             time->SetFrameTime(10.0);
+             delayed->Update(kDelayedCallUpdate);
+             return Bool(exists(hero->GetInstanceID())) + Bool(plain->GetEnabled()) +
+                    std::to_string(ScriptingTests::LoggedEntries().size());
+         },
+         "truetrue0"},
         {"clone of a game object", [&] { return NameOf(clone(heroTwin)); }, "Hero(Clone)"},
         // A component is cloned with its game object; the clone's twin is the copied component's.
         {"clone of a script component",
@@ -136,6 +215,8 @@ TEST_F(ObjectModelBindings, ObjectRows)
          "false"},
     };
     CheckRows(rows, std::size(rows));
+    SetManagerInSlot(kDelayedCallManagerSlot, nullptr);
+    SetManagerInSlot(kTimeManagerSlot, nullptr);
 }
 
 TEST_F(ObjectModelBindings, ComponentRows)
