@@ -517,7 +517,9 @@ TEST_F(MemoryManagerTest, GlobalNewBlocksDeletedAfterShutdownAreReleased)
         manager.MaintainAllocators(true);
         manager.DetachCurrentThread();
         CHILD_CHECK(owner->Owns(early));
+        // The address alone is asked about once the block is gone.
+        volatile uintptr_t address = reinterpret_cast<uintptr_t>(early);
         delete early;
-        CHILD_CHECK(!owner->Owns(early));
+        CHILD_CHECK(!owner->Owns(reinterpret_cast<const void*>(address)));
     });
 }
