@@ -3,6 +3,7 @@
 // off-screen target, and requests the device cannot meet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Classes/Display/DisplayConnection.h"
