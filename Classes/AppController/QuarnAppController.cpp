@@ -9,6 +9,7 @@
 #include "Classes/Display/DisplayManager.h"
 #include "Classes/GLES/GlesHelper.h"
 #include "Classes/GLES/GlesSurface.h"
+#include "Classes/Metal/MetalSurface.h"
 #include "Classes/Support/ShellAssertions.h"
 #include "Classes/Views/QuarnView.h"
 #include "Platform/Display/GraphicsContext.h"
@@ -196,7 +197,9 @@ void QuarnAppController::StartQuarn()
 
 void QuarnAppController::CallbackGfxInited()
 {
-    if (QuarnSelectedRenderingAPI() != kQuarnRenderingAPIMetal)
+    if (QuarnSelectedRenderingAPI() == kQuarnRenderingAPIMetal)
+        InitRenderingMTL();
+    else
         InitRenderingGLES();
     GetShellSwitches().gfxInited = true;
     ShouldAttachRenderDelegate();

@@ -8,6 +8,7 @@
 #include "Classes/Display/SurfaceFlags.h"
 #include "Classes/GLES/GlesHelper.h"
 #include "Classes/GLES/GlesSurface.h"
+#include "Classes/Metal/MetalSurface.h"
 #include "Classes/Support/ShellAssertions.h"
 #include "Classes/Views/RenderingView.h"
 #include "Platform/Display/GLContext.h"
@@ -25,6 +26,33 @@ bool IsMetal(const QuarnDisplaySurfaceBase* surface)
 GLContext* EngineMainContext()
 {
     return static_cast<GLContext*>(QuarnGetGLContext());
+}
+
+/// What a recreation changed, against the record's values before the new ones were stored.
+struct SurfaceChanges
+{
+    bool system;
+    bool target;
+    bool samples;
+    bool cache;
+    bool depth;
+};
+
+/// Recreates the buffer groups a change touches, in the order system, target, depth, engine surfaces.
+template <class Record>
+void RecreateBuffers(Record* surface, bool systemMissing, const SurfaceChanges& changed, void (*createSystem)(Record*),
+                     void (*createTarget)(Record*), void (*createDepth)(Record*), void (*createEngine)(Record*))
+{
+    const bool systemRecreated = changed.system || systemMissing;
+    if (systemRecreated)
+        createSystem(surface);
+    const bool sized = changed.samples || changed.system || changed.target;
+    if (sized || changed.cache)
+        createTarget(surface);
+    if (sized || changed.depth)
+        createDepth(surface);
+    if (sized || changed.cache || systemRecreated)
+        createEngine(surface);
 }
 } // namespace
 
@@ -137,14 +165,15 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     const uint32_t systemHeight = uint32_t(m_ScreenSize.height);
     const bool msaaAvailable = GetShellSurfaceFlags().msaaAvailable;
 
-    const bool systemChanged = surface->systemWidth != systemWidth || surface->systemHeight != systemHeight;
-    const bool targetChanged = (params.renderWidth > 0 ? surface->targetWidth != uint32_t(params.renderWidth)
+    SurfaceChanges changed{};
+    changed.system = surface->systemWidth != systemWidth || surface->systemHeight != systemHeight;
+    changed.target = (params.renderWidth > 0 ? surface->targetWidth != uint32_t(params.renderWidth)
                                                        : surface->targetWidth != surface->systemWidth) ||
-                               (params.renderHeight > 0 ? surface->targetHeight != uint32_t(params.renderHeight)
-                                                        : surface->targetHeight != surface->systemHeight);
-    const bool samplesChanged = msaaAvailable && surface->msaaSamples != params.msaaSampleCount;
-    const bool cacheChanged = surface->useTextureCache != params.useTextureCache;
-    const bool depthChanged = surface->disableDepthAndStencil != params.disableDepthAndStencil;
+                     (params.renderHeight > 0 ? surface->targetHeight != uint32_t(params.renderHeight)
+                                              : surface->targetHeight != surface->systemHeight);
+    changed.samples = msaaAvailable && surface->msaaSamples != params.msaaSampleCount;
+    changed.cache = surface->useTextureCache != params.useTextureCache;
+    changed.depth = surface->disableDepthAndStencil != params.disableDepthAndStencil;
 
     surface->disableDepthAndStencil = params.disableDepthAndStencil;
     surface->systemWidth = systemWidth;
@@ -155,22 +184,17 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     surface->useTextureCache = params.useTextureCache;
     surface->srgb = params.srgb;
 
+    // Between frames a Metal record has no drawable texture, so its layer settings are applied again.
     if (IsMetal(surface))
-        return; // The Metal buffers have no engine back end on this platform.
-
-    auto* gles = static_cast<QuarnDisplaySurfaceGLES*>(surface);
-    bool systemRecreated = false;
-    if (systemChanged || gles->systemFramebuffer == 0)
     {
-        CreateSystemBuffersGLES(gles);
-        systemRecreated = true;
+        auto* metal = static_cast<QuarnDisplaySurfaceMTL*>(surface);
+        RecreateBuffers(metal, metal->drawableTexture == nullptr, changed, CreateSystemBuffersMTL,
+                        CreateTargetBuffersMTL, CreateDepthBufferMTL, CreateEngineSurfacesMTL);
+        return;
     }
-    if (samplesChanged || cacheChanged || systemChanged || targetChanged)
-        CreateTargetBuffersGLES(gles);
-    if (samplesChanged || depthChanged || systemChanged || targetChanged)
-        CreateDepthBufferGLES(gles);
-    if (samplesChanged || cacheChanged || systemChanged || targetChanged || systemRecreated)
-        CreateEngineSurfacesGLES(gles);
+    auto* gles = static_cast<QuarnDisplaySurfaceGLES*>(surface);
+    RecreateBuffers(gles, gles->systemFramebuffer == 0, changed, CreateSystemBuffersGLES, CreateTargetBuffersGLES,
+                    CreateDepthBufferGLES, CreateEngineSurfacesGLES);
 }
 
 void DisplayConnection::Present()
@@ -178,7 +202,13 @@ void DisplayConnection::Present()
     QuarnDisplaySurfaceBase* surface = GetSurface();
     if (surface == nullptr)
         return;
-    if (!IsMetal(surface))
+    if (IsMetal(surface))
+    {
+        auto* metal = static_cast<QuarnDisplaySurfaceMTL*>(surface);
+        PreparePresentMTL(metal);
+        PresentMTL(metal);
+    }
+    else
     {
         auto* gles = static_cast<QuarnDisplaySurfaceGLES*>(surface);
         PreparePresentGLES(gles);
@@ -232,6 +262,11 @@ void DisplayConnection::DestroySurface()
     if (IsMetal(surface))
     {
         auto* metal = static_cast<QuarnDisplaySurfaceMTL*>(surface);
+        DestroySystemBuffersMTL(metal);
+        DestroyTargetBuffersMTL(metal);
+        DestroyDepthBufferMTL(metal);
+        DestroyEngineSurfacesMTL(metal);
+        EndFrameMTL(metal);
         MetalRelease(metal->commandQueue);
         MetalRelease(metal->device);
         MetalRelease(metal->layer);

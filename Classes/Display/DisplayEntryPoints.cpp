@@ -4,6 +4,7 @@
 #include "Classes/Display/DisplayConnection.h"
 #include "Classes/Display/DisplayManager.h"
 #include "Classes/GLES/GlesHelper.h"
+#include "Classes/Metal/MetalSurface.h"
 #include "Platform/Display/GLContext.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Shell/Screen.h"
@@ -39,6 +40,9 @@ void QuarnActivateDisplay(Screen* screen, int* width, int* height)
             connection->RecreateSurface(params);
             if (QuarnSelectedRenderingAPI() != kQuarnRenderingAPIMetal)
                 GLContext::SetCurrent(QuarnGetMainDisplayContextGLES());
+            else if (DisplayConnection* main = DisplayManager::Instance().GetMainDisplay();
+                     main != nullptr && main->GetSurface() != nullptr)
+                StartFrameMTL(main->GetSurfaceMTL());
         }
         if (connection->GetSurface() != nullptr)
         {

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "Classes/Display/DisplayConnection.h"
+#include "Classes/Metal/MetalSurface.h"
 #include "Classes/Support/ShellAssertions.h"
+#include "Platform/Display/GraphicsContext.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 
 namespace
@@ -121,13 +123,23 @@ void DisplayManager::EnumerateDisplays(const std::function<void(DisplayConnectio
 
 void DisplayManager::StartFrameRendering()
 {
-    // GLES displays have nothing to start; the Metal start of frame has no back end on this platform.
-    EnumerateDisplays([](DisplayConnection&) {});
+    // GLES displays have nothing to start.
+    EnumerateDisplays(
+        [](DisplayConnection& connection)
+        {
+            if (connection.GetSurface()->api == kQuarnRenderingAPIMetal)
+                StartFrameMTL(connection.GetSurfaceMTL());
+        });
 }
 
 void DisplayManager::EndFrameRendering()
 {
-    EnumerateDisplays([](DisplayConnection&) {});
+    EnumerateDisplays(
+        [](DisplayConnection& connection)
+        {
+            if (connection.GetSurface()->api == kQuarnRenderingAPIMetal)
+                EndFrameMTL(connection.GetSurfaceMTL());
+        });
 }
 
 void DisplayManager::Present()
