@@ -1,4 +1,5 @@
-// Application bindings: the player's constants and state, the bundle's texts and the network reachability.
+// Application bindings: the player's constants and state, the bundle's texts, the advertising-identifier
+// request and the network reachability.
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Scripting/Bindings/Application/AdvertisingIdRequests.h"
 #include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/ShellGlue/PlatformAnswers.h"
@@ -65,6 +67,10 @@ ScriptingStringPtr get_cloudProjectId()
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return CreateScriptingString(settings != nullptr ? settings->cloudProjectId.c_str() : "");
 }
+ScriptingBool RequestAdvertisingIdentifierAsyncBinding(ScriptingObjectPtr delegate)
+{
+    return RequestAdvertisingIdentifierAsync(delegate);
+}
 int32_t get_internetReachability()
 {
     return GetInternetReachability();
@@ -93,5 +99,7 @@ void RegisterApplicationClassBindings()
     RegisterBinding("QuarnEngine.Application::get_bundleIdentifier", &get_bundleIdentifier);
     RegisterBinding("QuarnEngine.Application::get_installMode", &get_installMode);
     RegisterBinding("QuarnEngine.Application::get_cloudProjectId", &get_cloudProjectId);
+    RegisterBinding("QuarnEngine.Application::RequestAdvertisingIdentifierAsync",
+                    &RequestAdvertisingIdentifierAsyncBinding);
     RegisterBinding("QuarnEngine.Application::get_internetReachability", &get_internetReachability);
 }

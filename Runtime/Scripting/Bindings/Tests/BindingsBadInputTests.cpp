@@ -243,6 +243,7 @@ TEST_F(BindingsBadInput, StaticBindingsTakeNullsAndAnyInstanceID)
     auto create = Binding<void(Self, Text)>(
         "QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)");
     auto exists = Binding<ScriptingBool(int32_t)>("QuarnEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)");
+    auto requestAdvertisingId = Binding<ScriptingBool(Self)>("QuarnEngine.Application::RequestAdvertisingIdentifierAsync");
     using Find = ScriptingArrayPtr(Self);
     Find* finds[] = {Binding<Find>("QuarnEngine.Object::FindObjectsOfType(System.Type)"),
                      Binding<Find>("QuarnEngine.Object::FindSceneObjectsOfType(System.Type)"),
@@ -271,6 +272,8 @@ TEST_F(BindingsBadInput, StaticBindingsTakeNullsAndAnyInstanceID)
              return std::string();
          },
          ""},
+        // Nothing to answer: the identifier is still read and the other waiting delegates served.
+        {"advertising identifier for a null delegate", [&] { return Bool(requestAdvertisingId(nullptr)); }, "true"},
         {"IDs -1, INT_MAX and INT_MIN",
          [&] { return Bool(exists(-1)) + Bool(exists(INT_MAX)) + Bool(exists(INT_MIN)); }, "falsefalsefalse"},
     };
