@@ -58,8 +58,8 @@ Quarn::Transform* MakeChain(int64_t depth)
     {
         Quarn::GameObject* go = CreateGameObjectWithComponents("Link", "Transform", nullptr);
         transform = static_cast<Quarn::Transform*>(go->FindTransform());
-        transform->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
-        transform->SetLocalScale(Vector3f(1.5f, 1.5f, 1.5f));
+        transform->SetLocalPosition(Vector3f{1.0f, 2.0f, 3.0f});
+        transform->SetLocalScale(Vector3f{1.5f, 1.5f, 1.5f});
         if (parent != nullptr)
             transform->SetParent(parent, Quarn::kLocalPositionStays);
         parent = transform;

@@ -132,8 +132,8 @@ ScriptingBool GetMouseButtonUp(int32_t button)
 void INTERNAL_get_mousePosition(Vector3f* result)
 {
     const InputManager* input = GetInputManager();
-    *result = input != nullptr ? Vector3f(input->GetMousePosition()[0], input->GetMousePosition()[1], 0.0f)
-                               : Vector3f(0.0f, 0.0f, 0.0f);
+    *result = input != nullptr ? Vector3f{input->GetMousePosition()[0], input->GetMousePosition()[1], 0.0f}
+                               : Vector3f{0.0f, 0.0f, 0.0f};
 }
 void INTERNAL_get_mouseScrollDelta(Vector2f* result)
 {
@@ -158,7 +158,7 @@ void INTERNAL_get_acceleration(Vector3f* result)
 {
     float sample[3];
     GetLastAcceleration(sample);
-    *result = Vector3f(sample[0], sample[1], sample[2]);
+    *result = Vector3f{sample[0], sample[1], sample[2]};
 }
 
 void GetTouch(int32_t index, TouchRecord* result)
