@@ -27,7 +27,34 @@ template <class T> T* ChildOrNew(T*& slot, size_t bytes)
     return expected;
 }
 
+/// A leaf spans 8 KiB of addresses: the address bits above those name it, region included.
+inline uintptr_t LeafSpan(uintptr_t a) { return a >> 13; }
+
+std::atomic<uint64_t> s_NextSerial{1};
+
+/// The last leaf a thread reached, and in which tracker (serial 0: none).
+struct LeafHint
+{
+    uint64_t serial = 0;
+    uintptr_t span = 0;
+    Leaf* leaf = nullptr;
+};
+thread_local LeafHint t_LeafHint;
 } // namespace
+
+StripedPointerTracker::StripedPointerTracker() : m_Serial(s_NextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+
+inline Leaf* StripedPointerTracker::HintedLeaf(uintptr_t a) const
+{
+    const LeafHint& hint = t_LeafHint;
+    return hint.serial == m_Serial && hint.span == LeafSpan(a) ? hint.leaf : nullptr;
+}
+
+inline void StripedPointerTracker::RememberLeaf(uintptr_t a, Leaf* leaf) const
+{
+    // Tables stay in place for the tracker's life, so a remembered leaf never dangles while it can match.
+    t_LeafHint = LeafHint{m_Serial, LeafSpan(a), leaf};
+}
 
 StripedPointerTracker::~StripedPointerTracker()
 {
@@ -171,19 +198,29 @@ StripedPointerTracker::Level1* StripedPointerTracker::FindOrClaim(uint32_t high)
     return table;
 }
 
+Leaf* StripedPointerTracker::FindOrMakeLeaf(uintptr_t a)
+{
+    Level1* l1 = FindOrClaim(High(a));
+    if (l1 == nullptr)
+        return nullptr;
+    Level2* l2 = ChildOrNew(l1->child[Index1(a)], kLevel2Bytes);
+    if (l2 == nullptr)
+        return nullptr;
+    Level3* l3 = ChildOrNew(l2->child[Index2(a)], kLevel3Bytes);
+    if (l3 == nullptr)
+        return nullptr;
+    Leaf* leaf = ChildOrNew(l3->child[Index3(a)], kLevel4Bytes);
+    if (leaf != nullptr)
+        RememberLeaf(a, leaf);
+    return leaf;
+}
+
 bool StripedPointerTracker::Add(const void* block)
 {
     const uintptr_t a = reinterpret_cast<uintptr_t>(block);
-    Level1* l1 = FindOrClaim(High(a));
-    if (l1 == nullptr)
-        return false;
-    Level2* l2 = ChildOrNew(l1->child[Index1(a)], kLevel2Bytes);
-    if (l2 == nullptr)
-        return false;
-    Level3* l3 = ChildOrNew(l2->child[Index2(a)], kLevel3Bytes);
-    if (l3 == nullptr)
-        return false;
-    Leaf* leaf = ChildOrNew(l3->child[Index3(a)], kLevel4Bytes);
+    Leaf* leaf = HintedLeaf(a);
+    if (leaf == nullptr)
+        leaf = FindOrMakeLeaf(a);
     if (leaf == nullptr)
         return false;
 
@@ -218,6 +255,8 @@ bool StripedPointerTracker::Contains(const void* block) const
 
 PointerTrackerTables::Leaf* StripedPointerTracker::FindLeaf(uintptr_t a) const
 {
+    if (Leaf* hinted = HintedLeaf(a))
+        return hinted;
     const Level1* l1 = Find(High(a));
     if (l1 == nullptr)
         return nullptr;
@@ -225,5 +264,8 @@ PointerTrackerTables::Leaf* StripedPointerTracker::FindLeaf(uintptr_t a) const
     if (l2 == nullptr)
         return nullptr;
     const Level3* l3 = LoadChild(l2->child[Index2(a)]);
-    return l3 != nullptr ? LoadChild(l3->child[Index3(a)]) : nullptr;
+    Leaf* leaf = l3 != nullptr ? LoadChild(l3->child[Index3(a)]) : nullptr;
+    if (leaf != nullptr)
+        RememberLeaf(a, leaf);
+    return leaf;
 }

@@ -18,13 +18,17 @@
 /// Regions: an entry per 4 GiB of address space, claimed once under a spin lock and kept for that region.
 /// Claiming a region while four others above 4 GiB hold blocks is reported as a sixth region once the lock
 /// is released (the report may allocate). Only the claim is locked; look-ups and changes never are.
+///
+/// Each thread remembers the last leaf it reached (with the tracker's serial number, so that a tracker made
+/// later at the same address never meets another's leaf): most calls then skip the region search and the
+/// walk down the tables and go straight to the one atomic operation on the word.
 class StripedPointerTracker
 {
 public:
     /// Region entries kept inline; further regions go to a list.
     static constexpr int kEntryCount = 64;
 
-    StripedPointerTracker() = default;
+    StripedPointerTracker();
     ~StripedPointerTracker();
     StripedPointerTracker(const StripedPointerTracker&) = delete;
     StripedPointerTracker& operator=(const StripedPointerTracker&) = delete;
@@ -59,6 +63,11 @@ private:
     Level1* FindOrClaim(uint32_t high);
     /// The leaf holding the bit of `a`, or null when a table on its way is missing.
     PointerTrackerTables::Leaf* FindLeaf(uintptr_t a) const;
+    /// The leaf holding the bit of `a`, created when missing; null when a table cannot be had.
+    PointerTrackerTables::Leaf* FindOrMakeLeaf(uintptr_t a);
+    /// The calling thread's remembered leaf when it is the one of `a` in this tracker, else null.
+    PointerTrackerTables::Leaf* HintedLeaf(uintptr_t a) const;
+    void RememberLeaf(uintptr_t a, PointerTrackerTables::Leaf* leaf) const;
     /// How many regions above 4 GiB hold blocks.
     int LiveHighRegions() const;
     /// Bytes of the tables of one region that have a block below them.
@@ -68,4 +77,5 @@ private:
     std::atomic<int> m_EntriesUsed{1};
     std::atomic<OverflowEntry*> m_Overflow{nullptr};
     SpinLock m_ClaimLock;
+    const uint64_t m_Serial; ///< unique per tracker made in this process
 };

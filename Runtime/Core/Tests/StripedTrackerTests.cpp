@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,4 +180,34 @@ TEST(StripedPointerTracker, ThreadsInOneRegionKeepOwnershipExact)
         thread.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(tracker.OverheadSum(), 0u);
+}
+
+TEST(StripedPointerTracker, TrackersSharingAThreadOrAnAddressNeverAnswerForEachOther)
+{
+    const uint64_t block = 0x7f5600001230ull;
+    // Two live trackers used in turn from one thread, on the same address.
+    {
+        StripedPointerTracker first;
+        StripedPointerTracker second;
+        Add(first, block);
+        EXPECT_FALSE(second.Contains(Address(block)));
+        EXPECT_FALSE(Remove(second, block));
+        Add(second, block);
+        EXPECT_TRUE(Remove(first, block));
+        EXPECT_FALSE(first.Contains(Address(block)));
+        EXPECT_TRUE(second.Contains(Address(block)));
+        EXPECT_TRUE(Remove(second, block));
+    }
+    // A tracker made where a destroyed one stood starts empty and never reaches the old one's tables.
+    alignas(StripedPointerTracker) unsigned char storage[sizeof(StripedPointerTracker)];
+    for (int round = 0; round < 2; ++round)
+    {
+        auto* tracker = new (storage) StripedPointerTracker();
+        EXPECT_FALSE(tracker->Contains(Address(block)));
+        EXPECT_FALSE(tracker->Remove(Address(block)));
+        EXPECT_TRUE(tracker->Add(Address(block)));
+        EXPECT_TRUE(tracker->Contains(Address(block)));
+        EXPECT_EQ(tracker->OverheadSum(), kPathBytes);
+        tracker->~StripedPointerTracker(); // left holding the block: its tables go with it
+    }
 }
