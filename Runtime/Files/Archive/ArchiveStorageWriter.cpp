@@ -186,7 +186,7 @@ bool ArchiveStorageWriter::AddData(const void* bytes, size_t length)
             ErrorString("Compression buffer must not be used for the streamed block!");
             return false;
         }
-        // A block describes at most kMaxBlockSize bytes: the part that fills it closes it.
+        // A block describes at most kMaxBlockSize bytes: the bytes that fill it close it.
         while (m_Block.uncompressedSize + length > kMaxBlockSize)
         {
             const size_t fill = size_t(kMaxBlockSize - m_Block.uncompressedSize);
