@@ -178,16 +178,21 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
         {
             std::set<InstanceID> loaded;
             persistent->GetLoadedInstanceIDsAtPath(path.c_str(), loaded);
-            LockInstanceIDMap();
             for (InstanceID id : loaded)
             {
                 // The bundle object itself goes last, below.
                 if (id == bundleID)
                     continue;
-                if (Object* object = Object::FindInstanceIDInMap(id))
+                // Only the look-up holds the ID map's lock: a delete takes the persistent manager's lock
+                // before the map's, as loading does, so holding the map's around it could deadlock with a
+                // load being integrated. Each ID is looked up again, as deleting one object may have
+                // deleted others of the file.
+                LockInstanceIDMap();
+                Object* object = Object::FindInstanceIDInMap(id);
+                UnlockInstanceIDMap();
+                if (object != nullptr)
                     Object::DeleteObject(object);
             }
-            UnlockInstanceIDMap();
         }
         persistent->ForgetInstanceIDsAtPath(path.c_str());
     }

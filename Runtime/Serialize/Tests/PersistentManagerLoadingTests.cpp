@@ -177,9 +177,11 @@ TEST_F(PersistentManagerLoading, ThreadedLoadsStayOutOfTheRegistryUntilIntegrate
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(Manager().FindLoadedOnLoadingThread(IDOf(4)), nullptr);
     EXPECT_EQ(Manager().FindBeingLoaded(IDOf(4)), placeholder);
+    // The ID is found before the integration mutex is taken: the manager's lock comes first, as in loading.
+    const InstanceID placeholderID = IDOf(4);
     Manager().GetIntegrationMutex().Lock();
-    EXPECT_EQ(Manager().IntegrateThreadedObject(IDOf(4)), nullptr);
-    EXPECT_EQ(Manager().FindBeingLoaded(IDOf(4)), placeholder);
+    EXPECT_EQ(Manager().IntegrateThreadedObject(placeholderID), nullptr);
+    EXPECT_EQ(Manager().FindBeingLoaded(placeholderID), placeholder);
 
     Manager().GetIntegrationMutex().Lock();
     EXPECT_EQ(Manager().IntegrateThreadedObject(ids[0]), loaded);
