@@ -266,6 +266,10 @@ void UserDefaultsStore::SetString(const std::string& key, const std::string& val
 
 bool UserDefaultsStore::Synchronize()
 {
+    // One writer at a time per process: the temporary name carries the process ID. The values are copied
+    // inside the writer's turn, so a later save never lands before an earlier one.
+    static std::mutex s_WriteMutex;
+    std::lock_guard<std::mutex> writing(s_WriteMutex);
     std::string bytes;
     std::string path;
     {
@@ -275,9 +279,6 @@ bool UserDefaultsStore::Synchronize()
         bytes = Serialize(m_Values);
         path = m_Path;
     }
-    // One writer at a time per process: the temporary name carries the process ID.
-    static std::mutex s_WriteMutex;
-    std::lock_guard<std::mutex> writing(s_WriteMutex);
     const std::string temporary = path + ".tmp" + std::to_string(getpid());
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr)

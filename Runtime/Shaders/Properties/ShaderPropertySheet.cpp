@@ -14,13 +14,22 @@ namespace
 constexpr uint32_t kSheetHashSeed = 0x9747B28Cu;
 constexpr size_t kFlatHeaderSize = (kShaderPropTypeCount + 1) * sizeof(int32_t);
 
-template <typename T> void InsertAt(dynamic_array<T>& array, size_t index, T value)
+/// Inserts `value` before element `index`; false (the array unchanged) when growth failed.
+template <typename T> bool InsertAt(dynamic_array<T>& array, size_t index, T value)
 {
     if (!array.push_back(value))
-        return;
+        return false;
     T* data = array.data();
     std::memmove(data + index + 1, data + index, (array.size() - 1 - index) * sizeof(T));
     data[index] = value;
+    return true;
+}
+
+template <typename T> void EraseAt(dynamic_array<T>& array, size_t index)
+{
+    T* data = array.data();
+    std::memmove(data + index, data + index + 1, (array.size() - 1 - index) * sizeof(T));
+    array.pop_back();
 }
 
 bool LinearColorSpace()
@@ -204,16 +213,32 @@ bool ShaderPropertySheet::ReadFlat(const void* buffer, size_t size)
 
 int32_t ShaderPropertySheet::AddNewProperty(FastPropertyName name, int type, int byteSize, uint8_t flags)
 {
-    const int p = m_Bounds[type + 1];
+    const size_t p = size_t(m_Bounds[type + 1]);
+    const int32_t offset = int32_t(m_Values.size());
+    // The values grow first, then the three tables; a failed step undoes the ones before it, so the tables
+    // and the bounds always agree.
+    bool added = m_Values.resize_uninitialized(size_t(offset) + size_t(byteSize));
+    if (added && !InsertAt(m_Names, p, name.index))
+        added = false;
+    else if (added && !InsertAt(m_Offsets, p, offset))
+    {
+        EraseAt(m_Names, p);
+        added = false;
+    }
+    else if (added && !InsertAt(m_Flags, p, flags))
+    {
+        EraseAt(m_Names, p);
+        EraseAt(m_Offsets, p);
+        added = false;
+    }
+    if (!added)
+    {
+        m_Values.resize_uninitialized(size_t(offset));
+        ErrorString("ShaderPropertySheet: out of memory while adding a property");
+        return -1;
+    }
     for (int t = type + 1; t <= kShaderPropTypeCount; ++t)
         ++m_Bounds[t];
-    const int32_t offset = int32_t(m_Values.size());
-    InsertAt(m_Names, size_t(p), name.index);
-    InsertAt(m_Offsets, size_t(p), offset);
-    InsertAt(m_Flags, size_t(p), flags);
-    const size_t newSize = m_Values.size() + size_t(byteSize);
-    m_Values.reserve(newSize);
-    m_Values.resize_uninitialized(newSize);
     std::memset(m_Values.data() + offset, 0, size_t(byteSize));
     return offset;
 }
@@ -266,7 +291,8 @@ int ShaderPropertySheet::FindOrAddColorLike(FastPropertyName name, int type, boo
     const int i = FindIndex(type, name);
     if (i < 0)
     {
-        AddNewProperty(name, type, kShaderPropertyValueSize[type], gamma ? kShaderPropFlagGamma : 0);
+        if (AddNewProperty(name, type, kShaderPropertyValueSize[type], gamma ? kShaderPropFlagGamma : 0) < 0)
+            return -1;
         return m_Bounds[type + 1] - 1;
     }
     if (gamma) // set once, never cleared by a setter
@@ -277,6 +303,8 @@ int ShaderPropertySheet::FindOrAddColorLike(FastPropertyName name, int type, boo
 void ShaderPropertySheet::SetFloat(FastPropertyName name, float value, bool gamma)
 {
     const int i = FindOrAddColorLike(name, kShaderPropFloat, gamma);
+    if (i < 0)
+        return;
     if ((m_Flags[size_t(i)] & kShaderPropFlagGamma) != 0 && LinearColorSpace())
         value = GammaToLinearSpace(value);
     WriteValue(m_Offsets[size_t(i)], &value, sizeof(value));
@@ -285,6 +313,8 @@ void ShaderPropertySheet::SetFloat(FastPropertyName name, float value, bool gamm
 void ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value, bool gamma)
 {
     const int i = FindOrAddColorLike(name, kShaderPropVector, gamma);
+    if (i < 0)
+        return;
     Vector4f stored = value;
     if ((m_Flags[size_t(i)] & kShaderPropFlagGamma) != 0 && LinearColorSpace())
     {

@@ -62,6 +62,8 @@ public:
     bool ReadFlat(const void* buffer, size_t size);
 
     // Adding and setting.
+    /// Adds a zeroed property of `type` and returns its value offset; -1 (logged, the sheet unchanged) when
+    /// memory ran out.
     int32_t AddNewProperty(FastPropertyName name, int type, int byteSize, uint8_t flags);
     void SetFloat(FastPropertyName name, float value, bool gamma);
     void SetVector(FastPropertyName name, const Vector4f& value, bool gamma);

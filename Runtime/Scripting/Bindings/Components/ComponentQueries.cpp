@@ -106,8 +106,9 @@ struct Collector
 
 GameObject* ParentGameObject(const GameObject& gameObject)
 {
-    const Component* transform = gameObject.FindTransform();
-    const Transform* parent = transform != nullptr ? static_cast<const Transform*>(transform)->GetParent() : nullptr;
+    // A transform of another class (a stand-in) counts as a root, as in the game object's own walk.
+    const Transform* transform = dynamic_cast<const Transform*>(gameObject.FindTransform());
+    const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
     return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
 }
 
@@ -130,8 +131,8 @@ void WalkChildren(GameObject& start, bool includeInactive, Collector& collector)
     if (!collector.Visit(start))
         return;
     dynamic_array<Level> stack(kMemTempAlloc);
-    if (const Component* transform = start.FindTransform())
-        stack.push_back({static_cast<const Transform*>(transform), 0});
+    if (const Transform* transform = dynamic_cast<const Transform*>(start.FindTransform()))
+        stack.push_back({transform, 0});
     while (!stack.empty())
     {
         Level& level = stack.back();
