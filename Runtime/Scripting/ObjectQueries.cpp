@@ -89,7 +89,7 @@ ScriptingArrayPtr FindAllObjectsOfType(ScriptingObjectPtr systemType, int32_t mo
         if (wrapper != nullptr && IsScriptingClassSubclassOf(GetScriptingObjectClass(wrapper), klass))
             kept.push_back(wrapper);
     }
-    ScriptingArrayPtr array = NewScriptingArray(klass, 8, int64_t(kept.size()));
+    ScriptingArrayPtr array = NewScriptingArray(klass, int32_t(sizeof(void*)), int64_t(kept.size()));
     if (array == nullptr)
         return nullptr;
     for (size_t i = 0; i < kept.size(); ++i)

@@ -60,7 +60,7 @@ DataBufferGLES::DataBufferGLES(DataBufferPoolGLES& pool, int size, int usage, bo
 
 DataBufferGLES::~DataBufferGLES()
 {
-    if (m_Buffer != 0 && m_Buffer != 0xFFFFFFFFu)
+    if (m_Buffer != 0 && m_Buffer != kGLDeletedName)
         if (GLDispatchGLES* dispatch = Dispatch())
             dispatch->DeleteBuffer(m_Buffer);
 }
@@ -85,7 +85,7 @@ void DataBufferGLES::Allocate(int size, const void* data)
     GLDispatchGLES* dispatch = Dispatch();
     if (dispatch == nullptr || size < 0)
         return;
-    if (m_Buffer != 0 && m_Buffer != 0xFFFFFFFFu)
+    if (m_Buffer != 0 && m_Buffer != kGLDeletedName)
         dispatch->BufferData(m_Buffer, Target(), size, data, m_Hint);
     else
         m_Buffer = dispatch->CreateBuffer(Target(), size, data, m_Hint);
@@ -176,7 +176,7 @@ void DataBufferGLES::MarkUsedByGPU()
 
 bool DataBufferGLES::IsInUseByGPU() const
 {
-    return m_Pool->GetFrame() - m_GPUFrame < 4;
+    return m_Pool->GetFrame() - m_GPUFrame <= kDataBufferGPUFrames;
 }
 
 void DataBufferGLES::Release()

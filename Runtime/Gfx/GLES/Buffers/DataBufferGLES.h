@@ -12,6 +12,8 @@ class GLDispatchGLES;
 
 /// Usage kinds 0..10 (0..3 vertex, 4..6 index, 9 compute).
 inline constexpr int kDataBufferUsageCount = 11;
+/// Frames the GPU may still read a buffer after the frame that last used it.
+inline constexpr int kDataBufferGPUFrames = 3;
 
 /// The GL usage hint of a kind (GL_DYNAMIC_DRAW outside 0..10).
 GLenum DataBufferUsageHint(int usage);
@@ -40,6 +42,7 @@ public:
     bool CopyFrom(const DataBufferGLES& src, int srcOffset, int dstOffset, int size);
     void MarkWritten();
     void MarkUsedByGPU();
+    /// True until more than kDataBufferGPUFrames frames of the pool have ended since the last GPU use.
     bool IsInUseByGPU() const;
     /// Hands the buffer back to the pool.
     void Release();

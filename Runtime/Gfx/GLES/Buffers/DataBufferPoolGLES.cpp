@@ -9,7 +9,6 @@
 namespace
 {
 DataBufferPoolGLES* g_Pool = nullptr;
-constexpr int kGPUFrames = 3;
 } // namespace
 
 DataBufferPoolGLES& DataBufferPoolGLES::Get()
@@ -65,7 +64,7 @@ void DataBufferPoolGLES::Hold(DataBufferGLES* buffer)
 
 void DataBufferPoolGLES::Put(DataBufferGLES* buffer)
 {
-    if (m_Frame - buffer->GetGPUFrame() > kGPUFrames)
+    if (!buffer->IsInUseByGPU())
         Hold(buffer);
     else
         m_Pending.push_back(buffer);
@@ -76,7 +75,7 @@ void DataBufferPoolGLES::EndFrame()
     ++m_Frame;
     for (size_t i = 0; i < m_Pending.size();)
     {
-        if (m_Frame - m_Pending[i]->GetGPUFrame() > kGPUFrames)
+        if (!m_Pending[i]->IsInUseByGPU())
         {
             Hold(m_Pending[i]);
             m_Pending[i] = m_Pending.back();

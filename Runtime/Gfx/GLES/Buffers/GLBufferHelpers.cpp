@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr GLuint kDeletedName = 0xFFFFFFFFu;
 constexpr int kIndexedKinds[4][2] = {{0, kGLMaxUniformBufferBindings},
                                      {1, kGLMaxTransformFeedbackBindings},
                                      {2, kGLMaxShaderStorageBindings},
@@ -97,7 +96,7 @@ void GLDispatchGLES::ClearBufferRange(GLuint name, int target, GLintptr offset, 
 
 void GLDispatchGLES::DeleteBuffer(GLuint& name)
 {
-    if (name == 0 || name == kDeletedName)
+    if (name == 0 || name == kGLDeletedName)
         return;
     for (int target = 0; target < kGLGenericBufferTargetCount; ++target)
     {
@@ -115,5 +114,5 @@ void GLDispatchGLES::DeleteBuffer(GLuint& name)
             if (indexed[kind][i] == name)
                 BindIndexed(kind, i, 0);
     gl.glDeleteBuffers(1, &name);
-    name = kDeletedName;
+    name = kGLDeletedName;
 }

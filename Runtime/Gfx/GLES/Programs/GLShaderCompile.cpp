@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr GLuint kDeletedName = 0xFFFFFFFFu;
 }
 
 GLuint GLDispatchGLES::CompileShader(int stage, const char* text)
@@ -57,20 +56,20 @@ bool GLDispatchGLES::CheckShader(GLuint& shader)
             ConsolePrintLines(log.data(), -1);
         }
     }
-    if (shader != 0 && shader != kDeletedName)
+    if (shader != 0 && shader != kGLDeletedName)
     {
         gl.glDeleteShader(shader);
-        shader = kDeletedName;
+        shader = kGLDeletedName;
     }
     return false;
 }
 
 void GLDispatchGLES::DeleteShader(GLuint& shader)
 {
-    if (shader == 0 || shader == kDeletedName)
+    if (shader == 0 || shader == kGLDeletedName)
         return;
     gl.glDeleteShader(shader);
-    shader = kDeletedName;
+    shader = kGLDeletedName;
 }
 
 GLuint GLDispatchGLES::CreateProgramEmpty()
@@ -83,7 +82,7 @@ GLuint GLDispatchGLES::CreateProgram(GLuint vertex, GLuint control, GLuint evalu
 {
     const GLuint program = gl.glCreateProgram();
     for (GLuint shader : {vertex, control, evaluation, geometry, fragment})
-        if (shader != 0 && shader != kDeletedName)
+        if (shader != 0 && shader != kGLDeletedName)
             gl.glAttachShader(program, shader);
     return program;
 }
@@ -91,7 +90,7 @@ GLuint GLDispatchGLES::CreateProgram(GLuint vertex, GLuint control, GLuint evalu
 GLuint GLDispatchGLES::CreateComputeProgram(GLuint compute)
 {
     const GLuint program = gl.glCreateProgram();
-    if (compute != 0 && compute != kDeletedName)
+    if (compute != 0 && compute != kGLDeletedName)
         gl.glAttachShader(program, compute);
     gl.glLinkProgram(program);
     return program;
@@ -124,7 +123,7 @@ bool GLDispatchGLES::CheckProgram(GLuint& program)
 
 void GLDispatchGLES::DeleteProgram(GLuint& program)
 {
-    if (program == 0 || program == kDeletedName)
+    if (program == 0 || program == kGLDeletedName)
         return;
     if (m_Program == program)
     {
@@ -133,5 +132,5 @@ void GLDispatchGLES::DeleteProgram(GLuint& program)
         gl.glUseProgram(0);
     }
     gl.glDeleteProgram(program);
-    program = kDeletedName;
+    program = kGLDeletedName;
 }

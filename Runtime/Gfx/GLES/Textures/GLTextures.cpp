@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr GLuint kDeletedName = 0xFFFFFFFFu;
 
 int Components(GLenum format)
 {
@@ -378,11 +377,11 @@ void GLDispatchGLES::SetTextureSwizzle(GLuint, int dimension, int swizzle)
 
 void GLDispatchGLES::DeleteSampler(GLuint& sampler)
 {
-    if (sampler == 0 || sampler == kDeletedName)
+    if (sampler == 0 || sampler == kGLDeletedName)
         return;
     if (gl.glDeleteSamplers != nullptr)
         gl.glDeleteSamplers(1, &sampler);
-    sampler = kDeletedName;
+    sampler = kGLDeletedName;
 }
 
 void GLDispatchGLES::GenerateMipmap(GLuint name, int dimension)
@@ -399,7 +398,7 @@ void GLDispatchGLES::GenerateMipmap(GLuint name, int dimension)
 
 void GLDispatchGLES::DeleteTexture(GLuint& name)
 {
-    if (name == 0 || name == kDeletedName)
+    if (name == 0 || name == kGLDeletedName)
         return;
     const int active = m_ActiveUnit;
     const int units = std::min(m_Caps->maxTextureUnits, kGLMaxTextureUnits);
@@ -409,5 +408,5 @@ void GLDispatchGLES::DeleteTexture(GLuint& name)
                                                                                       : kTexDim2D);
     SetActiveTextureUnit(active);
     gl.glDeleteTextures(1, &name);
-    name = kDeletedName;
+    name = kGLDeletedName;
 }

@@ -50,15 +50,15 @@ int32_t ScriptLogFlagsForLogType(int32_t logType)
     switch (logType)
     {
     case 0:
-        return 0x4100;
+        return kLogModeDontExtractStacktrace | kLogModeScriptingError;
     case 2:
-        return 0x4200;
+        return kLogModeDontExtractStacktrace | kLogModeScriptingWarning;
     case 3:
-        return 0x4400;
+        return kLogModeDontExtractStacktrace | kLogModeScriptingLog;
     case 4:
-        return 0x24000;
+        return kLogModeDontExtractStacktrace | kLogModeScriptingException;
     default:
-        return 0x204000;
+        return kLogModeDontExtractStacktrace | kLogModeScriptingAssertion;
     }
 }
 

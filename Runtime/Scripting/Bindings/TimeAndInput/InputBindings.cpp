@@ -110,7 +110,8 @@ ScriptingArrayPtr GetJoystickNamesBinding()
 {
     std::vector<std::string> names;
     GetJoystickNames(names);
-    ScriptingArrayPtr array = NewScriptingArray(tollan::GetCoreClasses().string, 8, int64_t(names.size()));
+    ScriptingArrayPtr array =
+        NewScriptingArray(tollan::GetCoreClasses().string, int32_t(sizeof(void*)), int64_t(names.size()));
     for (size_t i = 0; array != nullptr && i < names.size(); ++i)
         SetScriptingArrayObjectElement(array, int64_t(i), CreateScriptingString(names[i].c_str()));
     return array;
