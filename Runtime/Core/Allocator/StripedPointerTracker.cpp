@@ -39,21 +39,29 @@ struct LeafHint
     uintptr_t span = 0;
     Leaf* leaf = nullptr;
 };
-thread_local LeafHint t_LeafHint;
+/// One hint per tracker of the few a thread uses in turn (the standard heaps have consecutive serials, so
+/// they never share one): a loader alternating between two heaps keeps both hints.
+constexpr uint64_t kHintCount = 4;
+thread_local LeafHint t_LeafHints[kHintCount];
+
+inline LeafHint& HintOf(uint64_t serial)
+{
+    return t_LeafHints[serial & (kHintCount - 1)];
+}
 } // namespace
 
 StripedPointerTracker::StripedPointerTracker() : m_Serial(s_NextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
 inline Leaf* StripedPointerTracker::HintedLeaf(uintptr_t a) const
 {
-    const LeafHint& hint = t_LeafHint;
+    const LeafHint& hint = HintOf(m_Serial);
     return hint.serial == m_Serial && hint.span == LeafSpan(a) ? hint.leaf : nullptr;
 }
 
 inline void StripedPointerTracker::RememberLeaf(uintptr_t a, Leaf* leaf) const
 {
     // Tables stay in place for the tracker's life, so a remembered leaf never dangles while it can match.
-    t_LeafHint = LeafHint{m_Serial, LeafSpan(a), leaf};
+    HintOf(m_Serial) = LeafHint{m_Serial, LeafSpan(a), leaf};
 }
 
 StripedPointerTracker::~StripedPointerTracker()

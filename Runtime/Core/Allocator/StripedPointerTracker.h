@@ -19,8 +19,8 @@
 /// Claiming a region while four others above 4 GiB hold blocks is reported as a sixth region once the lock
 /// is released (the report may allocate). Only the claim is locked; look-ups and changes never are.
 ///
-/// Each thread remembers the last leaf it reached (with the tracker's serial number, so that a tracker made
-/// later at the same address never meets another's leaf): most calls then skip the region search and the
+/// Each thread remembers the last leaf it reached in each of the few trackers it uses (with the tracker's
+/// serial number, so that a tracker made later at the same address never meets another's leaf): most calls then skip the region search and the
 /// walk down the tables and go straight to the one atomic operation on the word.
 class StripedPointerTracker
 {

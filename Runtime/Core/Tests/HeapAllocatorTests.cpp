@@ -441,6 +441,45 @@ TEST(QuarnDefaultAllocator, BlocksReleasedOnAnotherThreadKeepTheStatisticsExact)
     EXPECT_LE(allocator.PeakUsedBytes(), mostLive + 2 * size_t(HeapStatistics::kFoldBytes));
 }
 
+TEST(QuarnDefaultAllocator, ThreadsRacingToReleaseOneBlockReleaseItOnce)
+{
+    // Blocks made on this thread are released by four others at once, each trying every block: exactly one
+    // release of each succeeds (a second would free the system memory twice), and the sums come back exact.
+    QuarnDefaultAllocator<LowLevelAllocator> allocator("test");
+    constexpr int kBlocks = 2000;
+    constexpr int kThreads = 4;
+    std::vector<void*> blocks;
+    for (int i = 0; i < kBlocks; ++i)
+        blocks.push_back(allocator.Allocate(16 + size_t(i % 5) * 48, 16));
+    std::vector<std::atomic<int>> releases(kBlocks);
+    std::atomic<int> started{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            started.fetch_add(1);
+            while (started.load() < kThreads)
+                std::this_thread::yield();
+            for (int n = 0; n < kBlocks; ++n)
+            {
+                // Half the threads walk the blocks backwards, so that they meet the others head on.
+                const int i = t % 2 == 0 ? n : kBlocks - 1 - n;
+                if (allocator.DeallocateIfOwned(blocks[size_t(i)]))
+                    releases[size_t(i)].fetch_add(1);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    int wrong = 0;
+    for (const std::atomic<int>& count : releases)
+        wrong += count.load() != 1 ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+    EXPECT_EQ(allocator.UsedBytes(), 0u);
+    EXPECT_EQ(allocator.OverheadBytes(), 0u);
+}
+
 TEST(DynamicHeapAllocator, PoolsComeAndGoWithTheirBlocks)
 {
     DynamicHeapAllocator<LowLevelAllocator> allocator(kMiB, 0, true, "ALLOC_FALLBACK");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -180,6 +181,75 @@ TEST(StripedPointerTracker, ThreadsInOneRegionKeepOwnershipExact)
         thread.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(tracker.OverheadSum(), 0u);
+}
+
+TEST(StripedPointerTracker, ThreadsChangingGranulesOfTheSameWordsKeepEachOthersBits)
+{
+    // Eight threads interleave their blocks granule by granule over a few words of one leaf: thread t uses
+    // granules t, t + 8, t + 16 and t + 24 of each word. A change written as a plain load and store of the
+    // word would drop another thread's bit set in between, and that thread would find its block gone.
+    StripedPointerTracker tracker;
+    const uint64_t base = 0x7f3300000000ull;
+    constexpr int kThreads = 8;
+    constexpr int kWords = 4;
+    constexpr uint64_t kWordSpan = 32 * 16;
+    std::atomic<int> failures{0};
+    std::atomic<int> started{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            started.fetch_add(1);
+            while (started.load() < kThreads)
+                std::this_thread::yield();
+            for (int round = 0; round < 2000; ++round)
+            {
+                for (int w = 0; w < kWords; ++w)
+                    for (int g = t; g < 32; g += kThreads)
+                        if (!tracker.Add(Address(base + uint64_t(w) * kWordSpan + uint64_t(g) * 16)))
+                            ++failures;
+                for (int w = 0; w < kWords; ++w)
+                    for (int g = t; g < 32; g += kThreads)
+                        if (!Remove(tracker, base + uint64_t(w) * kWordSpan + uint64_t(g) * 16))
+                            ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    for (uint64_t a = base; a < base + kWords * kWordSpan; a += 16)
+        EXPECT_FALSE(tracker.Contains(Address(a)));
+    EXPECT_EQ(tracker.OverheadSum(), 0u);
+}
+
+TEST(StripedPointerTracker, HintsOfTrackersUsedInTurnStayApart)
+{
+    // A thread alternating between several trackers remembers a leaf in each: the answers stay each
+    // tracker's own, whichever hint a tracker's serial number maps to.
+    std::vector<std::unique_ptr<StripedPointerTracker>> trackers;
+    for (int i = 0; i < 6; ++i)
+        trackers.push_back(std::make_unique<StripedPointerTracker>());
+    const uint64_t base = 0x7f4400000000ull;
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < trackers.size(); ++i)
+            Add(*trackers[i], base + (uint64_t(round) * trackers.size() + i) * 16);
+    for (int round = 0; round < 3; ++round)
+    {
+        for (size_t i = 0; i < trackers.size(); ++i)
+        {
+            for (size_t j = 0; j < trackers.size(); ++j)
+            {
+                const uint64_t a = base + (uint64_t(round) * trackers.size() + j) * 16;
+                EXPECT_EQ(trackers[i]->Contains(Address(a)), i == j) << "tracker " << i << " block " << j;
+            }
+        }
+    }
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < trackers.size(); ++i)
+            EXPECT_TRUE(Remove(*trackers[i], base + (uint64_t(round) * trackers.size() + i) * 16));
+    for (const auto& tracker : trackers)
+        EXPECT_EQ(tracker->OverheadSum(), 0u);
 }
 
 TEST(StripedPointerTracker, TrackersSharingAThreadOrAnAddressNeverAnswerForEachOther)
