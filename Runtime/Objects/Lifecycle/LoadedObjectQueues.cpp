@@ -178,8 +178,12 @@ void LoadedObjectQueues::AwakeInInstanceIDOrder()
     for (int32_t bucket = 0; bucket < kBucketCount; ++bucket)
     {
         dynamic_array<LoadedObjectEntry>& entries = m_Buckets[bucket];
-        std::sort(entries.begin(), entries.end(),
-                  [](const LoadedObjectEntry& a, const LoadedObjectEntry& b) { return a.instanceID < b.instanceID; });
+        const auto byID = [](const LoadedObjectEntry& a, const LoadedObjectEntry& b) {
+            return a.instanceID < b.instanceID;
+        };
+        // A whole file loaded with preallocated IDs arrives in ID order: one look instead of a sort.
+        if (!std::is_sorted(entries.begin(), entries.end(), byID))
+            std::sort(entries.begin(), entries.end(), byID);
         AwakeBucket(bucket, kAwakeFromLoad);
     }
 }

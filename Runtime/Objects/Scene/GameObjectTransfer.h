@@ -13,9 +13,10 @@
 
 namespace Quarn
 {
-/// The serialized component list: (ClassID, reference) pairs.
+/// The serialized component list: (ClassID, reference) pairs. It lives only during one transfer call, so it
+/// takes the calling thread's temporary memory.
 using SerializedComponentList =
-    std::vector<std::pair<int32_t, DirectPtr<Component>>, stl_allocator<std::pair<int32_t, DirectPtr<Component>>, kMemBaseObject>>;
+    std::vector<std::pair<int32_t, DirectPtr<Component>>, stl_allocator<std::pair<int32_t, DirectPtr<Component>>, kMemTempAlloc>>;
 
 template <class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
 {
