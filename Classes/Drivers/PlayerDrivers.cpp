@@ -33,6 +33,7 @@
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/PluginMessageArguments.h"
 #include "Runtime/ShellGlue/PluginMessages.h"
+#include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
 #define QUARN_OPTIONAL_MODULES(X)
 
@@ -133,6 +134,7 @@ void InstallPlayerDrivers()
     SetPluginMessageSender(&SendPluginMessageToScripts);
     SetGfxDeviceCreationServices(&kGfxDeviceServices);
     InstallDownloadCacheHooks();
+    InstallPlayerPrefsHooks();
 
     FixedCallbackList<>& setup = GetEngineLifecycleCallbacks().oneTimeSetup;
     for (uint32_t i = 0; i < setup.count; ++i)

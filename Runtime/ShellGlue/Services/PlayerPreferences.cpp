@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Platform/Shell/ShellPaths.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/Core/Logging/Log.h"
 
@@ -101,4 +102,11 @@ bool OpenPlayerPrefsStorage()
                      "); they start empty and the file was kept as user.defaults.unreadable").c_str());
     }
     return true;
+}
+
+void InstallPlayerPrefsHooks()
+{
+    GetQualitySettingsHooks().getPreferenceInt = [](const char* key, int32_t defaultValue) {
+        return PlayerPrefsGetInt(key != nullptr ? key : "", defaultValue);
+    };
 }

@@ -31,3 +31,6 @@ bool PlayerPrefsSave();
 /// created when missing. A file that cannot be read is logged and moved aside ("user.defaults.unreadable"),
 /// and the store starts empty. The engine's start runs it; false without a library folder.
 bool OpenPlayerPrefsStorage();
+
+/// Lets the quality settings read the player's chosen level through PlayerPrefsGetInt.
+void InstallPlayerPrefsHooks();
