@@ -69,13 +69,12 @@ void QuarnStartEngineNoGraphics(const char* bundlePath)
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     if (screen == nullptr || settings == nullptr)
         return;
-    screen->SetAllowedOrientation(1, settings->allowedAutorotateToPortrait);
-    screen->SetAllowedOrientation(2, settings->allowedAutorotateToPortraitUpsideDown);
-    screen->SetAllowedOrientation(8, settings->allowedAutorotateToLandscapeRight);
-    screen->SetAllowedOrientation(4, settings->allowedAutorotateToLandscapeLeft);
-    static constexpr int32_t kRequestFor[] = {1, 2, 4, 3, 5};
-    if (settings->defaultScreenOrientation >= 0 && settings->defaultScreenOrientation <= 4)
-        screen->RequestOrientation(kRequestFor[settings->defaultScreenOrientation]);
+    screen->EnableOrientationsFromPlayerSettings(*settings);
+    // Automatic rotation (4) is the shell's own request; the others map as the settings say.
+    if (settings->defaultScreenOrientation == 4)
+        screen->RequestOrientation(5);
+    else
+        screen->RequestOrientationFromPlayerSettings(settings->defaultScreenOrientation);
 }
 
 int QuarnGetRenderingAPIs(int capacity, int* out)
