@@ -20,6 +20,7 @@
 #include "Runtime/Player/Loop/FrameStats.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Runtime/ShellGlue/Input/InputEntryPoints.h"
 #include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
 
 void InstallAppControllerServices();
@@ -255,6 +256,7 @@ void QuarnAppController::Repaint()
         return;
     QuarnDisplaySurfaceBase* surface = m_MainDisplay != nullptr ? m_MainDisplay->GetSurface() : nullptr;
     GLContextScope scope(surface);
+    QuarnBeginFrameInput();
     QuarnBeginMainDisplayFrame(surface != nullptr ? surface->engineColorBuffer : nullptr,
                                surface != nullptr ? surface->engineDepthBuffer : nullptr);
     QuarnPlayerLoop();

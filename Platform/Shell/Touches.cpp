@@ -29,6 +29,8 @@ bool TouchSource::Report(int32_t id, int32_t phase, float x, float y, int32_t ta
         if (taps > 0)
             touch->tapCount = taps;
     }
+    touch->viewWidth = m_Width;
+    touch->viewHeight = m_Height;
     touch->phase = phase;
     touch->x = x;
     touch->y = y;

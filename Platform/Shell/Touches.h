@@ -22,8 +22,10 @@ enum ShellTouchPhase : int32_t
 
 struct ShellTouch
 {
-    /// The view the touch is in (the identity of a view; never dereferenced here).
+    /// The view the touch is in (the identity of a view; never dereferenced here) and its bounds in points.
     const void* view = nullptr;
+    float viewWidth = 0.0f;
+    float viewHeight = 0.0f;
     int32_t phase = kShellTouchBegan;
     float x = 0.0f;
     float y = 0.0f;
@@ -50,7 +52,14 @@ public:
     /// The view's touch callback: the changed touches, then every touch down (the changed ones included).
     using Handler = std::function<void(const ShellTouchSet& changed, const ShellTouchSet& all)>;
 
-    explicit TouchSource(const void* view) : m_View(view) {}
+    TouchSource(const void* view, float width, float height) : m_View(view), m_Width(width), m_Height(height) {}
+
+    /// The view's bounds from now on (after a rotation or layout).
+    void SetViewBounds(float width, float height)
+    {
+        m_Width = width;
+        m_Height = height;
+    }
 
     /// Reports finger `id`: began makes a new touch (refused while that finger is down); moved, stationary,
     /// ended and cancelled change the touch of a finger that is down (refused otherwise). Locations are in
@@ -65,5 +74,7 @@ public:
 
 private:
     const void* m_View;
+    float m_Width;
+    float m_Height;
     std::map<int32_t, ShellTouchRef> m_Down;
 };

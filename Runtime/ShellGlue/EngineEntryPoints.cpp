@@ -20,6 +20,7 @@
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/SceneHousekeeping.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/ShellGlue/Input/TouchTracking.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
@@ -120,6 +121,7 @@ void QuarnStartEngineGraphics()
         gServices->gfxInited();
     if (!PlayerInitEngineGraphics())
         Fatal("gfx intialization failed");
+    InitTouches();
 }
 
 void QuarnLoadFirstScene()
@@ -171,6 +173,7 @@ void QuarnFinishRendering()
 void QuarnShutdownEngine()
 {
     PlayerCleanup(true);
+    ShutdownTouches();
     // After every object is gone, before the memory manager stops.
     StopManagedRuntime();
     PlayerCleanupRuntime();

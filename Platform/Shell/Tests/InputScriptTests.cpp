@@ -112,7 +112,7 @@ TEST(TouchSource, ATouchKeepsItsIdentityWhileDownAndIsForgottenWhenItEnds)
 {
     SetMonotonicClockSource([] { return gNow; });
     int view = 0;
-    TouchSource source(&view);
+    TouchSource source(&view, 568.0f, 320.0f);
     std::vector<std::pair<ShellTouchSet, ShellTouchSet>> calls;
     const auto record = [&](const ShellTouchSet& changed, const ShellTouchSet& all) { calls.push_back({changed, all}); };
 
@@ -128,6 +128,7 @@ TEST(TouchSource, ATouchKeepsItsIdentityWhileDownAndIsForgottenWhenItEnds)
     const ShellTouchRef first = calls[0].first[0];
     EXPECT_EQ(calls[2].first[0], first); // the same object while down
     EXPECT_EQ(first->view, &view);
+    EXPECT_EQ(first->viewWidth, 568.0f);
     EXPECT_EQ(first->phase, kShellTouchMoved);
     EXPECT_EQ(first->previousX, 10.0f);
     EXPECT_EQ(first->previousY, 20.0f);
