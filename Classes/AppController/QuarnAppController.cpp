@@ -15,6 +15,7 @@
 #include "Classes/Metal/MetalSurface.h"
 #include "Classes/Support/ShellAssertions.h"
 #include "Classes/Views/QuarnView.h"
+#include "Platform/Display/FrameSink.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/ProcessorCount.h"
@@ -73,6 +74,7 @@ void QuarnAppController::ReleaseShellObjects()
         m_DisplayLink->Invalidate();
     m_DisplayLink.reset();
     m_ScriptedInput.reset();
+    SetWindowPointerHandler(nullptr);
     DisplayManager::Destroy();
     m_MainDisplay = nullptr;
     m_QuarnView.reset();
@@ -95,6 +97,14 @@ bool QuarnAppController::ApplicationDidFinishLaunching()
         m_MainDisplay->CreateWithWindow(m_Window.get(), m_QuarnView.get());
     if (m_QuarnView != nullptr)
         QuarnSetTouchReferenceView(m_QuarnView.get(), m_QuarnView->GetBoundsWidth(), m_QuarnView->GetBoundsHeight());
+    // The window's mouse and fingers touch the main view, the window standing for its bounds.
+    SetWindowPointerHandler([](const WindowPointerEvent& event) {
+        QuarnAppController* controller = GetAppController();
+        QuarnView* view = controller != nullptr ? controller->GetQuarnView() : nullptr;
+        if (view != nullptr)
+            view->ReportTouch(event.finger, event.phase, event.x * view->GetBoundsWidth(),
+                              event.y * view->GetBoundsHeight(), 0);
+    });
     if (const Application* application = Application::Shared(); application != nullptr && !application->GetOptions().inputFile.empty())
     {
         std::vector<InputScriptEvent> events;
