@@ -1,4 +1,5 @@
-// The user-defaults file reader fed arbitrary bytes: whatever it accepts writes back to the same bytes.
+// The user-defaults file reader fed arbitrary bytes: whatever it accepts writes back to the same bytes, and
+// the values it keeps from a damaged file write back to a file it reads whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!UserDefaultsStore::Parse(data, size, values, error))
     {
         if (error.empty() || !values.empty())
+            __builtin_trap();
+        UserDefaultsStore::Values valid;
+        std::string validError;
+        if (UserDefaultsStore::ParseValidEntries(data, size, valid, validError) || validError != error)
+            __builtin_trap();
+        const std::string kept = UserDefaultsStore::Serialize(valid);
+        UserDefaultsStore::Values reread;
+        if (!UserDefaultsStore::Parse(kept.data(), kept.size(), reread, validError) || reread.size() != valid.size())
             __builtin_trap();
         return 0;
     }

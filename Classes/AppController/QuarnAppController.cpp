@@ -3,15 +3,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/Display/DisplayConnection.h"
 #include "Classes/Display/DisplayManager.h"
 #include "Classes/GLES/GlesHelper.h"
+#include "Classes/Input/ScriptedInput.h"
 #include "Classes/GLES/GlesSurface.h"
 #include "Classes/Metal/MetalSurface.h"
 #include "Classes/Support/ShellAssertions.h"
 #include "Classes/Views/QuarnView.h"
+#include "Platform/Display/FrameSink.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/ProcessorCount.h"
@@ -20,6 +24,8 @@
 #include "Runtime/Player/Loop/FrameStats.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Runtime/ShellGlue/Input/InputEntryPoints.h"
+#include "Runtime/ShellGlue/Input/TouchTracking.h"
 #include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
 
 void InstallAppControllerServices();
@@ -67,6 +73,8 @@ void QuarnAppController::ReleaseShellObjects()
     if (m_DisplayLink != nullptr)
         m_DisplayLink->Invalidate();
     m_DisplayLink.reset();
+    m_ScriptedInput.reset();
+    SetWindowPointerHandler(nullptr);
     DisplayManager::Destroy();
     m_MainDisplay = nullptr;
     m_QuarnView.reset();
@@ -87,6 +95,36 @@ bool QuarnAppController::ApplicationDidFinishLaunching()
     m_MainDisplay = DisplayManager::Instance().GetMainDisplay();
     if (m_MainDisplay != nullptr)
         m_MainDisplay->CreateWithWindow(m_Window.get(), m_QuarnView.get());
+    if (m_QuarnView != nullptr)
+        QuarnSetTouchReferenceView(m_QuarnView.get(), m_QuarnView->GetBoundsWidth(), m_QuarnView->GetBoundsHeight());
+    // The window's mouse and fingers touch the main view, the window standing for its bounds.
+    SetWindowPointerHandler([](const WindowPointerEvent& event) {
+        QuarnAppController* controller = GetAppController();
+        QuarnView* view = controller != nullptr ? controller->GetQuarnView() : nullptr;
+        if (view != nullptr)
+            view->ReportTouch(event.finger, event.phase, event.x * view->GetBoundsWidth(),
+                              event.y * view->GetBoundsHeight(), 0);
+    });
+    if (const Application* application = Application::Shared(); application != nullptr && !application->GetOptions().inputFile.empty())
+    {
+        std::vector<InputScriptEvent> events;
+        ScriptedInput::Load(application->GetOptions().inputFile.c_str(), events);
+        ScriptedInput::Targets targets;
+        targets.view = [this]() -> QuarnRenderingView* { return m_QuarnView.get(); };
+        targets.rotate = [this](int32_t orientation) { RotateDevice(orientation); };
+        targets.app = [](InputScriptAppEvent event) {
+            Application* running = Application::Shared();
+            if (running == nullptr)
+                return;
+            if (event == InputScriptAppEvent::kResign)
+                running->ResignActive();
+            else if (event == InputScriptAppEvent::kActive)
+                running->Activate();
+            else
+                running->Terminate();
+        };
+        m_ScriptedInput = std::make_unique<ScriptedInput>(std::move(events), std::move(targets));
+    }
     CreateUI();
     PreStartQuarn();
     return true;
@@ -240,6 +278,9 @@ void QuarnAppController::RepaintDisplayLink()
 {
     if (m_DisplayLink != nullptr)
         m_DisplayLink->SetPaused(true);
+    // Scripted input lands between ticks, before the frame of its tick.
+    if (m_ScriptedInput != nullptr)
+        m_ScriptedInput->ApplyNextTick();
     if (!GetShellSwitches().renderingSuspended)
         Repaint();
     if (m_DisplayLink != nullptr)
@@ -255,6 +296,7 @@ void QuarnAppController::Repaint()
         return;
     QuarnDisplaySurfaceBase* surface = m_MainDisplay != nullptr ? m_MainDisplay->GetSurface() : nullptr;
     GLContextScope scope(surface);
+    QuarnBeginFrameInput();
     QuarnBeginMainDisplayFrame(surface != nullptr ? surface->engineColorBuffer : nullptr,
                                surface != nullptr ? surface->engineDepthBuffer : nullptr);
     QuarnPlayerLoop();

@@ -14,6 +14,7 @@ class DisplayLink;
 class MetalDevice;
 class QuarnView;
 class RenderPluginDelegate;
+class ScriptedInput;
 struct QuarnFrameStats;
 struct ShellWindow;
 
@@ -78,6 +79,8 @@ public:
     /// Shows the game's UI; the engine counts as started from here.
     virtual void ShowGameUI();
     virtual void CheckOrientationRequest() {}
+    /// The stand-in device turns to interface orientation 1..4 (the input script's "rotate").
+    virtual void RotateDevice(int orientation) {}
 
     QuarnView* GetQuarnView() const { return m_QuarnView.get(); }
     ShellWindow* GetWindow() const { return m_Window.get(); }
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<QuarnView> m_QuarnView;
     std::unique_ptr<DisplayLink> m_DisplayLink;
     std::unique_ptr<ShellWindow> m_Window;
+    std::unique_ptr<ScriptedInput> m_ScriptedInput;
     DisplayConnection* m_MainDisplay = nullptr;
     bool m_SelectedOnce = false;
     bool m_StartScheduled = false;

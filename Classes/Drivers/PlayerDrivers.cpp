@@ -33,6 +33,8 @@
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/PluginMessageArguments.h"
 #include "Runtime/ShellGlue/PluginMessages.h"
+#include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
+#include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
 #define QUARN_OPTIONAL_MODULES(X)
 
@@ -133,6 +135,8 @@ void InstallPlayerDrivers()
     SetPluginMessageSender(&SendPluginMessageToScripts);
     SetGfxDeviceCreationServices(&kGfxDeviceServices);
     InstallDownloadCacheHooks();
+    InstallPlayerPrefsHooks();
+    InstallScreenManagerIPhone();
 
     FixedCallbackList<>& setup = GetEngineLifecycleCallbacks().oneTimeSetup;
     for (uint32_t i = 0; i < setup.count; ++i)

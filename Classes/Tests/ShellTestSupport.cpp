@@ -66,6 +66,7 @@ void ShellSurfaceTest::SetUp()
     ASSERT_NE(InitializeGfxDevice(0), nullptr);
     m_Device = GetRealGfxDeviceGLES();
     ASSERT_NE(m_Device, nullptr);
+    InstallScreenManagerIPhone();
     CreateScreenManager();
     ResetScreens(1136, 640, 2.0f);
     QuarnRenderingView::InitializeForAPI(kQuarnRenderingAPIOpenGLES3);

@@ -8,6 +8,7 @@
 #include "Classes/GLES/GlesHelper.h"
 #include "Platform/Shell/Screen.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Runtime/ShellGlue/Input/TouchTracking.h"
 #include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
 
 namespace
@@ -61,6 +62,7 @@ void QuarnView::SetViewBounds(float width, float height)
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
     SetBounds(width, height);
+    QuarnSetTouchReferenceView(this, width, height);
 }
 
 void QuarnView::RecreateGLESSurfaceIfNeeded()

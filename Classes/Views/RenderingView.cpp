@@ -3,6 +3,7 @@
 
 #include "Platform/Display/GLLayer.h"
 #include "Platform/Metal/MetalObjects.h"
+#include "Runtime/ShellGlue/Input/TouchTracking.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ int QuarnRenderingView::GetLayerAPI()
 }
 
 QuarnRenderingView::QuarnRenderingView(float boundsWidth, float boundsHeight)
-    : m_BoundsWidth(boundsWidth), m_BoundsHeight(boundsHeight)
+    : m_BoundsWidth(boundsWidth), m_BoundsHeight(boundsHeight), m_Touches(this, boundsWidth, boundsHeight)
 {
     if (gLayerAPI == 2 || gLayerAPI == 3)
         m_GLLayer = new GLLayer();
@@ -39,7 +40,41 @@ void QuarnRenderingView::SetBounds(float width, float height)
 {
     m_BoundsWidth = width;
     m_BoundsHeight = height;
+    m_Touches.SetViewBounds(width, height);
     UpdateLayer();
+}
+
+namespace
+{
+void TouchCallback(const ShellTouchSet& changed, const ShellTouchSet& all)
+{
+    // The view's four touch callbacks, by the phase of the changed touch.
+    switch (changed.front()->phase)
+    {
+    case kShellTouchBegan:
+        QuarnSendTouchesBegin(changed, all);
+        break;
+    case kShellTouchEnded:
+        QuarnSendTouchesEnded(changed, all);
+        break;
+    case kShellTouchCancelled:
+        QuarnSendTouchesCancelled(changed, all);
+        break;
+    default:
+        QuarnSendTouchesMoved(changed, all);
+        break;
+    }
+}
+} // namespace
+
+bool QuarnRenderingView::ReportTouch(int32_t finger, int32_t phase, float x, float y, int32_t taps)
+{
+    return m_Touches.Report(finger, phase, x, y, taps, &TouchCallback);
+}
+
+void QuarnRenderingView::CancelTouches()
+{
+    m_Touches.CancelAll(&TouchCallback);
 }
 
 void QuarnRenderingView::SetContentScaleFactor(float scale)

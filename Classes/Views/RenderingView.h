@@ -3,6 +3,10 @@
 // on a screen. Main thread.
 #pragma once
 
+#include <cstdint>
+
+#include "Platform/Shell/Touches.h"
+
 class GLLayer;
 class MetalLayer;
 class Screen;
@@ -33,6 +37,12 @@ public:
     float GetLayerBoundsWidth() const { return m_BoundsWidth; }
     float GetLayerBoundsHeight() const { return m_BoundsHeight; }
 
+    /// A finger report in the view's points: the view's touch callbacks pass the touch on to the engine's
+    /// touch tracking. False when the report is refused (a finger that is already or not yet down).
+    bool ReportTouch(int32_t finger, int32_t phase, float x, float y, int32_t taps);
+    /// Cancels every touch that is down.
+    void CancelTouches();
+
 private:
     void UpdateLayer();
 
@@ -41,6 +51,7 @@ private:
     float m_ContentScale = 1.0f;
     GLLayer* m_GLLayer = nullptr;
     MetalLayer* m_MetalLayer = nullptr;
+    TouchSource m_Touches;
 };
 
 /// A window: the screen it shows on (null: none), whether it is hidden, and its root view (not owned).

@@ -16,3 +16,18 @@ FrameSink* GetProcessFrameSink()
 {
     return gProcessSink.load();
 }
+
+namespace
+{
+WindowPointerHandler gPointerHandler = nullptr;
+}
+
+void SetWindowPointerHandler(WindowPointerHandler handler)
+{
+    gPointerHandler = handler;
+}
+
+WindowPointerHandler GetWindowPointerHandler()
+{
+    return gPointerHandler;
+}

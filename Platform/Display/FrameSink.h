@@ -35,6 +35,21 @@ std::unique_ptr<FrameSink> CreatePngFrameSink(const char* folder);
 /// A sink showing frames in a window. Null, with the reason logged, when no display can be opened.
 std::unique_ptr<FrameSink> CreateWindowFrameSink();
 
+/// A pointer of the window sink's window: the mouse's left button (finger 0) or a finger of a touch screen
+/// (finger 1 and up), with its phase (0 down, 1 moved, 3 up) and location as fractions of the window (0..1,
+/// origin top left).
+struct WindowPointerEvent
+{
+    int32_t finger = 0;
+    int32_t phase = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+/// Receives the window's pointer events while frames are shown (null: they are dropped).
+using WindowPointerHandler = void (*)(const WindowPointerEvent& event);
+void SetWindowPointerHandler(WindowPointerHandler handler);
+WindowPointerHandler GetWindowPointerHandler();
+
 /// The process's sink (not owned); null: presents of layers without a sink go nowhere.
 void SetProcessFrameSink(FrameSink* sink);
 FrameSink* GetProcessFrameSink();

@@ -73,12 +73,51 @@ public:
         SDL_RenderPresent(m_Renderer);
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
-        {
-        }
+            PassPointerEvent(event);
         return true;
     }
 
 private:
+    void PassPointerEvent(const SDL_Event& event)
+    {
+        const WindowPointerHandler handler = GetWindowPointerHandler();
+        int width = 0, height = 0;
+        SDL_GetWindowSize(m_Window, &width, &height);
+        if (handler == nullptr || width <= 0 || height <= 0)
+            return;
+        WindowPointerEvent pointer;
+        switch (event.type)
+        {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
+                return;
+            pointer.phase = event.type == SDL_MOUSEBUTTONDOWN ? 0 : 3;
+            pointer.x = float(event.button.x) / float(width);
+            pointer.y = float(event.button.y) / float(height);
+            break;
+        case SDL_MOUSEMOTION:
+            if ((event.motion.state & SDL_BUTTON_LMASK) == 0 || event.motion.which == SDL_TOUCH_MOUSEID)
+                return;
+            pointer.phase = 1;
+            pointer.x = float(event.motion.x) / float(width);
+            pointer.y = float(event.motion.y) / float(height);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            // Finger ids are the device's own; a small number keeps them apart from the mouse's 0.
+            pointer.finger = 1 + int32_t(uint64_t(event.tfinger.fingerId) % 1000u);
+            pointer.phase = event.type == SDL_FINGERDOWN ? 0 : event.type == SDL_FINGERUP ? 3 : 1;
+            pointer.x = event.tfinger.x;
+            pointer.y = event.tfinger.y;
+            break;
+        default:
+            return;
+        }
+        handler(pointer);
+    }
+
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr;
     SDL_Texture* m_Texture = nullptr;

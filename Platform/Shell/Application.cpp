@@ -256,3 +256,17 @@ void Application::Terminate()
 {
     EndWithTerminate();
 }
+
+void Application::ResignActive()
+{
+    if (m_Ending || m_State != ApplicationState::kActive)
+        return;
+    m_State = ApplicationState::kInactive;
+    m_Delegate.WillResignActive(*this);
+}
+
+void Application::Activate()
+{
+    if (m_State == ApplicationState::kInactive)
+        BecomeActive();
+}

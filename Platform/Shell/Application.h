@@ -61,6 +61,10 @@ public:
 
     /// Ends the run after the current turn with terminate alone.
     void Terminate();
+    /// An active application resigns (will resign active; it stays in the foreground).
+    void ResignActive();
+    /// An inactive application becomes active again.
+    void Activate();
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

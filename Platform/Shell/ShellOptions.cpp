@@ -81,7 +81,8 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector
             continue;
         }
         const bool takesValue = std::strcmp(arg, "--screen") == 0 || std::strcmp(arg, "--display-link") == 0 ||
-                                std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--png") == 0;
+                                std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--png") == 0 ||
+                                std::strcmp(arg, "--input") == 0 || std::strcmp(arg, "--defaults") == 0;
         if (!takesValue)
         {
             remaining.push_back(argv[i]);
@@ -126,7 +127,7 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector
                 return false;
             }
         }
-        else
+        else if (std::strcmp(arg, "--png") == 0)
         {
             if (*value == '\0')
             {
@@ -134,6 +135,15 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector
                 return false;
             }
             options.pngFolder = value;
+        }
+        else
+        {
+            if (*value == '\0')
+            {
+                std::fprintf(stderr, "%s takes a file\n", arg);
+                return false;
+            }
+            (std::strcmp(arg, "--input") == 0 ? options.inputFile : options.defaultsFile) = value;
         }
     }
     return true;

@@ -1,6 +1,6 @@
 // ShellOptions: the options of the shell's start-up: the screen, the display link's pacing, a frame limit and
 // where presented frames go. Parsed from the command line ("--screen WxH@S", "--display-link
-// paced|fast|virtual", "--frames N", "--png <folder>", "--window").
+// paced|fast|virtual", "--frames N", "--png <folder>", "--window", "--input <file>", "--defaults <file>").
 #pragma once
 
 #include <string>
@@ -29,6 +29,10 @@ struct ShellOptions
     std::string pngFolder;
     /// Shows frames in a window.
     bool window = false;
+    /// The scripted input (InputScript.h); empty: none.
+    std::string inputFile;
+    /// The file the user defaults are kept in; empty: the one in the library folder.
+    std::string defaultsFile;
 };
 
 /// Reads "WxH@S": two positive decimal integers and a positive finite scale. False on anything else.

@@ -1,8 +1,10 @@
 // UserDefaults: the typed store, its file form and the standard store.
 //
-// File form, all numbers little-endian: the 8 bytes "QUDEFS01", the uint32 value count, then per value one
-// type byte ('q' int64, 'd' float64, 's' text), the uint32 key length and the key bytes, then the int64, the
-// float64, or the uint32 text length and the text bytes. Nothing may follow the last value.
+// File form, all numbers little-endian: the 8 bytes "QUDEFS02", the uint32 value count, then per value a
+// kind byte ('i' integer, 'r' real, 't' text), the number's type code ("cCiIsSlLqQ" for integers, 'f' or 'd'
+// for reals, 0 for texts), the uint32 key length and the key bytes, then the int64, the float64, or the
+// uint32 text length and the text bytes. Nothing may follow the last value. Files of the first form
+// ("QUDEFS01": one type byte, 'q' int64, 'd' float64 or 's' text, and no type code) are still read.
 #include "Platform/Shell/UserDefaults.h"
 
 #include <fcntl.h>
@@ -15,7 +17,14 @@
 
 namespace
 {
-constexpr char kMagic[8] = {'Q', 'U', 'D', 'E', 'F', 'S', '0', '1'};
+constexpr char kMagic[8] = {'Q', 'U', 'D', 'E', 'F', 'S', '0', '2'};
+constexpr char kFirstMagic[8] = {'Q', 'U', 'D', 'E', 'F', 'S', '0', '1'};
+constexpr const char* kIntegerTypes = "cCiIsSlLqQ";
+
+bool IsIntegerType(char type)
+{
+    return type != 0 && std::strchr(kIntegerTypes, type) != nullptr;
+}
 
 template <class Unsigned> void PutLittleEndian(std::string& out, Unsigned value)
 {
@@ -101,8 +110,21 @@ std::string UserDefaultsStore::Serialize(const Values& values)
     PutLittleEndian<uint32_t>(out, uint32_t(values.size()));
     for (const auto& [key, value] : values)
     {
-        const char type = value.kind == UserDefaultValue::kInteger ? 'q' : value.kind == UserDefaultValue::kFloat ? 'd' : 's';
-        out.push_back(type);
+        if (value.kind == UserDefaultValue::kInteger)
+        {
+            out.push_back('i');
+            out.push_back(IsIntegerType(value.numberType) ? value.numberType : 'q');
+        }
+        else if (value.kind == UserDefaultValue::kFloat)
+        {
+            out.push_back('r');
+            out.push_back(value.numberType == 'f' ? 'f' : 'd');
+        }
+        else
+        {
+            out.push_back('t');
+            out.push_back('\0');
+        }
         PutBytes(out, key);
         if (value.kind == UserDefaultValue::kInteger)
             PutLittleEndian<uint64_t>(out, uint64_t(value.integer));
@@ -120,13 +142,24 @@ std::string UserDefaultsStore::Serialize(const Values& values)
 
 bool UserDefaultsStore::Parse(const void* data, size_t size, Values& values, std::string& error)
 {
+    Values parsed;
+    if (!ParseValidEntries(data, size, parsed, error))
+        return false;
+    values = std::move(parsed);
+    return true;
+}
+
+bool UserDefaultsStore::ParseValidEntries(const void* data, size_t size, Values& values, std::string& error)
+{
+    values.clear();
     if (data == nullptr && size != 0)
     {
         error = "no data";
         return false;
     }
     Reader reader{static_cast<const unsigned char*>(data), size};
-    if (size < sizeof(kMagic) || std::memcmp(data, kMagic, sizeof(kMagic)) != 0)
+    const bool first = size >= sizeof(kFirstMagic) && std::memcmp(data, kFirstMagic, sizeof(kFirstMagic)) == 0;
+    if (!first && (size < sizeof(kMagic) || std::memcmp(data, kMagic, sizeof(kMagic)) != 0))
     {
         error = "not a user-defaults file";
         return false;
@@ -138,7 +171,6 @@ bool UserDefaultsStore::Parse(const void* data, size_t size, Values& values, std
         error = "the value count is cut off";
         return false;
     }
-    Values parsed;
     for (uint32_t i = 0; i < count; ++i)
     {
         if (reader.offset >= reader.size)
@@ -146,7 +178,30 @@ bool UserDefaultsStore::Parse(const void* data, size_t size, Values& values, std
             error = "fewer values than the count";
             return false;
         }
-        const char type = char(reader.data[reader.offset++]);
+        // The kind and type code of the value; the first form has one letter for both.
+        char kind = char(reader.data[reader.offset++]);
+        char type = 0;
+        if (first)
+        {
+            type = kind == 's' ? 0 : kind;
+            kind = kind == 'q' ? 'i' : kind == 'd' ? 'r' : kind == 's' ? 't' : '?';
+        }
+        else
+        {
+            if (reader.offset >= reader.size)
+            {
+                error = "a type code is cut off";
+                return false;
+            }
+            type = char(reader.data[reader.offset++]);
+        }
+        const bool known = (kind == 'i' && IsIntegerType(type)) || (kind == 'r' && (type == 'f' || type == 'd')) ||
+                           (kind == 't' && type == 0);
+        if (!known)
+        {
+            error = "unknown value type";
+            return false;
+        }
         std::string key;
         if (!reader.Bytes(key))
         {
@@ -154,43 +209,38 @@ bool UserDefaultsStore::Parse(const void* data, size_t size, Values& values, std
             return false;
         }
         UserDefaultValue value;
+        value.numberType = type;
         bool ok = false;
         uint64_t bits = 0;
-        switch (type)
+        if (kind == 'i')
         {
-        case 'q':
             ok = reader.LittleEndian(bits);
             value.kind = UserDefaultValue::kInteger;
-            value.numberType = 'q';
             value.integer = int64_t(bits);
-            break;
-        case 'd':
+        }
+        else if (kind == 'r')
+        {
             ok = reader.LittleEndian(bits);
             value.kind = UserDefaultValue::kFloat;
-            value.numberType = 'd';
             std::memcpy(&value.real, &bits, sizeof(bits));
-            break;
-        case 's':
+        }
+        else
+        {
             ok = reader.Bytes(value.text);
             value.kind = UserDefaultValue::kString;
-            break;
-        default:
-            error = "unknown value type";
-            return false;
         }
         if (!ok)
         {
             error = "a value is cut off";
             return false;
         }
-        parsed[key] = std::move(value);
+        values[key] = std::move(value);
     }
     if (reader.offset != reader.size)
     {
         error = "bytes after the last value";
         return false;
     }
-    values = std::move(parsed);
     return true;
 }
 
@@ -205,12 +255,14 @@ bool UserDefaultsStore::Open(const std::string& path)
     std::string bytes;
     if (!ReadWholeFile(path, bytes, m_OpenError))
         return m_OpenError.empty(); // a missing file is an empty store
-    if (!Parse(bytes.data(), bytes.size(), m_Values, m_OpenError))
-    {
-        m_Values.clear();
-        return false;
-    }
-    return true;
+    // A damaged file keeps the values before the damage.
+    return ParseValidEntries(bytes.data(), bytes.size(), m_Values, m_OpenError);
+}
+
+void UserDefaultsStore::DetachFile()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Path.clear();
 }
 
 std::string UserDefaultsStore::GetOpenError() const
@@ -235,11 +287,11 @@ bool UserDefaultsStore::Has(const std::string& key) const
     return m_Values.count(key) != 0;
 }
 
-void UserDefaultsStore::SetInteger(const std::string& key, int64_t value)
+void UserDefaultsStore::SetInteger(const std::string& key, int64_t value, char type)
 {
     UserDefaultValue stored;
     stored.kind = UserDefaultValue::kInteger;
-    stored.numberType = 'q';
+    stored.numberType = IsIntegerType(type) ? type : 'q';
     stored.integer = value;
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Values[key] = std::move(stored);
@@ -251,6 +303,16 @@ void UserDefaultsStore::SetFloat(const std::string& key, float value)
     stored.kind = UserDefaultValue::kFloat;
     stored.numberType = 'f';
     stored.real = double(value);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Values[key] = std::move(stored);
+}
+
+void UserDefaultsStore::SetDouble(const std::string& key, double value)
+{
+    UserDefaultValue stored;
+    stored.kind = UserDefaultValue::kFloat;
+    stored.numberType = 'd';
+    stored.real = value;
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Values[key] = std::move(stored);
 }

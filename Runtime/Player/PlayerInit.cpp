@@ -254,7 +254,7 @@ void SetPlayerPause(int32_t state, bool notify)
         if (ScreenManager* screen = GetScreenManagerPtr())
         {
             screen->SetCursorInsideWindow(false);
-            screen->SetCursorLocked(false);
+            screen->SetAllowCursorLock(false);
         }
     gPlayerPauseState = state;
     if ((state == 0 || state == 2) && notify)
@@ -290,7 +290,12 @@ bool PlayerSendQuitMessage(bool forced)
         audio->OnApplicationQuit();
     ShutdownNetworkManagers();
     if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->ResetCursorState();
+    {
+        screen->SetShowCursor(true);
+        screen->SetCursorInsideWindow(false);
+        screen->SetLockCursor(0);
+        screen->SetAllowCursorLock(false);
+    }
     return true;
 }
 

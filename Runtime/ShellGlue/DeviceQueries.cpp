@@ -69,3 +69,8 @@ void QuarnSetKeyState(int32_t code, bool down)
     if (InputManager* input = GetInputManager())
         input->SetKeyState(code, down);
 }
+
+int32_t QuarnKeyCodeFromName(const char* name)
+{
+    return name != nullptr ? KeyNameToKeyCode(name) : 0;
+}

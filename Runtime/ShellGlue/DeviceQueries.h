@@ -21,3 +21,5 @@ bool IsMousePresent();
 void QuarnSetJoystickPosition(int32_t row, int32_t axis, float value);
 /// Reports a key's state to the input manager (ignored without one).
 void QuarnSetKeyState(int32_t code, bool down);
+/// The code of a key name such as "mouse 0" or "joystick 1 button 3"; 0 for an empty or unknown name.
+int32_t QuarnKeyCodeFromName(const char* name);

@@ -20,6 +20,7 @@
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/SceneHousekeeping.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/ShellGlue/Input/TouchTracking.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
@@ -69,13 +70,12 @@ void QuarnStartEngineNoGraphics(const char* bundlePath)
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     if (screen == nullptr || settings == nullptr)
         return;
-    screen->SetAllowedOrientation(1, settings->allowedAutorotateToPortrait);
-    screen->SetAllowedOrientation(2, settings->allowedAutorotateToPortraitUpsideDown);
-    screen->SetAllowedOrientation(8, settings->allowedAutorotateToLandscapeRight);
-    screen->SetAllowedOrientation(4, settings->allowedAutorotateToLandscapeLeft);
-    static constexpr int32_t kRequestFor[] = {1, 2, 4, 3, 5};
-    if (settings->defaultScreenOrientation >= 0 && settings->defaultScreenOrientation <= 4)
-        screen->RequestOrientation(kRequestFor[settings->defaultScreenOrientation]);
+    screen->EnableOrientationsFromPlayerSettings(*settings);
+    // Automatic rotation (4) is the shell's own request; the others map as the settings say.
+    if (settings->defaultScreenOrientation == 4)
+        screen->RequestOrientation(5);
+    else
+        screen->RequestOrientationFromPlayerSettings(settings->defaultScreenOrientation);
 }
 
 int QuarnGetRenderingAPIs(int capacity, int* out)
@@ -121,6 +121,7 @@ void QuarnStartEngineGraphics()
         gServices->gfxInited();
     if (!PlayerInitEngineGraphics())
         Fatal("gfx intialization failed");
+    InitTouches();
 }
 
 void QuarnLoadFirstScene()
@@ -172,6 +173,7 @@ void QuarnFinishRendering()
 void QuarnShutdownEngine()
 {
     PlayerCleanup(true);
+    ShutdownTouches();
     // After every object is gone, before the memory manager stops.
     StopManagedRuntime();
     PlayerCleanupRuntime();

@@ -64,7 +64,8 @@ TEST(ShellOptions, ScreenValuesParseOnlyWhenWholeAndPositive)
 TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
 {
     std::vector<std::string> text = {"player",  "--bundle", "/b", "--screen", "320x200@1", "-batch",  "--display-link",
-                                     "virtual", "--frames", "3",  "--png",    "out",       "--window"};
+                                     "virtual", "--frames", "3",  "--png",    "out",       "--window",
+                                     "--input", "taps.txt", "--defaults", "prefs.bin"};
     std::vector<char*> argv;
     for (std::string& s : text)
         argv.push_back(s.data());
@@ -78,6 +79,8 @@ TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
     EXPECT_EQ(options.frames, 3);
     EXPECT_EQ(options.pngFolder, "out");
     EXPECT_TRUE(options.window);
+    EXPECT_EQ(options.inputFile, "taps.txt");
+    EXPECT_EQ(options.defaultsFile, "prefs.bin");
     ASSERT_EQ(rest.size(), 4u);
     EXPECT_STREQ(rest[0], "player");
     EXPECT_STREQ(rest[1], "--bundle");
@@ -102,6 +105,8 @@ TEST(ShellOptions, BadValuesAreRefused)
         {"p", "--frames", "-1"},
         {"p", "--frames", ""},
         {"p", "--png", ""},
+        {"p", "--input", ""},
+        {"p", "--defaults"},
         {"p", "--frames", "99999999999999999999999"},
     };
     for (std::vector<std::string> text : cases)

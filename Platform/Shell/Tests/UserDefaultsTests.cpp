@@ -70,6 +70,10 @@ TEST(UserDefaults, TypedValuesSurviveSynchronizeIntoAFreshStore)
         store.SetInteger("int", -7);
         store.SetInteger("big", int64_t(1) << 40);
         store.SetFloat("float", 0.25f);
+        store.SetDouble("double", 0.1);
+        store.SetInteger("flag", 1, 'c');
+        store.SetInteger("unsigned", 40, 'Q');
+        store.SetString(std::string("k\0\xff", 3), std::string("\xff\0", 2));
         store.SetString("text", std::string("a\0b\n", 4));
         store.SetString("empty", "");
         UserDefaultValue value;
@@ -92,8 +96,11 @@ TEST(UserDefaults, TypedValuesSurviveSynchronizeIntoAFreshStore)
     const Case cases[] = {
         {"int", UserDefaultValue::kInteger, 'q', -7, 0.0, ""},
         {"big", UserDefaultValue::kInteger, 'q', int64_t(1) << 40, 0.0, ""},
-        // A float read back from the file is a double.
-        {"float", UserDefaultValue::kFloat, 'd', 0, 0.25, ""},
+        // Numbers keep their type codes across the file.
+        {"float", UserDefaultValue::kFloat, 'f', 0, 0.25, ""},
+        {"double", UserDefaultValue::kFloat, 'd', 0, 0.1, ""},
+        {"flag", UserDefaultValue::kInteger, 'c', 1, 0.0, ""},
+        {"unsigned", UserDefaultValue::kInteger, 'Q', 40, 0.0, ""},
         {"text", UserDefaultValue::kString, 0, 0, 0.0, std::string("a\0b\n", 4)},
         {"empty", UserDefaultValue::kString, 0, 0, 0.0, ""},
     };
@@ -108,6 +115,10 @@ TEST(UserDefaults, TypedValuesSurviveSynchronizeIntoAFreshStore)
         EXPECT_EQ(value.text, c.text) << c.key;
     }
     EXPECT_FALSE(fresh.Has("missing"));
+    // Every key and value byte comes back.
+    UserDefaultValue binary;
+    ASSERT_TRUE(fresh.Get(std::string("k\0\xff", 3), binary));
+    EXPECT_EQ(binary.text, std::string("\xff\0", 2));
     std::remove(path.c_str());
 }
 
@@ -159,9 +170,13 @@ TEST(UserDefaults, MalformedFilesAreRefusedWholeWithAReason)
     bad.push_back(hugeCount);
     // A key length past the end.
     std::string longKey = good;
-    longKey[13] = char(0xFF);
     longKey[14] = char(0xFF);
+    longKey[15] = char(0xFF);
     bad.push_back(longKey);
+    // An integer whose type code is no integer type.
+    std::string badCode = good;
+    badCode[13] = 'f';
+    bad.push_back(badCode);
     for (const std::string& bytes : bad)
     {
         UserDefaultsStore::Values parsed;
@@ -171,13 +186,45 @@ TEST(UserDefaults, MalformedFilesAreRefusedWholeWithAReason)
         EXPECT_TRUE(parsed.empty());
     }
 
-    // Opening a malformed file gives an empty store and keeps the reason.
+    // Opening a damaged file keeps the values before the damage and the reason.
     const std::string path = testing::TempDir() + "bad-" + std::to_string(getpid()) + ".userdefaults";
     WriteFile(path, good.substr(0, good.size() - 1));
     UserDefaultsStore store;
     EXPECT_FALSE(store.Open(path));
     EXPECT_EQ(store.GetOpenError(), "a value is cut off");
+    EXPECT_TRUE(store.Has("a"));
+    EXPECT_FALSE(store.Has("b"));
+    // A file that is no user-defaults file gives nothing.
+    WriteFile(path, "XUDEFS01" + good.substr(8));
+    EXPECT_FALSE(store.Open(path));
     EXPECT_FALSE(store.Has("a"));
     std::remove(path.c_str());
+}
+TEST(UserDefaults, FilesOfTheFirstFormAreStillRead)
+{
+    std::string bytes = "QUDEFS01";
+    const auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    put32(2);
+    bytes += 'q';
+    put32(1);
+    bytes += "a";
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back(char(i == 0 ? 3 : 0));
+    bytes += 's';
+    put32(1);
+    bytes += "b";
+    put32(4);
+    bytes += "text";
+    UserDefaultsStore::Values values;
+    std::string error;
+    ASSERT_TRUE(UserDefaultsStore::Parse(bytes.data(), bytes.size(), values, error)) << error;
+    EXPECT_EQ(values["a"].kind, UserDefaultValue::kInteger);
+    EXPECT_EQ(values["a"].numberType, 'q');
+    EXPECT_EQ(values["a"].integer, 3);
+    EXPECT_EQ(values["b"].kind, UserDefaultValue::kString);
+    EXPECT_EQ(values["b"].text, "text");
 }
 } // namespace

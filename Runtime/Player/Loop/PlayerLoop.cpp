@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Behaviours/BehaviourManagers.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loop/FrameStats.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
@@ -250,6 +251,8 @@ void PlayerLoop()
         gFramePresentPending = gFramePresentedOnce = false;
     if (input != nullptr)
         input->InputEndFrame();
+    if (GUIEventManager* gui = GetGUIEventManagerPtr())
+        gui->Clear();
     Call(services.applyShaderChanges);
     if (input != nullptr && input->GetTextFieldInput() && !guiFocusBefore)
         input->ResetInput();

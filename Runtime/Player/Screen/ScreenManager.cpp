@@ -1,57 +1,109 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 
-#include "Platform/Shell/DeviceIdentity.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 namespace
 {
 ScreenManager* gScreenManager = nullptr;
-}
+ScreenManagerFactory gFactory = nullptr;
+OrientationRefreshCallback gOrientationRefresh = nullptr;
+} // namespace
 
-float ScreenManager::GetDPI() const
+void ScreenManager::RequestResolution(int32_t width, int32_t height, int32_t fullscreen, int32_t refreshRate)
 {
-    return m_DPI >= 0.0f ? m_DPI : QuarnGetScreenDPI();
-}
-
-void ScreenManager::RequestResolution(int32_t width, int32_t height)
-{
-    m_PendingWidth = width;
-    m_PendingHeight = height;
+    m_RequestedWidth = width;
+    m_RequestedHeight = height;
+    m_RequestedFullscreen = fullscreen;
+    m_RequestedRefreshRate = refreshRate;
 }
 
 bool ScreenManager::ApplyPendingResolution()
 {
-    if (m_PendingWidth < 0 || m_PendingHeight < 0)
+    if (m_RequestedWidth == -1 && m_RequestedHeight == -1 && m_RequestedFullscreen == -1 && m_RequestedRefreshRate == -1)
         return false;
-    m_Width = m_PendingWidth;
-    m_Height = m_PendingHeight;
-    m_PendingWidth = m_PendingHeight = -1;
+    const int32_t width = m_RequestedWidth != -1 ? m_RequestedWidth : GetWidth();
+    const int32_t height = m_RequestedHeight != -1 ? m_RequestedHeight : GetHeight();
+    const bool fullscreen = m_RequestedFullscreen != -1 ? m_RequestedFullscreen == 1 : IsFullscreen();
+    const int32_t refreshRate = m_RequestedRefreshRate != -1 ? m_RequestedRefreshRate : GetCurrentResolution().refreshRate;
+    SetResolutionImmediate(width, height, fullscreen ? 1 : 0, refreshRate);
+    m_RequestedWidth = m_RequestedHeight = m_RequestedFullscreen = m_RequestedRefreshRate = -1;
     return true;
 }
 
-void ScreenManager::ResetCursorState()
+void ScreenManager::SetCursorInsideWindow(bool inside)
 {
-    m_CursorLocked = false;
+    m_CursorInsideWindow = inside;
+    if (GetShowCursor() && GetLockCursor() != 1)
+        SetShowCursor(true);
 }
 
-void ScreenManager::SetAllowedOrientation(uint32_t bit, bool allowed)
+void ScreenManager::EnableOrientation(int32_t bits, bool enable)
 {
-    m_AllowedOrientations = allowed ? (m_AllowedOrientations | bit) : (m_AllowedOrientations & ~bit);
+    m_EnabledOrientations = enable ? (m_EnabledOrientations | bits) : (m_EnabledOrientations & ~bits);
+    if (gOrientationRefresh != nullptr)
+        gOrientationRefresh();
+}
+
+void ScreenManager::SetAllowCursorLock(bool allow)
+{
+    m_AllowCursorLock = allow;
+    if (!allow)
+        SetLockCursor(0);
+}
+
+void ScreenManager::EnableOrientationsFromPlayerSettings(const PlayerSettings& settings)
+{
+    EnableOrientation(1, settings.GetAutoRotationAllowed(0));
+    EnableOrientation(2, settings.GetAutoRotationAllowed(1));
+    EnableOrientation(8, settings.GetAutoRotationAllowed(2));
+    EnableOrientation(4, settings.GetAutoRotationAllowed(3));
+}
+
+void ScreenManager::RequestOrientationFromPlayerSettings(int32_t defaultOrientation)
+{
+    static constexpr int32_t kRequestFor[] = {1, 2, 4, 3};
+    if (defaultOrientation >= 0 && defaultOrientation <= 3)
+        RequestOrientation(kRequestFor[defaultOrientation]);
+}
+
+bool StandaloneScreenManager::SetResolutionImmediate(int32_t width, int32_t height, int32_t fullscreen, int32_t)
+{
+    m_Width = width;
+    m_Height = height;
+    SetFullscreenFlag(fullscreen == 1);
+    return true;
+}
+
+void SetScreenManagerFactory(ScreenManagerFactory factory)
+{
+    gFactory = factory;
+}
+
+void SetOrientationRefreshCallback(OrientationRefreshCallback callback)
+{
+    gOrientationRefresh = callback;
+}
+
+void CreateScreenManager()
+{
+    if (gScreenManager != nullptr)
+        return;
+    gScreenManager = gFactory != nullptr ? gFactory() : QUARN_NEW(StandaloneScreenManager, kMemManager)();
+}
+
+void ReleaseScreenManager()
+{
+    QuarnDelete(gScreenManager, kMemManager);
+    gScreenManager = nullptr;
+}
+
+ScreenManager& GetScreenManager()
+{
+    return *gScreenManager;
 }
 
 ScreenManager* GetScreenManagerPtr()
 {
     return gScreenManager;
-}
-
-void CreateScreenManager()
-{
-    if (gScreenManager == nullptr)
-        gScreenManager = QUARN_NEW(ScreenManager, kMemManager)();
-}
-
-void DestroyScreenManager()
-{
-    QuarnDelete(gScreenManager, kMemManager);
-    gScreenManager = nullptr;
 }

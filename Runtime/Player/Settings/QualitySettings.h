@@ -43,6 +43,24 @@ struct QualitySetting
     int32_t asyncUploadBufferSize = 4;
 };
 
+/// What applying a level reaches in the texture and LOD systems above the player; the libraries that own them
+/// install their entries, and an entry left null is skipped. `hasLODSystem` answers whether a LOD system
+/// exists now. `getPreferenceInt` reads an integer player preference (the preferences store installs it).
+struct QualitySettingsHooks
+{
+    void (*setAnisotropicFiltering)(int32_t mode) = nullptr;
+    /// Reloads the textures when the limit changes.
+    void (*setMasterTextureLimit)(int32_t limit) = nullptr;
+    bool (*hasLODSystem)() = nullptr;
+    void (*setLODBias)(float bias) = nullptr;
+    void (*setLODMaximumLevel)(int32_t level) = nullptr;
+    int32_t (*getPreferenceInt)(const char* key, int32_t defaultValue) = nullptr;
+};
+QualitySettingsHooks& GetQualitySettingsHooks();
+
+/// The player preference holding the level the player chose.
+inline constexpr const char* kGraphicsQualityPreference = "QuarnGraphicsQuality";
+
 class QualitySettings : public GlobalGameManager
 {
     QUARN_DECLARE_CLASS(QualitySettings, GlobalGameManager)
@@ -54,13 +72,26 @@ public:
     QualitySettings(MemoryLabel label, ObjectCreationMode mode);
     ~QualitySettings() override;
 
-    /// The six built-in levels, "Fastest" to "Fantastic".
+    /// The six built-in levels, "Fastest" to "Fantastic", the last one current.
     void Reset() override;
-    /// Keeps the current index inside the level list.
+    /// Gives an empty list one "Good" level, brings every level's values into their ranges and keeps the
+    /// current index inside the list.
     void CheckConsistency() override;
+    /// Takes the level the player chose from the preferences (the loaded index as default), then applies it.
+    void AwakeAfterLoad(int32_t mode) override;
+    /// Hands the current level's texture and LOD values to their systems; the LOD maximum is never below the
+    /// build's stripped maximum.
+    void ApplySettings(int32_t previousLevel = -1, bool expensiveChanges = false);
+
+    float GetCurrentShadowDistance() const { return GetCurrent().shadowDistance; }
+    /// Stores max(distance, 0) in the current level.
+    void SetCurrentShadowDistance(float distance);
+    int32_t GetStrippedMaximumLODLevel() const { return m_StrippedMaximumLODLevel; }
+    void SetStrippedMaximumLODLevel(int32_t level) { m_StrippedMaximumLODLevel = level; }
 
     /// The current level; the default level when the list is empty.
     const QualitySetting& GetCurrent() const;
+    QualitySetting& GetCurrent();
     int32_t GetCurrentIndex() const { return m_CurrentQuality; }
     const LevelList& GetLevels() const { return m_QualitySettings; }
     LevelList& GetLevels() { return m_QualitySettings; }
@@ -77,6 +108,8 @@ public:
     void TransferTolerantRead(TolerantBinaryReader& reader) override;
 
 private:
+    template <class TransferFunction> void TransferOlderLayout(TransferFunction& transfer);
+
     int32_t m_CurrentQuality = 0;
     LevelList m_QualitySettings;
     int32_t m_StrippedMaximumLODLevel = 0;

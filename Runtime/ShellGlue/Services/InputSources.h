@@ -30,7 +30,7 @@ struct TouchRecord
 static_assert(sizeof(TouchRecord) == 68, "the scripts' Touch value is 68 bytes");
 
 /// Replaces this frame's touches (at most kMaxPublishedTouches are kept); null or 0 clears them.
-inline constexpr size_t kMaxPublishedTouches = 32;
+inline constexpr size_t kMaxPublishedTouches = 128;
 void PublishTouches(const TouchRecord* touches, size_t count);
 /// Number of touches published for this frame.
 int32_t GetTouchCount();

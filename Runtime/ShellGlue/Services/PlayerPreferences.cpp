@@ -1,14 +1,19 @@
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "Platform/Shell/Application.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/UserDefaults.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Core/Logging/Log.h"
 
 std::string PlayerPrefsKey(const std::string& key)
@@ -83,22 +88,66 @@ bool PlayerPrefsSave()
     return false;
 }
 
+namespace
+{
+/// Moves the file to the first free name of "<path>.unreadable", "<path>.unreadable.1", ...: a file kept
+/// aside earlier is never replaced. The name it got, or empty when it could not be moved.
+std::string KeepAside(const std::string& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string aside = path + ".unreadable" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
+        // A hard link fails where the name is taken; then the damaged file's own name is dropped.
+        if (link(path.c_str(), aside.c_str()) == 0)
+        {
+            unlink(path.c_str());
+            return aside;
+        }
+        if (errno != EEXIST)
+            return std::string();
+    }
+    return std::string();
+}
+} // namespace
+
 bool OpenPlayerPrefsStorage()
 {
-    const std::string library = QuarnGetLibraryPath();
-    if (library.empty())
-        return false;
-    const std::string folder = library + "/Preferences";
-    mkdir(library.c_str(), 0755);
-    mkdir(folder.c_str(), 0755);
+    std::string path;
+    if (const Application* application = Application::Shared(); application != nullptr && !application->GetOptions().defaultsFile.empty())
+        path = application->GetOptions().defaultsFile;
+    else
+    {
+        const std::string library = QuarnGetLibraryPath();
+        if (library.empty())
+            return false;
+        const std::string folder = library + "/Preferences";
+        mkdir(library.c_str(), 0755);
+        mkdir(folder.c_str(), 0755);
+        path = folder + "/user.defaults";
+    }
     UserDefaultsStore& store = GetStandardUserDefaults();
-    const std::string path = folder + "/user.defaults";
     if (!store.Open(path))
     {
-        // The unreadable file is moved aside rather than overwritten by the next save.
-        std::rename(path.c_str(), (path + ".unreadable").c_str());
-        ErrorString(("The player preferences could not be read (" + store.GetOpenError() +
-                     "); they start empty and the file was kept as user.defaults.unreadable").c_str());
+        // The damaged file is kept aside rather than overwritten by the next save; what was valid in it stays.
+        const std::string aside = KeepAside(path);
+        if (aside.empty())
+        {
+            ErrorString(("The player preferences in " + path + " could not be read (" + store.GetOpenError() +
+                         ") nor moved aside; they will not be saved over it")
+                            .c_str());
+            store.DetachFile();
+        }
+        else
+            ErrorString(("The player preferences in " + path + " could not be read whole (" + store.GetOpenError() +
+                         "); the values before the damage were kept and the file was moved to " + aside)
+                            .c_str());
     }
     return true;
+}
+
+void InstallPlayerPrefsHooks()
+{
+    GetQualitySettingsHooks().getPreferenceInt = [](const char* key, int32_t defaultValue) {
+        return PlayerPrefsGetInt(key != nullptr ? key : "", defaultValue);
+    };
 }

@@ -27,7 +27,12 @@ bool PlayerPrefsHasKey(const std::string& key);
 /// Writes the standard user defaults to storage now; false (logged) when that failed.
 bool PlayerPrefsSave();
 
-/// Opens the standard user defaults over their file in the library folder ("Preferences/user.defaults"),
-/// created when missing. A file that cannot be read is logged and moved aside ("user.defaults.unreadable"),
-/// and the store starts empty. The engine's start runs it; false without a library folder.
+/// Opens the standard user defaults over their file: the shell's --defaults file, else the one in the library
+/// folder ("Preferences/user.defaults"), created when missing. A damaged file is logged, read no further than
+/// its valid values and moved aside ("user.defaults.unreadable", or ".unreadable.1" and so on when that name
+/// is taken) before anything is saved; if it cannot be moved, nothing is saved over it. The engine's start
+/// runs it; false without a library folder.
 bool OpenPlayerPrefsStorage();
+
+/// Lets the quality settings read the player's chosen level through PlayerPrefsGetInt.
+void InstallPlayerPrefsHooks();

@@ -8,6 +8,7 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 
 namespace
@@ -44,24 +45,8 @@ void QuarnSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* dep
         return;
     device->SetBackBufferColorDepthSurface(color, depth);
     if (color != nullptr)
-        if (ScreenManager* screen = GetScreenManagerPtr())
-            screen->SetRenderingSize(color->width, color->height);
+        QuarnSetScreenSize(color->width, color->height);
     device->SetRenderTargets(SetupOf(color, depth));
-}
-
-void QuarnGetRenderingResolution(int* width, int* height)
-{
-    const ScreenManager* screen = GetScreenManagerPtr();
-    const int w = screen == nullptr                 ? 0
-                  : screen->GetRequestedWidth() > 0 ? screen->GetRequestedWidth()
-                                                    : screen->GetWidth();
-    const int h = screen == nullptr                  ? 0
-                  : screen->GetRequestedHeight() > 0 ? screen->GetRequestedHeight()
-                                                     : screen->GetHeight();
-    if (width != nullptr)
-        *width = w;
-    if (height != nullptr)
-        *height = h;
 }
 
 void QuarnBindRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Runtime/Gfx/Device/RenderSurface.h"
+#include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 
 /// Sets up (or finds) the framebuffer of the main display's engine pair, binds it, then runs the shell's
 /// start of frame rendering (ShellDisplayServices).
@@ -11,9 +12,6 @@ void QuarnBeginMainDisplayFrame(RenderSurfaceBase* color, RenderSurfaceBase* dep
 /// After a main-surface recreation: the pair becomes the device's back buffer, the screen manager learns the
 /// colour record's size, and the real device's render target becomes the pair.
 void QuarnSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
-/// The size the engine wants to render at: the screen manager's requested size where positive, else its
-/// current one. Both 0 without a screen manager.
-void QuarnGetRenderingResolution(int* width, int* height);
 /// Makes the pair (colour may be null) the current target without the command stream.
 void QuarnBindRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 /// The final blit: clears the system colour record to transparent black and draws `source` over it.

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,83 @@ TEST_F(PlayerPrefs, AnUnreadableFileIsMovedAsideNotOverwritten)
     std::string text;
     std::getline(kept, text);
     EXPECT_EQ(text, "not preferences");
+}
+
+TEST_F(PlayerPrefs, NumbersOfOtherWritersReadByTheirTypeCodeAndKeepItAcrossARestart)
+{
+    UserDefaultsStore& store = GetStandardUserDefaults();
+    struct Case
+    {
+        char type;
+        int32_t asInt;
+        float asFloat;
+    };
+    // Integer codes read as integers, 'f' and 'd' as floats, and nothing as the other kind.
+    const Case cases[] = {{'c', 1, -1.0f}, {'C', 1, -1.0f}, {'i', 1, -1.0f}, {'I', 1, -1.0f}, {'s', 1, -1.0f},
+                          {'S', 1, -1.0f}, {'l', 1, -1.0f}, {'L', 1, -1.0f}, {'q', 1, -1.0f}, {'Q', 1, -1.0f},
+                          {'f', -1, 1.0f}, {'d', -1, 1.0f}};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const Case& c : cases)
+        {
+            const std::string key = std::string("number ") + c.type;
+            if (pass == 0)
+            {
+                if (c.type == 'f')
+                    store.SetFloat(key, 1.0f);
+                else if (c.type == 'd')
+                    store.SetDouble(key, 1.0);
+                else
+                    store.SetInteger(key, 1, c.type);
+            }
+            EXPECT_EQ(PlayerPrefsGetInt(key, -1), c.asInt) << key << " pass " << pass;
+            EXPECT_EQ(PlayerPrefsGetFloat(key, -1.0f), c.asFloat) << key << " pass " << pass;
+            EXPECT_EQ(PlayerPrefsGetString(key, "default"), "default") << key;
+            UserDefaultValue value;
+            ASSERT_TRUE(store.Get(key, value));
+            EXPECT_EQ(value.numberType, c.type) << key << " pass " << pass;
+        }
+        // The next run: saved, then the store reopened over the file.
+        ASSERT_TRUE(PlayerPrefsSave());
+        ASSERT_TRUE(OpenPlayerPrefsStorage());
+    }
+    PlayerPrefsSetFloat("half", 0.5f);
+    PlayerPrefsSetInt("minus", -3);
+    EXPECT_EQ(PlayerPrefsGetInt("half", 7), 7);
+    EXPECT_EQ(PlayerPrefsGetFloat("half", 0.0f), 0.5f);
+    EXPECT_EQ(PlayerPrefsGetFloat("minus", 1.5f), 1.5f);
+    PlayerPrefsSetInt("", 8); // an empty key is a key
+    EXPECT_TRUE(PlayerPrefsHasKey(""));
+    EXPECT_EQ(PlayerPrefsGetInt("", 0), 8);
+}
+
+TEST_F(PlayerPrefs, ADamagedFileKeepsItsValidValuesAndNoKeptFileIsReplaced)
+{
+    PlayerPrefsSetInt("first", 1);
+    PlayerPrefsSetString("second", "two");
+    ASSERT_TRUE(PlayerPrefsSave());
+    std::string bytes;
+    {
+        std::ifstream in(File(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 4u);
+    const std::string damaged = bytes.substr(0, bytes.size() - 2);
+    for (int run = 0; run < 2; ++run)
+    {
+        { std::ofstream(File(), std::ios::binary | std::ios::trunc) << damaged; }
+        ASSERT_TRUE(OpenPlayerPrefsStorage());
+        EXPECT_EQ(PlayerPrefsGetInt("first", 0), 1);
+        EXPECT_FALSE(PlayerPrefsHasKey("second"));
+        ASSERT_TRUE(PlayerPrefsSave());
+    }
+    // Both damaged files are kept, under two names.
+    for (const std::string& aside : {File() + ".unreadable", File() + ".unreadable.1"})
+    {
+        std::ifstream kept(aside, std::ios::binary);
+        const std::string keptBytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(keptBytes, damaged) << aside;
+    }
 }
 
 TEST(DeviceTexts, SystemAndProcessorTextsComeFromTheKernelNames)

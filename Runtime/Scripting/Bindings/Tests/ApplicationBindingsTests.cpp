@@ -205,9 +205,11 @@ TEST_F(ApplicationBindings, ScreenQuestionsGoToTheScreenManager)
     EXPECT_EQ(dpi(), 0.0f);
     setOrientation(3);
 
+    SetScreenManagerFactory(nullptr); // the stand-alone screen, whose size and density a test sets
     CreateScreenManager();
-    ScreenManager* screen = GetScreenManagerPtr();
-    screen->RequestResolution(640, 1136);
+    auto* screen = dynamic_cast<StandaloneScreenManager*>(GetScreenManagerPtr());
+    ASSERT_NE(screen, nullptr);
+    screen->RequestResolution(640, 1136, -1, -1);
     screen->ApplyPendingResolution();
     screen->SetDPI(326.0f);
     screen->SetScreenOrientation(1);

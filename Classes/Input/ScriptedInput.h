@@ -1,0 +1,44 @@
+// ScriptedInput: plays the shell's input script (--input) into the running application, one display-link
+// tick at a time: before the frame of tick k every event of tick k is applied, in file order. Touches go to
+// the main view as finger reports, keys to the engine by name, rotations to the controller's device, and the
+// application events to the application. Bad lines and unknown key names are logged with their line number
+// and skipped. Main thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Platform/Shell/InputScript.h"
+
+class QuarnRenderingView;
+
+class ScriptedInput
+{
+public:
+    /// Where the events go; a target left empty drops its events.
+    struct Targets
+    {
+        std::function<QuarnRenderingView*()> view;
+        std::function<void(int32_t orientation)> rotate;
+        std::function<void(InputScriptAppEvent event)> app;
+    };
+
+    ScriptedInput(std::vector<InputScriptEvent> events, Targets targets);
+    /// Reads the file, logging every bad line; false (logged) when the file cannot be read.
+    static bool Load(const char* path, std::vector<InputScriptEvent>& events);
+
+    /// Applies the events of the next tick and moves on to the one after.
+    void ApplyNextTick();
+    int64_t GetTick() const { return m_Tick; }
+    bool IsFinished() const { return m_Next >= m_Events.size(); }
+
+private:
+    void Apply(const InputScriptEvent& event);
+
+    std::vector<InputScriptEvent> m_Events;
+    Targets m_Targets;
+    size_t m_Next = 0;
+    int64_t m_Tick = 0;
+};

@@ -1,0 +1,147 @@
+// The input script played into the main view: a tap seen through the published touches, the emulated mouse
+// button and the GUI queue in the frames it spans, and keys, rotations and application events by tick.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/Input/ScriptedInput.h"
+#include "Classes/Views/RenderingView.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Player/Input/GUIEventManager.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/ShellGlue/Input/InputEntryPoints.h"
+#include "Runtime/ShellGlue/Input/TouchTracking.h"
+#include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
+#include "Runtime/ShellGlue/Services/InputSources.h"
+
+namespace
+{
+std::vector<std::string> gErrors;
+void RecordErrors(const char* message, const char*, LogType type, bool)
+{
+    if (type == kLogTypeError)
+        gErrors.push_back(message);
+}
+
+class ScriptedInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gErrors.clear();
+        GetEngineEventCallbacks().logMessage.Register(&RecordErrors);
+        InstallScreenManagerIPhone();
+        CreateScreenManager();
+        QuarnUpdateSurfaceSize(1136, 640, 3);
+        QuarnRenderingView::InitializeForAPI(0);
+        view = new QuarnRenderingView(568.0f, 320.0f);
+        QuarnSetTouchReferenceView(view, 568.0f, 320.0f);
+        SetManagerInSlot(kInputManagerSlot, &input);
+        GetGUIEventManager().Clear();
+        InitTouches();
+    }
+    void TearDown() override
+    {
+        ShutdownTouches();
+        delete view;
+        GetGUIEventManager().Clear();
+        SetManagerInSlot(kInputManagerSlot, nullptr);
+        ReleaseScreenManager();
+        SetScreenManagerFactory(nullptr);
+        GetEngineEventCallbacks().logMessage.Unregister(&RecordErrors);
+    }
+    ScriptedInput Script(const char* text)
+    {
+        std::vector<std::string> errors;
+        std::vector<InputScriptEvent> events = ParseInputScript(text, errors);
+        EXPECT_TRUE(errors.empty());
+        ScriptedInput::Targets targets;
+        targets.view = [this]() { return view; };
+        targets.rotate = [this](int32_t orientation) { rotations.push_back(orientation); };
+        targets.app = [this](InputScriptAppEvent event) { appEvents.push_back(event); };
+        return ScriptedInput(std::move(events), std::move(targets));
+    }
+    /// One display-link tick as the controller runs it: the tick's input, then the frame's input.
+    void Tick(ScriptedInput& script)
+    {
+        input.InputEndFrame();
+        script.ApplyNextTick();
+        QuarnBeginFrameInput();
+    }
+    std::vector<int64_t> TakeGUIEventTypes()
+    {
+        std::vector<int64_t> types;
+        InputEvent event;
+        while (GetGUIEventManager().GetNextEvent(event))
+            types.push_back(event.mousePosition[0] > 1e30f ? -int64_t(event.type) - 100 : event.type);
+        return types;
+    }
+
+    InputManager input{kMemBaseObject, kCreateObjectDefault};
+    QuarnRenderingView* view = nullptr;
+    std::vector<int32_t> rotations;
+    std::vector<InputScriptAppEvent> appEvents;
+};
+
+constexpr int64_t kFarAwayUp = -int64_t(kInputEventMouseUp) - 100;
+
+TEST_F(ScriptedInputTest, OneTapIsSeenInTheFramesItSpans)
+{
+    ScriptedInput script = Script("1 touch 4 began 284 160\n"
+                                  "1 touch 4 ended 284 160\n");
+    Tick(script); // tick 0: nothing yet
+    EXPECT_EQ(GetTouchCount(), 0);
+    EXPECT_FALSE(input.GetKey(323));
+
+    Tick(script); // tick 1: the tap begins and ends before this frame
+    ASSERT_EQ(GetTouchCount(), 1);
+    TouchRecord record{};
+    ASSERT_TRUE(GetTouchRecord(0, &record));
+    EXPECT_EQ(record.phase, 0);
+    EXPECT_EQ(record.fingerId, 0);
+    EXPECT_EQ(record.position[0], 568.0f);
+    EXPECT_EQ(record.position[1], 320.0f);
+    EXPECT_EQ(record.tapCount, 1);
+    EXPECT_TRUE(input.GetKey(323));
+    EXPECT_TRUE(input.GetKeyDown(323));
+    EXPECT_EQ(TakeGUIEventTypes(), (std::vector<int64_t>{kInputEventMouseMove, kInputEventMouseDown}));
+
+    Tick(script); // the end, one frame later
+    ASSERT_EQ(GetTouchCount(), 1);
+    ASSERT_TRUE(GetTouchRecord(0, &record));
+    EXPECT_EQ(record.phase, 3);
+    EXPECT_FALSE(input.GetKey(323));
+    EXPECT_TRUE(input.GetKeyUp(323));
+    EXPECT_EQ(TakeGUIEventTypes(), (std::vector<int64_t>{kInputEventMouseUp, kFarAwayUp}));
+
+    Tick(script);
+    EXPECT_EQ(GetTouchCount(), 0);
+    EXPECT_TRUE(TakeGUIEventTypes().empty());
+    EXPECT_TRUE(script.IsFinished());
+}
+
+TEST_F(ScriptedInputTest, KeysRotationsAndApplicationEventsArriveOnTheirTick)
+{
+    ScriptedInput script = Script("0 key down space\n"
+                                  "0 key down no such key\n"
+                                  "2 key up space\n"
+                                  "2 rotate 1\n"
+                                  "3 app resign\n"
+                                  "3 app active\n");
+    Tick(script);
+    EXPECT_TRUE(input.GetKey(KeyNameToKeyCode("space")));
+    ASSERT_EQ(gErrors.size(), 1u);
+    EXPECT_NE(gErrors[0].find("line 2"), std::string::npos);
+    EXPECT_NE(gErrors[0].find("no such key"), std::string::npos);
+    Tick(script);
+    EXPECT_TRUE(rotations.empty());
+    Tick(script);
+    EXPECT_FALSE(input.GetKey(KeyNameToKeyCode("space")));
+    EXPECT_EQ(rotations, std::vector<int32_t>{1});
+    EXPECT_TRUE(appEvents.empty());
+    Tick(script);
+    EXPECT_EQ(appEvents, (std::vector<InputScriptAppEvent>{InputScriptAppEvent::kResign, InputScriptAppEvent::kActive}));
+}
+} // namespace

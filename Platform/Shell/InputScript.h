@@ -1,0 +1,78 @@
+// InputScript: the shell's scripted input ("--input <file>"), one event per line, applied before the frame
+// of its tick:
+//   "<tick> touch <id> began|moved|stationary|ended|cancelled <x> <y> [<taps>]"   (view points)
+//   "<tick> key down|up <key name>"
+//   "<tick> rotate <1-4>"
+//   "<tick> app resign|active|terminate"
+// Ticks never go back; a touch moves, rests or ends only while it is down and begins only while it is not.
+// A bad line is reported with its line number and skipped; blank lines are skipped silently.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class InputScriptKind : uint8_t
+{
+    kTouch,
+    kKey,
+    kRotate,
+    kApp,
+};
+
+enum class InputScriptAppEvent : uint8_t
+{
+    kResign,
+    kActive,
+    kTerminate,
+};
+
+struct InputScriptEvent
+{
+    int64_t tick = 0;
+    int32_t line = 0;
+    InputScriptKind kind = InputScriptKind::kTouch;
+    int32_t touchId = 0;
+    /// Touch phase: 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled.
+    int32_t phase = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    /// 0 when the line gives none.
+    int32_t taps = 0;
+    bool keyDown = false;
+    std::string keyName;
+    /// 1 portrait, 2 portrait upside down, 3 landscape left, 4 landscape right.
+    int32_t orientation = 0;
+    InputScriptAppEvent app = InputScriptAppEvent::kResign;
+};
+
+/// Limits of one line and of the numbers in it.
+inline constexpr size_t kInputScriptMaxLine = 1024;
+inline constexpr int64_t kInputScriptMaxTick = 1000000000;
+inline constexpr int32_t kInputScriptMaxTouchId = 1000000;
+inline constexpr float kInputScriptMaxCoordinate = 1.0e6f;
+inline constexpr int32_t kInputScriptMaxTaps = 1000;
+/// Largest script file read.
+inline constexpr size_t kInputScriptMaxFileSize = 16u << 20;
+
+/// Reads lines in order; it remembers the last tick and which touches are down.
+class InputScriptParser
+{
+public:
+    /// Parses one line (without its line end). True with `event` filled for an event; false for a blank line
+    /// (`error` empty) or a bad one (`error` says why, prefixed with the line number).
+    bool ParseLine(std::string_view text, int32_t lineNumber, InputScriptEvent& event, std::string& error);
+
+private:
+    int64_t m_LastTick = 0;
+    std::set<int32_t> m_Down;
+};
+
+/// Parses a whole script text; the messages of bad lines go to `errors`.
+std::vector<InputScriptEvent> ParseInputScript(std::string_view text, std::vector<std::string>& errors);
+/// Reads the file and parses it; false (with the reason in `errors`) when it cannot be read or is larger
+/// than kInputScriptMaxFileSize.
+bool ReadInputScript(const char* path, std::vector<InputScriptEvent>& events, std::vector<std::string>& errors);

@@ -1,0 +1,151 @@
+// The input script: a good script's events, bad lines reported by number and skipped, and the stand-in
+// touches a touch source makes of finger reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/InputScript.h"
+#include "Platform/Shell/MonotonicClock.h"
+#include "Platform/Shell/Touches.h"
+
+namespace
+{
+TEST(InputScript, EveryKindOfEventIsRead)
+{
+    std::vector<std::string> errors;
+    const auto events = ParseInputScript("0 touch 7 began 10.5 20 2\n"
+                                         "\n"
+                                         "1 key down left shift\r\n"
+                                         "1 touch 7 ended 11 21\n"
+                                         "3 rotate 4\n"
+                                         "3 app resign\n",
+                                         errors);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].kind, InputScriptKind::kTouch);
+    EXPECT_EQ(events[0].touchId, 7);
+    EXPECT_EQ(events[0].phase, 0);
+    EXPECT_EQ(events[0].x, 10.5f);
+    EXPECT_EQ(events[0].y, 20.0f);
+    EXPECT_EQ(events[0].taps, 2);
+    EXPECT_EQ(events[1].kind, InputScriptKind::kKey);
+    EXPECT_TRUE(events[1].keyDown);
+    EXPECT_EQ(events[1].keyName, "left shift");
+    EXPECT_EQ(events[1].line, 3);
+    EXPECT_EQ(events[2].phase, 3);
+    EXPECT_EQ(events[2].taps, 0);
+    EXPECT_EQ(events[3].orientation, 4);
+    EXPECT_EQ(events[3].tick, 3);
+    EXPECT_EQ(events[4].app, InputScriptAppEvent::kResign);
+}
+
+TEST(InputScript, BadLinesAreReportedWithTheirNumberAndSkipped)
+{
+    const std::string longLine = "0 key down " + std::string(kInputScriptMaxLine, 'a');
+    struct Case
+    {
+        std::string line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"0 jump 1", "unknown event"},
+        {"x touch 1 began 0 0", "tick"},
+        {"-1 app active", "tick"},
+        {"0 touch 1 began nan 0", "location"},
+        {"0 touch 1 began inf 0", "location"},
+        {"0 touch 1 began 2e6 0", "location"},
+        {"0 touch 1 began 0", "location"},
+        {"0 touch 1 hovered 0 0", "phase"},
+        {"0 touch 1 began 0 0 0", "tap count"},
+        {"0 touch 1 began 0 0 1 extra", "unexpected"},
+        {"0 touch 1 moved 0 0", "not down"},
+        {"0 touch 1 ended 0 0", "not down"},
+        {"0 touch 99999999 began 0 0", "touch id"},
+        {"0 key sideways a", "neither down nor up"},
+        {"0 key down", "without a key name"},
+        {"0 rotate 5", "rotation"},
+        {"0 rotate 0", "rotation"},
+        {"0 app sleep", "application event"},
+        {longLine, "too long"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> errors;
+        // The bad line is line 2: the good lines around it still come through.
+        const auto events = ParseInputScript("0 app active\n" + c.line + "\n5 app resign\n", errors);
+        ASSERT_EQ(errors.size(), 1u) << c.line;
+        EXPECT_EQ(errors[0].rfind("line 2: ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        EXPECT_EQ(events.size(), 2u) << c.line;
+    }
+}
+
+TEST(InputScript, TicksNeverGoBackAndTouchesFollowTheirOwnState)
+{
+    std::vector<std::string> errors;
+    const auto events = ParseInputScript("5 touch 1 began 0 0\n"
+                                         "4 touch 1 ended 0 0\n" // refused: the touch stays down
+                                         "6 touch 1 began 1 1\n" // refused: already down
+                                         "6 touch 1 cancelled 1 1\n"
+                                         "7 touch 1 began 2 2\n",
+                                         errors);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("line 2: tick before"), std::string::npos);
+    EXPECT_NE(errors[1].find("line 3: touch begins while it is down"), std::string::npos);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].phase, 4);
+    EXPECT_EQ(events[2].phase, 0);
+}
+
+TEST(InputScript, AMissingFileIsAnError)
+{
+    std::vector<InputScriptEvent> events;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ReadInputScript("/nonexistent/input.txt", events, errors));
+    ASSERT_EQ(errors.size(), 1u);
+}
+
+double gNow = 0.0;
+
+TEST(TouchSource, ATouchKeepsItsIdentityWhileDownAndIsForgottenWhenItEnds)
+{
+    SetMonotonicClockSource([] { return gNow; });
+    int view = 0;
+    TouchSource source(&view, 568.0f, 320.0f);
+    std::vector<std::pair<ShellTouchSet, ShellTouchSet>> calls;
+    const auto record = [&](const ShellTouchSet& changed, const ShellTouchSet& all) { calls.push_back({changed, all}); };
+
+    gNow = 1.0;
+    ASSERT_TRUE(source.Report(3, kShellTouchBegan, 10, 20, 0, record));
+    gNow = 1.5;
+    ASSERT_TRUE(source.Report(4, kShellTouchBegan, 50, 60, 2, record));
+    ASSERT_TRUE(source.Report(3, kShellTouchMoved, 12, 25, 0, record));
+    EXPECT_FALSE(source.Report(3, kShellTouchBegan, 0, 0, 0, record));
+    EXPECT_FALSE(source.Report(9, kShellTouchMoved, 0, 0, 0, record));
+    ASSERT_EQ(calls.size(), 3u);
+
+    const ShellTouchRef first = calls[0].first[0];
+    EXPECT_EQ(calls[2].first[0], first); // the same object while down
+    EXPECT_EQ(first->view, &view);
+    EXPECT_EQ(first->viewWidth, 568.0f);
+    EXPECT_EQ(first->phase, kShellTouchMoved);
+    EXPECT_EQ(first->previousX, 10.0f);
+    EXPECT_EQ(first->previousY, 20.0f);
+    EXPECT_EQ(first->x, 12.0f);
+    EXPECT_EQ(first->timestamp, 1.5);
+    EXPECT_EQ(first->tapCount, 1);
+    EXPECT_EQ(first->type, 0);
+    EXPECT_EQ(first->force, 0.0f);
+    EXPECT_EQ(calls[1].first[0]->tapCount, 2);
+    EXPECT_EQ(calls[2].second.size(), 2u);
+
+    ASSERT_TRUE(source.Report(3, kShellTouchEnded, 12, 25, 0, record));
+    EXPECT_EQ(calls.back().second.size(), 2u); // the ending touch is still among all touches
+    EXPECT_FALSE(source.IsDown(3));
+    source.CancelAll(record);
+    EXPECT_EQ(calls.back().first[0]->phase, kShellTouchCancelled);
+    EXPECT_EQ(source.GetDownCount(), 0u);
+    SetMonotonicClockSource(nullptr);
+}
+} // namespace
