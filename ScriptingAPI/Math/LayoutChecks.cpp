@@ -1,6 +1,9 @@
 // The value types cross internal calls as raw memory: each has the native record's size and field offsets.
 #include <cstddef>
 
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector2f.h"
@@ -28,3 +31,12 @@ static_assert(sizeof(QuarnEngine::Matrix4x4) == sizeof(Matrix4x4f));
 static_assert(offsetof(QuarnEngine::Matrix4x4, m10) == offsetof(Matrix4x4f, m_Data) + 1 * sizeof(float));
 static_assert(offsetof(QuarnEngine::Matrix4x4, m01) == offsetof(Matrix4x4f, m_Data) + 4 * sizeof(float));
 static_assert(offsetof(QuarnEngine::Matrix4x4, m33) == offsetof(Matrix4x4f, m_Data) + 15 * sizeof(float));
+static_assert(sizeof(QuarnEngine::Color) == sizeof(ColorRGBA));
+QUARN_SAME_FIELD(Color, ColorRGBA, r);
+QUARN_SAME_FIELD(Color, ColorRGBA, a);
+static_assert(sizeof(QuarnEngine::Color32) == sizeof(ColorRGBA32));
+QUARN_SAME_FIELD(Color32, ColorRGBA32, r);
+QUARN_SAME_FIELD(Color32, ColorRGBA32, a);
+static_assert(sizeof(QuarnEngine::Bounds) == sizeof(AABB));
+static_assert(offsetof(QuarnEngine::Bounds, m_Center) == offsetof(AABB, m_Center));
+static_assert(offsetof(QuarnEngine::Bounds, m_Extents) == offsetof(AABB, m_Extent));
