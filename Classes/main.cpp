@@ -17,7 +17,10 @@
 #include "Platform/Shell/ShellOptions.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Scripting/Bindings/CoreBindings.h"
+#include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "ScriptingAPI/QuarnEngineImage.h"
 
 namespace
 {
@@ -75,6 +78,12 @@ int main(int argc, char** argv)
     QuarnSetBundlePath(bundle.c_str());
 
     InstallPlayerDrivers();
+    // The scripting runtime's start registers the bindings, then the engine API's image (whose sealing binds
+    // its internal calls), before it opens the assemblies the data names.
+    SetInternalCallDriver([] {
+        RegisterCoreBindings();
+        RegisterEngineApiImage();
+    });
     QuarnInitWithCommandLine(int(engineArgs.size()) - 1, engineArgs.data());
     FinishProgramEntry();
 

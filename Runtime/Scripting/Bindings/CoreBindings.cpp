@@ -3,6 +3,7 @@
 
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
+#include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 #include "Runtime/Scripting/Bindings/Shaders/ShaderBindings.h"
@@ -18,4 +19,5 @@ void RegisterCoreBindings()
     RegisterApplicationBindings();
     RegisterSceneBindings();
     RegisterShaderBindings();
+    RegisterMathBindings();
 }
