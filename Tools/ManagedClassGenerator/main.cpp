@@ -4,7 +4,9 @@
 //   QuarnManagedClassGenerator <declarations> <source root> <header out> <source out>
 //
 // Imports are found relative to the declaration file; every file's generated header is included by its path
-// below the source root with ".h" in place of ".decl".
+// below the source root with ".h" in place of ".decl". An import that declares the same image is a part of
+// this file: its types, includes and instances are emitted here, and its own imports are followed.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -81,9 +83,13 @@ int main(int argc, char** argv)
     mcg::EmitInput input;
     input.file = &file;
     input.headerInclude = HeaderInclude(path, root);
+    // Same-image parts are merged into `file`; their imports join the list as it is walked.
+    std::vector<std::pair<std::string, std::string>> pending; // (directory, name)
     for (const std::string& name : file.imports)
+        pending.emplace_back(Directory(path), name);
+    for (size_t next = 0; next < pending.size(); ++next)
     {
-        const std::string importPath = Directory(path) + "/" + name;
+        const std::string importPath = pending[next].first + "/" + pending[next].second;
         std::string importText;
         if (!ReadFile(importPath, importText))
         {
@@ -95,6 +101,19 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
+        }
+        mcg::DeclarationFile& imported = *imports.back();
+        if (imported.imageName == file.imageName)
+        {
+            const std::string directory = Directory(importPath);
+            for (const std::string& name : imported.imports)
+                if (std::find(pending.begin(), pending.end(), std::make_pair(directory, name)) == pending.end())
+                    pending.emplace_back(directory, name);
+            file.includes.insert(file.includes.end(), imported.includes.begin(), imported.includes.end());
+            file.types.insert(file.types.end(), imported.types.begin(), imported.types.end());
+            file.instantiations.insert(file.instantiations.end(), imported.instantiations.begin(),
+                                       imported.instantiations.end());
+            continue;
         }
         input.imports.push_back(imports.back().get());
         input.importHeaders.push_back(HeaderInclude(importPath, root));
