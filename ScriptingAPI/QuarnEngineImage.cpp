@@ -1,0 +1,8 @@
+#include "ScriptingAPI/QuarnEngineImage.h"
+
+#include "ScriptingAPI/QuarnEngine.h"
+
+void RegisterEngineApiImage()
+{
+    QuarnEngine::GetQuarnEngineClasses();
+}

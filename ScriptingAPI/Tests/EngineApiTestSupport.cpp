@@ -1,0 +1,36 @@
+#include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Runtime.h"
+#include "Runtime/Scripting/Bindings/CoreBindings.h"
+#include "ScriptingAPI/QuarnEngineImage.h"
+
+namespace EngineApiTests
+{
+void StartEngineApi()
+{
+    static const bool started = [] {
+        if (!tollan::IsRuntimeRunning())
+            tollan::InitRuntime("TOLLAN Root Domain");
+        RegisterCoreBindings();
+        RegisterEngineApiImage();
+        return true;
+    }();
+    (void)started;
+}
+
+std::string RaisedClass(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const tollan::ManagedException& raised)
+    {
+        const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
+        return std::string(tollan::GetClassNamespace(klass)) + "." + tollan::GetClassName(klass);
+    }
+    return "";
+}
+} // namespace EngineApiTests
