@@ -8,6 +8,7 @@
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "ScriptingAPI/Core/RuntimeRaise.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
 namespace QuarnEngine
@@ -16,12 +17,6 @@ namespace
 {
 /// The message both instantiation overloads pass for a null source.
 constexpr const char* kInstantiateNull = "The Object you want to instantiate is null.";
-
-[[noreturn]] void RaiseRuntimeNullReference()
-{
-    tollan::RaiseException(
-        tollan::CreateCoreException("NullReferenceException", "Object reference not set to an instance of an object"));
-}
 } // namespace
 
 /// A handle made by a script stays unbound: the engine alone writes its fields.

@@ -8,6 +8,9 @@
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 
+class MonoManager;
+class TagManager;
+
 namespace EngineApiTests
 {
 class ObjectApiFixture : public ObjectTests::ObjectFixture
@@ -15,6 +18,9 @@ class ObjectApiFixture : public ObjectTests::ObjectFixture
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    MonoManager* m_Manager = nullptr;
+    TagManager* m_Tags = nullptr;
 
     /// The handle of a native object, of its class's managed class.
     template <class T>
