@@ -6,6 +6,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Internal/Exceptions.h"
 #include "Platform/Tollan/Log.h"
 
 namespace tollan
@@ -51,5 +54,10 @@ InternalCallFunction FindInternalCall(const char* name)
         return nullptr;
     found = table.functions.find(std::string(name, static_cast<size_t>(parenthesis - name)));
     return found != table.functions.end() ? found->second : nullptr;
+}
+void RaiseMissingInternalCall(const char* name)
+{
+    RaiseException(NewCoreException(GetCoreClasses().missingMethodException, "The internal call %s is not registered.",
+                                    name != nullptr ? name : "(null)"));
 }
 } // namespace tollan

@@ -146,6 +146,20 @@ void MethodBuilder::SetImplementation(const invoke_detail::Signature& signature,
         m_Method->returnType = signature.resultType;
 }
 
+MethodBuilder& MethodBuilder::InternalCallName(const char* fullName)
+{
+    if (m_Method != nullptr && fullName != nullptr)
+        m_Method->internalCallName = fullName;
+    return *this;
+}
+
+MethodBuilder& MethodBuilder::InternalCallSlot(const void** slot)
+{
+    if (m_Method != nullptr)
+        m_Method->internalCallSlot = slot;
+    return *this;
+}
+
 MethodBuilder& MethodBuilder::Params(std::initializer_list<const Type*> types)
 {
     if (m_Method == nullptr)

@@ -74,6 +74,12 @@ public:
         return *this;
     }
 
+    /// The full name the internal call binds under ("Ns.Class::Name(System.Int32)"), in place of the one
+    /// built from the signature.
+    MethodBuilder& InternalCallName(const char* fullName);
+    /// A C++ call site's slot: sealing writes the bound function there, or null when none is registered.
+    MethodBuilder& InternalCallSlot(const void** slot);
+
     /// Parameter types, replacing deduced ones (GetClassByRefType for out and ref parameters).
     MethodBuilder& Params(std::initializer_list<const Type*> types);
     /// Parameter classes, by value.

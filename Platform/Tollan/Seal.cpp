@@ -316,6 +316,10 @@ void BindInternalCalls(Class* klass)
             method->invoker = nullptr;
             continue;
         }
+        // The C++ call site reads its slot untested only after a test for null: a missing function leaves it
+        // null, and the call raises.
+        if (method->internalCallSlot != nullptr)
+            *method->internalCallSlot = function;
         if (function == nullptr)
         {
             LogError("the internal call %s is not registered; calling %s raises System.MissingMethodException",
@@ -388,15 +392,54 @@ const ClassLayout& GetClassLayout(const Class* klass)
     return IsSealed(klass) ? klass->layout : *empty;
 }
 
-std::string InternalCallName(const Method* method)
+namespace
 {
+/// The managed full name of a class as internal-call names write it: "Ns.Outer/Inner", arrays with "[]".
+std::string ManagedFullName(const Class* klass)
+{
+    if (klass == nullptr)
+        return "?";
+    if (klass->rank > 0)
+        return ManagedFullName(klass->elementClass) + "[" + std::string(static_cast<size_t>(klass->rank - 1), ',') + "]";
     std::string name;
-    for (const Class* c = method->klass; c != nullptr; c = c->declaring)
+    for (const Class* c = klass; c != nullptr; c = c->declaring)
     {
         std::string part = c->declaring == nullptr && !c->nameSpace.empty() ? c->nameSpace + "." + c->name : c->name;
         name = name.empty() ? part : part + "/" + name;
     }
-    return name + "::" + method->name;
+    return name;
+}
+} // namespace
+
+std::string BuildInternalCallName(const Method* method)
+{
+    if (method == nullptr)
+        return std::string();
+    std::string name = ManagedFullName(method->klass) + "::" + method->name + "(";
+    for (size_t i = 0; i < method->params.size(); ++i)
+    {
+        const Type* type = method->params[i];
+        name += (i != 0 ? "," : "") + ManagedFullName(type != nullptr ? type->klass : nullptr);
+        if (type != nullptr && type->byRef)
+            name += "&";
+    }
+    return name + ")";
+}
+
+std::string InternalCallName(const Method* method)
+{
+    return method != nullptr && !method->internalCallName.empty() ? method->internalCallName
+                                                                   : BuildInternalCallName(method);
+}
+
+std::string GetMethodInternalCallName(const Method* method)
+{
+    return method != nullptr && method->internalCall ? InternalCallName(method) : std::string();
+}
+
+std::string BuildMethodInternalCallName(const Method* method)
+{
+    return BuildInternalCallName(method);
 }
 
 bool SealClass(Class* klass)

@@ -26,6 +26,7 @@ class ScriptingBridgeServices final : public ScriptingServices
 public:
     ScriptingGCHandle NewGCHandle(ScriptingObjectPtr wrapper) override { return NewScriptingGCHandle(wrapper); }
     void FreeGCHandle(ScriptingGCHandle handle) override { FreeScriptingGCHandle(handle); }
+    void ClearWrapperInstanceID(ScriptingObjectPtr wrapper) override { SetInstanceIDOnScriptingWrapper(wrapper, 0); }
     void ClearWrapperNativePointer(ScriptingObjectPtr wrapper) override
     {
         SetCachedPtrOnScriptingWrapper(wrapper, nullptr);

@@ -471,6 +471,64 @@ private:
         return std::string(type.byRef ? "tollan::GetClassByRefType(" : "tollan::GetClassType(") + ClassExpr(type, context) + ")";
     }
 
+    /// A type as internal-call names write it: "System.Int32", "QuarnEngine.Outer/Inner", "[]" and "&" added.
+    std::string ManagedTypeText(const TypeRef& type, const TypeInfo* context)
+    {
+        if (IsGenericParameter(type, context) || !type.arguments.empty())
+            throw EmitError(type.line, "an internal call takes " + type.name +
+                                           " as System.Object: generic types do not cross internal calls");
+        const TypeInfo* info = Find(type.name, context, type.line);
+        std::string text = info->nameSpace.empty() ? "" : info->nameSpace + ".";
+        if (info->decl != nullptr && !info->decl->outer.empty())
+            text += info->decl->outer + "/";
+        text += info->managedName;
+        for (int d = 0; d < type.arrayDepth; ++d)
+            text += "[]";
+        return type.byRef ? text + "&" : text;
+    }
+
+    /// "Ns.Class::Member(Ns.Type,System.Int32&)": the name an internal call binds under.
+    std::string InternalCallText(const MethodDecl& method, const TypeInfo& info)
+    {
+        std::string text = info.nameSpace.empty() ? "" : info.nameSpace + ".";
+        if (!info.decl->outer.empty())
+            text += info.decl->outer + "/";
+        text += info.managedName + "::" + method.name + "(";
+        for (size_t i = 0; i < method.parameters.size(); ++i)
+            text += (i != 0 ? "," : "") + ManagedTypeText(method.parameters[i].type, &info);
+        return text + ")";
+    }
+
+    static bool IsInternalCall(const MethodDecl& method)
+    {
+        return method.modifiers.isExtern || HasAttribute(method.attributes, "InternalCall");
+    }
+
+    /// The C++ slot variable of an internal call, a static member of its struct.
+    static std::string InternalCallSlot(const MethodDecl& method, int index)
+    {
+        return "s_InternalCall" + std::to_string(index) + "_" + Identifier(method.name);
+    }
+
+    /// The internal call a managed method forwards to (`= INTERNAL_get_x` naming an extern member); null else.
+    const MethodDecl* ForwardTarget(const MethodDecl& method, const TypeInfo& info, int* index = nullptr) const
+    {
+        if (method.binding.empty() || method.binding.find("::") != std::string::npos || IsInternalCall(method))
+            return nullptr;
+        int i = 0;
+        for (const MethodDecl& other : info.decl->methods)
+        {
+            if (other.name == method.binding && IsInternalCall(other))
+            {
+                if (index != nullptr)
+                    *index = i;
+                return &other;
+            }
+            ++i;
+        }
+        return nullptr;
+    }
+
     std::string CppParameters(const MethodDecl& method, const TypeInfo* context)
     {
         std::string text;
@@ -504,7 +562,7 @@ private:
         out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
         out << "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n";
         for (const char* include : {"Platform/Tollan/Array.h", "Platform/Tollan/Class.h", "Platform/Tollan/Delegate.h", "Platform/Tollan/Dispatch.h",
-                                    "Platform/Tollan/Exception.h", "Platform/Tollan/Library/Collections.h",
+                                    "Platform/Tollan/Exception.h", "Platform/Tollan/InternalCalls.h", "Platform/Tollan/Library/Collections.h",
                                     "Platform/Tollan/Object.h", "Platform/Tollan/String.h"})
             out << "#include \"" << include << "\"\n";
         for (const std::string& include : m_Input.importHeaders)
@@ -645,7 +703,7 @@ private:
         std::set<std::string> declared;
         for (const MethodDecl& method : decl.methods)
         {
-            if (!HasBody(method, info) || method.binding.find("::") != std::string::npos)
+            if (!HasBody(method, info) || method.binding.find("::") != std::string::npos || ForwardTarget(method, info) != nullptr)
                 continue;
             std::ostringstream line;
             line << "    " << (method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor ? "static " : "")
@@ -657,10 +715,117 @@ private:
             if (declared.insert(key).second)
                 out << line.str();
         }
+        EmitInternalCalls(out, info);
         EmitSlots(out, info);
         if (info.kind == TypeKind::kDelegate)
             EmitDelegateCall(out, info);
         out << "};\n\n";
+    }
+
+    /// Each internal call gets a slot that sealing fills and a static C++ call through it (the object first for
+    /// instance members); a slot left null raises System.MissingMethodException instead of calling through
+    /// null. A managed method bound to an internal call forwards to it: value-type arguments by the address of
+    /// a copy, a value-type result through a zero-initialised local the engine writes.
+    void EmitInternalCalls(std::ostream& out, const TypeInfo& info)
+    {
+        const TypeDecl& decl = *info.decl;
+        int index = 0;
+        for (const MethodDecl& method : decl.methods)
+        {
+            const int current = index++;
+            if (!IsInternalCall(method))
+                continue;
+            if (!decl.genericParameters.empty())
+                throw EmitError(method.line, "a generic definition cannot declare the internal call " + method.name);
+            const bool isStatic = method.modifiers.isStatic;
+            const std::string slot = InternalCallSlot(method, current);
+            std::string params = isStatic ? "" : info.name + "* self";
+            std::string types = isStatic ? "" : info.name + "*";
+            std::string args = isStatic ? "" : "self";
+            for (size_t i = 0; i < method.parameters.size(); ++i)
+            {
+                const std::string cpp = CppType(method.parameters[i].type, &info);
+                params += (params.empty() ? "" : ", ") + cpp + " " + method.parameters[i].name;
+                types += (types.empty() ? "" : ", ") + cpp;
+                args += (args.empty() ? "" : ", ") + method.parameters[i].name;
+            }
+            const std::string result = CppType(method.returnType, &info);
+            const std::string text = InternalCallText(method, info);
+            out << "\n    /// " << text << "\n";
+            out << "    static inline const void* " << slot << " = nullptr;\n";
+            out << "    static " << result << " " << method.name << "(" << params << ")\n    {\n";
+            out << "        const void* function = " << slot << ";\n";
+            out << "        if (function == nullptr) [[unlikely]]\n";
+            out << "            tollan::RaiseMissingInternalCall(\"" << text << "\");\n";
+            out << "        return reinterpret_cast<" << result << " (*)(" << types << ")>(function)(" << args << ");\n";
+            out << "    }\n";
+        }
+        for (const MethodDecl& method : decl.methods)
+        {
+            const MethodDecl* target = ForwardTarget(method, info);
+            if (target == nullptr)
+                continue;
+            EmitForwarder(out, info, method, *target);
+        }
+    }
+
+    static std::string ForwarderName(const MethodDecl& method)
+    {
+        return method.name;
+    }
+
+    void EmitForwarder(std::ostream& out, const TypeInfo& info, const MethodDecl& method, const MethodDecl& target)
+    {
+        const bool isStatic = method.modifiers.isStatic;
+        const bool targetStatic = target.modifiers.isStatic;
+        std::vector<std::string> args;
+        std::string prologue;
+        // The object goes first: to an instance call as itself, to a static INTERNAL_CALL_ form as its first
+        // parameter.
+        size_t next = 0;
+        if (!isStatic)
+        {
+            args.push_back("this");
+            if (targetStatic)
+                next = 1;
+        }
+        for (size_t i = 0; i < method.parameters.size(); ++i, ++next)
+        {
+            if (next >= target.parameters.size())
+                throw EmitError(method.line, method.name + " passes more arguments than " + target.name + " takes");
+            const Parameter& p = method.parameters[i];
+            const TypeRef& wanted = target.parameters[next].type;
+            if (wanted.byRef && !p.type.byRef)
+            {
+                prologue += "        " + CppType(p.type, &info) + " copy" + std::to_string(i) + " = " + p.name + ";\n";
+                args.push_back("&copy" + std::to_string(i));
+            }
+            else
+                args.push_back(p.name);
+        }
+        const bool voidResult = method.returnType.name == "void" && method.returnType.arrayDepth == 0;
+        bool resultByRef = false;
+        if (!voidResult && next + 1 == target.parameters.size() && target.parameters[next].type.byRef)
+        {
+            resultByRef = true;
+            args.push_back("&result");
+        }
+        else if (next != target.parameters.size())
+            throw EmitError(method.line, method.name + " passes fewer arguments than " + target.name + " takes");
+        const std::string result = CppType(method.returnType, &info);
+        out << "    " << (isStatic ? "static " : "") << result << " " << ForwarderName(method) << "("
+            << CppParameters(method, &info) << ")\n    {\n" << prologue;
+        std::string call = target.name + "(";
+        for (size_t i = 0; i < args.size(); ++i)
+            call += (i != 0 ? ", " : "") + args[i];
+        call += ")";
+        if (resultByRef)
+            out << "        " << result << " result{};\n        " << call << ";\n        return result;\n";
+        else if (voidResult)
+            out << "        " << call << ";\n";
+        else
+            out << "        return " << call << ";\n";
+        out << "    }\n";
     }
 
     void EmitSlots(std::ostream& out, const TypeInfo& info)
@@ -980,7 +1145,17 @@ private:
             for (size_t i = 0; i < method.parameters.size(); ++i)
                 signature += (i != 0 ? ", " : "") + CppType(method.parameters[i].type, &info);
             out << "\n        ." << (isStatic ? "InternalCall<" : "InstanceInternalCall<") << signature << ")>()";
+            const std::string text = InternalCallText(method, info);
+            std::string declared;
+            if (HasAttribute(method.attributes, "InternalCall", &declared) && !declared.empty() && declared != text)
+                throw EmitError(method.line, "the internal call is declared as \"" + declared + "\" but its signature gives \"" +
+                                                 text + "\"");
+            out << "\n        .InternalCallName(\"" << text << "\")";
+            if (!info.external)
+                out << "\n        .InternalCallSlot(&" << cppLayout << "::" << InternalCallSlot(method, index) << ")";
         }
+        else if (ForwardTarget(method, info) != nullptr)
+            out << "\n        .Bind<&" << cppLayout << "::" << ForwarderName(method) << ">()";
         else if (HasBody(method, info))
         {
             const std::string name = CppMethodName(method);

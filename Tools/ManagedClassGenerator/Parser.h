@@ -3,7 +3,8 @@
 //   image "Game.dll";                 the managed image the file declares (one per file)
 //   cpp namespace game;               the C++ namespace of the generated structs
 //   include "Game/Native.h";          a C++ header the generated header includes
-//   import "Engine.decl";             another image's declarations (beside this file), known by name
+//   import "Engine.decl";             another image's declarations (beside this file), known by name; a file
+//                                     of the same image is a family of this one, emitted with it
 //   namespace Game { ... }            managed namespaces, nestable
 //   [Serializable] abstract class Shape : Base, IFace { ... }    also struct, interface, static class, sealed
 //   enum Color : byte { Red = 1, Green }
@@ -13,7 +14,9 @@
 // Members: fields (`public static readonly int count;`), methods with public, private, protected, internal,
 // static, virtual, override, abstract, sealed, new; `out`/`ref` parameters; `Name();` constructors and
 // `static Name();` static constructors; `[InternalCall] extern` methods bound through the internal-call
-// table; `= Other` binds a method to another C++ member, `= ::ns::Function` to a free function. Other
+// table when sealed, under the full name their signature gives (`[InternalCall("Ns.C::M(System.Int32)")]`
+// states it, checked), each with a C++ call `static R M(C* self, ...)` that raises when nothing is bound;
+// a method bound (`= M`) to an internal call of its class forwards to it, value types by address; `= Other` binds a method to another C++ member, `= ::ns::Function` to a free function. Other
 // attributes name attribute classes (`[Marker]` finds MarkerAttribute or Marker).
 #pragma once
 

@@ -64,6 +64,11 @@ public:
     /// the generated call for the function's type; a missing entry leaves `invoker` raising.
     bool internalCall = false;
     InvokerFunction internalInvoker = nullptr;
+    /// The full name the declaration gives ("Ns.Class::Name(Ns.Type,System.Int32&)"); built from the signature
+    /// when empty.
+    std::string internalCallName;
+    /// The C++ call site's slot, written once when the class is sealed (null when the name is not registered).
+    const void** internalCallSlot = nullptr;
 };
 
 /// Layout facts the collector side needs, worked out when the class is sealed.
@@ -182,6 +187,8 @@ inline bool IsSealed(const Class* klass)
 /// Runs the class's static constructor when due (see EnsureClassInitialized); false with the exception when
 /// it raised now or before.
 bool TryInitializeClass(Class* klass, Object** exception);
-/// "Namespace.Class::Method", the name internal calls are registered under.
+/// The full internal-call name of the method: the declared one, else the one its signature gives.
 std::string InternalCallName(const Method* method);
+/// The full internal-call name the method's class, name and parameter types give.
+std::string BuildInternalCallName(const Method* method);
 } // namespace tollan

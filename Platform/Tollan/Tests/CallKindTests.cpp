@@ -11,6 +11,7 @@
 #include "Platform/Tollan/Delegate.h"
 #include "Platform/Tollan/Dispatch.h"
 #include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/InternalCalls.h"
 #include "Platform/Tollan/Invoke.h"
 #include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/Tests/TollanTestSupport.h"
@@ -163,15 +164,93 @@ TEST(TollanCallKinds, AnUnregisteredInternalCallIsReportedWhenSealedWithItsFullN
 {
     bool reported = false;
     for (const std::string& message : RegistrationLog())
-        reported = reported || message.find("the internal call Tests.NativeCalls::Unregistered is not registered") !=
-                                   std::string::npos;
+        reported = reported ||
+                   message.find("the internal call Tests.NativeCalls::Unregistered(System.Int32) is not registered") !=
+                       std::string::npos;
     EXPECT_TRUE(reported);
     int32_t value = 1;
     void* arguments[] = {&value};
     Object* exception = nullptr;
     EXPECT_EQ(Invoke(FindMethod(Declared().NativeCalls, "Unregistered"), nullptr, arguments, &exception), nullptr);
     EXPECT_EQ(StringToUTF8(GetExceptionMessage(exception)),
-              "The internal call Tests.NativeCalls::Unregistered is not registered.");
+              "The internal call Tests.NativeCalls::Unregistered(System.Int32) is not registered.");
+
+    // The C++ call site tests its slot: no call through null, the same exception.
+    std::string raised;
+    try
+    {
+        NativeCalls::Unregistered(1);
+    }
+    catch (const ManagedException& error)
+    {
+        raised = ClassNameOf(error.GetObject()) + ": " + StringToUTF8(GetExceptionMessage(error.GetObject()));
+    }
+    EXPECT_EQ(raised, "System.MissingMethodException: The internal call Tests.NativeCalls::Unregistered(System.Int32) is not "
+                      "registered.");
+}
+
+namespace
+{
+int32_t ReplacementCall(int32_t)
+{
+    return -1;
+}
+} // namespace
+
+TEST(TollanCallKinds, InternalCallsBindUnderTheFullNameTheirSignatureGivesOnceWhenSealed)
+{
+    const TollanTestsClasses& c = Declared();
+    // What the declarations state is what the runtime builds from the parameter types.
+    for (Class* klass : {c.NativeCalls, c.Probe})
+        for (Method* method : GetClassMethods(klass))
+        {
+            const std::string declared = GetMethodInternalCallName(method);
+            if (!declared.empty())
+            {
+                EXPECT_EQ(declared, BuildMethodInternalCallName(method)) << GetMethodName(method);
+            }
+        }
+    EXPECT_EQ(GetMethodInternalCallName(FindMethod(c.NativeCalls, "Describe")),
+              "Tests.NativeCalls::Describe(System.Boolean,Tests.Point&,Tests.Point[],Tests.Outer/Inner,System.String)");
+    EXPECT_EQ(GetMethodInternalCallName(FindMethod(c.Probe, "get_point")), "");
+
+    // Booleans cross as one byte each way; the other kinds reach the native side as given.
+    EXPECT_FALSE(NativeCalls::Negate(true));
+    EXPECT_TRUE(NativeCalls::Negate(false));
+    Point point{3.0f, 0.0f};
+    Array* points = NewArray(c.Point, 2);
+    EXPECT_EQ(NativeCalls::Describe(true, &point, points, Make<Inner>(c.Outer_Inner), NewString("t")), 1323);
+    EXPECT_EQ(NativeCalls::Describe(false, &point, points, nullptr, nullptr), 320);
+
+    // A registration made after sealing changes no call: the slot was bound once.
+    RegisterInternalCall("Tests.NativeCalls::Twice", reinterpret_cast<InternalCallFunction>(&ReplacementCall));
+    EXPECT_EQ(NativeCalls::Twice(21), 42);
+    RegisterInternalCall("Tests.NativeCalls::Unregistered", reinterpret_cast<InternalCallFunction>(&ReplacementCall));
+    EXPECT_THROW(NativeCalls::Unregistered(1), ManagedException);
+}
+
+TEST(TollanCallKinds, ManagedMembersOverValueTypeInternalCallsPassCopiesAndZeroedResults)
+{
+    const TollanTestsClasses& c = Declared();
+    auto* probe = Make<Probe>(c.Probe);
+    probe->value = 7;
+    // The engine writes nothing: the getter returns zeros, not what the stack held.
+    const Point read = probe->get_point();
+    EXPECT_EQ(read.x, 0.0f);
+    EXPECT_EQ(read.y, 0.0f);
+    probe->set_point(Point{2.0f, 3.0f});
+    EXPECT_EQ(probe->value, 5);
+    const Point origin{1.0f, 2.0f};
+    const Point moved = probe->Offset(origin, 0.5f);
+    EXPECT_EQ(moved.x, 6.5f);
+    EXPECT_EQ(moved.y, 2.5f);
+    EXPECT_EQ(origin.x, 1.0f);
+    // Invoked by the runtime, the same members.
+    Object* exception = nullptr;
+    Object* boxed = Invoke(FindMethod(c.Probe, "get_point"), probe, nullptr, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(static_cast<Point*>(Unbox(boxed))->x, 0.0f);
 }
 
 TEST(TollanCallKinds, DelegatesSingleAndMulticastWithTheInvokeExceptionPolicy)

@@ -85,6 +85,32 @@ int32_t ScaledCall(Probe* probe, int32_t factor)
     return probe->value * factor;
 }
 
+int32_t DescribeCall(uint8_t flag, Point* point, Array* points, Object* inner, String* text)
+{
+    return (flag != 0 ? 1000 : 0) + static_cast<int32_t>(point->x) * 100 + static_cast<int32_t>(GetArrayLength(points)) * 10 +
+           (inner != nullptr ? 1 : 0) + (text != nullptr ? 2 : 0);
+}
+
+uint8_t NegateCall(uint8_t value)
+{
+    return value != 0 ? 0 : 1;
+}
+
+// The point getter writes nothing: the managed getter must hand back its zeroed local.
+void GetPointCall(Probe*, Point*) {}
+
+void SetPointCall(Probe* probe, Point* point)
+{
+    probe->value = static_cast<int32_t>(point->x + point->y);
+}
+
+void OffsetCall(Probe* probe, Point* point, float by, Point* result)
+{
+    result->x = point->x + by + static_cast<float>(probe->value);
+    result->y = point->y + by;
+    point->x = -1.0f; // the managed caller's own copy must stay as it was
+}
+
 std::vector<std::string>* gRegistrationLog = new std::vector<std::string>;
 
 void RecordRegistration(LogLevel, const char* message)
@@ -104,6 +130,11 @@ public:
         // anywhere, while the collector starts with the runtime on the main thread.
         RegisterInternalCall("Tests.NativeCalls::Twice", reinterpret_cast<InternalCallFunction>(&TwiceCall));
         RegisterInternalCall("Tests.Probe::Scaled", reinterpret_cast<InternalCallFunction>(&ScaledCall));
+        RegisterInternalCall("Tests.NativeCalls::Describe", reinterpret_cast<InternalCallFunction>(&DescribeCall));
+        RegisterInternalCall("Tests.NativeCalls::Negate(System.Boolean)", reinterpret_cast<InternalCallFunction>(&NegateCall));
+        RegisterInternalCall("Tests.Probe::INTERNAL_get_point", reinterpret_cast<InternalCallFunction>(&GetPointCall));
+        RegisterInternalCall("Tests.Probe::INTERNAL_set_point", reinterpret_cast<InternalCallFunction>(&SetPointCall));
+        RegisterInternalCall("Tests.Probe::INTERNAL_CALL_Offset", reinterpret_cast<InternalCallFunction>(&OffsetCall));
         SetLogHandler(&RecordRegistration);
         std::thread registration([] { GetTollanTestsClasses(); });
         registration.join();

@@ -76,6 +76,8 @@ void Object::UnregisterDeletedObject(Object* object)
 
     if (object->m_ScriptingWrapper != nullptr)
     {
+        // The handle keeps neither the ID nor the pointer: two handles of deleted objects compare equal.
+        GetScriptingServices().ClearWrapperInstanceID(object->m_ScriptingWrapper);
         GetScriptingServices().ClearWrapperNativePointer(object->m_ScriptingWrapper);
         object->SetScriptingWrapper(nullptr);
     }

@@ -11,6 +11,7 @@ ScriptingGCHandle ScriptingServices::NewGCHandle(ScriptingObjectPtr)
 void ScriptingServices::FreeGCHandle(ScriptingGCHandle) {}
 
 void ScriptingServices::ClearWrapperNativePointer(ScriptingObjectPtr) {}
+void ScriptingServices::ClearWrapperInstanceID(ScriptingObjectPtr) {}
 
 InstanceID ScriptingServices::GetInstanceIDFromWrapper(ScriptingObjectPtr)
 {

@@ -33,6 +33,8 @@ public:
     virtual ScriptingGCHandle NewGCHandle(ScriptingObjectPtr wrapper);
     virtual void FreeGCHandle(ScriptingGCHandle handle);
     /// Clears the native pointer a managed engine object keeps of its twin.
+    /// Sets the wrapper's instance ID field to 0 (a deleted object's handle then equals null). Default: nothing.
+    virtual void ClearWrapperInstanceID(ScriptingObjectPtr wrapper);
     virtual void ClearWrapperNativePointer(ScriptingObjectPtr wrapper);
     /// The instance ID a managed engine object stores; 0 for null.
     virtual InstanceID GetInstanceIDFromWrapper(ScriptingObjectPtr wrapper);

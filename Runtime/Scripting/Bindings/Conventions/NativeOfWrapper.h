@@ -10,8 +10,8 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 
-/// A managed boolean as it crosses an internal call: any non-zero value is true; results are 0 or 1.
-using ScriptingBool = int32_t;
+/// A managed boolean as it crosses an internal call: one byte; any non-zero value is true, results are 0 or 1.
+using ScriptingBool = uint8_t;
 
 /// The native object of a managed twin as a `T`. A null reference, a destroyed object (null cached pointer)
 /// and an object whose class does not derive from `T`'s raise System.NullReferenceException with an empty

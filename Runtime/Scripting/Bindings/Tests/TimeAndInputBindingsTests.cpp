@@ -168,7 +168,7 @@ TEST_F(TimeAndInputBindings, KeysAndMouseButtonsAreCheckedBeforeTheStateIsRead)
     {
         SCOPED_TRACE(std::string(c.binding) + " " + std::to_string(c.argument));
         auto* call = Binding<IntCall>(c.binding);
-        ScriptingBool result = -1;
+        ScriptingBool result = 0xAA;
         EXPECT_EQ(RaisedBy([&] { result = call(c.argument); }), c.raised);
         if (c.raised.className.empty())
         {
@@ -198,7 +198,7 @@ TEST_F(TimeAndInputBindings, KeyNamesAxesAndButtonsGoByNameAndNullNamesFindNothi
     };
     for (const auto& n : names)
     {
-        ScriptingBool result = -1;
+        ScriptingBool result = 0xAA;
         EXPECT_EQ(RaisedBy([&] { result = keyDown(n.name); }), n.raised) << ScriptingStringToUTF8(n.name);
         if (n.raised.className.empty())
         {

@@ -1,0 +1,216 @@
+// The attributes' constructors and accessors, the component-rule queries over class attributes, and the
+// equality of default values and native handle references.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Type.h"
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+// QuarnEngine.Serialization.FormerlySerializedAsAttribute
+void FormerlySerializedAsAttribute::Construct(tollan::String* oldName)
+{
+    m_oldName = oldName;
+}
+
+tollan::String* FormerlySerializedAsAttribute::get_oldName()
+{
+    return m_oldName;
+}
+
+void SerializeField::Construct() {}
+void SerializePrivateVariables::Construct() {}
+void DisallowMultipleInclusionAttribute::Construct() {}
+void EditorScriptAttribute::Construct() {}
+
+void ComponentMenuPathAttribute::ConstructPath(tollan::String* menuPath)
+{
+    ConstructOrdered(menuPath, 0);
+}
+
+void ComponentMenuPathAttribute::ConstructOrdered(tollan::String* menuPath, int32_t ordering)
+{
+    m_MenuPath = menuPath;
+    m_Ordering = ordering;
+}
+
+tollan::String* ComponentMenuPathAttribute::get_menuPath()
+{
+    return m_MenuPath;
+}
+
+int32_t ComponentMenuPathAttribute::get_ordering()
+{
+    return m_Ordering;
+}
+
+// QuarnEngine.AttributeHelperEngine: each class below MonoBehaviour is asked for its own attributes.
+namespace
+{
+/// The type's class and its bases, stopping before MonoBehaviour or at the end of the chain.
+std::vector<tollan::Class*> ScriptClassChain(tollan::Object* type)
+{
+    std::vector<tollan::Class*> chain;
+    tollan::Class* stop = MonoBehaviour::ManagedClass();
+    for (tollan::Class* klass = tollan::GetClassFromTypeObject(type); klass != nullptr && klass != stop;
+         klass = tollan::GetClassParent(klass))
+        chain.push_back(klass);
+    return chain;
+}
+
+/// The class's own attributes only (the runtime keeps no inherited ones on a class): each base is asked itself.
+bool HasOwnAttribute(tollan::Class* klass, tollan::Class* attribute)
+{
+    return tollan::ClassHasAttribute(klass, attribute);
+}
+} // namespace
+
+tollan::Object* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(tollan::Object* type)
+{
+    const std::vector<tollan::Class*> chain = ScriptClassChain(type);
+    // Most-base first.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (HasOwnAttribute(*it, DisallowMultipleInclusionAttribute::ManagedClass()))
+            return tollan::GetTypeObject(tollan::GetClassType(*it));
+    return nullptr;
+}
+
+bool AttributeHelperEngine::CheckIsEditorScript(tollan::Object* type)
+{
+    for (tollan::Class* klass : ScriptClassChain(type))
+        if (HasOwnAttribute(klass, EditorScriptAttribute::ManagedClass()))
+            return true;
+    return false;
+}
+
+void PropertyAttribute::Construct() {}
+
+void SpacingAttribute::ConstructDefault()
+{
+    ConstructHeight(8.0f);
+}
+
+void SpacingAttribute::ConstructHeight(float value)
+{
+    height = value;
+}
+
+void TextLinesAttribute::Construct(int32_t minimum, int32_t maximum)
+{
+    minLines = minimum;
+    maxLines = maximum;
+}
+
+void HintTextAttribute::Construct(tollan::String* value)
+{
+    text = value;
+}
+
+void LoadTypeAttribute::Construct()
+{
+    m_LoadType = 0;
+}
+
+int32_t LoadTypeAttribute::get_loadType()
+{
+    return m_LoadType;
+}
+
+void LoadTypeAttribute::set_loadType(int32_t value)
+{
+    m_LoadType = value;
+}
+
+void HeaderAttribute::Construct(tollan::String* value)
+{
+    header = value;
+}
+
+void HideInInspector::Construct() {}
+void ExcludeFromDocsAttribute::Construct() {}
+
+void StructAlignmentAttribute::Construct()
+{
+    Align = 1;
+}
+
+void DefaultValueAttribute::Construct(tollan::String* value)
+{
+    m_DefaultValue = value;
+}
+
+tollan::String* DefaultValueAttribute::get_Value()
+{
+    return m_DefaultValue;
+}
+
+bool DefaultValueAttribute::Equals(tollan::Object* obj)
+{
+    if (obj == nullptr || !tollan::IsInstanceOf(obj, ManagedClass()))
+        return false;
+    tollan::String* other = static_cast<DefaultValueAttribute*>(obj)->m_DefaultValue;
+    if (m_DefaultValue == nullptr)
+        return other == nullptr;
+    return other != nullptr && tollan::StringToUTF8(m_DefaultValue) == tollan::StringToUTF8(other);
+}
+
+int32_t DefaultValueAttribute::GetHashCode()
+{
+    if (m_DefaultValue == nullptr)
+        return static_cast<int32_t>(reinterpret_cast<uintptr_t>(this) >> 3);
+    return static_cast<int32_t>(std::hash<std::string>()(tollan::StringToUTF8(m_DefaultValue)));
+}
+
+// QuarnEngine.NativeHandleReference
+void NativeHandleReference::Construct() {}
+
+bool NativeHandleReference::op_Equality(NativeHandleReference* x, NativeHandleReference* y)
+{
+    // A reference with no handle counts as null.
+    const void* left = x != nullptr ? x->m_Handle : nullptr;
+    const void* right = y != nullptr ? y->m_Handle : nullptr;
+    return left == right;
+}
+
+bool NativeHandleReference::Equals(tollan::Object* o)
+{
+    NativeHandleReference* other =
+        o != nullptr && tollan::IsInstanceOf(o, ManagedClass()) ? static_cast<NativeHandleReference*>(o) : nullptr;
+    return op_Equality(this, other);
+}
+
+int32_t NativeHandleReference::GetHashCode()
+{
+    const auto handle = reinterpret_cast<uintptr_t>(m_Handle);
+    return static_cast<int32_t>(handle ^ (handle >> 32));
+}
+
+// QuarnEngine.HostData
+void HostData::Construct() {}
+
+bool HostData::get_useNat()
+{
+    return m_Nat != 0;
+}
+
+void HostData::set_useNat(bool value)
+{
+    m_Nat = value ? 1 : 0;
+}
+
+bool HostData::get_passwordProtected()
+{
+    return m_PasswordProtected != 0;
+}
+
+void HostData::set_passwordProtected(bool value)
+{
+    m_PasswordProtected = value ? 1 : 0;
+}
+} // namespace QuarnEngine

@@ -1,0 +1,248 @@
+// Managed logic of Component, GameObject and MonoBehaviour: default arguments, forwarding to the game
+// object, and the checked cast of plural queries to component arrays.
+#include <cstdint>
+
+#include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Object.h"
+#include "ScriptingAPI/Core/RuntimeRaise.h"
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+namespace
+{
+/// The component's game object; a component without one raises the runtime's null reference.
+GameObject* OwnerOf(Component* self)
+{
+    GameObject* owner = Component::get_gameObject(self);
+    if (owner == nullptr)
+        RaiseRuntimeNullReference();
+    return owner;
+}
+
+/// The untyped result of a plural query as a component array: null stays null, another array type raises.
+tollan::Array* AsComponentArray(tollan::Array* result)
+{
+    if (result == nullptr)
+        return nullptr;
+    tollan::Class* wanted = tollan::GetArrayClass(Component::ManagedClass());
+    tollan::Class* actual = tollan::GetObjectClass(result);
+    if (actual != wanted && !tollan::IsClassSubclassOf(actual, wanted))
+        RaiseInvalidCast(tollan::GetClassName(actual), tollan::GetClassName(wanted));
+    return result;
+}
+} // namespace
+
+// QuarnEngine.Component
+
+Component* Component::GetComponentOfType(tollan::Object* type)
+{
+    return GameObject::GetComponent(OwnerOf(this), type);
+}
+
+Component* Component::GetComponentInChildrenIncluding(tollan::Object* t, bool includeInactive)
+{
+    return GameObject::GetComponentInChildren(OwnerOf(this), t, includeInactive);
+}
+
+Component* Component::GetComponentInActiveChildren(tollan::Object* t)
+{
+    return GetComponentInChildrenIncluding(t, false);
+}
+
+tollan::Array* Component::GetComponentsInChildrenIncluding(tollan::Object* t, bool includeInactive)
+{
+    return OwnerOf(this)->GetComponentsInChildrenOfType(t, includeInactive);
+}
+
+tollan::Array* Component::GetComponentsInActiveChildren(tollan::Object* t)
+{
+    return GetComponentsInChildrenIncluding(t, false);
+}
+
+Component* Component::GetComponentInParentOfType(tollan::Object* t)
+{
+    return GameObject::GetComponentInParent(OwnerOf(this), t);
+}
+
+tollan::Array* Component::GetComponentsInParentIncluding(tollan::Object* t, bool includeInactive)
+{
+    return OwnerOf(this)->GetComponentsInParentOfType(t, includeInactive);
+}
+
+tollan::Array* Component::GetComponentsInActiveParents(tollan::Object* t)
+{
+    return GetComponentsInParentIncluding(t, false);
+}
+
+tollan::Array* Component::GetComponentsOfType(tollan::Object* type)
+{
+    return OwnerOf(this)->GetComponentsOfType(type);
+}
+
+void Component::FillComponents(tollan::Object* type, tollan::Object* results)
+{
+    GetComponentsForListInternal(this, type, results);
+}
+
+tollan::String* Component::get_tag()
+{
+    return GameObject::get_tag(OwnerOf(this));
+}
+
+void Component::set_tag(tollan::String* value)
+{
+    GameObject::set_tag(OwnerOf(this), value);
+}
+
+void Component::SendMessageName(tollan::String* methodName)
+{
+    SendMessage(this, methodName, nullptr, SendMessageOptions::RequireReceiver);
+}
+
+void Component::SendMessageValue(tollan::String* methodName, tollan::Object* value)
+{
+    SendMessage(this, methodName, value, SendMessageOptions::RequireReceiver);
+}
+
+void Component::SendMessageOptionsOnly(tollan::String* methodName, SendMessageOptions options)
+{
+    SendMessage(this, methodName, nullptr, options);
+}
+
+void Component::SendMessageUpwardsName(tollan::String* methodName)
+{
+    SendMessageUpwards(this, methodName, nullptr, SendMessageOptions::RequireReceiver);
+}
+
+void Component::SendMessageUpwardsValue(tollan::String* methodName, tollan::Object* value)
+{
+    SendMessageUpwards(this, methodName, value, SendMessageOptions::RequireReceiver);
+}
+
+void Component::SendMessageUpwardsOptions(tollan::String* methodName, SendMessageOptions options)
+{
+    SendMessageUpwards(this, methodName, nullptr, options);
+}
+
+void Component::BroadcastMessageName(tollan::String* methodName)
+{
+    BroadcastMessage(this, methodName, nullptr, SendMessageOptions::RequireReceiver);
+}
+
+void Component::BroadcastMessageValue(tollan::String* methodName, tollan::Object* parameter)
+{
+    BroadcastMessage(this, methodName, parameter, SendMessageOptions::RequireReceiver);
+}
+
+void Component::BroadcastMessageOptions(tollan::String* methodName, SendMessageOptions options)
+{
+    BroadcastMessage(this, methodName, nullptr, options);
+}
+
+// QuarnEngine.GameObject
+
+void GameObject::ConstructNamed(tollan::String* name)
+{
+    Internal_CreateGameObject(this, name);
+}
+
+void GameObject::ConstructUnnamed()
+{
+    Internal_CreateGameObject(this, nullptr);
+}
+
+void GameObject::ConstructWithComponents(tollan::String* name, tollan::Array* components)
+{
+    Internal_CreateGameObject(this, name);
+    if (components == nullptr)
+        RaiseRuntimeNullReference();
+    // The bounds are read again on every step.
+    for (int64_t i = 0; i < tollan::GetArrayLength(components); ++i)
+        Internal_AddComponentWithType(this, static_cast<tollan::Object**>(tollan::GetArrayData(components))[i]);
+}
+
+Component* GameObject::AddComponent(tollan::Object* componentType)
+{
+    return Internal_AddComponentWithType(this, componentType);
+}
+
+tollan::Array* GameObject::GetComponentsOfType(tollan::Object* type)
+{
+    return AsComponentArray(GetComponentsInternal(this, type, false, false, true, false, nullptr));
+}
+
+tollan::Array* GameObject::GetComponentsInChildrenOfType(tollan::Object* type, bool includeInactive)
+{
+    return AsComponentArray(GetComponentsInternal(this, type, false, true, includeInactive, false, nullptr));
+}
+
+tollan::Array* GameObject::GetComponentsInParentOfType(tollan::Object* type, bool includeInactive)
+{
+    return AsComponentArray(GetComponentsInternal(this, type, false, true, includeInactive, true, nullptr));
+}
+
+void GameObject::SendMessageValue(tollan::String* methodName, tollan::Object* value)
+{
+    SendMessage(this, methodName, value, SendMessageOptions::RequireReceiver);
+}
+
+void GameObject::SendMessageName(tollan::String* methodName)
+{
+    SendMessage(this, methodName, nullptr, SendMessageOptions::RequireReceiver);
+}
+
+// QuarnEngine.MonoBehaviour
+
+/// Only the base constructors run, and they are empty: a new script object stays unbound.
+void MonoBehaviour::Construct() {}
+
+void MonoBehaviour::CancelInvokeAll()
+{
+    Internal_CancelInvokeAll(this);
+}
+
+bool MonoBehaviour::IsInvokingAny()
+{
+    return Internal_IsInvokingAll(this);
+}
+
+Coroutine* MonoBehaviour::StartCoroutineOfEnumerator(tollan::Object* routine)
+{
+    return StartCoroutine_Auto(this, routine);
+}
+
+Coroutine* MonoBehaviour::StartCoroutineByName(tollan::String* methodName)
+{
+    return StartCoroutine(this, methodName, nullptr);
+}
+
+void MonoBehaviour::StopCoroutineOfEnumerator(tollan::Object* routine)
+{
+    StopCoroutineViaEnumerator_Auto(this, routine);
+}
+
+void MonoBehaviour::StopCoroutineHandle(Coroutine* routine)
+{
+    StopCoroutine_Auto(this, routine);
+}
+
+// The yield instructions
+
+void CoroutineWait::Construct() {}
+void WaitForEndOfFrame::Construct() {}
+void WaitForFixedUpdate::Construct() {}
+
+/// Stored as given: zero and negative delays reach the scheduler unchanged.
+void WaitForSeconds::Construct(float seconds)
+{
+    m_WaitSeconds = seconds;
+}
+
+/// Hands the native record back through the engine (from the finalizer thread).
+void Coroutine::Finalize()
+{
+    ReleaseCoroutine(this);
+}
+} // namespace QuarnEngine

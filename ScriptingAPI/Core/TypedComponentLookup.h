@@ -1,0 +1,27 @@
+// The generic component getter without a cast: the engine writes the component into the slot just before
+// the marker it is handed, so the result is already of the asked type (or null).
+#pragma once
+
+#include "Platform/Tollan/Type.h"
+#include "ScriptingAPI/Core/RuntimeRaise.h"
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+/// `GetComponent<T>()` of a component or a game object: null when there is none; a null source raises the
+/// runtime's null reference before the call, a destroyed one an empty null reference from the engine
+/// (after null was stored).
+template <class T, class Source>
+T* GetComponentOf(Source* source)
+{
+    struct
+    {
+        T* slot;
+        void* marker;
+    } record{nullptr, nullptr};
+    if (source == nullptr)
+        RaiseRuntimeNullReference();
+    Source::GetComponentFastPath(source, tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass())), &record.marker);
+    return record.slot;
+}
+} // namespace QuarnEngine

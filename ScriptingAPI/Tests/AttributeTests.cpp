@@ -1,0 +1,190 @@
+// The attributes and small types of the API: component rules read from class attributes, stored values of
+// the declaration attributes, and the equality rules of default values and native handle references.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/Tollan/ClassBuilder.h"
+#include "Platform/Tollan/Image.h"
+#include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Type.h"
+#include "ScriptingAPI/QuarnEngine.h"
+#include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+
+using namespace EngineApiTests;
+namespace api = QuarnEngine;
+
+namespace
+{
+/// Script classes over MonoBehaviour, made once: a base and a child that both disallow a second instance,
+/// an editor script two levels down, and a plain one.
+struct Scripts
+{
+    tollan::Class* exclusiveBase;
+    tollan::Class* exclusiveChild;
+    tollan::Class* editorChild;
+    tollan::Class* plain;
+};
+
+const Scripts& TestScripts()
+{
+    static const Scripts scripts = [] {
+        StartEngineApi();
+        const api::QuarnEngineClasses& c = api::GetQuarnEngineClasses();
+        tollan::Image* image = tollan::RegisterImage("AttributeTestScripts.dll");
+        Scripts s{};
+        s.exclusiveBase = tollan::ClassBuilder(image, "", "ExclusiveBase")
+                              .Parent(c.MonoBehaviour)
+                              .Attribute(c.DisallowMultipleInclusionAttribute)
+                              .Attribute(c.EditorScriptAttribute);
+        s.exclusiveChild = tollan::ClassBuilder(image, "", "ExclusiveChild")
+                               .Parent(s.exclusiveBase)
+                               .Attribute(c.DisallowMultipleInclusionAttribute);
+        tollan::Class* middle = tollan::ClassBuilder(image, "", "Middle").Parent(c.MonoBehaviour);
+        s.editorChild = tollan::ClassBuilder(image, "", "EditorChild").Parent(middle).Attribute(c.EditorScriptAttribute);
+        s.plain = tollan::ClassBuilder(image, "", "Plain").Parent(c.MonoBehaviour);
+        tollan::SealImage(image);
+        return s;
+    }();
+    return scripts;
+}
+
+tollan::Object* TypeOf(tollan::Class* klass)
+{
+    return tollan::GetTypeObject(tollan::GetClassType(klass));
+}
+
+template <class T>
+T* New()
+{
+    return static_cast<T*>(tollan::NewObject(T::ManagedClass()));
+}
+
+std::string Text(tollan::String* text)
+{
+    return text == nullptr ? "(null)" : tollan::StringToUTF8(text);
+}
+} // namespace
+
+TEST(EngineAttributes, ComponentRulesComeFromEachClassesOwnAttributes)
+{
+    const Scripts& s = TestScripts();
+    const struct
+    {
+        const char* what;
+        tollan::Class* script;
+        tollan::Class* disallowing;
+        bool editor;
+    } cases[] = {
+        {"the base carries both", s.exclusiveBase, s.exclusiveBase, true},
+        {"base and child disallow: the base is reported", s.exclusiveChild, s.exclusiveBase, true},
+        {"editor script two levels below", s.editorChild, nullptr, true},
+        {"no attributes", s.plain, nullptr, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(api::AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf(c.script)),
+                  c.disallowing != nullptr ? TypeOf(c.disallowing) : nullptr);
+        EXPECT_EQ(api::AttributeHelperEngine::CheckIsEditorScript(TypeOf(c.script)), c.editor);
+    }
+    EXPECT_EQ(api::AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(nullptr), nullptr);
+    EXPECT_FALSE(api::AttributeHelperEngine::CheckIsEditorScript(nullptr));
+}
+
+TEST(EngineAttributes, DeclarationAttributesKeepWhatTheirConstructorsGive)
+{
+    StartEngineApi();
+    auto* former = New<api::FormerlySerializedAsAttribute>();
+    former->Construct(tollan::NewString("m_Listeners"));
+    auto* spacing = New<api::SpacingAttribute>();
+    spacing->ConstructDefault();
+    auto* tall = New<api::SpacingAttribute>();
+    tall->ConstructHeight(20.0f);
+    auto* lines = New<api::TextLinesAttribute>();
+    lines->Construct(2, 5);
+    auto* menu = New<api::ComponentMenuPathAttribute>();
+    menu->ConstructPath(tollan::NewString("Event/Event System"));
+    auto* ordered = New<api::ComponentMenuPathAttribute>();
+    ordered->ConstructOrdered(tollan::NewString("Layout/Canvas Scaler"), 101);
+    auto* load = New<api::LoadTypeAttribute>();
+    load->Construct();
+    auto* alignment = New<api::StructAlignmentAttribute>();
+    alignment->Construct();
+    auto* host = New<api::HostData>();
+    host->Construct();
+
+    const struct
+    {
+        const char* what;
+        std::string actual;
+        std::string expected;
+    } rows[] = {
+        {"former name", Text(former->get_oldName()), "m_Listeners"},
+        {"default spacing", std::to_string(spacing->height), "8.000000"},
+        {"given spacing", std::to_string(tall->height), "20.000000"},
+        {"text lines", std::to_string(lines->minLines) + "-" + std::to_string(lines->maxLines), "2-5"},
+        {"menu path, default ordering", Text(menu->get_menuPath()) + " " + std::to_string(menu->get_ordering()),
+         "Event/Event System 0"},
+        {"menu path with ordering", Text(ordered->get_menuPath()) + " " + std::to_string(ordered->get_ordering()),
+         "Layout/Canvas Scaler 101"},
+        {"load type", std::to_string(load->get_loadType()), "0"},
+        {"structure alignment", std::to_string(alignment->Align), "1"},
+        {"host flags start clear", std::to_string(host->get_useNat()) + std::to_string(host->get_passwordProtected()), "00"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.actual, row.expected) << row.what;
+    load->set_loadType(3);
+    EXPECT_EQ(load->get_loadType(), 3);
+}
+
+TEST(EngineAttributes, HostFlagsDefaultValuesAndHandleReferencesCompareByTheirRules)
+{
+    StartEngineApi();
+    // A NAT field holding 2 reads as set; setting stores 1.
+    auto* host = New<api::HostData>();
+    host->Construct();
+    *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(host) + tollan::kObjectHeaderSize) = 2;
+    EXPECT_TRUE(host->get_useNat());
+    host->set_useNat(true);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(reinterpret_cast<char*>(host) + tollan::kObjectHeaderSize), 1);
+
+    auto value = [](const char* text) {
+        auto* attribute = New<api::DefaultValueAttribute>();
+        attribute->Construct(text != nullptr ? tollan::NewString(text) : nullptr);
+        return attribute;
+    };
+    const struct
+    {
+        const char* what;
+        api::DefaultValueAttribute* a;
+        tollan::Object* b;
+        bool equal;
+    } values[] = {
+        {"two nulls", value(nullptr), value(nullptr), true},
+        {"null and empty", value(nullptr), value(""), false},
+        {"empty and null", value(""), value(nullptr), false},
+        {"same text", value("4"), value("4"), true},
+        {"other text", value("4"), value("5"), false},
+        {"not an attribute", value(nullptr), tollan::NewString("x"), false},
+        {"nothing", value("4"), nullptr, false},
+    };
+    for (const auto& c : values)
+        EXPECT_EQ(c.a->Equals(c.b), c.equal) << c.what;
+
+    auto handle = [](uintptr_t raw) {
+        auto* reference = New<api::NativeHandleReference>();
+        *reinterpret_cast<void**>(reinterpret_cast<char*>(reference) + tollan::kObjectHeaderSize) =
+            reinterpret_cast<void*>(raw);
+        return reference;
+    };
+    api::NativeHandleReference* one = handle(0x10);
+    EXPECT_TRUE(api::NativeHandleReference::op_Equality(one, handle(0x10)));
+    EXPECT_FALSE(api::NativeHandleReference::op_Equality(one, handle(0x20)));
+    EXPECT_TRUE(api::NativeHandleReference::op_Equality(handle(0), nullptr));
+    EXPECT_TRUE(api::NativeHandleReference::op_Equality(nullptr, nullptr));
+    EXPECT_FALSE(api::NativeHandleReference::op_Equality(one, nullptr));
+    EXPECT_TRUE(handle(0)->Equals(tollan::NewString("not a handle")));
+    EXPECT_EQ(one->GetHashCode(), handle(0x10)->GetHashCode());
+}

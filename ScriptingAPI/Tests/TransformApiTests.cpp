@@ -1,0 +1,199 @@
+// Transform through the managed API: positions three levels deep, translation in world and own space, the
+// parent property's warning for rect transforms, the child enumerator, and dead receivers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/String.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "ScriptingAPI/Tests/ObjectApiFixture.h"
+
+using namespace EngineApiTests;
+using QuarnEngine::Vector3;
+using ManagedTransform = QuarnEngine::Transform;
+
+namespace
+{
+std::vector<std::string> gWarnings;
+
+void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+{
+    gWarnings.emplace_back(message != nullptr ? message : "");
+}
+
+class TransformApi : public ObjectApiFixture
+{
+protected:
+    static ManagedTransform* NewTransform(const char* name, ManagedTransform* parent = nullptr,
+                                          const char* transformClass = "Transform")
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, transformClass, nullptr);
+        auto* transform = Handle<ManagedTransform>(go->FindTransform());
+        if (parent != nullptr)
+            ManagedTransform::SetParent(transform, parent, false);
+        return transform;
+    }
+    static Quarn::Transform* Native(ManagedTransform* transform)
+    {
+        return static_cast<Quarn::Transform*>(transform->GetNativeObjectPtr());
+    }
+};
+
+std::string Text(const Vector3& v)
+{
+    char buffer[96];
+    // Rounded to thousandths: a quarter turn leaves float noise in the last bits.
+    auto rounded = [](float value) { return std::round(double(value) * 1000.0) / 1000.0 + 0.0; };
+    std::snprintf(buffer, sizeof(buffer), "%.3g %.3g %.3g", rounded(v.x), rounded(v.y), rounded(v.z));
+    std::string text = buffer;
+    for (size_t at = text.find("-0"); at != std::string::npos; at = text.find("-0", at))
+        if (at + 2 == text.size() || text[at + 2] == ' ')
+            text.erase(at, 1);
+        else
+            ++at;
+    return text;
+}
+
+std::string Raised(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const tollan::ManagedException& raised)
+    {
+        const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
+        return std::string(tollan::GetClassName(klass)) + ": " +
+               tollan::StringToUTF8(tollan::GetExceptionMessage(raised.GetObject()));
+    }
+    return "";
+}
+} // namespace
+
+TEST_F(TransformApi, PositionsAndTranslationInWorldAndOwnSpace)
+{
+    ManagedTransform* root = NewTransform("root");
+    ManagedTransform* middle = NewTransform("middle", root);
+    ManagedTransform* leaf = NewTransform("leaf", middle);
+    root->set_position(Vector3{1.0f, 0.0f, 0.0f});
+    middle->set_localPosition(Vector3{0.0f, 2.0f, 0.0f});
+    leaf->set_localPosition(Vector3{0.0f, 0.0f, 3.0f});
+    EXPECT_EQ(Text(leaf->get_position()), "1 2 3");
+    leaf->set_position(Vector3{0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(Text(leaf->get_localPosition()), "-1 -2 0");
+    leaf->set_localScale(Vector3{2.0f, 2.0f, 2.0f});
+    EXPECT_EQ(Text(leaf->get_localScale()), "2 2 2");
+
+    // Turned a quarter about y: its own x axis is the world's -z.
+    const struct
+    {
+        const char* what;
+        std::function<void(ManagedTransform*)> move;
+        std::string position;
+    } moves[] = {
+        {"world space", [](ManagedTransform* t) { t->Translate(Vector3{1.0f, 0.0f, 0.0f}, QuarnEngine::RelativeSpace::World); },
+         "1 0 0"},
+        {"own space", [](ManagedTransform* t) { t->Translate(Vector3{1.0f, 0.0f, 0.0f}, QuarnEngine::RelativeSpace::Self); },
+         "0 0 -1"},
+        {"own space by default", [](ManagedTransform* t) { t->TranslateSelf(Vector3{1.0f, 0.0f, 0.0f}); }, "0 0 -1"},
+        {"any non-zero space is own space",
+         [](ManagedTransform* t) { t->TranslateXYZ(1.0f, 0.0f, 0.0f, static_cast<QuarnEngine::RelativeSpace>(2)); }, "0 0 -1"},
+        {"components, world", [](ManagedTransform* t) { t->TranslateXYZ(0.0f, 1.0f, 0.0f, QuarnEngine::RelativeSpace::World); },
+         "0 1 0"},
+    };
+    for (const auto& c : moves)
+    {
+        SCOPED_TRACE(c.what);
+        ManagedTransform* turned = NewTransform("turned");
+        Native(turned)->SetRotation(EulerToQuaternion(Vector3f(0.0f, 1.5707964f, 0.0f)));
+        c.move(turned);
+        EXPECT_EQ(Text(turned->get_position()), c.position);
+    }
+    EXPECT_EQ(Text(root->TransformPoint(Vector3{0.0f, 1.0f, 0.0f})), "1 1 0");
+    EXPECT_EQ(Text(root->InverseTransformPoint(Vector3{1.0f, 1.0f, 0.0f})), "0 1 0");
+    EXPECT_EQ(Text(root->InverseTransformDirection(Vector3{0.0f, 0.0f, 5.0f})), "0 0 5");
+}
+
+TEST_F(TransformApi, ParentsChildrenAndTheEnumerator)
+{
+    ManagedTransform* root = NewTransform("root");
+    ManagedTransform* first = NewTransform("first", root);
+    ManagedTransform* second = NewTransform("second", root);
+    EXPECT_EQ(ManagedTransform::get_childCount(root), 2);
+    EXPECT_EQ(first->get_parent(), root);
+    EXPECT_EQ(root->get_parent(), nullptr);
+    EXPECT_EQ(ManagedTransform::get_root(second), root);
+    EXPECT_TRUE(ManagedTransform::IsChildOf(second, root));
+    EXPECT_EQ(ManagedTransform::Find(root, tollan::NewString("second")), second);
+
+    auto visit = [](ManagedTransform* transform) {
+        std::string names;
+        QuarnEngine::ChildEnumerator* children = transform->GetEnumerator();
+        while (children->MoveNext())
+            names += tollan::StringToUTF8(QuarnEngine::Object::get_name(
+                         static_cast<QuarnEngine::Object*>(children->get_Current()))) + " ";
+        return names;
+    };
+    EXPECT_EQ(visit(root), "first second ");
+    EXPECT_EQ(visit(first), "");
+    ManagedTransform::SetAsFirstSibling(second);
+    EXPECT_EQ(visit(root), "second first ");
+
+    // The parent property warns for rect transforms only, and reparents both (world pose kept).
+    SetLogPreprocessHook(&RecordLog);
+    gWarnings.clear();
+    ManagedTransform* plain = NewTransform("plain");
+    plain->set_position(Vector3{5.0f, 0.0f, 0.0f});
+    plain->set_parent(first);
+    EXPECT_TRUE(gWarnings.empty());
+    ManagedTransform* rect = NewTransform("rect", nullptr, "RectTransform");
+    ASSERT_TRUE(tollan::IsInstanceOf(rect, QuarnEngine::RectTransform::ManagedClass()));
+    rect->set_parent(first);
+    SetLogPreprocessHook(nullptr);
+    EXPECT_EQ(gWarnings.size(), 1u);
+    EXPECT_EQ(rect->get_parent(), first);
+    EXPECT_EQ(plain->get_parent(), first);
+    EXPECT_EQ(Text(plain->get_position()), "5 0 0");
+    // A parent inside its own subtree is refused without a word.
+    root->SetParentKeepingWorldPose(first);
+    EXPECT_EQ(root->get_parent(), nullptr);
+}
+
+TEST_F(TransformApi, MembersOnNullOrDestroyedTransformsRaiseTheEmptyNullReference)
+{
+    ManagedTransform* doomed = NewTransform("doomed");
+    DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(Native(doomed)->GetGameObjectPtr()));
+    const std::string empty = "NullReferenceException: ";
+    const struct
+    {
+        const char* what;
+        std::function<void()> call;
+        std::string raised;
+    } calls[] = {
+        {"position of null", [] {
+             Vector3 position{};
+             ManagedTransform::INTERNAL_get_position(nullptr, &position);
+         },
+         empty},
+        {"position of a destroyed one", [&] { doomed->set_position(Vector3{}); }, empty},
+        {"translate a destroyed one", [&] { doomed->TranslateSelf(Vector3{1.0f, 0.0f, 0.0f}); }, empty},
+        {"parent of a destroyed one", [&] { doomed->get_parent(); }, empty},
+        {"child of null", [] { ManagedTransform::GetChild(nullptr, 0); }, empty},
+        {"enumerating a destroyed one", [&] { doomed->GetEnumerator()->MoveNext(); }, empty},
+    };
+    for (const auto& c : calls)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Raised(c.call), c.raised);
+    }
+}
