@@ -85,21 +85,23 @@ public:
     bool IsShaderActive(ShaderType) const override { return false; }
     void DestroySubProgram(SubProgram*) override {}
 
-    /// Binds the setup's framebuffer at once (GLESBindTargets).
-    void SetRenderTargets(const RenderTargetSetup& setup) override { BindTargets(setup); }
+    /// Requests the setup (nothing when it equals the requested and active ones); it is bound by the next
+    /// draw, clear or readback. A setup of nothing stands for the back buffer.
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveMultisampleSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
-    void DiscardContents(RenderSurfaceHandle&) override {}
+    void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
-    int GetActiveRenderTargetCount() const override { return 1; }
+    int GetActiveRenderTargetCount() const override;
     size_t GetRenderSurfaceRecordSize() const override;
-    /// GL surface storage comes with the render-target code; until then surfaces are placeholders.
-    bool CreateColorSurfacePlatform(RenderSurfaceBase*, RenderTextureFormat) override { return false; }
-    bool CreateDepthSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
-    /// Deletes the framebuffer the device built for the surface and forgets the texture ID of shell storage
-    /// (the shell deletes its own GL names).
+    /// Texture (when the surface has a texture ID) or renderbuffer storage of the format's row.
+    bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, RenderTextureFormat format) override;
+    /// Depth format 0 makes no storage (the record stays a placeholder).
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat format) override;
+    /// Drops the framebuffer objects using the surface (falling back to the back buffer when it was
+    /// requested) and its GL storage; the shell's own names are only forgotten.
     void DeleteRenderSurface(RenderSurfaceBase* surface) override;
-    /// Copies the records and keeps their framebuffers; the copies never own one.
+    /// Copies the records into the base's and the context's default setup, which becomes requested.
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
 
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, TextureDimension dimension) override;
@@ -164,17 +166,13 @@ public:
                              int stencilValue);
 
     // Render targets.
-    /// The framebuffer of a setup: the one registered for its first colour record (or its depth record without
-    /// colour), the context's default one for back-buffer records without one, else one built by attaching
-    /// the records' texture or renderbuffers and kept by the colour record.
-    GLuint FramebufferForTargets(const RenderTargetSetup& setup);
-    /// Makes the setup and its framebuffer the pending target.
-    void SetFramebufferTargets(const RenderTargetSetup& setup, GLuint framebuffer);
-    /// Binds the pending target for drawing and sets the viewport to its colour (or depth) record's size.
+    /// The current context's framebuffer manager; null before a context is current.
+    FramebufferManagerGLES* GetFramebufferManager() const;
+    /// Binds the requested setup when it is not bound yet.
     void ApplyPendingTargets();
-    /// FramebufferForTargets, SetFramebufferTargets and ApplyPendingTargets.
+    /// SetRenderTargets, then ApplyPendingTargets.
     void BindTargets(const RenderTargetSetup& setup);
-    /// The framebuffer draws go to: the pending target's, else the back buffer's, else the context default.
+    /// The framebuffer of the requested setup.
     GLuint CurrentTargetFramebuffer() const;
     /// Makes the context current on this thread the device's active one when it is not (a display's own
     /// context made current by the shell for its frame).
@@ -192,13 +190,14 @@ public:
     const DeviceRasterStateGLES* GetCurrentRasterState() const { return m_CurrentRaster; }
 
 private:
+    void EnsureSurfaceTexture(RenderSurfaceBase* surface);
+    bool CreateSurfaceStorage(RenderSurfaceBase* surface);
     void ApplyBlendState(const DeviceBlendStateGLES* state);
     void ApplyDepthState(const DeviceDepthStateGLES* state);
     void ApplyRasterState(const DeviceRasterStateGLES* state);
     void ApplySRGBWrite();
     void ApplyFrontFace();
     void CreateDefaultStates();
-    void BindDefaultFramebuffer();
     TextureRecordGLES* FindOrCreateTextureRecord(TextureID texture);
 
     GLDispatchGLES m_Dispatch;
@@ -240,10 +239,6 @@ private:
     int m_SRGBWriteApplied = -1;
     int m_TargetIsLinear = -1;
     bool m_Initialized = false;
-
-    RenderSurfaceBase* m_ActiveColor = nullptr;
-    RenderSurfaceBase* m_ActiveDepth = nullptr;
-    GLuint m_TargetFramebuffer = 0;
 };
 
 /// The real device when it is the GL device, else null.
