@@ -73,10 +73,10 @@ public:
     RectInt GetScissorRect() const override { return m_Scissor; }
 
     void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override;
-    void SetTextureParams(TextureID, TextureDimension, TextureFilterMode, TextureWrapMode, int, float, bool,
-                          TextureColorSpace, int) override
-    {
-    }
+    /// Generates the GL name on first use and sets filter, wrap, anisotropy, bias and comparison on it.
+    void SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
+                          TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMap,
+                          TextureColorSpace colorSpace, int compareMode) override;
     void SetShaderProperties(const ShaderPropertySheet&) override {}
     void SetShadersMainThread(GpuProgram* const[], const GpuProgramParameters*[], const ShaderPropertySheet&) override
     {
@@ -106,19 +106,18 @@ public:
 
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, TextureDimension dimension) override;
     void UnregisterNativeTexture(TextureID texture) override;
-    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, TextureFormat, int, uint32_t,
-                         TextureUsageMode, TextureColorSpace) override
-    {
-    }
-    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, TextureFormat,
-                                TextureColorSpace) override
-    {
-    }
-    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t,
-                           TextureColorSpace) override
-    {
-    }
-    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t) override {}
+    /// Uploads every level; data shorter than the levels need is refused (logged) before the first upload.
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width,
+                         int height, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureUsageMode usage,
+                         TextureColorSpace colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, TextureFormat format, TextureColorSpace colorSpace) override;
+    /// Six faces `faceDataSize` bytes apart, each with its levels.
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           TextureFormat format, int mipCount, uint32_t uploadFlags,
+                           TextureColorSpace colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     bool IsReadyToRender() const override { return true; }
 
@@ -135,7 +134,10 @@ public:
     /// Reads a rectangle of the context's default framebuffer as 8-bit RGBA; false for an empty or negative
     /// rectangle or a null buffer.
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    /// Reads a rectangle of the current target into the image at (destX, destY); false (logged) for a format it
+    /// cannot hold or a rectangle outside the image.
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override;
     void CopyFramebufferToTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
     void BeforeDrawCall() override;
     void SetActiveContext(void* context) override;
@@ -188,6 +190,13 @@ public:
     const DeviceDepthStateGLES* GetCurrentDepthState() const { return m_CurrentDepth; }
     const DeviceStencilStateGLES* GetCurrentStencilState() const { return m_CurrentStencil; }
     const DeviceRasterStateGLES* GetCurrentRasterState() const { return m_CurrentRaster; }
+
+    /// Uploads the levels (and faces) of a texture; the bytes uploaded, 0 when refused.
+    size_t UploadTextureLevels(TextureID texture, int targetKind, const uint8_t* data, size_t dataSize,
+                               size_t faceStride, int width, int height, int depth, TextureFormat format,
+                               int mipCount);
+    /// The texture's record, its GL name generated (with this target kind) when it has none.
+    TextureRecordGLES* TextureRecordWithName(TextureID texture, int targetKind);
 
 private:
     void EnsureSurfaceTexture(RenderSurfaceBase* surface);
