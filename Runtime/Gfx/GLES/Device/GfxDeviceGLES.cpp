@@ -13,6 +13,7 @@
 #include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
 #include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLStateDirtyMask.h"
+#include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ uint8_t Checked(uint8_t value, uint8_t count, uint8_t fallback, const char* what
 }
 } // namespace
 
-GfxDeviceGLES::GfxDeviceGLES()
+GfxDeviceGLES::GfxDeviceGLES() : m_VertexDeclarations(std::make_unique<VertexDeclarationCacheGLES>())
 {
     for (TextureUnitGLES& unit : m_Units)
         unit = TextureUnitGLES{kGLDeletedName, 4, 0};
@@ -55,8 +56,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
             for (GLuint& sampler : m_SharedSamplers)
                 if (sampler != 0)
                     m_Dispatch.gl.glDeleteSamplers(1, &sampler);
+        m_ConstantBuffers.Clear();
         if (GetCurrentGLDispatch() == &m_Dispatch)
             DataBufferPoolGLES::Shutdown();
+        m_VertexDeclarations->Clear();
     }
     m_Contexts.reset();
     SetCurrentDeviceStateDirtyMask(nullptr);
@@ -625,11 +628,14 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 void GfxDeviceGLES::BeforeDrawCall()
 {
     ApplyPendingTargets();
+    const uint32_t dirty = m_DirtyMask;
     if ((m_DirtyMask & 3) != 0)
     {
         MultiplyMatrices4x4(m_BuiltinParamValues.Matrix(kShaderMatView), m_World, m_WorldView);
         m_DirtyMask &= ~3u;
     }
+    UploadBuiltinMatrices(dirty);
+    m_ConstantBuffers.Commit();
 }
 
 void GfxDeviceGLES::FlushCommands()

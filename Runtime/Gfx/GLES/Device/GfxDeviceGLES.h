@@ -8,6 +8,7 @@
 
 #include "Runtime/Gfx/Device/DeviceStateSet.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/GLES/Buffers/ConstantBufferSetGLES.h"
 #include "Runtime/Gfx/GLES/Context/GLContextMapGLES.h"
 #include "Runtime/Gfx/GLES/Device/DeviceStatesGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
@@ -27,6 +28,10 @@ struct TextureUnitGLES
     int32_t samplerKind; ///< 0-3 one of the shared sampler objects, 4 none
     int32_t targetKind;
 };
+
+class GlslGpuProgramGLES;
+class GpuProgramParameters;
+class VertexDeclarationCacheGLES;
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -77,12 +82,30 @@ public:
     void SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
                           TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMap,
                           TextureColorSpace colorSpace, int compareMode) override;
-    void SetShaderProperties(const ShaderPropertySheet&) override {}
+    /// Writes the sheet's values for the active program's parameters and applies them.
+    void SetShaderProperties(const ShaderPropertySheet& properties) override;
     void SetShadersMainThread(GpuProgram* const[], const GpuProgramParameters*[], const ShaderPropertySheet&) override
     {
     }
-    void SetShadersThreadable(GpuProgram* const[], const GpuProgramParameters*[], const uint8_t* const[]) override {}
-    bool IsShaderActive(ShaderType) const override { return false; }
+    /// Only the vertex entries are read: a GLSL program holds every stage.
+    void SetShadersThreadable(GpuProgram* const programs[], const GpuProgramParameters* params[],
+                              const uint8_t* const buffers[]) override;
+    bool IsShaderActive(ShaderType stage) const override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetConstantBufferInfo(int id, int size) override;
+
+    IndexBuffer* CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
+                      uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    /// One declaration per distinct 32-byte layout.
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
+    void DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                         const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                         const VertexChannelMap& channelMap) override;
     void DestroySubProgram(SubProgram*) override {}
 
     /// Requests the setup (nothing when it equals the requested and active ones); it is bound by the next
@@ -168,6 +191,9 @@ public:
                              int stencilValue);
 
     // Render targets.
+    /// Uploads the active program's built-in matrices that the dirty bits (1 world, 2 view, 4 projection)
+    /// touch.
+    void UploadBuiltinMatrices(uint32_t dirty);
     /// The current context's framebuffer manager; null before a context is current.
     FramebufferManagerGLES* GetFramebufferManager() const;
     /// Binds the requested setup when it is not bound yet.
@@ -183,6 +209,8 @@ public:
     void DeleteFramebuffer(GLuint framebuffer);
 
     GLDispatchGLES& GetDispatch() { return m_Dispatch; }
+    ConstantBufferSetGLES& GetConstantBuffers() { return m_ConstantBuffers; }
+    GlslGpuProgramGLES* GetActiveGlslProgram() const { return m_ActiveGlslProgram; }
     GLContextMapGLES* GetContextMap() { return m_Contexts.get(); }
     uint32_t GetStateDirtyMask() const { return m_DirtyMask; }
     const TextureUnitGLES& GetTextureUnit(int unit) const { return m_Units[unit]; }
@@ -210,6 +238,11 @@ private:
     TextureRecordGLES* FindOrCreateTextureRecord(TextureID texture);
 
     GLDispatchGLES m_Dispatch;
+    ConstantBufferSetGLES m_ConstantBuffers{m_Dispatch};
+    std::unique_ptr<VertexDeclarationCacheGLES> m_VertexDeclarations;
+    GlslGpuProgramGLES* m_ActiveGlslProgram = nullptr;
+    const GpuProgramParameters* m_ActiveParams = nullptr;
+    dynamic_array<uint8_t> m_ScratchValues;
     std::unique_ptr<GLContextMapGLES> m_Contexts;
     DeviceStateSet<GfxBlendState, DeviceBlendStateGLES> m_BlendStates;
     DeviceStateSet<GfxDepthState, DeviceDepthStateGLES> m_DepthStates;
