@@ -193,6 +193,7 @@ bool GlslGpuProgramGLES::BuildFromSource(GLDispatchGLES& dispatch, const std::st
     std::string blocks[5];
     for (int i = 0; i < 5; ++i)
     {
+        remainder.clear(); // the cutter appends what stays outside the blocks
         blocks[i] = ExtractDefineBlock(names[i], rest, &remainder);
         rest.swap(remainder);
     }
