@@ -83,6 +83,14 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
     if (record == nullptr)
         return 0;
     BindTextureWithSampler(record->name, targetKind, 0, 4);
+    // Immutable storage is allocated for every level first; the levels are then written into it.
+    if ((m_Dispatch.GetEnumTables().formats[row].flags & kGLFormatImmutable) != 0 &&
+        m_Dispatch.gl.glTexStorage2D != nullptr)
+    {
+        mipCount = m_Dispatch.AllocateTexture(record->name, targetKind, int(row), mipCount, 1, width, height, depth);
+        if (mipCount == 0)
+            return 0;
+    }
     size_t uploaded = 0;
     for (int face = 0; face < faces; ++face)
     {

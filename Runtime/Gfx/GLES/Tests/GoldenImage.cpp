@@ -77,5 +77,8 @@ std::string CompareWithGolden(const std::string& name, const std::vector<uint8_t
     }
     if (!difference.empty() && updating)
         return WriteGolden(path, rows, width, height) ? std::string() : "cannot write " + path;
+    // The image that differs goes beside the test program for a look.
+    if (!difference.empty() && WriteGolden(name + "-actual.png", rows, width, height))
+        difference += " (the image is in " + name + "-actual.png)";
     return difference;
 }
