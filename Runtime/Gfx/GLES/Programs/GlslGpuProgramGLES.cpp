@@ -155,7 +155,12 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& source, CreateGpuProgr
         return;
     }
     GpuProgramParameters& params = out.GetParams();
-    PrepareParameters(*device, params);
+    if (!PrepareParameters(*device, params))
+    {
+        ConsolePrintf("Note: Creation of internal variant of shader '%s' failed.\n",
+                      shaderName != nullptr && shaderName[0] != '\0' ? shaderName : "<unknown>");
+        return;
+    }
     int highest = -1;
     for (const GpuProgramParameters::ValueParameter& p : params.GetValues())
         if (p.isMatrix == 0 && p.rows <= 1 && p.arraySize == 1 && p.index > highest)
@@ -328,7 +333,7 @@ bool GlslGpuProgramGLES::CompileAndLink(GLDispatchGLES& dispatch, const std::str
     return true;
 }
 
-void GlslGpuProgramGLES::PrepareParameters(GfxDeviceGLES& device, GpuProgramParameters& params)
+bool GlslGpuProgramGLES::PrepareParameters(GfxDeviceGLES& device, GpuProgramParameters& params)
 {
     GLDispatchGLES& dispatch = device.GetDispatch();
     const GLEntryPoints& gl = dispatch.gl;
@@ -360,6 +365,12 @@ void GlslGpuProgramGLES::PrepareParameters(GfxDeviceGLES& device, GpuProgramPara
         GLint arraySize = 0;
         GLenum type = 0;
         gl.glGetActiveUniform(m_Program, GLuint(i), kNameBytes, &length, &arraySize, &type, name);
+        if (length >= kNameBytes - 1)
+        {
+            // A name that fills the buffer may have been cut: its values would go to another uniform.
+            ErrorString(FormatString("GLSL: uniform name of %d bytes or more refused.", int(kNameBytes - 1)));
+            return false;
+        }
         if (length <= 0 || std::strncmp(name, "gl_", 3) == 0)
             continue;
         std::string glName(name, size_t(std::min<GLsizei>(length, kNameBytes - 1)));
@@ -455,6 +466,7 @@ void GlslGpuProgramGLES::PrepareParameters(GfxDeviceGLES& device, GpuProgramPara
     for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
         device.SetConstantBufferInfo(cb.name, cb.size);
     params.PrepareLookup();
+    return true;
 }
 
 void GlslGpuProgramGLES::SetCachedUniform(GLDispatchGLES& dispatch, int columns, bool isInt, int location,

@@ -50,7 +50,8 @@ public:
 private:
     bool BuildFromSource(GLDispatchGLES& dispatch, const std::string& source, VertexChannelMap& channels);
     bool CompileAndLink(GLDispatchGLES& dispatch, const std::string texts[6], VertexChannelMap& channels);
-    void PrepareParameters(GfxDeviceGLES& device, GpuProgramParameters& params);
+    /// Reflects the linked program into the parameters; false (logged) for a uniform it cannot name safely.
+    bool PrepareParameters(GfxDeviceGLES& device, GpuProgramParameters& params);
     void SetCachedUniform(GLDispatchGLES& dispatch, int columns, bool isInt, int location, const float* value);
 
     std::vector<uint8_t> m_UniformCache; ///< 16 bytes per uniform location, all 0xFF at first
