@@ -111,7 +111,8 @@ public:
     /// Requests the setup (nothing when it equals the requested and active ones); it is bound by the next
     /// draw, clear or readback. A setup of nothing stands for the back buffer.
     void SetRenderTargets(const RenderTargetSetup& setup) override;
-    void ResolveMultisampleSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    /// Resolves a multisampled colour renderbuffer into a colour texture of the same size.
+    void ResolveMultisampleSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
@@ -161,7 +162,10 @@ public:
     /// cannot hold or a rectangle outside the image.
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                        int destY) override;
-    void CopyFramebufferToTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    /// Copies a region of the current target's colour into the surface's texture at (0, 0); a multisampled
+    /// target is resolved straight into the texture for a whole copy, else through a temporary surface.
+    void CopyFramebufferToTexture(RenderSurfaceHandle destination, RenderSurfaceHandle second, int x, int y,
+                                  int width, int height) override;
     void BeforeDrawCall() override;
     void SetActiveContext(void* context) override;
     void ReloadResources() override;
@@ -227,6 +231,8 @@ public:
     TextureRecordGLES* TextureRecordWithName(TextureID texture, int targetKind);
 
 private:
+    /// Blits a colour region of `source` to (0, 0) of `destination` through their framebuffers.
+    bool BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width, int height);
     void EnsureSurfaceTexture(RenderSurfaceBase* surface);
     bool CreateSurfaceStorage(RenderSurfaceBase* surface);
     void ApplyBlendState(const DeviceBlendStateGLES* state);

@@ -169,3 +169,52 @@ TEST_F(PixelTransferGLES, ReadbackWritesOnlyInsideTheImage)
     }
 }
 } // namespace
+
+namespace
+{
+// A whole copy out of a multisampled target resolves straight into the texture; a part of it is resolved into
+// a temporary surface and copied from there. Both carry the target's pixels.
+TEST_F(PixelTransferGLES, CopiesOutOfAMultisampledTargetResolve)
+{
+    struct Case
+    {
+        const char* name;
+        int x, y, width, height;
+        int blits, copies, texturesMade;
+    };
+    const Case cases[] = {
+        {"whole", 0, 0, 32, 32, 1, 0, 0},
+        {"part", 8, 8, 16, 16, 1, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle msaa = m_Device->CreateRenderColorSurface(TextureID(0), 32, 32, 4, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle noDepth = m_Device->CreateRenderDepthSurface(TextureID(0), 32, 32, 4, kTexDim2D, 0, 0);
+        RenderSurfaceHandle texture =
+            m_Device->CreateRenderColorSurface(NextTextureID(), 32, 32, 1, 1, kTexDim2D, 0, 0);
+        ASSERT_GT(msaa.object->samples, 1);
+        RenderSurfaceBase* colors[1] = {msaa.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, noDepth.object, 0, -1, 0));
+        const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        m_Device->Clear(1, green, 1.0f, 0);
+        {
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            m_Device->CopyFramebufferToTexture(texture, RenderSurfaceHandle{}, c.x, c.y, c.width, c.height);
+            EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), c.blits);
+            EXPECT_EQ(GLCallCounter::Count("glCopyTexSubImage2D"), c.copies);
+            EXPECT_EQ(GLCallCounter::Count("glGenTextures"), c.texturesMade);
+            EXPECT_EQ(GLCallCounter::Count("glDeleteTextures"), c.texturesMade);
+        }
+        RenderSurfaceBase* copied[1] = {texture.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, copied, nullptr, 0, -1, 0));
+        std::vector<uint8_t> pixel(4);
+        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 1, 1, 1, 1, 0, 0));
+        EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 255, 0, 255}));
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        for (RenderSurfaceHandle* handle : {&msaa, &noDepth, &texture})
+            m_Device->DestroyRenderSurface(*handle);
+    }
+}
+} // namespace
