@@ -14,6 +14,7 @@
 #include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLStateDirtyMask.h"
 #include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
+#include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 
 namespace
 {
@@ -56,6 +57,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
             for (GLuint& sampler : m_SharedSamplers)
                 if (sampler != 0)
                     m_Dispatch.gl.glDeleteSamplers(1, &sampler);
+        delete m_DynamicVBO;
+        m_DynamicVBO = nullptr;
         m_ConstantBuffers.Clear();
         if (GetCurrentGLDispatch() == &m_Dispatch)
             DataBufferPoolGLES::Shutdown();

@@ -173,7 +173,9 @@ public:
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
     intptr_t GetNativeTexturePointer(TextureID texture) override;
     int SetCurrentDisplay(int) override { return 0; }
-    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+    /// A streaming dynamic VBO with 1 MiB of vertices and 64 KiB of indices when buffers can be mapped, else
+    /// one that sizes its buffers per chunk.
+    DynamicVBO* CreateDynamicVBO() override;
 
     // 201-203
     /// Creates the master context for the level, initialises the dispatch (entry points, caps, enum tables)

@@ -9,6 +9,7 @@
 #include "Runtime/Gfx/GLES/Buffers/DrawBufferGLES.h"
 #include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
 #include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
+#include "Runtime/Meshes/Dynamic/GenericDynamicVBO.h"
 
 namespace
 {
@@ -135,4 +136,11 @@ void GfxDeviceGLES::DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSo
     for (int i = 0; i < streamCount && streams != nullptr; ++i)
         if (DataBufferGLES* data = GetDrawBufferDataGLES(streams[i].buffer))
             data->MarkUsedByGPU();
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    if (m_Dispatch.GetCaps().gles.hasMapBufferRange)
+        return new GenericDynamicVBO(*this, 2, 1048576, 65536);
+    return new GenericDynamicVBO(*this, 1, 0, 0);
 }
