@@ -11,6 +11,12 @@ inline constexpr uint32_t kSurfaceCreateFailed = 0x40;
 /// Surface flag of records the shell describes: the storage (texture, renderbuffer, framebuffer) is the
 /// shell's, so the device frees only the record.
 inline constexpr uint32_t kSurfaceShellStorage = 0x80;
+/// Surface flag: the texture has mipmaps.
+inline constexpr uint32_t kSurfaceHasMipmaps = 2;
+/// Surface flag: a depth texture sampled with comparison.
+inline constexpr uint32_t kSurfaceShadowMap = 8;
+/// Setup flag: bind the setup even when it equals the current one.
+inline constexpr uint32_t kRenderTargetForceSet = 0x10;
 /// Load action: the old contents are not needed. Any other value loads them.
 inline constexpr uint8_t kSurfaceLoadDontCare = 2;
 /// Store action: the contents need not be stored. Any other value stores them.

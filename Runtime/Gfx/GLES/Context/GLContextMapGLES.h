@@ -5,16 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "Runtime/Gfx/GLES/Dispatch/GLHeaders.h"
+#include "Runtime/Gfx/GLES/Framebuffers/FramebufferManagerGLES.h"
 
 class GLDispatchGLES;
+struct RenderSurfaceBase;
 
 /// What the device keeps per native context.
 struct GLContextRecordGLES
 {
     GLuint defaultFramebuffer = 0; ///< the shell's surface framebuffer for its context, else 0
     GLuint vertexArray = 0;        ///< 0 without vertex array objects
+    std::unique_ptr<FramebufferManagerGLES> framebuffers;
 };
 
 class GLContextMapGLES
@@ -35,6 +39,16 @@ public:
     GLContextRecordGLES* CurrentRecord() const { return m_Current; }
     void* CurrentContext() const { return m_CurrentContext; }
     GLuint DefaultFramebuffer() const;
+    /// The current context's framebuffer manager; null before a context was made current.
+    FramebufferManagerGLES* CurrentFramebufferManager() const
+    {
+        return m_Current != nullptr ? m_Current->framebuffers.get() : nullptr;
+    }
+    /// Leaves the surface's texture and renderbuffers for the other contexts to drop their framebuffer objects
+    /// when they are next current.
+    void DeferSurfaceDeletion(const RenderSurfaceBase* surface);
+    /// The GL contexts are gone: every manager forgets its framebuffer objects without GL calls.
+    void ForgetAll();
     /// The current record's vertex array, made again when GL no longer knows it.
     GLuint DefaultVertexArray();
     size_t Size() const { return m_Records.size(); }

@@ -13,6 +13,8 @@
 #include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
 #include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLStateDirtyMask.h"
+#include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
+#include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 
 namespace
 {
@@ -40,7 +42,7 @@ uint8_t Checked(uint8_t value, uint8_t count, uint8_t fallback, const char* what
 }
 } // namespace
 
-GfxDeviceGLES::GfxDeviceGLES()
+GfxDeviceGLES::GfxDeviceGLES() : m_VertexDeclarations(std::make_unique<VertexDeclarationCacheGLES>())
 {
     for (TextureUnitGLES& unit : m_Units)
         unit = TextureUnitGLES{kGLDeletedName, 4, 0};
@@ -55,8 +57,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
             for (GLuint& sampler : m_SharedSamplers)
                 if (sampler != 0)
                     m_Dispatch.gl.glDeleteSamplers(1, &sampler);
+        delete m_DynamicVBO;
+        m_DynamicVBO = nullptr;
+        m_ConstantBuffers.Clear();
         if (GetCurrentGLDispatch() == &m_Dispatch)
             DataBufferPoolGLES::Shutdown();
+        m_VertexDeclarations->Clear();
     }
     m_Contexts.reset();
     SetCurrentDeviceStateDirtyMask(nullptr);
@@ -168,6 +174,8 @@ void GfxDeviceGLES::InvalidateState()
     m_OddNegativeScale = false;
     if (m_Initialized)
         ApplyFrontFace();
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        manager->ResetBindingCache();
 }
 
 void GfxDeviceGLES::SetActiveContext(void* context)
@@ -175,6 +183,11 @@ void GfxDeviceGLES::SetActiveContext(void* context)
     if (m_Contexts == nullptr)
         return;
     m_Contexts->MakeCurrent(context);
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+    {
+        manager->ResetBindingCache();
+        manager->ProcessDeferredDeletions();
+    }
     ResetDeviceState(false);
     m_DirtyMask = 7;
     m_ActiveProgram = 0;
@@ -523,16 +536,13 @@ const Matrix4x4f& GfxDeviceGLES::GetViewMatrix() const
 
 // Viewport, scissor, framebuffer.
 
-void GfxDeviceGLES::BindDefaultFramebuffer()
-{
-    if (m_Contexts != nullptr)
-        m_Dispatch.BindFramebuffer(0, CurrentTargetFramebuffer());
-}
-
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
-    m_Dispatch.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        manager->SetViewport(rect);
+    else
+        m_Dispatch.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
 }
 
 void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
@@ -543,7 +553,10 @@ void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
         m_ScissorEnabled = true;
     }
     m_Scissor = rect;
-    m_Dispatch.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        manager->SetScissor(rect);
+    else
+        m_Dispatch.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -556,7 +569,8 @@ void GfxDeviceGLES::DisableScissor()
 
 GLuint GfxDeviceGLES::GetCurrentFramebufferID() const
 {
-    return m_Dispatch.GetFramebufferBinding(0);
+    const FramebufferManagerGLES* manager = GetFramebufferManager();
+    return manager != nullptr ? manager->GetActiveFramebuffer() : m_Dispatch.GetFramebufferBinding(0);
 }
 
 void GfxDeviceGLES::SetOptionalCapEnabled(bool enable)
@@ -571,9 +585,8 @@ void GfxDeviceGLES::SetOptionalCapEnabled(bool enable)
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
-    BindDefaultFramebuffer();
-    ClearWithWriteMasks((clearFlags & 1u) != 0, (clearFlags & 2u) != 0, (clearFlags & 4u) != 0, color, depth,
-                        stencil);
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        manager->Clear(*this, clearFlags, color, depth, stencil);
 }
 
 void GfxDeviceGLES::ClearWithWriteMasks(bool color, bool depth, bool stencil, const float colorValue[4],
@@ -609,20 +622,23 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 {
     if (rgba32 == nullptr || width <= 0 || height <= 0 || left < 0 || bottom < 0)
         return false;
-    BindDefaultFramebuffer();
-    m_Dispatch.BindFramebuffer(1, m_Contexts != nullptr ? m_Contexts->DefaultFramebuffer() : 0);
+    ApplyPendingTargets();
+    m_Dispatch.BindFramebuffer(1, m_Dispatch.GetFramebufferBinding(0));
     m_Dispatch.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     return true;
 }
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
-    BindDefaultFramebuffer();
+    ApplyPendingTargets();
+    const uint32_t dirty = m_DirtyMask;
     if ((m_DirtyMask & 3) != 0)
     {
         MultiplyMatrices4x4(m_BuiltinParamValues.Matrix(kShaderMatView), m_World, m_WorldView);
         m_DirtyMask &= ~3u;
     }
+    UploadBuiltinMatrices(dirty);
+    m_ConstantBuffers.Commit();
 }
 
 void GfxDeviceGLES::FlushCommands()

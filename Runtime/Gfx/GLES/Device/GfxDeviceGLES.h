@@ -8,6 +8,7 @@
 
 #include "Runtime/Gfx/Device/DeviceStateSet.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/GLES/Buffers/ConstantBufferSetGLES.h"
 #include "Runtime/Gfx/GLES/Context/GLContextMapGLES.h"
 #include "Runtime/Gfx/GLES/Device/DeviceStatesGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
@@ -27,6 +28,10 @@ struct TextureUnitGLES
     int32_t samplerKind; ///< 0-3 one of the shared sampler objects, 4 none
     int32_t targetKind;
 };
+
+class GlslGpuProgramGLES;
+class GpuProgramParameters;
+class VertexDeclarationCacheGLES;
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -73,50 +78,70 @@ public:
     RectInt GetScissorRect() const override { return m_Scissor; }
 
     void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override;
-    void SetTextureParams(TextureID, TextureDimension, TextureFilterMode, TextureWrapMode, int, float, bool,
-                          TextureColorSpace, int) override
-    {
-    }
-    void SetShaderProperties(const ShaderPropertySheet&) override {}
+    /// Generates the GL name on first use and sets filter, wrap, anisotropy, bias and comparison on it.
+    void SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
+                          TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMap,
+                          TextureColorSpace colorSpace, int compareMode) override;
+    /// Writes the sheet's values for the active program's parameters and applies them.
+    void SetShaderProperties(const ShaderPropertySheet& properties) override;
     void SetShadersMainThread(GpuProgram* const[], const GpuProgramParameters*[], const ShaderPropertySheet&) override
     {
     }
-    void SetShadersThreadable(GpuProgram* const[], const GpuProgramParameters*[], const uint8_t* const[]) override {}
-    bool IsShaderActive(ShaderType) const override { return false; }
+    /// Only the vertex entries are read: a GLSL program holds every stage.
+    void SetShadersThreadable(GpuProgram* const programs[], const GpuProgramParameters* params[],
+                              const uint8_t* const buffers[]) override;
+    bool IsShaderActive(ShaderType stage) const override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetConstantBufferInfo(int id, int size) override;
+
+    IndexBuffer* CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
+                      uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    /// One declaration per distinct 32-byte layout.
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
+    void DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                         const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                         const VertexChannelMap& channelMap) override;
     void DestroySubProgram(SubProgram*) override {}
 
-    /// Binds the setup's framebuffer at once (GLESBindTargets).
-    void SetRenderTargets(const RenderTargetSetup& setup) override { BindTargets(setup); }
-    void ResolveMultisampleSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
-    void DiscardContents(RenderSurfaceHandle&) override {}
+    /// Requests the setup (nothing when it equals the requested and active ones); it is bound by the next
+    /// draw, clear or readback. A setup of nothing stands for the back buffer.
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    /// Resolves a multisampled colour renderbuffer into a colour texture of the same size.
+    void ResolveMultisampleSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
-    int GetActiveRenderTargetCount() const override { return 1; }
+    int GetActiveRenderTargetCount() const override;
     size_t GetRenderSurfaceRecordSize() const override;
-    /// GL surface storage comes with the render-target code; until then surfaces are placeholders.
-    bool CreateColorSurfacePlatform(RenderSurfaceBase*, RenderTextureFormat) override { return false; }
-    bool CreateDepthSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
-    /// Deletes the framebuffer the device built for the surface and forgets the texture ID of shell storage
-    /// (the shell deletes its own GL names).
+    /// Texture (when the surface has a texture ID) or renderbuffer storage of the format's row.
+    bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, RenderTextureFormat format) override;
+    /// Depth format 0 makes no storage (the record stays a placeholder).
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat format) override;
+    /// Drops the framebuffer objects using the surface (falling back to the back buffer when it was
+    /// requested) and its GL storage; the shell's own names are only forgotten.
     void DeleteRenderSurface(RenderSurfaceBase* surface) override;
-    /// Copies the records and keeps their framebuffers; the copies never own one.
+    /// Copies the records into the base's and the context's default setup, which becomes requested.
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
 
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, TextureDimension dimension) override;
     void UnregisterNativeTexture(TextureID texture) override;
-    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, TextureFormat, int, uint32_t,
-                         TextureUsageMode, TextureColorSpace) override
-    {
-    }
-    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, TextureFormat,
-                                TextureColorSpace) override
-    {
-    }
-    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t,
-                           TextureColorSpace) override
-    {
-    }
-    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t) override {}
+    /// Uploads every level; data shorter than the levels need is refused (logged) before the first upload.
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width,
+                         int height, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureUsageMode usage,
+                         TextureColorSpace colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, TextureFormat format, TextureColorSpace colorSpace) override;
+    /// Six faces `faceDataSize` bytes apart, each with its levels.
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           TextureFormat format, int mipCount, uint32_t uploadFlags,
+                           TextureColorSpace colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     bool IsReadyToRender() const override { return true; }
 
@@ -133,8 +158,14 @@ public:
     /// Reads a rectangle of the context's default framebuffer as 8-bit RGBA; false for an empty or negative
     /// rectangle or a null buffer.
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
-    void CopyFramebufferToTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    /// Reads a rectangle of the current target into the image at (destX, destY); false (logged) for a format it
+    /// cannot hold or a rectangle outside the image.
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override;
+    /// Copies a region of the current target's colour into the surface's texture at (0, 0); a multisampled
+    /// target is resolved straight into the texture for a whole copy, else through a temporary surface.
+    void CopyFramebufferToTexture(RenderSurfaceHandle destination, RenderSurfaceHandle second, int x, int y,
+                                  int width, int height) override;
     void BeforeDrawCall() override;
     void SetActiveContext(void* context) override;
     void ReloadResources() override;
@@ -142,7 +173,9 @@ public:
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
     intptr_t GetNativeTexturePointer(TextureID texture) override;
     int SetCurrentDisplay(int) override { return 0; }
-    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+    /// A streaming dynamic VBO with 1 MiB of vertices and 64 KiB of indices when buffers can be mapped, else
+    /// one that sizes its buffers per chunk.
+    DynamicVBO* CreateDynamicVBO() override;
 
     // 201-203
     /// Creates the master context for the level, initialises the dispatch (entry points, caps, enum tables)
@@ -164,17 +197,16 @@ public:
                              int stencilValue);
 
     // Render targets.
-    /// The framebuffer of a setup: the one registered for its first colour record (or its depth record without
-    /// colour), the context's default one for back-buffer records without one, else one built by attaching
-    /// the records' texture or renderbuffers and kept by the colour record.
-    GLuint FramebufferForTargets(const RenderTargetSetup& setup);
-    /// Makes the setup and its framebuffer the pending target.
-    void SetFramebufferTargets(const RenderTargetSetup& setup, GLuint framebuffer);
-    /// Binds the pending target for drawing and sets the viewport to its colour (or depth) record's size.
+    /// Uploads the active program's built-in matrices that the dirty bits (1 world, 2 view, 4 projection)
+    /// touch.
+    void UploadBuiltinMatrices(uint32_t dirty);
+    /// The current context's framebuffer manager; null before a context is current.
+    FramebufferManagerGLES* GetFramebufferManager() const;
+    /// Binds the requested setup when it is not bound yet.
     void ApplyPendingTargets();
-    /// FramebufferForTargets, SetFramebufferTargets and ApplyPendingTargets.
+    /// SetRenderTargets, then ApplyPendingTargets.
     void BindTargets(const RenderTargetSetup& setup);
-    /// The framebuffer draws go to: the pending target's, else the back buffer's, else the context default.
+    /// The framebuffer of the requested setup.
     GLuint CurrentTargetFramebuffer() const;
     /// Makes the context current on this thread the device's active one when it is not (a display's own
     /// context made current by the shell for its frame).
@@ -183,6 +215,8 @@ public:
     void DeleteFramebuffer(GLuint framebuffer);
 
     GLDispatchGLES& GetDispatch() { return m_Dispatch; }
+    ConstantBufferSetGLES& GetConstantBuffers() { return m_ConstantBuffers; }
+    GlslGpuProgramGLES* GetActiveGlslProgram() const { return m_ActiveGlslProgram; }
     GLContextMapGLES* GetContextMap() { return m_Contexts.get(); }
     uint32_t GetStateDirtyMask() const { return m_DirtyMask; }
     const TextureUnitGLES& GetTextureUnit(int unit) const { return m_Units[unit]; }
@@ -191,17 +225,32 @@ public:
     const DeviceStencilStateGLES* GetCurrentStencilState() const { return m_CurrentStencil; }
     const DeviceRasterStateGLES* GetCurrentRasterState() const { return m_CurrentRaster; }
 
+    /// Uploads the levels (and faces) of a texture; the bytes uploaded, 0 when refused.
+    size_t UploadTextureLevels(TextureID texture, int targetKind, const uint8_t* data, size_t dataSize,
+                               size_t faceStride, int width, int height, int depth, TextureFormat format,
+                               int mipCount);
+    /// The texture's record, its GL name generated (with this target kind) when it has none.
+    TextureRecordGLES* TextureRecordWithName(TextureID texture, int targetKind);
+
 private:
+    /// Blits a colour region of `source` to (0, 0) of `destination` through their framebuffers.
+    bool BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width, int height);
+    void EnsureSurfaceTexture(RenderSurfaceBase* surface);
+    bool CreateSurfaceStorage(RenderSurfaceBase* surface);
     void ApplyBlendState(const DeviceBlendStateGLES* state);
     void ApplyDepthState(const DeviceDepthStateGLES* state);
     void ApplyRasterState(const DeviceRasterStateGLES* state);
     void ApplySRGBWrite();
     void ApplyFrontFace();
     void CreateDefaultStates();
-    void BindDefaultFramebuffer();
     TextureRecordGLES* FindOrCreateTextureRecord(TextureID texture);
 
     GLDispatchGLES m_Dispatch;
+    ConstantBufferSetGLES m_ConstantBuffers{m_Dispatch};
+    std::unique_ptr<VertexDeclarationCacheGLES> m_VertexDeclarations;
+    GlslGpuProgramGLES* m_ActiveGlslProgram = nullptr;
+    const GpuProgramParameters* m_ActiveParams = nullptr;
+    dynamic_array<uint8_t> m_ScratchValues;
     std::unique_ptr<GLContextMapGLES> m_Contexts;
     DeviceStateSet<GfxBlendState, DeviceBlendStateGLES> m_BlendStates;
     DeviceStateSet<GfxDepthState, DeviceDepthStateGLES> m_DepthStates;
@@ -240,10 +289,6 @@ private:
     int m_SRGBWriteApplied = -1;
     int m_TargetIsLinear = -1;
     bool m_Initialized = false;
-
-    RenderSurfaceBase* m_ActiveColor = nullptr;
-    RenderSurfaceBase* m_ActiveDepth = nullptr;
-    GLuint m_TargetFramebuffer = 0;
 };
 
 /// The real device when it is the GL device, else null.

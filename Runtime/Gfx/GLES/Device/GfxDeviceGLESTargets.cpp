@@ -1,10 +1,15 @@
-// The GL device's render targets: framebuffers of surface pairs, the pending target, the back buffer's
-// records and the surfaces' teardown.
+// The GL device's render targets: surface storage, setups requested and applied through the current context's
+// framebuffer manager, discards, the back buffer's records and the surfaces' teardown.
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 
+#include <algorithm>
+
 #include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Device/FrameStatsReport.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
 
 namespace
@@ -14,9 +19,40 @@ RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
     return static_cast<RenderSurfaceGLES*>(surface);
 }
 
-bool IsPackedDepthStencil(GLenum format)
+int FloorLog2(int value)
 {
-    return format == GL_DEPTH24_STENCIL8 || format == GL_DEPTH32F_STENCIL8;
+    int result = 0;
+    while (value > 1)
+    {
+        value >>= 1;
+        ++result;
+    }
+    return result;
+}
+
+/// A renderbuffer of the row's internal format, multisampled when asked and supported.
+GLuint CreateRenderbuffer(GLDispatchGLES& dispatch, int samples, uint32_t row, int width, int height)
+{
+    const GLEntryPoints& gl = dispatch.gl;
+    const GLenum internal = dispatch.GetEnumTables().formats[row].internalFormat;
+    GLuint renderbuffer = 0;
+    gl.glGenRenderbuffers(1, &renderbuffer);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    if (samples > 1 && gl.glRenderbufferStorageMultisample != nullptr)
+        gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internal, width, height);
+    else
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, internal, width, height);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return renderbuffer;
+}
+
+void DeleteRenderbuffer(GLDispatchGLES& dispatch, GLuint& renderbuffer)
+{
+    if (renderbuffer == 0 || renderbuffer == kGLDeletedName)
+        return;
+    dispatch.gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    dispatch.gl.glDeleteRenderbuffers(1, &renderbuffer);
+    renderbuffer = kGLDeletedName;
 }
 } // namespace
 
@@ -31,6 +67,11 @@ GfxDeviceGLES* GetRealGfxDeviceGLES()
     return static_cast<GfxDeviceGLES*>(&device);
 }
 
+FramebufferManagerGLES* GfxDeviceGLES::GetFramebufferManager() const
+{
+    return m_Contexts != nullptr ? m_Contexts->CurrentFramebufferManager() : nullptr;
+}
+
 size_t GfxDeviceGLES::GetRenderSurfaceRecordSize() const
 {
     return sizeof(RenderSurfaceGLES);
@@ -38,81 +79,66 @@ size_t GfxDeviceGLES::GetRenderSurfaceRecordSize() const
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
 {
-    if (index != 0)
+    const FramebufferManagerGLES* manager = GetFramebufferManager();
+    if (manager == nullptr)
+        return index == 0 ? m_BackBufferColor : RenderSurfaceHandle{};
+    const RenderTargetSetup& setup = manager->GetSetup(FramebufferManagerGLES::kRequested);
+    if (index < 0 || index >= setup.colorCount || index >= kMaxColorSurfaces)
         return RenderSurfaceHandle{};
-    return m_ActiveColor != nullptr ? RenderSurfaceHandle{m_ActiveColor} : m_BackBufferColor;
+    return RenderSurfaceHandle{setup.color[index]};
 }
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
 {
-    return m_ActiveDepth != nullptr ? RenderSurfaceHandle{m_ActiveDepth} : m_BackBufferDepth;
+    const FramebufferManagerGLES* manager = GetFramebufferManager();
+    if (manager == nullptr)
+        return m_BackBufferDepth;
+    return RenderSurfaceHandle{manager->GetSetup(FramebufferManagerGLES::kRequested).depth};
 }
 
-GLuint GfxDeviceGLES::FramebufferForTargets(const RenderTargetSetup& setup)
+int GfxDeviceGLES::GetActiveRenderTargetCount() const
 {
-    RenderSurfaceGLES* color = setup.colorCount > 0 ? AsGLES(setup.color[0]) : nullptr;
-    RenderSurfaceGLES* depth = AsGLES(setup.depth);
-    RenderSurfaceGLES* key = color != nullptr ? color : depth;
-    if (key == nullptr)
-        return m_Contexts != nullptr ? m_Contexts->DefaultFramebuffer() : 0;
-    if (key->framebuffer != 0)
-        return key->framebuffer;
-    const GLuint colorTexture = GLESSurfaceTextureName(color);
-    const bool colorStorage = color != nullptr && (colorTexture != 0 || color->renderbuffer != 0);
-    const bool depthStorage = depth != nullptr && depth->renderbuffer != 0;
-    if (!colorStorage && !depthStorage)
-        return m_Contexts != nullptr ? m_Contexts->DefaultFramebuffer() : 0;
-
-    GLuint framebuffer = 0;
-    m_Dispatch.gl.glGenFramebuffers(1, &framebuffer);
-    m_Dispatch.BindFramebuffer(0, framebuffer);
-    if (colorTexture != 0)
-        m_Dispatch.gl.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
-    else if (colorStorage)
-        m_Dispatch.gl.glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                                color->renderbuffer);
-    if (depthStorage)
-    {
-        m_Dispatch.gl.glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                                depth->renderbuffer);
-        if (IsPackedDepthStencil(depth->format))
-            m_Dispatch.gl.glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                                    depth->renderbuffer);
-    }
-    key->framebuffer = framebuffer;
-    key->ownsFramebuffer = 1;
-    return framebuffer;
+    const FramebufferManagerGLES* manager = GetFramebufferManager();
+    return manager != nullptr ? manager->GetSetup(FramebufferManagerGLES::kRequested).colorCount : 1;
 }
 
-void GfxDeviceGLES::SetFramebufferTargets(const RenderTargetSetup& setup, GLuint framebuffer)
+void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
 {
-    m_ActiveColor = setup.colorCount > 0 ? setup.color[0] : nullptr;
-    m_ActiveDepth = setup.depth;
-    m_TargetFramebuffer = framebuffer;
+    FramebufferManagerGLES* manager = GetFramebufferManager();
+    if (manager == nullptr)
+        return;
+    // A setup of nothing stands for the back buffer.
+    const bool empty = setup.colorCount <= 0 && setup.depth == nullptr;
+    const RenderTargetSetup& wanted = empty ? manager->GetSetup(FramebufferManagerGLES::kDefault) : setup;
+    const FramebufferKeyGLES key = MakeFramebufferKey(wanted);
+    const RenderTargetSetup& active = manager->GetSetup(FramebufferManagerGLES::kActive);
+    const RenderTargetSetup& requested = manager->GetSetup(FramebufferManagerGLES::kRequested);
+    const bool same = key == MakeFramebufferKey(active) && key == MakeFramebufferKey(requested) &&
+                      manager->GetFramebuffer(wanted) == manager->GetRequestedFramebuffer() &&
+                      (setup.flags & kRenderTargetForceSet) == 0;
+    if (same)
+        return;
+    manager->SetRequestedSetup(wanted);
+    m_Viewport = manager->GetRequestedViewport();
+    m_Scissor = m_Viewport;
 }
 
 void GfxDeviceGLES::ApplyPendingTargets()
 {
-    m_Dispatch.BindFramebuffer(0, CurrentTargetFramebuffer());
-    const RenderSurfaceBase* sized = m_ActiveColor != nullptr ? m_ActiveColor : m_ActiveDepth;
-    if (sized != nullptr && sized->width > 0 && sized->height > 0)
-        SetViewport(RectInt{0, 0, sized->width, sized->height});
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        manager->ApplyPendingSetup(*this);
 }
 
 void GfxDeviceGLES::BindTargets(const RenderTargetSetup& setup)
 {
-    SetFramebufferTargets(setup, FramebufferForTargets(setup));
+    SetRenderTargets(setup);
     ApplyPendingTargets();
 }
 
 GLuint GfxDeviceGLES::CurrentTargetFramebuffer() const
 {
-    if (m_TargetFramebuffer != 0)
-        return m_TargetFramebuffer;
-    if (const auto* back = static_cast<const RenderSurfaceGLES*>(m_BackBufferColor.object);
-        back != nullptr && back->framebuffer != 0)
-        return back->framebuffer;
-    return m_Contexts != nullptr ? m_Contexts->DefaultFramebuffer() : 0;
+    const FramebufferManagerGLES* manager = GetFramebufferManager();
+    return manager != nullptr ? manager->GetRequestedFramebuffer() : 0;
 }
 
 void GfxDeviceGLES::UseCurrentContext()
@@ -126,12 +152,96 @@ void GfxDeviceGLES::DeleteFramebuffer(GLuint framebuffer)
 {
     if (framebuffer == 0)
         return;
+    const GLuint fallback = m_Contexts != nullptr ? m_Contexts->DefaultFramebuffer() : 0;
     for (int kind = 0; kind < 2; ++kind)
         if (m_Dispatch.GetFramebufferBinding(kind) == framebuffer)
-            m_Dispatch.BindFramebuffer(kind, m_Contexts != nullptr ? m_Contexts->DefaultFramebuffer() : 0);
-    if (m_TargetFramebuffer == framebuffer)
-        m_TargetFramebuffer = 0;
+            m_Dispatch.BindFramebuffer(kind, fallback);
     m_Dispatch.gl.glDeleteFramebuffers(1, &framebuffer);
+}
+
+void GfxDeviceGLES::EnsureSurfaceTexture(RenderSurfaceBase* surface)
+{
+    RenderSurfaceGLES* gles = AsGLES(surface);
+    if (surface->textureID == 0 || gles->renderbuffer != 0)
+        return;
+    TextureRecordGLES* record = FindOrCreateTextureRecord(surface->textureID);
+    if (record != nullptr && record->name == 0)
+    {
+        record->name = m_Dispatch.GenTexture();
+        record->targetKind = surface->dim;
+    }
+}
+
+bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceBase* surface)
+{
+    RenderSurfaceGLES* gles = AsGLES(surface);
+    const GLuint texture = GLESSurfaceTextureName(surface);
+    if (texture == 0)
+    {
+        if (gles->renderbuffer == 0)
+            gles->renderbuffer =
+                CreateRenderbuffer(m_Dispatch, surface->samples, gles->formatRow, surface->width, surface->height);
+        const uint32_t flags = m_Dispatch.GetEnumTables().formats[gles->formatRow].flags;
+        if (gles->stencilRenderbuffer == 0 && (flags & kGLFormatStencil) != 0 &&
+            !m_Dispatch.GetCaps().gles.hasPackedDepthStencil)
+            gles->stencilRenderbuffer = CreateRenderbuffer(m_Dispatch, surface->samples, 31, surface->width,
+                                                           surface->height);
+        return gles->renderbuffer != 0;
+    }
+    BindTextureWithSampler(texture, surface->dim, 0, 4);
+    const int largest = std::max({surface->width, surface->height, surface->dim == kTexDim3D ? surface->depth : 1});
+    const int mips = (surface->flags & kSurfaceHasMipmaps) != 0 ? 1 + FloorLog2(largest) : 1;
+    if (m_Dispatch.AllocateTexture(texture, surface->dim, int(gles->formatRow), mips, surface->samples, surface->width,
+                                   surface->height, surface->dim == kTexDim3D ? surface->depth : 1) == 0)
+        return false;
+    if (surface->dim == kTexDim2D)
+        m_Dispatch.SetTextureSampling(texture, kTexDim2D, 1, 1, 0, false, -1, 0.0f, 0);
+    return true;
+}
+
+bool GfxDeviceGLES::CreateColorSurfacePlatform(RenderSurfaceBase* surface, RenderTextureFormat format)
+{
+    if (surface == nullptr || surface->width <= 0 || surface->height <= 0)
+        return false;
+    const uint32_t row = m_Dispatch.GetEnumTables().RenderTextureFormatRow(format, (surface->flags & 4u) != 0);
+    if (row == 0 || row >= uint32_t(kGLFormatCount))
+    {
+        ErrorString(FormatString("RenderTexture: format %d has no GL storage on this device.", int(format)));
+        return false;
+    }
+    RenderSurfaceGLES* gles = AsGLES(surface);
+    gles->formatRow = row;
+    gles->format = m_Dispatch.GetEnumTables().formats[row].internalFormat;
+    surface->samples = std::clamp(surface->samples, 1, std::max(1, m_Dispatch.GetCaps().gles.maxSamples));
+    EnsureSurfaceTexture(surface);
+    return CreateSurfaceStorage(surface);
+}
+
+bool GfxDeviceGLES::CreateDepthSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat format)
+{
+    // Depth format 0 is no depth: the record stays a placeholder.
+    if (surface == nullptr || format <= 0 || format >= 3 || surface->width <= 0 || surface->height <= 0)
+        return false;
+    RenderSurfaceGLES* gles = AsGLES(surface);
+    gles->formatRow = m_Dispatch.GetEnumTables().depthFormatRow[format];
+    gles->format = m_Dispatch.GetEnumTables().formats[gles->formatRow].internalFormat;
+    surface->samples = std::clamp(surface->samples, 1, std::max(1, m_Dispatch.GetCaps().gles.maxSamples));
+    EnsureSurfaceTexture(surface);
+    if (!CreateSurfaceStorage(surface))
+        return false;
+    const GLuint texture = GLESSurfaceTextureName(surface);
+    if (texture != 0 && (surface->flags & kSurfaceShadowMap) != 0 && surface->samples == 1)
+    {
+        m_Dispatch.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        m_Dispatch.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+    return true;
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
+{
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        manager->MarkForDiscard(handle.object);
 }
 
 void GfxDeviceGLES::DeleteRenderSurface(RenderSurfaceBase* surface)
@@ -141,17 +251,21 @@ void GfxDeviceGLES::DeleteRenderSurface(RenderSurfaceBase* surface)
     RenderSurfaceGLES* gles = AsGLES(surface);
     if (gles->ownsFramebuffer != 0)
         DeleteFramebuffer(gles->framebuffer);
-    else if (m_TargetFramebuffer != 0 && m_TargetFramebuffer == gles->framebuffer &&
-             (m_ActiveColor == surface || m_ActiveDepth == surface))
-        m_TargetFramebuffer = 0;
     gles->framebuffer = 0;
     gles->ownsFramebuffer = 0;
-    if (surface->textureID != 0 && (surface->flags & kSurfaceShellStorage) != 0)
-        UnregisterNativeTexture(surface->textureID);
-    if (m_ActiveColor == surface)
-        m_ActiveColor = nullptr;
-    if (m_ActiveDepth == surface)
-        m_ActiveDepth = nullptr;
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        manager->DestroySurface(*this, surface, m_Contexts.get());
+    if ((surface->flags & kSurfaceShellStorage) != 0)
+    {
+        // The shell owns the GL names: only the record goes.
+        if (surface->textureID != 0)
+            UnregisterNativeTexture(surface->textureID);
+        return;
+    }
+    if (surface->textureID != 0)
+        DeleteTexture(surface->textureID);
+    DeleteRenderbuffer(m_Dispatch, gles->renderbuffer);
+    DeleteRenderbuffer(m_Dispatch, gles->stencilRenderbuffer);
 }
 
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -160,10 +274,26 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Ren
     for (RenderSurfaceHandle* record : {&m_BackBufferColor, &m_BackBufferDepth})
         if (record->object != nullptr)
             AsGLES(record->object)->ownsFramebuffer = 0;
-    // Draws go to the new back buffer until a target is set.
-    m_ActiveColor = nullptr;
-    m_ActiveDepth = nullptr;
-    m_TargetFramebuffer = 0;
+    FramebufferManagerGLES* manager = GetFramebufferManager();
+    if (manager == nullptr)
+        return;
+    // The manager's default records take the shell's description; draws go to the back buffer until a target
+    // is set.
+    const auto* shellColor = static_cast<const RenderSurfaceGLES*>(color);
+    const GLuint framebuffer = shellColor != nullptr && shellColor->framebuffer != 0 ? shellColor->framebuffer
+                                                                                     : m_Contexts->DefaultFramebuffer();
+    manager->InitDefaultSetup(framebuffer, color != nullptr ? color->width : 0, color != nullptr ? color->height : 0);
+    for (auto [target, source] : {std::pair{manager->GetDefaultColor(), color}, {manager->GetDefaultDepth(), depth}})
+    {
+        if (source == nullptr)
+            continue;
+        *target = *static_cast<const RenderSurfaceGLES*>(source);
+        target->backBuffer = 1;
+        target->framebuffer = framebuffer;
+        target->ownsFramebuffer = 0;
+    }
+    manager->SelectSetup(FramebufferManagerGLES::kDefault, false);
+    m_Viewport = manager->GetRequestedViewport();
 }
 
 void GfxDeviceGLES::PresentFramePlatform()

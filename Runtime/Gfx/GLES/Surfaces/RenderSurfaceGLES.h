@@ -12,6 +12,8 @@ struct RenderSurfaceGLES : RenderSurfaceBase
 {
     GLuint renderbuffer;     ///< GL renderbuffer, 0 when the storage is a texture or none
     GLenum format;           ///< GL internal format
+    uint32_t formatRow;      ///< row of the GL format table of storage the device made, 0 for shell storage
+    GLuint stencilRenderbuffer; ///< separate stencil renderbuffer of a depth surface, 0 none
     GLuint framebuffer;      ///< framebuffer that renders this surface, 0 until one is registered or built
     uint8_t ownsFramebuffer; ///< the device built `framebuffer` and deletes it
 };

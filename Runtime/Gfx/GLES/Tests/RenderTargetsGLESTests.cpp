@@ -76,8 +76,10 @@ TEST_F(RenderTargetsGLES, APairWithoutARegisteredFramebufferGetsABuiltOneThatThe
     EXPECT_NE(color->flags & kSurfaceShellStorage, 0u);
 
     m_Device->SetRenderTargets(Setup(color, depth));
-    const GLuint built = static_cast<RenderSurfaceGLES*>(color)->framebuffer;
+    m_Device->ApplyPendingTargets();
+    const GLuint built = m_Device->CurrentTargetFramebuffer();
     ASSERT_NE(built, 0u);
+    EXPECT_EQ(m_Device->GetDispatch().GetFramebufferBinding(0), built);
     EXPECT_EQ(m_Gl->glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     EXPECT_EQ(m_Device->GetViewport(), (RectInt{0, 0, 16, 8}));
     const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
@@ -116,6 +118,7 @@ TEST_F(RenderTargetsGLES, ARegisteredFramebufferIsBoundAndTheTextureIDFollowsThe
     m_Gl->glGenFramebuffers(1, &registered);
     GLESRegisterSurfaceFramebuffer(color, nullptr, registered);
     m_Device->SetRenderTargets(Setup(color, nullptr));
+    m_Device->ApplyPendingTargets();
     EXPECT_EQ(m_Device->GetDispatch().GetFramebufferBinding(0), registered);
 
     // Another texture: the record keeps its ID, which now names the new texture.

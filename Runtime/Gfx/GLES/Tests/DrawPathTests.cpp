@@ -1,0 +1,356 @@
+// The GL device's buffers, vertex declarations, programs and the state they draw with, judged by counted GL
+// calls and by what GL reports back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/Builtins/VertexChannelMap.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
+#include "Runtime/Gfx/GLES/Buffers/DrawBufferGLES.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
+#include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
+#include "Runtime/Gfx/Programs/GpuProgramParameters.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+
+namespace
+{
+const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
+                                          nullptr, nullptr};
+
+class DrawPathGLES : public GLContextTest
+{
+protected:
+    void SetUp() override
+    {
+        GLContextTest::SetUp();
+        InitPropertyNameRegistry();
+        SetGfxDeviceCreationServices(&kServices);
+        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
+        m_Device = GetRealGfxDeviceGLES();
+        ASSERT_NE(m_Device, nullptr);
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps().gles.hasMapBufferRange = m_Mapping;
+        if (IsGfxDeviceCreated())
+            DestroyGfxDevice(&GetGfxDevice());
+        SetGfxDeviceCreationServices(nullptr);
+    }
+    /// The bytes GL holds in a buffer's range.
+    std::vector<uint8_t> GLBytes(GfxBuffer* buffer, int offset, int size)
+    {
+        const GLEntryPoints& gl = m_Device->GetDispatch().gl;
+        gl.glBindBuffer(GL_COPY_READ_BUFFER, GetDrawBufferNameGLES(buffer));
+        const auto* mapped =
+            static_cast<const uint8_t*>(gl.glMapBufferRange(GL_COPY_READ_BUFFER, offset, size, GL_MAP_READ_BIT));
+        std::vector<uint8_t> bytes;
+        if (mapped != nullptr)
+            bytes.assign(mapped, mapped + size);
+        gl.glUnmapBuffer(GL_COPY_READ_BUFFER);
+        gl.glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        return bytes;
+    }
+    GfxDeviceGLES* m_Device = nullptr;
+    const bool m_Mapping = GetGraphicsCaps().gles.hasMapBufferRange;
+};
+
+TEST_F(DrawPathGLES, ABufferTheGPUMayStillReadIsNotRewrittenInPlace)
+{
+    TestProgram program(4, ColorProgramText(false));
+    TestMesh triangle;
+    MakeColorTriangle(*m_Device, triangle);
+    const GLuint first = GetDrawBufferNameGLES(triangle.vertices);
+    ASSERT_NE(first, 0u);
+    // Idle for longer than the GPU may read it: the same GL buffer takes the new contents.
+    for (int frame = 0; frame < 5; ++frame)
+        m_Device->EndFrame();
+    const std::vector<uint8_t> zeros(48, 0);
+    m_Device->UpdateBuffer(triangle.vertices, 0, 0, 48, zeros.data(), 0);
+    EXPECT_EQ(GetDrawBufferNameGLES(triangle.vertices), first);
+    program.Bind(*m_Device);
+    triangle.Draw(*m_Device, program);
+    m_Device->EndFrame();
+    m_Device->UpdateBuffer(triangle.vertices, 0, 0, 48, zeros.data(), 0);
+    EXPECT_NE(GetDrawBufferNameGLES(triangle.vertices), first) << "drawn a frame ago: another GL buffer";
+}
+
+// Without buffer mapping writes go through a staging copy that lands at the written offset; a static
+// buffer keeps no copy afterwards, a dynamic one keeps it for its next write.
+TEST_F(DrawPathGLES, StagedWritesLandAtTheirOffsetAndOnlyDynamicBuffersKeepTheCopy)
+{
+    GetGraphicsCaps().gles.hasMapBufferRange = false;
+    for (GfxBufferMode mode : {0, 1})
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        GfxBuffer* buffer = m_Device->CreateVertexBuffer();
+        m_Device->UpdateBuffer(buffer, mode, 0, 512, nullptr, 0);
+        auto* bytes = static_cast<uint8_t*>(m_Device->BeginBufferWrite(buffer, 256, 64));
+        ASSERT_NE(bytes, nullptr);
+        for (int i = 0; i < 64; ++i)
+            bytes[i] = uint8_t(i + 1);
+        m_Device->EndBufferWrite(buffer, 64);
+        EXPECT_EQ(static_cast<VertexBufferGLES*>(buffer)->GetStaging().empty(), mode == 0);
+        const std::vector<uint8_t> written = GLBytes(buffer, 256, 64);
+        ASSERT_EQ(written.size(), 64u);
+        EXPECT_EQ(written[0], 1);
+        EXPECT_EQ(written[63], 64);
+        m_Device->DeleteBuffer(buffer);
+    }
+}
+
+TEST_F(DrawPathGLES, WritesPastTheEndOrIntoAnUnsizedStreamingBufferAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        bool mapping;
+        GfxBufferMode mode;
+        size_t updated; ///< bytes given by UpdateBuffer first, 0: none
+        size_t offset, size;
+    };
+    const Case cases[] = {
+        {"past the end, mapped", true, 1, 128, 100, 64},
+        {"past the end, staged", false, 1, 128, 100, 64},
+        {"offset past the end", false, 0, 128, 129, 0},
+        {"streaming before any update, mapped", true, 2, 0, 0, 16},
+        {"streaming before any update, staged", false, 2, 0, 0, 16},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetGraphicsCaps().gles.hasMapBufferRange = c.mapping && m_Mapping;
+        GfxBuffer* buffer = m_Device->CreateIndexBuffer();
+        buffer->mode = c.mode;
+        if (c.updated != 0)
+            m_Device->UpdateBuffer(buffer, c.mode, 0, c.updated, nullptr, 0);
+        LogCapture log;
+        EXPECT_EQ(m_Device->BeginBufferWrite(buffer, c.offset, c.size), nullptr);
+        EXPECT_EQ(log.Count(), 1u);
+        m_Device->EndBufferWrite(buffer, c.size);
+        m_Device->DeleteBuffer(buffer);
+    }
+}
+
+TEST_F(DrawPathGLES, LayoutsEqualInEveryByteShareADeclaration)
+{
+    VertexChannelsInfo layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    EXPECT_EQ(m_Device->GetVertexDeclaration(layout), declaration);
+    for (size_t byte = 0; byte < sizeof(layout); ++byte)
+    {
+        VertexChannelsInfo other = layout;
+        reinterpret_cast<uint8_t*>(&other)[byte] ^= 0x01;
+        EXPECT_NE(m_Device->GetVertexDeclaration(other), declaration) << "byte " << byte;
+    }
+}
+
+// A four-byte colour channel binds four components whatever its dimension says.
+TEST_F(DrawPathGLES, AColourChannelOfOneComponentBindsFour)
+{
+    GfxBuffer* buffer = m_Device->CreateVertexBuffer();
+    m_Device->UpdateBuffer(buffer, 0, 0, 64, nullptr, 0);
+    VertexChannelsInfo layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = ChannelInfo{0, 12, kVertexFormatColor, 1};
+    VertexChannelMap map;
+    map.Bind(0, 0);
+    map.Bind(2, 1);
+    const VertexStreamSource stream{buffer, 16};
+    const uint32_t bound =
+        BindVertexAttributes(m_Device->GetDispatch(),
+                             map, *static_cast<VertexDeclarationGLES*>(m_Device->GetVertexDeclaration(layout)), &stream,
+                             0, 1, 0);
+    EXPECT_EQ(bound, 3u);
+    GLint size = 0;
+    m_Device->GetDispatch().gl.glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    EXPECT_EQ(size, 4);
+    GLint normalized = 0;
+    m_Device->GetDispatch().gl.glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
+    EXPECT_EQ(normalized, GL_TRUE);
+    m_Device->DeleteBuffer(buffer);
+}
+
+TEST_F(DrawPathGLES, AForcedCullModeHoldsUntilItIsLiftedAndAViewMatrixResetsTheWorld)
+{
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    const DeviceRasterState* record = m_Device->CreateRasterState(noCull);
+    const GLEntryPoints& gl = m_Device->GetDispatch().gl;
+    m_Device->SetForceCullMode(kCullFront);
+    m_Device->SetRasterState(record);
+    GLint face = 0;
+    gl.glGetIntegerv(GL_CULL_FACE_MODE, &face);
+    EXPECT_EQ(gl.glIsEnabled(GL_CULL_FACE), GL_TRUE);
+    EXPECT_EQ(face, GL_FRONT);
+    m_Device->SetRasterState(record);
+    EXPECT_EQ(gl.glIsEnabled(GL_CULL_FACE), GL_TRUE) << "the forced mode holds for every record";
+    m_Device->SetForceCullMode(-1);
+    m_Device->SetRasterState(record);
+    EXPECT_EQ(gl.glIsEnabled(GL_CULL_FACE), GL_FALSE);
+
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.m_Data[12] = 5.0f;
+    m_Device->SetWorldMatrix(world);
+    Matrix4x4f view;
+    view.SetIdentity();
+    m_Device->SetViewMatrix(view);
+    EXPECT_EQ(m_Device->GetWorldMatrix().m_Data[12], 0.0f);
+}
+
+TEST(GlslFragmentPrecision, ADefaultPrecisionGoesAfterTheLeadingDirectives)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"#version 100\n#define X 1\nvoid main() {}", "#version 100\n#define X 1\nprecision highp float;\nvoid main() {}"},
+        {"  \n#extension GL_OES_standard_derivatives : enable\nvarying vec2 v;",
+         "  \n#extension GL_OES_standard_derivatives : enable\nprecision highp float;\nvarying vec2 v;"},
+        {"void main() {}", "precision highp float;\nvoid main() {}"},
+        {"precision mediump float;\nvoid main() {}", "precision mediump float;\nvoid main() {}"},
+        {"#version 100", "#version 100\nprecision highp float;\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AddDefaultFragmentPrecision(c.text, true), c.expected) << c.text;
+    EXPECT_EQ(AddDefaultFragmentPrecision("void main() {}", false), "precision mediump float;\nvoid main() {}");
+}
+
+TEST_F(DrawPathGLES, TheSameValueSetTwiceIssuesOneUniformCall)
+{
+    TestProgram program(4, TexturedProgramText(false));
+    ASSERT_TRUE(program.program->IsSupported());
+    ShaderPropertySheet sheet;
+    FastPropertyName tint;
+    tint.Init("_Tint");
+    sheet.SetVector(tint, Vector4f(0.5f, 0.25f, 1.0f, 1.0f), false);
+    program.Bind(*m_Device);
+    GLCallCounter counter(m_Device->GetDispatch().gl);
+    m_Device->SetShaderProperties(sheet);
+    m_Device->SetShaderProperties(sheet);
+    EXPECT_EQ(GLCallCounter::Count("glUniform4fv"), 1);
+    sheet.SetVector(tint, Vector4f(0.5f, 0.25f, 1.0f, 0.5f), false);
+    m_Device->SetShaderProperties(sheet);
+    EXPECT_EQ(GLCallCounter::Count("glUniform4fv"), 2);
+}
+
+// A program with a uniform block reads the block's values into its shadow and still finds its textures.
+TEST_F(DrawPathGLES, ValuesOfAUniformBlockGoToItsShadowAndTexturesFollow)
+{
+    const char* text = "#version 300 es\n"
+                       "#ifdef VERTEX\n"
+                       "in vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "precision highp float;\nuniform Props { vec4 _BlockColor; };\nuniform sampler2D _MainTex;\n"
+                       "out vec4 c;\nvoid main() { c = texture(_MainTex, vec2(0.5)) * _BlockColor; }\n"
+                       "#endif\n";
+    TestProgram program(4, text);
+    ASSERT_TRUE(program.program->IsSupported());
+    ASSERT_EQ(program.out.params->GetConstantBuffers().size(), 1u);
+    ASSERT_EQ(program.out.params->GetTextures().size(), 1u);
+    const TextureID texture = NextTextureID();
+    const uint8_t texel[4] = {255, 255, 255, 255};
+    m_Device->UploadTexture2D(texture, kTexDim2D, texel, 4, 1, 1, 4, 1, 0, 0, 0);
+    ShaderPropertySheet sheet;
+    FastPropertyName color;
+    color.Init("_BlockColor");
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    sheet.SetVector(color, Vector4f(0.25f, 0.5f, 0.75f, 1.0f), false);
+    sheet.SetTextureID(mainTex, int32_t(texture), kTexDim2D);
+    // Another texture on unit 0 first, so binding the program's texture is seen.
+    m_Device->BindTextureWithSampler(0, kTexDim2D, 0, 4);
+    program.Bind(*m_Device);
+    LogCapture log;
+    m_Device->SetShaderProperties(sheet);
+    EXPECT_EQ(log.Count(), 0u) << (log.Count() > 0 ? log.Messages()[0] : std::string());
+    EXPECT_EQ(m_Device->GetTextureUnit(0).texture, GLuint(m_Device->GetNativeTexturePointer(texture)));
+    const GpuProgramParameters::ConstantBuffer& block = program.out.params->GetConstantBuffers()[0];
+    ConstantBufferSetGLES& shadows = m_Device->GetConstantBuffers();
+    const int shadow = shadows.Find(block.name, -1, block.size);
+    ASSERT_GE(shadow, 0);
+    float value[4];
+    std::memcpy(value, shadows.GetShadow(shadow), sizeof(value));
+    EXPECT_EQ(value[2], 0.75f);
+    m_Device->DeleteTexture(texture);
+}
+
+TEST_F(DrawPathGLES, AnEmptyGeometryBlockIsNoStageAndARealOneReportsItsInput)
+{
+    const char* passThrough = "#version 320 es\n"
+                              "#ifdef VERTEX\n"
+                              "in vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n"
+                              "#endif\n"
+                              "#ifdef FRAGMENT\n"
+                              "precision highp float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"
+                              "#endif\n";
+    {
+        // The block's body is the line end after its name: two characters or less make no stage.
+        const std::string text = std::string(passThrough) + "#ifdef GEOMETRY\n#endif\n";
+        TestProgram program(4, text.c_str());
+        ASSERT_TRUE(program.program->IsSupported());
+        EXPECT_FALSE(static_cast<GlslGpuProgramGLES*>(program.program)->HasStage(kGlslStageGeometry));
+    }
+    if (!m_Device->GetDispatch().GetCaps().gles.hasGeometryShaders)
+        GTEST_SKIP() << "no geometry shaders on this context";
+    const std::string text = std::string(passThrough) +
+                             "#ifdef GEOMETRY\n"
+                             "layout(points) in;\nlayout(points, max_vertices = 1) out;\n"
+                             "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); }\n"
+                             "#endif\n";
+    TestProgram program(4, text.c_str());
+    ASSERT_TRUE(program.program->IsSupported());
+    auto* glsl = static_cast<GlslGpuProgramGLES*>(program.program);
+    EXPECT_TRUE(glsl->HasStage(kGlslStageGeometry));
+    EXPECT_EQ(glsl->GetGeometryInputTopology(), 5);
+}
+
+// Broken texts from asset files end as unsupported programs with the note, never a crash.
+TEST_F(DrawPathGLES, BrokenGlslTextsGiveUnsupportedProgramsWithTheNote)
+{
+    const std::string vertex = "#ifdef VERTEX\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n"
+                               "#endif\n";
+    const std::string longName(1023, 'u');
+    const std::string texts[] = {
+        // An "#ifdef" block that never ends.
+        "#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n"
+        "#ifdef FRAGMENT\nprecision highp float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n",
+        // A block whose inner "#if" misses its "#endif".
+        "#version 300 es\n" + vertex +
+            "#ifdef FRAGMENT\nprecision highp float;\n#if 1\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n",
+        // A uniform name of 1023 bytes, which reflection cannot tell from a cut one.
+        "#version 300 es\n" + vertex + "#ifdef FRAGMENT\nprecision highp float;\nuniform vec4 " + longName +
+            ";\nout vec4 c;\nvoid main() { c = " + longName + "; }\n#endif\n",
+        // The same name as an array, which GL reports with "[0]" behind it.
+        "#version 300 es\n" + vertex + "#ifdef FRAGMENT\nprecision highp float;\nuniform vec4 " + longName +
+            "[2];\nout vec4 c;\nvoid main() { c = " + longName + "[1]; }\n#endif\n",
+    };
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text.substr(0, 60));
+        ConsoleCapture console;
+        TestProgram program(4, text.c_str());
+        ASSERT_NE(program.program, nullptr);
+        EXPECT_FALSE(program.program->IsSupported());
+        EXPECT_NE(console.Text().find("Note: Creation of internal variant of shader '<unknown>' failed.\n"),
+                  std::string::npos);
+    }
+}
+} // namespace

@@ -1,0 +1,140 @@
+// The GL device's dynamic VBO: chunks written one after another through its streaming areas, quads drawn as
+// triangles, and chunks released with fewer vertices than asked for.
+#include <gtest/gtest.h>
+
+#include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+
+namespace
+{
+const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
+                                          nullptr, nullptr};
+
+struct Vertex
+{
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+
+class DynamicVBOGLES : public GLContextTest
+{
+protected:
+    void SetUp() override
+    {
+        GLContextTest::SetUp();
+        InitPropertyNameRegistry();
+        SetGfxDeviceCreationServices(&kServices);
+        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
+        m_Device = GetRealGfxDeviceGLES();
+        ASSERT_NE(m_Device, nullptr);
+    }
+    void TearDown() override
+    {
+        if (IsGfxDeviceCreated())
+            DestroyGfxDevice(&GetGfxDevice());
+        SetGfxDeviceCreationServices(nullptr);
+    }
+    std::vector<uint8_t> Pixel(int x, int y)
+    {
+        std::vector<uint8_t> pixel(4);
+        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, x, y, 1, 1, 0, 0));
+        return pixel;
+    }
+    GfxDeviceGLES* m_Device = nullptr;
+};
+
+/// A square of one colour as four corners (quads) or as two triangles.
+void Square(Vertex* out, float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b, bool quad)
+{
+    const Vertex corners[4] = {{x0, y0, 0, r, g, b, 255}, {x1, y0, 0, r, g, b, 255}, {x1, y1, 0, r, g, b, 255},
+                               {x0, y1, 0, r, g, b, 255}};
+    if (quad)
+    {
+        std::copy(corners, corners + 4, out);
+        return;
+    }
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i)
+        out[i] = corners[order[i]];
+}
+
+TEST_F(DynamicVBOGLES, ChunksFollowEachOtherAndQuadsDrawAsTriangles)
+{
+    DynamicVBO* vbo = m_Device->GetDynamicVBO();
+    ASSERT_NE(vbo, nullptr);
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(NextTextureID(), 64, 64, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceBase* colors[1] = {color.object};
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(1, black, 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    GfxDepthState noDepth;
+    noDepth.depthWrite = 0;
+    noDepth.depthFunc = kFuncDisabled;
+    m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
+
+    TestProgram program(4, ColorProgramText(false));
+    program.Bind(*m_Device);
+    VertexChannelsInfo layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+
+    struct Chunk
+    {
+        float x0;
+        uint8_t r, g, b;
+        bool quad;
+        uint32_t asked, written; ///< vertices
+    };
+    const Chunk chunks[] = {
+        {-1.0f, 255, 0, 0, false, 6, 6},
+        {-0.5f, 0, 255, 0, true, 8, 4}, // asked for two quads, wrote one
+        {0.0f, 0, 0, 255, false, 12, 6},
+    };
+    DynamicVBOChunkHandle handle;
+    int32_t lastId = -1;
+    for (const Chunk& c : chunks)
+    {
+        ASSERT_TRUE(vbo->GetChunk(sizeof(Vertex), c.asked, 0, c.quad ? 2 : 0, handle));
+        EXPECT_NE(handle.id, lastId);
+        lastId = handle.id;
+        ASSERT_NE(handle.vertices, nullptr);
+        Square(static_cast<Vertex*>(handle.vertices), c.x0, -1.0f, c.x0 + 0.5f, 1.0f, c.r, c.g, c.b, c.quad);
+        vbo->ReleaseChunk(handle, c.written, 0);
+        vbo->DrawChunk(handle, *program.out.channels, 0, declaration, nullptr);
+        handle.id = -1;
+    }
+    EXPECT_EQ(Pixel(8, 32), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(24, 32), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(Pixel(40, 32), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(56, 32), (std::vector<uint8_t>{0, 0, 0, 255}));
+
+    // A chunk nothing was written into draws nothing; a second open chunk is refused.
+    ASSERT_TRUE(vbo->GetChunk(sizeof(Vertex), 3, 0, 0, handle));
+    LogCapture log;
+    DynamicVBOChunkHandle other;
+    EXPECT_FALSE(vbo->GetChunk(sizeof(Vertex), 3, 0, 0, other));
+    EXPECT_EQ(other.vertices, nullptr);
+    EXPECT_EQ(log.Count(), 1u);
+    vbo->ReleaseChunk(handle, 0, 0);
+    const int draws = m_Device->GetFrameStats().Counters().draws.calls;
+    vbo->DrawChunk(handle, *program.out.channels, 0, declaration, nullptr);
+    EXPECT_EQ(m_Device->GetFrameStats().Counters().draws.calls, draws);
+
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(color);
+}
+} // namespace

@@ -1,0 +1,227 @@
+// Framebuffer objects shared by attachment set, lazy binding of requested setups, load actions of surfaces
+// whose contents are given up, and surfaces destroyed while requested, bound or known to another context.
+#include <gtest/gtest.h>
+
+#include "Platform/Display/GLContext.h"
+#include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+
+extern "C" GLboolean glIsFramebuffer(GLuint framebuffer);
+
+namespace
+{
+const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
+                                          nullptr, nullptr};
+const float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+const float kBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr int kRGBA8 = 0;
+constexpr int kDepth24 = 2;
+
+class FramebufferManagerGLES_ : public GLContextTest
+{
+protected:
+    void SetUp() override
+    {
+        GLContextTest::SetUp();
+        SetGfxDeviceCreationServices(&kServices);
+        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
+        m_Device = GetRealGfxDeviceGLES();
+        ASSERT_NE(m_Device, nullptr);
+    }
+    void TearDown() override
+    {
+        if (IsGfxDeviceCreated())
+            DestroyGfxDevice(&GetGfxDevice());
+        SetGfxDeviceCreationServices(nullptr);
+    }
+    /// A render texture's colour surface (with a texture) and, unless `depthFormat` is 0, its depth surface.
+    std::pair<RenderSurfaceHandle, RenderSurfaceHandle> MakeTarget(int size, int depthFormat = kDepth24,
+                                                                   int samples = 1)
+    {
+        const TextureID texture = samples > 1 ? TextureID(0) : NextTextureID();
+        RenderSurfaceHandle color =
+            m_Device->CreateRenderColorSurface(texture, size, size, samples, 1, kTexDim2D, kRGBA8, 0);
+        RenderSurfaceHandle depth =
+            m_Device->CreateRenderDepthSurface(TextureID(0), size, size, samples, kTexDim2D, depthFormat, 0);
+        return {color, depth};
+    }
+    static RenderTargetSetup Setup(RenderSurfaceHandle color, RenderSurfaceHandle depth, int mip = 0)
+    {
+        RenderSurfaceBase* colors[1] = {color.object};
+        return BuildRenderTargetSetup(1, colors, depth.object, mip, -1, 0);
+    }
+    std::vector<uint8_t> Pixel(int x, int y)
+    {
+        m_Device->ApplyPendingTargets();
+        GLDispatchGLES& dispatch = m_Device->GetDispatch();
+        dispatch.BindFramebuffer(1, dispatch.GetFramebufferBinding(0));
+        return ReadPixel(dispatch, x, y);
+    }
+    GfxDeviceGLES* m_Device = nullptr;
+};
+
+TEST_F(FramebufferManagerGLES_, SetupsWithTheSameSurfacesShareAFramebufferAndAnotherMipLevelGetsItsOwn)
+{
+    auto [color, depth] = MakeTarget(32);
+    ASSERT_EQ(color.object->flags & kSurfaceCreateFailed, 0u);
+    ASSERT_EQ(depth.object->flags & kSurfaceCreateFailed, 0u);
+    GLCallCounter counter(m_Device->GetDispatch().gl);
+    m_Device->SetRenderTargets(Setup(color, depth));
+    m_Device->ApplyPendingTargets();
+    const GLuint first = m_Device->CurrentTargetFramebuffer();
+    EXPECT_EQ(m_Device->GetDispatch().gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->SetRenderTargets(Setup(color, depth));
+    EXPECT_EQ(m_Device->CurrentTargetFramebuffer(), first);
+    EXPECT_EQ(GLCallCounter::Count("glGenFramebuffers"), 1);
+
+    m_Device->SetRenderTargets(Setup(color, depth, 1));
+    EXPECT_NE(m_Device->CurrentTargetFramebuffer(), first);
+    EXPECT_EQ(GLCallCounter::Count("glGenFramebuffers"), 2);
+    EXPECT_EQ(m_Device->GetFramebufferManager()->GetCachedFramebufferCount(), 2u);
+
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+    EXPECT_EQ(m_Device->GetFramebufferManager()->GetCachedFramebufferCount(), 0u);
+    EXPECT_EQ(glIsFramebuffer(first), GLboolean(GL_FALSE));
+}
+
+TEST_F(FramebufferManagerGLES_, ARequestIsBoundByTheNextDrawAndARepeatedOneCostsNoCall)
+{
+    auto [color, depth] = MakeTarget(16);
+    const GLuint backBuffer = m_Device->GetFramebufferManager()->GetDefaultFramebuffer();
+    m_Device->SetRenderTargets(Setup(color, depth));
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, color.object);
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        m_Device->SetRenderTargets(Setup(color, depth));
+        EXPECT_EQ(GLCallCounter::Total(), 0);
+    }
+    EXPECT_EQ(m_Device->GetDispatch().GetFramebufferBinding(0), backBuffer) << "nothing bound before a draw";
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(m_Device->GetDispatch().GetFramebufferBinding(0), m_Device->CurrentTargetFramebuffer());
+    EXPECT_EQ(m_Device->GetViewport(), (RectInt{0, 0, 16, 16}));
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+}
+
+// A render texture drawn, left for the back buffer and bound again keeps its contents; one whose contents
+// were discarded comes back cleared to opaque black. Targets without a depth surface take the same path.
+TEST_F(FramebufferManagerGLES_, LoadActionsAreReadFromTheIncomingSetup)
+{
+    struct Case
+    {
+        int depthFormat;
+        bool discard;
+        std::vector<uint8_t> expected;
+        int clears;
+    };
+    const Case cases[] = {
+        {kDepth24, false, {255, 0, 0, 255}, 0},
+        {kDepth24, true, {0, 0, 0, 255}, 1},
+        {0, false, {255, 0, 0, 255}, 0},
+        {0, true, {0, 0, 0, 255}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "depth format " << c.depthFormat << ", discard " << c.discard);
+        auto [color, depth] = MakeTarget(8, c.depthFormat);
+        EXPECT_EQ((depth.object->flags & kSurfaceCreateFailed) != 0, c.depthFormat == 0);
+        m_Device->SetRenderTargets(Setup(color, depth));
+        m_Device->Clear(7, kRed, 1.0f, 0);
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        m_Device->Clear(7, kBlue, 1.0f, 0);
+        if (c.discard)
+            m_Device->DiscardContents(color);
+        {
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            m_Device->SetRenderTargets(Setup(color, depth));
+            m_Device->BeforeDrawCall();
+            EXPECT_EQ(GLCallCounter::Count("glClear"), c.clears);
+        }
+        EXPECT_EQ(Pixel(3, 3), c.expected);
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        m_Device->DestroyRenderSurface(color);
+        m_Device->DestroyRenderSurface(depth);
+    }
+}
+
+// Destroying a surface the next draw would use falls back to the back buffer, whether or not it was bound.
+TEST_F(FramebufferManagerGLES_, DestroyingARequestedSurfaceSwitchesToTheBackBuffer)
+{
+    for (bool bound : {false, true})
+    {
+        SCOPED_TRACE(bound ? "bound" : "requested only");
+        auto [color, depth] = MakeTarget(8);
+        m_Device->SetRenderTargets(Setup(color, depth));
+        if (bound)
+            m_Device->BeforeDrawCall();
+        const GLuint dead = m_Device->CurrentTargetFramebuffer();
+        LogCapture log;
+        m_Device->DestroyRenderSurface(color);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Messages()[0], "RenderTexture warning: Destroying active render texture. Switching to main context.");
+        const GLuint backBuffer = m_Device->GetFramebufferManager()->GetDefaultFramebuffer();
+        if (bound)
+        {
+            EXPECT_EQ(m_Device->GetDispatch().GetFramebufferBinding(0), backBuffer) << "no deleted name stays bound";
+        }
+        m_Device->BeforeDrawCall();
+        EXPECT_EQ(m_Device->GetDispatch().GetFramebufferBinding(0), backBuffer);
+        EXPECT_EQ(glIsFramebuffer(dead), GLboolean(GL_FALSE));
+        EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object->backBuffer, 1);
+        m_Device->DestroyRenderSurface(depth);
+        EXPECT_EQ(log.Count(), 1u) << "the depth surface was no longer requested";
+    }
+}
+
+TEST_F(FramebufferManagerGLES_, ASurfaceDestroyedUnderOneContextLeavesTheOthersFramebuffersUntilItIsCurrent)
+{
+    GLContext* main = GLContext::GetCurrent();
+    ASSERT_NE(main, nullptr);
+    GLContext* second = GLContext::Create(kGLContextAPIOpenGLES3, main);
+    ASSERT_NE(second, nullptr);
+    auto [color, depth] = MakeTarget(8);
+
+    // The same surfaces rendered from both contexts: each has its own framebuffer object.
+    m_Device->SetRenderTargets(Setup(color, depth));
+    m_Device->BeforeDrawCall();
+    ASSERT_TRUE(GLContext::SetCurrent(second));
+    m_Device->SetActiveContext(second);
+    FramebufferManagerGLES* secondManager = m_Device->GetFramebufferManager();
+    m_Device->SetRenderTargets(Setup(color, depth));
+    m_Device->BeforeDrawCall();
+    const GLuint secondFramebuffer = m_Device->CurrentTargetFramebuffer();
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->BeforeDrawCall();
+
+    ASSERT_TRUE(GLContext::SetCurrent(main));
+    m_Device->SetActiveContext(main);
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    {
+        LogCapture log;
+        m_Device->DestroyRenderSurface(color);
+        m_Device->DestroyRenderSurface(depth);
+    }
+    EXPECT_EQ(m_Device->GetFramebufferManager()->GetCachedFramebufferCount(), 0u);
+    EXPECT_EQ(secondManager->GetCachedFramebufferCount(), 1u);
+
+    ASSERT_TRUE(GLContext::SetCurrent(second));
+    EXPECT_NE(glIsFramebuffer(secondFramebuffer), GLboolean(GL_FALSE)) << "framebuffer objects are per context";
+    m_Device->SetActiveContext(second);
+    EXPECT_EQ(secondManager->GetCachedFramebufferCount(), 0u);
+    EXPECT_EQ(glIsFramebuffer(secondFramebuffer), GLboolean(GL_FALSE));
+
+    ASSERT_TRUE(GLContext::SetCurrent(main));
+    m_Device->SetActiveContext(main);
+    GLContext::Destroy(second);
+}
+} // namespace

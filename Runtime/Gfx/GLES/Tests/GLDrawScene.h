@@ -1,0 +1,52 @@
+// A small scene drawn through the GL device the way the engine draws: programs from CreateGpuProgram, values
+// and textures through property sheets, buffers, declarations and DrawFromBuffers into a render texture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Gfx/Device/RenderSurface.h"
+#include "Runtime/Gfx/Device/VertexDeclaration.h"
+#include "Runtime/Gfx/Programs/GpuProgram.h"
+
+class GfxDeviceGLES;
+class GfxBuffer;
+
+/// A program of the device built from a combined GLSL text, with what its creation filled.
+struct TestProgram
+{
+    GpuProgram* program = nullptr;
+    CreateGpuProgramOutput out;
+
+    TestProgram(int type, const char* source);
+    ~TestProgram();
+    /// Makes the program active on the device.
+    void Bind(GfxDeviceGLES& device);
+};
+
+/// Vertex (and optionally index) buffers of one mesh with its declaration.
+struct TestMesh
+{
+    GfxBuffer* vertices = nullptr;
+    GfxBuffer* indices = nullptr;
+    VertexDeclaration* declaration = nullptr;
+    uint32_t stride = 0;
+    uint32_t count = 0;
+
+    ~TestMesh();
+    /// Draws the whole mesh as triangles with the active program's channel map.
+    void Draw(GfxDeviceGLES& device, const TestProgram& program) const;
+};
+
+/// A triangle with a colour per corner (position float3, colour unorm8 x4).
+void MakeColorTriangle(GfxDeviceGLES& device, TestMesh& mesh);
+/// A quad from (x0, y0) to (x1, y1) with texture coordinates 0..1, as two indexed triangles.
+void MakeTexturedQuad(GfxDeviceGLES& device, TestMesh& mesh, float x0, float y0, float x1, float y1);
+
+/// The combined GLSL texts of the scene for GLSL ES 3.00 (`es2` false, type 4) or GLSL ES 1.00 (type 5).
+const char* ColorProgramText(bool es2);
+const char* TexturedProgramText(bool es2);
+
+/// Renders the scene into a 256x256 RGBA8 render texture with a depth-stencil surface and reads it back
+/// (rows bottom-up).
+std::vector<uint8_t> RenderGoldenScene(GfxDeviceGLES& device, bool es2);

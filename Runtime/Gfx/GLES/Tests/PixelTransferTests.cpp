@@ -1,0 +1,220 @@
+// Texture uploads whose data is cut short are refused before GL reads a byte; readback writes only inside
+// the image it is given.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+
+namespace
+{
+const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
+                                          nullptr, nullptr};
+constexpr TextureFormat kRGBA32 = 4;
+
+class PixelTransferGLES : public GLContextTest
+{
+protected:
+    void SetUp() override
+    {
+        GLContextTest::SetUp();
+        SetGfxDeviceCreationServices(&kServices);
+        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
+        m_Device = GetRealGfxDeviceGLES();
+        ASSERT_NE(m_Device, nullptr);
+    }
+    void TearDown() override
+    {
+        if (IsGfxDeviceCreated())
+            DestroyGfxDevice(&GetGfxDevice());
+        SetGfxDeviceCreationServices(nullptr);
+    }
+    static int LevelUploads()
+    {
+        return GLCallCounter::Count("glTexImage2D") + GLCallCounter::Count("glTexSubImage2D") +
+               GLCallCounter::Count("glTexImage3D") + GLCallCounter::Count("glTexSubImage3D");
+    }
+    GfxDeviceGLES* m_Device = nullptr;
+};
+
+struct UploadShape
+{
+    const char* name;
+    int dimension;
+    int width, height, depth, mips;
+    int levelUploads; ///< of the whole block: volume storage keeps fewer levels than asked
+};
+
+// Every cut at a level (or face) boundary and one byte short of it is refused with a logged error and no GL
+// upload; the whole block uploads every level of every face.
+TEST_F(PixelTransferGLES, UploadsCutAtOrJustBeforeALevelBoundaryAreRefused)
+{
+    const UploadShape shapes[] = {
+        {"2D", kTexDim2D, 8, 8, 1, 4, 4},
+        {"cube", kTexDimCube, 4, 4, 1, 3, 18},
+        {"3D", kTexDim3D, 4, 4, 4, 3, 1},
+    };
+    for (const UploadShape& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        std::vector<size_t> levels;
+        for (int mip = 0; mip < shape.mips; ++mip)
+        {
+            const int d = shape.dimension == kTexDim3D ? std::max(1, shape.depth >> mip) : 1;
+            levels.push_back(size_t(std::max(1, shape.width >> mip)) * size_t(std::max(1, shape.height >> mip)) *
+                             size_t(d) * 4);
+        }
+        const size_t face = std::accumulate(levels.begin(), levels.end(), size_t(0));
+        const int faces = shape.dimension == kTexDimCube ? 6 : 1;
+        std::vector<size_t> cuts;
+        for (int f = 0; f < faces; ++f)
+        {
+            size_t boundary = size_t(f) * face;
+            for (size_t level : levels)
+            {
+                cuts.push_back(boundary);
+                if (boundary > 0)
+                    cuts.push_back(boundary - 1);
+                boundary += level;
+            }
+        }
+        cuts.push_back(size_t(faces) * face - 1);
+        const TextureID id = NextTextureID();
+        auto upload = [&](const std::vector<uint8_t>& data) {
+            const int size = int(data.size());
+            if (shape.dimension == kTexDim2D)
+                m_Device->UploadTexture2D(id, kTexDim2D, data.data(), size, shape.width, shape.height, kRGBA32,
+                                          shape.mips, 0, 0, 0);
+            else if (shape.dimension == kTexDimCube)
+                m_Device->UploadTextureCube(id, data.data(), size, int(face), shape.width, kRGBA32, shape.mips, 0, 0);
+            else
+                m_Device->UploadTexture3D(id, data.data(), size, shape.width, shape.height, shape.depth, kRGBA32,
+                                          shape.mips, 0);
+        };
+        for (size_t cut : cuts)
+        {
+            SCOPED_TRACE(testing::Message() << cut << " bytes");
+            // Exactly as many bytes as claimed on the heap: a read past them is caught.
+            std::vector<uint8_t> data(cut, 0x5A);
+            LogCapture log;
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            upload(data);
+            EXPECT_EQ(LevelUploads(), 0);
+            EXPECT_EQ(log.Count(), 1u);
+        }
+        std::vector<uint8_t> whole(size_t(faces) * face, 0x5A);
+        LogCapture log;
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        upload(whole);
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(LevelUploads(), shape.levelUploads);
+        m_Device->DeleteTexture(id);
+    }
+}
+
+// Readback into an image: the rectangle must fit at its destination; formats convert from the RGBA read.
+TEST_F(PixelTransferGLES, ReadbackWritesOnlyInsideTheImage)
+{
+    const float color[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+    m_Device->Clear(1, color, 1.0f, 0);
+    struct Case
+    {
+        int format, destX, destY, width, height;
+        bool accepted;
+        std::vector<uint8_t> pixel; // at the destination corner
+    };
+    const Case cases[] = {
+        {kImageRGBA32, 0, 0, 4, 4, true, {255, 0, 255, 0}},
+        {kImageRGBA32, 2, 2, 2, 2, true, {255, 0, 255, 0}},
+        {kImageARGB32, 1, 0, 3, 4, true, {0, 255, 0, 255}},
+        {kImageRGB24, 0, 3, 4, 1, true, {255, 0, 255}},
+        {kImageAlpha8, 0, 0, 4, 4, true, {0}},
+        {kImageRGBA32, 1, 0, 4, 4, false, {}},
+        {kImageRGBA32, 0, 3, 1, 2, false, {}},
+        {kImageRGBA32, -1, 0, 1, 1, false, {}},
+        {kImageRGBA32, 0, 0, 0, 1, false, {}},
+        {17, 0, 0, 1, 1, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " at " << c.destX << "," << c.destY << " "
+                                        << c.width << "x" << c.height);
+        const int bytes = std::max(GetImageBytesPerPixel(c.format), 1);
+        // A 4x4 image with a guard byte pattern; the heap block is exactly the image.
+        std::vector<uint8_t> pixels(size_t(4 * 4 * bytes), 0xEE);
+        ImageReference image(4, 4, 4 * bytes, c.format, pixels.data());
+        LogCapture log;
+        EXPECT_EQ(m_Device->ReadbackImage(image, 0, 0, c.width, c.height, c.destX, c.destY), c.accepted);
+        if (!c.accepted)
+        {
+            EXPECT_EQ(log.Count(), 1u);
+            EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0xEE)) << "a refused readback writes nothing";
+            continue;
+        }
+        const uint8_t* corner = pixels.data() + size_t(c.destY) * 4 * bytes + size_t(c.destX) * bytes;
+        EXPECT_EQ(std::vector<uint8_t>(corner, corner + bytes), c.pixel);
+        if (c.destX > 0)
+        {
+            EXPECT_EQ(pixels[0], 0xEE) << "pixels left of the rectangle stay";
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// A whole copy out of a multisampled target resolves straight into the texture; a part of it is resolved into
+// a temporary surface and copied from there. Both carry the target's pixels.
+TEST_F(PixelTransferGLES, CopiesOutOfAMultisampledTargetResolve)
+{
+    struct Case
+    {
+        const char* name;
+        int x, y, width, height;
+        int blits, copies, texturesMade;
+    };
+    const Case cases[] = {
+        {"whole", 0, 0, 32, 32, 1, 0, 0},
+        {"part", 8, 8, 16, 16, 1, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle msaa = m_Device->CreateRenderColorSurface(TextureID(0), 32, 32, 4, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle noDepth = m_Device->CreateRenderDepthSurface(TextureID(0), 32, 32, 4, kTexDim2D, 0, 0);
+        RenderSurfaceHandle texture =
+            m_Device->CreateRenderColorSurface(NextTextureID(), 32, 32, 1, 1, kTexDim2D, 0, 0);
+        ASSERT_GT(msaa.object->samples, 1);
+        RenderSurfaceBase* colors[1] = {msaa.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, noDepth.object, 0, -1, 0));
+        const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        m_Device->Clear(1, green, 1.0f, 0);
+        {
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            m_Device->CopyFramebufferToTexture(texture, RenderSurfaceHandle{}, c.x, c.y, c.width, c.height);
+            EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), c.blits);
+            EXPECT_EQ(GLCallCounter::Count("glCopyTexSubImage2D"), c.copies);
+            EXPECT_EQ(GLCallCounter::Count("glGenTextures"), c.texturesMade);
+            EXPECT_EQ(GLCallCounter::Count("glDeleteTextures"), c.texturesMade);
+        }
+        RenderSurfaceBase* copied[1] = {texture.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, copied, nullptr, 0, -1, 0));
+        std::vector<uint8_t> pixel(4);
+        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 1, 1, 1, 1, 0, 0));
+        EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 255, 0, 255}));
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        for (RenderSurfaceHandle* handle : {&msaa, &noDepth, &texture})
+            m_Device->DestroyRenderSurface(*handle);
+    }
+}
+} // namespace

@@ -1,0 +1,80 @@
+#include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Gfx/GLES/Buffers/DrawBufferGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
+
+VertexDeclaration* VertexDeclarationCacheGLES::CreateVertexDeclaration(const VertexChannelsInfo& layout)
+{
+    return QUARN_NEW(VertexDeclarationGLES, kMemGfxDevice)(layout);
+}
+
+void VertexDeclarationCacheGLES::DestroyVertexDeclaration(VertexDeclaration* declaration)
+{
+    QuarnDelete(declaration, kMemGfxDevice);
+}
+
+uint32_t BindVertexAttributes(GLDispatchGLES& dispatch, const VertexChannelMap& map,
+                              const VertexDeclarationGLES& declaration, const VertexStreamSource* streams,
+                              uint32_t firstVertex, uint32_t streamCount, uint32_t defaultVertexCount)
+{
+    const int maxAttributes = dispatch.GetCaps().gles.maxVertexAttributes;
+    uint32_t bound = 0;
+    for (int slot = 0; slot < kVertexChannelMapTargetCount && (map.targetMask >> slot) != 0; ++slot)
+    {
+        if ((map.targetMask & (1u << slot)) == 0)
+            continue;
+        const int source = map.sources[slot];
+        if (source < 0 || source >= kShaderChannelCount)
+            continue;
+        const ChannelInfo& channel = declaration.channels.channels[source];
+        if (channel.dimension == 0 || channel.stream > streamCount)
+            continue;
+        // The default channel buffer feeds channels without a stream; it is not made here.
+        if (channel.stream == streamCount || streams == nullptr)
+            continue;
+        const VertexStreamSource& stream = streams[channel.stream];
+        const GLuint buffer = GetDrawBufferNameGLES(stream.buffer);
+        if (stream.buffer == nullptr || buffer == 0)
+            continue;
+        const int components = channel.format == kVertexFormatColor ? 4 : channel.dimension;
+        const uint64_t offset = uint64_t(stream.stride) * firstVertex + channel.offset;
+        int location;
+        int kind;
+        if (slot <= 2)
+        {
+            location = slot;
+            kind = slot == 1 ? kGLAttributeNormalized : kGLAttributeFloat;
+        }
+        else if (slot == 3)
+        {
+            ConsolePrintf("Warning: unspecified texcoord bound\n");
+            continue;
+        }
+        else if (slot <= 11)
+        {
+            location = slot - 1;
+            kind = kGLAttributeFloat;
+        }
+        else
+        {
+            location = slot - 12;
+            kind = kGLAttributeNormalized;
+        }
+        if (channel.format == kVertexFormatInteger)
+            kind = kGLAttributeInteger;
+        if (location >= maxAttributes || location >= 32)
+        {
+            ConsolePrintf("Warning: Exceeds maximum vertex attributes.\n");
+            continue;
+        }
+        bound |= 1u << location;
+        dispatch.EnableVertexAttrib(location, buffer, kind, components, channel.format, GLsizei(stream.stride), offset);
+    }
+    for (int location = 1; location < maxAttributes && location < 32; ++location)
+        if ((bound & (1u << location)) == 0 && (dispatch.GetEnabledAttributes() & (1u << location)) != 0)
+            dispatch.DisableVertexAttrib(location);
+    (void)defaultVertexCount;
+    return bound;
+}
