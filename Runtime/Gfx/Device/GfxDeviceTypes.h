@@ -151,7 +151,11 @@ struct SparseTextureInfo
 class ShaderPropertySheet;
 class GpuProgram;
 class GpuProgramParameters;
+namespace Lumenkit
+{
 class SubProgram;
+}
+using SubProgram = Lumenkit::SubProgram;
 class GfxBuffer;
 class IndexBuffer;
 class VertexBuffer;
