@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "Platform/Shell/MonotonicClock.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Gfx/Async/AsyncBufferJobs.h"
+#include "Runtime/Gfx/Async/AsyncUploadManager.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/Programs/GpuProgram.h"
@@ -738,12 +740,20 @@ int GfxDevice::SetCurrentDisplay(int)
     return 0;
 }
 
-void GfxDevice::AsyncResourceUpload(int, int)
+void GfxDevice::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
 {
+    if (AsyncUploadManager* manager = GetAsyncUploadManager())
+        manager->AsyncResourceUpload(*this, timeSliceMs, bufferSizeMB);
 }
 
-void GfxDevice::SyncAsyncResourceUpload(int, AsyncUploadFence, int)
+void GfxDevice::SyncAsyncResourceUpload(int, AsyncUploadFence fence, int bufferSizeMB)
 {
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    while (manager != nullptr && manager->IsRequestPending(fence.request, fence.fenceValue))
+    {
+        manager->AsyncResourceUpload(*this, 2, bufferSizeMB);
+        std::this_thread::yield();
+    }
 }
 
 void GfxDevice::CopyStateFrom(const GfxDevice& other)
