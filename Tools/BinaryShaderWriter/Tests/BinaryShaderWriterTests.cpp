@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/NullGfxDevice.h"
 #include "Runtime/Shaders/Binary/BinaryShaderData.h"
 #include "Runtime/Shaders/Binary/ParsedSubProgram.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/SubProgram.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/SubProgramFromParsed.h"
 #include "Tools/BinaryShaderWriter/BinaryShaderWriter.h"
 
 namespace
@@ -107,4 +111,43 @@ TEST(BinaryShaderWriter, EveryCutOfAWrittenRecordFails)
         EXPECT_EQ(std::unique_ptr<ParsedSubProgram>(ReadBinarySubProgram(copy.get(), copy.get() + length)), nullptr)
             << "cut at " << length;
     }
+}
+
+TEST(BinaryShaderWriter, AWrittenRecordBecomesARuntimeSubProgram)
+{
+    InitPropertyNameRegistry();
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    ParsedSubProgram source = Sample(4, "void main(){}");
+    source.constantBuffers[0].size = 20; // rounded up to 32
+    const std::vector<uint8_t> blob = WriteBinaryShaderBlob({Record(source)});
+    const uint8_t* begin = nullptr;
+    const uint8_t* end = nullptr;
+    ASSERT_TRUE(LocateBinarySubProgram(blob.data(), blob.size(), 0, begin, end));
+    std::unique_ptr<ParsedSubProgram> parsed(ReadBinarySubProgram(begin, end));
+    ASSERT_NE(parsed, nullptr);
+
+    GpuProgramParameters::NameList names;
+    Lumenkit::SubProgram* sub = Lumenkit::CreateSubProgramFromParsed(*parsed, "Test/Blob", &names);
+    EXPECT_EQ(sub->GetProgramType(), 4);
+    EXPECT_EQ(std::string(sub->GetCode().begin(), sub->GetCode().end()), "void main(){}");
+    EXPECT_EQ(sub->GetKeywords(), source.keywords);
+    EXPECT_EQ(sub->GetChannels().sources[0], 0);
+    EXPECT_EQ(sub->GetChannels().sources[2], 3);
+    EXPECT_EQ(sub->GetChannels().targetMask, (1u << 0) | (1u << 2));
+    const GpuProgramParameters& params = sub->GetParams();
+    ASSERT_EQ(params.GetConstantBuffers().size(), 1u);
+    EXPECT_EQ(params.GetConstantBuffers()[0].size, 32);
+    EXPECT_EQ(params.GetConstantBuffers()[0].bindPoint, 2);
+    EXPECT_EQ(params.GetConstantBuffers()[0].values.size(), 2u); // a vector and a matrix
+    EXPECT_EQ(params.GetTextures().size(), 2u);
+    EXPECT_EQ(params.GetTextures()[1].samplerUnit, 3);
+    EXPECT_FALSE(names.empty());
+    QuarnDelete(sub, kMemShader);
+
+    ParsedSubProgram unbound;
+    Lumenkit::SubProgram* positionOnly = Lumenkit::CreateSubProgramFromParsed(unbound, "", nullptr);
+    EXPECT_EQ(positionOnly->GetChannels().targetMask, 1u); // position bound to target 0
+    QuarnDelete(positionOnly, kMemShader);
+    SetGfxDevice(nullptr);
 }
