@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -158,4 +160,53 @@ TEST_F(AsyncUpload, FailedReadsAndOversizedRequestsArePrintedAndStillComplete)
     EXPECT_EQ(failures[0], "async texture load: failed to load Huge from " + path + "\n");
     EXPECT_EQ(failures[1], "async texture load: failed to load Tex1 from " + path + ".missing\n");
     EXPECT_LE(manager.GetPeakBufferSize(), 1024 * 1024);
+}
+
+namespace
+{
+std::vector<std::string> g_Errors;
+void CaptureLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+{
+    g_Errors.push_back(message);
+}
+
+bool ConvertToZ(AsyncUploadRequest& request)
+{
+    request.convertedData = static_cast<uint8_t*>(
+        AllocateLabelled(size_t(request.mainImage.size), 16, kMemTempJobAlloc, kAllocateOptionNone, "", __LINE__));
+    std::memset(request.convertedData, 'Z', size_t(request.mainImage.size));
+    return request.data[0] == 'a'; // the file data was read before converting
+}
+} // namespace
+
+TEST_F(AsyncUpload, ConvertedImagesAreUploadedAndUnuploadableDimensionsFail)
+{
+    WriteFile(64);
+    AsyncUploadTextureOps ops;
+    ops.convert = &ConvertToZ;
+    SetAsyncUploadTextureOps(ops);
+    AsyncUploadRequest* converted = manager.AcquireRequest();
+    converted->textureID = 5;
+    converted->imageDataSize = 64;
+    converted->flags = uint32_t(kTexDim2D) << 14 | 1u << 29;
+    converted->mainImage = {4, 32, 4, 2};
+    converted->path = path;
+    const AsyncUploadFence convertedFence = manager.QueueRequest(converted);
+    AsyncUploadRequest* volume = manager.AcquireRequest();
+    volume->textureID = 6;
+    volume->imageDataSize = 64;
+    volume->flags = 3u << 14; // a 3D texture: nothing uploads it
+    volume->path = path;
+    const AsyncUploadFence volumeFence = manager.QueueRequest(volume);
+
+    g_Errors.clear();
+    SetLogPreprocessHook(&CaptureLog);
+    const bool done = RunUntilDone({convertedFence, volumeFence}, 1);
+    SetLogPreprocessHook(nullptr);
+    SetAsyncUploadTextureOps({});
+    ASSERT_TRUE(done);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].first, 5);
+    EXPECT_EQ(device.uploads[0].second, std::string(16, 'Z'));
+    EXPECT_EQ(std::count(g_Errors.begin(), g_Errors.end(), "AsyncResourceUpload failed."), 1);
 }
