@@ -69,6 +69,11 @@ struct GraphicsCaps
     bool hasTimerQueries = false;
     bool hasS3TC = false;
     bool hasBlendMinMax = false;
+    bool hasRenderTextures = false;
+    bool hasBlendColorFactors = false;  ///< source and destination colour as blend factors
+    bool hasSeparateAlphaBlend = false; ///< alpha factors and operation apart from the colour ones
+    bool hasBlendSubtract = false;
+    bool hasBlendLogicOps = false;
     bool hasShadowSamplers = false;
     bool hasNativeShadowMaps = false;
     bool hasTransformFeedback = false;

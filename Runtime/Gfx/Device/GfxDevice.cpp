@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "Platform/Shell/MonotonicClock.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/Gfx/Async/AsyncBufferJobs.h"
+#include "Runtime/Gfx/Async/AsyncUploadManager.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/Programs/GpuProgram.h"
@@ -24,6 +27,8 @@ GfxDevice::~GfxDevice()
         FreeLabelled(m_BackBufferColor.object, kMemGfxDevice);
     if (m_BackBufferDepth.object != nullptr)
         FreeLabelled(m_BackBufferDepth.object, kMemGfxDevice);
+    if (m_AsyncJobs != nullptr)
+        QuarnDelete(m_AsyncJobs, kMemGfxDevice);
 }
 
 void GfxDevice::InvalidateState()
@@ -156,21 +161,40 @@ void GfxDevice::DrawFromBuffers(GfxBuffer*, const VertexStreamSource*, int, cons
 {
 }
 
-void GfxDevice::ExecuteAsync(GfxDeviceAsyncCommand::Func, GfxDeviceAsyncCommand::Arg* const[], int)
+static AsyncBufferJobState& AsyncJobs(AsyncBufferJobState*& state)
 {
+    if (state == nullptr)
+        state = QUARN_NEW(AsyncBufferJobState, kMemGfxDevice)();
+    return *state;
 }
 
-void GfxDevice::ExecuteAsyncWithDynamicVBO(GfxDeviceAsyncCommand::Func, GfxDeviceAsyncCommand::Arg* const[], int,
-                                           int, JobFence*)
+VersionedHandleList& GfxDevice::GetAsyncHandleList()
 {
+    return AsyncJobs(m_AsyncJobs).GetHandles();
 }
 
-void GfxDevice::WaitOnAsyncHandle(uint32_t)
+void GfxDevice::ExecuteAsync(GfxDeviceAsyncCommand::Func callback, GfxDeviceAsyncCommand::Arg* const args[],
+                             int count)
 {
+    AsyncJobs(m_AsyncJobs).ExecuteAsync(*this, callback, args, count);
+}
+
+void GfxDevice::ExecuteAsyncWithDynamicVBO(GfxDeviceAsyncCommand::Func callback,
+                                           GfxDeviceAsyncCommand::Arg* const args[], int count, int, JobFence*)
+{
+    AsyncJobs(m_AsyncJobs).ExecuteAsyncWithDynamicVBO(*this, callback, args, count);
+}
+
+void GfxDevice::WaitOnAsyncHandle(uint32_t handle)
+{
+    if (m_AsyncJobs != nullptr)
+        m_AsyncJobs->WaitOnAsyncHandle(*this, handle);
 }
 
 void GfxDevice::EndAsyncFrame()
 {
+    if (m_AsyncJobs != nullptr)
+        m_AsyncJobs->EndAsyncFrame(*this);
 }
 
 void GfxDevice::AddBatchStats(int primitives, int vertices, int objects)
@@ -716,12 +740,20 @@ int GfxDevice::SetCurrentDisplay(int)
     return 0;
 }
 
-void GfxDevice::AsyncResourceUpload(int, int)
+void GfxDevice::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
 {
+    if (AsyncUploadManager* manager = GetAsyncUploadManager())
+        manager->AsyncResourceUpload(*this, timeSliceMs, bufferSizeMB);
 }
 
-void GfxDevice::SyncAsyncResourceUpload(int, AsyncUploadFence, int)
+void GfxDevice::SyncAsyncResourceUpload(int, AsyncUploadFence fence, int bufferSizeMB)
 {
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    while (manager != nullptr && manager->IsRequestPending(fence.request, fence.fenceValue))
+    {
+        manager->AsyncResourceUpload(*this, 2, bufferSizeMB);
+        std::this_thread::yield();
+    }
 }
 
 void GfxDevice::CopyStateFrom(const GfxDevice& other)

@@ -14,6 +14,9 @@
 #include "Runtime/Gfx/Device/GfxDeviceTypes.h"
 #include "Runtime/Gfx/Device/RenderSurface.h"
 
+class AsyncBufferJobState;
+class VersionedHandleList;
+
 class GfxDevice
 {
 public:
@@ -321,6 +324,8 @@ public:
     DynamicVBO* GetDynamicVBO();
     bool IsInsideFrame() const { return m_InsideFrame; }
     bool IsThreadable() const { return m_IsThreadable; }
+    /// The handle list the arguments of asynchronous buffer-write jobs take their handles from.
+    VersionedHandleList& GetAsyncHandleList();
     bool IsRecording() const { return m_IsRecording; }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
     bool GetInvertCulling() const { return m_InvertCulling; }
@@ -358,6 +363,7 @@ protected:
     RenderSurfaceHandle m_BackBufferColor;
     RenderSurfaceHandle m_BackBufferDepth;
     DynamicVBO* m_DynamicVBO = nullptr;
+    AsyncBufferJobState* m_AsyncJobs = nullptr; ///< made on first use
 };
 
 /// The base of the two real devices: adds the operations of the threaded path.

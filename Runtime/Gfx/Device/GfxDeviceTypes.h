@@ -109,8 +109,13 @@ using TextureID = int32_t;
 using ComputeBufferID = uint32_t;
 /// Opaque compute program of the device that made it; 0 is none.
 using ComputeProgramHandle = uint64_t;
-/// Fence of the asynchronous upload queue.
-using AsyncUploadFence = uint32_t;
+/// Fence of one queued asynchronous upload: the request and the completion count it was queued at.
+struct AsyncUploadRequest;
+struct AsyncUploadFence
+{
+    AsyncUploadRequest* request = nullptr;
+    int32_t fenceValue = 0;
+};
 
 // Numberings owned by the texture and shader code; the device layer carries them.
 using TextureFormat = int32_t;
@@ -151,7 +156,11 @@ struct SparseTextureInfo
 class ShaderPropertySheet;
 class GpuProgram;
 class GpuProgramParameters;
+namespace Lumenkit
+{
 class SubProgram;
+}
+using SubProgram = Lumenkit::SubProgram;
 class GfxBuffer;
 class IndexBuffer;
 class VertexBuffer;

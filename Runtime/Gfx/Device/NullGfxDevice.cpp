@@ -4,6 +4,7 @@
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Gfx/Device/FrameStatsReport.h"
+#include "Runtime/Gfx/Programs/SubProgramDeleter.h"
 
 namespace
 {
@@ -156,4 +157,9 @@ const GfxDeviceCreationServices& GetNullDeviceCreationServices()
         nullptr,
     };
     return services;
+}
+
+void NullGfxDevice::DestroySubProgram(SubProgram* subProgram)
+{
+    DeleteSubProgram(subProgram);
 }

@@ -62,7 +62,8 @@ public:
     }
     void SetShadersThreadable(GpuProgram* const[], const GpuProgramParameters*[], const uint8_t* const[]) override {}
     bool IsShaderActive(ShaderType) const override { return false; }
-    void DestroySubProgram(SubProgram*) override {}
+    /// Deletes the sub-program through the installed deleter.
+    void DestroySubProgram(SubProgram* subProgram) override;
 
     void SetRenderTargets(const RenderTargetSetup& setup) override { m_ActiveTargets = setup; }
     void ResolveMultisampleSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}

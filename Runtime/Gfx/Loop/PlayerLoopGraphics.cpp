@@ -56,7 +56,7 @@ void PlayerLoopSetAsyncUploadSettings(int timeSliceMs, int bufferSizeMB)
 void PlayerLoopReleaseTempRenderTextures()
 {
     if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
-        ++pool->frameCounter;
+        pool->GarbageCollect(15);
 }
 
 void PlayerLoopBeginRenderFrame()

@@ -6,8 +6,9 @@
 
 bool ShaderErrorRecord::operator<(const ShaderErrorRecord& other) const
 {
-    return std::tie(line, message, details, file, platform, warning, kept) <
-           std::tie(other.line, other.message, other.details, other.file, other.platform, other.warning, other.kept);
+    return std::tie(warning, file, line, code, message, details, platform, kept) <
+           std::tie(other.warning, other.file, other.line, other.code, other.message, other.details, other.platform,
+                    other.kept);
 }
 
 void ShaderErrors::AddError(const char* message, const char* details, int32_t line, int32_t platform, bool warning)

@@ -378,6 +378,13 @@ void Detector::Rules()
     g.useUniformBuffers = g.hasUniformBuffers && !g.isAdreno;
     g.useOwnBufferTarget = g.isMali;
     c.hasBlendMinMax = L == 1 ? X("GL_EXT_blend_minmax") : true;
+    // Every GL level renders to textures and blends with colour factors, separate alpha and subtraction;
+    // none has logical blend operations.
+    c.hasRenderTextures = true;
+    c.hasBlendColorFactors = true;
+    c.hasSeparateAlphaBlend = true;
+    c.hasBlendSubtract = true;
+    c.hasBlendLogicOps = false;
     if (clamped && L != 4)
         c.hasBlendAdvanced = false;
     else

@@ -1,0 +1,178 @@
+#include "Runtime/Gfx/Async/AsyncBufferJobs.h"
+
+#include <cstring>
+#include <numeric>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+
+namespace
+{
+constexpr size_t kReservedRecords = 128;
+
+void RunBufferJob(void* userData)
+{
+    AsyncBufferJobArg* arg = static_cast<AsyncBufferJobArg*>(userData);
+    if (arg->function != nullptr)
+        arg->function(arg);
+}
+} // namespace
+
+AsyncDynamicVBOLayout LayOutAsyncDynamicVBOArgs(AsyncBufferJobArg* const args[], int count,
+                                                dynamic_array<int64_t>& vertexStarts,
+                                                dynamic_array<uint64_t>& indexStarts)
+{
+    AsyncDynamicVBOLayout layout;
+    vertexStarts.resize_uninitialized(size_t(count < 0 ? 0 : count));
+    indexStarts.resize_uninitialized(size_t(count < 0 ? 0 : count));
+    uint64_t stride = 0;
+    for (int i = 0; i < count; ++i)
+        if (args[i]->vertexStride != 0)
+            stride = stride == 0 ? args[i]->vertexStride : std::lcm(stride, uint64_t(args[i]->vertexStride));
+    uint64_t offset = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const uint64_t s = args[i]->vertexStride;
+        indexStarts[size_t(i)] = layout.totalIndices;
+        layout.totalIndices += args[i]->indexCount;
+        if (s == 0)
+        {
+            vertexStarts[size_t(i)] = -1;
+            continue;
+        }
+        const uint64_t start = (offset + s - 1) / s * s;
+        vertexStarts[size_t(i)] = int64_t(start);
+        offset = start + s * args[i]->vertexCount;
+    }
+    layout.stride = uint32_t(stride);
+    layout.totalVertices = stride == 0 ? 0 : (offset + stride - 1) / stride;
+    return layout;
+}
+
+AsyncBufferJobState::AsyncBufferJobState() = default;
+
+AsyncBufferJobState::Record& AsyncBufferJobState::RecordFor(uint32_t handle)
+{
+    const size_t index = handle & VersionedHandleList::kIndexMask;
+    if (index >= m_Records.size())
+    {
+        const size_t old = m_Records.size();
+        m_Records.resize_uninitialized(index + 1);
+        std::memset(static_cast<void*>(m_Records.data() + old), 0, (index + 1 - old) * sizeof(Record));
+    }
+    return m_Records[index];
+}
+
+void AsyncBufferJobState::ExecuteAsync(GfxDevice& device, GfxDeviceAsyncCommand::Func function,
+                                       AsyncBufferJobArg* const args[], int count)
+{
+    m_Records.reserve(kReservedRecords);
+    for (int i = 0; i < count; ++i)
+    {
+        AsyncBufferJobArg& arg = *args[i];
+        Record& record = RecordFor(arg.handle);
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        if (arg.vertexBuffer != nullptr)
+        {
+            vertices = device.BeginBufferWrite(arg.vertexBuffer, arg.vertexOffset, arg.vertexBytes);
+            if (vertices != nullptr)
+            {
+                record.vertexBuffer = arg.vertexBuffer;
+                record.vertexBytes = uint32_t(arg.vertexBytes);
+            }
+        }
+        if (arg.indexBuffer != nullptr)
+        {
+            indices = device.BeginBufferWrite(arg.indexBuffer, arg.indexOffset, arg.indexBytes);
+            if (indices != nullptr)
+            {
+                record.indexBuffer = arg.indexBuffer;
+                record.indexBytes = uint32_t(arg.indexBytes);
+            }
+        }
+        if (arg.output != nullptr)
+        {
+            arg.output->vertexData = vertices;
+            arg.output->indexData = indices;
+            arg.output->vertexCountOrBytes = arg.vertexBytes;
+            arg.output->indexCountOrBytes = arg.indexBytes;
+        }
+        arg.function = function;
+        ScheduleJobDepends(record.fence, &RunBufferJob, &arg, arg.dependency);
+    }
+}
+
+void AsyncBufferJobState::ExecuteAsyncWithDynamicVBO(GfxDevice&, GfxDeviceAsyncCommand::Func function,
+                                                     AsyncBufferJobArg* const args[], int count)
+{
+    if (count <= 0)
+        return;
+    dynamic_array<int64_t> vertexStarts(kMemTempAlloc);
+    dynamic_array<uint64_t> indexStarts(kMemTempAlloc);
+    const AsyncDynamicVBOLayout layout = LayOutAsyncDynamicVBOArgs(args, count, vertexStarts, indexStarts);
+    // The chunk comes from the device's dynamic VBO; until one is installed the jobs get no memory.
+    dynamic_array<JobBatchEntry> entries(kMemTempAlloc);
+    for (int i = 0; i < count; ++i)
+    {
+        AsyncBufferJobArg& arg = *args[i];
+        if (arg.output != nullptr)
+        {
+            arg.output->vertexData = nullptr;
+            arg.output->indexData = nullptr;
+            arg.output->vertexCountOrBytes = arg.vertexStride != 0 ? arg.vertexCount : 0;
+            arg.output->indexCountOrBytes = arg.indexCount;
+        }
+        arg.function = function;
+        entries.push_back({&RunBufferJob, &arg});
+        // One group waits for one fence: the other arguments' dependencies are met before scheduling.
+        if (i > 0 && !arg.dependency.IsEmpty())
+        {
+            JobFence dependency = arg.dependency;
+            SyncJobFence(dependency);
+        }
+    }
+    Record& first = RecordFor(args[0]->handle);
+    first.dynamicVertexCount = uint32_t(layout.totalVertices);
+    first.dynamicIndexCount = uint32_t(layout.totalIndices);
+    ScheduleJobBatchDepends(first.fence, entries.data(), uint32_t(entries.size()), args[0]->dependency);
+}
+
+void AsyncBufferJobState::Finish(GfxDevice& device, Record& record)
+{
+    if (record.vertexBuffer != nullptr || record.indexBuffer != nullptr)
+    {
+        SyncJobFence(record.fence);
+        if (record.vertexBuffer != nullptr)
+            device.EndBufferWrite(record.vertexBuffer, record.vertexBytes);
+        if (record.indexBuffer != nullptr)
+            device.EndBufferWrite(record.indexBuffer, record.indexBytes);
+        record.vertexBuffer = nullptr;
+        record.indexBuffer = nullptr;
+    }
+    if (record.dynamicVertexCount != 0 || record.dynamicIndexCount != 0)
+    {
+        SyncJobFence(record.fence);
+        record.dynamicVertexCount = 0;
+        record.dynamicIndexCount = 0;
+    }
+    if (!record.fence.IsEmpty())
+        SyncJobFence(record.fence);
+}
+
+void AsyncBufferJobState::WaitOnAsyncHandle(GfxDevice& device, uint32_t handle)
+{
+    if (!m_Handles.IsValid(handle))
+        return;
+    m_Handles.Free(handle);
+    const size_t index = handle & VersionedHandleList::kIndexMask;
+    if (index < m_Records.size())
+        Finish(device, m_Records[index]);
+}
+
+void AsyncBufferJobState::EndAsyncFrame(GfxDevice& device)
+{
+    for (Record& record : m_Records)
+        Finish(device, record);
+    m_Handles.RebuildFreeList();
+}

@@ -1,0 +1,138 @@
+#include "Runtime/Textures/RenderTexture.h"
+
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+
+Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
+{
+}
+
+RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
+{
+}
+
+RenderTexture::~RenderTexture()
+{
+    Release();
+}
+
+bool RenderTexture::Create()
+{
+    if (IsCreated())
+        return true;
+    if (m_Width < 1 || m_Height < 1)
+    {
+        ErrorStringObject(FormatString("RenderTexture.Create failed: width & height must be larger than 0 (%ix%i)",
+                                       m_Width, m_Height),
+                          GetInstanceID());
+        return false;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (m_TexID == 0)
+        m_TexID = NextTextureID();
+    m_Color = device.CreateRenderColorSurface(m_TexID, m_Width, m_Height, m_AntiAliasing, 1, m_Dimension, m_Format,
+                                              m_SRGB ? 1u : 0u);
+    const DepthBufferFormat depth = m_DepthBits == 0 ? 0 : m_DepthBits < 24 ? 1 : 2;
+    m_Depth = device.CreateRenderDepthSurface(0, m_Width, m_Height, m_AntiAliasing, m_Dimension, depth, 0);
+    if (m_Color.object == nullptr)
+    {
+        ErrorStringObject("RenderTexture.Create failed: the device could not make its colour surface",
+                          GetInstanceID());
+        device.DestroyRenderSurface(m_Depth);
+        return false;
+    }
+    return true;
+}
+
+void RenderTexture::Release()
+{
+    if (!IsGfxDeviceCreated())
+    {
+        m_Color = RenderSurfaceHandle();
+        m_Depth = RenderSurfaceHandle();
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    device.DestroyRenderSurface(m_Color);
+    device.DestroyRenderSurface(m_Depth);
+}
+
+namespace
+{
+RenderTexture* CreateTemp(const TempRenderTextureDesc& desc, const char* name, bool createNow)
+{
+    void* memory = AllocateLabelled(sizeof(RenderTexture), 16, kMemBaseObject, kAllocateOptionNone, "", __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    RenderTexture* texture = new (memory) RenderTexture(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(texture);
+    texture->SetHideFlags(61);
+    texture->SetName(name);
+    texture->SetWidth(desc.width);
+    texture->SetHeight(desc.height);
+    texture->SetFormat(desc.format);
+    texture->SetDepthFormat(desc.depthBits);
+    texture->SetDimension(desc.dimension);
+    texture->SetSRGBReadWrite(desc.sRGB);
+    texture->SetAntiAliasing(desc.antiAliasing);
+    texture->SetRandomWrite(desc.randomWrite);
+    if (createNow)
+        texture->Create();
+    return texture;
+}
+
+InstanceID TempInstanceID(const RenderTexture* texture)
+{
+    return texture->GetInstanceID();
+}
+
+RenderTexture* FindTemp(InstanceID id)
+{
+    Object* object = Object::FindInstanceIDInMap(id);
+    return object != nullptr && object->GetClassID() == RenderTexture::kClassID ? static_cast<RenderTexture*>(object)
+                                                                                : nullptr;
+}
+
+TempRenderTextureDesc DescribeTemp(const RenderTexture* texture)
+{
+    TempRenderTextureDesc desc;
+    desc.width = texture->GetWidth();
+    desc.height = texture->GetHeight();
+    desc.depthBits = texture->GetDepthFormat();
+    desc.format = texture->GetFormat();
+    desc.dimension = texture->GetDimension();
+    desc.sRGB = texture->GetSRGBReadWrite();
+    desc.antiAliasing = texture->GetAntiAliasing();
+    desc.randomWrite = texture->GetRandomWrite();
+    return desc;
+}
+
+void ReuseTemp(RenderTexture* texture, uint32_t flags)
+{
+    texture->ResetForReuse();
+    texture->SetCreateFlags(flags);
+    if ((flags & kTempRenderTextureCreateLazily) != 0)
+        texture->ApplyLazyCreation();
+}
+
+void DestroyTemp(RenderTexture* texture)
+{
+    Object::DeleteObject(texture);
+}
+} // namespace
+
+void InstallTempRenderTextureOps()
+{
+    TempRenderTextureOps ops;
+    ops.create = &CreateTemp;
+    ops.instanceID = &TempInstanceID;
+    ops.find = &FindTemp;
+    ops.describe = &DescribeTemp;
+    ops.reuse = &ReuseTemp;
+    ops.destroy = &DestroyTemp;
+    SetTempRenderTextureOps(ops);
+}
