@@ -2,8 +2,10 @@
 #include "Runtime/Shaders/Assets/ShaderAssetClasses.h"
 
 void RegisterClassRecord_Shader();
+void RegisterClassRecord_ScriptMapper();
 
 void RegisterShaderAssetClasses()
 {
-    RegisterClassRecord_Shader(); // 48
+    RegisterClassRecord_Shader();       // 48
+    RegisterClassRecord_ScriptMapper(); // 94
 }

@@ -1,5 +1,5 @@
 // The shader assets' native classes.
 #pragma once
 
-/// Adds the record of Shader.
+/// Adds the records of Shader and ScriptMapper.
 void RegisterShaderAssetClasses();

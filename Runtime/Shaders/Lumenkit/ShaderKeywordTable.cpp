@@ -193,7 +193,8 @@ struct Tables
 
 template <size_t N> void Append(std::vector<ScanKeyword>& to, const ScanKeyword (&from)[N])
 {
-    to.insert(to.end(), from, from + N);
+    for (const ScanKeyword& keyword : from)
+        to.push_back(keyword);
 }
 
 /// The generated vertex input words ("TEXCOORD0" to "TEXCOORD7", "ATTR0" to "ATTR15").
