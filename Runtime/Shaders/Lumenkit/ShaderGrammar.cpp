@@ -1146,10 +1146,12 @@ bool Grammar::SubProgramStatement()
     {
         if (!Expect('{'))
             return false;
+        // A skipped sub-program registers no keyword.
         ShaderKeywordSet keywords;
         while (Is(kTokString))
         {
-            keywords.Enable(GetOrCreateShaderKeyword(Text().c_str()));
+            if (m_SubProgram != nullptr)
+                keywords.Enable(GetOrCreateShaderKeyword(Text().c_str()));
             Advance();
         }
         if (!Expect('}'))

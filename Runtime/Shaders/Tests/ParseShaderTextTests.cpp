@@ -337,6 +337,13 @@ Program "xp" { }
     EXPECT_EQ(program.textures[0].sampler, 5);
     EXPECT_EQ(program.textures[1].unit, 1);
     EXPECT_EQ(program.textures[1].dimension, 4);
+
+    // A skipped sub-program leaves no trace, not even a keyword in the registry.
+    const int keywordsBefore = GetShaderKeywordCount();
+    const Tree skipped(InPass(R"(Program "vp" { SubProgram "gles " { Keywords { "ONLY_IN_SKIPPED" } "x" } })"));
+    ASSERT_NE(skipped.shader, nullptr);
+    EXPECT_TRUE(skipped.Pass(0, 0).programs[1]->empty());
+    EXPECT_EQ(GetShaderKeywordCount(), keywordsBefore);
 }
 
 TEST(ParseShaderText, RecordedErrorsKeepTheTree)
