@@ -29,6 +29,7 @@
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingFinalizers.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Shaders/Assets/ShaderAssetClasses.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/PluginMessageArguments.h"
@@ -53,6 +54,7 @@ void RegisterPlayerClassLists()
     RegisterScriptingClasses();
     RegisterLoadingClasses();
     RegisterGfxClasses();
+    RegisterShaderAssetClasses();
 }
 
 const PlayerStartupHooks kStartupHooks{
@@ -138,9 +140,5 @@ void InstallPlayerDrivers()
     InstallPlayerPrefsHooks();
     InstallScreenManagerIPhone();
 
-    FixedCallbackList<>& setup = GetEngineLifecycleCallbacks().oneTimeSetup;
-    for (uint32_t i = 0; i < setup.count; ++i)
-        if (setup.callbacks[i] == &RegisterAllModules)
-            return;
-    setup.Register(&RegisterAllModules);
+    SetStartupRegistration(&RegisterAllModules);
 }

@@ -11,5 +11,5 @@ void InstallPlayerDrivers();
 
 /// The module driver: calls every optional engine module's registration function, in the fixed module order.
 /// Each adds one callback to the second, the initialize and the clean-up lifecycle list. The lifecycle
-/// lists' one-time setup runs it.
+/// lists' one-time setup runs it first, as the start-up registration.
 void RegisterAllModules();

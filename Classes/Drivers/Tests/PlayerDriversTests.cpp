@@ -25,11 +25,11 @@ void CleanupStep() { gOrder.push_back("cleanup"); }
 TEST_F(StartupServicesTest, LifecycleOneTimeSetupRunsOnceBeforeTheFirstListAndRegistersTheModules)
 {
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
-    // Installing the drivers put the module driver into the one-time setup, once however often it runs.
+    // Installing the drivers made the module driver the start-up registration the one-time setup runs first.
     InstallPlayerDrivers();
     InstallPlayerDrivers();
-    ASSERT_EQ(lifecycle.oneTimeSetup.count, 1u);
-    EXPECT_EQ(lifecycle.oneTimeSetup.callbacks[0], &RegisterAllModules);
+    EXPECT_EQ(GetStartupRegistration(), &RegisterAllModules);
+    EXPECT_EQ(lifecycle.oneTimeSetup.count, 0u);
 
     gOrder.clear();
     lifecycle.oneTimeSetup.Register(&SetupStep);

@@ -1,12 +1,12 @@
-// The engine lifecycle callback lists: initialize, a second list, clean-up, and the one-time setup that
-// runs before the first of them. Start-up runs them; engine modules fill them.
+// The engine lifecycle callback lists: initialise, the modules' list, clean-up, and the one-time setup that
+// runs before the first of them. Engine modules fill them; start-up and shutdown run them.
 #pragma once
 
 #include "Runtime/Core/Callbacks/FixedCallbackList.h"
 
-/// The process-wide record of the lifecycle lists. Each optional module adds one callback to `second`,
-/// `initialize` and `cleanup`; `oneTimeSetup` (which registers the modules) runs once, before whichever
-/// of the other lists runs first. An aggregate: zero (empty) before any code runs.
+/// The process-wide record of the lifecycle lists. Each optional module adds its callbacks to `initialize`
+/// (list 0), `second` (list 1) and `cleanup` (list 2); `oneTimeSetup` (list 3) runs once, before whichever of
+/// the initialise and clean-up steps comes first. Zero (empty, not set up) when made.
 struct EngineLifecycleCallbacks
 {
     FixedCallbackList<> initialize;
@@ -15,28 +15,19 @@ struct EngineLifecycleCallbacks
     FixedCallbackList<> oneTimeSetup;
     bool oneTimeSetupDone;
 
-    /// Runs the one-time setup list unless it already ran.
-    void EnsureOneTimeSetup()
-    {
-        if (oneTimeSetupDone)
-            return;
-        oneTimeSetupDone = true;
-        oneTimeSetup.Invoke();
-    }
-
-    /// Runs one of the lists, after the one-time setup.
-    void Run(const FixedCallbackList<>& list)
-    {
-        EnsureOneTimeSetup();
-        list.Invoke();
-    }
+    /// The one-time setup (RunOneTimeSetupCallbacks), then every callback of `list` in order.
+    void Run(const FixedCallbackList<>& list);
 };
 
-/// The process-wide record; zero-initialised at load, never torn down.
-constinit inline EngineLifecycleCallbacks gEngineLifecycleCallbacks{};
+/// The record: made on the first call (label Manager, zero-filled), the same afterwards; the runtime-static
+/// destruction at exit frees it.
+EngineLifecycleCallbacks& GetEngineLifecycleCallbacks();
 
-/// The engine lifecycle callback lists.
-inline EngineLifecycleCallbacks& GetEngineLifecycleCallbacks()
-{
-    return gEngineLifecycleCallbacks;
-}
+/// Once per record: the program's start-up registration (which calls every module's registration), then the
+/// runtime statics not created yet, then list 3; later calls do nothing.
+void RunOneTimeSetupCallbacks(EngineLifecycleCallbacks& record);
+
+/// The program's generated start-up registration, installed by the application layer; null runs none.
+using StartupRegistration = void (*)();
+void SetStartupRegistration(StartupRegistration registration);
+StartupRegistration GetStartupRegistration();

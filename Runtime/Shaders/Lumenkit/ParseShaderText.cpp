@@ -8,7 +8,8 @@
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Shaders/Lumenkit/ParseValues.h"
-#include "Runtime/Shaders/Lumenkit/ParserShader.h"
+#include "Runtime/Shaders/Lumenkit/ParsedShader.h"
+#include "Runtime/Shaders/Lumenkit/ParserState.h"
 #include "Runtime/Shaders/Lumenkit/ShaderGrammar.h"
 #include "Runtime/Shaders/Lumenkit/ShaderScanner.h"
 
@@ -17,29 +18,17 @@ namespace Lumenkit
 namespace
 {
 constexpr size_t kStringArenaSize = 32768;
-
-/// Frees every nested state left on the stack, then takes the base state off and frees the storage.
-void UnwindParseStates()
-{
-    while (GetParserShaderStateCount() >= 2)
-    {
-        ParserShaderState* state = PopParserShaderState();
-        delete state;
-    }
-    PopParserShaderState();
-    ReleaseParserShaderStateStack();
-}
 } // namespace
 
-void DestroyParserShader(ParserShader* shader)
+void DestroyParsedShader(ParsedShader* shader)
 {
     if (shader == nullptr)
         return;
-    shader->~ParserShader();
+    shader->~ParsedShader();
     FreeLabelled(shader, kMemShader);
 }
 
-ParserShader* ParseShaderText(const char* text, size_t length, int32_t targetPlatform, ShaderErrors* errors)
+ParsedShader* ParseShaderText(const char* text, size_t length, int32_t rendererType, ShaderErrors& errors)
 {
     if (text == nullptr)
         length = 0;
@@ -50,74 +39,50 @@ ParserShader* ParseShaderText(const char* text, size_t length, int32_t targetPla
         length -= 3;
     }
 
-    gParseTargetPlatform = targetPlatform;
-
-    ParserShaderState base;
-    base.SetDefaults();
-
+    gParseTargetPlatform = rendererType;
     LabelledString& currentName = GetCurrentShaderName();
-    try
-    {
-        currentName.assign(99, ' ');
-    }
-    catch (const std::bad_alloc&)
-    {
-        // The room is only a reservation; the parse goes on without it.
-    }
-
-    if (!PushParserShaderState(&base))
-        return nullptr;
-    gParseErrors = errors;
     currentName.clear();
 
-    ParserShader* result = nullptr;
-    void* memory = AllocateLabelled(sizeof(ParserShader), 16, kMemShader, kAllocateOptionNone, "", 180);
-    if (memory != nullptr)
-    {
-        std::memset(memory, 0, sizeof(ParserShader));
-        result = new (memory) ParserShader();
-    }
-    gParseResult = result;
-
+    ParsedShader* result = nullptr;
     StackAllocator* arena = nullptr;
+    int32_t status = 1;
     try
     {
-        // The allocator object lives under label 7 like any object of the global operator new.
-        arena = QUARN_NEW(StackAllocator, kMemNewDelete)(kStringArenaSize, "ALLOC_TEMP_STRINGS");
+        if (PushParserStateCopy(ParserState::MakeDefault()))
+        {
+            void* memory = AllocateLabelled(sizeof(ParsedShader), 16, kMemShader, kAllocateOptionNone, "", 180);
+            if (memory != nullptr)
+                result = new (memory) ParsedShader();
+            // The allocator object lives under label 7 like any object of the global operator new.
+            arena = QUARN_NEW(StackAllocator, kMemNewDelete)(kStringArenaSize, "ALLOC_TEMP_STRINGS");
+        }
+        gParseErrors = &errors;
+        gParseResult = result;
+        gParseStrings = arena;
+        if (result == nullptr || arena == nullptr)
+            ErrorString("ParseShaderText: out of memory");
+        else
+        {
+            BeginShaderScan(text, length);
+            status = ParseShaderGrammar();
+        }
     }
     catch (const std::bad_alloc&)
     {
-        arena = nullptr;
-    }
-    gParseStrings = arena;
-
-    int32_t status = 1;
-    if (result == nullptr || arena == nullptr)
         ErrorString("ParseShaderText: out of memory");
-    else if (BeginShaderScan(text, length))
-        status = ParseShaderGrammar();
+        status = 1;
+    }
     EndShaderScan();
 
     QuarnDelete(arena, kMemNewDelete);
     gParseStrings = nullptr;
-
-    try
-    {
-        currentName.shrink_to_fit();
-    }
-    catch (const std::bad_alloc&)
-    {
-        // The name keeps its larger buffer.
-    }
-
     gParseResult = nullptr;
     gParseErrors = nullptr;
-
-    UnwindParseStates();
+    ReleaseParserStates();
 
     if (status != 0)
     {
-        DestroyParserShader(result);
+        DestroyParsedShader(result);
         result = nullptr;
     }
     return result;

@@ -9,14 +9,14 @@ class ShaderErrors;
 
 namespace Lumenkit
 {
-struct ParserShader;
+struct ParsedShader;
 
-/// Parses `length` bytes of `text` (a leading UTF-8 byte-order mark is skipped) for `targetPlatform`,
-/// recording problems in `errors`. The result is allocated under label 19 ("Shader"); the caller
-/// destroys it and frees it with that label. Null when the parse failed. Not reentrant: one parse at a
-/// time in the process.
-ParserShader* ParseShaderText(const char* text, size_t length, int32_t targetPlatform, ShaderErrors* errors);
+/// Parses `length` bytes of `text` (a leading UTF-8 byte-order mark is skipped) for the renderer
+/// `rendererType`, whose sub-programs it keeps, recording problems in `errors`. The tree is allocated under
+/// label 19 ("Shader"); the caller destroys it with DestroyParsedShader. Null when the grammar failed. Not
+/// reentrant: one parse at a time in the process.
+ParsedShader* ParseShaderText(const char* text, size_t length, int32_t rendererType, ShaderErrors& errors);
 
 /// Destroys a result of ParseShaderText and frees it under label 19; null is ignored.
-void DestroyParserShader(ParserShader* shader);
+void DestroyParsedShader(ParsedShader* shader);
 } // namespace Lumenkit

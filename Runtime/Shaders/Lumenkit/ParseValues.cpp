@@ -6,12 +6,13 @@
 
 #include "Runtime/Core/Containers/STLAllocator.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Shaders/Lumenkit/ParserState.h"
 
 namespace Lumenkit
 {
 constinit int32_t gParseTargetPlatform = 0;
 constinit ShaderErrors* gParseErrors = nullptr;
-constinit ParserShader* gParseResult = nullptr;
+constinit ParsedShader* gParseResult = nullptr;
 constinit StackAllocator* gParseStrings = nullptr;
 
 LabelledString& GetCurrentShaderName()
@@ -20,51 +21,63 @@ LabelledString& GetCurrentShaderName()
     static LabelledString* name = new LabelledString();
     return *name;
 }
-} // namespace Lumenkit
 
 namespace
 {
-using StateStack = std::vector<Lumenkit::ParserShaderState*, stl_allocator<Lumenkit::ParserShaderState*, kMemShader>>;
+using StateStack = std::vector<ParserState*, stl_allocator<ParserState*, kMemShader>>;
 constinit StateStack* g_Stack = nullptr;
 } // namespace
 
-bool PushParserShaderState(Lumenkit::ParserShaderState* state)
+bool PushParserStateCopy(const ParserState& state)
 {
+    ParserState* copy = nullptr;
     try
     {
         if (g_Stack == nullptr)
             g_Stack = new StateStack();
-        g_Stack->push_back(state);
+        copy = new ParserState(state);
+        g_Stack->push_back(copy);
         return true;
     }
     catch (const std::bad_alloc&)
     {
-        ErrorString("PushParserShaderState: out of memory");
+        delete copy;
+        ErrorString("PushParserState: out of memory");
         return false;
     }
 }
 
-Lumenkit::ParserShaderState* PopParserShaderState()
+bool PushParserState()
 {
-    if (g_Stack == nullptr || g_Stack->empty())
-        return nullptr;
-    Lumenkit::ParserShaderState* top = g_Stack->back();
-    g_Stack->pop_back();
-    return top;
+    ParserState* top = TopParserState();
+    return PushParserStateCopy(top != nullptr ? *top : ParserState::MakeDefault());
 }
 
-Lumenkit::ParserShaderState* TopParserShaderState()
+void PopParserState()
+{
+    if (g_Stack == nullptr || g_Stack->empty())
+        return;
+    delete g_Stack->back();
+    g_Stack->pop_back();
+}
+
+ParserState* TopParserState()
 {
     return g_Stack != nullptr && !g_Stack->empty() ? g_Stack->back() : nullptr;
 }
 
-int32_t GetParserShaderStateCount()
+int32_t GetParserStateCount()
 {
     return g_Stack != nullptr ? static_cast<int32_t>(g_Stack->size()) : 0;
 }
 
-void ReleaseParserShaderStateStack()
+void ReleaseParserStates()
 {
+    if (g_Stack == nullptr)
+        return;
+    for (ParserState* state : *g_Stack)
+        delete state;
     delete g_Stack;
     g_Stack = nullptr;
 }
+} // namespace Lumenkit

@@ -11,28 +11,26 @@ class StackAllocator;
 
 namespace Lumenkit
 {
-struct ParserShader;
-struct ParserShaderState;
+struct ParsedShader;
+struct ParserState;
 
-/// The graphics platform whose programs the shader is parsed for.
+/// The renderer whose sub-programs the shader is parsed for.
 extern int32_t gParseTargetPlatform;
 /// The caller's error set; null outside a parse.
 extern ShaderErrors* gParseErrors;
-/// The result under construction; null outside a parse.
-extern ParserShader* gParseResult;
-/// The arena of token strings; null outside a parse.
+/// The tree under construction; null outside a parse.
+extern ParsedShader* gParseResult;
+/// The arena of token texts; null outside a parse.
 extern StackAllocator* gParseStrings;
 
 /// The current shader's name: set when the parser reads it, kept after the parse.
 LabelledString& GetCurrentShaderName();
-} // namespace Lumenkit
 
-/// Appends a state to the parse-state stack; false (logged) when memory ran out and it was not added.
-bool PushParserShaderState(Lumenkit::ParserShaderState* state);
-/// Removes and returns the top state; null when the stack is empty.
-Lumenkit::ParserShaderState* PopParserShaderState();
-/// The top state without removing it; null when the stack is empty.
-Lumenkit::ParserShaderState* TopParserShaderState();
-int32_t GetParserShaderStateCount();
-/// Frees the stack's storage and leaves it empty.
-void ReleaseParserShaderStateStack();
+/// Pushes a copy of `state`; false (logged) when memory ran out.
+bool PushParserStateCopy(const ParserState& state);
+/// The top state; null when the stack is empty.
+ParserState* TopParserState();
+int32_t GetParserStateCount();
+/// Destroys every state and frees the stack's storage.
+void ReleaseParserStates();
+} // namespace Lumenkit

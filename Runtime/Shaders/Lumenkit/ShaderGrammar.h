@@ -1,10 +1,15 @@
-// The shader grammar driven by the scanner's tokens.
+// The shader grammar: reads the scanner's tokens into the parse tree under construction.
 #pragma once
 
 #include <cstdint>
 
-/// Parses `Shader "name" { ... }` from the scanner's tokens into the process-wide parse values: sets
-/// the current shader name, pushes a copy of the top parse state for every nested block and pops it at
-/// the block's end, and records problems in the error set. 0 on success; on a syntax error the states
-/// of the blocks still open stay on the stack.
+namespace Lumenkit
+{
+/// Maximum depth of the grammar's stack; deeper nesting fails with "memory exhausted".
+inline constexpr int32_t kMaxShaderGrammarDepth = 10000;
+
+/// Parses one shader definition from the scanner into the process-wide tree, using the parse-state stack
+/// for inherited render state. 0 on success; 1 when a token no rule accepts, or the stack limit, ended it
+/// (recorded as "Parse error: ..."). States of blocks still open stay on the stack.
 int32_t ParseShaderGrammar();
+} // namespace Lumenkit

@@ -1,51 +1,64 @@
-// The scanner over one shader text: whitespace, line comments, braces, identifiers, numbers and quoted
-// strings. Token strings are copied into the parse's string arena.
+// The shader text scanner: longest match over the rules of the current start condition, keywords before
+// identifiers, with the line, comment and directive handling of the language.
 #include "Runtime/Shaders/Lumenkit/ShaderScanner.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
-#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Shaders/Lumenkit/ParseValues.h"
+#include "Runtime/Shaders/Lumenkit/ShaderErrors.h"
+#include "Runtime/Shaders/Lumenkit/ShaderKeywordTable.h"
 
 namespace
 {
 struct ScannerState
 {
-    char* buffer = nullptr;
-    size_t length = 0;
-    size_t position = 0;
+    const char* pos = nullptr;
+    const char* end = nullptr;
     int32_t line = 1;
+    int32_t condition = 0;
 };
 
-ScannerState g_Scanner;
+constinit ScannerState g_Scan;
 
-bool IsIdentifierStart(char c)
+bool IsLetter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-
-bool IsIdentifierPart(char c)
-{
-    return IsIdentifierStart(c) || (c >= '0' && c <= '9');
-}
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+bool IsWordStart(char c)
+{
+    return IsLetter(c) || c == '_' || c == '#';
+}
+bool IsWordPart(char c)
+{
+    return IsWordStart(c) || IsDigit(c);
+}
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-/// Copies [begin, begin + length) with a terminating zero into the arena (label 2 without one).
-char* CopyTokenString(const char* begin, size_t length)
+/// Bytes left.
+size_t Left()
+{
+    return static_cast<size_t>(g_Scan.end - g_Scan.pos);
+}
+
+char* CopyText(const char* begin, size_t length)
 {
     char* copy;
     if (Lumenkit::gParseStrings != nullptr)
         copy = static_cast<char*>(Lumenkit::gParseStrings->Allocate(length + 1, 1));
     else
-        copy =
-            static_cast<char*>(AllocateLabelled(length + 1, 16, kMemTempJobAlloc, kAllocateOptionNone, "", __LINE__));
+        copy = static_cast<char*>(AllocateLabelled(length + 1, 16, kMemTempJobAlloc, kAllocateOptionNone, "", __LINE__));
     if (copy == nullptr)
         return nullptr;
     std::memcpy(copy, begin, length);
@@ -53,128 +66,234 @@ char* CopyTokenString(const char* begin, size_t length)
     return copy;
 }
 
-void SkipSpaceAndComments()
+void AddRecord(const char* message, bool warning)
 {
-    ScannerState& s = g_Scanner;
-    while (s.position < s.length)
-    {
-        const char c = s.buffer[s.position];
-        if (c == '\n')
-        {
-            ++s.line;
-            ++s.position;
-        }
-        else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v')
-            ++s.position;
-        else if (c == '/' && s.position + 1 < s.length && s.buffer[s.position + 1] == '/')
-        {
-            while (s.position < s.length && s.buffer[s.position] != '\n')
-                ++s.position;
-        }
-        else
-            break;
-    }
+    if (Lumenkit::gParseErrors != nullptr)
+        Lumenkit::gParseErrors->AddError(message, "", g_Scan.line, Lumenkit::gParseTargetPlatform, warning);
 }
-} // namespace
 
-bool BeginShaderScan(const char* text, size_t length)
+/// Consumes one line break at the position when there is one ("\r\n", "\n\r", "\r" or "\n").
+bool SkipLineBreak()
 {
-    EndShaderScan();
-    g_Scanner.line = 1;
-    if (text == nullptr)
-        length = 0;
-    // One spare byte so the buffer is never empty and strtof always meets a terminator.
-    char* buffer =
-        static_cast<char*>(AllocateLabelled(length + 1, 16, kMemShader, kAllocateOptionMayFail, "", __LINE__));
-    if (buffer == nullptr)
-    {
-        ErrorString("BeginShaderScan: could not allocate the scan buffer");
+    const char c = *g_Scan.pos;
+    if (c != '\n' && c != '\r')
         return false;
-    }
-    if (length != 0)
-        std::memcpy(buffer, text, length);
-    buffer[length] = '\0';
-    g_Scanner.buffer = buffer;
-    g_Scanner.length = length;
-    g_Scanner.position = 0;
+    ++g_Scan.pos;
+    if (g_Scan.pos < g_Scan.end && (*g_Scan.pos == '\n' || *g_Scan.pos == '\r') && *g_Scan.pos != c)
+        ++g_Scan.pos;
+    ++g_Scan.line;
     return true;
 }
 
-ShaderToken NextShaderToken()
+/// Reads a block comment after its opening "/*"; false when the input ended inside it.
+bool SkipBlockComment()
 {
-    ScannerState& s = g_Scanner;
-    SkipSpaceAndComments();
-    ShaderToken token{kShaderTokenEnd, nullptr, 0.0f, s.line};
-    if (s.position >= s.length)
-        return token;
-
-    const char c = s.buffer[s.position];
-    if (c == '{' || c == '}')
+    int32_t depth = 1;
+    while (g_Scan.pos < g_Scan.end)
     {
-        token.kind = c == '{' ? kShaderTokenOpenBrace : kShaderTokenCloseBrace;
-        ++s.position;
-        return token;
-    }
-    if (IsIdentifierStart(c))
-    {
-        const size_t begin = s.position;
-        while (s.position < s.length && IsIdentifierPart(s.buffer[s.position]))
-            ++s.position;
-        token.kind = kShaderTokenIdentifier;
-        token.text = CopyTokenString(s.buffer + begin, s.position - begin);
-        if (token.text == nullptr)
-            token.kind = kShaderTokenInvalid;
-        return token;
-    }
-    if (IsDigit(c) || ((c == '-' || c == '.') && s.position + 1 < s.length && IsDigit(s.buffer[s.position + 1])))
-    {
-        const size_t begin = s.position;
-        ++s.position;
-        while (s.position < s.length && (IsDigit(s.buffer[s.position]) || s.buffer[s.position] == '.'))
-            ++s.position;
-        // Bounded by the token's own bytes: copy them before converting.
-        char digits[64];
-        const size_t count = s.position - begin < sizeof(digits) - 1 ? s.position - begin : sizeof(digits) - 1;
-        std::memcpy(digits, s.buffer + begin, count);
-        digits[count] = '\0';
-        token.kind = kShaderTokenNumber;
-        token.number = std::strtof(digits, nullptr);
-        return token;
-    }
-    if (c == '"')
-    {
-        const size_t begin = ++s.position;
-        while (s.position < s.length && s.buffer[s.position] != '"' && s.buffer[s.position] != '\n')
-            ++s.position;
-        if (s.position >= s.length || s.buffer[s.position] != '"')
+        const char c = *g_Scan.pos++;
+        if (c == '/' && g_Scan.pos < g_Scan.end && *g_Scan.pos == '*')
         {
-            token.kind = kShaderTokenInvalid;
-            return token;
+            ++g_Scan.pos;
+            ++depth;
         }
-        token.kind = kShaderTokenString;
-        token.text = CopyTokenString(s.buffer + begin, s.position - begin);
-        ++s.position;
-        if (token.text == nullptr)
-            token.kind = kShaderTokenInvalid;
-        return token;
+        else if (c == '*' && g_Scan.pos < g_Scan.end && *g_Scan.pos == '/')
+        {
+            ++g_Scan.pos;
+            if (--depth == 0)
+                return true;
+        }
+        else if (c == '\n')
+            ++g_Scan.line;
+        else if (c == '\r')
+        {
+            ++g_Scan.line;
+            if (g_Scan.pos < g_Scan.end)
+            {
+                if (*g_Scan.pos == '\r')
+                    ++g_Scan.line;
+                ++g_Scan.pos;
+            }
+        }
     }
-    token.kind = kShaderTokenInvalid;
-    ++s.position;
-    return token;
+    return false;
 }
 
-int32_t GetShaderScanLine()
+/// "#LINE": the number after it (saturated) numbers the line after the directive. False at the end of input.
+bool ReadLineDirective()
 {
-    return g_Scanner.line;
+    while (g_Scan.pos < g_Scan.end && (*g_Scan.pos == ' ' || *g_Scan.pos == '\t'))
+        ++g_Scan.pos;
+    int64_t number = 0;
+    for (int digits = 0; digits < 255 && g_Scan.pos < g_Scan.end && IsDigit(*g_Scan.pos); ++digits)
+    {
+        number = number * 10 + (*g_Scan.pos++ - '0');
+        if (number > INT32_MAX)
+            number = INT32_MAX;
+    }
+    if (g_Scan.pos >= g_Scan.end)
+        return false;
+    ++g_Scan.pos;
+    g_Scan.line = static_cast<int32_t>(number);
+    return true;
+}
+
+/// "#warning" and "#error": the rest of the line becomes a record. False when it is not terminated.
+bool ReadDiagnosticDirective(bool warning)
+{
+    while (g_Scan.pos < g_Scan.end && (*g_Scan.pos == ' ' || *g_Scan.pos == '\t'))
+        ++g_Scan.pos;
+    const char* begin = g_Scan.pos;
+    while (g_Scan.pos < g_Scan.end && *g_Scan.pos != '\n' && *g_Scan.pos != '\r')
+        ++g_Scan.pos;
+    if (g_Scan.pos >= g_Scan.end || g_Scan.pos == begin)
+    {
+        ReportParseError(warning ? "#warning not terminated" : "#error not terminated");
+        return false;
+    }
+    AddRecord(std::string(begin, g_Scan.pos).c_str(), warning);
+    ++g_Scan.pos;
+    return true;
+}
+
+/// Length of a Number at the position, 0 when none starts there.
+size_t MatchNumber()
+{
+    const char* p = g_Scan.pos;
+    if (p < g_Scan.end && *p == '-')
+        ++p;
+    const char* digits = p;
+    while (p < g_Scan.end && IsDigit(*p))
+        ++p;
+    if (p > digits)
+    {
+        if (p < g_Scan.end && *p == '.')
+        {
+            ++p;
+            while (p < g_Scan.end && IsDigit(*p))
+                ++p;
+        }
+        return static_cast<size_t>(p - g_Scan.pos);
+    }
+    if (p < g_Scan.end && *p == '.' && p + 1 < g_Scan.end && IsDigit(p[1]))
+    {
+        p += 2;
+        while (p < g_Scan.end && IsDigit(*p))
+            ++p;
+        return static_cast<size_t>(p - g_Scan.pos);
+    }
+    return 0;
+}
+
+/// Length of a PropertyReference at the position (brackets included), 0 when none starts there.
+size_t MatchPropertyReference()
+{
+    const char* p = g_Scan.pos;
+    if (Left() < 3 || *p != '[' || !IsWordStart(p[1]))
+        return 0;
+    p += 2;
+    while (p < g_Scan.end)
+    {
+        const char c = *p;
+        if (c == ']')
+            return static_cast<size_t>(p + 1 - g_Scan.pos);
+        if (!(IsWordPart(c) || c == ' ' || c == '(' || c == ')' || c == ',' || c == '.'))
+            return 0;
+        ++p;
+    }
+    return 0;
+}
+
+/// The keyword of the current condition that the longest word at the position spells, with its length.
+const ScanKeyword* MatchKeyword(size_t wordLength, size_t& matched)
+{
+    char upper[kMaxScanKeywordLength + 1];
+    matched = 0;
+    const ScanKeyword* found = nullptr;
+    if (wordLength != 0 && wordLength <= kMaxScanKeywordLength)
+    {
+        for (size_t i = 0; i < wordLength; ++i)
+            upper[i] = Upper(g_Scan.pos[i]);
+        found = FindScanKeyword(g_Scan.condition, upper, wordLength);
+        if (found != nullptr)
+            matched = wordLength;
+    }
+    // The combiner sources' alpha forms: the word, exactly one space, "ALPHA".
+    if (g_Scan.condition == 1 && Left() >= wordLength + 6 && wordLength + 6 <= kMaxScanKeywordLength &&
+        g_Scan.pos[wordLength] == ' ')
+    {
+        for (size_t i = 0; i < wordLength + 6; ++i)
+            upper[i] = Upper(g_Scan.pos[i]);
+        if (std::memcmp(upper + wordLength, " ALPHA", 6) == 0)
+            if (const ScanKeyword* alpha = FindScanKeyword(1, upper, wordLength + 6))
+            {
+                found = alpha;
+                matched = wordLength + 6;
+            }
+    }
+    return found;
+}
+
+int32_t Keyword(const ScanKeyword& keyword, size_t length, ShaderTokenValue* value)
+{
+    g_Scan.pos += length;
+    value->code = keyword.value;
+    if (keyword.nextCondition >= 0)
+        g_Scan.condition = keyword.nextCondition;
+    return keyword.token;
+}
+
+/// The colour-material argument: only its two words count, every other byte is skipped.
+int32_t ScanColorMaterial(ShaderTokenValue* value)
+{
+    while (g_Scan.pos < g_Scan.end)
+    {
+        size_t word = 0;
+        while (word < Left() && IsWordPart(g_Scan.pos[word]))
+            ++word;
+        size_t matched = 0;
+        if (const ScanKeyword* keyword = word != 0 ? MatchKeyword(word, matched) : nullptr)
+            return Keyword(*keyword, matched, value);
+        ++g_Scan.pos;
+    }
+    return kTokEnd;
+}
+} // namespace
+
+void BeginShaderScan(const char* text, size_t length)
+{
+    if (text == nullptr)
+        length = 0;
+    const void* nul = length != 0 ? std::memchr(text, '\0', length) : nullptr;
+    if (nul != nullptr)
+        length = static_cast<size_t>(static_cast<const char*>(nul) - text);
+    g_Scan.pos = text;
+    g_Scan.end = text + length;
+    g_Scan.line = 1;
+    g_Scan.condition = 0;
 }
 
 void EndShaderScan()
 {
-    FreeLabelled(g_Scanner.buffer, kMemShader);
-    g_Scanner = ScannerState();
+    g_Scan = ScannerState();
 }
 
-void ReleaseShaderTokenString(char* text)
+int32_t GetShaderScanLine()
+{
+    return g_Scan.line;
+}
+
+int32_t GetShaderScanCondition()
+{
+    return g_Scan.condition;
+}
+
+void ReportParseError(const char* text)
+{
+    AddRecord((std::string("Parse error: ") + text).c_str(), false);
+}
+
+void ReleaseShaderTokenText(char* text)
 {
     if (text == nullptr)
         return;
@@ -182,4 +301,175 @@ void ReleaseShaderTokenString(char* text)
         Lumenkit::gParseStrings->Deallocate(text);
     else
         FreeLabelled(text, kMemTempJobAlloc);
+}
+
+int32_t ShaderLexer(ShaderTokenValue* value)
+{
+    value->text = nullptr;
+    if (g_Scan.condition == 3)
+        return ScanColorMaterial(value);
+
+    while (g_Scan.pos < g_Scan.end)
+    {
+        const char c = *g_Scan.pos;
+        if (c == ' ' || c == '\t')
+        {
+            ++g_Scan.pos;
+            continue;
+        }
+        if (SkipLineBreak())
+            continue;
+        if (c == '/' && Left() >= 2 && g_Scan.pos[1] == '/')
+        {
+            while (g_Scan.pos < g_Scan.end && *g_Scan.pos != '\n' && *g_Scan.pos != '\r')
+                ++g_Scan.pos;
+            continue;
+        }
+        if (c == '/' && Left() >= 2 && g_Scan.pos[1] == '*')
+        {
+            g_Scan.pos += 2;
+            if (!SkipBlockComment())
+            {
+                ReportParseError("Block comment not closed (EOF in comment)");
+                g_Scan.pos = g_Scan.end;
+                return kTokEnd;
+            }
+            continue;
+        }
+
+        if (const size_t length = MatchPropertyReference())
+        {
+            value->text = CopyText(g_Scan.pos + 1, length - 2);
+            g_Scan.pos += length;
+            if (g_Scan.condition == 8)
+                g_Scan.condition = 0;
+            return kTokPropertyReference;
+        }
+
+        size_t word = 0;
+        if (IsWordStart(c))
+            while (word < Left() && IsWordPart(g_Scan.pos[word]))
+                ++word;
+        const size_t number = MatchNumber();
+
+        if (g_Scan.condition == 8)
+        {
+            // The colour mask: a run of R, G, B, A and 0, possibly empty; a longer word or number wins.
+            size_t run = 0;
+            int32_t mask = 0;
+            for (; run < Left(); ++run)
+            {
+                const char letter = Upper(g_Scan.pos[run]);
+                if (letter == 'R')
+                    mask |= 8;
+                else if (letter == 'G')
+                    mask |= 4;
+                else if (letter == 'B')
+                    mask |= 2;
+                else if (letter == 'A')
+                    mask |= 1;
+                else if (letter != '0')
+                    break;
+            }
+            g_Scan.condition = 0;
+            if (run >= word && run >= number)
+            {
+                g_Scan.pos += run;
+                value->code = mask;
+                return kTokColorMaskLetters;
+            }
+        }
+
+        if (IsDigit(c) && (g_Scan.condition == 0 || g_Scan.condition == 1 || g_Scan.condition >= 5))
+        {
+            // "2D" and "3D" start with a digit: longer than the number "2", they win.
+            size_t digitWord = 0;
+            while (digitWord < Left() && IsWordPart(g_Scan.pos[digitWord]))
+                ++digitWord;
+            size_t matched = 0;
+            const ScanKeyword* keyword = digitWord > number ? MatchKeyword(digitWord, matched) : nullptr;
+            if (keyword != nullptr)
+                return Keyword(*keyword, matched, value);
+        }
+
+        if (word != 0)
+        {
+            size_t matched = 0;
+            if (word == 5 || word == 6 || word == 8)
+            {
+                char upper[8];
+                for (size_t i = 0; i < word; ++i)
+                    upper[i] = Upper(g_Scan.pos[i]);
+                if (word == 5 && std::memcmp(upper, "#LINE", 5) == 0)
+                {
+                    g_Scan.pos += word;
+                    if (!ReadLineDirective())
+                    {
+                        ReportParseError("EOF in #LINE directive");
+                        g_Scan.pos = g_Scan.end;
+                        return kTokEnd;
+                    }
+                    continue;
+                }
+                if ((word == 8 && std::memcmp(upper, "#WARNING", 8) == 0) ||
+                    (word == 6 && std::memcmp(upper, "#ERROR", 6) == 0))
+                {
+                    g_Scan.pos += word;
+                    if (!ReadDiagnosticDirective(word == 8))
+                    {
+                        g_Scan.pos = g_Scan.end;
+                        return kTokEnd;
+                    }
+                    continue;
+                }
+            }
+            if (const ScanKeyword* keyword = MatchKeyword(word, matched))
+                return Keyword(*keyword, matched, value);
+            value->text = CopyText(g_Scan.pos, word);
+            g_Scan.pos += word;
+            return kTokIdentifier;
+        }
+
+        if (number != 0)
+        {
+            float parsed = 0.0f;
+            const auto result = std::from_chars(g_Scan.pos, g_Scan.pos + number, parsed, std::chars_format::fixed);
+            if (result.ec == std::errc::result_out_of_range)
+            {
+                // Too large becomes an infinity of its sign, too small a zero: a non-zero digit before
+                // the point tells them apart.
+                bool large = false;
+                for (size_t i = 0; i < number && g_Scan.pos[i] != '.'; ++i)
+                    large = large || (g_Scan.pos[i] >= '1' && g_Scan.pos[i] <= '9');
+                parsed = large ? HUGE_VALF : 0.0f;
+                if (c == '-')
+                    parsed = -parsed;
+            }
+            g_Scan.pos += number;
+            value->number = parsed;
+            return kTokNumber;
+        }
+
+        if (c == '"')
+        {
+            const void* close = std::memchr(g_Scan.pos + 1, '"', Left() - 1);
+            if (close != nullptr)
+            {
+                const char* begin = g_Scan.pos + 1;
+                const char* stop = static_cast<const char*>(close);
+                for (const char* p = begin; p < stop; ++p)
+                    if (*p == '\n')
+                        ++g_Scan.line;
+                value->text = CopyText(begin, static_cast<size_t>(stop - begin));
+                g_Scan.pos = stop + 1;
+                return kTokString;
+            }
+        }
+
+        ++g_Scan.pos;
+        if (c == '}' && (g_Scan.condition == 1 || g_Scan.condition == 2 || g_Scan.condition == 4))
+            g_Scan.condition = 0;
+        return static_cast<unsigned char>(c);
+    }
+    return kTokEnd;
 }

@@ -1,38 +1,28 @@
-// The shader text scanner: turns the bytes handed to BeginShaderScan into tokens for the grammar.
+// The shader text scanner: turns the bytes handed to BeginShaderScan into the grammar's tokens, one per call,
+// keeping the line number and the start condition that gives context-dependent words their meaning.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-enum ShaderTokenKind : int32_t
-{
-    kShaderTokenEnd = 0,
-    kShaderTokenOpenBrace,
-    kShaderTokenCloseBrace,
-    kShaderTokenIdentifier, ///< carries a string
-    kShaderTokenString,     ///< a quoted text without its quotes; carries a string
-    kShaderTokenNumber,
-    kShaderTokenInvalid, ///< a byte no token starts with, or an unterminated string
-};
+#include "Runtime/Shaders/Lumenkit/ShaderTokens.h"
 
-struct ShaderToken
-{
-    ShaderTokenKind kind;
-    /// For the string-carrying kinds: the zero-terminated text in the parse's string arena, to be given
-    /// back with ReleaseShaderTokenString; null otherwise.
-    char* text;
-    float number;
-    int32_t line;
-};
+/// Makes the scanner read `length` bytes of `text` (not copied; it must outlive the scan). A NUL byte ends
+/// the input early. Line 1, start condition 0.
+void BeginShaderScan(const char* text, size_t length);
+/// Forgets the text; the scanner then reads an empty input.
+void EndShaderScan();
 
-/// Makes the scanner read exactly `length` bytes of `text` (copied into its own buffer); line 1.
-/// False (logged) when the buffer could not be made; the scanner then reads an empty text.
-bool BeginShaderScan(const char* text, size_t length);
-/// The next token; kShaderTokenEnd once the text is used up.
-ShaderToken NextShaderToken();
+/// The next token and its value; kTokEnd at the end of the input. Texts are in the parse's string arena
+/// (or the temporary heap outside a parse) and go back with ReleaseShaderTokenText.
+int32_t ShaderLexer(ShaderTokenValue* value);
+/// Gives a token's text back; null is ignored.
+void ReleaseShaderTokenText(char* text);
+
 /// The line the scanner is on.
 int32_t GetShaderScanLine();
-/// Deletes the scanner's buffer and tears it down.
-void EndShaderScan();
-/// Gives a token's string back to the parse's string arena.
-void ReleaseShaderTokenString(char* text);
+/// The start condition the scanner is in (0 to 8).
+int32_t GetShaderScanCondition();
+
+/// Records "Parse error: <text>" at the current line as an error of the parse's error set.
+void ReportParseError(const char* text);

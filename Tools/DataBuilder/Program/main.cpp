@@ -3,6 +3,7 @@
 
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"
 
 int main(int argc, char** argv)
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     InstallPlayerDrivers();
     PlayerInitRuntime();
     InitializeEngineNoGraphics();
-    const bool written = WritePlayerBundle(argv[1]);
+    const bool written = WritePlayerBundle(argv[1]) && WriteDefaultResources(argv[1], QUARN_SOURCE_ROOT);
     CleanupEngine();
     PlayerCleanupRuntime();
     return written ? 0 : 1;

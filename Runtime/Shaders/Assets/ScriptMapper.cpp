@@ -1,0 +1,175 @@
+// ScriptMapper: the shader name index, its stored form and the old-name table.
+#include "Runtime/Shaders/Assets/ScriptMapper.h"
+
+#include <cstring>
+
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+
+namespace
+{
+/// Hide flags 0, 2, 3, 4 and 5: a shader hidden this way loses to any other of its name.
+constexpr uint32_t kHiddenShaderFlags = 61;
+
+struct RenamedShader
+{
+    const char* oldName;
+    const char* newName;
+};
+
+const RenamedShader kRenamedShaders[78] = {
+    {"Diffuse", "Legacy Shaders/Diffuse"},
+    {"Bumped Specular", "Legacy Shaders/Bumped Specular"},
+    {"Bumped Diffuse", "Legacy Shaders/Bumped Diffuse"},
+    {"VertexLit", "Legacy Shaders/VertexLit"},
+    {"Parallax Specular", "Legacy Shaders/Parallax Specular"},
+    {"Parallax Diffuse", "Legacy Shaders/Parallax Diffuse"},
+    {"Specular", "Legacy Shaders/Specular"},
+    {"Diffuse Detail", "Legacy Shaders/Diffuse Detail"},
+    {"Decal", "Legacy Shaders/Decal"},
+    {"Reflective/Bumped Diffuse", "Legacy Shaders/Reflective/Bumped Diffuse"},
+    {"Reflective/VertexLit", "Legacy Shaders/Reflective/VertexLit"},
+    {"Reflective/Parallax Specular", "Legacy Shaders/Reflective/Parallax Specular"},
+    {"Reflective/Parallax Diffuse", "Legacy Shaders/Reflective/Parallax Diffuse"},
+    {"Reflective/Specular", "Legacy Shaders/Reflective/Specular"},
+    {"Reflective/Diffuse", "Legacy Shaders/Reflective/Diffuse"},
+    {"Reflective/Bumped VertexLit", "Legacy Shaders/Reflective/Bumped VertexLit"},
+    {"Reflective/Bumped Specular", "Legacy Shaders/Reflective/Bumped Specular"},
+    {"Reflective/Bumped Unlit", "Legacy Shaders/Reflective/Bumped Unlit"},
+    {"Self-Illumin/Bumped Diffuse", "Legacy Shaders/Self-Illumin/Bumped Diffuse"},
+    {"Self-Illumin/Parallax Specular", "Legacy Shaders/Self-Illumin/Parallax Specular"},
+    {"Self-Illumin/Parallax Diffuse", "Legacy Shaders/Self-Illumin/Parallax Diffuse"},
+    {"Self-Illumin/Specular", "Legacy Shaders/Self-Illumin/Specular"},
+    {"Self-Illumin/Diffuse", "Legacy Shaders/Self-Illumin/Diffuse"},
+    {"Self-Illumin/Bumped Specular", "Legacy Shaders/Self-Illumin/Bumped Specular"},
+    {"Self-Illumin/VertexLit", "Legacy Shaders/Self-Illumin/VertexLit"},
+    {"Transparent/Bumped Diffuse", "Legacy Shaders/Transparent/Bumped Diffuse"},
+    {"Transparent/VertexLit", "Legacy Shaders/Transparent/VertexLit"},
+    {"Transparent/Parallax Specular", "Legacy Shaders/Transparent/Parallax Specular"},
+    {"Transparent/Parallax Diffuse", "Legacy Shaders/Transparent/Parallax Diffuse"},
+    {"Transparent/Specular", "Legacy Shaders/Transparent/Specular"},
+    {"Transparent/Diffuse", "Legacy Shaders/Transparent/Diffuse"},
+    {"Transparent/Bumped Specular", "Legacy Shaders/Transparent/Bumped Specular"},
+    {"Transparent/Cutout/VertexLit", "Legacy Shaders/Transparent/Cutout/VertexLit"},
+    {"Transparent/Cutout/Soft Edge Unlit", "Legacy Shaders/Transparent/Cutout/Soft Edge Unlit"},
+    {"Transparent/Cutout/Specular", "Legacy Shaders/Transparent/Cutout/Specular"},
+    {"Transparent/Cutout/Diffuse", "Legacy Shaders/Transparent/Cutout/Diffuse"},
+    {"Transparent/Cutout/Bumped Specular", "Legacy Shaders/Transparent/Cutout/Bumped Specular"},
+    {"Transparent/Cutout/Bumped Diffuse", "Legacy Shaders/Transparent/Cutout/Bumped Diffuse"},
+    {"RenderFX/Skybox Cubed", "Skybox/Cubemap"},
+    {"RenderFX/Skybox", "Skybox/6 Sided"},
+    {" VertexLit", "Legacy Shaders/VertexLit"},
+    {" Diffuse", "Legacy Shaders/Diffuse"},
+    {" Glossy", "Legacy Shaders/Specular"},
+    {" Bumped", "Legacy Shaders/Bumped Diffuse"},
+    {" BumpedSpecular", "Legacy Shaders/Bumped Specular"},
+    {"ParallaxBump/Diffuse", "Legacy Shaders/Parallax Diffuse"},
+    {"ParallaxBump/Specular", "Legacy Shaders/Parallax Specular"},
+    {"Alpha/VertexLit", "Legacy Shaders/Transparent/VertexLit"},
+    {"Alpha/Diffuse", "Legacy Shaders/Transparent/Diffuse"},
+    {"Alpha/Glossy", "Legacy Shaders/Transparent/Specular"},
+    {"Alpha/Bumped", "Legacy Shaders/Transparent/Bumped Diffuse"},
+    {"Alpha/BumpedSpecular", "Legacy Shaders/Transparent/Bumped Specular"},
+    {"ParallaxBump/AlphaDiffuse", "Legacy Shaders/Transparent/Parallax Diffuse"},
+    {"ParallaxBump/AlphaSpecular", "Legacy Shaders/Transparent/Parallax Specular"},
+    {"Reflective/Glossy", "Legacy Shaders/Reflective/Specular"},
+    {"Reflective/Bumped", "Legacy Shaders/Reflective/Bumped Diffuse"},
+    {"Reflective/BumpedSpecular", "Legacy Shaders/Reflective/Bumped Specular"},
+    {"ParallaxBump/ReflectDiffuse", "Legacy Shaders/Reflective/Parallax Diffuse"},
+    {"ParallaxBump/ReflectSpecular", "Legacy Shaders/Reflective/Parallax Specular"},
+    {"Lightmapped/Glossy", "Legacy Shaders/Lightmapped/Specular"},
+    {"Lightmapped/Bumped", "Legacy Shaders/Lightmapped/Bumped Diffuse"},
+    {"Lightmapped/BumpedSpecular", "Legacy Shaders/Lightmapped/Bumped Specular"},
+    {"Lightmapped/VertexLit", "Legacy Shaders/Lightmapped/VertexLit"},
+    {"Lightmapped/Diffuse", "Legacy Shaders/Lightmapped/Diffuse"},
+    {"Lightmapped/Specular", "Legacy Shaders/Lightmapped/Specular"},
+    {"Lightmapped/Bumped Diffuse", "Legacy Shaders/Lightmapped/Bumped Diffuse"},
+    {"Lightmapped/Bumped Specular", "Legacy Shaders/Lightmapped/Bumped Specular"},
+    {"Diffuse Fast", "Legacy Shaders/Diffuse Fast"},
+    {"Self-Illumin/Glossy", "Legacy Shaders/Self-Illumin/Specular"},
+    {"Self-Illumin/Bumped", "Legacy Shaders/Self-Illumin/Bumped Diffuse"},
+    {"Self-Illumin/BumpedSpecular", "Legacy Shaders/Self-Illumin/Bumped Specular"},
+    {"ParallaxBump/IlluminDiffuse", "Legacy Shaders/Self-Illumin/Parallax Diffuse"},
+    {"ParallaxBump/IlluminSpecular", "Legacy Shaders/Self-Illumin/Parallax Specular"},
+    {" DiffuseDetail", "Legacy Shaders/Diffuse Detail"},
+    {" Diffuse (fast)", "Legacy Shaders/Diffuse Fast"},
+    {" Decal", "Legacy Shaders/Decal"},
+    {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "Nature/Terrain/Diffuse"},
+    {"Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass"},
+};
+} // namespace
+
+template <class TransferFunction> void NameToObjectMap::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_ObjectToName, "m_ObjectToName");
+}
+
+Shader* NameToObjectMap::Find(const std::string& name) const
+{
+    Shader* result = nullptr;
+    const auto [begin, end] = m_NameToObject.equal_range(LabelledString(name.c_str(), name.size()));
+    for (auto it = begin; it != end; ++it)
+    {
+        Shader* shader = it->second;
+        if (shader == nullptr)
+            continue;
+        if (result == nullptr || (shader->GetHideFlags() & kHiddenShaderFlags) != kHiddenShaderFlags)
+            result = shader;
+    }
+    return result;
+}
+
+void NameToObjectMap::RebuildNameIndex()
+{
+    m_NameToObject.clear();
+    for (const auto& [shader, name] : m_ObjectToName)
+        m_NameToObject.emplace(name, shader);
+}
+
+ScriptMapper::ScriptMapper(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+{
+}
+
+ScriptMapper::~ScriptMapper() = default;
+
+template <class TransferFunction> void ScriptMapper::Transfer(TransferFunction& transfer)
+{
+    GlobalGameManager::Transfer(transfer);
+    // m_PreloadShaders is read after the map, so a new manager's false decides a skipping read.
+    const bool skipShaders = (transfer.GetFlags() & kScriptMapperSkipShadersOption) != 0 && !m_PreloadShaders;
+    if (!skipShaders)
+    {
+        transfer.Transfer(m_Shaders, "m_Shaders");
+        if constexpr (TransferFunction::kIsReading)
+            m_Shaders.RebuildNameIndex();
+    }
+    if constexpr (!TransferFunction::kIsRemapping)
+        transfer.Transfer(m_PreloadShaders, "m_PreloadShaders");
+}
+
+QUARN_DEFINE_OBJECT_TRANSFERS(ScriptMapper)
+
+Shader* ScriptMapper::FindShader(const std::string& name) const
+{
+    if (Shader* shader = m_Shaders.Find(name))
+        return shader;
+    if (const char* renamed = GetRenamedShaderName(name))
+        return m_Shaders.Find(renamed);
+    return nullptr;
+}
+
+ScriptMapper* GetScriptMapperPtr()
+{
+    return dynamic_cast<ScriptMapper*>(GetManagerPtrBySlot(kScriptMapperSlot));
+}
+
+const char* GetRenamedShaderName(const std::string& name)
+{
+    for (const RenamedShader& row : kRenamedShaders)
+        if (std::strcmp(row.oldName, name.c_str()) == 0)
+            return row.newName;
+    return nullptr;
+}
+
+QUARN_REGISTER_CLASS(ScriptMapper, ScriptMapper, nullptr, nullptr, nullptr)

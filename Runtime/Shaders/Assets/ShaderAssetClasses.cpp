@@ -1,0 +1,11 @@
+// The shader assets' class list, one line per class in ascending ClassID order.
+#include "Runtime/Shaders/Assets/ShaderAssetClasses.h"
+
+void RegisterClassRecord_Shader();
+void RegisterClassRecord_ScriptMapper();
+
+void RegisterShaderAssetClasses()
+{
+    RegisterClassRecord_Shader();       // 48
+    RegisterClassRecord_ScriptMapper(); // 94
+}

@@ -1,0 +1,5 @@
+// The shader assets' native classes.
+#pragma once
+
+/// Adds the records of Shader and ScriptMapper.
+void RegisterShaderAssetClasses();

@@ -1,0 +1,85 @@
+// Sprites: the sprite's texture times its vertex colour and the material's tint, premultiplied and blended
+// over what is behind.
+Shader "Sprites/Default" {
+  Properties {
+    [PerRendererData] _MainTex ("Sprite Texture", 2D) = "white" { }
+    _Color ("Tint", Color) = (1, 1, 1, 1)
+  }
+  SubShader {
+    Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" "CanUseSpriteAtlas" = "True" }
+    Cull Off
+    Lighting Off
+    ZWrite Off
+    Blend One OneMinusSrcAlpha
+    Pass {
+      Program "vp" {
+        SubProgram "gles " {
+          Vector 0 [_Color]
+          SetTexture 0 [_MainTex] 2D 0
+          "#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying lowp vec4 xlv_COLOR;
+varying highp vec2 xlv_TEXCOORD0;
+void main ()
+{
+  xlv_COLOR = _glesColor;
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+varying lowp vec4 xlv_COLOR;
+varying highp vec2 xlv_TEXCOORD0;
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+void main ()
+{
+  lowp vec4 c = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;
+  c.rgb *= c.a;
+  gl_FragData[0] = c;
+}
+#endif
+"
+        }
+        SubProgram "gles3 " {
+          Vector 0 [_Color]
+          SetTexture 0 [_MainTex] 2D 0
+          "#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+out lowp vec4 xlv_COLOR;
+out highp vec2 xlv_TEXCOORD0;
+void main ()
+{
+  xlv_COLOR = _glesColor;
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+out lowp vec4 _glesFragData;
+in lowp vec4 xlv_COLOR;
+in highp vec2 xlv_TEXCOORD0;
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+void main ()
+{
+  lowp vec4 c = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;
+  c.rgb *= c.a;
+  _glesFragData = c;
+}
+#endif
+"
+        }
+      }
+    }
+  }
+  Fallback Off
+}

@@ -1,0 +1,280 @@
+// The keyword tables of the shader text scanner, sorted once on first use for binary search.
+#include "Runtime/Shaders/Lumenkit/ShaderKeywordTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Shaders/Lumenkit/ShaderTokens.h"
+
+namespace
+{
+constexpr int8_t kKeep = -1;
+
+const char* const kBlendOperations[] = {
+    "ADD", "SUB", "REVSUB", "MIN", "MAX", "LOGICALCLEAR", "LOGICALSET", "LOGICALCOPY", "LOGICALCOPYINVERTED",
+    "LOGICALNOOP", "LOGICALINVERT", "LOGICALAND", "LOGICALNAND", "LOGICALOR", "LOGICALNOR", "LOGICALXOR",
+    "LOGICALEQUIV", "LOGICALANDREVERSE", "LOGICALANDINVERTED", "LOGICALORREVERSE", "LOGICALORINVERTED", "MULTIPLY",
+    "SCREEN", "OVERLAY", "DARKEN", "LIGHTEN", "COLORDODGE", "COLORBURN", "HARDLIGHT", "SOFTLIGHT", "DIFFERENCE",
+    "EXCLUSION", "HSLHUE", "HSLSATURATION", "HSLCOLOR", "HSLLUMINOSITY"};
+
+const ScanKeyword kCompareFunctions[] = {
+    {"NEVER", kTokCompareFunction, 1, kKeep},   {"LESS", kTokCompareFunction, 2, kKeep},
+    {"EQUAL", kTokCompareFunction, 3, kKeep},   {"LEQUAL", kTokCompareFunction, 4, kKeep},
+    {"GREATER", kTokCompareFunction, 5, kKeep}, {"NOTEQUAL", kTokCompareFunction, 6, kKeep},
+    {"GEQUAL", kTokCompareFunction, 7, kKeep},  {"ALWAYS", kTokCompareFunction, 8, kKeep},
+};
+
+const ScanKeyword kTextureDimensions[] = {
+    {"2D", kTokTextureDimension, 2, 1},   {"RECT", kTokTextureDimension, 2, 1}, {"3D", kTokTextureDimension, 3, 1},
+    {"CUBE", kTokTextureDimension, 4, 1}, {"ANY", kTokTextureDimension, 5, 1},
+};
+
+const ScanKeyword kSubProgramStatements[] = {
+    {"MATRIX", kTokMatrix, 0, kKeep},
+    {"MATRIXHALF", kTokMatrixHalf, 0, kKeep},
+    {"KEYWORDS", kTokKeywords, 0, kKeep},
+    {"CONSTBUFFER", kTokConstBuffer, 0, kKeep},
+    {"BINDCB", kTokBindCB, 0, kKeep},
+    {"SETBUFFER", kTokSetBuffer, 0, kKeep},
+    {"GPUPROGRAMINDEX", kTokGpuProgramIndex, 0, kKeep},
+    {"VECTORINT", kTokVectorInt, 0, kKeep},
+    {"SCALARINT", kTokScalarInt, 0, kKeep},
+    {"VECTORBOOL", kTokVectorBool, 0, kKeep},
+    {"SCALARBOOL", kTokScalarBool, 0, kKeep},
+    {"VECTORHALF", kTokVectorHalf, 0, kKeep},
+    {"SCALARHALF", kTokScalarHalf, 0, kKeep},
+    {"VECTORSHORT", kTokVectorShort, 0, kKeep},
+    {"SCALARSHORT", kTokScalarShort, 0, kKeep},
+};
+
+const ScanKeyword kInitial[] = {
+    {"SHADER", kTokShader, 0, kKeep},
+    {"PROPERTIES", kTokProperties, 0, kKeep},
+    {"SUBSHADER", kTokSubShader, 0, kKeep},
+    {"CATEGORY", kTokCategory, 0, kKeep},
+    {"PASS", kTokPass, 0, 0},
+    {"GRABPASS", kTokGrabPass, 0, 0},
+    {"USEPASS", kTokUsePass, 0, 0},
+    {"FALLBACK", kTokFallback, 0, kKeep},
+    {"DEPENDENCY", kTokDependency, 0, kKeep},
+    {"CUSTOMEDITOR", kTokCustomEditor, 0, kKeep},
+    {"TAGS", kTokTags, 0, kKeep},
+    {"LOD", kTokLod, 0, kKeep},
+    {"NAME", kTokName, 0, kKeep},
+    {"PROGRAM", kTokProgram, 0, 0},
+    {"SUBPROGRAM", kTokSubProgram, 0, 0},
+    {"GPUPROGRAMID", kTokGpuProgramId, 0, kKeep},
+    {"RANGE", kTokRange, 0, kKeep},
+    {"COLOR", kTokColor, 0, kKeep},
+    {"FLOAT", kTokFloat, 0, kKeep},
+    {"INT", kTokInt, 0, kKeep},
+    {"VECTOR", kTokVector, 0, kKeep},
+    {"ZWRITE", kTokZWrite, 0, kKeep},
+    {"ZTEST", kTokZTest, 0, 7},
+    {"ALPHATEST", kTokAlphaTest, 0, 7},
+    {"CULL", kTokCull, 0, kKeep},
+    {"OFFSET", kTokOffset, 0, kKeep},
+    {"BLEND", kTokBlend, 0, 0},
+    {"BLENDOP", kTokBlendOp, 0, 0},
+    {"COLORMASK", kTokColorMask, 0, 8},
+    {"ALPHATOMASK", kTokAlphaToMask, 0, kKeep},
+    {"STENCIL", kTokStencil, 0, 4},
+    {"FOG", kTokFog, 0, 2},
+    {"LIGHTING", kTokLighting, 0, kKeep},
+    {"SEPARATESPECULAR", kTokSeparateSpecular, 0, kKeep},
+    {"MATERIAL", kTokMaterial, 0, kKeep},
+    {"AMBIENT", kTokAmbient, 0, kKeep},
+    {"DIFFUSE", kTokDiffuse, 0, kKeep},
+    {"SPECULAR", kTokSpecular, 0, kKeep},
+    {"EMISSION", kTokEmission, 0, kKeep},
+    {"SHININESS", kTokShininess, 0, kKeep},
+    {"COLORMATERIAL", kTokColorMaterial, 0, 3},
+    {"BINDCHANNELS", kTokBindChannels, 0, kKeep},
+    {"BIND", kTokBind, 0, 6},
+    {"SETTEXTURE", kTokSetTexture, 0, 1},
+    {"ON", kTokOn, 1, kKeep},
+    {"TRUE", kTokOn, 1, kKeep},
+    {"OFF", kTokOff, 0, kKeep},
+    {"FALSE", kTokOff, 0, kKeep},
+    {"FRONT", kTokCullFace, 1, kKeep},
+    {"BACK", kTokCullFace, 2, kKeep},
+    {"ZERO", kTokBlendFactor, 0, kKeep},
+    {"ONE", kTokBlendFactor, 1, kKeep},
+    {"DSTCOLOR", kTokBlendFactor, 2, kKeep},
+    {"SRCCOLOR", kTokBlendFactor, 3, kKeep},
+    {"ONEMINUSDSTCOLOR", kTokBlendFactor, 4, kKeep},
+    {"SRCALPHA", kTokBlendFactor, 5, kKeep},
+    {"ONEMINUSSRCCOLOR", kTokBlendFactor, 6, kKeep},
+    {"DSTALPHA", kTokBlendFactor, 7, kKeep},
+    {"ONEMINUSDSTALPHA", kTokBlendFactor, 8, kKeep},
+    {"SRCALPHASATURATE", kTokBlendFactor, 9, kKeep},
+    {"ONEMINUSSRCALPHA", kTokBlendFactor, 10, kKeep},
+    {"CONSTANTCOLOR", kTokBlendFactor, 1, kKeep},
+    {"CONSTANTALPHA", kTokBlendFactor, 1, kKeep},
+    {"ONEMINUSCONSTANTCOLOR", kTokBlendFactor, 0, kKeep},
+    {"ONEMINUSCONSTANTALPHA", kTokBlendFactor, 0, kKeep},
+};
+
+const ScanKeyword kTextureStage[] = {
+    {"BIND", kTokBind, 0, kKeep},
+    {"SETTEXTURE", kTokSetTexture, 0, 1},
+    {"CONSTANTCOLOR", kTokConstantColor, 0, kKeep},
+    {"COMBINE", kTokCombine, 0, kKeep},
+    {"ONE", kTokOne, 0, kKeep},
+    {"QUAD", kTokQuad, 0, kKeep},
+    {"DOUBLE", kTokDouble, 0, kKeep},
+    {"LERP", kTokLerp, 0, kKeep},
+    {"DOT3", kTokDot3, 0, kKeep},
+    {"DOT3RGBA", kTokDot3Rgba, 0, kKeep},
+    {"LIGHTMAPMODE", kTokLightmapMode, 0, kKeep},
+    {"TEXGEN", kTokTexGen, 0, 5},
+    {"PREVIOUS", kTokCombinerSource, 0, kKeep},
+    {"TEXTURE", kTokCombinerSource, 1, kKeep},
+    {"CONSTANT", kTokCombinerSource, 2, kKeep},
+    {"PRIMARY", kTokCombinerSource, 3, kKeep},
+    {"PREVIOUS ALPHA", kTokCombinerSource, 4, kKeep},
+    {"TEXTURE ALPHA", kTokCombinerSource, 5, kKeep},
+    {"CONSTANT ALPHA", kTokCombinerSource, 6, kKeep},
+    {"PRIMARY ALPHA", kTokCombinerSource, 7, kKeep},
+    {"FLOAT", kTokFloat, 0, kKeep},
+    {"VECTOR", kTokVector, 0, kKeep},
+    {"INT", kTokInt, 0, kKeep},
+};
+
+const ScanKeyword kFog[] = {
+    {"COLOR", kTokColor, 0, kKeep},     {"MODE", kTokMode, 0, kKeep},     {"DENSITY", kTokDensity, 0, kKeep},
+    {"RANGE", kTokRange, 0, kKeep},     {"OFF", kTokFogMode, 0, kKeep},   {"LINEAR", kTokFogMode, 1, kKeep},
+    {"EXP", kTokFogMode, 2, kKeep},     {"EXP2", kTokFogMode, 3, kKeep},  {"GLOBAL", kTokFogMode, -1, kKeep},
+};
+
+const ScanKeyword kColorMaterial[] = {
+    {"EMISSION", kTokColorMaterialMode, 1, 0},
+    {"AMBIENTANDDIFFUSE", kTokColorMaterialMode, 2, 0},
+};
+
+const ScanKeyword kStencil[] = {
+    {"REF", kTokRef, 0, kKeep},
+    {"READMASK", kTokReadMask, 0, kKeep},
+    {"WRITEMASK", kTokWriteMask, 0, kKeep},
+    {"COMP", kTokComp, 0, kKeep},
+    {"COMPFRONT", kTokCompFront, 0, kKeep},
+    {"COMPBACK", kTokCompBack, 0, kKeep},
+    {"PASS", kTokPass, 0, kKeep},
+    {"FAIL", kTokFail, 0, kKeep},
+    {"ZFAIL", kTokZFail, 0, kKeep},
+    {"PASSFRONT", kTokPassFront, 0, kKeep},
+    {"FAILFRONT", kTokFailFront, 0, kKeep},
+    {"ZFAILFRONT", kTokZFailFront, 0, kKeep},
+    {"PASSBACK", kTokPassBack, 0, kKeep},
+    {"FAILBACK", kTokFailBack, 0, kKeep},
+    {"ZFAILBACK", kTokZFailBack, 0, kKeep},
+    {"KEEP", kTokStencilOperation, 0, kKeep},
+    {"ZERO", kTokStencilOperation, 1, kKeep},
+    {"REPLACE", kTokStencilOperation, 2, kKeep},
+    {"INCRSAT", kTokStencilOperation, 3, kKeep},
+    {"DECRSAT", kTokStencilOperation, 4, kKeep},
+    {"INVERT", kTokStencilOperation, 5, kKeep},
+    {"INCRWRAP", kTokStencilOperation, 6, kKeep},
+    {"DECRWRAP", kTokStencilOperation, 7, kKeep},
+};
+
+const ScanKeyword kTexGen[] = {
+    {"SPHEREMAP", kTokTexGenMode, 0, 1},    {"EYELINEAR", kTokTexGenMode, 0, 1},
+    {"CUBEREFLECT", kTokTexGenMode, 0, 1},  {"CUBENORMAL", kTokTexGenMode, 0, 1},
+    {"OBJECTLINEAR", kTokTexGenMode, 0, 1},
+};
+
+struct Tables
+{
+    std::vector<ScanKeyword> byCondition[kScanConditionCount];
+};
+
+template <size_t N> void Append(std::vector<ScanKeyword>& to, const ScanKeyword (&from)[N])
+{
+    for (const ScanKeyword& keyword : from)
+        to.push_back(keyword);
+}
+
+/// The generated vertex input words ("TEXCOORD0" to "TEXCOORD7", "ATTR0" to "ATTR15").
+char g_InputWords[24][12];
+
+Tables* BuildTables()
+{
+    auto* tables = new Tables();
+    std::vector<ScanKeyword>& initial = tables->byCondition[0];
+    Append(initial, kInitial);
+    Append(initial, kTextureDimensions);
+    Append(initial, kSubProgramStatements);
+    for (int i = 0; i < 36; ++i)
+        initial.push_back({kBlendOperations[i], kTokBlendOperation, i, kKeep});
+
+    Append(tables->byCondition[1], kTextureStage);
+    Append(tables->byCondition[1], kTextureDimensions);
+    Append(tables->byCondition[1], kSubProgramStatements);
+    Append(tables->byCondition[2], kFog);
+    Append(tables->byCondition[3], kColorMaterial);
+    Append(tables->byCondition[4], kStencil);
+    Append(tables->byCondition[4], kCompareFunctions);
+    Append(tables->byCondition[5], kTexGen);
+
+    std::vector<ScanKeyword>& inputs = tables->byCondition[6];
+    inputs.push_back({"VERTEX", kTokVertexInput, 0, 0});
+    inputs.push_back({"COLOR", kTokVertexInput, 1, 0});
+    inputs.push_back({"COLOR0", kTokVertexInput, 1, 0});
+    inputs.push_back({"NORMAL", kTokVertexInput, 2, 0});
+    inputs.push_back({"TEXCOORD", kTokVertexInput, 3, 0});
+    for (int i = 0; i < 24; ++i)
+    {
+        char* word = g_InputWords[i];
+        if (i < 8)
+            std::snprintf(word, sizeof(g_InputWords[i]), "TEXCOORD%d", i);
+        else
+            std::snprintf(word, sizeof(g_InputWords[i]), "ATTR%d", i - 8);
+        inputs.push_back({word, kTokVertexInput, 4 + i, 0});
+    }
+
+    for (const ScanKeyword& compare : kCompareFunctions)
+        tables->byCondition[7].push_back({compare.upper, compare.token, compare.value, 0});
+
+    for (std::vector<ScanKeyword>& list : tables->byCondition)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const ScanKeyword& a, const ScanKeyword& b) { return std::strcmp(a.upper, b.upper) < 0; });
+    return tables;
+}
+
+const ScanKeyword* Search(const std::vector<ScanKeyword>& list, const char* upper, size_t length)
+{
+    size_t low = 0;
+    size_t high = list.size();
+    while (low < high)
+    {
+        const size_t mid = (low + high) / 2;
+        const char* name = list[mid].upper;
+        int order = std::strncmp(name, upper, length);
+        if (order == 0 && name[length] != '\0')
+            order = 1;
+        if (order == 0)
+            return &list[mid];
+        if (order < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return nullptr;
+}
+} // namespace
+
+const ScanKeyword* FindScanKeyword(int32_t condition, const char* upper, size_t length)
+{
+    // Built once and kept for the process: the scanner runs from static initialisers' shaders too.
+    static const Tables* tables = BuildTables();
+    if (condition < 0 || condition >= kScanConditionCount || length == 0 || length > kMaxScanKeywordLength)
+        return nullptr;
+    if (const ScanKeyword* own = Search(tables->byCondition[condition], upper, length))
+        return own;
+    if (condition >= 5)
+        return Search(tables->byCondition[0], upper, length);
+    return nullptr;
+}

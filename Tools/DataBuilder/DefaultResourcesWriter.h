@@ -1,0 +1,8 @@
+// DefaultResourcesWriter: writes "<bundle>/Data/quarn default resources", the engine's built-in resources the
+// player's scenes draw with: the built-in shaders read from their texts in the source tree, each stored under
+// the local ID the built-in resource table gives its name. The class registry and the persistent manager must
+// be up.
+#pragma once
+
+/// False (with a logged error) when a text is missing or does not parse, or when the file cannot be written.
+bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot);
