@@ -757,7 +757,10 @@ private:
             out << "        const void* function = " << slot << ";\n";
             out << "        if (function == nullptr) [[unlikely]]\n";
             out << "            tollan::RaiseMissingInternalCall(\"" << text << "\");\n";
-            out << "        return reinterpret_cast<" << result << " (*)(" << types << ")>(function)(" << args << ");\n";
+            // Object pointers become function pointers only without their qualifiers (some compilers refuse
+            // the cast otherwise).
+            out << "        return reinterpret_cast<" << result << " (*)(" << types
+                << ")>(const_cast<void*>(function))(" << args << ");\n";
             out << "    }\n";
         }
         for (const MethodDecl& method : decl.methods)
