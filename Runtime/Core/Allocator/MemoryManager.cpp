@@ -61,6 +61,15 @@ template <typename T, typename... Args> T* ArenaNew(Args&&... args)
     return new (ArenaAllocate(sizeof(T))) T(static_cast<Args&&>(args)...);
 }
 
+/// `allocator` as the general heap it is, or null when it is another kind.
+inline DefaultAllocator* AsGeneralHeap(BaseAllocator* allocator, BaseAllocator* const* heaps, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (heaps[i] == allocator)
+            return static_cast<DefaultAllocator*>(allocator);
+    return nullptr;
+}
+
 inline bool IsTempLabel(MemoryLabel label)
 {
     return label >= kMemTempLabels && label <= kMemTempOverflow;
@@ -141,7 +150,13 @@ void MemoryManager::InitializeStandardAllocators()
         m_RetiredNewDelete->~BaseAllocator();
         m_RetiredNewDelete = nullptr;
     }
-    BaseAllocator* defaultAllocator = ArenaNew<DefaultAllocator>("ALLOC_DEFAULT");
+    m_GeneralHeapsUsed = 0;
+    const auto newGeneralHeap = [this](const char* name) {
+        DefaultAllocator* heap = ArenaNew<DefaultAllocator>(name);
+        m_GeneralHeaps[m_GeneralHeapsUsed++] = heap;
+        return heap;
+    };
+    BaseAllocator* defaultAllocator = newGeneralHeap("ALLOC_DEFAULT");
     AddAllocator(defaultAllocator);
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = defaultAllocator;
@@ -157,17 +172,17 @@ void MemoryManager::InitializeStandardAllocators()
     AddAllocator(newDelete);
     m_LabelAllocators[kMemNewDelete] = newDelete;
 
-    BaseAllocator* gameObject = ArenaNew<DefaultAllocator>("ALLOC_GAMEOBJECT");
+    BaseAllocator* gameObject = newGeneralHeap("ALLOC_GAMEOBJECT");
     AddAllocator(gameObject);
     m_LabelAllocators[kMemBaseObject] = gameObject;
 
-    BaseAllocator* gfx = ArenaNew<DefaultAllocator>("ALLOC_GFX");
+    BaseAllocator* gfx = newGeneralHeap("ALLOC_GFX");
     AddAllocator(gfx);
     for (MemoryLabel label : {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry,
                               kMemBatchedGeometry, kMemTexture})
         m_LabelAllocators[label] = gfx;
 
-    BaseAllocator* profiler = ArenaNew<DefaultAllocator>("ALLOC_PROFILER");
+    BaseAllocator* profiler = newGeneralHeap("ALLOC_PROFILER");
     AddAllocator(profiler);
     for (MemoryLabel label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_LabelAllocators[label] = profiler;
@@ -217,7 +232,9 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, 
         ReportInvalidLabel(label);
         return nullptr;
     }
-    void* block = allocator->Allocate(size, alignment);
+    // Most requests go to a general heap: its own call, inlined here, skips the table.
+    DefaultAllocator* heap = AsGeneralHeap(allocator, m_GeneralHeaps, m_GeneralHeapsUsed);
+    void* block = heap != nullptr ? heap->DefaultAllocator::Allocate(size, alignment) : allocator->Allocate(size, alignment);
     if (block == nullptr && (options & kAllocateOptionMayFail) == 0)
         ReportOutOfMemory(size, alignment, label, line, file);
     return block;
@@ -244,7 +261,15 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
     if (!IsTempLabel(label))
     {
         BaseAllocator* allocator = GetAllocator(label);
-        if (allocator == nullptr || !allocator->DeallocateIfOwned(ptr))
+        if (allocator == nullptr)
+        {
+            ReleaseThroughOwner(ptr);
+            return;
+        }
+        DefaultAllocator* heap = AsGeneralHeap(allocator, m_GeneralHeaps, m_GeneralHeapsUsed);
+        const bool released =
+            heap != nullptr ? heap->DefaultAllocator::DeallocateIfOwned(ptr) : allocator->DeallocateIfOwned(ptr);
+        if (!released)
             ReleaseThroughOwner(ptr);
         return;
     }
@@ -433,6 +458,7 @@ void MemoryManager::DetachCurrentThread()
         m_Allocators[i] = nullptr;
     }
     m_AllocatorCount = 0;
+    m_GeneralHeapsUsed = 0;
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = m_FallbackAllocator;
 }

@@ -102,6 +102,10 @@ private:
     uintptr_t m_CustomAllocators[kCustomSlotCount];
     int32_t m_NextFreeCustomSlot = 0;
     BaseAllocator* m_LabelAllocators[kMemLabelCount];
+    /// The general heaps of the standard set: calls to them are made directly, not through their table.
+    static constexpr int kGeneralHeapCount = 4;
+    BaseAllocator* m_GeneralHeaps[kGeneralHeapCount] = {};
+    int32_t m_GeneralHeapsUsed = 0;
 };
 
 namespace MemoryManagerDetail

@@ -6,6 +6,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pthread.h>
@@ -403,4 +404,39 @@ TEST(Mutex, RecursiveLockNeedsAsManyUnlocksBeforeAnotherThreadGetsIt)
     EXPECT_FALSE(tryFromOtherThread());
     mutex.Unlock();
     EXPECT_TRUE(tryFromOtherThread());
+}
+
+TEST(Mutex, NestedLocksOfManyThreadsStayExclusiveAndOnlyTheOwnerReleases)
+{
+    // Each thread takes the lock three deep and checks that nobody else is inside; a stray unlock from a
+    // thread that does not hold the lock must leave the holder's lock in place.
+    Mutex mutex;
+    int inside = 0;
+    int64_t total = 0;
+    std::atomic<int> overlaps{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+    {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 4000; ++i)
+            {
+                mutex.Unlock(); // not held by this thread: ignored
+                AutoLock outer(mutex);
+                AutoLock middle(mutex);
+                {
+                    AutoLock inner(mutex);
+                    if (++inside != 1)
+                        ++overlaps;
+                }
+                ++total;
+                --inside;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(total, 6 * 4000);
+    EXPECT_TRUE(mutex.TryLock());
+    mutex.Unlock();
 }
