@@ -242,7 +242,7 @@ void QuarnAppController::CallbackGfxInited()
     GetShellSwitches().gfxInited = true;
     ShouldAttachRenderDelegate();
     if (renderDelegate != nullptr && m_MainDisplay != nullptr)
-        renderDelegate->MainDisplayInited(m_MainDisplay->GetSurface());
+        SendMainDisplayInited(renderDelegate, m_MainDisplay->GetSurface());
     if (m_QuarnView != nullptr)
         m_QuarnView->RecreateGLESSurface();
     if (m_MainDisplay != nullptr && m_MainDisplay->GetSurface() != nullptr)
@@ -376,5 +376,5 @@ int QuarnGetContentOrientation()
 void QuarnNotifyFrameResolved()
 {
     if (gController != nullptr && gController->renderDelegate != nullptr)
-        gController->renderDelegate->OnFrameResolved();
+        SendPlainMessage(gController->renderDelegate, kOnFrameResolved);
 }

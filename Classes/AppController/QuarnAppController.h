@@ -13,7 +13,7 @@ class DisplayConnection;
 class DisplayLink;
 class MetalDevice;
 class QuarnView;
-class RenderPluginDelegate;
+class ShellObject;
 class ScriptedInput;
 struct QuarnFrameStats;
 struct ShellWindow;
@@ -86,7 +86,8 @@ public:
     ShellWindow* GetWindow() const { return m_Window.get(); }
     DisplayConnection* GetMainDisplay() const { return m_MainDisplay; }
     DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
-    RenderPluginDelegate* renderDelegate = nullptr;
+    /// A render plug-in delegate (RenderPluginDelegate.h); the shell never sets it.
+    ShellObject* renderDelegate = nullptr;
     std::function<void()> quitHandler;
 
 private:

@@ -90,8 +90,7 @@ void QuarnView::RecreateGLESSurface()
     if (switches.gfxInited && controller != nullptr && main != nullptr)
     {
         RenderingSurfaceParams params = WantedParams();
-        if (controller->renderDelegate != nullptr)
-            controller->renderDelegate->OnBeforeMainDisplaySurfaceRecreate(&params);
+        SendBeforeMainDisplaySurfaceRecreate(controller->renderDelegate, &params);
         main->RecreateSurface(params);
         m_RecreateView = false;
         QuarnDisplaySurfaceBase* surface = main->GetSurface();
@@ -99,8 +98,7 @@ void QuarnView::RecreateGLESSurface()
             GLContextScope scope(surface);
             QuarnSetBackBufferSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);
         }
-        if (controller->renderDelegate != nullptr)
-            controller->renderDelegate->OnAfterMainDisplaySurfaceRecreate();
+        SendPlainMessage(controller->renderDelegate, kOnAfterMainDisplaySurfaceRecreate);
         if (switches.engineStarted)
         {
             switches.presentSuppressed = true;
