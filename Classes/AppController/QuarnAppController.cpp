@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/AppController/ViewControllers.h"
 #include "Classes/Display/DisplayConnection.h"
 #include "Classes/Display/DisplayManager.h"
 #include "Classes/GLES/GlesHelper.h"
@@ -26,6 +27,7 @@
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/Input/InputEntryPoints.h"
 #include "Runtime/ShellGlue/Input/TouchTracking.h"
+#include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
 
 void InstallAppControllerServices();
@@ -75,6 +77,10 @@ void QuarnAppController::ReleaseShellObjects()
     m_DisplayLink.reset();
     m_ScriptedInput.reset();
     SetWindowPointerHandler(nullptr);
+    SetOrientationRefreshCallback(nullptr);
+    m_RootController = nullptr;
+    for (auto& controller : m_ViewControllers)
+        controller.reset();
     DisplayManager::Destroy();
     m_MainDisplay = nullptr;
     m_QuarnView.reset();
