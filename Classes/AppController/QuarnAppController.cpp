@@ -94,6 +94,14 @@ bool QuarnAppController::ApplicationDidFinishLaunching()
     QuarnStartEngineNoGraphics(QuarnGetBundlePath());
     SelectRenderingAPI();
     QuarnRenderingView::InitializeForAPI(RenderingAPI());
+    CreateViews();
+    CreateUI();
+    PreStartQuarn();
+    return true;
+}
+
+void QuarnAppController::CreateViews()
+{
     m_Window = std::make_unique<ShellWindow>();
     m_Window->screen = GetMainScreen();
     m_QuarnView.reset(CreateQuarnView());
@@ -131,9 +139,6 @@ bool QuarnAppController::ApplicationDidFinishLaunching()
         };
         m_ScriptedInput = std::make_unique<ScriptedInput>(std::move(events), std::move(targets));
     }
-    CreateUI();
-    PreStartQuarn();
-    return true;
 }
 
 QuarnView* QuarnAppController::CreateQuarnView()

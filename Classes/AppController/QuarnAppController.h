@@ -74,6 +74,8 @@ public:
     bool IsPaused() const;
     void SetPaused(bool paused);
 
+    /// The window, the rendering view, the main display connection on them, and the scripted input.
+    void CreateViews();
     /// The view, the root view and the UI (the view controllers' code builds on these).
     virtual QuarnView* CreateQuarnView();
     /// The root view controller for the engine's orientation request, the view on it.
