@@ -121,3 +121,30 @@ TEST_F(ControllerOrientation, AFixedRequestMovesTheViewToTheLockedControllerBefo
     EXPECT_EQ(controller.GetInterfaceOrientation(), 1);
 }
 } // namespace
+
+namespace
+{
+TEST(RenderingView, TheLayerClassIsWhatInitializeForAPIInstalled)
+{
+    const struct
+    {
+        int api;
+        const char* layerClass;
+        bool gl, metal;
+    } cases[] = {{3, "GLLayer", true, false}, {2, "GLLayer", true, false}, {0, nullptr, false, false}};
+    for (const auto& c : cases)
+    {
+        QuarnRenderingView::InitializeForAPI(c.api);
+        const ShellMethod* method = QuarnRenderingView::MetaClass()->FindInstanceMethod("layerClass");
+        ASSERT_NE(method, nullptr);
+        EXPECT_EQ(method->types, "#8@0:4");
+        if (c.layerClass == nullptr)
+            EXPECT_EQ(QuarnRenderingView::LayerClass(), nullptr);
+        else
+            EXPECT_STREQ(QuarnRenderingView::LayerClass(), c.layerClass);
+        QuarnRenderingView view(10.0f, 10.0f);
+        EXPECT_EQ(view.GetGLLayer() != nullptr, c.gl) << c.api;
+        EXPECT_EQ(view.GetMetalLayer() != nullptr, c.metal) << c.api;
+    }
+}
+} // namespace
