@@ -21,6 +21,14 @@ enum class ApplicationState
     kBackground,
 };
 
+/// The notifications the application posts on the default notification centre after each lifecycle message
+/// (with the application as object): did finish launching, did become active, will resign active, did enter
+/// background, will enter foreground, will terminate.
+inline constexpr const char* kApplicationLifecycleNotifications[6] = {
+    "QuarnApplicationDidFinishLaunchingNotification", "QuarnApplicationDidBecomeActiveNotification",
+    "QuarnApplicationWillResignActiveNotification",   "QuarnApplicationDidEnterBackgroundNotification",
+    "QuarnApplicationWillEnterForegroundNotification", "QuarnApplicationWillTerminateNotification"};
+
 /// The lifecycle messages the application sends. Every one has an empty default.
 class ApplicationDelegate
 {
@@ -76,6 +84,8 @@ private:
     void BecomeActive();
     void EndFromSignal();
     void EndWithTerminate();
+    /// Posts lifecycle notification `notification` (an index of kApplicationLifecycleNotifications).
+    void Post(int notification);
 
     ShellOptions m_Options;
     ApplicationDelegate& m_Delegate;
