@@ -9,6 +9,7 @@
 #include "Classes/Views/Orientation.h"
 #include "Classes/Views/QuarnView.h"
 #include "Classes/Views/ViewNotifications.h"
+#include "Platform/Shell/Keyboard.h"
 #include "Platform/Shell/Screen.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
@@ -83,15 +84,25 @@ void QuarnAppController::TransitionToViewController(QuarnViewController* control
     QuarnPostViewNotification(kQuarnViewDidAppear, controller);
 }
 
-void QuarnAppController::ResizeViewForOrientation(int orientation)
+void QuarnAppController::ViewSizeForOrientation(int orientation, float& width, float& height) const
 {
     const Screen* screen = GetMainScreen();
-    if (m_QuarnView == nullptr || screen == nullptr)
+    if (screen == nullptr)
         return;
     const float longSide = std::max(screen->GetBoundsWidth(), screen->GetBoundsHeight());
     const float shortSide = std::min(screen->GetBoundsWidth(), screen->GetBoundsHeight());
     const bool portrait = orientation == 1 || orientation == 2;
-    m_QuarnView->SetBounds(portrait ? shortSide : longSide, portrait ? longSide : shortSide);
+    width = portrait ? shortSide : longSide;
+    height = portrait ? longSide : shortSide;
+}
+
+void QuarnAppController::ResizeViewForOrientation(int orientation)
+{
+    if (m_QuarnView == nullptr || GetMainScreen() == nullptr)
+        return;
+    float width = 0.0f, height = 0.0f;
+    ViewSizeForOrientation(orientation, width, height);
+    m_QuarnView->SetBounds(width, height);
 }
 
 void QuarnAppController::InterfaceWillChangeOrientationTo(int orientation)
@@ -120,17 +131,6 @@ void QuarnAppController::UpdateAppOrientation(int orientation)
     }
 }
 
-void QuarnAppController::RotateInterface(int target)
-{
-    const int current = m_CurOrientation;
-    InterfaceWillChangeOrientationTo(target);
-    ResizeViewForOrientation(target);
-    if (m_QuarnView != nullptr)
-        m_QuarnView->LayoutSubviews();
-    QuarnPostViewNotification(kQuarnViewDidLayoutSubviews, m_RootController);
-    InterfaceDidChangeOrientationFrom(current);
-}
-
 void QuarnAppController::OrientInterface(int orientation)
 {
     orientation = SanitizeOrientation(orientation);
@@ -138,11 +138,13 @@ void QuarnAppController::OrientInterface(int orientation)
         return;
     if (GetShellSwitches().engineStarted)
         QuarnFinishRendering();
+    KeyboardDelegate::StartReorientation();
     const int old = m_CurOrientation;
     InterfaceWillChangeOrientationTo(orientation);
     ResizeViewForOrientation(orientation);
     TransitionToViewController(CreateRootViewControllerForOrientation(orientation));
     InterfaceDidChangeOrientationFrom(old);
+    KeyboardDelegate::FinishReorientation();
 }
 
 void QuarnAppController::CheckOrientationRequest()
@@ -165,9 +167,11 @@ void QuarnAppController::AttemptRotationToDeviceOrientation()
     if (m_RootController == nullptr || !m_RootController->IsAutorotating() || m_DeviceOrientation == m_CurOrientation ||
         m_DeviceOrientation == 0)
         return;
-    const int target = OrientationAfterTransform(m_CurOrientation, TransformBetweenOrientations(m_CurOrientation, m_DeviceOrientation));
-    if (m_RootController->Supports(target))
-        RotateInterface(target);
+    // The system turns the interface by the rotation to the device's orientation; the controller's
+    // handlers decide whether it follows.
+    float width = 0.0f, height = 0.0f;
+    ViewSizeForOrientation(m_DeviceOrientation, width, height);
+    m_RootController->TransitionToSize(width, height, TransformBetweenOrientations(m_CurOrientation, m_DeviceOrientation));
 }
 
 void QuarnAppController::RotateDevice(int orientation)

@@ -125,8 +125,8 @@ private:
     int m_DeviceOrientation = 0;
     /// The view's bounds for the interface orientation: the screen's shape, turned.
     void ResizeViewForOrientation(int orientation);
-    /// One rotation of the interface from the current orientation to `target`, with the view following.
-    void RotateInterface(int target);
+    /// The view's bounds size for the interface orientation (unchanged without a main screen).
+    void ViewSizeForOrientation(int orientation, float& width, float& height) const;
     DisplayConnection* m_MainDisplay = nullptr;
     bool m_SelectedOnce = false;
     bool m_StartScheduled = false;

@@ -3,6 +3,9 @@
 // rendering view's size and content orientation after each rotation.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Classes/AppController/QuarnAppController.h"
 #include "Classes/AppController/ViewControllers.h"
 #include "Classes/Drivers/PlayerDrivers.h"
@@ -10,6 +13,10 @@
 #include "Classes/Views/Orientation.h"
 #include "Classes/Views/QuarnView.h"
 #include "Classes/Views/RenderingView.h"
+#include "Classes/Views/ViewNotifications.h"
+#include "Platform/Shell/BundlePropertyLists.h"
+#include "Platform/Shell/DeviceIdentity.h"
+#include "Platform/Shell/ShellSwitches.h"
 #include "Platform/Shell/Screen.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
@@ -146,5 +153,110 @@ TEST(RenderingView, TheLayerClassIsWhatInitializeForAPIInstalled)
         EXPECT_EQ(view.GetGLLayer() != nullptr, c.gl) << c.api;
         EXPECT_EQ(view.GetMetalLayer() != nullptr, c.metal) << c.api;
     }
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> gNotices;
+
+void NoticeWill(ShellObject*, const void*)
+{
+    gNotices.push_back("will");
+}
+void NoticeDid(ShellObject*, const void*)
+{
+    gNotices.push_back("did");
+}
+void NoticeLayout(ShellObject*, const void*)
+{
+    gNotices.push_back("layout");
+}
+
+ShellClass* NoticeListenerClass()
+{
+    static ShellClass* s_Class = [] {
+        auto* c = new ShellClass("NoticeListener", nullptr);
+        c->AddMethod("interfaceWillChangeOrientation:", reinterpret_cast<ShellImplementation>(&NoticeWill), "v12@0:4@8");
+        c->AddMethod("interfaceDidChangeOrientation:", reinterpret_cast<ShellImplementation>(&NoticeDid), "v12@0:4@8");
+        c->AddMethod("viewDidLayoutSubviews:", reinterpret_cast<ShellImplementation>(&NoticeLayout), "v12@0:4@8");
+        return c;
+    }();
+    return s_Class;
+}
+
+TEST_F(ControllerOrientation, RotationHandlersFollowTheSystemVersionAndOnlyTheOlderOnesPostRotationNotices)
+{
+    const struct
+    {
+        const char* version;
+        const char* className;
+        const char* installed;
+        const char* absent;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"7.1", "OldSystemAutorotating", kWillRotateSelector, kSizeTransitionSelector, {"will", "layout", "did"}},
+        {"9.1", "NewSystemAutorotating", kSizeTransitionSelector, kWillRotateSelector, {"layout"}},
+    };
+    ScreenManager& screen = GetScreenManager();
+    screen.EnableOrientation(1, true);
+    screen.EnableOrientation(3, true);
+    screen.RequestOrientation(5);
+    for (const auto& c : cases)
+    {
+        QuarnSetSystemVersion(c.version);
+        QuarnWriteOSVersionSwitches();
+        QuarnAppController app;
+        app.CreateViews();
+        app.CreateUI();
+        ASSERT_EQ(app.GetInterfaceOrientation(), 3);
+        ShellClass* shellClass = new ShellClass(c.className, QuarnViewController::BaseClass());
+        QuarnViewController turning(shellClass, 0);
+        turning.view = app.GetQuarnView();
+        // The class alone gained the handlers; its bases keep the system's.
+        const ShellMethod* own = shellClass->FindInstanceMethod(c.installed);
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, QuarnViewController::SystemClass()->FindInstanceMethod(c.installed)) << c.version;
+        EXPECT_EQ(shellClass->FindInstanceMethod(c.absent), QuarnViewController::SystemClass()->FindInstanceMethod(c.absent));
+        EXPECT_EQ(QuarnViewController::BaseClass()->FindInstanceMethod(c.installed),
+                  QuarnViewController::SystemClass()->FindInstanceMethod(c.installed));
+
+        ShellObject listener(NoticeListenerClass());
+        QuarnAddViewNotificationListener(&listener);
+        gNotices.clear();
+        // Landscape left is not enabled: nothing at all happens.
+        turning.TransitionToSize(568.0f, 320.0f, TransformBetweenOrientations(3, 4));
+        EXPECT_TRUE(gNotices.empty()) << c.version;
+        EXPECT_EQ(app.GetInterfaceOrientation(), 3);
+        EXPECT_EQ(app.GetQuarnView()->GetBoundsWidth(), 568.0f);
+
+        turning.TransitionToSize(320.0f, 568.0f, TransformBetweenOrientations(3, 1));
+        QuarnRemoveViewNotificationListener(&listener);
+        EXPECT_EQ(gNotices, c.notices) << c.version;
+        EXPECT_EQ(app.GetInterfaceOrientation(), 1);
+        EXPECT_EQ(app.GetQuarnView()->GetContentOrientation(), 1);
+        EXPECT_EQ(app.GetQuarnView()->GetBoundsHeight(), 568.0f);
+    }
+    QuarnSetSystemVersion(nullptr);
+    QuarnWriteOSVersionSwitches();
+}
+
+TEST(ViewControllers, StatusBarAnswersComeFromTheInformationDictionary)
+{
+    const char* list = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>UIStatusBarHidden</key><false/>"
+                       "<key>Name</key><string>x</string></dict></plist>";
+    bool hidden = true;
+    ASSERT_TRUE(ReadPropertyListBool(list, "UIStatusBarHidden", hidden));
+    EXPECT_FALSE(StatusBarHiddenFromInfo(&hidden));
+    EXPECT_FALSE(ReadPropertyListBool(list, "Name", hidden)); // a string is no boolean
+    EXPECT_FALSE(ReadPropertyListBool(list, "Missing", hidden));
+    EXPECT_TRUE(StatusBarHiddenFromInfo(nullptr));
+    const struct
+    {
+        const char* style;
+        int expected;
+    } styles[] = {{"UIStatusBarStyleBlackOpaque", 1}, {"UIStatusBarStyleBlackTranslucent", 1}, {"UIStatusBarStyleDefault", 0}, {nullptr, 0}};
+    for (const auto& s : styles)
+        EXPECT_EQ(StatusBarStyleFromInfo(s.style), s.expected) << (s.style != nullptr ? s.style : "absent");
 }
 } // namespace
