@@ -280,6 +280,28 @@ void Application::ResignActive()
 
 void Application::Activate()
 {
-    if (m_State == ApplicationState::kInactive)
+    if (m_State == ApplicationState::kBackground)
+        EnterForeground();
+    else if (m_State == ApplicationState::kInactive)
         BecomeActive();
+}
+
+void Application::EnterBackground()
+{
+    if (m_Ending || m_State == ApplicationState::kBackground)
+        return;
+    ResignActive();
+    m_State = ApplicationState::kBackground;
+    m_Delegate.DidEnterBackground(*this);
+    Post(3);
+}
+
+void Application::EnterForeground()
+{
+    if (m_Ending || m_State != ApplicationState::kBackground)
+        return;
+    m_State = ApplicationState::kInactive;
+    m_Delegate.WillEnterForeground(*this);
+    Post(4);
+    BecomeActive();
 }

@@ -71,8 +71,12 @@ public:
     void Terminate();
     /// An active application resigns (will resign active; it stays in the foreground).
     void ResignActive();
-    /// An inactive application becomes active again.
+    /// An inactive application becomes active again; one in the background enters the foreground first.
     void Activate();
+    /// The application leaves the foreground: an active one resigns first, then it enters the background.
+    void EnterBackground();
+    /// One in the background comes back: will enter foreground (inactive), then did become active.
+    void EnterForeground();
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
