@@ -25,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Keys are unique in the file form only when written by the store; an accepted file with repeated keys
-    // writes back shorter, never longer.
+    // writes back shorter, never longer, except that a file of the first form gains one type-code byte per
+    // value.
     const std::string written = UserDefaultsStore::Serialize(values);
-    if (written.size() > size)
+    const bool firstForm = size >= 8 && data[7] == '1';
+    if (written.size() > size + (firstForm ? values.size() : 0))
         __builtin_trap();
     UserDefaultsStore::Values again;
     if (!UserDefaultsStore::Parse(written.data(), written.size(), again, error) || again.size() != values.size())

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/AppController/ViewControllers.h"
 #include "Classes/Display/DisplayConnection.h"
 #include "Classes/Display/DisplayManager.h"
 #include "Classes/GLES/GlesHelper.h"
@@ -26,6 +27,7 @@
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/Input/InputEntryPoints.h"
 #include "Runtime/ShellGlue/Input/TouchTracking.h"
+#include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
 
 void InstallAppControllerServices();
@@ -75,6 +77,10 @@ void QuarnAppController::ReleaseShellObjects()
     m_DisplayLink.reset();
     m_ScriptedInput.reset();
     SetWindowPointerHandler(nullptr);
+    SetOrientationRefreshCallback(nullptr);
+    m_RootController = nullptr;
+    for (auto& controller : m_ViewControllers)
+        controller.reset();
     DisplayManager::Destroy();
     m_MainDisplay = nullptr;
     m_QuarnView.reset();
@@ -88,6 +94,14 @@ bool QuarnAppController::ApplicationDidFinishLaunching()
     QuarnStartEngineNoGraphics(QuarnGetBundlePath());
     SelectRenderingAPI();
     QuarnRenderingView::InitializeForAPI(RenderingAPI());
+    CreateViews();
+    CreateUI();
+    PreStartQuarn();
+    return true;
+}
+
+void QuarnAppController::CreateViews()
+{
     m_Window = std::make_unique<ShellWindow>();
     m_Window->screen = GetMainScreen();
     m_QuarnView.reset(CreateQuarnView());
@@ -125,9 +139,6 @@ bool QuarnAppController::ApplicationDidFinishLaunching()
         };
         m_ScriptedInput = std::make_unique<ScriptedInput>(std::move(events), std::move(targets));
     }
-    CreateUI();
-    PreStartQuarn();
-    return true;
 }
 
 QuarnView* QuarnAppController::CreateQuarnView()
@@ -242,7 +253,7 @@ void QuarnAppController::CallbackGfxInited()
     GetShellSwitches().gfxInited = true;
     ShouldAttachRenderDelegate();
     if (renderDelegate != nullptr && m_MainDisplay != nullptr)
-        renderDelegate->MainDisplayInited(m_MainDisplay->GetSurface());
+        SendMainDisplayInited(renderDelegate, m_MainDisplay->GetSurface());
     if (m_QuarnView != nullptr)
         m_QuarnView->RecreateGLESSurface();
     if (m_MainDisplay != nullptr && m_MainDisplay->GetSurface() != nullptr)
@@ -376,5 +387,5 @@ int QuarnGetContentOrientation()
 void QuarnNotifyFrameResolved()
 {
     if (gController != nullptr && gController->renderDelegate != nullptr)
-        gController->renderDelegate->OnFrameResolved();
+        SendPlainMessage(gController->renderDelegate, kOnFrameResolved);
 }

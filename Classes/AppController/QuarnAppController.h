@@ -13,8 +13,9 @@ class DisplayConnection;
 class DisplayLink;
 class MetalDevice;
 class QuarnView;
-class RenderPluginDelegate;
+class ShellObject;
 class ScriptedInput;
+class QuarnViewController;
 struct QuarnFrameStats;
 struct ShellWindow;
 
@@ -73,20 +74,41 @@ public:
     bool IsPaused() const;
     void SetPaused(bool paused);
 
+    /// The window, the rendering view, the main display connection on them, and the scripted input.
+    void CreateViews();
     /// The view, the root view and the UI (the view controllers' code builds on these).
     virtual QuarnView* CreateQuarnView();
-    virtual void CreateUI() {}
+    /// The root view controller for the engine's orientation request, the view on it.
+    virtual void CreateUI();
     /// Shows the game's UI; the engine counts as started from here.
     virtual void ShowGameUI();
-    virtual void CheckOrientationRequest() {}
-    /// The stand-in device turns to interface orientation 1..4 (the input script's "rotate").
-    virtual void RotateDevice(int orientation) {}
+    /// Before each frame: moves the view to the controller the engine's orientation request wants.
+    virtual void CheckOrientationRequest();
+    /// The stand-in device turns to interface orientation 1..4 (the input script's "rotate"): under the
+    /// autorotating controller the interface follows when the controller supports the orientation.
+    virtual void RotateDevice(int orientation);
+
+    /// View handling of the orientation (the view controllers' side).
+    QuarnViewController* CreateRootViewControllerForOrientation(int orientation);
+    QuarnViewController* CreateRootViewController();
+    void TransitionToViewController(QuarnViewController* controller);
+    void InterfaceWillChangeOrientationTo(int orientation);
+    void InterfaceDidChangeOrientationFrom(int orientation);
+    void UpdateAppOrientation(int orientation);
+    void OrientInterface(int orientation);
+    /// Turns the interface to the device's orientation when the autorotating controller is root and
+    /// supports it.
+    void AttemptRotationToDeviceOrientation();
+    QuarnViewController* GetRootController() const { return m_RootController; }
+    int GetInterfaceOrientation() const { return m_CurOrientation; }
+    int GetDeviceOrientation() const { return m_DeviceOrientation; }
 
     QuarnView* GetQuarnView() const { return m_QuarnView.get(); }
     ShellWindow* GetWindow() const { return m_Window.get(); }
     DisplayConnection* GetMainDisplay() const { return m_MainDisplay; }
     DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
-    RenderPluginDelegate* renderDelegate = nullptr;
+    /// A render plug-in delegate (RenderPluginDelegate.h); the shell never sets it.
+    ShellObject* renderDelegate = nullptr;
     std::function<void()> quitHandler;
 
 private:
@@ -97,6 +119,14 @@ private:
     std::unique_ptr<DisplayLink> m_DisplayLink;
     std::unique_ptr<ShellWindow> m_Window;
     std::unique_ptr<ScriptedInput> m_ScriptedInput;
+    std::unique_ptr<QuarnViewController> m_ViewControllers[5];
+    QuarnViewController* m_RootController = nullptr;
+    int m_CurOrientation = 0;
+    int m_DeviceOrientation = 0;
+    /// The view's bounds for the interface orientation: the screen's shape, turned.
+    void ResizeViewForOrientation(int orientation);
+    /// The view's bounds size for the interface orientation (unchanged without a main screen).
+    void ViewSizeForOrientation(int orientation, float& width, float& height) const;
     DisplayConnection* m_MainDisplay = nullptr;
     bool m_SelectedOnce = false;
     bool m_StartScheduled = false;

@@ -6,6 +6,7 @@
 #include "Classes/Display/DisplayConnection.h"
 #include "Classes/Display/SurfaceFlags.h"
 #include "Classes/GLES/GlesHelper.h"
+#include "Classes/Views/Orientation.h"
 #include "Platform/Shell/Screen.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/Input/TouchTracking.h"
@@ -51,8 +52,44 @@ QuarnView::QuarnView() : QuarnRenderingView(MainBoundsWidth(), MainBoundsHeight(
 {
     const Screen* screen = GetMainScreen();
     SetContentScaleFactor(screen != nullptr ? ScreenScaleOf(*screen) : 1.0f);
-    m_SurfaceWidth = GetBoundsWidth();
-    m_SurfaceHeight = GetBoundsHeight();
+    OnUpdateSurfaceSize(GetBoundsWidth(), GetBoundsHeight());
+}
+
+void QuarnView::LayoutSubviews()
+{
+    if (m_SurfaceWidth != GetBoundsWidth() || m_SurfaceHeight != GetBoundsHeight())
+        m_RecreateView = true;
+    OnUpdateSurfaceSize(GetBoundsWidth(), GetBoundsHeight());
+}
+
+void QuarnView::OnUpdateSurfaceSize(float width, float height)
+{
+    m_SurfaceWidth = width;
+    m_SurfaceHeight = height;
+    const float scale = GetContentScaleFactor();
+    m_CurOrientation = QuarnUpdateSurfaceSize(int32_t(uint32_t(width * scale)), int32_t(uint32_t(height * scale)),
+                                              m_CurOrientation);
+    QuarnSetTouchReferenceView(this, width, height);
+}
+
+void QuarnView::WillRotateToOrientation(int to, int from)
+{
+    to = SanitizeOrientation(to);
+    from = SanitizeOrientation(from);
+    if (from == 0)
+        m_CurOrientation = to;
+    else
+        m_CurOrientation = OrientationAfterTransform(m_CurOrientation, TransformBetweenOrientations(from, to));
+}
+
+void QuarnView::DidRotate()
+{
+    if (!m_RecreateView)
+        return;
+    RecreateGLESSurface();
+    QuarnAppController* controller = GetAppController();
+    if (controller != nullptr && GetShellSwitches().engineStarted && !QuarnIsPaused())
+        controller->Repaint();
 }
 
 void QuarnView::SetViewBounds(float width, float height)
@@ -90,8 +127,7 @@ void QuarnView::RecreateGLESSurface()
     if (switches.gfxInited && controller != nullptr && main != nullptr)
     {
         RenderingSurfaceParams params = WantedParams();
-        if (controller->renderDelegate != nullptr)
-            controller->renderDelegate->OnBeforeMainDisplaySurfaceRecreate(&params);
+        SendBeforeMainDisplaySurfaceRecreate(controller->renderDelegate, &params);
         main->RecreateSurface(params);
         m_RecreateView = false;
         QuarnDisplaySurfaceBase* surface = main->GetSurface();
@@ -99,8 +135,7 @@ void QuarnView::RecreateGLESSurface()
             GLContextScope scope(surface);
             QuarnSetBackBufferSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);
         }
-        if (controller->renderDelegate != nullptr)
-            controller->renderDelegate->OnAfterMainDisplaySurfaceRecreate();
+        SendPlainMessage(controller->renderDelegate, kOnAfterMainDisplaySurfaceRecreate);
         if (switches.engineStarted)
         {
             switches.presentSuppressed = true;

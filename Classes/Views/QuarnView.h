@@ -13,6 +13,19 @@ public:
 
     /// Marks the surface for recreation when the size changes.
     void SetViewBounds(float width, float height);
+    /// Layout: a size that differs from the one last reported marks the surface for recreation; the bounds
+    /// size is reported.
+    void LayoutSubviews();
+    /// Reports the size in points (as pixels of the content scale) and the content orientation to the screen
+    /// manager, which answers the orientation that matches the size.
+    void OnUpdateSurfaceSize(float width, float height);
+    /// The content turns with the interface: `to` when there was no orientation before, else the
+    /// orientation the rotation from `from` to `to` leads to. Values above 4 count as portrait.
+    void WillRotateToOrientation(int to, int from);
+    /// After a rotation: recreates a surface marked for it and, when the engine runs and is not paused,
+    /// draws a frame at once.
+    void DidRotate();
+    bool IsSurfaceRecreationPending() const { return m_RecreateView; }
     /// Recreates the main surface when the wanted settings differ from it (or a size change is pending).
     void RecreateGLESSurfaceIfNeeded();
     /// Once graphics are initialised: recreates the main surface from the wanted settings, hands its

@@ -1,6 +1,8 @@
 // Rendering views and their layers.
 #include "Classes/Views/RenderingView.h"
 
+#include <string>
+
 #include "Platform/Display/GLLayer.h"
 #include "Platform/Metal/MetalObjects.h"
 #include "Runtime/ShellGlue/Input/TouchTracking.h"
@@ -8,11 +10,41 @@
 namespace
 {
 int gLayerAPI = 0;
+
+using LayerClassMethod = const char* (*)(const ShellClass*);
+const char* GLLayerClass(const ShellClass*)
+{
+    return "GLLayer";
+}
+const char* MetalLayerClass(const ShellClass*)
+{
+    return "MetalLayer";
+}
+const char* NoLayerClass(const ShellClass*)
+{
+    return nullptr;
+}
+} // namespace
+
+ShellClass* QuarnRenderingView::MetaClass()
+{
+    static ShellClass* s_Class = new ShellClass("QuarnRenderingView", nullptr);
+    return s_Class;
 }
 
 void QuarnRenderingView::InitializeForAPI(int api)
 {
     gLayerAPI = api;
+    LayerClassMethod method = api == 2 || api == 3 ? &GLLayerClass : api == 4 ? &MetalLayerClass : &NoLayerClass;
+    const auto implementation = reinterpret_cast<ShellImplementation>(method);
+    if (!MetaClass()->AddMethod("layerClass", implementation, "#8@0:4"))
+        MetaClass()->ReplaceMethod("layerClass", implementation, "#8@0:4");
+}
+
+const char* QuarnRenderingView::LayerClass()
+{
+    const ShellMethod* method = MetaClass()->FindInstanceMethod("layerClass");
+    return method != nullptr ? reinterpret_cast<LayerClassMethod>(method->implementation)(MetaClass()) : nullptr;
 }
 
 int QuarnRenderingView::GetLayerAPI()
@@ -23,9 +55,12 @@ int QuarnRenderingView::GetLayerAPI()
 QuarnRenderingView::QuarnRenderingView(float boundsWidth, float boundsHeight)
     : m_BoundsWidth(boundsWidth), m_BoundsHeight(boundsHeight), m_Touches(this, boundsWidth, boundsHeight)
 {
-    if (gLayerAPI == 2 || gLayerAPI == 3)
+    // The layer of the kind "layerClass" answers.
+    const char* layerClass = LayerClass();
+    const std::string kind = layerClass != nullptr ? layerClass : "";
+    if (kind == "GLLayer")
         m_GLLayer = new GLLayer();
-    else if (gLayerAPI == 4)
+    else if (kind == "MetalLayer")
         m_MetalLayer = MetalLayer::Create();
     UpdateLayer();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Platform/Shell/ObjectRuntime.h"
 #include "Platform/Shell/Touches.h"
 
 class GLLayer;
@@ -14,9 +15,16 @@ class Screen;
 class QuarnRenderingView
 {
 public:
-    /// The layer kind of views made from now on: GL for API 2 and 3, Metal for 4, none otherwise.
+    /// The layer kind of views made from now on: GL for API 2 and 3, Metal for 4, none otherwise. It sets
+    /// the implementation of the class method "layerClass" in the class's method table (added with the type
+    /// "#8@0:4" when missing).
     static void InitializeForAPI(int api);
     static int GetLayerAPI();
+    /// The class of the views' class methods ("layerClass").
+    static ShellClass* MetaClass();
+    /// The answer of "layerClass": "GLLayer", "MetalLayer", or null before InitializeForAPI (or for another
+    /// API).
+    static const char* LayerClass();
 
     /// Bounds in points; the layer gets the same bounds and the view's content scale.
     QuarnRenderingView(float boundsWidth, float boundsHeight);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Platform/Display/FrameSink.h"
+#include "Platform/Shell/NotificationCenter.h"
 #include "Platform/Display/GLContext.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/RunLoop.h"
@@ -204,6 +205,7 @@ int Application::Launch()
 
     m_Delegate.WillFinishLaunching(*this);
     m_Delegate.DidFinishLaunching(*this);
+    Post(0);
     loop.PerformAfterDelay(0.0, [this]() { BecomeActive(); });
     while (!m_Ending)
     {
@@ -221,12 +223,18 @@ int Application::Launch()
     return 0;
 }
 
+void Application::Post(int notification)
+{
+    NotificationCenter::Default().Post(kApplicationLifecycleNotifications[notification], this);
+}
+
 void Application::BecomeActive()
 {
     if (m_Ending)
         return;
     m_State = ApplicationState::kActive;
     m_Delegate.DidBecomeActive(*this);
+    Post(1);
 }
 
 void Application::EndFromSignal()
@@ -238,10 +246,13 @@ void Application::EndFromSignal()
     {
         m_State = ApplicationState::kInactive;
         m_Delegate.WillResignActive(*this);
+    Post(2);
     }
     m_State = ApplicationState::kBackground;
     m_Delegate.DidEnterBackground(*this);
+    Post(3);
     m_Delegate.WillTerminate(*this);
+    Post(5);
 }
 
 void Application::EndWithTerminate()
@@ -250,6 +261,7 @@ void Application::EndWithTerminate()
         return;
     m_Ending = true;
     m_Delegate.WillTerminate(*this);
+    Post(5);
 }
 
 void Application::Terminate()
@@ -263,10 +275,33 @@ void Application::ResignActive()
         return;
     m_State = ApplicationState::kInactive;
     m_Delegate.WillResignActive(*this);
+    Post(2);
 }
 
 void Application::Activate()
 {
-    if (m_State == ApplicationState::kInactive)
+    if (m_State == ApplicationState::kBackground)
+        EnterForeground();
+    else if (m_State == ApplicationState::kInactive)
         BecomeActive();
+}
+
+void Application::EnterBackground()
+{
+    if (m_Ending || m_State == ApplicationState::kBackground)
+        return;
+    ResignActive();
+    m_State = ApplicationState::kBackground;
+    m_Delegate.DidEnterBackground(*this);
+    Post(3);
+}
+
+void Application::EnterForeground()
+{
+    if (m_Ending || m_State != ApplicationState::kBackground)
+        return;
+    m_State = ApplicationState::kInactive;
+    m_Delegate.WillEnterForeground(*this);
+    Post(4);
+    BecomeActive();
 }

@@ -21,6 +21,14 @@ enum class ApplicationState
     kBackground,
 };
 
+/// The notifications the application posts on the default notification centre after each lifecycle message
+/// (with the application as object): did finish launching, did become active, will resign active, did enter
+/// background, will enter foreground, will terminate.
+inline constexpr const char* kApplicationLifecycleNotifications[6] = {
+    "QuarnApplicationDidFinishLaunchingNotification", "QuarnApplicationDidBecomeActiveNotification",
+    "QuarnApplicationWillResignActiveNotification",   "QuarnApplicationDidEnterBackgroundNotification",
+    "QuarnApplicationWillEnterForegroundNotification", "QuarnApplicationWillTerminateNotification"};
+
 /// The lifecycle messages the application sends. Every one has an empty default.
 class ApplicationDelegate
 {
@@ -63,8 +71,12 @@ public:
     void Terminate();
     /// An active application resigns (will resign active; it stays in the foreground).
     void ResignActive();
-    /// An inactive application becomes active again.
+    /// An inactive application becomes active again; one in the background enters the foreground first.
     void Activate();
+    /// The application leaves the foreground: an active one resigns first, then it enters the background.
+    void EnterBackground();
+    /// One in the background comes back: will enter foreground (inactive), then did become active.
+    void EnterForeground();
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -76,6 +88,8 @@ private:
     void BecomeActive();
     void EndFromSignal();
     void EndWithTerminate();
+    /// Posts lifecycle notification `notification` (an index of kApplicationLifecycleNotifications).
+    void Post(int notification);
 
     ShellOptions m_Options;
     ApplicationDelegate& m_Delegate;

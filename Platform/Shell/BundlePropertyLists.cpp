@@ -97,6 +97,18 @@ bool ReadPropertyListString(const std::string& propertyList, const char* key, st
     return true;
 }
 
+bool ReadPropertyListBool(const std::string& propertyList, const char* key, bool& value)
+{
+    if (key == nullptr)
+        return false;
+    PropertyListOwner root = ParseDictionary(propertyList);
+    plist_t item = root != nullptr ? plist_dict_get_item(root.get(), key) : nullptr;
+    if (item == nullptr || plist_get_node_type(item) != PLIST_BOOLEAN)
+        return false;
+    value = BoolItem(root.get(), key);
+    return true;
+}
+
 int InstallModeOfProvisioningPropertyList(const std::string& propertyList)
 {
     PropertyListOwner root = ParseDictionary(propertyList);
@@ -126,6 +138,12 @@ bool QuarnGetInfoString(const char* key, std::string& value)
 {
     std::string text;
     return ReadFile(BundleFile("Info.plist"), text) && ReadPropertyListString(text, key, value);
+}
+
+bool QuarnGetInfoBool(const char* key, bool& value)
+{
+    std::string text;
+    return ReadFile(BundleFile("Info.plist"), text) && ReadPropertyListBool(text, key, value);
 }
 
 bool QuarnGetProvisioningString(const char* key, std::string& value)

@@ -12,6 +12,8 @@ bool ExtractProvisioningPropertyList(const std::string& profileText, std::string
 /// The string value of `key` in a property list's text (XML or binary); false when it does not parse, is
 /// not a dictionary or has no string under the key.
 bool ReadPropertyListString(const std::string& propertyList, const char* key, std::string& value);
+/// The boolean value of `key`; false when the text does not parse or has no boolean under the key.
+bool ReadPropertyListBool(const std::string& propertyList, const char* key, bool& value);
 
 /// How a provisioning profile's property list installs the application: 4 for all devices
 /// ("ProvisionsAllDevices" true), else with a "ProvisionedDevices" list 2 when its entitlements allow
@@ -22,6 +24,8 @@ int QuarnGetInstallMode();
 
 /// The string of `key` in the bundle's "Info.plist"; false when the file or the key is missing.
 bool QuarnGetInfoString(const char* key, std::string& value);
+/// The boolean of `key` in the bundle's "Info.plist"; false when the file or a boolean under the key is missing.
+bool QuarnGetInfoBool(const char* key, bool& value);
 /// The string of `key` in the bundle's provisioning profile; false without a profile or the key.
 bool QuarnGetProvisioningString(const char* key, std::string& value);
 /// "UILaunchStoryboardName" of the information dictionary, looked up once; null when there is none.

@@ -4,3 +4,11 @@
 void QuarnKeyboardHide()
 {
 }
+
+void KeyboardDelegate::StartReorientation()
+{
+}
+
+void KeyboardDelegate::FinishReorientation()
+{
+}

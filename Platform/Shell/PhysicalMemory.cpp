@@ -18,6 +18,8 @@ int AskSystem()
 
 int GetPhysicalMemoryMB()
 {
-    static const int s_MemoryMB = AskSystem();
+    static int s_MemoryMB = 0;
+    if (s_MemoryMB == 0)
+        s_MemoryMB = AskSystem();
     return s_MemoryMB;
 }

@@ -106,7 +106,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 
 std::string UserDefaultsStore::Serialize(const Values& values)
 {
-    std::string out(kMagic, sizeof(kMagic));
+    size_t size = sizeof(kMagic) + 4;
+    for (const auto& [key, value] : values)
+        size += 2 + 4 + key.size() + (value.kind == UserDefaultValue::kString ? 4 + value.text.size() : 8);
+    std::string out;
+    out.reserve(size);
+    out.append(kMagic, sizeof(kMagic));
     PutLittleEndian<uint32_t>(out, uint32_t(values.size()));
     for (const auto& [key, value] : values)
     {
@@ -342,12 +347,21 @@ bool UserDefaultsStore::Synchronize()
         path = m_Path;
     }
     const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
-                         fsync(fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += size_t(put);
+    }
+    const bool written = done == bytes.size() && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());

@@ -28,6 +28,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
@@ -139,6 +140,9 @@ void PostLoadSceneHousekeeping()
         physics->AwakeAfterLoad(0);
     if (DelayedCallManager* delayed = GetDelayedCallManager())
         delayed->Update(kDelayedCallAfterSceneLoad);
+    // The current quality level again, unchanged, over what the scene brought.
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(-1, false);
 }
 
 void MarkLevelLoadedOnTimeManager()

@@ -18,6 +18,7 @@
 #include "Platform/Display/GLContext.h"
 #include "Platform/Display/GLLayer.h"
 #include "Platform/Shell/Application.h"
+#include "Platform/Shell/NotificationCenter.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/MonotonicClock.h"
 #include "Platform/Shell/RunLoop.h"
@@ -68,6 +69,11 @@ struct RecordingDelegate : ApplicationDelegate
     {
         EXPECT_EQ(app.GetState(), ApplicationState::kBackground);
         Note("didEnterBackground");
+    }
+    void WillEnterForeground(Application& app) override
+    {
+        EXPECT_EQ(app.GetState(), ApplicationState::kInactive);
+        Note("willEnterForeground");
     }
     void WillTerminate(Application&) override
     {
@@ -130,6 +136,30 @@ TEST(Application, LaunchesBecomesActiveOnALaterTurnAndEndsAfterTheFrameLimitWith
     EXPECT_DOUBLE_EQ(clock[0], 2.0 / 60.0) << "each virtual tick advances the clock by interval / 60";
     EXPECT_DOUBLE_EQ(clock[2], 6.0 / 60.0);
     EXPECT_EQ(Application::Shared(), nullptr);
+}
+
+TEST(Application, ComingBackFromTheBackgroundEntersTheForegroundThenBecomesActive)
+{
+    RecordingDelegate delegate;
+    int observer = 0;
+    for (int n : {3, 4})
+        NotificationCenter::Default().AddObserver(&observer, kApplicationLifecycleNotifications[n],
+                                                  [&delegate, n](const void*) { delegate.Note(n == 3 ? "posted background" : "posted foreground"); });
+    delegate.onTick = [](int tick)
+    {
+        if (tick == 1)
+            Application::Shared()->EnterBackground();
+        else if (tick == 2)
+            Application::Shared()->EnterBackground(); // already there: nothing
+        else if (tick == 3)
+            Application::Shared()->Activate();
+    };
+    ASSERT_EQ(Application::Run(VirtualRun(6), delegate), 0);
+    NotificationCenter::Default().RemoveObserver(&observer);
+    EXPECT_EQ(delegate.messages,
+              (std::vector<std::string>{"willFinishLaunching", "didFinishLaunching", "didBecomeActive", "start", "willResignActive",
+                                        "didEnterBackground", "posted background", "willEnterForeground", "posted foreground",
+                                        "didBecomeActive", "start", "willTerminate"}));
 }
 
 TEST(Application, TerminationSignalsResignEnterTheBackgroundAndTerminate)

@@ -1,7 +1,9 @@
 // The housekeeping after a scene load: the graphics device's cached state, the managed heap, the renderers
-// and the once-only messages are reset, and the delayed calls that wait for a scene load run.
+// and the once-only messages are reset, the delayed calls that wait for a scene load run, and the quality
+// level is applied again.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/SceneHousekeeping.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/StartupHooks.h"
 
 namespace
@@ -49,13 +52,25 @@ TEST(SceneHousekeeping, AfterALoadTheDeviceHeapRenderersAndOnceOnlyMessagesStart
                           kDelayedCallAfterSceneLoad, 0.0f, 0.0f);
     delayed->ScheduleCall([](Object*, void*) { gSteps.push_back("update call"); }, owner, nullptr, nullptr,
                           kDelayedCallUpdate, 0.0f, 0.0f);
+    // The quality level is applied again, last, without changing.
+    Object* previousQuality = GetManagerPtrBySlot(kQualitySettingsSlot);
+    auto quality = std::make_unique<QualitySettings>(kMemBaseObject, kCreateObjectDefault);
+    quality->Reset();
+    quality->SetCurrentIndex(1);
+    SetManagerInSlot(kQualitySettingsSlot, quality.get());
+    const QualitySettingsHooks installedQuality = GetQualitySettingsHooks();
+    GetQualitySettingsHooks().setMasterTextureLimit = [](int32_t) { gSteps.push_back("quality"); };
 
     LogMessageOnce("once per scene", kLogModeLog, 0);
     LogMessageOnce("once per scene", kLogModeLog, 0);
     PostLoadSceneHousekeeping();
     LogMessageOnce("once per scene", kLogModeLog, 0);
     EXPECT_EQ(gSteps, (std::vector<std::string>{"logged", "textures", "device state", "collect", "renderers",
-                                                "after-load call", "logged"}));
+                                                "after-load call", "quality", "logged"}));
+    EXPECT_EQ(quality->GetCurrentIndex(), 1);
+    GetQualitySettingsHooks() = installedQuality;
+    SetManagerInSlot(kQualitySettingsSlot, previousQuality);
+    quality.reset();
 
     GetEngineEventCallbacks().logMessage.Unregister(&CountLog);
     delayed->ClearAll();

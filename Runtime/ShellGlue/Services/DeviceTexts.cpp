@@ -9,6 +9,11 @@ std::string GetOperatingSystemText()
     return GetSystemName() + " " + GetSystemVersion();
 }
 
+int GetProcessorFrequency()
+{
+    return 0;
+}
+
 std::string ProcessorTypeOfMachine(const char* machine)
 {
     return machine != nullptr && machine[0] != '\0' ? std::string(machine) : std::string("UNKNOWN");

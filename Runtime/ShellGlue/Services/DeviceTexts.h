@@ -8,5 +8,7 @@
 std::string GetOperatingSystemText();
 /// The processor architecture the kernel names (its machine field), or "UNKNOWN" when it gives none.
 std::string GetProcessorTypeText();
+/// Always 0: the platform does not tell the processor's frequency.
+int GetProcessorFrequency();
 /// The processor architecture of a kernel machine name; "UNKNOWN" for an empty one.
 std::string ProcessorTypeOfMachine(const char* machine);

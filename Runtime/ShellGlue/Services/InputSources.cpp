@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -56,13 +57,21 @@ void GetJoystickNames(std::vector<std::string>& names)
         names.push_back(name.substr(0, 127));
 }
 
+std::recursive_mutex& GetInputLock()
+{
+    static std::recursive_mutex* s_Lock = new std::recursive_mutex();
+    return *s_Lock;
+}
+
 void GetLastAcceleration(float out[3])
 {
+    std::lock_guard<std::recursive_mutex> lock(GetInputLock());
     std::memcpy(out, State().acceleration, sizeof(State().acceleration));
 }
 
 void SetLastAcceleration(const float sample[3])
 {
+    std::lock_guard<std::recursive_mutex> lock(GetInputLock());
     std::memcpy(State().acceleration, sample, sizeof(State().acceleration));
 }
 

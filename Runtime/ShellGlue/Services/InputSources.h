@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,10 @@ void SetConnectedControllers(const std::vector<std::string>& names);
 /// Clears the list and appends one name per connected controller, each cut to 127 bytes.
 void GetJoystickNames(std::vector<std::string>& names);
 
-/// The last accelerometer sample (zero until one is reported).
+/// The input lock: the accelerometer sample is written on the motion sensors' thread and read on the main
+/// thread under it.
+std::recursive_mutex& GetInputLock();
+/// The last accelerometer sample (zero until one is reported); both take the input lock.
 void GetLastAcceleration(float out[3]);
 void SetLastAcceleration(const float sample[3]);
 

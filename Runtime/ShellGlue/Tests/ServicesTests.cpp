@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Shell/ShellPaths.h"
@@ -183,6 +184,27 @@ TEST_F(PlayerPrefs, ADamagedFileKeepsItsValidValuesAndNoKeptFileIsReplaced)
         const std::string keptBytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
         EXPECT_EQ(keptBytes, damaged) << aside;
     }
+}
+
+TEST(InputSourcesThreads, AnAccelerationWrittenOnTheMotionThreadIsReadWhole)
+{
+    std::thread motion([] {
+        for (int i = 1; i <= 2000; ++i)
+        {
+            const float sample[3] = {float(i), float(i), float(i)};
+            SetLastAcceleration(sample);
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+    {
+        float read[3];
+        GetLastAcceleration(read);
+        ASSERT_EQ(read[0], read[1]);
+        ASSERT_EQ(read[1], read[2]);
+    }
+    motion.join();
+    const float zero[3] = {};
+    SetLastAcceleration(zero);
 }
 
 TEST(DeviceTexts, SystemAndProcessorTextsComeFromTheKernelNames)
