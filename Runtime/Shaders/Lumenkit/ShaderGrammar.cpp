@@ -155,14 +155,14 @@ private:
     {
         if (Is(kTokPropertyReference))
         {
-            out = {0.0f, FastPropertyName::IndexOf(Text().c_str())};
+            out = PropertyStateValue(FastPropertyName::IndexOf(Text().c_str()));
             Advance();
             return true;
         }
         int32_t code = 0;
         if (!TakeCode(token, code))
             return false;
-        out = {static_cast<float>(code), -1};
+        out = LiteralStateValue(static_cast<float>(code));
         return true;
     }
     bool TakeFloatValue(StateValue& out)
@@ -172,7 +172,7 @@ private:
         float number = 0.0f;
         if (!TakeNumber(number))
             return false;
-        out = {number, -1};
+        out = LiteralStateValue(number);
         return true;
     }
 
@@ -608,7 +608,7 @@ bool Grammar::ColorValue(ParsedColor& color)
     for (int i = 0; i < 3; ++i)
         if ((i > 0 && !Expect(',')) || !TakeFloatValue(*parts[i]))
             return false;
-    parsed.a = {1.0f, -1};
+    parsed.a = LiteralStateValue(1.0f);
     if (Is(','))
     {
         Advance();
@@ -678,7 +678,7 @@ bool Grammar::StateCommand()
         StateValue& target = command == kTokZWrite ? state.zWrite : state.alphaToMask;
         if (Is(kTokOn) || Is(kTokOff))
         {
-            target = {Is(kTokOn) ? 1.0f : 0.0f, -1};
+            target = LiteralStateValue(Is(kTokOn) ? 1.0f : 0.0f);
             Advance();
             return true;
         }
@@ -687,7 +687,7 @@ bool Grammar::StateCommand()
     case kTokZTest:
         if (Is(kTokOn) || Is(kTokOff))
         {
-            state.zTest = {Is(kTokOn) ? 4.0f : 0.0f, -1};
+            state.zTest = LiteralStateValue(Is(kTokOn) ? 4.0f : 0.0f);
             Advance();
             return true;
         }
@@ -697,7 +697,7 @@ bool Grammar::StateCommand()
     case kTokColorMask:
         if (Is(kTokOff))
         {
-            state.colorMask = {0.0f, -1};
+            state.colorMask = LiteralStateValue(0.0f);
             Advance();
             return true;
         }
@@ -713,20 +713,20 @@ bool Grammar::StateCommand()
         StateValue function;
         if (Is(kTokOn))
         {
-            function = {4.0f, -1};
+            function = LiteralStateValue(4.0f);
             Advance();
         }
         else if (!TakeValue(kTokCompareFunction, function))
             return false;
         if (!TakeFloatValue(state.alphaTestRef))
             return false;
-        state.alphaTestFunction = function.property == -1 ? ToInt(function.value) : 0;
+        state.alphaTestFunction = function.IsConstant() ? ToInt(function.value) : 0;
         return true;
     }
     case kTokCull:
         if (Is(kTokOff))
         {
-            state.cull = {0.0f, -1};
+            state.cull = LiteralStateValue(0.0f);
             Advance();
             return true;
         }
@@ -736,8 +736,8 @@ bool Grammar::StateCommand()
         if (Is(kTokOff))
         {
             Advance();
-            state.blendSource = state.blendSourceAlpha = {1.0f, -1};
-            state.blendDestination = state.blendDestinationAlpha = {0.0f, -1};
+            state.blendSource = state.blendSourceAlpha = LiteralStateValue(1.0f);
+            state.blendDestination = state.blendDestinationAlpha = LiteralStateValue(0.0f);
             return true;
         }
         StateValue source, destination;
@@ -819,11 +819,11 @@ bool Grammar::BindChannels()
     if (!Expect('}'))
         return false;
     ChannelBindings& target = Top().channels;
-    for (int32_t input = 0; input < 28; ++input)
-        if (bindings.source[input] != -1)
-            target.source[input] = bindings.source[input];
-    target.inputMask |= bindings.inputMask;
-    target.channelMask |= bindings.channelMask;
+    for (int32_t input = 0; input < kChannelBindingTargetCount; ++input)
+        if (bindings.channels[input] != -1)
+            target.channels[input] = bindings.channels[input];
+    target.targetMask |= bindings.targetMask;
+    target.sourceMask |= bindings.sourceMask;
     return true;
 }
 
@@ -1036,7 +1036,9 @@ bool Grammar::SubProgramStatement()
     ParsedSubProgram& program = m_SubProgram != nullptr ? *m_SubProgram : scratch;
     if (Is(kTokString))
     {
-        program.text = Text();
+        const std::string text = Text();
+        program.code.assign(reinterpret_cast<const uint8_t*>(text.data()),
+                            reinterpret_cast<const uint8_t*>(text.data()) + text.size());
         Advance();
         return true;
     }
@@ -1050,14 +1052,14 @@ bool Grammar::SubProgramStatement()
     case kTokGpuProgramIndex:
         if (!TakeNumber(index))
             return false;
-        program.blobIndex = ToInt(index);
+        program.binaryIndex = ToInt(index);
         return true;
     case kTokBind:
     {
         int32_t input = 0;
         if (!TakeText(kTokString, name) || !TakeCode(kTokVertexInput, input))
             return false;
-        AddChannelBinding(program.channels, GetShaderChannelFromName(name), input);
+        AddChannelBinding(program.bindings, GetShaderChannelFromName(name), input);
         return true;
     }
     case kTokFloat:

@@ -1,56 +1,72 @@
-// The shader tag registry.
 #include "Runtime/Shaders/Lumenkit/ShaderTags.h"
 
-#include <map>
-
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Utilities/Word.h"
 
 namespace
 {
 struct CaseInsensitiveLess
 {
-    bool operator()(const std::string& a, const std::string& b) const { return StrICmp(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const LabelledString& a, const LabelledString& b) const
+    {
+        return StrICmp(a.c_str(), b.c_str()) < 0;
+    }
 };
 
-using TagMap = std::map<std::string, int32_t, CaseInsensitiveLess>;
-constinit TagMap* g_Tags = nullptr;
+struct ShaderTagRegistry
+{
+    std::map<LabelledString, int32_t, CaseInsensitiveLess,
+             stl_allocator<std::pair<const LabelledString, int32_t>, kMemShader>>
+        ids;
+};
 
-const char* const kBuiltinTags[] = {"LIGHTMODE", "SHADOWCASTER", "SHADOWCOLLECTOR", "Vertex",
-                                    "VertexLM",  "VertexLMRGBM", "true",            "QUEUE",
+ShaderTagRegistry* g_Registry = nullptr;
+
+const char* const kBuiltinTags[] = {"LIGHTMODE",      "SHADOWCASTER",   "SHADOWCOLLECTOR",      "Vertex",
+                                    "VertexLM",       "VertexLMRGBM",   "true",                 "QUEUE",
                                     "REQUIREOPTIONS", "FORCENOSHADOWCASTING", "IGNOREPROJECTOR", "SHADOWSUPPORT"};
+
+ShaderTagRegistry& Registry()
+{
+    if (g_Registry == nullptr)
+        InitShaderTags();
+    return *g_Registry;
+}
 } // namespace
 
 void InitShaderTags()
 {
-    if (g_Tags != nullptr)
+    if (g_Registry != nullptr)
         return;
-    g_Tags = new TagMap();
-    for (const char* tag : kBuiltinTags)
-        g_Tags->emplace(tag, static_cast<int32_t>(g_Tags->size()));
+    g_Registry = QUARN_NEW(ShaderTagRegistry, kMemShader)();
+    for (const char* text : kBuiltinTags)
+        GetOrCreateShaderTag(text);
 }
 
 void CleanupShaderTags()
 {
-    delete g_Tags;
-    g_Tags = nullptr;
+    if (g_Registry != nullptr)
+        QuarnDelete(g_Registry, kMemShader);
+    g_Registry = nullptr;
 }
 
 int32_t GetOrCreateShaderTag(const std::string& text)
 {
-    InitShaderTags();
-    const auto found = g_Tags->find(text);
-    if (found != g_Tags->end())
+    ShaderTagRegistry& registry = Registry();
+    const LabelledString key(text.c_str(), text.size());
+    const auto found = registry.ids.find(key);
+    if (found != registry.ids.end())
         return found->second;
-    const int32_t id = static_cast<int32_t>(g_Tags->size());
-    g_Tags->emplace(text, id);
+    const int32_t id = int32_t(registry.ids.size());
+    registry.ids.emplace(key, id);
     return id;
 }
 
 std::string GetShaderTagName(int32_t id)
 {
-    if (g_Tags != nullptr)
-        for (const auto& [text, tagID] : *g_Tags)
-            if (tagID == id)
-                return text;
+    for (const auto& entry : Registry().ids)
+        if (entry.second == id)
+            return std::string(entry.first.c_str(), entry.first.size());
     return "<unknown tag>";
 }
