@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -92,6 +93,7 @@ private:
     int32_t m_Categories = 0;
     ParsedProgramList* m_Programs[kParsedProgramTypeCount] = {};
     ParsedSubProgram* m_SubProgram = nullptr;
+    ParsedSubProgram m_Discarded;
 
     ParsedShader& Tree() { return *gParseResult; }
     ParserState& Top() { return *TopParserState(); }
@@ -106,9 +108,11 @@ private:
     {
         return token == kTokIdentifier || token == kTokString || token == kTokPropertyReference;
     }
-    std::string Text() const
+    std::string Text() const { return std::string(RawText()); }
+    /// The current token's text in the arena, valid until the next Advance; "" for other tokens.
+    const char* RawText() const
     {
-        return IsTextToken(m_Token) && m_Value.text != nullptr ? std::string(m_Value.text) : std::string();
+        return IsTextToken(m_Token) && m_Value.text != nullptr ? m_Value.text : "";
     }
 
     bool Fail(const char* what = "syntax error")
@@ -130,7 +134,7 @@ private:
     {
         if (!Is(token))
             return Fail();
-        out = Text();
+        out.assign(RawText());
         Advance();
         return true;
     }
@@ -155,7 +159,7 @@ private:
     {
         if (Is(kTokPropertyReference))
         {
-            out = PropertyStateValue(FastPropertyName::IndexOf(Text().c_str()));
+            out = PropertyStateValue(FastPropertyName::IndexOf(RawText()));
             Advance();
             return true;
         }
@@ -200,6 +204,17 @@ private:
     bool Combiner(uint32_t& packed, bool alpha);
     bool Arg(CombinerArg& arg);
     void ClearPrograms();
+    /// Empties the thrown-away record, keeping its storage for the next skipped sub-program.
+    void ForgetDiscarded()
+    {
+        m_Discarded.code.clear();
+        m_Discarded.vectors.clear();
+        m_Discarded.matrices.clear();
+        m_Discarded.textures.clear();
+        m_Discarded.buffers.clear();
+        m_Discarded.constantBuffers.clear();
+        m_Discarded.constantBufferBindings.clear();
+    }
 };
 
 bool IsStateCommandStart(int32_t token)
@@ -352,7 +367,7 @@ bool Grammar::SubShader()
         delete subShader;
         return false;
     }
-    subShader->tags = Top().tags;
+    subShader->tags = std::move(Top().tags);
     subShader->lod = Top().lod;
     PopParserState();
     Tree().subShaders.push_back(subShader);
@@ -379,7 +394,7 @@ bool Grammar::Pass(ParsedSubShader& subShader)
     if (!StateCommands() || !TextureStages(stages) || !Expect('}'))
         return false;
     auto* pass = new ParserPass();
-    pass->state = Top();
+    pass->state = std::move(Top());
     pass->stages = std::move(stages);
     for (int i = 0; i < kParsedProgramTypeCount; ++i)
     {
@@ -980,7 +995,7 @@ bool Grammar::Program()
         bool skip = false;
         if (Is(kTokString))
         {
-            skip = IsSubProgramForOtherApi(gParseTargetPlatform, Text().c_str());
+            skip = IsSubProgramForOtherApi(gParseTargetPlatform, RawText());
             Advance();
         }
         if (!Expect('{'))
@@ -991,6 +1006,8 @@ bool Grammar::Program()
             break;
         if (m_SubProgram != nullptr)
             list->push_back(m_SubProgram);
+        else
+            ForgetDiscarded();
         m_SubProgram = nullptr;
     }
     if (!Expect('}'))
@@ -1032,13 +1049,13 @@ bool Grammar::SubProgramItems()
 
 bool Grammar::SubProgramStatement()
 {
-    ParsedSubProgram scratch;
-    ParsedSubProgram& program = m_SubProgram != nullptr ? *m_SubProgram : scratch;
+    // A skipped sub-program's statements are read into a record that is thrown away.
+    ParsedSubProgram& program = m_SubProgram != nullptr ? *m_SubProgram : m_Discarded;
     if (Is(kTokString))
     {
-        const std::string text = Text();
-        program.code.assign(reinterpret_cast<const uint8_t*>(text.data()),
-                            reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+        const char* text = RawText();
+        program.code.assign(reinterpret_cast<const uint8_t*>(text),
+                            reinterpret_cast<const uint8_t*>(text) + std::strlen(text));
         Advance();
         return true;
     }
@@ -1153,7 +1170,7 @@ bool Grammar::SubProgramStatement()
         while (Is(kTokString))
         {
             if (m_SubProgram != nullptr)
-                keywords.Enable(GetOrCreateShaderKeyword(Text().c_str()));
+                keywords.Enable(GetOrCreateShaderKeyword(RawText()));
             Advance();
         }
         if (!Expect('}'))
