@@ -68,6 +68,6 @@ struct ParserState
 
 /// Pushes a copy of the top state; false when memory ran out.
 bool PushParserState();
-/// Pops and destroys the top state.
+/// Pops the top state; its storage is reused by later pushes until the parse ends.
 void PopParserState();
 } // namespace Lumenkit
