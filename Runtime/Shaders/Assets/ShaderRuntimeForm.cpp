@@ -127,8 +127,19 @@ void Shader::ParseIfNeeded()
 void Shader::Parse()
 {
     InstallHooks();
-    m_NeedsParse = false;
     DestroyOwnRuntime();
+    if (!IsGfxDeviceCreated())
+    {
+        // Tools and loads before the device exist: only the name is read; the conversion waits for a device.
+        ShaderErrors errors;
+        Lumenkit::ParsedShader* tree = Lumenkit::ParseShaderText(m_Script.c_str(), m_Script.size(), 4, errors);
+        m_ShaderName.assign(tree != nullptr ? tree->name.c_str() : "");
+        Lumenkit::DestroyParsedShader(tree);
+        m_Runtime = g_DefaultRuntime;
+        m_NeedsParse = true;
+        return;
+    }
+    m_NeedsParse = false;
 
     Lumenkit::ShaderConversionSource source;
     source.name = NamedObject::GetName();
@@ -163,7 +174,7 @@ void Shader::Parse()
 
     ShaderErrors errors;
     Lumenkit::ParsedShader* tree = nullptr;
-    const int32_t renderer = IsGfxDeviceCreated() ? int32_t(GetGfxDevice().GetRenderer()) : 4;
+    const int32_t renderer = int32_t(GetGfxDevice().GetRenderer());
     m_Runtime = Lumenkit::ParseAndCreateRuntimeShader(m_Script.c_str(), m_Script.size(), tree, errors, renderer,
                                                       source);
     m_ShaderName.assign(tree != nullptr ? tree->name.c_str() : "");
