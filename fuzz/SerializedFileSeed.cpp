@@ -8,6 +8,8 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Shaders/Assets/ScriptMapper.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -18,6 +20,9 @@ constexpr int kObjectCount = 4;
 constexpr int kParents[kObjectCount] = {-1, 0, 0, 1};
 /// The preload data's path ID, after the hierarchy's.
 constexpr int64_t kPreloadPathID = 100;
+/// Path IDs of the shader asset and the shader name map, after the preload data's.
+constexpr int64_t kShaderPathID = 101;
+constexpr int64_t kScriptMapperPathID = 102;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -60,10 +65,21 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
     preload->GetAssets().push_back(PPtr<Object>(objects[0]->GetInstanceID()));
     preload->GetAssets().push_back(PPtr<Object>(kExternalObjectID));
 
+    // A shader with a dependency on the external object, and the name map that knows it.
+    auto* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->SetName("Seed/Shader");
+    shader->SetScriptText("Shader \"Seed/Shader\" { SubShader { Pass { } } }");
+    shader->GetDependencies().push_back(PPtr<Shader>(kExternalObjectID));
+    auto* mapper =
+        static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mapper->GetShaders().m_ObjectToName.emplace(PPtr<Shader>(shader), LabelledString("Seed/Shader"));
+
     bool written = false;
     {
         SerializedFileWriter writer(settings);
         writer.AddObject(kPreloadPathID, *preload);
+        writer.AddObject(kShaderPathID, *shader);
+        writer.AddObject(kScriptMapperPathID, *mapper);
         writer.MapInstanceID(kExternalObjectID, 1, 7);
         for (int i = 0; i < kObjectCount; ++i)
         {

@@ -6,13 +6,13 @@
 #include "Runtime/Files/Compression/CompressionFactory.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Scripting/TextAssetTransfer.h"
+#include "Runtime/Shaders/Binary/BinaryShaderData.h"
 
 Shader::Shader(MemoryLabel label, ObjectCreationMode mode)
-    : TextAsset(label, mode), m_ProgramBlob(kMemDynamicArray), m_Dependencies(label)
+    : TextAsset(label, mode), m_Runtime(GetDefaultRuntimeShader()), m_ProgramBlob(kMemDynamicArray),
+      m_Dependencies(label)
 {
 }
-
-Shader::~Shader() = default;
 
 template <class TransferFunction> void Shader::Transfer(TransferFunction& transfer)
 {
@@ -83,23 +83,12 @@ bool Shader::GetCompressedProgram(uint32_t index, const uint8_t*& data, uint32_t
 {
     data = nullptr;
     length = 0;
-    const uint64_t size = m_ProgramBlob.size();
-    if (size < 4)
+    const uint8_t* begin = nullptr;
+    const uint8_t* end = nullptr;
+    if (!LocateBinarySubProgram(m_ProgramBlob.data(), m_ProgramBlob.size(), index, begin, end))
         return false;
-    const auto word = [this](uint64_t at) {
-        const uint8_t* p = m_ProgramBlob.data() + at;
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    };
-    const uint32_t count = word(0);
-    const uint64_t entry = 4 + uint64_t(index) * 8;
-    if (index >= count || entry + 8 > size)
-        return false;
-    const uint32_t offset = word(entry);
-    const uint32_t bytes = word(entry + 4);
-    if (uint64_t(offset) + bytes > size)
-        return false;
-    data = m_ProgramBlob.data() + offset;
-    length = bytes;
+    data = begin;
+    length = uint32_t(end - begin);
     return true;
 }
 

@@ -25,23 +25,30 @@ LabelledString& GetCurrentShaderName()
 namespace
 {
 using StateStack = std::vector<ParserState*, stl_allocator<ParserState*, kMemShader>>;
+/// The states of the open levels are the first g_Depth entries; the ones above stay allocated for reuse, so
+/// a push copies into an existing state and keeps its map nodes and string buffers.
 constinit StateStack* g_Stack = nullptr;
+constinit size_t g_Depth = 0;
 } // namespace
 
 bool PushParserStateCopy(const ParserState& state)
 {
-    ParserState* copy = nullptr;
     try
     {
         if (g_Stack == nullptr)
             g_Stack = new StateStack();
-        copy = new ParserState(state);
-        g_Stack->push_back(copy);
+        if (g_Depth < g_Stack->size())
+            *(*g_Stack)[g_Depth] = state;
+        else
+        {
+            g_Stack->reserve(g_Stack->size() + 1);
+            g_Stack->push_back(new ParserState(state));
+        }
+        ++g_Depth;
         return true;
     }
     catch (const std::bad_alloc&)
     {
-        delete copy;
         ErrorString("PushParserState: out of memory");
         return false;
     }
@@ -55,29 +62,27 @@ bool PushParserState()
 
 void PopParserState()
 {
-    if (g_Stack == nullptr || g_Stack->empty())
-        return;
-    delete g_Stack->back();
-    g_Stack->pop_back();
+    if (g_Depth > 0)
+        --g_Depth;
 }
 
 ParserState* TopParserState()
 {
-    return g_Stack != nullptr && !g_Stack->empty() ? g_Stack->back() : nullptr;
+    return g_Depth > 0 ? (*g_Stack)[g_Depth - 1] : nullptr;
 }
 
 int32_t GetParserStateCount()
 {
-    return g_Stack != nullptr ? static_cast<int32_t>(g_Stack->size()) : 0;
+    return static_cast<int32_t>(g_Depth);
 }
 
 void ReleaseParserStates()
 {
-    if (g_Stack == nullptr)
-        return;
-    for (ParserState* state : *g_Stack)
-        delete state;
+    if (g_Stack != nullptr)
+        for (ParserState* state : *g_Stack)
+            delete state;
     delete g_Stack;
     g_Stack = nullptr;
+    g_Depth = 0;
 }
 } // namespace Lumenkit

@@ -36,33 +36,49 @@ ParsedShader::~ParsedShader()
 namespace
 {
 /// Values and matrices go to the constant buffer opened last, else to the program's own lists.
-std::vector<SubProgramValueParam>& Target(ParsedSubProgram& program, bool matrix)
+template <bool kMatrix> auto& Target(ParsedSubProgram& program)
 {
-    if (!program.constantBuffers.empty())
-        return matrix ? program.constantBuffers.back().matrices : program.constantBuffers.back().values;
-    return matrix ? program.matrices : program.values;
+    if constexpr (kMatrix)
+        return program.constantBuffers.empty() ? program.matrices : program.constantBuffers.back().matrices;
+    else
+        return program.constantBuffers.empty() ? program.vectors : program.constantBuffers.back().vectors;
 }
 } // namespace
 
 void AddSubProgramValueParam(ParsedSubProgram& program, const char* name, int32_t index, int32_t columns, int32_t type)
 {
-    Target(program, false).push_back({name != nullptr ? name : "", index, columns, type});
+    ParsedSubProgram::VectorParam param;
+    param.name = name != nullptr ? name : "";
+    param.dataType = type;
+    param.index = index;
+    param.columns = columns;
+    Target<false>(program).push_back(std::move(param));
 }
 
 void AddSubProgramMatrixParam(ParsedSubProgram& program, const char* name, int32_t index, int32_t rows, int32_t type)
 {
-    Target(program, true).push_back({name != nullptr ? name : "", index, rows, type});
+    ParsedSubProgram::MatrixParam param;
+    param.name = name != nullptr ? name : "";
+    param.dataType = type;
+    param.index = index;
+    param.rows = rows;
+    Target<true>(program).push_back(std::move(param));
 }
 
 void AddSubProgramTextureParam(ParsedSubProgram& program, const char* name, int32_t unit, int32_t sampler,
                                int32_t dimension)
 {
-    program.textures.push_back({name != nullptr ? name : "", unit, sampler, dimension});
+    ParsedSubProgram::TextureParam param;
+    param.name = name != nullptr ? name : "";
+    param.index = unit;
+    param.sampler = sampler;
+    param.dimension = dimension;
+    program.textures.push_back(std::move(param));
 }
 
 void AddSubProgramConstantBuffer(ParsedSubProgram& program, const char* name, int32_t size)
 {
-    SubProgramConstantBuffer buffer;
+    ParsedSubProgram::ConstantBuffer buffer;
     buffer.name = name != nullptr ? name : "";
     buffer.size = size;
     program.constantBuffers.push_back(std::move(buffer));
@@ -70,7 +86,10 @@ void AddSubProgramConstantBuffer(ParsedSubProgram& program, const char* name, in
 
 void AddSubProgramConstantBufferBinding(ParsedSubProgram& program, const char* name, int32_t index)
 {
-    program.constantBufferBindings.push_back({name != nullptr ? name : "", index});
+    ParsedSubProgram::ConstantBufferBinding binding;
+    binding.name = name != nullptr ? name : "";
+    binding.bindPoint = index;
+    program.constantBufferBindings.push_back(std::move(binding));
 }
 
 void SetSubProgramKeywords(ParsedSubProgram& program, const ShaderKeywordSet& keywords)

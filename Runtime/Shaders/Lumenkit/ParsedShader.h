@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Shaders/Binary/ParsedSubProgram.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywordSet.h"
 #include "Runtime/Shaders/Lumenkit/ParserState.h"
 
@@ -58,52 +59,7 @@ struct ParsedTextureStage
     bool usesLightmapMatrix = false;
 };
 
-struct SubProgramValueParam
-{
-    std::string name;
-    int32_t index = 0;
-    int32_t count = 1; ///< columns of a value, rows of a matrix
-    int32_t type = 0;  ///< 0 float, 1 int, 2 bool, 3 half, 4 short
-};
-
-struct SubProgramTextureParam
-{
-    std::string name;
-    int32_t unit = 0;
-    int32_t sampler = 0;
-    int32_t dimension = 2;
-};
-
-struct SubProgramBufferParam
-{
-    std::string name;
-    int32_t index = 0;
-};
-
-struct SubProgramConstantBuffer
-{
-    std::string name;
-    int32_t size = 0;
-    std::vector<SubProgramValueParam> values;
-    std::vector<SubProgramValueParam> matrices;
-};
-
-/// A compiled GPU program of one API as the text declares it.
-struct ParsedSubProgram
-{
-    int32_t programType = 0; ///< the list's program type
-    std::string text;
-    int32_t blobIndex = -1;
-    ChannelBindings channels;
-    ShaderKeywordSet keywords;
-    std::vector<SubProgramValueParam> values;
-    std::vector<SubProgramValueParam> matrices;
-    std::vector<SubProgramTextureParam> textures;
-    std::vector<SubProgramBufferParam> buffers;
-    std::vector<SubProgramConstantBuffer> constantBuffers;
-    std::vector<SubProgramBufferParam> constantBufferBindings;
-};
-
+/// The sub-programs of one program type, in text order.
 using ParsedProgramList = std::vector<ParsedSubProgram*>;
 
 void AddSubProgramValueParam(ParsedSubProgram& program, const char* name, int32_t index, int32_t columns,

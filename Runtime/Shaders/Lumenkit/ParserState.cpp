@@ -5,21 +5,6 @@
 
 namespace Lumenkit
 {
-ChannelBindings::ChannelBindings()
-{
-    for (int32_t& entry : source)
-        entry = -1;
-}
-
-void ChannelBindings::Bind(int32_t channel, int32_t input)
-{
-    if (input < 0 || input >= 28)
-        return;
-    source[input] = channel;
-    inputMask |= 1u << input;
-    channelMask |= 1u << (static_cast<uint32_t>(channel) & 31u);
-}
-
 ParserState ParserState::MakeDefault()
 {
     ParserState state;
@@ -37,9 +22,9 @@ ParserState ParserState::MakeDefault()
         color->a.value = 1.0f;
     state.fogColor.property = FastPropertyName::IndexOf("quarn_FogColor");
     state.fogColor.name = "quarn_FogColor";
-    state.fogStart.property = FastPropertyName::IndexOf("quarn_FogStart");
-    state.fogEnd.property = FastPropertyName::IndexOf("quarn_FogEnd");
-    state.fogDensity.property = FastPropertyName::IndexOf("quarn_FogDensity");
+    state.fogStart = PropertyStateValue(FastPropertyName::IndexOf("quarn_FogStart"));
+    state.fogEnd = PropertyStateValue(FastPropertyName::IndexOf("quarn_FogEnd"));
+    state.fogDensity = PropertyStateValue(FastPropertyName::IndexOf("quarn_FogDensity"));
     return state;
 }
 } // namespace Lumenkit

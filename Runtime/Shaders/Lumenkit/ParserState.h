@@ -5,14 +5,23 @@
 #include <map>
 #include <string>
 
+#include "Runtime/Shaders/Binary/ParsedSubProgram.h"
+#include "Runtime/Shaders/Lumenkit/StateValue.h"
+
 namespace Lumenkit
 {
-/// A state value: the literal `value` when `property` is -1, otherwise read at run time from that property.
-struct StateValue
+/// The literal state value `value`.
+inline StateValue LiteralStateValue(float value)
 {
-    float value = 0.0f;
-    int32_t property = -1;
-};
+    return StateValue(value);
+}
+/// The state value read from the property numbered `property` at run time.
+inline StateValue PropertyStateValue(int32_t property)
+{
+    StateValue state;
+    state.name.index = property;
+    return state;
+}
 
 /// A colour of four state values; `property` names a whole-colour property (-1 none).
 struct ParsedColor
@@ -20,18 +29,6 @@ struct ParsedColor
     StateValue r, g, b, a;
     int32_t property = -1;
     std::string name; ///< the property text when written as a reference
-};
-
-/// Which source channel feeds each of the 28 vertex inputs.
-struct ChannelBindings
-{
-    int32_t source[28];
-    uint32_t inputMask = 0;   ///< inputs bound
-    uint32_t channelMask = 0; ///< source channels used
-
-    ChannelBindings();
-    /// Binds `input` to `channel`; inputs outside 0..27 are ignored.
-    void Bind(int32_t channel, int32_t input);
 };
 
 struct StencilGroup
@@ -71,6 +68,6 @@ struct ParserState
 
 /// Pushes a copy of the top state; false when memory ran out.
 bool PushParserState();
-/// Pops and destroys the top state.
+/// Pops the top state; its storage is reused by later pushes until the parse ends.
 void PopParserState();
 } // namespace Lumenkit

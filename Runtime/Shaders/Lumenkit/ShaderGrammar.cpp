@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -92,6 +93,7 @@ private:
     int32_t m_Categories = 0;
     ParsedProgramList* m_Programs[kParsedProgramTypeCount] = {};
     ParsedSubProgram* m_SubProgram = nullptr;
+    ParsedSubProgram m_Discarded;
 
     ParsedShader& Tree() { return *gParseResult; }
     ParserState& Top() { return *TopParserState(); }
@@ -106,9 +108,11 @@ private:
     {
         return token == kTokIdentifier || token == kTokString || token == kTokPropertyReference;
     }
-    std::string Text() const
+    std::string Text() const { return std::string(RawText()); }
+    /// The current token's text in the arena, valid until the next Advance; "" for other tokens.
+    const char* RawText() const
     {
-        return IsTextToken(m_Token) && m_Value.text != nullptr ? std::string(m_Value.text) : std::string();
+        return IsTextToken(m_Token) && m_Value.text != nullptr ? m_Value.text : "";
     }
 
     bool Fail(const char* what = "syntax error")
@@ -130,7 +134,7 @@ private:
     {
         if (!Is(token))
             return Fail();
-        out = Text();
+        out.assign(RawText());
         Advance();
         return true;
     }
@@ -155,14 +159,14 @@ private:
     {
         if (Is(kTokPropertyReference))
         {
-            out = {0.0f, FastPropertyName::IndexOf(Text().c_str())};
+            out = PropertyStateValue(FastPropertyName::IndexOf(RawText()));
             Advance();
             return true;
         }
         int32_t code = 0;
         if (!TakeCode(token, code))
             return false;
-        out = {static_cast<float>(code), -1};
+        out = LiteralStateValue(static_cast<float>(code));
         return true;
     }
     bool TakeFloatValue(StateValue& out)
@@ -172,7 +176,7 @@ private:
         float number = 0.0f;
         if (!TakeNumber(number))
             return false;
-        out = {number, -1};
+        out = LiteralStateValue(number);
         return true;
     }
 
@@ -200,6 +204,17 @@ private:
     bool Combiner(uint32_t& packed, bool alpha);
     bool Arg(CombinerArg& arg);
     void ClearPrograms();
+    /// Empties the thrown-away record, keeping its storage for the next skipped sub-program.
+    void ForgetDiscarded()
+    {
+        m_Discarded.code.clear();
+        m_Discarded.vectors.clear();
+        m_Discarded.matrices.clear();
+        m_Discarded.textures.clear();
+        m_Discarded.buffers.clear();
+        m_Discarded.constantBuffers.clear();
+        m_Discarded.constantBufferBindings.clear();
+    }
 };
 
 bool IsStateCommandStart(int32_t token)
@@ -352,7 +367,7 @@ bool Grammar::SubShader()
         delete subShader;
         return false;
     }
-    subShader->tags = Top().tags;
+    subShader->tags = std::move(Top().tags);
     subShader->lod = Top().lod;
     PopParserState();
     Tree().subShaders.push_back(subShader);
@@ -379,7 +394,7 @@ bool Grammar::Pass(ParsedSubShader& subShader)
     if (!StateCommands() || !TextureStages(stages) || !Expect('}'))
         return false;
     auto* pass = new ParserPass();
-    pass->state = Top();
+    pass->state = std::move(Top());
     pass->stages = std::move(stages);
     for (int i = 0; i < kParsedProgramTypeCount; ++i)
     {
@@ -608,7 +623,7 @@ bool Grammar::ColorValue(ParsedColor& color)
     for (int i = 0; i < 3; ++i)
         if ((i > 0 && !Expect(',')) || !TakeFloatValue(*parts[i]))
             return false;
-    parsed.a = {1.0f, -1};
+    parsed.a = LiteralStateValue(1.0f);
     if (Is(','))
     {
         Advance();
@@ -678,7 +693,7 @@ bool Grammar::StateCommand()
         StateValue& target = command == kTokZWrite ? state.zWrite : state.alphaToMask;
         if (Is(kTokOn) || Is(kTokOff))
         {
-            target = {Is(kTokOn) ? 1.0f : 0.0f, -1};
+            target = LiteralStateValue(Is(kTokOn) ? 1.0f : 0.0f);
             Advance();
             return true;
         }
@@ -687,7 +702,7 @@ bool Grammar::StateCommand()
     case kTokZTest:
         if (Is(kTokOn) || Is(kTokOff))
         {
-            state.zTest = {Is(kTokOn) ? 4.0f : 0.0f, -1};
+            state.zTest = LiteralStateValue(Is(kTokOn) ? 4.0f : 0.0f);
             Advance();
             return true;
         }
@@ -697,7 +712,7 @@ bool Grammar::StateCommand()
     case kTokColorMask:
         if (Is(kTokOff))
         {
-            state.colorMask = {0.0f, -1};
+            state.colorMask = LiteralStateValue(0.0f);
             Advance();
             return true;
         }
@@ -713,20 +728,20 @@ bool Grammar::StateCommand()
         StateValue function;
         if (Is(kTokOn))
         {
-            function = {4.0f, -1};
+            function = LiteralStateValue(4.0f);
             Advance();
         }
         else if (!TakeValue(kTokCompareFunction, function))
             return false;
         if (!TakeFloatValue(state.alphaTestRef))
             return false;
-        state.alphaTestFunction = function.property == -1 ? ToInt(function.value) : 0;
+        state.alphaTestFunction = function.IsConstant() ? ToInt(function.value) : 0;
         return true;
     }
     case kTokCull:
         if (Is(kTokOff))
         {
-            state.cull = {0.0f, -1};
+            state.cull = LiteralStateValue(0.0f);
             Advance();
             return true;
         }
@@ -736,8 +751,8 @@ bool Grammar::StateCommand()
         if (Is(kTokOff))
         {
             Advance();
-            state.blendSource = state.blendSourceAlpha = {1.0f, -1};
-            state.blendDestination = state.blendDestinationAlpha = {0.0f, -1};
+            state.blendSource = state.blendSourceAlpha = LiteralStateValue(1.0f);
+            state.blendDestination = state.blendDestinationAlpha = LiteralStateValue(0.0f);
             return true;
         }
         StateValue source, destination;
@@ -819,11 +834,11 @@ bool Grammar::BindChannels()
     if (!Expect('}'))
         return false;
     ChannelBindings& target = Top().channels;
-    for (int32_t input = 0; input < 28; ++input)
-        if (bindings.source[input] != -1)
-            target.source[input] = bindings.source[input];
-    target.inputMask |= bindings.inputMask;
-    target.channelMask |= bindings.channelMask;
+    for (int32_t input = 0; input < kChannelBindingTargetCount; ++input)
+        if (bindings.channels[input] != -1)
+            target.channels[input] = bindings.channels[input];
+    target.targetMask |= bindings.targetMask;
+    target.sourceMask |= bindings.sourceMask;
     return true;
 }
 
@@ -980,7 +995,7 @@ bool Grammar::Program()
         bool skip = false;
         if (Is(kTokString))
         {
-            skip = IsSubProgramForOtherApi(gParseTargetPlatform, Text().c_str());
+            skip = IsSubProgramForOtherApi(gParseTargetPlatform, RawText());
             Advance();
         }
         if (!Expect('{'))
@@ -991,6 +1006,8 @@ bool Grammar::Program()
             break;
         if (m_SubProgram != nullptr)
             list->push_back(m_SubProgram);
+        else
+            ForgetDiscarded();
         m_SubProgram = nullptr;
     }
     if (!Expect('}'))
@@ -1032,11 +1049,13 @@ bool Grammar::SubProgramItems()
 
 bool Grammar::SubProgramStatement()
 {
-    ParsedSubProgram scratch;
-    ParsedSubProgram& program = m_SubProgram != nullptr ? *m_SubProgram : scratch;
+    // A skipped sub-program's statements are read into a record that is thrown away.
+    ParsedSubProgram& program = m_SubProgram != nullptr ? *m_SubProgram : m_Discarded;
     if (Is(kTokString))
     {
-        program.text = Text();
+        const char* text = RawText();
+        program.code.assign(reinterpret_cast<const uint8_t*>(text),
+                            reinterpret_cast<const uint8_t*>(text) + std::strlen(text));
         Advance();
         return true;
     }
@@ -1050,14 +1069,14 @@ bool Grammar::SubProgramStatement()
     case kTokGpuProgramIndex:
         if (!TakeNumber(index))
             return false;
-        program.blobIndex = ToInt(index);
+        program.binaryIndex = ToInt(index);
         return true;
     case kTokBind:
     {
         int32_t input = 0;
         if (!TakeText(kTokString, name) || !TakeCode(kTokVertexInput, input))
             return false;
-        AddChannelBinding(program.channels, GetShaderChannelFromName(name), input);
+        AddChannelBinding(program.bindings, GetShaderChannelFromName(name), input);
         return true;
     }
     case kTokFloat:
@@ -1151,7 +1170,7 @@ bool Grammar::SubProgramStatement()
         while (Is(kTokString))
         {
             if (m_SubProgram != nullptr)
-                keywords.Enable(GetOrCreateShaderKeyword(Text().c_str()));
+                keywords.Enable(GetOrCreateShaderKeyword(RawText()));
             Advance();
         }
         if (!Expect('}'))

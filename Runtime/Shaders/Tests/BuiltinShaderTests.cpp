@@ -35,8 +35,8 @@ int CountKeptSubPrograms(const Lumenkit::ParsedShader& shader)
             if (base->kind == Lumenkit::kParserPassNormal)
                 for (const Lumenkit::ParsedProgramList* list : static_cast<const Lumenkit::ParserPass*>(base)->programs)
                     if (list != nullptr)
-                        for (const Lumenkit::ParsedSubProgram* program : *list)
-                            count += program->text.empty() ? 0 : 1;
+                        for (const ParsedSubProgram* program : *list)
+                            count += program->code.empty() ? 0 : 1;
     return count;
 }
 } // namespace

@@ -64,6 +64,11 @@ std::string InPass(const std::string& commands)
     return "Shader \"T\" { SubShader { Pass { " + commands + " } } }";
 }
 
+std::string Code(const ParsedSubProgram& program)
+{
+    return std::string(program.code.begin(), program.code.end());
+}
+
 int32_t Tag(const char* text)
 {
     return GetOrCreateShaderTag(text);
@@ -136,7 +141,7 @@ Shader "Custom/Water" {
     EXPECT_EQ(first.state.zWrite.value, 0.0f);
     EXPECT_EQ(first.state.cull.value, 1.0f);
     EXPECT_EQ(first.state.zTest.value, 0.0f);
-    EXPECT_EQ(first.state.zTest.property, FastPropertyName::IndexOf("_ZTest"));
+    EXPECT_EQ(first.state.zTest.name.index, FastPropertyName::IndexOf("_ZTest"));
     EXPECT_EQ(first.state.blendSource.value, 5.0f);
     EXPECT_EQ(first.state.blendDestination.value, 10.0f);
     EXPECT_EQ(first.state.blendSourceAlpha.value, 5.0f);
@@ -148,7 +153,7 @@ Shader "Custom/Water" {
     const ParserPass& second = tree.Pass(0, 2);
     EXPECT_TRUE(second.state.name.empty());
     EXPECT_EQ(second.state.zTest.value, 0.0f);
-    EXPECT_EQ(second.state.zTest.property, -1);
+    EXPECT_TRUE(second.state.zTest.IsConstant());
     EXPECT_EQ(second.state.blendSource.value, 1.0f);
     EXPECT_EQ(second.state.blendDestination.value, 0.0f);
     EXPECT_EQ(second.state.colorMask.value, 14.0f);
@@ -184,12 +189,12 @@ TEST(ParseShaderText, DefaultsAndStateCommands)
                             "AlphaToMask On GpuProgramID 12.9 Fog { Range 1, 5 Mode Exp2 }"));
     ASSERT_NE(state.shader, nullptr) << state.FirstMessage();
     const Lumenkit::ParserState& s = state.Pass(0, 0).state;
-    EXPECT_EQ(s.stencilRef.property, FastPropertyName::IndexOf("_Ref"));
+    EXPECT_EQ(s.stencilRef.name.index, FastPropertyName::IndexOf("_Ref"));
     EXPECT_EQ(s.stencil[2].comparison.value, 3.0f);
     EXPECT_EQ(s.stencil[1].pass.value, 6.0f);
     EXPECT_EQ(s.stencil[0].fail.value, 1.0f);
     EXPECT_EQ(s.offsetFactor.value, -1.0f);
-    EXPECT_EQ(s.offsetUnits.property, FastPropertyName::IndexOf("_Units"));
+    EXPECT_EQ(s.offsetUnits.name.index, FastPropertyName::IndexOf("_Units"));
     EXPECT_EQ(s.blendOpColor.value, 4.0f);
     EXPECT_EQ(s.blendOpAlpha.value, 3.0f);
     EXPECT_EQ(s.blendDestinationAlpha.value, 7.0f);
@@ -297,11 +302,11 @@ Program "xp" { }
     const ParserPass& pass = tree.Pass(0, 0);
     ASSERT_NE(pass.programs[2], nullptr);
     ASSERT_EQ(pass.programs[2]->size(), 1u);
-    EXPECT_EQ((*pass.programs[2])[0]->text, "fragment");
+    EXPECT_EQ(Code(*(*pass.programs[2])[0]), "fragment");
     // The second vp list replaced the first.
     ASSERT_NE(pass.programs[1], nullptr);
     ASSERT_EQ(pass.programs[1]->size(), 1u);
-    EXPECT_EQ((*pass.programs[1])[0]->text, "second");
+    EXPECT_EQ(Code(*(*pass.programs[1])[0]), "second");
     EXPECT_EQ(pass.programs[3], nullptr);
 
     // The replaced list held the full sub-program: parse it alone to look at it.
@@ -320,22 +325,22 @@ Program "xp" { }
     SetDeviceShaderApiNames(nullptr, 0);
     ASSERT_NE(kept.shader, nullptr) << kept.FirstMessage();
     ASSERT_EQ(kept.Pass(0, 0).programs[1]->size(), 1u);
-    const Lumenkit::ParsedSubProgram& program = *(*kept.Pass(0, 0).programs[1])[0];
+    const ParsedSubProgram& program = *(*kept.Pass(0, 0).programs[1])[0];
     EXPECT_EQ(program.programType, 1);
-    EXPECT_EQ(program.text, "main");
-    EXPECT_EQ(program.blobIndex, 7);
+    EXPECT_EQ(Code(program), "main");
+    EXPECT_EQ(program.binaryIndex, 7);
     EXPECT_TRUE(program.keywords.IsEnabled(GetOrCreateShaderKeyword("FOG_ON")));
-    EXPECT_EQ(program.channels.source[0], 0);
-    ASSERT_EQ(program.values.size(), 1u);
-    EXPECT_EQ(program.values[0].count, 3);
+    EXPECT_EQ(program.bindings.channels[0], 0);
+    ASSERT_EQ(program.vectors.size(), 1u);
+    EXPECT_EQ(program.vectors[0].columns, 3);
     ASSERT_EQ(program.matrices.size(), 1u);
     // Parameters after a constant buffer go into it.
     ASSERT_EQ(program.constantBuffers.size(), 1u);
-    ASSERT_EQ(program.constantBuffers[0].values.size(), 1u);
-    EXPECT_EQ(program.constantBuffers[0].values[0].type, 3);
+    ASSERT_EQ(program.constantBuffers[0].vectors.size(), 1u);
+    EXPECT_EQ(program.constantBuffers[0].vectors[0].dataType, 3);
     ASSERT_EQ(program.textures.size(), 2u);
     EXPECT_EQ(program.textures[0].sampler, 5);
-    EXPECT_EQ(program.textures[1].unit, 1);
+    EXPECT_EQ(program.textures[1].index, 1);
     EXPECT_EQ(program.textures[1].dimension, 4);
 
     // A skipped sub-program leaves no trace, not even a keyword in the registry.
@@ -355,10 +360,10 @@ TEST(ParseShaderText, RecordedErrorsKeepTheTree)
     EXPECT_TRUE(tree.HasMessage("Support for SetTexture combiner dot3 has been removed"));
     EXPECT_TRUE(tree.HasMessage("Support for SetTexture combiner *- has been removed"));
     EXPECT_TRUE(tree.HasMessage("Fixed function texture matrix '_M' used; they don't do anything now"));
-    const Lumenkit::ChannelBindings& channels = tree.Pass(0, 0).state.channels;
-    EXPECT_EQ(channels.source[0], -1);
-    EXPECT_EQ(channels.source[4], 3);
-    EXPECT_EQ(channels.inputMask, 1u << 4);
+    const ChannelBindings& channels = tree.Pass(0, 0).state.channels;
+    EXPECT_EQ(channels.channels[0], -1);
+    EXPECT_EQ(channels.channels[4], 3);
+    EXPECT_EQ(channels.targetMask, 1u << 4);
 }
 
 TEST(ParseShaderText, NestingIsBoundedWithoutExhaustingTheStack)

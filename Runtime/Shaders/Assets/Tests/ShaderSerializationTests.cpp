@@ -135,7 +135,8 @@ TEST_F(ShaderAssetTest, AWrittenShaderReadsBackBakedWithoutAProgramBlob)
     }
 
     shader->SetName("lit");
-    ASSERT_TRUE(shader->SetScriptText("Shader \"Lit\" { }"));
+    // A shader without sub-shaders is not supported, but its text is kept.
+    EXPECT_FALSE(shader->SetScriptText("Shader \"Lit\" { }"));
     shader->GetDependencies().push_back(PPtr<Shader>());
     BlockMemoryCacheWriter sink(kMemTempAlloc);
     StreamBinaryWriter writer(0, kMemTempAlloc);
