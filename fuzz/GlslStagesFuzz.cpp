@@ -1,6 +1,6 @@
 // The GLSL stage cutter of the GL programs fed arbitrary program texts (they come from asset files): every
 // stage text is at most the shared text plus its block, so no longer than the source, and the default
-// precision of a fragment text is put in front of its body, which stays whole.
+// precision of a fragment text is one line put between its directives and its body, which both stay whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,12 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (texts[stage].size() > source.size())
             __builtin_trap();
     const std::string& fragment = texts[2];
-    const std::string withPrecision = AddDefaultFragmentPrecision(fragment, (size & 1) != 0);
-    if (withPrecision.size() < fragment.size())
-        __builtin_trap();
-    // Only a line is ever inserted: the text's end is untouched.
-    const size_t tail = fragment.size() < 16 ? fragment.size() : 16;
-    if (withPrecision.compare(withPrecision.size() - tail, tail, fragment, fragment.size() - tail, tail) != 0)
-        __builtin_trap();
+    const bool highp = (size & 1) != 0;
+    const std::string withPrecision = AddDefaultFragmentPrecision(fragment, highp);
+    if (withPrecision != fragment)
+    {
+        // Taking the inserted line out again gives the text back (with a line end after a last directive).
+        const std::string line = highp ? "precision highp float;\n" : "precision mediump float;\n";
+        const size_t at = withPrecision.find(line);
+        if (at == std::string::npos)
+            __builtin_trap();
+        const std::string back = withPrecision.substr(0, at) + withPrecision.substr(at + line.size());
+        if (back != fragment && back != fragment + "\n")
+            __builtin_trap();
+    }
     return 0;
 }

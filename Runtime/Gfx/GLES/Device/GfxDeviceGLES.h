@@ -108,6 +108,8 @@ public:
     void DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                          const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                          const VertexChannelMap& channelMap) override;
+    /// A draw whose program makes its own vertices.
+    void DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DestroySubProgram(SubProgram*) override {}
 
     /// Requests the setup (nothing when it equals the requested and active ones); it is bound by the next

@@ -40,16 +40,18 @@ std::string AddDefaultFragmentPrecision(const std::string& text, bool highp)
     if (text.find("precision highp float") != std::string::npos ||
         text.find("precision mediump float") != std::string::npos)
         return text;
+    // The head ends after the last leading directive line (white space before a directive belongs to it).
     size_t head = 0;
+    size_t scan = 0;
     while (true)
     {
-        while (head < text.size() && (text[head] == ' ' || text[head] == '\t' || text[head] == '\n' ||
-                                      text[head] == '\r'))
-            ++head;
-        if (head >= text.size() || text[head] != '#')
+        while (scan < text.size() && (text[scan] == ' ' || text[scan] == '\t' || text[scan] == '\n' ||
+                                      text[scan] == '\r'))
+            ++scan;
+        if (scan >= text.size() || text[scan] != '#')
             break;
-        const size_t end = text.find('\n', head);
-        head = end == std::string::npos ? text.size() : end + 1;
+        const size_t end = text.find('\n', scan);
+        head = scan = end == std::string::npos ? text.size() : end + 1;
     }
     std::string result = text.substr(0, head);
     if (!result.empty() && result.back() != '\n')
