@@ -1,7 +1,9 @@
-// GfxDeviceGLES: the device on OpenGL ES contexts. It owns the GL dispatch object, the map of native contexts,
-// interned state objects and a shadow of the fixed-function state; every operation runs on the thread that owns
-// the GL context. Operations of the render-target, texture-upload, program and buffer code arrive with that
-// code; until then they accept their calls and do nothing.
+// GfxDeviceGLES: the device on OpenGL ES contexts. It owns the GL dispatch object, the map of native contexts
+// with their framebuffer managers, interned state objects, a shadow of the fixed-function state, the vertex
+// declarations, uniform-buffer shadows and the active GLSL program; every operation runs on the thread that
+// owns the GL context. Render targets, pixel transfers, programs and draws are in the GfxDeviceGLES*.cpp files
+// beside this one. Code above the device uses the GfxDevice interface; the helpers below it are for the GL
+// back end's own parts (surfaces, blits, programs) and its tests.
 #pragma once
 
 #include <memory>
@@ -106,6 +108,8 @@ public:
     void DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                          const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                          const VertexChannelMap& channelMap) override;
+    /// A draw whose program makes its own vertices.
+    void DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DestroySubProgram(SubProgram*) override {}
 
     /// Requests the setup (nothing when it equals the requested and active ones); it is bound by the next
