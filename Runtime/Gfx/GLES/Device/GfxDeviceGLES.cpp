@@ -14,7 +14,9 @@
 #include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLStateDirtyMask.h"
 #include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
+#include "Runtime/Gfx/Programs/SubProgramDeleter.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Shaders/Lumenkit/SubProgramApi.h"
 
 namespace
 {
@@ -67,7 +69,15 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_Contexts.reset();
     SetCurrentDeviceStateDirtyMask(nullptr);
     if (m_Initialized)
+    {
+        SetDeviceShaderApiNames(nullptr, 0);
         GLESHookDestroyContext();
+    }
+}
+
+void GfxDeviceGLES::DestroySubProgram(SubProgram* subProgram)
+{
+    DeleteSubProgram(subProgram);
 }
 
 void GfxDeviceGLES::EndFrame()
@@ -97,6 +107,9 @@ bool GfxDeviceGLES::Init(int level)
     if (!m_Dispatch.Init(&finalLevel))
         return false;
     m_Initialized = true;
+    // The shader parser keeps the sub-programs whose names hold one of these.
+    const GraphicsCapsGLES& caps = m_Dispatch.GetCaps().gles;
+    SetDeviceShaderApiNames(caps.shaderAPINames, caps.shaderAPINameCount);
     SetActiveContext(GLContextMapGLES::FirstContextMarker());
     m_Dispatch.InsertDebugMarker("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
     const GraphicsCapsGLES& gles = m_Dispatch.GetCaps().gles;

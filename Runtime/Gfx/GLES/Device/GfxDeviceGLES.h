@@ -110,7 +110,8 @@ public:
                          const VertexChannelMap& channelMap) override;
     /// A draw whose program makes its own vertices.
     void DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
-    void DestroySubProgram(SubProgram*) override {}
+    /// Destroys the sub-program (and so its GPU program) and frees it.
+    void DestroySubProgram(SubProgram* subProgram) override;
 
     /// Requests the setup (nothing when it equals the requested and active ones); it is bound by the next
     /// draw, clear or readback. A setup of nothing stands for the back buffer.
