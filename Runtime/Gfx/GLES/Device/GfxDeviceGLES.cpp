@@ -11,6 +11,7 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
+#include "Runtime/Gfx/GLES/Framebuffers/FramebufferManagerGLES.h"
 #include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLStateDirtyMask.h"
 #include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
@@ -80,8 +81,18 @@ void GfxDeviceGLES::DestroySubProgram(SubProgram* subProgram)
     DeleteSubProgram(subProgram);
 }
 
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        manager->SelectSetup(FramebufferManagerGLES::kDefault, true);
+}
+
 void GfxDeviceGLES::EndFrame()
 {
+    if (m_Dispatch.GetCaps().gles.invalidateDepthAtFrameEnd)
+        if (FramebufferManagerGLES* manager = GetFramebufferManager())
+            manager->InvalidateAttachments(0, true);
     m_InsideFrame = false;
     if (DataBufferPoolGLES* pool = DataBufferPoolGLES::GetIfExists())
         pool->EndFrame();
@@ -217,6 +228,25 @@ int GfxDeviceGLES::GetDeviceLevel() const
 
 void GfxDeviceGLES::ReloadResources()
 {
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+    if (DataBufferPoolGLES* pool = DataBufferPoolGLES::GetIfExists())
+        pool->DropAll();
+    GetDynamicVBO();
+    if (m_Contexts != nullptr)
+    {
+        // Every context's framebuffer objects went with the GL context; the current one builds its
+        // requested setup's again.
+        void* current = m_Contexts->CurrentContext();
+        m_Contexts->ForgetAll();
+        if (current != nullptr)
+            SetActiveContext(current);
+        if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        {
+            const RenderTargetSetup requested = manager->GetSetup(FramebufferManagerGLES::kRequested);
+            manager->SetRequestedSetup(requested);
+        }
+    }
     InvalidateState();
 }
 

@@ -150,8 +150,10 @@ public:
     void DeleteTexture(TextureID texture) override;
     bool IsReadyToRender() const override { return true; }
 
-    void BeginFrame() override { m_InsideFrame = true; }
-    /// Ends the frame and ages the buffer pool by one frame.
+    /// Starts a frame on the back buffer, whose old colour and depth contents are not needed.
+    void BeginFrame() override;
+    /// Ends the frame (dropping the bound depth and stencil when the capabilities ask for it) and ages the
+    /// buffer pool by one frame.
     void EndFrame() override;
     /// Hands the frame statistics to the shell, whose present callback shows the frame.
     void PresentFramePlatform() override;
@@ -173,6 +175,8 @@ public:
                                   int width, int height) override;
     void BeforeDrawCall() override;
     void SetActiveContext(void* context) override;
+    /// The GL context was lost: pooled buffers and framebuffer objects are forgotten, the dynamic VBO is
+    /// made again and the state is reset.
     void ReloadResources() override;
     RenderTextureFormat GetDefaultRTFormat() const override;
     RenderTextureFormat GetDefaultHDRRTFormat() const override;

@@ -225,3 +225,48 @@ TEST_F(FramebufferManagerGLES_, ASurfaceDestroyedUnderOneContextLeavesTheOthersF
     GLContext::Destroy(second);
 }
 } // namespace
+
+// A frame starts on the back buffer, whose old contents are cleared to opaque black by the first draw.
+TEST_F(FramebufferManagerGLES_, AFrameStartsOnTheBackBufferWithItsContentsGivenUp)
+{
+    auto [color, depth] = MakeTarget(8);
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->Clear(7, kBlue, 1.0f, 0);
+    m_Device->SetRenderTargets(Setup(color, depth));
+    m_Device->BeginFrame();
+    EXPECT_TRUE(m_Device->IsInsideFrame());
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object->backBuffer, 1);
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        m_Device->BeforeDrawCall();
+        EXPECT_EQ(GLCallCounter::Count("glClear"), 1);
+    }
+    EXPECT_EQ(Pixel(1, 1), (std::vector<uint8_t>{0, 0, 0, 255}));
+    m_Device->EndFrame();
+    EXPECT_FALSE(m_Device->IsInsideFrame());
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+}
+
+// After the GL context's objects are gone, the requested target gets a framebuffer object of its own again.
+TEST_F(FramebufferManagerGLES_, ReloadingResourcesForgetsTheFramebuffersAndTheRequestedTargetBuildsItsOwn)
+{
+    auto [color, depth] = MakeTarget(8);
+    m_Device->SetRenderTargets(Setup(color, depth));
+    m_Device->BeforeDrawCall();
+    FramebufferManagerGLES* manager = m_Device->GetFramebufferManager();
+    const GLuint before = m_Device->CurrentTargetFramebuffer();
+    ASSERT_EQ(manager->GetCachedFramebufferCount(), 1u);
+    m_Device->ReloadResources();
+    EXPECT_EQ(m_Device->GetFramebufferManager(), manager);
+    EXPECT_EQ(manager->GetCachedFramebufferCount(), 1u) << "only the requested setup's framebuffer is built again";
+    EXPECT_NE(m_Device->CurrentTargetFramebuffer(), before);
+    EXPECT_NE(m_Device->GetDynamicVBO(), nullptr);
+    m_Device->Clear(7, kRed, 1.0f, 0);
+    EXPECT_EQ(m_Device->GetDispatch().GetFramebufferBinding(0), m_Device->CurrentTargetFramebuffer());
+    EXPECT_EQ(Pixel(3, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+    m_Device->GetDispatch().gl.glDeleteFramebuffers(1, &before); // still alive: this context was not lost
+}
