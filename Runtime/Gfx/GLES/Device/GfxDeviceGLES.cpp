@@ -13,6 +13,7 @@
 #include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
 #include "Runtime/Gfx/GLES/Framebuffers/FramebufferManagerGLES.h"
 #include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
+#include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLStateDirtyMask.h"
 #include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
 #include "Runtime/Gfx/Programs/SubProgramDeleter.h"
@@ -761,6 +762,24 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     if (record->name != 0 && m_Dispatch.gl.glDeleteTextures != nullptr)
         m_Dispatch.gl.glDeleteTextures(1, &record->name);
     QuarnDelete(record, kMemGfxDevice);
+}
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
+{
+    auto* record = static_cast<TextureRecordGLES*>(FindTextureRecord(texture));
+    if (record != nullptr && record->name != 0 && name != nullptr)
+        m_Dispatch.SetObjectLabel(kGLLabelTexture, record->name, 0, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr || !m_Dispatch.GetCaps().gles.hasDebugLabels)
+        return;
+    if (const GLuint texture = GLESSurfaceTextureName(surface); texture != 0)
+        m_Dispatch.SetObjectLabel(kGLLabelTexture, texture, 0, name);
+    else if (const GLuint renderbuffer = static_cast<RenderSurfaceGLES*>(surface)->renderbuffer;
+             renderbuffer != 0 && renderbuffer != kGLDeletedName)
+        m_Dispatch.SetObjectLabel(kGLLabelRenderbuffer, renderbuffer, 0, name);
 }
 
 intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)

@@ -270,3 +270,27 @@ TEST_F(FramebufferManagerGLES_, ReloadingResourcesForgetsTheFramebuffersAndTheRe
     m_Device->DestroyRenderSurface(depth);
     m_Device->GetDispatch().gl.glDeleteFramebuffers(1, &before); // still alive: this context was not lost
 }
+
+// Framebuffer objects carry the debug label their attachments share, and none when the labels differ.
+TEST_F(FramebufferManagerGLES_, AFramebufferTakesTheLabelAllItsAttachmentsShare)
+{
+    GLDispatchGLES& dispatch = m_Device->GetDispatch();
+    if (!dispatch.GetCaps().gles.hasDebugLabels)
+        GTEST_SKIP() << "no debug labels";
+    for (bool same : {true, false})
+    {
+        SCOPED_TRACE(same ? "same labels" : "different labels");
+        auto [color, depth] = MakeTarget(8);
+        m_Device->SetRenderSurfaceName(color.object, "Shadow map");
+        m_Device->SetRenderSurfaceName(depth.object, same ? "Shadow map" : "Other");
+        m_Device->SetRenderTargets(Setup(color, depth));
+        char label[128] = {};
+        GLsizei length = 0;
+        dispatch.GetObjectLabel(kGLLabelFramebuffer, m_Device->CurrentTargetFramebuffer(), sizeof(label), &length,
+                                label);
+        EXPECT_STREQ(label, same ? "Shadow map" : "");
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        m_Device->DestroyRenderSurface(color);
+        m_Device->DestroyRenderSurface(depth);
+    }
+}
