@@ -94,6 +94,7 @@ void GfxDeviceGLES::EndFrame()
     if (m_Dispatch.GetCaps().gles.invalidateDepthAtFrameEnd)
         if (FramebufferManagerGLES* manager = GetFramebufferManager())
             manager->InvalidateAttachments(0, true);
+    m_FinishBeforeUploadArmed = m_Dispatch.GetCaps().gles.finishBeforeUploads;
     m_InsideFrame = false;
     if (DataBufferPoolGLES* pool = DataBufferPoolGLES::GetIfExists())
         pool->EndFrame();

@@ -245,6 +245,8 @@ public:
     TextureRecordGLES* TextureRecordWithName(TextureID texture, int targetKind);
 
 private:
+    /// One glFinish per frame before the first texture upload, when the capabilities ask for it.
+    void FinishOnceBeforeUpload();
     /// Blits a colour region of `source` to (0, 0) of `destination` through their framebuffers.
     bool BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width, int height);
     void EnsureSurfaceTexture(RenderSurfaceBase* surface);
@@ -300,6 +302,7 @@ private:
     bool m_SRGBWriteRequested = false;
     int m_SRGBWriteApplied = -1;
     int m_TargetIsLinear = -1;
+    bool m_FinishBeforeUploadArmed = true;
     bool m_Initialized = false;
 };
 
