@@ -185,6 +185,8 @@ public:
     /// Debug labels of the texture's GL name, and of a surface's texture or renderbuffer.
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    /// The debug label of the buffer's current GL buffer.
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
     /// A streaming dynamic VBO with 1 MiB of vertices and 64 KiB of indices when buffers can be mapped, else
     /// one that sizes its buffers per chunk.
     DynamicVBO* CreateDynamicVBO() override;

@@ -152,3 +152,11 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
         return new GenericDynamicVBO(*this, 2, 1048576, 65536);
     return new GenericDynamicVBO(*this, 1, 0, 0);
 }
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (name == nullptr)
+        return;
+    if (const DataBufferGLES* data = GetDrawBufferDataGLES(buffer); data != nullptr && data->GetBuffer() != 0)
+        m_Dispatch.SetObjectLabel(kGLLabelBuffer, data->GetBuffer(), 0, name);
+}

@@ -1,5 +1,6 @@
 // Framebuffer objects shared by attachment set, lazy binding of requested setups, load actions of surfaces
-// whose contents are given up, and surfaces destroyed while requested, bound or known to another context.
+// whose contents are given up, surfaces destroyed while requested, bound or known to another context, frame
+// starts, reloaded resources and debug labels.
 #include <gtest/gtest.h>
 
 #include "Platform/Display/GLContext.h"
@@ -7,6 +8,8 @@
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/GLES/Buffers/DataBufferGLES.h"
+#include "Runtime/Gfx/GLES/Buffers/DrawBufferGLES.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
@@ -271,8 +274,9 @@ TEST_F(FramebufferManagerGLES_, ReloadingResourcesForgetsTheFramebuffersAndTheRe
     m_Device->GetDispatch().gl.glDeleteFramebuffers(1, &before); // still alive: this context was not lost
 }
 
-// Framebuffer objects carry the debug label their attachments share, and none when the labels differ.
-TEST_F(FramebufferManagerGLES_, AFramebufferTakesTheLabelAllItsAttachmentsShare)
+// Framebuffer objects carry the debug label their attachments share, and none when the labels differ;
+// buffers label their current GL buffer.
+TEST_F(FramebufferManagerGLES_, DebugLabelsReachSurfacesBuffersAndFramebuffersWhoseAttachmentsShareOne)
 {
     GLDispatchGLES& dispatch = m_Device->GetDispatch();
     if (!dispatch.GetCaps().gles.hasDebugLabels)
@@ -293,4 +297,14 @@ TEST_F(FramebufferManagerGLES_, AFramebufferTakesTheLabelAllItsAttachmentsShare)
         m_Device->DestroyRenderSurface(color);
         m_Device->DestroyRenderSurface(depth);
     }
+    GfxBuffer* buffer = m_Device->CreateVertexBuffer();
+    m_Device->UpdateBuffer(buffer, 0, 0, 64, nullptr, 0);
+    m_Device->SetBufferName(buffer, "Quad vertices");
+    const DataBufferGLES* data = GetDrawBufferDataGLES(buffer);
+    ASSERT_NE(data, nullptr);
+    char label[128] = {};
+    GLsizei length = 0;
+    dispatch.GetObjectLabel(kGLLabelBuffer, data->GetBuffer(), sizeof(label), &length, label);
+    EXPECT_STREQ(label, "Quad vertices");
+    m_Device->DeleteBuffer(buffer);
 }
