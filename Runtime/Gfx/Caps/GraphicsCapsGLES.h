@@ -45,8 +45,8 @@ struct GraphicsCapsGLES
     bool hasES2Compatibility = false;
     bool hasES3Compatibility = false;
     bool hasES31Compatibility = false;
-    bool reservedFlagA = false;
-    bool reservedFlagB = false;
+    bool invalidateDepthAtFrameEnd = false; ///< EndFrame drops the bound depth and stencil (cleared by detection)
+    bool finishBeforeUploads = false;       ///< one glFinish per frame before texture uploads (cleared by detection)
     bool hasGeometryShaders = false;
     bool hasTessellation = false;
     bool hasUniformBuffers = false;

@@ -397,8 +397,8 @@ void Detector::Rules()
     g.hasDisjointTimerQuery = nc && X("GL_EXT_disjoint_timer_query");
 
     g.isNonDesktop = !desktop;
-    g.reservedFlagA = false;
-    g.reservedFlagB = false;
+    g.invalidateDepthAtFrameEnd = false;
+    g.finishBeforeUploads = false;
     g.reservedInteger = 0;
     g.reservedFlagC = false;
     g.needsProgramRebind = false;

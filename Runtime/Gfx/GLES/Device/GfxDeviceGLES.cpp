@@ -11,10 +11,14 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
+#include "Runtime/Gfx/GLES/Framebuffers/FramebufferManagerGLES.h"
 #include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
+#include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLStateDirtyMask.h"
 #include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
+#include "Runtime/Gfx/Programs/SubProgramDeleter.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Shaders/Lumenkit/SubProgramApi.h"
 
 namespace
 {
@@ -67,11 +71,30 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_Contexts.reset();
     SetCurrentDeviceStateDirtyMask(nullptr);
     if (m_Initialized)
+    {
+        SetDeviceShaderApiNames(nullptr, 0);
         GLESHookDestroyContext();
+    }
+}
+
+void GfxDeviceGLES::DestroySubProgram(SubProgram* subProgram)
+{
+    DeleteSubProgram(subProgram);
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        manager->SelectSetup(FramebufferManagerGLES::kDefault, true);
 }
 
 void GfxDeviceGLES::EndFrame()
 {
+    if (m_Dispatch.GetCaps().gles.invalidateDepthAtFrameEnd)
+        if (FramebufferManagerGLES* manager = GetFramebufferManager())
+            manager->InvalidateAttachments(0, true);
+    m_FinishBeforeUploadArmed = m_Dispatch.GetCaps().gles.finishBeforeUploads;
     m_InsideFrame = false;
     if (DataBufferPoolGLES* pool = DataBufferPoolGLES::GetIfExists())
         pool->EndFrame();
@@ -97,6 +120,9 @@ bool GfxDeviceGLES::Init(int level)
     if (!m_Dispatch.Init(&finalLevel))
         return false;
     m_Initialized = true;
+    // The shader parser keeps the sub-programs whose names hold one of these.
+    const GraphicsCapsGLES& caps = m_Dispatch.GetCaps().gles;
+    SetDeviceShaderApiNames(caps.shaderAPINames, caps.shaderAPINameCount);
     SetActiveContext(GLContextMapGLES::FirstContextMarker());
     m_Dispatch.InsertDebugMarker("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
     const GraphicsCapsGLES& gles = m_Dispatch.GetCaps().gles;
@@ -204,6 +230,25 @@ int GfxDeviceGLES::GetDeviceLevel() const
 
 void GfxDeviceGLES::ReloadResources()
 {
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+    if (DataBufferPoolGLES* pool = DataBufferPoolGLES::GetIfExists())
+        pool->DropAll();
+    GetDynamicVBO();
+    if (m_Contexts != nullptr)
+    {
+        // Every context's framebuffer objects went with the GL context; the current one builds its
+        // requested setup's again.
+        void* current = m_Contexts->CurrentContext();
+        m_Contexts->ForgetAll();
+        if (current != nullptr)
+            SetActiveContext(current);
+        if (FramebufferManagerGLES* manager = GetFramebufferManager())
+        {
+            const RenderTargetSetup requested = manager->GetSetup(FramebufferManagerGLES::kRequested);
+            manager->SetRequestedSetup(requested);
+        }
+    }
     InvalidateState();
 }
 
@@ -718,6 +763,24 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     if (record->name != 0 && m_Dispatch.gl.glDeleteTextures != nullptr)
         m_Dispatch.gl.glDeleteTextures(1, &record->name);
     QuarnDelete(record, kMemGfxDevice);
+}
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
+{
+    auto* record = static_cast<TextureRecordGLES*>(FindTextureRecord(texture));
+    if (record != nullptr && record->name != 0 && name != nullptr)
+        m_Dispatch.SetObjectLabel(kGLLabelTexture, record->name, 0, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr || !m_Dispatch.GetCaps().gles.hasDebugLabels)
+        return;
+    if (const GLuint texture = GLESSurfaceTextureName(surface); texture != 0)
+        m_Dispatch.SetObjectLabel(kGLLabelTexture, texture, 0, name);
+    else if (const GLuint renderbuffer = static_cast<RenderSurfaceGLES*>(surface)->renderbuffer;
+             renderbuffer != 0 && renderbuffer != kGLDeletedName)
+        m_Dispatch.SetObjectLabel(kGLLabelRenderbuffer, renderbuffer, 0, name);
 }
 
 intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)

@@ -1,7 +1,9 @@
-// GfxDeviceGLES: the device on OpenGL ES contexts. It owns the GL dispatch object, the map of native contexts,
-// interned state objects and a shadow of the fixed-function state; every operation runs on the thread that owns
-// the GL context. Operations of the render-target, texture-upload, program and buffer code arrive with that
-// code; until then they accept their calls and do nothing.
+// GfxDeviceGLES: the device on OpenGL ES contexts. It owns the GL dispatch object, the map of native contexts
+// with their framebuffer managers, interned state objects, a shadow of the fixed-function state, the vertex
+// declarations, uniform-buffer shadows and the active GLSL program; every operation runs on the thread that
+// owns the GL context. Render targets, pixel transfers, programs and draws are in the GfxDeviceGLES*.cpp files
+// beside this one. Code above the device uses the GfxDevice interface; the helpers below it are for the GL
+// back end's own parts (surfaces, blits, programs) and its tests.
 #pragma once
 
 #include <memory>
@@ -106,7 +108,10 @@ public:
     void DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                          const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                          const VertexChannelMap& channelMap) override;
-    void DestroySubProgram(SubProgram*) override {}
+    /// A draw whose program makes its own vertices.
+    void DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    /// Destroys the sub-program (and so its GPU program) and frees it.
+    void DestroySubProgram(SubProgram* subProgram) override;
 
     /// Requests the setup (nothing when it equals the requested and active ones); it is bound by the next
     /// draw, clear or readback. A setup of nothing stands for the back buffer.
@@ -145,8 +150,10 @@ public:
     void DeleteTexture(TextureID texture) override;
     bool IsReadyToRender() const override { return true; }
 
-    void BeginFrame() override { m_InsideFrame = true; }
-    /// Ends the frame and ages the buffer pool by one frame.
+    /// Starts a frame on the back buffer, whose old colour and depth contents are not needed.
+    void BeginFrame() override;
+    /// Ends the frame (dropping the bound depth and stencil when the capabilities ask for it) and ages the
+    /// buffer pool by one frame.
     void EndFrame() override;
     /// Hands the frame statistics to the shell, whose present callback shows the frame.
     void PresentFramePlatform() override;
@@ -168,11 +175,18 @@ public:
                                   int width, int height) override;
     void BeforeDrawCall() override;
     void SetActiveContext(void* context) override;
+    /// The GL context was lost: pooled buffers and framebuffer objects are forgotten, the dynamic VBO is
+    /// made again and the state is reset.
     void ReloadResources() override;
     RenderTextureFormat GetDefaultRTFormat() const override;
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
     intptr_t GetNativeTexturePointer(TextureID texture) override;
     int SetCurrentDisplay(int) override { return 0; }
+    /// Debug labels of the texture's GL name, and of a surface's texture or renderbuffer.
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    /// The debug label of the buffer's current GL buffer.
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
     /// A streaming dynamic VBO with 1 MiB of vertices and 64 KiB of indices when buffers can be mapped, else
     /// one that sizes its buffers per chunk.
     DynamicVBO* CreateDynamicVBO() override;
@@ -233,6 +247,8 @@ public:
     TextureRecordGLES* TextureRecordWithName(TextureID texture, int targetKind);
 
 private:
+    /// One glFinish per frame before the first texture upload, when the capabilities ask for it.
+    void FinishOnceBeforeUpload();
     /// Blits a colour region of `source` to (0, 0) of `destination` through their framebuffers.
     bool BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width, int height);
     void EnsureSurfaceTexture(RenderSurfaceBase* surface);
@@ -288,6 +304,7 @@ private:
     bool m_SRGBWriteRequested = false;
     int m_SRGBWriteApplied = -1;
     int m_TargetIsLinear = -1;
+    bool m_FinishBeforeUploadArmed = true;
     bool m_Initialized = false;
 };
 

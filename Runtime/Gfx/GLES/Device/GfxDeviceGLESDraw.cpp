@@ -138,9 +138,25 @@ void GfxDeviceGLES::DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSo
             data->MarkUsedByGPU();
 }
 
+void GfxDeviceGLES::DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    if (vertexCount <= 0)
+        return;
+    BeforeDrawCall();
+    m_Dispatch.DrawArrays(int(topology), 0, GLsizei(vertexCount), GLsizei(std::max(instanceCount, 1)));
+}
+
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
     if (m_Dispatch.GetCaps().gles.hasMapBufferRange)
         return new GenericDynamicVBO(*this, 2, 1048576, 65536);
     return new GenericDynamicVBO(*this, 1, 0, 0);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (name == nullptr)
+        return;
+    if (const DataBufferGLES* data = GetDrawBufferDataGLES(buffer); data != nullptr && data->GetBuffer() != 0)
+        m_Dispatch.SetObjectLabel(kGLLabelBuffer, data->GetBuffer(), 0, name);
 }

@@ -110,10 +110,20 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
     return uploaded;
 }
 
+void GfxDeviceGLES::FinishOnceBeforeUpload()
+{
+    if (m_Dispatch.GetCaps().gles.finishBeforeUploads && m_FinishBeforeUploadArmed)
+    {
+        m_Dispatch.gl.glFinish();
+        m_FinishBeforeUploadArmed = false;
+    }
+}
+
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int dataSize, int width,
                                     int height, TextureFormat format, int mipCount, uint32_t, TextureUsageMode,
                                     TextureColorSpace)
 {
+    FinishOnceBeforeUpload();
     UploadTextureLevels(texture, kTexDim2D, data, size_t(std::max(dataSize, 0)), 0, width, height, 1, format,
                         mipCount);
 }
@@ -121,6 +131,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const u
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
                                       TextureFormat format, int mipCount, uint32_t, TextureColorSpace)
 {
+    FinishOnceBeforeUpload();
     UploadTextureLevels(texture, kTexDimCube, data, size_t(std::max(dataSize, 0)), size_t(std::max(faceDataSize, 0)),
                         size, size, 1, format, mipCount);
 }
@@ -128,6 +139,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
 void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
                                     int depth, TextureFormat format, int mipCount, uint32_t)
 {
+    FinishOnceBeforeUpload();
     UploadTextureLevels(texture, kTexDim3D, data, size_t(std::max(dataSize, 0)), 0, width, height, depth, format,
                         mipCount);
 }

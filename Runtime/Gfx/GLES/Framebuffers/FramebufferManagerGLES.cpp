@@ -1,5 +1,7 @@
 #include "Runtime/Gfx/GLES/Framebuffers/FramebufferManagerGLES.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -177,8 +179,40 @@ GLuint FramebufferManagerGLES::BuildFramebuffer(const RenderTargetSetup& setup)
         const GLenum none = GL_NONE;
         gl.glDrawBuffers(1, &none);
     }
+    if (caps.gles.hasDebugLabels)
+        LabelLikeAttachments(framebuffer, setup);
     m_Dispatch.BindFramebuffer(0, previous);
     return framebuffer;
+}
+
+void FramebufferManagerGLES::LabelLikeAttachments(GLuint framebuffer, const RenderTargetSetup& setup)
+{
+    RenderSurfaceBase* attachments[kMaxColorSurfaces + 1];
+    int count = 0;
+    for (int i = 0; i < std::clamp(setup.colorCount, 0, kMaxColorSurfaces); ++i)
+        if (!IsPlaceholderSurface(setup.color[i]))
+            attachments[count++] = setup.color[i];
+    if (!IsPlaceholderSurface(setup.depth))
+        attachments[count++] = setup.depth;
+    char first[128] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        char label[128] = {};
+        GLsizei length = 0;
+        const GLuint texture = GLESSurfaceTextureName(attachments[i]);
+        if (texture != 0)
+            m_Dispatch.GetObjectLabel(kGLLabelTexture, texture, sizeof(label), &length, label);
+        else
+            m_Dispatch.GetObjectLabel(kGLLabelRenderbuffer, AsGLES(attachments[i])->renderbuffer, sizeof(label),
+                                      &length, label);
+        label[sizeof(label) - 1] = 0;
+        if (i == 0)
+            std::memcpy(first, label, sizeof(first));
+        else if (std::strcmp(first, label) != 0)
+            return;
+    }
+    if (count > 0)
+        m_Dispatch.SetObjectLabel(kGLLabelFramebuffer, framebuffer, 0, first);
 }
 
 GLuint FramebufferManagerGLES::SetRequestedSetup(const RenderTargetSetup& setup)

@@ -80,6 +80,8 @@ public:
 
 private:
     GLuint BuildFramebuffer(const RenderTargetSetup& setup);
+    /// Gives the framebuffer the debug label its attachments share, when they all carry the same one.
+    void LabelLikeAttachments(GLuint framebuffer, const RenderTargetSetup& setup);
     void IssueViewportAndScissor();
     /// Deletes (detaching first) every cached framebuffer whose key matches; true when the draw binding was
     /// one of them.

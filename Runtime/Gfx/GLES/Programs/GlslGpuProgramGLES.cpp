@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Programs/GlslStageTexts.h"
 #include "Runtime/Gfx/Programs/ExtractDefineBlock.h"
 #include "Runtime/Gfx/Programs/GpuProgramParameters.h"
 
@@ -75,15 +76,6 @@ std::string LookupBuiltinUniformName(const std::string& name)
     return name;
 }
 
-std::string Trim(const std::string& text)
-{
-    const char* const blanks = " \n\t";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 bool Contains(const std::string& text, const char* what)
 {
     return text.find(what) != std::string::npos;
@@ -115,29 +107,6 @@ private:
     bool m_Failed = false;
 };
 } // namespace
-
-std::string AddDefaultFragmentPrecision(const std::string& text, bool highp)
-{
-    if (Contains(text, "precision highp float") || Contains(text, "precision mediump float"))
-        return text;
-    size_t head = 0;
-    while (true)
-    {
-        while (head < text.size() && (text[head] == ' ' || text[head] == '\t' || text[head] == '\n' ||
-                                      text[head] == '\r'))
-            ++head;
-        if (head >= text.size() || text[head] != '#')
-            break;
-        const size_t end = text.find('\n', head);
-        head = end == std::string::npos ? text.size() : end + 1;
-    }
-    std::string result = text.substr(0, head);
-    if (!result.empty() && result.back() != '\n')
-        result += '\n';
-    result += highp ? "precision highp float;\n" : "precision mediump float;\n";
-    result += text.substr(head);
-    return result;
-}
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& source, CreateGpuProgramOutput& out,
                                        const char* shaderName)
@@ -192,22 +161,8 @@ GlslGpuProgramGLES::~GlslGpuProgramGLES()
 bool GlslGpuProgramGLES::BuildFromSource(GLDispatchGLES& dispatch, const std::string& source,
                                          VertexChannelMap& channels)
 {
-    std::string rest = source;
-    std::string remainder;
-    const char* const names[5] = {"VERTEX", "FRAGMENT", "GEOMETRY", "DOMAIN", "HULL"};
-    std::string blocks[5];
-    for (int i = 0; i < 5; ++i)
-    {
-        remainder.clear(); // the cutter appends what stays outside the blocks
-        blocks[i] = ExtractDefineBlock(names[i], rest, &remainder);
-        rest.swap(remainder);
-    }
     std::string texts[6];
-    texts[kGlslStageVertex] = Trim(rest + blocks[0]);
-    texts[kGlslStageFragment] = Trim(rest + blocks[1]);
-    texts[kGlslStageGeometry] = Trim(blocks[2].size() > 2 ? rest + blocks[2] : blocks[2]);
-    texts[kGlslStageDomain] = Trim(blocks[3].size() > 2 ? rest + blocks[3] : blocks[3]);
-    texts[kGlslStageHull] = Trim(blocks[4].size() > 2 ? rest + blocks[4] : blocks[4]);
+    CutGlslStages(source, texts);
     return CompileAndLink(dispatch, texts, channels);
 }
 

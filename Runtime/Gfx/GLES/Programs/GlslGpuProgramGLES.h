@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Gfx/GLES/Dispatch/GLHeaders.h"
+#include "Runtime/Gfx/GLES/Programs/GlslStageTexts.h"
 #include "Runtime/Gfx/Programs/GpuProgram.h"
 
 class GfxDeviceGLES;
@@ -61,10 +62,6 @@ private:
     int32_t m_GeometryTopology = 0;
     int32_t m_PatchVertices = 0;
 };
-
-/// An ES 2.0 fragment text with a default float precision: "precision highp float;\n" (or mediump) after its
-/// leading white space and "#" lines when it states none.
-std::string AddDefaultFragmentPrecision(const std::string& text, bool highp);
 
 /// Installs the GLSL program factory of this back end (the GL device does so when it is created).
 void InstallGlslGpuProgramFactory();

@@ -1,5 +1,6 @@
 // Framebuffer objects shared by attachment set, lazy binding of requested setups, load actions of surfaces
-// whose contents are given up, and surfaces destroyed while requested, bound or known to another context.
+// whose contents are given up, surfaces destroyed while requested, bound or known to another context, frame
+// starts, reloaded resources and debug labels.
 #include <gtest/gtest.h>
 
 #include "Platform/Display/GLContext.h"
@@ -7,6 +8,8 @@
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/GLES/Buffers/DataBufferGLES.h"
+#include "Runtime/Gfx/GLES/Buffers/DrawBufferGLES.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
@@ -225,3 +228,83 @@ TEST_F(FramebufferManagerGLES_, ASurfaceDestroyedUnderOneContextLeavesTheOthersF
     GLContext::Destroy(second);
 }
 } // namespace
+
+// A frame starts on the back buffer, whose old contents are cleared to opaque black by the first draw.
+TEST_F(FramebufferManagerGLES_, AFrameStartsOnTheBackBufferWithItsContentsGivenUp)
+{
+    auto [color, depth] = MakeTarget(8);
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->Clear(7, kBlue, 1.0f, 0);
+    m_Device->SetRenderTargets(Setup(color, depth));
+    m_Device->BeginFrame();
+    EXPECT_TRUE(m_Device->IsInsideFrame());
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object->backBuffer, 1);
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        m_Device->BeforeDrawCall();
+        EXPECT_EQ(GLCallCounter::Count("glClear"), 1);
+    }
+    EXPECT_EQ(Pixel(1, 1), (std::vector<uint8_t>{0, 0, 0, 255}));
+    m_Device->EndFrame();
+    EXPECT_FALSE(m_Device->IsInsideFrame());
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+}
+
+// After the GL context's objects are gone, the requested target gets a framebuffer object of its own again.
+TEST_F(FramebufferManagerGLES_, ReloadingResourcesForgetsTheFramebuffersAndTheRequestedTargetBuildsItsOwn)
+{
+    auto [color, depth] = MakeTarget(8);
+    m_Device->SetRenderTargets(Setup(color, depth));
+    m_Device->BeforeDrawCall();
+    FramebufferManagerGLES* manager = m_Device->GetFramebufferManager();
+    const GLuint before = m_Device->CurrentTargetFramebuffer();
+    ASSERT_EQ(manager->GetCachedFramebufferCount(), 1u);
+    m_Device->ReloadResources();
+    EXPECT_EQ(m_Device->GetFramebufferManager(), manager);
+    EXPECT_EQ(manager->GetCachedFramebufferCount(), 1u) << "only the requested setup's framebuffer is built again";
+    EXPECT_NE(m_Device->CurrentTargetFramebuffer(), before);
+    EXPECT_NE(m_Device->GetDynamicVBO(), nullptr);
+    m_Device->Clear(7, kRed, 1.0f, 0);
+    EXPECT_EQ(m_Device->GetDispatch().GetFramebufferBinding(0), m_Device->CurrentTargetFramebuffer());
+    EXPECT_EQ(Pixel(3, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+    m_Device->GetDispatch().gl.glDeleteFramebuffers(1, &before); // still alive: this context was not lost
+}
+
+// Framebuffer objects carry the debug label their attachments share, and none when the labels differ;
+// buffers label their current GL buffer.
+TEST_F(FramebufferManagerGLES_, DebugLabelsReachSurfacesBuffersAndFramebuffersWhoseAttachmentsShareOne)
+{
+    GLDispatchGLES& dispatch = m_Device->GetDispatch();
+    if (!dispatch.GetCaps().gles.hasDebugLabels)
+        GTEST_SKIP() << "no debug labels";
+    for (bool same : {true, false})
+    {
+        SCOPED_TRACE(same ? "same labels" : "different labels");
+        auto [color, depth] = MakeTarget(8);
+        m_Device->SetRenderSurfaceName(color.object, "Shadow map");
+        m_Device->SetRenderSurfaceName(depth.object, same ? "Shadow map" : "Other");
+        m_Device->SetRenderTargets(Setup(color, depth));
+        char label[128] = {};
+        GLsizei length = 0;
+        dispatch.GetObjectLabel(kGLLabelFramebuffer, m_Device->CurrentTargetFramebuffer(), sizeof(label), &length,
+                                label);
+        EXPECT_STREQ(label, same ? "Shadow map" : "");
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        m_Device->DestroyRenderSurface(color);
+        m_Device->DestroyRenderSurface(depth);
+    }
+    GfxBuffer* buffer = m_Device->CreateVertexBuffer();
+    m_Device->UpdateBuffer(buffer, 0, 0, 64, nullptr, 0);
+    m_Device->SetBufferName(buffer, "Quad vertices");
+    const DataBufferGLES* data = GetDrawBufferDataGLES(buffer);
+    ASSERT_NE(data, nullptr);
+    char label[128] = {};
+    GLsizei length = 0;
+    dispatch.GetObjectLabel(kGLLabelBuffer, data->GetBuffer(), sizeof(label), &length, label);
+    EXPECT_STREQ(label, "Quad vertices");
+    m_Device->DeleteBuffer(buffer);
+}

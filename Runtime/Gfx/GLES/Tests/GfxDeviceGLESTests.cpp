@@ -12,6 +12,8 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/Programs/SubProgramDeleter.h"
+#include "Runtime/Shaders/Lumenkit/SubProgramApi.h"
 
 namespace
 {
@@ -50,8 +52,11 @@ TEST_F(GfxDeviceCreationGLES, ApisTwoAndThreeGiveTheGLDeviceAtLevelsOneAndTwo)
         int api;
         int level;
         GfxDeviceRenderer renderer;
+        const char* apiName;
+        const char* otherApiName;
     };
-    for (const Case& c : {Case{2, 1, kGfxRendererOpenGLES20}, Case{3, 2, kGfxRendererOpenGLES3x}})
+    for (const Case& c : {Case{2, 1, kGfxRendererOpenGLES20, "gles ", "gles3 "},
+                          Case{3, 2, kGfxRendererOpenGLES3x, "gles3 ", "gles "}})
     {
         SCOPED_TRACE(c.api);
         QuarnSetSelectedRenderingAPI(c.api);
@@ -64,9 +69,28 @@ TEST_F(GfxDeviceCreationGLES, ApisTwoAndThreeGiveTheGLDeviceAtLevelsOneAndTwo)
         EXPECT_EQ(GetGraphicsCaps().gles.glesLevel, c.level);
         EXPECT_TRUE(device->IsThreadable());
         EXPECT_EQ(CheckMinimumGraphicsAPI(GetGraphicsCaps()), "");
+        // The shader parser keeps only the sub-programs of the context's API while the device lives.
+        EXPECT_FALSE(IsSubProgramForOtherApi(c.renderer, c.apiName));
+        EXPECT_TRUE(IsSubProgramForOtherApi(c.renderer, c.otherApiName));
         DestroyGfxDevice(device);
         EXPECT_FALSE(IsGfxDeviceCreated());
+        EXPECT_TRUE(IsSubProgramForOtherApi(c.renderer, c.apiName));
     }
+}
+
+TEST_F(GfxDeviceCreationGLES, DestroySubProgramHandsTheSubProgramToItsDeleter)
+{
+    static std::vector<SubProgram*> deleted;
+    deleted.clear();
+    SetSubProgramDeleter([](SubProgram* subProgram) { deleted.push_back(subProgram); });
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(device, nullptr);
+    auto* subProgram = reinterpret_cast<SubProgram*>(&deleted);
+    device->DestroySubProgram(subProgram);
+    device->DestroySubProgram(nullptr);
+    SetSubProgramDeleter(nullptr);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0], subProgram);
 }
 
 TEST_F(GfxDeviceCreationGLES, AnUnknownApiGivesNoDeviceAndNothingGlobal)

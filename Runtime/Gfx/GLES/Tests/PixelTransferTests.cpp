@@ -218,3 +218,34 @@ TEST_F(PixelTransferGLES, CopiesOutOfAMultisampledTargetResolve)
     }
 }
 } // namespace
+
+// Devices that need it finish the GL queue once per frame before the first upload, and may drop the bound
+// depth and stencil at the end of a frame; both stay off unless the capabilities ask for them.
+TEST_F(PixelTransferGLES, FrameEndDutiesFollowTheCapabilities)
+{
+    GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    ASSERT_EQ(&GetGraphicsCaps(), &m_Device->GetDispatch().GetCaps());
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x80);
+    const TextureID id = NextTextureID();
+    for (bool asked : {false, true})
+    {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        caps.finishBeforeUploads = asked;
+        caps.invalidateDepthAtFrameEnd = asked;
+        m_Device->EndFrame();
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            m_Device->BeginFrame();
+            for (int upload = 0; upload < 2; ++upload)
+                m_Device->UploadTexture2D(id, kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kRGBA32, 1, 0,
+                                          TextureUsageMode{}, TextureColorSpace{});
+            m_Device->EndFrame();
+        }
+        EXPECT_EQ(GLCallCounter::Count("glFinish"), asked ? 2 : 0);
+        EXPECT_EQ(GLCallCounter::Count("glInvalidateFramebuffer"), asked && caps.hasInvalidateFramebuffer ? 2 : 0);
+    }
+    caps.finishBeforeUploads = false;
+    caps.invalidateDepthAtFrameEnd = false;
+    m_Device->DeleteTexture(id);
+}
