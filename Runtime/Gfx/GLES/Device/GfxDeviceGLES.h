@@ -12,6 +12,7 @@
 #include "Runtime/Gfx/GLES/Context/GLContextMapGLES.h"
 #include "Runtime/Gfx/GLES/Device/DeviceStatesGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
+#include "Runtime/Gfx/Programs/SubProgramDeleter.h"
 
 /// A device texture on GL: its name (0 until one is generated), the random-write stamp and target kind.
 struct TextureRecordGLES
@@ -106,7 +107,7 @@ public:
     void DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                          const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                          const VertexChannelMap& channelMap) override;
-    void DestroySubProgram(SubProgram*) override {}
+    void DestroySubProgram(SubProgram* subProgram) override { DeleteSubProgram(subProgram); }
 
     /// Requests the setup (nothing when it equals the requested and active ones); it is bound by the next
     /// draw, clear or readback. A setup of nothing stands for the back buffer.
