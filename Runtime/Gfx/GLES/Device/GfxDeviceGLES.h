@@ -107,6 +107,8 @@ public:
     void DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                          const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                          const VertexChannelMap& channelMap) override;
+    /// Draws `vertexCount` vertices with no vertex buffer; the bound program makes its own positions.
+    void DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DestroySubProgram(SubProgram* subProgram) override { DeleteSubProgram(subProgram); }
 
     /// Requests the setup (nothing when it equals the requested and active ones); it is bound by the next

@@ -138,6 +138,14 @@ void GfxDeviceGLES::DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSo
             data->MarkUsedByGPU();
 }
 
+void GfxDeviceGLES::DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    if (vertexCount <= 0 || instanceCount <= 0)
+        return;
+    BeforeDrawCall();
+    m_Dispatch.DrawArrays(int(topology), 0, GLsizei(vertexCount), GLsizei(instanceCount));
+}
+
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
     if (m_Dispatch.GetCaps().gles.hasMapBufferRange)
