@@ -8,7 +8,7 @@
 #include "Runtime/Gfx/Device/GfxDeviceTypes.h"
 #include "Runtime/Gfx/Draw/MeshDrawServices.h"
 
-struct VertexChannelMap;
+class VertexChannelMap;
 
 /// Collects the streams of `mesh` (and `secondMesh`) for the channels `channels` reads and, when there is
 /// geometry, draws sub-mesh `subMesh`.
