@@ -42,7 +42,9 @@ struct Candidate
     MeshVertexStreams streams;
 };
 
-bool Resolve(const RenderNodeQueue& queue, uint32_t index, const VertexChannelMap& channels, Candidate& out)
+/// Resolves node `index`; the streams of `previous` (may be null) are reused when it draws the same meshes.
+bool Resolve(const RenderNodeQueue& queue, uint32_t index, const VertexChannelMap& channels, const Candidate* previous,
+             Candidate& out)
 {
     uint32_t subMesh = 0;
     if (!GetRenderNodeMeshData(queue, index, out.mesh, out.secondMesh, out.staticBatchIndex, subMesh))
@@ -52,6 +54,11 @@ bool Resolve(const RenderNodeQueue& queue, uint32_t index, const VertexChannelMa
         return false;
     out.node = &queue.nodes[index];
     out.subMesh = &subMeshes[std::min<size_t>(subMesh, subMeshes.size() - 1)];
+    if (previous != nullptr && previous->mesh == out.mesh && previous->secondMesh == out.secondMesh)
+    {
+        out.streams = previous->streams;
+        return true;
+    }
     return CollectMeshVertexStreams(*out.mesh, out.streams, channels.sourceMask, out.secondMesh, 0);
 }
 
@@ -252,7 +259,7 @@ void BatchRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodes, int c
     for (int i = 0; i < count; ++i)
     {
         Candidate c;
-        if (Resolve(queue, nodes[i], channels, c))
+        if (Resolve(queue, nodes[i], channels, run.empty() ? nullptr : &run.back(), c))
             run.push_back(c);
     }
     const uint32_t mask = channels.sourceMask;
