@@ -403,7 +403,7 @@ void AsyncUploadManager::ResizeBuffer(int bufferSizeMB)
     }
     const uint64_t wanted =
         std::max<uint64_t>(uint64_t(bufferSizeMB < 0 ? 0 : bufferSizeMB) * kMiB, uint64_t(m_LargestPendingRequest));
-    const uint64_t capped = std::min<uint64_t>(std::max<uint64_t>(wanted, 16), uint64_t(1) << 30);
+    const uint64_t capped = std::min<uint64_t>(std::max<uint64_t>(wanted, 16), uint64_t(INT32_MAX));
     if (m_Ring != nullptr && uint64_t(m_BufferSize) >= capped)
         return;
     // The ring holds the data of reads and uploads in flight: it is replaced only once it is empty.
@@ -423,8 +423,8 @@ void AsyncUploadManager::ResizeBuffer(int bufferSizeMB)
 
 AsyncUploadManager::StartResult AsyncUploadManager::StartRead(AsyncUploadRequest* request, ReadSlot& slot)
 {
-    // Sizes come from file data: they are summed wide, and a request whose bytes do not fit the ring's range
-    // fails as a failed read does.
+    // Sizes come from file data: they are summed wide, and a request whose bytes pass 32 bits (or are
+    // negative) fails as a failed read does.
     int64_t bytes = int64_t(request->imageDataSize) * int64_t(request->imageCount) +
                     BytesPerPixel(request->textureFormat);
     if (request->NeedsConversion())
@@ -433,7 +433,7 @@ AsyncUploadManager::StartResult AsyncUploadManager::StartRead(AsyncUploadRequest
     bytes = (bytes + 3) & ~int64_t(3);
     const int64_t readBytes = int64_t(request->imageDataSize) * int64_t(request->imageCount);
     if (request->imageDataSize < 0 || request->imageCount < 0 || request->mainImage.size < 0 ||
-        request->secondImage.size < 0 || bytes > int64_t(1) << 30)
+        request->secondImage.size < 0 || bytes > int64_t(INT32_MAX))
     {
         ++m_ReadsStarted;
         FailRequest(request);

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/Gfx/Immediate/ImmediateModeContext.h"
 #include "Runtime/Gfx/Async/AsyncBufferJobs.h"
 #include "Runtime/Gfx/Async/AsyncUploadManager.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
@@ -29,12 +30,17 @@ GfxDevice::~GfxDevice()
         FreeLabelled(m_BackBufferDepth.object, kMemGfxDevice);
     if (m_AsyncJobs != nullptr)
         QuarnDelete(m_AsyncJobs, kMemGfxDevice);
+    // A device whose API is already gone has released the buffers; the context's memory is freed here.
+    if (m_Immediate != nullptr)
+        QuarnDelete(m_Immediate, kMemGfxDevice);
 }
 
 void GfxDevice::InvalidateState()
 {
     m_InvertCulling = false;
     m_ForceCullMode = -1;
+    if (m_Immediate != nullptr)
+        m_Immediate->Reset();
 }
 
 void GfxDevice::BeforePluginEvent()
@@ -479,36 +485,62 @@ void GfxDevice::ReleaseThreadOwnership()
 {
 }
 
-void GfxDevice::DrawImmediateShape(ImmediateShape, const Vector3f&, const Vector3f&)
+ImmediateModeContext& GfxDevice::Immediate()
 {
+    if (m_Immediate == nullptr)
+        m_Immediate = QUARN_NEW(ImmediateModeContext, kMemGfxDevice)(*this);
+    return *m_Immediate;
 }
 
-void GfxDevice::ImmediateVertex(float, float, float)
+void GfxDevice::ReleaseImmediateContext()
 {
+    if (m_Immediate == nullptr)
+        return;
+    m_Immediate->ReleaseBuffers();
+    QuarnDelete(m_Immediate, kMemGfxDevice);
+    m_Immediate = nullptr;
 }
 
-void GfxDevice::ImmediateNormal(float, float, float)
+void GfxDevice::DrawImmediateShape(ImmediateShape shape, const Vector3f& center, const Vector3f& size)
 {
+    DrawImmediateShapeWith(*this, shape, center.x, center.y, center.z, size.x);
 }
 
-void GfxDevice::ImmediateColor(float, float, float, float)
+void GfxDevice::ImmediateVertex(float x, float y, float z)
 {
+    if (m_Immediate != nullptr)
+        m_Immediate->Vertex(x, y, z);
 }
 
-void GfxDevice::ImmediateTexCoordAll(float, float, float)
+void GfxDevice::ImmediateNormal(float x, float y, float z)
 {
+    Immediate().Normal(x, y, z);
 }
 
-void GfxDevice::ImmediateTexCoord(int, float, float, float)
+void GfxDevice::ImmediateColor(float r, float g, float b, float a)
 {
+    Immediate().Color(r, g, b, a);
 }
 
-void GfxDevice::ImmediateBegin(GfxPrimitiveType, const VertexChannelMap*)
+void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
 {
+    Immediate().TexCoordAll(x, y, z);
+}
+
+void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    Immediate().TexCoord(unit, x, y, z);
+}
+
+void GfxDevice::ImmediateBegin(GfxPrimitiveType type, const VertexChannelMap* channelMap)
+{
+    Immediate().Begin(type, channelMap);
 }
 
 void GfxDevice::ImmediateEnd()
 {
+    if (m_Immediate != nullptr)
+        m_Immediate->End();
 }
 
 void GfxDevice::AfterDrawCall()

@@ -17,6 +17,8 @@
 class AsyncBufferJobState;
 class VersionedHandleList;
 
+class ImmediateModeContext;
+
 class GfxDevice
 {
 public:
@@ -364,6 +366,12 @@ protected:
     RenderSurfaceHandle m_BackBufferDepth;
     DynamicVBO* m_DynamicVBO = nullptr;
     AsyncBufferJobState* m_AsyncJobs = nullptr; ///< made on first use
+    ImmediateModeContext* m_Immediate = nullptr; ///< made on first use
+
+    /// The immediate-mode context, made on first use.
+    ImmediateModeContext& Immediate();
+    /// Deletes the immediate-mode buffers and context; the real devices call it while their API still works.
+    void ReleaseImmediateContext();
 };
 
 /// The base of the two real devices: adds the operations of the threaded path.

@@ -61,6 +61,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
             for (GLuint& sampler : m_SharedSamplers)
                 if (sampler != 0)
                     m_Dispatch.gl.glDeleteSamplers(1, &sampler);
+        ReleaseImmediateContext();
         delete m_DynamicVBO;
         m_DynamicVBO = nullptr;
         m_ConstantBuffers.Clear();

@@ -14,6 +14,7 @@
 #include "Runtime/Gfx/GLES/Context/GLContextMapGLES.h"
 #include "Runtime/Gfx/GLES/Device/DeviceStatesGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
+#include "Runtime/Gfx/Programs/SubProgramDeleter.h"
 
 /// A device texture on GL: its name (0 until one is generated), the random-write stamp and target kind.
 struct TextureRecordGLES

@@ -140,10 +140,10 @@ void GfxDeviceGLES::DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSo
 
 void GfxDeviceGLES::DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
-    if (vertexCount <= 0)
+    if (vertexCount <= 0 || instanceCount <= 0)
         return;
     BeforeDrawCall();
-    m_Dispatch.DrawArrays(int(topology), 0, GLsizei(vertexCount), GLsizei(std::max(instanceCount, 1)));
+    m_Dispatch.DrawArrays(int(topology), 0, GLsizei(vertexCount), GLsizei(instanceCount));
 }
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()

@@ -136,7 +136,8 @@ const char* TexturedProgramText(bool es2)
            "#endif\n";
 }
 
-std::vector<uint8_t> RenderGoldenScene(GfxDeviceGLES& device, bool es2)
+std::vector<uint8_t> RenderGoldenScene(GfxDeviceGLES& device, bool es2,
+                                       const std::function<void(GfxDeviceGLES&)>& drawTriangle)
 {
     constexpr int kSize = 256;
     RenderSurfaceHandle color = device.CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
@@ -152,6 +153,9 @@ std::vector<uint8_t> RenderGoldenScene(GfxDeviceGLES& device, bool es2)
     device.SetDepthState(device.CreateDepthState(GfxDepthState{}));
     device.SetBlendState(device.CreateBlendState(GfxBlendState{}));
     const int type = es2 ? 5 : 4;
+    if (drawTriangle)
+        drawTriangle(device);
+    else
     {
         TestProgram program(type, ColorProgramText(es2));
         EXPECT_TRUE(program.program != nullptr && program.program->IsSupported());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Runtime/Gfx/Device/RenderSurface.h"
@@ -48,5 +49,6 @@ const char* ColorProgramText(bool es2);
 const char* TexturedProgramText(bool es2);
 
 /// Renders the scene into a 256x256 RGBA8 render texture with a depth-stencil surface and reads it back
-/// (rows bottom-up).
-std::vector<uint8_t> RenderGoldenScene(GfxDeviceGLES& device, bool es2);
+/// (rows bottom-up). `drawTriangle`, when set, draws the coloured triangle in place of the scene's own program.
+std::vector<uint8_t> RenderGoldenScene(GfxDeviceGLES& device, bool es2,
+                                       const std::function<void(GfxDeviceGLES&)>& drawTriangle = {});

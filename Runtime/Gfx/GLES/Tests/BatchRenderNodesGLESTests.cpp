@@ -1,0 +1,199 @@
+// Runs of mesh render nodes drawn through the batcher on the GL device, judged by the GL draw calls that
+// reach the driver and the device's batch counters.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Meshes/Batching/BatchRenderNodes.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+namespace
+{
+const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
+                                          nullptr, nullptr};
+
+struct Vertex
+{
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+
+VertexChannelsInfo ColorLayout()
+{
+    VertexChannelsInfo layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+    return layout;
+}
+
+/// A mesh of `vertexCount` vertices whose one sub-mesh draws `indices` with `topology`.
+void MakeMesh(GfxDevice& device, Mesh& mesh, uint32_t vertexCount, const std::vector<uint16_t>& indices,
+              uint32_t topology = 0)
+{
+    std::vector<Vertex> vertices(vertexCount);
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        vertices[i] = Vertex{float(i % 2) * 0.1f, float(i / 2 % 2) * 0.1f, 0.0f, 255, 255, 255, 255};
+    mesh.SetVertices(device, vertices.data(), sizeof(Vertex), vertexCount, ColorLayout());
+    mesh.SetIndices(device, indices.data(), uint32_t(indices.size()));
+    mesh.AddSubMesh(SubMesh{topology, 0, uint32_t(indices.size()), 0, 0, vertexCount, 0, uint32_t(indices.size())});
+}
+
+class BatchRenderNodesGLES : public GLContextTest
+{
+protected:
+    void SetUp() override
+    {
+        GLContextTest::SetUp();
+        InitPropertyNameRegistry();
+        InstallMeshDrawServices();
+        SetGfxDeviceCreationServices(&kServices);
+        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
+        m_Device = GetRealGfxDeviceGLES();
+        ASSERT_NE(m_Device, nullptr);
+        m_Program = std::make_unique<TestProgram>(4, ColorProgramText(false));
+        m_Program->Bind(*m_Device);
+    }
+    void TearDown() override
+    {
+        m_Program.reset();
+        if (IsGfxDeviceCreated())
+            DestroyGfxDevice(&GetGfxDevice());
+        SetGfxDeviceCreationServices(nullptr);
+        SetMeshDrawServices(nullptr);
+    }
+    /// Draws every node of `queue` in one run; the GL draw calls it made.
+    int Draw(const RenderNodeQueue& queue)
+    {
+        std::vector<uint32_t> order(queue.nodes.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = uint32_t(i);
+        m_Device->GetFrameStats().ResetCounters();
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        BatchRenderNodes(queue, order.data(), int(order.size()), *m_Program->out.channels);
+        return GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex") +
+               GLCallCounter::Count("glDrawArrays");
+    }
+    const GfxFrameCounters& Counters() const { return m_Device->GetFrameStats().Counters(); }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    std::unique_ptr<TestProgram> m_Program;
+};
+
+TEST_F(BatchRenderNodesGLES, StaticBatchNodesOfOneIndexAreOneCall)
+{
+    // One combined mesh of three quads, each node one sub-mesh of it.
+    Mesh combined;
+    std::vector<uint16_t> indices;
+    for (uint16_t q = 0; q < 3; ++q)
+        for (uint16_t k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(uint16_t(q * 4 + k));
+    MakeMesh(*m_Device, combined, 12, {});
+    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
+    for (uint32_t q = 0; q < 3; ++q)
+        combined.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+    struct Case
+    {
+        uint32_t batchIndices[3];
+        int calls;
+    };
+    const Case cases[] = {{{1, 1, 1}, 1}, {{1, 1, 2}, 2}, {{1, 2, 1}, 3}};
+    for (const Case& c : cases)
+    {
+        RenderNodeQueue queue;
+        for (uint32_t q = 0; q < 3; ++q)
+        {
+            MeshRenderNode node;
+            node.mesh = &combined;
+            node.staticBatchIndex = c.batchIndices[q];
+            node.subMesh = q + 1; // past the empty first sub-mesh
+            queue.nodes.push_back(node);
+        }
+        SCOPED_TRACE(c.calls);
+        EXPECT_EQ(Draw(queue), c.calls);
+        EXPECT_EQ(Counters().staticBatches.calls, c.calls);
+        EXPECT_EQ(Counters().staticBatches.objects, 3);
+        EXPECT_EQ(Counters().staticBatches.primitives, 6);
+    }
+}
+
+TEST_F(BatchRenderNodesGLES, SmallMeshesShareOneDynamicBatchAndALoneOneIsDrawnSingly)
+{
+    Mesh quad;
+    MakeMesh(*m_Device, quad, 4, {0, 1, 2, 0, 2, 3});
+    RenderNodeQueue queue;
+    for (int i = 0; i < 5; ++i)
+    {
+        MeshRenderNode node;
+        node.mesh = &quad;
+        node.worldMatrix.m_Data[12] = 0.2f * float(i);
+        queue.nodes.push_back(node);
+    }
+    EXPECT_EQ(Draw(queue), 1);
+    EXPECT_EQ(Counters().dynamicBatches.calls, 1);
+    EXPECT_EQ(Counters().dynamicBatches.objects, 5);
+    EXPECT_EQ(Counters().dynamicBatches.vertices, 20);
+    EXPECT_EQ(Counters().dynamicBatches.primitives, 10);
+
+    // A mirrored node is never batched: it splits the run into a batch, itself, and a lone node.
+    queue.nodes[3].transformType = kTransformOddNegativeScale;
+    EXPECT_EQ(Draw(queue), 3);
+    EXPECT_EQ(Counters().dynamicBatches.calls, 1);
+    EXPECT_EQ(Counters().dynamicBatches.objects, 3);
+}
+
+TEST_F(BatchRenderNodesGLES, ADynamicGroupEndsBeforeTheNodeThatWouldPassTheVertexLimit)
+{
+    Mesh big;
+    MakeMesh(*m_Device, big, 300, {0, 1, 2});
+    RenderNodeQueue queue;
+    // 218 x 300 = 65,400 vertices fit; the 219th node would pass 65,535 and starts the next group.
+    queue.nodes.resize(220);
+    for (MeshRenderNode& node : queue.nodes)
+        node.mesh = &big;
+    EXPECT_EQ(Draw(queue), 2);
+    EXPECT_EQ(Counters().dynamicBatches.calls, 2);
+    EXPECT_EQ(Counters().dynamicBatches.vertices, 220 * 300);
+}
+
+TEST_F(BatchRenderNodesGLES, StripsAreStitchedWithTheirWindingKept)
+{
+    Mesh four;
+    Mesh five;
+    MakeMesh(*m_Device, four, 4, {0, 1, 2, 3}, kPrimitiveTriangleStrip);
+    MakeMesh(*m_Device, five, 5, {0, 1, 2, 3, 4}, kPrimitiveTriangleStrip);
+    RenderNodeQueue queue;
+    queue.nodes.resize(2);
+    queue.nodes[0].mesh = &four;
+    queue.nodes[1].mesh = &five;
+    EXPECT_EQ(Draw(queue), 1);
+    // 4 + 2 stitching + 5 + 1 repeated = 12 indices, 10 strip primitives.
+    EXPECT_EQ(Counters().dynamicBatches.primitives, 10);
+}
+
+TEST_F(BatchRenderNodesGLES, DynamicBatchingIsLimitedByVerticesAndVertexChannelWork)
+{
+    Mesh indexed;
+    MakeMesh(*m_Device, indexed, 3, {0, 1, 2});
+    struct Case
+    {
+        uint32_t vertices;
+        uint32_t mask;
+        bool batches;
+    };
+    const Case cases[] = {{301, 1, false}, {300, 0x7, true}, {300, 0xF, false}, {10, 0xFF, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CanBatchDynamically(indexed, c.mask, c.vertices), c.batches) << c.vertices << " " << c.mask;
+    Mesh unindexed;
+    EXPECT_FALSE(CanBatchDynamically(unindexed, 1, 3)) << "a mesh without indices";
+}
+} // namespace

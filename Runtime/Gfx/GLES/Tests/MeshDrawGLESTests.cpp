@@ -1,0 +1,178 @@
+// Meshes drawn through the draw helpers on the GL device, judged by the GL draw calls that reach the driver
+// and the primitives the device counts.
+#include <gtest/gtest.h>
+
+#include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Draw/DrawHelpers.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+namespace
+{
+const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
+                                          nullptr, nullptr};
+
+class MeshDrawGLES : public GLContextTest
+{
+protected:
+    void SetUp() override
+    {
+        GLContextTest::SetUp();
+        InitPropertyNameRegistry();
+        InstallMeshDrawServices();
+        SetGfxDeviceCreationServices(&kServices);
+        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
+        m_Device = GetRealGfxDeviceGLES();
+        ASSERT_NE(m_Device, nullptr);
+    }
+    void TearDown() override
+    {
+        if (IsGfxDeviceCreated())
+            DestroyGfxDevice(&GetGfxDevice());
+        SetGfxDeviceCreationServices(nullptr);
+        SetMeshDrawServices(nullptr);
+    }
+    GfxDeviceGLES* m_Device = nullptr;
+};
+
+/// Four coloured corners; sub-mesh 0 is one triangle, sub-mesh 1 two.
+void MakeTwoSubMeshMesh(GfxDevice& device, Mesh& mesh)
+{
+    struct Vertex
+    {
+        float x, y, z;
+        uint8_t r, g, b, a;
+    };
+    const Vertex vertices[4] = {{-0.5f, -0.5f, 0, 255, 0, 0, 255},
+                                {0.5f, -0.5f, 0, 0, 255, 0, 255},
+                                {0.5f, 0.5f, 0, 0, 0, 255, 255},
+                                {-0.5f, 0.5f, 0, 255, 255, 255, 255}};
+    VertexChannelsInfo layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+    mesh.SetVertices(device, vertices, sizeof(Vertex), 4, layout);
+    const uint16_t indices[9] = {0, 1, 2, 0, 1, 2, 0, 2, 3};
+    mesh.SetIndices(device, indices, 9);
+    mesh.AddSubMesh(SubMesh{0, 0, 3, 0, 0, 3, 0, 3});
+    mesh.AddSubMesh(SubMesh{0, 3, 6, 0, 0, 4, 3, 6});
+}
+
+TEST_F(MeshDrawGLES, SubMeshIndicesPickTheDrawnSubMeshAndClampToTheLast)
+{
+    TestProgram program(4, ColorProgramText(false));
+    program.Bind(*m_Device);
+    Mesh mesh;
+    MakeTwoSubMeshMesh(*m_Device, mesh);
+    struct Case
+    {
+        int subMesh;
+        int drawCalls;
+        int primitives;
+    };
+    const Case cases[] = {{0, 1, 1}, {1, 1, 2}, {7, 1, 2}, {-1, 2, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.subMesh);
+        m_Device->GetFrameStats().ResetCounters();
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        DrawMeshDefaultType(*program.out.channels, mesh, Matrix4x4f(), c.subMesh);
+        EXPECT_EQ(GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex") +
+                      GLCallCounter::Count("glDrawElementsInstanced"),
+                  c.drawCalls);
+        EXPECT_EQ(m_Device->GetFrameStats().Counters().draws.primitives, c.primitives);
+    }
+}
+
+TEST_F(MeshDrawGLES, DrawMeshLeavesTheDeviceMatricesAsTheyWere)
+{
+    TestProgram program(4, ColorProgramText(false));
+    program.Bind(*m_Device);
+    Mesh mesh;
+    MakeTwoSubMeshMesh(*m_Device, mesh);
+    Matrix4x4f view = Matrix4x4f();
+    view.m_Data[12] = 3.0f;
+    Matrix4x4f world = Matrix4x4f();
+    world.m_Data[13] = -2.0f;
+    m_Device->SetViewMatrix(view);
+    m_Device->SetWorldMatrix(world);
+    Matrix4x4f object = Matrix4x4f();
+    object.m_Data[0] = 2.0f;
+    DrawMesh(*program.out.channels, mesh, object, -1, 1);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(m_Device->GetViewMatrix().m_Data[i], view.m_Data[i]) << i;
+        EXPECT_EQ(m_Device->GetWorldMatrix().m_Data[i], world.m_Data[i]) << i;
+    }
+}
+} // namespace
+
+namespace
+{
+int GLDraws()
+{
+    return GLCallCounter::Count("glDrawArrays") + GLCallCounter::Count("glDrawArraysInstanced") +
+           GLCallCounter::Count("glDrawArraysIndirect");
+}
+
+TEST_F(MeshDrawGLES, ProceduralDrawsNeedInstancingOnlyForMoreThanOneInstance)
+{
+    TestProgram program(4, ColorProgramText(false));
+    program.Bind(*m_Device);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool instancing = caps.hasInstancing;
+    const bool compute = caps.hasComputeShaders;
+    caps.hasInstancing = false;
+    struct Case
+    {
+        int instances;
+        int draws;
+        int vertices;
+        const char* error;
+    };
+    const Case cases[] = {{1, 1, 6, nullptr}, {2, 0, 0, "Can't do instanced Graphics.DrawProcedural"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.instances);
+        m_Device->GetFrameStats().ResetCounters();
+        LogCapture log;
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        DrawProcedural(kPrimitiveTriangles, 6, c.instances);
+        EXPECT_EQ(GLDraws(), c.draws);
+        EXPECT_EQ(m_Device->GetFrameStats().Counters().draws.calls, c.draws);
+        EXPECT_EQ(m_Device->GetFrameStats().Counters().draws.vertices, c.vertices);
+        ASSERT_EQ(log.Count(), c.error != nullptr ? 1u : 0u);
+        if (c.error != nullptr)
+        {
+            EXPECT_NE(log.Messages()[0].find(c.error), std::string::npos) << log.Messages()[0];
+        }
+    }
+
+    // Indirect draws: the capability check first, then the arguments buffer.
+    caps.hasInstancing = true;
+    caps.hasComputeShaders = true;
+    {
+        LogCapture log;
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        DrawProceduralIndirect(kPrimitiveTriangles, 0, 0);
+        EXPECT_EQ(GLDraws(), 0);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_NE(log.Messages()[0].find("Graphics.DrawProcedural with invalid buffer"), std::string::npos);
+    }
+    caps.hasComputeShaders = false;
+    {
+        LogCapture log;
+        DrawProceduralIndirect(kPrimitiveTriangles, 3, 0);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_NE(log.Messages()[0].find("Can't do indirect Graphics.DrawProcedural"), std::string::npos);
+    }
+    caps.hasInstancing = instancing;
+    caps.hasComputeShaders = compute;
+}
+} // namespace
