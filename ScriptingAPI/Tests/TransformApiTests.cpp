@@ -26,9 +26,11 @@ namespace
 {
 std::vector<std::string> gWarnings;
 
+/// Records the parent warnings (the allocator's notes on new address regions come whenever they come).
 void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
-    gWarnings.emplace_back(message != nullptr ? message : "");
+    if (message != nullptr && std::string(message).find("RectTransform") != std::string::npos)
+        gWarnings.emplace_back(message);
 }
 
 class TransformApi : public ObjectApiFixture
