@@ -27,6 +27,9 @@ std::vector<tollan::Class*> ImageClasses()
 TEST(EngineInternalCalls, EveryDeclaredNameIsTheSignaturesAndIsRegistered)
 {
     EngineApiTests::StartEngineApi();
+    // Sealing reported nothing: no layout fault, no unbound call.
+    for (const std::string& message : EngineApiTests::RegistrationMessages())
+        ADD_FAILURE() << message;
     int internalCalls = 0;
     std::vector<std::string> unregistered;
     for (tollan::Class* klass : ImageClasses())
