@@ -757,7 +757,7 @@ private:
             out << "        const void* function = " << slot << ";\n";
             out << "        if (function == nullptr) [[unlikely]]\n";
             out << "            tollan::RaiseMissingInternalCall(\"" << text << "\");\n";
-            out << "        return reinterpret_cast<" << result << " (*)(" << types << ")>(function)(" << args << ");\n";
+            out << "        return reinterpret_cast<" << result << " (*)(" << types << ")>(const_cast<void*>(function))(" << args << ");\n";
             out << "    }\n";
         }
         for (const MethodDecl& method : decl.methods)
