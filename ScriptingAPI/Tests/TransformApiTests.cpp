@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,13 +26,11 @@ namespace
 {
 std::vector<std::string> gWarnings;
 
-// Records what the transform calls log; the allocator's one-time note about high addresses (it comes whenever
-// a block first lands there, under the address sanitizer too) is not theirs.
+/// Records the parent warnings (the allocator's notes on new address regions come whenever they come).
 void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
-    if (message != nullptr && std::strstr(message, "Using memoryadresses from more that 16GB") != nullptr)
-        return;
-    gWarnings.emplace_back(message != nullptr ? message : "");
+    if (message != nullptr && std::string(message).find("RectTransform") != std::string::npos)
+        gWarnings.emplace_back(message);
 }
 
 class TransformApi : public ObjectApiFixture

@@ -1,0 +1,104 @@
+// The display list and the culling group's event delivery: what the engine calls by name.
+#include <cstdint>
+
+#include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/Delegate.h"
+#include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Object.h"
+#include "ScriptingAPI/Core/RuntimeRaise.h"
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+// QuarnEngine.Display
+
+/// One display, the default one (handle 0), until the engine reports the connected ones.
+void Display::StaticConstructor()
+{
+    StaticFields* statics = Statics();
+    statics->displays = tollan::NewArray(ManagedClass(), 1);
+    Display* first = NewDisplay(nullptr);
+    static_cast<Display**>(tollan::GetArrayData(statics->displays))[0] = first;
+    statics->_mainDisplay = first;
+    statics->onDisplaysUpdated = nullptr;
+}
+
+Display* Display::NewDisplay(void* nativeDisplay)
+{
+    auto* display = static_cast<Display*>(tollan::NewObject(ManagedClass()));
+    display->nativeDisplay = nativeDisplay;
+    return display;
+}
+
+Display* Display::get_main()
+{
+    return Statics()->_mainDisplay;
+}
+
+void Display::add_displaysUpdated(DisplaysUpdatedDelegate* value)
+{
+    StaticFields* statics = Statics();
+    statics->onDisplaysUpdated =
+        static_cast<DisplaysUpdatedDelegate*>(tollan::CombineDelegates(statics->onDisplaysUpdated, value));
+}
+
+void Display::remove_displaysUpdated(DisplaysUpdatedDelegate* value)
+{
+    StaticFields* statics = Statics();
+    statics->onDisplaysUpdated =
+        static_cast<DisplaysUpdatedDelegate*>(tollan::RemoveDelegate(statics->onDisplaysUpdated, value));
+}
+
+void Display::RecreateDisplayList(tollan::Array* nativeDisplay)
+{
+    if (nativeDisplay == nullptr)
+        RaiseRuntimeNullReference();
+    const int64_t count = tollan::GetArrayLength(nativeDisplay);
+    tollan::Array* displays = tollan::NewArray(ManagedClass(), count);
+    for (int64_t i = 0; i < count; ++i)
+        static_cast<Display**>(tollan::GetArrayData(displays))[i] =
+            NewDisplay(static_cast<void**>(tollan::GetArrayData(nativeDisplay))[i]);
+    StaticFields* statics = Statics();
+    statics->displays = displays;
+    if (count < 1)
+        tollan::RaiseException(tollan::CreateCoreException("IndexOutOfRangeException", "Index was outside the bounds of the array."));
+    statics->_mainDisplay = static_cast<Display**>(tollan::GetArrayData(displays))[0];
+}
+
+void Display::FireDisplaysUpdated()
+{
+    if (DisplaysUpdatedDelegate* handlers = Statics()->onDisplaysUpdated)
+        handlers->Call();
+}
+
+// QuarnEngine.CullingGroup
+
+CullingStateChangedCallback* CullingGroup::get_onStateChanged()
+{
+    return m_OnStateChanged;
+}
+
+void CullingGroup::set_onStateChanged(CullingStateChangedCallback* value)
+{
+    m_OnStateChanged = value;
+}
+
+/// The field is read again before each event: a handler that clears it ends the batch.
+void CullingGroup::SendEvents(CullingGroup* cullingGroup, void* eventsPtr, int32_t count)
+{
+    if (cullingGroup == nullptr)
+        RaiseRuntimeNullReference();
+    const auto* events = static_cast<const CullingStateEvent*>(eventsPtr);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        CullingStateChangedCallback* callback = cullingGroup->m_OnStateChanged;
+        if (callback == nullptr)
+            return;
+        callback->Call(events[i]);
+    }
+}
+
+// QuarnEngine.DrivenRectTracker: the player drives nothing.
+void DrivenRectTracker::Add(Object*, RectTransform*, int32_t) {}
+void DrivenRectTracker::Clear() {}
+} // namespace QuarnEngine

@@ -1,0 +1,100 @@
+// Every internal call of the image, called as a script would call it on a handle with no object behind it
+// and with null or zero arguments: instance members raise the empty null reference from the engine, static
+// members raise or return, and none reaches native code through a null object.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/InternalCalls.h"
+#include "Platform/Tollan/Invoke.h"
+#include "Platform/Tollan/Method.h"
+#include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Type.h"
+#include "ScriptingAPI/Tests/ObjectApiFixture.h"
+
+using namespace EngineApiTests;
+
+namespace
+{
+class DeadReceivers : public ObjectApiFixture
+{
+};
+
+std::vector<tollan::Class*> ImageClasses()
+{
+    const QuarnEngine::QuarnEngineClasses& classes = QuarnEngine::GetQuarnEngineClasses();
+    const auto* slots = reinterpret_cast<tollan::Class* const*>(&classes.image + 1);
+    return std::vector<tollan::Class*>(slots, slots + sizeof(classes) / sizeof(void*) - 1);
+}
+
+/// "Class: message" of the exception, or "" for none.
+std::string Outcome(tollan::Object* exception)
+{
+    if (exception == nullptr)
+        return "";
+    return std::string(tollan::GetClassName(tollan::GetObjectClass(exception))) + ": " +
+           tollan::StringToUTF8(tollan::GetExceptionMessage(exception));
+}
+
+/// Instance calls whose answer to a dead handle (with null arguments) is not the empty null reference.
+const std::map<std::string, std::string> kOwnAnswers = {
+    // A dead handle's text is "null".
+    {"QuarnEngine.Object::ToString()", ""},
+    // The finalizer's release of a record that is not there does nothing.
+    {"QuarnEngine.Coroutine::ReleaseCoroutine()", ""},
+    // The null enumerator, name or coroutine is refused before the receiver is looked at.
+    {"QuarnEngine.MonoBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)", "NullReferenceException: (null)"},
+    {"QuarnEngine.MonoBehaviour::StartCoroutine(System.String,System.Object)", "NullReferenceException: (null)"},
+    {"QuarnEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)",
+     "NullReferenceException: (null)"},
+    {"QuarnEngine.MonoBehaviour::StopCoroutine_Auto(QuarnEngine.Coroutine)", "NullReferenceException: (null)"},
+};
+} // namespace
+
+TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaisesOrReturns)
+{
+    // Zeroed storage for every value and by-reference argument; references are null.
+    alignas(16) unsigned char zeros[16][128] = {};
+    int instanceCalls = 0;
+    for (tollan::Class* klass : ImageClasses())
+        for (tollan::Method* method : tollan::GetClassMethods(klass))
+        {
+            const std::string name = tollan::GetMethodInternalCallName(method);
+            if (name.empty())
+                continue;
+            SCOPED_TRACE(name);
+            const int32_t count = tollan::GetMethodParamCount(method);
+            ASSERT_LE(count, 16);
+            std::vector<void*> arguments;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const tollan::Type* type = tollan::GetMethodParamType(method, i);
+                const bool reference = !tollan::IsTypeByRef(type) && !tollan::IsClassValueType(tollan::GetTypeClass(type));
+                arguments.push_back(reference ? nullptr : zeros[i]);
+            }
+            tollan::Object* exception = nullptr;
+            if (tollan::IsMethodInstance(method))
+            {
+                // An unbound handle of the class: ID 0, no native object, as after destruction.
+                if (tollan::IsClassAbstract(klass))
+                    continue;
+                tollan::Object* handle = tollan::NewObject(klass);
+                ASSERT_NE(handle, nullptr);
+                tollan::Invoke(method, handle, arguments.data(), &exception);
+                ++instanceCalls;
+                auto own = kOwnAnswers.find(name);
+                EXPECT_EQ(Outcome(exception), own != kOwnAnswers.end() ? own->second : "NullReferenceException: ");
+            }
+            else
+            {
+                // Static members decide for themselves; they must come back, raising or not.
+                tollan::Invoke(method, nullptr, arguments.data(), &exception);
+                EXPECT_EQ(Outcome(exception).find("MissingMethodException"), std::string::npos);
+            }
+        }
+    EXPECT_GT(instanceCalls, 0);
+}
