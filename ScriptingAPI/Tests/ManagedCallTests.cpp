@@ -40,6 +40,12 @@ protected:
     }
 };
 
+TEST_F(ManagedCallTest, TheImageSealsWithoutLayoutOrBindingFaults)
+{
+    for (const std::string& message : EngineApiTests::RegistrationMessages())
+        ADD_FAILURE() << message;
+}
+
 TEST_F(ManagedCallTest, ValueTypeMembersRunThroughTheInvokerWithRawRecords)
 {
     tollan::Method* clamp = Find("Vector3", "ClampMagnitude", 2);
