@@ -2,19 +2,28 @@
 
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Log.h"
 #include "Platform/Tollan/Runtime.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 
 namespace EngineApiTests
 {
+std::vector<std::string>& RegistrationMessages()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
 void StartEngineApi()
 {
     static const bool started = [] {
         if (!tollan::IsRuntimeRunning())
             tollan::InitRuntime("TOLLAN Root Domain");
         RegisterCoreBindings();
+        tollan::SetLogHandler([](tollan::LogLevel, const char* message) { RegistrationMessages().emplace_back(message); });
         RegisterEngineApiImage();
+        tollan::SetLogHandler(nullptr);
         return true;
     }();
     (void)started;

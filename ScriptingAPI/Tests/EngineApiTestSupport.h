@@ -6,11 +6,14 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace EngineApiTests
 {
 /// Starts the managed runtime (once per process), registers the image and the internal calls.
 void StartEngineApi();
+/// What the runtime reported while the image was declared and sealed (layout, binding or slot faults).
+std::vector<std::string>& RegistrationMessages();
 
 /// The float's bit pattern (so NaN payloads, signed zeros and last bits are compared exactly).
 inline uint32_t Bits(float value)
