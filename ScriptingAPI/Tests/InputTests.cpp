@@ -30,6 +30,9 @@ TEST_F(InputTest, ThreeFingersGiveThreeTouchesInTableOrder)
         records[i].position[0] = float(i) * 100.0f;
         records[i].phase = i;
         records[i].azimuthAngle = 0.5f * float(i);
+        records[i].rawPosition[0] = -1.0f;
+        records[i].tapCount = i + 1;
+        records[i].type = 2 - i;
     }
     PublishTouches(records, 3);
     tollan::Array* touches = Input::get_touches();
@@ -41,6 +44,12 @@ TEST_F(InputTest, ThreeFingersGiveThreeTouchesInTableOrder)
         EXPECT_SAME_FLOAT(touch->m_Position.x, float(i) * 100.0f);
         EXPECT_EQ(touch->m_Phase, i);
         EXPECT_SAME_FLOAT(touch->m_AzimuthAngle, 0.5f * float(i));
+        Touch copy = *touch;
+        EXPECT_EQ(copy.get_fingerId(), 10 + i);
+        EXPECT_SAME_FLOAT(copy.get_position().x, float(i) * 100.0f);
+        EXPECT_EQ(copy.get_tapCount(), i + 1);
+        EXPECT_EQ(copy.get_phase(), i);
+        EXPECT_EQ(copy.get_type(), 2 - i);
     }
     for (int32_t index : {-1, 3, INT_MAX, INT_MIN})
         EXPECT_EQ(EngineApiTests::RaisedClass([&] { Input::GetTouch(index); }), "System.ArgumentException") << index;
