@@ -132,6 +132,13 @@ void HeaderAttribute::Construct(tollan::String* value)
     header = value;
 }
 
+void RangeAttribute::Construct(float minimum, float maximum)
+{
+    PropertyAttribute::Construct();
+    min = minimum;
+    max = maximum;
+}
+
 void HideInInspector::Construct() {}
 void ExcludeFromDocsAttribute::Construct() {}
 

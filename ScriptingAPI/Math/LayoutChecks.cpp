@@ -2,10 +2,12 @@
 #include <cstddef>
 
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
@@ -40,3 +42,12 @@ QUARN_SAME_FIELD(Color32, ColorRGBA32, a);
 static_assert(sizeof(QuarnEngine::Bounds) == sizeof(AABB));
 static_assert(offsetof(QuarnEngine::Bounds, m_Center) == offsetof(AABB, m_Center));
 static_assert(offsetof(QuarnEngine::Bounds, m_Extents) == offsetof(AABB, m_Extent));
+static_assert(sizeof(QuarnEngine::Rect) == sizeof(Rectf));
+QUARN_SAME_FIELD(Rect, Rectf, x);
+QUARN_SAME_FIELD(Rect, Rectf, height);
+static_assert(sizeof(QuarnEngine::Ray) == 24 && sizeof(QuarnEngine::Plane) == 16);
+static_assert(sizeof(QuarnEngine::Keyframe) == sizeof(::Keyframe));
+static_assert(offsetof(QuarnEngine::Keyframe, m_Time) == offsetof(::Keyframe, time));
+static_assert(offsetof(QuarnEngine::Keyframe, m_Value) == offsetof(::Keyframe, value));
+static_assert(offsetof(QuarnEngine::Keyframe, m_InTangent) == offsetof(::Keyframe, inSlope));
+static_assert(offsetof(QuarnEngine::Keyframe, m_OutTangent) == offsetof(::Keyframe, outSlope));

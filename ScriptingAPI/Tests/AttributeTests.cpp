@@ -114,6 +114,8 @@ TEST(EngineAttributes, DeclarationAttributesKeepWhatTheirConstructorsGive)
     alignment->Construct();
     auto* host = New<api::HostData>();
     host->Construct();
+    auto* range = New<api::RangeAttribute>();
+    range->Construct(-1.5f, 10.0f);
 
     const struct
     {
@@ -130,6 +132,7 @@ TEST(EngineAttributes, DeclarationAttributesKeepWhatTheirConstructorsGive)
         {"menu path with ordering", Text(ordered->get_menuPath()) + " " + std::to_string(ordered->get_ordering()),
          "Layout/Canvas Scaler 101"},
         {"load type", std::to_string(load->get_loadType()), "0"},
+        {"range", std::to_string(range->min) + " " + std::to_string(range->max), "-1.500000 10.000000"},
         {"structure alignment", std::to_string(alignment->Align), "1"},
         {"host flags start clear", std::to_string(host->get_useNat()) + std::to_string(host->get_passwordProtected()), "00"},
     };
@@ -145,6 +148,8 @@ TEST(EngineAttributes, HostFlagsDefaultValuesAndHandleReferencesCompareByTheirRu
     // A NAT field holding 2 reads as set; setting stores 1.
     auto* host = New<api::HostData>();
     host->Construct();
+    auto* range = New<api::RangeAttribute>();
+    range->Construct(-1.5f, 10.0f);
     *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(host) + tollan::kObjectHeaderSize) = 2;
     EXPECT_TRUE(host->get_useNat());
     host->set_useNat(true);

@@ -40,6 +40,12 @@ protected:
     }
 };
 
+TEST_F(ManagedCallTest, TheImageSealsWithoutLayoutOrBindingFaults)
+{
+    for (const std::string& message : EngineApiTests::RegistrationMessages())
+        ADD_FAILURE() << message;
+}
+
 TEST_F(ManagedCallTest, ValueTypeMembersRunThroughTheInvokerWithRawRecords)
 {
     tollan::Method* clamp = Find("Vector3", "ClampMagnitude", 2);
@@ -80,6 +86,10 @@ TEST_F(ManagedCallTest, DeclaredInternalCallsAreBoundToTheirNatives)
         {"Time", "get_timeScale"},     {"Time", "get_frameCount"},  {"Time", "get_realtimeSinceStartup"},
         {"Screen", "get_width"},       {"Screen", "get_height"},    {"Screen", "get_dpi"},
         {"Screen", "get_orientation"},
+        {"SystemInfo", "get_operatingSystem"}, {"SystemInfo", "get_processorType"},
+        {"SystemInfo", "get_systemMemorySize"}, {"SystemInfo", "get_deviceName"},
+        {"SystemInfo", "get_deviceModel"}, {"SystemInfo", "get_deviceType"},
+        {"Input", "get_touchCount"}, {"Input", "get_mousePresent"}, {"Input", "get_compositionString"},
     };
     for (const auto& getter : getters)
     {
