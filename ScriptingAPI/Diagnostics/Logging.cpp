@@ -124,8 +124,8 @@ void Debug::LogExceptionWithContext(tollan::ExceptionObject* exception, tollan::
 
 void Debug::DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest)
 {
-    // The native side takes the flag as a 32-bit boolean.
-    QUARN_RESOLVED_CALL(draw, void (*)(Vector3*, Vector3*, Color*, float, int32_t), "QuarnEngine.Debug::INTERNAL_CALL_DrawLine");
+    // Booleans cross as one byte.
+    QUARN_RESOLVED_CALL(draw, void (*)(Vector3*, Vector3*, Color*, float, uint8_t), "QuarnEngine.Debug::INTERNAL_CALL_DrawLine");
     draw(&start, &end, &color, duration, depthTest ? 1 : 0);
 }
 void Debug::DrawLineDefaults(Vector3 start, Vector3 end, Color color) { DrawLine(start, end, color, 0.0f, true); }

@@ -9,19 +9,19 @@ namespace QuarnEngine
 // The natives take and give booleans as 32-bit values.
 bool Input::GetKey(int32_t key)
 {
-    QUARN_RESOLVED_CALL(call, int32_t (*)(int32_t), "QuarnEngine.Input::GetKeyInt");
+    QUARN_RESOLVED_CALL(call, uint8_t (*)(int32_t), "QuarnEngine.Input::GetKeyInt");
     return call(key) != 0;
 }
 
 bool Input::GetKeyDown(int32_t key)
 {
-    QUARN_RESOLVED_CALL(call, int32_t (*)(int32_t), "QuarnEngine.Input::GetKeyDownInt");
+    QUARN_RESOLVED_CALL(call, uint8_t (*)(int32_t), "QuarnEngine.Input::GetKeyDownInt");
     return call(key) != 0;
 }
 
 bool Input::GetKeyDownByName(tollan::String* name)
 {
-    QUARN_RESOLVED_CALL(call, int32_t (*)(tollan::String*), "QuarnEngine.Input::GetKeyDownString");
+    QUARN_RESOLVED_CALL(call, uint8_t (*)(tollan::String*), "QuarnEngine.Input::GetKeyDownString");
     return call(name) != 0;
 }
 
@@ -85,7 +85,7 @@ Gyroscope* Input::get_gyro()
 
 void Gyroscope::set_enabled(bool value)
 {
-    QUARN_RESOLVED_CALL(call, void (*)(int32_t, int32_t), "QuarnEngine.Gyroscope::setEnabled_Internal");
+    QUARN_RESOLVED_CALL(call, void (*)(int32_t, uint8_t), "QuarnEngine.Gyroscope::setEnabled_Internal");
     call(m_GyroIndex, value ? 1 : 0);
 }
 } // namespace QuarnEngine

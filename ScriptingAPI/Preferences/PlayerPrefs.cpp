@@ -20,21 +20,21 @@ void PlayerPrefsException::Construct(tollan::String* error) { message = error; }
 
 void PlayerPrefs::SetInt(tollan::String* key, int32_t value)
 {
-    QUARN_RESOLVED_CALL(set, int32_t (*)(tollan::String*, int32_t), "QuarnEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)");
+    QUARN_RESOLVED_CALL(set, uint8_t (*)(tollan::String*, int32_t), "QuarnEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)");
     if (!set(key, value))
         RaiseRefused();
 }
 
 void PlayerPrefs::SetFloat(tollan::String* key, float value)
 {
-    QUARN_RESOLVED_CALL(set, int32_t (*)(tollan::String*, float), "QuarnEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)");
+    QUARN_RESOLVED_CALL(set, uint8_t (*)(tollan::String*, float), "QuarnEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)");
     if (!set(key, value))
         RaiseRefused();
 }
 
 void PlayerPrefs::SetString(tollan::String* key, tollan::String* value)
 {
-    QUARN_RESOLVED_CALL(set, int32_t (*)(tollan::String*, tollan::String*),
+    QUARN_RESOLVED_CALL(set, uint8_t (*)(tollan::String*, tollan::String*),
                         "QuarnEngine.PlayerPrefs::TrySetSetString(System.String,System.String)");
     if (!set(key, value))
         RaiseRefused();
