@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdarg>
 #include <chrono>
-#include <cstring>
-#include <thread>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
@@ -31,10 +32,14 @@ public:
     std::vector<std::pair<TextureID, std::string>> uploads;
 };
 
+// The read thread prints too (a missing file), so the capture takes a lock.
+std::mutex g_PrintedMutex;
 std::vector<std::string> g_Printed;
 int CapturePrint(int, const char* format, va_list args)
 {
-    g_Printed.push_back(FormatStringV(format, args));
+    std::string line = FormatStringV(format, args);
+    std::lock_guard<std::mutex> lock(g_PrintedMutex);
+    g_Printed.push_back(std::move(line));
     return 0;
 }
 
@@ -137,7 +142,10 @@ TEST_F(AsyncUpload, ThirtyThreeRequestsIssueThirtyTwoReadsAndAZeroSliceUploadsNo
 
 TEST_F(AsyncUpload, FailedReadsAndOversizedRequestsArePrintedAndStillComplete)
 {
-    g_Printed.clear();
+    {
+        std::lock_guard<std::mutex> lock(g_PrintedMutex);
+        g_Printed.clear();
+    }
     SetConsolePrintHook(&CapturePrint);
     const AsyncUploadFence missing = Queue(64, 1, path + ".missing");
     AsyncUploadRequest* huge = manager.AcquireRequest();
@@ -152,6 +160,7 @@ TEST_F(AsyncUpload, FailedReadsAndOversizedRequestsArePrintedAndStillComplete)
     ASSERT_TRUE(done);
     EXPECT_TRUE(device.uploads.empty());
     std::vector<std::string> failures;
+    std::lock_guard<std::mutex> lock(g_PrintedMutex);
     for (const std::string& line : g_Printed)
         if (line.rfind("async texture load: failed to load ", 0) == 0)
             failures.push_back(line);
