@@ -46,8 +46,8 @@ BuiltinTimeValues ComputeBuiltinTimeValues(float t, float dt, float smoothDt, bo
     v.colorSpaceGrey = V(grey, grey, grey, 0.5f);
     const float twice = linear ? 4.594794f : 2.0f;
     v.colorSpaceDouble = V(twice, twice, twice, 2.0f);
-    const float spec = linear ? 0.04f : 0.2209163f;
-    v.colorSpaceDielectricSpec = V(spec, spec, spec, 1.0f - spec);
+    const float specular = linear ? 0.04f : 0.2209163f;
+    v.colorSpaceDielectricSpec = V(specular, specular, specular, 1.0f - specular);
     v.colorSpaceLuminance = linear ? V(0.039681915f, 0.45802179f, 0.0060965396f, 1.0f)
                                    : V(0.22f, 0.707f, 0.071f, 0.0f);
     return v;

@@ -47,7 +47,7 @@ TEST(BuiltinTimeParameters, ColourSpaceConstantsFollowTheColourSpace)
     const struct
     {
         bool linear;
-        Vector4f grey, twice, luminance, spec;
+        Vector4f grey, twice, luminance, specular;
     } cases[] = {
         {false, {0.5f, 0.5f, 0.5f, 0.5f}, {2, 2, 2, 2}, {0.22f, 0.707f, 0.071f, 0}, {0.2209163f, 0.2209163f, 0.2209163f, 0.7790837f}},
         {true, {0.21404114f, 0.21404114f, 0.21404114f, 0.5f}, {4.594794f, 4.594794f, 4.594794f, 2}, {0.039681915f, 0.45802179f, 0.0060965396f, 1}, {0.04f, 0.04f, 0.04f, 0.96f}},
@@ -58,7 +58,7 @@ TEST(BuiltinTimeParameters, ColourSpaceConstantsFollowTheColourSpace)
         ExpectNear(v.colorSpaceGrey, c.grey, "grey");
         ExpectNear(v.colorSpaceDouble, c.twice, "double");
         ExpectNear(v.colorSpaceLuminance, c.luminance, "luminance");
-        ExpectNear(v.colorSpaceDielectricSpec, c.spec, "dielectric");
+        ExpectNear(v.colorSpaceDielectricSpec, c.specular, "dielectric");
     }
 }
 
