@@ -3,7 +3,8 @@
 namespace
 {
 CurrentCameraPixelSizeProvider g_Provider = nullptr;
-}
+CurrentCameraViewProvider g_ViewProvider = nullptr;
+} // namespace
 
 void SetCurrentCameraPixelSizeProvider(CurrentCameraPixelSizeProvider provider)
 {
@@ -13,4 +14,14 @@ void SetCurrentCameraPixelSizeProvider(CurrentCameraPixelSizeProvider provider)
 bool GetCurrentCameraPixelSize(int& width, int& height)
 {
     return g_Provider != nullptr && g_Provider(width, height);
+}
+
+void SetCurrentCameraViewProvider(CurrentCameraViewProvider provider)
+{
+    g_ViewProvider = provider;
+}
+
+bool GetCurrentCameraView(CurrentCameraView& view)
+{
+    return g_ViewProvider != nullptr && g_ViewProvider(view);
 }

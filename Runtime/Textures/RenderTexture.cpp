@@ -11,6 +11,14 @@ Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label
 {
 }
 
+void Texture::SetFilterMode(TextureFilterMode mode)
+{
+    if (mode == m_FilterMode)
+        return;
+    m_FilterMode = mode;
+    ApplySettings();
+}
+
 RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {
 }
@@ -46,6 +54,35 @@ bool RenderTexture::Create()
         return false;
     }
     return true;
+}
+
+bool RenderTexture::GrabPixels(int x, int y, int width, int height)
+{
+    if (!Create())
+        return false;
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = width < m_Width ? width : m_Width;
+    height = height < m_Height ? height : m_Height;
+    if (width <= 0 || height <= 0)
+        return false;
+    GetGfxDevice().CopyFramebufferToTexture(m_Color, RenderSurfaceHandle(), x, y, width, height);
+    return true;
+}
+
+void RenderTexture::ApplySettings()
+{
+    if (!IsCreated() || !IsGfxDeviceCreated())
+        return;
+    GetGfxDevice().SetTextureParams(m_TexID, m_Dimension, m_FilterMode, 1, 1, 0.0f, false, 0, 0);
 }
 
 void RenderTexture::Release()
@@ -104,7 +141,7 @@ TempRenderTextureDesc DescribeTemp(const RenderTexture* texture)
     desc.height = texture->GetHeight();
     desc.depthBits = texture->GetDepthFormat();
     desc.format = texture->GetFormat();
-    desc.dimension = texture->GetDimension();
+    desc.dimension = static_cast<TextureDimension>(texture->GetDimension());
     desc.sRGB = texture->GetSRGBReadWrite();
     desc.antiAliasing = texture->GetAntiAliasing();
     desc.randomWrite = texture->GetRandomWrite();

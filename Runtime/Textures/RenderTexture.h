@@ -8,6 +8,7 @@
 #include "Runtime/Gfx/Device/RenderSurface.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
+#include "Runtime/Shaders/Properties/TexturePropertyValue.h"
 
 /// The abstract base of textures: the device texture ID it is bound by.
 class Texture : public NamedObject
@@ -18,11 +19,23 @@ public:
     Texture(MemoryLabel label, ObjectCreationMode mode);
     TextureID GetTextureID() const { return m_TexID; }
 
+    /// 0 point, 1 bilinear, 2 trilinear; a change is applied to the device texture when it exists.
+    void SetFilterMode(TextureFilterMode mode);
+    TextureFilterMode GetFilterMode() const { return m_FilterMode; }
+    /// Whether the texel height is negative (the texture's rows run from the top).
+    void SetTexelSizeFlip(bool flipped) { m_TexelSizeFlip = flipped; }
+    bool GetTexelSizeFlip() const { return m_TexelSizeFlip; }
+
 protected:
+    /// Pushes the sampler settings to the device; nothing for a texture without a device texture.
+    virtual void ApplySettings() {}
+
     TextureID m_TexID = 0;
+    TextureFilterMode m_FilterMode = 1;
+    bool m_TexelSizeFlip = false;
 };
 
-class RenderTexture : public Texture
+class RenderTexture : public Texture, public ShaderTextureSource
 {
     QUARN_DECLARE_CLASS(RenderTexture, Texture)
 
@@ -47,7 +60,6 @@ public:
     int GetHeight() const { return m_Height; }
     RenderTextureFormat GetFormat() const { return m_Format; }
     int GetDepthFormat() const { return m_DepthBits; }
-    TextureDimension GetDimension() const { return m_Dimension; }
     bool GetSRGBReadWrite() const { return m_SRGB; }
     int GetAntiAliasing() const { return m_AntiAliasing; }
     bool GetRandomWrite() const { return m_RandomWrite; }
@@ -58,6 +70,9 @@ public:
     /// Destroys the device surfaces.
     void Release();
     bool IsCreated() const { return m_Color.object != nullptr; }
+    /// Creates the surfaces when needed and copies the rectangle (clamped to the texture and to the origin)
+    /// of the current frame buffer into the colour surface; false when there is nothing to copy into.
+    bool GrabPixels(int x, int y, int width, int height);
     RenderSurfaceHandle GetColorSurface() const { return m_Color; }
     RenderSurfaceHandle GetDepthSurface() const { return m_Depth; }
 
@@ -68,6 +83,26 @@ public:
     /// The temporary pool's request flags of the current use.
     void SetCreateFlags(uint32_t flags) { m_CreateFlags = flags; }
     uint32_t GetCreateFlags() const { return m_CreateFlags; }
+
+    // What a property sheet reads of the texture.
+    int32_t GetStoredTextureID() const override { return m_TexID; }
+    int32_t GetTextureID() const override { return m_TexID; }
+    /// The dimension (its device numbering and the sheets' codes agree).
+    int32_t GetDimension() const override { return m_Dimension; }
+    float GetTexelSizeX() const override { return 1.0f / static_cast<float>(m_Width); }
+    float GetTexelSizeY() const override
+    {
+        return (m_TexelSizeFlip ? -1.0f : 1.0f) / static_cast<float>(m_Height);
+    }
+    int32_t GetDeviceWidth() const override { return m_Width; }
+    int32_t GetDeviceHeight() const override { return m_Height; }
+    int32_t GetDataWidth() const override { return m_Width; }
+    int32_t GetDataHeight() const override { return m_Height; }
+    int32_t GetHDREncoding() const override { return 0; }
+    int32_t GetColorSpaceParameter() const override { return 0; }
+
+protected:
+    void ApplySettings() override;
 
 private:
     int m_Width = 256;

@@ -17,6 +17,11 @@ struct ShaderPassContext
     explicit ShaderPassContext(MemoryLabel label = kMemTempAlloc) : properties(label) {}
     /// Copies the word, the keywords, then the property sheet.
     void CopyFrom(const ShaderPassContext& other);
+    /// Sets `texture` under `name` in the context's sheet with scale (1, 1) and offset (0, 0).
+    void SetTexture(FastPropertyName name, const ShaderTextureSource* texture)
+    {
+        properties.SetTextureWithScaleOffset(name, texture, Vector2f{1.0f, 1.0f}, Vector2f{0.0f, 0.0f});
+    }
 };
 
 /// The engine-wide context (label Shader); null before the runtime statics are created and after shutdown.

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/GrabPass.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/ShaderLightModes.h"
 #include "Runtime/Shaders/Lumenkit/ShaderSystem.h"
 
@@ -16,6 +17,21 @@ void Pass::Release()
 {
     if (--m_RefCount == 0)
         QuarnDelete(this, kMemShader);
+}
+
+const VertexChannelMap* Pass::ApplyPass(int32_t key, const ShaderPropertySheet* material, ShaderPassContext& context,
+                                        const Shader* shader)
+{
+    switch (m_Type)
+    {
+    case kPassNormal:
+        return m_State.Apply(key, material, context, shader, this);
+    case kPassGrab:
+        ApplyGrabPass(*this, context);
+        return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 void Pass::ResolveLightMode()

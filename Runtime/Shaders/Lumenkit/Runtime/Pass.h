@@ -40,6 +40,12 @@ public:
     /// device can do. Unsupported normal passes print why.
     bool IsSupported() const;
 
+    /// A normal pass binds its state and programs and returns the vertex program's channel map (null when none
+    /// is bound); a grab pass grabs for the current camera and publishes its texture in `context`; null for
+    /// every pass but a normal one.
+    const VertexChannelMap* ApplyPass(int32_t key, const ShaderPropertySheet* material, ShaderPassContext& context,
+                                      const Shader* shader);
+
     PassRenderState& GetState() { return m_State; }
     const PassRenderState& GetState() const { return m_State; }
     PassLightMode GetLightMode() const { return m_State.lightMode; }

@@ -1,0 +1,193 @@
+// Warming up a shader variant collection: which variants are drawn, with which keywords, and the frame and
+// state the warm-up leaves behind.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/Tests/ShaderRuntimeTestDevice.h"
+#include "Runtime/Shaders/Lumenkit/ShaderSystem.h"
+#include "Runtime/Shaders/Lumenkit/ShaderTags.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+
+using namespace Lumenkit;
+
+namespace
+{
+/// Dynamic VBO memory in a plain buffer; each draw records the keywords of the global context.
+class RecordingVBO : public DynamicVBO
+{
+public:
+    std::vector<ShaderKeywordSet> drawn;
+
+protected:
+    void* AcquireVertexMemory(size_t bytes) override
+    {
+        m_Vertices.assign(bytes, 0xCD);
+        return m_Vertices.data();
+    }
+    uint16_t* AcquireIndexMemory(size_t count) override
+    {
+        m_Indices.assign(count + 1, 0);
+        return m_Indices.data();
+    }
+    void DrawChunkInternal(const VertexChannelMap&, VertexDeclaration*, const DynamicVBODrawParams&, int32_t) override
+    {
+        for (uint8_t byte : m_Vertices)
+            EXPECT_EQ(byte, 0) << "the warm-up triangle is zeroed";
+        drawn.push_back(GetGlobalPassContext()->keywords);
+    }
+    void ReleaseBuffers(size_t, size_t) override {}
+
+private:
+    std::vector<uint8_t> m_Vertices;
+    std::vector<uint16_t> m_Indices;
+};
+
+class WarmUpDevice : public ShaderRuntimeTestDevice
+{
+public:
+    using ShaderRuntimeTestDevice::ShaderRuntimeTestDevice;
+    DynamicVBO* CreateDynamicVBO() override { return vbo = new RecordingVBO; }
+    void BeginFrame() override
+    {
+        ++frames;
+        ShaderRuntimeTestDevice::BeginFrame();
+    }
+    RecordingVBO* vbo = nullptr;
+    int frames = 0;
+};
+
+Pass* MakeLitPass(const char* lightMode)
+{
+    Pass* pass = QUARN_NEW(Pass, kMemShader)();
+    pass->tags[GetOrCreateShaderTag("LightMode")] = GetOrCreateShaderTag(lightMode);
+    pass->ResolveLightMode();
+    for (int stage : {kPassStageVertex, kPassStageFragment})
+    {
+        Program* program = MakeTestProgram(stage, {{"code", ""}, {"codeA", "A"}});
+        pass->GetState().SetProgram(stage, program);
+        program->Release(kMemShader);
+    }
+    return pass;
+}
+
+SubShader* MakeSubShader(std::vector<Pass*> passes, int lod)
+{
+    SubShader* subShader = QUARN_NEW(SubShader, kMemShader)();
+    for (Pass* pass : passes)
+        subShader->AddPass(pass);
+    subShader->lod = lod;
+    return subShader;
+}
+
+class ShaderVariantCollectionTest : public ObjectTests::ObjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectTests::ObjectFixture::SetUp();
+        InitPropertyNameRegistry();
+        InitShaderSystem();
+        ResetGlobalMaximumLOD();
+        // LOD 300: a forward-base pass; LOD 100: an always pass and a grab pass.
+        runtime = QUARN_NEW(RuntimeShader, kMemShader)();
+        runtime->AddSubShader(MakeSubShader({MakeLitPass("ForwardBase")}, 300));
+        Pass* grab = QUARN_NEW(Pass, kMemShader)(kPassGrab);
+        grab->tags[GetOrCreateShaderTag("LightMode")] = GetOrCreateShaderTag("ShadowCaster");
+        grab->ResolveLightMode();
+        runtime->AddSubShader(MakeSubShader({MakeLitPass("Always"), grab}, 100));
+        SetDefaultRuntimeShader(runtime);
+        shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(shader, nullptr);
+        shader->UseDefaultRuntimeShader();
+        ASSERT_EQ(shader->GetRuntimeShader(), runtime);
+    }
+    void TearDown() override
+    {
+        ObjectTests::ObjectFixture::TearDown();
+        SetDefaultRuntimeShader(nullptr);
+        QuarnDelete(runtime, kMemShader);
+        ResetGlobalMaximumLOD();
+        CleanupShaderSystem();
+    }
+    std::vector<ShaderVariantCollection::Variant>& Variants(ShaderVariantCollection& collection)
+    {
+        return collection.GetShaders()[PPtr<Shader>(shader)];
+    }
+
+    WarmUpDevice device;
+    RuntimeShader* runtime = nullptr;
+    Shader* shader = nullptr;
+};
+} // namespace
+
+TEST_F(ShaderVariantCollectionTest, EachListedVariantWithAPassWithinTheLODIsDrawnOnceWithItsKeywords)
+{
+    // Each row: the global maximum LOD, the listed variants, the keyword sets drawn.
+    const struct
+    {
+        int32_t maxLOD;
+        std::vector<std::pair<const char*, int32_t>> variants;
+        std::vector<const char*> drawn;
+    } cases[] = {
+        {1000, {{"A", kPassLightModeForwardBase}, {"", kPassLightModeAlways}}, {"A", ""}},
+        {200, {{"A", kPassLightModeForwardBase}, {"", kPassLightModeAlways}}, {""}}, // forward base is past the LOD
+        {1000, {{"", 12}}, {}},                                                     // pass types past 11
+        {1000, {{"", kPassLightModeShadowCaster}}, {}},                             // only a grab pass has it
+    };
+    for (const auto& c : cases)
+    {
+        SetGlobalMaximumLOD(c.maxLOD);
+        ShaderVariantCollection collection;
+        for (const auto& v : c.variants)
+            Variants(collection).push_back({Keywords(v.first), v.second});
+        GetGlobalPassContext()->keywords = Keywords("SAVED");
+        const size_t before = device.vbo != nullptr ? device.vbo->drawn.size() : 0;
+        ShaderVariantCollection::WarmUp(collection);
+        ASSERT_NE(device.vbo, nullptr);
+        std::vector<ShaderKeywordSet> drawn(device.vbo->drawn.begin() + long(before), device.vbo->drawn.end());
+        ASSERT_EQ(drawn.size(), c.drawn.size()) << c.maxLOD << " " << c.variants.size();
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_TRUE(drawn[i] == Keywords(c.drawn[i])) << i;
+        EXPECT_TRUE(GetGlobalPassContext()->keywords == Keywords("SAVED"));
+        EXPECT_TRUE(collection.IsWarmedUp());
+        EXPECT_FALSE(device.IsInsideFrame()) << "the frame begun for the warm-up is ended";
+    }
+}
+
+TEST_F(ShaderVariantCollectionTest, AWarmUpRunsOnceAndAnInvalidDeviceEndsItsFrame)
+{
+    ShaderVariantCollection collection;
+    Variants(collection).push_back({Keywords(""), kPassLightModeAlways});
+    ShaderVariantCollection::WarmUp(collection);
+    ShaderVariantCollection::WarmUp(collection);
+    ASSERT_NE(device.vbo, nullptr);
+    EXPECT_EQ(device.vbo->drawn.size(), 1u);
+    EXPECT_EQ(device.frames, 1);
+
+    ShaderVariantCollection invalid;
+    Variants(invalid).push_back({Keywords(""), kPassLightModeAlways});
+    device.SetInvalidState(true, true);
+    ShaderVariantCollection::WarmUp(invalid);
+    EXPECT_TRUE(invalid.IsWarmedUp());
+    EXPECT_FALSE(device.IsInsideFrame());
+    EXPECT_EQ(device.vbo->drawn.size(), 1u);
+
+    // Inside a frame the warm-up leaves the frame open.
+    device.SetInvalidState(false, true);
+    device.BeginFrame();
+    ShaderVariantCollection inside;
+    Variants(inside).push_back({Keywords(""), kPassLightModeAlways});
+    ShaderVariantCollection::WarmUp(inside);
+    EXPECT_TRUE(device.IsInsideFrame());
+    EXPECT_EQ(device.vbo->drawn.size(), 2u);
+    device.EndFrame();
+}
