@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Platform/Tollan/Collector.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
@@ -68,6 +69,12 @@ protected:
     {
         if (PreloadManager* preload = GetPreloadManagerPtr())
             preload->CompleteAllOperations();
+        // The loads' dropped handles own their operations until their finalizers release them.
+        for (int i = 0; i < 3; ++i)
+        {
+            tollan::CollectGarbage();
+            tollan::RunPendingFinalizers();
+        }
         ReleasePreloadManager();
         DestroyRuntimeSceneManager();
         SetManagerInSlot(kBuildSettingsSlot, nullptr);
