@@ -1,0 +1,32 @@
+// Application's managed members: the platform family, the level views over the scene manager, and the log
+// callbacks the engine calls on the thread that logged.
+#include "ScriptingAPI/Application/PlatformFamily.h"
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+bool Application::get_isPortablePlatform() { return IsPortablePlatformValue(get_platform()); }
+
+int32_t Application::get_loadedLevel() { return SceneManager::GetActiveScene().get_buildIndex(); }
+
+tollan::String* Application::get_loadedLevelName() { return SceneManager::GetActiveScene().get_name(); }
+
+void Application::LoadLevelByIndex(int32_t index)
+{
+    SceneManager::LoadSceneByIndex(index, LoadSceneMode::Single);
+}
+
+void Application::LoadLevelByName(tollan::String* name)
+{
+    SceneManager::LoadSceneByName(name, LoadSceneMode::Single);
+}
+
+void Application::CallLogCallback(tollan::String* logString, tollan::String* stackTrace, LogType type, bool invokedOnMainThread)
+{
+    // Read once each: a callback may replace either field while it runs.
+    if (LogMessageCallback* mainThread = Statics()->mainThreadLogCallback; invokedOnMainThread && mainThread != nullptr)
+        mainThread->Call(logString, stackTrace, type);
+    if (LogMessageCallback* anyThread = Statics()->anyThreadLogCallback; anyThread != nullptr)
+        anyThread->Call(logString, stackTrace, type);
+}
+} // namespace QuarnEngine

@@ -1,0 +1,22 @@
+// Resources' untyped load, ScriptableObject's construction and creation by type, and ResourceRequest's asset,
+// loaded anew at each read.
+#include "Platform/Tollan/Type.h"
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+Object* Resources::LoadAnyObject(tollan::String* path)
+{
+    return Load(path, tollan::GetTypeObject(tollan::GetClassType(QuarnEngine::Object::ManagedClass())));
+}
+
+void ScriptableObject::Construct()
+{
+    Object::Construct();
+    Internal_CreateScriptableObject(this);
+}
+
+ScriptableObject* ScriptableObject::CreateInstanceOfType(tollan::Object* type) { return CreateInstanceFromType(type); }
+
+Object* ResourceRequest::get_asset() { return Resources::Load(m_Path, m_Type); }
+} // namespace QuarnEngine
