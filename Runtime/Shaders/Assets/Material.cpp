@@ -65,16 +65,17 @@ Material::~Material()
 
 template <class TransferFunction> void Material::Transfer(TransferFunction& transfer)
 {
-    NamedObject::Transfer(transfer);
     transfer.SetVersion(6);
     if constexpr (TransferFunction::kIsRemapping)
     {
+        // The name holds no references.
         transfer.Transfer(m_Shader, "m_Shader");
         transfer.Transfer(m_SavedProperties, "m_SavedProperties");
         return;
     }
     else
     {
+        NamedObject::Transfer(transfer);
         if constexpr (TransferFunction::kIsWriting)
         {
             // A material written before it was built still lists every property of its shader.
