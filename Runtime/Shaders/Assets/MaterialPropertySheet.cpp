@@ -53,10 +53,10 @@ void TransferByName(Map& map, const char* name, TransferFunction& transfer)
         map.clear();
         for (const auto& [key, value] : stored)
         {
-            FastPropertyName id;
-            id.Init(key.name.c_str());
-            if (id.IsValid())
-                map[id.index] = value;
+            // Interned now (no queued request that would outlive this frame); none before the registry.
+            const int32_t id = FastPropertyName::IndexOf(key.name.c_str());
+            if (id != -1)
+                map[id] = value;
         }
     }
 }
