@@ -255,7 +255,11 @@ void Material::SetColorComponent(FastPropertyName name, int component, float val
     if (component < 0 || component > 3)
         return;
     if (auto it = m_SavedProperties.m_Colors.find(name.index); it != m_SavedProperties.m_Colors.end())
-        (&it->second.r)[component] = value;
+    {
+        ColorRGBA& c = it->second;
+        float* const channels[4] = {&c.r, &c.g, &c.b, &c.a};
+        *channels[component] = value;
+    }
     if (ShaderPropertySheet* sheet = SheetForChange())
         sheet->SetVectorComponent(name, component, Vector4f{0.0f, 0.0f, 0.0f, 0.0f}, false, value);
     MarkStateDirtyIfStateProperty(name);
