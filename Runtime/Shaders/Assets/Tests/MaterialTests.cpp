@@ -302,3 +302,31 @@ TEST_F(MaterialTest, AStoredMaterialCutShortOrWithCountsPastItsBytesIsRefused)
         Object::DeleteObject(copy);
     }
 }
+
+TEST_F(MaterialTest, TextureScaleAndOffsetComeFromTheSheetThenTheSavedEntryThenTheIdentity)
+{
+    Quarn::Material* material = NewMaterial();
+    material->SetTextureScaleAndOffset(Name("_MainTex"), Vector2f{2, 3}, Vector2f{4, 5});
+    material->SetTextureScaleAndOffsetComponent(Name("_MainTex"), 3, 6.0f);
+    // Saved only: a texture entry under a name the shader declares as a float.
+    material->GetSavedProperties().m_TexEnvs[Name("_Glow").index] = QuarnTexEnv{{}, {7, 8}, {9, 10}};
+    struct Case
+    {
+        const char* name;
+        Vector4f expected;
+    };
+    const Case cases[] = {{"_MainTex", {2, 3, 4, 6}}, {"_Glow", {7, 8, 9, 10}}, {"_Color", {1, 1, 0, 0}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Vector4f got = material->GetTextureScaleAndOffset(Name(c.name));
+        EXPECT_EQ(got.x, c.expected.x);
+        EXPECT_EQ(got.y, c.expected.y);
+        EXPECT_EQ(got.z, c.expected.z);
+        EXPECT_EQ(got.w, c.expected.w);
+    }
+    // The saved entry of the declared texture follows the changes and survives a rebuild.
+    material->BuildProperties();
+    EXPECT_EQ(material->GetTextureScaleAndOffset(Name("_MainTex")).w, 6.0f);
+    EXPECT_EQ(material->GetTexture(Name("_MainTex")), nullptr);
+}
