@@ -8,8 +8,11 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Lumenkit/ShaderTags.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -23,6 +26,8 @@ constexpr int64_t kPreloadPathID = 100;
 /// Path IDs of the shader asset and the shader name map, after the preload data's.
 constexpr int64_t kShaderPathID = 101;
 constexpr int64_t kScriptMapperPathID = 102;
+/// Path ID of a material of that shader.
+constexpr int64_t kMaterialPathID = 103;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -73,6 +78,18 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
     auto* mapper =
         static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     mapper->GetShaders().m_ObjectToName.emplace(PPtr<Shader>(shader), LabelledString("Seed/Shader"));
+    InitPropertyNameRegistry();
+    // A material of it with a value, a colour, a texture slot, a keyword and a tag.
+    auto* material = static_cast<Quarn::Material*>(
+        Object::Produce(Quarn::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    material->SetName("Seed/Material");
+    material->SetShader(shader);
+    material->EnableKeyword("SEED_ON");
+    material->SetTag(GetOrCreateShaderTag("RenderType"), GetOrCreateShaderTag("Opaque"));
+    QuarnPropertySheet& saved = material->GetSavedProperties();
+    saved.m_Floats[FastPropertyName::IndexOf("_Glow")] = 0.5f;
+    saved.m_Colors[FastPropertyName::IndexOf("_Color")] = ColorRGBA{1.0f, 0.5f, 0.25f, 1.0f};
+    saved.m_TexEnvs[FastPropertyName::IndexOf("_MainTex")].m_Texture = PPtr<Texture>(kExternalObjectID);
 
     bool written = false;
     {
@@ -80,6 +97,7 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         writer.AddObject(kPreloadPathID, *preload);
         writer.AddObject(kShaderPathID, *shader);
         writer.AddObject(kScriptMapperPathID, *mapper);
+        writer.AddObject(kMaterialPathID, *material);
         writer.MapInstanceID(kExternalObjectID, 1, 7);
         for (int i = 0; i < kObjectCount; ++i)
         {

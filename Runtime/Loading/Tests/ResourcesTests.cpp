@@ -81,7 +81,11 @@ TEST_F(ResourcesTest, BuiltinResourcesResolveByNameAndExactClass)
     EXPECT_STREQ(font->GetName(), "font");
     EXPECT_STREQ(texture->GetName(), "font texture");
     EXPECT_EQ(builtins.GetResource(28, "Soft.psd"), builtins.GetResource(28, "Soft.psd"));
-    EXPECT_EQ(CountLoggedErrors(), 0);
+    // The loaded material has no shader and looks for the error shader, which this file lacks.
+    const char* const noErrorShader =
+        "The resource Internal-ErrorShader.shader could not be loaded from the resource file!";
+    EXPECT_EQ(CountLogged(noErrorShader, kLogModeError), 1);
+    EXPECT_EQ(CountLoggedErrors(), 1);
 
     struct Miss
     {
