@@ -198,6 +198,27 @@ int32_t NativeHandleReference::GetHashCode()
     return static_cast<int32_t>(handle ^ (handle >> 32));
 }
 
+// QuarnEngine.HumanBone
+tollan::String* HumanBone::get_boneName()
+{
+    return m_BoneName;
+}
+
+void HumanBone::set_boneName(tollan::String* value)
+{
+    m_BoneName = value;
+}
+
+tollan::String* HumanBone::get_humanName()
+{
+    return m_HumanName;
+}
+
+void HumanBone::set_humanName(tollan::String* value)
+{
+    m_HumanName = value;
+}
+
 // QuarnEngine.HostData
 void HostData::Construct() {}
 
