@@ -27,7 +27,7 @@ tollan::String* Text(const char* text)
 // The members that are internal calls themselves, as the runtime binds them.
 bool HasKey(tollan::String* key)
 {
-    auto call = QuarnEngine::FindResolvedCall<int32_t (*)(tollan::String*)>("QuarnEngine.PlayerPrefs::HasKey");
+    auto call = QuarnEngine::FindResolvedCall<uint8_t (*)(tollan::String*)>("QuarnEngine.PlayerPrefs::HasKey");
     return call(key) != 0;
 }
 void Save()
