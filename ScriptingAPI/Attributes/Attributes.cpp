@@ -198,6 +198,27 @@ int32_t NativeHandleReference::GetHashCode()
     return static_cast<int32_t>(handle ^ (handle >> 32));
 }
 
+// QuarnEngine.HumanBone
+tollan::String* HumanBone::get_boneName()
+{
+    return m_BoneName;
+}
+
+void HumanBone::set_boneName(tollan::String* value)
+{
+    m_BoneName = value;
+}
+
+tollan::String* HumanBone::get_humanName()
+{
+    return m_HumanName;
+}
+
+void HumanBone::set_humanName(tollan::String* value)
+{
+    m_HumanName = value;
+}
+
 // QuarnEngine.HostData
 void HostData::Construct() {}
 
@@ -211,6 +232,66 @@ void HostData::set_useNat(bool value)
     m_Nat = value ? 1 : 0;
 }
 
+tollan::String* HostData::get_gameType()
+{
+    return m_GameType;
+}
+
+void HostData::set_gameType(tollan::String* value)
+{
+    m_GameType = value;
+}
+
+tollan::String* HostData::get_gameName()
+{
+    return m_GameName;
+}
+
+void HostData::set_gameName(tollan::String* value)
+{
+    m_GameName = value;
+}
+
+int32_t HostData::get_connectedPlayers()
+{
+    return m_ConnectedPlayers;
+}
+
+void HostData::set_connectedPlayers(int32_t value)
+{
+    m_ConnectedPlayers = value;
+}
+
+int32_t HostData::get_playerLimit()
+{
+    return m_PlayerLimit;
+}
+
+void HostData::set_playerLimit(int32_t value)
+{
+    m_PlayerLimit = value;
+}
+
+tollan::Array* HostData::get_ip()
+{
+    return m_IP;
+}
+
+void HostData::set_ip(tollan::Array* value)
+{
+    m_IP = value;
+}
+
+int32_t HostData::get_port()
+{
+    return m_Port;
+}
+
+void HostData::set_port(int32_t value)
+{
+    m_Port = value;
+}
+
 bool HostData::get_passwordProtected()
 {
     return m_PasswordProtected != 0;
@@ -219,5 +300,25 @@ bool HostData::get_passwordProtected()
 void HostData::set_passwordProtected(bool value)
 {
     m_PasswordProtected = value ? 1 : 0;
+}
+
+tollan::String* HostData::get_comment()
+{
+    return m_Comment;
+}
+
+void HostData::set_comment(tollan::String* value)
+{
+    m_Comment = value;
+}
+
+tollan::String* HostData::get_guid()
+{
+    return m_GUID;
+}
+
+void HostData::set_guid(tollan::String* value)
+{
+    m_GUID = value;
 }
 } // namespace QuarnEngine

@@ -228,6 +228,11 @@ void MonoBehaviour::StopCoroutineHandle(Coroutine* routine)
     StopCoroutine_Auto(this, routine);
 }
 
+void MonoBehaviour::Print(tollan::Object* message)
+{
+    Debug::Log(message);
+}
+
 // The yield instructions
 
 void CoroutineWait::Construct() {}

@@ -1,5 +1,6 @@
-// Transform's managed logic: the parent property, translation in world or own space, and the child
-// enumerator that reads the hierarchy afresh at each step.
+// Transform's managed logic: Euler angles and axis directions over the rotation, the parent property,
+// translation and rotation in world or own space, rotation about a point, and the child enumerator that reads
+// the hierarchy afresh at each step.
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Object.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -16,11 +17,45 @@ constexpr const char* kRectParentWarning =
     "the worldPositionStays argument set to false. This will retain local orientation and scale rather than world "
     "orientation and scale, which can prevent common UI scaling issues.";
 
+/// Degrees to radians as the scripts' float constant.
+constexpr float kDegreesToRadians = 0.017453292f;
+
 Vector3 Sum(const Vector3& a, const Vector3& b)
 {
     return Vector3{a.x + b.x, a.y + b.y, a.z + b.z};
 }
+
+Vector3 Difference(const Vector3& a, const Vector3& b)
+{
+    return Vector3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
 } // namespace
+
+Vector3 Transform::get_eulerAngles()
+{
+    Quaternion rotation = get_rotation();
+    return rotation.get_eulerAngles();
+}
+
+void Transform::set_eulerAngles(Vector3 value)
+{
+    set_rotation(Quaternion::EulerVector(value));
+}
+
+Vector3 Transform::get_right()
+{
+    return Quaternion::RotatePoint(get_rotation(), Vector3{1.0f, 0.0f, 0.0f});
+}
+
+Vector3 Transform::get_up()
+{
+    return Quaternion::RotatePoint(get_rotation(), Vector3{0.0f, 1.0f, 0.0f});
+}
+
+Vector3 Transform::get_forward()
+{
+    return Quaternion::RotatePoint(get_rotation(), Vector3{0.0f, 0.0f, 1.0f});
+}
 
 Transform* Transform::get_parent()
 {
@@ -61,6 +96,34 @@ void Transform::TranslateSelfXYZ(float x, float y, float z)
 void Transform::TranslateXYZ(float x, float y, float z, RelativeSpace relativeTo)
 {
     Translate(Vector3{x, y, z}, relativeTo);
+}
+
+void Transform::RotateSelf(Vector3 eulerAngles)
+{
+    Rotate(eulerAngles, RelativeSpace::Self);
+}
+
+void Transform::Rotate(Vector3 eulerAngles, RelativeSpace relativeTo)
+{
+    const Quaternion turn = Quaternion::Euler(eulerAngles.x, eulerAngles.y, eulerAngles.z);
+    if (relativeTo == RelativeSpace::Self)
+    {
+        set_localRotation(Quaternion::op_Multiply(get_localRotation(), turn));
+        return;
+    }
+    // The world turn conjugated into the current frame and applied after it; the rotation is read for each use.
+    const Quaternion outer = get_rotation();
+    const Quaternion inverse = Quaternion::Inverse(get_rotation());
+    const Quaternion inner = get_rotation();
+    set_rotation(Quaternion::op_Multiply(outer, Quaternion::op_Multiply(Quaternion::op_Multiply(inverse, turn), inner)));
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float angle)
+{
+    const Vector3 position = get_position();
+    const Quaternion turn = Quaternion::AngleAxis(angle, axis);
+    set_position(Sum(point, Quaternion::RotatePoint(turn, Difference(position, point))));
+    RotateAroundInternal(axis, angle * kDegreesToRadians);
 }
 
 ChildEnumerator* Transform::GetEnumerator()

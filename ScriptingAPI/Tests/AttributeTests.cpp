@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/ClassBuilder.h"
+#include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
@@ -154,6 +156,27 @@ TEST(EngineAttributes, HostFlagsDefaultValuesAndHandleReferencesCompareByTheirRu
     EXPECT_TRUE(host->get_useNat());
     host->set_useNat(true);
     EXPECT_EQ(*reinterpret_cast<int32_t*>(reinterpret_cast<char*>(host) + tollan::kObjectHeaderSize), 1);
+
+    // The other fields each keep their own value: a getter wired to a neighbour's field shows here.
+    host->set_gameType(tollan::NewString("puzzle"));
+    host->set_gameName(tollan::NewString("cavern"));
+    host->set_connectedPlayers(3);
+    host->set_playerLimit(8);
+    tollan::Array* addresses = tollan::NewArray(tollan::GetCoreClasses().string, 1);
+    host->set_ip(addresses);
+    host->set_port(25000);
+    host->set_passwordProtected(false);
+    host->set_comment(tollan::NewString("no spoilers"));
+    host->set_guid(tollan::NewString("1f2e"));
+    EXPECT_EQ(Text(host->get_gameType()) + "|" + Text(host->get_gameName()) + "|" + Text(host->get_comment()) + "|" +
+                  Text(host->get_guid()),
+              "puzzle|cavern|no spoilers|1f2e");
+    EXPECT_EQ(std::to_string(host->get_connectedPlayers()) + " " + std::to_string(host->get_playerLimit()) + " " +
+                  std::to_string(host->get_port()),
+              "3 8 25000");
+    EXPECT_EQ(host->get_ip(), addresses);
+    EXPECT_TRUE(host->get_useNat());
+    EXPECT_FALSE(host->get_passwordProtected());
 
     auto value = [](const char* text) {
         auto* attribute = New<api::DefaultValueAttribute>();

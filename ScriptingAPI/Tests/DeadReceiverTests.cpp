@@ -61,6 +61,21 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.AsyncOperation::get_allowSceneActivation()", "NullReferenceException: GetRef"},
     {"QuarnEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)", "NullReferenceException: GetRef"},
 };
+
+/// Handle classes whose every member reads its native record first and names that read in the exception.
+const std::map<std::string, std::string> kHandleClassAnswers = {
+    {"QuarnEngine.AsyncOperation::", "NullReferenceException: GetRef"},
+};
+
+std::string ExpectedAnswer(const std::string& name)
+{
+    if (auto own = kOwnAnswers.find(name); own != kOwnAnswers.end())
+        return own->second;
+    for (const auto& [prefix, answer] : kHandleClassAnswers)
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            return answer;
+    return "NullReferenceException: ";
+}
 } // namespace
 
 TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaisesOrReturns)
@@ -94,8 +109,7 @@ TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaise
                 ASSERT_NE(handle, nullptr);
                 tollan::Invoke(method, handle, arguments.data(), &exception);
                 ++instanceCalls;
-                auto own = kOwnAnswers.find(name);
-                EXPECT_EQ(Outcome(exception), own != kOwnAnswers.end() ? own->second : "NullReferenceException: ");
+                EXPECT_EQ(Outcome(exception), ExpectedAnswer(name));
             }
             else
             {

@@ -96,6 +96,16 @@ TEST_F(LoggingTest, MessagesReachTheLogWithTheirTypesFlags)
     EXPECT_EQ(gLogged[1].mode, ScriptLogFlagsForLogType(2));
     EXPECT_EQ(gLogged[2].mode, ScriptLogFlagsForLogType(0));
 
+    // A behaviour's print is a plain log through the same logger, dropped while the logger is off.
+    gLogged.clear();
+    QuarnEngine::MonoBehaviour::Print(tollan::NewString("printed"));
+    Debug::get_logger()->set_logEnabled(false);
+    QuarnEngine::MonoBehaviour::Print(tollan::NewString("silenced"));
+    Debug::get_logger()->set_logEnabled(true);
+    ASSERT_EQ(gLogged.size(), 1u);
+    EXPECT_EQ(gLogged[0].message, "printed");
+    EXPECT_EQ(gLogged[0].mode, ScriptLogFlagsForLogType(3));
+
     // An unknown type is logged with the assert flags; a non-engine context is not taken as an engine object.
     gLogged.clear();
     Debug::get_logger()->set_filterLogType(static_cast<LogType>(7));

@@ -1,5 +1,6 @@
-// Transform through the managed API: positions three levels deep, translation in world and own space, the
-// parent property's warning for rect transforms, the child enumerator, and dead receivers.
+// Transform through the managed API: positions three levels deep, translation and rotation in world and own
+// space, Euler angles and axes, rotation about a point, the matrices, the parent property's warning for rect
+// transforms, the child enumerator, and dead receivers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,6 +127,104 @@ TEST_F(TransformApi, PositionsAndTranslationInWorldAndOwnSpace)
     EXPECT_EQ(Text(root->InverseTransformDirection(Vector3{0.0f, 0.0f, 5.0f})), "0 0 5");
 }
 
+TEST_F(TransformApi, RotationEulerAnglesAxesAndRotateInWorldAndOwnSpace)
+{
+    ManagedTransform* turned = NewTransform("turned");
+    turned->set_eulerAngles(Vector3{0.0f, 90.0f, 0.0f});
+    EXPECT_EQ(Text(turned->get_eulerAngles()), "0 90 0");
+    EXPECT_EQ(Text(turned->get_right()), "0 0 -1");
+    EXPECT_EQ(Text(turned->get_up()), "0 1 0");
+    EXPECT_EQ(Text(turned->get_forward()), "1 0 0");
+    const QuarnEngine::Quaternion rotation = turned->get_rotation();
+    const Quaternionf native = Native(turned)->GetRotation();
+    EXPECT_EQ(rotation.y, native.y);
+    EXPECT_EQ(rotation.w, native.w);
+
+    // Each starts turned a quarter about y; a quarter about x then tips forward down in own space and leaves
+    // it along world x in world space.
+    using QuarnEngine::RelativeSpace;
+    const struct
+    {
+        const char* what;
+        bool underTurnedParent;
+        std::function<void(ManagedTransform*)> turn;
+        std::string forward;
+    } turns[] = {
+        {"own space", false, [](ManagedTransform* t) { t->Rotate(Vector3{90.0f, 0.0f, 0.0f}, RelativeSpace::Self); },
+         "0 -1 0"},
+        {"own space by default", false, [](ManagedTransform* t) { t->RotateSelf(Vector3{90.0f, 0.0f, 0.0f}); }, "0 -1 0"},
+        {"world space", false, [](ManagedTransform* t) { t->Rotate(Vector3{90.0f, 0.0f, 0.0f}, RelativeSpace::World); },
+         "1 0 0"},
+        {"any space but own is world space", false,
+         [](ManagedTransform* t) { t->Rotate(Vector3{90.0f, 0.0f, 0.0f}, static_cast<RelativeSpace>(2)); }, "1 0 0"},
+        {"own space composes the local rotation", true,
+         [](ManagedTransform* t) { t->Rotate(Vector3{90.0f, 0.0f, 0.0f}, RelativeSpace::Self); }, "0 -1 0"},
+        {"world space under a turned parent", true,
+         [](ManagedTransform* t) { t->Rotate(Vector3{90.0f, 0.0f, 0.0f}, RelativeSpace::World); }, "1 0 0"},
+    };
+    for (const auto& c : turns)
+    {
+        SCOPED_TRACE(c.what);
+        ManagedTransform* subject = NewTransform("subject");
+        if (c.underTurnedParent)
+        {
+            ManagedTransform* parent = NewTransform("parent");
+            parent->set_eulerAngles(Vector3{0.0f, 90.0f, 0.0f});
+            ManagedTransform::SetParent(subject, parent, false);
+        }
+        else
+            subject->set_localRotation(QuarnEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+        EXPECT_EQ(Text(subject->get_forward()), "1 0 0");
+        c.turn(subject);
+        EXPECT_EQ(Text(subject->get_forward()), c.forward);
+        EXPECT_EQ(Text(subject->get_position()), "0 0 0");
+    }
+}
+
+TEST_F(TransformApi, RotateAroundAPointTurnsPositionAndOrientation)
+{
+    const struct
+    {
+        const char* what;
+        Vector3 point;
+        float angle;
+        std::string position, forward;
+    } cases[] = {
+        {"a quarter about the origin", Vector3{0.0f, 0.0f, 0.0f}, 90.0f, "0 0 -1", "1 0 0"},
+        {"no angle changes nothing", Vector3{0.0f, 0.0f, 0.0f}, 0.0f, "1 0 0", "0 0 1"},
+        {"about its own position only turns it", Vector3{1.0f, 0.0f, 0.0f}, 90.0f, "1 0 0", "1 0 0"},
+        {"a half about a point beside it", Vector3{3.0f, 0.0f, 0.0f}, 180.0f, "5 0 0", "0 0 -1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ManagedTransform* subject = NewTransform("subject");
+        subject->set_position(Vector3{1.0f, 0.0f, 0.0f});
+        subject->RotateAround(c.point, Vector3{0.0f, 1.0f, 0.0f}, c.angle);
+        EXPECT_EQ(Text(subject->get_position()), c.position);
+        EXPECT_EQ(Text(subject->get_forward()), c.forward);
+    }
+}
+
+TEST_F(TransformApi, MatricesMapBetweenLocalAndWorldSpace)
+{
+    ManagedTransform* parent = NewTransform("parent");
+    parent->set_position(Vector3{1.0f, 2.0f, 3.0f});
+    parent->set_eulerAngles(Vector3{0.0f, 90.0f, 0.0f});
+    ManagedTransform* child = NewTransform("child", parent);
+    child->set_localScale(Vector3{2.0f, 2.0f, 2.0f});
+    child->set_localPosition(Vector3{0.0f, 1.0f, 0.0f});
+
+    QuarnEngine::Matrix4x4 toWorld = child->get_localToWorldMatrix();
+    QuarnEngine::Matrix4x4 toLocal = child->get_worldToLocalMatrix();
+    EXPECT_EQ(Text(toWorld.MultiplyPoint(Vector3{0.0f, 0.0f, 1.0f})), "3 3 3");
+    EXPECT_EQ(Text(toWorld.MultiplyPoint(Vector3{0.0f, 0.0f, 1.0f})),
+              Text(child->TransformPoint(Vector3{0.0f, 0.0f, 1.0f})));
+    EXPECT_EQ(Text(toLocal.MultiplyPoint(Vector3{3.0f, 3.0f, 3.0f})), "0 0 1");
+    QuarnEngine::Matrix4x4 product = QuarnEngine::Matrix4x4::op_Multiply(toLocal, toWorld);
+    EXPECT_EQ(Text(product.MultiplyPoint(Vector3{4.0f, -5.0f, 6.0f})), "4 -5 6");
+}
+
 TEST_F(TransformApi, ParentsChildrenAndTheEnumerator)
 {
     ManagedTransform* root = NewTransform("root");
@@ -189,6 +288,17 @@ TEST_F(TransformApi, MembersOnNullOrDestroyedTransformsRaiseTheEmptyNullReferenc
          empty},
         {"position of a destroyed one", [&] { doomed->set_position(Vector3{}); }, empty},
         {"translate a destroyed one", [&] { doomed->TranslateSelf(Vector3{1.0f, 0.0f, 0.0f}); }, empty},
+        {"rotation of a destroyed one", [&] { doomed->get_rotation(); }, empty},
+        {"Euler angles of a destroyed one", [&] { doomed->set_eulerAngles(Vector3{}); }, empty},
+        {"rotate a destroyed one in world space",
+         [&] { doomed->Rotate(Vector3{1.0f, 0.0f, 0.0f}, QuarnEngine::RelativeSpace::World); }, empty},
+        {"rotate a destroyed one about a point",
+         [&] { doomed->RotateAround(Vector3{}, Vector3{0.0f, 1.0f, 0.0f}, 10.0f); }, empty},
+        {"matrix of null", [] {
+             QuarnEngine::Matrix4x4 matrix{};
+             ManagedTransform::INTERNAL_get_localToWorldMatrix(nullptr, &matrix);
+         },
+         empty},
         {"parent of a destroyed one", [&] { doomed->get_parent(); }, empty},
         {"child of null", [] { ManagedTransform::GetChild(nullptr, 0); }, empty},
         {"enumerating a destroyed one", [&] { doomed->GetEnumerator()->MoveNext(); }, empty},
