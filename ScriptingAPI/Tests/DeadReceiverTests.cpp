@@ -52,14 +52,6 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)",
      "NullReferenceException: (null)"},
     {"QuarnEngine.MonoBehaviour::StopCoroutine_Auto(QuarnEngine.Coroutine)", "NullReferenceException: (null)"},
-    // An operation handle with no native operation behind it is refused by the operation lookup.
-    {"QuarnEngine.AsyncOperation::InternalDestroy()", "NullReferenceException: GetRef"},
-    {"QuarnEngine.AsyncOperation::get_isDone()", "NullReferenceException: GetRef"},
-    {"QuarnEngine.AsyncOperation::get_progress()", "NullReferenceException: GetRef"},
-    {"QuarnEngine.AsyncOperation::get_priority()", "NullReferenceException: GetRef"},
-    {"QuarnEngine.AsyncOperation::set_priority(System.Int32)", "NullReferenceException: GetRef"},
-    {"QuarnEngine.AsyncOperation::get_allowSceneActivation()", "NullReferenceException: GetRef"},
-    {"QuarnEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)", "NullReferenceException: GetRef"},
 };
 
 /// Handle classes whose every member reads its native record first and names that read in the exception.
