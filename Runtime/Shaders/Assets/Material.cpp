@@ -450,7 +450,11 @@ SharedMaterialData* Material::AcquireSharedMaterialData()
         UpdateStateKeys();
     m_Shared->flags &= uint8_t(~SharedMaterialData::kValuesChanged);
     m_Shared->AddRef();
+    // The reference is published with a full barrier; the thread sanitizer models no fences (and refuses
+    // them), so its builds go without.
+#if !defined(__SANITIZE_THREAD__)
     std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
     if (m_Shared->shader == nullptr)
         m_Shared->shader = m_Shader;
     return m_Shared;
