@@ -18,9 +18,6 @@
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
-
 struct Vertex
 {
     float x, y, z;
@@ -55,10 +52,7 @@ protected:
         GLContextTest::SetUp();
         InitPropertyNameRegistry();
         InstallMeshDrawServices();
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        ASSERT_NE(InitializeGfxDevice(0), nullptr);
-        m_Device = GetRealGfxDeviceGLES();
+        m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
         m_Program = std::make_unique<TestProgram>(4, ColorProgramText(false));
         m_Program->Bind(*m_Device);
@@ -66,9 +60,7 @@ protected:
     void TearDown() override
     {
         m_Program.reset();
-        if (IsGfxDeviceCreated())
-            DestroyGfxDevice(&GetGfxDevice());
-        SetGfxDeviceCreationServices(nullptr);
+        StopTestDeviceGLES();
         SetMeshDrawServices(nullptr);
     }
     /// Draws every node of `queue` in one run; the GL draw calls it made.

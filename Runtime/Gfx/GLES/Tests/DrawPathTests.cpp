@@ -25,9 +25,6 @@
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
-
 class DrawPathGLES : public GLContextTest
 {
 protected:
@@ -35,18 +32,13 @@ protected:
     {
         GLContextTest::SetUp();
         InitPropertyNameRegistry();
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        ASSERT_NE(InitializeGfxDevice(0), nullptr);
-        m_Device = GetRealGfxDeviceGLES();
+        m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
     }
     void TearDown() override
     {
         GetGraphicsCaps().gles.hasMapBufferRange = m_Mapping;
-        if (IsGfxDeviceCreated())
-            DestroyGfxDevice(&GetGfxDevice());
-        SetGfxDeviceCreationServices(nullptr);
+        StopTestDeviceGLES();
     }
     /// The bytes GL holds in a buffer's range.
     std::vector<uint8_t> GLBytes(GfxBuffer* buffer, int offset, int size)

@@ -15,9 +15,6 @@
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
-
 struct Vertex
 {
     float x, y, z;
@@ -31,17 +28,12 @@ protected:
     {
         GLContextTest::SetUp();
         InitPropertyNameRegistry();
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        ASSERT_NE(InitializeGfxDevice(0), nullptr);
-        m_Device = GetRealGfxDeviceGLES();
+        m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
     }
     void TearDown() override
     {
-        if (IsGfxDeviceCreated())
-            DestroyGfxDevice(&GetGfxDevice());
-        SetGfxDeviceCreationServices(nullptr);
+        StopTestDeviceGLES();
     }
     std::vector<uint8_t> Pixel(int x, int y)
     {

@@ -18,8 +18,6 @@ extern "C" GLboolean glIsFramebuffer(GLuint framebuffer);
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
 const float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 const float kBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 constexpr int kRGBA8 = 0;
@@ -31,17 +29,12 @@ protected:
     void SetUp() override
     {
         GLContextTest::SetUp();
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        ASSERT_NE(InitializeGfxDevice(0), nullptr);
-        m_Device = GetRealGfxDeviceGLES();
+        m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
     }
     void TearDown() override
     {
-        if (IsGfxDeviceCreated())
-            DestroyGfxDevice(&GetGfxDevice());
-        SetGfxDeviceCreationServices(nullptr);
+        StopTestDeviceGLES();
     }
     /// A render texture's colour surface (with a texture) and, unless `depthFormat` is 0, its depth surface.
     std::pair<RenderSurfaceHandle, RenderSurfaceHandle> MakeTarget(int size, int depthFormat = kDepth24,

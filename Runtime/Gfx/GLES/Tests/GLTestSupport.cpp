@@ -11,7 +11,10 @@
 #include "Platform/Display/MainDisplaySurface.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/GLES/Context/GLContextMapGLES.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 
 namespace
 {
@@ -147,4 +150,24 @@ ConsoleCapture::~ConsoleCapture()
 const std::string& ConsoleCapture::Text() const
 {
     return s_ConsoleText;
+}
+
+namespace
+{
+const GfxDeviceCreationServices kTestDeviceServices{
+    [](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr, nullptr, nullptr};
+} // namespace
+
+GfxDeviceGLES* StartTestDeviceGLES()
+{
+    SetGfxDeviceCreationServices(&kTestDeviceServices);
+    QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+    return InitializeGfxDevice(0) != nullptr ? GetRealGfxDeviceGLES() : nullptr;
+}
+
+void StopTestDeviceGLES()
+{
+    if (IsGfxDeviceCreated())
+        DestroyGfxDevice(&GetGfxDevice());
+    SetGfxDeviceCreationServices(nullptr);
 }

@@ -1,5 +1,5 @@
-// The GL context of this test program (one per program, made by a test environment) and helpers for reading
-// pixels back and catching log messages.
+// The GL context of this test program (one per program, made by a test environment), the process-wide GL
+// device on it, and helpers for reading pixels back and catching log messages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +22,13 @@ class GLContextTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(GLTestContextReady()) << "no GL context: " << GLTestContextError(); }
 };
+
+class GfxDeviceGLES;
+
+/// Makes the process-wide device an OpenGL ES 3 device on the program's context; null when that fails.
+GfxDeviceGLES* StartTestDeviceGLES();
+/// Destroys the process-wide device, when there is one, and forgets the creation services.
+void StopTestDeviceGLES();
 
 /// A dispatch object initialised on the program's context at `level`, with its caps in `caps` (not the
 /// process-wide record), and the cache reset for the context's main display framebuffer.

@@ -28,9 +28,6 @@ namespace
 {
 constexpr int kSize = 64;
 
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
-
 bool ProvideView(CurrentCameraView& view)
 {
     view.pixelRect = Rectf{0, 0, float(kSize), float(kSize)};
@@ -56,10 +53,7 @@ protected:
         GLContextTest::SetUp();
         CreateRuntimeStatics();
         InitPropertyNameRegistry();
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        ASSERT_NE(InitializeGfxDevice(0), nullptr);
-        m_Device = GetRealGfxDeviceGLES();
+        m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
         InstallTempRenderTextureOps();
         m_Pool = CreateTempRenderTexturePool();
@@ -89,9 +83,7 @@ protected:
             DestroyTempRenderTexturePool();
         }
         SetCurrentCameraViewProvider(nullptr);
-        if (IsGfxDeviceCreated())
-            DestroyGfxDevice(&GetGfxDevice());
-        SetGfxDeviceCreationServices(nullptr);
+        StopTestDeviceGLES();
     }
     Lumenkit::Pass* GrabPass(const char* name)
     {

@@ -16,9 +16,6 @@
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
-
 class ImmediateModeGLES : public GLContextTest
 {
 protected:
@@ -26,10 +23,7 @@ protected:
     {
         GLContextTest::SetUp();
         InitPropertyNameRegistry();
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        ASSERT_NE(InitializeGfxDevice(0), nullptr);
-        m_Device = GetRealGfxDeviceGLES();
+        m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
         m_Program = std::make_unique<TestProgram>(4, ColorProgramText(false));
         m_Program->Bind(*m_Device);
@@ -37,9 +31,7 @@ protected:
     void TearDown() override
     {
         m_Program.reset();
-        if (IsGfxDeviceCreated())
-            DestroyGfxDevice(&GetGfxDevice());
-        SetGfxDeviceCreationServices(nullptr);
+        StopTestDeviceGLES();
     }
     GfxDeviceGLES* m_Device = nullptr;
     std::unique_ptr<TestProgram> m_Program;

@@ -15,9 +15,6 @@
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
-
 class MeshDrawGLES : public GLContextTest
 {
 protected:
@@ -26,17 +23,12 @@ protected:
         GLContextTest::SetUp();
         InitPropertyNameRegistry();
         InstallMeshDrawServices();
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        ASSERT_NE(InitializeGfxDevice(0), nullptr);
-        m_Device = GetRealGfxDeviceGLES();
+        m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
     }
     void TearDown() override
     {
-        if (IsGfxDeviceCreated())
-            DestroyGfxDevice(&GetGfxDevice());
-        SetGfxDeviceCreationServices(nullptr);
+        StopTestDeviceGLES();
         SetMeshDrawServices(nullptr);
     }
     GfxDeviceGLES* m_Device = nullptr;

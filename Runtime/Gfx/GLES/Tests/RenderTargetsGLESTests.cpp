@@ -21,19 +21,13 @@ extern "C" GLboolean glIsTexture(GLuint texture);
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
-
 class RenderTargetsGLES : public GLContextTest
 {
 protected:
     void SetUp() override
     {
         GLContextTest::SetUp();
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        ASSERT_NE(InitializeGfxDevice(0), nullptr);
-        m_Device = GetRealGfxDeviceGLES();
+        m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
         m_Gl = &m_Device->GetDispatch().gl;
     }
@@ -41,9 +35,7 @@ protected:
     {
         for (GLuint texture : m_Textures)
             m_Gl->glDeleteTextures(1, &texture);
-        if (IsGfxDeviceCreated())
-            DestroyGfxDevice(&GetGfxDevice());
-        SetGfxDeviceCreationServices(nullptr);
+        StopTestDeviceGLES();
     }
     GLuint NewTexture(int width, int height)
     {
