@@ -5,12 +5,15 @@
 
 #include "Classes/AppController/QuarnAppController.h"
 #include "Classes/AppController/ViewControllers.h"
+#include "Classes/Display/DisplayConnection.h"
 #include "Classes/Support/ShellAssertions.h"
 #include "Classes/Views/Orientation.h"
 #include "Classes/Views/QuarnView.h"
 #include "Classes/Views/ViewNotifications.h"
+#include "Platform/Shell/Application.h"
 #include "Platform/Shell/Keyboard.h"
 #include "Platform/Shell/Screen.h"
+#include "Platform/Shell/ShellView.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
@@ -63,11 +66,24 @@ void QuarnAppController::CreateUI()
         m_DeviceOrientation = ScreenShapeOrientation();
     m_RootController = CreateRootViewController();
     if (m_RootController != nullptr)
-        m_RootController->view = m_QuarnView.get();
+        WillStartWithViewController(m_RootController);
+    if (m_Window != nullptr)
+        m_Window->MakeKeyAndVisible();
     SetOrientationRefreshCallback([] {
         if (QuarnAppController* controller = GetAppController())
             controller->AttemptRotationToDeviceOrientation();
     });
+}
+
+void QuarnAppController::WillStartWithViewController(QuarnViewController* controller)
+{
+    if (m_QuarnView != nullptr)
+    {
+        const Screen* screen = GetMainScreen();
+        m_QuarnView->SetContentScaleFactor(screen != nullptr ? ScreenScaleOf(*screen) : 1.0f);
+    }
+    controller->view = m_QuarnView.get();
+    controller->SetWantsFullScreenLayout(true);
 }
 
 void QuarnAppController::TransitionToViewController(QuarnViewController* controller)
@@ -78,6 +94,8 @@ void QuarnAppController::TransitionToViewController(QuarnViewController* control
         m_RootController->view = nullptr;
     controller->view = m_QuarnView.get();
     m_RootController = controller;
+    if (m_Window != nullptr)
+        m_Window->rootViewController = controller;
     QuarnPostViewNotification(kQuarnViewWillAppear, controller);
     if (m_QuarnView != nullptr)
         m_QuarnView->LayoutSubviews();
@@ -119,6 +137,14 @@ void QuarnAppController::InterfaceDidChangeOrientationFrom(int)
         m_QuarnView->DidRotate();
 }
 
+ShellViewController* QuarnAppController::TopMostController() const
+{
+    ShellViewController* top = m_Window != nullptr ? m_Window->rootViewController : nullptr;
+    while (top != nullptr && top->GetPresentedViewController() != nullptr)
+        top = top->GetPresentedViewController();
+    return top;
+}
+
 void QuarnAppController::UpdateAppOrientation(int orientation)
 {
     m_CurOrientation = orientation;
@@ -144,6 +170,7 @@ void QuarnAppController::OrientInterface(int orientation)
     ResizeViewForOrientation(orientation);
     TransitionToViewController(CreateRootViewControllerForOrientation(orientation));
     InterfaceDidChangeOrientationFrom(old);
+    Application::SetStatusBarOrientation(orientation);
     KeyboardDelegate::FinishReorientation();
 }
 

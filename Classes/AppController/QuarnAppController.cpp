@@ -148,9 +148,11 @@ QuarnView* QuarnAppController::CreateQuarnView()
 
 void QuarnAppController::ShowGameUI()
 {
+    m_Window->AddSubview(m_QuarnView.get());
     m_Window->rootView = m_QuarnView.get();
-    m_Window->hidden = false;
-    m_Window->keyWindow = true;
+    m_Window->rootViewController = m_RootController;
+    m_Window->BringSubviewToFront(m_QuarnView.get());
+    m_Window->MakeKeyAndVisible();
     GetShellSwitches().engineStarted = true;
 }
 

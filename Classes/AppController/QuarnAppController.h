@@ -14,10 +14,11 @@ class DisplayLink;
 class MetalDevice;
 class QuarnView;
 class ShellObject;
+class ShellViewController;
 class ScriptedInput;
 class QuarnViewController;
 struct QuarnFrameStats;
-struct ShellWindow;
+class ShellWindow;
 
 /// Shell-wide switches (process-wide).
 struct QuarnShellSwitches
@@ -91,7 +92,11 @@ public:
     /// View handling of the orientation (the view controllers' side).
     QuarnViewController* CreateRootViewControllerForOrientation(int orientation);
     QuarnViewController* CreateRootViewController();
+    /// The view takes the main screen's scale and goes to the controller, which lays it out full screen.
+    void WillStartWithViewController(QuarnViewController* controller);
     void TransitionToViewController(QuarnViewController* controller);
+    /// The window's root view controller, followed through the controllers it presents to the last one.
+    ShellViewController* TopMostController() const;
     void InterfaceWillChangeOrientationTo(int orientation);
     void InterfaceDidChangeOrientationFrom(int orientation);
     void UpdateAppOrientation(int orientation);

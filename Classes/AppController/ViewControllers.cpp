@@ -76,7 +76,8 @@ QuarnViewController::QuarnViewController(int lockedOrientation) : QuarnViewContr
 {
 }
 
-QuarnViewController::QuarnViewController(ShellClass* shellClass, int lockedOrientation) : ShellObject(shellClass), m_Locked(lockedOrientation)
+QuarnViewController::QuarnViewController(ShellClass* shellClass, int lockedOrientation)
+    : ShellViewController(shellClass), m_Locked(lockedOrientation)
 {
     AddRotationHandlers(shellClass, &QuarnViewControllerWillRotate, &QuarnViewControllerDidRotate, &QuarnViewControllerSizeTransition);
 }

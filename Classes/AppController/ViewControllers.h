@@ -10,8 +10,8 @@
 
 #include "Classes/Views/Orientation.h"
 #include "Platform/Shell/ObjectRuntime.h"
+#include "Platform/Shell/ShellView.h"
 
-class QuarnView;
 
 /// Selectors of the rotation messages.
 inline constexpr const char* kWillRotateSelector = "willRotateToInterfaceOrientation:duration:";
@@ -33,7 +33,7 @@ using WillRotateHandler = void (*)(QuarnViewController* self, int orientation, d
 using DidRotateHandler = void (*)(QuarnViewController* self, int fromOrientation);
 using SizeTransitionHandler = void (*)(QuarnViewController* self, float width, float height, TransitionCoordinator* coordinator);
 
-class QuarnViewController : public ShellObject
+class QuarnViewController : public ShellViewController
 {
 public:
     /// The class of the system's controllers, answering the three rotation messages with the system's own
@@ -56,7 +56,7 @@ public:
     int SupportedInterfaceOrientations() const;
     bool Supports(int orientation) const { return (SupportedInterfaceOrientations() & (1 << orientation)) != 0; }
     /// The orientation the interface has for the controller (the application controller's).
-    int InterfaceOrientation() const;
+    int InterfaceOrientation() const override;
     bool ShouldAutorotate() const { return true; }
     /// From the bundle's information dictionary, read once: "UIStatusBarHidden" (YES when absent), and 1
     /// (light content) for a "UIStatusBarStyle" of "UIStatusBarStyleBlackOpaque" or
@@ -69,8 +69,6 @@ public:
     /// The system's turn of the interface to `size` by the coordinator's transform: the message of the
     /// controller's class, then the completion it asked for.
     void TransitionToSize(float width, float height, const AffineTransform& transform);
-
-    QuarnView* view = nullptr;
 
 private:
     int m_Locked;

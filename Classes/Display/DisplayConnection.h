@@ -9,7 +9,7 @@
 
 class Screen;
 class QuarnRenderingView;
-struct ShellWindow;
+class ShellWindow;
 
 struct SizeF
 {

@@ -14,10 +14,12 @@
 #include "Classes/Views/QuarnView.h"
 #include "Classes/Views/RenderingView.h"
 #include "Classes/Views/ViewNotifications.h"
+#include "Platform/Shell/Application.h"
 #include "Platform/Shell/BundlePropertyLists.h"
 #include "Platform/Shell/DeviceIdentity.h"
 #include "Platform/Shell/ShellSwitches.h"
 #include "Platform/Shell/Screen.h"
+#include "Platform/Shell/ShellView.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 
@@ -47,6 +49,48 @@ TEST(Orientation, RotationsBetweenOrientationsLeadWhereTheTableSays)
     skew.a = 0.7;
     skew.b = 0.7;
     EXPECT_DEATH(OrientationAfterTransform(1, skew), "rotDeg == 0");
+}
+
+TEST(Orientation, OrientViewTurnsByTheChangeOfTransformAndSizesTheBoundsFromIt)
+{
+    struct Case
+    {
+        bool osAtLeast80;
+        int interface;
+        int startTransformOf; // the view's transform before
+        float width, height;
+        int orientation;
+        int rotated; // where the new transform takes the interface's orientation
+        float expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        // From 8.0 on the transform is relative to the interface: a landscape interface turned to portrait.
+        {true, 3, 1, 568, 320, 1, 1, 320, 568},
+        // The view already carries that transform: the bounds keep their size.
+        {true, 3, 0, 320, 568, 1, 1, 320, 568},
+        {true, 1, 1, 320, 568, 1, 1, 320, 568},
+        // Before 8.0 the transform is the orientation's own, whatever the interface.
+        {false, 3, 1, 320, 568, 3, 2, 568, 320},
+        {false, 1, 1, 320, 568, 2, 2, 320, 568},
+        {false, 1, 3, 568, 320, 4, 4, 568, 320}, // +90 to -90 is a half turn
+    };
+    static ShellClass s_Class("OrientedController", nullptr);
+    ShellViewController controller(&s_Class);
+    for (const Case& c : cases)
+    {
+        Application::SetStatusBarOrientation(c.interface);
+        ShellView view(ShellView::Class(), c.width, c.height);
+        const AffineTransform wanted = c.osAtLeast80 ? TransformBetweenOrientations(c.interface, c.orientation)
+                                                     : TransformForOrientation(c.orientation);
+        view.SetTransform(c.startTransformOf == 0 ? wanted : TransformForOrientation(c.startTransformOf));
+        OrientView(&controller, &view, c.orientation, c.osAtLeast80);
+        EXPECT_NEAR(view.GetBoundsWidth(), c.expectedWidth, 1e-3) << c.orientation << " from " << c.interface;
+        EXPECT_NEAR(view.GetBoundsHeight(), c.expectedHeight, 1e-3) << c.orientation << " from " << c.interface;
+        EXPECT_EQ(view.GetBounds().x, 0.0f);
+        EXPECT_EQ(OrientationAfterTransform(c.interface, view.GetTransform()), c.rotated) << c.orientation;
+    }
+    OrientView(&controller, nullptr, 3, true); // nothing to turn
+    Application::SetStatusBarOrientation(0);
 }
 
 /// The shell's screen and views without the engine: the screen manager alone answers the controllers.
@@ -115,6 +159,8 @@ TEST_F(ControllerOrientation, AFixedRequestMovesTheViewToTheLockedControllerBefo
     ASSERT_NE(landscape, nullptr);
     EXPECT_EQ(landscape->GetLockedOrientation(), 3);
     EXPECT_EQ(landscape->SupportedInterfaceOrientations(), 8);
+    EXPECT_TRUE(landscape->WantsFullScreenLayout());
+    EXPECT_FALSE(controller.GetWindow()->hidden);
 
     screen.RequestOrientation(7); // counts as portrait
     controller.CheckOrientationRequest();
@@ -123,6 +169,8 @@ TEST_F(ControllerOrientation, AFixedRequestMovesTheViewToTheLockedControllerBefo
     EXPECT_EQ(landscape->view, nullptr);
     EXPECT_EQ(controller.GetRootController()->view, controller.GetQuarnView());
     EXPECT_EQ(controller.GetQuarnView()->GetBoundsHeight(), 568.0f);
+    EXPECT_EQ(Application::GetStatusBarOrientation(), 1);
+    EXPECT_EQ(controller.GetWindow()->rootViewController, controller.GetRootController());
     // Devices turning do not move a locked interface.
     controller.RotateDevice(3);
     EXPECT_EQ(controller.GetInterfaceOrientation(), 1);

@@ -15,7 +15,7 @@
 class DisplayConnection;
 class GfxDeviceGLES;
 class QuarnRenderingView;
-struct ShellWindow;
+class ShellWindow;
 
 /// Keeps a copy of every frame it is given (rows from the top).
 class CapturingFrameSink : public FrameSink

@@ -4,33 +4,8 @@
 #include <cstdio>
 
 #include "Classes/Support/ShellAssertions.h"
-
-AffineTransform ConcatTransforms(const AffineTransform& first, const AffineTransform& then)
-{
-    AffineTransform out;
-    out.a = first.a * then.a + first.b * then.c;
-    out.b = first.a * then.b + first.b * then.d;
-    out.c = first.c * then.a + first.d * then.c;
-    out.d = first.c * then.b + first.d * then.d;
-    out.tx = first.tx * then.a + first.ty * then.c + then.tx;
-    out.ty = first.tx * then.b + first.ty * then.d + then.ty;
-    return out;
-}
-
-AffineTransform InvertTransform(const AffineTransform& t)
-{
-    const double determinant = t.a * t.d - t.b * t.c;
-    if (determinant == 0.0)
-        return t;
-    AffineTransform out;
-    out.a = t.d / determinant;
-    out.b = -t.b / determinant;
-    out.c = -t.c / determinant;
-    out.d = t.a / determinant;
-    out.tx = -(t.tx * out.a + t.ty * out.c);
-    out.ty = -(t.tx * out.b + t.ty * out.d);
-    return out;
-}
+#include "Platform/Shell/ShellSwitches.h"
+#include "Platform/Shell/ShellView.h"
 
 AffineTransform TransformForOrientation(int32_t orientation)
 {
@@ -42,12 +17,7 @@ AffineTransform TransformForOrientation(int32_t orientation)
     case 4: angle = -M_PI / 2.0; break;
     default: return AffineTransform{};
     }
-    AffineTransform rotation;
-    rotation.a = std::cos(angle);
-    rotation.b = std::sin(angle);
-    rotation.c = -std::sin(angle);
-    rotation.d = std::cos(angle);
-    return rotation;
+    return RotationTransform(angle);
 }
 
 AffineTransform TransformBetweenOrientations(int32_t from, int32_t to)
@@ -74,4 +44,25 @@ int32_t OrientationAfterTransform(int32_t orientation, const AffineTransform& tr
     static constexpr int32_t kHalfTurn[4] = {2, 1, 4, 3};
     const int32_t* row = rotDeg == 90 ? kPlus90 : rotDeg == -90 ? kMinus90 : kHalfTurn;
     return row[orientation - 1];
+}
+
+void OrientView(const ShellViewController* controller, ShellView* view, int32_t orientation)
+{
+    OrientView(controller, view, orientation, QuarnGetOSVersionSwitches().atLeast80);
+}
+
+void OrientView(const ShellViewController* controller, ShellView* view, int32_t orientation, bool osAtLeast80)
+{
+    // Without a view the relative transform is all zero and nothing is left to turn.
+    if (view == nullptr)
+        return;
+    const AffineTransform transform =
+        osAtLeast80 ? TransformBetweenOrientations(controller != nullptr ? controller->InterfaceOrientation() : 0, orientation)
+                    : TransformForOrientation(orientation);
+    const AffineTransform relative = ConcatTransforms(InvertTransform(view->GetTransform()), transform);
+    const double width = view->GetBoundsWidth();
+    const double height = view->GetBoundsHeight();
+    view->SetTransform(transform);
+    view->SetBounds(ShellRect{0.0f, 0.0f, float(std::fabs(width * relative.a + height * relative.c)),
+                              float(std::fabs(width * relative.b + height * relative.d))});
 }

@@ -48,7 +48,13 @@ DisplayConnection* MainDisplay()
 }
 } // namespace
 
-QuarnView::QuarnView() : QuarnRenderingView(MainBoundsWidth(), MainBoundsHeight())
+ShellClass* QuarnView::Class()
+{
+    static ShellClass* s_Class = new ShellClass("QuarnView", QuarnRenderingView::Class());
+    return s_Class;
+}
+
+QuarnView::QuarnView() : QuarnRenderingView(Class(), MainBoundsWidth(), MainBoundsHeight())
 {
     const Screen* screen = GetMainScreen();
     SetContentScaleFactor(screen != nullptr ? ScreenScaleOf(*screen) : 1.0f);

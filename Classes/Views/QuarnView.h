@@ -8,6 +8,8 @@
 class QuarnView : public QuarnRenderingView
 {
 public:
+    /// The class of the views' instances ("QuarnView").
+    static ShellClass* Class();
     /// The main screen's bounds and scale.
     QuarnView();
 
@@ -15,7 +17,7 @@ public:
     void SetViewBounds(float width, float height);
     /// Layout: a size that differs from the one last reported marks the surface for recreation; the bounds
     /// size is reported.
-    void LayoutSubviews();
+    void LayoutSubviews() override;
     /// Reports the size in points (as pixels of the content scale) and the content orientation to the screen
     /// manager, which answers the orientation that matches the size.
     void OnUpdateSurfaceSize(float width, float height);

@@ -52,8 +52,18 @@ int QuarnRenderingView::GetLayerAPI()
     return gLayerAPI;
 }
 
-QuarnRenderingView::QuarnRenderingView(float boundsWidth, float boundsHeight)
-    : m_BoundsWidth(boundsWidth), m_BoundsHeight(boundsHeight), m_Touches(this, boundsWidth, boundsHeight)
+ShellClass* QuarnRenderingView::Class()
+{
+    static ShellClass* s_Class = new ShellClass("QuarnRenderingView", ShellView::Class());
+    return s_Class;
+}
+
+QuarnRenderingView::QuarnRenderingView(float boundsWidth, float boundsHeight) : QuarnRenderingView(Class(), boundsWidth, boundsHeight)
+{
+}
+
+QuarnRenderingView::QuarnRenderingView(ShellClass* shellClass, float boundsWidth, float boundsHeight)
+    : ShellView(shellClass, boundsWidth, boundsHeight), m_Touches(this, boundsWidth, boundsHeight)
 {
     // The layer of the kind "layerClass" answers.
     const char* layerClass = LayerClass();
@@ -71,11 +81,9 @@ QuarnRenderingView::~QuarnRenderingView()
     MetalRelease(m_MetalLayer);
 }
 
-void QuarnRenderingView::SetBounds(float width, float height)
+void QuarnRenderingView::BoundsDidChange()
 {
-    m_BoundsWidth = width;
-    m_BoundsHeight = height;
-    m_Touches.SetViewBounds(width, height);
+    m_Touches.SetViewBounds(GetBoundsWidth(), GetBoundsHeight());
     UpdateLayer();
 }
 
@@ -112,19 +120,52 @@ void QuarnRenderingView::CancelTouches()
     m_Touches.CancelAll(&TouchCallback);
 }
 
-void QuarnRenderingView::SetContentScaleFactor(float scale)
+void QuarnRenderingView::ContentScaleDidChange()
 {
-    m_ContentScale = scale;
     UpdateLayer();
 }
 
 void QuarnRenderingView::UpdateLayer()
 {
+    const float width = GetBoundsWidth();
+    const float height = GetBoundsHeight();
+    const float scale = GetContentScaleFactor();
     if (m_GLLayer != nullptr)
     {
-        m_GLLayer->SetBounds(m_BoundsWidth, m_BoundsHeight);
-        m_GLLayer->SetContentsScale(m_ContentScale);
+        m_GLLayer->SetBounds(width, height);
+        m_GLLayer->SetContentsScale(scale);
     }
     if (m_MetalLayer != nullptr)
-        m_MetalLayer->SetDrawableSize(int(m_BoundsWidth * m_ContentScale), int(m_BoundsHeight * m_ContentScale));
+        m_MetalLayer->SetDrawableSize(int(width * scale), int(height * scale));
+}
+
+bool QuarnRenderingView::CopyShownPixels(ShellImage& image) const
+{
+    if (m_GLLayer != nullptr)
+        return m_GLLayer->CopyShownPixels(image.width, image.height, image.pixels);
+    const MetalTexture* shown = m_MetalLayer != nullptr ? m_MetalLayer->GetLastPresentedTexture() : nullptr;
+    if (shown == nullptr || shown->GetWidth() < 1 || shown->GetHeight() < 1 || shown->GetBytesPerRow() < size_t(shown->GetWidth()) * 4)
+        return false;
+    const uint32_t format = shown->GetPixelFormat();
+    const bool bgra = format == kMetalPixelFormatBGRA8Unorm || format == kMetalPixelFormatBGRA8Unorm_sRGB;
+    if (!bgra && format != kMetalPixelFormatRGBA8Unorm)
+        return false;
+    // The image takes RGBA.
+    image.width = shown->GetWidth();
+    image.height = shown->GetHeight();
+    image.pixels.resize(size_t(image.width) * size_t(image.height) * 4);
+    const size_t rowBytes = shown->GetBytesPerRow();
+    for (int y = 0; y < image.height; ++y)
+    {
+        const uint8_t* from = shown->GetBytes() + size_t(y) * rowBytes;
+        uint8_t* to = image.pixels.data() + size_t(y) * size_t(image.width) * 4;
+        for (int x = 0; x < image.width; ++x, from += 4, to += 4)
+        {
+            to[0] = from[bgra ? 2 : 0];
+            to[1] = from[1];
+            to[2] = from[bgra ? 0 : 2];
+            to[3] = from[3];
+        }
+    }
+    return true;
 }

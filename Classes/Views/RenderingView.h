@@ -1,20 +1,23 @@
 // QuarnRenderingView: a view the engine renders into, with the layer kind the rendering API needs (a GL layer
-// for OpenGL ES, a Metal layer for Metal), chosen once at launch. ShellWindow: the window that shows a view
-// on a screen. Main thread.
+// for OpenGL ES, a Metal layer for Metal), chosen once at launch. Its snapshot shows the last frame its layer
+// presented. Main thread.
 #pragma once
 
 #include <cstdint>
 
 #include "Platform/Shell/ObjectRuntime.h"
+#include "Platform/Shell/ShellView.h"
 #include "Platform/Shell/Touches.h"
 
 class GLLayer;
 class MetalLayer;
 class Screen;
 
-class QuarnRenderingView
+class QuarnRenderingView : public ShellView
 {
 public:
+    /// The class of the views' instances ("QuarnRenderingView", under the plain views').
+    static ShellClass* Class();
     /// The layer kind of views made from now on: GL for API 2 and 3, Metal for 4, none otherwise. It sets
     /// the implementation of the class method "layerClass" in the class's method table (added with the type
     /// "#8@0:4" when missing).
@@ -28,22 +31,15 @@ public:
 
     /// Bounds in points; the layer gets the same bounds and the view's content scale.
     QuarnRenderingView(float boundsWidth, float boundsHeight);
-    virtual ~QuarnRenderingView();
-    QuarnRenderingView(const QuarnRenderingView&) = delete;
-    QuarnRenderingView& operator=(const QuarnRenderingView&) = delete;
-
-    float GetBoundsWidth() const { return m_BoundsWidth; }
-    float GetBoundsHeight() const { return m_BoundsHeight; }
-    void SetBounds(float width, float height);
-    float GetContentScaleFactor() const { return m_ContentScale; }
-    void SetContentScaleFactor(float scale);
+    QuarnRenderingView(ShellClass* shellClass, float boundsWidth, float boundsHeight);
+    ~QuarnRenderingView() override;
 
     /// The layer of the kind chosen when the view was made; null for the other kind.
     GLLayer* GetGLLayer() const { return m_GLLayer; }
     MetalLayer* GetMetalLayer() const { return m_MetalLayer; }
     /// The layer's bounds in points (the view's bounds).
-    float GetLayerBoundsWidth() const { return m_BoundsWidth; }
-    float GetLayerBoundsHeight() const { return m_BoundsHeight; }
+    float GetLayerBoundsWidth() const { return GetBoundsWidth(); }
+    float GetLayerBoundsHeight() const { return GetBoundsHeight(); }
 
     /// A finger report in the view's points: the view's touch callbacks pass the touch on to the engine's
     /// touch tracking. False when the report is refused (a finger that is already or not yet down).
@@ -51,22 +47,16 @@ public:
     /// Cancels every touch that is down.
     void CancelTouches();
 
+protected:
+    void BoundsDidChange() override;
+    void ContentScaleDidChange() override;
+    /// The last frame the layer presented.
+    bool CopyShownPixels(ShellImage& image) const override;
+
 private:
     void UpdateLayer();
 
-    float m_BoundsWidth;
-    float m_BoundsHeight;
-    float m_ContentScale = 1.0f;
     GLLayer* m_GLLayer = nullptr;
     MetalLayer* m_MetalLayer = nullptr;
     TouchSource m_Touches;
-};
-
-/// A window: the screen it shows on (null: none), whether it is hidden, and its root view (not owned).
-struct ShellWindow
-{
-    Screen* screen = nullptr;
-    bool hidden = true;
-    bool keyWindow = false;
-    QuarnRenderingView* rootView = nullptr;
 };

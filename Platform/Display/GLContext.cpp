@@ -341,6 +341,7 @@ bool GLContext::PresentRenderbuffer(unsigned target)
     if (!sink->PutFrame(frame))
         return false;
     layer->NotePresented();
+    layer->KeepShownPixels(m_Pixels, width, height);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Display/GLLayer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Display/FrameSink.h"
 #include "Platform/Display/GLContext.h"
@@ -48,4 +49,24 @@ int GLLayer::GetPixelHeight() const
 FrameSink* GLLayer::GetFrameSink() const
 {
     return m_Sink != nullptr ? m_Sink : GetProcessFrameSink();
+}
+
+void GLLayer::KeepShownPixels(std::vector<uint8_t>& pixels, int width, int height)
+{
+    m_Shown.swap(pixels);
+    m_ShownWidth = width;
+    m_ShownHeight = height;
+}
+
+bool GLLayer::CopyShownPixels(int& width, int& height, std::vector<uint8_t>& pixels) const
+{
+    const size_t rowBytes = size_t(m_ShownWidth > 0 ? m_ShownWidth : 0) * 4;
+    if (rowBytes == 0 || m_ShownHeight <= 0 || m_Shown.size() < rowBytes * size_t(m_ShownHeight))
+        return false;
+    width = m_ShownWidth;
+    height = m_ShownHeight;
+    pixels.resize(rowBytes * size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.data() + size_t(y) * rowBytes, m_Shown.data() + size_t(height - 1 - y) * rowBytes, rowBytes);
+    return true;
 }

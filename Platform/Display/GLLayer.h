@@ -1,7 +1,11 @@
 // GLLayer: the shown surface of a view rendered with OpenGL ES. Its size is given in points with a contents
 // scale; a context gives a renderbuffer storage of bounds × scale pixels from it (GLContext.h), and each
-// present of that renderbuffer goes to the layer's frame sink (the process's sink unless one is set).
+// present of that renderbuffer goes to the layer's frame sink (the process's sink unless one is set). The
+// layer keeps the last frame that reached a sink.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 class FrameSink;
 
@@ -37,6 +41,11 @@ public:
     /// Presents that reached a sink.
     unsigned GetPresentCount() const { return m_PresentCount; }
     void NotePresented() { ++m_PresentCount; }
+    /// Keeps a presented frame (RGBA8 rows from the bottom, packed) by swapping buffers with `pixels`, which
+    /// gets the frame kept before.
+    void KeepShownPixels(std::vector<uint8_t>& pixels, int width, int height);
+    /// The last kept frame, rows from the top; false before the first.
+    bool CopyShownPixels(int& width, int& height, std::vector<uint8_t>& pixels) const;
 
 private:
     float m_BoundsWidth = 0.0f;
@@ -46,4 +55,7 @@ private:
     bool m_RetainedBacking = false;
     FrameSink* m_Sink = nullptr;
     unsigned m_PresentCount = 0;
+    std::vector<uint8_t> m_Shown;
+    int m_ShownWidth = 0;
+    int m_ShownHeight = 0;
 };

@@ -149,6 +149,21 @@ Application* Application::Shared()
     return gShared;
 }
 
+namespace
+{
+int gStatusBarOrientation = 0;
+}
+
+void Application::SetStatusBarOrientation(int orientation)
+{
+    gStatusBarOrientation = orientation;
+}
+
+int Application::GetStatusBarOrientation()
+{
+    return gStatusBarOrientation;
+}
+
 RunLoop& Application::GetMainRunLoop() const
 {
     return RunLoop::Main();

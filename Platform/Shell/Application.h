@@ -67,6 +67,11 @@ public:
     /// The sink made from the options; null without --png or --window.
     FrameSink* GetFrameSink() const { return m_Sink.get(); }
 
+    /// The orientation the status bar is drawn for (the interface orientation, 1..4; 0 until one is set).
+    /// Process-wide, so it holds outside a run too.
+    static void SetStatusBarOrientation(int orientation);
+    static int GetStatusBarOrientation();
+
     /// Ends the run after the current turn with terminate alone.
     void Terminate();
     /// An active application resigns (will resign active; it stays in the foreground).
