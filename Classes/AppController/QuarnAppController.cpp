@@ -22,6 +22,8 @@
 #include "Platform/Shell/ProcessorCount.h"
 #include "Platform/Shell/RunLoop.h"
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/ShellSwitches.h"
+#include "Platform/Shell/ShellView.h"
 #include "Runtime/Player/Loop/FrameStats.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
@@ -83,6 +85,7 @@ void QuarnAppController::ReleaseShellObjects()
         controller.reset();
     DisplayManager::Destroy();
     m_MainDisplay = nullptr;
+    m_SnapshotView.reset();
     m_QuarnView.reset();
     m_Window.reset();
     ReleaseSelectedMetalDevice();
@@ -159,6 +162,7 @@ void QuarnAppController::ShowGameUI()
 void QuarnAppController::ApplicationDidBecomeActive()
 {
     PrintLifecycleLine("-> applicationDidBecomeActive()");
+    m_SnapshotView.reset();
     QuarnShellSwitches& switches = GetShellSwitches();
     if (switches.engineStarted)
     {
@@ -192,9 +196,19 @@ void QuarnAppController::ApplicationWillResignActive()
             // One more frame delivers "OnApplicationPause" to scripts.
             Repaint();
             QuarnSetPaused(true);
+            m_SnapshotView = CreateSnapshotView();
+            if (m_SnapshotView != nullptr && m_QuarnView != nullptr)
+                m_QuarnView->AddSubview(m_SnapshotView.get());
         }
     }
     switches.renderingSuspended = true;
+}
+
+std::unique_ptr<ShellView> QuarnAppController::CreateSnapshotView()
+{
+    if (!QuarnGetOSVersionSwitches().atLeast80 || m_QuarnView == nullptr)
+        return nullptr;
+    return m_QuarnView->SnapshotView();
 }
 
 void QuarnAppController::ApplicationDidEnterBackground()

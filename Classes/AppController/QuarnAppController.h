@@ -14,6 +14,7 @@ class DisplayLink;
 class MetalDevice;
 class QuarnView;
 class ShellObject;
+class ShellView;
 class ShellViewController;
 class ScriptedInput;
 class QuarnViewController;
@@ -97,6 +98,10 @@ public:
     void TransitionToViewController(QuarnViewController* controller);
     /// The window's root view controller, followed through the controllers it presents to the last one.
     ShellViewController* TopMostController() const;
+    /// On 8.0 and later a snapshot of the root view (showing its last frame); null before.
+    virtual std::unique_ptr<ShellView> CreateSnapshotView();
+    /// The snapshot shown over the root view while the paused application is inactive; null otherwise.
+    ShellView* GetSnapshotView() const { return m_SnapshotView.get(); }
     void InterfaceWillChangeOrientationTo(int orientation);
     void InterfaceDidChangeOrientationFrom(int orientation);
     void UpdateAppOrientation(int orientation);
@@ -121,6 +126,7 @@ private:
     void ReleaseShellObjects();
 
     std::unique_ptr<QuarnView> m_QuarnView;
+    std::unique_ptr<ShellView> m_SnapshotView;
     std::unique_ptr<DisplayLink> m_DisplayLink;
     std::unique_ptr<ShellWindow> m_Window;
     std::unique_ptr<ScriptedInput> m_ScriptedInput;

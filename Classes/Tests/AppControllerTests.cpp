@@ -7,9 +7,13 @@
 #include "Classes/AppController/QuarnAppController.h"
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Classes/Views/QuarnView.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Metal/MetalObjects.h"
+#include "Platform/Shell/DeviceIdentity.h"
 #include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/ShellSwitches.h"
+#include "Platform/Shell/ShellView.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -166,5 +170,44 @@ TEST_F(AppController, ResigningPausesAfterOneMoreFrameAndComingBackResumes)
     EXPECT_FALSE(QuarnIsPaused());
     EXPECT_TRUE(IsShellEventPending(kShellEventResumed)) << "the next frame tells scripts";
     QuarnProcessPendingShellEvents();
+}
+} // namespace
+
+namespace
+{
+TEST_F(AppController, APausingResignShowsASnapshotOverTheViewFromSystem80OnUntilTheReturn)
+{
+    const struct
+    {
+        const char* version;
+        bool snapshot;
+    } cases[] = {{"9.1", true}, {"7.1", false}};
+    QuarnRenderingView::InitializeForAPI(0);
+    for (const auto& c : cases)
+    {
+        QuarnSetSystemVersion(c.version);
+        QuarnWriteOSVersionSwitches();
+        QuarnAppController controller;
+        controller.CreateViews();
+        QuarnView* view = controller.GetQuarnView();
+        ASSERT_NE(view, nullptr);
+        GetShellSwitches().engineStarted = true;
+        controller.ApplicationWillResignActive();
+        ASSERT_TRUE(QuarnIsPaused());
+        ShellView* snapshot = controller.GetSnapshotView();
+        EXPECT_EQ(snapshot != nullptr, c.snapshot) << c.version;
+        EXPECT_EQ(view->GetSubviews(), c.snapshot ? std::vector<ShellView*>{snapshot} : std::vector<ShellView*>{});
+        if (snapshot != nullptr)
+        {
+            EXPECT_EQ(snapshot->GetBoundsWidth(), view->GetBoundsWidth());
+        }
+        controller.ApplicationDidBecomeActive();
+        EXPECT_EQ(controller.GetSnapshotView(), nullptr);
+        EXPECT_TRUE(view->GetSubviews().empty());
+        QuarnProcessPendingShellEvents();
+        GetShellSwitches() = QuarnShellSwitches{};
+    }
+    QuarnSetSystemVersion(nullptr);
+    QuarnWriteOSVersionSwitches();
 }
 } // namespace

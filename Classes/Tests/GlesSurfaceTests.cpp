@@ -1,10 +1,17 @@
 // The main display's GLES surface on the real context: what a recreation builds for each request, what it
-// leaves in place, and the pixels an engine clear puts on the screen through each path.
+// leaves in place, the pixels an engine clear puts on the screen through each path, and the view's snapshot
+// of the last frame.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Classes/Display/DisplayConnection.h"
+#include "Classes/GLES/GlesHelper.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Classes/Views/RenderingView.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
+#include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
 
 namespace
 {
@@ -159,5 +166,45 @@ TEST_F(GlesSurface, AResolutionRequestWaitsForTheNextPresentAndReportsWhatItGot)
     EXPECT_EQ(s->depthRenderbuffer, 0u);
     EXPECT_EQ(m_Main->GetRequestedRenderingSize().width, 568.0);
     EXPECT_EQ(m_Main->GetRequestedRenderingSize().height, 320.0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GlesSurface, ASnapshotShowsTheLastPresentedFrameTheWayTheScreenShowedIt)
+{
+    EXPECT_TRUE(m_View->SnapshotView()->GetImage().pixels.empty()) << "nothing was shown yet";
+    Recreate(RenderingSurfaceParams{});
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    ClearEngineColor(red);
+    {
+        // The lower half blue, so the rows' order shows.
+        QuarnDisplaySurfaceGLES* surface = m_Main->GetSurfaceGLES();
+        GLContextScope scope(surface);
+        QuarnBindRenderTarget(surface->engineColorBuffer, surface->engineDepthBuffer);
+        const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        m_Device->SetScissorRect(RectInt{0, 0, 1136, 320});
+        m_Device->Clear(1, blue, 1.0f, 0);
+        m_Device->DisableScissor();
+    }
+    PresentMain();
+    const std::unique_ptr<ShellView> first = m_View->SnapshotView();
+    const ShellImage& image = first->GetImage();
+    ASSERT_EQ(image.width, 1136);
+    ASSERT_EQ(image.height, 640);
+    EXPECT_EQ(first->GetBoundsWidth(), 568.0f);
+    EXPECT_TRUE(image.pixels == m_Sink.pixels) << "the snapshot is the frame the sink got";
+    EXPECT_EQ(image.pixels[0], 255) << "red on top";
+    EXPECT_EQ(image.pixels[image.pixels.size() - 2], 255) << "blue below";
+
+    // The next frame leaves the first snapshot as it was.
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    ClearEngineColor(green);
+    PresentMain();
+    EXPECT_EQ(first->GetImage().pixels[0], 255);
+    const std::unique_ptr<ShellView> second = m_View->SnapshotView();
+    ASSERT_EQ(second->GetImage().pixels.size(), image.pixels.size());
+    EXPECT_EQ(second->GetImage().pixels[0], 0);
+    EXPECT_EQ(second->GetImage().pixels[1], 255);
 }
 } // namespace

@@ -171,6 +171,14 @@ TEST_F(ControllerOrientation, AFixedRequestMovesTheViewToTheLockedControllerBefo
     EXPECT_EQ(controller.GetQuarnView()->GetBoundsHeight(), 568.0f);
     EXPECT_EQ(Application::GetStatusBarOrientation(), 1);
     EXPECT_EQ(controller.GetWindow()->rootViewController, controller.GetRootController());
+    // The top-most controller is the last one presented over the root.
+    EXPECT_EQ(controller.TopMostController(), controller.GetRootController());
+    static ShellClass s_Presented("PresentedController", nullptr);
+    ShellViewController first(&s_Presented), second(&s_Presented);
+    controller.GetRootController()->PresentViewController(&first);
+    first.PresentViewController(&second);
+    EXPECT_EQ(controller.TopMostController(), &second);
+    controller.GetRootController()->DismissViewController();
     // Devices turning do not move a locked interface.
     controller.RotateDevice(3);
     EXPECT_EQ(controller.GetInterfaceOrientation(), 1);
@@ -179,6 +187,33 @@ TEST_F(ControllerOrientation, AFixedRequestMovesTheViewToTheLockedControllerBefo
 
 namespace
 {
+std::vector<const ShellObject*> gLaidOut;
+
+/// The first subview to hear the notice leaves its superview while it does.
+void LayoutNoticeLeavingFirst(ShellObject* self)
+{
+    if (gLaidOut.empty())
+        static_cast<ShellView*>(self)->RemoveFromSuperview();
+    gLaidOut.push_back(self);
+}
+
+TEST_F(ControllerOrientation, TheViewsLayoutPassNoticesEverySubviewThatAnswersIt)
+{
+    static ShellClass s_Listening("LayoutListener", ShellView::Class());
+    s_Listening.ReplaceMethod(kOnQuarnUpdateViewLayout, reinterpret_cast<ShellImplementation>(&LayoutNoticeLeavingFirst), "v8@0:4");
+    QuarnView view;
+    ShellView leaving(&s_Listening), silent, staying(&s_Listening);
+    view.AddSubview(&leaving);
+    view.AddSubview(&silent);
+    view.AddSubview(&staying);
+    gLaidOut.clear();
+    view.LayoutSubviews();
+    EXPECT_EQ(gLaidOut, (std::vector<const ShellObject*>{&leaving, &staying}));
+    view.LayoutSubviews();
+    EXPECT_EQ(gLaidOut, (std::vector<const ShellObject*>{&leaving, &staying, &staying}));
+    EXPECT_FALSE(view.IsSurfaceRecreationPending()) << "the size did not change";
+}
+
 TEST(RenderingView, TheLayerClassIsWhatInitializeForAPIInstalled)
 {
     const struct

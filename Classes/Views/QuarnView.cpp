@@ -1,6 +1,8 @@
 // The main view's surface checks and recreation.
 #include "Classes/Views/QuarnView.h"
 
+#include <vector>
+
 #include "Classes/AppController/QuarnAppController.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/Display/DisplayConnection.h"
@@ -66,6 +68,11 @@ void QuarnView::LayoutSubviews()
     if (m_SurfaceWidth != GetBoundsWidth() || m_SurfaceHeight != GetBoundsHeight())
         m_RecreateView = true;
     OnUpdateSurfaceSize(GetBoundsWidth(), GetBoundsHeight());
+    // A subview may add or remove others while it lays itself out: the notice goes to those of the start.
+    const std::vector<ShellView*> subviews = GetSubviews();
+    for (ShellView* subview : subviews)
+        if (const auto notice = subview->Method<ViewLayoutNotice>(kOnQuarnUpdateViewLayout))
+            notice(subview);
 }
 
 void QuarnView::OnUpdateSurfaceSize(float width, float height)

@@ -5,6 +5,10 @@
 
 #include "Classes/Views/RenderingView.h"
 
+/// The notice a subview that answers it gets from the view's layout pass.
+inline constexpr const char* kOnQuarnUpdateViewLayout = "onQuarnUpdateViewLayout";
+using ViewLayoutNotice = void (*)(ShellObject* self);
+
 class QuarnView : public QuarnRenderingView
 {
 public:
@@ -16,7 +20,7 @@ public:
     /// Marks the surface for recreation when the size changes.
     void SetViewBounds(float width, float height);
     /// Layout: a size that differs from the one last reported marks the surface for recreation; the bounds
-    /// size is reported.
+    /// size is reported; every subview that answers onQuarnUpdateViewLayout hears it.
     void LayoutSubviews() override;
     /// Reports the size in points (as pixels of the content scale) and the content orientation to the screen
     /// manager, which answers the orientation that matches the size.
