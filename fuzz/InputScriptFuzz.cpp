@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         else if (event.kind == InputScriptKind::kKey && event.keyName.empty())
             __builtin_trap();
+        else if (event.kind == InputScriptKind::kApp && event.app > InputScriptAppEvent::kTerminate)
+            __builtin_trap();
     }
     for (const std::string& error : errors)
         if (error.rfind("line ", 0) != 0)

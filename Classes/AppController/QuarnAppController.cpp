@@ -137,6 +137,10 @@ void QuarnAppController::CreateViews()
                 running->ResignActive();
             else if (event == InputScriptAppEvent::kActive)
                 running->Activate();
+            else if (event == InputScriptAppEvent::kBackground)
+                running->EnterBackground();
+            else if (event == InputScriptAppEvent::kForeground)
+                running->EnterForeground();
             else
                 running->Terminate();
         };

@@ -19,25 +19,29 @@ void DelegateMainDisplayInited(ShellObject* self, QuarnDisplaySurfaceBase* surfa
 void ArrayMainDisplayInited(ShellObject* self, QuarnDisplaySurfaceBase* surface)
 {
     DelegateMainDisplayInited(self, surface);
-    for (const auto& element : static_cast<RenderPluginArrayDelegate*>(self)->delegateArray)
+    const auto elements = static_cast<RenderPluginArrayDelegate*>(self)->GetDelegateArray();
+    for (const auto& element : *elements)
         SendMainDisplayInited(element.get(), surface);
 }
 
 void ArrayBeforeRecreate(ShellObject* self, RenderingSurfaceParams* params)
 {
-    for (const auto& element : static_cast<RenderPluginArrayDelegate*>(self)->delegateArray)
+    const auto elements = static_cast<RenderPluginArrayDelegate*>(self)->GetDelegateArray();
+    for (const auto& element : *elements)
         SendBeforeMainDisplaySurfaceRecreate(element.get(), params);
 }
 
 template <const char* const* kSelector> void ArrayPlain(ShellObject* self)
 {
-    for (const auto& element : static_cast<RenderPluginArrayDelegate*>(self)->delegateArray)
+    const auto elements = static_cast<RenderPluginArrayDelegate*>(self)->GetDelegateArray();
+    for (const auto& element : *elements)
         SendPlainMessage(element.get(), *kSelector);
 }
 
 template <size_t kIndex> void ArrayNotification(ShellObject* self, const void* object)
 {
-    for (const auto& element : static_cast<RenderPluginArrayDelegate*>(self)->delegateArray)
+    const auto elements = static_cast<RenderPluginArrayDelegate*>(self)->GetDelegateArray();
+    for (const auto& element : *elements)
         SendNotificationMessage(element.get(), kLifeCycleSelectors[kIndex], object);
 }
 

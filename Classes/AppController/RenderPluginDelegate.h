@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Platform/Shell/ObjectRuntime.h"
@@ -45,7 +46,14 @@ public:
     static ShellClass* Class();
     explicit RenderPluginArrayDelegate(ShellClass* shellClass = Class()) : RenderPluginDelegate(shellClass) {}
 
-    std::vector<std::shared_ptr<ShellObject>> delegateArray;
+    using DelegateArray = std::vector<std::shared_ptr<ShellObject>>;
+    /// The delegates messages pass to, in order (held strongly). The array is never changed in place: a
+    /// message being passed on keeps going to the array it started with even when an element sets another.
+    std::shared_ptr<const DelegateArray> GetDelegateArray() const { return m_DelegateArray; }
+    void SetDelegateArray(DelegateArray delegates) { m_DelegateArray = std::make_shared<const DelegateArray>(std::move(delegates)); }
+
+private:
+    std::shared_ptr<const DelegateArray> m_DelegateArray = std::make_shared<const DelegateArray>();
 };
 
 /// Sends a message to a delegate that responds to it (nothing for null or one that does not).

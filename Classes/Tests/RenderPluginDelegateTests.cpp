@@ -71,9 +71,8 @@ TEST(RenderPluginDelegate, AnArrayDelegatePassesEachMessageToItsElementsInOrder)
     gHeard.clear();
     {
         RenderPluginArrayDelegate array;
-        array.delegateArray.push_back(std::make_shared<Recorder>(RecorderClass(), "first"));
-        array.delegateArray.push_back(std::make_shared<RenderPluginDelegate>());
-        array.delegateArray.push_back(std::make_shared<Recorder>(RecorderClass(), "second"));
+        array.SetDelegateArray({std::make_shared<Recorder>(RecorderClass(), "first"), std::make_shared<RenderPluginDelegate>(),
+                                std::make_shared<Recorder>(RecorderClass(), "second")});
         SendMainDisplayInited(&array, nullptr);
         NotificationCenter::Default().Post(kTerminate, nullptr);
         SendPlainMessage(&array, kOnFrameResolved);
@@ -83,6 +82,27 @@ TEST(RenderPluginDelegate, AnArrayDelegatePassesEachMessageToItsElementsInOrder)
         EXPECT_EQ(NotificationCenter::Default().GetObserverCount(kTerminate), 1u);
     }
     EXPECT_EQ(NotificationCenter::Default().GetObserverCount(kTerminate), 0u);
+}
+
+RenderPluginArrayDelegate* gArray = nullptr;
+void ReplacesTheArray(ShellObject*, const void*)
+{
+    gHeard.push_back("replacer");
+    gArray->SetDelegateArray({});
+}
+
+TEST(RenderPluginDelegate, AnElementThatSetsANewArrayLetsTheMessageFinishOnTheOldOne)
+{
+    static ShellClass s_Replacer("Replacer", nullptr);
+    s_Replacer.ReplaceMethod("willTerminate:", reinterpret_cast<ShellImplementation>(&ReplacesTheArray), "v12@0:4@8");
+    gHeard.clear();
+    RenderPluginArrayDelegate array;
+    gArray = &array;
+    array.SetDelegateArray({std::make_shared<ShellObject>(&s_Replacer), std::make_shared<Recorder>(RecorderClass(), "after")});
+    SendNotificationMessage(&array, "willTerminate:", nullptr);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"replacer", "after willTerminate"}));
+    EXPECT_TRUE(array.GetDelegateArray()->empty());
+    gArray = nullptr;
 }
 
 TEST(ViewNotifications, ARemovedListenerHearsNoMoreLayoutNotices)

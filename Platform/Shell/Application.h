@@ -22,12 +22,12 @@ enum class ApplicationState
 };
 
 /// The notifications the application posts on the default notification centre after each lifecycle message
-/// (with the application as object): did finish launching, did become active, will resign active, did enter
-/// background, will enter foreground, will terminate.
+/// (with the application as object), under the platform's names: did finish launching, did become active,
+/// will resign active, did enter background, will enter foreground, will terminate.
 inline constexpr const char* kApplicationLifecycleNotifications[6] = {
-    "QuarnApplicationDidFinishLaunchingNotification", "QuarnApplicationDidBecomeActiveNotification",
-    "QuarnApplicationWillResignActiveNotification",   "QuarnApplicationDidEnterBackgroundNotification",
-    "QuarnApplicationWillEnterForegroundNotification", "QuarnApplicationWillTerminateNotification"};
+    "UIApplicationDidFinishLaunchingNotification", "UIApplicationDidBecomeActiveNotification",
+    "UIApplicationWillResignActiveNotification",   "UIApplicationDidEnterBackgroundNotification",
+    "UIApplicationWillEnterForegroundNotification", "UIApplicationWillTerminateNotification"};
 
 /// The lifecycle messages the application sends. Every one has an empty default.
 class ApplicationDelegate

@@ -158,6 +158,10 @@ bool InputScriptParser::ParseLine(std::string_view text, int32_t lineNumber, Inp
             parsed.app = InputScriptAppEvent::kResign;
         else if (what == "active")
             parsed.app = InputScriptAppEvent::kActive;
+        else if (what == "background")
+            parsed.app = InputScriptAppEvent::kBackground;
+        else if (what == "foreground")
+            parsed.app = InputScriptAppEvent::kForeground;
         else if (what == "terminate")
             parsed.app = InputScriptAppEvent::kTerminate;
         else

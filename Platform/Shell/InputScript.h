@@ -3,7 +3,7 @@
 //   "<tick> touch <id> began|moved|stationary|ended|cancelled <x> <y> [<taps>]"   (view points)
 //   "<tick> key down|up <key name>"
 //   "<tick> rotate <1-4>"
-//   "<tick> app resign|active|terminate"
+//   "<tick> app resign|active|background|foreground|terminate"
 // Ticks never go back; a touch moves, rests or ends only while it is down and begins only while it is not.
 // A bad line is reported with its line number and skipped; blank lines are skipped silently.
 #pragma once
@@ -27,6 +27,8 @@ enum class InputScriptAppEvent : uint8_t
 {
     kResign,
     kActive,
+    kBackground,
+    kForeground,
     kTerminate,
 };
 

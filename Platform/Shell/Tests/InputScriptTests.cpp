@@ -19,10 +19,12 @@ TEST(InputScript, EveryKindOfEventIsRead)
                                          "1 key down left shift\r\n"
                                          "1 touch 7 ended 11 21\n"
                                          "3 rotate 4\n"
-                                         "3 app resign\n",
+                                         "3 app resign\n"
+                                         "4 app background\n"
+                                         "5 app foreground\n",
                                          errors);
     EXPECT_TRUE(errors.empty());
-    ASSERT_EQ(events.size(), 5u);
+    ASSERT_EQ(events.size(), 7u);
     EXPECT_EQ(events[0].kind, InputScriptKind::kTouch);
     EXPECT_EQ(events[0].touchId, 7);
     EXPECT_EQ(events[0].phase, 0);
@@ -38,6 +40,8 @@ TEST(InputScript, EveryKindOfEventIsRead)
     EXPECT_EQ(events[3].orientation, 4);
     EXPECT_EQ(events[3].tick, 3);
     EXPECT_EQ(events[4].app, InputScriptAppEvent::kResign);
+    EXPECT_EQ(events[5].app, InputScriptAppEvent::kBackground);
+    EXPECT_EQ(events[6].app, InputScriptAppEvent::kForeground);
 }
 
 TEST(InputScript, BadLinesAreReportedWithTheirNumberAndSkipped)
@@ -67,6 +71,7 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumberAndSkipped)
         {"0 rotate 5", "rotation"},
         {"0 rotate 0", "rotation"},
         {"0 app sleep", "application event"},
+        {"0 app background now", "unexpected"},
         {longLine, "too long"},
     };
     for (const Case& c : cases)
