@@ -1,14 +1,16 @@
 // What the controller installs in the engine's glue: the shell services of the entry points, the GLES
-// context functions' view of the main display, the present callback and the display services.
+// context functions' view of the main display, the present callback, the display services and the pads.
 #include <GLES3/gl3.h>
 
 #include "Classes/Display/DisplayEntryPoints.h"
+#include "Classes/Input/GameControllerPoll.h"
 #include "Platform/Display/GLContext.h"
 #include "Runtime/Gfx/Device/FrameStatsReport.h"
 #include "Runtime/Gfx/GLES/Context/GLESContextHooks.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/GLESContextGlue.h"
+#include "Runtime/ShellGlue/Services/InputSources.h"
 
 struct QuarnFrameStats;
 void QuarnNotifyGfxInited();
@@ -45,6 +47,8 @@ const GLESContextShellServices kContextServices{
     []() -> void* { return QuarnGetMainDisplayContextGLES(); },
     nullptr,
 };
+
+const JoystickServices kJoystickServices{&QuarnUpdateJoysticks, &QuarnGetJoystickCount, &QuarnGetJoystickName};
 } // namespace
 
 void RemoveAppControllerServices()
@@ -54,6 +58,7 @@ void RemoveAppControllerServices()
     SetGLESContextHooks(nullptr);
     SetQuarnPresentCallback(nullptr);
     SetShellDisplayServices(nullptr);
+    SetJoystickServices(nullptr);
 }
 
 void InstallAppControllerServices()
@@ -63,4 +68,5 @@ void InstallAppControllerServices()
     InstallGLESContextGlue();
     SetQuarnPresentCallback(&ForwardPresentToController);
     InstallShellDisplayServices();
+    SetJoystickServices(&kJoystickServices);
 }

@@ -1,9 +1,12 @@
-// The window frame sink: each frame drawn into a window of the desktop's display.
+// The window frame sink: each frame drawn into a window of the desktop's display; the desktop's game
+// controllers are read after each frame.
 #include <cstdio>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
 #include "Platform/Display/FrameSink.h"
+#include "Platform/Display/WindowGamePads.h"
 
 namespace
 {
@@ -12,6 +15,9 @@ class WindowFrameSink : public FrameSink
 public:
     ~WindowFrameSink() override
     {
+        for (SDL_GameController* pad : m_Pads)
+            SDL_GameControllerClose(pad);
+        SetWindowGamePads({});
         if (m_Texture != nullptr)
             SDL_DestroyTexture(m_Texture);
         if (m_Renderer != nullptr)
@@ -37,6 +43,9 @@ public:
             std::fprintf(stderr, "window frame sink: no window (%s)\n", SDL_GetError());
             return false;
         }
+        // Game controllers are optional: without them the window only has no pads.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            std::fprintf(stderr, "window frame sink: no game controllers (%s)\n", SDL_GetError());
         return true;
     }
 
@@ -73,11 +82,66 @@ public:
         SDL_RenderPresent(m_Renderer);
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
+        {
             PassPointerEvent(event);
+            TrackPads(event);
+        }
+        ReportPads();
         return true;
     }
 
 private:
+    void TrackPads(const SDL_Event& event)
+    {
+        // The added event comes for the controllers present at start-up too.
+        if (event.type == SDL_CONTROLLERDEVICEADDED)
+        {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+                m_Pads.push_back(pad);
+        }
+        else if (event.type == SDL_CONTROLLERDEVICEREMOVED)
+        {
+            for (size_t i = 0; i < m_Pads.size(); ++i)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_Pads[i])) == event.cdevice.which)
+                {
+                    SDL_GameControllerClose(m_Pads[i]);
+                    m_Pads.erase(m_Pads.begin() + ptrdiff_t(i));
+                    break;
+                }
+        }
+    }
+
+    void ReportPads()
+    {
+        static constexpr SDL_GameControllerAxis kAxes[kPadAxisCount] = {
+            SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,       SDL_CONTROLLER_AXIS_RIGHTX,
+            SDL_CONTROLLER_AXIS_RIGHTY, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
+        static constexpr SDL_GameControllerButton kButtons[kPadButtonCount] = {
+            SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
+            SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+            SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+        std::vector<WindowGamePad> pads;
+        pads.reserve(m_Pads.size());
+        for (SDL_GameController* pad : m_Pads)
+        {
+            WindowGamePad report;
+            report.id = int32_t(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)));
+            const char* name = SDL_GameControllerName(pad);
+            report.name = name != nullptr ? name : "";
+            for (int axis = 0; axis < kPadAxisCount; ++axis)
+            {
+                // Values run -32768..32767; the ends are taken as -1 and 1.
+                const float value = float(SDL_GameControllerGetAxis(pad, kAxes[axis])) / 32767.0f;
+                report.axes[axis] = value < -1.0f ? -1.0f : value;
+            }
+            for (int button = 0; button < kPadButtonCount; ++button)
+                report.buttons[button] = SDL_GameControllerGetButton(pad, kButtons[button]) != 0;
+            pads.push_back(std::move(report));
+        }
+        SetWindowGamePads(std::move(pads));
+    }
+
     void PassPointerEvent(const SDL_Event& event)
     {
         const WindowPointerHandler handler = GetWindowPointerHandler();
@@ -121,6 +185,7 @@ private:
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr;
     SDL_Texture* m_Texture = nullptr;
+    std::vector<SDL_GameController*> m_Pads;
     int m_Width = 0;
     int m_Height = 0;
 };

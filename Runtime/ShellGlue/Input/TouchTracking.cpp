@@ -415,6 +415,7 @@ void UpdateTouches()
     }
     state.used = used;
     SimulateMouseFromTouches(state, 0);
+    PollJoysticks();
 }
 
 void ShutdownTouches()

@@ -50,11 +50,39 @@ void SetConnectedControllers(const std::vector<std::string>& names)
     State().controllers = names;
 }
 
+namespace
+{
+const JoystickServices* gJoystickServices = nullptr;
+}
+
+void SetJoystickServices(const JoystickServices* services)
+{
+    gJoystickServices = services;
+}
+
+void PollJoysticks()
+{
+    if (gJoystickServices != nullptr && gJoystickServices->update != nullptr)
+        gJoystickServices->update();
+}
+
 void GetJoystickNames(std::vector<std::string>& names)
 {
     names.clear();
-    for (const std::string& name : State().controllers)
-        names.push_back(name.substr(0, 127));
+    if (gJoystickServices == nullptr || gJoystickServices->count == nullptr || gJoystickServices->name == nullptr)
+    {
+        for (const std::string& name : State().controllers)
+            names.push_back(name.substr(0, 127));
+        return;
+    }
+    const int32_t count = gJoystickServices->count();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        // The last byte stays zero, so a name is at most 127 bytes however the module writes it.
+        char buffer[128] = {};
+        gJoystickServices->name(index, buffer, 127);
+        names.emplace_back(buffer, strnlen(buffer, 127));
+    }
 }
 
 std::recursive_mutex& GetInputLock()

@@ -38,7 +38,20 @@ int32_t GetTouchCount();
 /// Copies the touch at the index; false for an index outside 0..count-1 or a null destination.
 bool GetTouchRecord(int32_t index, TouchRecord* destination);
 
-/// Replaces the connected controllers' names (tests and the shell's controller events).
+/// What the shell's game-controller module answers: the pads' poll, once per frame after the touches, and
+/// the connected pads' count and names (each written into a zeroed buffer of `size` bytes).
+struct JoystickServices
+{
+    void (*update)();
+    int32_t (*count)();
+    void (*name)(int32_t index, char* buffer, int32_t size);
+};
+/// Null: no poll, and the names set with SetConnectedControllers.
+void SetJoystickServices(const JoystickServices* services);
+/// Runs the shell's pads' poll (nothing without the module).
+void PollJoysticks();
+
+/// Replaces the connected controllers' names when the shell's module is not installed (tests).
 void SetConnectedControllers(const std::vector<std::string>& names);
 /// Clears the list and appends one name per connected controller, each cut to 127 bytes.
 void GetJoystickNames(std::vector<std::string>& names);
