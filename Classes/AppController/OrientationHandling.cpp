@@ -67,6 +67,8 @@ void QuarnAppController::CreateUI()
     m_RootController = CreateRootViewController();
     if (m_RootController != nullptr)
         WillStartWithViewController(m_RootController);
+    // The stand-in system launches with its status bar in the interface's orientation.
+    Application::SetStatusBarOrientation(m_CurOrientation);
     if (m_Window != nullptr)
         m_Window->MakeKeyAndVisible();
     SetOrientationRefreshCallback([] {
@@ -199,6 +201,9 @@ void QuarnAppController::AttemptRotationToDeviceOrientation()
     float width = 0.0f, height = 0.0f;
     ViewSizeForOrientation(m_DeviceOrientation, width, height);
     m_RootController->TransitionToSize(width, height, TransformBetweenOrientations(m_CurOrientation, m_DeviceOrientation));
+    // The system turns its status bar with an interface that followed.
+    if (m_CurOrientation == m_DeviceOrientation)
+        Application::SetStatusBarOrientation(m_CurOrientation);
 }
 
 void QuarnAppController::RotateDevice(int orientation)

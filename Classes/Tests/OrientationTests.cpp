@@ -126,17 +126,20 @@ TEST_F(ControllerOrientation, RotatingTheDeviceUnderAutorotationTurnsTheViewAndI
     EXPECT_EQ(controller.GetRootController()->SupportedInterfaceOrientations(), 2 | 8);
     QuarnView* view = controller.GetQuarnView();
     EXPECT_EQ(controller.GetInterfaceOrientation(), 3);
+    EXPECT_EQ(Application::GetStatusBarOrientation(), 3);
     EXPECT_EQ(view->GetContentOrientation(), 3);
     EXPECT_EQ(view->GetBoundsWidth(), 568.0f);
 
     // Landscape right (4) is not enabled: nothing changes.
     controller.RotateDevice(4);
     EXPECT_EQ(controller.GetInterfaceOrientation(), 3);
+    EXPECT_EQ(Application::GetStatusBarOrientation(), 3);
     EXPECT_EQ(view->GetBoundsWidth(), 568.0f);
     EXPECT_FALSE(view->IsSurfaceRecreationPending());
 
     controller.RotateDevice(1);
     EXPECT_EQ(controller.GetInterfaceOrientation(), 1);
+    EXPECT_EQ(Application::GetStatusBarOrientation(), 1);
     EXPECT_EQ(view->GetContentOrientation(), 1);
     EXPECT_EQ(view->GetBoundsWidth(), 320.0f);
     EXPECT_EQ(view->GetBoundsHeight(), 568.0f);
