@@ -13,6 +13,7 @@
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
@@ -54,6 +55,25 @@ protected:
 
     GfxDeviceGLES* m_Device = nullptr;
 };
+
+TEST_F(BuiltinShaderDraw, EveryBuiltinShaderIsSupportedAndItsProgramsCompile)
+{
+    for (const char* file : kBuiltinShaderFiles)
+    {
+        SCOPED_TRACE(file);
+        ConsoleCapture console;
+        Shader* shader = Builtin(file);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(shader->IsSupported());
+        Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+        for (int pass = 0; pass < material->GetPassCount(); ++pass)
+        {
+            ShaderPassContext context;
+            EXPECT_NE(material->SetPass(pass, context, 0), nullptr) << "pass " << pass;
+        }
+        EXPECT_EQ(console.Text(), "");
+    }
+}
 
 TEST_F(BuiltinShaderDraw, TheColouredShaderDrawsTheGoldenTriangle)
 {
