@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -65,6 +66,23 @@ std::vector<uint8_t> StoredShaderBytes(const ShaderProgramBlob& programs, const 
     Align(out);
     return out;
 }
+
+/// The built-in materials, each on a built-in shader.
+struct BuiltinMaterial
+{
+    const char* file;
+    const char* name;
+    const char* shaderFile;
+};
+constexpr BuiltinMaterial kBuiltinMaterials[] = {{"Sprites-Default.mat", "Sprites-Default", "Sprites-Default.shader"}};
+
+int64_t LocalIDOf(const BuiltinResourceManager& builtins, ClassIDType classID, const char* name)
+{
+    for (const BuiltinResourceManager::Row& row : builtins.GetRows())
+        if (row.classID == classID && std::strcmp(row.name, name) == 0)
+            return row.localFileID;
+    return 0;
+}
 } // namespace
 
 bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
@@ -77,12 +95,10 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
     SerializedFileWriter file(SerializedFileWriterSettings{});
     std::vector<Object*> made;
     bool written = true;
+    std::vector<std::pair<std::string, Shader*>> shaders;
     for (const char* name : kBuiltinShaderFiles)
     {
-        int64_t localID = 0;
-        for (const BuiltinResourceManager::Row& row : builtins.GetRows())
-            if (row.classID == Shader::kClassID && std::strcmp(row.name, name) == 0)
-                localID = row.localFileID;
+        const int64_t localID = LocalIDOf(builtins, Shader::kClassID, name);
         std::string text;
         const std::string path = std::string(sourceRoot) + "/" + kBuiltinShaderFolder + "/" + name;
         if (localID == 0 || !ReadText(path, text))
@@ -107,9 +123,32 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
             continue;
         }
         made.push_back(shader);
+        // Parsed here too, so that the materials on it take its properties.
+        shader->SetName(programs.name.c_str());
+        shader->SetScriptText(programs.text);
+        shaders.emplace_back(name, shader);
+        file.MapInstanceID(shader->GetInstanceID(), 0, localID);
         const std::vector<uint8_t> bytes = StoredShaderBytes(programs, path.substr(std::strlen(sourceRoot) + 1));
         file.AddObjectData(localID, file.AddTypeOf(*shader), Shader::kClassID, bytes.data(), uint32_t(bytes.size()));
     }
+    for (const BuiltinMaterial& entry : kBuiltinMaterials)
+    {
+        Shader* shader = nullptr;
+        for (const auto& [file, made] : shaders)
+            shader = file == entry.shaderFile ? made : shader;
+        const int64_t localID = LocalIDOf(builtins, Quarn::Material::kClassID, entry.file);
+        Quarn::Material* material = shader != nullptr ? Quarn::Material::CreateMaterial(shader, 0) : nullptr;
+        if (material == nullptr || localID == 0)
+        {
+            ErrorString(std::string("Data builder: cannot make the built-in material ") + entry.file);
+            written = false;
+            continue;
+        }
+        made.push_back(material);
+        material->SetName(entry.name);
+        file.AddObject(localID, *material);
+    }
+
     const std::string target = std::string(bundlePath) + "/Data/quarn default resources";
     if (written && !file.WriteToFile(target.c_str()))
     {
