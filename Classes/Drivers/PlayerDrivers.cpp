@@ -31,6 +31,8 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Shaders/Assets/ShaderAssetClasses.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/BuiltinTimeParameters.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/GrabPass.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/PluginMessageArguments.h"
 #include "Runtime/ShellGlue/PluginMessages.h"
@@ -70,7 +72,10 @@ const PlayerStartupHooks kStartupHooks{
         if (IsGfxDeviceCreated())
             GetGfxDevice().FlushCommands();
     },
-    nullptr,
+    [](float timeSinceSceneLoad) {
+        if (IsGfxDeviceCreated())
+            SetBuiltinTimeParameters(timeSinceSceneLoad);
+    },
     [] {
         if (IsGfxDeviceCreated())
             GetGfxDevice().InvalidateState();
@@ -79,6 +84,7 @@ const PlayerStartupHooks kStartupHooks{
     // No renderer queues its update yet, and the hardware report comes with the statistics service.
     nullptr,
     nullptr,
+    &Lumenkit::ForgetGrabPassTextures,
 };
 
 /// The loop's steps of the graphics device and the shell.
@@ -88,6 +94,11 @@ const PlayerLoopServices kLoopServices = [] {
     services.processPendingShellEvents = &QuarnProcessPendingShellEvents;
     services.deliverPluginMessages = [] { DeliverPluginMessages(GetPluginMessageQueue()); };
     services.runPendingFinalizers = [] { RunPendingScriptingFinalizers(); };
+    services.releaseGrabPassTextures = &Lumenkit::ReleaseGrabPassTextures;
+    services.setShaderTimeValues = [] {
+        if (IsGfxDeviceCreated())
+            SetBuiltinTimeParameters(-1.0f);
+    };
     return services;
 }();
 

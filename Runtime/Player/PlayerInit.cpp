@@ -314,6 +314,9 @@ void CleanupEngine()
     lifecycle.Run(lifecycle.cleanup);
     if (hooks.destroyTempRenderTexturePool != nullptr)
         hooks.destroyTempRenderTexturePool();
+    // The temporary textures are gone with the objects: the grab passes must not hand them out again.
+    if (hooks.forgetGrabPassTextures != nullptr)
+        hooks.forgetGrabPassTextures();
     gEngineGraphicsInitialized = false;
     // After the last destruction: every object still queued is destroyed before the thread ends.
     StopBatchDeleteThread();

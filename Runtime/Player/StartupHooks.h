@@ -1,7 +1,7 @@
 // The steps of engine start-up, clean-up and scene-load housekeeping that belong to libraries above the player
 // loop: the registry of shader property names, the pool of temporary render textures, the graphics device's
 // minimum-level check, the wait for the device, the shaders' time constants, the device's cached state, the
-// managed heap's collection and the hardware report.
+// managed heap's collection, the hardware report and the grab passes' textures.
 // The program installs them (see its drivers); a step without a hook is skipped.
 #pragma once
 
@@ -31,6 +31,8 @@ struct PlayerStartupHooks
     void (*prepareRenderersForFrame)();
     /// Starts the once-per-install hardware report (graphics start-up).
     void (*startHardwareReport)();
+    /// Forgets the grab passes' textures once every object is gone (engine clean-up).
+    void (*forgetGrabPassTextures)();
 };
 
 /// Installs the hooks; null removes them.

@@ -1,14 +1,16 @@
 // The property-name registry: interning, the built-in encodings, the reverse lookup, the name hash and the
 // queue of requests made before the registry exists. Names are interned from the main and the loading thread,
-// so every access takes one lock.
+// so every access takes one lock. The registry lives for the process, past any one run of the engine's memory
+// manager (whose blocks cannot be grown or freed once it has shut down), so its storage is the system heap.
 #include "Runtime/Shaders/FastPropertyName.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
+#include <vector>
 
-#include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
@@ -23,10 +25,28 @@ struct TextLess
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
+/// Storage of the registry's containers on the system heap.
+template <class T> struct SystemHeapAllocator
+{
+    using value_type = T;
+    SystemHeapAllocator() = default;
+    template <class U> SystemHeapAllocator(const SystemHeapAllocator<U>&) {}
+    T* allocate(size_t count)
+    {
+        if (void* memory = std::malloc(count * sizeof(T)))
+            return static_cast<T*>(memory);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* memory, size_t) { std::free(memory); }
+    template <class U> bool operator==(const SystemHeapAllocator<U>&) const { return true; }
+};
+
 struct NameRegistry
 {
-    std::map<const char*, int32_t, TextLess> indices; ///< every interned name, built-ins included
-    dynamic_array<const char*> names{kMemDynamicArray}; ///< text of registry number n
+    /// Every interned name, built-ins included.
+    std::map<const char*, int32_t, TextLess, SystemHeapAllocator<std::pair<const char* const, int32_t>>> indices;
+    /// Text of registry number n.
+    std::vector<const char*, SystemHeapAllocator<const char*>> names;
 };
 
 struct PendingName
@@ -45,7 +65,7 @@ constinit bool g_PendingDone = false;
 char* CopyText(const char* text)
 {
     const size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(AllocateLabelled(length + 1, 16, kMemShader, kAllocateOptionNone, "", __LINE__));
+    char* copy = static_cast<char*>(std::malloc(length + 1));
     if (copy != nullptr)
         std::memcpy(copy, text, length + 1);
     return copy;
@@ -70,14 +90,29 @@ int32_t InternLocked(const char* name)
         index = int32_t(kPropertyNameBuiltinTexture | uint32_t(builtin));
     else
     {
-        if (!g_Registry->names.push_back(copy))
+        try
         {
-            FreeLabelled(copy, kMemShader);
+            g_Registry->names.push_back(copy);
+        }
+        catch (const std::bad_alloc&)
+        {
+            std::free(copy);
             return -1;
         }
         index = g_NextIndex++;
     }
-    g_Registry->indices.emplace(copy, index);
+    try
+    {
+        g_Registry->indices.emplace(copy, index);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A number handed out stays taken; its text is simply not found by name.
+        if (!g_Registry->names.empty() && g_Registry->names.back() == copy)
+            g_Registry->names.back() = nullptr;
+        std::free(copy);
+        return -1;
+    }
     return index;
 }
 
@@ -192,11 +227,27 @@ void InitPropertyNameRegistry()
     std::lock_guard<std::mutex> lock(g_Lock);
     if (g_Registry != nullptr)
         return;
-    g_Registry = new NameRegistry;
+    void* memory = std::malloc(sizeof(NameRegistry));
+    if (memory == nullptr)
+    {
+        ErrorString("InitPropertyNameRegistry: out of memory while making the registry");
+        return;
+    }
+    g_Registry = new (memory) NameRegistry;
     // Numbers of an earlier registry are never handed out again; their places stay empty so that element n
     // of the name array keeps holding the text of number n.
-    for (int32_t i = 0; i < g_NextIndex; ++i)
-        g_Registry->names.push_back(nullptr);
+    try
+    {
+        g_Registry->names.resize(size_t(g_NextIndex), nullptr);
+    }
+    catch (const std::bad_alloc&)
+    {
+        g_Registry->~NameRegistry();
+        std::free(g_Registry);
+        g_Registry = nullptr;
+        ErrorString("InitPropertyNameRegistry: out of memory while making the registry");
+        return;
+    }
     for (int i = 0; i < g_PendingCount; ++i)
     {
         g_Pending[i].target->index = InternLocked(g_Pending[i].name);
@@ -213,8 +264,9 @@ void CleanupPropertyNameRegistry()
         if (g_Registry == nullptr)
             return;
         for (const auto& entry : g_Registry->indices)
-            FreeLabelled(const_cast<char*>(entry.first), kMemShader);
-        delete g_Registry;
+            std::free(const_cast<char*>(entry.first));
+        g_Registry->~NameRegistry();
+        std::free(g_Registry);
         g_Registry = nullptr;
     }
     CleanupBuiltinParamRegistry();

@@ -10,14 +10,16 @@
 #include "Runtime/Objects/Registry/NamedObject.h"
 #include "Runtime/Shaders/Properties/TexturePropertyValue.h"
 
-/// The abstract base of textures: the device texture ID it is bound by.
-class Texture : public NamedObject
+/// The abstract base of textures: the device texture ID it is bound by, and what a property sheet reads of
+/// it (each texture class gives its sizes, dimension and encoding).
+class Texture : public NamedObject, public ShaderTextureSource
 {
     QUARN_DECLARE_CLASS(Texture, NamedObject)
 
 public:
     Texture(MemoryLabel label, ObjectCreationMode mode);
-    TextureID GetTextureID() const { return m_TexID; }
+    TextureID GetTextureID() const override { return m_TexID; }
+    int32_t GetStoredTextureID() const override { return m_TexID; }
 
     /// 0 point, 1 bilinear, 2 trilinear; a change is applied to the device texture when it exists.
     void SetFilterMode(TextureFilterMode mode);
@@ -35,7 +37,7 @@ protected:
     bool m_TexelSizeFlip = false;
 };
 
-class RenderTexture : public Texture, public ShaderTextureSource
+class RenderTexture : public Texture
 {
     QUARN_DECLARE_CLASS(RenderTexture, Texture)
 
@@ -85,8 +87,6 @@ public:
     uint32_t GetCreateFlags() const { return m_CreateFlags; }
 
     // What a property sheet reads of the texture.
-    int32_t GetStoredTextureID() const override { return m_TexID; }
-    int32_t GetTextureID() const override { return m_TexID; }
     /// The dimension (its device numbering and the sheets' codes agree).
     int32_t GetDimension() const override { return m_Dimension; }
     float GetTexelSizeX() const override { return 1.0f / static_cast<float>(m_Width); }

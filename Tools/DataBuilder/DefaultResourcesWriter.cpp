@@ -9,19 +9,15 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Lumenkit/ParseShaderText.h"
-#include "Runtime/Shaders/Lumenkit/ParsedShader.h"
-#include "Runtime/Shaders/Lumenkit/ShaderErrors.h"
+#include "Tools/DataBuilder/ShaderProgramBlob.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
-/// Renderer code of the device that keeps every sub-program (none).
-constexpr int32_t kRendererNone = 4;
-
 bool ReadText(const std::string& path, std::string& text)
 {
     std::ifstream in(path, std::ios::binary);
@@ -33,20 +29,59 @@ bool ReadText(const std::string& path, std::string& text)
     return true;
 }
 
-/// The name the text gives its shader; empty (logged) when it does not parse cleanly.
-std::string ParsedShaderName(const std::string& file, const std::string& text)
+void Word(std::vector<uint8_t>& out, uint32_t value)
 {
-    ShaderErrors errors;
-    Lumenkit::ParsedShader* tree = Lumenkit::ParseShaderText(text.data(), text.size(), kRendererNone, errors);
-    std::string name = tree != nullptr ? tree->name.c_str() : "";
-    Lumenkit::DestroyParsedShader(tree);
-    if (tree == nullptr || errors.HasErrors())
-    {
-        const char* first = errors.GetRecords().empty() ? "" : errors.GetRecords().begin()->message.c_str();
-        ErrorString("Data builder: the built-in shader " + file + " does not parse: " + first);
-        return std::string();
-    }
-    return name;
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(uint8_t(value >> shift));
+}
+
+void Align(std::vector<uint8_t>& out)
+{
+    while (out.size() % 4 != 0)
+        out.push_back(0);
+}
+
+void String(std::vector<uint8_t>& out, const std::string& text)
+{
+    Word(out, uint32_t(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+    Align(out);
+}
+
+/// The stored form of a built-in shader with its program blob, which the shader class never writes: the
+/// text asset's fields, the blob's size and compressed bytes, no dependencies, baked.
+std::vector<uint8_t> StoredShaderBytes(const ShaderProgramBlob& programs, const std::string& pathName)
+{
+    const std::vector<uint8_t> compressed = CompressShaderProgramBlob(programs.blob);
+    std::vector<uint8_t> out;
+    String(out, programs.name);
+    String(out, programs.text);
+    String(out, pathName);
+    Word(out, compressed.empty() ? 0 : uint32_t(programs.blob.size()));
+    Word(out, uint32_t(compressed.size()));
+    out.insert(out.end(), compressed.begin(), compressed.end());
+    Align(out);
+    Word(out, 0);
+    out.push_back(1);
+    Align(out);
+    return out;
+}
+
+/// The built-in materials, each on a built-in shader.
+struct BuiltinMaterial
+{
+    const char* file;
+    const char* name;
+    const char* shaderFile;
+};
+constexpr BuiltinMaterial kBuiltinMaterials[] = {{"Sprites-Default.mat", "Sprites-Default", "Sprites-Default.shader"}};
+
+int64_t LocalIDOf(const BuiltinResourceManager& builtins, ClassIDType classID, const char* name)
+{
+    for (const BuiltinResourceManager::Row& row : builtins.GetRows())
+        if (row.classID == classID && std::strcmp(row.name, name) == 0)
+            return row.localFileID;
+    return 0;
 }
 } // namespace
 
@@ -60,12 +95,10 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
     SerializedFileWriter file(SerializedFileWriterSettings{});
     std::vector<Object*> made;
     bool written = true;
+    std::vector<std::pair<std::string, Shader*>> shaders;
     for (const char* name : kBuiltinShaderFiles)
     {
-        int64_t localID = 0;
-        for (const BuiltinResourceManager::Row& row : builtins.GetRows())
-            if (row.classID == Shader::kClassID && std::strcmp(row.name, name) == 0)
-                localID = row.localFileID;
+        const int64_t localID = LocalIDOf(builtins, Shader::kClassID, name);
         std::string text;
         const std::string path = std::string(sourceRoot) + "/" + kBuiltinShaderFolder + "/" + name;
         if (localID == 0 || !ReadText(path, text))
@@ -74,19 +107,48 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
             written = false;
             continue;
         }
-        const std::string shaderName = ParsedShaderName(name, text);
+        ShaderProgramBlob programs;
+        std::string error;
+        if (!BuildShaderProgramBlob(text, programs, error))
+        {
+            ErrorString("Data builder: the built-in shader " + std::string(name) + " does not build: " + error);
+            written = false;
+            continue;
+        }
+        // The shader gives the file its type; its bytes are written here, with the program blob.
         auto* shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        if (shaderName.empty() || shader == nullptr)
+        if (shader == nullptr)
         {
             written = false;
             continue;
         }
         made.push_back(shader);
-        shader->SetName(shaderName.c_str());
-        shader->SetScriptText(text);
-        shader->SetPathName(path.substr(std::strlen(sourceRoot) + 1));
-        file.AddObject(localID, *shader);
+        // Parsed here too, so that the materials on it take its properties.
+        shader->SetName(programs.name.c_str());
+        shader->SetScriptText(programs.text);
+        shaders.emplace_back(name, shader);
+        file.MapInstanceID(shader->GetInstanceID(), 0, localID);
+        const std::vector<uint8_t> bytes = StoredShaderBytes(programs, path.substr(std::strlen(sourceRoot) + 1));
+        file.AddObjectData(localID, file.AddTypeOf(*shader), Shader::kClassID, bytes.data(), uint32_t(bytes.size()));
     }
+    for (const BuiltinMaterial& entry : kBuiltinMaterials)
+    {
+        Shader* shader = nullptr;
+        for (const auto& [file, made] : shaders)
+            shader = file == entry.shaderFile ? made : shader;
+        const int64_t localID = LocalIDOf(builtins, Quarn::Material::kClassID, entry.file);
+        Quarn::Material* material = shader != nullptr ? Quarn::Material::CreateMaterial(shader, 0) : nullptr;
+        if (material == nullptr || localID == 0)
+        {
+            ErrorString(std::string("Data builder: cannot make the built-in material ") + entry.file);
+            written = false;
+            continue;
+        }
+        made.push_back(material);
+        material->SetName(entry.name);
+        file.AddObject(localID, *material);
+    }
+
     const std::string target = std::string(bundlePath) + "/Data/quarn default resources";
     if (written && !file.WriteToFile(target.c_str()))
     {

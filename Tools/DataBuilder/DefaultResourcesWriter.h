@@ -1,6 +1,7 @@
 // DefaultResourcesWriter: writes "<bundle>/Data/quarn default resources", the engine's built-in resources the
-// player's scenes draw with: the built-in shaders read from their texts in the source tree, each stored under
-// the local ID the built-in resource table gives its name. The class registry and the persistent manager must
+// player's scenes draw with: the built-in shaders read from their texts in the source tree, each stored with
+// the program blob of its GLSL sub-programs under the local ID the built-in resource table gives its name, and
+// the built-in materials on them ("Sprites-Default.mat"). The class registry and the persistent manager must
 // be up.
 #pragma once
 

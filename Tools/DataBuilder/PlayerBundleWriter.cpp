@@ -10,6 +10,7 @@
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -17,7 +18,7 @@ namespace
 /// The managers the bundle holds, by slot; each is the object with local ID slot + 1.
 constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kGraphicsSettingsSlot,
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
-                                    kRuntimeInitializeOnLoadManagerSlot};
+                                    kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot};
 
 bool MakeFolder(const std::string& path)
 {
@@ -68,6 +69,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 build->graphicsAPIs.push_back(8);
                 build->version = "5.3.3f1";
             }
+            // The engine's managed classes live in its API assembly, which the player registers.
+            if (slot == kMonoManagerSlot)
+                static_cast<MonoManager*>(manager)->GetAssemblyNames().emplace_back("QuarnEngine.dll");
             if (options.editManager)
                 options.editManager(*manager, slot);
             managers.AddObject(int64_t(slot) + 1, *manager);

@@ -1,6 +1,7 @@
 // PlayerBundleWriter: writes the files the player starts from into "<bundle>/Data": "globalgamemanagers" with
 // the start-up managers and the time manager, "globalgamemanagers.assets" with its preload data, an empty
-// "level0" and "sharedassets0.assets". The class registry must be up.
+// "level0" and "sharedassets0.assets". The script manager names the engine API assembly. The class registry
+// must be up.
 #pragma once
 
 #include <functional>

@@ -169,6 +169,7 @@ void PlayerLoop()
         LogString("Skipped frame because GfxDevice is in invalid state (device lost)");
         return;
     }
+    Call(services.setShaderTimeValues);
 
     Call(hooks.cloudServicesUpdate);
     Call(services.runBackgroundJobCompletions);
@@ -274,6 +275,7 @@ void RenderAllDisplays()
     // Only display 0 is rendered on this platform.
     constexpr int kDisplay = 0;
     Call(services.renderDisplayCameras, kDisplay);
+    Call(services.releaseGrabPassTextures);
     Call(hooks.canvasRenderOverlay, kDisplay);
     const bool srgb = services.getSRGBWrite != nullptr && services.getSRGBWrite();
     Call(services.setSRGBWrite, false);

@@ -1,6 +1,6 @@
 // The steps of the player loop that belong to libraries above the player: the graphics device and its
 // render-texture pool, the shell's event pump and plug-in messages, loading, web requests, scripting and
-// shaders. The program installs them (see its drivers); a step without a service is skipped, and without a
+// shaders (their pending changes, grab textures and time values). The program installs them (see its drivers); a step without a service is skipped, and without a
 // device check the device counts as valid.
 #pragma once
 
@@ -17,6 +17,8 @@ struct PlayerLoopServices
     void (*beginRenderFrame)();
     /// Renders every camera of one display.
     void (*renderDisplayCameras)(int displayIndex);
+    /// Returns the grab passes' textures to the temporary pool once the cameras have rendered.
+    void (*releaseGrabPassTextures)();
     bool (*getSRGBWrite)();
     void (*setSRGBWrite)(bool enable);
     /// Processes the device's deferred releases and activates the back buffer again.
@@ -28,6 +30,8 @@ struct PlayerLoopServices
     void (*endOfFrameDeviceMaintenance)(int frameIndex);
     /// Applies pending shader changes.
     void (*applyShaderChanges)();
+    /// Writes the shaders' built-in time values from the time manager's current time (the frame's time step).
+    void (*setShaderTimeValues)();
 
     // Loading, requests, scripting.
     void (*runBackgroundJobCompletions)();

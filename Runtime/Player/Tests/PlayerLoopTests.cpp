@@ -98,6 +98,8 @@ PlayerLoopServices RecordingServices()
     s.releaseTempRenderTextures = RECORD(releaseTempRenderTextures);
     s.beginRenderFrame = RECORD(beginRenderFrame);
     s.renderDisplayCameras = RECORD_DISPLAY(renderDisplayCameras);
+    s.releaseGrabPassTextures = RECORD(releaseGrabPassTextures);
+    s.setShaderTimeValues = RECORD(setShaderTimeValues);
     s.getSRGBWrite = [] { return true; };
     s.setSRGBWrite = [](bool on) { Record(on ? "setSRGBWrite1" : "setSRGBWrite0"); };
     s.finishRenderFrame = RECORD(finishRenderFrame);
@@ -163,7 +165,7 @@ TEST_F(PlayerLoopFrame, EveryHookAndTheAudioModuleRunInTheFixedOrder)
     SetIAudio(&audio);
     PlayerLoop();
     const std::vector<std::string> expected = {
-        "setAsyncUploadSettings2/4", "cloudServicesUpdate", "runBackgroundJobCompletions", "markFinishedWebRequests",
+        "setAsyncUploadSettings2/4", "setShaderTimeValues", "cloudServicesUpdate", "runBackgroundJobCompletions", "markFinishedWebRequests",
         "integrateAsyncLoads", "releaseTempRenderTextures", "textCacheUpdate", "canvasUpdate",
         "processPendingShellEvents", "runPendingFinalizers", "directorPrepareFrame",
         // The one fixed step of the first frame after a reset.
@@ -174,7 +176,7 @@ TEST_F(PlayerLoopFrame, EveryHookAndTheAudioModuleRunInTheFixedOrder)
         "directorStage5", "canvasUpdate", "canvasCameraUpdate", "canvasWillRender", "audio.Update",
         "legacyParticlesUpdate", "physicsBeforeRender", "particlesEndUpdate", "giUpdate", "deliverPluginMessages",
         "audio.EndOfFrame", "directorStage6", "canvasPrepareWorld", "canvasPrepareCamera",
-        "beginRenderFrame", "renderDisplayCameras0", "canvasRenderOverlay0", "setSRGBWrite0", "imguiRenderDisplay0",
+        "beginRenderFrame", "renderDisplayCameras0", "releaseGrabPassTextures", "canvasRenderOverlay0", "setSRGBWrite0", "imguiRenderDisplay0",
         "setSRGBWrite1", "finishRenderFrame", "endDeviceFrame", "presentDeviceFrame", "applyShaderChanges",
         "endOfFrameDeviceMaintenance",
     };
@@ -214,7 +216,7 @@ TEST_F(PlayerLoopFrame, DeviceLostAtRenderingDrawsNothingButEndsAndPresents)
     hooks.canvasPrepareCamera = [] { gDeviceValid = false; };
     GetPlayerLoopHooks() = hooks;
     PlayerLoop();
-    for (const char* drawn : {"beginRenderFrame", "renderDisplayCameras0", "finishRenderFrame"})
+    for (const char* drawn : {"beginRenderFrame", "renderDisplayCameras0", "releaseGrabPassTextures", "finishRenderFrame"})
         EXPECT_EQ(std::count(gSteps.begin(), gSteps.end(), drawn), 0) << drawn;
     for (const char* still : {"endDeviceFrame", "presentDeviceFrame", "endOfFrameDeviceMaintenance"})
         EXPECT_EQ(std::count(gSteps.begin(), gSteps.end(), still), 1) << still;

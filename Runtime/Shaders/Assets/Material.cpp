@@ -272,7 +272,7 @@ void Material::SetTexture(FastPropertyName name, Texture* texture)
     Shader* shader = m_Shader;
     if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
         if (ShaderPropertySheet* sheet = SheetForChange())
-            sheet->SetTexture(name, dynamic_cast<const ShaderTextureSource*>(texture));
+            sheet->SetTexture(name, static_cast<const ShaderTextureSource*>(texture));
     MarkStateDirtyIfStateProperty(name);
 }
 

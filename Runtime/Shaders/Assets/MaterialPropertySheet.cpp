@@ -102,7 +102,7 @@ void QuarnPropertySheet::AssignToSheet(ShaderPropertySheet& sheet) const
         if (sheet.FindTextureProperty(FastPropertyName{id}) >= 0)
         {
             Texture* texture = env.m_Texture;
-            sheet.SetTextureWithScaleOffset(FastPropertyName{id}, dynamic_cast<const ShaderTextureSource*>(texture),
+            sheet.SetTextureWithScaleOffset(FastPropertyName{id}, static_cast<const ShaderTextureSource*>(texture),
                                             env.m_Scale, env.m_Offset);
         }
 }

@@ -82,6 +82,8 @@ public:
     const LabelledString& GetShaderName() const { return m_ShaderName; }
 
 private:
+    friend void CleanupDefaultShader();
+
     /// Fills the program blob from the stored bytes, or leaves it empty (logged) when they cannot be right.
     void DecompressProgramBlob(const dynamic_array<uint8_t>& compressed, uint32_t decompressedSize);
 
@@ -109,5 +111,5 @@ void QueueShaderForErrorFallback(const Shader* shader);
 void QueueShaderForStateRefresh(const Shader* shader);
 /// Refreshes the queued shaders' sub-shaders, then switches the fall-back ones to the default form.
 void ProcessPendingShaderChanges();
-/// Destroys the default form; at shutdown.
+/// Destroys the default form; at shutdown. Shaders still on it are left without a runtime form.
 void CleanupDefaultShader();

@@ -371,5 +371,22 @@ void ProcessPendingShaderChanges()
 
 void CleanupDefaultShader()
 {
+    Lumenkit::RuntimeShader* runtime = g_DefaultRuntime;
+    if (runtime == nullptr)
+        return;
+    // No shader may keep the form, or it would free it again.
+    dynamic_array<Object*> shaders;
+    Object::FindObjectsOfClass(kShaderClassID, shaders, false);
+    for (Object* object : shaders)
+    {
+        auto* shader = static_cast<Shader*>(object);
+        if (shader->m_Runtime == runtime)
+        {
+            shader->m_Runtime = nullptr;
+            shader->m_ShadowCasterPass = nullptr;
+            shader->m_ShadowCasterPassIndex = 0;
+        }
+    }
     g_DefaultRuntime = nullptr;
+    QuarnDelete(runtime, kMemShader);
 }

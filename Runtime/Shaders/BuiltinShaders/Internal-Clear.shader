@@ -61,6 +61,11 @@ void main ()
 "
         }
       }
+      // The vertex program holds both stages; the fragment stage has nothing of its own.
+      Program "fp" {
+        SubProgram "gles " { "" }
+        SubProgram "gles3 " { "" }
+      }
     }
     Pass {
       Name "COLOR"
@@ -119,6 +124,11 @@ void main ()
 #endif
 "
         }
+      }
+      // The vertex program holds both stages; the fragment stage has nothing of its own.
+      Program "fp" {
+        SubProgram "gles " { "" }
+        SubProgram "gles3 " { "" }
       }
     }
     Pass {
@@ -179,6 +189,11 @@ void main ()
 "
         }
       }
+      // The vertex program holds both stages; the fragment stage has nothing of its own.
+      Program "fp" {
+        SubProgram "gles " { "" }
+        SubProgram "gles3 " { "" }
+      }
     }
     Pass {
       Name "NONE"
@@ -237,6 +252,11 @@ void main ()
 #endif
 "
         }
+      }
+      // The vertex program holds both stages; the fragment stage has nothing of its own.
+      Program "fp" {
+        SubProgram "gles " { "" }
+        SubProgram "gles3 " { "" }
       }
     }
   }

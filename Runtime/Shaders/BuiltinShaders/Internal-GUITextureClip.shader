@@ -79,6 +79,11 @@ void main ()
 "
         }
       }
+      // The vertex program holds both stages; the fragment stage has nothing of its own.
+      Program "fp" {
+        SubProgram "gles " { "" }
+        SubProgram "gles3 " { "" }
+      }
     }
   }
   Fallback Off

@@ -5,7 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 namespace
@@ -179,5 +181,30 @@ TEST(FastPropertyName, ARecreatedRegistryInternsTheQueuedNamesAgainWithNewNumber
     InitPropertyNameRegistry();
     EXPECT_GT(gQueuedDirect.index, before);
     EXPECT_STREQ(gQueuedDirect.GetName(), "_TestQueuedDirect");
+    CleanupPropertyNameRegistry();
+}
+
+TEST(FastPropertyName, TheRegistryKeepsGrowingAcrossMemoryManagerRestartsAndRecreations)
+{
+    // As consecutive test fixtures do: the memory manager starts and shuts down around each, and some
+    // recreate the registry. Names interned in a later round must still get numbers.
+    SetMainThreadID();
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        GetMemoryManager().AttachCurrentThread(0);
+        InitPropertyNameRegistry();
+        for (int i = 0; i < 300; ++i)
+        {
+            const std::string text = "_TestRound" + std::to_string(round) + "_" + std::to_string(i);
+            FastPropertyName name;
+            name.Init(text.c_str());
+            ASSERT_NE(name.index, -1) << text;
+            ASSERT_STREQ(name.GetName(), text.c_str());
+        }
+        if (round == 1)
+            CleanupPropertyNameRegistry();
+        GetMemoryManager().DetachCurrentThread();
+    }
     CleanupPropertyNameRegistry();
 }

@@ -1,10 +1,11 @@
 // The built-in resources file the data builder writes: each built-in shader is found by its resource name,
-// carrying its text and the name the text gives it.
+// carrying its text and the name the text gives it, and the sprites' default material on its shader.
 #include <cstdlib>
 #include <string>
 
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
@@ -38,6 +39,11 @@ TEST_F(DefaultResourcesTest, EveryBuiltinShaderLoadsByItsResourceName)
         dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Default.shader"));
     ASSERT_NE(sprites, nullptr);
     EXPECT_STREQ(sprites->GetName(), "Sprites/Default");
+    auto* material = dynamic_cast<Quarn::Material*>(
+        GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Sprites-Default");
+    EXPECT_EQ(material->GetShader(), sprites);
 
     // A missing source tree writes nothing and says so.
     EXPECT_FALSE(WriteDefaultResources(m_Folder.c_str(), "/nonexistent"));

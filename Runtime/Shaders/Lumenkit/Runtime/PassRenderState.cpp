@@ -22,6 +22,9 @@ namespace Lumenkit
 namespace
 {
 constexpr uint32_t kStateHashSeed = 0x9747B28C;
+/// Bytes reserved for the parameter values of one application (a pass with a few vectors, matrices and
+/// textures fits).
+constexpr size_t kParameterBufferReserve = 512;
 constexpr int kStackKeyValues = 496;
 
 PassErrorShaderHooks g_ErrorHooks;
@@ -342,7 +345,9 @@ const VertexChannelMap* PassRenderState::Apply(int32_t key, const ShaderProperty
     }
     if (device.IsThreadable())
     {
+        // Room for a pass's usual values at once, rather than growing the buffer value by value.
         dynamic_array<uint8_t> buffer(kMemTempAlloc);
+        buffer.reserve(kParameterBufferReserve);
         GpuProgram* boundPrograms[kPassStageCount];
         const GpuProgramParameters* boundParams[kPassStageCount];
         int64_t offsets[kPassStageCount];

@@ -1,0 +1,273 @@
+// Built-in shaders and materials the data builder writes, drawn on the GL device the way the player draws
+// them: read back from the built-in resources file (program blob included), parsed and converted for the
+// device, and applied through a material's pass; a texture reaches the material's sheet as a texture.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Gfx/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
+#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
+#include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Tools/DataBuilder/DefaultResourcesWriter.h"
+
+using namespace LoadingTests;
+
+namespace
+{
+/// A 2D texture as far as drawing needs one: pixels uploaded to a device texture of its own.
+class TestTexture2D : public Texture
+{
+public:
+    static constexpr ClassIDType kClassID = 28;
+
+    TestTexture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
+    ~TestTexture2D() override
+    {
+        if (m_TexID != 0 && IsGfxDeviceCreated())
+            GetGfxDevice().DeleteTexture(m_TexID);
+    }
+    ClassIDType GetDynamicClassID() const override { return kClassID; }
+
+    void Upload(GfxDevice& device, const std::vector<uint8_t>& rgba, int width, int height)
+    {
+        m_TexID = NextTextureID();
+        m_Width = width;
+        m_Height = height;
+        device.UploadTexture2D(m_TexID, kTexDim2D, rgba.data(), int(rgba.size()), width, height, 4, 1, 0, 0, 0);
+        device.SetTextureParams(m_TexID, kTexDim2D, 0, 1, 0, 0.0f, false, 0, 1);
+    }
+
+    int32_t GetDimension() const override { return kTexDim2D; }
+    float GetTexelSizeX() const override { return 1.0f / float(m_Width); }
+    float GetTexelSizeY() const override { return 1.0f / float(m_Height); }
+    int32_t GetDeviceWidth() const override { return m_Width; }
+    int32_t GetDeviceHeight() const override { return m_Height; }
+    int32_t GetDataWidth() const override { return m_Width; }
+    int32_t GetDataHeight() const override { return m_Height; }
+    int32_t GetHDREncoding() const override { return 0; }
+    int32_t GetColorSpaceParameter() const override { return 0; }
+
+private:
+    int m_Width = 1;
+    int m_Height = 1;
+};
+
+/// Draws `draw` into a 256x256 RGBA8 target cleared to a dark blue, with identity transforms, and reads it
+/// back (rows bottom-up).
+std::vector<uint8_t> RenderInto(GfxDeviceGLES& device, const std::function<void(GfxDeviceGLES&)>& draw)
+{
+    constexpr int kSize = 256;
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(0), kSize, kSize, 1, kTexDim2D, 2, 0);
+    RenderSurfaceBase* colors[1] = {color.object};
+    device.SetRenderTargets(BuildRenderTargetSetup(1, colors, depth.object, 0, -1, 0));
+    const float clear[4] = {0.1f, 0.2f, 0.3f, 1.0f};
+    device.Clear(7, clear, 1.0f, 0);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+    draw(device);
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kImageRGBA32, pixels.data());
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    device.SetRenderTargets(RenderTargetSetup{});
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+    return pixels;
+}
+
+/// A quad of white vertices (position, colour, texture coordinates 0..1) as two indexed triangles.
+struct SpriteQuad
+{
+    GfxBuffer* vertices = nullptr;
+    GfxBuffer* indices = nullptr;
+    VertexDeclaration* declaration = nullptr;
+
+    SpriteQuad(GfxDeviceGLES& device, float x0, float y0, float x1, float y1)
+    {
+        struct Vertex
+        {
+            float x, y, z;
+            uint8_t r, g, b, a;
+            float u, v;
+        };
+        const Vertex corners[4] = {{x0, y0, 0, 255, 255, 255, 255, 0, 0},
+                                   {x1, y0, 0, 255, 255, 255, 255, 1, 0},
+                                   {x1, y1, 0, 255, 255, 255, 255, 1, 1},
+                                   {x0, y1, 0, 255, 255, 255, 255, 0, 1}};
+        const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        vertices = device.CreateVertexBuffer();
+        device.UpdateBuffer(vertices, 0, 0, sizeof(corners), corners, 0);
+        indices = device.CreateIndexBuffer();
+        device.UpdateBuffer(indices, 0, 0, sizeof(triangles), triangles, 0);
+        VertexChannelsInfo layout{};
+        layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+        layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+        layout.channels[3] = ChannelInfo{0, 16, 0, 2};
+        declaration = device.GetVertexDeclaration(layout);
+    }
+    ~SpriteQuad()
+    {
+        if (GfxDeviceGLES* device = GetRealGfxDeviceGLES())
+        {
+            device->DeleteBuffer(vertices);
+            device->DeleteBuffer(indices);
+        }
+    }
+    void Draw(GfxDeviceGLES& device, const VertexChannelMap& channels) const
+    {
+        const VertexStreamSource stream{vertices, 24};
+        DrawBuffersRange range;
+        range.topology = 0;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        device.DrawFromBuffers(indices, &stream, 1, &range, 1, declaration, channels);
+    }
+};
+
+class BuiltinShaderDraw : public LoadingFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoadingFixture::SetUp();
+        Object::RegisterClass(Texture::kClassID, NamedObject::kClassID, "Texture", int32_t(sizeof(Texture)),
+                              &ObjectTests::ProduceNothing, true);
+        Object::RegisterClass(TestTexture2D::kClassID, Texture::kClassID, "Texture2D", int32_t(sizeof(TestTexture2D)),
+                              &ProduceTestClass<TestTexture2D>, false);
+        Object::InitializeAllClasses();
+        ASSERT_TRUE(GLTestContextReady()) << "no GL context: " << GLTestContextError();
+        m_Device = StartTestDeviceGLES();
+        ASSERT_NE(m_Device, nullptr);
+        const char* root = std::getenv("QUARN_SOURCE_DIR");
+        ASSERT_NE(root, nullptr);
+        std::system(("mkdir -p '" + Path("Data") + "'").c_str());
+        ASSERT_TRUE(WriteDefaultResources(m_Folder.c_str(), root));
+        DeleteAllObjects();
+        GetPersistentManager().SetPathRemap("library/quarn default resources",
+                                            Path("Data/quarn default resources").c_str());
+        InitializeBuiltinResources();
+    }
+
+    void TearDown() override
+    {
+        DeleteAllObjects();
+        CleanupDefaultShader();
+        StopTestDeviceGLES();
+        LoadingFixture::TearDown();
+    }
+
+    static Shader* Builtin(const char* file)
+    {
+        return dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, file));
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+};
+
+TEST_F(BuiltinShaderDraw, EveryBuiltinShaderIsSupportedAndItsProgramsCompile)
+{
+    for (const char* file : kBuiltinShaderFiles)
+    {
+        SCOPED_TRACE(file);
+        ConsoleCapture console;
+        Shader* shader = Builtin(file);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(shader->IsSupported());
+        Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+        for (int pass = 0; pass < material->GetPassCount(); ++pass)
+        {
+            ShaderPassContext context;
+            EXPECT_NE(material->SetPass(pass, context, 0), nullptr) << "pass " << pass;
+        }
+        EXPECT_EQ(console.Text(), "");
+    }
+}
+
+TEST_F(BuiltinShaderDraw, TheColouredShaderDrawsTheGoldenTriangle)
+{
+    Shader* shader = Builtin("Internal-Colored.shader");
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(shader->IsSupported());
+    Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+    ASSERT_NE(material, nullptr);
+
+    LogCapture log;
+    const std::vector<uint8_t> pixels = RenderGoldenScene(*m_Device, false, [material](GfxDeviceGLES& gl) {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        gl.SetProjectionMatrix(identity);
+        gl.SetViewMatrix(identity);
+        gl.SetWorldMatrix(identity);
+        ShaderPassContext context;
+        const VertexChannelMap* channels = material->SetPass(0, context, 0);
+        ASSERT_NE(channels, nullptr);
+        TestMesh triangle;
+        MakeColorTriangle(gl, triangle);
+        const VertexStreamSource stream{triangle.vertices, triangle.stride};
+        DrawBuffersRange range;
+        range.topology = 0;
+        range.vertexCount = triangle.count;
+        gl.DrawFromBuffers(nullptr, &stream, 1, &range, 1, triangle.declaration, *channels);
+    });
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message.rfind("Using memoryadresses", 0), 0u) << message; // the sanitizer heap's report only
+    EXPECT_EQ(CompareWithGolden("scene", pixels, 256, 256, 2), "");
+}
+TEST_F(BuiltinShaderDraw, TheSpritesMaterialDrawsItsTextureTintedAndBlended)
+{
+    auto* material = dynamic_cast<Quarn::Material*>(
+        GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(material->GetShader(), nullptr);
+    ASSERT_TRUE(material->GetShader()->IsSupported());
+
+    // Four quadrants: opaque red, green and blue, and a half-transparent white.
+    const uint8_t quadrants[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}};
+    std::vector<uint8_t> texels(4 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::copy_n(quadrants[(y / 2) * 2 + x / 2], 4, &texels[size_t(y * 4 + x) * 4]);
+    auto* texture =
+        static_cast<TestTexture2D*>(Object::Produce(TestTexture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(texture, nullptr);
+    texture->Upload(*m_Device, texels, 4, 4);
+
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    FastPropertyName tint;
+    tint.Init("_Color");
+    material->SetTexture(mainTex, texture);
+    material->SetColor(tint, ColorRGBA(1.0f, 0.5f, 1.0f, 0.75f));
+    EXPECT_EQ(material->GetTexture(mainTex), texture);
+
+    LogCapture log;
+    const std::vector<uint8_t> pixels = RenderInto(*m_Device, [material](GfxDeviceGLES& gl) {
+        ShaderPassContext context;
+        const VertexChannelMap* channels = material->SetPass(0, context, 0);
+        ASSERT_NE(channels, nullptr);
+        // Two overlapping sprites, so the blending shows.
+        SpriteQuad(gl, -0.8f, -0.8f, 0.4f, 0.4f).Draw(gl, *channels);
+        SpriteQuad(gl, -0.4f, -0.4f, 0.8f, 0.8f).Draw(gl, *channels);
+    });
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message.rfind("Using memoryadresses", 0), 0u) << message;
+    EXPECT_EQ(CompareWithGolden("sprites-default", pixels, 256, 256, 2), "");
+}
+} // namespace

@@ -1,0 +1,34 @@
+// The player's bundle the data builder writes: its global managers file holds the script manager, naming
+// the engine API assembly so that the player finds the engine's managed classes.
+#include <string>
+
+#include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Tools/DataBuilder/PlayerBundleWriter.h"
+
+using namespace LoadingTests;
+
+namespace
+{
+using PlayerBundleTest = LoadingFixture;
+} // namespace
+
+TEST_F(PlayerBundleTest, ScriptManagerNamesTheEngineAssembly)
+{
+    ASSERT_TRUE(WritePlayerBundle(m_Folder.c_str()));
+    DeleteAllObjects();
+    const std::string managers = Path("Data/globalgamemanagers");
+    const int64_t localID = int64_t(kMonoManagerSlot) + 1;
+    ASSERT_EQ(GetPersistentManager().GetClassIDAtPath(managers.c_str(), localID), MonoManager::kClassID);
+
+    // Read without waking, so no assembly is opened here.
+    auto* read = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SerializedFile* file = GetPersistentManager().GetSerializedFile(managers.c_str());
+    ASSERT_NE(file, nullptr);
+    const TypeTree* storedTree = nullptr;
+    bool tolerant = false;
+    file->ReadObject(localID, 0, true, storedTree, tolerant, *read);
+    ASSERT_EQ(read->GetAssemblyNames().size(), 1u);
+    EXPECT_STREQ(read->GetAssemblyNames()[0].c_str(), "QuarnEngine.dll");
+}
