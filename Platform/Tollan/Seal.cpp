@@ -419,7 +419,9 @@ std::string BuildInternalCallName(const Method* method)
     for (size_t i = 0; i < method->params.size(); ++i)
     {
         const Type* type = method->params[i];
-        name += (i != 0 ? "," : "") + ManagedFullName(type != nullptr ? type->klass : nullptr);
+        if (i != 0)
+            name += ',';
+        name += ManagedFullName(type != nullptr ? type->klass : nullptr);
         if (type != nullptr && type->byRef)
             name += "&";
     }

@@ -96,7 +96,12 @@ std::string KeepAside(const std::string& path)
 {
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const std::string aside = path + ".unreadable" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
+        std::string aside = path + ".unreadable";
+        if (attempt != 0)
+        {
+            aside += '.';
+            aside += std::to_string(attempt);
+        }
         // A hard link fails where the name is taken; then the damaged file's own name is dropped.
         if (link(path.c_str(), aside.c_str()) == 0)
         {
