@@ -134,8 +134,8 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
     for (const BuiltinMaterial& entry : kBuiltinMaterials)
     {
         Shader* shader = nullptr;
-        for (const auto& [file, made] : shaders)
-            shader = file == entry.shaderFile ? made : shader;
+        for (const auto& [shaderFile, parsed] : shaders)
+            shader = shaderFile == entry.shaderFile ? parsed : shader;
         const int64_t localID = LocalIDOf(builtins, Quarn::Material::kClassID, entry.file);
         Quarn::Material* material = shader != nullptr ? Quarn::Material::CreateMaterial(shader, 0) : nullptr;
         if (material == nullptr || localID == 0)
