@@ -123,9 +123,8 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
             continue;
         }
         made.push_back(shader);
-        // Parsed here too, so that the materials on it take its properties.
+        // Not parsed here: a material on it completes its properties from the shader once both are loaded.
         shader->SetName(programs.name.c_str());
-        shader->SetScriptText(programs.text);
         shaders.emplace_back(name, shader);
         file.MapInstanceID(shader->GetInstanceID(), 0, localID);
         const std::vector<uint8_t> bytes = StoredShaderBytes(programs, path.substr(std::strlen(sourceRoot) + 1));
