@@ -123,9 +123,8 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
             continue;
         }
         made.push_back(shader);
-        // Parsed here too, so that the materials on it take its properties.
+        // Not parsed here: a material on it completes its properties from the shader once both are loaded.
         shader->SetName(programs.name.c_str());
-        shader->SetScriptText(programs.text);
         shaders.emplace_back(name, shader);
         file.MapInstanceID(shader->GetInstanceID(), 0, localID);
         const std::vector<uint8_t> bytes = StoredShaderBytes(programs, path.substr(std::strlen(sourceRoot) + 1));
@@ -134,8 +133,8 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
     for (const BuiltinMaterial& entry : kBuiltinMaterials)
     {
         Shader* shader = nullptr;
-        for (const auto& [file, made] : shaders)
-            shader = file == entry.shaderFile ? made : shader;
+        for (const auto& [shaderFile, parsed] : shaders)
+            shader = shaderFile == entry.shaderFile ? parsed : shader;
         const int64_t localID = LocalIDOf(builtins, Quarn::Material::kClassID, entry.file);
         Quarn::Material* material = shader != nullptr ? Quarn::Material::CreateMaterial(shader, 0) : nullptr;
         if (material == nullptr || localID == 0)

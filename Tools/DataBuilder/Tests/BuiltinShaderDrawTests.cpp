@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Runtime/Gfx/Device/GfxBuffer.h"
+#include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
@@ -155,6 +157,14 @@ protected:
         ASSERT_TRUE(GLTestContextReady()) << "no GL context: " << GLTestContextError();
         m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
+        if (Api() != kQuarnRenderingAPIOpenGLES3)
+        {
+            DestroyGfxDevice(&GetGfxDevice());
+            QuarnSetSelectedRenderingAPI(Api());
+            ASSERT_NE(InitializeGfxDevice(0), nullptr);
+            m_Device = GetRealGfxDeviceGLES();
+            ASSERT_NE(m_Device, nullptr);
+        }
         const char* root = std::getenv("QUARN_SOURCE_DIR");
         ASSERT_NE(root, nullptr);
         std::system(("mkdir -p '" + Path("Data") + "'").c_str());
@@ -173,6 +183,9 @@ protected:
         LoadingFixture::TearDown();
     }
 
+    /// The rendering API the device is made for.
+    virtual int Api() const { return kQuarnRenderingAPIOpenGLES3; }
+
     static Shader* Builtin(const char* file)
     {
         return dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, file));
@@ -181,13 +194,21 @@ protected:
     GfxDeviceGLES* m_Device = nullptr;
 };
 
-TEST_F(BuiltinShaderDraw, EveryBuiltinShaderIsSupportedAndItsProgramsCompile)
+/// The same on a device of the lower level (GLSL ES 1.00 programs).
+class BuiltinShaderDrawES2 : public BuiltinShaderDraw
+{
+protected:
+    int Api() const override { return kQuarnRenderingAPIOpenGLES2; }
+};
+
+/// Each built-in shader is supported on the fixture's device and applies every pass without a message.
+void ExpectEveryBuiltinShaderApplies()
 {
     for (const char* file : kBuiltinShaderFiles)
     {
         SCOPED_TRACE(file);
         ConsoleCapture console;
-        Shader* shader = Builtin(file);
+        auto* shader = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, file));
         ASSERT_NE(shader, nullptr);
         EXPECT_TRUE(shader->IsSupported());
         Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
@@ -198,6 +219,17 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderIsSupportedAndItsProgramsCompile)
         }
         EXPECT_EQ(console.Text(), "");
     }
+}
+
+TEST_F(BuiltinShaderDraw, EveryBuiltinShaderIsSupportedAndItsProgramsCompile)
+{
+    ExpectEveryBuiltinShaderApplies();
+}
+
+TEST_F(BuiltinShaderDrawES2, EveryBuiltinShaderIsSupportedAndItsProgramsCompile)
+{
+    ASSERT_EQ(m_Device->GetDeviceLevel(), 1);
+    ExpectEveryBuiltinShaderApplies();
 }
 
 TEST_F(BuiltinShaderDraw, TheColouredShaderDrawsTheGoldenTriangle)

@@ -530,9 +530,19 @@ void GlslGpuProgramGLES::ApplyParameterBuffer(GfxDeviceGLES& device, const GpuPr
                                      params.GetTextures().size()));
             return;
         }
-        std::vector<GfxTextureParam> textures(static_cast<size_t>(textureCount));
-        if (reader.Read(textures.data(), textures.size() * sizeof(GfxTextureParam)))
-            device.SetTextures(2, textureCount, textures.data());
+        // A program binds at most as many textures as the device has units: those fit on the stack, so a
+        // pass application allocates nothing here.
+        constexpr int32_t kStackTextures = 32;
+        GfxTextureParam stackTextures[kStackTextures];
+        std::vector<GfxTextureParam> heapTextures;
+        GfxTextureParam* textures = stackTextures;
+        if (textureCount > kStackTextures)
+        {
+            heapTextures.resize(static_cast<size_t>(textureCount));
+            textures = heapTextures.data();
+        }
+        if (reader.Read(textures, size_t(textureCount) * sizeof(GfxTextureParam)))
+            device.SetTextures(2, textureCount, textures);
     }
     if (reader.Failed())
         ErrorString("GLSL program: the values buffer ends inside an entry.");

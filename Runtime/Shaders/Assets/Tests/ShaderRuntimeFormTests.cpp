@@ -134,3 +134,24 @@ TEST_F(ShaderRuntimeFormTest, AShaderOnBothPendingListsIsRefreshedThenSwitchedTo
     ProcessPendingShaderChanges(); // the lists were emptied
     EXPECT_TRUE(other->IsSupported());
 }
+
+TEST_F(ShaderRuntimeFormTest, CleanupFreesTheDefaultFormOnceAndLeavesNoShaderOnIt)
+{
+    // The first shader's own form becomes the default, as the error shader's does; the second falls back to it.
+    Shader* error = NewShader();
+    ASSERT_TRUE(error->SetScriptText("Shader \"Test/Error\" { SubShader { " + PassText("") + " } }"));
+    SetDefaultRuntimeShader(error->GetRuntimeShader());
+    Shader* fallen = NewShader();
+    fallen->UseDefaultRuntimeShader();
+    ASSERT_NE(fallen->GetRuntimeShader(), nullptr);
+
+    CleanupDefaultShader();
+    EXPECT_EQ(GetDefaultRuntimeShader(), nullptr);
+    EXPECT_EQ(error->GetRuntimeShader(), nullptr);
+    EXPECT_EQ(fallen->GetRuntimeShader(), nullptr);
+    EXPECT_EQ(fallen->GetPassCount(0), 0) << "a shader without a form answers as an empty one";
+    // Destroying them afterwards frees nothing a second time.
+    Object::DeleteObject(fallen);
+    Object::DeleteObject(error);
+    CleanupDefaultShader();
+}
