@@ -4,21 +4,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 
-void* LowLevelAllocator::Malloc(size_t size)
-{
-    return std::malloc(size);
-}
-
-void* LowLevelAllocator::Realloc(void* block, size_t size)
-{
-    return std::realloc(block, size);
-}
-
-void LowLevelAllocator::Free(void* block)
-{
-    std::free(block);
-}
-
 void* LowLevelAllocator::Calloc(size_t count, size_t size)
 {
     size_t total;

@@ -187,8 +187,16 @@ void MemoryManager::InitializeStandardAllocators()
     for (MemoryLabel label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_LabelAllocators[label] = profiler;
 
+    UpdateLabelHeaps();
     m_SetupDone = true;
     m_Active = true;
+}
+
+void MemoryManager::UpdateLabelHeaps()
+{
+    // The temporary group keeps its own routing (blocks of the bootstrap phase among them).
+    for (int label = 0; label < kMemLabelCount; ++label)
+        m_LabelHeaps[label] = IsTempLabel(label) ? nullptr : AsGeneralHeap(m_LabelAllocators[label], m_GeneralHeaps, m_GeneralHeapsUsed);
 }
 
 void MemoryManager::ReportInvalidLabel(MemoryLabel label)
@@ -207,6 +215,16 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, 
     {
         ReportOverflow();
         return nullptr;
+    }
+
+    // Most requests go to a general heap (only set while the manager is active): its own call, inlined
+    // here, skips the table.
+    if (DefaultAllocator* heap = GeneralHeapOf(label))
+    {
+        void* block = heap->DefaultAllocator::Allocate(size, alignment);
+        if (block == nullptr && (options & kAllocateOptionMayFail) == 0)
+            ReportOutOfMemory(size, alignment, label, line, file);
+        return block;
     }
 
     if (!m_Active)
@@ -232,9 +250,7 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, 
         ReportInvalidLabel(label);
         return nullptr;
     }
-    // Most requests go to a general heap: its own call, inlined here, skips the table.
-    DefaultAllocator* heap = AsGeneralHeap(allocator, m_GeneralHeaps, m_GeneralHeapsUsed);
-    void* block = heap != nullptr ? heap->DefaultAllocator::Allocate(size, alignment) : allocator->Allocate(size, alignment);
+    void* block = allocator->Allocate(size, alignment);
     if (block == nullptr && (options & kAllocateOptionMayFail) == 0)
         ReportOutOfMemory(size, alignment, label, line, file);
     return block;
@@ -249,6 +265,13 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
+
+    if (DefaultAllocator* heap = GeneralHeapOf(label))
+    {
+        if (!heap->DefaultAllocator::DeallocateIfOwned(ptr))
+            ReleaseThroughOwner(ptr);
+        return;
+    }
 
     if (!m_Active)
     {
@@ -266,9 +289,7 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
             ReleaseThroughOwner(ptr);
             return;
         }
-        DefaultAllocator* heap = AsGeneralHeap(allocator, m_GeneralHeaps, m_GeneralHeapsUsed);
-        const bool released =
-            heap != nullptr ? heap->DefaultAllocator::DeallocateIfOwned(ptr) : allocator->DeallocateIfOwned(ptr);
+        const bool released = allocator->DeallocateIfOwned(ptr);
         if (!released)
             ReleaseThroughOwner(ptr);
         return;
@@ -461,6 +482,7 @@ void MemoryManager::DetachCurrentThread()
     m_GeneralHeapsUsed = 0;
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = m_FallbackAllocator;
+    UpdateLabelHeaps();
 }
 
 void MemoryManager::MaintainAllocators(bool final)

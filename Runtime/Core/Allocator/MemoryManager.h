@@ -13,6 +13,7 @@ class StackAllocator;
 template <typename T> class TLSAllocator;
 struct LowLevelAllocator;
 template <class LLAlloc> class DynamicHeapAllocator;
+template <class LLAlloc> class QuarnDefaultAllocator;
 
 /// Maps every label to one allocator and gives each thread its temporary stack allocator. Until the main
 /// thread attaches, and again after it detaches, everything is served by the fallback allocator.
@@ -106,6 +107,15 @@ private:
     static constexpr int kGeneralHeapCount = 4;
     BaseAllocator* m_GeneralHeaps[kGeneralHeapCount] = {};
     int32_t m_GeneralHeapsUsed = 0;
+    /// Per label: its allocator as the general heap it is, or null; spares the search of the heaps above
+    /// on every call.
+    QuarnDefaultAllocator<LowLevelAllocator>* m_LabelHeaps[kMemLabelCount] = {};
+    /// Fills m_LabelHeaps from m_LabelAllocators.
+    void UpdateLabelHeaps();
+    QuarnDefaultAllocator<LowLevelAllocator>* GeneralHeapOf(MemoryLabel label) const
+    {
+        return static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) ? m_LabelHeaps[label] : nullptr;
+    }
 };
 
 namespace MemoryManagerDetail

@@ -22,7 +22,7 @@ struct SlotRelease
 };
 } // namespace
 
-thread_local int Detail::t_Slot = Detail::kUnassigned;
+constinit thread_local int Detail::t_Slot = Detail::kUnassigned;
 
 int Detail::Assign()
 {

@@ -17,7 +17,7 @@ constexpr int kCount = kExclusiveCount + 1;
 namespace Detail
 {
 inline constexpr int kUnassigned = -1;
-extern thread_local int t_Slot;
+extern constinit thread_local int t_Slot;
 int Assign();
 } // namespace Detail
 
