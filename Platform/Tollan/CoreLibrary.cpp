@@ -224,6 +224,7 @@ void BuildCoreLibrary()
                              &c.appDomain);
     RegisterStringMethods(image);
     RegisterMathClass(image);
+    RegisterConvertClass(image);
     c.math = FindClass(image, "System", "Math");
     SealImage(image);
 
