@@ -4,7 +4,13 @@
 
 #include "Platform/Tollan/ClassBuilder.h"
 #include "Platform/Tollan/Delegate.h"
+#include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Library/AppDomain.h"
+#include "Platform/Tollan/Library/DateTime.h"
+#include "Platform/Tollan/Library/Diagnostics.h"
 #include "Platform/Tollan/Library/MathLibrary.h"
+#include "Platform/Tollan/Library/Random.h"
+#include "Platform/Tollan/Library/StringBuilder.h"
 #include "Platform/Tollan/Library/StringLibrary.h"
 #include "Platform/Tollan/Internal/Images.h"
 #include "Platform/Tollan/Internal/Metadata.h"
@@ -23,6 +29,22 @@ struct CoreObject : Object
 {
     void Finalize() {}
     String* ToString() { return ObjectToString(this); }
+};
+
+/// The C++ face of System.Exception's own members.
+struct CoreException : ExceptionObject
+{
+    void Construct() {}
+    void ConstructWithMessage(String* text) { message = text; }
+    void ConstructWithInner(String* text, ExceptionObject* inner)
+    {
+        message = text;
+        innerException = inner;
+    }
+    String* GetMessage() { return message; }
+    String* GetStackTrace() { return stackTrace; }
+    ExceptionObject* GetInnerException() { return innerException; }
+    String* ToString() { return ExceptionToString(this); }
 };
 
 constexpr uint32_t kSerializableSealed = kClassPublic | kClassSerializable | kClassSealed;
@@ -118,10 +140,7 @@ void BuildCoreLibrary()
                                 .Parent(c.multicastDelegate)
                                 .Flags(kSerializableSealed)
                                 .GenericDefinition();
-    c.dateTime = ClassBuilder(image, "System", "DateTime")
-                     .Parent(c.valueType)
-                     .Flags(kSerializableSealed)
-                     .Field("_dateData", c.uint64, 16, kFieldPrivate);
+    RegisterDateTimeClasses(image, &c.dateTimeKind, &c.timeSpan, &c.dateTime);
 
     c.iDisposable = Interface(image, "System", "IDisposable");
     AbstractMethod(c.iDisposable, "Dispose", c.voidClass);
@@ -164,6 +183,14 @@ void BuildCoreLibrary()
                       .Flags(kClassSerializable)
                       .Field("_message", c.string, 16, kFieldPrivate)
                       .Field("_stackTrace", c.string, 24, kFieldPrivate);
+    c.exception = ClassBuilder(c.exception).Field("_innerException", c.exception, 32, kFieldPrivate);
+    MethodBuilder(c.exception, ".ctor").Bind<&CoreException::Construct>();
+    MethodBuilder(c.exception, ".ctor").Bind<&CoreException::ConstructWithMessage>();
+    MethodBuilder(c.exception, ".ctor").Bind<&CoreException::ConstructWithInner>().Params({c.string, c.exception});
+    MethodBuilder(c.exception, "get_Message").Bind<&CoreException::GetMessage>().Flags(kMethodVirtual);
+    MethodBuilder(c.exception, "get_StackTrace").Bind<&CoreException::GetStackTrace>().Flags(kMethodVirtual);
+    MethodBuilder(c.exception, "get_InnerException").Bind<&CoreException::GetInnerException>().Returns(c.exception);
+    MethodBuilder(c.exception, "ToString").Bind<&CoreException::ToString>().Flags(kMethodVirtual);
     c.systemException = ExceptionClass(image, "System", "SystemException", c.exception);
     c.applicationException = ExceptionClass(image, "System", "ApplicationException", c.exception);
     c.argumentException = ExceptionClass(image, "System", "ArgumentException", c.systemException);
@@ -189,8 +216,15 @@ void BuildCoreLibrary()
         ExceptionClass(image, "System.Collections.Generic", "KeyNotFoundException", c.systemException);
     c.formatException = ExceptionClass(image, "System", "FormatException", c.systemException);
 
+    RegisterStringBuilderClass(image, &c.stringBuilder);
+    RegisterDiagnosticsClasses(image, &c.methodBase, &c.stackFrame, &c.stackTrace);
+    RegisterTypeNameMethods(c.type);
+    RegisterRandomClass(image, &c.random);
+    RegisterAppDomainClasses(image, &c.eventArgs, &c.unhandledExceptionEventArgs, &c.unhandledExceptionEventHandler,
+                             &c.appDomain);
     RegisterStringMethods(image);
     RegisterMathClass(image);
+    RegisterConvertClass(image);
     c.math = FindClass(image, "System", "Math");
     SealImage(image);
 

@@ -75,6 +75,18 @@ struct CoreClasses
 
     Method* objectFinalize;   ///< System.Object.Finalize, which does nothing
     Method* objectToString;   ///< System.Object.ToString, virtual: the class's full name
+
+    Class* stringBuilder;               ///< System.Text
+    Class* methodBase;                  ///< System.Reflection
+    Class* stackFrame;                  ///< System.Diagnostics
+    Class* stackTrace;                  ///< System.Diagnostics
+    Class* dateTimeKind;
+    Class* timeSpan;
+    Class* random;
+    Class* eventArgs;
+    Class* unhandledExceptionEventArgs;
+    Class* unhandledExceptionEventHandler;
+    Class* appDomain;
 };
 
 /// The core classes; the first call builds and seals the core library (any thread; it takes no collector).

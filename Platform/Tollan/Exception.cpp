@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "Platform/Tollan/CallStack.h"
 #include "Platform/Tollan/CoreLibrary.h"
@@ -133,5 +134,34 @@ String* GetExceptionMessage(const Object* exception)
 String* GetExceptionStackTrace(const Object* exception)
 {
     return IsException(exception) ? static_cast<const ExceptionObject*>(exception)->stackTrace : nullptr;
+}
+
+Object* GetExceptionInnerException(const Object* exception)
+{
+    return IsException(exception) ? static_cast<const ExceptionObject*>(exception)->innerException : nullptr;
+}
+
+void SetExceptionInnerException(Object* exception, Object* inner)
+{
+    if (IsException(exception) && (inner == nullptr || IsException(inner)))
+        static_cast<ExceptionObject*>(exception)->innerException = static_cast<ExceptionObject*>(inner);
+}
+
+String* ExceptionToString(Object* exception)
+{
+    if (!IsException(exception))
+        return NewString("");
+    const Class* klass = GetObjectClass(exception);
+    std::string text = GetClassNamespace(klass);
+    if (!text.empty())
+        text.push_back('.');
+    text.append(GetClassName(klass));
+    const String* message = GetExceptionMessage(exception);
+    if (message != nullptr && GetStringLength(message) > 0)
+        text.append(": ").append(StringToUTF8(message));
+    const String* trace = GetExceptionStackTrace(exception);
+    if (trace != nullptr && GetStringLength(trace) > 0)
+        text.append("\n").append(StringToUTF8(trace));
+    return NewStringWithLength(text.data(), text.size());
 }
 } // namespace tollan

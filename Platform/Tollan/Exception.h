@@ -12,11 +12,13 @@ namespace tollan
 class Image;
 struct String;
 
-/// Layout of System.Exception: the message at 16, the stack trace (set when raised) at 24.
+/// Layout of System.Exception: the message at 16, the stack trace (set when raised) at 24, the inner
+/// exception (the one this one was raised for) at 32.
 struct ExceptionObject : Object
 {
     String* message;
     String* stackTrace;
+    ExceptionObject* innerException;
 };
 
 /// The C++ exception that carries a managed exception through native frames up to the invoker that catches
@@ -52,4 +54,11 @@ bool IsException(const Object* object);
 /// Message and stack trace of an exception; null for null, for non-exceptions or when unset.
 String* GetExceptionMessage(const Object* exception);
 String* GetExceptionStackTrace(const Object* exception);
+/// The inner exception; null for null, for non-exceptions or when there is none.
+Object* GetExceptionInnerException(const Object* exception);
+/// Sets the inner exception of an exception (null clears it); a non-exception is left as it is.
+void SetExceptionInnerException(Object* exception, Object* inner);
+/// The text form of an exception: "Namespace.Type: message" (without ": message" when there is none),
+/// then a line end and the stack trace when it has one.
+String* ExceptionToString(Object* exception);
 } // namespace tollan

@@ -12,6 +12,7 @@
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Internal/Heap.h"
 #include "Platform/Tollan/Internal/RuntimeState.h"
+#include "Platform/Tollan/Library/AppDomain.h"
 #include "Platform/Tollan/Log.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
@@ -46,11 +47,18 @@ bool IsMainThread()
 
 void ReportUnhandledException(Object* exception, const char* where)
 {
+    const bool terminating = gPolicy.load(std::memory_order_relaxed) != 0;
+    if (RaiseUnhandledExceptionEvent(exception, terminating))
+    {
+        if (terminating)
+            std::abort();
+        return;
+    }
     std::string message = StringToUTF8(GetExceptionMessage(exception));
     std::string trace = StringToUTF8(GetExceptionStackTrace(exception));
     LogError("unhandled exception %s.%s in %s: %s\n%s", GetClassNamespace(GetObjectClass(exception)),
              GetClassName(GetObjectClass(exception)), where, message.c_str(), trace.c_str());
-    if (gPolicy.load(std::memory_order_relaxed) != 0)
+    if (terminating)
         std::abort();
 }
 
@@ -134,6 +142,7 @@ void ShutdownRuntime()
         return;
     }
     RunPendingFinalizers();
+    ClearUnhandledExceptionHandlers();
     DetachThread(GetCurrentThread());
     gRootDomain.store(nullptr, std::memory_order_release);
     gMainThread.store(std::thread::id(), std::memory_order_release);

@@ -9,10 +9,13 @@ namespace tollan
 {
 class Domain;
 
-/// What happens to an exception nobody catches (one raised by a finalizer): 0 logs it and goes on (the
-/// start value); any other value logs it and ends the process.
+/// What happens to an exception nobody catches (one raised by a finalizer): the current domain's
+/// unhandled-exception handlers get it on the raising thread (without handlers it is logged); then policy 0
+/// goes on (the start value) and any other value ends the process.
 void SetUnhandledExceptionPolicy(int32_t policy);
 int32_t GetUnhandledExceptionPolicy();
+/// True while the calling thread runs a finalizer.
+bool IsRunningFinalizer();
 
 /// Keeps a copy of the program's arguments (null entries become "").
 void SetCommandLineArguments(int argc, const char* const* argv);

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingClassQueries.h"
 #include "Runtime/Scripting/ScriptingClassSource.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLogCallback.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
@@ -49,6 +50,7 @@ MonoManager::~MonoManager()
     if (current == nullptr || current == this)
     {
         SetLogPreprocessHook(nullptr);
+        RemoveScriptingLogCallback();
         if (GetScriptingClassSource() == &kManagerClassSource)
             SetScriptingClassSource(nullptr);
     }
@@ -61,6 +63,7 @@ void MonoManager::AwakeAfterLoad(int32_t mode)
     LookUpCoreScriptingClasses(m_CoreClasses);
     MapNativeClassesToScriptingClasses();
     SetLogPreprocessHook(&LogStackTraceHook);
+    InstallScriptingLogCallback();
 }
 
 void MonoManager::LoadAssemblies()

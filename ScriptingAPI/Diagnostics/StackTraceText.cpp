@@ -1,6 +1,7 @@
 #include "ScriptingAPI/Diagnostics/StackTraceText.h"
 
 #include <cstring>
+#include <string>
 
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Method.h"
@@ -84,6 +85,22 @@ std::u16string ReplaceAll(const std::u16string& text, const std::u16string& what
     return out;
 }
 
+/// The engine's own logging types, whose frames show no file position: (type name, namespace).
+const char* const kLoggingTypes[][2] = {
+    {"DebugLogHandler", "QuarnEngine"},
+    {"Logger", "QuarnEngine"},
+    {"Debug", "QuarnEngine"},
+    {"Log", "Tollan"},
+};
+
+bool IsLoggingType(const char* name, const char* nameSpace)
+{
+    for (const auto& pair : kLoggingTypes)
+        if (std::strcmp(pair[0], name) == 0 && std::strcmp(pair[1], nameSpace) == 0)
+            return true;
+    return false;
+}
+
 std::u16string FromUTF8(const char* text)
 {
     std::u16string out;
@@ -94,31 +111,45 @@ std::u16string FromUTF8(const char* text)
 
 } // namespace
 
+std::u16string FormatStackFrameLine(const tollan::Method* method, const std::u16string& fileName, int32_t line,
+                                    const std::u16string& projectFolder)
+{
+    const tollan::Class* type = method != nullptr ? tollan::GetMethodClass(method) : nullptr;
+    if (type == nullptr)
+        return {};
+    std::u16string out;
+    const char* nameSpace = tollan::GetClassNamespace(type);
+    if (nameSpace != nullptr && nameSpace[0] != '\0')
+        out += FromUTF8(nameSpace) + kNamespaceSeparator;
+    out += FromUTF8(tollan::GetClassName(type)) + kMemberSeparator + FromUTF8(tollan::GetMethodName(method)) + kListOpener;
+    const int32_t count = tollan::GetMethodParamCount(method);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (i != 0)
+            out += kParameterSeparator;
+        const tollan::Class* parameter = tollan::GetClassOrElementClass(tollan::GetMethodParamType(method, i));
+        out += FromUTF8(parameter != nullptr ? tollan::GetClassName(parameter) : "");
+    }
+    out += kListCloser;
+    if (!fileName.empty() && !IsLoggingType(tollan::GetClassName(type), nameSpace != nullptr ? nameSpace : ""))
+    {
+        out += kAtFileOpener;
+        out += !projectFolder.empty() && StartsWith(fileName, projectFolder) ? fileName.substr(projectFolder.size()) : fileName;
+        out += kMemberSeparator;
+        out += FromUTF8(std::to_string(line).c_str());
+        out += kListCloser;
+    }
+    out += kLineEnd;
+    return out;
+}
+
 std::u16string FormatStackFrames(const std::vector<const tollan::Method*>& frames)
 {
     std::u16string out;
     out.reserve(255);
+    // The runtime's frames carry no file positions.
     for (const tollan::Method* method : frames)
-    {
-        const tollan::Class* type = method != nullptr ? tollan::GetMethodClass(method) : nullptr;
-        if (type == nullptr)
-            continue;
-        const char* nameSpace = tollan::GetClassNamespace(type);
-        if (nameSpace != nullptr && nameSpace[0] != '\0')
-            out += FromUTF8(nameSpace) + kNamespaceSeparator;
-        out += FromUTF8(tollan::GetClassName(type)) + kMemberSeparator + FromUTF8(tollan::GetMethodName(method)) + kListOpener;
-        const int32_t count = tollan::GetMethodParamCount(method);
-        for (int32_t i = 0; i < count; ++i)
-        {
-            if (i != 0)
-                out += kParameterSeparator;
-            const tollan::Class* parameter = tollan::GetClassOrElementClass(tollan::GetMethodParamType(method, i));
-            out += FromUTF8(parameter != nullptr ? tollan::GetClassName(parameter) : "");
-        }
-        out += kListCloser;
-        // The runtime's frames carry no file positions, so nothing follows the parameter list.
-        out += kLineEnd;
-    }
+        out += FormatStackFrameLine(method, {}, 0, {});
     return out;
 }
 

@@ -3,6 +3,7 @@
 // are thin managed wrappers over these.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ struct Object;
 
 namespace QuarnEngine
 {
+/// One frame's line: "Namespace.Type:Method(Param, Param)", then " (from file:line)" when the file name is not
+/// empty and the type is none of the engine's logging types (a file under `projectFolder` shown relative to
+/// it), then the line end. Empty for a frame without a method or declaring type.
+std::u16string FormatStackFrameLine(const tollan::Method* method, const std::u16string& fileName, int32_t line,
+                                    const std::u16string& projectFolder);
+
 /// One line per frame: "Namespace.Type:Method(Param, Param)\n" (no namespace part in the global namespace);
 /// frames without a method or declaring type are left out.
 std::u16string FormatStackFrames(const std::vector<const tollan::Method*>& frames);

@@ -1,4 +1,5 @@
 // StackTraceUtility: the managed wrappers over the trace text rules.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,8 @@
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Library/Diagnostics.h"
+#include "Platform/Tollan/Library/StringBuilder.h"
 #include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/Diagnostics/StackTraceText.h"
@@ -27,15 +30,16 @@ tollan::String* NewText(const std::u16string& text)
     return tollan::NewStringFromUTF16(text.data(), static_cast<int32_t>(text.size()));
 }
 
-/// The calling thread's running frames, innermost first, leaving out `skipped` when it is the innermost.
-std::vector<const tollan::Method*> RunningFrames(const char* skipped)
+/// Frames to skip so that a trace made inside `member` starts at its caller: 1 when `member` runs as an invoked
+/// method (the runtime records it), 0 when translated code called it directly.
+int32_t OwnFrames(const char* member)
 {
-    std::vector<const tollan::Method*> frames(size_t(tollan::GetCallDepth()) + 1);
-    frames.resize(size_t(tollan::GetCallStack(frames.data(), static_cast<int32_t>(frames.size()))));
-    if (!frames.empty() && frames.front() != nullptr && tollan::GetMethodClass(frames.front()) == StackTraceUtility::ManagedClass() &&
-        std::string(tollan::GetMethodName(frames.front())) == skipped)
-        frames.erase(frames.begin());
-    return frames;
+    const tollan::Method* innermost = nullptr;
+    if (tollan::GetCallStack(&innermost, 1) == 1 && innermost != nullptr &&
+        tollan::GetMethodClass(innermost) == StackTraceUtility::ManagedClass() &&
+        std::string(tollan::GetMethodName(innermost)) == member)
+        return 1;
+    return 0;
 }
 
 [[noreturn]] void RaiseArgument(const char* message)
@@ -50,7 +54,26 @@ void StackTraceUtility::SetProjectFolder(tollan::String* folder) { Statics()->pr
 
 tollan::String* StackTraceUtility::ExtractStackTrace()
 {
-    return NewText(FormatStackFrames(RunningFrames("ExtractStackTrace")));
+    return FormatStackTrace(tollan::StackTraceObject::New(OwnFrames("ExtractStackTrace"), true));
+}
+
+tollan::String* StackTraceUtility::FormatStackTrace(tollan::StackTraceObject* stackTrace)
+{
+    if (stackTrace == nullptr)
+        tollan::RaiseException(nullptr);
+    const std::u16string folder = Units(Statics()->projectFolder);
+    tollan::StringBuilder* builder = tollan::StringBuilder::New(255);
+    for (int32_t i = 0; i < stackTrace->GetFrameCount(); ++i)
+    {
+        tollan::StackFrameObject* frame = stackTrace->GetFrame(i);
+        tollan::MethodBaseObject* method = frame != nullptr ? frame->GetMethod() : nullptr;
+        if (method == nullptr)
+            continue;
+        const std::u16string line =
+            FormatStackFrameLine(method->_handle, Units(frame->GetFileName()), frame->GetFileLineNumber(), folder);
+        builder->AppendUTF16(line.data(), static_cast<int32_t>(line.size()));
+    }
+    return builder->ToString();
 }
 
 bool StackTraceUtility::IsSystemFrameName(tollan::Object* name)
@@ -67,15 +90,26 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(tollan::Object* excep
         RaiseArgument("the exception to describe is null");
     if (!tollan::IsException(exception))
         RaiseArgument("the object to describe is not an exception");
-    // The runtime's exceptions carry no inner exception: the chain is the exception alone.
-    ExceptionLevel level;
-    level.typeName = Units(tollan::NewString(tollan::GetClassName(tollan::GetObjectClass(exception))));
-    const tollan::String* text = tollan::GetExceptionMessage(exception);
-    level.hasMessage = text != nullptr;
-    level.message = Units(text);
-    level.stackTrace = Units(tollan::GetExceptionStackTrace(exception));
+    // The chain from the outermost exception in; a chain that comes back to one of its members ends there.
+    std::vector<ExceptionLevel> levels;
+    std::vector<const tollan::Object*> seen;
+    for (tollan::Object* level = exception; level != nullptr; level = tollan::GetExceptionInnerException(level))
+    {
+        if (std::find(seen.begin(), seen.end(), level) != seen.end())
+            break;
+        seen.push_back(level);
+        ExceptionLevel entry;
+        entry.typeName = Units(tollan::NewString(tollan::GetClassName(tollan::GetObjectClass(level))));
+        const tollan::String* text = tollan::GetExceptionMessage(level);
+        entry.hasMessage = text != nullptr;
+        entry.message = Units(text);
+        entry.stackTrace = Units(tollan::GetExceptionStackTrace(level));
+        levels.push_back(std::move(entry));
+    }
+    const std::u16string current =
+        Units(FormatStackTrace(tollan::StackTraceObject::New(OwnFrames("ExtractStringFromExceptionInternal"), true)));
     std::u16string folded, trace;
-    FoldExceptionChain({level}, FormatStackFrames(RunningFrames("ExtractStringFromExceptionInternal")), folded, trace);
+    FoldExceptionChain(levels, current, folded, trace);
     if (message != nullptr)
         *message = NewText(folded);
     if (stackTrace != nullptr)

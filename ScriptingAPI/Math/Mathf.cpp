@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Library/Random.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
@@ -201,5 +203,21 @@ float Mathf::InverseLerp(float a, float b, float value)
     if (a == b)
         return 0.0f;
     return Clamp01((value - a) / (b - a));
+}
+
+int64_t Mathf::RandomToLong(tollan::RandomObject* random)
+{
+    tollan::Object* error = nullptr;
+    tollan::Array* bytes = tollan::NewArray(tollan::GetCoreClasses().byte, 8, &error);
+    if (bytes == nullptr)
+        tollan::RaiseException(error);
+    if (random == nullptr)
+        tollan::RaiseException(nullptr);
+    random->NextBytes(bytes);
+    const auto* data = static_cast<const uint8_t*>(tollan::GetArrayData(bytes));
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | data[i];
+    return static_cast<int64_t>(value & 0x7FFFFFFFFFFFFFFFull);
 }
 } // namespace QuarnEngine

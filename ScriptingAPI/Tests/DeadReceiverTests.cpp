@@ -79,7 +79,8 @@ TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaise
         for (tollan::Method* method : tollan::GetClassMethods(klass))
         {
             const std::string name = tollan::GetMethodInternalCallName(method);
-            if (name.empty())
+            // The unhandled-exception hook ends the process on the main thread by design.
+            if (name.empty() || name == "QuarnEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()")
                 continue;
             SCOPED_TRACE(name);
             const int32_t count = tollan::GetMethodParamCount(method);

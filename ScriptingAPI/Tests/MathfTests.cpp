@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Library/Random.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 
@@ -142,5 +144,31 @@ TEST_F(MathfTest, SmoothDampSettlesAtTheTargetAndClampsItsStep)
     float a = 0.0f, b = 0.0f;
     EXPECT_SAME_FLOAT(Mathf::SmoothDamp(0.0f, 1.0f, &a, 0.0f, kInf, 0.00001f),
                       Mathf::SmoothDamp(0.0f, 1.0f, &b, 0.0001f, kInf, 0.00001f));
+}
+} // namespace
+
+namespace
+{
+TEST_F(MathfTest, RandomToLongReadsEightDrawnBytesLittleEndianWithoutTheSignBit)
+{
+    tollan::RandomObject* drawn = tollan::RandomObject::New(2024);
+    tollan::RandomObject* twin = tollan::RandomObject::New(2024);
+    bool highBytesSeen = false;
+    for (int i = 0; i < 64; ++i)
+    {
+        const int64_t value = Mathf::RandomToLong(drawn);
+        tollan::Array* bytes = tollan::NewArray(tollan::GetCoreClasses().byte, 8);
+        twin->NextBytes(bytes);
+        uint8_t raw[8];
+        std::memcpy(raw, tollan::GetArrayData(bytes), 8);
+        raw[7] &= 0x7F;
+        int64_t expected = 0;
+        std::memcpy(&expected, raw, 8);
+        EXPECT_EQ(value, expected);
+        EXPECT_GE(value, 0);
+        highBytesSeen |= value > (int64_t(1) << 56);
+    }
+    EXPECT_TRUE(highBytesSeen);
+    EXPECT_EQ(EngineApiTests::RaisedClass([] { Mathf::RandomToLong(nullptr); }), "System.NullReferenceException");
 }
 } // namespace

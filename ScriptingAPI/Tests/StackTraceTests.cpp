@@ -7,6 +7,7 @@
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Image.h"
+#include "Platform/Tollan/Library/Diagnostics.h"
 #include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/Diagnostics/StackTraceText.h"
@@ -95,5 +96,72 @@ TEST_F(StackTraceTest, ExceptionChainsFoldInnermostFirst)
     for (tollan::Object* bad : {static_cast<tollan::Object*>(nullptr), static_cast<tollan::Object*>(static_cast<void*>(tollan::NewString("x")))})
         EXPECT_EQ(EngineApiTests::RaisedClass([&] { StackTraceUtility::ExtractStringFromExceptionInternal(bad, &text, &stack); }),
                   "System.ArgumentException");
+}
+} // namespace
+
+namespace
+{
+TEST_F(StackTraceTest, AnExceptionWithTwoInnerOnesGivesTheInnermostAndTwoRethrowLines)
+{
+    tollan::Object* innermost = tollan::CreateCoreException("FormatException", "bad digit");
+    tollan::Object* middle = tollan::CreateCoreException("InvalidOperationException", "parse failed");
+    tollan::Object* outer = tollan::CreateCoreException("ArgumentException", "load failed");
+    tollan::SetExceptionInnerException(middle, innermost);
+    tollan::SetExceptionInnerException(outer, middle);
+    static_cast<tollan::ExceptionObject*>(innermost)->stackTrace = tollan::NewString("Game.Parser:Digit()");
+    static_cast<tollan::ExceptionObject*>(middle)->stackTrace = tollan::NewString("Game.Parser:Parse()");
+    static_cast<tollan::ExceptionObject*>(outer)->stackTrace = tollan::NewString("Game.Level:Load()");
+    tollan::String* text = nullptr;
+    tollan::String* stack = nullptr;
+    StackTraceUtility::ExtractStringFromExceptionInternal(outer, &text, &stack);
+    EXPECT_EQ(tollan::StringToUTF8(text), "FormatException: bad digit");
+    EXPECT_EQ(tollan::StringToUTF8(stack), "Game.Parser:Digit()\nRaised again as InvalidOperationException: parse failed\n"
+                                           "Game.Parser:Parse()\nRaised again as ArgumentException: load failed\n"
+                                           "Game.Level:Load()\n");
+
+    // A chain that comes back to one of its members ends there instead of running forever.
+    tollan::SetExceptionInnerException(innermost, outer);
+    StackTraceUtility::ExtractStringFromExceptionInternal(outer, &text, &stack);
+    EXPECT_EQ(tollan::StringToUTF8(text), "FormatException: bad digit");
+}
+
+TEST_F(StackTraceTest, StackTraceObjectsFormatWithFilePositionsOutsideTheLoggingTypes)
+{
+    tollan::Image* image = tollan::FindImage("QuarnEngine.dll");
+    const tollan::Method* clamp = tollan::FindMethod(tollan::FindClass(image, "QuarnEngine", "Vector3"), "ClampMagnitude", 2);
+    const tollan::Method* log = tollan::FindMethod(tollan::FindClass(image, "QuarnEngine", "Debug"), "Log", 1);
+    const tollan::Method* zero = tollan::FindMethod(tollan::FindClass(image, "QuarnEngine", "Vector3"), "GetZero", 0);
+    ASSERT_NE(log, nullptr);
+    StackTraceUtility::SetProjectFolder(tollan::NewString("/Project/"));
+    const struct
+    {
+        const tollan::Method* method;
+        const char* file;
+        int32_t line;
+    } frames[] = {
+        {clamp, "/Project/Assets/Hero.cs", 12},
+        {log, "/Project/Assets/Debug.cs", 3},
+        {nullptr, "/Project/x.cs", 1},
+        {zero, "/Elsewhere/Zero.cs", 7},
+        {zero, nullptr, 0},
+    };
+    tollan::StackTraceObject* trace = tollan::StackTraceObject::New(0, false);
+    trace->_frames = tollan::NewArray(tollan::StackFrameObject::ManagedClass(), 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* frame = static_cast<tollan::StackFrameObject*>(tollan::NewObject(tollan::StackFrameObject::ManagedClass()));
+        frame->_method = tollan::MethodBaseObject::Of(frames[i].method);
+        frame->_fileName = frames[i].file != nullptr ? tollan::NewString(frames[i].file) : nullptr;
+        frame->_line = frames[i].line;
+        static_cast<tollan::StackFrameObject**>(tollan::GetArrayData(trace->_frames))[i] = frame;
+    }
+    EXPECT_EQ(tollan::StringToUTF8(StackTraceUtility::FormatStackTrace(trace)),
+              "QuarnEngine.Vector3:ClampMagnitude(Vector3, Single) (from Assets/Hero.cs:12)\n"
+              "QuarnEngine.Debug:Log(Object)\n"
+              "QuarnEngine.Vector3:GetZero() (from /Elsewhere/Zero.cs:7)\n"
+              "QuarnEngine.Vector3:GetZero()\n");
+    StackTraceUtility::SetProjectFolder(tollan::NewString(""));
+    EXPECT_EQ(EngineApiTests::RaisedClass([] { StackTraceUtility::FormatStackTrace(nullptr); }),
+              "System.NullReferenceException");
 }
 } // namespace

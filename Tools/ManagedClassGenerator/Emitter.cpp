@@ -65,6 +65,8 @@ const Primitive kPrimitives[] = {
     {{"double", "System.Double"}, "double", "core.doubleClass", 8},
     {{"IntPtr", "System.IntPtr"}, "void*", "core.intPtr", 8},
     {{"UIntPtr", "System.UIntPtr"}, "void*", "core.uintPtr", 8},
+    {{"DateTime", "System.DateTime"}, "tollan::DateTimeValue", "core.dateTime", 8},
+    {{"TimeSpan", "System.TimeSpan"}, "tollan::TimeSpanValue", "core.timeSpan", 8},
 };
 
 /// Core reference classes a declaration may name: C++ struct, class expression, C++ data size.
@@ -86,13 +88,21 @@ const CoreClass kCoreClasses[] = {
     {"System.Array", "tollan::Array", "core.array", 32, false, {}},
     {"System.Type", "tollan::Object", "core.type", 24, false, {}},
     {"System.Attribute", "tollan::Object", "core.attribute", 16, false, {}},
-    {"System.Exception", "tollan::ExceptionObject", "core.exception", 32, false, {}},
+    {"System.Exception", "tollan::ExceptionObject", "core.exception", 40, false, {}},
     {"System.Delegate", "tollan::Delegate", "core.delegate", 40, false, {}},
     {"System.MulticastDelegate", "tollan::Delegate", "core.multicastDelegate", 40, false, {}},
     {"System.IDisposable", "tollan::Object", "core.iDisposable", 16, true, {"Dispose()"}},
     {"System.Collections.IEnumerator", "tollan::Object", "core.iEnumerator", 16, true,
      {"MoveNext()", "get_Current()", "Reset()"}},
     {"System.Collections.IEnumerable", "tollan::Object", "core.iEnumerable", 16, true, {"GetEnumerator()"}},
+    {"System.Text.StringBuilder", "tollan::StringBuilder", "core.stringBuilder", 28, false, {}},
+    {"System.Diagnostics.StackTrace", "tollan::StackTraceObject", "core.stackTrace", 24, false, {}},
+    {"System.Diagnostics.StackFrame", "tollan::StackFrameObject", "core.stackFrame", 36, false, {}},
+    {"System.Random", "tollan::RandomObject", "core.random", 32, false, {}},
+    {"System.AppDomain", "tollan::AppDomainObject", "core.appDomain", 24, false, {}},
+    {"System.EventArgs", "tollan::Object", "core.eventArgs", 16, false, {}},
+    {"System.UnhandledExceptionEventArgs", "tollan::UnhandledExceptionEventArgsObject", "core.unhandledExceptionEventArgs", 25,
+     false, {}},
 };
 
 std::string Identifier(const std::string& text)
@@ -562,7 +572,10 @@ private:
         out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
         out << "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n";
         for (const char* include : {"Platform/Tollan/Array.h", "Platform/Tollan/Class.h", "Platform/Tollan/Delegate.h", "Platform/Tollan/Dispatch.h",
-                                    "Platform/Tollan/Exception.h", "Platform/Tollan/InternalCalls.h", "Platform/Tollan/Library/Collections.h",
+                                    "Platform/Tollan/Exception.h", "Platform/Tollan/InternalCalls.h", "Platform/Tollan/Library/AppDomain.h",
+                                    "Platform/Tollan/Library/Collections.h", "Platform/Tollan/Library/DateTime.h",
+                                    "Platform/Tollan/Library/Diagnostics.h", "Platform/Tollan/Library/Random.h",
+                                    "Platform/Tollan/Library/StringBuilder.h",
                                     "Platform/Tollan/Object.h", "Platform/Tollan/String.h"})
             out << "#include \"" << include << "\"\n";
         for (const std::string& include : m_Input.importHeaders)

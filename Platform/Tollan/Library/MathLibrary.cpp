@@ -138,6 +138,23 @@ double Truncate(double value)
 }
 } // namespace
 
+int64_t ConvertDoubleToInt64(double value)
+{
+    // 2^63 is exact in double; every double below it rounds to a representable integer.
+    constexpr double kLimit = 9223372036854775808.0;
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -kLimit && rounded < kLimit))
+        RaiseException(NewCoreException(GetCoreClasses().overflowException,
+                                        "Value was either too large or too small for an Int64."));
+    return static_cast<int64_t>(rounded);
+}
+
+void RegisterConvertClass(Image* coreImage)
+{
+    Class* convert = ClassBuilder(coreImage, "System", "Convert").Flags(kClassAbstract | kClassSealed);
+    MethodBuilder(convert, "ToInt64").Invoker(&ConvertDoubleToInt64);
+}
+
 void RegisterMathClass(Image* coreImage)
 {
     const CoreClasses& core = GetCoreClasses();

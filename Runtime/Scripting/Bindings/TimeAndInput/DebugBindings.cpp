@@ -2,6 +2,7 @@
 // hook.
 #include <cstdlib>
 
+#include "Platform/Tollan/Runtime.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
@@ -39,8 +40,10 @@ void Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr c
 
 void NativeUnhandledExceptionHandler()
 {
-    // The managed side has logged the exception. No further frame may run on the main thread.
-    if (IsMainThread())
+    // The managed side has logged the exception. No further frame may run on the main thread, unless the
+    // exception came from a finalizer: those run on the main thread here, and a failed release is logged
+    // and passed over as it is on any other thread.
+    if (IsMainThread() && !tollan::IsRunningFinalizer())
         std::_Exit(1);
 }
 } // namespace

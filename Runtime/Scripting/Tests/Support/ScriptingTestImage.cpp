@@ -1,6 +1,7 @@
 // The test images: the classes, their methods as translated code would implement them, and a class source.
 #include "Runtime/Scripting/Tests/Support/ScriptingTestImage.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <map>
@@ -138,6 +139,23 @@ void UnhandledExceptionHandler::RegisterUECatcher()
 {
     std::lock_guard<std::mutex> lock(gStateMutex);
     ++gCatcherRegistrations;
+}
+
+// QuarnEngine.Application
+namespace
+{
+std::atomic<LogCallbackRecorder> gLogCallbackRecorder{nullptr};
+} // namespace
+
+void SetLogCallbackRecorder(LogCallbackRecorder recorder)
+{
+    gLogCallbackRecorder.store(recorder, std::memory_order_release);
+}
+
+void Application::CallLogCallback(String* logString, String* stackTrace, LogType type, bool invokedOnMainThread)
+{
+    if (LogCallbackRecorder recorder = gLogCallbackRecorder.load(std::memory_order_acquire))
+        recorder(tollan::StringToUTF8(logString), tollan::StringToUTF8(stackTrace), int32_t(type), invokedOnMainThread);
 }
 
 // TestCalls, the static calls of "TestScripts.dll".

@@ -70,6 +70,12 @@ std::string GetProjectFolderSetByStackTraceUtility();
 int32_t GetInvokeMemberCalls(std::string* lastName = nullptr);
 /// How many times the test GUIStyle's InternalOnAfterDeserialize ran.
 int32_t GetGUIStyleAfterDeserializeCalls();
+/// Receives what "Application.CallLogCallback" is handed: (text, stack trace, log type, main-thread flag),
+/// on the calling thread.
+using LogCallbackRecorder = void (*)(const std::string& text, const std::string& stackTrace, int32_t type,
+                                     bool invokedOnMainThread);
+/// Sets the recorder (null: the calls are dropped).
+void SetLogCallbackRecorder(LogCallbackRecorder recorder);
 /// How many times "UnhandledExceptionHandler.RegisterUECatcher" ran.
 int32_t GetUnhandledExceptionCatcherRegistrations();
 } // namespace ScriptingTests
