@@ -322,8 +322,8 @@ bool ClassHasAttribute(const Class* klass, const Class* attributeClass)
 {
     if (klass == nullptr || attributeClass == nullptr)
         return false;
-    for (const Class* attribute : klass->attributes)
-        if (ClassHasParent(attribute, attributeClass))
+    for (const AttributeUse& attribute : klass->attributes)
+        if (ClassHasParent(attribute.klass, attributeClass))
             return true;
     return false;
 }

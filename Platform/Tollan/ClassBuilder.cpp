@@ -40,7 +40,7 @@ Field* AddField(Class* klass, const char* name, Class* type, int32_t offset, uin
     field->offset = offset;
     for (Class* attribute : attributes)
         if (attribute != nullptr)
-            field->attributes.push_back(attribute);
+            field->attributes.push_back({attribute, {}});
     Field* result = field.get();
     klass->fields.push_back(result);
     klass->ownedFields.push_back(std::move(field));
@@ -214,6 +214,11 @@ ClassBuilder& ClassBuilder::Implements(Class* interfaceClass)
 
 ClassBuilder& ClassBuilder::Attribute(Class* attributeClass)
 {
+    return Attribute(attributeClass, {});
+}
+
+ClassBuilder& ClassBuilder::Attribute(Class* attributeClass, std::initializer_list<AttributeArgument> arguments)
+{
     if (!Open())
         return *this;
     if (attributeClass == nullptr)
@@ -221,7 +226,22 @@ ClassBuilder& ClassBuilder::Attribute(Class* attributeClass)
         LogError("%s: null attribute class", m_Class->name.c_str());
         return *this;
     }
-    m_Class->attributes.push_back(attributeClass);
+    m_Class->attributes.push_back({attributeClass, std::vector<AttributeArgument>(arguments)});
+    return *this;
+}
+
+ClassBuilder& ClassBuilder::FieldAttribute(const char* fieldName, Class* attributeClass,
+                                           std::initializer_list<AttributeArgument> arguments)
+{
+    if (!Open())
+        return *this;
+    tollan::Field* field = fieldName != nullptr ? FindField(m_Class, fieldName) : nullptr;
+    if (field == nullptr || attributeClass == nullptr)
+    {
+        LogError("%s: an attribute needs a field of the class and an attribute class", m_Class->name.c_str());
+        return *this;
+    }
+    field->attributes.push_back({attributeClass, std::vector<AttributeArgument>(arguments)});
     return *this;
 }
 

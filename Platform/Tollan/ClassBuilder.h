@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "Platform/Tollan/Attribute.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Field.h"
 #include "Platform/Tollan/Invoker.h"
@@ -87,6 +88,11 @@ public:
     ClassBuilder& Flags(uint32_t flags);
     ClassBuilder& Implements(Class* interfaceClass);
     ClassBuilder& Attribute(Class* attributeClass);
+    /// A custom attribute with the constant arguments its constructor is called with (GetClassCustomAttributes).
+    ClassBuilder& Attribute(Class* attributeClass, std::initializer_list<AttributeArgument> arguments);
+    /// A custom attribute with arguments on the class's own field of that name (added before).
+    ClassBuilder& FieldAttribute(const char* fieldName, Class* attributeClass,
+                                 std::initializer_list<AttributeArgument> arguments);
     /// Makes this a class nested in `outer`.
     ClassBuilder& DeclaringClass(Class* outer);
     ClassBuilder& GenericDefinition();

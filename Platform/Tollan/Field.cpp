@@ -33,8 +33,8 @@ bool FieldHasAttribute(const Field* field, const Class* attributeClass)
 {
     if (field == nullptr || attributeClass == nullptr)
         return false;
-    for (const Class* attribute : field->attributes)
-        if (ClassHasParent(attribute, attributeClass))
+    for (const AttributeUse& attribute : field->attributes)
+        if (ClassHasParent(attribute.klass, attributeClass))
             return true;
     return false;
 }

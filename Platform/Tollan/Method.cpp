@@ -55,8 +55,8 @@ bool MethodHasAttribute(const Method* method, const Class* attributeClass)
 {
     if (method == nullptr || attributeClass == nullptr)
         return false;
-    for (const Class* attribute : method->attributes)
-        if (ClassHasParent(attribute, attributeClass))
+    for (const AttributeUse& attribute : method->attributes)
+        if (ClassHasParent(attribute.klass, attributeClass))
             return true;
     return false;
 }

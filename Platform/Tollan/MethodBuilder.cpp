@@ -198,8 +198,13 @@ MethodBuilder& MethodBuilder::Flags(uint32_t flags)
 
 MethodBuilder& MethodBuilder::Attribute(Class* attributeClass)
 {
+    return Attribute(attributeClass, {});
+}
+
+MethodBuilder& MethodBuilder::Attribute(Class* attributeClass, std::initializer_list<AttributeArgument> arguments)
+{
     if (m_Method != nullptr && attributeClass != nullptr)
-        m_Method->attributes.push_back(attributeClass);
+        m_Method->attributes.push_back({attributeClass, std::vector<AttributeArgument>(arguments)});
     return *this;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Platform/Tollan/Attribute.h"
 #include "Platform/Tollan/Invoker.h"
 #include "Platform/Tollan/Method.h"
 
@@ -89,6 +90,8 @@ public:
     /// Adds method attribute bits (MethodFlags).
     MethodBuilder& Flags(uint32_t flags);
     MethodBuilder& Attribute(Class* attributeClass);
+    /// A custom attribute with the constant arguments its constructor is called with.
+    MethodBuilder& Attribute(Class* attributeClass, std::initializer_list<AttributeArgument> arguments);
     MethodBuilder& GenericDefinition();
 
     Method* Get() const { return m_Method; }

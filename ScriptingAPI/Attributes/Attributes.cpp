@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/Attribute.h"
 #include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
@@ -79,6 +82,78 @@ tollan::Object* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion
         if (HasOwnAttribute(*it, DisallowMultipleInclusionAttribute::ManagedClass()))
             return tollan::GetTypeObject(tollan::GetClassType(*it));
     return nullptr;
+}
+
+void RequiredComponentsAttribute::ConstructOne(tollan::Object* requiredComponent)
+{
+    m_Type0 = requiredComponent;
+}
+
+void RequiredComponentsAttribute::ConstructTwo(tollan::Object* requiredComponent, tollan::Object* requiredComponent2)
+{
+    m_Type0 = requiredComponent;
+    m_Type1 = requiredComponent2;
+}
+
+void RequiredComponentsAttribute::ConstructThree(tollan::Object* requiredComponent, tollan::Object* requiredComponent2,
+                                                 tollan::Object* requiredComponent3)
+{
+    m_Type0 = requiredComponent;
+    m_Type1 = requiredComponent2;
+    m_Type2 = requiredComponent3;
+}
+
+tollan::Array* AttributeHelperEngine::GetRequiredComponents(tollan::Object* type)
+{
+    tollan::Class* stop = MonoBehaviour::ManagedClass();
+    tollan::Class* typeClass = tollan::GetCoreClasses().type;
+    tollan::Class* attributeClass = RequiredComponentsAttribute::ManagedClass();
+    // The collected types stay in a managed list (collector-visible) until the result array is made.
+    tollan::Array* list = nullptr;
+    int64_t count = 0;
+    tollan::Class* klass = tollan::GetClassFromTypeObject(type);
+    while (klass != nullptr && klass != stop)
+    {
+        tollan::Array* attributes = tollan::GetClassCustomAttributes(klass, attributeClass);
+        klass = tollan::GetClassParent(klass);
+        const int64_t found = tollan::GetArrayLength(attributes);
+        for (int64_t i = 0; i < found; ++i)
+        {
+            auto* attribute = *static_cast<RequiredComponentsAttribute**>(tollan::GetArrayElementAddress(attributes, i));
+            tollan::Object* types[] = {attribute->m_Type0, attribute->m_Type1, attribute->m_Type2};
+            // One attribute on the class right below MonoBehaviour: its three types as they are.
+            if (list == nullptr && found == 1 && klass == stop)
+            {
+                tollan::Array* result = tollan::NewArray(typeClass, 3);
+                for (int64_t k = 0; k < 3; ++k)
+                    *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(result, k)) = types[k];
+                return result;
+            }
+            for (tollan::Object* required : types)
+            {
+                if (required == nullptr)
+                    continue;
+                if (list == nullptr || count == tollan::GetArrayLength(list))
+                {
+                    tollan::Array* grown = tollan::NewArray(typeClass, count == 0 ? 4 : count * 2);
+                    for (int64_t k = 0; k < count; ++k)
+                        *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(grown, k)) =
+                            *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(list, k));
+                    list = grown;
+                }
+                *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(list, count++)) = required;
+            }
+        }
+        if (found > 0 && list == nullptr)
+            list = tollan::NewArray(typeClass, 4); // attributes that named no type still make a (possibly empty) list
+    }
+    if (list == nullptr)
+        return nullptr;
+    tollan::Array* result = tollan::NewArray(typeClass, count);
+    for (int64_t k = 0; k < count; ++k)
+        *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(result, k)) =
+            *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(list, k));
+    return result;
 }
 
 bool AttributeHelperEngine::CheckIsEditorScript(tollan::Object* type)

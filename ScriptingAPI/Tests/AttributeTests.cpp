@@ -5,14 +5,21 @@
 #include <string>
 
 #include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/Attribute.h"
 #include "Platform/Tollan/ClassBuilder.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;
 namespace api = QuarnEngine;
@@ -27,6 +34,13 @@ struct Scripts
     tollan::Class* exclusiveChild;
     tollan::Class* editorChild;
     tollan::Class* plain;
+    // Required components: one type right below MonoBehaviour, the same two levels down, two attributes on one
+    // class, attributes on a class and its base, and one that needs a transform.
+    tollan::Class* needsOne;
+    tollan::Class* needsOneDeeper;
+    tollan::Class* needsTwice;
+    tollan::Class* needsThroughBase;
+    tollan::Class* needsTransform;
 };
 
 const Scripts& TestScripts()
@@ -46,6 +60,24 @@ const Scripts& TestScripts()
         tollan::Class* middle = tollan::ClassBuilder(image, "", "Middle").Parent(c.MonoBehaviour);
         s.editorChild = tollan::ClassBuilder(image, "", "EditorChild").Parent(middle).Attribute(c.EditorScriptAttribute);
         s.plain = tollan::ClassBuilder(image, "", "Plain").Parent(c.MonoBehaviour);
+        using Arg = tollan::AttributeArgument;
+        s.needsOne = tollan::ClassBuilder(image, "", "NeedsOne")
+                         .Parent(c.MonoBehaviour)
+                         .Attribute(c.RequiredComponentsAttribute, {Arg::TypeOf(c.RectTransform)});
+        s.needsOneDeeper = tollan::ClassBuilder(image, "", "NeedsOneDeeper")
+                               .Parent(middle)
+                               .Attribute(c.RequiredComponentsAttribute, {Arg::TypeOf(c.RectTransform)});
+        s.needsTwice = tollan::ClassBuilder(image, "", "NeedsTwice")
+                           .Parent(c.MonoBehaviour)
+                           .Attribute(c.RequiredComponentsAttribute, {Arg::TypeOf(c.RectTransform), Arg::TypeOf(c.Transform)})
+                           .Attribute(c.RequiredComponentsAttribute, {Arg::TypeOf(c.Behaviour)});
+        s.needsThroughBase = tollan::ClassBuilder(image, "", "NeedsThroughBase")
+                                 .Parent(s.needsOne)
+                                 .Attribute(c.RequiredComponentsAttribute,
+                                            {Arg::TypeOf(c.Transform), Arg::TypeOf(c.Behaviour), Arg::TypeOf(c.Component)});
+        s.needsTransform = tollan::ClassBuilder(image, "", "NeedsTransform")
+                               .Parent(c.MonoBehaviour)
+                               .Attribute(c.RequiredComponentsAttribute, {Arg::TypeOf(c.Transform)});
         tollan::SealImage(image);
         return s;
     }();
@@ -93,6 +125,49 @@ TEST(EngineAttributes, ComponentRulesComeFromEachClassesOwnAttributes)
     }
     EXPECT_EQ(api::AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(nullptr), nullptr);
     EXPECT_FALSE(api::AttributeHelperEngine::CheckIsEditorScript(nullptr));
+}
+
+TEST(EngineAttributes, RequiredComponentsKeepTheirNullsOnlyRightBelowMonoBehaviour)
+{
+    const Scripts& s = TestScripts();
+    const api::QuarnEngineClasses& c = api::GetQuarnEngineClasses();
+    auto names = [](tollan::Array* types) -> std::string {
+        if (types == nullptr)
+            return "null";
+        std::string text;
+        for (int64_t i = 0; i < tollan::GetArrayLength(types); ++i)
+        {
+            tollan::Class* klass = tollan::GetClassFromTypeObject(
+                *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(types, i)));
+            text += std::string(i != 0 ? " " : "") + (klass != nullptr ? tollan::GetClassName(klass) : "-");
+        }
+        return text;
+    };
+    const struct
+    {
+        const char* what;
+        tollan::Class* script;
+        std::string expected;
+    } cases[] = {
+        {"one type right below MonoBehaviour: three entries", s.needsOne, "RectTransform - -"},
+        {"the same two levels down: nulls dropped", s.needsOneDeeper, "RectTransform"},
+        {"two attributes on one class", s.needsTwice, "RectTransform Transform Behaviour"},
+        {"the class's own first, then its base's", s.needsThroughBase, "Transform Behaviour Component RectTransform"},
+        {"no attribute", s.plain, "null"},
+        {"no type", nullptr, "null"},
+    };
+    for (const auto& row : cases)
+    {
+        tollan::Array* types = api::AttributeHelperEngine::GetRequiredComponents(row.script != nullptr ? TypeOf(row.script) : nullptr);
+        EXPECT_EQ(names(types), row.expected) << row.what;
+        if (types != nullptr)
+        {
+            EXPECT_EQ(tollan::GetClassElementClass(tollan::GetObjectClass(reinterpret_cast<tollan::Object*>(types))),
+                      tollan::GetCoreClasses().type)
+                << row.what;
+        }
+    }
+    (void)c;
 }
 
 TEST(EngineAttributes, DeclarationAttributesKeepWhatTheirConstructorsGive)
@@ -215,4 +290,29 @@ TEST(EngineAttributes, HostFlagsDefaultValuesAndHandleReferencesCompareByTheirRu
     EXPECT_FALSE(api::NativeHandleReference::op_Equality(one, nullptr));
     EXPECT_TRUE(handle(0)->Equals(tollan::NewString("not a handle")));
     EXPECT_EQ(one->GetHashCode(), handle(0x10)->GetHashCode());
+}
+
+namespace
+{
+class RequiredComponentsOnAdd : public ObjectApiFixture
+{
+};
+} // namespace
+
+TEST_F(RequiredComponentsOnAdd, AddingAScriptAddsWhatItRequiresFirst)
+{
+    tollan::Class* needsTransform = TestScripts().needsTransform;
+    Quarn::GameObject* go = CreateGameObjectWithComponents("Needy", nullptr);
+    ASSERT_NE(go, nullptr);
+    ASSERT_EQ(go->GetComponentCount(), 0);
+    std::string error;
+    Quarn::Component* added = AddComponent(go, ::MonoBehaviour::kClassID, needsTransform, &error);
+    ASSERT_NE(added, nullptr) << error;
+    // The three-entry answer's two nulls are passed over: only the transform comes before the script.
+    ASSERT_EQ(go->GetComponentCount(), 2);
+    EXPECT_EQ(go->GetComponentAtIndex(0).GetClassID(), Quarn::Transform::kClassID);
+    EXPECT_EQ(&go->GetComponentAtIndex(1), added);
+    // A second script needing the transform finds it there.
+    ASSERT_NE(AddComponent(go, ::MonoBehaviour::kClassID, needsTransform, &error), nullptr) << error;
+    EXPECT_EQ(go->GetComponentCount(), 3);
 }

@@ -18,11 +18,30 @@ struct TypeRef
     int line = 0;
 };
 
-/// `[Name]` or `[Name("text")]`.
+/// One constant argument of an attribute use: a quoted text, a number, true, false, null or typeof(T).
+struct AttributeArg
+{
+    enum class Kind
+    {
+        kString,
+        kInteger,
+        kFloat,
+        kBoolean,
+        kNull,
+        kType,
+        kWord, ///< a bare word (the C++ names of `Cpp` and `InternalCall`)
+    };
+    Kind kind = Kind::kWord;
+    std::string text;
+    TypeRef type;
+};
+
+/// `[Name]`, `[Name("text")]` or `[Name(argument, ...)]`.
 struct AttributeUse
 {
     std::string name;
-    std::string argument;
+    std::string argument; ///< the first argument's text
+    std::vector<AttributeArg> arguments;
     int line = 0;
 };
 

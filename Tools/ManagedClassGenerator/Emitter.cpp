@@ -1040,12 +1040,48 @@ private:
         return text;
     }
 
+    /// The stored constructor arguments of an attribute use: "" for none, else ", {…}" to follow the class.
+    std::string AttributeArguments(const AttributeUse& use, const TypeInfo* context)
+    {
+        if (use.arguments.empty())
+            return "";
+        std::string text;
+        for (const AttributeArg& argument : use.arguments)
+        {
+            std::string value;
+            switch (argument.kind)
+            {
+            case AttributeArg::Kind::kString:
+            {
+                std::string escaped;
+                for (char c : argument.text)
+                    escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+                value = "tollan::AttributeArgument::String(\"" + escaped + "\")";
+                break;
+            }
+            case AttributeArg::Kind::kInteger: value = "tollan::AttributeArgument::Int32(" + argument.text + ")"; break;
+            case AttributeArg::Kind::kFloat: value = "tollan::AttributeArgument::Single(" + argument.text + "f)"; break;
+            case AttributeArg::Kind::kBoolean: value = "tollan::AttributeArgument::Boolean(" + argument.text + ")"; break;
+            case AttributeArg::Kind::kNull: value = "tollan::AttributeArgument::Null()"; break;
+            case AttributeArg::Kind::kType:
+                value = "tollan::AttributeArgument::TypeOf(" + ClassExpr(argument.type, context) + ")";
+                break;
+            case AttributeArg::Kind::kWord:
+                throw EmitError(use.line, "attribute " + use.name + ": '" + argument.text +
+                                              "' is no constant (write typeof(" + argument.text + ") for a type)");
+            }
+            text += (text.empty() ? "" : ", ") + value;
+        }
+        return ", {" + text + "}";
+    }
+
     std::string AttributeList(const std::vector<AttributeUse>& attributes, const TypeInfo* context)
     {
         std::string text;
         for (const AttributeUse& use : attributes)
         {
-            if (use.name == "Serializable" || use.name == "Cpp" || use.name == "InternalCall" || use.name == "NonSerialized")
+            if (use.name == "Serializable" || use.name == "Cpp" || use.name == "InternalCall" || use.name == "NonSerialized" ||
+                !use.arguments.empty())
                 continue;
             text += (text.empty() ? "" : ", ") + Find(use.name, context, use.line, true)->classExpr;
         }
@@ -1080,7 +1116,8 @@ private:
             out << "\n        .Implements(" << interfaceClass->classExpr << ")";
         for (const AttributeUse& use : decl.attributes)
             if (use.name != "Serializable" && use.name != "Cpp")
-                out << "\n        .Attribute(" << Find(use.name, &info, use.line, true)->classExpr << ")";
+                out << "\n        .Attribute(" << Find(use.name, &info, use.line, true)->classExpr
+                    << AttributeArguments(use, &info) << ")";
         if (info.kind != TypeKind::kEnum && info.kind != TypeKind::kInterface)
             out << "\n        .Layout<" << cppLayout << ">()";
         EmitFields(out, info, cppLayout);
@@ -1132,6 +1169,10 @@ private:
             if (!attributes.empty())
                 out << ", {" << attributes << "}";
             out << ")";
+            for (const AttributeUse& use : field.attributes)
+                if (!use.arguments.empty() && use.name != "Cpp" && use.name != "InternalCall")
+                    out << "\n        .FieldAttribute(\"" << field.name << "\", "
+                        << Find(use.name, &info, use.line, true)->classExpr << AttributeArguments(use, &info) << ")";
         }
     }
 
@@ -1194,7 +1235,8 @@ private:
         }
         for (const AttributeUse& use : method.attributes)
             if (use.name != "InternalCall")
-                out << "\n        .Attribute(" << Find(use.name, &info, use.line, true)->classExpr << ")";
+                out << "\n        .Attribute(" << Find(use.name, &info, use.line, true)->classExpr
+                    << AttributeArguments(use, &info) << ")";
         if (method.genericDefinition)
             out << "\n        .GenericDefinition()";
         out << "\n        .Get();\n";

@@ -82,7 +82,9 @@ std::vector<Token> Tokenize(const std::string& text)
         else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '-' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))))
         {
             size_t start = i++;
-            while (i < text.size() && std::isalnum(static_cast<unsigned char>(text[i])))
+            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) ||
+                                       (text[i] == '.' && i + 1 < text.size() &&
+                                        std::isdigit(static_cast<unsigned char>(text[i + 1])))))
                 ++i;
             tokens.push_back({TokenKind::kNumber, text.substr(start, i - start), line});
         }
@@ -216,6 +218,41 @@ private:
             ParseType(nameSpace, "");
     }
 
+    AttributeArg ParseAttributeArgument()
+    {
+        AttributeArg argument;
+        const Token token = Peek();
+        argument.text = token.text;
+        if (token.kind == TokenKind::kString)
+            argument.kind = AttributeArg::Kind::kString;
+        else if (token.kind == TokenKind::kNumber)
+        {
+            const bool isFloat = token.text.find_first_of(".fFeE") != std::string::npos &&
+                                 token.text.find_first_of("xX") == std::string::npos;
+            argument.kind = isFloat ? AttributeArg::Kind::kFloat : AttributeArg::Kind::kInteger;
+            if (isFloat && (token.text.back() == 'f' || token.text.back() == 'F'))
+                argument.text.pop_back();
+        }
+        else if (token.kind == TokenKind::kWord && (token.text == "true" || token.text == "false"))
+            argument.kind = AttributeArg::Kind::kBoolean;
+        else if (token.kind == TokenKind::kWord && token.text == "null")
+            argument.kind = AttributeArg::Kind::kNull;
+        else if (token.kind == TokenKind::kWord && token.text == "typeof")
+        {
+            Next();
+            Expect("(");
+            argument.kind = AttributeArg::Kind::kType;
+            argument.type = ParseType();
+            argument.text = argument.type.name;
+            Expect(")");
+            return argument;
+        }
+        else if (token.kind != TokenKind::kWord)
+            throw ParseError(token.line, "expected an attribute argument before '" + token.text + "'");
+        Next();
+        return argument;
+    }
+
     std::vector<AttributeUse> ParseAttributes()
     {
         std::vector<AttributeUse> attributes;
@@ -226,12 +263,13 @@ private:
                 AttributeUse use;
                 use.line = Peek().line;
                 use.name = ExpectWord("an attribute name");
-                if (Accept("("))
+                if (Accept("(") && !Accept(")"))
                 {
-                    if (Peek().kind == TokenKind::kString || Peek().kind == TokenKind::kNumber ||
-                        Peek().kind == TokenKind::kWord)
-                        use.argument = Next().text;
+                    do
+                        use.arguments.push_back(ParseAttributeArgument());
+                    while (Accept(","));
                     Expect(")");
+                    use.argument = use.arguments.front().text;
                 }
                 attributes.push_back(use);
             } while (Accept(","));

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Tollan/Attribute.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Dispatch.h"
 #include "Platform/Tollan/Field.h"
@@ -23,6 +24,13 @@
 
 namespace tollan
 {
+/// One custom attribute on a class, field or method: its class and the constructor arguments stored with it.
+struct AttributeUse
+{
+    Class* klass = nullptr;
+    std::vector<AttributeArgument> arguments;
+};
+
 class Type
 {
 public:
@@ -41,7 +49,7 @@ public:
     const Type* type = nullptr;
     uint32_t flags = 0;
     int32_t offset = 0;
-    std::vector<Class*> attributes;
+    std::vector<AttributeUse> attributes;
 };
 
 class Method
@@ -55,7 +63,7 @@ public:
     const Type* returnType = nullptr;
     InvokerFunction invoker = nullptr;
     alignas(16) unsigned char callable[16] = {};
-    std::vector<Class*> attributes;
+    std::vector<AttributeUse> attributes;
     /// Typed entry `R (*)(Object* self, A...)` of a method bound with MethodBuilder::Bind; null otherwise.
     const void* entry = nullptr;
     /// Virtual slot (virtual methods) or slot in the interface (interface methods), set when sealed; -1 else.
@@ -110,7 +118,7 @@ public:
     int32_t rank = 0;
     Class* enumUnderlying = nullptr;
     std::vector<Class*> interfaces;
-    std::vector<Class*> attributes;
+    std::vector<AttributeUse> attributes;
     std::vector<Field*> fields;
     std::vector<Method*> methods;
     std::vector<std::unique_ptr<Field>> ownedFields;

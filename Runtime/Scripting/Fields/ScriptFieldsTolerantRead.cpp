@@ -1,6 +1,10 @@
-// The layout-tolerant read of script fields: each field is looked up by name in the stored layout, read
-// from where it was stored, converted when a converter is registered for its stored type, and left as it
-// was when nothing is stored under its name.
+// The layout-tolerant read of script fields: each field is looked up by name in the stored layout (its own
+// name, else the former names its FormerlySerializedAsAttribute gives), read from where it was stored,
+// converted when a converter is registered for its stored type, and left as it was when nothing is stored
+// under any of its names.
+#include <string>
+
+#include "Runtime/Scripting/Fields/FormerFieldNames.h"
 #include "Runtime/Scripting/Fields/ScriptFieldKinds.h"
 #include "Runtime/Scripting/Fields/ScriptKindTableBuilder.h"
 #include "Runtime/Serialize/Transfer/References/PersistentReferenceConversion.h"
@@ -87,9 +91,40 @@ public:
     TolerantBinaryReader& m_Reader;
 };
 
+/// Whether the stored layout holds a field of that name at the reader's current level.
+bool IsStored(TolerantBinaryReader& reader, const char* name)
+{
+    ConversionFunction converter = nullptr;
+    if (reader.BeginTransfer(name, "", &converter, true) == TolerantBinaryReader::kFieldAbsent)
+        return false;
+    reader.EndTransfer();
+    return true;
+}
+
+/// Runs the field's command under the name its value is stored with: its own name when stored, else the first
+/// of its former names that is; its own when none is.
+template <ScriptCommandRun Run> void RunUnderStoredName(const ScriptFieldCommand& command, CommandRunContext& context)
+{
+    if (!HasFormerFieldNames(command.field))
+        return Run(command, context);
+    TolerantBinaryReader& reader = *static_cast<TolerantBinaryReader*>(context.visitor);
+    if (!IsStored(reader, command.name))
+        for (const std::string& former : GetFormerFieldNames(command.field))
+            if (IsStored(reader, former.c_str()))
+            {
+                ScriptFieldCommand renamed = command;
+                renamed.name = former.c_str();
+                return Run(renamed, context);
+            }
+    Run(command, context);
+}
+
 struct TolerantOps
 {
-    template <ScriptValueKind K> static ScriptCommandRun Value() { return &RunScriptValueCommand<TolerantAdapter, K>; }
+    template <ScriptValueKind K> static ScriptCommandRun Value()
+    {
+        return &RunUnderStoredName<&RunScriptValueCommand<TolerantAdapter, K>>;
+    }
     template <ScriptValueKind K> static ScriptCommandRun Element() { return &ReadElements<K>; }
 
     template <ScriptValueKind K> static void ReadElements(const ScriptFieldCommand& command, CommandRunContext& context)
@@ -122,9 +157,17 @@ struct TolerantOps
 
     static void ArrayRunner(const ScriptFieldCommand& command, CommandRunContext& context)
     {
+        RunUnderStoredName<&RunArray>(command, context);
+    }
+    static void RunArray(const ScriptFieldCommand& command, CommandRunContext& context)
+    {
         RunScriptArrayCommand(command, context, false, true);
     }
     static void NestedRunner(const ScriptFieldCommand& command, CommandRunContext& context)
+    {
+        RunUnderStoredName<&RunNested>(command, context);
+    }
+    static void RunNested(const ScriptFieldCommand& command, CommandRunContext& context)
     {
         const ScriptCommandRange range = TakeNestedRange(command, context);
         TolerantBinaryReader& reader = *static_cast<TolerantBinaryReader*>(context.visitor);

@@ -369,3 +369,16 @@ int32_t GetUnhandledExceptionCatcherRegistrations()
     return gCatcherRegistrations;
 }
 } // namespace ScriptingTests
+
+namespace ScriptingTests
+{
+void FormerlySerializedAsAttribute::Construct(tollan::String* oldName)
+{
+    m_oldName = oldName;
+}
+
+tollan::String* FormerlySerializedAsAttribute::get_oldName()
+{
+    return m_oldName;
+}
+} // namespace ScriptingTests
