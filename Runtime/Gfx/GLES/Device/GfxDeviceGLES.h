@@ -188,6 +188,8 @@ public:
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     /// The debug label of the buffer's current GL buffer.
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    /// The debug label of a GLSL program's GL program, when it has one.
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     /// A streaming dynamic VBO with 1 MiB of vertices and 64 KiB of indices when buffers can be mapped, else
     /// one that sizes its buffers per chunk.
     DynamicVBO* CreateDynamicVBO() override;
@@ -252,6 +254,10 @@ private:
     void FinishOnceBeforeUpload();
     /// Blits a colour region of `source` to (0, 0) of `destination` through their framebuffers.
     bool BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width, int height);
+    /// Copies a region of `source` to (0, 0) of the destination's texture: drawn with the blitter from a
+    /// texture, else copied, blitted or read back as the two formats allow.
+    void CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width,
+                         int height);
     void EnsureSurfaceTexture(RenderSurfaceBase* surface);
     bool CreateSurfaceStorage(RenderSurfaceBase* surface);
     void ApplyBlendState(const DeviceBlendStateGLES* state);

@@ -173,8 +173,9 @@ TEST_F(PixelTransferGLES, CopiesOutOfAMultisampledTargetResolve)
     {
         const char* name;
         int x, y, width, height;
-        int blits, copies, texturesMade;
+        int blits, draws, texturesMade;
     };
+    // The temporary surface has a texture, which the blitter draws into the destination.
     const Case cases[] = {
         {"whole", 0, 0, 32, 32, 1, 0, 0},
         {"part", 8, 8, 16, 16, 1, 1, 1},
@@ -195,7 +196,8 @@ TEST_F(PixelTransferGLES, CopiesOutOfAMultisampledTargetResolve)
             GLCallCounter counter(m_Device->GetDispatch().gl);
             m_Device->CopyFramebufferToTexture(texture, RenderSurfaceHandle{}, c.x, c.y, c.width, c.height);
             EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), c.blits);
-            EXPECT_EQ(GLCallCounter::Count("glCopyTexSubImage2D"), c.copies);
+            EXPECT_EQ(GLCallCounter::Count("glCopyTexSubImage2D"), 0);
+            EXPECT_EQ(GLCallCounter::Count("glDrawElements"), c.draws);
             EXPECT_EQ(GLCallCounter::Count("glGenTextures"), c.texturesMade);
             EXPECT_EQ(GLCallCounter::Count("glDeleteTextures"), c.texturesMade);
         }
