@@ -246,6 +246,9 @@ public:
     size_t UploadTextureLevels(TextureID texture, int targetKind, const uint8_t* data, size_t dataSize,
                                size_t faceStride, int width, int height, int depth, TextureFormat format,
                                int mipCount);
+    /// The format texture data of `format` is uploaded in: compressed formats the device cannot sample
+    /// decompress to 8-bit RGBA; alpha-first, 4-bit ARGB and BGR orders convert to what GL takes.
+    TextureFormat GetUploadFormat(TextureFormat format) const;
     /// The texture's record, its GL name generated (with this target kind) when it has none.
     TextureRecordGLES* TextureRecordWithName(TextureID texture, int targetKind);
 
@@ -314,6 +317,10 @@ private:
     bool m_FinishBeforeUploadArmed = true;
     bool m_Initialized = false;
 };
+
+/// Converts `slices` images of width x height from one uncompressed format into another.
+void ConvertTextureImage(TextureFormat sourceFormat, TextureFormat destinationFormat, int width, int height,
+                         int slices, const uint8_t* source, uint8_t* destination);
 
 /// The real device when it is the GL device, else null.
 GfxDeviceGLES* GetRealGfxDeviceGLES();
