@@ -31,6 +31,7 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Shaders/Assets/ShaderAssetClasses.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/PluginMessageArguments.h"
 #include "Runtime/ShellGlue/PluginMessages.h"
@@ -113,12 +114,12 @@ const LoadingServices kLoadingServices{
     nullptr,
 };
 
-/// The back ends device creation makes; the render-texture steps arrive with the render-texture code.
+/// The back ends device creation makes, and the render-texture code's steps after it.
 const GfxDeviceCreationServices kGfxDeviceServices{
     [](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); },
     nullptr,
-    nullptr,
-    nullptr,
+    &InitializeRenderTextureMap,
+    [] { RenderTexture::SetActive(nullptr, 0, -1, 0); },
 };
 } // namespace
 
