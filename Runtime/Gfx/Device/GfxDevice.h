@@ -15,6 +15,7 @@
 #include "Runtime/Gfx/Device/RenderSurface.h"
 
 class AsyncBufferJobState;
+struct AsyncDynamicVBOChunk;
 class VersionedHandleList;
 class GfxBuffer;
 class VertexBuffer;
@@ -129,6 +130,8 @@ public:
     // 61-64: asynchronous recording jobs.
     virtual void ExecuteAsync(GfxDeviceAsyncCommand::Func callback, GfxDeviceAsyncCommand::Arg* const args[],
                               int count);
+    /// Jobs writing into one shared chunk of the dynamic VBO (`flags`: its topology); the chunk is released when
+    /// the first argument's handle is waited on or the frame's jobs end (GetAsyncDynamicVBOChunk until then).
     virtual void ExecuteAsyncWithDynamicVBO(GfxDeviceAsyncCommand::Func callback,
                                             GfxDeviceAsyncCommand::Arg* const args[], int count, int flags,
                                             JobFence* fence);
@@ -340,6 +343,8 @@ public:
     bool IsThreadable() const { return m_IsThreadable; }
     /// The handle list the arguments of asynchronous buffer-write jobs take their handles from.
     VersionedHandleList& GetAsyncHandleList();
+    /// The chunk the unfinished dynamic-VBO jobs write into (id -1: none); copy it to draw it once released.
+    AsyncDynamicVBOChunk GetAsyncDynamicVBOChunk() const;
     bool IsRecording() const { return m_IsRecording; }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
     bool GetInvertCulling() const { return m_InvertCulling; }

@@ -153,6 +153,8 @@ void GfxDeviceGLES::DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCoun
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
+    // The asynchronous buffer-write jobs share chunks of it.
+    InstallDynamicVBOAsyncHooks();
     if (m_Dispatch.GetCaps().gles.hasMapBufferRange)
         return new GenericDynamicVBO(*this, 2, 1048576, 65536);
     return new GenericDynamicVBO(*this, 1, 0, 0);
