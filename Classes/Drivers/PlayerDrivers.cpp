@@ -33,6 +33,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/BuiltinTimeParameters.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/GrabPass.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/PluginMessageArguments.h"
 #include "Runtime/ShellGlue/PluginMessages.h"
@@ -124,12 +125,12 @@ const LoadingServices kLoadingServices{
     nullptr,
 };
 
-/// The back ends device creation makes; the render-texture steps arrive with the render-texture code.
+/// The back ends device creation makes, and the render-texture code's steps after it.
 const GfxDeviceCreationServices kGfxDeviceServices{
     [](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); },
     nullptr,
-    nullptr,
-    nullptr,
+    &InitializeRenderTextureMap,
+    [] { RenderTexture::SetActive(nullptr, 0, -1, 0); },
 };
 } // namespace
 

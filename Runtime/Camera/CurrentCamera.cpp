@@ -4,6 +4,7 @@ namespace
 {
 CurrentCameraPixelSizeProvider g_Provider = nullptr;
 CurrentCameraViewProvider g_ViewProvider = nullptr;
+CurrentCameraMatrixProvider g_MatrixProvider = nullptr;
 } // namespace
 
 void SetCurrentCameraPixelSizeProvider(CurrentCameraPixelSizeProvider provider)
@@ -24,4 +25,14 @@ void SetCurrentCameraViewProvider(CurrentCameraViewProvider provider)
 bool GetCurrentCameraView(CurrentCameraView& view)
 {
     return g_ViewProvider != nullptr && g_ViewProvider(view);
+}
+
+void SetCurrentCameraWorldToCameraProvider(CurrentCameraMatrixProvider provider)
+{
+    g_MatrixProvider = provider;
+}
+
+bool GetCurrentCameraWorldToCameraMatrix(Matrix4x4f& worldToCamera)
+{
+    return g_MatrixProvider != nullptr && g_MatrixProvider(worldToCamera);
 }

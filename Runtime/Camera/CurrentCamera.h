@@ -1,7 +1,8 @@
-// The current camera as the layers below the camera module see it: its pixel size and the rectangles and
-// HDR flag a grab pass reads, answered by the providers the camera module installs.
+// The current camera as the layers below the camera module see it: its pixel size, the rectangles and HDR
+// flag a grab pass reads and its world-to-camera matrix, answered by the providers the camera module installs.
 #pragma once
 
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
 
 /// Fills the current camera's pixel size; false when there is no current camera.
@@ -26,3 +27,12 @@ using CurrentCameraViewProvider = bool (*)(CurrentCameraView& view);
 void SetCurrentCameraViewProvider(CurrentCameraViewProvider provider);
 /// The current camera's view; false (view untouched) without a current camera or a provider.
 bool GetCurrentCameraView(CurrentCameraView& view);
+
+/// Fills the current camera's world-to-camera matrix; false when there is no current camera.
+using CurrentCameraMatrixProvider = bool (*)(Matrix4x4f& worldToCamera);
+
+/// Installs the provider (null removes it).
+void SetCurrentCameraWorldToCameraProvider(CurrentCameraMatrixProvider provider);
+/// The current camera's world-to-camera matrix; false (matrix untouched) without a current camera or a
+/// provider.
+bool GetCurrentCameraWorldToCameraMatrix(Matrix4x4f& worldToCamera);

@@ -6,6 +6,7 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Textures/RenderTextureRegistry.h"
 
 Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
 {
@@ -21,11 +22,13 @@ void Texture::SetFilterMode(TextureFilterMode mode)
 
 RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {
+    RegisterRenderTexture(this);
 }
 
 RenderTexture::~RenderTexture()
 {
     Release();
+    UnregisterRenderTexture(this);
 }
 
 bool RenderTexture::Create()
@@ -42,6 +45,7 @@ bool RenderTexture::Create()
     GfxDevice& device = GetGfxDevice();
     if (m_TexID == 0)
         m_TexID = NextTextureID();
+    MapRenderTextureID(this, m_TexID);
     m_Color = device.CreateRenderColorSurface(m_TexID, m_Width, m_Height, m_AntiAliasing, 1, m_Dimension, m_Format,
                                               m_SRGB ? 1u : 0u);
     const DepthBufferFormat depth = m_DepthBits == 0 ? 0 : m_DepthBits < 24 ? 1 : 2;

@@ -10,6 +10,8 @@
 #include "Runtime/Objects/Registry/NamedObject.h"
 #include "Runtime/Shaders/Properties/TexturePropertyValue.h"
 
+class GfxDevice;
+
 /// The abstract base of textures: the device texture ID it is bound by, and what a property sheet reads of
 /// it (each texture class gives its sizes, dimension and encoding).
 class Texture : public NamedObject, public ShaderTextureSource
@@ -78,6 +80,15 @@ public:
     RenderSurfaceHandle GetColorSurface() const { return m_Color; }
     RenderSurfaceHandle GetDepthSurface() const { return m_Depth; }
 
+    /// Makes the texture's surfaces (made when needed) at a mip level and cube face the device's render target,
+    /// or the back buffer for null; false when the surfaces cannot be made.
+    static bool SetActive(RenderTexture* texture, int mipLevel, int cubeFace, uint32_t flags);
+    /// The render texture that owns the device's active colour surface 0; null for the back buffer.
+    static RenderTexture* GetActive();
+    /// Releases the surfaces of every render texture (the GL context is gone); each makes them again at its
+    /// next Create.
+    static void ReleaseAll();
+
     /// Forgets what one use left behind (nothing is kept between uses yet).
     void ResetForReuse() {}
     /// A lazily created texture makes its surfaces at its first Create; nothing is made here.
@@ -117,6 +128,16 @@ private:
     RenderSurfaceHandle m_Color;
     RenderSurfaceHandle m_Depth;
 };
+
+/// Makes the module's map of render textures by texture ID (at device creation) and installs its part of the
+/// device's resource reload.
+void InitializeRenderTextureMap();
+/// The render texture whose colour surface carries the texture ID; null when none.
+RenderTexture* FindRenderTextureByTextureID(TextureID texture);
+/// Builds a setup of the surfaces (their one-shot load and store actions move into it) and makes it the
+/// device's render target.
+void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colors,
+                                  RenderSurfaceBase* depth, int mipLevel, int cubeFace, uint32_t flags);
 
 /// Installs the render-texture operations of the temporary pool.
 void InstallTempRenderTextureOps();

@@ -1,5 +1,6 @@
 #include "Runtime/Gfx/Async/AsyncBufferJobs.h"
 
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 
@@ -9,6 +10,7 @@
 namespace
 {
 constexpr size_t kReservedRecords = 128;
+AsyncDynamicVBOHooks gDynamicVBOHooks{nullptr, nullptr};
 
 void RunBufferJob(void* userData)
 {
@@ -17,6 +19,11 @@ void RunBufferJob(void* userData)
         arg->function(arg);
 }
 } // namespace
+
+void SetAsyncDynamicVBOHooks(const AsyncDynamicVBOHooks* hooks)
+{
+    gDynamicVBOHooks = hooks != nullptr ? *hooks : AsyncDynamicVBOHooks{nullptr, nullptr};
+}
 
 AsyncDynamicVBOLayout LayOutAsyncDynamicVBOArgs(AsyncBufferJobArg* const args[], int count,
                                                 dynamic_array<int64_t>& vertexStarts,
@@ -103,23 +110,36 @@ void AsyncBufferJobState::ExecuteAsync(GfxDevice& device, GfxDeviceAsyncCommand:
     }
 }
 
-void AsyncBufferJobState::ExecuteAsyncWithDynamicVBO(GfxDevice&, GfxDeviceAsyncCommand::Func function,
-                                                     AsyncBufferJobArg* const args[], int count)
+void AsyncBufferJobState::ExecuteAsyncWithDynamicVBO(GfxDevice& device, GfxDeviceAsyncCommand::Func function,
+                                                     AsyncBufferJobArg* const args[], int count, int32_t topology)
 {
     if (count <= 0)
         return;
+    m_Records.reserve(kReservedRecords);
     dynamic_array<int64_t> vertexStarts(kMemTempAlloc);
     dynamic_array<uint64_t> indexStarts(kMemTempAlloc);
     const AsyncDynamicVBOLayout layout = LayOutAsyncDynamicVBOArgs(args, count, vertexStarts, indexStarts);
-    // The chunk comes from the device's dynamic VBO; until one is installed the jobs get no memory.
+    // One chunk of the device's dynamic VBO holds every job's data; it stays the shared chunk until released.
+    AsyncDynamicVBOChunk chunk;
+    bool granted = false;
+    if ((layout.totalVertices != 0 || layout.totalIndices != 0) && m_SharedChunk.id == -1 &&
+        layout.totalVertices <= UINT32_MAX && layout.totalIndices <= UINT32_MAX && gDynamicVBOHooks.acquire != nullptr)
+        if (DynamicVBO* vbo = device.GetDynamicVBO())
+            granted = gDynamicVBOHooks.acquire(*vbo, layout.stride, uint32_t(layout.totalVertices),
+                                               uint32_t(layout.totalIndices), topology, chunk);
+    if (granted)
+        m_SharedChunk = chunk;
     dynamic_array<JobBatchEntry> entries(kMemTempAlloc);
     for (int i = 0; i < count; ++i)
     {
         AsyncBufferJobArg& arg = *args[i];
         if (arg.output != nullptr)
         {
-            arg.output->vertexData = nullptr;
-            arg.output->indexData = nullptr;
+            const bool vertices = granted && arg.vertexStride != 0 && arg.vertexCount != 0 && chunk.vertices != nullptr;
+            const bool indices = granted && arg.indexCount != 0 && chunk.indices != nullptr;
+            arg.output->vertexData =
+                vertices ? static_cast<uint8_t*>(chunk.vertices) + vertexStarts[size_t(i)] : nullptr;
+            arg.output->indexData = indices ? chunk.indices + indexStarts[size_t(i)] : nullptr;
             arg.output->vertexCountOrBytes = arg.vertexStride != 0 ? arg.vertexCount : 0;
             arg.output->indexCountOrBytes = arg.indexCount;
         }
@@ -133,8 +153,8 @@ void AsyncBufferJobState::ExecuteAsyncWithDynamicVBO(GfxDevice&, GfxDeviceAsyncC
         }
     }
     Record& first = RecordFor(args[0]->handle);
-    first.dynamicVertexCount = uint32_t(layout.totalVertices);
-    first.dynamicIndexCount = uint32_t(layout.totalIndices);
+    first.dynamicVertexCount = granted ? uint32_t(layout.totalVertices) : 0;
+    first.dynamicIndexCount = granted ? uint32_t(layout.totalIndices) : 0;
     ScheduleJobBatchDepends(first.fence, entries.data(), uint32_t(entries.size()), args[0]->dependency);
 }
 
@@ -153,6 +173,10 @@ void AsyncBufferJobState::Finish(GfxDevice& device, Record& record)
     if (record.dynamicVertexCount != 0 || record.dynamicIndexCount != 0)
     {
         SyncJobFence(record.fence);
+        DynamicVBO* vbo = device.GetDynamicVBO();
+        if (m_SharedChunk.id != -1 && vbo != nullptr && gDynamicVBOHooks.release != nullptr)
+            gDynamicVBOHooks.release(*vbo, m_SharedChunk, record.dynamicVertexCount, record.dynamicIndexCount);
+        m_SharedChunk = AsyncDynamicVBOChunk{};
         record.dynamicVertexCount = 0;
         record.dynamicIndexCount = 0;
     }

@@ -13,6 +13,27 @@
 
 class GfxDevice;
 
+/// The one dynamic-VBO chunk a frame's jobs share, as the dynamic VBO hands it out (id -1: none).
+struct AsyncDynamicVBOChunk
+{
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    int32_t id = -1;
+    int32_t frame = 0;
+};
+
+/// The chunk operations of the device's dynamic VBO, installed by the library that implements it.
+struct AsyncDynamicVBOHooks
+{
+    /// A chunk of `vertices` vertices of `stride` bytes and `indices` 16-bit indices; false when refused.
+    bool (*acquire)(DynamicVBO& vbo, uint32_t stride, uint32_t vertices, uint32_t indices, int32_t topology,
+                    AsyncDynamicVBOChunk& chunk);
+    /// Ends the chunk's writes with the counts written, when the dynamic VBO still holds it.
+    void (*release)(DynamicVBO& vbo, AsyncDynamicVBOChunk& chunk, uint32_t vertices, uint32_t indices);
+};
+/// Installs the hooks (null removes them: dynamic-VBO jobs then get no memory).
+void SetAsyncDynamicVBOHooks(const AsyncDynamicVBOHooks* hooks);
+
 /// What a job writes into: null pointers mean nothing to write.
 struct AsyncBufferJobOutput
 {
@@ -63,9 +84,12 @@ public:
 
     void ExecuteAsync(GfxDevice& device, GfxDeviceAsyncCommand::Func function, AsyncBufferJobArg* const args[],
                       int count);
-    /// Lays the arguments out in one chunk; without a dynamic VBO to take it from, the outputs get no memory.
+    /// Lays the arguments out in one chunk of the device's dynamic VBO, which becomes the frame's shared chunk
+    /// until the first argument's handle is finished; without a chunk the outputs get no memory.
     void ExecuteAsyncWithDynamicVBO(GfxDevice& device, GfxDeviceAsyncCommand::Func function,
-                                    AsyncBufferJobArg* const args[], int count);
+                                    AsyncBufferJobArg* const args[], int count, int32_t topology);
+    /// The shared chunk of the jobs not yet finished (id -1: none).
+    const AsyncDynamicVBOChunk& GetSharedChunk() const { return m_SharedChunk; }
     /// A valid handle is freed and its record finished; a stale one does nothing.
     void WaitOnAsyncHandle(GfxDevice& device, uint32_t handle);
     /// Finishes every record, then rebuilds the handle list's free list.
@@ -89,5 +113,6 @@ private:
     void Finish(GfxDevice& device, Record& record);
 
     dynamic_array<Record> m_Records{kMemGfxDevice};
+    AsyncDynamicVBOChunk m_SharedChunk;
     VersionedHandleList m_Handles{kMemDynamicArray};
 };

@@ -186,9 +186,14 @@ void GfxDevice::ExecuteAsync(GfxDeviceAsyncCommand::Func callback, GfxDeviceAsyn
 }
 
 void GfxDevice::ExecuteAsyncWithDynamicVBO(GfxDeviceAsyncCommand::Func callback,
-                                           GfxDeviceAsyncCommand::Arg* const args[], int count, int, JobFence*)
+                                           GfxDeviceAsyncCommand::Arg* const args[], int count, int flags, JobFence*)
 {
-    AsyncJobs(m_AsyncJobs).ExecuteAsyncWithDynamicVBO(*this, callback, args, count);
+    AsyncJobs(m_AsyncJobs).ExecuteAsyncWithDynamicVBO(*this, callback, args, count, flags);
+}
+
+AsyncDynamicVBOChunk GfxDevice::GetAsyncDynamicVBOChunk() const
+{
+    return m_AsyncJobs != nullptr ? m_AsyncJobs->GetSharedChunk() : AsyncDynamicVBOChunk{};
 }
 
 void GfxDevice::WaitOnAsyncHandle(uint32_t handle)

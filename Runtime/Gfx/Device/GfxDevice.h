@@ -15,7 +15,20 @@
 #include "Runtime/Gfx/Device/RenderSurface.h"
 
 class AsyncBufferJobState;
+struct AsyncDynamicVBOChunk;
 class VersionedHandleList;
+class GfxBuffer;
+class VertexBuffer;
+
+/// What the device layer asks of the texture subsystem when a lost GL context comes back: every texture
+/// uploaded again, every render texture made again on its next use. Installed by the subsystem that owns
+/// them; a null entry does nothing.
+struct GfxDeviceReloadHooks
+{
+    void (*reloadTextures)() = nullptr;
+    void (*reloadRenderTextures)() = nullptr;
+};
+void SetGfxDeviceReloadHooks(const GfxDeviceReloadHooks* hooks);
 
 class ImmediateModeContext;
 
@@ -117,6 +130,8 @@ public:
     // 61-64: asynchronous recording jobs.
     virtual void ExecuteAsync(GfxDeviceAsyncCommand::Func callback, GfxDeviceAsyncCommand::Arg* const args[],
                               int count);
+    /// Jobs writing into one shared chunk of the dynamic VBO (`flags`: its topology); the chunk is released when
+    /// the first argument's handle is waited on or the frame's jobs end (GetAsyncDynamicVBOChunk until then).
     virtual void ExecuteAsyncWithDynamicVBO(GfxDeviceAsyncCommand::Func callback,
                                             GfxDeviceAsyncCommand::Arg* const args[], int count, int flags,
                                             JobFence* fence);
@@ -328,6 +343,8 @@ public:
     bool IsThreadable() const { return m_IsThreadable; }
     /// The handle list the arguments of asynchronous buffer-write jobs take their handles from.
     VersionedHandleList& GetAsyncHandleList();
+    /// The chunk the unfinished dynamic-VBO jobs write into (id -1: none); copy it to draw it once released.
+    AsyncDynamicVBOChunk GetAsyncDynamicVBOChunk() const;
     bool IsRecording() const { return m_IsRecording; }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
     bool GetInvertCulling() const { return m_InvertCulling; }
@@ -341,6 +358,17 @@ public:
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
     const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
+
+    /// Links a buffer the device created into the list of its kind (index or vertex); DeleteBuffer unlinks it.
+    void LinkBuffer(GfxBuffer* buffer);
+    void UnlinkBuffer(GfxBuffer* buffer);
+    /// The first live buffer of a kind (kGfxBufferTargetVertex or kGfxBufferTargetIndex); `next` walks on.
+    GfxBuffer* GetFirstBuffer(int target) const;
+    /// A vertex buffer of at least max(vertexCount, 1) 8-byte elements that feeds channels a mesh lacks: kind 0
+    /// holds (0xFFFFFFFF, 0) per element, kind 1 (0x00FF0000, 0x000000FF). Made on first use and refilled
+    /// (to the next power of two of elements) when too small; null for another kind or a device without
+    /// buffers.
+    VertexBuffer* GetDefaultVertexBuffer(int kind, int vertexCount);
 
     /// Converts a rectangle between bottom-left and top-left origin within a target of `targetHeight`:
     /// y := max(0, H - y - h), height := max(0, (H - y) - new y).
@@ -372,6 +400,15 @@ protected:
     ImmediateModeContext& Immediate();
     /// Deletes the immediate-mode buffers and context; the real devices call it while their API still works.
     void ReleaseImmediateContext();
+    /// Deletes the default vertex buffers (while the API still works).
+    void ReleaseDefaultVertexBuffers();
+    /// Reloads the textures, says that shaders cannot be reloaded, and reloads the render textures, through
+    /// the installed hooks.
+    void ReloadTexturesAndRenderTextures();
+
+    GfxBuffer* m_BufferLists[2] = {}; ///< heads of the vertex (0) and index (1) buffer lists
+    VertexBuffer* m_DefaultVertexBuffers[2] = {};
+    int m_DefaultVertexCounts[2] = {};
 };
 
 /// The base of the two real devices: adds the operations of the threaded path.

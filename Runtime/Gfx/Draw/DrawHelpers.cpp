@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
@@ -47,6 +48,10 @@ void DrawMesh(const VertexChannelMap& channels, Mesh& mesh, const Matrix4x4f& ma
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f view = device.GetViewMatrix();
     const Matrix4x4f world = device.GetWorldMatrix();
+    // Drawn as the current camera sees it; the caller's view comes back afterwards.
+    Matrix4x4f cameraView;
+    if (GetCurrentCameraWorldToCameraMatrix(cameraView))
+        device.SetViewMatrix(cameraView);
     device.SetWorldMatrixAndType(matrix, uint32_t(transformType));
     if (subMesh == -1)
     {

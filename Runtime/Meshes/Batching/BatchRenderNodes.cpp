@@ -115,7 +115,8 @@ void DrawStaticBatchRanges(const Candidate* group, int count, const VertexChanne
 
 bool DynamicCandidate(const Candidate& c, uint32_t channelMask)
 {
-    return c.secondMesh == nullptr && c.subMesh->topology != kPrimitiveLineStrip &&
+    // A node with its own property block is drawn alone: a batch has one set of values.
+    return c.secondMesh == nullptr && c.node->properties == nullptr && c.subMesh->topology != kPrimitiveLineStrip &&
            c.subMesh->indexCount <= kDynamicBatchMaxMeshIndices &&
            (c.node->transformType & kTransformOddNegativeScale) == 0 &&
            CanBatchDynamically(*c.mesh, channelMask, c.subMesh->vertexCount);
@@ -238,6 +239,8 @@ void DrawSingly(const Candidate* group, int count, const VertexChannelMap& chann
     for (int i = 0; i < count; ++i)
     {
         const Candidate& c = group[i];
+        if (c.node->properties != nullptr)
+            device.SetShaderProperties(*c.node->properties);
         device.SetWorldMatrixAndType(c.node->worldMatrix, c.node->transformType);
         DrawMeshSubsetWithStreams(c.streams, *c.mesh, channels, int(c.subMesh - c.mesh->GetSubMeshes().data()));
     }
@@ -269,7 +272,7 @@ void BatchRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodes, int c
     {
         const Candidate& first = run[at];
         size_t end = at + 1;
-        if (first.staticBatchIndex != 0)
+        if (first.staticBatchIndex != 0 && first.node->properties == nullptr)
         {
             const bool strip = first.subMesh->topology == kPrimitiveTriangleStrip;
             uint32_t indices = first.subMesh->indexCount;
@@ -278,6 +281,7 @@ void BatchRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodes, int c
                 const Candidate& next = run[end];
                 const uint32_t more = next.subMesh->indexCount + (strip ? 3u : 0u);
                 if (next.staticBatchIndex != first.staticBatchIndex || next.mesh != first.mesh ||
+                    next.node->properties != nullptr ||
                     !SameVertexLayout(first, next) || next.subMesh->topology != first.subMesh->topology ||
                     indices + more > kStaticBatchMaxIndices)
                     break;

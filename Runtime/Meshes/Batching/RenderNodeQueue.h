@@ -1,5 +1,5 @@
 // The queue of mesh render nodes a camera draws: per node its mesh, the optional additional-streams mesh, its
-// static-batch index, sub-mesh, world matrix and transform type.
+// static-batch index, sub-mesh, world matrix, transform type and optional property block.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 
 class Mesh;
+class ShaderPropertySheet;
 
 /// Transform-type bit of a mirrored (odd negative scale) transform.
 inline constexpr uint32_t kTransformOddNegativeScale = 4;
@@ -20,6 +21,7 @@ struct MeshRenderNode
     Mesh* secondMesh = nullptr;
     uint32_t staticBatchIndex = 0; ///< 0: not statically batched
     uint32_t subMesh = 0;
+    const ShaderPropertySheet* properties = nullptr; ///< the node's own property block, applied at its draw
 };
 
 struct RenderNodeQueue

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Gfx/Async/AsyncBufferJobs.h"
 
 namespace
 {
@@ -110,4 +111,32 @@ void DynamicVBO::NewFrame(int frameIndex)
     m_Frame = frameIndex;
     if (m_CreatedOffMainThread)
         m_NextId.store(0, std::memory_order_relaxed);
+}
+
+namespace
+{
+bool AcquireAsyncChunk(DynamicVBO& vbo, uint32_t stride, uint32_t vertices, uint32_t indices, int32_t topology,
+                       AsyncDynamicVBOChunk& chunk)
+{
+    DynamicVBOChunkHandle handle;
+    if (!vbo.GetChunk(stride, vertices, indices, topology, handle))
+        return false;
+    chunk = AsyncDynamicVBOChunk{handle.vertices, handle.indices, handle.id, handle.frame};
+    return true;
+}
+
+void ReleaseAsyncChunk(DynamicVBO& vbo, AsyncDynamicVBOChunk& chunk, uint32_t vertices, uint32_t indices)
+{
+    if (!vbo.IsChunkInProgress())
+        return;
+    DynamicVBOChunkHandle handle{chunk.vertices, chunk.indices, chunk.id, chunk.frame};
+    vbo.ReleaseChunk(handle, vertices, indices);
+}
+
+const AsyncDynamicVBOHooks kAsyncHooks{&AcquireAsyncChunk, &ReleaseAsyncChunk};
+} // namespace
+
+void InstallDynamicVBOAsyncHooks()
+{
+    SetAsyncDynamicVBOHooks(&kAsyncHooks);
 }

@@ -61,6 +61,8 @@ public:
     virtual const DynamicVBOChunkInfo* GetChunkInfo(const DynamicVBOChunkHandle&) const { return &m_Info; }
 
     DynamicVBOChunkHandle AllocateChunkHandle();
+    /// Whether a chunk was handed out and not released yet.
+    bool IsChunkInProgress() const { return m_ChunkInProgress; }
 
 protected:
     virtual void* AcquireVertexMemory(size_t bytes) = 0;
@@ -79,3 +81,6 @@ protected:
     int32_t m_Frame = 0;
     std::atomic<int32_t> m_NextId{0};
 };
+
+/// Lets the device's asynchronous buffer-write jobs take their shared chunk from dynamic VBOs.
+void InstallDynamicVBOAsyncHooks();

@@ -62,6 +62,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
                 if (sampler != 0)
                     m_Dispatch.gl.glDeleteSamplers(1, &sampler);
         ReleaseImmediateContext();
+        ReleaseDefaultVertexBuffers();
         delete m_DynamicVBO;
         m_DynamicVBO = nullptr;
         m_ConstantBuffers.Clear();
@@ -236,6 +237,7 @@ void GfxDeviceGLES::ReloadResources()
     if (DataBufferPoolGLES* pool = DataBufferPoolGLES::GetIfExists())
         pool->DropAll();
     GetDynamicVBO();
+    ReloadTexturesAndRenderTextures();
     if (m_Contexts != nullptr)
     {
         // Every context's framebuffer objects went with the GL context; the current one builds its

@@ -188,6 +188,8 @@ public:
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     /// The debug label of the buffer's current GL buffer.
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    /// The debug label of a GLSL program's GL program, when it has one.
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     /// A streaming dynamic VBO with 1 MiB of vertices and 64 KiB of indices when buffers can be mapped, else
     /// one that sizes its buffers per chunk.
     DynamicVBO* CreateDynamicVBO() override;
@@ -244,6 +246,9 @@ public:
     size_t UploadTextureLevels(TextureID texture, int targetKind, const uint8_t* data, size_t dataSize,
                                size_t faceStride, int width, int height, int depth, TextureFormat format,
                                int mipCount);
+    /// The format texture data of `format` is uploaded in: compressed formats the device cannot sample
+    /// decompress to 8-bit RGBA; alpha-first, 4-bit ARGB and BGR orders convert to what GL takes.
+    TextureFormat GetUploadFormat(TextureFormat format) const;
     /// The texture's record, its GL name generated (with this target kind) when it has none.
     TextureRecordGLES* TextureRecordWithName(TextureID texture, int targetKind);
 
@@ -252,6 +257,10 @@ private:
     void FinishOnceBeforeUpload();
     /// Blits a colour region of `source` to (0, 0) of `destination` through their framebuffers.
     bool BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width, int height);
+    /// Copies a region of `source` to (0, 0) of the destination's texture: drawn with the blitter from a
+    /// texture, else copied, blitted or read back as the two formats allow.
+    void CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width,
+                         int height);
     void EnsureSurfaceTexture(RenderSurfaceBase* surface);
     bool CreateSurfaceStorage(RenderSurfaceBase* surface);
     void ApplyBlendState(const DeviceBlendStateGLES* state);
@@ -308,6 +317,10 @@ private:
     bool m_FinishBeforeUploadArmed = true;
     bool m_Initialized = false;
 };
+
+/// Converts `slices` images of width x height from one uncompressed format into another.
+void ConvertTextureImage(TextureFormat sourceFormat, TextureFormat destinationFormat, int width, int height,
+                         int slices, const uint8_t* source, uint8_t* destination);
 
 /// The real device when it is the GL device, else null.
 GfxDeviceGLES* GetRealGfxDeviceGLES();

@@ -37,12 +37,16 @@ int PrimitiveCount(uint32_t topology, uint32_t count)
 
 IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
 {
-    return QUARN_NEW(IndexBufferGLES, kMemGfxDevice)();
+    IndexBuffer* buffer = QUARN_NEW(IndexBufferGLES, kMemGfxDevice)();
+    LinkBuffer(buffer);
+    return buffer;
 }
 
 VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
 {
-    return QUARN_NEW(VertexBufferGLES, kMemGfxDevice)();
+    VertexBuffer* buffer = QUARN_NEW(VertexBufferGLES, kMemGfxDevice)();
+    LinkBuffer(buffer);
+    return buffer;
 }
 
 void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size,
@@ -79,6 +83,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 {
     if (buffer == nullptr)
         return;
+    UnlinkBuffer(buffer);
     if (buffer->target == kGfxBufferTargetIndex)
         QuarnDelete(static_cast<IndexBufferGLES*>(buffer), kMemGfxDevice);
     else
@@ -148,6 +153,8 @@ void GfxDeviceGLES::DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCoun
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
+    // The asynchronous buffer-write jobs share chunks of it.
+    InstallDynamicVBOAsyncHooks();
     if (m_Dispatch.GetCaps().gles.hasMapBufferRange)
         return new GenericDynamicVBO(*this, 2, 1048576, 65536);
     return new GenericDynamicVBO(*this, 1, 0, 0);

@@ -4,12 +4,15 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormatInfo.h"
 
 namespace
 {
@@ -53,12 +56,42 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
                                   0);
 }
 
+TextureFormat GfxDeviceGLES::GetUploadFormat(TextureFormat format) const
+{
+    const GraphicsCaps& caps = m_Dispatch.GetCaps();
+    if (IsCompressedFormatUnsupported(format))
+        return kTexFormatRGBA32;
+    const int level = m_Dispatch.GetLevel();
+    switch (format)
+    {
+    case kTexFormatAlpha8:
+        return level >= 6 && level <= 13 && caps.gles.textureSwizzle != 2 ? kTexFormatRGBA32 : format;
+    case kTexFormatARGB4444:
+        return kTexFormatRGBA4444;
+    case kTexFormatARGB32:
+        return kTexFormatRGBA32;
+    case kTexFormatFloatRGBA:
+    case kTexFormatBGRA32:
+        return caps.textureFormatSupport[format] ? format : kTexFormatRGBA32;
+    case kTexFormatBGR24:
+        return kTexFormatRGB24;
+    default:
+        return format;
+    }
+}
+
 size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, const uint8_t* data, size_t dataSize,
                                           size_t faceStride, int width, int height, int depth, TextureFormat format,
                                           int mipCount)
 {
-    const uint32_t row = UploadRow(m_Dispatch, format);
-    if (row == 0 || width <= 0 || height <= 0 || depth <= 0 || mipCount <= 0 || data == nullptr)
+    const TextureFormat uploadFormat = GetUploadFormat(format);
+    const uint32_t row = UploadRow(m_Dispatch, uploadFormat);
+    // Mode 1 decompresses levels the device cannot sample, mode 2 converts them into the upload format.
+    const int mode = IsCompressedFormatUnsupported(format) ? 1 : uploadFormat != format ? 2 : 0;
+    const bool decodable = mode != 1 || (format >= kTexFormatDXT1 && format <= kTexFormatDXT5 && depth == 1);
+    const bool convertible = mode != 2 || (IsImageViewFormat(format) && IsImageViewFormat(uploadFormat));
+    if (row == 0 || width <= 0 || height <= 0 || depth <= 0 || mipCount <= 0 || data == nullptr || !decodable ||
+        !convertible)
     {
         ErrorString(FormatString("Texture upload refused: format %d, %dx%dx%d, %d mips, %s data.", int(format), width,
                                  height, depth, mipCount, data == nullptr ? "no" : "with"));
@@ -66,10 +99,13 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
     }
     const int faces = targetKind == kTexDimCube ? 6 : 1;
     // Every level of every face must lie inside the data before the first one is uploaded.
+    auto sourceLevelSize = [&](int w, int h, int d) {
+        const size_t size = ComputeTextureSize(w, h, format);
+        return size != 0 ? size * size_t(d) : m_Dispatch.TextureLevelSize(int(UploadRow(m_Dispatch, format)), w, h, d);
+    };
     size_t faceBytes = 0;
     for (int mip = 0; mip < mipCount; ++mip)
-        faceBytes += m_Dispatch.TextureLevelSize(int(row), std::max(1, width >> mip), std::max(1, height >> mip),
-                                                 std::max(1, depth >> mip));
+        faceBytes += sourceLevelSize(std::max(1, width >> mip), std::max(1, height >> mip), std::max(1, depth >> mip));
     const size_t stride = faces > 1 ? faceStride : 0;
     const size_t needed = stride * size_t(faces - 1) + faceBytes;
     if (faceBytes == 0 || (faces > 1 && faceStride < faceBytes) || dataSize < needed)
@@ -83,13 +119,31 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
     if (record == nullptr)
         return 0;
     BindTextureWithSampler(record->name, targetKind, 0, 4);
+    const GLFormatDescGLES& desc = m_Dispatch.GetEnumTables().formats[row];
+    if (m_Dispatch.GetCaps().gles.textureSwizzle == 2 &&
+        (format == kTexFormatAlpha8 || format == kTexFormatBGR24 || format == kTexFormatR16 ||
+         format == kTexFormatBGRA32))
+        m_Dispatch.SetTextureSwizzle(record->name, targetKind, int(desc.swizzle));
+    if (mode == 1)
+        PrintUnsupportedCompressedFormatWarning(format);
     // Immutable storage is allocated for every level first; the levels are then written into it.
-    if ((m_Dispatch.GetEnumTables().formats[row].flags & kGLFormatImmutable) != 0 &&
-        m_Dispatch.gl.glTexStorage2D != nullptr)
+    if ((desc.flags & kGLFormatImmutable) != 0 && m_Dispatch.gl.glTexStorage2D != nullptr)
     {
         mipCount = m_Dispatch.AllocateTexture(record->name, targetKind, int(row), mipCount, 1, width, height, depth);
         if (mipCount == 0)
             return 0;
+    }
+    // Decompressed levels are decoded at their block-rounded size and packed to the level's own size.
+    std::vector<uint8_t> converted;
+    std::vector<uint8_t> decoded;
+    if (mode != 0)
+    {
+        const int block = GetFormatBlockSize(format);
+        const int w = (width + block - 1) / block * block;
+        const int h = (height + block - 1) / block * block;
+        converted.resize(ComputeTextureSize(w, h, uploadFormat) * size_t(depth));
+        if (mode == 1)
+            decoded.resize(size_t(w) * size_t(h) * 4);
     }
     size_t uploaded = 0;
     for (int face = 0; face < faces; ++face)
@@ -100,14 +154,45 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
             const int w = std::max(1, width >> mip);
             const int h = std::max(1, height >> mip);
             const int d = std::max(1, depth >> mip);
-            const size_t size = m_Dispatch.TextureLevelSize(int(row), w, h, d);
-            if (!m_Dispatch.TexImage(targetKind, faces > 1 ? face : -1, int(row), mip, w, h, d, size, source))
+            const size_t size = ComputeTextureSize(w, h, uploadFormat) * size_t(d);
+            const uint8_t* level = source;
+            if (mode == 2)
+            {
+                ConvertTextureImage(format, uploadFormat, w, h, d, source, converted.data());
+                level = converted.data();
+            }
+            else if (mode == 1)
+            {
+                const int rounded = (std::max(w, 4) + 3) / 4 * 4;
+                const int roundedHeight = (std::max(h, 4) + 3) / 4 * 4;
+                DecompressTextureImage(format, w, h, source, rounded, roundedHeight, decoded.data());
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(converted.data() + size_t(y) * size_t(w) * 4,
+                                decoded.data() + size_t(y) * size_t(rounded) * 4, size_t(w) * 4);
+                level = converted.data();
+            }
+            if (!m_Dispatch.TexImage(targetKind, faces > 1 ? face : -1, int(row), mip, w, h, d, size, level))
                 return uploaded;
-            source += size;
+            source += sourceLevelSize(w, h, d);
             uploaded += size;
         }
     }
     return uploaded;
+}
+
+void ConvertTextureImage(TextureFormat sourceFormat, TextureFormat destinationFormat, int width, int height,
+                         int slices, const uint8_t* source, uint8_t* destination)
+{
+    const size_t sourceSlice = ComputeTextureSize(width, height, sourceFormat);
+    const size_t destinationSlice = ComputeTextureSize(width, height, destinationFormat);
+    for (int slice = 0; slice < slices; ++slice)
+    {
+        const ImageView from(width, height, int(ComputeRowBytes(width, sourceFormat)), sourceFormat,
+                             const_cast<uint8_t*>(source + size_t(slice) * sourceSlice));
+        ImageView to(width, height, int(ComputeRowBytes(width, destinationFormat)), destinationFormat,
+                     destination + size_t(slice) * destinationSlice);
+        to.BlitImage(from, 0);
+    }
 }
 
 void GfxDeviceGLES::FinishOnceBeforeUpload()
@@ -147,8 +232,11 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
                                            int y, int width, int height, TextureFormat format, TextureColorSpace)
 {
-    const uint32_t row = UploadRow(m_Dispatch, format);
-    if (row == 0 || x < 0 || y < 0 || width <= 0 || height <= 0 || mipLevel < 0)
+    const TextureFormat uploadFormat = GetUploadFormat(format);
+    const uint32_t row = UploadRow(m_Dispatch, uploadFormat);
+    const bool convertible =
+        uploadFormat == format || (IsImageViewFormat(format) && IsImageViewFormat(uploadFormat));
+    if (row == 0 || x < 0 || y < 0 || width <= 0 || height <= 0 || mipLevel < 0 || !convertible)
     {
         ErrorString(FormatString("Texture sub-upload refused: format %d, rectangle %d,%d %dx%d, mip %d.", int(format), x,
                                  y, width, height, mipLevel));
@@ -158,14 +246,65 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     if (record == nullptr)
         return;
     BindTextureWithSampler(record->name, kTexDim2D, 0, 4);
-    m_Dispatch.TexSubImage(record->name, kTexDim2D, int(row), mipLevel, x, y, 0, width, height, 1,
-                           size_t(std::max(dataSize, 0)), data);
+    const size_t given = size_t(std::max(dataSize, 0));
+    if (uploadFormat == format)
+    {
+        m_Dispatch.TexSubImage(record->name, kTexDim2D, int(row), mipLevel, x, y, 0, width, height, 1, given, data);
+        return;
+    }
+    if (data == nullptr || given < ComputeTextureSize(width, height, format))
+    {
+        ErrorString(FormatString("Texture sub-upload refused: %zu bytes for a %dx%d rectangle of format %d.", given,
+                                 width, height, int(format)));
+        return;
+    }
+    std::vector<uint8_t> converted(ComputeTextureSize(width, height, uploadFormat));
+    ConvertTextureImage(format, uploadFormat, width, height, 1, data, converted.data());
+    m_Dispatch.TexSubImage(record->name, kTexDim2D, int(row), mipLevel, x, y, 0, width, height, 1, converted.size(),
+                           converted.data());
 }
+
+namespace
+{
+/// Bytes per pixel of the image formats readback writes, 0 for the others.
+int ReadbackPixelBytes(int format)
+{
+    switch (format)
+    {
+    case kImageAlpha8:
+        return 1;
+    case kImageRGB24:
+        return 3;
+    case kImageRGBA32:
+    case kImageARGB32:
+        return 4;
+    case kTexFormatFloatRGBA:
+    case kTexFormatRGBAFloat:
+        return 16;
+    case kTexFormatRGB565:
+        return 2;
+    case kTexFormatRGBAHalf:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+bool IsFloatImageFormat(int format)
+{
+    return format == kTexFormatFloatRGBA || format == kTexFormatRGBAHalf || format == kTexFormatRGBAFloat;
+}
+
+bool IsFloatReadType(GLenum type)
+{
+    return type == GL_FLOAT || type == GL_HALF_FLOAT || type == GL_HALF_FLOAT_OES;
+}
+} // namespace
 
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                                   int destY)
 {
-    const int bytesPerPixel = GetImageBytesPerPixel(image.format);
+    const int bytesPerPixel = ReadbackPixelBytes(image.format);
     if (bytesPerPixel == 0)
     {
         ErrorString(FormatString("ReadbackImage: image format %d cannot be read back.", int(image.format)));
@@ -186,33 +325,48 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     const GLuint previousRead = m_Dispatch.GetFramebufferBinding(1);
     m_Dispatch.BindFramebuffer(1, m_Dispatch.GetFramebufferBinding(0));
     const GLEntryPoints& gl = m_Dispatch.gl;
+    const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
+    const int level = m_Dispatch.GetLevel();
+    // What the image holds in GL terms (format 5 has no GL form), and what the target is read as.
+    const bool alwaysConverted = image.format == kImageARGB32 || image.format == kTexFormatFloatRGBA ||
+                            image.format == kTexFormatRGB565;
+    const uint32_t imageRow = alwaysConverted ? 0 : UploadRow(m_Dispatch, image.format);
+    const GLenum wantedFormat = imageRow != 0 ? tables.formats[imageRow].format : 0;
+    const GLenum wantedType = imageRow != 0 ? tables.formats[imageRow].type : 0;
+    GLenum readType = IsFloatImageFormat(image.format) ? (level == 1 ? GL_HALF_FLOAT_OES : GL_HALF_FLOAT)
+                                                       : GL_UNSIGNED_BYTE;
+    GLenum readFormat = GL_RGBA;
+    if (level < 6 || level > 13)
+    {
+        GLint format = 0;
+        GLint type = 0;
+        gl.glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+        gl.glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+        if (format != 0 && type != 0)
+            readFormat = GLenum(format), readType = GLenum(type);
+    }
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    uint8_t* destination = image.pixels + size_t(destY) * size_t(image.rowBytes) + size_t(destX) * bytesPerPixel;
+    const bool packed = width == image.width && int64_t(image.rowBytes) == int64_t(width) * bytesPerPixel;
+    const bool direct =
+        wantedFormat != 0 && packed &&
+        ((wantedType == readType && wantedFormat == readFormat) ||
+         (image.format == kTexFormatRGBAFloat && (readType == GL_HALF_FLOAT || readType == GL_HALF_FLOAT_OES)) ||
+         (image.format == kTexFormatRGBAHalf && level >= 6 && level <= 13 && readType == GL_FLOAT));
+    if (direct)
+        gl.glReadPixels(left, bottom, width, height, wantedFormat, wantedType, destination);
+    else
+    {
+        // Read as 8-bit or float RGBA, then convert into the image. A target GL reads as floats is read as
+        // floats whatever the image holds: ES refuses 8-bit reads of it.
+        const TextureFormat readAs = IsFloatReadType(readType) ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+        const GLFormatDescGLES& row = tables.formats[UploadRow(m_Dispatch, readAs)];
+        std::vector<uint8_t> block(ComputeTextureSize(width, height, readAs));
+        gl.glReadPixels(left, bottom, width, height, row.format, row.type, block.data());
+        const ImageView from(width, height, 0, readAs, block.data());
+        ImageView(width, height, image.rowBytes, image.format, destination).BlitImage(from, 0);
+    }
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     m_Dispatch.BindFramebuffer(1, previousRead);
-    for (int y = 0; y < height; ++y)
-    {
-        uint8_t* out = image.pixels + size_t(destY + y) * size_t(image.rowBytes) + size_t(destX) * bytesPerPixel;
-        const uint8_t* in = rgba.data() + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x, in += 4, out += bytesPerPixel)
-        {
-            switch (image.format)
-            {
-            case kImageAlpha8:
-                out[0] = in[3];
-                break;
-            case kImageRGB24:
-                out[0] = in[0], out[1] = in[1], out[2] = in[2];
-                break;
-            case kImageRGBA32:
-                out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = in[3];
-                break;
-            default: // ARGB32
-                out[0] = in[3], out[1] = in[0], out[2] = in[1], out[3] = in[2];
-                break;
-            }
-        }
-    }
     return true;
 }

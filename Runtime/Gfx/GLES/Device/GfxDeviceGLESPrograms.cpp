@@ -95,3 +95,13 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
             m_ConstantBuffers.Write(shadow, entry.index, matrices[i].m_Data, 64);
     }
 }
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    GfxThreadableDevice::SetGpuProgramName(program, name);
+    if (program == nullptr || name == nullptr || program->GetKind() != kGpuProgramKindGLSL)
+        return;
+    const GLuint glName = static_cast<GlslGpuProgramGLES*>(program)->GetProgram();
+    if (glName != 0 && glName != kGLDeletedName)
+        m_Dispatch.SetObjectLabel(kGLLabelProgram, glName, 0, name);
+}

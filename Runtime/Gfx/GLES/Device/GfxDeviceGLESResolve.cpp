@@ -1,6 +1,8 @@
 // The GL device's resolves of multisampled colour surfaces and copies of the current target into textures.
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 
+#include <vector>
+
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
@@ -14,6 +16,42 @@ RenderTargetSetup ColorOnlySetup(RenderSurfaceBase* color)
     setup.color[0] = color;
     setup.colorCount = 1;
     return setup;
+}
+
+/// Colour channels and alpha of a format row, by its client pixel format.
+struct FormatChannelClasses
+{
+    bool known;
+    int colors;
+    bool alpha;
+};
+
+FormatChannelClasses GetFormatChannelClasses(const GLEnumTablesGLES& tables, uint32_t row)
+{
+    if (row >= uint32_t(kGLFormatCount))
+        return {false, 0, false};
+    switch (tables.formats[row].format)
+    {
+    case GL_DEPTH_COMPONENT:
+    case GL_DEPTH_STENCIL:
+        return {true, 0, false};
+    case GL_RGB:
+    case GL_RGB_INTEGER:
+        return {true, 3, false};
+    case GL_RGBA:
+    case GL_RGBA_INTEGER:
+        return {true, 3, true};
+    case GL_RG:
+    case GL_RG_INTEGER:
+        return {true, 2, false};
+    case GL_RED:
+    case GL_RED_INTEGER:
+        return {true, 1, false};
+    case GL_ALPHA:
+        return {true, 0, true};
+    default:
+        return {false, 0, false};
+    }
 }
 
 void Warn(const char* text)
@@ -72,12 +110,17 @@ void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle destination, Re
     }
     const auto* srcGLES = static_cast<const RenderSurfaceGLES*>(src);
     const auto* dstGLES = static_cast<const RenderSurfaceGLES*>(dst);
+    const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
     RenderSurfaceBase* readFrom = src;
     RenderSurfaceBase* resolved = nullptr;
     if (src->samples > 1)
     {
-        // The whole target into a texture of its format: one resolve straight into the texture.
-        if (x == 0 && y == 0 && width == src->width && height == src->height && srcGLES->formatRow == dstGLES->formatRow)
+        // The whole target into a texture its channels cover: one resolve straight into the texture.
+        const FormatChannelClasses from = GetFormatChannelClasses(tables, srcGLES->formatRow);
+        const FormatChannelClasses to = GetFormatChannelClasses(tables, dstGLES->formatRow);
+        const bool covers = from.known && to.known && from.colors >= to.colors && from.alpha >= to.alpha;
+        if (x == 0 && y == 0 && width == src->width && height == src->height &&
+            (srcGLES->formatRow == dstGLES->formatRow || covers))
         {
             BlitColor(src, dst, 0, 0, width, height);
             return;
@@ -105,14 +148,68 @@ void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle destination, Re
         BlitColor(src, resolved, 0, 0, src->width, src->height);
         readFrom = resolved;
     }
-    const GLuint previousRead = m_Dispatch.GetFramebufferBinding(1);
-    m_Dispatch.BindFramebuffer(1, manager->GetFramebuffer(ColorOnlySetup(readFrom)));
-    BindTextureWithSampler(dstTexture, kTexDim2D, 0, 4);
-    m_Dispatch.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
-    m_Dispatch.BindFramebuffer(1, previousRead);
+    CopyIntoTexture(readFrom, dst, x, y, width, height);
     if (resolved != nullptr)
     {
         DeleteRenderSurface(resolved);
         DeallocRenderSurface(resolved);
     }
+}
+
+void GfxDeviceGLES::CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y,
+                                    int width, int height)
+{
+    FramebufferManagerGLES* manager = GetFramebufferManager();
+    const auto* srcGLES = static_cast<const RenderSurfaceGLES*>(source);
+    const auto* dstGLES = static_cast<const RenderSurfaceGLES*>(destination);
+    const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
+    const uint32_t srcFlags = srcGLES->formatRow < uint32_t(kGLFormatCount) ? tables.formats[srcGLES->formatRow].flags : 0;
+    const uint32_t dstFlags = dstGLES->formatRow < uint32_t(kGLFormatCount) ? tables.formats[dstGLES->formatRow].flags : 0;
+    const bool srcInteger = (srcFlags & kGLFormatInteger) != 0;
+    const bool dstInteger = (dstFlags & kGLFormatInteger) != 0;
+    const GLuint sourceFramebuffer = manager->GetFramebuffer(ColorOnlySetup(source));
+    const GLuint previousRead = m_Dispatch.GetFramebufferBinding(1);
+    const GLuint previousDraw = m_Dispatch.GetFramebufferBinding(0);
+    const GLuint dstTexture = GLESSurfaceTextureName(destination);
+    if (GLESSurfaceTextureName(source) != 0 && !srcInteger)
+    {
+        // A texture is drawn into the destination's framebuffer: any colour format converts on the way.
+        const GLuint target = manager->GetFramebuffer(ColorOnlySetup(destination));
+        m_Dispatch.BindFramebuffer(0, target);
+        m_Dispatch.BindFramebuffer(1, target);
+        manager->GetBlitter(*this).BlitRect(*this, source->width, source->height, RectInt{x, y, width, height},
+                                            RectInt{0, 0, width, height}, source->textureID);
+        m_Dispatch.BindFramebuffer(0, previousDraw);
+        m_Dispatch.BindFramebuffer(1, previousRead);
+        return;
+    }
+    m_Dispatch.BindFramebuffer(1, sourceFramebuffer);
+    BindTextureWithSampler(dstTexture, kTexDim2D, 0, 4);
+    const FormatChannelClasses from = GetFormatChannelClasses(tables, srcGLES->formatRow);
+    const FormatChannelClasses to = GetFormatChannelClasses(tables, dstGLES->formatRow);
+    const int level = m_Dispatch.GetLevel();
+    const bool desktop = level >= 6 && level <= 13;
+    const uint32_t floats = kGLFormatFloat | kGLFormatHalf;
+    const bool copyable =
+        srcGLES->formatRow == dstGLES->formatRow ||
+        (srcInteger == dstInteger &&
+         (desktop || ((srcFlags & floats) == 0 && (dstFlags & floats) == 0 && from.known && to.known &&
+                      from.colors + int(from.alpha) > 0 && to.colors + int(to.alpha) > 0 &&
+                      from.colors >= to.colors && from.alpha >= to.alpha)));
+    if (copyable)
+        m_Dispatch.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    else if (m_Dispatch.GetCaps().gles.hasFramebufferBlit && srcInteger == dstInteger)
+        BlitColor(source, destination, x, y, width, height);
+    else if (dstGLES->formatRow == 3)
+    {
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+        m_Dispatch.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        m_Dispatch.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        m_Dispatch.gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        m_Dispatch.TexSubImage(dstTexture, kTexDim2D, 3, 0, 0, 0, 0, width, height, 1, pixels.size(), pixels.data());
+    }
+    else
+        LogMessageAt(FormatString("Unsupported render texture format :%d", int(dstGLES->formatRow)), __LINE__,
+                     kLogModeError);
+    m_Dispatch.BindFramebuffer(1, previousRead);
 }

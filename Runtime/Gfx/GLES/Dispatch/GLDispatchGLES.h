@@ -300,6 +300,15 @@ public:
     bool CheckProgram(GLuint& program);
     void DeleteProgram(GLuint& program);
 
+    // Framebuffer blits. `readAttachment` indexes the draw-buffer table (1 keeps the read buffer, 3 + i colour
+    // attachment i); `surfaceKind` the blit-mask table (0 colour, 1 depth, 2 stencil, 3 colour and depth).
+    /// Blits between framebuffers; a multisampled source scaled onto another size, where GL cannot do that in
+    /// one blit, is resolved into `scratch` at its own size first. The read and draw bindings are restored.
+    void BlitFramebuffer(GLuint source, int readAttachment, GLuint destination, GLuint scratch,
+                         const RectInt& sourceRect, const RectInt& destinationRect, int surfaceKind);
+    /// A colour blit of (0, 0, width, height) onto the same rectangle; nothing without framebuffer blits.
+    void BlitFramebufferSameSize(GLuint source, int readAttachment, GLuint destination, int width, int height);
+
     /// Puts the context into the state the cache assumes and marks the cache valid; `contexts` gives the
     /// context's default framebuffer and vertex array (null: 0 for both).
     void InvalidateState(GLContextMapGLES* contexts);

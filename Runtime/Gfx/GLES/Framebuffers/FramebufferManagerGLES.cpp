@@ -489,10 +489,18 @@ void FramebufferManagerGLES::Reset()
     m_Cache.clear();
     m_DeferredTextures.clear();
     m_DeferredRenderbuffers.clear();
+    m_Blitter.Forget();
     ResetBindingCache();
 }
 
 void FramebufferManagerGLES::DeleteAll()
 {
     DeleteMatching([](const FramebufferKeyGLES&) { return true; });
+    m_Blitter.Destroy(m_Dispatch);
+}
+
+TextureBlitterGLES& FramebufferManagerGLES::GetBlitter(GfxDeviceGLES& device)
+{
+    m_Blitter.Build(device, 1, false);
+    return m_Blitter;
 }

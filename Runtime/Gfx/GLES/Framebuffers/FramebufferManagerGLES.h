@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/GLES/Blit/TextureBlitterGLES.h"
 #include "Runtime/Gfx/GLES/Framebuffers/FramebufferKeyGLES.h"
 #include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
 
@@ -62,8 +63,10 @@ public:
     void ProcessDeferredDeletions();
     /// Forgets every framebuffer object without GL calls (the context is gone).
     void Reset();
-    /// Deletes every framebuffer object the manager built (the context is current).
+    /// Deletes every framebuffer object the manager built and its blitter (the context is current).
     void DeleteAll();
+    /// The context's texture blitter (keeping the texture's alpha, no sRGB encoding), built on first use.
+    TextureBlitterGLES& GetBlitter(GfxDeviceGLES& device);
 
     void DeferTexture(uint32_t texture) { m_DeferredTextures.push_back(texture); }
     void DeferRenderbuffer(uint32_t renderbuffer) { m_DeferredRenderbuffers.push_back(renderbuffer); }
@@ -104,6 +107,7 @@ private:
     RenderSurfaceGLES m_DefaultDepth{};
     std::vector<uint32_t> m_DeferredTextures;
     std::vector<uint32_t> m_DeferredRenderbuffers;
+    TextureBlitterGLES m_Blitter;
 };
 
 /// Whether a setup holds the surface as a colour or its depth surface.

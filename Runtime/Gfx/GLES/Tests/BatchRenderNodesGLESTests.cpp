@@ -15,6 +15,7 @@
 #include "Runtime/Meshes/Batching/BatchRenderNodes.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 namespace
 {
@@ -137,6 +138,7 @@ TEST_F(BatchRenderNodesGLES, SmallMeshesShareOneDynamicBatchAndALoneOneIsDrawnSi
     EXPECT_EQ(Counters().dynamicBatches.primitives, 10);
 
     // A mirrored node is never batched: it splits the run into a batch, itself, and a lone node.
+    // (A node with its own property block splits it the same way: see below.)
     queue.nodes[3].transformType = kTransformOddNegativeScale;
     EXPECT_EQ(Draw(queue), 3);
     EXPECT_EQ(Counters().dynamicBatches.calls, 1);
@@ -187,5 +189,49 @@ TEST_F(BatchRenderNodesGLES, DynamicBatchingIsLimitedByVerticesAndVertexChannelW
         EXPECT_EQ(CanBatchDynamically(indexed, c.mask, c.vertices), c.batches) << c.vertices << " " << c.mask;
     Mesh unindexed;
     EXPECT_FALSE(CanBatchDynamically(unindexed, 1, 3)) << "a mesh without indices";
+}
+
+// A node carrying its own property block is drawn alone with its values; the nodes around it still batch,
+// and a static batch stops before it.
+TEST_F(BatchRenderNodesGLES, ANodeWithItsOwnPropertiesIsDrawnAloneWithThem)
+{
+    TestProgram tinted(4, TexturedProgramText(false));
+    ASSERT_TRUE(tinted.program->IsSupported());
+    tinted.Bind(*m_Device);
+    FastPropertyName tint;
+    tint.Init("_Tint");
+    ShaderPropertySheet block;
+    Mesh quad;
+    MakeMesh(*m_Device, quad, 4, {0, 1, 2, 0, 2, 3});
+    Mesh combined;
+    MakeMesh(*m_Device, combined, 8, {});
+    const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
+    for (uint32_t q = 0; q < 2; ++q)
+        combined.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+    for (bool staticBatch : {false, true})
+    {
+        SCOPED_TRACE(staticBatch ? "static batch" : "dynamic batch");
+        block.SetVector(tint, Vector4f(0.5f, 0.25f, staticBatch ? 0.5f : 1.0f, 1.0f), false);
+        RenderNodeQueue queue;
+        for (int i = 0; i < 5; ++i)
+        {
+            MeshRenderNode node;
+            node.mesh = staticBatch ? &combined : &quad;
+            node.staticBatchIndex = staticBatch ? 1 : 0;
+            // Past the empty first sub-mesh; each batch's ranges follow one another and draw as one.
+            const uint32_t subMeshes[5] = {1, 2, 1, 1, 2};
+            node.subMesh = staticBatch ? subMeshes[i] : 0;
+            node.properties = i == 2 ? &block : nullptr;
+            queue.nodes.push_back(node);
+        }
+        std::vector<uint32_t> order = {0, 1, 2, 3, 4};
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        m_Device->GetFrameStats().ResetCounters();
+        BatchRenderNodes(queue, order.data(), 5, *tinted.out.channels);
+        EXPECT_EQ(GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex"), 3);
+        EXPECT_EQ(GLCallCounter::Count("glUniform4fv"), 1) << "the block's tint reaches the program once";
+        EXPECT_EQ(staticBatch ? Counters().staticBatches.calls : Counters().dynamicBatches.calls, 2);
+    }
 }
 } // namespace

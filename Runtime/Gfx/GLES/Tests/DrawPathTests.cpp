@@ -346,3 +346,113 @@ TEST_F(DrawPathGLES, BrokenGlslTextsGiveUnsupportedProgramsWithTheNote)
     }
 }
 } // namespace
+
+namespace
+{
+bool Listed(const GfxDevice& device, int target, const GfxBuffer* buffer)
+{
+    for (const GfxBuffer* b = device.GetFirstBuffer(target); b != nullptr; b = b->next)
+        if (b == buffer)
+            return true;
+    return false;
+}
+
+// Every buffer the device makes is in the list of its kind until it is deleted, wherever it stands in it.
+TEST_F(DrawPathGLES, DeviceBuffersAreListedByKindUntilDeleted)
+{
+    GfxBuffer* first = m_Device->CreateVertexBuffer();
+    GfxBuffer* second = m_Device->CreateVertexBuffer();
+    GfxBuffer* third = m_Device->CreateVertexBuffer();
+    GfxBuffer* index = m_Device->CreateIndexBuffer();
+    for (GfxBuffer* b : {first, second, third})
+    {
+        EXPECT_TRUE(Listed(*m_Device, kGfxBufferTargetVertex, b));
+        EXPECT_FALSE(Listed(*m_Device, kGfxBufferTargetIndex, b));
+    }
+    EXPECT_TRUE(Listed(*m_Device, kGfxBufferTargetIndex, index));
+    m_Device->DeleteBuffer(second); // the middle one
+    EXPECT_FALSE(Listed(*m_Device, kGfxBufferTargetVertex, second));
+    EXPECT_TRUE(Listed(*m_Device, kGfxBufferTargetVertex, first));
+    EXPECT_TRUE(Listed(*m_Device, kGfxBufferTargetVertex, third));
+    m_Device->DeleteBuffer(third); // the head
+    m_Device->DeleteBuffer(first);
+    m_Device->DeleteBuffer(index);
+    EXPECT_FALSE(Listed(*m_Device, kGfxBufferTargetVertex, first));
+    EXPECT_FALSE(Listed(*m_Device, kGfxBufferTargetIndex, index));
+}
+
+// A channel declared in the stream just past the draw's streams reads the device's default buffer (kind 1
+// for normals and tangents, kind 0 otherwise) when the draw asks for default vertices; a channel further out
+// is never bound. The buffer grows to the next power of two of the vertices asked for.
+TEST_F(DrawPathGLES, ChannelsWithoutAStreamReadTheDefaultBuffer)
+{
+    GfxBuffer* positions = m_Device->CreateVertexBuffer();
+    m_Device->UpdateBuffer(positions, 0, 0, 64, nullptr, 0);
+    const VertexStreamSource stream{positions, 12};
+    const struct
+    {
+        const char* name;
+        int channel;
+        uint8_t stream, format, dimension;
+        uint32_t defaultVertices;
+        uint32_t bound;
+        int kind;
+        std::vector<uint8_t> element; // the first 8 bytes of the buffer bound at location 1
+        size_t bufferSize;
+    } cases[] = {
+        {"colour, no default vertices", 2, 1, kVertexFormatColor, 4, 0, 1, -1, {}, 0},
+        {"colour", 2, 1, kVertexFormatColor, 4, 3, 3, 0, {255, 255, 255, 255, 0, 0, 0, 0}, 32},
+        {"normal", 1, 1, 0, 3, 5, 3, 1, {0, 0, 255, 0, 255, 0, 0, 0}, 64},
+        {"colour past the next stream", 2, 2, kVertexFormatColor, 4, 3, 1, -1, {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VertexChannelsInfo layout{};
+        layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+        layout.channels[c.channel] = ChannelInfo{c.stream, 0, c.format, c.dimension};
+        VertexChannelMap map;
+        map.Bind(0, 0);
+        map.Bind(c.channel, 1);
+        const auto& declaration = *static_cast<VertexDeclarationGLES*>(m_Device->GetVertexDeclaration(layout));
+        EXPECT_EQ(BindVertexAttributes(m_Device->GetDispatch(), map, declaration, &stream, 0, 1, c.defaultVertices),
+                  c.bound);
+        if (c.kind < 0)
+            continue;
+        GfxBuffer* defaults = m_Device->GetDefaultVertexBuffer(c.kind, 0);
+        ASSERT_NE(defaults, nullptr);
+        EXPECT_EQ(defaults->size, c.bufferSize);
+        GLint name = 0;
+        GLint stride = 0;
+        m_Device->GetDispatch().gl.glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &name);
+        m_Device->GetDispatch().gl.glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        EXPECT_EQ(GLuint(name), GetDrawBufferNameGLES(defaults));
+        EXPECT_EQ(stride, 8);
+        EXPECT_EQ(GLBytes(defaults, 0, 8), c.element);
+    }
+    // Asked for more than it holds, it is refilled to the next power of two; asked for fewer, it stays.
+    GfxBuffer* fresh = m_Device->GetDefaultVertexBuffer(0, 40);
+    EXPECT_EQ(fresh->size, 64u * 8u);
+    EXPECT_EQ(m_Device->GetDefaultVertexBuffer(0, 3), fresh);
+    EXPECT_EQ(fresh->size, 64u * 8u);
+    EXPECT_EQ(m_Device->GetDefaultVertexBuffer(2, 3), nullptr);
+    m_Device->DeleteBuffer(positions);
+}
+
+std::string gReloads;
+
+// A lost context reloads the textures, then the render textures, through the hooks their subsystem installs.
+TEST_F(DrawPathGLES, ReloadingResourcesReloadsTexturesThenRenderTextures)
+{
+    GfxDeviceReloadHooks hooks;
+    hooks.reloadTextures = [] { gReloads += "textures;"; };
+    hooks.reloadRenderTextures = [] { gReloads += "render textures;"; };
+    SetGfxDeviceReloadHooks(&hooks);
+    gReloads.clear();
+    m_Device->ReloadResources();
+    EXPECT_EQ(gReloads, "textures;render textures;");
+    SetGfxDeviceReloadHooks(nullptr);
+    m_Device->ReloadResources();
+    EXPECT_EQ(gReloads, "textures;render textures;");
+}
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Gfx/Async/AsyncBufferJobs.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
@@ -128,5 +130,96 @@ TEST_F(DynamicVBOGLES, ChunksFollowEachOtherAndQuadsDrawAsTriangles)
 
     m_Device->SetRenderTargets(RenderTargetSetup{});
     m_Device->DestroyRenderSurface(color);
+}
+
+/// A job that writes one square (four corners, six indices from its first vertex in the chunk).
+struct SquareJob : AsyncBufferJobArg
+{
+    float x0 = 0.0f;
+    uint8_t r = 0, g = 0, b = 0;
+    uint16_t firstVertex = 0;
+};
+
+void WriteSquare(GfxDeviceAsyncCommand::Arg* arg)
+{
+    const auto* job = static_cast<const SquareJob*>(arg);
+    AsyncBufferJobOutput* out = arg->output;
+    if (out->vertexData == nullptr || out->indexData == nullptr)
+        return;
+    Square(static_cast<Vertex*>(out->vertexData), job->x0, -1.0f, job->x0 + 0.5f, 1.0f, job->r, job->g, job->b, true);
+    const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
+    auto* indices = static_cast<uint16_t*>(out->indexData);
+    for (int i = 0; i < 6; ++i)
+        indices[i] = uint16_t(job->firstVertex + order[i]);
+}
+
+// Jobs write their geometry into one chunk of the dynamic VBO, one after another; waiting on the first
+// job's handle releases the chunk, which then draws what the jobs wrote. While it is held, further jobs get
+// no memory of it.
+TEST_F(DynamicVBOGLES, AsyncWritersShareOneChunkReleasedWhenWaitedOn)
+{
+    CreateJobSystem();
+    DynamicVBO* vbo = m_Device->GetDynamicVBO();
+    ASSERT_NE(vbo, nullptr);
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(NextTextureID(), 64, 64, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceBase* colors[1] = {color.object};
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(1, black, 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    TestProgram program(4, ColorProgramText(false));
+    program.Bind(*m_Device);
+    VertexChannelsInfo layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+
+    AsyncBufferJobOutput outputs[3];
+    SquareJob jobs[3];
+    AsyncBufferJobArg* args[3] = {&jobs[0], &jobs[1], &jobs[2]};
+    for (int i = 0; i < 3; ++i)
+    {
+        jobs[i].handle = m_Device->GetAsyncHandleList().Allocate();
+        jobs[i].output = &outputs[i];
+        jobs[i].vertexStride = sizeof(Vertex);
+        jobs[i].vertexCount = 4;
+        jobs[i].indexCount = 6;
+        jobs[i].x0 = -1.0f + 0.5f * float(i);
+        jobs[i].firstVertex = uint16_t(4 * i);
+    }
+    jobs[0].r = 255;
+    jobs[1].g = 255;
+    jobs[2].b = 255;
+    m_Device->ExecuteAsyncWithDynamicVBO(&WriteSquare, args, 2, 0, nullptr);
+    ASSERT_NE(outputs[0].vertexData, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(outputs[1].vertexData) - static_cast<uint8_t*>(outputs[0].vertexData),
+              4 * int(sizeof(Vertex)));
+    EXPECT_EQ(static_cast<uint16_t*>(outputs[1].indexData) - static_cast<uint16_t*>(outputs[0].indexData), 6);
+    const AsyncDynamicVBOChunk shared = m_Device->GetAsyncDynamicVBOChunk();
+    EXPECT_NE(shared.id, -1);
+    EXPECT_TRUE(vbo->IsChunkInProgress());
+
+    LogCapture log;
+    m_Device->ExecuteAsyncWithDynamicVBO(&WriteSquare, &args[2], 1, 0, nullptr);
+    EXPECT_EQ(outputs[2].vertexData, nullptr) << "the chunk is still held";
+    EXPECT_EQ(log.Count(), 0u);
+
+    m_Device->WaitOnAsyncHandle(jobs[0].handle);
+    EXPECT_FALSE(vbo->IsChunkInProgress());
+    EXPECT_EQ(m_Device->GetAsyncDynamicVBOChunk().id, -1);
+    EXPECT_EQ(vbo->GetChunkInfo(DynamicVBOChunkHandle{})->verticesWritten, 8u);
+    EXPECT_EQ(vbo->GetChunkInfo(DynamicVBOChunkHandle{})->indicesWritten, 12u);
+    const DynamicVBOChunkHandle handle{shared.vertices, shared.indices, shared.id, shared.frame};
+    vbo->DrawChunk(handle, *program.out.channels, 0, declaration, nullptr);
+    EXPECT_EQ(Pixel(8, 32), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(24, 32), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(Pixel(40, 32), (std::vector<uint8_t>{0, 0, 0, 255})) << "the third job had no memory";
+    m_Device->EndAsyncFrame();
+
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(color);
+    DestroyJobSystem();
 }
 } // namespace

@@ -168,7 +168,9 @@ TEST_F(GrabPassGLES, CopiesIssuedPerCamera)
         GLCallCounter counter(m_Device->GetDispatch().gl);
         for (const char* name : c.passes)
             GrabPass(name)->ApplyPass(0, nullptr, m_Context, nullptr);
-        EXPECT_EQ(GLCallCounter::Count("glCopyTexSubImage2D"), c.copies) << c.passes.size();
+        // A target with a texture is copied by drawing it; one without, by a GL copy.
+        EXPECT_EQ(GLCallCounter::Count("glCopyTexSubImage2D") + GLCallCounter::Count("glDrawElements"), c.copies)
+            << c.passes.size();
         Lumenkit::ReleaseGrabPassTextures();
     }
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Draw/DrawHelpers.h"
+#include "Runtime/Gfx/Draw/MeshDrawServices.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
@@ -102,6 +104,46 @@ TEST_F(MeshDrawGLES, DrawMeshLeavesTheDeviceMatricesAsTheyWere)
         EXPECT_EQ(m_Device->GetViewMatrix().m_Data[i], view.m_Data[i]) << i;
         EXPECT_EQ(m_Device->GetWorldMatrix().m_Data[i], world.m_Data[i]) << i;
     }
+}
+
+Matrix4x4f gCameraView;
+float gViewXWhileDrawing = 0.0f;
+const MeshDrawServices* gRealServices = nullptr;
+
+// With a current camera the mesh is drawn under the camera's world-to-camera matrix; the caller's view and
+// world come back afterwards.
+TEST_F(MeshDrawGLES, DrawMeshDrawsUnderTheCurrentCamerasView)
+{
+    TestProgram program(4, ColorProgramText(false));
+    program.Bind(*m_Device);
+    Mesh mesh;
+    MakeTwoSubMeshMesh(*m_Device, mesh);
+    gRealServices = GetMeshDrawServices();
+    MeshDrawServices watching = *gRealServices;
+    watching.getSubMeshCount = [](Mesh& drawn) {
+        gViewXWhileDrawing = GetGfxDevice().GetViewMatrix().m_Data[12];
+        return gRealServices->getSubMeshCount(drawn);
+    };
+    SetMeshDrawServices(&watching);
+    gCameraView = Matrix4x4f();
+    gCameraView.m_Data[12] = -7.0f;
+    Matrix4x4f view = Matrix4x4f();
+    view.m_Data[12] = 3.0f;
+    m_Device->SetViewMatrix(view);
+    for (bool camera : {false, true})
+    {
+        SCOPED_TRACE(camera ? "a current camera" : "no camera");
+        CurrentCameraMatrixProvider provider = [](Matrix4x4f& m) {
+            m = gCameraView;
+            return true;
+        };
+        SetCurrentCameraWorldToCameraProvider(camera ? provider : nullptr);
+        DrawMesh(*program.out.channels, mesh, Matrix4x4f(), -1, 1);
+        EXPECT_EQ(gViewXWhileDrawing, camera ? -7.0f : 3.0f);
+        EXPECT_EQ(m_Device->GetViewMatrix().m_Data[12], 3.0f);
+    }
+    SetCurrentCameraWorldToCameraProvider(nullptr);
+    SetMeshDrawServices(gRealServices);
 }
 } // namespace
 

@@ -13,6 +13,9 @@
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/Image/TextureFormatInfo.h"
+
+#include <cstring>
 
 namespace
 {
@@ -135,7 +138,7 @@ TEST_F(PixelTransferGLES, ReadbackWritesOnlyInsideTheImage)
         {kImageRGBA32, 0, 3, 1, 2, false, {}},
         {kImageRGBA32, -1, 0, 1, 1, false, {}},
         {kImageRGBA32, 0, 0, 0, 1, false, {}},
-        {17, 0, 0, 1, 1, false, {}},
+        {2, 0, 0, 1, 1, false, {}}, // 4-bit ARGB is no readback format
     };
     for (const Case& c : cases)
     {
@@ -173,8 +176,9 @@ TEST_F(PixelTransferGLES, CopiesOutOfAMultisampledTargetResolve)
     {
         const char* name;
         int x, y, width, height;
-        int blits, copies, texturesMade;
+        int blits, draws, texturesMade;
     };
+    // The temporary surface has a texture, which the blitter draws into the destination.
     const Case cases[] = {
         {"whole", 0, 0, 32, 32, 1, 0, 0},
         {"part", 8, 8, 16, 16, 1, 1, 1},
@@ -195,7 +199,8 @@ TEST_F(PixelTransferGLES, CopiesOutOfAMultisampledTargetResolve)
             GLCallCounter counter(m_Device->GetDispatch().gl);
             m_Device->CopyFramebufferToTexture(texture, RenderSurfaceHandle{}, c.x, c.y, c.width, c.height);
             EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), c.blits);
-            EXPECT_EQ(GLCallCounter::Count("glCopyTexSubImage2D"), c.copies);
+            EXPECT_EQ(GLCallCounter::Count("glCopyTexSubImage2D"), 0);
+            EXPECT_EQ(GLCallCounter::Count("glDrawElements"), c.draws);
             EXPECT_EQ(GLCallCounter::Count("glGenTextures"), c.texturesMade);
             EXPECT_EQ(GLCallCounter::Count("glDeleteTextures"), c.texturesMade);
         }
@@ -242,3 +247,124 @@ TEST_F(PixelTransferGLES, FrameEndDutiesFollowTheCapabilities)
     caps.invalidateDepthAtFrameEnd = false;
     m_Device->DeleteTexture(id);
 }
+
+namespace
+{
+std::vector<uint8_t> DrawTexture(GfxDeviceGLES& device, TextureID texture, int size)
+{
+    RenderSurfaceHandle target = device.CreateRenderColorSurface(NextTextureID(), size, size, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceBase* colors[1] = {target.object};
+    device.SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    device.SetTextureParams(texture, kTexDim2D, 0, 1, 0, 0.0f, false, 0, 1);
+    device.ApplyPendingTargets();
+    device.SetViewport(RectInt{0, 0, size, size});
+    device.GetFramebufferManager()->GetBlitter(device).Blit(device, texture);
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4);
+    ImageReference image(size, size, size * 4, kImageRGBA32, pixels.data());
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, size, size, 0, 0));
+    device.SetRenderTargets(RenderTargetSetup{});
+    device.DestroyRenderSurface(target);
+    return pixels;
+}
+
+// Data in formats GL does not take as they are is converted on upload (alpha-first and BGR orders, 4-bit
+// ARGB into 4-bit RGBA), and a compressed format the device cannot sample is decompressed with a warning:
+// each samples as the same four quadrant colours.
+TEST_F(PixelTransferGLES, UploadsConvertOrDecompressIntoFormatsGLSamples)
+{
+    const uint8_t quadrants[4][4] = {{255, 0, 0, 255}, {0, 0, 255, 136}, {0, 255, 0, 255}, {255, 255, 255, 0}};
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            rgba.insert(rgba.end(), quadrants[x / 2 + 2 * (y / 2)], quadrants[x / 2 + 2 * (y / 2)] + 4);
+    auto stored = [&](TextureFormat format) {
+        std::vector<uint8_t> out(ComputeTextureSize(4, 4, format));
+        ConvertTextureImage(kRGBA32, format, 4, 4, 1, rgba.data(), out.data());
+        return out;
+    };
+    // A DXT1 block of red (c0) and blue (c1): left half index 0, right half index 1.
+    const uint8_t row = 0 | 0 << 2 | 1 << 4 | 1 << 6;
+    const std::vector<uint8_t> dxt1 = {0x00, 0xF8, 0x1F, 0x00, row, row, row, row};
+    auto opaque = [&](std::vector<uint8_t> pixels) {
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = 255;
+        return pixels;
+    };
+    std::vector<uint8_t> redBlue;
+    for (int i = 0; i < 16; ++i)
+        redBlue.insert(redBlue.end(), quadrants[(i % 4) / 2], quadrants[(i % 4) / 2] + 4);
+    for (size_t i = 3; i < redBlue.size(); i += 4)
+        redBlue[i] = 255;
+    const struct
+    {
+        TextureFormat format;
+        std::vector<uint8_t> data;
+        std::vector<uint8_t> expected;
+        const char* warning;
+    } cases[] = {
+        {kTexFormatRGBA32, rgba, rgba, nullptr},
+        {kTexFormatARGB32, stored(kTexFormatARGB32), rgba, nullptr},
+        {kTexFormatARGB4444, stored(kTexFormatARGB4444), rgba, nullptr},
+        {kTexFormatBGRA32, stored(kTexFormatBGRA32), rgba, nullptr},
+        {kTexFormatBGR24, stored(kTexFormatBGR24), opaque(rgba), nullptr},
+        {kTexFormatDXT1, dxt1, redBlue, "WARNING: DXT texture format is not supported, decompressing texture\n"},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool dxtSupported = caps.textureFormatSupport[kTexFormatDXT1];
+    caps.textureFormatSupport[kTexFormatDXT1] = false;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        const TextureID id = NextTextureID();
+        ConsoleCapture console;
+        LogCapture log;
+        m_Device->UploadTexture2D(id, kTexDim2D, c.data.data(), int(c.data.size()), 4, 4, c.format, 1, 0, 0, 0);
+        EXPECT_EQ(console.Text(), c.warning != nullptr ? c.warning : "");
+        EXPECT_EQ(DrawTexture(*m_Device, id, 4), c.expected);
+        EXPECT_EQ(log.Count(), 0u) << (log.Count() > 0 ? log.Messages()[0] : std::string());
+        m_Device->DeleteTexture(id);
+    }
+    caps.textureFormatSupport[kTexFormatDXT1] = dxtSupported;
+}
+
+// Readback into 5-6-5, half and float images: from an 8-bit target the values are converted from an RGBA
+// read; from a half-float target the float image gets the values outside 0..1 as they are.
+TEST_F(PixelTransferGLES, ReadbackFillsPackedHalfAndFloatImages)
+{
+    auto read = [&](int format, int bytes) {
+        std::vector<uint8_t> pixel(size_t(bytes), 0xEE);
+        ImageReference image(1, 1, bytes, format, pixel.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 1, 1, 1, 1, 0, 0)) << "format " << format;
+        return pixel;
+    };
+    auto floats = [](std::initializer_list<float> values) {
+        std::vector<uint8_t> bytes(values.size() * 4);
+        std::memcpy(bytes.data(), values.begin(), bytes.size());
+        return bytes;
+    };
+    auto halves = [](std::initializer_list<uint16_t> values) {
+        std::vector<uint8_t> bytes(values.size() * 2);
+        std::memcpy(bytes.data(), values.begin(), bytes.size());
+        return bytes;
+    };
+    const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    m_Device->Clear(1, orange, 1.0f, 0);
+    const float half = 128.0f / 255.0f;
+    EXPECT_EQ(read(kTexFormatRGB565, 2), halves({0xFC00}));
+    EXPECT_EQ(read(kTexFormatRGBAFloat, 16), floats({1.0f, half, 0.0f, 1.0f}));
+    EXPECT_EQ(read(kTexFormatFloatRGBA, 16), floats({1.0f, half, 0.0f, 1.0f}));
+    EXPECT_EQ(read(kTexFormatRGBAHalf, 8), halves({0x3C00, 0x3804, 0, 0x3C00}));
+
+    ASSERT_TRUE(GetGraphicsCaps().renderTextureFormatSupported[2]) << "no half-float render textures";
+    RenderSurfaceHandle target = m_Device->CreateRenderColorSurface(NextTextureID(), 4, 4, 1, 1, kTexDim2D, 2, 0);
+    RenderSurfaceBase* colors[1] = {target.object};
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    const float bright[4] = {0.25f, 2.0f, 0.5f, 1.0f};
+    m_Device->Clear(1, bright, 1.0f, 0);
+    EXPECT_EQ(read(kTexFormatRGBAFloat, 16), floats({0.25f, 2.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(read(kTexFormatRGBAHalf, 8), halves({0x3400, 0x4000, 0x3800, 0x3C00}));
+    EXPECT_EQ(read(kImageRGBA32, 4), (std::vector<uint8_t>{64, 255, 128, 255}));
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(target);
+}
+} // namespace

@@ -1,7 +1,11 @@
 #include "Runtime/Gfx/GLES/Vertex/VertexDeclarationGLES.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/GLES/Buffers/DrawBufferGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
 
@@ -31,15 +35,27 @@ uint32_t BindVertexAttributes(GLDispatchGLES& dispatch, const VertexChannelMap& 
         const ChannelInfo& channel = declaration.channels.channels[source];
         if (channel.dimension == 0 || channel.stream > streamCount)
             continue;
-        // The default channel buffer feeds channels without a stream; it is not made here.
-        if (channel.stream == streamCount || streams == nullptr)
-            continue;
-        const VertexStreamSource& stream = streams[channel.stream];
-        const GLuint buffer = GetDrawBufferNameGLES(stream.buffer);
-        if (stream.buffer == nullptr || buffer == 0)
+        // A channel without a stream of its own reads the device's default channel buffer, when asked to.
+        GfxBuffer* sourceBuffer = nullptr;
+        uint32_t stride = 0;
+        if (channel.stream == streamCount)
+        {
+            if (defaultVertexCount == 0)
+                continue;
+            sourceBuffer = GetRealGfxDevice().GetDefaultVertexBuffer(source == 1 || source == 7 ? 1 : 0,
+                                                                      int(std::min(defaultVertexCount, 1u << 24)));
+            stride = 8;
+        }
+        else if (streams != nullptr)
+        {
+            sourceBuffer = streams[channel.stream].buffer;
+            stride = streams[channel.stream].stride;
+        }
+        const GLuint buffer = GetDrawBufferNameGLES(sourceBuffer);
+        if (sourceBuffer == nullptr || buffer == 0)
             continue;
         const int components = channel.format == kVertexFormatColor ? 4 : channel.dimension;
-        const uint64_t offset = uint64_t(stream.stride) * firstVertex + channel.offset;
+        const uint64_t offset = uint64_t(stride) * firstVertex + channel.offset;
         int location;
         int kind;
         if (slot <= 2)
@@ -70,11 +86,10 @@ uint32_t BindVertexAttributes(GLDispatchGLES& dispatch, const VertexChannelMap& 
             continue;
         }
         bound |= 1u << location;
-        dispatch.EnableVertexAttrib(location, buffer, kind, components, channel.format, GLsizei(stream.stride), offset);
+        dispatch.EnableVertexAttrib(location, buffer, kind, components, channel.format, GLsizei(stride), offset);
     }
     for (int location = 1; location < maxAttributes && location < 32; ++location)
         if ((bound & (1u << location)) == 0 && (dispatch.GetEnabledAttributes() & (1u << location)) != 0)
             dispatch.DisableVertexAttrib(location);
-    (void)defaultVertexCount;
     return bound;
 }
