@@ -45,9 +45,11 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         return false;
 
     std::vector<Object*> made;
-    bool written = true;
+    const SceneScriptObjects sceneScripts(options.sceneScripts);
+    bool written = sceneScripts.IsValid();
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
+        sceneScripts.ReferToScripts(managers);
         const ManagerContext& context = GetManagerContext();
         for (int32_t slot : kBundleSlots)
         {
@@ -71,7 +73,10 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             }
             // The engine's managed classes live in its API assembly, which the player registers.
             if (slot == kMonoManagerSlot)
+            {
                 static_cast<MonoManager*>(manager)->GetAssemblyNames().emplace_back("QuarnEngine.dll");
+                sceneScripts.AddToScriptManager(*static_cast<MonoManager*>(manager));
+            }
             if (options.editManager)
                 options.editManager(*manager, slot);
             managers.AddObject(int64_t(slot) + 1, *manager);
@@ -85,9 +90,12 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             made.push_back(preload);
             assets.AddObject(1, *preload);
         }
+        sceneScripts.AddScripts(assets);
         written = written && preload != nullptr && WriteFile(assets, data + "/globalgamemanagers.assets");
 
         SerializedFileWriter level(SerializedFileWriterSettings{});
+        sceneScripts.ReferToScripts(level);
+        sceneScripts.AddSceneObjects(level, 1);
         written = written && WriteFile(level, data + "/level0");
         SerializedFileWriter shared(SerializedFileWriterSettings{});
         written = written && WriteFile(shared, data + "/sharedassets0.assets");

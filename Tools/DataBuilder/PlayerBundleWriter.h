@@ -5,6 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include "Tools/DataBuilder/SceneScripts.h"
 
 class Object;
 
@@ -12,6 +15,8 @@ struct PlayerBundleOptions
 {
     /// Called with each manager before it is written, to change its settings (tests).
     std::function<void(Object& manager, int slot)> editManager;
+    /// The first scene's behaviours, one game object each.
+    std::vector<SceneScript> sceneScripts;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

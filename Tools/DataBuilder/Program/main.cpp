@@ -1,5 +1,9 @@
-// The data builder program: writes the player's bundle into the folder given as its argument.
+// The data builder program: writes the player's bundle into the folder given as its first argument. Each
+// "--script <assembly file>:<namespace>.<class>" after it puts a game object with a behaviour of that class in
+// the first scene.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -8,15 +12,29 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    PlayerBundleOptions options;
+    bool usage = argc < 2 || std::strncmp(argv[1], "--", 2) == 0;
+    for (int i = 2; i < argc && !usage; i += 2)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder>\n", argv[0]);
+        SceneScript script;
+        std::string error;
+        usage = std::strcmp(argv[i], "--script") != 0 || i + 1 >= argc;
+        if (!usage && !ParseSceneScript(argv[i + 1], script, error))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        options.sceneScripts.push_back(script);
+    }
+    if (usage)
+    {
+        std::fprintf(stderr, "usage: %s <bundle folder> [--script <assembly file>:<namespace>.<class>]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();
     PlayerInitRuntime();
     InitializeEngineNoGraphics();
-    const bool written = WritePlayerBundle(argv[1]) && WriteDefaultResources(argv[1], QUARN_SOURCE_ROOT);
+    const bool written = WritePlayerBundle(argv[1], options) && WriteDefaultResources(argv[1], QUARN_SOURCE_ROOT);
     CleanupEngine();
     PlayerCleanupRuntime();
     return written ? 0 : 1;
