@@ -66,7 +66,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             if (slot == kBuildSettingsSlot)
             {
                 auto* build = static_cast<BuildSettings*>(manager);
-                build->scenes.emplace_back("level0");
+                for (int scene = 0; scene < options.sceneCount; ++scene)
+                    build->scenes.emplace_back(("level" + std::to_string(scene)).c_str());
                 build->graphicsAPIs.push_back(11);
                 build->graphicsAPIs.push_back(8);
                 build->version = "5.3.3f1";
@@ -93,12 +94,15 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         sceneScripts.AddScripts(assets);
         written = written && preload != nullptr && WriteFile(assets, data + "/globalgamemanagers.assets");
 
-        SerializedFileWriter level(SerializedFileWriterSettings{});
-        sceneScripts.ReferToScripts(level);
-        sceneScripts.AddSceneObjects(level, 1);
-        written = written && WriteFile(level, data + "/level0");
-        SerializedFileWriter shared(SerializedFileWriterSettings{});
-        written = written && WriteFile(shared, data + "/sharedassets0.assets");
+        for (int scene = 0; scene < options.sceneCount; ++scene)
+        {
+            SerializedFileWriter level(SerializedFileWriterSettings{});
+            sceneScripts.ReferToScripts(level);
+            sceneScripts.AddSceneObjects(level, 1);
+            written = written && WriteFile(level, data + "/level" + std::to_string(scene));
+            SerializedFileWriter shared(SerializedFileWriterSettings{});
+            written = written && WriteFile(shared, data + "/sharedassets" + std::to_string(scene) + ".assets");
+        }
     }
     for (Object* object : made)
         Object::DeleteObject(object);

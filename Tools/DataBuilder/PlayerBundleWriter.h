@@ -15,8 +15,10 @@ struct PlayerBundleOptions
 {
     /// Called with each manager before it is written, to change its settings (tests).
     std::function<void(Object& manager, int slot)> editManager;
-    /// The first scene's behaviours, one game object each.
+    /// The behaviours of every scene, one game object each.
     std::vector<SceneScript> sceneScripts;
+    /// The scenes "level0", "level1"... in the build settings, each with its shared assets file.
+    int sceneCount = 1;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

@@ -14,6 +14,8 @@ namespace
 {
 /// The key the input files hold down ("space").
 constexpr int32_t kSpaceKeyCode = 32;
+/// Whether a scene check asked for the load already (one process, one run).
+bool gSceneLoadRequested = false;
 
 void Log(const std::string& text)
 {
@@ -56,5 +58,21 @@ void InputCheck::Update()
                        touch.get_phase());
     }
     Log(line);
+}
+
+void SceneCheck::Update()
+{
+    const int32_t level = QuarnEngine::Application::get_loadedLevel();
+    Log(Format("scene check: frame %d loadedLevel %d", QuarnEngine::Time::get_frameCount(), level));
+    if (level != 0 || gSceneLoadRequested)
+        return;
+    gSceneLoadRequested = true;
+    Log("scene check: LoadScene(1, 2)");
+    QuarnEngine::SceneManager::LoadSceneByIndex(1, QuarnEngine::LoadSceneMode(2));
+}
+
+void SceneCheck::OnDestroy()
+{
+    Log(Format("scene check: destroyed in frame %d", QuarnEngine::Time::get_frameCount()));
 }
 } // namespace PlayerChecks

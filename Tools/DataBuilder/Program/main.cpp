@@ -1,7 +1,8 @@
 // The data builder program: writes the player's bundle into the folder given as its first argument. Each
 // "--script <assembly file>:<namespace>.<class>" after it puts a game object with a behaviour of that class in
-// the first scene.
+// every scene; "--scenes <count>" gives the number of scenes (1 to 64, 1 when absent).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,9 +17,18 @@ int main(int argc, char** argv)
     bool usage = argc < 2 || std::strncmp(argv[1], "--", 2) == 0;
     for (int i = 2; i < argc && !usage; i += 2)
     {
+        usage = i + 1 >= argc;
+        if (!usage && std::strcmp(argv[i], "--scenes") == 0)
+        {
+            char* end = nullptr;
+            const long count = std::strtol(argv[i + 1], &end, 10);
+            usage = *end != '\0' || count < 1 || count > 64;
+            options.sceneCount = int(count);
+            continue;
+        }
         SceneScript script;
         std::string error;
-        usage = std::strcmp(argv[i], "--script") != 0 || i + 1 >= argc;
+        usage = usage || std::strcmp(argv[i], "--script") != 0;
         if (!usage && !ParseSceneScript(argv[i + 1], script, error))
         {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -28,7 +38,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--script <assembly file>:<namespace>.<class>]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--script <assembly file>:<namespace>.<class>]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();
