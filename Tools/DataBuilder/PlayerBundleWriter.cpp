@@ -11,6 +11,8 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Loading/Resources/ResourceManager.h"
+#include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -18,7 +20,7 @@ namespace
 /// The managers the bundle holds, by slot; each is the object with local ID slot + 1.
 constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kGraphicsSettingsSlot,
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
-                                    kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot};
+                                    kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot};
 
 bool MakeFolder(const std::string& path)
 {
@@ -46,10 +48,13 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
 
     std::vector<Object*> made;
     const SceneScriptObjects sceneScripts(options.sceneScripts);
-    bool written = sceneScripts.IsValid();
+    const ResourceObjects resources(options.resources);
+    bool written = sceneScripts.IsValid() && resources.IsValid();
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
-        sceneScripts.ReferToScripts(managers);
+        int32_t managerExternals = 0;
+        sceneScripts.ReferToScripts(managers, managerExternals);
+        resources.ReferToResources(managers, managerExternals);
         const ManagerContext& context = GetManagerContext();
         for (int32_t slot : kBundleSlots)
         {
@@ -82,7 +87,22 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 options.editManager(*manager, slot);
             managers.AddObject(int64_t(slot) + 1, *manager);
         }
+        // The resource manager is stored only when there are resources.
+        const ClassIDType resourceClass = context.classIDs[kResourceManagerSlot];
+        if (!resources.IsEmpty() && resourceClass != -1)
+        {
+            Object* manager = Object::Produce(resourceClass, 0, kMemBaseObject, kCreateObjectDefault);
+            written = written && manager != nullptr;
+            if (manager != nullptr)
+            {
+                made.push_back(manager);
+                manager->Reset();
+                resources.AddToResourceManager(*static_cast<ResourceManager*>(manager));
+                managers.AddObject(int64_t(kResourceManagerSlot) + 1, *manager);
+            }
+        }
         written = written && WriteFile(managers, data + "/globalgamemanagers");
+        written = written && resources.WriteResourcesFile(data);
 
         SerializedFileWriter assets(SerializedFileWriterSettings{});
         Object* preload = Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
@@ -97,7 +117,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         for (int scene = 0; scene < options.sceneCount; ++scene)
         {
             SerializedFileWriter level(SerializedFileWriterSettings{});
-            sceneScripts.ReferToScripts(level);
+            int32_t levelExternals = 0;
+            sceneScripts.ReferToScripts(level, levelExternals);
             sceneScripts.AddSceneObjects(level, 1);
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
             SerializedFileWriter shared(SerializedFileWriterSettings{});

@@ -98,14 +98,15 @@ void SceneScriptObjects::AddToScriptManager(MonoManager& manager) const
     }
 }
 
-void SceneScriptObjects::ReferToScripts(SerializedFileWriter& writer) const
+void SceneScriptObjects::ReferToScripts(SerializedFileWriter& writer, int32_t& externals) const
 {
     if (m_Scripts.empty())
         return;
     writer.AddExternal(kScriptsFile);
+    const int32_t fileID = ++externals;
     int64_t pathID = kFirstScriptPathID;
     for (const Entry& entry : m_Scripts)
-        writer.MapInstanceID(entry.script->GetInstanceID(), 1, pathID++);
+        writer.MapInstanceID(entry.script->GetInstanceID(), fileID, pathID++);
 }
 
 void SceneScriptObjects::AddScripts(SerializedFileWriter& assets) const

@@ -1,4 +1,4 @@
-// SceneScripts: the behaviours the data builder puts in the bundle's first scene, each a game object with a
+// SceneScripts: the behaviours the data builder puts in the bundle's scenes, each a game object with a
 // Transform and a script component of a named script class. The script assets (MonoScript) go to the
 // game-manager assets file, the script manager lists them and names their assemblies, and the scene's
 // behaviours refer to them there. Writing by name needs no managed runtime: the classes have no stored fields.
@@ -46,12 +46,13 @@ public:
 
     /// Lists the scripts and names every assembly not named yet, in the order the scripts give them.
     void AddToScriptManager(MonoManager& manager) const;
-    /// In a file other than the scripts' own: the scripts file as an external reference and the scripts'
-    /// references through it. Call once per writer, before its other externals.
-    void ReferToScripts(SerializedFileWriter& writer) const;
+    /// In a file other than the scripts' own: the scripts file as the next external reference (its local
+    /// file ID is ++externals) and the scripts' references through it. Nothing without scripts.
+    void ReferToScripts(SerializedFileWriter& writer, int32_t& externals) const;
     /// The scripts, at path IDs from kFirstScriptPathID.
     void AddScripts(SerializedFileWriter& assets) const;
-    /// The game objects, Transforms and behaviours, at path IDs from `firstPathID`; the next free path ID.
+    /// The game objects, Transforms and behaviours, at path IDs from `firstPathID` (the same objects may go to
+    /// several scenes); the next free path ID.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
 
 private:

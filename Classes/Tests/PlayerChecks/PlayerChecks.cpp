@@ -6,7 +6,10 @@
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
 #include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Type.h"
 
 namespace PlayerChecks
 {
@@ -74,5 +77,20 @@ void SceneCheck::Update()
 void SceneCheck::OnDestroy()
 {
     Log(Format("scene check: destroyed in frame %d", QuarnEngine::Time::get_frameCount()));
+}
+
+void ResourcesCheck::Start()
+{
+    // typeof(Transform), and the path with the separator scripts on other systems write.
+    tollan::Object* transformType = tollan::GetTypeObject(tollan::GetClassType(QuarnEngine::Transform::ManagedClass()));
+    QuarnEngine::Object* found = QuarnEngine::Resources::Load(tollan::NewString("Prefabs\\HERO"), transformType);
+    if (found == nullptr)
+    {
+        Log("resources check: Load(\"Prefabs\\HERO\", Transform) gives null");
+        return;
+    }
+    Log(Format("resources check: Load(\"Prefabs\\HERO\", Transform) gives a %s named %s",
+               tollan::GetClassName(tollan::GetObjectClass(found)),
+               tollan::StringToUTF8(QuarnEngine::Object::get_name(found)).c_str()));
 }
 } // namespace PlayerChecks

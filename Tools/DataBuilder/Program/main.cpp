@@ -1,6 +1,7 @@
 // The data builder program: writes the player's bundle into the folder given as its first argument. Each
 // "--script <assembly file>:<namespace>.<class>" after it puts a game object with a behaviour of that class in
-// every scene; "--scenes <count>" gives the number of scenes (1 to 64, 1 when absent).
+// every scene; "--scenes <count>" gives the number of scenes (1 to 64, 1 when absent); each "--resource <path>"
+// stores a game object loadable by that path.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,11 @@ int main(int argc, char** argv)
             options.sceneCount = int(count);
             continue;
         }
+        if (!usage && std::strcmp(argv[i], "--resource") == 0)
+        {
+            options.resources.emplace_back(argv[i + 1]);
+            continue;
+        }
         SceneScript script;
         std::string error;
         usage = usage || std::strcmp(argv[i], "--script") != 0;
@@ -38,7 +44,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--script <assembly file>:<namespace>.<class>]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--resource <path>]... [--script <assembly file>:<namespace>.<class>]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();

@@ -1,9 +1,11 @@
-// The first scene's behaviours the data builder writes by script name: the option text, and the bundle whose
+// The scenes' behaviours the data builder writes by script name: the option text, and the bundle whose
 // script manager lists the scripts and names their assemblies once, whose game-manager assets hold the
-// scripts and whose first scene holds a game object, its Transform and a behaviour referring to its script.
+// scripts and whose scenes hold a game object, its Transform and a behaviour referring to its script; and
+// the game objects stored as resources, listed by the resource manager under their lowered paths.
 #include <string>
 
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/Resources/ResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -102,5 +104,40 @@ TEST_F(SceneScriptsTest, BundleListsTheScriptsAndTheSceneRefersToThem)
         EXPECT_TRUE(go->IsSelfActive());
         EXPECT_TRUE(behaviour->GetEnabled());
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(SceneScriptsTest, ResourcesAndFurtherScenesAreStored)
+{
+    PlayerBundleOptions options;
+    options.sceneCount = 2;
+    options.sceneScripts = {{"Game.dll", "", "Hero"}};
+    options.resources = {"Prefabs/HERO"};
+    ASSERT_TRUE(WritePlayerBundle(m_Folder.c_str(), options));
+    DeleteAllObjects();
+    GetFileSystem().SetCurrentDirectory(Path("Data").c_str());
+    PersistentManager& persistent = GetPersistentManager();
+
+    // The resource manager lists the game object under its lowered path; it has its Transform and its name.
+    const InstanceID managerID = persistent.PathAndLocalIDToInstanceID("globalgamemanagers", int64_t(kResourceManagerSlot) + 1);
+    LoadProgress progress;
+    persistent.LoadObjectBatch(&managerID, 1, progress);
+    auto* resources = dynamic_cast<ResourceManager*>(persistent.FindLoadedOnLoadingThread(managerID));
+    ASSERT_NE(resources, nullptr);
+    const ResourceManager::Range range = resources->GetPathRange("Prefabs/HERO");
+    ASSERT_NE(range.first, range.second);
+    EXPECT_EQ(range.first->second.GetInstanceID(), persistent.PathAndLocalIDToInstanceID("resources.assets", 1));
+    auto* hero = dynamic_cast<Quarn::GameObject*>(persistent.LoadObject(range.first->second.GetInstanceID()));
+    ASSERT_NE(hero, nullptr);
+    EXPECT_STREQ(hero->GetName(), "HERO");
+    ASSERT_EQ(hero->GetComponentCount(), 1);
+    EXPECT_EQ(hero->GetComponentAtIndex(0).GetClassID(), 4);
+
+    // The second scene holds the behaviour too, on its own script reference through the assets file.
+    auto* second = dynamic_cast<MonoBehaviour*>(persistent.LoadObject(persistent.PathAndLocalIDToInstanceID("level1", 3)));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetScriptInstanceID(), persistent.PathAndLocalIDToInstanceID("globalgamemanagers.assets", 2));
 }
 } // namespace
