@@ -21,6 +21,9 @@
 #include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
+#ifdef QUARN_PLAYER_CHECKS
+#include "Classes/Tests/PlayerChecks/PlayerChecksImage.h"
+#endif
 
 namespace
 {
@@ -83,6 +86,10 @@ int main(int argc, char** argv)
     SetInternalCallDriver([] {
         RegisterCoreBindings();
         RegisterEngineApiImage();
+#ifdef QUARN_PLAYER_CHECKS
+        // The test tree's player also carries the check behaviours its run tests put in a bundle.
+        RegisterPlayerChecksImage();
+#endif
     });
     QuarnInitWithCommandLine(int(engineArgs.size()) - 1, engineArgs.data());
     FinishProgramEntry();

@@ -17,6 +17,7 @@
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Loading/LoadingServices.h"
+#include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -95,6 +96,11 @@ const PlayerLoopServices kLoopServices = [] {
     services.processPendingShellEvents = &QuarnProcessPendingShellEvents;
     services.deliverPluginMessages = [] { DeliverPluginMessages(GetPluginMessageQueue()); };
     services.runPendingFinalizers = [] { RunPendingScriptingFinalizers(); };
+    // Scene loads a script asks for finish here, within the frame's loading budget.
+    services.integrateAsyncLoads = [] {
+        if (PreloadManager* preload = GetPreloadManagerPtr())
+            preload->UpdateWithBudget();
+    };
     services.releaseGrabPassTextures = &Lumenkit::ReleaseGrabPassTextures;
     services.setShaderTimeValues = [] {
         if (IsGfxDeviceCreated())

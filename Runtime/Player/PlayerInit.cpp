@@ -179,7 +179,8 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
         ConsolePrintf("No GlobalGameManagers file was found, quitting player!\n");
         return false;
     }
-    const std::string error = LoadStartupGameManagers(managersPath.c_str());
+    // Opened under its name in the data folder, the current directory, as the data's references name it.
+    const std::string error = LoadStartupGameManagers("globalgamemanagers");
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
@@ -224,10 +225,8 @@ bool PlayerInitEngineGraphics()
     PersistentManager* persistent = GetPersistentManagerPtr();
     if (persistent != nullptr)
     {
-        const LabelledString& folder = GetFileSystem().GetCurrentDirectory();
-        const LabelledString managers = JoinPath(folder.c_str(), "globalgamemanagers");
-        const LabelledString assets = JoinPath(folder.c_str(), "globalgamemanagers.assets");
-        const std::string error = LoadGameManagersAndPreloadData(managers.c_str(), assets.c_str(), 0x7FFFFFu);
+        // The scripts and scenes refer to these files by their names in the data folder.
+        const std::string error = LoadGameManagersAndPreloadData("globalgamemanagers", "globalgamemanagers.assets", 0x7FFFFFu);
         if (!error.empty())
         {
             ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());

@@ -11,6 +11,8 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Loading/Resources/ResourceManager.h"
+#include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -18,7 +20,7 @@ namespace
 /// The managers the bundle holds, by slot; each is the object with local ID slot + 1.
 constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kGraphicsSettingsSlot,
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
-                                    kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot};
+                                    kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot};
 
 bool MakeFolder(const std::string& path)
 {
@@ -45,9 +47,14 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         return false;
 
     std::vector<Object*> made;
-    bool written = true;
+    const SceneScriptObjects sceneScripts(options.sceneScripts);
+    const ResourceObjects resources(options.resources);
+    bool written = sceneScripts.IsValid() && resources.IsValid();
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
+        int32_t managerExternals = 0;
+        sceneScripts.ReferToScripts(managers, managerExternals);
+        resources.ReferToResources(managers, managerExternals);
         const ManagerContext& context = GetManagerContext();
         for (int32_t slot : kBundleSlots)
         {
@@ -64,19 +71,38 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             if (slot == kBuildSettingsSlot)
             {
                 auto* build = static_cast<BuildSettings*>(manager);
-                build->scenes.emplace_back("level0");
+                for (int scene = 0; scene < options.sceneCount; ++scene)
+                    build->scenes.emplace_back(("level" + std::to_string(scene)).c_str());
                 build->graphicsAPIs.push_back(11);
                 build->graphicsAPIs.push_back(8);
                 build->version = "5.3.3f1";
             }
             // The engine's managed classes live in its API assembly, which the player registers.
             if (slot == kMonoManagerSlot)
+            {
                 static_cast<MonoManager*>(manager)->GetAssemblyNames().emplace_back("QuarnEngine.dll");
+                sceneScripts.AddToScriptManager(*static_cast<MonoManager*>(manager));
+            }
             if (options.editManager)
                 options.editManager(*manager, slot);
             managers.AddObject(int64_t(slot) + 1, *manager);
         }
+        // The resource manager is stored only when there are resources.
+        const ClassIDType resourceClass = context.classIDs[kResourceManagerSlot];
+        if (!resources.IsEmpty() && resourceClass != -1)
+        {
+            Object* manager = Object::Produce(resourceClass, 0, kMemBaseObject, kCreateObjectDefault);
+            written = written && manager != nullptr;
+            if (manager != nullptr)
+            {
+                made.push_back(manager);
+                manager->Reset();
+                resources.AddToResourceManager(*static_cast<ResourceManager*>(manager));
+                managers.AddObject(int64_t(kResourceManagerSlot) + 1, *manager);
+            }
+        }
         written = written && WriteFile(managers, data + "/globalgamemanagers");
+        written = written && resources.WriteResourcesFile(data);
 
         SerializedFileWriter assets(SerializedFileWriterSettings{});
         Object* preload = Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
@@ -85,12 +111,19 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             made.push_back(preload);
             assets.AddObject(1, *preload);
         }
+        sceneScripts.AddScripts(assets);
         written = written && preload != nullptr && WriteFile(assets, data + "/globalgamemanagers.assets");
 
-        SerializedFileWriter level(SerializedFileWriterSettings{});
-        written = written && WriteFile(level, data + "/level0");
-        SerializedFileWriter shared(SerializedFileWriterSettings{});
-        written = written && WriteFile(shared, data + "/sharedassets0.assets");
+        for (int scene = 0; scene < options.sceneCount; ++scene)
+        {
+            SerializedFileWriter level(SerializedFileWriterSettings{});
+            int32_t levelExternals = 0;
+            sceneScripts.ReferToScripts(level, levelExternals);
+            sceneScripts.AddSceneObjects(level, 1);
+            written = written && WriteFile(level, data + "/level" + std::to_string(scene));
+            SerializedFileWriter shared(SerializedFileWriterSettings{});
+            written = written && WriteFile(shared, data + "/sharedassets" + std::to_string(scene) + ".assets");
+        }
     }
     for (Object* object : made)
         Object::DeleteObject(object);

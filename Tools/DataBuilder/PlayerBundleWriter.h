@@ -1,10 +1,16 @@
 // PlayerBundleWriter: writes the files the player starts from into "<bundle>/Data": "globalgamemanagers" with
-// the start-up managers and the time manager, "globalgamemanagers.assets" with its preload data, an empty
-// "level0" and "sharedassets0.assets". The script manager names the engine API assembly. The class registry
-// must be up.
+// the start-up managers, the time manager and the delayed-call manager, "globalgamemanagers.assets" with its
+// preload data, the scenes "level0"... with their "sharedassets0.assets"... (empty unless they hold behaviours,
+// SceneScripts.h), and the resources (ResourceObjects.h). The script manager names the engine API assembly.
+// The class registry must be up.
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include <string>
+
+#include "Tools/DataBuilder/SceneScripts.h"
 
 class Object;
 
@@ -12,6 +18,12 @@ struct PlayerBundleOptions
 {
     /// Called with each manager before it is written, to change its settings (tests).
     std::function<void(Object& manager, int slot)> editManager;
+    /// The behaviours of every scene, one game object each.
+    std::vector<SceneScript> sceneScripts;
+    /// The scenes "level0", "level1"... in the build settings, each with its shared assets file.
+    int sceneCount = 1;
+    /// Game objects loadable by these paths (ResourceObjects.h); with any, the resource manager lists them.
+    std::vector<std::string> resources;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

@@ -5,7 +5,8 @@
 //
 // Imports are found relative to the declaration file; every file's generated header is included by its path
 // below the source root with ".h" in place of ".decl". An import that declares the same image is a part of
-// this file: its types, includes and instances are emitted here, and its own imports are followed.
+// this file: its types, includes and instances are emitted here, and its own imports are followed. An import
+// of another image brings that image's parts too, so all of its types are known by name.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -55,6 +56,35 @@ std::string HeaderInclude(const std::string& path, const std::string& root)
         relative = relative.substr(prefix.size());
     const size_t dot = relative.rfind('.');
     return (dot == std::string::npos ? relative : relative.substr(0, dot)) + ".h";
+}
+/// Merges into `imported` (read from `importPath`) the types and instances of the files of its own image that
+/// it imports, followed through their imports; false with the message printed when one cannot be read.
+bool MergeImageParts(const std::string& importPath, mcg::DeclarationFile& imported)
+{
+    std::vector<std::pair<std::string, std::string>> parts; // (directory, name)
+    for (const std::string& name : imported.imports)
+        parts.emplace_back(Directory(importPath), name);
+    for (size_t next = 0; next < parts.size(); ++next)
+    {
+        const std::string partPath = parts[next].first + "/" + parts[next].second;
+        std::string text, error;
+        mcg::DeclarationFile part;
+        if (!ReadFile(partPath, text) || !mcg::ParseDeclarations(partPath, text, part, error))
+        {
+            std::fprintf(stderr, "%s: the import %s cannot be read %s\n", importPath.c_str(), partPath.c_str(), error.c_str());
+            return false;
+        }
+        if (part.imageName != imported.imageName)
+            continue;
+        const std::string directory = Directory(partPath);
+        for (const std::string& name : part.imports)
+            if (std::find(parts.begin(), parts.end(), std::make_pair(directory, name)) == parts.end())
+                parts.emplace_back(directory, name);
+        imported.types.insert(imported.types.end(), part.types.begin(), part.types.end());
+        imported.instantiations.insert(imported.instantiations.end(), part.instantiations.begin(),
+                                       part.instantiations.end());
+    }
+    return true;
 }
 } // namespace
 
@@ -115,6 +145,8 @@ int main(int argc, char** argv)
                                        imported.instantiations.end());
             continue;
         }
+        if (!MergeImageParts(importPath, imported))
+            return 1;
         input.imports.push_back(imports.back().get());
         input.importHeaders.push_back(HeaderInclude(importPath, root));
     }

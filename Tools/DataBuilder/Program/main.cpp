@@ -1,5 +1,11 @@
-// The data builder program: writes the player's bundle into the folder given as its argument.
+// The data builder program: writes the player's bundle into the folder given as its first argument. Each
+// "--script <assembly file>:<namespace>.<class>" after it puts a game object with a behaviour of that class in
+// every scene; "--scenes <count>" gives the number of scenes (1 to 64, 1 when absent); each "--resource <path>"
+// stores a game object loadable by that path.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -8,15 +14,43 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    PlayerBundleOptions options;
+    bool usage = argc < 2 || std::strncmp(argv[1], "--", 2) == 0;
+    for (int i = 2; i < argc && !usage; i += 2)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder>\n", argv[0]);
+        usage = i + 1 >= argc;
+        if (!usage && std::strcmp(argv[i], "--scenes") == 0)
+        {
+            char* end = nullptr;
+            const long count = std::strtol(argv[i + 1], &end, 10);
+            usage = *end != '\0' || count < 1 || count > 64;
+            options.sceneCount = int(count);
+            continue;
+        }
+        if (!usage && std::strcmp(argv[i], "--resource") == 0)
+        {
+            options.resources.emplace_back(argv[i + 1]);
+            continue;
+        }
+        SceneScript script;
+        std::string error;
+        usage = usage || std::strcmp(argv[i], "--script") != 0;
+        if (!usage && !ParseSceneScript(argv[i + 1], script, error))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        options.sceneScripts.push_back(script);
+    }
+    if (usage)
+    {
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--resource <path>]... [--script <assembly file>:<namespace>.<class>]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();
     PlayerInitRuntime();
     InitializeEngineNoGraphics();
-    const bool written = WritePlayerBundle(argv[1]) && WriteDefaultResources(argv[1], QUARN_SOURCE_ROOT);
+    const bool written = WritePlayerBundle(argv[1], options) && WriteDefaultResources(argv[1], QUARN_SOURCE_ROOT);
     CleanupEngine();
     PlayerCleanupRuntime();
     return written ? 0 : 1;

@@ -1,0 +1,8 @@
+#include "Classes/Tests/PlayerChecks/PlayerChecksImage.h"
+
+#include "Classes/Tests/PlayerChecks/PlayerChecks.h"
+
+void RegisterPlayerChecksImage()
+{
+    PlayerChecks::GetPlayerChecksClasses();
+}

@@ -1,0 +1,130 @@
+#include "Tools/DataBuilder/SceneScripts.h"
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+bool ParseSceneScript(std::string_view text, SceneScript& script, std::string& error)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size())
+    {
+        error = "a script is <assembly file>:<namespace>.<class>, not \"" + std::string(text) + "\"";
+        return false;
+    }
+    const std::string_view qualified = text.substr(colon + 1);
+    const size_t dot = qualified.rfind('.');
+    script.assembly = std::string(text.substr(0, colon));
+    script.nameSpace = dot == std::string_view::npos ? std::string() : std::string(qualified.substr(0, dot));
+    script.className = std::string(dot == std::string_view::npos ? qualified : qualified.substr(dot + 1));
+    if (script.className.empty() || (dot == 0))
+    {
+        error = "the script \"" + std::string(text) + "\" names no class";
+        return false;
+    }
+    return true;
+}
+
+SceneScriptObjects::SceneScriptObjects(const std::vector<SceneScript>& scripts)
+{
+    for (const SceneScript& named : scripts)
+    {
+        Entry entry;
+        entry.script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* go = static_cast<Quarn::GameObject*>(
+            Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* behaviour =
+            static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (entry.script == nullptr || go == nullptr || behaviour == nullptr)
+        {
+            ErrorString("Data builder: cannot make the scene objects of " + named.className);
+            for (Object* made : {static_cast<Object*>(entry.script), static_cast<Object*>(go), static_cast<Object*>(behaviour)})
+                if (made != nullptr)
+                    Object::DeleteObject(made);
+            m_Valid = false;
+            continue;
+        }
+        entry.script->Reset();
+        entry.script->Init(std::string_view(), named.className.c_str(), named.nameSpace.c_str(), named.assembly.c_str(), false);
+        entry.script->SetName(named.className.c_str());
+        go->Reset();
+        go->SetName(named.className.c_str());
+        go->Activate();
+        std::string error;
+        entry.transform = AddComponent(go, Quarn::Transform::kClassID, nullptr, &error);
+        if (entry.transform == nullptr)
+        {
+            ErrorString("Data builder: no Transform for " + named.className + ": " + error);
+            m_Valid = false;
+        }
+        // The class is known to the player only: the behaviour stores the script and no fields of its own.
+        behaviour->Reset();
+        behaviour->SetScript(PPtr<MonoScript>(entry.script));
+        go->AddComponentInternal(behaviour);
+        entry.gameObject = go;
+        entry.behaviour = behaviour;
+        m_Scripts.push_back(entry);
+    }
+}
+
+SceneScriptObjects::~SceneScriptObjects()
+{
+    for (const Entry& entry : m_Scripts)
+    {
+        DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(entry.gameObject));
+        Object::DeleteObject(entry.script);
+    }
+}
+
+void SceneScriptObjects::AddToScriptManager(MonoManager& manager) const
+{
+    MonoManager::AssemblyNameList& names = manager.GetAssemblyNames();
+    for (const Entry& entry : m_Scripts)
+    {
+        manager.RegisterScript(entry.script);
+        const LabelledString& assembly = entry.script->GetAssemblyName();
+        bool named = false;
+        for (const LabelledString& name : names)
+            named = named || std::string_view(name.c_str()) == assembly.c_str();
+        if (!named)
+            names.emplace_back(assembly.c_str());
+    }
+}
+
+void SceneScriptObjects::ReferToScripts(SerializedFileWriter& writer, int32_t& externals) const
+{
+    if (m_Scripts.empty())
+        return;
+    writer.AddExternal(kScriptsFile);
+    const int32_t fileID = ++externals;
+    int64_t pathID = kFirstScriptPathID;
+    for (const Entry& entry : m_Scripts)
+        writer.MapInstanceID(entry.script->GetInstanceID(), fileID, pathID++);
+}
+
+void SceneScriptObjects::AddScripts(SerializedFileWriter& assets) const
+{
+    int64_t pathID = kFirstScriptPathID;
+    for (const Entry& entry : m_Scripts)
+        assets.AddObject(pathID++, *entry.script);
+}
+
+int64_t SceneScriptObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
+{
+    int64_t pathID = firstPathID;
+    for (const Entry& entry : m_Scripts)
+    {
+        scene.AddObject(pathID++, *entry.gameObject);
+        if (entry.transform != nullptr)
+            scene.AddObject(pathID++, *entry.transform);
+        scene.AddObject(pathID++, *entry.behaviour);
+    }
+    return pathID;
+}

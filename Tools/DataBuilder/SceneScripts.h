@@ -1,0 +1,68 @@
+// SceneScripts: the behaviours the data builder puts in the bundle's scenes, each a game object with a
+// Transform and a script component of a named script class. The script assets (MonoScript) go to the
+// game-manager assets file, the script manager lists them and names their assemblies, and the scene's
+// behaviours refer to them there. Writing by name needs no managed runtime: the classes have no stored fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class MonoManager;
+class MonoScript;
+class Object;
+class SerializedFileWriter;
+
+/// One script class by assembly file, namespace ("" for the global one) and class name.
+struct SceneScript
+{
+    std::string assembly;
+    std::string nameSpace;
+    std::string className;
+};
+
+/// Reads "<assembly file>:<namespace>.<class>" ("<assembly file>:<class>" in the global namespace); false
+/// with the reason in `error` when a part is missing.
+bool ParseSceneScript(std::string_view text, SceneScript& script, std::string& error);
+
+/// The objects of the scene's behaviours, made at once and deleted with it. The class registry must be up.
+class SceneScriptObjects
+{
+public:
+    /// The game-manager assets file's name, as the other files refer to it.
+    static constexpr const char* kScriptsFile = "globalgamemanagers.assets";
+    /// Path ID of the first script in that file (the preload data is 1).
+    static constexpr int64_t kFirstScriptPathID = 2;
+
+    explicit SceneScriptObjects(const std::vector<SceneScript>& scripts);
+    ~SceneScriptObjects();
+    SceneScriptObjects(const SceneScriptObjects&) = delete;
+    SceneScriptObjects& operator=(const SceneScriptObjects&) = delete;
+
+    /// False (logged) when an object could not be made.
+    bool IsValid() const { return m_Valid; }
+    bool IsEmpty() const { return m_Scripts.empty(); }
+
+    /// Lists the scripts and names every assembly not named yet, in the order the scripts give them.
+    void AddToScriptManager(MonoManager& manager) const;
+    /// In a file other than the scripts' own: the scripts file as the next external reference (its local
+    /// file ID is ++externals) and the scripts' references through it. Nothing without scripts.
+    void ReferToScripts(SerializedFileWriter& writer, int32_t& externals) const;
+    /// The scripts, at path IDs from kFirstScriptPathID.
+    void AddScripts(SerializedFileWriter& assets) const;
+    /// The game objects, Transforms and behaviours, at path IDs from `firstPathID` (the same objects may go to
+    /// several scenes); the next free path ID.
+    int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
+
+private:
+    struct Entry
+    {
+        MonoScript* script = nullptr;
+        Object* gameObject = nullptr;
+        Object* transform = nullptr;
+        Object* behaviour = nullptr;
+    };
+    std::vector<Entry> m_Scripts;
+    bool m_Valid = true;
+};
