@@ -215,6 +215,11 @@ TEST(StoredArgumentCallTest, EachModeCallsWithItsStoredArgumentOrGivesNoCall)
             a->m_ObjectTypeName = name != nullptr ? tollan::NewString(name) : nullptr;
         };
     };
+    // A megabyte of name parts: resolved (to nothing, so QuarnEngine.Object) in one pass.
+    std::string huge;
+    for (int i = 0; i < 40000; ++i)
+        huge += ", Version=1.0, Culture=x";
+    huge = "Big.Name" + huge;
     const StoredCase cases[] = {
         {"int", "TakeInt", 3, [](api::ListenerArguments* a) { a->m_IntValue = 7; }, {"int7"}},
         {"float", "TakeFloat", 4, [](api::ListenerArguments* a) { a->m_FloatValue = 1.5f; }, {"float1.5"}},
@@ -230,6 +235,7 @@ TEST(StoredArgumentCallTest, EachModeCallsWithItsStoredArgumentOrGivesNoCall)
         {"a full type name", "TakeGameObject", 2,
          object(nullptr, "QuarnEngine.GameObject, QuarnEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"),
          {"gameObject:null"}},
+        {"a megabyte of type name", "TakeObject", 2, object(other, huge.c_str()), {"object:2"}},
         {"a destroyed object of the stored type", "TakeObject", 2, object(gone, "QuarnEngine.Object"), {"object:3"}},
         // No call, and nothing raised.
         {"System.Object for an int", "TakeAny", 3, nullptr, {}},
