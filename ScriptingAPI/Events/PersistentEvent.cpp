@@ -7,54 +7,50 @@
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Delegate.h"
+#include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/Library/Collections.h"
+#include "Platform/Tollan/Log.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Type.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
 namespace QuarnEngine
 {
 namespace
 {
-/// "Namespace.Name, Assembly" of the object's class.
+/// "Namespace.Name, Assembly" of the object's class, a constructed one with its arguments
+/// ("QuarnEngine.PersistentEvent`1[System.Int32], QuarnEngine").
 tollan::String* QualifiedClassName(const tollan::Object* object)
 {
     const tollan::Class* klass = tollan::GetObjectClass(object);
-    std::string name = tollan::GetClassNamespace(klass);
-    if (!name.empty())
-        name += ".";
-    name += tollan::GetClassName(klass);
+    char* text = tollan::GetTypeName(tollan::GetClassType(klass));
+    std::string name = text != nullptr ? text : "";
+    tollan::FreeText(text);
     name += ", ";
     name += tollan::GetImageName(tollan::GetClassImage(klass));
     return tollan::NewString(name.c_str());
 }
-} // namespace
 
-// QuarnEngine.SerializedListener: the call of a valid listener, or none (never a raise) for a disabled
-// one, an unknown method or a mode this event form does not call.
-ListenerCallBase* SerializedListener::GetRuntimeCall(PersistentEventBase* theEvent)
+/// The listener's call; a method the call cannot take (its signature is not the callback's) raises while
+/// the call is made, and leaves the listener out like any other it cannot call.
+ListenerCallBase* RuntimeCallOf(SerializedListener* listener, PersistentEventBase* event)
 {
-    if (theEvent == nullptr || m_ListenerState == ListenerState::Disabled)
-        return nullptr;
-    switch (m_ListenerMode)
+    try
     {
-    case ListenerMode::FromEvent:
-        if (void* method = theEvent->VirtualFindMethodForEvent(m_FunctionName, m_TargetObject))
-            return theEvent->VirtualGetCallForMethod(m_TargetObject, method);
-        return nullptr;
-    case ListenerMode::NoArguments:
-        if (void* method = PersistentEventBase::FindValidMethod(m_TargetObject, m_FunctionName, nullptr))
-        {
-            auto* call = static_cast<ListenerCall*>(tollan::NewObject(ListenerCall::ManagedClass()));
-            call->ConstructFromMethod(m_TargetObject, method);
-            return call;
-        }
-        return nullptr;
-    default:
+        return listener->GetRuntimeCall(event);
+    }
+    catch (const tollan::ManagedException& raised)
+    {
+        const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
+        tollan::String* message = tollan::GetExceptionMessage(raised.GetObject());
+        tollan::LogWarning("a stored listener is left out: %s.%s: %s", tollan::GetClassNamespace(klass), tollan::GetClassName(klass),
+                           message != nullptr ? tollan::StringToUTF8(message).c_str() : "");
         return nullptr;
     }
 }
+} // namespace
 
 // QuarnEngine.PersistentEventBase
 void PersistentEventBase::Construct()
@@ -80,7 +76,7 @@ void PersistentEventBase::InvokeCalls(tollan::Array* parameters)
                 SerializedListener* listener = entries->GetItem(i);
                 if (listener == nullptr || !listener->IsValid())
                     continue;
-                if (ListenerCallBase* call = listener->GetRuntimeCall(this))
+                if (ListenerCallBase* call = RuntimeCallOf(listener, this))
                     m_Calls->AddSerializedCall(call);
             }
         }

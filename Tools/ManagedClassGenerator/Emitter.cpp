@@ -19,6 +19,9 @@ struct EmitError : std::runtime_error
     int line;
 };
 
+/// A constructed class's type arguments by the name of its definition's parameter.
+using Substitution = std::map<std::string, TypeRef>;
+
 /// What the generator knows of a managed type, declared here, imported or of the core library.
 struct TypeInfo
 {
@@ -28,6 +31,9 @@ struct TypeInfo
     TypeKind kind = TypeKind::kClass;
     bool value = false;
     std::string nameSpace, name, managedName; ///< managedName carries the generic arity ("Box`1")
+    /// The C++ struct's own name: the managed name, with the arity appended to a generic definition that
+    /// shares its name with another type of its namespace ("EventAction1" beside "EventAction").
+    std::string cppIdent;
     std::string cppName;    ///< qualified C++ name of its struct (or the C++ type for primitives)
     std::string classExpr;  ///< C++ expression of its tollan::Class*
     std::string variable;   ///< the generated pointer variable (local types)
@@ -141,6 +147,9 @@ public:
             throw EmitError(1, "the file names no image (image \"Name.dll\";)");
         m_Ident = Identifier(m_File.imageName.substr(0, m_File.imageName.rfind('.')));
         AddCoreTypes();
+        for (const DeclarationFile* file : m_Input.imports)
+            CountNames(*file);
+        CountNames(m_File);
         for (size_t i = 0; i < m_Input.imports.size(); ++i)
             AddTypes(*m_Input.imports[i], false);
         AddTypes(m_File, true);
@@ -202,6 +211,12 @@ private:
         m_Object = m_Types["System.Object"].get();
     }
 
+    void CountNames(const DeclarationFile& file)
+    {
+        for (const TypeDecl& decl : file.types)
+            ++m_NameCounts[decl.nameSpace + "." + decl.name];
+    }
+
     void AddTypes(const DeclarationFile& file, bool local)
     {
         const std::string prefix = file.cppNamespace.empty() ? "" : "::" + file.cppNamespace + "::";
@@ -217,9 +232,12 @@ private:
             info->name = decl.name;
             info->managedName =
                 decl.genericParameters.empty() ? decl.name : decl.name + "`" + std::to_string(decl.genericParameters.size());
+            info->cppIdent = decl.name;
+            if (!decl.genericParameters.empty() && m_NameCounts[decl.nameSpace + "." + decl.name] > 1)
+                info->cppIdent += std::to_string(decl.genericParameters.size());
             std::string cpp;
             info->external = HasAttribute(decl.attributes, "Cpp", &cpp);
-            info->cppName = info->external ? cpp : prefix + decl.name;
+            info->cppName = info->external ? cpp : prefix + info->cppIdent;
             info->variable = "generated_" + ident + "::" + Identifier(FullName(*info));
             info->classExpr = prefix + info->variable;
             const std::string key = FullName(*info);
@@ -236,7 +254,15 @@ private:
 
     static std::string FullName(const TypeInfo& info)
     {
-        return info.nameSpace.empty() ? info.name : info.nameSpace + "." + info.name;
+        return info.nameSpace.empty() ? info.managedName : info.nameSpace + "." + info.managedName;
+    }
+
+    /// The type a written type stands for: a generic definition of as many parameters when it has arguments.
+    TypeInfo* FindRef(const TypeRef& type, const TypeInfo* context)
+    {
+        if (type.arguments.empty())
+            return Find(type.name, context, type.line);
+        return Find(type.name + "`" + std::to_string(type.arguments.size()), context, type.line);
     }
 
     /// The type a name stands for, seen from inside `context` (may be null).
@@ -281,7 +307,7 @@ private:
         const TypeDecl& decl = *info.decl;
         for (size_t i = 0; i < decl.bases.size(); ++i)
         {
-            TypeInfo* base = Find(decl.bases[i].name, &info, decl.bases[i].line);
+            TypeInfo* base = FindRef(decl.bases[i], &info);
             if (base->kind == TypeKind::kInterface)
                 info.interfaces.push_back(base);
             else if (i == 0 && decl.kind == TypeKind::kClass)
@@ -304,7 +330,7 @@ private:
         if (!type.arguments.empty() && (type.name == "List" || type.name == "System.Collections.Generic.List" ||
                                         type.name == "Dictionary" || type.name == "System.Collections.Generic.Dictionary"))
             return {8, 8};
-        TypeInfo* info = Find(type.name, context, type.line);
+        TypeInfo* info = FindRef(type, context);
         if (!info->value)
             return {8, 8};
         LayOut(*info);
@@ -365,7 +391,7 @@ private:
             const TypeRef& type = method.parameters[i].type;
             if (i != 0)
                 text += ",";
-            text += IsGenericParameter(type, context) ? type.name : FullName(*Find(type.name, context, type.line));
+            text += IsGenericParameter(type, context) ? type.name : FullName(*FindRef(type, context));
             for (int d = 0; d < type.arrayDepth; ++d)
                 text += "[]";
             if (type.byRef)
@@ -447,7 +473,7 @@ private:
         else if (type.name == "Dictionary" || type.name == "System.Collections.Generic.Dictionary")
             name = "tollan::Dictionary";
         else
-            name = Find(type.name, context, type.line)->cppName;
+            name = FindRef(type, context)->cppName;
         name += "<";
         for (size_t i = 0; i < type.arguments.size(); ++i)
             name += (i != 0 ? ", " : "") + CppType(type.arguments[i], context);
@@ -463,7 +489,9 @@ private:
         element.arrayDepth = 0;
         element.byRef = false;
         std::string expr;
-        if (!element.arguments.empty())
+        if (!element.arguments.empty() && MentionsGenericParameter(element, context))
+            expr = FindRef(element, context)->classExpr; // an open form inside a generic definition
+        else if (!element.arguments.empty())
         {
             const std::string cpp = GenericInstanceCpp(element, context);
             auto found = m_InstanceVariables.find(cpp);
@@ -474,6 +502,19 @@ private:
         for (int d = 0; d < type.arrayDepth; ++d)
             expr = "tollan::GetArrayClass(" + expr + ")";
         return expr;
+    }
+
+    bool MentionsGenericParameter(const TypeRef& type, const TypeInfo* context) const
+    {
+        if (context == nullptr || context->decl == nullptr)
+            return false;
+        const auto& params = context->decl->genericParameters;
+        if (type.arguments.empty())
+            return std::find(params.begin(), params.end(), type.name) != params.end();
+        for (const TypeRef& argument : type.arguments)
+            if (MentionsGenericParameter(argument, context))
+                return true;
+        return false;
     }
 
     std::string TypeExpr(const TypeRef& type, const TypeInfo* context)
@@ -594,7 +635,7 @@ private:
         // Forward declarations, enumerations, then the structs with bases and value fields first.
         for (TypeInfo* info : m_Local)
             if (!info->external && info->kind != TypeKind::kEnum)
-                out << Template(*info) << "struct " << info->name << ";\n";
+                out << Template(*info) << "struct " << info->cppIdent << ";\n";
         out << "\n";
         for (TypeInfo* info : m_Local)
             if (!info->external && info->kind == TypeKind::kEnum)
@@ -610,7 +651,7 @@ private:
         out << "/// The classes of \"" << m_File.imageName << "\".\nstruct " << m_Ident << "Classes\n{\n";
         out << "    tollan::Image* image;\n";
         for (TypeInfo* info : m_Local)
-            out << "    tollan::Class* " << Identifier(info->decl->outer.empty() ? info->name : info->decl->outer + "_" + info->name)
+            out << "    tollan::Class* " << Identifier(info->decl->outer.empty() ? info->cppIdent : info->decl->outer + "_" + info->name)
                 << ";\n";
         for (const Instantiation& instantiation : m_File.instantiations)
             out << "    tollan::Class* " << InstanceIdent(instantiation.type) << ";\n";
@@ -686,9 +727,11 @@ private:
     {
         const TypeDecl& decl = *info.decl;
         out << "/// " << FullName(info) << (info.value ? " (value type)" : "") << "\n";
-        out << Template(info) << "struct " << info.name;
+        out << Template(info) << "struct " << info.cppIdent;
         if (info.kind == TypeKind::kDelegate)
             out << " : tollan::Delegate";
+        else if (!info.value && info.kind != TypeKind::kInterface && !decl.bases.empty() && !decl.bases[0].arguments.empty())
+            out << " : " << GenericInstanceCpp(decl.bases[0], &info);
         else if (!info.value && info.kind != TypeKind::kInterface && info.parent != nullptr)
             out << " : " << info.parent->cppName;
         out << "\n{\n";
@@ -752,8 +795,8 @@ private:
                 throw EmitError(method.line, "a generic definition cannot declare the internal call " + method.name);
             const bool isStatic = method.modifiers.isStatic;
             const std::string slot = InternalCallSlot(method, current);
-            std::string params = isStatic ? "" : info.name + "* self";
-            std::string types = isStatic ? "" : info.name + "*";
+            std::string params = isStatic ? "" : info.cppIdent + "* self";
+            std::string types = isStatic ? "" : info.cppIdent + "*";
             std::string args = isStatic ? "" : "self";
             for (size_t i = 0; i < method.parameters.size(); ++i)
             {
@@ -995,6 +1038,9 @@ private:
         out << "\n";
         for (TypeInfo* info : m_Local)
             EmitFill(out, *info);
+        // Constructed classes are made before any is filled: one may derive from or hold another.
+        for (const Instantiation& instantiation : m_File.instantiations)
+            DeclareInstantiation(out, instantiation);
         for (const Instantiation& instantiation : m_File.instantiations)
             EmitInstantiation(out, instantiation);
         out << "    const bool sealed = tollan::SealImage(image);\n";
@@ -1011,7 +1057,7 @@ private:
         out << "const " << m_Ident << "Classes& Get" << m_Ident << "Classes()\n{\n";
         out << "    " << RegisterFunctionName(m_File.imageName) << "();\n";
         for (TypeInfo* info : m_Local)
-            out << "    gClasses." << Identifier(info->decl->outer.empty() ? info->name : info->decl->outer + "_" + info->name)
+            out << "    gClasses." << Identifier(info->decl->outer.empty() ? info->cppIdent : info->decl->outer + "_" + info->name)
                 << " = " << info->variable << ";\n";
         for (const Instantiation& instantiation : m_File.instantiations)
             out << "    gClasses." << InstanceIdent(instantiation.type) << " = generated_" << m_Ident
@@ -1103,6 +1149,8 @@ private:
             out << "\n        .Parent(core.valueType)";
         else if (info.kind == TypeKind::kDelegate)
             out << "\n        .Parent(core.multicastDelegate)";
+        else if (!decl.bases.empty() && !decl.bases[0].arguments.empty())
+            out << "\n        .Parent(" << ClassExpr(decl.bases[0], &info) << ")"; // a constructed base
         else if (info.parent != nullptr && info.parent != m_Object)
             out << "\n        .Parent(" << info.parent->classExpr << ")";
         const std::string flags = ClassFlags(info);
@@ -1176,9 +1224,14 @@ private:
         }
     }
 
-    void EmitMethod(std::ostream& out, const TypeInfo& info, const MethodDecl& method, const std::string& cppLayout, int index)
+    /// One method. A generic definition's methods have no implementation (it makes no instances); a
+    /// constructed class's (`subst` given, `classVar` its class) bind to the C++ struct of its arguments.
+    void EmitMethod(std::ostream& out, const TypeInfo& info, const MethodDecl& method, const std::string& cppLayout, int index,
+                    const Substitution* subst = nullptr, const std::string& classVar = "", const std::string& varIdent = "")
     {
         const Modifiers& m = method.modifiers;
+        const bool openGeneric = subst == nullptr && !info.decl->genericParameters.empty();
+        auto sub = [&](const TypeRef& type) { return Substitute(type, subst); };
         const bool isStatic = m.isStatic || method.kind == MethodKind::kStaticConstructor;
         const bool internalCall = m.isExtern || HasAttribute(method.attributes, "InternalCall");
         std::vector<std::string> flags;
@@ -1192,8 +1245,9 @@ private:
             flags.push_back("tollan::kMethodAbstract");
         if (m.isSealed)
             flags.push_back("tollan::kMethodFinal");
-        const std::string var = "method" + std::to_string(index) + "_" + Identifier(info.name);
-        out << "    tollan::Method* " << var << " = tollan::MethodBuilder(" << info.variable << ", \"" << method.name << "\")";
+        const std::string var = "method" + std::to_string(index) + "_" + Identifier(varIdent.empty() ? info.cppIdent : varIdent);
+        out << "    tollan::Method* " << var << " = tollan::MethodBuilder(" << (classVar.empty() ? info.variable : classVar) << ", \""
+            << method.name << "\")";
         if (internalCall)
         {
             std::string signature = CppType(method.returnType, &info) + " (*)(";
@@ -1211,6 +1265,8 @@ private:
             if (!info.external)
                 out << "\n        .InternalCallSlot(&" << cppLayout << "::" << InternalCallSlot(method, index) << ")";
         }
+        else if (openGeneric)
+            ;
         else if (ForwardTarget(method, info) != nullptr)
             out << "\n        .Bind<&" << cppLayout << "::" << ForwarderName(method) << ">()";
         else if (HasBody(method, info))
@@ -1222,10 +1278,10 @@ private:
         {
             out << "\n        .Params({";
             for (size_t i = 0; i < method.parameters.size(); ++i)
-                out << (i != 0 ? ", " : "") << TypeExpr(method.parameters[i].type, &info);
+                out << (i != 0 ? ", " : "") << TypeExpr(sub(method.parameters[i].type), &info);
             out << "})";
         }
-        out << "\n        .Returns(" << ClassExpr(method.returnType, &info) << ")";
+        out << "\n        .Returns(" << ClassExpr(sub(method.returnType), &info) << ")";
         if (!flags.empty())
         {
             std::string text;
@@ -1242,7 +1298,9 @@ private:
         out << "\n        .Get();\n";
         // The slot the declaration gives the method is checked once sealed.
         int slot = -1;
-        if (info.kind == TypeKind::kInterface && !isStatic)
+        if (subst != nullptr)
+            ;
+        else if (info.kind == TypeKind::kInterface && !isStatic)
         {
             int position = 0;
             for (const MethodDecl& other : info.decl->methods)
@@ -1274,39 +1332,86 @@ private:
         return context.get();
     }
 
-    void EmitInstantiation(std::ostream& out, const Instantiation& instantiation)
+    /// A type with the type arguments of a constructed class put in for its definition's parameters.
+    static TypeRef Substitute(const TypeRef& type, const Substitution* subst)
     {
-        const TypeInfo* context = NamespaceContext(instantiation.nameSpace);
-        TypeInfo* definition = Find(instantiation.type.name, context, instantiation.line);
+        if (subst == nullptr)
+            return type;
+        TypeRef out = type;
+        if (type.arguments.empty())
+        {
+            auto found = subst->find(type.name);
+            if (found != subst->end())
+            {
+                out = found->second;
+                out.arrayDepth += type.arrayDepth;
+                out.byRef = out.byRef || type.byRef;
+                out.line = type.line;
+            }
+            return out;
+        }
+        for (TypeRef& argument : out.arguments)
+            argument = Substitute(argument, subst);
+        return out;
+    }
+
+    TypeInfo* InstantiatedDefinition(const Instantiation& instantiation)
+    {
+        TypeInfo* definition = FindRef(instantiation.type, NamespaceContext(instantiation.nameSpace));
         if (definition->decl == nullptr || definition->decl->genericParameters.size() != instantiation.type.arguments.size())
             throw EmitError(instantiation.line, instantiation.type.name + " is no generic definition of that many arguments");
+        return definition;
+    }
+
+    void DeclareInstantiation(std::ostream& out, const Instantiation& instantiation)
+    {
+        const TypeInfo* context = NamespaceContext(instantiation.nameSpace);
+        TypeInfo* definition = InstantiatedDefinition(instantiation);
         const std::string var = "generated_" + m_Ident + "::" + InstanceIdent(instantiation.type);
-        const std::string cpp = GenericInstanceCpp(instantiation.type, context);
-        m_InstanceVariables[cpp] = var;
+        m_InstanceVariables[GenericInstanceCpp(instantiation.type, context)] = var;
         out << "    " << var << " = tollan::ClassBuilder::Instantiate(" << definition->classExpr << ", {";
         for (size_t i = 0; i < instantiation.type.arguments.size(); ++i)
             out << (i != 0 ? ", " : "") << ClassExpr(instantiation.type.arguments[i], context);
         out << "});\n";
-        out << "    tollan::ClassBuilder(" << var << ").Layout<" << cpp << ">()";
+    }
+
+    /// Fills a constructed class: a constructed base, the fields, the methods bound to the C++ struct of its
+    /// arguments, and a delegate's Invoke, each with the arguments put in.
+    void EmitInstantiation(std::ostream& out, const Instantiation& instantiation)
+    {
+        const TypeInfo* context = NamespaceContext(instantiation.nameSpace);
+        TypeInfo* definition = InstantiatedDefinition(instantiation);
+        const std::string var = "generated_" + m_Ident + "::" + InstanceIdent(instantiation.type);
+        const std::string cpp = GenericInstanceCpp(instantiation.type, context);
         const TypeDecl& decl = *definition->decl;
+        Substitution subst;
+        for (size_t i = 0; i < decl.genericParameters.size(); ++i)
+            subst[decl.genericParameters[i]] = instantiation.type.arguments[i];
+        out << "    tollan::ClassBuilder(" << var << ")";
+        if (decl.kind == TypeKind::kClass && !decl.bases.empty() && !decl.bases[0].arguments.empty())
+            out << "\n        .Parent(" << ClassExpr(Substitute(decl.bases[0], &subst), definition) << ")";
+        out << "\n        .Layout<" << cpp << ">()";
         for (const FieldDecl& field : decl.fields)
         {
             if (field.modifiers.isStatic || field.modifiers.isConst)
                 continue;
-            // The field's type with the type arguments put in.
-            TypeRef type = field.type;
-            for (size_t i = 0; i < decl.genericParameters.size(); ++i)
-                if (type.name == decl.genericParameters[i] && type.arguments.empty())
-                {
-                    const int depth = type.arrayDepth;
-                    type = instantiation.type.arguments[i];
-                    type.arrayDepth += depth;
-                }
             out << "\n        .Field(\"" << field.name << "\", &" << cpp << "::" << field.name << ", "
-                << ClassExpr(type, definition) << ", " << (field.modifiers.isPublic ? "tollan::kFieldPublic" : "tollan::kFieldPrivate")
-                << ")";
+                << ClassExpr(Substitute(field.type, &subst), definition) << ", "
+                << (field.modifiers.isPublic ? "tollan::kFieldPublic" : "tollan::kFieldPrivate") << ")";
         }
-        out << ";\n\n";
+        out << ";\n";
+        if (decl.kind == TypeKind::kDelegate)
+        {
+            const MethodDecl& signature = decl.delegateSignature;
+            out << "    tollan::DefineDelegateInvoke(" << var << ", {";
+            for (size_t i = 0; i < signature.parameters.size(); ++i)
+                out << (i != 0 ? ", " : "") << TypeExpr(Substitute(signature.parameters[i].type, &subst), definition);
+            out << "}, " << TypeExpr(Substitute(signature.returnType, &subst), definition) << ");\n";
+        }
+        int index = 0;
+        for (const MethodDecl& method : decl.methods)
+            EmitMethod(out, *definition, method, cpp, index++, &subst, var, InstanceIdent(instantiation.type));
+        out << "\n";
     }
 
     const EmitInput& m_Input;
@@ -1318,6 +1423,7 @@ private:
     std::vector<std::string> m_SlotChecks;
     std::map<std::string, std::string> m_InstanceVariables;
     std::map<std::string, std::shared_ptr<TypeInfo>> m_NamespaceContexts;
+    std::map<std::string, int> m_NameCounts; ///< declarations per "Namespace.Name", any arity
 };
 } // namespace
 

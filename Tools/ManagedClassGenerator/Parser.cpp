@@ -374,6 +374,7 @@ private:
             type.kind = TypeKind::kDelegate;
             type.delegateSignature.returnType = ParseType();
             type.name = ExpectWord("a delegate name");
+            ParseGenericParameters(type);
             type.delegateSignature.name = "Invoke";
             type.delegateSignature.parameters = ParseParameters();
             Expect(";");
@@ -391,13 +392,8 @@ private:
         else
             throw ParseError(type.line, "expected class, struct, interface, enum or delegate, not '" + keyword + "'");
         type.name = ExpectWord("a type name");
-        if (type.kind != TypeKind::kEnum && Accept("<"))
-        {
-            do
-                type.genericParameters.push_back(ExpectWord("a type parameter"));
-            while (Accept(","));
-            Expect(">");
-        }
+        if (type.kind != TypeKind::kEnum)
+            ParseGenericParameters(type);
         if (Accept(":"))
         {
             if (type.kind == TypeKind::kEnum)
@@ -416,6 +412,17 @@ private:
             ParseMembers(type);
         Accept(";");
         m_File.types.push_back(std::move(type));
+    }
+
+    /// `<T0, T1>` after a type's name, when given.
+    void ParseGenericParameters(TypeDecl& type)
+    {
+        if (!Accept("<"))
+            return;
+        do
+            type.genericParameters.push_back(ExpectWord("a type parameter"));
+        while (Accept(","));
+        Expect(">");
     }
 
     void ParseEnumValues(TypeDecl& type)
