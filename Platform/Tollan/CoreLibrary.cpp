@@ -9,6 +9,7 @@
 #include "Platform/Tollan/Internal/Images.h"
 #include "Platform/Tollan/Internal/Metadata.h"
 #include "Platform/Tollan/MethodBuilder.h"
+#include "Platform/Tollan/Reflection.h"
 
 namespace tollan
 {
@@ -190,6 +191,7 @@ void BuildCoreLibrary()
     c.formatException = ExceptionClass(image, "System", "FormatException", c.systemException);
 
     RegisterStringMethods(image);
+    RegisterReflectionClasses(image);
     RegisterMathClass(image);
     c.math = FindClass(image, "System", "Math");
     SealImage(image);
