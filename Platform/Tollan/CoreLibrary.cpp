@@ -15,6 +15,7 @@
 #include "Platform/Tollan/Internal/Images.h"
 #include "Platform/Tollan/Internal/Metadata.h"
 #include "Platform/Tollan/MethodBuilder.h"
+#include "Platform/Tollan/Reflection.h"
 
 namespace tollan
 {
@@ -223,6 +224,7 @@ void BuildCoreLibrary()
     RegisterAppDomainClasses(image, &c.eventArgs, &c.unhandledExceptionEventArgs, &c.unhandledExceptionEventHandler,
                              &c.appDomain);
     RegisterStringMethods(image);
+    RegisterReflectionClasses(image);
     RegisterMathClass(image);
     RegisterConvertClass(image);
     c.math = FindClass(image, "System", "Math");

@@ -196,6 +196,13 @@ MethodBuilder& MethodBuilder::Flags(uint32_t flags)
     return *this;
 }
 
+MethodBuilder& MethodBuilder::Access(uint32_t access)
+{
+    if (m_Method != nullptr)
+        m_Method->flags = (m_Method->flags & ~uint32_t(0x7)) | (access & 0x7);
+    return *this;
+}
+
 MethodBuilder& MethodBuilder::Attribute(Class* attributeClass)
 {
     return Attribute(attributeClass, {});

@@ -89,6 +89,9 @@ public:
     MethodBuilder& Returns(Class* klass);
     /// Adds method attribute bits (MethodFlags).
     MethodBuilder& Flags(uint32_t flags);
+    /// The access level (the low three attribute bits: 1 private, 3 internal, 4 protected, 6 public, which
+    /// methods start with); what binding flags select by.
+    MethodBuilder& Access(uint32_t access);
     MethodBuilder& Attribute(Class* attributeClass);
     /// A custom attribute with the constant arguments its constructor is called with.
     MethodBuilder& Attribute(Class* attributeClass, std::initializer_list<AttributeArgument> arguments);

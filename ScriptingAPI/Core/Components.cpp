@@ -4,7 +4,11 @@
 
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Reflection.h"
+#include "Platform/Tollan/String.h"
 #include "ScriptingAPI/Core/RuntimeRaise.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
@@ -243,6 +247,26 @@ void WaitForFixedUpdate::Construct() {}
 void WaitForSeconds::Construct(float seconds)
 {
     m_WaitSeconds = seconds;
+}
+
+/// The behaviour's instance method of that name, public or not, called with the argument (none when null)
+/// through the base library's reflective invoke; its failures reach the bridge as the library raises them.
+tollan::Object* SetupCoroutine::InvokeMember(tollan::Object* behaviour, tollan::String* name, tollan::Object* variable)
+{
+    if (behaviour == nullptr)
+        RaiseRuntimeNullReference();
+    tollan::Array* arguments = nullptr;
+    if (variable != nullptr)
+    {
+        arguments = tollan::NewArray(tollan::GetCoreClasses().object, 1);
+        *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(arguments, 0)) = variable;
+    }
+    constexpr int32_t kInvokeInstanceMethod =
+        tollan::kBindingInstance | tollan::kBindingPublic | tollan::kBindingNonPublic | tollan::kBindingInvokeMethod;
+    if (name == nullptr)
+        tollan::RaiseException(tollan::CreateCoreException("ArgumentNullException", "Value cannot be null.\nParameter name: name"));
+    return tollan::InvokeMemberByName(tollan::GetObjectClass(behaviour), tollan::StringToUTF8(name).c_str(),
+                                      kInvokeInstanceMethod, behaviour, arguments);
 }
 
 /// Hands the native record back through the engine (from the finalizer thread).

@@ -163,4 +163,20 @@ tollan::Array* FindObjectsOfTypeGeneric()
 {
     return ConvertObjects<T>(Object::FindObjectsOfType(TypeOf<T>()));
 }
+
+// Resources and ScriptableObject
+
+/// The asset at the path of type T, strictly cast (null when none).
+template <class T>
+T* LoadGeneric(tollan::String* path)
+{
+    return StrictCast<T>(Resources::Load(path, TypeOf<T>()));
+}
+
+/// A new script object of the script class T, strictly cast.
+template <class T>
+T* CreateInstanceGeneric()
+{
+    return StrictCast<T>(ScriptableObject::CreateInstanceFromType(TypeOf<T>()));
+}
 } // namespace QuarnEngine

@@ -46,6 +46,9 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.Object::ToString()", ""},
     // The finalizer's release of a record that is not there does nothing.
     {"QuarnEngine.Coroutine::ReleaseCoroutine()", ""},
+    // A bundle request without an operation has no bundle and nothing to switch off.
+    {"QuarnEngine.AssetBundleCreateRequest::get_assetBundle()", ""},
+    {"QuarnEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()", ""},
     // The null enumerator, name or coroutine is refused before the receiver is looked at.
     {"QuarnEngine.MonoBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)", "NullReferenceException: (null)"},
     {"QuarnEngine.MonoBehaviour::StartCoroutine(System.String,System.Object)", "NullReferenceException: (null)"},

@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/String.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassSource.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 
@@ -115,5 +120,54 @@ TEST_F(LoggingTest, MessagesReachTheLogWithTheirTypesFlags)
 
     // Drawing does nothing in the player and raises nothing.
     EXPECT_EQ(EngineApiTests::RaisedClass([] { Debug::DrawRayWhite({0, 0, 0}, {1, 0, 0}); }), "");
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> gEntries;
+
+/// Classes by name from the core library, then "QuarnEngine.dll", as the script manager answers them.
+ScriptingClassPtr FindEngineClass(const char* nameSpace, const char* name)
+{
+    if (tollan::Class* klass = tollan::FindClass(tollan::GetCoreImage(), nameSpace, name))
+        return klass;
+    return tollan::FindClass(tollan::FindImage("QuarnEngine.dll"), nameSpace, name);
+}
+const ScriptingClassSource kEngineClassSource = {&FindEngineClass, nullptr, nullptr};
+
+void RecordEntry(const char* message, const char* stackTrace, ::LogType type, bool)
+{
+    gEntries.push_back(std::to_string(int32_t(type)) + " " + message + "\n" + stackTrace);
+}
+
+TEST_F(LoggingTest, AnExceptionWithTwoInnerOnesIsOneEntryOfTheInnermostWithTwoRethrowLines)
+{
+    tollan::Object* innermost = tollan::CreateCoreException("FormatException", "bad digit");
+    tollan::Object* middle = tollan::CreateCoreException("InvalidOperationException", "parse failed");
+    tollan::Object* outer = tollan::CreateCoreException("ArgumentException", "load failed");
+    tollan::SetExceptionInnerException(middle, innermost);
+    tollan::SetExceptionInnerException(outer, middle);
+    // The bridge finds the engine API's classes as the script manager shows them; its record of engine
+    // classes is built first, since its lookups report what the image lacks.
+    const ScriptingClassSource* previous = GetScriptingClassSource();
+    SetScriptingClassSource(&kEngineClassSource);
+    ReleaseCommonScriptingClasses();
+    GetCommonScriptingClasses();
+    gEntries.clear();
+    ASSERT_TRUE(GetEngineEventCallbacks().logMessage.Register(&RecordEntry));
+    Debug::LogException(static_cast<tollan::ExceptionObject*>(static_cast<void*>(outer)));
+    GetEngineEventCallbacks().logMessage.Unregister(&RecordEntry);
+    SetScriptingClassSource(previous);
+    ReleaseCommonScriptingClasses();
+    ASSERT_EQ(gEntries.size(), 1u);
+    EXPECT_EQ(gEntries[0].rfind("4 FormatException: bad digit\n", 0), 0u) << gEntries[0];
+    size_t rethrows = 0;
+    for (size_t at = gEntries[0].find("Raised again as "); at != std::string::npos;
+         at = gEntries[0].find("Raised again as ", at + 1))
+        ++rethrows;
+    EXPECT_EQ(rethrows, 2u) << gEntries[0];
+    EXPECT_NE(gEntries[0].find("Raised again as InvalidOperationException: parse failed"), std::string::npos);
+    EXPECT_NE(gEntries[0].find("Raised again as ArgumentException: load failed"), std::string::npos);
 }
 } // namespace

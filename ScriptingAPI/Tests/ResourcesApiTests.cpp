@@ -16,6 +16,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "ScriptingAPI/Core/GenericWrappers.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;
@@ -84,6 +85,10 @@ TEST_F(ResourcesApi, PathsMatchInAnyCaseAndTheTypeChoosesTheObjectOrItsComponent
     for (const auto& c : cases)
         EXPECT_EQ(Resources::Load(tollan::NewString(c.path), TypeOf(c.type)), c.expected) << c.path;
 
+    // The typed form passes typeof(T) and casts the result.
+    EXPECT_EQ(QuarnEngine::LoadGeneric<QuarnEngine::Transform>(tollan::NewString("prefabs/hero")), heroTransform);
+    EXPECT_EQ(QuarnEngine::LoadGeneric<QuarnEngine::TextAsset>(tollan::NewString("prefabs/hero")), nullptr);
+
     // Without a type any engine object matches: the text asset itself.
     EXPECT_EQ(Resources::LoadAnyObject(tollan::NewString("Levels/Notes")), notesHandle);
     EXPECT_EQ(RaisedClass([] { Resources::Load(tollan::NewString("levels/notes"), nullptr); }),
@@ -114,6 +119,9 @@ TEST_F(ResourcesApi, ARequestLoadsItsAssetAtEachRead)
 TEST_F(ResourcesApi, ScriptableObjectsComeFromTypesNamesAndNew)
 {
     EXPECT_EQ(ScriptableObject::CreateInstanceOfType(nullptr), nullptr);
+    ScriptableObject* typed = QuarnEngine::CreateInstanceGeneric<ScriptableObject>();
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(tollan::GetObjectClass(typed), ScriptableObject::ManagedClass());
     ScriptableObject* made = ScriptableObject::CreateInstanceOfType(TypeOf(ScriptableObject::ManagedClass()));
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made->GetInstanceID(), 0);

@@ -1289,6 +1289,9 @@ private:
                 text += (text.empty() ? "" : " | ") + flag;
             out << "\n        .Flags(" << text << ")";
         }
+        // Methods are public unless declared otherwise.
+        if (m.isPrivate || m.isProtected || m.isInternal)
+            out << "\n        .Access(" << (m.isPrivate ? "0x1" : m.isProtected ? "0x4" : "0x3") << ")";
         for (const AttributeUse& use : method.attributes)
             if (use.name != "InternalCall")
                 out << "\n        .Attribute(" << Find(use.name, &info, use.line, true)->classExpr

@@ -77,6 +77,8 @@ public:
     std::string internalCallName;
     /// The C++ call site's slot, written once when the class is sealed (null when the name is not registered).
     const void** internalCallSlot = nullptr;
+    /// System.Reflection.MethodInfo or ConstructorInfo object, made on first use.
+    std::atomic<Object*> methodObject{nullptr};
 };
 
 /// Layout facts the collector side needs, worked out when the class is sealed.

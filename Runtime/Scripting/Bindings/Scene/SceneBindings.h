@@ -1,6 +1,6 @@
 // The bindings through which scripts load scenes asynchronously and watch the operations, load resources
 // by path, read text assets and create scriptable objects: the managed SceneManager, Scene,
-// AsyncOperation, Resources, TextAsset and ScriptableObject classes.
+// AsyncOperation, Resources, TextAsset and ScriptableObject classes, and assets loaded from asset bundles.
 #pragma once
 
 /// Registers every binding of the family.
@@ -10,3 +10,4 @@ void RegisterSceneBindings();
 void RegisterSceneManagerBindings();
 void RegisterAsyncOperationBindings();
 void RegisterResourceBindings();
+void RegisterAssetBundleBindings();

@@ -80,6 +80,7 @@ void RegisterSceneBindings()
     RegisterSceneManagerBindings();
     RegisterAsyncOperationBindings();
     RegisterResourceBindings();
+    RegisterAssetBundleBindings();
 }
 
 void RegisterSceneManagerBindings()

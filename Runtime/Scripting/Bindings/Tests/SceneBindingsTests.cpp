@@ -5,7 +5,10 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
+#include "Runtime/Loading/AssetBundles/AssetBundle.h"
+#include "Runtime/Loading/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
@@ -339,4 +342,98 @@ TEST_F(SceneBindings, ScriptableObjectsComeFromTypesNamesAndConstructedObjects)
                                  "method instead of new ScriptableObject.",
                                  512),
               1);
+}
+
+TEST_F(SceneBindings, AssetBundlesGiveTheFirstAssetOfANameAndTypeAndEveryMatchForAllOrOneName)
+{
+    auto* load = Binding<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr)>(
+        "QuarnEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)");
+    auto* loadAll = Binding<ScriptingArrayPtr(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr)>(
+        "QuarnEngine.AssetBundle::LoadAssetWithSubAssets_Internal(System.String,System.Type)");
+    auto* bundle = static_cast<AssetBundle*>(Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* notes = static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* story = static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    notes->SetName("notes");
+    story->SetName("story");
+    Quarn::GameObject* hero = CreateGameObjectWithComponents("hero", "Transform", nullptr);
+    bundle->m_Container.emplace("assets/notes.txt", AssetInfo{0, 0, PPtr<Object>(notes)});
+    bundle->m_Container.emplace("assets/story.txt", AssetInfo{0, 0, PPtr<Object>(story)});
+    bundle->m_Container.emplace("assets/hero.prefab", AssetInfo{0, 0, PPtr<Object>(hero)});
+    bundle->RebuildNameLookup();
+    ScriptingObjectPtr self = GetOrCreateScriptingWrapper(bundle);
+    ScriptingObjectPtr notesTwin = GetOrCreateScriptingWrapper(notes);
+    ScriptingObjectPtr storyTwin = GetOrCreateScriptingWrapper(story);
+    ScriptingObjectPtr heroTwin = GetOrCreateScriptingWrapper(hero);
+    ScriptingObjectPtr textType = GetScriptingTypeObject(EngineClass("TextAsset"));
+    ScriptingObjectPtr objectType = GetScriptingTypeObject(Image().object);
+    ScriptingObjectPtr transformType = GetScriptingTypeObject(Image().transform);
+
+    const struct
+    {
+        const char* name;
+        ScriptingObjectPtr type;
+        ScriptingObjectPtr first;
+        std::vector<ScriptingObjectPtr> all;
+    } cases[] = {
+        {"Assets/Notes.txt", textType, notesTwin, {notesTwin}},
+        {"story", objectType, storyTwin, {storyTwin}},
+        {"assets/story.txt", transformType, nullptr, {}},
+        {"hero", objectType, heroTwin, {heroTwin}},
+        {"missing", objectType, nullptr, {}},
+        {"", textType, nullptr, {notesTwin, storyTwin}},
+        {"", objectType, nullptr, {heroTwin, notesTwin, storyTwin}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.name[0] != '\0')
+        {
+            ScriptingObjectPtr first = nullptr;
+            EXPECT_EQ(RaisedBy([&] { first = load(self, CreateScriptingString(c.name), c.type); }), Raised{});
+            EXPECT_EQ(first, c.first);
+        }
+        ScriptingArrayPtr array = nullptr;
+        EXPECT_EQ(RaisedBy([&] { array = loadAll(self, CreateScriptingString(c.name), c.type); }), Raised{});
+        ASSERT_NE(array, nullptr) << c.name;
+        std::vector<ScriptingObjectPtr> found;
+        for (int32_t i = 0; i < GetScriptingArrayLength(array); ++i)
+            found.push_back(*static_cast<ScriptingObjectPtr*>(GetScriptingArrayElementAddress(array, i, sizeof(ScriptingObjectPtr))));
+        EXPECT_EQ(found, c.all) << c.name;
+    }
+    EXPECT_EQ(RaisedBy([&] { load(self, CreateScriptingString("notes"), nullptr); }),
+              (Raised{"System.NullReferenceException", "(null)"}));
+    EXPECT_EQ(RaisedBy([&] { loadAll(self, CreateScriptingString("notes"), nullptr); }),
+              (Raised{"System.NullReferenceException", "(null)"}));
+    // Not a bundle, or none at all: the receiver exception.
+    for (ScriptingObjectPtr receiver : {notesTwin, static_cast<ScriptingObjectPtr>(nullptr)})
+    {
+        EXPECT_EQ(RaisedBy([&] { load(receiver, CreateScriptingString("notes"), textType); }), kNullReceiver);
+        EXPECT_EQ(RaisedBy([&] { loadAll(receiver, CreateScriptingString("notes"), textType); }), kNullReceiver);
+    }
+}
+
+TEST_F(SceneBindings, ABundleRequestWithoutALoadedBundleAnswersNullAndItsCheckSwitchNeedsAnOperation)
+{
+    auto* bundleOf = Binding<ScriptingObjectPtr(ScriptingObjectPtr)>("QuarnEngine.AssetBundleCreateRequest::get_assetBundle()");
+    auto* disableChecks = Binding<void(ScriptingObjectPtr)>("QuarnEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()");
+    // No operation, and an operation that loads no bundle: null, nothing raised.
+    FakeOperation other;
+    for (AsyncOperation* operation : {static_cast<AsyncOperation*>(nullptr), static_cast<AsyncOperation*>(&other)})
+    {
+        ScriptingObjectPtr handle = NewHandle(operation);
+        EXPECT_EQ(RaisedBy([&] { EXPECT_EQ(bundleOf(handle), nullptr); }), Raised{});
+        EXPECT_EQ(RaisedBy([&] { disableChecks(handle); }), Raised{});
+        SetHandleRecord(handle, nullptr);
+    }
+    // A bundle load that has produced nothing yet: no bundle; the checks can be switched off.
+    auto* load = new AssetBundleLoadFromAsyncOperation("not/loaded.bundle");
+    ScriptingObjectPtr handle = NewHandle(load);
+    EXPECT_EQ(bundleOf(handle), nullptr);
+    EXPECT_TRUE(load->GetCheckCompatibility());
+    disableChecks(handle);
+    EXPECT_FALSE(load->GetCheckCompatibility());
+    SetHandleRecord(handle, nullptr);
+    // The creator holds both of a new load's references.
+    load->Release();
+    load->Release();
 }
