@@ -136,7 +136,14 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
         for (const auto& [shaderFile, parsed] : shaders)
             shader = shaderFile == entry.shaderFile ? parsed : shader;
         const int64_t localID = LocalIDOf(builtins, Quarn::Material::kClassID, entry.file);
-        Quarn::Material* material = shader != nullptr ? Quarn::Material::CreateMaterial(shader, 0) : nullptr;
+        // Made straight on its shader: an empty material first would look for the error shader, which only
+        // the file being written will hold.
+        Quarn::Material* material =
+            shader != nullptr ? dynamic_cast<Quarn::Material*>(Object::Produce(
+                                    Quarn::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault))
+                              : nullptr;
+        if (material != nullptr)
+            material->SetShader(shader);
         if (material == nullptr || localID == 0)
         {
             ErrorString(std::string("Data builder: cannot make the built-in material ") + entry.file);

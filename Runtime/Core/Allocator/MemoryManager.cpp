@@ -469,6 +469,9 @@ void MemoryManager::DetachCurrentThread()
     // in the arena.
     m_ThreadTempAllocator = nullptr;
     m_Active = false;
+    // The direct routes go first: nothing may reach a heap once its destruction begins.
+    for (auto& heap : m_LabelHeaps)
+        heap = nullptr;
     BaseAllocator* newDelete = m_LabelAllocators[kMemNewDelete];
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
     {

@@ -23,14 +23,14 @@ int32_t Intern(const char* name, GpuProgramParameters::NameList* names)
     return property.index;
 }
 
-template <typename T> void Append(dynamic_array<uint8_t>& buffer, const T& value)
+template <typename T> [[gnu::always_inline]] inline void Append(dynamic_array<uint8_t>& buffer, const T& value)
 {
     const size_t at = buffer.size();
     buffer.resize_uninitialized(at + sizeof(T));
     std::memcpy(buffer.data() + at, &value, sizeof(T));
 }
 
-void AppendBytes(dynamic_array<uint8_t>& buffer, const void* data, size_t size)
+[[gnu::always_inline]] inline void AppendBytes(dynamic_array<uint8_t>& buffer, const void* data, size_t size)
 {
     const size_t at = buffer.size();
     buffer.resize_uninitialized(at + size);

@@ -13,6 +13,7 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
@@ -301,5 +302,45 @@ TEST_F(BuiltinShaderDraw, TheSpritesMaterialDrawsItsTextureTintedAndBlended)
     for (const std::string& message : log.Messages())
         EXPECT_EQ(message.rfind("Using memoryadresses", 0), 0u) << message;
     EXPECT_EQ(CompareWithGolden("sprites-default", pixels, 256, 256, 2), "");
+}
+
+TEST_F(BuiltinShaderDraw, ApplyingTheSpritesPassAgainCallsGLOnlyForWhatChanged)
+{
+    auto* material = dynamic_cast<Quarn::Material*>(
+        GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
+    ASSERT_NE(material, nullptr);
+    ASSERT_TRUE(material->GetShader()->IsSupported());
+    FastPropertyName tint;
+    tint.Init("_Color");
+    Quarn::Material* other = Quarn::Material::CreateMaterialCopy(*material, 0);
+    ASSERT_NE(other, nullptr);
+    other->SetColor(tint, ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    ShaderPassContext context;
+    // The programs' first use.
+    ASSERT_NE(other->SetPass(0, context, 0), nullptr);
+    ASSERT_NE(material->SetPass(0, context, 0), nullptr);
+
+    GLCallCounter counter(m_Device->GetDispatch().gl);
+    ASSERT_NE(material->SetPass(0, context, 0), nullptr);
+    EXPECT_EQ(GLCallCounter::Total(), 0) << "an unchanged pass reaches GL";
+
+    material->SetColor(tint, ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f));
+    ASSERT_NE(material->SetPass(0, context, 0), nullptr);
+    EXPECT_EQ(GLCallCounter::Count("glUniform4fv"), 1);
+    EXPECT_EQ(GLCallCounter::Total(), 1);
+
+    // The same value written again is no change to GL.
+    GLCallCounter::Reset();
+    material->SetColor(tint, ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f));
+    ASSERT_NE(material->SetPass(0, context, 0), nullptr);
+    EXPECT_EQ(GLCallCounter::Total(), 0);
+
+    // Another material on the same program sets only its own tint.
+    GLCallCounter::Reset();
+    ASSERT_NE(other->SetPass(0, context, 0), nullptr);
+    EXPECT_EQ(GLCallCounter::Count("glUniform4fv"), 1);
+    EXPECT_EQ(GLCallCounter::Total(), 1);
+    EXPECT_EQ(material->GetColor(tint).r, 0.25f);
+    EXPECT_EQ(other->GetColor(tint).r, 1.0f);
 }
 } // namespace

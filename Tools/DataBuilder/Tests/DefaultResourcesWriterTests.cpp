@@ -22,7 +22,10 @@ TEST_F(DefaultResourcesTest, EveryBuiltinShaderLoadsByItsResourceName)
     const char* root = std::getenv("QUARN_SOURCE_DIR");
     ASSERT_NE(root, nullptr);
     std::system(("mkdir -p '" + Path("Data") + "'").c_str());
+    ClearLogged();
     ASSERT_TRUE(WriteDefaultResources(m_Folder.c_str(), root));
+    // Writing looks up no built-in resource the file is yet to hold.
+    EXPECT_EQ(CountLoggedErrors(), 0);
     DeleteAllObjects();
     GetPersistentManager().SetPathRemap("library/quarn default resources",
                                         Path("Data/quarn default resources").c_str());

@@ -432,7 +432,15 @@ void GlslGpuProgramGLES::SetCachedUniform(GLDispatchGLES& dispatch, int columns,
     if (size_t(location) * 16 + 16 <= m_UniformCache.size())
     {
         uint8_t* slot = m_UniformCache.data() + size_t(location) * 16;
-        if (std::memcmp(slot, value, size_t(columns) * 4) == 0)
+        // Compared as bit patterns word by word (a value's bytes, not its float equality).
+        uint32_t cached[4];
+        uint32_t incoming[4];
+        std::memcpy(cached, slot, 16);
+        std::memcpy(incoming, value, size_t(columns) * 4);
+        bool same = true;
+        for (int c = 0; c < columns; ++c)
+            same = same && cached[c] == incoming[c];
+        if (same)
             return;
         std::memcpy(slot, value, size_t(columns) * 4);
     }
@@ -532,10 +540,11 @@ void GlslGpuProgramGLES::ApplyParameterBuffer(GfxDeviceGLES& device, const GpuPr
         }
         // A program binds at most as many textures as the device has units: those fit on the stack, so a
         // pass application allocates nothing here.
+        // The stack room is left uninitialised: the buffer's bytes are copied over it.
         constexpr int32_t kStackTextures = 32;
-        GfxTextureParam stackTextures[kStackTextures];
+        alignas(GfxTextureParam) unsigned char stackTextures[kStackTextures * sizeof(GfxTextureParam)];
         std::vector<GfxTextureParam> heapTextures;
-        GfxTextureParam* textures = stackTextures;
+        auto* textures = reinterpret_cast<GfxTextureParam*>(stackTextures);
         if (textureCount > kStackTextures)
         {
             heapTextures.resize(static_cast<size_t>(textureCount));

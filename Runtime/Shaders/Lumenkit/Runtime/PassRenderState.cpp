@@ -22,7 +22,7 @@ namespace Lumenkit
 namespace
 {
 constexpr uint32_t kStateHashSeed = 0x9747B28C;
-/// Bytes reserved for the parameter values of one application (a pass with a few vectors, matrices and
+/// Bytes of parameter values one application keeps on the stack (a pass with a few vectors, matrices and
 /// textures fits).
 constexpr size_t kParameterBufferReserve = 512;
 constexpr int kStackKeyValues = 496;
@@ -345,9 +345,11 @@ const VertexChannelMap* PassRenderState::Apply(int32_t key, const ShaderProperty
     }
     if (device.IsThreadable())
     {
-        // Room for a pass's usual values at once, rather than growing the buffer value by value.
+        // A pass's usual values fit on the stack; a larger set moves the buffer to the heap.
+        alignas(16) uint8_t onStack[kParameterBufferReserve];
         dynamic_array<uint8_t> buffer(kMemTempAlloc);
-        buffer.reserve(kParameterBufferReserve);
+        buffer.assign_view(onStack, onStack + kParameterBufferReserve);
+        buffer.clear();
         GpuProgram* boundPrograms[kPassStageCount];
         const GpuProgramParameters* boundParams[kPassStageCount];
         int64_t offsets[kPassStageCount];

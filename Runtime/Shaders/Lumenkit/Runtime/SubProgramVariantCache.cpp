@@ -30,6 +30,8 @@ void SubProgramVariantCache::Reset()
     m_ShrinkThreshold = size_t(double(kMinimumBuckets) * 0.2);
     m_HasMarkerKey = false;
     m_MarkerValue = nullptr;
+    m_HasLast = false;
+    m_LastValue = nullptr;
 }
 
 size_t SubProgramVariantCache::Probe(const ShaderKeywordSet& key) const
@@ -53,10 +55,18 @@ bool SubProgramVariantCache::Find(const ShaderKeywordSet& key, SubProgram*& out)
         out = m_MarkerValue;
         return m_HasMarkerKey;
     }
+    if (m_HasLast && m_LastKey == key)
+    {
+        out = m_LastValue;
+        return true;
+    }
     const Bucket& b = m_Buckets[Probe(key)];
     if (b.key[0] != key.words[0] || b.key[1] != key.words[1])
         return false;
     out = b.value;
+    m_HasLast = true;
+    m_LastKey = key;
+    m_LastValue = b.value;
     return true;
 }
 
@@ -102,5 +112,7 @@ void SubProgramVariantCache::Insert(const ShaderKeywordSet& key, SubProgram* val
         ++m_Count;
     }
     b.value = value;
+    if (m_HasLast && m_LastKey == key)
+        m_LastValue = value;
 }
 } // namespace Lumenkit

@@ -1,5 +1,6 @@
 // SubProgramVariantCache: requested keyword sets to the variant chosen for them (null: none fits), an
-// open-addressing table hashed on the set's first word with quadratic probing; it only grows.
+// open-addressing table hashed on the set's first word with quadratic probing; it only grows. The last key
+// found is kept beside the table, so a pass drawn again with the same keywords skips the probe.
 #pragma once
 
 #include <cstddef>
@@ -46,5 +47,9 @@ private:
     // The set whose words equal the empty-bucket marker is kept beside the table.
     bool m_HasMarkerKey = false;
     SubProgram* m_MarkerValue = nullptr;
+    // The last key found and its value.
+    mutable bool m_HasLast = false;
+    mutable ShaderKeywordSet m_LastKey;
+    mutable SubProgram* m_LastValue = nullptr;
 };
 } // namespace Lumenkit

@@ -162,3 +162,28 @@ TEST(SubProgramVariantCache, GrowsPastHalfFullAndTellsKeysApartByProbing)
     EXPECT_TRUE(cache.Find(marker, value));
     EXPECT_EQ(value, nullptr);
 }
+
+TEST(SubProgramVariantCache, AKeyFoundAgainSeesItsReplacedValueAndNothingAfterReset)
+{
+    Lumenkit::SubProgramVariantCache cache;
+    auto* first = reinterpret_cast<SubProgram*>(uintptr_t(16));
+    auto* second = reinterpret_cast<SubProgram*>(uintptr_t(32));
+    ShaderKeywordSet key;
+    key.Enable(3);
+    ShaderKeywordSet other;
+    other.Enable(70);
+    cache.Insert(key, first);
+    cache.Insert(other, nullptr);
+    SubProgram* value = nullptr;
+    ASSERT_TRUE(cache.Find(key, value));
+    ASSERT_TRUE(cache.Find(key, value)); // found again
+    EXPECT_EQ(value, first);
+    cache.Insert(key, second);
+    ASSERT_TRUE(cache.Find(key, value));
+    EXPECT_EQ(value, second);
+    ASSERT_TRUE(cache.Find(other, value));
+    EXPECT_EQ(value, nullptr);
+    cache.Reset();
+    EXPECT_FALSE(cache.Find(key, value));
+    EXPECT_FALSE(cache.Find(other, value));
+}
