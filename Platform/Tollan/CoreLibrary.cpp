@@ -218,13 +218,13 @@ void BuildCoreLibrary()
     c.formatException = ExceptionClass(image, "System", "FormatException", c.systemException);
 
     RegisterStringBuilderClass(image, &c.stringBuilder);
-    RegisterDiagnosticsClasses(image, &c.methodBase, &c.stackFrame, &c.stackTrace);
     RegisterTypeNameMethods(c.type);
+    RegisterReflectionClasses(image);
+    RegisterDiagnosticsClasses(image, &c.methodBase, &c.stackFrame, &c.stackTrace);
     RegisterRandomClass(image, &c.random);
     RegisterAppDomainClasses(image, &c.eventArgs, &c.unhandledExceptionEventArgs, &c.unhandledExceptionEventHandler,
                              &c.appDomain);
     RegisterStringMethods(image);
-    RegisterReflectionClasses(image);
     RegisterMathClass(image);
     RegisterConvertClass(image);
     c.math = FindClass(image, "System", "Math");

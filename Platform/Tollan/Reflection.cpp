@@ -216,8 +216,6 @@ struct TypeMembers : Object
         }
         return GetTypeObject(GetClassType(instance));
     }
-    String* GetFullName() { return NewString(FullClassName(ClassOfTypeObject(this)).c_str()); }
-    String* GetName() { return NewString(ClassOfTypeObject(this)->name.c_str()); }
     bool GetIsPrimitive()
     {
         const int32_t kind = ClassOfTypeObject(this)->type.kind;
@@ -509,8 +507,6 @@ void RegisterReflectionClasses(Image* image)
         .Params({core.string, flags, object, object, objects, objects, object, strings})
         .Returns(object);
     MethodBuilder(type, "MakeGenericType").Invoker(&TypeMembers::MakeGenericType).Params({types}).Returns(type);
-    MethodBuilder(type, "get_FullName").Invoker(&TypeMembers::GetFullName);
-    MethodBuilder(type, "get_Name").Invoker(&TypeMembers::GetName);
     MethodBuilder(type, "get_IsPrimitive").Invoker(&TypeMembers::GetIsPrimitive);
     MethodBuilder(type, "get_IsValueType").Invoker(&TypeMembers::GetIsValueType);
     MethodBuilder(type, "get_BaseType").Invoker(&TypeMembers::GetBaseType).Returns(type);

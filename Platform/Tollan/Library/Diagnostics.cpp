@@ -9,6 +9,7 @@
 #include "Platform/Tollan/Internal/Exceptions.h"
 #include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/MethodBuilder.h"
+#include "Platform/Tollan/Reflection.h"
 #include "Platform/Tollan/Type.h"
 
 namespace tollan
@@ -64,11 +65,8 @@ Class* MethodBaseObject::ManagedClass()
 
 MethodBaseObject* MethodBaseObject::Of(const Method* method)
 {
-    if (method == nullptr)
-        return nullptr;
-    auto* object = Allocate<MethodBaseObject>();
-    object->_handle = method;
-    return object;
+    // The reflection faces hand out one method object per method; a frame shares it.
+    return static_cast<MethodBaseObject*>(GetMethodObject(method));
 }
 
 String* MethodBaseObject::GetName()
@@ -135,12 +133,10 @@ StackFrameObject* StackTraceObject::GetFrame(int32_t index)
 
 void RegisterDiagnosticsClasses(Image* coreImage, Class** methodBase, Class** stackFrame, Class** stackTrace)
 {
-    const CoreClasses& core = GetCoreClasses();
     constexpr uint32_t kFlags = kClassPublic | kClassSerializable;
-    *methodBase = ClassBuilder(coreImage, "System.Reflection", "MethodBase")
-                      .Flags(kFlags)
-                      .Layout<MethodBaseObject>()
-                      .Field("_handle", core.intPtr, kObjectHeaderSize, kFieldPrivate);
+    // MethodBase is the reflection classes' own (registered before these), whose objects keep the method
+    // in the same place as MethodBaseObject.
+    *methodBase = FindClass(coreImage, "System.Reflection", "MethodBase");
     *stackFrame = ClassBuilder(coreImage, "System.Diagnostics", "StackFrame")
                       .Flags(kFlags)
                       .Layout<StackFrameObject>()
@@ -152,8 +148,6 @@ void RegisterDiagnosticsClasses(Image* coreImage, Class** methodBase, Class** st
                       .Layout<StackTraceObject>()
                       .Field("_frames", &StackTraceObject::_frames, GetArrayClass(*stackFrame), kFieldPrivate);
 
-    MethodBuilder(*methodBase, "get_Name").Bind<&MethodBaseObject::GetName>();
-    MethodBuilder(*methodBase, "get_DeclaringType").Bind<&MethodBaseObject::GetDeclaringType>().Returns(core.type);
     MethodBuilder(*stackFrame, "GetMethod").Bind<&StackFrameObject::GetMethod>();
     MethodBuilder(*stackFrame, "GetFileName").Bind<&StackFrameObject::GetFileName>();
     MethodBuilder(*stackFrame, "GetFileLineNumber").Bind<&StackFrameObject::GetFileLineNumber>();

@@ -1,6 +1,6 @@
 // System.Diagnostics.StackTrace and StackFrame of the base library over the runtime's record of invoked
-// methods, and the small reflection faces they hand out: System.Reflection.MethodBase (name, declaring type)
-// and the name and namespace of System.Type.
+// methods, handing out the reflection classes' System.Reflection.MethodBase objects, and the name and
+// namespace of System.Type.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +58,8 @@ struct StackTraceObject : Object
     StackFrameObject* GetFrame(int32_t index);
 };
 
-/// Registers the classes in the core library image; the slots get them before their methods are added.
+/// Registers the classes in the core library image, after the reflection classes (MethodBase is theirs);
+/// the slots get them before their methods are added.
 void RegisterDiagnosticsClasses(Image* coreImage, Class** methodBase, Class** stackFrame, Class** stackTrace);
 /// Adds get_Name, get_Namespace and get_FullName to System.Type.
 void RegisterTypeNameMethods(Class* typeClass);
