@@ -4,7 +4,9 @@
 
 #include "Platform/Tollan/ClassBuilder.h"
 #include "Platform/Tollan/Delegate.h"
+#include "Platform/Tollan/Library/EnumText.h"
 #include "Platform/Tollan/Library/MathLibrary.h"
+#include "Platform/Tollan/Library/Stack.h"
 #include "Platform/Tollan/Library/StringLibrary.h"
 #include "Platform/Tollan/Internal/Images.h"
 #include "Platform/Tollan/Internal/Metadata.h"
@@ -192,6 +194,9 @@ void BuildCoreLibrary()
 
     RegisterStringMethods(image);
     RegisterReflectionClasses(image);
+    c.methodInfo = FindClass(image, "System.Reflection", "MethodInfo");
+    c.stack = RegisterStackClass(image);
+    RegisterEnumText(image);
     RegisterMathClass(image);
     c.math = FindClass(image, "System", "Math");
     SealImage(image);

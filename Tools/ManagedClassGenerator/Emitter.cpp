@@ -93,6 +93,8 @@ const CoreClass kCoreClasses[] = {
     {"System.Collections.IEnumerator", "tollan::Object", "core.iEnumerator", 16, true,
      {"MoveNext()", "get_Current()", "Reset()"}},
     {"System.Collections.IEnumerable", "tollan::Object", "core.iEnumerable", 16, true, {"GetEnumerator()"}},
+    {"System.Collections.Stack", "tollan::StackObject", "core.stack", 28, false, {}},
+    {"System.Reflection.MethodInfo", "tollan::Object", "core.methodInfo", 24, false, {}},
 };
 
 std::string Identifier(const std::string& text)
@@ -562,7 +564,7 @@ private:
         out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
         out << "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n";
         for (const char* include : {"Platform/Tollan/Array.h", "Platform/Tollan/Class.h", "Platform/Tollan/Delegate.h", "Platform/Tollan/Dispatch.h",
-                                    "Platform/Tollan/Exception.h", "Platform/Tollan/InternalCalls.h", "Platform/Tollan/Library/Collections.h",
+                                    "Platform/Tollan/Exception.h", "Platform/Tollan/InternalCalls.h", "Platform/Tollan/Library/Collections.h", "Platform/Tollan/Library/Stack.h",
                                     "Platform/Tollan/Object.h", "Platform/Tollan/String.h"})
             out << "#include \"" << include << "\"\n";
         for (const std::string& include : m_Input.importHeaders)
@@ -1085,7 +1087,11 @@ private:
         out << "    // " << FullName(info) << "\n";
         out << "    tollan::ClassBuilder(" << var << ")";
         if (info.kind == TypeKind::kEnum)
+        {
             out << "\n        .EnumUnderlying(" << Find(decl.enumUnderlying.name, &info, decl.line)->classExpr << ")";
+            for (const EnumValue& value : decl.enumValues)
+                out << "\n        .EnumValue(\"" << value.name << "\", " << value.value << ")";
+        }
         else if (info.value)
             out << "\n        .Parent(core.valueType)";
         else if (info.kind == TypeKind::kDelegate)
