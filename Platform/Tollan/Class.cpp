@@ -419,4 +419,13 @@ void* GetClassStaticData(Class* klass)
     EnsureClassInitialized(klass);
     return klass->staticData;
 }
+const char* GetEnumValueName(const Class* klass, int64_t value)
+{
+    if (klass == nullptr || !klass->isEnum)
+        return nullptr;
+    for (const auto& entry : klass->enumValues)
+        if (entry.second == value)
+            return entry.first.c_str();
+    return nullptr;
+}
 } // namespace tollan

@@ -74,6 +74,9 @@ int32_t GetClassRank(const Class* klass);
 Class* GetArrayClass(Class* elementClass, int32_t rank = 1);
 /// Underlying type of an enumeration class; null for other classes.
 const Type* GetEnumUnderlyingType(const Class* klass);
+/// The name of an enumeration's value (the first declared with it); null when no name has it or for other
+/// classes.
+const char* GetEnumValueName(const Class* klass, int64_t value);
 
 /// The class's own methods and fields (not inherited ones) in registration order; empty for null.
 std::span<Method* const> GetClassMethods(const Class* klass);

@@ -259,6 +259,19 @@ ClassBuilder& ClassBuilder::GenericDefinition()
     return *this;
 }
 
+ClassBuilder& ClassBuilder::EnumValue(const char* name, int64_t value)
+{
+    if (!Open())
+        return *this;
+    if (name == nullptr || name[0] == '\0')
+    {
+        LogError("%s: an enumeration value needs a name", m_Class->name.c_str());
+        return *this;
+    }
+    m_Class->enumValues.emplace_back(name, value);
+    return *this;
+}
+
 ClassBuilder& ClassBuilder::EnumUnderlying(Class* integralClass)
 {
     if (!Open())

@@ -98,6 +98,8 @@ public:
     ClassBuilder& GenericDefinition();
     /// An enumeration over an integral core class (parent System.Enum, value size of the underlying type).
     ClassBuilder& EnumUnderlying(Class* integralClass);
+    /// A named value of an enumeration (its text form, GetEnumValueName).
+    ClassBuilder& EnumValue(const char* name, int64_t value);
 
     /// Instance size with the header. Without it, the size is the parent's, grown to cover the fields.
     ClassBuilder& InstanceSize(int32_t bytes);

@@ -8,8 +8,10 @@
 #include "Platform/Tollan/Library/AppDomain.h"
 #include "Platform/Tollan/Library/DateTime.h"
 #include "Platform/Tollan/Library/Diagnostics.h"
+#include "Platform/Tollan/Library/EnumText.h"
 #include "Platform/Tollan/Library/MathLibrary.h"
 #include "Platform/Tollan/Library/Random.h"
+#include "Platform/Tollan/Library/Stack.h"
 #include "Platform/Tollan/Library/StringBuilder.h"
 #include "Platform/Tollan/Library/StringLibrary.h"
 #include "Platform/Tollan/Internal/Images.h"
@@ -221,6 +223,9 @@ void BuildCoreLibrary()
     RegisterTypeNameMethods(c.type);
     RegisterReflectionClasses(image);
     RegisterDiagnosticsClasses(image, &c.methodBase, &c.stackFrame, &c.stackTrace);
+    c.methodInfo = FindClass(image, "System.Reflection", "MethodInfo");
+    c.stack = RegisterStackClass(image);
+    RegisterEnumText(image);
     RegisterRandomClass(image, &c.random);
     RegisterAppDomainClasses(image, &c.eventArgs, &c.unhandledExceptionEventArgs, &c.unhandledExceptionEventHandler,
                              &c.appDomain);

@@ -42,12 +42,14 @@ struct CoreClasses
     Class* iDictionary;       ///< System.Collections
     Class* arrayList;         ///< System.Collections
     Class* hashtable;         ///< System.Collections
+    Class* stack;             ///< System.Collections
     Class* genericList;       ///< System.Collections.Generic "List`1", a generic definition
     Class* genericDictionary; ///< System.Collections.Generic "Dictionary`2", a generic definition
     Class* action;            ///< System.Action, a delegate without parameters
     Class* genericActions[4]; ///< "Action`1" to "Action`4", generic delegate definitions
     Class* genericFuncs[5];   ///< "Func`1" to "Func`5" (the last type argument is the result)
     Class* math;
+    Class* methodInfo; ///< System.Reflection
 
     Class* exception;
     Class* systemException;

@@ -8,8 +8,12 @@
 #include "Platform/Tollan/Attribute.h"
 #include "Platform/Tollan/ClassBuilder.h"
 #include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Delegate.h"
+#include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Image.h"
+#include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Reflection.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
@@ -315,4 +319,49 @@ TEST_F(RequiredComponentsOnAdd, AddingAScriptAddsWhatItRequiresFirst)
     // A second script needing the transform finds it there.
     ASSERT_NE(AddComponent(go, ::MonoBehaviour::kClassID, needsTransform, &error), nullptr) << error;
     EXPECT_EQ(go->GetComponentCount(), 3);
+}
+
+TEST(EngineAttributes, RuleTextsStacksAndDelegateUtilities)
+{
+    StartEngineApi();
+    static tollan::Class* mode = [] {
+        tollan::Image* image = tollan::RegisterImage("AttributeTestEnums.dll");
+        tollan::Class* klass = tollan::ClassBuilder(image, "", "Mode")
+                                   .Parent(tollan::GetCoreClasses().enumClass)
+                                   .EnumValue("Strict", 0)
+                                   .EnumValue("Loose", 1);
+        tollan::SealImage(image);
+        return klass;
+    }();
+    int32_t loose = 1;
+    auto* byRule = New<api::TypeRuleAttribute>();
+    byRule->ConstructRule(tollan::Box(mode, &loose));
+    auto* byText = New<api::TypeRuleAttribute>();
+    byText->ConstructText(tollan::NewString("custom"));
+    EXPECT_EQ(Text(byRule->ToString()), "Loose");
+    EXPECT_EQ(Text(byText->ToString()), "custom");
+
+    // The object stack starts as the base library's stack does.
+    auto* stack = New<api::ObjectStack>();
+    stack->Construct();
+    EXPECT_EQ(tollan::GetArrayLength(stack->array), 16);
+    EXPECT_EQ(stack->index, -1);
+    stack->Push(byText);
+    EXPECT_EQ(stack->Pop(), byText);
+
+    // A delegate made from a method gives the method back; a null delegate has none.
+    tollan::Class* callback = api::DisplaysUpdatedDelegate::ManagedClass();
+    const tollan::Method* invoke = tollan::GetDelegateInvokeMethod(callback);
+    ASSERT_NE(invoke, nullptr);
+    tollan::Method* ping = nullptr;
+    for (tollan::Method* method : tollan::GetClassMethods(api::Display::ManagedClass()))
+        if (std::string(tollan::GetMethodName(method)) == "FireDisplaysUpdated")
+            ping = method;
+    ASSERT_NE(ping, nullptr);
+    tollan::Object* methodObject = tollan::GetMethodObject(ping);
+    tollan::Delegate* made = api::DelegateUtility::MakeDelegate(methodObject, TypeOf(callback), nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(api::DelegateUtility::MethodOfDelegate(made), methodObject);
+    EXPECT_THROW(api::DelegateUtility::MethodOfDelegate(nullptr), tollan::ManagedException);
+    EXPECT_THROW(api::DelegateUtility::MakeDelegate(nullptr, TypeOf(callback), nullptr), tollan::ManagedException);
 }

@@ -10,6 +10,8 @@
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/MethodBuilder.h"
 #include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Threads.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 
@@ -55,7 +57,11 @@ tollan::Class* RecorderClass()
 
 TEST(SetupCoroutine, InvokeMemberCallsTheBehavioursMethodByName)
 {
-    auto* recorder = static_cast<Recorder*>(tollan::NewObject(RecorderClass()));
+    tollan::Class* recorderClass = RecorderClass();
+    // Other tests of this program may have left the thread detached.
+    if (tollan::GetCurrentThread() == nullptr)
+        AttachScriptingThread(GetScriptingDomain());
+    auto* recorder = static_cast<Recorder*>(tollan::NewObject(recorderClass));
     int32_t five = 5;
     tollan::Object* boxedFive = tollan::Box(tollan::GetCoreClasses().int32, &five);
     const struct

@@ -109,6 +109,8 @@ const CoreClass kCoreClasses[] = {
     {"System.EventArgs", "tollan::Object", "core.eventArgs", 16, false, {}},
     {"System.UnhandledExceptionEventArgs", "tollan::UnhandledExceptionEventArgsObject", "core.unhandledExceptionEventArgs", 25,
      false, {}},
+    {"System.Collections.Stack", "tollan::StackObject", "core.stack", 28, false, {}},
+    {"System.Reflection.MethodInfo", "tollan::Object", "core.methodInfo", 24, false, {}},
 };
 
 std::string Identifier(const std::string& text)
@@ -616,7 +618,7 @@ private:
                                     "Platform/Tollan/Exception.h", "Platform/Tollan/InternalCalls.h", "Platform/Tollan/Library/AppDomain.h",
                                     "Platform/Tollan/Library/Collections.h", "Platform/Tollan/Library/DateTime.h",
                                     "Platform/Tollan/Library/Diagnostics.h", "Platform/Tollan/Library/Random.h",
-                                    "Platform/Tollan/Library/StringBuilder.h",
+                                    "Platform/Tollan/Library/Stack.h", "Platform/Tollan/Library/StringBuilder.h",
                                     "Platform/Tollan/Object.h", "Platform/Tollan/String.h"})
             out << "#include \"" << include << "\"\n";
         for (const std::string& include : m_Input.importHeaders)
@@ -1144,7 +1146,11 @@ private:
         out << "    // " << FullName(info) << "\n";
         out << "    tollan::ClassBuilder(" << var << ")";
         if (info.kind == TypeKind::kEnum)
+        {
             out << "\n        .EnumUnderlying(" << Find(decl.enumUnderlying.name, &info, decl.line)->classExpr << ")";
+            for (const EnumValue& value : decl.enumValues)
+                out << "\n        .EnumValue(\"" << value.name << "\", " << value.value << ")";
+        }
         else if (info.value)
             out << "\n        .Parent(core.valueType)";
         else if (info.kind == TypeKind::kDelegate)

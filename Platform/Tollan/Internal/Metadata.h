@@ -119,6 +119,8 @@ public:
     Class* elementClass = nullptr;
     int32_t rank = 0;
     Class* enumUnderlying = nullptr;
+    /// Enumerations: the named values in declaration order.
+    std::vector<std::pair<std::string, int64_t>> enumValues;
     std::vector<Class*> interfaces;
     std::vector<AttributeUse> attributes;
     std::vector<Field*> fields;

@@ -1,7 +1,8 @@
 // Reflection over the runtime's metadata: methods found by name and binding flags (access, statics, a
 // base's private methods, overloads by argument class), members invoked by name with their failures,
 // classes found by type name, generic instances found from their arguments, and the managed members over
-// them (Type.GetType, MethodInfo.Invoke, delegates made from a MethodInfo).
+// them (Type.GetType, MethodInfo.Invoke, delegates made from a MethodInfo); beside them the base library's
+// stack and the text form of enumeration values.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,8 @@
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/Invoke.h"
+#include "Platform/Tollan/Library/EnumText.h"
+#include "Platform/Tollan/Library/Stack.h"
 #include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/Reflection.h"
 #include "Platform/Tollan/Tests/TollanTestSupport.h"
@@ -290,4 +293,62 @@ TEST(TollanReflection, ManagedMembersWorkOverTheQueries)
     Object* mismatched[] = {GetTypeObject(GetClassType(transform)), nullptr, info};
     InvokeWithObjects(FindMethod(core.delegate, "CreateDelegate", 3), nullptr, mismatched, 3, &raised);
     EXPECT_STREQ(GetClassName(GetObjectClass(raised)), "ArgumentException");
+}
+
+TEST(TollanLibraryStack, PushPopPeekAndGrowth)
+{
+    const CoreClasses& core = GetCoreClasses();
+    auto* stack = static_cast<StackObject*>(NewObject(core.stack));
+    ASSERT_TRUE(RunDefaultConstructor(stack));
+    EXPECT_EQ(GetArrayLength(stack->array), 16);
+    EXPECT_EQ(stack->index, -1);
+    auto raised = [&](auto call) {
+        Object* exception = nullptr;
+        InvokeWithObjects(FindMethod(core.stack, call, 0), stack, nullptr, 0, &exception);
+        return Outcome(nullptr, exception);
+    };
+    EXPECT_EQ(raised("Pop"), "InvalidOperationException: Stack empty.");
+    EXPECT_EQ(raised("Peek"), "InvalidOperationException: Stack empty.");
+    // Past the first 16 the array doubles and keeps every element in order.
+    for (int32_t i = 0; i < 20; ++i)
+        stack->Push(Boxed(i));
+    EXPECT_EQ(stack->GetCount(), 20);
+    EXPECT_EQ(GetArrayLength(stack->array), 32);
+    EXPECT_EQ(Outcome(stack->Peek(), nullptr), "19");
+    std::string popped;
+    while (stack->GetCount() > 17)
+        popped += Outcome(stack->Pop(), nullptr) + " ";
+    EXPECT_EQ(popped, "19 18 17 ");
+    stack->Push(nullptr);
+    EXPECT_EQ(stack->Pop(), nullptr);
+    stack->Clear();
+    EXPECT_EQ(stack->GetCount(), 0);
+    EXPECT_EQ(raised("Pop"), "InvalidOperationException: Stack empty.");
+}
+
+TEST(TollanLibraryEnums, AValuesTextIsItsNameOrItsNumber)
+{
+    const tollan_test::TestClasses& t = tollan_test::Classes();
+    uint8_t green = 2;
+    uint8_t unnamed = 7;
+    const struct
+    {
+        Object* value;
+        std::string expected;
+    } cases[] = {
+        {Box(t.color, &green), "Green"},
+        {Box(t.color, &unnamed), "7"},
+        {Boxed(3), "(none)"}, // not an enumeration
+    };
+    for (const auto& c : cases)
+    {
+        String* text = EnumToString(c.value);
+        EXPECT_EQ(text != nullptr ? StringToUTF8(text) : "(none)", c.expected);
+    }
+    // Enumerations run the override as their ToString.
+    Object* exception = nullptr;
+    Object* text = Invoke(GetVirtualMethod(cases[0].value, GetCoreClasses().objectToString), cases[0].value, nullptr, &exception);
+    EXPECT_EQ(Outcome(text, exception), "Green");
+    EXPECT_STREQ(GetEnumValueName(t.color, 1), "Red");
+    EXPECT_EQ(GetEnumValueName(t.square, 1), nullptr);
 }
