@@ -257,6 +257,10 @@ private:
     void FinishOnceBeforeUpload();
     /// Blits a colour region of `source` to (0, 0) of `destination` through their framebuffers.
     bool BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width, int height);
+    /// A single-sampled texture surface holding the resolved pixels of a multisampled one; null (logged by the
+    /// storage) when it cannot be made. ReleaseResolvedCopy deletes it.
+    RenderSurfaceBase* CreateResolvedCopy(RenderSurfaceBase* source);
+    void ReleaseResolvedCopy(RenderSurfaceBase* copy);
     /// Copies a region of `source` to (0, 0) of the destination's texture: drawn with the blitter from a
     /// texture, else copied, blitted or read back as the two formats allow.
     void CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width,

@@ -323,7 +323,22 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     }
     ApplyPendingTargets();
     const GLuint previousRead = m_Dispatch.GetFramebufferBinding(1);
-    m_Dispatch.BindFramebuffer(1, m_Dispatch.GetFramebufferBinding(0));
+    // GL reads no multisampled framebuffer: a multisampled target is read through a resolved copy.
+    RenderSurfaceBase* resolved = nullptr;
+    GLuint readFramebuffer = m_Dispatch.GetFramebufferBinding(0);
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+    {
+        const RenderTargetSetup& active = manager->GetSetup(FramebufferManagerGLES::kActive);
+        RenderSurfaceBase* color = active.colorCount > 0 ? active.color[0] : nullptr;
+        if (color != nullptr && color->backBuffer == 0 && color->samples > 1)
+        {
+            resolved = CreateResolvedCopy(color);
+            if (resolved == nullptr)
+                return false;
+            readFramebuffer = manager->GetColorFramebuffer(resolved);
+        }
+    }
+    m_Dispatch.BindFramebuffer(1, readFramebuffer);
     const GLEntryPoints& gl = m_Dispatch.gl;
     const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
     const int level = m_Dispatch.GetLevel();
@@ -368,5 +383,6 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     }
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     m_Dispatch.BindFramebuffer(1, previousRead);
+    ReleaseResolvedCopy(resolved);
     return true;
 }

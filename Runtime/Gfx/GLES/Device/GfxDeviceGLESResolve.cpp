@@ -126,34 +126,46 @@ void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle destination, Re
             return;
         }
         // Any other region is resolved into a temporary surface first and copied from there.
-        resolved = AllocRenderSurface(true);
+        resolved = CreateResolvedCopy(src);
         if (resolved == nullptr)
             return;
-        resolved->textureID = NextTextureID();
-        resolved->width = src->width;
-        resolved->height = src->height;
-        resolved->depth = 1;
-        resolved->samples = 1;
-        resolved->dim = kTexDim2D;
-        auto* resolvedGLES = static_cast<RenderSurfaceGLES*>(resolved);
-        resolvedGLES->formatRow = srcGLES->formatRow;
-        resolvedGLES->format = srcGLES->format;
-        EnsureSurfaceTexture(resolved);
-        if (!CreateSurfaceStorage(resolved))
-        {
-            DeleteRenderSurface(resolved);
-            DeallocRenderSurface(resolved);
-            return;
-        }
-        BlitColor(src, resolved, 0, 0, src->width, src->height);
         readFrom = resolved;
     }
     CopyIntoTexture(readFrom, dst, x, y, width, height);
-    if (resolved != nullptr)
+    ReleaseResolvedCopy(resolved);
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateResolvedCopy(RenderSurfaceBase* source)
+{
+    const auto* sourceGLES = static_cast<const RenderSurfaceGLES*>(source);
+    RenderSurfaceBase* resolved = AllocRenderSurface(true);
+    if (resolved == nullptr)
+        return nullptr;
+    resolved->textureID = NextTextureID();
+    resolved->width = source->width;
+    resolved->height = source->height;
+    resolved->depth = 1;
+    resolved->samples = 1;
+    resolved->dim = kTexDim2D;
+    auto* resolvedGLES = static_cast<RenderSurfaceGLES*>(resolved);
+    resolvedGLES->formatRow = sourceGLES->formatRow != 0 ? sourceGLES->formatRow : 3;
+    resolvedGLES->format = sourceGLES->format;
+    EnsureSurfaceTexture(resolved);
+    if (!CreateSurfaceStorage(resolved))
     {
-        DeleteRenderSurface(resolved);
-        DeallocRenderSurface(resolved);
+        ReleaseResolvedCopy(resolved);
+        return nullptr;
     }
+    BlitColor(source, resolved, 0, 0, source->width, source->height);
+    return resolved;
+}
+
+void GfxDeviceGLES::ReleaseResolvedCopy(RenderSurfaceBase* copy)
+{
+    if (copy == nullptr)
+        return;
+    DeleteRenderSurface(copy);
+    DeallocRenderSurface(copy);
 }
 
 void GfxDeviceGLES::CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y,

@@ -499,6 +499,14 @@ void FramebufferManagerGLES::DeleteAll()
     m_Blitter.Destroy(m_Dispatch);
 }
 
+GLuint FramebufferManagerGLES::GetColorFramebuffer(RenderSurfaceBase* surface)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = surface;
+    setup.colorCount = 1;
+    return GetFramebuffer(setup);
+}
+
 TextureBlitterGLES& FramebufferManagerGLES::GetBlitter(GfxDeviceGLES& device)
 {
     m_Blitter.Build(device, 1, false);

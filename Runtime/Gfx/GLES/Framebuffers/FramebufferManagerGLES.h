@@ -37,6 +37,8 @@ public:
     /// The framebuffer of a setup: a framebuffer the shell registered on its first record, the default one
     /// for back-buffer records and empty setups, else the cached or a newly built one.
     GLuint GetFramebuffer(const RenderTargetSetup& setup);
+    /// The framebuffer of the surface alone as colour 0.
+    GLuint GetColorFramebuffer(RenderSurfaceBase* surface);
     /// Makes `setup` the requested one (outgoing surfaces marked for discard are invalidated first); a colour
     /// 0 or depth of zero size stands for the default record. Returns its framebuffer.
     GLuint SetRequestedSetup(const RenderTargetSetup& setup);

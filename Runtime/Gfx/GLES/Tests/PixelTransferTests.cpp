@@ -368,3 +368,30 @@ TEST_F(PixelTransferGLES, ReadbackFillsPackedHalfAndFloatImages)
     m_Device->DestroyRenderSurface(target);
 }
 } // namespace
+
+namespace
+{
+// GL reads no multisampled framebuffer: readback of a multisampled target goes through a resolved copy,
+// made and deleted for the read.
+TEST_F(PixelTransferGLES, ReadbackOfAMultisampledTargetReadsItsResolvedPixels)
+{
+    RenderSurfaceHandle msaa = m_Device->CreateRenderColorSurface(TextureID(0), 16, 16, 4, 1, kTexDim2D, 0, 0);
+    ASSERT_GT(msaa.object->samples, 1);
+    RenderSurfaceBase* colors[1] = {msaa.object};
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    const float teal[4] = {0.0f, 0.5f, 0.5f, 1.0f};
+    m_Device->Clear(1, teal, 1.0f, 0);
+    std::vector<uint8_t> pixel(4, 0xEE);
+    ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 3, 3, 1, 1, 0, 0));
+        EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), 1);
+        EXPECT_EQ(GLCallCounter::Count("glGenTextures"), GLCallCounter::Count("glDeleteTextures"));
+    }
+    EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 128, 128, 255}));
+    EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(msaa);
+}
+} // namespace
