@@ -395,3 +395,57 @@ TEST_F(PixelTransferGLES, ReadbackOfAMultisampledTargetReadsItsResolvedPixels)
     m_Device->DestroyRenderSurface(msaa);
 }
 } // namespace
+
+namespace
+{
+// A renderbuffer target is copied into a texture by a GL copy when its channels cover the texture's, else
+// by a framebuffer blit: one red channel does not cover 5-6-5 RGB, 8-bit RGBA does. A textured target is
+// drawn into the texture instead.
+TEST_F(PixelTransferGLES, CopiesIntoTexturesPickCopyBlitOrDrawByTheFormats)
+{
+    constexpr RenderTextureFormat kRGBA8 = 0, kRGB565 = 4, kR8 = 16;
+    const struct
+    {
+        const char* name;
+        bool sourceTexture;
+        RenderTextureFormat source, destination;
+        int copies, blits, draws;
+    } cases[] = {
+        {"red into RGB", false, kR8, kRGB565, 0, 1, 0},
+        {"RGBA into RGB", false, kRGBA8, kRGB565, 1, 0, 0},
+        {"RGBA into RGBA", false, kRGBA8, kRGBA8, 1, 0, 0},
+        {"textured RGBA into RGB", true, kRGBA8, kRGB565, 0, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(c.sourceTexture ? NextTextureID() : TextureID(0),
+                                                                        8, 8, 1, 1, kTexDim2D, c.source, 0);
+        RenderSurfaceHandle destination =
+            m_Device->CreateRenderColorSurface(NextTextureID(), 8, 8, 1, 1, kTexDim2D, c.destination, 0);
+        RenderSurfaceBase* colors[1] = {source.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+        const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+        m_Device->Clear(1, red, 1.0f, 0);
+        {
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            LogCapture log;
+            m_Device->CopyFramebufferToTexture(destination, RenderSurfaceHandle{}, 0, 0, 8, 8);
+            EXPECT_EQ(GLCallCounter::Count("glCopyTexSubImage2D"), c.copies);
+            EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), c.blits);
+            EXPECT_EQ(GLCallCounter::Count("glDrawElements"), c.draws);
+            EXPECT_EQ(log.Count(), 0u);
+        }
+        EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+        RenderSurfaceBase* copied[1] = {destination.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, copied, nullptr, 0, -1, 0));
+        std::vector<uint8_t> pixel(4);
+        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 2, 2, 1, 1, 0, 0));
+        EXPECT_EQ(pixel, (std::vector<uint8_t>{255, 0, 0, 255}));
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        m_Device->DestroyRenderSurface(source);
+        m_Device->DestroyRenderSurface(destination);
+    }
+}
+} // namespace
