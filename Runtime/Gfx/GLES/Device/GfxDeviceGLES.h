@@ -260,6 +260,9 @@ private:
     /// A single-sampled texture surface holding the resolved pixels of a multisampled one; null (logged by the
     /// storage) when it cannot be made. ReleaseResolvedCopy deletes it.
     RenderSurfaceBase* CreateResolvedCopy(RenderSurfaceBase* source);
+    /// Whether `source` is read through a resolved copy: multisampled (a back buffer as GL reports it), or,
+    /// for a copy into `destination`, exactly one of the two a float or half-float format.
+    bool NeedsResolveBeforeCopy(const RenderSurfaceBase* source, const RenderSurfaceBase* destination);
     void ReleaseResolvedCopy(RenderSurfaceBase* copy);
     /// Copies a region of `source` to (0, 0) of the destination's texture: drawn with the blitter from a
     /// texture, else copied, blitted or read back as the two formats allow.

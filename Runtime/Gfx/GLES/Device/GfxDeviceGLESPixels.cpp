@@ -330,7 +330,7 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     {
         const RenderTargetSetup& active = manager->GetSetup(FramebufferManagerGLES::kActive);
         RenderSurfaceBase* color = active.colorCount > 0 ? active.color[0] : nullptr;
-        if (color != nullptr && color->backBuffer == 0 && color->samples > 1)
+        if (NeedsResolveBeforeCopy(color, nullptr))
         {
             resolved = CreateResolvedCopy(color);
             if (resolved == nullptr)

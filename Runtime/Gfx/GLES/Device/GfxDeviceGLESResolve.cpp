@@ -113,7 +113,7 @@ void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle destination, Re
     const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
     RenderSurfaceBase* readFrom = src;
     RenderSurfaceBase* resolved = nullptr;
-    if (src->samples > 1)
+    if (NeedsResolveBeforeCopy(src, dst))
     {
         // The whole target into a texture its channels cover: one resolve straight into the texture.
         const FormatChannelClasses from = GetFormatChannelClasses(tables, srcGLES->formatRow);
@@ -135,6 +135,32 @@ void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle destination, Re
     ReleaseResolvedCopy(resolved);
 }
 
+bool GfxDeviceGLES::NeedsResolveBeforeCopy(const RenderSurfaceBase* source, const RenderSurfaceBase* destination)
+{
+    const GraphicsCaps& caps = m_Dispatch.GetCaps();
+    if (source == nullptr || !caps.hasFramebufferMultisampling)
+        return false;
+    // Between a float and a fixed-point surface the pixels go through a resolved copy, which the blitter draws.
+    if (destination != nullptr && caps.gles.hasFramebufferBlit)
+    {
+        const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
+        auto isFloat = [&](const RenderSurfaceBase* surface) {
+            const uint32_t row = static_cast<const RenderSurfaceGLES*>(surface)->formatRow;
+            return row < uint32_t(kGLFormatCount) && (tables.formats[row].flags & (kGLFormatFloat | kGLFormatHalf)) != 0;
+        };
+        if (isFloat(source) != isFloat(destination))
+            return true;
+    }
+    // The shell's back buffer may be multisampled whatever its record says: GL knows.
+    if (source->backBuffer != 0)
+    {
+        GLint samples = 0;
+        m_Dispatch.gl.glGetIntegerv(GL_SAMPLES, &samples);
+        return samples > 0;
+    }
+    return source->samples > 1;
+}
+
 RenderSurfaceBase* GfxDeviceGLES::CreateResolvedCopy(RenderSurfaceBase* source)
 {
     const auto* sourceGLES = static_cast<const RenderSurfaceGLES*>(source);
@@ -148,8 +174,15 @@ RenderSurfaceBase* GfxDeviceGLES::CreateResolvedCopy(RenderSurfaceBase* source)
     resolved->samples = 1;
     resolved->dim = kTexDim2D;
     auto* resolvedGLES = static_cast<RenderSurfaceGLES*>(resolved);
-    resolvedGLES->formatRow = sourceGLES->formatRow != 0 ? sourceGLES->formatRow : 3;
-    resolvedGLES->format = sourceGLES->format;
+    const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
+    uint32_t row = sourceGLES->formatRow;
+    // The back buffer's storage is the shell's: the copy takes the default render-texture format.
+    if (source->backBuffer != 0 || row == 0 || row >= uint32_t(kGLFormatCount))
+        row = tables.RenderTextureFormatRow(GetDefaultRTFormat(), (source->flags & 4u) != 0);
+    if (row == 0 || row >= uint32_t(kGLFormatCount))
+        row = 3;
+    resolvedGLES->formatRow = row;
+    resolvedGLES->format = tables.formats[row].internalFormat;
     EnsureSurfaceTexture(resolved);
     if (!CreateSurfaceStorage(resolved))
     {

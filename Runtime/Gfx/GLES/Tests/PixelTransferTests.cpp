@@ -11,6 +11,7 @@
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormatInfo.h"
@@ -394,6 +395,51 @@ TEST_F(PixelTransferGLES, ReadbackOfAMultisampledTargetReadsItsResolvedPixels)
     m_Device->SetRenderTargets(RenderTargetSetup{});
     m_Device->DestroyRenderSurface(msaa);
 }
+
+// A multisampled back buffer (the shell's own framebuffer) is read through a resolved copy too: GL reports
+// its samples, the record does not.
+TEST_F(PixelTransferGLES, ReadbackOfAMultisampledBackBufferReadsItsResolvedPixels)
+{
+    const GLEntryPoints& gl = m_Device->GetDispatch().gl;
+    GLuint renderbuffer = 0;
+    GLuint framebuffer = 0;
+    gl.glGenRenderbuffers(1, &renderbuffer);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, 16, 16);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.glGenFramebuffers(1, &framebuffer);
+    const GLuint previous = m_Device->GetDispatch().GetFramebufferBinding(0);
+    m_Device->GetDispatch().BindFramebuffer(0, framebuffer);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    m_Device->GetDispatch().BindFramebuffer(0, previous);
+    const RenderBufferDesc desc{16, 16, 1, 1, 1};
+    RenderSurfaceBase* shellColor = GLESRenderSurfaceFromNames(m_Device, nullptr, true, 0, renderbuffer, GL_RGBA8, desc);
+    ASSERT_NE(shellColor, nullptr);
+    GLESRegisterSurfaceFramebuffer(shellColor, nullptr, framebuffer);
+    const RenderSurfaceHandle oldColor = m_Device->GetBackBufferColorSurface();
+    const RenderSurfaceHandle oldDepth = m_Device->GetBackBufferDepthSurface();
+    m_Device->SetBackBufferColorDepthSurface(shellColor, nullptr);
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    const float teal[4] = {0.0f, 0.5f, 0.5f, 1.0f};
+    m_Device->Clear(1, teal, 1.0f, 0);
+    std::vector<uint8_t> pixel(4, 0xEE);
+    ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 3, 3, 1, 1, 0, 0));
+        EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), 1);
+        EXPECT_EQ(GLCallCounter::Count("glGenTextures"), 1);
+        EXPECT_EQ(GLCallCounter::Count("glDeleteTextures"), 1);
+    }
+    EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 128, 128, 255}));
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->SetBackBufferColorDepthSurface(oldColor.object, oldDepth.object);
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    RenderSurfaceHandle handle{shellColor};
+    m_Device->DestroyRenderSurface(handle);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    gl.glDeleteRenderbuffers(1, &renderbuffer);
+}
 } // namespace
 
 namespace
@@ -443,6 +489,55 @@ TEST_F(PixelTransferGLES, CopiesIntoTexturesPickCopyBlitOrDrawByTheFormats)
         ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
         ASSERT_TRUE(m_Device->ReadbackImage(image, 2, 2, 1, 1, 0, 0));
         EXPECT_EQ(pixel, (std::vector<uint8_t>{255, 0, 0, 255}));
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        m_Device->DestroyRenderSurface(source);
+        m_Device->DestroyRenderSurface(destination);
+    }
+}
+} // namespace
+
+namespace
+{
+// A copy between a float and a fixed-point surface goes through a resolved copy of the source, which the
+// blitter draws into the texture; two fixed-point surfaces copy directly.
+TEST_F(PixelTransferGLES, CopiesBetweenFloatAndFixedPointResolveFirst)
+{
+    constexpr RenderTextureFormat kRGBA8 = 0, kHalf = 2;
+    ASSERT_TRUE(GetGraphicsCaps().renderTextureFormatSupported[kHalf]) << "no half-float render textures";
+    const struct
+    {
+        const char* name;
+        RenderTextureFormat source, destination;
+        int texturesMade, draws;
+    } cases[] = {
+        {"half into RGBA", kHalf, kRGBA8, 1, 1},
+        {"RGBA into half", kRGBA8, kHalf, 1, 1},
+        {"RGBA into RGBA", kRGBA8, kRGBA8, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(TextureID(0), 8, 8, 1, 1, kTexDim2D, c.source, 0);
+        RenderSurfaceHandle destination =
+            m_Device->CreateRenderColorSurface(NextTextureID(), 8, 8, 1, 1, kTexDim2D, c.destination, 0);
+        RenderSurfaceBase* colors[1] = {source.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+        const float color[4] = {0.25f, 1.0f, 0.5f, 1.0f};
+        m_Device->Clear(1, color, 1.0f, 0);
+        {
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            m_Device->CopyFramebufferToTexture(destination, RenderSurfaceHandle{}, 2, 2, 4, 4);
+            EXPECT_EQ(GLCallCounter::Count("glGenTextures"), c.texturesMade);
+            EXPECT_EQ(GLCallCounter::Count("glDeleteTextures"), c.texturesMade);
+            EXPECT_EQ(GLCallCounter::Count("glDrawElements"), c.draws);
+        }
+        EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+        RenderSurfaceBase* copied[1] = {destination.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, copied, nullptr, 0, -1, 0));
+        std::vector<uint8_t> pixel(4);
+        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 3, 3, 1, 1, 0, 0));
+        EXPECT_EQ(pixel, (std::vector<uint8_t>{64, 255, 128, 255}));
         m_Device->SetRenderTargets(RenderTargetSetup{});
         m_Device->DestroyRenderSurface(source);
         m_Device->DestroyRenderSurface(destination);
