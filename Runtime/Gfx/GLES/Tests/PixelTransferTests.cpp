@@ -544,3 +544,83 @@ TEST_F(PixelTransferGLES, CopiesBetweenFloatAndFixedPointResolveFirst)
     }
 }
 } // namespace
+
+namespace
+{
+// Half-float and float textures upload at both levels: at ES 2.0 with unsized formats and the extension's
+// half type, and sample as their values, drawn into an 8-bit target.
+TEST_F(PixelTransferGLES, HalfAndFloatTexturesUploadAndSampleAtBothLevels)
+{
+    const uint16_t halves[4] = {0x3400, 0x3C00, 0x3800, 0x3C00}; // 0.25, 1, 0.5, 1
+    const float floats[4] = {0.25f, 1.0f, 0.5f, 1.0f};
+    std::vector<uint8_t> halfTexels;
+    std::vector<uint8_t> floatTexels;
+    for (int i = 0; i < 4; ++i)
+    {
+        halfTexels.insert(halfTexels.end(), reinterpret_cast<const uint8_t*>(halves),
+                          reinterpret_cast<const uint8_t*>(halves) + sizeof(halves));
+        floatTexels.insert(floatTexels.end(), reinterpret_cast<const uint8_t*>(floats),
+                           reinterpret_cast<const uint8_t*>(floats) + sizeof(floats));
+    }
+    StopTestDeviceGLES();
+    for (int api : {kQuarnRenderingAPIOpenGLES3, kQuarnRenderingAPIOpenGLES2})
+    {
+        SCOPED_TRACE(api == kQuarnRenderingAPIOpenGLES2 ? "ES 2.0 request" : "ES 3 request");
+        m_Device = StartTestDeviceGLES();
+        if (api == kQuarnRenderingAPIOpenGLES2)
+        {
+            DestroyGfxDevice(&GetGfxDevice());
+            QuarnSetSelectedRenderingAPI(api);
+            m_Device = InitializeGfxDevice(0) != nullptr ? GetRealGfxDeviceGLES() : nullptr;
+        }
+        ASSERT_NE(m_Device, nullptr);
+        EXPECT_EQ(m_Device->GetDispatch().GetLevel() == 1, api == kQuarnRenderingAPIOpenGLES2);
+        RenderSurfaceHandle target = m_Device->CreateRenderColorSurface(NextTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+        for (const auto& [format, texels] : {std::pair{kTexFormatRGBAHalf, &halfTexels},
+                                             std::pair{kTexFormatRGBAFloat, &floatTexels}})
+        {
+            SCOPED_TRACE(format);
+            ASSERT_TRUE(GetGraphicsCaps().textureFormatSupport[format]);
+            const TextureID texture = NextTextureID();
+            LogCapture log;
+            m_Device->UploadTexture2D(texture, kTexDim2D, texels->data(), int(texels->size()), 2, 2, format, 1, 0, 0,
+                                      0);
+            m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 0, 0.0f, false, 0, -1);
+            EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+            EXPECT_EQ(log.Count(), 0u) << (log.Count() > 0 ? log.Messages()[0] : std::string());
+            RenderSurfaceBase* colors[1] = {target.object};
+            m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+            const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            m_Device->Clear(1, black, 1.0f, 0);
+            m_Device->ApplyPendingTargets();
+            m_Device->GetFramebufferManager()->GetBlitter(*m_Device).Blit(*m_Device, texture);
+            std::vector<uint8_t> pixel(4);
+            ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+            ASSERT_TRUE(m_Device->ReadbackImage(image, 4, 4, 1, 1, 0, 0));
+            EXPECT_EQ(pixel, (std::vector<uint8_t>{64, 255, 128, 255}));
+            m_Device->DeleteTexture(texture);
+        }
+        // A half-float target reads back into half and float images with its values outside 0..1 kept.
+        RenderSurfaceHandle bright = m_Device->CreateRenderColorSurface(NextTextureID(), 4, 4, 1, 1, kTexDim2D, 2, 0);
+        RenderSurfaceBase* colors[1] = {bright.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+        const float value[4] = {0.25f, 2.0f, 0.5f, 1.0f};
+        m_Device->Clear(1, value, 1.0f, 0);
+        std::vector<uint16_t> halfPixel(4);
+        ImageReference halfImage(1, 1, 8, kTexFormatRGBAHalf, reinterpret_cast<uint8_t*>(halfPixel.data()));
+        EXPECT_TRUE(m_Device->ReadbackImage(halfImage, 1, 1, 1, 1, 0, 0));
+        EXPECT_EQ(halfPixel, (std::vector<uint16_t>{0x3400, 0x4000, 0x3800, 0x3C00}));
+        std::vector<float> floatPixel(4);
+        ImageReference floatImage(1, 1, 16, kTexFormatRGBAFloat, reinterpret_cast<uint8_t*>(floatPixel.data()));
+        EXPECT_TRUE(m_Device->ReadbackImage(floatImage, 1, 1, 1, 1, 0, 0));
+        EXPECT_EQ(floatPixel, (std::vector<float>{0.25f, 2.0f, 0.5f, 1.0f}));
+        EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        m_Device->DestroyRenderSurface(bright);
+        m_Device->DestroyRenderSurface(target);
+        StopTestDeviceGLES();
+    }
+    QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+    m_Device = StartTestDeviceGLES();
+}
+} // namespace
