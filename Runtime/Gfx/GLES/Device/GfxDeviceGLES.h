@@ -13,6 +13,7 @@
 #include "Runtime/Gfx/GLES/Buffers/ConstantBufferSetGLES.h"
 #include "Runtime/Gfx/GLES/Context/GLContextMapGLES.h"
 #include "Runtime/Gfx/GLES/Device/DeviceStatesGLES.h"
+#include "Runtime/Gfx/GLES/Device/MemoryBarrierTracker.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
 #include "Runtime/Gfx/Programs/SubProgramDeleter.h"
 
@@ -22,6 +23,16 @@ struct TextureRecordGLES
     GLuint name = 0;
     int64_t randomWriteStamp = 0;
     int32_t targetKind = kTexDim2D;
+};
+
+/// The random-write targets bound for the next draw or dispatch: textures and compute buffers by binding
+/// index (0 none), and the highest index bound (-1 none).
+struct RandomWriteTableGLES
+{
+    static constexpr int kCount = 8;
+    TextureID textures[kCount] = {};
+    int32_t computeBuffers[kCount] = {};
+    int32_t highest = -1;
 };
 
 /// The device-side record of one texture unit.
@@ -231,6 +242,16 @@ public:
     /// Deletes a framebuffer, unbinding it first where the cache has it bound.
     void DeleteFramebuffer(GLuint framebuffer);
 
+    // Memory barriers after random-write passes.
+    /// Issues the barrier of `type` now when a resource written at `stamp` has not had it since.
+    void RequireBarrier(int64_t stamp, MemoryBarrierType type);
+    /// Issues the pending barriers the next draw may issue.
+    void IssuePendingBarriers();
+    /// The random-write stamp of the texture, 0 when it was never written by a random-write pass.
+    int64_t TextureWriteStamp(TextureID texture) const;
+    MemoryBarrierTracker& GetBarriers() { return m_Barriers; }
+    RandomWriteTableGLES& GetRandomWriteTable() { return m_RandomWrites; }
+
     GLDispatchGLES& GetDispatch() { return m_Dispatch; }
     ConstantBufferSetGLES& GetConstantBuffers() { return m_ConstantBuffers; }
     GlslGpuProgramGLES* GetActiveGlslProgram() const { return m_ActiveGlslProgram; }
@@ -294,6 +315,9 @@ private:
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldView;
     uint32_t m_DirtyMask = 7;
+
+    RandomWriteTableGLES m_RandomWrites;
+    MemoryBarrierTracker m_Barriers;
 
     TextureUnitGLES m_Units[kGLMaxTextureUnits];
     int m_ActiveUnit = -1;

@@ -118,6 +118,8 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
     TextureRecordGLES* record = TextureRecordWithName(texture, targetKind);
     if (record == nullptr)
         return 0;
+    // A random-write pass's writes are ordered before the upload by a barrier issued first.
+    RequireBarrier(record->randomWriteStamp, kBarrierTextureUpdate);
     BindTextureWithSampler(record->name, targetKind, 0, 4);
     const GLFormatDescGLES& desc = m_Dispatch.GetEnumTables().formats[row];
     if (m_Dispatch.GetCaps().gles.textureSwizzle == 2 &&
@@ -245,6 +247,8 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     TextureRecordGLES* record = TextureRecordWithName(texture, kTexDim2D);
     if (record == nullptr)
         return;
+    // A random-write pass's writes are ordered before the upload by a barrier issued first.
+    RequireBarrier(record->randomWriteStamp, kBarrierTextureUpdate);
     BindTextureWithSampler(record->name, kTexDim2D, 0, 4);
     const size_t given = size_t(std::max(dataSize, 0));
     if (uploadFormat == format)

@@ -86,6 +86,7 @@ void GfxDeviceGLES::ResolveMultisampleSurface(RenderSurfaceHandle source, Render
         return Warn("RenderTexture: Resolving non-color surfaces.");
     if (GLESSurfaceTextureName(dst) == 0 || static_cast<RenderSurfaceGLES*>(src)->renderbuffer == 0)
         return Warn("RenderTexture: Resolving NULL buffers.");
+    RequireBarrier(TextureWriteStamp(dst->textureID), kBarrierFramebuffer);
     ApplyPendingTargets();
     BlitColor(src, dst, 0, 0, dst->width, dst->height);
 }
@@ -115,6 +116,7 @@ void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle destination, Re
     RenderSurfaceBase* resolved = nullptr;
     if (NeedsResolveBeforeCopy(src, dst))
     {
+        RequireBarrier(TextureWriteStamp(dst->textureID), kBarrierFramebuffer);
         // The whole target into a texture its channels cover: one resolve straight into the texture.
         const FormatChannelClasses from = GetFormatChannelClasses(tables, srcGLES->formatRow);
         const FormatChannelClasses to = GetFormatChannelClasses(tables, dstGLES->formatRow);
@@ -216,6 +218,8 @@ void GfxDeviceGLES::CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase
     const GLuint previousRead = m_Dispatch.GetFramebufferBinding(1);
     const GLuint previousDraw = m_Dispatch.GetFramebufferBinding(0);
     const GLuint dstTexture = GLESSurfaceTextureName(destination);
+    const int64_t dstStamp = TextureWriteStamp(destination->textureID);
+    RequireBarrier(dstStamp, kBarrierTextureUpdate);
     if (GLESSurfaceTextureName(source) != 0 && !srcInteger)
     {
         // A texture is drawn into the destination's framebuffer: any colour format converts on the way.
@@ -247,6 +251,7 @@ void GfxDeviceGLES::CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase
         BlitColor(source, destination, x, y, width, height);
     else if (dstGLES->formatRow == 3)
     {
+        RequireBarrier(dstStamp, kBarrierPixelBuffer);
         std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
         m_Dispatch.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
         m_Dispatch.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
