@@ -148,7 +148,8 @@ bool GfxDeviceGLES::NeedsResolveBeforeCopy(const RenderSurfaceBase* source, cons
         const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
         auto isFloat = [&](const RenderSurfaceBase* surface) {
             const uint32_t row = static_cast<const RenderSurfaceGLES*>(surface)->formatRow;
-            return row < uint32_t(kGLFormatCount) && (tables.formats[row].flags & (kGLFormatFloat | kGLFormatHalf)) != 0;
+            return row < uint32_t(kGLFormatCount) &&
+                   (tables.formats[row].flags & (kGLFormatFloat | kGLFormatHalf)) != 0;
         };
         if (isFloat(source) != isFloat(destination))
             return true;

@@ -413,7 +413,8 @@ TEST_F(PixelTransferGLES, ReadbackOfAMultisampledBackBufferReadsItsResolvedPixel
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     m_Device->GetDispatch().BindFramebuffer(0, previous);
     const RenderBufferDesc desc{16, 16, 1, 1, 1};
-    RenderSurfaceBase* shellColor = GLESRenderSurfaceFromNames(m_Device, nullptr, true, 0, renderbuffer, GL_RGBA8, desc);
+    RenderSurfaceBase* shellColor =
+        GLESRenderSurfaceFromNames(m_Device, nullptr, true, 0, renderbuffer, GL_RGBA8, desc);
     ASSERT_NE(shellColor, nullptr);
     GLESRegisterSurfaceFramebuffer(shellColor, nullptr, framebuffer);
     const RenderSurfaceHandle oldColor = m_Device->GetBackBufferColorSurface();
@@ -517,7 +518,8 @@ TEST_F(PixelTransferGLES, CopiesBetweenFloatAndFixedPointResolveFirst)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(TextureID(0), 8, 8, 1, 1, kTexDim2D, c.source, 0);
+        RenderSurfaceHandle source =
+            m_Device->CreateRenderColorSurface(TextureID(0), 8, 8, 1, 1, kTexDim2D, c.source, 0);
         RenderSurfaceHandle destination =
             m_Device->CreateRenderColorSurface(NextTextureID(), 8, 8, 1, 1, kTexDim2D, c.destination, 0);
         RenderSurfaceBase* colors[1] = {source.object};
