@@ -130,6 +130,9 @@ public:
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     /// Resolves a multisampled colour renderbuffer into a colour texture of the same size.
     void ResolveMultisampleSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    /// Copies the current target's depth into the depth surface's texture (the colour surface is not used);
+    /// nothing for a surface without a texture.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;

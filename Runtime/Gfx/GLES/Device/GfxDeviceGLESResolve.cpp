@@ -1,4 +1,5 @@
-// The GL device's resolves of multisampled colour surfaces and copies of the current target into textures.
+// The GL device's resolves of multisampled colour surfaces and of depth, and copies of the current target
+// into textures.
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 
 #include <vector>
@@ -89,6 +90,17 @@ void GfxDeviceGLES::ResolveMultisampleSurface(RenderSurfaceHandle source, Render
     RequireBarrier(TextureWriteStamp(dst->textureID), kBarrierFramebuffer);
     ApplyPendingTargets();
     BlitColor(src, dst, 0, 0, dst->width, dst->height);
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
+{
+    RenderSurfaceBase* depth = depthHandle.object;
+    FramebufferManagerGLES* manager = GetFramebufferManager();
+    if (depth == nullptr || manager == nullptr || GLESSurfaceTextureName(depth) == 0)
+        return;
+    RequireBarrier(TextureWriteStamp(depth->textureID), kBarrierFramebuffer);
+    ApplyPendingTargets();
+    manager->ResolveDepthIntoTexture(*this, depth);
 }
 
 void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle destination, RenderSurfaceHandle, int x, int y,

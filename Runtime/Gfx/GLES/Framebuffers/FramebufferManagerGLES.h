@@ -56,6 +56,9 @@ public:
     /// The surface's contents need not be kept: store action 1 when it is active and invalidation works,
     /// load action 2.
     void MarkForDiscard(RenderSurfaceBase* surface);
+    /// Copies the current framebuffer's depth (the whole size of `depth`) into a framebuffer holding `depth`
+    /// alone, then binds the active setup again; nothing unless the device can blit framebuffers.
+    void ResolveDepthIntoTexture(GfxDeviceGLES& device, RenderSurfaceBase* depth);
     /// Clears the requested setup (flags 1 colour, 2 depth, 4 stencil) after applying it.
     void Clear(GfxDeviceGLES& device, uint32_t flags, const float color[4], float depth, int stencil);
     /// Deletes every framebuffer object using the surface (other contexts when they are next current), falls

@@ -626,3 +626,75 @@ TEST_F(PixelTransferGLES, HalfAndFloatTexturesUploadAndSampleAtBothLevels)
     m_Device = StartTestDeviceGLES();
 }
 } // namespace
+
+// The target's depth is blitted into a framebuffer that holds the depth texture alone, and the target stays
+// bound; a device without framebuffer blits issues nothing. The texture then holds the target's depth.
+namespace
+{
+TEST_F(PixelTransferGLES, DepthResolvesBlitIntoTheDepthTextureAlone)
+{
+    GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    ASSERT_TRUE(caps.hasFramebufferBlit);
+    FramebufferManagerGLES* manager = m_Device->GetFramebufferManager();
+    ASSERT_NE(manager, nullptr);
+    GLDispatchGLES& dispatch = m_Device->GetDispatch();
+    GLEntryPoints& gl = dispatch.gl;
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(TextureID(0), 16, 16, 4, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(0), 16, 16, 4, kTexDim2D, 2, 0);
+    RenderSurfaceHandle resolved = m_Device->CreateRenderDepthSurface(NextTextureID(), 16, 16, 1, kTexDim2D, 2, 0);
+    const GLuint depthTexture = GLESSurfaceTextureName(resolved.object);
+    ASSERT_NE(depthTexture, 0u);
+    RenderSurfaceBase* colors[1] = {color.object};
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, depth.object, 0, -1, 0));
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->Clear(3, black, 0.25f, 0);
+    const GLuint target = manager->GetActiveFramebuffer();
+
+    // An unresolved request is applied first: the blit reads the target asked for, not the one bound.
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, depth.object, 0, -1, 0));
+    for (bool allowed : {false, true})
+    {
+        SCOPED_TRACE(allowed ? "blits" : "no blits");
+        caps.hasFramebufferBlit = allowed;
+        const size_t framebuffers = manager->GetCachedFramebufferCount();
+        GLCallCounter counter(gl);
+        m_Device->ResolveDepthIntoTexture(color, resolved);
+        EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), allowed ? 1 : 0);
+        EXPECT_EQ(GLCallCounter::Count("glGenFramebuffers"), allowed ? 1 : 0);
+        EXPECT_EQ(manager->GetCachedFramebufferCount(), framebuffers + (allowed ? 1 : 0));
+        // Depth and stencil of the one depth-stencil texture; no renderbuffer and no colour.
+        EXPECT_EQ(GLCallCounter::Count("glFramebufferTexture2D"), allowed ? 2 : 0);
+        EXPECT_EQ(GLCallCounter::Count("glFramebufferRenderbuffer"), 0);
+        EXPECT_EQ(manager->GetActiveFramebuffer(), target);
+        EXPECT_EQ(dispatch.GetFramebufferBinding(0), target);
+        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    }
+    caps.hasFramebufferBlit = true;
+
+    RenderTargetSetup depthOnly;
+    depthOnly.depth = resolved.object;
+    dispatch.BindFramebuffer(0, manager->GetFramebuffer(depthOnly));
+    GLint type = -1;
+    GLint name = 0;
+    gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    dispatch.BindFramebuffer(0, target);
+    EXPECT_EQ(type, GLint(GL_NONE));
+    EXPECT_EQ(GLuint(name), depthTexture);
+
+    // The texture holds the cleared depth (read through the depth-reading extension the test context has).
+    uint32_t packed = 0;
+    dispatch.BindFramebuffer(1, manager->GetFramebuffer(depthOnly));
+    gl.glReadPixels(2, 2, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
+    dispatch.BindFramebuffer(1, target);
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_NEAR(double(packed >> 8) / double(0xFFFFFF), 0.25, 0.001);
+
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    for (RenderSurfaceHandle* handle : {&color, &depth, &resolved})
+        m_Device->DestroyRenderSurface(*handle);
+}
+} // namespace
