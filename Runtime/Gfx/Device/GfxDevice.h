@@ -402,7 +402,7 @@ protected:
     void ReleaseImmediateContext();
     /// Deletes the default vertex buffers (while the API still works).
     void ReleaseDefaultVertexBuffers();
-    /// Reloads the textures, says that shaders cannot be reloaded, and reloads the render textures, through
+    /// Releases the render textures, reloads the textures and says that shaders cannot be reloaded, through
     /// the installed hooks.
     void ReloadTexturesAndRenderTextures();
 

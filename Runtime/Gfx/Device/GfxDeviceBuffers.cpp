@@ -98,9 +98,11 @@ void GfxDevice::ReleaseDefaultVertexBuffers()
 
 void GfxDevice::ReloadTexturesAndRenderTextures()
 {
+    // Render textures go first: the new context hands out the lost one's names again, and a render texture
+    // released after the textures reloaded would delete the names they were just given.
+    if (gReloadHooks.reloadRenderTextures != nullptr)
+        gReloadHooks.reloadRenderTextures();
     if (gReloadHooks.reloadTextures != nullptr)
         gReloadHooks.reloadTextures();
     LogMessageAt("Cannot reload shaders on this platform", __LINE__, kLogModeLog);
-    if (gReloadHooks.reloadRenderTextures != nullptr)
-        gReloadHooks.reloadRenderTextures();
 }

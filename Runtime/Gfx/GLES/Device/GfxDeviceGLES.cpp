@@ -152,6 +152,28 @@ void GfxDeviceGLES::CreateDefaultStates()
     m_DefaultStencil = static_cast<const DeviceStencilStateGLES*>(CreateStencilState(GfxStencilState{}));
     m_DefaultRaster = static_cast<const DeviceRasterStateGLES*>(CreateRasterState(GfxRasterState{}));
     m_UnitsInUse = 0;
+    m_RandomWrites = RandomWriteTableGLES{};
+    m_Barriers.Reset();
+}
+
+void GfxDeviceGLES::RequireBarrier(int64_t stamp, MemoryBarrierType type)
+{
+    const uint32_t bits = m_Barriers.Require(stamp, type);
+    if (bits != 0 && m_Dispatch.gl.glMemoryBarrier != nullptr)
+        m_Dispatch.gl.glMemoryBarrier(bits);
+}
+
+void GfxDeviceGLES::IssuePendingBarriers()
+{
+    const uint32_t bits = m_Barriers.TakePending();
+    if (bits != 0 && m_Dispatch.gl.glMemoryBarrier != nullptr)
+        m_Dispatch.gl.glMemoryBarrier(bits);
+}
+
+int64_t GfxDeviceGLES::TextureWriteStamp(TextureID texture) const
+{
+    const auto* record = static_cast<const TextureRecordGLES*>(FindTextureRecord(texture));
+    return record != nullptr ? record->randomWriteStamp : 0;
 }
 
 GfxDeviceGLES* CreateGfxDeviceGLES(int level)
@@ -687,6 +709,8 @@ void GfxDeviceGLES::BeforeDrawCall()
     }
     UploadBuiltinMatrices(dirty);
     m_ConstantBuffers.Commit();
+    if (m_Dispatch.GetCaps().hasComputeShaders)
+        IssuePendingBarriers();
 }
 
 void GfxDeviceGLES::FlushCommands()
@@ -800,7 +824,11 @@ void GfxDeviceGLES::SetTextures(ShaderType, int count, const GfxTextureParam* te
     {
         const auto* record = static_cast<const TextureRecordGLES*>(FindTextureRecord(textures[i].textureID));
         if (record != nullptr)
+        {
+            // A texture a random-write pass wrote since the last fetch barrier gets one before the draw.
+            m_Barriers.AddPending(record->randomWriteStamp, kBarrierTextureFetch);
             BindTextureWithSampler(record->name, record->targetKind, textures[i].textureUnit, 4);
+        }
         else
             BindTextureWithSampler(0, kTexDim2D, textures[i].textureUnit, 4);
     }

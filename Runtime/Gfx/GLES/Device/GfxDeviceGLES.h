@@ -13,6 +13,7 @@
 #include "Runtime/Gfx/GLES/Buffers/ConstantBufferSetGLES.h"
 #include "Runtime/Gfx/GLES/Context/GLContextMapGLES.h"
 #include "Runtime/Gfx/GLES/Device/DeviceStatesGLES.h"
+#include "Runtime/Gfx/GLES/Device/MemoryBarrierTracker.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
 #include "Runtime/Gfx/Programs/SubProgramDeleter.h"
 
@@ -22,6 +23,16 @@ struct TextureRecordGLES
     GLuint name = 0;
     int64_t randomWriteStamp = 0;
     int32_t targetKind = kTexDim2D;
+};
+
+/// The random-write targets bound for the next draw or dispatch: textures and compute buffers by binding
+/// index (0 none), and the highest index bound (-1 none).
+struct RandomWriteTableGLES
+{
+    static constexpr int kCount = 8;
+    TextureID textures[kCount] = {};
+    int32_t computeBuffers[kCount] = {};
+    int32_t highest = -1;
 };
 
 /// The device-side record of one texture unit.
@@ -119,6 +130,9 @@ public:
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     /// Resolves a multisampled colour renderbuffer into a colour texture of the same size.
     void ResolveMultisampleSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    /// Copies the current target's depth into the depth surface's texture (the colour surface is not used);
+    /// nothing for a surface without a texture.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
@@ -231,6 +245,16 @@ public:
     /// Deletes a framebuffer, unbinding it first where the cache has it bound.
     void DeleteFramebuffer(GLuint framebuffer);
 
+    // Memory barriers after random-write passes.
+    /// Issues the barrier of `type` now when a resource written at `stamp` has not had it since.
+    void RequireBarrier(int64_t stamp, MemoryBarrierType type);
+    /// Issues the pending barriers the next draw may issue.
+    void IssuePendingBarriers();
+    /// The random-write stamp of the texture, 0 when it was never written by a random-write pass.
+    int64_t TextureWriteStamp(TextureID texture) const;
+    MemoryBarrierTracker& GetBarriers() { return m_Barriers; }
+    RandomWriteTableGLES& GetRandomWriteTable() { return m_RandomWrites; }
+
     GLDispatchGLES& GetDispatch() { return m_Dispatch; }
     ConstantBufferSetGLES& GetConstantBuffers() { return m_ConstantBuffers; }
     GlslGpuProgramGLES* GetActiveGlslProgram() const { return m_ActiveGlslProgram; }
@@ -257,6 +281,13 @@ private:
     void FinishOnceBeforeUpload();
     /// Blits a colour region of `source` to (0, 0) of `destination` through their framebuffers.
     bool BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width, int height);
+    /// A single-sampled texture surface holding the resolved pixels of a multisampled one; null (logged by the
+    /// storage) when it cannot be made. ReleaseResolvedCopy deletes it.
+    RenderSurfaceBase* CreateResolvedCopy(RenderSurfaceBase* source);
+    /// Whether `source` is read through a resolved copy: multisampled (a back buffer as GL reports it), or,
+    /// for a copy into `destination`, exactly one of the two a float or half-float format.
+    bool NeedsResolveBeforeCopy(const RenderSurfaceBase* source, const RenderSurfaceBase* destination);
+    void ReleaseResolvedCopy(RenderSurfaceBase* copy);
     /// Copies a region of `source` to (0, 0) of the destination's texture: drawn with the blitter from a
     /// texture, else copied, blitted or read back as the two formats allow.
     void CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y, int width,
@@ -287,6 +318,9 @@ private:
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldView;
     uint32_t m_DirtyMask = 7;
+
+    RandomWriteTableGLES m_RandomWrites;
+    MemoryBarrierTracker m_Barriers;
 
     TextureUnitGLES m_Units[kGLMaxTextureUnits];
     int m_ActiveUnit = -1;

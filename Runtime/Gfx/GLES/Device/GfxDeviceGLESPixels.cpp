@@ -118,6 +118,8 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
     TextureRecordGLES* record = TextureRecordWithName(texture, targetKind);
     if (record == nullptr)
         return 0;
+    // A random-write pass's writes are ordered before the upload by a barrier issued first.
+    RequireBarrier(record->randomWriteStamp, kBarrierTextureUpdate);
     BindTextureWithSampler(record->name, targetKind, 0, 4);
     const GLFormatDescGLES& desc = m_Dispatch.GetEnumTables().formats[row];
     if (m_Dispatch.GetCaps().gles.textureSwizzle == 2 &&
@@ -245,6 +247,8 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     TextureRecordGLES* record = TextureRecordWithName(texture, kTexDim2D);
     if (record == nullptr)
         return;
+    // A random-write pass's writes are ordered before the upload by a barrier issued first.
+    RequireBarrier(record->randomWriteStamp, kBarrierTextureUpdate);
     BindTextureWithSampler(record->name, kTexDim2D, 0, 4);
     const size_t given = size_t(std::max(dataSize, 0));
     if (uploadFormat == format)
@@ -323,7 +327,22 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     }
     ApplyPendingTargets();
     const GLuint previousRead = m_Dispatch.GetFramebufferBinding(1);
-    m_Dispatch.BindFramebuffer(1, m_Dispatch.GetFramebufferBinding(0));
+    // GL reads no multisampled framebuffer: a multisampled target is read through a resolved copy.
+    RenderSurfaceBase* resolved = nullptr;
+    GLuint readFramebuffer = m_Dispatch.GetFramebufferBinding(0);
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+    {
+        const RenderTargetSetup& active = manager->GetSetup(FramebufferManagerGLES::kActive);
+        RenderSurfaceBase* color = active.colorCount > 0 ? active.color[0] : nullptr;
+        if (NeedsResolveBeforeCopy(color, nullptr))
+        {
+            resolved = CreateResolvedCopy(color);
+            if (resolved == nullptr)
+                return false;
+            readFramebuffer = manager->GetColorFramebuffer(resolved);
+        }
+    }
+    m_Dispatch.BindFramebuffer(1, readFramebuffer);
     const GLEntryPoints& gl = m_Dispatch.gl;
     const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
     const int level = m_Dispatch.GetLevel();
@@ -368,5 +387,6 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     }
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     m_Dispatch.BindFramebuffer(1, previousRead);
+    ReleaseResolvedCopy(resolved);
     return true;
 }

@@ -1,4 +1,5 @@
-// The GL device's resolves of multisampled colour surfaces and copies of the current target into textures.
+// The GL device's resolves of multisampled colour surfaces and of depth, and copies of the current target
+// into textures.
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 
 #include <vector>
@@ -86,8 +87,20 @@ void GfxDeviceGLES::ResolveMultisampleSurface(RenderSurfaceHandle source, Render
         return Warn("RenderTexture: Resolving non-color surfaces.");
     if (GLESSurfaceTextureName(dst) == 0 || static_cast<RenderSurfaceGLES*>(src)->renderbuffer == 0)
         return Warn("RenderTexture: Resolving NULL buffers.");
+    RequireBarrier(TextureWriteStamp(dst->textureID), kBarrierFramebuffer);
     ApplyPendingTargets();
     BlitColor(src, dst, 0, 0, dst->width, dst->height);
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
+{
+    RenderSurfaceBase* depth = depthHandle.object;
+    FramebufferManagerGLES* manager = GetFramebufferManager();
+    if (depth == nullptr || manager == nullptr || GLESSurfaceTextureName(depth) == 0)
+        return;
+    RequireBarrier(TextureWriteStamp(depth->textureID), kBarrierFramebuffer);
+    ApplyPendingTargets();
+    manager->ResolveDepthIntoTexture(*this, depth);
 }
 
 void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle destination, RenderSurfaceHandle, int x, int y,
@@ -113,8 +126,9 @@ void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle destination, Re
     const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
     RenderSurfaceBase* readFrom = src;
     RenderSurfaceBase* resolved = nullptr;
-    if (src->samples > 1)
+    if (NeedsResolveBeforeCopy(src, dst))
     {
+        RequireBarrier(TextureWriteStamp(dst->textureID), kBarrierFramebuffer);
         // The whole target into a texture its channels cover: one resolve straight into the texture.
         const FormatChannelClasses from = GetFormatChannelClasses(tables, srcGLES->formatRow);
         const FormatChannelClasses to = GetFormatChannelClasses(tables, dstGLES->formatRow);
@@ -126,34 +140,80 @@ void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle destination, Re
             return;
         }
         // Any other region is resolved into a temporary surface first and copied from there.
-        resolved = AllocRenderSurface(true);
+        resolved = CreateResolvedCopy(src);
         if (resolved == nullptr)
             return;
-        resolved->textureID = NextTextureID();
-        resolved->width = src->width;
-        resolved->height = src->height;
-        resolved->depth = 1;
-        resolved->samples = 1;
-        resolved->dim = kTexDim2D;
-        auto* resolvedGLES = static_cast<RenderSurfaceGLES*>(resolved);
-        resolvedGLES->formatRow = srcGLES->formatRow;
-        resolvedGLES->format = srcGLES->format;
-        EnsureSurfaceTexture(resolved);
-        if (!CreateSurfaceStorage(resolved))
-        {
-            DeleteRenderSurface(resolved);
-            DeallocRenderSurface(resolved);
-            return;
-        }
-        BlitColor(src, resolved, 0, 0, src->width, src->height);
         readFrom = resolved;
     }
     CopyIntoTexture(readFrom, dst, x, y, width, height);
-    if (resolved != nullptr)
+    ReleaseResolvedCopy(resolved);
+}
+
+bool GfxDeviceGLES::NeedsResolveBeforeCopy(const RenderSurfaceBase* source, const RenderSurfaceBase* destination)
+{
+    const GraphicsCaps& caps = m_Dispatch.GetCaps();
+    if (source == nullptr || !caps.hasFramebufferMultisampling)
+        return false;
+    // Between a float and a fixed-point surface the pixels go through a resolved copy, which the blitter draws.
+    if (destination != nullptr && caps.gles.hasFramebufferBlit)
     {
-        DeleteRenderSurface(resolved);
-        DeallocRenderSurface(resolved);
+        const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
+        auto isFloat = [&](const RenderSurfaceBase* surface) {
+            const uint32_t row = static_cast<const RenderSurfaceGLES*>(surface)->formatRow;
+            return row < uint32_t(kGLFormatCount) &&
+                   (tables.formats[row].flags & (kGLFormatFloat | kGLFormatHalf)) != 0;
+        };
+        if (isFloat(source) != isFloat(destination))
+            return true;
     }
+    // The shell's back buffer may be multisampled whatever its record says: GL knows.
+    if (source->backBuffer != 0)
+    {
+        GLint samples = 0;
+        m_Dispatch.gl.glGetIntegerv(GL_SAMPLES, &samples);
+        return samples > 0;
+    }
+    return source->samples > 1;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateResolvedCopy(RenderSurfaceBase* source)
+{
+    const auto* sourceGLES = static_cast<const RenderSurfaceGLES*>(source);
+    RenderSurfaceBase* resolved = AllocRenderSurface(true);
+    if (resolved == nullptr)
+        return nullptr;
+    resolved->textureID = NextTextureID();
+    resolved->width = source->width;
+    resolved->height = source->height;
+    resolved->depth = 1;
+    resolved->samples = 1;
+    resolved->dim = kTexDim2D;
+    auto* resolvedGLES = static_cast<RenderSurfaceGLES*>(resolved);
+    const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
+    uint32_t row = sourceGLES->formatRow;
+    // The back buffer's storage is the shell's: the copy takes the default render-texture format.
+    if (source->backBuffer != 0 || row == 0 || row >= uint32_t(kGLFormatCount))
+        row = tables.RenderTextureFormatRow(GetDefaultRTFormat(), (source->flags & 4u) != 0);
+    if (row == 0 || row >= uint32_t(kGLFormatCount))
+        row = 3;
+    resolvedGLES->formatRow = row;
+    resolvedGLES->format = tables.formats[row].internalFormat;
+    EnsureSurfaceTexture(resolved);
+    if (!CreateSurfaceStorage(resolved))
+    {
+        ReleaseResolvedCopy(resolved);
+        return nullptr;
+    }
+    BlitColor(source, resolved, 0, 0, source->width, source->height);
+    return resolved;
+}
+
+void GfxDeviceGLES::ReleaseResolvedCopy(RenderSurfaceBase* copy)
+{
+    if (copy == nullptr)
+        return;
+    DeleteRenderSurface(copy);
+    DeallocRenderSurface(copy);
 }
 
 void GfxDeviceGLES::CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination, int x, int y,
@@ -171,6 +231,8 @@ void GfxDeviceGLES::CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase
     const GLuint previousRead = m_Dispatch.GetFramebufferBinding(1);
     const GLuint previousDraw = m_Dispatch.GetFramebufferBinding(0);
     const GLuint dstTexture = GLESSurfaceTextureName(destination);
+    const int64_t dstStamp = TextureWriteStamp(destination->textureID);
+    RequireBarrier(dstStamp, kBarrierTextureUpdate);
     if (GLESSurfaceTextureName(source) != 0 && !srcInteger)
     {
         // A texture is drawn into the destination's framebuffer: any colour format converts on the way.
@@ -202,6 +264,7 @@ void GfxDeviceGLES::CopyIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase
         BlitColor(source, destination, x, y, width, height);
     else if (dstGLES->formatRow == 3)
     {
+        RequireBarrier(dstStamp, kBarrierPixelBuffer);
         std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
         m_Dispatch.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
         m_Dispatch.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

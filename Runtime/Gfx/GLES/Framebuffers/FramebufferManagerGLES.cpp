@@ -324,6 +324,24 @@ void FramebufferManagerGLES::ApplyPendingSetup(GfxDeviceGLES& device)
     }
 }
 
+void FramebufferManagerGLES::ResolveDepthIntoTexture(GfxDeviceGLES& device, RenderSurfaceBase* depth)
+{
+    const GLEntryPoints& gl = m_Dispatch.gl;
+    if (depth == nullptr || !m_Dispatch.GetCaps().gles.hasFramebufferBlit || gl.glBlitFramebuffer == nullptr)
+        return;
+    ApplyPendingSetup(device);
+    RenderTargetSetup depthOnly;
+    depthOnly.depth = depth;
+    const GLuint target = GetFramebuffer(depthOnly);
+    const GLuint previousRead = m_Dispatch.GetFramebufferBinding(1);
+    m_Dispatch.BindFramebuffer(1, m_ActiveFramebuffer);
+    m_Dispatch.BindFramebuffer(0, target);
+    gl.glBlitFramebuffer(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height, GL_DEPTH_BUFFER_BIT,
+                         GL_NEAREST);
+    m_Dispatch.BindFramebuffer(0, m_ActiveFramebuffer);
+    m_Dispatch.BindFramebuffer(1, previousRead);
+}
+
 void FramebufferManagerGLES::SetViewport(const RectInt& rect)
 {
     m_RequestedViewport = rect;
@@ -497,6 +515,14 @@ void FramebufferManagerGLES::DeleteAll()
 {
     DeleteMatching([](const FramebufferKeyGLES&) { return true; });
     m_Blitter.Destroy(m_Dispatch);
+}
+
+GLuint FramebufferManagerGLES::GetColorFramebuffer(RenderSurfaceBase* surface)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = surface;
+    setup.colorCount = 1;
+    return GetFramebuffer(setup);
 }
 
 TextureBlitterGLES& FramebufferManagerGLES::GetBlitter(GfxDeviceGLES& device)

@@ -37,6 +37,8 @@ public:
     /// The framebuffer of a setup: a framebuffer the shell registered on its first record, the default one
     /// for back-buffer records and empty setups, else the cached or a newly built one.
     GLuint GetFramebuffer(const RenderTargetSetup& setup);
+    /// The framebuffer of the surface alone as colour 0.
+    GLuint GetColorFramebuffer(RenderSurfaceBase* surface);
     /// Makes `setup` the requested one (outgoing surfaces marked for discard are invalidated first); a colour
     /// 0 or depth of zero size stands for the default record. Returns its framebuffer.
     GLuint SetRequestedSetup(const RenderTargetSetup& setup);
@@ -54,6 +56,9 @@ public:
     /// The surface's contents need not be kept: store action 1 when it is active and invalidation works,
     /// load action 2.
     void MarkForDiscard(RenderSurfaceBase* surface);
+    /// Copies the current framebuffer's depth (the whole size of `depth`) into a framebuffer holding `depth`
+    /// alone, then binds the active setup again; nothing unless the device can blit framebuffers.
+    void ResolveDepthIntoTexture(GfxDeviceGLES& device, RenderSurfaceBase* depth);
     /// Clears the requested setup (flags 1 colour, 2 depth, 4 stencil) after applying it.
     void Clear(GfxDeviceGLES& device, uint32_t flags, const float color[4], float depth, int stencil);
     /// Deletes every framebuffer object using the surface (other contexts when they are next current), falls

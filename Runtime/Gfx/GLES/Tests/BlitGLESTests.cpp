@@ -168,6 +168,57 @@ TEST_F(BlitGLES, AScaledMultisampledSourceIsResolvedThroughTheScratchFramebuffer
         device.DestroyRenderSurface(*handle);
 }
 
+// Every blitter variant builds at both levels: variant 0 writes alpha 1, variant 1 keeps the texture's; the
+// sRGB ones encode the colour (linear 0.5 is sRGB 188).
+TEST_F(BlitGLES, EveryBlitterVariantBuildsAndWritesItsColour)
+{
+    for (int api : {kQuarnRenderingAPIOpenGLES3, kQuarnRenderingAPIOpenGLES2})
+    {
+        SCOPED_TRACE(api == kQuarnRenderingAPIOpenGLES2 ? "ES 2.0 request" : "ES 3 request");
+        QuarnSetSelectedRenderingAPI(api);
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
+        GfxDeviceGLES& device = *GetRealGfxDeviceGLES();
+        const std::vector<uint8_t> texel = {128, 255, 0, 0};
+        const TextureID texture = NextTextureID();
+        device.UploadTexture2D(texture, kTexDim2D, texel.data(), 4, 1, 1, 4, 1, 0, 0, 0);
+        device.SetTextureParams(texture, kTexDim2D, 0, 1, 0, 0.0f, false, 0, 1);
+        RenderSurfaceHandle target = device.CreateRenderColorSurface(NextTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0);
+        device.SetRenderTargets(ColorSetup(target));
+        device.ApplyPendingTargets();
+        const struct
+        {
+            int variant;
+            bool sRGB;
+            std::vector<uint8_t> pixel;
+        } cases[] = {
+            {0, false, {128, 255, 0, 255}},
+            {1, false, {128, 255, 0, 0}},
+            {0, true, {188, 255, 0, 255}},
+            {1, true, {188, 255, 0, 0}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "variant " << c.variant << (c.sRGB ? ", sRGB" : ""));
+            TextureBlitterGLES blitter;
+            LogCapture log;
+            ASSERT_TRUE(blitter.Build(device, c.variant, c.sRGB));
+            EXPECT_EQ(log.Count(), 0u);
+            device.SetViewport(RectInt{0, 0, 4, 4});
+            blitter.Blit(device, texture);
+            const std::vector<uint8_t> pixels = ReadTarget(device, 4, 4);
+            const std::vector<uint8_t> pixel(pixels.begin(), pixels.begin() + 4);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(pixel[size_t(i)], c.pixel[size_t(i)], 2) << "channel " << i;
+            blitter.Destroy(device.GetDispatch());
+            EXPECT_EQ(blitter.GetProgram(), 0u);
+        }
+        device.SetRenderTargets(RenderTargetSetup{});
+        device.DestroyRenderSurface(target);
+        device.DeleteTexture(texture);
+        DestroyGfxDevice(&GetGfxDevice());
+    }
+}
+
 // A GLSL program carries the name it is given as its GL debug label.
 TEST_F(BlitGLES, ProgramNamesBecomeDebugLabels)
 {

@@ -441,8 +441,9 @@ TEST_F(DrawPathGLES, ChannelsWithoutAStreamReadTheDefaultBuffer)
 
 std::string gReloads;
 
-// A lost context reloads the textures, then the render textures, through the hooks their subsystem installs.
-TEST_F(DrawPathGLES, ReloadingResourcesReloadsTexturesThenRenderTextures)
+// A lost context releases the render textures, then reloads the textures, through the hooks their subsystem
+// installs.
+TEST_F(DrawPathGLES, ReloadingResourcesReleasesRenderTexturesThenReloadsTextures)
 {
     GfxDeviceReloadHooks hooks;
     hooks.reloadTextures = [] { gReloads += "textures;"; };
@@ -450,9 +451,9 @@ TEST_F(DrawPathGLES, ReloadingResourcesReloadsTexturesThenRenderTextures)
     SetGfxDeviceReloadHooks(&hooks);
     gReloads.clear();
     m_Device->ReloadResources();
-    EXPECT_EQ(gReloads, "textures;render textures;");
+    EXPECT_EQ(gReloads, "render textures;textures;");
     SetGfxDeviceReloadHooks(nullptr);
     m_Device->ReloadResources();
-    EXPECT_EQ(gReloads, "textures;render textures;");
+    EXPECT_EQ(gReloads, "render textures;textures;");
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormatInfo.h"
@@ -366,5 +367,334 @@ TEST_F(PixelTransferGLES, ReadbackFillsPackedHalfAndFloatImages)
     EXPECT_EQ(read(kImageRGBA32, 4), (std::vector<uint8_t>{64, 255, 128, 255}));
     m_Device->SetRenderTargets(RenderTargetSetup{});
     m_Device->DestroyRenderSurface(target);
+}
+} // namespace
+
+namespace
+{
+// GL reads no multisampled framebuffer: readback of a multisampled target goes through a resolved copy,
+// made and deleted for the read.
+TEST_F(PixelTransferGLES, ReadbackOfAMultisampledTargetReadsItsResolvedPixels)
+{
+    RenderSurfaceHandle msaa = m_Device->CreateRenderColorSurface(TextureID(0), 16, 16, 4, 1, kTexDim2D, 0, 0);
+    ASSERT_GT(msaa.object->samples, 1);
+    RenderSurfaceBase* colors[1] = {msaa.object};
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    const float teal[4] = {0.0f, 0.5f, 0.5f, 1.0f};
+    m_Device->Clear(1, teal, 1.0f, 0);
+    std::vector<uint8_t> pixel(4, 0xEE);
+    ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 3, 3, 1, 1, 0, 0));
+        EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), 1);
+        EXPECT_EQ(GLCallCounter::Count("glGenTextures"), GLCallCounter::Count("glDeleteTextures"));
+    }
+    EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 128, 128, 255}));
+    EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(msaa);
+}
+
+// A multisampled back buffer (the shell's own framebuffer) is read through a resolved copy too: GL reports
+// its samples, the record does not.
+TEST_F(PixelTransferGLES, ReadbackOfAMultisampledBackBufferReadsItsResolvedPixels)
+{
+    const GLEntryPoints& gl = m_Device->GetDispatch().gl;
+    GLuint renderbuffer = 0;
+    GLuint framebuffer = 0;
+    gl.glGenRenderbuffers(1, &renderbuffer);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, 16, 16);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.glGenFramebuffers(1, &framebuffer);
+    const GLuint previous = m_Device->GetDispatch().GetFramebufferBinding(0);
+    m_Device->GetDispatch().BindFramebuffer(0, framebuffer);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    m_Device->GetDispatch().BindFramebuffer(0, previous);
+    const RenderBufferDesc desc{16, 16, 1, 1, 1};
+    RenderSurfaceBase* shellColor =
+        GLESRenderSurfaceFromNames(m_Device, nullptr, true, 0, renderbuffer, GL_RGBA8, desc);
+    ASSERT_NE(shellColor, nullptr);
+    GLESRegisterSurfaceFramebuffer(shellColor, nullptr, framebuffer);
+    const RenderSurfaceHandle oldColor = m_Device->GetBackBufferColorSurface();
+    const RenderSurfaceHandle oldDepth = m_Device->GetBackBufferDepthSurface();
+    m_Device->SetBackBufferColorDepthSurface(shellColor, nullptr);
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    const float teal[4] = {0.0f, 0.5f, 0.5f, 1.0f};
+    m_Device->Clear(1, teal, 1.0f, 0);
+    std::vector<uint8_t> pixel(4, 0xEE);
+    ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 3, 3, 1, 1, 0, 0));
+        EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), 1);
+        EXPECT_EQ(GLCallCounter::Count("glGenTextures"), 1);
+        EXPECT_EQ(GLCallCounter::Count("glDeleteTextures"), 1);
+    }
+    EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 128, 128, 255}));
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->SetBackBufferColorDepthSurface(oldColor.object, oldDepth.object);
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    RenderSurfaceHandle handle{shellColor};
+    m_Device->DestroyRenderSurface(handle);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    gl.glDeleteRenderbuffers(1, &renderbuffer);
+}
+} // namespace
+
+namespace
+{
+// A renderbuffer target is copied into a texture by a GL copy when its channels cover the texture's, else
+// by a framebuffer blit: one red channel does not cover 5-6-5 RGB, 8-bit RGBA does. A textured target is
+// drawn into the texture instead.
+TEST_F(PixelTransferGLES, CopiesIntoTexturesPickCopyBlitOrDrawByTheFormats)
+{
+    constexpr RenderTextureFormat kRGBA8 = 0, kRGB565 = 4, kR8 = 16;
+    const struct
+    {
+        const char* name;
+        bool sourceTexture;
+        RenderTextureFormat source, destination;
+        int copies, blits, draws;
+    } cases[] = {
+        {"red into RGB", false, kR8, kRGB565, 0, 1, 0},
+        {"RGBA into RGB", false, kRGBA8, kRGB565, 1, 0, 0},
+        {"RGBA into RGBA", false, kRGBA8, kRGBA8, 1, 0, 0},
+        {"textured RGBA into RGB", true, kRGBA8, kRGB565, 0, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(c.sourceTexture ? NextTextureID() : TextureID(0),
+                                                                        8, 8, 1, 1, kTexDim2D, c.source, 0);
+        RenderSurfaceHandle destination =
+            m_Device->CreateRenderColorSurface(NextTextureID(), 8, 8, 1, 1, kTexDim2D, c.destination, 0);
+        RenderSurfaceBase* colors[1] = {source.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+        const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+        m_Device->Clear(1, red, 1.0f, 0);
+        {
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            LogCapture log;
+            m_Device->CopyFramebufferToTexture(destination, RenderSurfaceHandle{}, 0, 0, 8, 8);
+            EXPECT_EQ(GLCallCounter::Count("glCopyTexSubImage2D"), c.copies);
+            EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), c.blits);
+            EXPECT_EQ(GLCallCounter::Count("glDrawElements"), c.draws);
+            EXPECT_EQ(log.Count(), 0u);
+        }
+        EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+        RenderSurfaceBase* copied[1] = {destination.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, copied, nullptr, 0, -1, 0));
+        std::vector<uint8_t> pixel(4);
+        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 2, 2, 1, 1, 0, 0));
+        EXPECT_EQ(pixel, (std::vector<uint8_t>{255, 0, 0, 255}));
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        m_Device->DestroyRenderSurface(source);
+        m_Device->DestroyRenderSurface(destination);
+    }
+}
+} // namespace
+
+namespace
+{
+// A copy between a float and a fixed-point surface goes through a resolved copy of the source, which the
+// blitter draws into the texture; two fixed-point surfaces copy directly.
+TEST_F(PixelTransferGLES, CopiesBetweenFloatAndFixedPointResolveFirst)
+{
+    constexpr RenderTextureFormat kRGBA8 = 0, kHalf = 2;
+    ASSERT_TRUE(GetGraphicsCaps().renderTextureFormatSupported[kHalf]) << "no half-float render textures";
+    const struct
+    {
+        const char* name;
+        RenderTextureFormat source, destination;
+        int texturesMade, draws;
+    } cases[] = {
+        {"half into RGBA", kHalf, kRGBA8, 1, 1},
+        {"RGBA into half", kRGBA8, kHalf, 1, 1},
+        {"RGBA into RGBA", kRGBA8, kRGBA8, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle source =
+            m_Device->CreateRenderColorSurface(TextureID(0), 8, 8, 1, 1, kTexDim2D, c.source, 0);
+        RenderSurfaceHandle destination =
+            m_Device->CreateRenderColorSurface(NextTextureID(), 8, 8, 1, 1, kTexDim2D, c.destination, 0);
+        RenderSurfaceBase* colors[1] = {source.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+        const float color[4] = {0.25f, 1.0f, 0.5f, 1.0f};
+        m_Device->Clear(1, color, 1.0f, 0);
+        {
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            m_Device->CopyFramebufferToTexture(destination, RenderSurfaceHandle{}, 2, 2, 4, 4);
+            EXPECT_EQ(GLCallCounter::Count("glGenTextures"), c.texturesMade);
+            EXPECT_EQ(GLCallCounter::Count("glDeleteTextures"), c.texturesMade);
+            EXPECT_EQ(GLCallCounter::Count("glDrawElements"), c.draws);
+        }
+        EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+        RenderSurfaceBase* copied[1] = {destination.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, copied, nullptr, 0, -1, 0));
+        std::vector<uint8_t> pixel(4);
+        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 3, 3, 1, 1, 0, 0));
+        EXPECT_EQ(pixel, (std::vector<uint8_t>{64, 255, 128, 255}));
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        m_Device->DestroyRenderSurface(source);
+        m_Device->DestroyRenderSurface(destination);
+    }
+}
+} // namespace
+
+namespace
+{
+// Half-float and float textures upload at both levels: at ES 2.0 with unsized formats and the extension's
+// half type, and sample as their values, drawn into an 8-bit target.
+TEST_F(PixelTransferGLES, HalfAndFloatTexturesUploadAndSampleAtBothLevels)
+{
+    const uint16_t halves[4] = {0x3400, 0x3C00, 0x3800, 0x3C00}; // 0.25, 1, 0.5, 1
+    const float floats[4] = {0.25f, 1.0f, 0.5f, 1.0f};
+    std::vector<uint8_t> halfTexels;
+    std::vector<uint8_t> floatTexels;
+    for (int i = 0; i < 4; ++i)
+    {
+        halfTexels.insert(halfTexels.end(), reinterpret_cast<const uint8_t*>(halves),
+                          reinterpret_cast<const uint8_t*>(halves) + sizeof(halves));
+        floatTexels.insert(floatTexels.end(), reinterpret_cast<const uint8_t*>(floats),
+                           reinterpret_cast<const uint8_t*>(floats) + sizeof(floats));
+    }
+    StopTestDeviceGLES();
+    for (int api : {kQuarnRenderingAPIOpenGLES3, kQuarnRenderingAPIOpenGLES2})
+    {
+        SCOPED_TRACE(api == kQuarnRenderingAPIOpenGLES2 ? "ES 2.0 request" : "ES 3 request");
+        m_Device = StartTestDeviceGLES();
+        if (api == kQuarnRenderingAPIOpenGLES2)
+        {
+            DestroyGfxDevice(&GetGfxDevice());
+            QuarnSetSelectedRenderingAPI(api);
+            m_Device = InitializeGfxDevice(0) != nullptr ? GetRealGfxDeviceGLES() : nullptr;
+        }
+        ASSERT_NE(m_Device, nullptr);
+        EXPECT_EQ(m_Device->GetDispatch().GetLevel() == 1, api == kQuarnRenderingAPIOpenGLES2);
+        RenderSurfaceHandle target = m_Device->CreateRenderColorSurface(NextTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+        for (const auto& [format, texels] : {std::pair{kTexFormatRGBAHalf, &halfTexels},
+                                             std::pair{kTexFormatRGBAFloat, &floatTexels}})
+        {
+            SCOPED_TRACE(format);
+            ASSERT_TRUE(GetGraphicsCaps().textureFormatSupport[format]);
+            const TextureID texture = NextTextureID();
+            LogCapture log;
+            m_Device->UploadTexture2D(texture, kTexDim2D, texels->data(), int(texels->size()), 2, 2, format, 1, 0, 0,
+                                      0);
+            m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 0, 0.0f, false, 0, -1);
+            EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+            EXPECT_EQ(log.Count(), 0u) << (log.Count() > 0 ? log.Messages()[0] : std::string());
+            RenderSurfaceBase* colors[1] = {target.object};
+            m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+            const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            m_Device->Clear(1, black, 1.0f, 0);
+            m_Device->ApplyPendingTargets();
+            m_Device->GetFramebufferManager()->GetBlitter(*m_Device).Blit(*m_Device, texture);
+            std::vector<uint8_t> pixel(4);
+            ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+            ASSERT_TRUE(m_Device->ReadbackImage(image, 4, 4, 1, 1, 0, 0));
+            EXPECT_EQ(pixel, (std::vector<uint8_t>{64, 255, 128, 255}));
+            m_Device->DeleteTexture(texture);
+        }
+        // A half-float target reads back into half and float images with its values outside 0..1 kept.
+        RenderSurfaceHandle bright = m_Device->CreateRenderColorSurface(NextTextureID(), 4, 4, 1, 1, kTexDim2D, 2, 0);
+        RenderSurfaceBase* colors[1] = {bright.object};
+        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+        const float value[4] = {0.25f, 2.0f, 0.5f, 1.0f};
+        m_Device->Clear(1, value, 1.0f, 0);
+        std::vector<uint16_t> halfPixel(4);
+        ImageReference halfImage(1, 1, 8, kTexFormatRGBAHalf, reinterpret_cast<uint8_t*>(halfPixel.data()));
+        EXPECT_TRUE(m_Device->ReadbackImage(halfImage, 1, 1, 1, 1, 0, 0));
+        EXPECT_EQ(halfPixel, (std::vector<uint16_t>{0x3400, 0x4000, 0x3800, 0x3C00}));
+        std::vector<float> floatPixel(4);
+        ImageReference floatImage(1, 1, 16, kTexFormatRGBAFloat, reinterpret_cast<uint8_t*>(floatPixel.data()));
+        EXPECT_TRUE(m_Device->ReadbackImage(floatImage, 1, 1, 1, 1, 0, 0));
+        EXPECT_EQ(floatPixel, (std::vector<float>{0.25f, 2.0f, 0.5f, 1.0f}));
+        EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        m_Device->DestroyRenderSurface(bright);
+        m_Device->DestroyRenderSurface(target);
+        StopTestDeviceGLES();
+    }
+    QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+    m_Device = StartTestDeviceGLES();
+}
+} // namespace
+
+// The target's depth is blitted into a framebuffer that holds the depth texture alone, and the target stays
+// bound; a device without framebuffer blits issues nothing. The texture then holds the target's depth.
+namespace
+{
+TEST_F(PixelTransferGLES, DepthResolvesBlitIntoTheDepthTextureAlone)
+{
+    GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    ASSERT_TRUE(caps.hasFramebufferBlit);
+    FramebufferManagerGLES* manager = m_Device->GetFramebufferManager();
+    ASSERT_NE(manager, nullptr);
+    GLDispatchGLES& dispatch = m_Device->GetDispatch();
+    GLEntryPoints& gl = dispatch.gl;
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(TextureID(0), 16, 16, 4, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(0), 16, 16, 4, kTexDim2D, 2, 0);
+    RenderSurfaceHandle resolved = m_Device->CreateRenderDepthSurface(NextTextureID(), 16, 16, 1, kTexDim2D, 2, 0);
+    const GLuint depthTexture = GLESSurfaceTextureName(resolved.object);
+    ASSERT_NE(depthTexture, 0u);
+    RenderSurfaceBase* colors[1] = {color.object};
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, depth.object, 0, -1, 0));
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->Clear(3, black, 0.25f, 0);
+    const GLuint target = manager->GetActiveFramebuffer();
+
+    // An unresolved request is applied first: the blit reads the target asked for, not the one bound.
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, depth.object, 0, -1, 0));
+    for (bool allowed : {false, true})
+    {
+        SCOPED_TRACE(allowed ? "blits" : "no blits");
+        caps.hasFramebufferBlit = allowed;
+        const size_t framebuffers = manager->GetCachedFramebufferCount();
+        GLCallCounter counter(gl);
+        m_Device->ResolveDepthIntoTexture(color, resolved);
+        EXPECT_EQ(GLCallCounter::Count("glBlitFramebuffer"), allowed ? 1 : 0);
+        EXPECT_EQ(GLCallCounter::Count("glGenFramebuffers"), allowed ? 1 : 0);
+        EXPECT_EQ(manager->GetCachedFramebufferCount(), framebuffers + (allowed ? 1 : 0));
+        // Depth and stencil of the one depth-stencil texture; no renderbuffer and no colour.
+        EXPECT_EQ(GLCallCounter::Count("glFramebufferTexture2D"), allowed ? 2 : 0);
+        EXPECT_EQ(GLCallCounter::Count("glFramebufferRenderbuffer"), 0);
+        EXPECT_EQ(manager->GetActiveFramebuffer(), target);
+        EXPECT_EQ(dispatch.GetFramebufferBinding(0), target);
+        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    }
+    caps.hasFramebufferBlit = true;
+
+    RenderTargetSetup depthOnly;
+    depthOnly.depth = resolved.object;
+    dispatch.BindFramebuffer(0, manager->GetFramebuffer(depthOnly));
+    GLint type = -1;
+    GLint name = 0;
+    gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    dispatch.BindFramebuffer(0, target);
+    EXPECT_EQ(type, GLint(GL_NONE));
+    EXPECT_EQ(GLuint(name), depthTexture);
+
+    // The texture holds the cleared depth (read through the depth-reading extension the test context has).
+    uint32_t packed = 0;
+    dispatch.BindFramebuffer(1, manager->GetFramebuffer(depthOnly));
+    gl.glReadPixels(2, 2, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
+    dispatch.BindFramebuffer(1, target);
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_NEAR(double(packed >> 8) / double(0xFFFFFF), 0.25, 0.001);
+
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    for (RenderSurfaceHandle* handle : {&color, &depth, &resolved})
+        m_Device->DestroyRenderSurface(*handle);
 }
 } // namespace

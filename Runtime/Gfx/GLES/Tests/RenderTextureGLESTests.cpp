@@ -11,6 +11,8 @@
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
 
+extern "C" GLboolean glIsTexture(GLuint texture);
+
 namespace
 {
 class RenderTextureGLES : public GLContextTest
@@ -94,5 +96,36 @@ TEST_F(RenderTextureGLES, ALostContextReleasesEveryRenderTextureAndAGoneOneIsNot
     ASSERT_TRUE(RenderTexture::SetActive(&first, 0, -1, 0)) << "made again on its next use";
     EXPECT_EQ(RenderTexture::GetActive(), &first);
     RenderTexture::SetActive(nullptr, 0, -1, 0);
+}
+
+// The context that goes takes its GL names with it and the new one hands them out again: a render texture
+// released after the textures reloaded would delete a reloaded texture's name. The texture reload here frees
+// the render texture's name as the lost context would, and is given that name for its texture.
+RenderTexture* gLostTexture = nullptr;
+GLuint gLostName = 0;
+
+TEST_F(RenderTextureGLES, RenderTexturesAreReleasedBeforeTexturesReload)
+{
+    RenderTexture texture(kMemBaseObject, kCreateObjectDefault);
+    ASSERT_TRUE(texture.Create());
+    gLostTexture = &texture;
+    gLostName = GLuint(m_Device->GetNativeTexturePointer(texture.GetTextureID()));
+    ASSERT_NE(gLostName, 0u);
+    GfxDeviceReloadHooks hooks;
+    hooks.reloadTextures = [] {
+        GfxDeviceGLES& device = *GetRealGfxDeviceGLES();
+        if (gLostTexture->IsCreated())
+            device.GetDispatch().gl.glDeleteTextures(1, &gLostName);
+        // ES makes a texture for a name first bound; straight to GL, as the cache may think it bound.
+        device.GetDispatch().gl.glBindTexture(GL_TEXTURE_2D, gLostName);
+        device.GetDispatch().gl.glBindTexture(GL_TEXTURE_2D, 0);
+    };
+    hooks.reloadRenderTextures = &RenderTexture::ReleaseAll;
+    SetGfxDeviceReloadHooks(&hooks);
+    m_Device->ReloadResources();
+    EXPECT_FALSE(texture.IsCreated());
+    EXPECT_EQ(glIsTexture(gLostName), GLboolean(GL_TRUE)) << "the reloaded texture keeps its name";
+    m_Device->GetDispatch().gl.glDeleteTextures(1, &gLostName);
+    gLostTexture = nullptr;
 }
 } // namespace
