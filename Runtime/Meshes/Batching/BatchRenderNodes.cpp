@@ -269,11 +269,16 @@ private:
         const size_t stride = m_Stride;
         for (uint32_t v = 0; v < count; ++v, from += stride, to += stride)
         {
-            float p[3];
-            std::memcpy(p, from, sizeof(p));
-            const float q[3] = {m0 * p[0] + m4 * p[1] + m8 * p[2] + m12, m1 * p[0] + m5 * p[1] + m9 * p[2] + m13,
-                                m2 * p[0] + m6 * p[1] + m10 * p[2] + m14};
-            std::memcpy(to, q, sizeof(q));
+            float x, y, z;
+            std::memcpy(&x, from, 4);
+            std::memcpy(&y, from + 4, 4);
+            std::memcpy(&z, from + 8, 4);
+            const float tx = m0 * x + m4 * y + m8 * z + m12;
+            const float ty = m1 * x + m5 * y + m9 * z + m13;
+            const float tz = m2 * x + m6 * y + m10 * z + m14;
+            std::memcpy(to, &tx, 4);
+            std::memcpy(to + 4, &ty, 4);
+            std::memcpy(to + 8, &tz, 4);
         }
     }
 
