@@ -259,7 +259,8 @@ public:
 
 private:
     /// Writes `count` positions read from `from`, moved by `matrix`, to `to`; both step by the stride.
-    void TransformPositions(const Matrix4x4f& matrix, const uint8_t* from, uint8_t* to, uint32_t count) const
+    void TransformPositions(const Matrix4x4f& matrix, const uint8_t* __restrict from, uint8_t* __restrict to,
+                            uint32_t count) const
     {
         // Local copies: the byte stores below could otherwise alias the matrix and reload it every vertex.
         const float m0 = matrix.m_Data[0], m1 = matrix.m_Data[1], m2 = matrix.m_Data[2];
