@@ -31,42 +31,70 @@ int PrimitivesOf(uint32_t topology, uint32_t indices)
     }
 }
 
-/// One node of the run with what the batcher reads of it.
+/// One node of the run with what the batcher reads of it. Nodes drawing the same meshes one after another
+/// share one entry of the run's stream sets.
 struct Candidate
 {
-    const MeshRenderNode* node = nullptr;
-    Mesh* mesh = nullptr;
-    Mesh* secondMesh = nullptr;
-    uint32_t staticBatchIndex = 0;
-    const SubMesh* subMesh = nullptr;
-    MeshVertexStreams streams;
+    const MeshRenderNode* node;
+    Mesh* mesh;
+    Mesh* secondMesh;
+    const SubMesh* subMesh;
+    uint32_t staticBatchIndex;
+    uint32_t streams; ///< index into `Run::streams`
 };
 
-/// Resolves node `index`; the streams of `previous` (may be null) are reused when it draws the same meshes.
-bool Resolve(const RenderNodeQueue& queue, uint32_t index, const VertexChannelMap& channels, const Candidate* previous,
-             Candidate& out)
+/// The resolved nodes of one call; kept per thread so that a frame's calls allocate nothing once warm.
+struct Run
 {
+    std::vector<Candidate> candidates;
+    std::vector<MeshVertexStreams> streams;
+    std::vector<DrawBuffersRange> ranges; ///< a static batch's draw ranges
+    bool busy = false;
+
+    const MeshVertexStreams& StreamsOf(const Candidate& c) const { return streams[c.streams]; }
+};
+
+/// Resolves node `index` into `run`: false (nothing added) when it draws nothing. The streams of the last
+/// candidate are reused when it draws the same meshes.
+bool Resolve(const RenderNodeQueue& queue, uint32_t index, const VertexChannelMap& channels, Run& run)
+{
+    Candidate c;
     uint32_t subMesh = 0;
-    if (!GetRenderNodeMeshData(queue, index, out.mesh, out.secondMesh, out.staticBatchIndex, subMesh))
+    if (!GetRenderNodeMeshData(queue, index, c.mesh, c.secondMesh, c.staticBatchIndex, subMesh))
         return false;
-    const std::vector<SubMesh>& subMeshes = out.mesh->GetSubMeshes();
+    const std::vector<SubMesh>& subMeshes = c.mesh->GetSubMeshes();
     if (subMeshes.empty())
         return false;
-    out.node = &queue.nodes[index];
-    out.subMesh = &subMeshes[std::min<size_t>(subMesh, subMeshes.size() - 1)];
-    if (previous != nullptr && previous->mesh == out.mesh && previous->secondMesh == out.secondMesh)
+    c.node = &queue.nodes[index];
+    c.subMesh = &subMeshes[std::min<size_t>(subMesh, subMeshes.size() - 1)];
+    if (!run.candidates.empty())
     {
-        out.streams = previous->streams;
-        return true;
+        const Candidate& previous = run.candidates.back();
+        if (previous.mesh == c.mesh && previous.secondMesh == c.secondMesh)
+        {
+            c.streams = previous.streams;
+            run.candidates.push_back(c);
+            return true;
+        }
     }
-    return CollectMeshVertexStreams(*out.mesh, out.streams, channels.sourceMask, out.secondMesh, 0);
+    MeshVertexStreams streams;
+    if (!CollectMeshVertexStreams(*c.mesh, streams, channels.sourceMask, c.secondMesh, 0))
+        return false;
+    c.streams = uint32_t(run.streams.size());
+    run.streams.push_back(streams);
+    run.candidates.push_back(c);
+    return true;
 }
 
-bool SameVertexLayout(const Candidate& a, const Candidate& b)
+bool SameVertexLayout(const Run& run, const Candidate& a, const Candidate& b)
 {
+    if (a.streams == b.streams)
+        return true; // the same meshes
+    const MeshVertexStreams& sa = run.StreamsOf(a);
+    const MeshVertexStreams& sb = run.StreamsOf(b);
     return a.mesh->GetStride() == b.mesh->GetStride() &&
            std::memcmp(&a.mesh->GetLayout(), &b.mesh->GetLayout(), sizeof(VertexChannelsInfo)) == 0 &&
-           a.streams.declaration == b.streams.declaration && a.streams.streamCount == b.streams.streamCount;
+           sa.declaration == sb.declaration && sa.streamCount == sb.streamCount;
 }
 
 bool PatchesBound(GfxDevice& device)
@@ -74,12 +102,13 @@ bool PatchesBound(GfxDevice& device)
     return device.IsShaderActive(kHullStage) || device.IsShaderActive(kDomainStage);
 }
 
-void DrawStaticBatchRanges(const Candidate* group, int count, const VertexChannelMap& channels)
+void DrawStaticBatchRanges(const Run& run, const Candidate* group, int count, const VertexChannelMap& channels,
+                           std::vector<DrawBuffersRange>& ranges)
 {
     GfxDevice& device = GetGfxDevice();
     device.SetWorldMatrixAndType(group[0].node->worldMatrix, 0);
     const bool patches = PatchesBound(device);
-    std::vector<DrawBuffersRange> ranges(static_cast<size_t>(count));
+    ranges.resize(static_cast<size_t>(count));
     int primitives = 0;
     int vertices = 0;
     for (int i = 0; i < count; ++i)
@@ -108,29 +137,37 @@ void DrawStaticBatchRanges(const Candidate* group, int count, const VertexChanne
         else
             ranges[++merged] = next;
     }
-    device.DrawFromBuffers(group[0].mesh->GetIndexBuffer(), group[0].streams.streams, group[0].streams.streamCount,
-                           ranges.data(), int(merged + 1), group[0].streams.declaration, channels);
+    const MeshVertexStreams& streams = run.StreamsOf(group[0]);
+    device.DrawFromBuffers(group[0].mesh->GetIndexBuffer(), streams.streams, streams.streamCount, ranges.data(),
+                           int(merged + 1), streams.declaration, channels);
     device.AddBatchStats(primitives, vertices, count);
 }
 
-bool DynamicCandidate(const Candidate& c, uint32_t channelMask)
+/// Whether `vertexCount` vertices of a mesh with indices and `channelCount` channels are small enough to batch.
+bool SmallEnoughToBatch(uint32_t vertexCount, uint32_t channelCount)
+{
+    return vertexCount <= 300 && vertexCount * channelCount <= 900;
+}
+
+bool DynamicCandidate(const Candidate& c, uint32_t channelCount)
 {
     // A node with its own property block is drawn alone: a batch has one set of values.
     return c.secondMesh == nullptr && c.node->properties == nullptr && c.subMesh->topology != kPrimitiveLineStrip &&
            c.subMesh->indexCount <= kDynamicBatchMaxMeshIndices &&
-           (c.node->transformType & kTransformOddNegativeScale) == 0 &&
-           CanBatchDynamically(*c.mesh, channelMask, c.subMesh->vertexCount);
+           (c.node->transformType & kTransformOddNegativeScale) == 0 && !c.mesh->GetIndices().empty() &&
+           SmallEnoughToBatch(c.subMesh->vertexCount, channelCount);
 }
 
 /// The CPU batch written into one dynamic-VBO chunk.
 class DynamicMeshBatch
 {
 public:
-    bool Begin(const Candidate& first, uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices)
+    bool Begin(const Run& run, const Candidate& first, uint32_t channelMask, uint32_t maxVertices,
+               uint32_t maxIndices)
     {
         m_Topology = first.subMesh->topology;
         m_Stride = first.mesh->GetStride();
-        m_Declaration = first.streams.declaration;
+        m_Declaration = run.StreamsOf(first).declaration;
         m_ChannelMask = channelMask;
         if (m_Topology == kPrimitiveQuads)
             maxIndices = maxIndices / 4 * 6;
@@ -151,53 +188,55 @@ public:
         const uint16_t* indices = source.data() + first;
         const int32_t offset = int32_t(m_VerticesWritten) - int32_t(sub.firstVertex) + int32_t(sub.baseVertex);
         uint16_t* out = m_Chunk.indices + m_IndicesWritten;
+        const uint32_t room = m_MaxIndices - m_IndicesWritten;
         uint32_t written = 0;
-        auto put = [&](uint16_t index) {
-            if (m_IndicesWritten + written < m_MaxIndices)
-                out[written++] = index;
-        };
         if (m_Topology == kPrimitiveQuads)
         {
-            for (uint32_t q = 0; q + 3 < count; q += 4)
-                for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
-                    put(uint16_t(indices[q + k] + offset));
+            for (uint32_t q = 0; q + 3 < count && written + 6 <= room; q += 4, written += 6)
+            {
+                const uint16_t* quad = indices + q;
+                out[written + 0] = uint16_t(quad[0] + offset);
+                out[written + 1] = uint16_t(quad[1] + offset);
+                out[written + 2] = uint16_t(quad[2] + offset);
+                out[written + 3] = uint16_t(quad[0] + offset);
+                out[written + 4] = uint16_t(quad[2] + offset);
+                out[written + 5] = uint16_t(quad[3] + offset);
+            }
         }
-        else
+        else if (m_Topology == kPrimitiveTriangleStrip)
         {
-            const bool strip = m_Topology == kPrimitiveTriangleStrip;
-            if (strip && m_Meshes > 0 && count > 0)
+            auto put = [&](uint16_t index) {
+                if (written < room)
+                    out[written++] = index;
+            };
+            if (m_Meshes > 0 && count > 0)
             {
                 put(m_LastIndex);
                 put(uint16_t(indices[0] + offset));
             }
             for (uint32_t i = 0; i < count; ++i)
                 put(uint16_t(indices[i] + offset));
-            if (strip && count % 2 == 1)
+            if (count % 2 == 1)
                 put(uint16_t(indices[count - 1] + offset));
+        }
+        else
+        {
+            written = std::min(count, room);
+            for (uint32_t i = 0; i < written; ++i)
+                out[i] = uint16_t(indices[i] + offset);
         }
         if (written > 0)
             m_LastIndex = out[written - 1];
 
-        // Vertices: copied, positions (channel 0, three floats) moved by the node's matrix.
+        // Vertices: copied, positions (channel 0, three floats) moved by the node's matrix on the way. The chunk
+        // may be device memory that is slow to read, so it is only written.
         const uint32_t vertexCount = std::min(sub.vertexCount, m_MaxVertices - m_VerticesWritten);
         const uint8_t* from = mesh.GetVertexData().data() + size_t(sub.firstVertex) * m_Stride;
         uint8_t* to = static_cast<uint8_t*>(m_Chunk.vertices) + size_t(m_VerticesWritten) * m_Stride;
         std::memcpy(to, from, size_t(vertexCount) * m_Stride);
         const ChannelInfo& position = mesh.GetLayout().channels[0];
         if (position.dimension >= 3 && position.format == 0)
-        {
-            const Matrix4x4f& m = c.node->worldMatrix;
-            for (uint32_t v = 0; v < vertexCount; ++v)
-            {
-                float p[3];
-                uint8_t* at = to + size_t(v) * m_Stride + position.offset;
-                std::memcpy(p, at, sizeof(p));
-                const float q[3] = {m.m_Data[0] * p[0] + m.m_Data[4] * p[1] + m.m_Data[8] * p[2] + m.m_Data[12],
-                                    m.m_Data[1] * p[0] + m.m_Data[5] * p[1] + m.m_Data[9] * p[2] + m.m_Data[13],
-                                    m.m_Data[2] * p[0] + m.m_Data[6] * p[1] + m.m_Data[10] * p[2] + m.m_Data[14]};
-                std::memcpy(at, q, sizeof(q));
-            }
-        }
+            TransformPositions(c.node->worldMatrix, from + position.offset, to + position.offset, vertexCount);
         m_VerticesWritten += vertexCount;
         m_IndicesWritten += written;
         m_Meshes += 1;
@@ -219,6 +258,31 @@ public:
     }
 
 private:
+    /// Writes `count` positions read from `from`, moved by `matrix`, to `to`; both step by the stride.
+    void TransformPositions(const Matrix4x4f& matrix, const uint8_t* __restrict from, uint8_t* __restrict to,
+                            uint32_t count) const
+    {
+        // Local copies: the byte stores below could otherwise alias the matrix and reload it every vertex.
+        const float m0 = matrix.m_Data[0], m1 = matrix.m_Data[1], m2 = matrix.m_Data[2];
+        const float m4 = matrix.m_Data[4], m5 = matrix.m_Data[5], m6 = matrix.m_Data[6];
+        const float m8 = matrix.m_Data[8], m9 = matrix.m_Data[9], m10 = matrix.m_Data[10];
+        const float m12 = matrix.m_Data[12], m13 = matrix.m_Data[13], m14 = matrix.m_Data[14];
+        const size_t stride = m_Stride;
+        for (uint32_t v = 0; v < count; ++v, from += stride, to += stride)
+        {
+            float x, y, z;
+            std::memcpy(&x, from, 4);
+            std::memcpy(&y, from + 4, 4);
+            std::memcpy(&z, from + 8, 4);
+            const float tx = m0 * x + m4 * y + m8 * z + m12;
+            const float ty = m1 * x + m5 * y + m9 * z + m13;
+            const float tz = m2 * x + m6 * y + m10 * z + m14;
+            std::memcpy(to, &tx, 4);
+            std::memcpy(to + 4, &ty, 4);
+            std::memcpy(to + 8, &tz, 4);
+        }
+    }
+
     DynamicVBO* m_VBO = nullptr;
     DynamicVBOChunkHandle m_Chunk;
     VertexDeclaration* m_Declaration = nullptr;
@@ -233,7 +297,7 @@ private:
     uint16_t m_LastIndex = 0;
 };
 
-void DrawSingly(const Candidate* group, int count, const VertexChannelMap& channels)
+void DrawSingly(const Run& run, const Candidate* group, int count, const VertexChannelMap& channels)
 {
     GfxDevice& device = GetGfxDevice();
     for (int i = 0; i < count; ++i)
@@ -242,35 +306,28 @@ void DrawSingly(const Candidate* group, int count, const VertexChannelMap& chann
         if (c.node->properties != nullptr)
             device.SetShaderProperties(*c.node->properties);
         device.SetWorldMatrixAndType(c.node->worldMatrix, c.node->transformType);
-        DrawMeshSubsetWithStreams(c.streams, *c.mesh, channels, int(c.subMesh - c.mesh->GetSubMeshes().data()));
+        DrawMeshSubsetWithStreams(run.StreamsOf(c), *c.mesh, channels, int(c.subMesh - c.mesh->GetSubMeshes().data()));
     }
 }
 } // namespace
 
 bool CanBatchDynamically(const Mesh& mesh, uint32_t channelMask, uint32_t vertexCount)
 {
-    if (vertexCount > 300 || mesh.GetIndices().empty())
-        return false;
-    return vertexCount * uint32_t(std::popcount(channelMask)) <= 900;
+    return !mesh.GetIndices().empty() && SmallEnoughToBatch(vertexCount, uint32_t(std::popcount(channelMask)));
 }
 
-void BatchRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodes, int count, const VertexChannelMap& channels,
-                      bool dynamicBatching)
+namespace
 {
-    std::vector<Candidate> run;
-    run.reserve(size_t(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
-    {
-        Candidate c;
-        if (Resolve(queue, nodes[i], channels, run.empty() ? nullptr : &run.back(), c))
-            run.push_back(c);
-    }
+void DrawRun(Run& run, const VertexChannelMap& channels, bool dynamicBatching)
+{
     const uint32_t mask = channels.sourceMask;
-    const size_t n = run.size();
+    const uint32_t channelCount = uint32_t(std::popcount(mask));
+    const std::vector<Candidate>& nodes = run.candidates;
+    const size_t n = nodes.size();
     size_t at = 0;
     while (at < n)
     {
-        const Candidate& first = run[at];
+        const Candidate& first = nodes[at];
         size_t end = at + 1;
         if (first.staticBatchIndex != 0 && first.node->properties == nullptr)
         {
@@ -278,31 +335,30 @@ void BatchRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodes, int c
             uint32_t indices = first.subMesh->indexCount;
             while (end < n)
             {
-                const Candidate& next = run[end];
+                const Candidate& next = nodes[end];
                 const uint32_t more = next.subMesh->indexCount + (strip ? 3u : 0u);
                 if (next.staticBatchIndex != first.staticBatchIndex || next.mesh != first.mesh ||
-                    next.node->properties != nullptr ||
-                    !SameVertexLayout(first, next) || next.subMesh->topology != first.subMesh->topology ||
-                    indices + more > kStaticBatchMaxIndices)
+                    next.node->properties != nullptr || !SameVertexLayout(run, first, next) ||
+                    next.subMesh->topology != first.subMesh->topology || indices + more > kStaticBatchMaxIndices)
                     break;
                 indices += more;
                 ++end;
             }
-            DrawStaticBatchRanges(&run[at], int(end - at), channels);
+            DrawStaticBatchRanges(run, &nodes[at], int(end - at), channels, run.ranges);
             at = end;
             continue;
         }
-        if (dynamicBatching && DynamicCandidate(first, mask))
+        if (dynamicBatching && DynamicCandidate(first, channelCount))
         {
             const bool strip = first.subMesh->topology == kPrimitiveTriangleStrip;
             uint32_t vertices = first.subMesh->vertexCount;
             uint32_t indices = first.subMesh->indexCount;
             while (end < n)
             {
-                const Candidate& next = run[end];
+                const Candidate& next = nodes[end];
                 const uint32_t moreIndices = next.subMesh->indexCount + (strip ? 3u : 0u);
-                if (next.staticBatchIndex != 0 || !DynamicCandidate(next, mask) ||
-                    next.subMesh->topology != first.subMesh->topology || !SameVertexLayout(first, next) ||
+                if (next.staticBatchIndex != 0 || !DynamicCandidate(next, channelCount) ||
+                    next.subMesh->topology != first.subMesh->topology || !SameVertexLayout(run, first, next) ||
                     vertices + next.subMesh->vertexCount > kDynamicBatchMaxVertices ||
                     indices + moreIndices > kDynamicBatchMaxIndices)
                     break;
@@ -313,17 +369,35 @@ void BatchRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodes, int c
             if (end - at >= 2)
             {
                 DynamicMeshBatch batch;
-                if (batch.Begin(first, mask, vertices, indices))
+                if (batch.Begin(run, first, mask, vertices, indices))
                 {
                     for (size_t i = at; i < end; ++i)
-                        batch.Add(run[i]);
+                        batch.Add(nodes[i]);
                     batch.End(channels);
                     at = end;
                     continue;
                 }
             }
         }
-        DrawSingly(&run[at], int(end - at), channels);
+        DrawSingly(run, &nodes[at], int(end - at), channels);
         at = end;
     }
+}
+} // namespace
+
+void BatchRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodes, int count, const VertexChannelMap& channels,
+                      bool dynamicBatching)
+{
+    // A call made while this thread's run is in use (a draw reaching back in) gets a run of its own.
+    thread_local Run t_Run;
+    Run local;
+    Run& run = t_Run.busy ? local : t_Run;
+    run.busy = true;
+    run.candidates.clear();
+    run.streams.clear();
+    run.candidates.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        Resolve(queue, nodes[i], channels, run);
+    DrawRun(run, channels, dynamicBatching);
+    run.busy = false;
 }

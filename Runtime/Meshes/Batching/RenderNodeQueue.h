@@ -29,6 +29,16 @@ struct RenderNodeQueue
     std::vector<MeshRenderNode> nodes;
 };
 
-/// The mesh data of node `index`: false when the node has no mesh.
-bool GetRenderNodeMeshData(const RenderNodeQueue& queue, uint32_t index, Mesh*& mesh, Mesh*& secondMesh,
-                           uint32_t& staticBatchIndex, uint32_t& subMesh);
+/// The mesh data of node `index`: false when the node has no mesh. Inline: the batcher asks it of every node.
+inline bool GetRenderNodeMeshData(const RenderNodeQueue& queue, uint32_t index, Mesh*& mesh, Mesh*& secondMesh,
+                                  uint32_t& staticBatchIndex, uint32_t& subMesh)
+{
+    if (index >= queue.nodes.size() || queue.nodes[index].mesh == nullptr)
+        return false;
+    const MeshRenderNode& node = queue.nodes[index];
+    mesh = node.mesh;
+    secondMesh = node.secondMesh;
+    staticBatchIndex = node.staticBatchIndex;
+    subMesh = node.subMesh;
+    return true;
+}

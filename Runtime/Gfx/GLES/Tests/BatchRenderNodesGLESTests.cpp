@@ -8,6 +8,7 @@
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Textures/Image/ImageReference.h"
 
 namespace
 {
@@ -157,6 +159,71 @@ TEST_F(BatchRenderNodesGLES, ADynamicGroupEndsBeforeTheNodeThatWouldPassTheVerte
     EXPECT_EQ(Draw(queue), 2);
     EXPECT_EQ(Counters().dynamicBatches.calls, 2);
     EXPECT_EQ(Counters().dynamicBatches.vertices, 220 * 300);
+}
+
+// One dynamic batch places every node's vertices by its own matrix (translation and scale) and points each
+// node's indices at its own vertices, for a sub-mesh that starts past the mesh's first vertices.
+TEST_F(BatchRenderNodesGLES, ADynamicBatchDrawsEveryNodeWhereItsMatrixPutsIt)
+{
+    constexpr int kSize = 64;
+    RenderSurfaceHandle target =
+        m_Device->CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceBase* colors[1] = {target.object};
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->Clear(1, black, 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    GfxDepthState noDepth;
+    noDepth.depthWrite = 0;
+    noDepth.depthFunc = kFuncDisabled;
+    m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
+    m_Program->Bind(*m_Device);
+
+    // Vertices 0-3: a green quad in the top right corner that no node draws; 4-7: a red quad at the centre.
+    const float h = 0.1f;
+    const Vertex vertices[8] = {{0.7f, 0.7f, 0, 0, 255, 0, 255}, {0.9f, 0.7f, 0, 0, 255, 0, 255},
+                                {0.9f, 0.9f, 0, 0, 255, 0, 255}, {0.7f, 0.9f, 0, 0, 255, 0, 255},
+                                {-h, -h, 0, 255, 0, 0, 255},     {h, -h, 0, 255, 0, 0, 255},
+                                {h, h, 0, 255, 0, 0, 255},       {-h, h, 0, 255, 0, 0, 255}};
+    const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    Mesh mesh;
+    mesh.SetVertices(*m_Device, vertices, sizeof(Vertex), 8, ColorLayout());
+    mesh.SetIndices(*m_Device, indices, 12);
+    mesh.AddSubMesh(SubMesh{0, 6, 6, 0, 4, 4, 6, 6});
+    RenderNodeQueue queue;
+    queue.nodes.resize(3);
+    for (MeshRenderNode& node : queue.nodes)
+        node.mesh = &mesh;
+    queue.nodes[0].worldMatrix.m_Data[12] = -0.5f;
+    queue.nodes[1].worldMatrix.m_Data[0] = 3.0f; // x from -0.3 to 0.3
+    queue.nodes[2].worldMatrix.m_Data[12] = 0.5f;
+    ASSERT_EQ(Draw(queue), 1);
+
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kImageRGBA32, pixels.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &pixels[size_t(y * kSize + x) * 4];
+        return std::vector<uint8_t>(p, p + 4);
+    };
+    const std::vector<uint8_t> red = {255, 0, 0, 255};
+    const std::vector<uint8_t> none = {0, 0, 0, 255};
+    struct Probe
+    {
+        int x;
+        bool covered;
+    };
+    // Pixel columns: the quads at -0.5 and 0.5 cover 13-19 and 45-51, the scaled one 23-41.
+    const Probe probes[] = {{16, true}, {38, true}, {48, true}, {8, false}, {21, false}, {56, false}};
+    for (const Probe& probe : probes)
+        EXPECT_EQ(at(probe.x, kSize / 2), probe.covered ? red : none) << "column " << probe.x;
+    // The unused quad would cover columns and rows 54-60 (either way up).
+    EXPECT_EQ(at(57, 57), none) << "vertices before the sub-mesh are not drawn";
+    EXPECT_EQ(at(57, 6), none) << "vertices before the sub-mesh are not drawn";
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(target);
 }
 
 TEST_F(BatchRenderNodesGLES, StripsAreStitchedWithTheirWindingKept)
