@@ -3,6 +3,7 @@
 // added after the load.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -91,4 +92,27 @@ TEST_F(StoredEventLoad, StoredListenersOfEveryModeRunInStoredOrderThenAnAddedCal
         EXPECT_EQ(RaisedClass([&] { holder->onHit->InvokeEvent(5); }), "");
         EXPECT_EQ(HeardCalls(), expected);
     }
+}
+
+TEST_F(StoredEventLoad, AStoredBooleanByteOtherThanZeroOrOneLoadsAsTrue)
+{
+    FormerEventHolder* source = NewFormerHolderWithListeners(TargetHandle(), {{6, "TakeBool"}});
+    const uint8_t hostile = 75;
+    std::memcpy(&source->onHit->m_PersistentListeners->m_Listeners->GetItem(0)->arguments->m_BoolValue, &hostile, 1);
+    MonoScriptCache* cache = CreateMonoScriptCache(FormerEventHolder::ManagedClass(), nullptr);
+    StoredFields stored;
+    WriteStoredFields(source, FormerEventHolder::ManagedClass(), cache, stored);
+    cache->Release();
+
+    ::MonoBehaviour* loaded = AddHolder("Loaded");
+    auto* holder = static_cast<EventHolder*>(loaded->GetInstance());
+    ASSERT_TRUE(TolerantReadStoredFields(holder, EventHolder::ManagedClass(), loaded->GetScriptCache(), stored.layout,
+                                         stored.bytes.data(), stored.bytes.size()));
+    ASSERT_EQ(holder->onHit->m_SerializedListeners->m_Entries->GetCount(), 1);
+    uint8_t read = 0;
+    std::memcpy(&read, &holder->onHit->m_SerializedListeners->m_Entries->GetItem(0)->m_ArgumentValues->m_BoolValue, 1);
+    EXPECT_EQ(read, 1);
+    HeardCalls().clear();
+    holder->onHit->InvokeEvent(5);
+    EXPECT_EQ(HeardCalls(), (std::vector<std::string>{"TakeBool true"}));
 }
