@@ -1,6 +1,6 @@
 // A behaviour's event loaded from stored data: listeners of every mode, stored under the current field names
 // or the former ones, are read with the layout-tolerant read and run in their stored order, then the callbacks
-// added after the load.
+// added after the load; a stored boolean keeps its byte and is passed as true when it is not 0.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -94,7 +94,7 @@ TEST_F(StoredEventLoad, StoredListenersOfEveryModeRunInStoredOrderThenAnAddedCal
     }
 }
 
-TEST_F(StoredEventLoad, AStoredBooleanByteOtherThanZeroOrOneLoadsAsTrue)
+TEST_F(StoredEventLoad, AStoredBooleanOfAnyNonZeroByteIsPassedAsTrue)
 {
     FormerEventHolder* source = NewFormerHolderWithListeners(TargetHandle(), {{6, "TakeBool"}});
     const uint8_t hostile = 75;
@@ -109,9 +109,6 @@ TEST_F(StoredEventLoad, AStoredBooleanByteOtherThanZeroOrOneLoadsAsTrue)
     ASSERT_TRUE(TolerantReadStoredFields(holder, EventHolder::ManagedClass(), loaded->GetScriptCache(), stored.layout,
                                          stored.bytes.data(), stored.bytes.size()));
     ASSERT_EQ(holder->onHit->m_SerializedListeners->m_Entries->GetCount(), 1);
-    uint8_t read = 0;
-    std::memcpy(&read, &holder->onHit->m_SerializedListeners->m_Entries->GetItem(0)->m_ArgumentValues->m_BoolValue, 1);
-    EXPECT_EQ(read, 1);
     HeardCalls().clear();
     holder->onHit->InvokeEvent(5);
     EXPECT_EQ(HeardCalls(), (std::vector<std::string>{"TakeBool true"}));

@@ -274,13 +274,7 @@ void WalkScriptValue(A& a, ScriptNativeOf<K>& v, const char* name, int32_t meta,
     if constexpr (kind == ScriptValueKind::kString)
         a.String(v, name, meta);
     else if constexpr (kind >= ScriptValueKind::kSInt8 && kind <= ScriptValueKind::kDouble)
-    {
         a.Leaf(v, name, LeafTypeName(kind), meta);
-        // A stored boolean may be any byte; the managed field takes only 0 or 1.
-        if constexpr (kind == ScriptValueKind::kUInt8 && A::kReads)
-            if ((meta & kScriptBoolMetaFlag) != 0)
-                v = v != 0 ? 1 : 0;
-    }
     else if constexpr (kind == ScriptValueKind::kVector3)
         Vector3(a, v, name, meta);
     else if constexpr (kind == ScriptValueKind::kVector2)
