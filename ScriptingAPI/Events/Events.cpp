@@ -1,6 +1,7 @@
 // Stored listeners: their constructors and accessors, the stored type name's normalisation, validity, and
 // the method lookup by name over the target's class chain.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "Platform/Tollan/Array.h"
@@ -23,7 +24,13 @@ tollan::String* ListenerArguments::get_objectTypeName() { return m_ObjectTypeNam
 int32_t ListenerArguments::get_intValue() { return m_IntValue; }
 float ListenerArguments::get_floatValue() { return m_FloatValue; }
 tollan::String* ListenerArguments::get_stringValue() { return m_StringValue; }
-bool ListenerArguments::get_boolValue() { return m_BoolValue; }
+// Stored data may hold any byte in the boolean: read as a byte, anything but 0 is true.
+bool ListenerArguments::get_boolValue()
+{
+    uint8_t stored = 0;
+    std::memcpy(&stored, &m_BoolValue, 1);
+    return stored != 0;
+}
 
 void ListenerArguments::NormalizeTypeName()
 {

@@ -178,7 +178,7 @@ ListenerCallBase* SerializedListener::GetRuntimeCall(PersistentEventBase* theEve
     case ListenerMode::StringValue:
         return NewFixedCall<tollan::String*>(m_TargetObject, method, arguments != nullptr ? arguments->m_StringValue : nullptr);
     case ListenerMode::BoolValue:
-        return NewFixedCall<bool>(m_TargetObject, method, arguments != nullptr && arguments->m_BoolValue);
+        return NewFixedCall<bool>(m_TargetObject, method, arguments != nullptr && arguments->get_boolValue());
     }
     return nullptr;
 }

@@ -1,0 +1,115 @@
+// A behaviour's event loaded from stored data: listeners of every mode, stored under the current field names
+// or the former ones, are read with the layout-tolerant read and run in their stored order, then the callbacks
+// added after the load; a stored boolean keeps its byte and is passed as true when it is not 0.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/Tollan/Delegate.h"
+#include "Platform/Tollan/Method.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Scripting/Fields/TransferScriptFields.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "ScriptingAPI/Tests/ObjectApiFixture.h"
+#include "ScriptingAPI/Tests/StoredEvents/StoredEventData.h"
+
+using namespace EngineApiTests;
+using namespace StoredEventTests;
+namespace api = QuarnEngine;
+
+namespace
+{
+class StoredEventLoad : public ObjectApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectApiFixture::SetUp();
+        InstallScriptFieldTransfers();
+        GetStoredEventScriptsClasses();
+        m_Manager->GetAssemblyNames().emplace_back("StoredEventScripts.dll");
+        m_Manager->LoadAssemblies();
+        m_Target = AddHolder("Target");
+        ASSERT_NE(m_Target, nullptr);
+        HeardCalls().clear();
+    }
+
+    /// A game object with an event-holder behaviour.
+    ::MonoBehaviour* AddHolder(const char* name)
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        std::string error;
+        auto* behaviour = dynamic_cast<::MonoBehaviour*>(
+            AddComponent(go, ::MonoBehaviour::kClassID, EventHolder::ManagedClass(), &error));
+        EXPECT_NE(behaviour, nullptr) << error;
+        return behaviour;
+    }
+
+    api::Object* TargetHandle() const { return static_cast<api::Object*>(m_Target->GetInstance()); }
+
+    /// Stored fields of a holder in the current form or in the former one, with the example's listeners.
+    void WriteExample(bool former, StoredFields& stored)
+    {
+        MonoScriptCache* cache = CreateMonoScriptCache(former ? FormerEventHolder::ManagedClass() : EventHolder::ManagedClass(), nullptr);
+        ScriptingObjectPtr source = former ? static_cast<ScriptingObjectPtr>(NewFormerHolderWithListeners(TargetHandle(), ExampleListeners()))
+                                           : static_cast<ScriptingObjectPtr>(NewHolderWithListeners(TargetHandle(), ExampleListeners()));
+        WriteStoredFields(source, tollan::GetObjectClass(source), cache, stored);
+        cache->Release();
+    }
+
+    ::MonoBehaviour* m_Target = nullptr;
+};
+} // namespace
+
+TEST_F(StoredEventLoad, StoredListenersOfEveryModeRunInStoredOrderThenAnAddedCallback)
+{
+    const std::vector<std::string> expected = {
+        "TakeInt 42", "Heard 5", "TakeBool true", "Ping", "TakeString stored text", "TakeObject EventHolder",
+        "TakeFloat 2.5", "Heard 5",
+    };
+    for (const bool former : {false, true})
+    {
+        SCOPED_TRACE(former ? "stored under the former names" : "stored under the current names");
+        StoredFields stored;
+        WriteExample(former, stored);
+        ::MonoBehaviour* loaded = AddHolder("Loaded");
+        auto* holder = static_cast<EventHolder*>(loaded->GetInstance());
+        ASSERT_TRUE(TolerantReadStoredFields(holder, EventHolder::ManagedClass(), loaded->GetScriptCache(), stored.layout,
+                                             stored.bytes.data(), stored.bytes.size()));
+        ASSERT_NE(holder->onHit, nullptr);
+        ASSERT_EQ(holder->onHit->m_SerializedListeners->m_Entries->GetCount(), 7);
+
+        using IntAction = api::EventAction1<int32_t>;
+        tollan::Method* heard = tollan::FindMethod(EventHolder::ManagedClass(), "Heard", 1);
+        holder->onHit->AddListener(static_cast<IntAction*>(tollan::NewDelegate(IntAction::ManagedClass(), TargetHandle(), heard)));
+        HeardCalls().clear();
+        EXPECT_EQ(RaisedClass([&] { holder->onHit->InvokeEvent(5); }), "");
+        EXPECT_EQ(HeardCalls(), expected);
+    }
+}
+
+TEST_F(StoredEventLoad, AStoredBooleanOfAnyNonZeroByteIsPassedAsTrue)
+{
+    FormerEventHolder* source = NewFormerHolderWithListeners(TargetHandle(), {{6, "TakeBool"}});
+    const uint8_t hostile = 75;
+    std::memcpy(&source->onHit->m_PersistentListeners->m_Listeners->GetItem(0)->arguments->m_BoolValue, &hostile, 1);
+    MonoScriptCache* cache = CreateMonoScriptCache(FormerEventHolder::ManagedClass(), nullptr);
+    StoredFields stored;
+    WriteStoredFields(source, FormerEventHolder::ManagedClass(), cache, stored);
+    cache->Release();
+
+    ::MonoBehaviour* loaded = AddHolder("Loaded");
+    auto* holder = static_cast<EventHolder*>(loaded->GetInstance());
+    ASSERT_TRUE(TolerantReadStoredFields(holder, EventHolder::ManagedClass(), loaded->GetScriptCache(), stored.layout,
+                                         stored.bytes.data(), stored.bytes.size()));
+    ASSERT_EQ(holder->onHit->m_SerializedListeners->m_Entries->GetCount(), 1);
+    HeardCalls().clear();
+    holder->onHit->InvokeEvent(5);
+    EXPECT_EQ(HeardCalls(), (std::vector<std::string>{"TakeBool true"}));
+}
