@@ -101,6 +101,7 @@ const CoreClass kCoreClasses[] = {
     {"System.Collections.IEnumerator", "tollan::Object", "core.iEnumerator", 16, true,
      {"MoveNext()", "get_Current()", "Reset()"}},
     {"System.Collections.IEnumerable", "tollan::Object", "core.iEnumerable", 16, true, {"GetEnumerator()"}},
+    {"System.Collections.IDictionary", "tollan::Object", "core.iDictionary", 16, true, {}},
     {"System.Text.StringBuilder", "tollan::StringBuilder", "core.stringBuilder", 28, false, {}},
     {"System.Diagnostics.StackTrace", "tollan::StackTraceObject", "core.stackTrace", 24, false, {}},
     {"System.Diagnostics.StackFrame", "tollan::StackFrameObject", "core.stackFrame", 36, false, {}},

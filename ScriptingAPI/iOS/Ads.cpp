@@ -1,0 +1,72 @@
+// ADBannerView and ADInterstitialAd: the handlers scripts add, the Fire methods the engine calls by name,
+// and the finalizers that release the engine-side ad views.
+#include "Platform/Tollan/Delegate.h"
+#include "ScriptingAPI/Calls/ResolvedCall.h"
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+namespace
+{
+template <class D>
+void AddHandler(D*& field, D* value)
+{
+    field = static_cast<D*>(tollan::CombineDelegates(field, value));
+}
+
+template <class D>
+void RemoveHandler(D*& field, D* value)
+{
+    field = static_cast<D*>(tollan::RemoveDelegate(field, value));
+}
+
+template <class D>
+void Fire(D* handlers)
+{
+    if (handlers != nullptr)
+        handlers->Call();
+}
+} // namespace
+
+// QuarnEngine.iOS.ADBannerView
+
+void ADBannerView::add_onBannerWasClicked(BannerWasClickedDelegate* value) { AddHandler(Statics()->onBannerWasClicked, value); }
+void ADBannerView::remove_onBannerWasClicked(BannerWasClickedDelegate* value) { RemoveHandler(Statics()->onBannerWasClicked, value); }
+void ADBannerView::add_onBannerWasLoaded(BannerWasLoadedDelegate* value) { AddHandler(Statics()->onBannerWasLoaded, value); }
+void ADBannerView::remove_onBannerWasLoaded(BannerWasLoadedDelegate* value) { RemoveHandler(Statics()->onBannerWasLoaded, value); }
+void ADBannerView::add_onBannerFailedToLoad(BannerFailedToLoadDelegate* value) { AddHandler(Statics()->onBannerFailedToLoad, value); }
+void ADBannerView::remove_onBannerFailedToLoad(BannerFailedToLoadDelegate* value) { RemoveHandler(Statics()->onBannerFailedToLoad, value); }
+
+void ADBannerView::FireBannerWasClicked() { Fire(Statics()->onBannerWasClicked); }
+void ADBannerView::FireBannerWasLoaded() { Fire(Statics()->onBannerWasLoaded); }
+void ADBannerView::FireBannerFailedToLoad() { Fire(Statics()->onBannerFailedToLoad); }
+
+// A banner that holds no view has nothing to release; the base finalizer (System.Object's) has nothing to
+// run, so the release's exception, if any, goes straight on.
+void ADBannerView::Finalize()
+{
+    if (_bannerView == nullptr)
+        return;
+    QUARN_RESOLVED_CALL(destroy, void (*)(void*), "QuarnEngine.iOS.ADBannerView::Native_DestroyBanner(System.IntPtr)");
+    destroy(_bannerView);
+}
+
+// QuarnEngine.iOS.ADInterstitialAd
+
+void ADInterstitialAd::add_onInterstitialWasLoaded(InterstitialWasLoadedDelegate* value) { AddHandler(Statics()->onInterstitialWasLoaded, value); }
+void ADInterstitialAd::remove_onInterstitialWasLoaded(InterstitialWasLoadedDelegate* value) { RemoveHandler(Statics()->onInterstitialWasLoaded, value); }
+void ADInterstitialAd::add_onInterstitialWasViewed(InterstitialWasViewedDelegate* value) { AddHandler(Statics()->onInterstitialWasViewed, value); }
+void ADInterstitialAd::remove_onInterstitialWasViewed(InterstitialWasViewedDelegate* value) { RemoveHandler(Statics()->onInterstitialWasViewed, value); }
+
+void ADInterstitialAd::FireInterstitialWasLoaded() { Fire(Statics()->onInterstitialWasLoaded); }
+void ADInterstitialAd::FireInterstitialWasViewed() { Fire(Statics()->onInterstitialWasViewed); }
+
+void ADInterstitialAd::Finalize()
+{
+    if (interstitialView == nullptr)
+        return;
+    QUARN_RESOLVED_CALL(destroy, void (*)(void*),
+                        "QuarnEngine.iOS.ADInterstitialAd::Native_DestroyInterstitial(System.IntPtr)");
+    destroy(interstitialView);
+}
+} // namespace QuarnEngine
