@@ -210,7 +210,11 @@ struct TypeMembers : Object
         {
             std::string arguments;
             for (const Class* klass : classes)
-                arguments += (arguments.empty() ? "" : ",") + FullClassName(klass);
+            {
+                if (!arguments.empty())
+                    arguments += ',';
+                arguments += FullClassName(klass);
+            }
             Raise(GetCoreClasses().notSupportedException,
                   "The image holds no instance of " + FullClassName(definition) + " over [" + arguments + "].");
         }
