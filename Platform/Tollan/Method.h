@@ -14,7 +14,11 @@ struct Object;
 /// Method attribute bits.
 enum MethodFlags : uint32_t
 {
+    kMethodPrivate = 0x1,
+    kMethodInternal = 0x3,
+    kMethodProtected = 0x4,
     kMethodPublic = 0x6,
+    kMethodAccessMask = 0x7, ///< the access level of the bits above
     kMethodStatic = 0x10,
     kMethodFinal = 0x20,
     kMethodVirtual = 0x40,

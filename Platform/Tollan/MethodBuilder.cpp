@@ -199,7 +199,7 @@ MethodBuilder& MethodBuilder::Flags(uint32_t flags)
 MethodBuilder& MethodBuilder::Access(uint32_t access)
 {
     if (m_Method != nullptr)
-        m_Method->flags = (m_Method->flags & ~uint32_t(0x7)) | (access & 0x7);
+        m_Method->flags = (m_Method->flags & ~uint32_t(kMethodAccessMask)) | (access & kMethodAccessMask);
     return *this;
 }
 

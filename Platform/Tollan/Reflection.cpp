@@ -29,9 +29,6 @@ namespace tollan
 namespace
 {
 constexpr int32_t kBindingFlattenHierarchy = 0x40;
-constexpr uint32_t kAccessMask = 0x7;
-constexpr uint32_t kAccessPrivate = 0x1;
-constexpr uint32_t kAccessPublic = 0x6;
 
 /// The reflection classes, made with the core library.
 struct ReflectionClasses
@@ -53,11 +50,11 @@ bool Admits(const Method* method, int32_t flags, bool onBase)
         return false;
     if (isStatic && onBase && (flags & kBindingFlattenHierarchy) == 0)
         return false;
-    const uint32_t access = method->flags & kAccessMask;
-    if ((flags & (access == kAccessPublic ? kBindingPublic : kBindingNonPublic)) == 0)
+    const uint32_t access = method->flags & kMethodAccessMask;
+    if ((flags & (access == kMethodPublic ? kBindingPublic : kBindingNonPublic)) == 0)
         return false;
     // A base class's private methods are not its subclasses' members.
-    return !(onBase && access == kAccessPrivate);
+    return !(onBase && access == kMethodPrivate);
 }
 
 bool NameMatches(const std::string& own, const char* name, int32_t flags)
