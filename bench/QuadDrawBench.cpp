@@ -18,12 +18,12 @@
 #include "Runtime/Gfx/Device/VertexDeclaration.h"
 #include "Runtime/Gfx/GLES/Buffers/DrawBufferGLES.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Programs/GlslGpuProgramGLES.h"
 #include "Runtime/Gfx/Programs/GpuProgram.h"
 #include "Runtime/Gfx/Programs/GpuProgramParameters.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "bench/CountedDraws.h"
 
 namespace
 {
@@ -240,24 +240,7 @@ void DrawByHand(Fixture& f)
 
 void Run(benchmark::State& state, void (*draw)(Fixture&))
 {
-    Fixture& f = GetFixture();
-    BindTarget(f);
-    draw(f); // warm: programs' first draws
-    long calls = 0;
-    {
-        GLCallCounter counter(f.device->GetDispatch().gl);
-        BindTarget(f);
-        draw(f);
-        calls = GLCallCounter::Total();
-    }
-    for (auto _ : state)
-    {
-        BindTarget(f);
-        draw(f);
-    }
-    state.counters["draws_per_s"] =
-        benchmark::Counter(double(kQuads), benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
-    state.counters["gl_calls_per_quad"] = double(calls) / kQuads;
+    RunCountedDraws(state, GetFixture(), BindTarget, draw, kQuads);
 }
 
 void BM_QuadsThroughTheDevice(benchmark::State& state)

@@ -25,7 +25,6 @@
 #include "Runtime/Gfx/Device/VertexDeclaration.h"
 #include "Runtime/Gfx/GLES/Buffers/DrawBufferGLES.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
@@ -34,6 +33,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "bench/CountedDraws.h"
 
 namespace
 {
@@ -299,24 +299,7 @@ void DrawByHand(Fixture& f)
 
 void RunQuads(benchmark::State& state, void (*draw)(Fixture&))
 {
-    Fixture& f = GetFixture();
-    BindTarget(f);
-    draw(f); // warm: the programs' first draws
-    long calls = 0;
-    {
-        GLCallCounter counter(f.device->GetDispatch().gl);
-        BindTarget(f);
-        draw(f);
-        calls = GLCallCounter::Total();
-    }
-    for (auto _ : state)
-    {
-        BindTarget(f);
-        draw(f);
-    }
-    state.counters["draws_per_s"] =
-        benchmark::Counter(double(kQuads), benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
-    state.counters["gl_calls_per_quad"] = double(calls) / kQuads;
+    RunCountedDraws(state, GetFixture(), BindTarget, draw, kQuads);
 }
 
 void BM_QuadsAmongMaterials(benchmark::State& state)
