@@ -273,15 +273,10 @@ namespace
 /// Bytes per pixel of the image formats readback writes, 0 for the others.
 int ReadbackPixelBytes(int format)
 {
+    if (const int bytes = GetImageBytesPerPixel(format); bytes != 0)
+        return bytes;
     switch (format)
     {
-    case kImageAlpha8:
-        return 1;
-    case kImageRGB24:
-        return 3;
-    case kImageRGBA32:
-    case kImageARGB32:
-        return 4;
     case kTexFormatFloatRGBA:
     case kTexFormatRGBAFloat:
         return 16;
