@@ -13,6 +13,8 @@ class Type;
 enum FieldFlags : uint16_t
 {
     kFieldPrivate = 0x1,
+    kFieldInternal = 0x3,
+    kFieldProtected = 0x4,
     kFieldPublic = 0x6,
     kFieldAccessMask = 0x7,
     kFieldStatic = 0x10,

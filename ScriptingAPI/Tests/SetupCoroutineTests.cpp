@@ -47,7 +47,7 @@ tollan::Class* RecorderClass()
                                .Field("last", &Recorder::last);
         tollan::MethodBuilder(c, "Wake").Invoker(&Recorder::Wake);
         tollan::MethodBuilder(c, "Take").Invoker(&Recorder::Take);
-        tollan::MethodBuilder(c, "Hidden").Invoker(&Recorder::Hidden).Access(0x1);
+        tollan::MethodBuilder(c, "Hidden").Invoker(&Recorder::Hidden).Access(tollan::kMethodPrivate);
         tollan::SealImage(image);
         return c;
     }();

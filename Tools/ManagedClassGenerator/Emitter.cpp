@@ -1211,7 +1211,7 @@ private:
             if (field.modifiers.isConst)
                 continue;
             const Modifiers& m = field.modifiers;
-            std::string flags = m.isPublic ? "tollan::kFieldPublic" : m.isProtected ? "0x4" : m.isInternal ? "0x3" : "tollan::kFieldPrivate";
+            std::string flags = m.isPublic ? "tollan::kFieldPublic" : m.isProtected ? "tollan::kFieldProtected" : m.isInternal ? "tollan::kFieldInternal" : "tollan::kFieldPrivate";
             if (m.isReadonly)
                 flags += " | tollan::kFieldInitOnly";
             if (HasAttribute(field.attributes, "NonSerialized"))
@@ -1298,7 +1298,7 @@ private:
         }
         // Methods are public unless declared otherwise.
         if (m.isPrivate || m.isProtected || m.isInternal)
-            out << "\n        .Access(" << (m.isPrivate ? "0x1" : m.isProtected ? "0x4" : "0x3") << ")";
+            out << "\n        .Access(" << (m.isPrivate ? "tollan::kMethodPrivate" : m.isProtected ? "tollan::kMethodProtected" : "tollan::kMethodInternal") << ")";
         for (const AttributeUse& use : method.attributes)
             if (use.name != "InternalCall")
                 out << "\n        .Attribute(" << Find(use.name, &info, use.line, true)->classExpr

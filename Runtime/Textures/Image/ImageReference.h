@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
-/// Image formats a view can describe, by the engine's texture format numbers.
+#include "Runtime/Textures/Image/TextureFormatInfo.h"
+
+/// Image formats a view can describe: the texture formats of the same names.
 enum ImageFormat : int32_t
 {
-    kImageAlpha8 = 1,
-    kImageRGB24 = 3,
-    kImageRGBA32 = 4,
-    kImageARGB32 = 5,
+    kImageAlpha8 = kTexFormatAlpha8,
+    kImageRGB24 = kTexFormatRGB24,
+    kImageRGBA32 = kTexFormatRGBA32,
+    kImageARGB32 = kTexFormatARGB32,
 };
 
 struct ImageReference
