@@ -20,7 +20,7 @@ namespace
 {
 using SceneScriptsTest = LoadingFixture;
 
-TEST(SceneScriptText, SplitsAssemblyNamespaceAndClassOrRefuses)
+TEST(SceneScriptText, SplitsAssemblyNamespaceClassAndStoredFormOrRefuses)
 {
     struct Case
     {
@@ -29,16 +29,23 @@ TEST(SceneScriptText, SplitsAssemblyNamespaceAndClassOrRefuses)
         const char* assembly;
         const char* nameSpace;
         const char* className;
+        const char* storedNameSpace = "";
+        const char* storedClassName = "";
     };
     const Case cases[] = {
         {"PlayerChecks.dll:PlayerChecks.InputCheck", true, "PlayerChecks.dll", "PlayerChecks", "InputCheck"},
         {"Game.dll:Hero", true, "Game.dll", "", "Hero"},
         {"Game.dll:Puzzle.Levers.Lever", true, "Game.dll", "Puzzle.Levers", "Lever"},
+        {"Game.dll:Puzzle.Lever=Puzzle.Old.Lever", true, "Game.dll", "Puzzle", "Lever", "Puzzle.Old", "Lever"},
+        {"Game.dll:Hero=OldHero", true, "Game.dll", "", "Hero", "", "OldHero"},
         {"Game.dll", false, "", "", ""},
         {":Puzzle.Lever", false, "", "", ""},
         {"Game.dll:", false, "", "", ""},
         {"Game.dll:Puzzle.", false, "", "", ""},
         {"Game.dll:.Lever", false, "", "", ""},
+        {"Game.dll:=Puzzle.Lever", false, "", "", ""},
+        {"Game.dll:Puzzle.Lever=", false, "", "", ""},
+        {"Game.dll:Puzzle.Lever=Puzzle.", false, "", "", ""},
     };
     for (const Case& c : cases)
     {
@@ -51,6 +58,8 @@ TEST(SceneScriptText, SplitsAssemblyNamespaceAndClassOrRefuses)
         EXPECT_EQ(script.assembly, c.assembly);
         EXPECT_EQ(script.nameSpace, c.nameSpace);
         EXPECT_EQ(script.className, c.className);
+        EXPECT_EQ(script.storedNameSpace, c.storedNameSpace) << c.text;
+        EXPECT_EQ(script.storedClassName, c.storedClassName) << c.text;
     }
 }
 
