@@ -22,6 +22,11 @@ bool SplitQualifiedName(std::string_view qualified, std::string& nameSpace, std:
     className = std::string(dot == std::string_view::npos ? qualified : qualified.substr(dot + 1));
     return !className.empty() && dot != 0;
 }
+
+std::string QualifiedName(const std::string& nameSpace, const std::string& className)
+{
+    return nameSpace.empty() ? className : nameSpace + "." + className;
+}
 } // namespace
 
 bool ParseSceneScript(std::string_view text, SceneScript& script, std::string& error)
@@ -81,7 +86,8 @@ SceneScriptObjects::SceneScriptObjects(const std::vector<SceneScript>& scripts)
             entry.script->SetClass(klass);
         else if (storedForm)
         {
-            ErrorString("Data builder: no class " + fieldsClass + " for the stored fields of " + named.className);
+            ErrorString("Data builder: no class " + QualifiedName(fieldsNameSpace, fieldsClass) + " for the stored fields of " +
+                        QualifiedName(named.nameSpace, named.className));
             m_Valid = false;
         }
         go->Reset();

@@ -150,3 +150,16 @@ TEST_F(SceneScriptsTest, ResourcesAndFurtherScenesAreStored)
     EXPECT_EQ(second->GetScriptInstanceID(), persistent.PathAndLocalIDToInstanceID("globalgamemanagers.assets", 2));
 }
 } // namespace
+
+namespace
+{
+// Without the class of a script's stored fields, the fields cannot be stored as asked: the bundle is refused
+// with the reason logged rather than written with a behaviour that lacks them.
+TEST_F(SceneScriptsTest, AStoredFormClassThatIsNotFoundRefusesTheBundle)
+{
+    PlayerBundleOptions options;
+    options.sceneScripts = {{"Game.dll", "Puzzle", "Lever", "Puzzle.Old", "Lever"}};
+    EXPECT_FALSE(WritePlayerBundle(m_Folder.c_str(), options));
+    EXPECT_EQ(CountLogged("Data builder: no class Puzzle.Old.Lever for the stored fields of Puzzle.Lever"), 1);
+}
+} // namespace
