@@ -25,6 +25,7 @@
 #include "Runtime/Player/SceneHousekeeping.h"
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
+#include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/Scripting/LoadTimeMethods.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -157,6 +158,8 @@ void InstallPlayerDrivers()
     InstallDownloadCacheHooks();
     InstallPlayerPrefsHooks();
     InstallScreenManagerIPhone();
+    // Script behaviours load and store their scripts' fields.
+    InstallScriptFieldTransfers();
 
     SetStartupRegistration(&RegisterAllModules);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
+#include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -47,6 +48,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         return false;
 
     std::vector<Object*> made;
+    // Outlives the scenes' behaviours, whose classes are found through it; stored as the bundle's.
+    const BuildScriptManager scriptClasses(options.sceneScripts);
     const SceneScriptObjects sceneScripts(options.sceneScripts);
     const ResourceObjects resources(options.resources);
     bool written = sceneScripts.IsValid() && resources.IsValid();
@@ -59,15 +62,22 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         for (int32_t slot : kBundleSlots)
         {
             const ClassIDType classID = context.classIDs[slot];
-            Object* manager = classID != -1 ? Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault) : nullptr;
+            // The script manager is the build's own, which named the assemblies already.
+            const bool scriptManager = slot == kMonoManagerSlot;
+            Object* manager = scriptManager ? scriptClasses.Get()
+                              : classID != -1 ? Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault)
+                                              : nullptr;
             if (manager == nullptr)
             {
                 ErrorString(std::string("Data builder: no class for ") + ManagerContext::GetSlotClassName(slot));
                 written = false;
                 continue;
             }
-            made.push_back(manager);
-            manager->Reset();
+            if (!scriptManager)
+            {
+                made.push_back(manager);
+                manager->Reset();
+            }
             if (slot == kBuildSettingsSlot)
             {
                 auto* build = static_cast<BuildSettings*>(manager);
@@ -77,12 +87,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 build->graphicsAPIs.push_back(8);
                 build->version = "5.3.3f1";
             }
-            // The engine's managed classes live in its API assembly, which the player registers.
-            if (slot == kMonoManagerSlot)
-            {
-                static_cast<MonoManager*>(manager)->GetAssemblyNames().emplace_back("QuarnEngine.dll");
+            if (scriptManager)
                 sceneScripts.AddToScriptManager(*static_cast<MonoManager*>(manager));
-            }
             if (options.editManager)
                 options.editManager(*manager, slot);
             managers.AddObject(int64_t(slot) + 1, *manager);

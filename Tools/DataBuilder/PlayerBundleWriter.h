@@ -2,7 +2,7 @@
 // the start-up managers, the time manager and the delayed-call manager, "globalgamemanagers.assets" with its
 // preload data, the scenes "level0"... with their "sharedassets0.assets"... (empty unless they hold behaviours,
 // SceneScripts.h), and the resources (ResourceObjects.h). The script manager names the engine API assembly.
-// The class registry must be up.
+// The class registry must be up; with the managed runtime running, the behaviours store their scripts' fields.
 #pragma once
 
 #include <functional>

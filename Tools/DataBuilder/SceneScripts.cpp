@@ -9,24 +9,48 @@
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+/// "<namespace>.<class>" or "<class>"; false when the class name is empty or the namespace is given empty.
+bool SplitQualifiedName(std::string_view qualified, std::string& nameSpace, std::string& className)
+{
+    const size_t dot = qualified.rfind('.');
+    nameSpace = dot == std::string_view::npos ? std::string() : std::string(qualified.substr(0, dot));
+    className = std::string(dot == std::string_view::npos ? qualified : qualified.substr(dot + 1));
+    return !className.empty() && dot != 0;
+}
+
+std::string QualifiedName(const std::string& nameSpace, const std::string& className)
+{
+    return nameSpace.empty() ? className : nameSpace + "." + className;
+}
+} // namespace
 
 bool ParseSceneScript(std::string_view text, SceneScript& script, std::string& error)
 {
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size())
     {
-        error = "a script is <assembly file>:<namespace>.<class>, not \"" + std::string(text) + "\"";
+        error = "a script is <assembly file>:<namespace>.<class>[=<namespace>.<class>], not \"" + std::string(text) + "\"";
         return false;
     }
-    const std::string_view qualified = text.substr(colon + 1);
-    const size_t dot = qualified.rfind('.');
+    const std::string_view classes = text.substr(colon + 1);
+    const size_t equals = classes.find('=');
     script.assembly = std::string(text.substr(0, colon));
-    script.nameSpace = dot == std::string_view::npos ? std::string() : std::string(qualified.substr(0, dot));
-    script.className = std::string(dot == std::string_view::npos ? qualified : qualified.substr(dot + 1));
-    if (script.className.empty() || (dot == 0))
+    if (!SplitQualifiedName(classes.substr(0, equals), script.nameSpace, script.className))
     {
         error = "the script \"" + std::string(text) + "\" names no class";
+        return false;
+    }
+    script.storedNameSpace.clear();
+    script.storedClassName.clear();
+    if (equals != std::string_view::npos &&
+        !SplitQualifiedName(classes.substr(equals + 1), script.storedNameSpace, script.storedClassName))
+    {
+        error = "the script \"" + std::string(text) + "\" names no class for its stored fields";
         return false;
     }
     return true;
@@ -54,6 +78,18 @@ SceneScriptObjects::SceneScriptObjects(const std::vector<SceneScript>& scripts)
         entry.script->Reset();
         entry.script->Init(std::string_view(), named.className.c_str(), named.nameSpace.c_str(), named.assembly.c_str(), false);
         entry.script->SetName(named.className.c_str());
+        // Bound here to the class whose fields it stores, the script still names its own class.
+        const bool storedForm = !named.storedClassName.empty();
+        const std::string& fieldsNameSpace = storedForm ? named.storedNameSpace : named.nameSpace;
+        const std::string& fieldsClass = storedForm ? named.storedClassName : named.className;
+        if (ScriptingClassPtr klass = FindScriptingClass(named.assembly.c_str(), fieldsNameSpace.c_str(), fieldsClass.c_str()))
+            entry.script->SetClass(klass);
+        else if (storedForm)
+        {
+            ErrorString("Data builder: no class " + QualifiedName(fieldsNameSpace, fieldsClass) + " for the stored fields of " +
+                        QualifiedName(named.nameSpace, named.className));
+            m_Valid = false;
+        }
         go->Reset();
         go->SetName(named.className.c_str());
         go->Activate();
@@ -64,7 +100,8 @@ SceneScriptObjects::SceneScriptObjects(const std::vector<SceneScript>& scripts)
             ErrorString("Data builder: no Transform for " + named.className + ": " + error);
             m_Valid = false;
         }
-        // The class is known to the player only: the behaviour stores the script and no fields of its own.
+        // With the script's class bound, the behaviour gets a new instance of it, whose fields it stores; else
+        // it stores the script alone.
         behaviour->Reset();
         behaviour->SetScript(PPtr<MonoScript>(entry.script));
         go->AddComponentInternal(behaviour);
@@ -83,18 +120,21 @@ SceneScriptObjects::~SceneScriptObjects()
     }
 }
 
-void SceneScriptObjects::AddToScriptManager(MonoManager& manager) const
+void NameScriptAssembly(MonoManager& manager, const char* assembly)
 {
     MonoManager::AssemblyNameList& names = manager.GetAssemblyNames();
+    for (const LabelledString& name : names)
+        if (std::string_view(name.c_str()) == assembly)
+            return;
+    names.emplace_back(assembly);
+}
+
+void SceneScriptObjects::AddToScriptManager(MonoManager& manager) const
+{
     for (const Entry& entry : m_Scripts)
     {
         manager.RegisterScript(entry.script);
-        const LabelledString& assembly = entry.script->GetAssemblyName();
-        bool named = false;
-        for (const LabelledString& name : names)
-            named = named || std::string_view(name.c_str()) == assembly.c_str();
-        if (!named)
-            names.emplace_back(assembly.c_str());
+        NameScriptAssembly(manager, entry.script->GetAssemblyName().c_str());
     }
 }
 

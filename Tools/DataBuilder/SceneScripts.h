@@ -1,7 +1,9 @@
 // SceneScripts: the behaviours the data builder puts in the bundle's scenes, each a game object with a
 // Transform and a script component of a named script class. The script assets (MonoScript) go to the
 // game-manager assets file, the script manager lists them and names their assemblies, and the scene's
-// behaviours refer to them there. Writing by name needs no managed runtime: the classes have no stored fields.
+// behaviours refer to them there. A behaviour whose class the managed runtime finds stores the script fields
+// of a new instance, through the engine's script-field transfer; one whose class is unknown here is stored by
+// name, without script fields.
 #pragma once
 
 #include <cstdint>
@@ -14,17 +16,25 @@ class MonoScript;
 class Object;
 class SerializedFileWriter;
 
-/// One script class by assembly file, namespace ("" for the global one) and class name.
+/// One script class by assembly file, namespace ("" for the global one) and class name; optionally the class
+/// (of the same assembly) whose new instance gives the stored fields: an older form of the script's fields,
+/// as data written before the script changed holds them.
 struct SceneScript
 {
     std::string assembly;
     std::string nameSpace;
     std::string className;
+    std::string storedNameSpace = {};
+    std::string storedClassName = {};
 };
 
-/// Reads "<assembly file>:<namespace>.<class>" ("<assembly file>:<class>" in the global namespace); false
-/// with the reason in `error` when a part is missing.
+/// Reads "<assembly file>:<namespace>.<class>" ("<assembly file>:<class>" in the global namespace), followed
+/// by "=<namespace>.<class>" for the class of the stored fields; false with the reason in `error` when a
+/// part is missing.
 bool ParseSceneScript(std::string_view text, SceneScript& script, std::string& error);
+
+/// Names the assembly file in the script manager unless it is named already.
+void NameScriptAssembly(MonoManager& manager, const char* assembly);
 
 /// The objects of the scene's behaviours, made at once and deleted with it. The class registry must be up.
 class SceneScriptObjects
@@ -35,12 +45,14 @@ public:
     /// Path ID of the first script in that file (the preload data is 1).
     static constexpr int64_t kFirstScriptPathID = 2;
 
+    /// Classes are looked up through the scripting class source (the build's script manager, when the
+    /// managed runtime runs).
     explicit SceneScriptObjects(const std::vector<SceneScript>& scripts);
     ~SceneScriptObjects();
     SceneScriptObjects(const SceneScriptObjects&) = delete;
     SceneScriptObjects& operator=(const SceneScriptObjects&) = delete;
 
-    /// False (logged) when an object could not be made.
+    /// False (logged) when an object could not be made or a class for stored fields is not found.
     bool IsValid() const { return m_Valid; }
     bool IsEmpty() const { return m_Scripts.empty(); }
 

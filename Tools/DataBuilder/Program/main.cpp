@@ -1,7 +1,9 @@
 // The data builder program: writes the player's bundle into the folder given as its first argument. Each
 // "--script <assembly file>:<namespace>.<class>" after it puts a game object with a behaviour of that class in
-// every scene; "--scenes <count>" gives the number of scenes (1 to 64, 1 when absent); each "--resource <path>"
-// stores a game object loadable by that path.
+// every scene, with the script fields of a new instance of the class (or, after "=<namespace>.<class>", of
+// that class: the fields' older form); "--scenes <count>" gives the number of scenes (1 to 64, 1 when
+// absent); each "--resource <path>" stores a game object loadable by that path. The managed runtime runs with
+// the engine API's image (and, in the test tree, the check behaviours' image), as in the player.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,13 @@
 
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Scripting/Bindings/CoreBindings.h"
+#include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/ShellGlue/ManagedRuntimeStart.h"
+#include "ScriptingAPI/QuarnEngineImage.h"
+#ifdef QUARN_PLAYER_CHECKS
+#include "Classes/Tests/PlayerChecks/PlayerChecksImage.h"
+#endif
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"
 
@@ -44,14 +53,28 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--resource <path>]... [--script <assembly file>:<namespace>.<class>]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--resource <path>]... [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();
+    SetInternalCallDriver([] {
+        RegisterCoreBindings();
+        RegisterEngineApiImage();
+#ifdef QUARN_PLAYER_CHECKS
+        RegisterPlayerChecksImage();
+#endif
+    });
     PlayerInitRuntime();
+    if (!StartManagedRuntime(""))
+    {
+        std::fprintf(stderr, "the managed runtime did not start\n");
+        PlayerCleanupRuntime();
+        return 1;
+    }
     InitializeEngineNoGraphics();
     const bool written = WritePlayerBundle(argv[1], options) && WriteDefaultResources(argv[1], QUARN_SOURCE_ROOT);
     CleanupEngine();
+    StopManagedRuntime();
     PlayerCleanupRuntime();
     return written ? 0 : 1;
 }

@@ -20,7 +20,7 @@ namespace
 {
 using SceneScriptsTest = LoadingFixture;
 
-TEST(SceneScriptText, SplitsAssemblyNamespaceAndClassOrRefuses)
+TEST(SceneScriptText, SplitsAssemblyNamespaceClassAndStoredFormOrRefuses)
 {
     struct Case
     {
@@ -29,16 +29,23 @@ TEST(SceneScriptText, SplitsAssemblyNamespaceAndClassOrRefuses)
         const char* assembly;
         const char* nameSpace;
         const char* className;
+        const char* storedNameSpace = "";
+        const char* storedClassName = "";
     };
     const Case cases[] = {
         {"PlayerChecks.dll:PlayerChecks.InputCheck", true, "PlayerChecks.dll", "PlayerChecks", "InputCheck"},
         {"Game.dll:Hero", true, "Game.dll", "", "Hero"},
         {"Game.dll:Puzzle.Levers.Lever", true, "Game.dll", "Puzzle.Levers", "Lever"},
+        {"Game.dll:Puzzle.Lever=Puzzle.Old.Lever", true, "Game.dll", "Puzzle", "Lever", "Puzzle.Old", "Lever"},
+        {"Game.dll:Hero=OldHero", true, "Game.dll", "", "Hero", "", "OldHero"},
         {"Game.dll", false, "", "", ""},
         {":Puzzle.Lever", false, "", "", ""},
         {"Game.dll:", false, "", "", ""},
         {"Game.dll:Puzzle.", false, "", "", ""},
         {"Game.dll:.Lever", false, "", "", ""},
+        {"Game.dll:=Puzzle.Lever", false, "", "", ""},
+        {"Game.dll:Puzzle.Lever=", false, "", "", ""},
+        {"Game.dll:Puzzle.Lever=Puzzle.", false, "", "", ""},
     };
     for (const Case& c : cases)
     {
@@ -51,6 +58,8 @@ TEST(SceneScriptText, SplitsAssemblyNamespaceAndClassOrRefuses)
         EXPECT_EQ(script.assembly, c.assembly);
         EXPECT_EQ(script.nameSpace, c.nameSpace);
         EXPECT_EQ(script.className, c.className);
+        EXPECT_EQ(script.storedNameSpace, c.storedNameSpace) << c.text;
+        EXPECT_EQ(script.storedClassName, c.storedClassName) << c.text;
     }
 }
 
@@ -139,5 +148,18 @@ TEST_F(SceneScriptsTest, ResourcesAndFurtherScenesAreStored)
     auto* second = dynamic_cast<MonoBehaviour*>(persistent.LoadObject(persistent.PathAndLocalIDToInstanceID("level1", 3)));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetScriptInstanceID(), persistent.PathAndLocalIDToInstanceID("globalgamemanagers.assets", 2));
+}
+} // namespace
+
+namespace
+{
+// Without the class of a script's stored fields, the fields cannot be stored as asked: the bundle is refused
+// with the reason logged rather than written with a behaviour that lacks them.
+TEST_F(SceneScriptsTest, AStoredFormClassThatIsNotFoundRefusesTheBundle)
+{
+    PlayerBundleOptions options;
+    options.sceneScripts = {{"Game.dll", "Puzzle", "Lever", "Puzzle.Old", "Lever"}};
+    EXPECT_FALSE(WritePlayerBundle(m_Folder.c_str(), options));
+    EXPECT_EQ(CountLogged("Data builder: no class Puzzle.Old.Lever for the stored fields of Puzzle.Lever"), 1);
 }
 } // namespace

@@ -1,0 +1,192 @@
+// The event check's managed logic: the older form of its script fills both events with listeners on
+// itself when it is made (the values the data builder stores); the check, loaded from the scene, invokes
+// each event with 5 after adding a callback and logs what its listeners heard.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Classes/Tests/PlayerChecks/PlayerChecks.h"
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Delegate.h"
+#include "Platform/Tollan/Method.h"
+#include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/String.h"
+
+namespace api = QuarnEngine;
+
+namespace PlayerChecks
+{
+namespace
+{
+/// What the listener methods heard since the last invocation, as "Method argument".
+std::vector<std::string>& HeardCalls()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+void Record(const char* method, const std::string& argument = {})
+{
+    HeardCalls().push_back(argument.empty() ? std::string(method) : std::string(method) + " " + argument);
+}
+
+/// One stored listener: mode, method, fixed arguments, state (2, player only, unless disabled).
+struct Listener
+{
+    int32_t mode;
+    const char* method;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    const char* stringValue = nullptr;
+    bool boolValue = false;
+    bool objectValue = false; ///< The target itself as the stored object.
+    int32_t state = int32_t(api::ListenerState::PlayerOnly);
+};
+
+/// One listener of each mode 0-6, in an order that is neither by mode nor by name.
+const std::vector<Listener> kEveryMode = {
+    {3, "TakeInt", 42},
+    {0, "Heard"},
+    {6, "TakeBool", 0, 0.0f, nullptr, true},
+    {1, "Ping"},
+    {5, "TakeString", 0, 0.0f, "stored text"},
+    {2, "TakeObject", 0, 0.0f, nullptr, false, true},
+    {4, "TakeFloat", 0, 2.5f},
+};
+
+/// Listeners that resolve to no call: disabled, a mode past the last, a method the target lacks.
+const std::vector<Listener> kNoCall = {
+    {1, "Ping", 0, 0.0f, nullptr, false, false, int32_t(api::ListenerState::Disabled)},
+    {7, "Ping"},
+    {1, "NoSuchMethod"},
+};
+
+tollan::String* TextOrNull(const char* text)
+{
+    return text != nullptr ? tollan::NewString(text) : nullptr;
+}
+
+HitEvent* NewHitEvent(api::Object* target, const std::vector<Listener>& listeners)
+{
+    auto* event = static_cast<HitEvent*>(tollan::NewObject(HitEvent::ManagedClass()));
+    event->Construct();
+    for (const Listener& stored : listeners)
+    {
+        auto* listener = static_cast<api::SerializedListener*>(tollan::NewObject(api::SerializedListener::ManagedClass()));
+        listener->Construct();
+        listener->m_TargetObject = target;
+        listener->m_FunctionName = TextOrNull(stored.method);
+        listener->m_ListenerMode = api::ListenerMode(stored.mode);
+        listener->m_ListenerState = api::ListenerState(stored.state);
+        api::ListenerArguments* arguments = listener->m_ArgumentValues;
+        arguments->m_ObjectValue = stored.objectValue ? target : nullptr;
+        arguments->m_IntValue = stored.intValue;
+        arguments->m_FloatValue = stored.floatValue;
+        arguments->m_StringValue = TextOrNull(stored.stringValue);
+        arguments->m_BoolValue = stored.boolValue;
+        event->m_SerializedListeners->m_Entries->Add(listener);
+    }
+    return event;
+}
+
+OldEvent* NewOldEvent(api::Object* target, const std::vector<std::vector<Listener>>& lists)
+{
+    auto* event = static_cast<OldEvent*>(tollan::NewObject(OldEvent::ManagedClass()));
+    auto* group = static_cast<OldListenerGroup*>(tollan::NewObject(OldListenerGroup::ManagedClass()));
+    group->m_Listeners = tollan::List<OldListener*>::New();
+    event->m_PersistentListeners = group;
+    for (const std::vector<Listener>& listeners : lists)
+        for (const Listener& stored : listeners)
+        {
+            auto* listener = static_cast<OldListener*>(tollan::NewObject(OldListener::ManagedClass()));
+            auto* arguments = static_cast<OldListenerArguments*>(tollan::NewObject(OldListenerArguments::ManagedClass()));
+            listener->instance = target;
+            listener->methodName = TextOrNull(stored.method);
+            listener->mode = stored.mode;
+            listener->enabled = stored.state;
+            listener->arguments = arguments;
+            arguments->objectArgument = stored.objectValue ? target : nullptr;
+            arguments->intArgument = stored.intValue;
+            arguments->floatArgument = stored.floatValue;
+            arguments->stringArgument = TextOrNull(stored.stringValue);
+            arguments->m_BoolValue = stored.boolValue;
+            group->m_Listeners->Add(listener);
+        }
+    return event;
+}
+
+/// Adds Heard on `check` to the event, invokes it with 5 and logs what was heard.
+void InvokeAndLog(EventCheck* check, const char* name, HitEvent* event)
+{
+    if (event == nullptr)
+    {
+        api::Debug::Log(tollan::NewString((std::string("event check: ") + name + " is null").c_str()));
+        return;
+    }
+    using IntAction = api::EventAction1<int32_t>;
+    tollan::Method* heard = tollan::FindMethod(EventCheck::ManagedClass(), "Heard", 1);
+    event->AddListener(static_cast<IntAction*>(tollan::NewDelegate(IntAction::ManagedClass(), check, heard)));
+    HeardCalls().clear();
+    event->InvokeEvent(5);
+    std::string line = std::string("event check: ") + name + " heard";
+    for (size_t i = 0; i < HeardCalls().size(); ++i)
+        line += (i == 0 ? " " : ", ") + HeardCalls()[i];
+    api::Debug::Log(tollan::NewString(line.c_str()));
+}
+} // namespace
+
+void HitEvent::Construct()
+{
+    api::PersistentEvent1<int32_t>::Construct();
+}
+
+void EventCheck::Start()
+{
+    InvokeAndLog(this, "onHit", onHit);
+    InvokeAndLog(this, "onOldHit", onOldHit);
+}
+
+void EventCheck::Heard(int32_t value)
+{
+    Record("Heard", std::to_string(value));
+}
+
+void EventCheck::Ping()
+{
+    Record("Ping");
+}
+
+void EventCheck::TakeObject(api::Object* value)
+{
+    Record("TakeObject", value != nullptr ? tollan::GetClassName(tollan::GetObjectClass(value)) : "null");
+}
+
+void EventCheck::TakeInt(int32_t value)
+{
+    Record("TakeInt", std::to_string(value));
+}
+
+void EventCheck::TakeFloat(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    Record("TakeFloat", text);
+}
+
+void EventCheck::TakeString(tollan::String* value)
+{
+    Record("TakeString", value != nullptr ? tollan::StringToUTF8(value) : "null");
+}
+
+void EventCheck::TakeBool(bool value)
+{
+    Record("TakeBool", value ? "true" : "false");
+}
+
+void EventCheckStoredForm::Construct()
+{
+    api::MonoBehaviour::Construct();
+    onHit = NewHitEvent(this, kEveryMode);
+    onOldHit = NewOldEvent(this, {kEveryMode, kNoCall});
+}
+} // namespace PlayerChecks

@@ -1,0 +1,29 @@
+#include "Tools/DataBuilder/BuildScriptManager.h"
+
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
+
+BuildScriptManager::BuildScriptManager(const std::vector<SceneScript>& scripts)
+{
+    // Made, it takes the scripting-manager slot.
+    m_Manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (m_Manager == nullptr)
+        return;
+    m_Manager->Reset();
+    NameScriptAssembly(*m_Manager, "QuarnEngine.dll");
+    for (const SceneScript& script : scripts)
+        NameScriptAssembly(*m_Manager, script.assembly.c_str());
+    if (GetScriptingDomain() == nullptr)
+        return;
+    m_Manager->LoadAssemblies();
+    LookUpCoreScriptingClasses(m_Manager->GetCoreScriptingClasses());
+    m_Manager->MapNativeClassesToScriptingClasses();
+}
+
+BuildScriptManager::~BuildScriptManager()
+{
+    // Leaves the slot as it goes.
+    if (m_Manager != nullptr)
+        Object::DeleteObject(m_Manager);
+}
