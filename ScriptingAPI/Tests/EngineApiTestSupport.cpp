@@ -4,6 +4,7 @@
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Log.h"
 #include "Platform/Tollan/Runtime.h"
+#include "Platform/Tollan/Threads.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 
@@ -27,6 +28,9 @@ void StartEngineApi()
         return true;
     }();
     (void)started;
+    // Fixtures that detach the thread at tear-down leave the next test unattached: attach it again.
+    if (tollan::GetCurrentThread() == nullptr)
+        tollan::AttachThread(tollan::GetCurrentDomain());
 }
 
 std::string RaisedClass(const std::function<void()>& call)

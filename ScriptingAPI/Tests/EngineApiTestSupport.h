@@ -10,7 +10,8 @@
 
 namespace EngineApiTests
 {
-/// Starts the managed runtime (once per process), registers the image and the internal calls.
+/// Starts the managed runtime (once per process), registers the image and the internal calls, and attaches
+/// the calling thread when it is not attached.
 void StartEngineApi();
 /// What the runtime reported while the image was declared and sealed (layout, binding or slot faults).
 std::vector<std::string>& RegistrationMessages();

@@ -77,6 +77,7 @@ protected:
     {
         EngineApiTests::StartEngineApi();
         SetMainThreadID();
+        tollan::ClearUnhandledExceptionHandlers(); // another suite of the program may have left its handler
         gLogged.clear();
         SetLogPreprocessHook(&Capture);
     }

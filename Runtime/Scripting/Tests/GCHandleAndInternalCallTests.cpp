@@ -54,7 +54,7 @@ TEST_F(StartupServicesTest, InternalCallsAreFoundByTheirManagedName)
     EXPECT_TRUE(CapturedConsole().empty());
 
     RegisterInternalCall(nullptr, reinterpret_cast<InternalCallFunction>(&NativeA));
-    RegisterInternalCall("QuarnEngine.Object::Destroy", nullptr);
+    RegisterInternalCall("QuarnEngine.StartupTests::NotRegistered", nullptr);
     EXPECT_EQ(CapturedConsole().size(), 2u);
-    EXPECT_EQ(FindInternalCall("QuarnEngine.Object::Destroy"), nullptr);
+    EXPECT_EQ(FindInternalCall("QuarnEngine.StartupTests::NotRegistered"), nullptr);
 }
