@@ -11,6 +11,8 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Physics/RaycastHit.h"
+#include "Runtime/Physics2D/RaycastHit2D.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
 #define QUARN_SAME_FIELD(Managed, Native, field) \
@@ -51,3 +53,17 @@ static_assert(offsetof(QuarnEngine::Keyframe, m_Time) == offsetof(::Keyframe, ti
 static_assert(offsetof(QuarnEngine::Keyframe, m_Value) == offsetof(::Keyframe, value));
 static_assert(offsetof(QuarnEngine::Keyframe, m_InTangent) == offsetof(::Keyframe, inSlope));
 static_assert(offsetof(QuarnEngine::Keyframe, m_OutTangent) == offsetof(::Keyframe, outSlope));
+static_assert(sizeof(QuarnEngine::RaycastHit) == sizeof(::RaycastHit));
+static_assert(offsetof(QuarnEngine::RaycastHit, m_Point) == offsetof(::RaycastHit, point));
+static_assert(offsetof(QuarnEngine::RaycastHit, m_Normal) == offsetof(::RaycastHit, normal));
+static_assert(offsetof(QuarnEngine::RaycastHit, m_FaceID) == offsetof(::RaycastHit, faceID));
+static_assert(offsetof(QuarnEngine::RaycastHit, m_Distance) == offsetof(::RaycastHit, distance));
+static_assert(offsetof(QuarnEngine::RaycastHit, m_UV) == offsetof(::RaycastHit, barycentricCoordinate));
+static_assert(offsetof(QuarnEngine::RaycastHit, m_Collider) == offsetof(::RaycastHit, collider));
+static_assert(sizeof(QuarnEngine::RaycastHit2D) == sizeof(::RaycastHit2D));
+static_assert(offsetof(QuarnEngine::RaycastHit2D, m_Centroid) == offsetof(::RaycastHit2D, centroid));
+static_assert(offsetof(QuarnEngine::RaycastHit2D, m_Point) == offsetof(::RaycastHit2D, point));
+static_assert(offsetof(QuarnEngine::RaycastHit2D, m_Normal) == offsetof(::RaycastHit2D, normal));
+static_assert(offsetof(QuarnEngine::RaycastHit2D, m_Distance) == offsetof(::RaycastHit2D, distance));
+static_assert(offsetof(QuarnEngine::RaycastHit2D, m_Fraction) == offsetof(::RaycastHit2D, fraction));
+static_assert(offsetof(QuarnEngine::RaycastHit2D, m_Collider) == offsetof(::RaycastHit2D, collider));

@@ -1,0 +1,40 @@
+// The hit records' getters: the fields, and for 2D hits the body and transform found through the collider.
+// A record of no hit (or of a destroyed collider) answers null without reaching the engine.
+#include "ScriptingAPI/Calls/ResolvedCall.h"
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+Rigidbody2D* Collider2D::get_attachedRigidbody()
+{
+    QUARN_RESOLVED_CALL(call, Rigidbody2D* (*)(Collider2D*), "QuarnEngine.Collider2D::get_attachedRigidbody()");
+    return call(this);
+}
+
+Vector3 RaycastHit::GetPoint() { return m_Point; }
+Vector3 RaycastHit::GetNormal() { return m_Normal; }
+float RaycastHit::GetDistance() { return m_Distance; }
+Collider* RaycastHit::GetCollider() { return m_Collider; }
+
+Vector2 RaycastHit2D::GetPoint() { return m_Point; }
+Vector2 RaycastHit2D::GetNormal() { return m_Normal; }
+float RaycastHit2D::GetFraction() { return m_Fraction; }
+Collider2D* RaycastHit2D::GetCollider() { return m_Collider; }
+
+Rigidbody2D* RaycastHit2D::GetRigidbody()
+{
+    return Object::op_Implicit(m_Collider) ? m_Collider->get_attachedRigidbody() : nullptr;
+}
+
+Transform* RaycastHit2D::GetTransform()
+{
+    Rigidbody2D* body = GetRigidbody();
+    if (Object::op_Implicit(body))
+        return Component::get_transform(body);
+    if (Object::op_Implicit(m_Collider))
+        return Component::get_transform(m_Collider);
+    return nullptr;
+}
+
+bool RaycastHit2D::op_Implicit(RaycastHit2D hit) { return Object::op_Implicit(hit.m_Collider); }
+} // namespace QuarnEngine
