@@ -33,20 +33,19 @@ int PrimitivesOf(uint32_t topology, uint32_t indices)
 }
 
 /// One node of the run with what the batcher reads of it. Nodes drawing the same meshes one after another
-/// share one entry of the run's stream sets. A queued node that carries a draw of its own has only `ownDraw`
-/// and `node`.
+/// share one entry of the run's stream sets. A queued node that carries a draw of its own has no mesh, only
+/// its index.
 struct Candidate
 {
-    const Matrix4x4f* worldMatrix = nullptr;
-    uint32_t transformType = 0;
-    const ShaderPropertySheet* properties = nullptr;
-    Mesh* mesh = nullptr;
-    Mesh* secondMesh = nullptr;
-    const SubMesh* subMesh = nullptr;
-    uint32_t staticBatchIndex = 0;
-    uint32_t streams = 0; ///< index into `Run::streams`
-    decltype(RenderNodeCallbacks::draw) ownDraw = nullptr;
-    uint32_t node = 0; ///< for `ownDraw`: the node's index in its queue
+    const Matrix4x4f* worldMatrix;
+    const ShaderPropertySheet* properties;
+    Mesh* mesh; ///< null: drawn by its own callback
+    Mesh* secondMesh;
+    const SubMesh* subMesh;
+    uint32_t staticBatchIndex;
+    uint32_t streams; ///< index into `Run::streams`
+    uint32_t transformType;
+    uint32_t node; ///< the node's index in its queue
 };
 
 /// The resolved nodes of one call; kept per thread so that a frame's calls allocate nothing once warm.
@@ -64,7 +63,7 @@ struct Run
 /// Resolves `c` (its matrix, transform type, properties, meshes and static-batch index filled) drawing
 /// sub-mesh `subMesh` into `run`: false (nothing added) when it draws nothing. The streams of the last
 /// candidate are reused when it draws the same meshes.
-bool Resolve(Candidate c, uint32_t subMesh, const VertexChannelMap& channels, Run& run)
+bool Resolve(Candidate& c, uint32_t subMesh, const VertexChannelMap& channels, Run& run)
 {
     if (c.mesh == nullptr)
         return false;
@@ -100,13 +99,13 @@ bool ResolveNode(const RenderNodeQueue& queue, uint32_t index, const VertexChann
     const MeshRenderNode& node = queue.nodes[index];
     if (node.callbacks != nullptr && node.callbacks->draw != nullptr && node.callbacks->draw != &DrawMeshRenderNode)
     {
-        Candidate own;
-        own.ownDraw = node.callbacks->draw;
+        Candidate own{};
         own.node = index;
         run.candidates.push_back(own);
         return true;
     }
     Candidate c;
+    c.node = index;
     uint32_t subMesh = 0;
     if (!GetRenderNodeMeshData(queue, index, c.mesh, c.secondMesh, c.staticBatchIndex, subMesh))
         return false;
@@ -359,9 +358,9 @@ void DrawRun(Run& run, const VertexChannelMap& channels, bool dynamicBatching)
     {
         const Candidate& first = nodes[at];
         size_t end = at + 1;
-        if (first.ownDraw != nullptr)
+        if (first.mesh == nullptr)
         {
-            first.ownDraw(*run.queue, first.node, channels);
+            run.queue->nodes[first.node].callbacks->draw(*run.queue, first.node, channels);
             at = end;
             continue;
         }
@@ -372,7 +371,7 @@ void DrawRun(Run& run, const VertexChannelMap& channels, bool dynamicBatching)
             while (end < n)
             {
                 const Candidate& next = nodes[end];
-                if (next.ownDraw != nullptr)
+                if (next.mesh == nullptr)
                     break;
                 const uint32_t more = next.subMesh->indexCount + (strip ? 3u : 0u);
                 if (next.staticBatchIndex != first.staticBatchIndex || next.mesh != first.mesh ||
@@ -394,7 +393,7 @@ void DrawRun(Run& run, const VertexChannelMap& channels, bool dynamicBatching)
             while (end < n)
             {
                 const Candidate& next = nodes[end];
-                if (next.ownDraw != nullptr)
+                if (next.mesh == nullptr)
                     break;
                 const uint32_t moreIndices = next.subMesh->indexCount + (strip ? 3u : 0u);
                 if (next.staticBatchIndex != 0 || !DynamicCandidate(next, channelCount) ||
@@ -463,6 +462,7 @@ void BatchMeshRenderers(const std::vector<BatchInstance>& list, const VertexChan
         if (instance.renderer == nullptr)
             return;
         Candidate c;
+        c.node = uint32_t(i);
         c.worldMatrix = &instance.worldMatrix;
         c.transformType = instance.transformType;
         c.properties = instance.renderer->properties;
