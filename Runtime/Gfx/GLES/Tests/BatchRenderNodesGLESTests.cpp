@@ -128,6 +128,39 @@ TEST_F(BatchRenderNodesGLES, StaticBatchNodesOfOneIndexAreOneCall)
     }
 }
 
+// Strips of one static batch are not joined into one strip; drawn as patches they are their triangle lists,
+// which follow one another in the index buffer and draw as one.
+TEST_F(BatchRenderNodesGLES, StripsOfAStaticBatchJoinOnlyAsTriangleListPatches)
+{
+    Mesh combined;
+    MakeMesh(*m_Device, combined, 8, {});
+    const std::vector<uint16_t> indices = {0, 1, 3, 2, 4, 5, 7, 6, 0, 1, 3, 3, 1, 2, 4, 5, 7, 7, 5, 6};
+    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
+    for (uint32_t q = 0; q < 2; ++q)
+        combined.AddSubMesh(SubMesh{kPrimitiveTriangleStrip, q * 4, 4, 0, q * 4, 4, 8 + q * 6, 6});
+    RenderNodeQueue queue;
+    queue.nodes.resize(2);
+    for (uint32_t q = 0; q < 2; ++q)
+    {
+        queue.nodes[q].mesh = &combined;
+        queue.nodes[q].staticBatchIndex = 1;
+        queue.nodes[q].subMesh = q + 1; // past the empty first sub-mesh
+    }
+    std::unique_ptr<TestProgram> tessellated;
+    if (GetGraphicsCaps().gles.hasTessellation)
+        tessellated = std::make_unique<TestProgram>(4, TessellatedColorProgramText());
+    for (TestProgram* program : {m_Program.get(), tessellated.get()})
+    {
+        if (program == nullptr)
+            continue;
+        SCOPED_TRACE(program == m_Program.get() ? "strips" : "patches");
+        program->Bind(*m_Device);
+        EXPECT_EQ(Draw(queue), program == m_Program.get() ? 2 : 1);
+        EXPECT_EQ(Counters().staticBatches.calls, 1);
+        EXPECT_EQ(Counters().staticBatches.primitives, 4);
+    }
+}
+
 TEST_F(BatchRenderNodesGLES, SmallMeshesShareOneDynamicBatchAndALoneOneIsDrawnSingly)
 {
     Mesh quad;

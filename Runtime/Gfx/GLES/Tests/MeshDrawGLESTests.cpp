@@ -236,34 +236,6 @@ void GL_APIENTRY RecordDrawElements(GLenum mode, GLsizei count, GLenum type, con
     gRealDrawElements(mode, count, type, indices);
 }
 
-// Its control stage passes three control points through.
-const char* const kTessellatedColorProgram =
-    "#version 320 es\n"
-    "#ifdef VERTEX\n"
-    "in vec4 in_POSITION0;\nin vec4 in_COLOR0;\nout lowp vec4 vColor;\n"
-    "void main() { gl_Position = in_POSITION0; vColor = in_COLOR0; }\n"
-    "#endif\n"
-    "#ifdef HULL\n"
-    "layout(vertices = 3) out;\nin lowp vec4 vColor[];\nout lowp vec4 tColor[];\n"
-    "void main() {\n"
-    "  gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;\n"
-    "  tColor[gl_InvocationID] = vColor[gl_InvocationID];\n"
-    "  gl_TessLevelInner[0] = 1.0;\n"
-    "  gl_TessLevelOuter[0] = 1.0; gl_TessLevelOuter[1] = 1.0; gl_TessLevelOuter[2] = 1.0;\n"
-    "}\n"
-    "#endif\n"
-    "#ifdef DOMAIN\n"
-    "layout(triangles) in;\nin lowp vec4 tColor[];\nout lowp vec4 vColor;\n"
-    "void main() {\n"
-    "  gl_Position = gl_TessCoord.x * gl_in[0].gl_Position + gl_TessCoord.y * gl_in[1].gl_Position +\n"
-    "                gl_TessCoord.z * gl_in[2].gl_Position;\n"
-    "  vColor = tColor[0];\n"
-    "}\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "precision highp float;\nin lowp vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
-    "#endif\n";
-
 // The GL device draws no quads: a quads sub-mesh draws its triangle list and a strip stays a strip. With a
 // tessellation stage bound every draw is of patches: quads as patches of four, a strip (which patches cannot
 // be) as its triangle list.
@@ -295,7 +267,7 @@ TEST_F(MeshDrawGLES, QuadsDrawTheirTriangleListUnlessTessellatedWhereStripsDo)
     std::unique_ptr<TestProgram> tessellated;
     if (tessellation)
     {
-        tessellated = std::make_unique<TestProgram>(4, kTessellatedColorProgram);
+        tessellated = std::make_unique<TestProgram>(4, TessellatedColorProgramText());
         ASSERT_TRUE(tessellated->program->IsSupported());
     }
     for (const Case& c : cases)
