@@ -429,8 +429,8 @@ namespace
 /// Resolves `count` entries with `resolve(i, run)` and draws them. A call made while this thread's run is in
 /// use (a draw reaching back in) gets a run of its own.
 template <typename ResolveEntry>
-void ResolveAndDrawRun(const RenderNodeQueue* queue, int count, const VertexChannelMap& channels,
-                       bool dynamicBatching, ResolveEntry&& resolve)
+void ResolveAndDrawRun(const RenderNodeQueue* queue, int count, const VertexChannelMap& channels, bool dynamicBatching,
+                       ResolveEntry&& resolve)
 {
     thread_local Run t_Run;
     Run local;
@@ -454,8 +454,7 @@ void BatchRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodes, int c
                       [&](int i, Run& run) { ResolveNode(queue, nodes[i], channels, run); });
 }
 
-void BatchMeshRenderers(const std::vector<BatchInstance>& list, const VertexChannelMap& channels,
-                        bool dynamicBatching)
+void BatchMeshRenderers(const std::vector<BatchInstance>& list, const VertexChannelMap& channels, bool dynamicBatching)
 {
     ResolveAndDrawRun(nullptr, int(list.size()), channels, dynamicBatching, [&](int i, Run& run) {
         const BatchInstance& instance = list[size_t(i)];

@@ -37,7 +37,7 @@ struct MeshRenderNode
     uint32_t staticBatchIndex = 0; ///< 0: not statically batched
     uint32_t subMesh = 0;
     const ShaderPropertySheet* properties = nullptr; ///< the node's own property block, applied at its draw
-    const RenderNodeCallbacks* callbacks = nullptr;   ///< null: a mesh node without cleanup
+    const RenderNodeCallbacks* callbacks = nullptr;  ///< null: a mesh node without cleanup
     static constexpr int kSharedDataCount = 4;
     /// References the node holds on shared geometry until its cleanup (null slots hold none).
     ThreadSharedObject* sharedData[kSharedDataCount] = {};

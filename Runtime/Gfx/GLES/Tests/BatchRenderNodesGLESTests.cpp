@@ -403,10 +403,8 @@ TEST_F(BatchRenderNodesGLES, ANodeWithADrawOfItsOwnIsHandedToItInItsPlace)
     gOwnQueue = &queue;
     gOwnDrawn.clear();
     const std::vector<uint32_t> order = {0, 1, 2, 3, 4};
-    EXPECT_EQ(CountDraws([&] {
-                  queue.nodes[0].callbacks->batchDraw(queue, order.data(), 5, *m_Program->out.channels);
-              }),
-              2);
+    EXPECT_EQ(
+        CountDraws([&] { queue.nodes[0].callbacks->batchDraw(queue, order.data(), 5, *m_Program->out.channels); }), 2);
     EXPECT_EQ(gOwnDrawn, std::vector<uint32_t>{2});
     EXPECT_EQ(gBatchesBeforeOwnDraw, 1);
     EXPECT_EQ(Counters().dynamicBatches.calls, 2);
@@ -447,8 +445,7 @@ TEST_F(BatchRenderNodesGLES, AListOfRenderersIsDrawnAsTheirNodesAre)
     const Case cases[] = {
         {"dynamic", {node(&quad, 0, 0, 0), node(&quad, 0, 0, 0), node(nullptr, 0, 0, 0), node(&quad, 0, 0, 0)}, 1},
         {"static", {node(&combined, 1, 1, 0), node(&combined, 1, 2, 0), node(&combined, 2, 2, 0)}, 2},
-        {"split", {node(&quad, 0, 0, 0), node(&quad, 0, 0, mirrored), node(&empty, 0, 0, 0), node(&quad, 0, 0, 0)},
-         3},
+        {"split", {node(&quad, 0, 0, 0), node(&quad, 0, 0, mirrored), node(&empty, 0, 0, 0), node(&quad, 0, 0, 0)}, 3},
     };
     for (const Case& c : cases)
     {
