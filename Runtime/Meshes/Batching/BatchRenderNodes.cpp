@@ -9,6 +9,7 @@
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Draw/DrawHelpers.h"
+#include "Runtime/Meshes/Batching/MeshRenderNodeCallbacks.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 
@@ -32,20 +33,25 @@ int PrimitivesOf(uint32_t topology, uint32_t indices)
 }
 
 /// One node of the run with what the batcher reads of it. Nodes drawing the same meshes one after another
-/// share one entry of the run's stream sets.
+/// share one entry of the run's stream sets. A queued node that carries a draw of its own has no mesh, only
+/// its index.
 struct Candidate
 {
-    const MeshRenderNode* node;
-    Mesh* mesh;
+    const Matrix4x4f* worldMatrix;
+    const ShaderPropertySheet* properties;
+    Mesh* mesh; ///< null: drawn by its own callback
     Mesh* secondMesh;
     const SubMesh* subMesh;
     uint32_t staticBatchIndex;
     uint32_t streams; ///< index into `Run::streams`
+    uint32_t transformType;
+    uint32_t node; ///< the node's index in its queue
 };
 
 /// The resolved nodes of one call; kept per thread so that a frame's calls allocate nothing once warm.
 struct Run
 {
+    const RenderNodeQueue* queue = nullptr; ///< null for a list of renderers
     std::vector<Candidate> candidates;
     std::vector<MeshVertexStreams> streams;
     std::vector<DrawBuffersRange> ranges; ///< a static batch's draw ranges
@@ -54,18 +60,16 @@ struct Run
     const MeshVertexStreams& StreamsOf(const Candidate& c) const { return streams[c.streams]; }
 };
 
-/// Resolves node `index` into `run`: false (nothing added) when it draws nothing. The streams of the last
+/// Resolves `c` (its matrix, transform type, properties, meshes and static-batch index filled) drawing
+/// sub-mesh `subMesh` into `run`: false (nothing added) when it draws nothing. The streams of the last
 /// candidate are reused when it draws the same meshes.
-bool Resolve(const RenderNodeQueue& queue, uint32_t index, const VertexChannelMap& channels, Run& run)
+bool Resolve(Candidate& c, uint32_t subMesh, const VertexChannelMap& channels, Run& run)
 {
-    Candidate c;
-    uint32_t subMesh = 0;
-    if (!GetRenderNodeMeshData(queue, index, c.mesh, c.secondMesh, c.staticBatchIndex, subMesh))
+    if (c.mesh == nullptr)
         return false;
     const std::vector<SubMesh>& subMeshes = c.mesh->GetSubMeshes();
     if (subMeshes.empty())
         return false;
-    c.node = &queue.nodes[index];
     c.subMesh = &subMeshes[std::min<size_t>(subMesh, subMeshes.size() - 1)];
     if (!run.candidates.empty())
     {
@@ -84,6 +88,31 @@ bool Resolve(const RenderNodeQueue& queue, uint32_t index, const VertexChannelMa
     run.streams.push_back(streams);
     run.candidates.push_back(c);
     return true;
+}
+
+/// Resolves node `index` of `queue` into `run`. A node whose callbacks draw it otherwise than a mesh node keeps
+/// its place in the run and is handed to that draw.
+bool ResolveNode(const RenderNodeQueue& queue, uint32_t index, const VertexChannelMap& channels, Run& run)
+{
+    if (index >= queue.nodes.size())
+        return false;
+    const MeshRenderNode& node = queue.nodes[index];
+    if (node.callbacks != nullptr && node.callbacks->draw != nullptr && node.callbacks->draw != &DrawMeshRenderNode)
+    {
+        Candidate own{};
+        own.node = index;
+        run.candidates.push_back(own);
+        return true;
+    }
+    Candidate c;
+    c.node = index;
+    uint32_t subMesh = 0;
+    if (!GetRenderNodeMeshData(queue, index, c.mesh, c.secondMesh, c.staticBatchIndex, subMesh))
+        return false;
+    c.worldMatrix = &node.worldMatrix;
+    c.transformType = node.transformType;
+    c.properties = node.properties;
+    return Resolve(c, subMesh, channels, run);
 }
 
 bool SameVertexLayout(const Run& run, const Candidate& a, const Candidate& b)
@@ -106,7 +135,7 @@ void DrawStaticBatchRanges(const Run& run, const Candidate* group, int count, co
                            std::vector<DrawBuffersRange>& ranges)
 {
     GfxDevice& device = GetGfxDevice();
-    device.SetWorldMatrixAndType(group[0].node->worldMatrix, 0);
+    device.SetWorldMatrixAndType(*group[0].worldMatrix, 0);
     const bool patches = PatchesBound(device);
     ranges.resize(static_cast<size_t>(count));
     int primitives = 0;
@@ -152,9 +181,9 @@ bool SmallEnoughToBatch(uint32_t vertexCount, uint32_t channelCount)
 bool DynamicCandidate(const Candidate& c, uint32_t channelCount)
 {
     // A node with its own property block is drawn alone: a batch has one set of values.
-    return c.secondMesh == nullptr && c.node->properties == nullptr && c.subMesh->topology != kPrimitiveLineStrip &&
+    return c.secondMesh == nullptr && c.properties == nullptr && c.subMesh->topology != kPrimitiveLineStrip &&
            c.subMesh->indexCount <= kDynamicBatchMaxMeshIndices &&
-           (c.node->transformType & kTransformOddNegativeScale) == 0 && !c.mesh->GetIndices().empty() &&
+           (c.transformType & kTransformOddNegativeScale) == 0 && !c.mesh->GetIndices().empty() &&
            SmallEnoughToBatch(c.subMesh->vertexCount, channelCount);
 }
 
@@ -236,7 +265,7 @@ public:
         std::memcpy(to, from, size_t(vertexCount) * m_Stride);
         const ChannelInfo& position = mesh.GetLayout().channels[0];
         if (position.dimension >= 3 && position.format == 0)
-            TransformPositions(c.node->worldMatrix, from + position.offset, to + position.offset, vertexCount);
+            TransformPositions(*c.worldMatrix, from + position.offset, to + position.offset, vertexCount);
         m_VerticesWritten += vertexCount;
         m_IndicesWritten += written;
         m_Meshes += 1;
@@ -303,9 +332,9 @@ void DrawSingly(const Run& run, const Candidate* group, int count, const VertexC
     for (int i = 0; i < count; ++i)
     {
         const Candidate& c = group[i];
-        if (c.node->properties != nullptr)
-            device.SetShaderProperties(*c.node->properties);
-        device.SetWorldMatrixAndType(c.node->worldMatrix, c.node->transformType);
+        if (c.properties != nullptr)
+            device.SetShaderProperties(*c.properties);
+        device.SetWorldMatrixAndType(*c.worldMatrix, c.transformType);
         DrawMeshSubsetWithStreams(run.StreamsOf(c), *c.mesh, channels, int(c.subMesh - c.mesh->GetSubMeshes().data()));
     }
 }
@@ -329,16 +358,24 @@ void DrawRun(Run& run, const VertexChannelMap& channels, bool dynamicBatching)
     {
         const Candidate& first = nodes[at];
         size_t end = at + 1;
-        if (first.staticBatchIndex != 0 && first.node->properties == nullptr)
+        if (first.mesh == nullptr)
+        {
+            run.queue->nodes[first.node].callbacks->draw(*run.queue, first.node, channels);
+            at = end;
+            continue;
+        }
+        if (first.staticBatchIndex != 0 && first.properties == nullptr)
         {
             const bool strip = first.subMesh->topology == kPrimitiveTriangleStrip;
             uint32_t indices = first.subMesh->indexCount;
             while (end < n)
             {
                 const Candidate& next = nodes[end];
+                if (next.mesh == nullptr)
+                    break;
                 const uint32_t more = next.subMesh->indexCount + (strip ? 3u : 0u);
                 if (next.staticBatchIndex != first.staticBatchIndex || next.mesh != first.mesh ||
-                    next.node->properties != nullptr || !SameVertexLayout(run, first, next) ||
+                    next.properties != nullptr || !SameVertexLayout(run, first, next) ||
                     next.subMesh->topology != first.subMesh->topology || indices + more > kStaticBatchMaxIndices)
                     break;
                 indices += more;
@@ -356,6 +393,8 @@ void DrawRun(Run& run, const VertexChannelMap& channels, bool dynamicBatching)
             while (end < n)
             {
                 const Candidate& next = nodes[end];
+                if (next.mesh == nullptr)
+                    break;
                 const uint32_t moreIndices = next.subMesh->indexCount + (strip ? 3u : 0u);
                 if (next.staticBatchIndex != 0 || !DynamicCandidate(next, channelCount) ||
                     next.subMesh->topology != first.subMesh->topology || !SameVertexLayout(run, first, next) ||
@@ -385,19 +424,50 @@ void DrawRun(Run& run, const VertexChannelMap& channels, bool dynamicBatching)
 }
 } // namespace
 
-void BatchRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodes, int count, const VertexChannelMap& channels,
-                      bool dynamicBatching)
+namespace
 {
-    // A call made while this thread's run is in use (a draw reaching back in) gets a run of its own.
+/// Resolves `count` entries with `resolve(i, run)` and draws them. A call made while this thread's run is in
+/// use (a draw reaching back in) gets a run of its own.
+template <typename ResolveEntry>
+void ResolveAndDrawRun(const RenderNodeQueue* queue, int count, const VertexChannelMap& channels, bool dynamicBatching,
+                       ResolveEntry&& resolve)
+{
     thread_local Run t_Run;
     Run local;
     Run& run = t_Run.busy ? local : t_Run;
     run.busy = true;
+    run.queue = queue;
     run.candidates.clear();
     run.streams.clear();
     run.candidates.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
-        Resolve(queue, nodes[i], channels, run);
+        resolve(i, run);
     DrawRun(run, channels, dynamicBatching);
     run.busy = false;
+}
+} // namespace
+
+void BatchRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodes, int count, const VertexChannelMap& channels,
+                      bool dynamicBatching)
+{
+    ResolveAndDrawRun(&queue, count, channels, dynamicBatching,
+                      [&](int i, Run& run) { ResolveNode(queue, nodes[i], channels, run); });
+}
+
+void BatchMeshRenderers(const std::vector<BatchInstance>& list, const VertexChannelMap& channels, bool dynamicBatching)
+{
+    ResolveAndDrawRun(nullptr, int(list.size()), channels, dynamicBatching, [&](int i, Run& run) {
+        const BatchInstance& instance = list[size_t(i)];
+        if (instance.renderer == nullptr)
+            return;
+        Candidate c;
+        c.node = uint32_t(i);
+        c.worldMatrix = &instance.worldMatrix;
+        c.transformType = instance.transformType;
+        c.properties = instance.renderer->properties;
+        c.mesh = instance.renderer->mesh;
+        c.secondMesh = instance.renderer->secondMesh;
+        c.staticBatchIndex = instance.renderer->staticBatchIndex;
+        Resolve(c, instance.subMesh, channels, run);
+    });
 }

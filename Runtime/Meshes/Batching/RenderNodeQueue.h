@@ -1,5 +1,6 @@
 // The queue of mesh render nodes a camera draws: per node its mesh, the optional additional-streams mesh, its
-// static-batch index, sub-mesh, world matrix, transform type and optional property block.
+// static-batch index, sub-mesh, world matrix, transform type, optional property block, the callbacks that draw
+// and clean it up, and the shared data it holds until then.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,20 @@
 
 class Mesh;
 class ShaderPropertySheet;
+class ThreadSharedObject;
+class VertexChannelMap;
+struct MeshRenderNode;
+struct RenderNodeQueue;
+
+/// What the render loop calls for a queued node instead of its renderer: draw node `node` alone, draw a run
+/// of nodes, and release what the node holds once the frame is done with it.
+struct RenderNodeCallbacks
+{
+    void (*draw)(const RenderNodeQueue& queue, uint32_t node, const VertexChannelMap& channels) = nullptr;
+    void (*batchDraw)(const RenderNodeQueue& queue, const uint32_t* nodes, int count,
+                      const VertexChannelMap& channels) = nullptr;
+    void (*cleanup)(MeshRenderNode& node) = nullptr;
+};
 
 /// Transform-type bit of a mirrored (odd negative scale) transform.
 inline constexpr uint32_t kTransformOddNegativeScale = 4;
@@ -22,6 +37,10 @@ struct MeshRenderNode
     uint32_t staticBatchIndex = 0; ///< 0: not statically batched
     uint32_t subMesh = 0;
     const ShaderPropertySheet* properties = nullptr; ///< the node's own property block, applied at its draw
+    const RenderNodeCallbacks* callbacks = nullptr;  ///< null: a mesh node without cleanup
+    static constexpr int kSharedDataCount = 4;
+    /// References the node holds on shared geometry until its cleanup (null slots hold none).
+    ThreadSharedObject* sharedData[kSharedDataCount] = {};
 };
 
 struct RenderNodeQueue

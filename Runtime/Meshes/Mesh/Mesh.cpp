@@ -62,13 +62,20 @@ bool CollectMeshVertexStreams(Mesh& mesh, MeshVertexStreams& streams, uint32_t c
     return streams.declaration != nullptr;
 }
 
-DrawBuffersRange GetSubMeshDrawRange(Mesh& mesh, int subMesh, bool)
+DrawBuffersRange GetSubMeshDrawRange(Mesh& mesh, int subMesh, bool usePatches)
 {
     const SubMesh& sub = mesh.GetSubMeshes()[size_t(subMesh)];
     DrawBuffersRange range;
     range.topology = sub.topology;
     range.firstIndexByte = sub.firstIndex * uint32_t(sizeof(uint16_t));
     range.indexCount = sub.indexCount;
+    // Patches cannot be strips, and without patches the device has no quads: both draw the triangle list.
+    if ((usePatches && sub.topology == kPrimitiveTriangleStrip) || (!usePatches && sub.topology == kPrimitiveQuads))
+    {
+        range.topology = kPrimitiveTriangles;
+        range.firstIndexByte = sub.triangleFirstIndex * uint32_t(sizeof(uint16_t));
+        range.indexCount = sub.triangleIndexCount;
+    }
     range.baseVertex = sub.baseVertex;
     range.firstVertex = sub.firstVertex;
     range.vertexCount = sub.vertexCount;

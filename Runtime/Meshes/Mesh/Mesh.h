@@ -63,7 +63,8 @@ private:
 /// layout's channels in `channelMask`; false without vertices.
 bool CollectMeshVertexStreams(Mesh& mesh, MeshVertexStreams& streams, uint32_t channelMask, Mesh* secondMesh,
                               int flags);
-/// The 28-byte draw range of sub-mesh `subMesh` (which must exist); index offsets in bytes.
+/// The 28-byte draw range of sub-mesh `subMesh` (which must exist); index offsets in bytes. A strip drawn as
+/// patches (`usePatches`), or quads drawn without, is the sub-mesh's triangle list instead.
 DrawBuffersRange GetSubMeshDrawRange(Mesh& mesh, int subMesh, bool usePatches);
 int GetSubMeshCount(Mesh& mesh);
 

@@ -2,6 +2,7 @@
 // reach the driver and the device's batch counters.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Meshes/Batching/BatchRenderNodes.h"
+#include "Runtime/Meshes/Batching/MeshRenderNodeCallbacks.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -72,9 +74,14 @@ protected:
         std::vector<uint32_t> order(queue.nodes.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = uint32_t(i);
+        return CountDraws([&] { BatchRenderNodes(queue, order.data(), int(order.size()), *m_Program->out.channels); });
+    }
+    /// The GL draw calls `draw` makes, with the device's counters reset before it.
+    int CountDraws(const std::function<void()>& draw)
+    {
         m_Device->GetFrameStats().ResetCounters();
         GLCallCounter counter(m_Device->GetDispatch().gl);
-        BatchRenderNodes(queue, order.data(), int(order.size()), *m_Program->out.channels);
+        draw();
         return GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex") +
                GLCallCounter::Count("glDrawArrays");
     }
@@ -118,6 +125,39 @@ TEST_F(BatchRenderNodesGLES, StaticBatchNodesOfOneIndexAreOneCall)
         EXPECT_EQ(Counters().staticBatches.calls, c.calls);
         EXPECT_EQ(Counters().staticBatches.objects, 3);
         EXPECT_EQ(Counters().staticBatches.primitives, 6);
+    }
+}
+
+// Strips of one static batch are not joined into one strip; drawn as patches they are their triangle lists,
+// which follow one another in the index buffer and draw as one.
+TEST_F(BatchRenderNodesGLES, StripsOfAStaticBatchJoinOnlyAsTriangleListPatches)
+{
+    Mesh combined;
+    MakeMesh(*m_Device, combined, 8, {});
+    const std::vector<uint16_t> indices = {0, 1, 3, 2, 4, 5, 7, 6, 0, 1, 3, 3, 1, 2, 4, 5, 7, 7, 5, 6};
+    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
+    for (uint32_t q = 0; q < 2; ++q)
+        combined.AddSubMesh(SubMesh{kPrimitiveTriangleStrip, q * 4, 4, 0, q * 4, 4, 8 + q * 6, 6});
+    RenderNodeQueue queue;
+    queue.nodes.resize(2);
+    for (uint32_t q = 0; q < 2; ++q)
+    {
+        queue.nodes[q].mesh = &combined;
+        queue.nodes[q].staticBatchIndex = 1;
+        queue.nodes[q].subMesh = q + 1; // past the empty first sub-mesh
+    }
+    std::unique_ptr<TestProgram> tessellated;
+    if (GetGraphicsCaps().gles.hasTessellation)
+        tessellated = std::make_unique<TestProgram>(4, TessellatedColorProgramText());
+    for (TestProgram* program : {m_Program.get(), tessellated.get()})
+    {
+        if (program == nullptr)
+            continue;
+        SCOPED_TRACE(program == m_Program.get() ? "strips" : "patches");
+        program->Bind(*m_Device);
+        EXPECT_EQ(Draw(queue), program == m_Program.get() ? 2 : 1);
+        EXPECT_EQ(Counters().staticBatches.calls, 1);
+        EXPECT_EQ(Counters().staticBatches.primitives, 4);
     }
 }
 
@@ -299,6 +339,137 @@ TEST_F(BatchRenderNodesGLES, ANodeWithItsOwnPropertiesIsDrawnAloneWithThem)
         EXPECT_EQ(GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex"), 3);
         EXPECT_EQ(GLCallCounter::Count("glUniform4fv"), 1) << "the block's tint reaches the program once";
         EXPECT_EQ(staticBatch ? Counters().staticBatches.calls : Counters().dynamicBatches.calls, 2);
+    }
+}
+
+// The draw a mesh node carries draws its sub-mesh (the last for an index past it) alone, under its matrix and
+// with its own values; a node without a mesh draws nothing.
+TEST_F(BatchRenderNodesGLES, AMeshNodeDrawnAloneDrawsItsSubMeshUnderItsMatrixWithItsValues)
+{
+    TestProgram tinted(4, TexturedProgramText(false));
+    ASSERT_TRUE(tinted.program->IsSupported());
+    tinted.Bind(*m_Device);
+    FastPropertyName tint;
+    tint.Init("_Tint");
+    ShaderPropertySheet block;
+    block.SetVector(tint, Vector4f(0.5f, 0.25f, 1.0f, 1.0f), false);
+    // Sub-mesh 0 one triangle, sub-mesh 1 two.
+    Mesh mesh;
+    MakeMesh(*m_Device, mesh, 4, {0, 1, 2, 0, 1, 2, 0, 2, 3});
+    mesh.AddSubMesh(SubMesh{0, 3, 6, 0, 0, 4, 3, 6});
+    RenderNodeQueue queue;
+    queue.nodes.resize(2);
+    MeshRenderNode& node = queue.nodes[0];
+    node.mesh = &mesh;
+    node.subMesh = 9;
+    node.worldMatrix.m_Data[12] = 0.25f;
+    node.properties = &block;
+    node.callbacks = &GetMeshRenderNodeCallbacks();
+    queue.nodes[1].callbacks = node.callbacks; // no mesh
+    const VertexChannelMap& channels = *tinted.out.channels;
+
+    EXPECT_EQ(CountDraws([&] { node.callbacks->draw(queue, 0, channels); }), 1);
+    EXPECT_EQ(Counters().draws.primitives, 2);
+    EXPECT_EQ(GLCallCounter::Count("glUniform4fv"), 1) << "the node's tint reaches the program";
+    EXPECT_EQ(m_Device->GetWorldMatrix().m_Data[12], 0.25f);
+    EXPECT_EQ(CountDraws([&] { node.callbacks->draw(queue, 1, channels); }), 0);
+    EXPECT_EQ(CountDraws([&] { node.callbacks->draw(queue, 2, channels); }), 0) << "past the queue";
+}
+
+const RenderNodeQueue* gOwnQueue = nullptr;
+std::vector<uint32_t> gOwnDrawn;
+int gBatchesBeforeOwnDraw = -1;
+
+// A node of a run that carries a draw of its own is handed to it in its place: the mesh nodes before it are
+// drawn first, and batching resumes after it. The run is drawn through the mesh nodes' run callback.
+TEST_F(BatchRenderNodesGLES, ANodeWithADrawOfItsOwnIsHandedToItInItsPlace)
+{
+    Mesh quad;
+    MakeMesh(*m_Device, quad, 4, {0, 1, 2, 0, 2, 3});
+    RenderNodeCallbacks own;
+    own.draw = [](const RenderNodeQueue& queue, uint32_t index, const VertexChannelMap&) {
+        EXPECT_EQ(&queue, gOwnQueue);
+        gOwnDrawn.push_back(index);
+        gBatchesBeforeOwnDraw = GetGfxDevice().GetFrameStats().Counters().dynamicBatches.calls;
+    };
+    RenderNodeQueue queue;
+    queue.nodes.resize(5);
+    for (MeshRenderNode& node : queue.nodes)
+    {
+        node.mesh = &quad;
+        node.callbacks = &GetMeshRenderNodeCallbacks();
+    }
+    queue.nodes[2].callbacks = &own;
+    gOwnQueue = &queue;
+    gOwnDrawn.clear();
+    const std::vector<uint32_t> order = {0, 1, 2, 3, 4};
+    EXPECT_EQ(
+        CountDraws([&] { queue.nodes[0].callbacks->batchDraw(queue, order.data(), 5, *m_Program->out.channels); }), 2);
+    EXPECT_EQ(gOwnDrawn, std::vector<uint32_t>{2});
+    EXPECT_EQ(gBatchesBeforeOwnDraw, 1);
+    EXPECT_EQ(Counters().dynamicBatches.calls, 2);
+    EXPECT_EQ(Counters().dynamicBatches.objects, 4);
+}
+
+// The direct variant draws a list of renderers as the queued variant draws the same renderers' nodes: the same
+// GL draw calls and batch counters for static, dynamic and split runs; entries without a renderer or mesh are
+// skipped.
+TEST_F(BatchRenderNodesGLES, AListOfRenderersIsDrawnAsTheirNodesAre)
+{
+    Mesh quad;
+    MakeMesh(*m_Device, quad, 4, {0, 1, 2, 0, 2, 3});
+    // Two quads after an empty first sub-mesh.
+    Mesh combined;
+    MakeMesh(*m_Device, combined, 8, {});
+    const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
+    for (uint32_t q = 0; q < 2; ++q)
+        combined.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+    Mesh empty;
+    struct Case
+    {
+        const char* name;
+        std::vector<MeshRenderNode> nodes;
+        int calls;
+    };
+    auto node = [](Mesh* mesh, uint32_t staticBatch, uint32_t subMesh, uint32_t transformType) {
+        MeshRenderNode n;
+        n.mesh = mesh;
+        n.staticBatchIndex = staticBatch;
+        n.subMesh = subMesh;
+        n.transformType = transformType;
+        n.worldMatrix.m_Data[12] = 0.1f * float(subMesh);
+        return n;
+    };
+    const uint32_t mirrored = kTransformOddNegativeScale;
+    const Case cases[] = {
+        {"dynamic", {node(&quad, 0, 0, 0), node(&quad, 0, 0, 0), node(nullptr, 0, 0, 0), node(&quad, 0, 0, 0)}, 1},
+        {"static", {node(&combined, 1, 1, 0), node(&combined, 1, 2, 0), node(&combined, 2, 2, 0)}, 2},
+        {"split", {node(&quad, 0, 0, 0), node(&quad, 0, 0, mirrored), node(&empty, 0, 0, 0), node(&quad, 0, 0, 0)}, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderNodeQueue queue;
+        queue.nodes = c.nodes;
+        const int queued = Draw(queue);
+        const GfxFrameCounters fromQueue = Counters();
+        std::vector<MeshRendererBatchData> renderers(c.nodes.size());
+        std::vector<BatchInstance> list(c.nodes.size() + 1); // the last entry without a renderer
+        for (size_t i = 0; i < c.nodes.size(); ++i)
+        {
+            const MeshRenderNode& n = c.nodes[i];
+            renderers[i] = MeshRendererBatchData{n.mesh, n.secondMesh, n.staticBatchIndex, n.properties};
+            list[i] = BatchInstance{n.worldMatrix, &renderers[i], n.subMesh, n.transformType};
+        }
+        EXPECT_EQ(CountDraws([&] { BatchMeshRenderers(list, *m_Program->out.channels); }), c.calls);
+        EXPECT_EQ(queued, c.calls);
+        EXPECT_EQ(Counters().staticBatches.calls, fromQueue.staticBatches.calls);
+        EXPECT_EQ(Counters().staticBatches.objects, fromQueue.staticBatches.objects);
+        EXPECT_EQ(Counters().dynamicBatches.calls, fromQueue.dynamicBatches.calls);
+        EXPECT_EQ(Counters().dynamicBatches.objects, fromQueue.dynamicBatches.objects);
+        EXPECT_EQ(Counters().dynamicBatches.vertices, fromQueue.dynamicBatches.vertices);
+        EXPECT_EQ(Counters().draws.calls, fromQueue.draws.calls);
     }
 }
 } // namespace

@@ -136,6 +136,36 @@ const char* TexturedProgramText(bool es2)
            "#endif\n";
 }
 
+const char* TessellatedColorProgramText()
+{
+    // The control stage passes three control points through.
+    return "#version 320 es\n"
+           "#ifdef VERTEX\n"
+           "in vec4 in_POSITION0;\nin vec4 in_COLOR0;\nout lowp vec4 vColor;\n"
+           "void main() { gl_Position = in_POSITION0; vColor = in_COLOR0; }\n"
+           "#endif\n"
+           "#ifdef HULL\n"
+           "layout(vertices = 3) out;\nin lowp vec4 vColor[];\nout lowp vec4 tColor[];\n"
+           "void main() {\n"
+           "  gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;\n"
+           "  tColor[gl_InvocationID] = vColor[gl_InvocationID];\n"
+           "  gl_TessLevelInner[0] = 1.0;\n"
+           "  gl_TessLevelOuter[0] = 1.0; gl_TessLevelOuter[1] = 1.0; gl_TessLevelOuter[2] = 1.0;\n"
+           "}\n"
+           "#endif\n"
+           "#ifdef DOMAIN\n"
+           "layout(triangles) in;\nin lowp vec4 tColor[];\nout lowp vec4 vColor;\n"
+           "void main() {\n"
+           "  gl_Position = gl_TessCoord.x * gl_in[0].gl_Position + gl_TessCoord.y * gl_in[1].gl_Position +\n"
+           "                gl_TessCoord.z * gl_in[2].gl_Position;\n"
+           "  vColor = tColor[0];\n"
+           "}\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "precision highp float;\nin lowp vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
+           "#endif\n";
+}
+
 std::vector<uint8_t> RenderGoldenScene(GfxDeviceGLES& device, bool es2,
                                        const std::function<void(GfxDeviceGLES&)>& drawTriangle)
 {

@@ -2,6 +2,9 @@
 // and the primitives the device counts.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
@@ -36,8 +39,8 @@ protected:
     GfxDeviceGLES* m_Device = nullptr;
 };
 
-/// Four coloured corners; sub-mesh 0 is one triangle, sub-mesh 1 two.
-void MakeTwoSubMeshMesh(GfxDevice& device, Mesh& mesh)
+/// Four coloured corners, counter-clockwise from the bottom left.
+void SetCornerVertices(GfxDevice& device, Mesh& mesh)
 {
     struct Vertex
     {
@@ -52,6 +55,12 @@ void MakeTwoSubMeshMesh(GfxDevice& device, Mesh& mesh)
     layout.channels[0] = ChannelInfo{0, 0, 0, 3};
     layout.channels[2] = ChannelInfo{0, 12, 2, 4};
     mesh.SetVertices(device, vertices, sizeof(Vertex), 4, layout);
+}
+
+/// The four corners; sub-mesh 0 is one triangle, sub-mesh 1 two.
+void MakeTwoSubMeshMesh(GfxDevice& device, Mesh& mesh)
+{
+    SetCornerVertices(device, mesh);
     const uint16_t indices[9] = {0, 1, 2, 0, 1, 2, 0, 2, 3};
     mesh.SetIndices(device, indices, 9);
     mesh.AddSubMesh(SubMesh{0, 0, 3, 0, 0, 3, 0, 3});
@@ -208,5 +217,76 @@ TEST_F(MeshDrawGLES, ProceduralDrawsNeedInstancingOnlyForMoreThanOneInstance)
     }
     caps.hasInstancing = instancing;
     caps.hasComputeShaders = compute;
+}
+} // namespace
+
+namespace
+{
+struct DrawnElements
+{
+    GLenum mode;
+    GLsizei count;
+};
+std::vector<DrawnElements> gDrawnElements;
+void(GL_APIENTRY* gRealDrawElements)(GLenum, GLsizei, GLenum, const void*) = nullptr;
+
+void GL_APIENTRY RecordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    gDrawnElements.push_back(DrawnElements{mode, count});
+    gRealDrawElements(mode, count, type, indices);
+}
+
+// The GL device draws no quads: a quads sub-mesh draws its triangle list and a strip stays a strip. With a
+// tessellation stage bound every draw is of patches: quads as patches of four, a strip (which patches cannot
+// be) as its triangle list.
+TEST_F(MeshDrawGLES, QuadsDrawTheirTriangleListUnlessTessellatedWhereStripsDo)
+{
+    Mesh mesh;
+    SetCornerVertices(*m_Device, mesh);
+    // The quad as quads (sub-mesh 0) and as a strip (sub-mesh 1), their triangle lists after them.
+    const uint16_t indices[20] = {0, 1, 2, 3, 0, 1, 3, 2, 0, 1, 2, 0, 2, 3, 0, 1, 3, 3, 1, 2};
+    mesh.SetIndices(*m_Device, indices, 20);
+    mesh.AddSubMesh(SubMesh{kPrimitiveQuads, 0, 4, 0, 0, 4, 8, 6});
+    mesh.AddSubMesh(SubMesh{kPrimitiveTriangleStrip, 4, 4, 0, 0, 4, 14, 6});
+
+    GLEntryPoints& gl = m_Device->GetDispatch().gl;
+    gRealDrawElements = gl.glDrawElements;
+    gl.glDrawElements = &RecordDrawElements;
+    struct Case
+    {
+        bool tessellated;
+        int subMesh;
+        DrawnElements drawn;
+    };
+    const Case cases[] = {{false, 0, {GL_TRIANGLES, 6}},
+                          {false, 1, {GL_TRIANGLE_STRIP, 4}},
+                          {true, 0, {GL_PATCHES, 4}},
+                          {true, 1, {GL_PATCHES, 6}}};
+    TestProgram plain(4, ColorProgramText(false));
+    const bool tessellation = GetGraphicsCaps().gles.hasTessellation;
+    std::unique_ptr<TestProgram> tessellated;
+    if (tessellation)
+    {
+        tessellated = std::make_unique<TestProgram>(4, TessellatedColorProgramText());
+        ASSERT_TRUE(tessellated->program->IsSupported());
+    }
+    for (const Case& c : cases)
+    {
+        if (c.tessellated && !tessellation)
+            continue;
+        SCOPED_TRACE(testing::Message() << (c.tessellated ? "tessellated, " : "") << "sub-mesh " << c.subMesh);
+        (c.tessellated ? *tessellated : plain).Bind(*m_Device);
+        EXPECT_EQ(m_Device->IsShaderActive(4), c.tessellated);
+        gDrawnElements.clear();
+        while (gl.glGetError() != GL_NO_ERROR)
+        {
+        }
+        DrawMeshSubset(*plain.out.channels, mesh, c.subMesh);
+        ASSERT_EQ(gDrawnElements.size(), 1u);
+        EXPECT_EQ(gDrawnElements[0].mode, c.drawn.mode);
+        EXPECT_EQ(gDrawnElements[0].count, c.drawn.count);
+        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    }
+    gl.glDrawElements = gRealDrawElements;
 }
 } // namespace
