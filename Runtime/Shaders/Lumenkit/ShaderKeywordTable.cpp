@@ -1,7 +1,6 @@
-// The keyword tables of the shader text scanner, sorted once on first use for binary search.
+// The keyword tables of the shader text scanner, hashed once on first use.
 #include "Runtime/Shaders/Lumenkit/ShaderKeywordTable.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -186,12 +185,10 @@ const ScanKeyword kTexGen[] = {
     {"OBJECTLINEAR", kTokTexGenMode, 0, 1},
 };
 
-struct Tables
-{
-    std::vector<ScanKeyword> byCondition[kScanConditionCount];
-};
+/// The keywords of one condition before they are hashed.
+using KeywordList = std::vector<ScanKeyword>;
 
-template <size_t N> void Append(std::vector<ScanKeyword>& to, const ScanKeyword (&from)[N])
+template <size_t N> void Append(KeywordList& to, const ScanKeyword (&from)[N])
 {
     for (const ScanKeyword& keyword : from)
         to.push_back(keyword);
@@ -200,26 +197,69 @@ template <size_t N> void Append(std::vector<ScanKeyword>& to, const ScanKeyword 
 /// The generated vertex input words ("TEXCOORD0" to "TEXCOORD7", "ATTR0" to "ATTR15").
 char g_InputWords[24][12];
 
+/// One condition's keywords in an open-addressed table keyed by a hash of the upper-case word, at most half
+/// full, so a lookup costs one hash and usually one comparison.
+struct HashedKeywords
+{
+    std::vector<const ScanKeyword*> slots;
+    std::vector<uint8_t> lengths;
+    uint32_t mask = 0;
+};
+
+struct Tables
+{
+    KeywordList lists[kScanConditionCount];
+    HashedKeywords hashed[kScanConditionCount];
+};
+
+void Hash(const KeywordList& list, HashedKeywords& out)
+{
+    uint32_t size = 16;
+    while (size < list.size() * 2)
+        size *= 2;
+    out.slots.assign(size, nullptr);
+    out.lengths.assign(size, 0);
+    out.mask = size - 1;
+    for (const ScanKeyword& keyword : list)
+    {
+        const size_t length = std::strlen(keyword.upper);
+        uint32_t slot = HashScanWord(keyword.upper, length) & out.mask;
+        bool duplicate = false;
+        while (out.slots[slot] != nullptr && !duplicate)
+        {
+            // A word listed twice in one condition keeps its first entry.
+            duplicate = out.lengths[slot] == length && std::memcmp(out.slots[slot]->upper, keyword.upper, length) == 0;
+            if (!duplicate)
+                slot = (slot + 1) & out.mask;
+        }
+        if (!duplicate)
+        {
+            out.slots[slot] = &keyword;
+            out.lengths[slot] = static_cast<uint8_t>(length);
+        }
+    }
+}
+
 Tables* BuildTables()
 {
     auto* tables = new Tables();
-    std::vector<ScanKeyword>& initial = tables->byCondition[0];
+    KeywordList& initial = tables->lists[0];
     Append(initial, kInitial);
     Append(initial, kTextureDimensions);
     Append(initial, kSubProgramStatements);
     for (int i = 0; i < 36; ++i)
         initial.push_back({kBlendOperations[i], kTokBlendOperation, i, kKeep});
 
-    Append(tables->byCondition[1], kTextureStage);
-    Append(tables->byCondition[1], kTextureDimensions);
-    Append(tables->byCondition[1], kSubProgramStatements);
-    Append(tables->byCondition[2], kFog);
-    Append(tables->byCondition[3], kColorMaterial);
-    Append(tables->byCondition[4], kStencil);
-    Append(tables->byCondition[4], kCompareFunctions);
-    Append(tables->byCondition[5], kTexGen);
+    Append(tables->lists[1], kTextureStage);
+    Append(tables->lists[1], kTextureDimensions);
+    Append(tables->lists[1], kSubProgramStatements);
+    Append(tables->lists[2], kFog);
+    Append(tables->lists[3], kColorMaterial);
+    Append(tables->lists[4], kStencil);
+    Append(tables->lists[4], kCompareFunctions);
+    Append(tables->lists[5], kTexGen);
 
-    std::vector<ScanKeyword>& inputs = tables->byCondition[6];
+    KeywordList& inputs = tables->lists[6];
     inputs.push_back({"VERTEX", kTokVertexInput, 0, 0});
     inputs.push_back({"COLOR", kTokVertexInput, 1, 0});
     inputs.push_back({"COLOR0", kTokVertexInput, 1, 0});
@@ -236,45 +276,42 @@ Tables* BuildTables()
     }
 
     for (const ScanKeyword& compare : kCompareFunctions)
-        tables->byCondition[7].push_back({compare.upper, compare.token, compare.value, 0});
+        tables->lists[7].push_back({compare.upper, compare.token, compare.value, 0});
 
-    for (std::vector<ScanKeyword>& list : tables->byCondition)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const ScanKeyword& a, const ScanKeyword& b) { return std::strcmp(a.upper, b.upper) < 0; });
+    for (int condition = 0; condition < kScanConditionCount; ++condition)
+        Hash(tables->lists[condition], tables->hashed[condition]);
     return tables;
 }
 
-const ScanKeyword* Search(const std::vector<ScanKeyword>& list, const char* upper, size_t length)
+const ScanKeyword* Search(const HashedKeywords& table, const char* upper, size_t length, uint32_t hash)
 {
-    size_t low = 0;
-    size_t high = list.size();
-    while (low < high)
+    for (uint32_t slot = hash & table.mask;; slot = (slot + 1) & table.mask)
     {
-        const size_t mid = (low + high) / 2;
-        const char* name = list[mid].upper;
-        int order = std::strncmp(name, upper, length);
-        if (order == 0 && name[length] != '\0')
-            order = 1;
-        if (order == 0)
-            return &list[mid];
-        if (order < 0)
-            low = mid + 1;
-        else
-            high = mid;
+        const ScanKeyword* keyword = table.slots[slot];
+        if (keyword == nullptr)
+            return nullptr;
+        if (table.lengths[slot] == length && std::memcmp(keyword->upper, upper, length) == 0)
+            return keyword;
     }
-    return nullptr;
+}
+
+const Tables& GetTables()
+{
+    // Built once and kept for the process: the scanner runs from static initialisers' shaders too.
+    static const Tables* tables = BuildTables();
+    return *tables;
 }
 } // namespace
 
 const ScanKeyword* FindScanKeyword(int32_t condition, const char* upper, size_t length)
 {
-    // Built once and kept for the process: the scanner runs from static initialisers' shaders too.
-    static const Tables* tables = BuildTables();
     if (condition < 0 || condition >= kScanConditionCount || length == 0 || length > kMaxScanKeywordLength)
         return nullptr;
-    if (const ScanKeyword* own = Search(tables->byCondition[condition], upper, length))
+    const Tables& tables = GetTables();
+    const uint32_t hash = HashScanWord(upper, length);
+    if (const ScanKeyword* own = Search(tables.hashed[condition], upper, length, hash))
         return own;
     if (condition >= 5)
-        return Search(tables->byCondition[0], upper, length);
+        return Search(tables.hashed[0], upper, length, hash);
     return nullptr;
 }

@@ -25,21 +25,45 @@ struct ScannerState
 
 constinit ScannerState g_Scan;
 
-bool IsLetter(char c)
+enum : uint8_t
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    kClassLetter = 1, ///< a-z, A-Z
+    kClassDigit = 2,  ///< 0-9
+    kClassWord = 4,   ///< "_" and "#": with letters they start a word
+};
+
+/// The character classes of every byte, so the hot loops test one table entry.
+constexpr auto kClasses = [] {
+    struct Table
+    {
+        uint8_t of[256] = {};
+    } table;
+    for (int c = 'a'; c <= 'z'; ++c)
+        table.of[c] = kClassLetter;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table.of[c] = kClassLetter;
+    for (int c = '0'; c <= '9'; ++c)
+        table.of[c] = kClassDigit;
+    table.of[static_cast<unsigned char>('_')] = kClassWord;
+    table.of[static_cast<unsigned char>('#')] = kClassWord;
+    return table;
+}();
+
+uint8_t ClassOf(char c)
+{
+    return kClasses.of[static_cast<unsigned char>(c)];
 }
 bool IsDigit(char c)
 {
-    return c >= '0' && c <= '9';
+    return (ClassOf(c) & kClassDigit) != 0;
 }
 bool IsWordStart(char c)
 {
-    return IsLetter(c) || c == '_' || c == '#';
+    return (ClassOf(c) & (kClassLetter | kClassWord)) != 0;
 }
 bool IsWordPart(char c)
 {
-    return IsWordStart(c) || IsDigit(c);
+    return ClassOf(c) != 0;
 }
 char Upper(char c)
 {
@@ -55,8 +79,12 @@ size_t Left()
 char* CopyText(const char* begin, size_t length)
 {
     char* copy;
-    if (Lumenkit::gParseStrings != nullptr)
-        copy = static_cast<char*>(Lumenkit::gParseStrings->Allocate(length + 1, 1));
+    if (StackAllocator* arena = Lumenkit::gParseStrings)
+    {
+        copy = static_cast<char*>(arena->AllocateFast(length + 1));
+        if (copy == nullptr)
+            copy = static_cast<char*>(arena->Allocate(length + 1, 1));
+    }
     else
         copy = static_cast<char*>(AllocateLabelled(length + 1, 16, kMemTempJobAlloc, kAllocateOptionNone, "", __LINE__));
     if (copy == nullptr)
@@ -185,6 +213,27 @@ size_t MatchNumber()
     return 0;
 }
 
+/// A Number of at most nine digits without a fraction, converted exactly (int to float rounds correctly);
+/// false for any other form, which goes to the general conversion.
+bool ParseShortInteger(const char* text, size_t length, float& out)
+{
+    const bool negative = text[0] == '-';
+    const size_t first = negative ? 1 : 0;
+    if (length - first > 9)
+        return false;
+    int32_t whole = 0;
+    for (size_t i = first; i < length; ++i)
+    {
+        if (!IsDigit(text[i]))
+            return false;
+        whole = whole * 10 + (text[i] - '0');
+    }
+    out = static_cast<float>(whole);
+    if (negative)
+        out = -out;
+    return true;
+}
+
 /// Length of a PropertyReference at the position (brackets included), 0 when none starts there.
 size_t MatchPropertyReference()
 {
@@ -297,8 +346,11 @@ void ReleaseShaderTokenText(char* text)
 {
     if (text == nullptr)
         return;
-    if (Lumenkit::gParseStrings != nullptr)
-        Lumenkit::gParseStrings->Deallocate(text);
+    if (StackAllocator* arena = Lumenkit::gParseStrings)
+    {
+        if (!arena->DeallocateTopFast(text))
+            arena->Deallocate(text);
+    }
     else
         FreeLabelled(text, kMemTempJobAlloc);
 }
@@ -433,6 +485,12 @@ int32_t ShaderLexer(ShaderTokenValue* value)
         if (number != 0)
         {
             float parsed = 0.0f;
+            if (ParseShortInteger(g_Scan.pos, number, parsed))
+            {
+                g_Scan.pos += number;
+                value->number = parsed;
+                return kTokNumber;
+            }
             const auto result = std::from_chars(g_Scan.pos, g_Scan.pos + number, parsed, std::chars_format::fixed);
             if (result.ec == std::errc::result_out_of_range)
             {
