@@ -197,12 +197,42 @@ template <size_t N> void Append(KeywordList& to, const ScanKeyword (&from)[N])
 /// The generated vertex input words ("TEXCOORD0" to "TEXCOORD7", "ATTR0" to "ATTR15").
 char g_InputWords[24][12];
 
-/// One condition's keywords in an open-addressed table keyed by a hash of the upper-case word, at most half
-/// full, so a lookup costs one hash and usually one comparison.
+/// The word `upper` (already in capitals) as the tables hold it; false when it is too long to be a keyword.
+bool MakeWord(const char* upper, size_t length, ScanWord& word)
+{
+    if (length == 0 || length > kMaxScanKeywordLength)
+        return false;
+    word = ScanWord();
+    std::memcpy(word.parts, upper, length);
+    word.length = length;
+    return true;
+}
+
+/// Independent multiplies of the three parts, so a lookup does not wait on a byte-by-byte chain.
+uint32_t HashWord(const ScanWord& word)
+{
+    uint64_t hash = word.parts[0] * 0x9E3779B97F4A7C15ull;
+    hash ^= word.parts[1] * 0xC2B2AE3D27D4EB4Full;
+    hash ^= word.parts[2] * 0x165667B19E3779F9ull;
+    hash ^= word.length;
+    return static_cast<uint32_t>(hash >> 32) ^ static_cast<uint32_t>(hash);
+}
+
+bool SameWord(const ScanWord& a, const ScanWord& b)
+{
+    return a.length == b.length && a.parts[0] == b.parts[0] && a.parts[1] == b.parts[1] && a.parts[2] == b.parts[2];
+}
+
+/// One condition's keywords in an open-addressed table keyed by the word's hash, at most half full, so a
+/// lookup costs one hash and usually one comparison.
 struct HashedKeywords
 {
-    std::vector<const ScanKeyword*> slots;
-    std::vector<uint8_t> lengths;
+    struct Slot
+    {
+        ScanWord word;
+        const ScanKeyword* keyword = nullptr;
+    };
+    std::vector<Slot> slots;
     uint32_t mask = 0;
 };
 
@@ -217,26 +247,19 @@ void Hash(const KeywordList& list, HashedKeywords& out)
     uint32_t size = 16;
     while (size < list.size() * 2)
         size *= 2;
-    out.slots.assign(size, nullptr);
-    out.lengths.assign(size, 0);
+    out.slots.assign(size, HashedKeywords::Slot());
     out.mask = size - 1;
     for (const ScanKeyword& keyword : list)
     {
-        const size_t length = std::strlen(keyword.upper);
-        uint32_t slot = HashScanWord(keyword.upper, length) & out.mask;
-        bool duplicate = false;
-        while (out.slots[slot] != nullptr && !duplicate)
-        {
-            // A word listed twice in one condition keeps its first entry.
-            duplicate = out.lengths[slot] == length && std::memcmp(out.slots[slot]->upper, keyword.upper, length) == 0;
-            if (!duplicate)
-                slot = (slot + 1) & out.mask;
-        }
-        if (!duplicate)
-        {
-            out.slots[slot] = &keyword;
-            out.lengths[slot] = static_cast<uint8_t>(length);
-        }
+        ScanWord word;
+        if (!MakeWord(keyword.upper, std::strlen(keyword.upper), word))
+            continue;
+        uint32_t slot = HashWord(word) & out.mask;
+        // A word listed twice in one condition keeps its first entry.
+        while (out.slots[slot].keyword != nullptr && !SameWord(out.slots[slot].word, word))
+            slot = (slot + 1) & out.mask;
+        if (out.slots[slot].keyword == nullptr)
+            out.slots[slot] = {word, &keyword};
     }
 }
 
@@ -283,15 +306,13 @@ Tables* BuildTables()
     return tables;
 }
 
-const ScanKeyword* Search(const HashedKeywords& table, const char* upper, size_t length, uint32_t hash)
+const ScanKeyword* Search(const HashedKeywords& table, const ScanWord& word, uint32_t hash)
 {
     for (uint32_t slot = hash & table.mask;; slot = (slot + 1) & table.mask)
     {
-        const ScanKeyword* keyword = table.slots[slot];
-        if (keyword == nullptr)
-            return nullptr;
-        if (table.lengths[slot] == length && std::memcmp(keyword->upper, upper, length) == 0)
-            return keyword;
+        const HashedKeywords::Slot& entry = table.slots[slot];
+        if (entry.keyword == nullptr || SameWord(entry.word, word))
+            return entry.keyword;
     }
 }
 
@@ -303,15 +324,21 @@ const Tables& GetTables()
 }
 } // namespace
 
-const ScanKeyword* FindScanKeyword(int32_t condition, const char* upper, size_t length)
+const ScanKeyword* FindScanKeyword(int32_t condition, const ScanWord& word)
 {
-    if (condition < 0 || condition >= kScanConditionCount || length == 0 || length > kMaxScanKeywordLength)
+    if (condition < 0 || condition >= kScanConditionCount || word.length == 0 || word.length > kMaxScanKeywordLength)
         return nullptr;
     const Tables& tables = GetTables();
-    const uint32_t hash = HashScanWord(upper, length);
-    if (const ScanKeyword* own = Search(tables.hashed[condition], upper, length, hash))
+    const uint32_t hash = HashWord(word);
+    if (const ScanKeyword* own = Search(tables.hashed[condition], word, hash))
         return own;
     if (condition >= 5)
-        return Search(tables.hashed[0], upper, length, hash);
+        return Search(tables.hashed[0], word, hash);
     return nullptr;
+}
+
+const ScanKeyword* FindScanKeyword(int32_t condition, const char* upper, size_t length)
+{
+    ScanWord word;
+    return MakeWord(upper, length, word) ? FindScanKeyword(condition, word) : nullptr;
 }

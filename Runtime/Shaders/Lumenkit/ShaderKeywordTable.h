@@ -17,15 +17,17 @@ struct ScanKeyword
     int8_t nextCondition; ///< -1 keeps the condition
 };
 
-/// The hash the keyword tables are keyed by, of a word already in capitals.
-inline uint32_t HashScanWord(const char* upper, size_t length)
+/// A word of at most kMaxScanKeywordLength bytes in capitals, zero-padded, as the tables compare it.
+struct ScanWord
 {
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ static_cast<unsigned char>(upper[i])) * 16777619u;
-    return hash ^ (hash >> 15);
-}
+    uint64_t parts[kMaxScanKeywordLength / 8] = {};
+    size_t length = 0;
+};
+static_assert(kMaxScanKeywordLength % 8 == 0);
 
+/// The keyword `word` names in `condition`, with the inclusive conditions' fall-back to the initial one;
+/// null when it is no keyword there.
+const ScanKeyword* FindScanKeyword(int32_t condition, const ScanWord& word);
 /// The keyword `upper` (already in capitals, `length` bytes) names in `condition`, with the inclusive
 /// conditions' fall-back to the initial one; null when it is no keyword there.
 const ScanKeyword* FindScanKeyword(int32_t condition, const char* upper, size_t length);

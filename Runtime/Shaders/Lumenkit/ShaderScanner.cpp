@@ -2,6 +2,7 @@
 // identifiers, with the line, comment and directive handling of the language.
 #include "Runtime/Shaders/Lumenkit/ShaderScanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -70,6 +71,13 @@ char Upper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+/// Advances the line number, which stops at the largest int32 ("#LINE" may set it there).
+void AddLines(size_t count)
+{
+    const size_t room = static_cast<size_t>(INT32_MAX - g_Scan.line);
+    g_Scan.line = count >= room ? INT32_MAX : g_Scan.line + static_cast<int32_t>(count);
+}
+
 /// Bytes left.
 size_t Left()
 {
@@ -109,7 +117,7 @@ bool SkipLineBreak()
     ++g_Scan.pos;
     if (g_Scan.pos < g_Scan.end && (*g_Scan.pos == '\n' || *g_Scan.pos == '\r') && *g_Scan.pos != c)
         ++g_Scan.pos;
-    ++g_Scan.line;
+    AddLines(1);
     return true;
 }
 
@@ -132,14 +140,14 @@ bool SkipBlockComment()
                 return true;
         }
         else if (c == '\n')
-            ++g_Scan.line;
+            AddLines(1);
         else if (c == '\r')
         {
-            ++g_Scan.line;
+            AddLines(1);
             if (g_Scan.pos < g_Scan.end)
             {
                 if (*g_Scan.pos == '\r')
-                    ++g_Scan.line;
+                    AddLines(1);
                 ++g_Scan.pos;
             }
         }
@@ -253,28 +261,37 @@ size_t MatchPropertyReference()
     return 0;
 }
 
+/// Fills `word` with the `length` bytes at `text` in capitals; false when they are too many for a keyword.
+bool ReadWord(const char* text, size_t length, ScanWord& word)
+{
+    if (length == 0 || length > kMaxScanKeywordLength)
+        return false;
+    char upper[kMaxScanKeywordLength] = {};
+    for (size_t i = 0; i < length; ++i)
+        upper[i] = Upper(text[i]);
+    std::memcpy(word.parts, upper, sizeof(upper));
+    word.length = length;
+    return true;
+}
+
 /// The keyword of the current condition that the longest word at the position spells, with its length.
 const ScanKeyword* MatchKeyword(size_t wordLength, size_t& matched)
 {
-    char upper[kMaxScanKeywordLength + 1];
     matched = 0;
     const ScanKeyword* found = nullptr;
-    if (wordLength != 0 && wordLength <= kMaxScanKeywordLength)
+    ScanWord word;
+    if (ReadWord(g_Scan.pos, wordLength, word))
     {
-        for (size_t i = 0; i < wordLength; ++i)
-            upper[i] = Upper(g_Scan.pos[i]);
-        found = FindScanKeyword(g_Scan.condition, upper, wordLength);
+        found = FindScanKeyword(g_Scan.condition, word);
         if (found != nullptr)
             matched = wordLength;
     }
     // The combiner sources' alpha forms: the word, exactly one space, "ALPHA".
-    if (g_Scan.condition == 1 && Left() >= wordLength + 6 && wordLength + 6 <= kMaxScanKeywordLength &&
-        g_Scan.pos[wordLength] == ' ')
+    if (g_Scan.condition == 1 && Left() >= wordLength + 6 && g_Scan.pos[wordLength] == ' ' &&
+        ReadWord(g_Scan.pos, wordLength + 6, word))
     {
-        for (size_t i = 0; i < wordLength + 6; ++i)
-            upper[i] = Upper(g_Scan.pos[i]);
-        if (std::memcmp(upper + wordLength, " ALPHA", 6) == 0)
-            if (const ScanKeyword* alpha = FindScanKeyword(1, upper, wordLength + 6))
+        if (std::memcmp(reinterpret_cast<const char*>(word.parts) + wordLength, " ALPHA", 6) == 0)
+            if (const ScanKeyword* alpha = FindScanKeyword(1, word))
             {
                 found = alpha;
                 matched = wordLength + 6;
@@ -515,9 +532,7 @@ int32_t ShaderLexer(ShaderTokenValue* value)
             {
                 const char* begin = g_Scan.pos + 1;
                 const char* stop = static_cast<const char*>(close);
-                for (const char* p = begin; p < stop; ++p)
-                    if (*p == '\n')
-                        ++g_Scan.line;
+                AddLines(static_cast<size_t>(std::count(begin, stop, '\n')));
                 value->text = CopyText(begin, static_cast<size_t>(stop - begin));
                 g_Scan.pos = stop + 1;
                 return kTokString;
