@@ -8,8 +8,8 @@ void DestroyProgramList(ParsedProgramList* list)
     if (list == nullptr)
         return;
     for (ParsedSubProgram* program : *list)
-        delete program;
-    delete list;
+        program->~ParsedSubProgram();
+    list->~ParsedProgramList();
 }
 
 ParserPass::~ParserPass()
@@ -24,13 +24,13 @@ ParserPass::~ParserPass()
 ParsedSubShader::~ParsedSubShader()
 {
     for (ParserBasePass* pass : passes)
-        delete pass;
+        pass->~ParserBasePass();
 }
 
 ParsedShader::~ParsedShader()
 {
     for (ParsedSubShader* subShader : subShaders)
-        delete subShader;
+        subShader->~ParsedSubShader();
 }
 
 namespace

@@ -6,12 +6,13 @@
 
 namespace
 {
+/// Compares without regard to ASCII case; texts are looked up without making a key string.
 struct CaseInsensitiveLess
 {
-    bool operator()(const LabelledString& a, const LabelledString& b) const
-    {
-        return StrICmp(a.c_str(), b.c_str()) < 0;
-    }
+    using is_transparent = void;
+    bool operator()(const LabelledString& a, const LabelledString& b) const { return StrICmp(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const LabelledString& a, const char* b) const { return StrICmp(a.c_str(), b) < 0; }
+    bool operator()(const char* a, const LabelledString& b) const { return StrICmp(a, b.c_str()) < 0; }
 };
 
 struct ShaderTagRegistry
@@ -53,13 +54,17 @@ void CleanupShaderTags()
 
 int32_t GetOrCreateShaderTag(const std::string& text)
 {
+    return GetOrCreateShaderTag(text.c_str());
+}
+
+int32_t GetOrCreateShaderTag(const char* text)
+{
     ShaderTagRegistry& registry = Registry();
-    const LabelledString key(text.c_str(), text.size());
-    const auto found = registry.ids.find(key);
+    const auto found = registry.ids.find(text);
     if (found != registry.ids.end())
         return found->second;
     const int32_t id = int32_t(registry.ids.size());
-    registry.ids.emplace(key, id);
+    registry.ids.emplace(LabelledString(text), id);
     return id;
 }
 
