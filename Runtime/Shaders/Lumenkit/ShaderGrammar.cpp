@@ -1065,9 +1065,16 @@ bool Grammar::SubProgramStatement()
     ParsedSubProgram& program = m_SubProgram != nullptr ? *m_SubProgram : m_Discarded;
     if (Is(kTokString))
     {
-        const char* text = RawText();
-        program.code.assign(reinterpret_cast<const uint8_t*>(text),
-                            reinterpret_cast<const uint8_t*>(text) + std::strlen(text));
+        // The program text is copied into the tree's arena and viewed from the record; a skipped
+        // sub-program keeps no text.
+        if (m_SubProgram != nullptr)
+        {
+            const char* text = RawText();
+            const size_t length = std::strlen(text);
+            auto* copy = static_cast<uint8_t*>(Arena().Allocate(length + 1, 1));
+            std::memcpy(copy, text, length);
+            program.code.assign_view(copy, copy + length);
+        }
         Advance();
         return true;
     }

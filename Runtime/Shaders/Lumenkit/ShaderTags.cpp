@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/Lumenkit/ShaderTags.h"
 
+#include <vector>
+
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -15,11 +17,63 @@ struct CaseInsensitiveLess
     bool operator()(const char* a, const LabelledString& b) const { return StrICmp(a, b.c_str()) < 0; }
 };
 
+/// A hash of the text that ignores ASCII case, as the registry's index keys it.
+uint32_t HashIgnoringCase(const char* text)
+{
+    uint32_t hash = 2166136261u;
+    for (; *text != '\0'; ++text)
+    {
+        const char c = *text;
+        hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 16777619u;
+    }
+    return hash;
+}
+
 struct ShaderTagRegistry
 {
-    std::map<LabelledString, int32_t, CaseInsensitiveLess,
-             stl_allocator<std::pair<const LabelledString, int32_t>, kMemShader>>
-        ids;
+    using Map = std::map<LabelledString, int32_t, CaseInsensitiveLess,
+                         stl_allocator<std::pair<const LabelledString, int32_t>, kMemShader>>;
+    Map ids;
+
+    /// An open-addressed index over the map's entries, at most half full, so a lookup costs one hash and
+    /// usually one comparison instead of a walk down the map.
+    struct Slot
+    {
+        uint32_t hash = 0;
+        const Map::value_type* entry = nullptr;
+    };
+    std::vector<Slot, stl_allocator<Slot, kMemShader>> index;
+
+    const Map::value_type* Find(const char* text, uint32_t hash) const
+    {
+        if (index.empty())
+            return nullptr;
+        const size_t mask = index.size() - 1;
+        for (size_t slot = hash & mask; index[slot].entry != nullptr; slot = (slot + 1) & mask)
+            if (index[slot].hash == hash && StrICmp(index[slot].entry->first.c_str(), text) == 0)
+                return index[slot].entry;
+        return nullptr;
+    }
+    void AddToIndex(const Map::value_type& entry, uint32_t hash)
+    {
+        if ((ids.size() + 1) * 2 > index.size())
+        {
+            std::vector<Slot, stl_allocator<Slot, kMemShader>> grown(index.empty() ? 64 : index.size() * 2);
+            for (const Slot& old : index)
+                if (old.entry != nullptr)
+                    Place(grown, old);
+            index.swap(grown);
+        }
+        Place(index, {hash, &entry});
+    }
+    template <typename Table> static void Place(Table& table, const Slot& slot)
+    {
+        const size_t mask = table.size() - 1;
+        size_t at = slot.hash & mask;
+        while (table[at].entry != nullptr)
+            at = (at + 1) & mask;
+        table[at] = slot;
+    }
 };
 
 ShaderTagRegistry* g_Registry = nullptr;
@@ -60,11 +114,12 @@ int32_t GetOrCreateShaderTag(const std::string& text)
 int32_t GetOrCreateShaderTag(const char* text)
 {
     ShaderTagRegistry& registry = Registry();
-    const auto found = registry.ids.find(text);
-    if (found != registry.ids.end())
+    const uint32_t hash = HashIgnoringCase(text);
+    if (const auto* found = registry.Find(text, hash))
         return found->second;
     const int32_t id = int32_t(registry.ids.size());
-    registry.ids.emplace(LabelledString(text), id);
+    const auto added = registry.ids.emplace(LabelledString(text), id).first;
+    registry.AddToIndex(*added, hash);
     return id;
 }
 
