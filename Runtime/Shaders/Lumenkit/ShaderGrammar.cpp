@@ -1303,7 +1303,7 @@ bool Grammar::Combiner(uint32_t& packed, bool alpha)
     int32_t used = 1;
     if (!Arg(args[0]))
         return false;
-    const auto removed = [this](const char* form) {
+    const auto removed = [](const char* form) {
         Record(FormatString("Support for SetTexture combiner %s has been removed", form), GetShaderScanLine(), true);
     };
     if (Is('*'))
