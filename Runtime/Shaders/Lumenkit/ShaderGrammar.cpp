@@ -1013,7 +1013,7 @@ bool Grammar::Program()
         if (!Expect('{'))
             break;
         if (!skip)
-            m_SubProgram = Arena().New<ParsedSubProgram>();
+            m_SubProgram = Arena().New<ParsedSubProgram>(&Arena());
         if (!SubProgramItems() || !Expect('}'))
             break;
         if (m_SubProgram != nullptr)
