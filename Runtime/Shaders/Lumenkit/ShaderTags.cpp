@@ -17,16 +17,29 @@ struct CaseInsensitiveLess
     bool operator()(const char* a, const LabelledString& b) const { return StrICmp(a, b.c_str()) < 0; }
 };
 
-/// A hash of the text that ignores ASCII case, as the registry's index keys it.
-uint32_t HashIgnoringCase(const char* text)
+char FoldCase(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/// A hash of the text that ignores ASCII case, as the registry's index keys it, and the text's length.
+uint32_t HashIgnoringCase(const char* text, size_t& length)
 {
     uint32_t hash = 2166136261u;
-    for (; *text != '\0'; ++text)
-    {
-        const char c = *text;
-        hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 16777619u;
-    }
+    const char* p = text;
+    for (; *p != '\0'; ++p)
+        hash = (hash ^ static_cast<unsigned char>(FoldCase(*p))) * 16777619u;
+    length = static_cast<size_t>(p - text);
     return hash;
+}
+
+/// Whether the `length` bytes of `a` and `b` are equal but for ASCII case.
+bool EqualIgnoringCase(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    return true;
 }
 
 struct ShaderTagRegistry
@@ -42,16 +55,20 @@ struct ShaderTagRegistry
         uint32_t hash = 0;
         const Map::value_type* entry = nullptr;
     };
+    /// Keys have no NUL inside (they are made from C strings), so the map entry's size is the text's length.
     std::vector<Slot, stl_allocator<Slot, kMemShader>> index;
 
-    const Map::value_type* Find(const char* text, uint32_t hash) const
+    const Map::value_type* Find(const char* text, size_t length, uint32_t hash) const
     {
         if (index.empty())
             return nullptr;
         const size_t mask = index.size() - 1;
         for (size_t slot = hash & mask; index[slot].entry != nullptr; slot = (slot + 1) & mask)
-            if (index[slot].hash == hash && StrICmp(index[slot].entry->first.c_str(), text) == 0)
+        {
+            const LabelledString& key = index[slot].entry->first;
+            if (index[slot].hash == hash && key.size() == length && EqualIgnoringCase(key.c_str(), text, length))
                 return index[slot].entry;
+        }
         return nullptr;
     }
     void AddToIndex(const Map::value_type& entry, uint32_t hash)
@@ -114,8 +131,9 @@ int32_t GetOrCreateShaderTag(const std::string& text)
 int32_t GetOrCreateShaderTag(const char* text)
 {
     ShaderTagRegistry& registry = Registry();
-    const uint32_t hash = HashIgnoringCase(text);
-    if (const auto* found = registry.Find(text, hash))
+    size_t length = 0;
+    const uint32_t hash = HashIgnoringCase(text, length);
+    if (const auto* found = registry.Find(text, length, hash))
         return found->second;
     const int32_t id = int32_t(registry.ids.size());
     const auto added = registry.ids.emplace(LabelledString(text), id).first;
