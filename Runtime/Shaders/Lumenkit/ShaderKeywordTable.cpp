@@ -336,9 +336,3 @@ const ScanKeyword* FindScanKeyword(int32_t condition, const ScanWord& word)
         return Search(tables.hashed[0], word, hash);
     return nullptr;
 }
-
-const ScanKeyword* FindScanKeyword(int32_t condition, const char* upper, size_t length)
-{
-    ScanWord word;
-    return MakeWord(upper, length, word) ? FindScanKeyword(condition, word) : nullptr;
-}

@@ -28,6 +28,3 @@ static_assert(kMaxScanKeywordLength % 8 == 0);
 /// The keyword `word` names in `condition`, with the inclusive conditions' fall-back to the initial one;
 /// null when it is no keyword there.
 const ScanKeyword* FindScanKeyword(int32_t condition, const ScanWord& word);
-/// The keyword `upper` (already in capitals, `length` bytes) names in `condition`, with the inclusive
-/// conditions' fall-back to the initial one; null when it is no keyword there.
-const ScanKeyword* FindScanKeyword(int32_t condition, const char* upper, size_t length);
