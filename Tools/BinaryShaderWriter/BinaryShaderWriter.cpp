@@ -1,5 +1,6 @@
 #include "Tools/BinaryShaderWriter/BinaryShaderWriter.h"
 
+#include <span>
 #include <string>
 
 #include "Runtime/Shaders/Binary/BinaryShaderData.h"
@@ -40,8 +41,8 @@ void Parameter(std::vector<uint8_t>& out, const std::string& name, int32_t index
 }
 
 void Group(std::vector<uint8_t>& out, const std::string& name, int32_t size,
-           const std::vector<ParsedSubProgram::VectorParam>& vectors,
-           const std::vector<ParsedSubProgram::MatrixParam>& matrices)
+           std::span<const ParsedSubProgram::VectorParam> vectors,
+           std::span<const ParsedSubProgram::MatrixParam> matrices)
 {
     String(out, name);
     Word(out, uint32_t(size));

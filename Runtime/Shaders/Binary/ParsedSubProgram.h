@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywordSet.h"
+#include "Runtime/Shaders/Lumenkit/ParseTreeArena.h"
 
 /// Vertex target channels a program can bind; the source channels fit a 32-bit mask.
 inline constexpr int kChannelBindingTargetCount = 28;
@@ -40,6 +41,9 @@ struct ChannelBindings
 
 struct ParsedSubProgram
 {
+    /// The record's lists: on the heap, or in a parse tree's arena for the records the shader text parser makes.
+    template <typename T> using List = std::vector<T, TreeAllocator<T>>;
+
     struct VectorParam
     {
         std::string name;
@@ -69,8 +73,8 @@ struct ParsedSubProgram
     struct ConstantBuffer
     {
         std::string name;
-        std::vector<VectorParam> vectors;
-        std::vector<MatrixParam> matrices;
+        List<VectorParam> vectors;
+        List<MatrixParam> matrices;
         int32_t size = 0;
     };
     struct ConstantBufferBinding
@@ -84,10 +88,20 @@ struct ParsedSubProgram
     int32_t binaryIndex = -1; ///< blob index of a compiled variant; -1 when the code is held here
     ChannelBindings bindings;
     ShaderKeywordSet keywords;
-    std::vector<VectorParam> vectors;
-    std::vector<MatrixParam> matrices;
-    std::vector<TextureParam> textures;
-    std::vector<BufferParam> buffers;
-    std::vector<ConstantBuffer> constantBuffers;
-    std::vector<ConstantBufferBinding> constantBufferBindings;
+    List<VectorParam> vectors;
+    List<MatrixParam> matrices;
+    List<TextureParam> textures;
+    List<BufferParam> buffers;
+    List<ConstantBuffer> constantBuffers;
+    List<ConstantBufferBinding> constantBufferBindings;
+
+    ParsedSubProgram() = default;
+    /// A record whose lists live in `arena`; copies of it use the heap.
+    explicit ParsedSubProgram(ParseTreeArena* arena)
+        : vectors(TreeAllocator<VectorParam>(arena)), matrices(TreeAllocator<MatrixParam>(arena)),
+          textures(TreeAllocator<TextureParam>(arena)), buffers(TreeAllocator<BufferParam>(arena)),
+          constantBuffers(TreeAllocator<ConstantBuffer>(arena)),
+          constantBufferBindings(TreeAllocator<ConstantBufferBinding>(arena))
+    {
+    }
 };

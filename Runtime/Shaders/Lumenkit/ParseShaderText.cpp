@@ -48,16 +48,16 @@ ParsedShader* ParseShaderText(const char* text, size_t length, int32_t rendererT
     int32_t status = 1;
     try
     {
-        if (PushParserStateCopy(ParserState::MakeDefault()))
+        void* memory = AllocateLabelled(sizeof(ParsedShader), 16, kMemShader, kAllocateOptionNone, "", 180);
+        if (memory != nullptr)
+            result = new (memory) ParsedShader();
+        gParseResult = result;
+        if (result != nullptr && PushParserStateCopy(ParserState::MakeDefault()))
         {
-            void* memory = AllocateLabelled(sizeof(ParsedShader), 16, kMemShader, kAllocateOptionNone, "", 180);
-            if (memory != nullptr)
-                result = new (memory) ParsedShader();
             // The allocator object lives under label 7 like any object of the global operator new.
             arena = QUARN_NEW(StackAllocator, kMemNewDelete)(kStringArenaSize, "ALLOC_TEMP_STRINGS");
         }
         gParseErrors = &errors;
-        gParseResult = result;
         gParseStrings = arena;
         if (result == nullptr || arena == nullptr)
             ErrorString("ParseShaderText: out of memory");

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Containers/STLAllocator.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Shaders/Lumenkit/ParsedShader.h"
 #include "Runtime/Shaders/Lumenkit/ParserState.h"
 
 namespace Lumenkit
@@ -37,13 +38,13 @@ bool PushParserStateCopy(const ParserState& state)
     {
         if (g_Stack == nullptr)
             g_Stack = new StateStack();
-        if (g_Depth < g_Stack->size())
-            *(*g_Stack)[g_Depth] = state;
-        else
+        if (g_Depth >= g_Stack->size())
         {
+            // During a parse the states keep their tags in the tree's arena: they are released before it.
             g_Stack->reserve(g_Stack->size() + 1);
-            g_Stack->push_back(new ParserState(state));
+            g_Stack->push_back(new ParserState(gParseResult != nullptr ? &gParseResult->arena : nullptr));
         }
+        *(*g_Stack)[g_Depth] = state;
         ++g_Depth;
         return true;
     }
@@ -56,8 +57,10 @@ bool PushParserStateCopy(const ParserState& state)
 
 bool PushParserState()
 {
-    ParserState* top = TopParserState();
-    return PushParserStateCopy(top != nullptr ? *top : ParserState::MakeDefault());
+    // The top is copied in place: a conditional expression here would copy it into a temporary first.
+    if (ParserState* top = TopParserState())
+        return PushParserStateCopy(*top);
+    return PushParserStateCopy(ParserState::MakeDefault());
 }
 
 void PopParserState()

@@ -31,6 +31,7 @@ bool PushParserStateCopy(const ParserState& state);
 /// The top state; null when the stack is empty.
 ParserState* TopParserState();
 int32_t GetParserStateCount();
-/// Destroys every state and frees the stack's storage.
+/// Destroys every state and frees the stack's storage. During a parse the states keep their tags in the
+/// arena of the tree being built (gParseResult), so they are released before the tree is destroyed.
 void ReleaseParserStates();
 } // namespace Lumenkit

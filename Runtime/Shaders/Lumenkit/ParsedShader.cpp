@@ -8,8 +8,8 @@ void DestroyProgramList(ParsedProgramList* list)
     if (list == nullptr)
         return;
     for (ParsedSubProgram* program : *list)
-        delete program;
-    delete list;
+        program->~ParsedSubProgram();
+    list->~ParsedProgramList();
 }
 
 ParserPass::~ParserPass()
@@ -24,26 +24,14 @@ ParserPass::~ParserPass()
 ParsedSubShader::~ParsedSubShader()
 {
     for (ParserBasePass* pass : passes)
-        delete pass;
+        pass->~ParserBasePass();
 }
 
 ParsedShader::~ParsedShader()
 {
     for (ParsedSubShader* subShader : subShaders)
-        delete subShader;
+        subShader->~ParsedSubShader();
 }
-
-namespace
-{
-/// Values and matrices go to the constant buffer opened last, else to the program's own lists.
-template <bool kMatrix> auto& Target(ParsedSubProgram& program)
-{
-    if constexpr (kMatrix)
-        return program.constantBuffers.empty() ? program.matrices : program.constantBuffers.back().matrices;
-    else
-        return program.constantBuffers.empty() ? program.vectors : program.constantBuffers.back().vectors;
-}
-} // namespace
 
 void AddSubProgramValueParam(ParsedSubProgram& program, const char* name, int32_t index, int32_t columns, int32_t type)
 {
@@ -52,7 +40,11 @@ void AddSubProgramValueParam(ParsedSubProgram& program, const char* name, int32_
     param.dataType = type;
     param.index = index;
     param.columns = columns;
-    Target<false>(program).push_back(std::move(param));
+    // Values and matrices go to the constant buffer opened last, else to the program's own lists.
+    if (program.constantBuffers.empty())
+        program.vectors.push_back(std::move(param));
+    else
+        program.constantBuffers.back().vectors.push_back(std::move(param));
 }
 
 void AddSubProgramMatrixParam(ParsedSubProgram& program, const char* name, int32_t index, int32_t rows, int32_t type)
@@ -62,7 +54,10 @@ void AddSubProgramMatrixParam(ParsedSubProgram& program, const char* name, int32
     param.dataType = type;
     param.index = index;
     param.rows = rows;
-    Target<true>(program).push_back(std::move(param));
+    if (program.constantBuffers.empty())
+        program.matrices.push_back(std::move(param));
+    else
+        program.constantBuffers.back().matrices.push_back(std::move(param));
 }
 
 void AddSubProgramTextureParam(ParsedSubProgram& program, const char* name, int32_t unit, int32_t sampler,

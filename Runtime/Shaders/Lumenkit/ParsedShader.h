@@ -1,5 +1,6 @@
 // The shader parse tree: the shader, its properties, sub-shaders and their passes, texture stages and
-// sub-programs, as the grammar builds them from a shader text.
+// sub-programs, as the grammar builds them from a shader text. The nodes, their containers and the
+// sub-program records live in the tree's arena and go with it at once.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Shaders/Binary/ParsedSubProgram.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywordSet.h"
+#include "Runtime/Shaders/Lumenkit/ParseTreeArena.h"
 #include "Runtime/Shaders/Lumenkit/ParserState.h"
 
 namespace Lumenkit
@@ -60,7 +62,7 @@ struct ParsedTextureStage
 };
 
 /// The sub-programs of one program type, in text order.
-using ParsedProgramList = std::vector<ParsedSubProgram*>;
+using ParsedProgramList = TreeVector<ParsedSubProgram*>;
 
 void AddSubProgramValueParam(ParsedSubProgram& program, const char* name, int32_t index, int32_t columns,
                              int32_t type);
@@ -71,7 +73,7 @@ void AddSubProgramConstantBuffer(ParsedSubProgram& program, const char* name, in
 void AddSubProgramConstantBufferBinding(ParsedSubProgram& program, const char* name, int32_t index);
 void SetSubProgramKeywords(ParsedSubProgram& program, const ShaderKeywordSet& keywords);
 void AddChannelBinding(ChannelBindings& bindings, int32_t channel, int32_t input);
-/// Destroys a program list and its sub-programs; null is ignored.
+/// Destroys a program list and its sub-programs, all made in a tree's arena; null is ignored.
 void DestroyProgramList(ParsedProgramList* list);
 
 enum ParserPassKind : int32_t
@@ -81,6 +83,7 @@ enum ParserPassKind : int32_t
     kParserPassGrab = 2,
 };
 
+/// Passes are made in the tree's arena and destroyed through their virtual destructor, never deleted.
 struct ParserBasePass
 {
     int32_t kind;
@@ -93,11 +96,14 @@ inline constexpr int kParsedProgramTypeCount = 6;
 struct ParserPass final : ParserBasePass
 {
     ParserState state;
-    std::vector<ParsedTextureStage> stages;
+    TreeVector<ParsedTextureStage> stages;
     /// By program type (1 "vp", 2 "fp", 3 "gp", 4 "hp", 5 "dp"; 0 unused); null when absent.
     std::array<ParsedProgramList*, kParsedProgramTypeCount> programs{};
 
-    ParserPass() : ParserBasePass(kParserPassNormal) {}
+    explicit ParserPass(ParseTreeArena& arena)
+        : ParserBasePass(kParserPassNormal), state(&arena), stages(TreeAllocator<ParsedTextureStage>(&arena))
+    {
+    }
     ~ParserPass() override;
 };
 
@@ -111,27 +117,35 @@ struct ParserGrabPass final : ParserBasePass
 {
     std::string passName; ///< upper-cased
     std::string textureName;
-    std::map<int32_t, int32_t> tags;
-    ParserGrabPass() : ParserBasePass(kParserPassGrab) {}
+    ParsedTagMap tags;
+    explicit ParserGrabPass(ParseTreeArena& arena)
+        : ParserBasePass(kParserPassGrab), tags(TreeAllocator<std::pair<const int32_t, int32_t>>(&arena))
+    {
+    }
 };
 
 struct ParsedSubShader
 {
-    std::vector<ParserBasePass*> passes;
-    std::map<int32_t, int32_t> tags;
+    TreeVector<ParserBasePass*> passes;
+    ParsedTagMap tags;
     int32_t lod = 0;
 
-    ParsedSubShader() = default;
+    explicit ParsedSubShader(ParseTreeArena& arena)
+        : passes(TreeAllocator<ParserBasePass*>(&arena)), tags(TreeAllocator<std::pair<const int32_t, int32_t>>(&arena))
+    {
+    }
     ParsedSubShader(const ParsedSubShader&) = delete;
     ParsedSubShader& operator=(const ParsedSubShader&) = delete;
     ~ParsedSubShader();
 };
 
-/// The root of the tree; allocated under label 19 ("Shader") by the parse entry.
+/// The root of the tree; allocated under label 19 ("Shader") by the parse entry. Owns the arena of the
+/// rest of the tree.
 struct ParsedShader
 {
+    ParseTreeArena arena; ///< first, so it goes last
     LabelledString name;
-    std::vector<ParsedSubShader*> subShaders;
+    TreeVector<ParsedSubShader*> subShaders{TreeAllocator<ParsedSubShader*>(&arena)};
     std::string customEditor;
     std::string fallback;
     std::vector<std::pair<std::string, std::string>> dependencies;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Shaders/Binary/ParsedSubProgram.h"
+#include "Runtime/Shaders/Lumenkit/ParseTreeArena.h"
 #include "Runtime/Shaders/Lumenkit/StateValue.h"
 
 namespace Lumenkit
@@ -48,7 +49,7 @@ struct ParserState
     StateValue stencilReadMask, stencilWriteMask, stencilRef;
     int32_t gpuProgramID = -1;
     bool lighting = false;
-    std::map<int32_t, int32_t> tags;
+    ParsedTagMap tags;
     int32_t lod = 0;
     int32_t alphaTestFunction = 0;
     StateValue alphaTestRef;
@@ -61,6 +62,10 @@ struct ParserState
     int32_t fogMode = -1;
     StateValue fogStart, fogEnd, fogDensity;
     ChannelBindings channels;
+
+    ParserState() = default;
+    /// A state whose tags live in `arena` (the heap when null); copies made by construction use the heap.
+    explicit ParserState(ParseTreeArena* arena) : tags(TreeAllocator<std::pair<const int32_t, int32_t>>(arena)) {}
 
     /// The defaults of a shader's outermost level (the fog values refer to the built-in fog properties).
     static ParserState MakeDefault();

@@ -3,6 +3,7 @@
 // call stack, so the nesting depth of a text cannot exhaust the thread's stack.
 #include "Runtime/Shaders/Lumenkit/ShaderGrammar.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -82,7 +83,8 @@ public:
         if (IsTextToken(m_Token))
             ReleaseShaderTokenText(m_Value.text);
         ClearPrograms();
-        delete m_SubProgram;
+        if (m_SubProgram != nullptr)
+            m_SubProgram->~ParsedSubProgram();
     }
     int32_t Run();
 
@@ -94,8 +96,12 @@ private:
     ParsedProgramList* m_Programs[kParsedProgramTypeCount] = {};
     ParsedSubProgram* m_SubProgram = nullptr;
     ParsedSubProgram m_Discarded;
+    /// The keys the tag list being read added to its target; storage kept for the next list.
+    std::vector<int32_t> m_AddedTags;
+    std::string m_TagKey;
 
     ParsedShader& Tree() { return *gParseResult; }
+    ParseTreeArena& Arena() { return gParseResult->arena; }
     ParserState& Top() { return *TopParserState(); }
 
     void Advance()
@@ -190,7 +196,7 @@ private:
     bool TextureOptions();
     bool StateCommands();
     bool StateCommand();
-    bool TagList(std::map<int32_t, int32_t>& tags);
+    bool TagList(ParsedTagMap& target);
     bool BindChannels();
     bool MaterialBlock();
     bool FogBlock();
@@ -199,7 +205,7 @@ private:
     bool Program();
     bool SubProgramItems();
     bool SubProgramStatement();
-    bool TextureStages(std::vector<ParsedTextureStage>& stages);
+    bool TextureStages(TreeVector<ParsedTextureStage>& stages);
     bool StageItems(ParsedTextureStage& stage);
     bool Combiner(uint32_t& packed, bool alpha);
     bool Arg(CombinerArg& arg);
@@ -354,7 +360,7 @@ bool Grammar::SubShader()
         return false;
     if (!PushParserState())
         return Fail("memory exhausted");
-    ParsedSubShader* subShader = new ParsedSubShader();
+    ParsedSubShader* subShader = Arena().New<ParsedSubShader>(Arena());
     bool ok = true;
     do
     {
@@ -364,10 +370,10 @@ bool Grammar::SubShader()
         ok = Expect('}');
     if (!ok)
     {
-        delete subShader;
+        subShader->~ParsedSubShader();
         return false;
     }
-    subShader->tags = std::move(Top().tags);
+    subShader->tags = Top().tags;
     subShader->lod = Top().lod;
     PopParserState();
     Tree().subShaders.push_back(subShader);
@@ -379,7 +385,7 @@ bool Grammar::Pass(ParsedSubShader& subShader)
     if (Is(kTokUsePass))
     {
         Advance();
-        auto* use = new ParserUsePass();
+        auto* use = Arena().New<ParserUsePass>();
         subShader.passes.push_back(use);
         return TakeText(kTokString, use->reference);
     }
@@ -390,11 +396,12 @@ bool Grammar::Pass(ParsedSubShader& subShader)
     if (!PushParserState())
         return Fail("memory exhausted");
     ClearPrograms();
-    std::vector<ParsedTextureStage> stages;
+    TreeVector<ParsedTextureStage> stages{TreeAllocator<ParsedTextureStage>(&Arena())};
     if (!StateCommands() || !TextureStages(stages) || !Expect('}'))
         return false;
-    auto* pass = new ParserPass();
-    pass->state = std::move(Top());
+    auto* pass = Arena().New<ParserPass>(Arena());
+    // A copy, so the stack's state keeps its storage for the next push.
+    pass->state = Top();
     pass->stages = std::move(stages);
     for (int i = 0; i < kParsedProgramTypeCount; ++i)
     {
@@ -411,17 +418,15 @@ bool Grammar::GrabPass(ParsedSubShader& subShader)
     Advance();
     if (!Expect('{'))
         return false;
-    auto* grab = new ParserGrabPass();
+    auto* grab = Arena().New<ParserGrabPass>(Arena());
     subShader.passes.push_back(grab);
     while (!m_Failed && !Is('}'))
     {
         if (Is(kTokTags))
         {
             Advance();
-            std::map<int32_t, int32_t> tags;
-            if (!Expect('{') || !TagList(tags) || !Expect('}'))
+            if (!Expect('{') || !TagList(grab->tags) || !Expect('}'))
                 return false;
-            grab->tags.insert(tags.begin(), tags.end());
         }
         else if (Is(kTokName))
         {
@@ -593,15 +598,24 @@ bool Grammar::StateCommands()
     return !m_Failed;
 }
 
-bool Grammar::TagList(std::map<int32_t, int32_t>& tags)
+bool Grammar::TagList(ParsedTagMap& target)
 {
+    // The list's entries join the target: a key the target had before keeps its value, a key the list
+    // repeats takes its last value.
+    m_AddedTags.clear();
     while (Is(kTokIdentifier) || Is(kTokString))
     {
         const int32_t kind = m_Token;
-        std::string key, value;
-        if (!TakeText(kind, key) || !Expect('=') || !TakeText(kind, value))
-            return false;
-        tags[GetOrCreateShaderTag(key)] = GetOrCreateShaderTag(value);
+        if (!TakeText(kind, m_TagKey) || !Expect('=') || !Is(kind))
+            return Fail();
+        const int32_t value = GetOrCreateShaderTag(RawText());
+        const int32_t key = GetOrCreateShaderTag(m_TagKey.c_str());
+        Advance();
+        const auto [entry, added] = target.try_emplace(key, value);
+        if (added)
+            m_AddedTags.push_back(key);
+        else if (std::find(m_AddedTags.begin(), m_AddedTags.end(), key) != m_AddedTags.end())
+            entry->second = value;
     }
     return !m_Failed;
 }
@@ -661,10 +675,8 @@ bool Grammar::StateCommand()
     }
     case kTokTags:
     {
-        std::map<int32_t, int32_t> tags;
-        if (!Expect('{') || !TagList(tags) || !Expect('}'))
+        if (!Expect('{') || !TagList(state.tags) || !Expect('}'))
             return false;
-        state.tags.insert(tags.begin(), tags.end());
         return true;
     }
     case kTokBindChannels:
@@ -988,7 +1000,7 @@ bool Grammar::Program()
     std::string type;
     if (!TakeText(kTokString, type) || !Expect('{'))
         return false;
-    auto* list = new ParsedProgramList();
+    auto* list = Arena().New<ParsedProgramList>(TreeAllocator<ParsedSubProgram*>(&Arena()));
     while (Is(kTokSubProgram))
     {
         Advance();
@@ -1001,7 +1013,7 @@ bool Grammar::Program()
         if (!Expect('{'))
             break;
         if (!skip)
-            m_SubProgram = new ParsedSubProgram();
+            m_SubProgram = Arena().New<ParsedSubProgram>(&Arena());
         if (!SubProgramItems() || !Expect('}'))
             break;
         if (m_SubProgram != nullptr)
@@ -1053,9 +1065,16 @@ bool Grammar::SubProgramStatement()
     ParsedSubProgram& program = m_SubProgram != nullptr ? *m_SubProgram : m_Discarded;
     if (Is(kTokString))
     {
-        const char* text = RawText();
-        program.code.assign(reinterpret_cast<const uint8_t*>(text),
-                            reinterpret_cast<const uint8_t*>(text) + std::strlen(text));
+        // The program text is copied into the tree's arena and viewed from the record; a skipped
+        // sub-program keeps no text.
+        if (m_SubProgram != nullptr)
+        {
+            const char* text = RawText();
+            const size_t length = std::strlen(text);
+            auto* copy = static_cast<uint8_t*>(Arena().Allocate(length + 1, 1));
+            std::memcpy(copy, text, length);
+            program.code.assign_view(copy, copy + length);
+        }
         Advance();
         return true;
     }
@@ -1197,7 +1216,7 @@ bool Grammar::SubProgramStatement()
     }
 }
 
-bool Grammar::TextureStages(std::vector<ParsedTextureStage>& stages)
+bool Grammar::TextureStages(TreeVector<ParsedTextureStage>& stages)
 {
     while (Is(kTokSetTexture))
     {
@@ -1284,7 +1303,7 @@ bool Grammar::Combiner(uint32_t& packed, bool alpha)
     int32_t used = 1;
     if (!Arg(args[0]))
         return false;
-    const auto removed = [this](const char* form) {
+    const auto removed = [](const char* form) {
         Record(FormatString("Support for SetTexture combiner %s has been removed", form), GetShaderScanLine(), true);
     };
     if (Is('*'))

@@ -1,7 +1,6 @@
-// The keyword tables of the shader text scanner, sorted once on first use for binary search.
+// The keyword tables of the shader text scanner, hashed once on first use.
 #include "Runtime/Shaders/Lumenkit/ShaderKeywordTable.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -186,12 +185,10 @@ const ScanKeyword kTexGen[] = {
     {"OBJECTLINEAR", kTokTexGenMode, 0, 1},
 };
 
-struct Tables
-{
-    std::vector<ScanKeyword> byCondition[kScanConditionCount];
-};
+/// The keywords of one condition before they are hashed.
+using KeywordList = std::vector<ScanKeyword>;
 
-template <size_t N> void Append(std::vector<ScanKeyword>& to, const ScanKeyword (&from)[N])
+template <size_t N> void Append(KeywordList& to, const ScanKeyword (&from)[N])
 {
     for (const ScanKeyword& keyword : from)
         to.push_back(keyword);
@@ -200,26 +197,92 @@ template <size_t N> void Append(std::vector<ScanKeyword>& to, const ScanKeyword 
 /// The generated vertex input words ("TEXCOORD0" to "TEXCOORD7", "ATTR0" to "ATTR15").
 char g_InputWords[24][12];
 
+/// The word `upper` (already in capitals) as the tables hold it; false when it is too long to be a keyword.
+bool MakeWord(const char* upper, size_t length, ScanWord& word)
+{
+    if (length == 0 || length > kMaxScanKeywordLength)
+        return false;
+    word = ScanWord();
+    std::memcpy(word.parts, upper, length);
+    word.length = length;
+    return true;
+}
+
+/// Independent multiplies of the three parts, so a lookup does not wait on a byte-by-byte chain.
+uint32_t HashWord(const ScanWord& word)
+{
+    uint64_t hash = word.parts[0] * 0x9E3779B97F4A7C15ull;
+    hash ^= word.parts[1] * 0xC2B2AE3D27D4EB4Full;
+    hash ^= word.parts[2] * 0x165667B19E3779F9ull;
+    hash ^= word.length;
+    return static_cast<uint32_t>(hash >> 32) ^ static_cast<uint32_t>(hash);
+}
+
+bool SameWord(const ScanWord& a, const ScanWord& b)
+{
+    return a.length == b.length && a.parts[0] == b.parts[0] && a.parts[1] == b.parts[1] && a.parts[2] == b.parts[2];
+}
+
+/// One condition's keywords in an open-addressed table keyed by the word's hash, at most half full, so a
+/// lookup costs one hash and usually one comparison.
+struct HashedKeywords
+{
+    struct Slot
+    {
+        ScanWord word;
+        const ScanKeyword* keyword = nullptr;
+    };
+    std::vector<Slot> slots;
+    uint32_t mask = 0;
+};
+
+struct Tables
+{
+    KeywordList lists[kScanConditionCount];
+    HashedKeywords hashed[kScanConditionCount];
+};
+
+void Hash(const KeywordList& list, HashedKeywords& out)
+{
+    uint32_t size = 16;
+    while (size < list.size() * 2)
+        size *= 2;
+    out.slots.assign(size, HashedKeywords::Slot());
+    out.mask = size - 1;
+    for (const ScanKeyword& keyword : list)
+    {
+        ScanWord word;
+        if (!MakeWord(keyword.upper, std::strlen(keyword.upper), word))
+            continue;
+        uint32_t slot = HashWord(word) & out.mask;
+        // A word listed twice in one condition keeps its first entry.
+        while (out.slots[slot].keyword != nullptr && !SameWord(out.slots[slot].word, word))
+            slot = (slot + 1) & out.mask;
+        if (out.slots[slot].keyword == nullptr)
+            out.slots[slot] = {word, &keyword};
+    }
+}
+
 Tables* BuildTables()
 {
     auto* tables = new Tables();
-    std::vector<ScanKeyword>& initial = tables->byCondition[0];
+    KeywordList& initial = tables->lists[0];
     Append(initial, kInitial);
     Append(initial, kTextureDimensions);
     Append(initial, kSubProgramStatements);
     for (int i = 0; i < 36; ++i)
         initial.push_back({kBlendOperations[i], kTokBlendOperation, i, kKeep});
 
-    Append(tables->byCondition[1], kTextureStage);
-    Append(tables->byCondition[1], kTextureDimensions);
-    Append(tables->byCondition[1], kSubProgramStatements);
-    Append(tables->byCondition[2], kFog);
-    Append(tables->byCondition[3], kColorMaterial);
-    Append(tables->byCondition[4], kStencil);
-    Append(tables->byCondition[4], kCompareFunctions);
-    Append(tables->byCondition[5], kTexGen);
+    Append(tables->lists[1], kTextureStage);
+    Append(tables->lists[1], kTextureDimensions);
+    Append(tables->lists[1], kSubProgramStatements);
+    Append(tables->lists[2], kFog);
+    Append(tables->lists[3], kColorMaterial);
+    Append(tables->lists[4], kStencil);
+    Append(tables->lists[4], kCompareFunctions);
+    Append(tables->lists[5], kTexGen);
 
-    std::vector<ScanKeyword>& inputs = tables->byCondition[6];
+    KeywordList& inputs = tables->lists[6];
     inputs.push_back({"VERTEX", kTokVertexInput, 0, 0});
     inputs.push_back({"COLOR", kTokVertexInput, 1, 0});
     inputs.push_back({"COLOR0", kTokVertexInput, 1, 0});
@@ -236,45 +299,40 @@ Tables* BuildTables()
     }
 
     for (const ScanKeyword& compare : kCompareFunctions)
-        tables->byCondition[7].push_back({compare.upper, compare.token, compare.value, 0});
+        tables->lists[7].push_back({compare.upper, compare.token, compare.value, 0});
 
-    for (std::vector<ScanKeyword>& list : tables->byCondition)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const ScanKeyword& a, const ScanKeyword& b) { return std::strcmp(a.upper, b.upper) < 0; });
+    for (int condition = 0; condition < kScanConditionCount; ++condition)
+        Hash(tables->lists[condition], tables->hashed[condition]);
     return tables;
 }
 
-const ScanKeyword* Search(const std::vector<ScanKeyword>& list, const char* upper, size_t length)
+const ScanKeyword* Search(const HashedKeywords& table, const ScanWord& word, uint32_t hash)
 {
-    size_t low = 0;
-    size_t high = list.size();
-    while (low < high)
+    for (uint32_t slot = hash & table.mask;; slot = (slot + 1) & table.mask)
     {
-        const size_t mid = (low + high) / 2;
-        const char* name = list[mid].upper;
-        int order = std::strncmp(name, upper, length);
-        if (order == 0 && name[length] != '\0')
-            order = 1;
-        if (order == 0)
-            return &list[mid];
-        if (order < 0)
-            low = mid + 1;
-        else
-            high = mid;
+        const HashedKeywords::Slot& entry = table.slots[slot];
+        if (entry.keyword == nullptr || SameWord(entry.word, word))
+            return entry.keyword;
     }
-    return nullptr;
 }
-} // namespace
 
-const ScanKeyword* FindScanKeyword(int32_t condition, const char* upper, size_t length)
+const Tables& GetTables()
 {
     // Built once and kept for the process: the scanner runs from static initialisers' shaders too.
     static const Tables* tables = BuildTables();
-    if (condition < 0 || condition >= kScanConditionCount || length == 0 || length > kMaxScanKeywordLength)
+    return *tables;
+}
+} // namespace
+
+const ScanKeyword* FindScanKeyword(int32_t condition, const ScanWord& word)
+{
+    if (condition < 0 || condition >= kScanConditionCount || word.length == 0 || word.length > kMaxScanKeywordLength)
         return nullptr;
-    if (const ScanKeyword* own = Search(tables->byCondition[condition], upper, length))
+    const Tables& tables = GetTables();
+    const uint32_t hash = HashWord(word);
+    if (const ScanKeyword* own = Search(tables.hashed[condition], word, hash))
         return own;
     if (condition >= 5)
-        return Search(tables->byCondition[0], upper, length);
+        return Search(tables.hashed[0], word, hash);
     return nullptr;
 }

@@ -17,6 +17,14 @@ struct ScanKeyword
     int8_t nextCondition; ///< -1 keeps the condition
 };
 
-/// The keyword `upper` (already in capitals, `length` bytes) names in `condition`, with the inclusive
-/// conditions' fall-back to the initial one; null when it is no keyword there.
-const ScanKeyword* FindScanKeyword(int32_t condition, const char* upper, size_t length);
+/// A word of at most kMaxScanKeywordLength bytes in capitals, zero-padded, as the tables compare it.
+struct ScanWord
+{
+    uint64_t parts[kMaxScanKeywordLength / 8] = {};
+    size_t length = 0;
+};
+static_assert(kMaxScanKeywordLength % 8 == 0);
+
+/// The keyword `word` names in `condition`, with the inclusive conditions' fall-back to the initial one;
+/// null when it is no keyword there.
+const ScanKeyword* FindScanKeyword(int32_t condition, const ScanWord& word);

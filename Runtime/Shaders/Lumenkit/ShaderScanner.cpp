@@ -2,6 +2,7 @@
 // identifiers, with the line, comment and directive handling of the language.
 #include "Runtime/Shaders/Lumenkit/ShaderScanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -25,25 +26,56 @@ struct ScannerState
 
 constinit ScannerState g_Scan;
 
-bool IsLetter(char c)
+enum : uint8_t
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    kClassLetter = 1, ///< a-z, A-Z
+    kClassDigit = 2,  ///< 0-9
+    kClassWord = 4,   ///< "_" and "#": with letters they start a word
+};
+
+/// The character classes of every byte, so the hot loops test one table entry.
+constexpr auto kClasses = [] {
+    struct Table
+    {
+        uint8_t of[256] = {};
+    } table;
+    for (int c = 'a'; c <= 'z'; ++c)
+        table.of[c] = kClassLetter;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table.of[c] = kClassLetter;
+    for (int c = '0'; c <= '9'; ++c)
+        table.of[c] = kClassDigit;
+    table.of[static_cast<unsigned char>('_')] = kClassWord;
+    table.of[static_cast<unsigned char>('#')] = kClassWord;
+    return table;
+}();
+
+uint8_t ClassOf(char c)
+{
+    return kClasses.of[static_cast<unsigned char>(c)];
 }
 bool IsDigit(char c)
 {
-    return c >= '0' && c <= '9';
+    return (ClassOf(c) & kClassDigit) != 0;
 }
 bool IsWordStart(char c)
 {
-    return IsLetter(c) || c == '_' || c == '#';
+    return (ClassOf(c) & (kClassLetter | kClassWord)) != 0;
 }
 bool IsWordPart(char c)
 {
-    return IsWordStart(c) || IsDigit(c);
+    return ClassOf(c) != 0;
 }
 char Upper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/// Advances the line number, which stops at the largest int32 ("#LINE" may set it there).
+void AddLines(size_t count)
+{
+    const size_t room = static_cast<size_t>(INT32_MAX - g_Scan.line);
+    g_Scan.line = count >= room ? INT32_MAX : g_Scan.line + static_cast<int32_t>(count);
 }
 
 /// Bytes left.
@@ -55,8 +87,12 @@ size_t Left()
 char* CopyText(const char* begin, size_t length)
 {
     char* copy;
-    if (Lumenkit::gParseStrings != nullptr)
-        copy = static_cast<char*>(Lumenkit::gParseStrings->Allocate(length + 1, 1));
+    if (StackAllocator* arena = Lumenkit::gParseStrings)
+    {
+        copy = static_cast<char*>(arena->AllocateFast(length + 1));
+        if (copy == nullptr)
+            copy = static_cast<char*>(arena->Allocate(length + 1, 1));
+    }
     else
         copy = static_cast<char*>(AllocateLabelled(length + 1, 16, kMemTempJobAlloc, kAllocateOptionNone, "", __LINE__));
     if (copy == nullptr)
@@ -81,7 +117,7 @@ bool SkipLineBreak()
     ++g_Scan.pos;
     if (g_Scan.pos < g_Scan.end && (*g_Scan.pos == '\n' || *g_Scan.pos == '\r') && *g_Scan.pos != c)
         ++g_Scan.pos;
-    ++g_Scan.line;
+    AddLines(1);
     return true;
 }
 
@@ -104,14 +140,14 @@ bool SkipBlockComment()
                 return true;
         }
         else if (c == '\n')
-            ++g_Scan.line;
+            AddLines(1);
         else if (c == '\r')
         {
-            ++g_Scan.line;
+            AddLines(1);
             if (g_Scan.pos < g_Scan.end)
             {
                 if (*g_Scan.pos == '\r')
-                    ++g_Scan.line;
+                    AddLines(1);
                 ++g_Scan.pos;
             }
         }
@@ -185,6 +221,27 @@ size_t MatchNumber()
     return 0;
 }
 
+/// A Number of at most nine digits without a fraction, converted exactly (int to float rounds correctly);
+/// false for any other form, which goes to the general conversion.
+bool ParseShortInteger(const char* text, size_t length, float& out)
+{
+    const bool negative = text[0] == '-';
+    const size_t first = negative ? 1 : 0;
+    if (length - first > 9)
+        return false;
+    int32_t whole = 0;
+    for (size_t i = first; i < length; ++i)
+    {
+        if (!IsDigit(text[i]))
+            return false;
+        whole = whole * 10 + (text[i] - '0');
+    }
+    out = static_cast<float>(whole);
+    if (negative)
+        out = -out;
+    return true;
+}
+
 /// Length of a PropertyReference at the position (brackets included), 0 when none starts there.
 size_t MatchPropertyReference()
 {
@@ -204,28 +261,37 @@ size_t MatchPropertyReference()
     return 0;
 }
 
+/// Fills `word` with the `length` bytes at `text` in capitals; false when they are too many for a keyword.
+bool ReadWord(const char* text, size_t length, ScanWord& word)
+{
+    if (length == 0 || length > kMaxScanKeywordLength)
+        return false;
+    char upper[kMaxScanKeywordLength] = {};
+    for (size_t i = 0; i < length; ++i)
+        upper[i] = Upper(text[i]);
+    std::memcpy(word.parts, upper, sizeof(upper));
+    word.length = length;
+    return true;
+}
+
 /// The keyword of the current condition that the longest word at the position spells, with its length.
 const ScanKeyword* MatchKeyword(size_t wordLength, size_t& matched)
 {
-    char upper[kMaxScanKeywordLength + 1];
     matched = 0;
     const ScanKeyword* found = nullptr;
-    if (wordLength != 0 && wordLength <= kMaxScanKeywordLength)
+    ScanWord word;
+    if (ReadWord(g_Scan.pos, wordLength, word))
     {
-        for (size_t i = 0; i < wordLength; ++i)
-            upper[i] = Upper(g_Scan.pos[i]);
-        found = FindScanKeyword(g_Scan.condition, upper, wordLength);
+        found = FindScanKeyword(g_Scan.condition, word);
         if (found != nullptr)
             matched = wordLength;
     }
     // The combiner sources' alpha forms: the word, exactly one space, "ALPHA".
-    if (g_Scan.condition == 1 && Left() >= wordLength + 6 && wordLength + 6 <= kMaxScanKeywordLength &&
-        g_Scan.pos[wordLength] == ' ')
+    if (g_Scan.condition == 1 && Left() >= wordLength + 6 && g_Scan.pos[wordLength] == ' ' &&
+        ReadWord(g_Scan.pos, wordLength + 6, word))
     {
-        for (size_t i = 0; i < wordLength + 6; ++i)
-            upper[i] = Upper(g_Scan.pos[i]);
-        if (std::memcmp(upper + wordLength, " ALPHA", 6) == 0)
-            if (const ScanKeyword* alpha = FindScanKeyword(1, upper, wordLength + 6))
+        if (std::memcmp(reinterpret_cast<const char*>(word.parts) + wordLength, " ALPHA", 6) == 0)
+            if (const ScanKeyword* alpha = FindScanKeyword(1, word))
             {
                 found = alpha;
                 matched = wordLength + 6;
@@ -297,8 +363,11 @@ void ReleaseShaderTokenText(char* text)
 {
     if (text == nullptr)
         return;
-    if (Lumenkit::gParseStrings != nullptr)
-        Lumenkit::gParseStrings->Deallocate(text);
+    if (StackAllocator* arena = Lumenkit::gParseStrings)
+    {
+        if (!arena->DeallocateTopFast(text))
+            arena->Deallocate(text);
+    }
     else
         FreeLabelled(text, kMemTempJobAlloc);
 }
@@ -433,6 +502,12 @@ int32_t ShaderLexer(ShaderTokenValue* value)
         if (number != 0)
         {
             float parsed = 0.0f;
+            if (ParseShortInteger(g_Scan.pos, number, parsed))
+            {
+                g_Scan.pos += number;
+                value->number = parsed;
+                return kTokNumber;
+            }
             const auto result = std::from_chars(g_Scan.pos, g_Scan.pos + number, parsed, std::chars_format::fixed);
             if (result.ec == std::errc::result_out_of_range)
             {
@@ -457,9 +532,7 @@ int32_t ShaderLexer(ShaderTokenValue* value)
             {
                 const char* begin = g_Scan.pos + 1;
                 const char* stop = static_cast<const char*>(close);
-                for (const char* p = begin; p < stop; ++p)
-                    if (*p == '\n')
-                        ++g_Scan.line;
+                AddLines(static_cast<size_t>(std::count(begin, stop, '\n')));
                 value->text = CopyText(begin, static_cast<size_t>(stop - begin));
                 g_Scan.pos = stop + 1;
                 return kTokString;

@@ -31,6 +31,7 @@ using ShaderTagMap = std::map<int32_t, int32_t, std::less<int32_t>, stl_allocato
 /// The ID of `text` (keys compare with StrICmp), registering it under the next ID when new; the first
 /// spelling seen is kept. Creates the registry when needed.
 int32_t GetOrCreateShaderTag(const std::string& text);
+int32_t GetOrCreateShaderTag(const char* text);
 /// The stored text of `id`, or "<unknown tag>".
 std::string GetShaderTagName(int32_t id);
 /// Creates the registry with the twelve built-in tags (nothing when it exists).

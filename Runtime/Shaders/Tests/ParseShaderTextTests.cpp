@@ -170,6 +170,38 @@ Shader "Custom/Water" {
     EXPECT_EQ(tree.shader->dependencies[0].second, "Other");
 }
 
+TEST(ParseShaderText, TagListsJoinTheirLevelsTags)
+{
+    // Keys the level had before a list keep their value; a key one list repeats takes its last value; a
+    // later list at the same level adds only keys that are new.
+    const Tree tree(R"(Shader "T" {
+  SubShader {
+    Tags { "A" = "outer" }
+    Pass {
+      Tags { "a" = "inner" "B" = "first" "C" = "x" "b" = "second" }
+      Tags { "B" = "third" "D" = "y" }
+    }
+    GrabPass { Tags { "E" = "one" "e" = "two" } Tags { "E" = "three" } }
+  }
+})");
+    ASSERT_NE(tree.shader, nullptr) << tree.FirstMessage();
+    const auto& tags = tree.Pass(0, 0).state.tags;
+    EXPECT_EQ(tags.size(), 4u);
+    EXPECT_EQ(tags.at(Tag("A")), Tag("outer"));
+    EXPECT_EQ(tags.at(Tag("B")), Tag("second"));
+    EXPECT_EQ(tags.at(Tag("C")), Tag("x"));
+    EXPECT_EQ(tags.at(Tag("D")), Tag("y"));
+    const auto& grab = static_cast<const Lumenkit::ParserGrabPass&>(*tree.shader->subShaders[0]->passes[1]);
+    EXPECT_EQ(grab.tags.size(), 1u);
+    EXPECT_EQ(grab.tags.at(Tag("E")), Tag("two"));
+    EXPECT_EQ(tree.shader->subShaders[0]->tags.size(), 1u);
+
+    // A copy made from the tree is the caller's own and outlives it.
+    const ParsedTagMap copy = tags;
+    EXPECT_EQ(copy.get_allocator().GetArena(), nullptr);
+    EXPECT_EQ(copy, tags);
+}
+
 TEST(ParseShaderText, DefaultsAndStateCommands)
 {
     const Tree defaults(InPass(""));

@@ -187,6 +187,7 @@ TEST(ShaderScanner, LinesDirectivesAndComments)
         {"#LINE X", -1, ""},
         // Saturates rather than overflowing.
         {"#LINE 99999999999999999999\nX", 2147483647, ""},
+        {"#LINE 2147483647\n\n/*\n*/\"\n\"X", 2147483647, ""},
         {"#LINE 12", -1, "E1:Parse error: EOF in #LINE directive;"},
         {"a\n#warning look here\r\nX", 3, "W2:look here;"},
         {"#error bad\nX", 1, "E1:bad;"},

@@ -23,6 +23,23 @@ TEST(ShaderTags, KeysAndValuesIgnoreCaseAndKeepTheFirstSpelling)
     CleanupShaderTags();
 }
 
+TEST(ShaderTags, EveryTagIsFoundInAnyCaseAfterTheRegistryGrows)
+{
+    CleanupShaderTags();
+    InitShaderTags();
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(GetOrCreateShaderTag("Tag_" + std::to_string(i)));
+    for (int i = 0; i < 300; ++i)
+    {
+        EXPECT_EQ(ids[size_t(i)], 12 + i);
+        EXPECT_EQ(GetOrCreateShaderTag("TAG_" + std::to_string(i)), ids[size_t(i)]);
+    }
+    EXPECT_EQ(GetOrCreateShaderTag("lightmode"), kShaderTagLightMode);
+    EXPECT_EQ(GetOrCreateShaderTag("Tag_300"), 312);
+    CleanupShaderTags();
+}
+
 TEST(ShaderErrors, ErrorsSortBeforeWarningsAndARepeatedErrorIsKeptOnce)
 {
     ShaderErrors errors;

@@ -42,7 +42,7 @@ void InsertSorted(GpuProgramParameters::NameList& names, int32_t id)
         names.insert(at, id);
 }
 
-void CopyTags(const std::map<int32_t, int32_t>& from, ShaderTagMap& to)
+void CopyTags(const ParsedTagMap& from, ShaderTagMap& to)
 {
     for (const auto& [key, value] : from)
         to.insert({key, value});
@@ -56,7 +56,7 @@ void ConvertStencil(StencilOpValues& out, const StencilGroup& in)
     out.depthFail = in.zFail;
 }
 
-bool HasTagValue(const std::map<int32_t, int32_t>& tags, int32_t key, const char* value)
+bool HasTagValue(const ParsedTagMap& tags, int32_t key, const char* value)
 {
     const auto found = tags.find(key);
     return found != tags.end() && found->second == GetOrCreateShaderTag(value);
@@ -265,7 +265,7 @@ void ConvertPassState(PassRenderState& state, const ParserState& parsed, GpuProg
     state.GetDeviceStates(0, global, global);
 }
 
-Program* CreateProgramFromSubPrograms(const std::vector<ParsedSubProgram*>& list, int stage, int32_t programID,
+Program* CreateProgramFromSubPrograms(std::span<ParsedSubProgram* const> list, int stage, int32_t programID,
                                       GpuProgramParameters::NameList& names, const ShaderConversionSource& source)
 {
     Program* program = QUARN_NEW(Program, kMemShader)(int(list.size()), stage);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "Runtime/Gfx/Programs/GpuProgramParameters.h"
@@ -55,7 +56,7 @@ Pass* CreateRuntimeGrabPass(const ParserGrabPass& parsed);
 void ConvertPassState(PassRenderState& state, const ParserState& parsed, GpuProgramParameters::NameList& names,
                       bool shadowCaster);
 /// A new program (one reference) of the list's usable sub-programs.
-Program* CreateProgramFromSubPrograms(const std::vector<ParsedSubProgram*>& list, int stage, int32_t programID,
+Program* CreateProgramFromSubPrograms(std::span<ParsedSubProgram* const> list, int stage, int32_t programID,
                                       GpuProgramParameters::NameList& names, const ShaderConversionSource& source);
 /// The runtime sub-program of `record`, read from the asset's blob when the record names an entry; null when
 /// the device cannot run its type.
