@@ -11,7 +11,9 @@
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Lumenkit/ShaderTags.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -28,6 +30,8 @@ constexpr int64_t kShaderPathID = 101;
 constexpr int64_t kScriptMapperPathID = 102;
 /// Path ID of a material of that shader.
 constexpr int64_t kMaterialPathID = 103;
+/// Path ID of a variant collection listing that shader and the external one.
+constexpr int64_t kCollectionPathID = 104;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -91,6 +95,16 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
     saved.m_Colors[FastPropertyName::IndexOf("_Color")] = ColorRGBA{1.0f, 0.5f, 0.25f, 1.0f};
     saved.m_TexEnvs[FastPropertyName::IndexOf("_MainTex")].m_Texture = PPtr<Texture>(kExternalObjectID);
 
+    // A variant collection with keyword sets for the shader and an empty list for the external one.
+    auto* collection = static_cast<ShaderVariantCollection*>(
+        Object::Produce(ShaderVariantCollection::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    collection->SetName("Seed/Variants");
+    ShaderVariantCollection::Variant lit;
+    ShaderKeywordSetFromString("SEED_ON SEED_SHADOWS", lit.keywords);
+    lit.passType = 4;
+    collection->GetShaders()[PPtr<Shader>(shader)] = {lit, ShaderVariantCollection::Variant{}};
+    collection->GetShaders()[PPtr<Shader>(kExternalObjectID)] = {};
+
     bool written = false;
     {
         SerializedFileWriter writer(settings);
@@ -98,6 +112,7 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         writer.AddObject(kShaderPathID, *shader);
         writer.AddObject(kScriptMapperPathID, *mapper);
         writer.AddObject(kMaterialPathID, *material);
+        writer.AddObject(kCollectionPathID, *collection);
         writer.MapInstanceID(kExternalObjectID, 1, 7);
         for (int i = 0; i < kObjectCount; ++i)
         {

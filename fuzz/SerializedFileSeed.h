@@ -1,5 +1,6 @@
-// The serialized file of the seed corpora: a preload data object, a small game-object hierarchy, an external
-// reference and a script type, in any version, byte order and type-tree setting the player reads.
+// The serialized file of the seed corpora: a preload data object, a small game-object hierarchy, a shader with
+// its name map, a material and a variant collection, an external reference and a script type, in any version,
+// byte order and type-tree setting the player reads.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include "Platform/Shell/Keyboard.h"
 #include "Platform/Tollan/Collector.h"
+#include "Runtime/Camera/Rendering/GraphicsSettings.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Loop/PlayerLoopGraphics.h"
-#include "Runtime/Gfx/Settings/GraphicsSettings.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Loading/LoadingServices.h"
@@ -58,8 +58,9 @@ void RegisterPlayerClassLists()
     RegisterPlayerClasses();
     RegisterScriptingClasses();
     RegisterLoadingClasses();
-    RegisterGfxClasses();
+    RegisterTextureClasses();
     RegisterShaderAssetClasses();
+    RegisterCameraRenderingClasses();
 }
 
 const PlayerStartupHooks kStartupHooks{
@@ -88,6 +89,7 @@ const PlayerStartupHooks kStartupHooks{
     nullptr,
     nullptr,
     &Lumenkit::ForgetGrabPassTextures,
+    &WarmupPreloadedShadersAtStartup,
 };
 
 /// The loop's steps of the graphics device and the shell.

@@ -1,10 +1,11 @@
 // CameraRegistry: the process-wide record of cameras as far as behaviours need it: the list of behaviours
-// whose OnRenderObject the render-object pass calls. Main thread only.
+// whose OnRenderObject the render-object pass calls, and the camera being rendered. Main thread only.
 #pragma once
 
 #include <cstddef>
 
 #include "Runtime/Objects/Behaviours/BaseBehaviourManager.h"
+#include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
 
 class CameraRegistry
 {
@@ -19,8 +20,14 @@ public:
     const UpdateListNode& GetRenderObjects() const { return m_RenderObjects; }
     size_t CountRenderObjects() const;
 
+    /// The current camera by instance ID (0: none); the camera class resolves it, so a destroyed camera
+    /// reads as none.
+    void SetCurrentCameraID(InstanceID camera) { m_CurrentCamera = camera; }
+    InstanceID GetCurrentCameraID() const { return m_CurrentCamera; }
+
 private:
     UpdateListNode m_RenderObjects;
+    InstanceID m_CurrentCamera = 0;
 };
 
 /// The registry, made on first use.

@@ -233,6 +233,8 @@ bool PlayerInitEngineGraphics()
             return false;
         }
     }
+    if (hooks.warmupPreloadedShaders != nullptr)
+        hooks.warmupPreloadedShaders();
     if (hooks.setShaderTimeConstants != nullptr)
     {
         const TimeManager* time = GetTimeManager();

@@ -1,7 +1,8 @@
 // The steps of engine start-up, clean-up and scene-load housekeeping that belong to libraries above the player
 // loop: the registry of shader property names, the pool of temporary render textures, the graphics device's
 // minimum-level check, the wait for the device, the shaders' time constants, the device's cached state, the
-// managed heap's collection, the hardware report and the grab passes' textures.
+// managed heap's collection, the hardware report, the grab passes' textures and the warm-up of the preloaded
+// shader variants.
 // The program installs them (see its drivers); a step without a hook is skipped.
 #pragma once
 
@@ -33,6 +34,9 @@ struct PlayerStartupHooks
     void (*startHardwareReport)();
     /// Forgets the grab passes' textures once every object is gone (engine clean-up).
     void (*forgetGrabPassTextures)();
+    /// Warms up the shader variant collections the graphics settings preload (graphics start-up, once the
+    /// managers and their preload data are loaded).
+    void (*warmupPreloadedShaders)();
 };
 
 /// Installs the hooks; null removes them.

@@ -177,3 +177,10 @@ void InstallTempRenderTextureOps()
     ops.destroy = &DestroyTemp;
     SetTempRenderTextureOps(ops);
 }
+
+QUARN_REGISTER_CLASS(RenderTexture, RenderTexture, nullptr, nullptr, nullptr)
+
+void RegisterTextureClasses()
+{
+    RegisterClassRecord_RenderTexture(); // 84
+}

@@ -141,3 +141,6 @@ void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfa
 
 /// Installs the render-texture operations of the temporary pool.
 void InstallTempRenderTextureOps();
+
+/// Adds the record of RenderTexture (with its base Texture) to the class driver's list.
+void RegisterTextureClasses();

@@ -102,6 +102,7 @@ inline constexpr ClassTableEntry kClassTable[] = {
     {180, "AudioBehaviour", 8, true},
     {198, "ParticleSystem", 2, false},
     {199, "ParticleSystemRenderer", 25, false},
+    {200, "ShaderVariantCollection", 130, false},
     {207, "Motion", 130, true},
     {212, "SpriteRenderer", 25, false},
     {213, "Sprite", 130, false},

@@ -22,10 +22,10 @@ bool IsInActiveList(const Quarn::GameObject* gameObject)
 class ActivationOrderTest : public MessageFixture
 {
 protected:
-    /// A game object with a transform under `parent` (null: a root) and one camera component.
+    /// A game object with a transform under `parent` (null: a root) and one recording component.
     Quarn::GameObject* NewNode(Quarn::GameObject* parent)
     {
-        Quarn::GameObject* gameObject = NewGameObjectWith({4, 20});
+        Quarn::GameObject* gameObject = NewGameObjectWith({4, 23});
         auto* transform = static_cast<Quarn::Transform*>(gameObject->FindTransform());
         if (parent != nullptr)
         {

@@ -77,9 +77,10 @@ TEST_F(AddComponentTest, EachCreationIsAnnouncedBeforeItsRuntimeAwakening)
 {
     GameObject* go = NewGameObjectWith({4, 33});
     EventLog().clear();
-    ASSERT_NE(AddComponent(go, 20, nullptr, nullptr), nullptr);
+    ASSERT_NE(AddComponent(go, 50, nullptr, nullptr), nullptr);
     // Attached to an active game object (mode 8), announced to the others, then awakened for run time.
-    EXPECT_EQ(EventLog(), (std::vector<std::string>{"Camera:awake8", "MeshFilter:didAdd:Camera", "Camera:awake4"}));
+    EXPECT_EQ(EventLog(), (std::vector<std::string>{"Rigidbody2D:awake8", "MeshFilter:didAdd:Rigidbody2D",
+                                                    "Rigidbody2D:awake4"}));
 }
 
 TEST_F(AddComponentTest, RefusalsNameTheirReasonAndAddNothing)

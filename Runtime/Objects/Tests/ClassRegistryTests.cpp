@@ -148,7 +148,7 @@ TEST_F(ClassRegistryTest, RegisteredClassesMatchTheClassTableAndLinkTheirBases)
 
 TEST_F(ClassRegistryTest, ClassTableHoldsTheFixedClassIDs)
 {
-    EXPECT_EQ(kClassTableSize, 103u);
+    EXPECT_EQ(kClassTableSize, 104u);
     for (size_t i = 0; i < kClassTableSize; ++i)
     {
         const ClassTableEntry& entry = kClassTable[i];

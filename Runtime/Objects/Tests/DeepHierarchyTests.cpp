@@ -46,8 +46,8 @@ protected:
         chain.reserve(kDepth);
         for (int i = 0; i < kDepth; ++i)
         {
-            // Component 114 receives the transform messages, component 20 records its activation events.
-            GameObject* gameObject = NewGameObjectWith({Transform::kClassID, 114, 20});
+            // Component 114 receives the transform messages, component 23 records its activation events.
+            GameObject* gameObject = NewGameObjectWith({Transform::kClassID, 114, 23});
             gameObject->Activate();
             Transform* node = static_cast<Transform*>(gameObject->FindTransform());
             if (!chain.empty())

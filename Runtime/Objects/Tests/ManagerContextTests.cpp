@@ -160,7 +160,7 @@ TEST_F(ManagerContextTest, ManagerTypeTreesHoldOnlyTheBaseNode)
         ClassIDType classID;
         const char* type;
     };
-    for (const Case& c : {Case{30, "GlobalGameManager"}, Case{104, "LevelGameManager"}})
+    for (const Case& c : {Case{149, "GlobalGameManager"}, Case{104, "LevelGameManager"}})
     {
         TypeTree tree;
         GenerateTypeTree(*NewManager(c.classID), tree, 0);

@@ -4,10 +4,12 @@
 void RegisterClassRecord_Material();
 void RegisterClassRecord_Shader();
 void RegisterClassRecord_ScriptMapper();
+void RegisterClassRecord_ShaderVariantCollection();
 
 void RegisterShaderAssetClasses()
 {
-    RegisterClassRecord_Material();     // 21
-    RegisterClassRecord_Shader();       // 48
-    RegisterClassRecord_ScriptMapper(); // 94
+    RegisterClassRecord_Material();                // 21
+    RegisterClassRecord_Shader();                  // 48
+    RegisterClassRecord_ScriptMapper();            // 94
+    RegisterClassRecord_ShaderVariantCollection(); // 200
 }

@@ -1,5 +1,5 @@
 // The shader assets' native classes.
 #pragma once
 
-/// Adds the records of Material, Shader and ScriptMapper.
+/// Adds the records of Material, Shader, ScriptMapper and ShaderVariantCollection.
 void RegisterShaderAssetClasses();

@@ -7,6 +7,10 @@
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Objects/Registry/NamedObjectTransfer.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Serialize/Transfer/Transfer.h"
+#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
@@ -37,6 +41,61 @@ Lumenkit::Pass* FindWarmUpPass(const Lumenkit::RuntimeShader& runtime, int32_t m
     return nullptr;
 }
 } // namespace
+
+template <class TransferFunction> void ShaderVariantCollection::VariantInfo::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(keywords, "keywords");
+    transfer.Transfer(passType, "passType");
+}
+
+template <class TransferFunction> void ShaderVariantCollection::ShaderInfo::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(variants, "variants");
+}
+
+ShaderVariantCollection::ShaderVariantCollection(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
+{
+}
+
+ShaderVariantCollection::~ShaderVariantCollection() = default;
+
+template <class TransferFunction> void ShaderVariantCollection::Transfer(TransferFunction& transfer)
+{
+    NamedObject::Transfer(transfer);
+    // Keyword sets are stored by name, so the stored map is built for every kind of transfer.
+    std::map<PPtr<Shader>, ShaderInfo> stored;
+    if constexpr (!TransferFunction::kIsReading)
+        for (const auto& [shader, variants] : m_Shaders)
+        {
+            ShaderInfo& info = stored[shader];
+            info.variants.reserve(variants.size());
+            for (const Variant& variant : variants)
+            {
+                VariantInfo& out = info.variants.emplace_back();
+                ShaderKeywordSetToString(variant.keywords, out.keywords);
+                out.passType = variant.passType;
+            }
+        }
+    transfer.Transfer(stored, "m_Shaders");
+    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsRemapping)
+    {
+        m_Shaders.clear();
+        for (const auto& [shader, info] : stored)
+        {
+            std::vector<Variant>& variants = m_Shaders[shader];
+            variants.reserve(info.variants.size());
+            for (const VariantInfo& in : info.variants)
+            {
+                Variant& variant = variants.emplace_back();
+                ShaderKeywordSetFromString(in.keywords, variant.keywords);
+                variant.passType = in.passType;
+            }
+        }
+    }
+}
+
+QUARN_DEFINE_OBJECT_TRANSFERS(ShaderVariantCollection)
+QUARN_REGISTER_CLASS(ShaderVariantCollection, ShaderVariantCollection, nullptr, nullptr, nullptr)
 
 const VertexChannelsInfo& GetDefaultVertexChannels()
 {

@@ -1,7 +1,8 @@
 // The player's bundle the data builder writes: its global managers file holds the script manager, naming
-// the engine API assembly so that the player finds the engine's managed classes.
+// the engine API assembly so that the player finds the engine's managed classes, and the graphics settings.
 #include <string>
 
+#include "Runtime/Camera/Rendering/GraphicsSettings.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
@@ -31,4 +32,33 @@ TEST_F(PlayerBundleTest, ScriptManagerNamesTheEngineAssembly)
     file->ReadObject(localID, 0, true, storedTree, tolerant, *read);
     ASSERT_EQ(read->GetAssemblyNames().size(), 1u);
     EXPECT_STREQ(read->GetAssemblyNames()[0].c_str(), "QuarnEngine.dll");
+}
+
+TEST_F(PlayerBundleTest, GraphicsSettingsAreStoredWithTheirFields)
+{
+    PlayerBundleOptions options;
+    options.editManager = [](Object& manager, int slot) {
+        if (slot != kGraphicsSettingsSlot)
+            return;
+        auto& settings = static_cast<GraphicsSettings&>(manager);
+        settings.GetBuiltinShaderSettings(1).m_Mode = 0;
+        settings.m_ShaderSettings.useScreenSpaceShadows = true;
+    };
+    ASSERT_TRUE(WritePlayerBundle(m_Folder.c_str(), options));
+    DeleteAllObjects();
+    const std::string managers = Path("Data/globalgamemanagers");
+    const int64_t localID = int64_t(kGraphicsSettingsSlot) + 1;
+    ASSERT_EQ(GetPersistentManager().GetClassIDAtPath(managers.c_str(), localID), GraphicsSettings::kClassID);
+
+    auto* read = static_cast<GraphicsSettings*>(
+        Object::Produce(GraphicsSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SerializedFile* file = GetPersistentManager().GetSerializedFile(managers.c_str());
+    ASSERT_NE(file, nullptr);
+    const TypeTree* storedTree = nullptr;
+    bool tolerant = false;
+    file->ReadObject(localID, 0, true, storedTree, tolerant, *read);
+    EXPECT_EQ(read->GetBuiltinShaderSettings(0).m_Mode, 1);
+    EXPECT_EQ(read->GetBuiltinShaderSettings(1).m_Mode, 0);
+    EXPECT_TRUE(read->m_ShaderSettings.useScreenSpaceShadows);
+    EXPECT_TRUE(read->m_PreloadedShaders.empty());
 }

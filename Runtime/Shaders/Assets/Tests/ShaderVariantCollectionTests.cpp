@@ -1,11 +1,15 @@
 // Warming up a shader variant collection: which variants are drawn, with which keywords, and the frame and
-// state the warm-up leaves behind.
+// state the warm-up leaves behind; the stored form and its refusal of cut or inflated records.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/Transfer.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -118,6 +122,12 @@ protected:
         ResetGlobalMaximumLOD();
         CleanupShaderSystem();
     }
+    /// A new collection; the fixture's tear-down deletes it.
+    static ShaderVariantCollection& NewCollection()
+    {
+        Object* object = Object::Produce(ShaderVariantCollection::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        return *static_cast<ShaderVariantCollection*>(object);
+    }
     std::vector<ShaderVariantCollection::Variant>& Variants(ShaderVariantCollection& collection)
     {
         return collection.GetShaders()[PPtr<Shader>(shader)];
@@ -146,7 +156,7 @@ TEST_F(ShaderVariantCollectionTest, EachListedVariantWithAPassWithinTheLODIsDraw
     for (const auto& c : cases)
     {
         SetGlobalMaximumLOD(c.maxLOD);
-        ShaderVariantCollection collection;
+        ShaderVariantCollection& collection = NewCollection();
         for (const auto& v : c.variants)
             Variants(collection).push_back({Keywords(v.first), v.second});
         GetGlobalPassContext()->keywords = Keywords("SAVED");
@@ -165,7 +175,7 @@ TEST_F(ShaderVariantCollectionTest, EachListedVariantWithAPassWithinTheLODIsDraw
 
 TEST_F(ShaderVariantCollectionTest, AWarmUpRunsOnceAndAnInvalidDeviceEndsItsFrame)
 {
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = NewCollection();
     Variants(collection).push_back({Keywords(""), kPassLightModeAlways});
     ShaderVariantCollection::WarmUp(collection);
     ShaderVariantCollection::WarmUp(collection);
@@ -173,7 +183,7 @@ TEST_F(ShaderVariantCollectionTest, AWarmUpRunsOnceAndAnInvalidDeviceEndsItsFram
     EXPECT_EQ(device.vbo->drawn.size(), 1u);
     EXPECT_EQ(device.frames, 1);
 
-    ShaderVariantCollection invalid;
+    ShaderVariantCollection& invalid = NewCollection();
     Variants(invalid).push_back({Keywords(""), kPassLightModeAlways});
     device.SetInvalidState(true, true);
     ShaderVariantCollection::WarmUp(invalid);
@@ -184,10 +194,90 @@ TEST_F(ShaderVariantCollectionTest, AWarmUpRunsOnceAndAnInvalidDeviceEndsItsFram
     // Inside a frame the warm-up leaves the frame open.
     device.SetInvalidState(false, true);
     device.BeginFrame();
-    ShaderVariantCollection inside;
+    ShaderVariantCollection& inside = NewCollection();
     Variants(inside).push_back({Keywords(""), kPassLightModeAlways});
     ShaderVariantCollection::WarmUp(inside);
     EXPECT_TRUE(device.IsInsideFrame());
     EXPECT_EQ(device.vbo->drawn.size(), 2u);
     device.EndFrame();
+}
+
+namespace
+{
+/// The bytes `collection` writes.
+std::vector<uint8_t> WriteCollection(ShaderVariantCollection& collection)
+{
+    BlockMemoryCacheWriter sink(kMemTempAlloc);
+    StreamBinaryWriter writer(0, kMemTempAlloc);
+    writer.InitWrite(sink);
+    collection.TransferWrite(writer);
+    EXPECT_TRUE(writer.FinishWriting());
+    std::vector<uint8_t> bytes(sink.GetSize());
+    MemoryCacherReadBlocks source(sink.GetBlocks(), int32_t(sink.GetSize()), BlockMemoryCacheWriter::kBlockSize);
+    StreamBinaryReader reader(0, kMemTempAlloc);
+    reader.InitRead(source, 0, sink.GetSize());
+    reader.ReadDirect(bytes.data(), bytes.size());
+    return bytes;
+}
+
+/// Reads `bytes` into `collection`; whether the read succeeded.
+bool ReadCollection(const std::vector<uint8_t>& bytes, ShaderVariantCollection& collection)
+{
+    BlockMemoryCacheWriter sink(kMemTempAlloc);
+    StreamBinaryWriter writer(0, kMemTempAlloc);
+    writer.InitWrite(sink);
+    if (!bytes.empty())
+        writer.WriteDirect(bytes.data(), bytes.size());
+    EXPECT_TRUE(writer.FinishWriting());
+    MemoryCacherReadBlocks source(sink.GetBlocks(), int32_t(sink.GetSize()), BlockMemoryCacheWriter::kBlockSize);
+    StreamBinaryReader reader(0, kMemTempAlloc);
+    reader.InitRead(source, 0, sink.GetSize());
+    collection.TransferRead(reader);
+    return !reader.HasFailed();
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof(value));
+}
+} // namespace
+
+TEST_F(ShaderVariantCollectionTest, TheStoredFormKeepsVariantsByShaderAndACutOrInflatedRecordFails)
+{
+    ShaderVariantCollection& stored = NewCollection();
+    Variants(stored).push_back({Keywords("A B"), kPassLightModeForwardBase});
+    Variants(stored).push_back({Keywords(""), kPassLightModeAlways});
+    const std::vector<uint8_t> bytes = WriteCollection(stored);
+
+    ShaderVariantCollection& read = NewCollection();
+    ASSERT_TRUE(ReadCollection(bytes, read));
+    ASSERT_EQ(read.GetShaders().size(), 1u);
+    const std::vector<ShaderVariantCollection::Variant>& variants = Variants(read);
+    ASSERT_EQ(variants.size(), 2u);
+    EXPECT_TRUE(variants[0].keywords == Keywords("A B"));
+    EXPECT_EQ(variants[0].passType, kPassLightModeForwardBase);
+    EXPECT_TRUE(variants[1].keywords == Keywords(""));
+    EXPECT_EQ(variants[1].passType, kPassLightModeAlways);
+    EXPECT_FALSE(read.IsWarmedUp());
+
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+    {
+        ShaderVariantCollection& partial = NewCollection();
+        EXPECT_FALSE(ReadCollection(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)), partial)) << cut;
+    }
+    // The layout: name length (empty name), shader count, the shader reference (4 + 8 bytes), its variant
+    // count, then the first variant's keyword length.
+    const struct
+    {
+        size_t at;
+        const char* what;
+    } counts[] = {{0, "name length"}, {4, "shader count"}, {20, "variant count"}, {24, "keyword length"}};
+    for (const auto& c : counts)
+        for (uint32_t value : {0x7FFFFFFFu, 0xFFFFFFFFu})
+        {
+            std::vector<uint8_t> inflated = bytes;
+            PutWord(inflated, c.at, value);
+            ShaderVariantCollection& hostile = NewCollection();
+            EXPECT_FALSE(ReadCollection(inflated, hostile)) << c.what << " " << value;
+        }
 }

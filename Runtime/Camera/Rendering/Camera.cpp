@@ -1,0 +1,279 @@
+#include "Runtime/Camera/Rendering/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/CurrentCamera.h"
+#include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
+
+namespace
+{
+constexpr TransferMetaFlags kColorMetaFlags = 0x800 | 0x200000;
+
+bool ProvideView(CurrentCameraView& view)
+{
+    const Camera* camera = GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    view.pixelRect = camera->GetPixelRect();
+    view.renderRect = camera->GetRenderRectangle();
+    view.hdr = camera->GetHDR();
+    return true;
+}
+
+bool ProvidePixelSize(int& width, int& height)
+{
+    const Camera* camera = GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    const Rectf rect = camera->GetPixelRect();
+    width = int(std::floor(rect.width + 0.5f));
+    height = int(std::floor(rect.height + 0.5f));
+    return true;
+}
+
+bool ProvideWorldToCamera(Matrix4x4f& worldToCamera)
+{
+    const Camera* camera = GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    return true;
+}
+} // namespace
+
+Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
+{
+    m_WorldToCamera.SetIdentity();
+    m_Projection.SetIdentity();
+}
+
+Camera::~Camera() = default;
+
+template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    Behaviour::Transfer(transfer);
+    if constexpr (TransferFunction::kIsRemapping)
+        transfer.Transfer(m_TargetTexture, "m_TargetTexture");
+    else
+    {
+        transfer.Transfer(m_ClearFlags, "m_ClearFlags", 0x800);
+        transfer.Transfer(m_BackGroundColor, "m_BackGroundColor", kColorMetaFlags);
+        transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
+        transfer.Transfer(m_NearClip, "near clip plane");
+        transfer.Transfer(m_FarClip, "far clip plane");
+        transfer.Transfer(m_FieldOfView, "field of view", 0x800);
+        transfer.Transfer(m_Orthographic, "orthographic");
+        transfer.Align();
+        transfer.Transfer(m_OrthographicSize, "orthographic size");
+        transfer.Transfer(m_Depth, "m_Depth");
+        transfer.Transfer(m_CullingMask, "m_CullingMask");
+        transfer.Transfer(m_RenderingPath, "m_RenderingPath");
+        transfer.Transfer(m_TargetTexture, "m_TargetTexture");
+        transfer.Transfer(m_TargetDisplay, "m_TargetDisplay");
+        transfer.Transfer(m_TargetEye, "m_TargetEye");
+        transfer.Transfer(m_HDR, "m_HDR");
+        transfer.Transfer(m_OcclusionCulling, "m_OcclusionCulling");
+        transfer.Align();
+        transfer.Transfer(m_StereoConvergence, "m_StereoConvergence");
+        transfer.Transfer(m_StereoSeparation, "m_StereoSeparation");
+        transfer.Transfer(m_StereoMirrorMode, "m_StereoMirrorMode");
+    }
+}
+
+QUARN_DEFINE_OBJECT_TRANSFERS(Camera)
+
+void Camera::Reset()
+{
+    Behaviour::Reset();
+    m_NormalizedViewPortRect = Rectf{0.0f, 0.0f, 1.0f, 1.0f};
+    m_BackGroundColor = ColorRGBA{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
+    m_Depth = 0.0f;
+    m_NearClip = 0.3f;
+    m_FarClip = 1000.0f;
+    m_FieldOfView = 60.0f;
+    m_OrthographicSize = 5.0f;
+    m_Orthographic = false;
+    m_HDR = false;
+    m_RenderingPath = -1;
+    m_Aspect = 1.0f;
+    m_ClearFlags = 1;
+    m_TargetDisplay = 0;
+    m_TargetEye = 3;
+}
+
+void Camera::CheckConsistency()
+{
+    Behaviour::CheckConsistency();
+    m_RenderingPath = std::clamp(m_RenderingPath, -1, 3);
+    if (!m_Orthographic && m_NearClip < 0.01f)
+        m_NearClip = 0.01f;
+    if (m_FarClip < m_NearClip + 0.01f)
+        m_FarClip = m_NearClip + 0.01f;
+}
+
+void Camera::AwakeAfterLoad(int32_t mode)
+{
+    Behaviour::AwakeAfterLoad(mode);
+    if (m_ImplicitAspect)
+        RestoreImplicitAspect();
+}
+
+void Camera::ReleaseBeforeDestroy()
+{
+    if (GetCameraRegistry().GetCurrentCameraID() == GetInstanceID())
+        GetCameraRegistry().SetCurrentCameraID(kInstanceIDNone);
+    Behaviour::ReleaseBeforeDestroy();
+}
+
+void Camera::UnregisterFromManager()
+{
+    if (GetCameraRegistry().GetCurrentCameraID() == GetInstanceID())
+        GetCameraRegistry().SetCurrentCameraID(kInstanceIDNone);
+}
+
+void Camera::MakeCurrent()
+{
+    GetCameraRegistry().SetCurrentCameraID(GetInstanceID());
+}
+
+void Camera::SetNormalizedViewportRect(const Rectf& rect)
+{
+    m_NormalizedViewPortRect = rect;
+    if (m_ImplicitAspect)
+        RestoreImplicitAspect();
+}
+
+void Camera::SetTargetTexture(RenderTexture* texture)
+{
+    m_TargetTexture = texture;
+    if (m_ImplicitAspect)
+        RestoreImplicitAspect();
+}
+
+void Camera::SetAspect(float aspect)
+{
+    m_Aspect = aspect;
+    m_ImplicitAspect = false;
+}
+
+void Camera::RestoreImplicitAspect()
+{
+    m_ImplicitAspect = true;
+}
+
+float Camera::GetAspect() const
+{
+    if (!m_ImplicitAspect)
+        return m_Aspect;
+    // Followed at every use, so a resized target needs no notification.
+    const Rectf rect = GetPixelRect();
+    return rect.height != 0.0f ? rect.width / rect.height : 1.0f;
+}
+
+Matrix4x4f Camera::GetWorldToCameraMatrix() const
+{
+    if (!m_ImplicitWorldToCamera)
+        return m_WorldToCamera;
+    Matrix4x4f matrix;
+    matrix.SetScale(Vector3f{1.0f, 1.0f, -1.0f});
+    const Quarn::GameObject* gameObject = GetGameObjectPtr();
+    const auto* transform =
+        gameObject != nullptr ? static_cast<const Quarn::Transform*>(gameObject->FindTransform()) : nullptr;
+    if (transform != nullptr)
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        Matrix4x4f worldToLocal;
+        worldToLocal.SetTRInverse(position, rotation);
+        matrix *= worldToLocal;
+    }
+    return matrix;
+}
+
+void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
+{
+    m_WorldToCamera = matrix;
+    m_ImplicitWorldToCamera = false;
+}
+
+Matrix4x4f Camera::GetProjectionMatrix() const
+{
+    if (!m_ImplicitProjection)
+        return m_Projection;
+    Matrix4x4f matrix;
+    const float aspect = GetAspect();
+    if (m_Orthographic)
+        matrix.SetOrtho(-m_OrthographicSize * aspect, m_OrthographicSize * aspect, -m_OrthographicSize,
+                        m_OrthographicSize, m_NearClip, m_FarClip);
+    else
+        matrix.SetPerspective(m_FieldOfView, aspect, m_NearClip, m_FarClip);
+    return matrix;
+}
+
+void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    m_ImplicitProjection = false;
+}
+
+Matrix4x4f Camera::GetWorldToClipMatrix() const
+{
+    Matrix4x4f result;
+    MultiplyMatrices4x4(GetProjectionMatrix(), GetWorldToCameraMatrix(), result);
+    return result;
+}
+
+Rectf Camera::GetPixelRect() const
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    if (const RenderTexture* texture = m_TargetTexture)
+    {
+        width = float(texture->GetWidth());
+        height = float(texture->GetHeight());
+    }
+    else if (const ScreenManager* screen = GetScreenManagerPtr())
+    {
+        width = float(screen->GetWidth());
+        height = float(screen->GetHeight());
+    }
+    const Rectf& v = m_NormalizedViewPortRect;
+    const float x = v.x * width;
+    const float y = v.y * height;
+    Rectf rect;
+    rect.x = std::max(x, 0.0f);
+    rect.y = std::max(y, 0.0f);
+    rect.width = std::max(0.0f, std::min(x + v.width * width, width) - rect.x);
+    rect.height = std::max(0.0f, std::min(y + v.height * height, height) - rect.y);
+    return rect;
+}
+
+void Camera::InitializeClass()
+{
+    SetCurrentCameraViewProvider(&ProvideView);
+    SetCurrentCameraPixelSizeProvider(&ProvidePixelSize);
+    SetCurrentCameraWorldToCameraProvider(&ProvideWorldToCamera);
+}
+
+void Camera::CleanupClass()
+{
+    SetCurrentCameraViewProvider(nullptr);
+    SetCurrentCameraPixelSizeProvider(nullptr);
+    SetCurrentCameraWorldToCameraProvider(nullptr);
+    GetCameraRegistry().SetCurrentCameraID(kInstanceIDNone);
+}
+
+Camera* GetCurrentCamera()
+{
+    return PPtr<Camera>(GetCameraRegistry().GetCurrentCameraID());
+}
+
+QUARN_REGISTER_CLASS(Camera, Camera, &Camera::InitializeClass, nullptr, &Camera::CleanupClass)

@@ -1,0 +1,124 @@
+// Camera: the scene component through which the world is seen: its viewing parameters (viewport, clip
+// planes, projection), the render texture it targets, and the matrices derived from its transform. While it is
+// the camera registry's current camera, the layers below read its view, pixel size and world-to-camera matrix
+// through the current-camera providers, which the class installs when it initialises.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Math/BitField.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+class Camera : public Behaviour
+{
+    QUARN_DECLARE_CLASS(Camera, Behaviour)
+
+public:
+    Camera(MemoryLabel label, ObjectCreationMode mode);
+    ~Camera() override;
+
+    static const char* GetTypeString() { return kClassName; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    void TransferWrite(StreamBinaryWriter& writer) override;
+    void TransferRead(StreamBinaryReader& reader) override;
+    void TransferRemapReferences(ReferenceRemapper& remapper) override;
+    void TransferTypeTree(TypeTreeBuilder& builder) override;
+    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
+    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+
+    /// The stored defaults; the culling mask, `m_OcclusionCulling` and the stereo values are kept.
+    void Reset() override;
+    /// Rendering path -1..3; a perspective near plane at least 0.01; far at least near + 0.01.
+    void CheckConsistency() override;
+    void AwakeAfterLoad(int32_t mode) override;
+    /// Stops being the registry's current camera.
+    void ReleaseBeforeDestroy() override;
+    void RegisterWithManager() override {}
+    /// Stops being the registry's current camera.
+    void UnregisterFromManager() override;
+
+    /// Makes this camera the registry's current camera.
+    void MakeCurrent();
+
+    float GetNear() const { return m_NearClip; }
+    float GetFar() const { return m_FarClip; }
+    float GetFov() const { return m_FieldOfView; }
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    bool GetOrthographic() const { return m_Orthographic; }
+    float GetDepth() const { return m_Depth; }
+    bool GetHDR() const { return m_HDR; }
+    uint32_t GetClearFlags() const { return m_ClearFlags; }
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    InstanceID GetTargetTextureID() const { return m_TargetTexture.GetInstanceID(); }
+    int32_t GetRenderingPath() const { return m_RenderingPath; }
+
+    void SetNear(float value) { m_NearClip = value; }
+    void SetFar(float value) { m_FarClip = value; }
+    void SetFov(float value) { m_FieldOfView = value; }
+    void SetOrthographicSize(float value) { m_OrthographicSize = value; }
+    void SetOrthographic(bool value) { m_Orthographic = value; }
+    void SetHDR(bool value) { m_HDR = value; }
+    /// With an implicit aspect, the aspect follows the new pixel rect.
+    void SetNormalizedViewportRect(const Rectf& rect);
+    void SetTargetTexture(RenderTexture* texture);
+
+    /// Stores the aspect; it no longer follows the pixel rect.
+    void SetAspect(float aspect);
+    /// The aspect follows the pixel rect again: width / height, 1 when the height is 0.
+    void RestoreImplicitAspect();
+    float GetAspect() const;
+
+    /// Implicit: scale(1, 1, -1) × the transform's world-to-local matrix without scale (identity without a
+    /// transform); an explicit matrix is returned as set.
+    Matrix4x4f GetWorldToCameraMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    /// Implicit: the orthographic or perspective projection of the camera's parameters.
+    Matrix4x4f GetProjectionMatrix() const;
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    /// Projection × world-to-camera.
+    Matrix4x4f GetWorldToClipMatrix() const;
+
+    /// The viewport in pixels of the target (the target texture, else the screen), cut to the target.
+    Rectf GetPixelRect() const;
+    /// What a grab pass copies: the pixel rect (the camera has no intermediate target).
+    Rectf GetRenderRectangle() const { return GetPixelRect(); }
+
+    /// Installs (or removes) the current-camera providers that answer from the registry's current camera.
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    Matrix4x4f m_WorldToCamera;
+    Matrix4x4f m_Projection;
+    float m_FieldOfView = 60.0f;
+    PPtr<RenderTexture> m_TargetTexture;
+    int32_t m_TargetDisplay = 0;
+    int32_t m_TargetEye = 3;
+    uint32_t m_ClearFlags = 1;
+    ColorRGBA m_BackGroundColor{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
+    Rectf m_NormalizedViewPortRect{0.0f, 0.0f, 1.0f, 1.0f};
+    BitField m_CullingMask{0xFFFFFFFFu};
+    float m_Depth = 0.0f;
+    float m_OrthographicSize = 5.0f;
+    float m_NearClip = 0.3f;
+    float m_FarClip = 1000.0f;
+    int32_t m_RenderingPath = -1;
+    float m_Aspect = 1.0f;
+    bool m_ImplicitWorldToCamera = true;
+    bool m_ImplicitProjection = true;
+    bool m_ImplicitAspect = true;
+    bool m_Orthographic = false;
+    bool m_OcclusionCulling = true;
+    bool m_HDR = false;
+    float m_StereoSeparation = 0.022f;
+    float m_StereoConvergence = 10.0f;
+    bool m_StereoMirrorMode = false;
+};
+
+/// The registry's current camera; null when none is set or it no longer exists.
+Camera* GetCurrentCamera();

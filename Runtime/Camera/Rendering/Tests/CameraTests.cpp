@@ -1,0 +1,227 @@
+// The camera as the layers below see it while it is current (view, pixel size, world-to-camera matrix, the
+// view DrawMesh draws under), and its pixel rect, aspect and projection.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/CurrentCamera.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Gfx/Builtins/VertexChannelMap.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Draw/DrawHelpers.h"
+#include "Runtime/Gfx/Draw/MeshDrawServices.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+template <class T> T* New()
+{
+    return static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+class CameraTest : public ObjectTests::ObjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectTests::ObjectFixture::SetUp();
+        Camera::InitializeClass();
+    }
+
+    /// A camera on a game object whose transform stands at `position`, turned 90 degrees about y (it looks
+    /// down +x).
+    Camera* NewCamera(const Vector3f& position)
+    {
+        auto* go = New<Quarn::GameObject>();
+        auto* transform = New<Quarn::Transform>();
+        go->AddComponentInternal(transform);
+        transform->SetLocalPosition(position);
+        const float half = std::sqrt(0.5f);
+        transform->SetLocalRotation(Quaternionf{0.0f, half, 0.0f, half});
+        auto* camera = New<Camera>();
+        go->AddComponentInternal(camera);
+        return camera;
+    }
+
+    static RenderTexture* NewTarget(int width, int height)
+    {
+        auto* texture = New<RenderTexture>();
+        texture->SetWidth(width);
+        texture->SetHeight(height);
+        return texture;
+    }
+};
+
+void ExpectNear(const Vector3f& a, const Vector3f& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST_F(CameraTest, TheCurrentCameraAnswersForViewPixelSizeAndMatrixUntilItIsGone)
+{
+    CurrentCameraView view;
+    Matrix4x4f matrix;
+    int width = -1;
+    int height = -1;
+    EXPECT_FALSE(GetCurrentCameraView(view)) << "no current camera";
+
+    Camera* camera = NewCamera(Vector3f{1.0f, 2.0f, 3.0f});
+    camera->SetTargetTexture(NewTarget(512, 256));
+    camera->SetNormalizedViewportRect(Rectf{0.5f, 0.0f, 1.0f, 1.0f});
+    camera->SetHDR(true);
+    EXPECT_FALSE(GetCurrentCameraView(view)) << "a camera that is not current answers nothing";
+    camera->MakeCurrent();
+    EXPECT_EQ(GetCurrentCamera(), camera);
+
+    ASSERT_TRUE(GetCurrentCameraView(view));
+    EXPECT_EQ(view.pixelRect, (Rectf{256.0f, 0.0f, 256.0f, 256.0f})) << "the viewport is cut to the target";
+    EXPECT_EQ(view.renderRect, view.pixelRect);
+    EXPECT_TRUE(view.hdr);
+    ASSERT_TRUE(GetCurrentCameraPixelSize(width, height));
+    EXPECT_EQ(width, 256);
+    EXPECT_EQ(height, 256);
+
+    // Camera space: the camera at the origin, looking down -z.
+    ASSERT_TRUE(GetCurrentCameraWorldToCameraMatrix(matrix));
+    ExpectNear(matrix.MultiplyPoint3(Vector3f{1.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, 0.0f});
+    ExpectNear(matrix.MultiplyPoint3(Vector3f{6.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, -5.0f});
+    ExpectNear(matrix.MultiplyPoint3(Vector3f{1.0f, 4.0f, 3.0f}), Vector3f{0.0f, 2.0f, 0.0f});
+
+    // Moving the transform moves the view without any notification.
+    static_cast<Quarn::Transform*>(camera->GetGameObject().FindTransform())->SetLocalPosition(Vector3f{0, 0, 0});
+    ASSERT_TRUE(GetCurrentCameraWorldToCameraMatrix(matrix));
+    ExpectNear(matrix.MultiplyPoint3(Vector3f{5.0f, 0.0f, 0.0f}), Vector3f{0.0f, 0.0f, -5.0f});
+
+    DestroyObjectWithChecks(camera, true);
+    EXPECT_EQ(GetCurrentCamera(), nullptr);
+    EXPECT_FALSE(GetCurrentCameraView(view));
+    EXPECT_FALSE(GetCurrentCameraPixelSize(width, height));
+    EXPECT_FALSE(GetCurrentCameraWorldToCameraMatrix(matrix));
+}
+
+Matrix4x4f gViewWhileDrawing;
+int GetSubMeshCountRecordingView(Mesh&)
+{
+    gViewWhileDrawing = GetGfxDevice().GetViewMatrix();
+    return 0;
+}
+
+TEST_F(CameraTest, DrawMeshDrawsUnderTheCurrentCamerasViewAndRestoresTheCallers)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    MeshDrawServices services{};
+    services.getSubMeshCount = &GetSubMeshCountRecordingView;
+    SetMeshDrawServices(&services);
+    Matrix4x4f callers;
+    callers.SetTranslate(Vector3f{0.0f, 0.0f, 9.0f});
+    device.SetViewMatrix(callers);
+
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 4.0f});
+    camera->MakeCurrent();
+    Mesh mesh;
+    VertexChannelMap channels;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    DrawMesh(channels, mesh, identity, -1, 1);
+    EXPECT_TRUE(gViewWhileDrawing == camera->GetWorldToCameraMatrix());
+    EXPECT_TRUE(device.GetViewMatrix() == callers);
+
+    GetCameraRegistry().SetCurrentCameraID(kInstanceIDNone);
+    DrawMesh(channels, mesh, identity, -1, 1);
+    EXPECT_TRUE(gViewWhileDrawing == callers) << "without a current camera the caller's view is used";
+
+    SetMeshDrawServices(nullptr);
+    SetGfxDevice(nullptr);
+}
+
+TEST_F(CameraTest, ThePixelRectIsTheViewportCutToTheTargetAndTheImplicitAspectFollowsIt)
+{
+    const struct
+    {
+        Rectf viewport;
+        Rectf pixels;
+    } cases[] = {
+        {{0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 100.0f, 50.0f}},
+        {{0.5f, 0.0f, 1.0f, 1.0f}, {50.0f, 0.0f, 50.0f, 50.0f}},  // past the right edge
+        {{-0.25f, 0.0f, 0.5f, 1.0f}, {0.0f, 0.0f, 25.0f, 50.0f}}, // partly left of the target
+        {{0.0f, 0.5f, 1.0f, 0.0f}, {0.0f, 25.0f, 100.0f, 0.0f}},  // no height: aspect 1
+        {{1.5f, 0.0f, 1.0f, 1.0f}, {150.0f, 0.0f, 0.0f, 50.0f}},  // wholly outside
+    };
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(100, 50));
+    for (const auto& c : cases)
+    {
+        camera->SetNormalizedViewportRect(c.viewport);
+        const Rectf rect = camera->GetPixelRect();
+        EXPECT_EQ(rect, c.pixels) << c.viewport.x << " " << c.viewport.width;
+        EXPECT_FLOAT_EQ(camera->GetAspect(), c.pixels.height != 0.0f ? c.pixels.width / c.pixels.height : 1.0f);
+    }
+    camera->SetAspect(3.0f);
+    camera->SetNormalizedViewportRect(Rectf{0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 3.0f) << "an explicit aspect stays";
+    camera->RestoreImplicitAspect();
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 2.0f);
+}
+
+TEST_F(CameraTest, TheImplicitProjectionFollowsTheParametersAndAnExplicitOneStays)
+{
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetNear(1.0f);
+    camera->SetFar(11.0f);
+    camera->SetFov(90.0f);
+    Matrix4x4f p = camera->GetProjectionMatrix();
+    EXPECT_NEAR(p.m_Data[0], 0.5f, 1e-5f); // cot(45) / aspect 2
+    EXPECT_NEAR(p.m_Data[5], 1.0f, 1e-5f);
+    EXPECT_NEAR(p.m_Data[10], -1.2f, 1e-5f); // (near + far) / (near - far)
+    EXPECT_NEAR(p.m_Data[11], -1.0f, 1e-5f);
+    EXPECT_NEAR(p.m_Data[14], -2.2f, 1e-5f); // 2 near far / (near - far)
+
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(2.0f);
+    p = camera->GetProjectionMatrix();
+    EXPECT_NEAR(p.m_Data[0], 1.0f / 4.0f, 1e-5f); // half width = size × aspect
+    EXPECT_NEAR(p.m_Data[5], 1.0f / 2.0f, 1e-5f);
+
+    Matrix4x4f custom;
+    custom.SetScale(Vector3f{7.0f, 7.0f, 7.0f});
+    camera->SetProjectionMatrix(custom);
+    camera->SetOrthographicSize(9.0f);
+    EXPECT_TRUE(camera->GetProjectionMatrix() == custom);
+    Matrix4x4f clip;
+    MultiplyMatrices4x4(custom, camera->GetWorldToCameraMatrix(), clip);
+    EXPECT_TRUE(camera->GetWorldToClipMatrix() == clip);
+}
+
+TEST_F(CameraTest, ConsistencyClampsTheClipPlanesAndResetRestoresTheDefaults)
+{
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetNear(0.0f);
+    camera->SetFar(0.0f);
+    camera->CheckConsistency();
+    EXPECT_FLOAT_EQ(camera->GetNear(), 0.01f);
+    EXPECT_FLOAT_EQ(camera->GetFar(), 0.02f);
+    camera->SetOrthographic(true);
+    camera->SetNear(-5.0f);
+    camera->CheckConsistency();
+    EXPECT_FLOAT_EQ(camera->GetNear(), -5.0f) << "an orthographic near plane may lie behind the camera";
+
+    camera->SetHDR(true);
+    camera->Reset();
+    EXPECT_FALSE(camera->GetOrthographic());
+    EXPECT_FALSE(camera->GetHDR());
+    EXPECT_FLOAT_EQ(camera->GetNear(), 0.3f);
+    EXPECT_FLOAT_EQ(camera->GetFar(), 1000.0f);
+    EXPECT_EQ(camera->GetRenderingPath(), -1);
+}
+} // namespace
