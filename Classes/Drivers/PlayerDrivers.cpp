@@ -18,6 +18,7 @@
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Loading/Preload/PreloadManager.h"
+#include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -60,6 +61,7 @@ void RegisterPlayerClassLists()
     RegisterLoadingClasses();
     RegisterTextureClasses();
     RegisterShaderAssetClasses();
+    RegisterMeshesClasses();
     RegisterCameraRenderingClasses();
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Gfx/Draw/DrawHelpers.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -13,6 +14,8 @@ namespace
 {
 constexpr ShaderType kHullStage = 4;
 constexpr ShaderType kDomainStage = 5;
+// Renderers of back ends this system does not build; their devices drew meshes through the dynamic VBO.
+constexpr int32_t kDynamicMeshRenderers[] = {0, 18};
 } // namespace
 
 void DrawMeshSubset(const VertexChannelMap& channels, Mesh& mesh, int subMesh, Mesh* secondMesh)
@@ -64,6 +67,24 @@ void DrawMesh(const VertexChannelMap& channels, Mesh& mesh, const Matrix4x4f& ma
         DrawMeshSubset(channels, mesh, subMesh);
     device.SetViewMatrix(view);
     device.SetWorldMatrix(world);
+}
+
+bool DrawsMeshesViaDynamicVBO(GfxDeviceRenderer renderer)
+{
+    return std::find(std::begin(kDynamicMeshRenderers), std::end(kDynamicMeshRenderers), int32_t(renderer)) !=
+           std::end(kDynamicMeshRenderers);
+}
+
+void DrawMeshViaDynamicVBO(const VertexChannelMap& channels, Mesh& mesh, int topology)
+{
+    if (!DrawsMeshesViaDynamicVBO(GetGfxDevice().GetRenderer()))
+    {
+        DrawMeshSubset(channels, mesh, 0);
+        return;
+    }
+    const MeshDrawServices* services = GetMeshDrawServices();
+    if (services != nullptr && services->drawViaDynamicVBO != nullptr)
+        services->drawViaDynamicVBO(mesh, channels, topology);
 }
 
 void DrawMeshDefaultType(const VertexChannelMap& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh)

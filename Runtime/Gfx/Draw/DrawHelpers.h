@@ -20,6 +20,11 @@ void DrawMeshSubsetWithStreams(const MeshVertexStreams& streams, Mesh& mesh, con
 /// Draws every sub-mesh (`subMesh` -1) or one with `matrix` as world matrix and `transformType`; the device's
 /// view and world matrices are as before afterwards.
 void DrawMesh(const VertexChannelMap& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh, int transformType);
+/// Whether a device of `renderer` draws meshes through its dynamic VBO in DrawMeshViaDynamicVBO.
+bool DrawsMeshesViaDynamicVBO(GfxDeviceRenderer renderer);
+/// On devices that draw meshes through their dynamic VBO, the mesh's vertices and indices copied into one chunk
+/// and drawn as `topology`; on every other device sub-mesh 0 through DrawMeshSubset.
+void DrawMeshViaDynamicVBO(const VertexChannelMap& channels, Mesh& mesh, int topology);
 /// DrawMesh with transform type 1.
 void DrawMeshDefaultType(const VertexChannelMap& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh = -1);
 

@@ -7,6 +7,7 @@
 #include "Runtime/Gfx/Device/VertexDeclaration.h"
 
 class Mesh;
+class VertexChannelMap;
 class VertexDeclaration;
 
 /// The vertex streams of a mesh (and its additional-streams mesh) for a draw, with their declaration.
@@ -29,6 +30,9 @@ struct MeshDrawServices
     int (*getSubMeshCount)(Mesh& mesh);
     /// The index buffer; null when the mesh has no indices.
     GfxBuffer* (*getIndexBuffer)(Mesh& mesh);
+    /// Copies every vertex and 16-bit index of `mesh` into one chunk of the device's dynamic VBO and draws it
+    /// as `topology`; nothing when the chunk cannot be had.
+    void (*drawViaDynamicVBO)(Mesh& mesh, const VertexChannelMap& channels, int topology);
 };
 
 /// Installs the table (null removes it).

@@ -3,6 +3,7 @@
 #include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Meshes/Mesh/MeshDynamicDraw.h"
 
 Mesh::~Mesh()
 {
@@ -95,7 +96,7 @@ GfxBuffer* GetMeshIndexBuffer(Mesh& mesh)
 }
 
 const MeshDrawServices kServices{&CollectMeshVertexStreams, &GetSubMeshDrawRange, &GetSubMeshCount,
-                                 &GetMeshIndexBuffer};
+                                 &GetMeshIndexBuffer, &DrawMeshThroughDynamicVBO};
 } // namespace
 
 void InstallMeshDrawServices()

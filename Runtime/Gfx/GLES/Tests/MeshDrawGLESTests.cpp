@@ -1,4 +1,4 @@
-// Meshes drawn through the draw helpers on the GL device, judged by the GL draw calls that reach the driver
+// Meshes drawn through the draw helpers (and from a copy in the dynamic VBO) on the GL device, judged by the GL draw calls that reach the driver
 // and the primitives the device counts.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Mesh/MeshDynamicDraw.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 namespace
@@ -288,5 +290,76 @@ TEST_F(MeshDrawGLES, QuadsDrawTheirTriangleListUnlessTessellatedWhereStripsDo)
         EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
     }
     gl.glDrawElements = gRealDrawElements;
+}
+} // namespace
+
+namespace
+{
+int GLIndexedDraws()
+{
+    return GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex") +
+           GLCallCounter::Count("glDrawElementsInstanced");
+}
+
+// The GL device draws a mesh from its own buffers, sub-mesh 0 only; a mesh copied into the dynamic VBO is
+// drawn whole, all of its indices in one draw.
+TEST_F(MeshDrawGLES, ViaDynamicVBOTheGLDeviceDrawsSubMeshZeroAndTheCopyDrawsEveryIndex)
+{
+    EXPECT_FALSE(DrawsMeshesViaDynamicVBO(m_Device->GetRenderer()));
+    TestProgram program(4, ColorProgramText(false));
+    program.Bind(*m_Device);
+    Mesh mesh;
+    MakeTwoSubMeshMesh(*m_Device, mesh);
+    struct Case
+    {
+        const char* name;
+        void (*draw)(const VertexChannelMap& channels, Mesh& mesh);
+        int primitives;
+    };
+    const Case cases[] = {
+        {"the device's path", [](const VertexChannelMap& ch, Mesh& m) { DrawMeshViaDynamicVBO(ch, m, 0); }, 1},
+        {"the copy", [](const VertexChannelMap& ch, Mesh& m) { DrawMeshThroughDynamicVBO(m, ch, 0); }, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Device->GetFrameStats().ResetCounters();
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        c.draw(*program.out.channels, mesh);
+        EXPECT_EQ(GLIndexedDraws(), 1);
+        EXPECT_EQ(m_Device->GetFrameStats().Counters().draws.primitives, c.primitives);
+    }
+}
+
+// The copied vertices keep their layout: the scene's colour triangle drawn from the dynamic VBO matches the
+// scene's golden image.
+TEST_F(MeshDrawGLES, AMeshCopiedIntoTheDynamicVBODrawsTheGoldenScene)
+{
+    LogCapture log;
+    const std::vector<uint8_t> pixels = RenderGoldenScene(*m_Device, false, [](GfxDeviceGLES& device) {
+        struct Vertex
+        {
+            float x, y, z;
+            uint8_t r, g, b, a;
+        };
+        const Vertex vertices[3] = {{-0.9f, -0.9f, 0.0f, 255, 0, 0, 255},
+                                    {0.9f, -0.9f, 0.0f, 0, 255, 0, 255},
+                                    {0.0f, 0.9f, 0.0f, 0, 0, 255, 255}};
+        VertexChannelsInfo layout{};
+        layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+        layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+        Mesh mesh;
+        mesh.SetVertices(device, vertices, sizeof(Vertex), 3, layout);
+        const uint16_t indices[3] = {0, 1, 2};
+        mesh.SetIndices(device, indices, 3);
+        mesh.AddSubMesh(SubMesh{0, 0, 3, 0, 0, 3, 0, 3});
+        TestProgram program(4, ColorProgramText(false));
+        program.Bind(device);
+        GLCallCounter counter(device.GetDispatch().gl);
+        DrawMeshThroughDynamicVBO(mesh, *program.out.channels, 0);
+        EXPECT_EQ(GLIndexedDraws(), 1);
+    });
+    EXPECT_EQ(log.Count(), 0u) << (log.Count() > 0 ? log.Messages()[0] : std::string());
+    EXPECT_EQ(CompareWithGolden("scene", pixels, 256, 256, 2), "");
 }
 } // namespace

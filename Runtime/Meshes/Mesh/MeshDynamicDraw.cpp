@@ -1,0 +1,31 @@
+#include "Runtime/Meshes/Mesh/MeshDynamicDraw.h"
+
+#include <cstring>
+
+#include "Runtime/Gfx/Builtins/VertexChannelMap.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+
+void DrawMeshThroughDynamicVBO(Mesh& mesh, const VertexChannelMap& channels, int topology)
+{
+    const std::vector<uint8_t>& vertices = mesh.GetVertexData();
+    const std::vector<uint16_t>& indices = mesh.GetIndices();
+    if (vertices.empty() || indices.empty())
+        return;
+    MeshVertexStreams streams;
+    if (!CollectMeshVertexStreams(mesh, streams, channels.sourceMask, nullptr, 0))
+        return;
+    DynamicVBO* vbo = GetGfxDevice().GetDynamicVBO();
+    if (vbo == nullptr)
+        return;
+    DynamicVBOChunkHandle handle;
+    const uint32_t indexCount = uint32_t(indices.size());
+    if (!vbo->GetChunk(mesh.GetStride(), mesh.GetVertexCount(), indexCount, topology, handle))
+        return;
+    std::memcpy(handle.vertices, vertices.data(), vertices.size());
+    std::memcpy(handle.indices, indices.data(), indices.size() * sizeof(uint16_t));
+    vbo->ReleaseChunk(handle, mesh.GetVertexCount(), indexCount);
+    vbo->DrawChunk(handle, channels, channels.sourceMask, streams.declaration, nullptr);
+}

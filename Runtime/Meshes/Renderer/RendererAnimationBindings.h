@@ -1,0 +1,34 @@
+// The animation bindings of renderers: material references in the material slots (binding kind 21) and
+// material property values seen by one renderer (binding kind 22). Until renderers hold material slots they
+// bind no property.
+#pragma once
+
+#include "Runtime/Animation/IAnimation.h"
+
+class RendererAnimationBinding : public IAnimationGenericBinding
+{
+public:
+    static constexpr int32_t kBindingKind = 21;
+
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }
+    bool BindProperty(const char*, bool) const override { return false; }
+    int32_t GetValueType(const BoundCurve&) const override { return 0; }
+    std::string GetPropertyPath(const BoundCurve&) const override { return {}; }
+};
+
+class RendererMaterialAnimationBinding : public IAnimationGenericBinding
+{
+public:
+    static constexpr int32_t kBindingKind = 22;
+
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }
+    bool BindProperty(const char*, bool) const override { return false; }
+    int32_t GetValueType(const BoundCurve&) const override { return 0; }
+    std::string GetPropertyPath(const BoundCurve&) const override { return {}; }
+};
