@@ -13,6 +13,8 @@ Object::Object(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
+std::atomic<uint32_t> Object::s_DeletionCount{0};
+
 Object::~Object() = default;
 
 void Object::SetHideFlags(uint32_t flags)
@@ -57,6 +59,7 @@ void Object::DeleteObjectCore(Object* object)
 
 void Object::UnregisterDeletedObject(Object* object)
 {
+    s_DeletionCount.fetch_add(1, std::memory_order_acq_rel);
     if (object->m_EventListeners != nullptr)
     {
         NotifyEventListeners(object, kObjectEventWillDelete);

@@ -144,6 +144,11 @@ TexturePropertyValue ResolveTextureProperty(const ShaderPropertySheet* material,
     return result;
 }
 
+bool ResolveBuiltinTexture(int32_t index, int32_t dimension, TexturePropertyValue& out)
+{
+    return BuiltinTexture(index, dimension, out);
+}
+
 int32_t ResolveBufferProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
                               FastPropertyName name, PropertySource* where)
 {

@@ -32,5 +32,7 @@ Matrix4x4f ResolveMatrixProperty(const ShaderPropertySheet* material, const Shad
 TexturePropertyValue ResolveTextureProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
                                             FastPropertyName name, int32_t dimension,
                                             PropertySource* where = nullptr);
+/// The device built-in texture `index` when it has an ID and is of `dimension` (5 accepts any).
+bool ResolveBuiltinTexture(int32_t index, int32_t dimension, TexturePropertyValue& out);
 int32_t ResolveBufferProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
                               FastPropertyName name, PropertySource* where = nullptr);
