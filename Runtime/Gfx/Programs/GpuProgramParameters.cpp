@@ -246,7 +246,7 @@ void GpuProgramParameters::WriteBlock(const std::vector<ValueParameter>& values,
         {
             const int32_t size = kind == kShaderPropMatrix ? 64 : 16;
             slots->push_back(WrittenValueSlot{uint32_t(buffer.size()) - uint32_t(size), p.name, where.source,
-                                              where.index, 0, uint8_t(kind), 0});
+                                              where.index, 0, uint8_t(kind), -1});
         }
     }
     Append(buffer, int32_t(-1));
@@ -267,11 +267,11 @@ void GpuProgramParameters::WriteTextures(const ShaderPropertySheet* sheet, const
         param.textureID = TextureID(GetTextureIDToBind(value));
         if (slots != nullptr)
         {
-            const bool builtinFirst =
-                where.source == kPropertyFromBuiltin &&
-                (IsBuiltinPropertyName(t.name) || (sheet != nullptr && sheet->FindTextureProperty(FastPropertyName{t.name}) >= 0));
+            const int32_t record = sheet != nullptr && !IsBuiltinPropertyName(t.name)
+                                       ? sheet->FindTextureProperty(FastPropertyName{t.name})
+                                       : -1;
             slots->push_back(WrittenValueSlot{uint32_t(buffer.size()), t.name, where.source, where.index, t.dimension,
-                                              uint8_t(kShaderPropTexture), uint8_t(builtinFirst ? 1 : 0)});
+                                              uint8_t(kShaderPropTexture), record});
         }
         Append(buffer, param);
     }
@@ -304,7 +304,7 @@ void GpuProgramParameters::WriteValuesMainThread(const ShaderPropertySheet* shee
         const int32_t value = ResolveBufferProperty(sheet, fallback, FastPropertyName{m_Buffers[i].name}, &where);
         if (slots != nullptr)
             slots->push_back(WrittenValueSlot{uint32_t(buffer.size()), m_Buffers[i].name, where.source, where.index,
-                                              0, uint8_t(kShaderPropBuffer), 0});
+                                              0, uint8_t(kShaderPropBuffer), -1});
         Append(buffer, value);
     }
     Append(buffer, int32_t(-1));
@@ -344,17 +344,11 @@ void GpuProgramParameters::RewriteSlot(uint8_t* buffer, const WrittenValueSlot& 
     }
     case kShaderPropTexture:
     {
-        // The material's record supplies the texture while it holds one of the asked dimension.
-        const TexturePropertyValue* record = fromSheet ? sheet->GetTextureAt(slot.sourceIndex) : nullptr;
-        if (record != nullptr && (record->textureID == 0 ||
-                                  (slot.dimension != kTexDimCodeAny && slot.dimension != record->dimension)))
-            record = nullptr;
-        TexturePropertyValue value;
-        if (record != nullptr)
-            value = *record;
-        else if (slot.source != kPropertyFromBuiltin || slot.builtinFirst == 0 ||
-                 !ResolveBuiltinTexture(slot.sourceIndex, slot.dimension, value))
-            value = ResolveTextureProperty(sheet, fallback, name, slot.dimension);
+        const TexturePropertyValue* record =
+            slot.materialRecord >= 0 && sheet != nullptr ? sheet->GetTextureAt(slot.materialRecord) : nullptr;
+        const TexturePropertyValue value =
+            record != nullptr ? ResolveTextureFromMaterialRecord(*record, fallback, name, slot.dimension)
+                              : ResolveTextureProperty(sheet, fallback, name, slot.dimension);
         const TextureID id = TextureID(GetTextureIDToBind(value));
         std::memcpy(at + offsetof(GfxTextureParam, textureID), &id, sizeof(id));
         break;

@@ -25,9 +25,9 @@ struct WrittenValueSlot
     int32_t sourceIndex; ///< value offset in the material sheet, or the built-in's table index, else -1
     int32_t dimension;   ///< textures: the dimension the parameter asks for
     uint8_t kind;        ///< a ShaderPropertyType: float, vector, matrix, texture or buffer
-    /// Textures from a built-in: 1 when the built-in answers before the context sheet is consulted (the
-    /// property is a built-in, or the material's own record falls back to it), so that only it is checked again.
-    uint8_t builtinFirst;
+    /// Textures: the value offset of the material sheet's record of the property, whatever supplied the
+    /// texture (-1: the material has none), so that it is read again without a look-up.
+    int32_t materialRecord;
 };
 
 class GpuProgramParameters

@@ -144,9 +144,19 @@ TexturePropertyValue ResolveTextureProperty(const ShaderPropertySheet* material,
     return result;
 }
 
-bool ResolveBuiltinTexture(int32_t index, int32_t dimension, TexturePropertyValue& out)
+TexturePropertyValue ResolveTextureFromMaterialRecord(const TexturePropertyValue& record,
+                                                      const ShaderPropertySheet* context, FastPropertyName name,
+                                                      int32_t dimension)
 {
-    return BuiltinTexture(index, dimension, out);
+    if (Qualifies(record.textureID, record.dimension, dimension))
+        return record;
+    TexturePropertyValue result;
+    const FastPropertyName fallback{record.defaultTextureName};
+    if (IsBuiltinPropertyName(fallback.index) &&
+        BuiltinTexture(fallback.index & kPropertyNameIndexMask, dimension, result))
+        return result;
+    // What follows the material sheet: the context sheet, then the default texture.
+    return ResolveTextureProperty(nullptr, context, name, dimension);
 }
 
 int32_t ResolveBufferProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,

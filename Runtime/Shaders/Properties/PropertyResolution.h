@@ -32,7 +32,10 @@ Matrix4x4f ResolveMatrixProperty(const ShaderPropertySheet* material, const Shad
 TexturePropertyValue ResolveTextureProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
                                             FastPropertyName name, int32_t dimension,
                                             PropertySource* where = nullptr);
-/// The device built-in texture `index` when it has an ID and is of `dimension` (5 accepts any).
-bool ResolveBuiltinTexture(int32_t index, int32_t dimension, TexturePropertyValue& out);
+/// ResolveTextureProperty of a property that is not a built-in, given the material sheet's record of it: the
+/// same answer without looking the record up.
+TexturePropertyValue ResolveTextureFromMaterialRecord(const TexturePropertyValue& record,
+                                                      const ShaderPropertySheet* context, FastPropertyName name,
+                                                      int32_t dimension);
 int32_t ResolveBufferProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
                               FastPropertyName name, PropertySource* where = nullptr);

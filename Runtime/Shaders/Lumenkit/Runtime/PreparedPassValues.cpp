@@ -45,8 +45,9 @@ PreparedPassValues::Entry& PreparedPassValues::Get(const PassRenderState* state,
                                                    const ShaderPropertySheet* context)
 {
     const uint32_t revision = GpuProgramParameters::GetLayoutRevision();
-    for (Entry& entry : m_Entries)
+    for (int i = 0; i < m_Count; ++i)
     {
+        Entry& entry = m_Entries[i];
         if (entry.state != state || !SameStages(entry, programs, params))
             continue;
         if (entry.revision != revision)
@@ -60,13 +61,9 @@ PreparedPassValues::Entry& PreparedPassValues::Get(const PassRenderState* state,
         return entry;
     }
     Entry* target = nullptr;
-    for (Entry& entry : m_Entries)
-        if (entry.state == nullptr)
-        {
-            target = &entry;
-            break;
-        }
-    if (target == nullptr)
+    if (m_Count < kMaxEntries)
+        target = &m_Entries[m_Count++];
+    else
     {
         target = &m_Entries[m_Next];
         m_Next = (m_Next + 1) % kMaxEntries;
@@ -77,10 +74,9 @@ PreparedPassValues::Entry& PreparedPassValues::Get(const PassRenderState* state,
 
 void PreparedPassValues::PatchValue(int type, FastPropertyName name, const ShaderPropertySheet& material)
 {
-    for (Entry& entry : m_Entries)
+    for (int i = 0; i < m_Count; ++i)
     {
-        if (entry.state == nullptr)
-            continue;
+        Entry& entry = m_Entries[i];
         for (const WrittenValueSlot& slot : entry.slots)
             if (slot.name == name.index && slot.kind == type && slot.source == kPropertyFromMaterial)
                 GpuProgramParameters::RewriteSlot(entry.buffer.data(), slot, &material, nullptr);
@@ -91,10 +87,9 @@ void PreparedPassValues::PatchOffset(int32_t offset, const ShaderPropertySheet& 
 {
     if (offset < 0)
         return;
-    for (Entry& entry : m_Entries)
+    for (int i = 0; i < m_Count; ++i)
     {
-        if (entry.state == nullptr)
-            continue;
+        Entry& entry = m_Entries[i];
         for (const WrittenValueSlot& slot : entry.slots)
             if (slot.sourceIndex == offset && slot.source == kPropertyFromMaterial)
                 GpuProgramParameters::RewriteSlot(entry.buffer.data(), slot, &material, nullptr);
@@ -105,14 +100,7 @@ void PreparedPassValues::Clear()
 {
     for (Entry& entry : m_Entries)
         entry.state = nullptr;
+    m_Count = 0;
     m_Next = 0;
-}
-
-int PreparedPassValues::GetEntryCount() const
-{
-    int count = 0;
-    for (const Entry& entry : m_Entries)
-        count += entry.state != nullptr ? 1 : 0;
-    return count;
 }
 } // namespace Lumenkit

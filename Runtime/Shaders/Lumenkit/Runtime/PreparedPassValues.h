@@ -52,10 +52,12 @@ public:
     /// Drops every buffer (their memory stays for reuse).
     void Clear();
 
-    int GetEntryCount() const;
+    int GetEntryCount() const { return m_Count; }
 
 private:
+    /// Entries [0, m_Count) are in use.
     Entry m_Entries[kMaxEntries];
+    int m_Count = 0;
     int m_Next = 0;
 };
 } // namespace Lumenkit
