@@ -156,7 +156,12 @@ TexturePropertyValue ResolveTextureFromMaterialRecord(const TexturePropertyValue
         BuiltinTexture(fallback.index & kPropertyNameIndexMask, dimension, result))
         return result;
     // What follows the material sheet: the context sheet, then the default texture.
-    return ResolveTextureProperty(nullptr, context, name, dimension);
+    if (context != nullptr && context->Begin(kShaderPropTexture) != context->End(kShaderPropTexture))
+        return ResolveTextureProperty(nullptr, context, name, dimension);
+    result = TexturePropertyValue{};
+    result.dimension = dimension;
+    result.textureID = GetShaderPropertyHooks().defaultTextureID(dimension);
+    return result;
 }
 
 int32_t ResolveBufferProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
