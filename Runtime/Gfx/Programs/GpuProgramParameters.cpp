@@ -60,6 +60,16 @@ GpuProgramParameters& GpuProgramParameters::operator=(const GpuProgramParameters
     return *this;
 }
 
+GpuProgramParameters::GpuProgramParameters(GpuProgramParameters&& other)
+    : buffersByBindIndex(other.buffersByBindIndex), m_Values(std::move(other.m_Values)), m_Keys(std::move(other.m_Keys)),
+      m_Textures(std::move(other.m_Textures)), m_Buffers(std::move(other.m_Buffers)),
+      m_ConstantBuffers(std::move(other.m_ConstantBuffers)), m_LookupState(other.m_LookupState)
+{
+    for (int i = 0; i < kBuiltinInstanceMatrixCount; ++i)
+        m_BuiltinMatrices[i] = other.m_BuiltinMatrices[i];
+    NoteLayoutChange();
+}
+
 GpuProgramParameters& GpuProgramParameters::operator=(GpuProgramParameters&& other)
 {
     if (this != &other)

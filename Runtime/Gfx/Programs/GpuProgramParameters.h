@@ -35,7 +35,8 @@ class GpuProgramParameters
 public:
     GpuProgramParameters() = default;
     GpuProgramParameters(const GpuProgramParameters&) = default;
-    GpuProgramParameters(GpuProgramParameters&&) = default;
+    /// Leaves `other` empty, which counts as a change of its layout.
+    GpuProgramParameters(GpuProgramParameters&& other);
     GpuProgramParameters& operator=(const GpuProgramParameters& other);
     GpuProgramParameters& operator=(GpuProgramParameters&& other);
     ~GpuProgramParameters();

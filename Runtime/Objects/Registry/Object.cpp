@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
+#include "Runtime/Objects/Registry/ObjectDeletionCount.h"
 #include "Runtime/Objects/Services/PersistentObjectHooks.h"
 #include "Runtime/Objects/Services/ScriptingServices.h"
 
@@ -13,7 +14,10 @@ Object::Object(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
-std::atomic<uint32_t> Object::s_DeletionCount{0};
+namespace ObjectRegistryDetail
+{
+std::atomic<uint32_t> g_ObjectDeletionCount{0};
+}
 
 Object::~Object() = default;
 
@@ -59,7 +63,7 @@ void Object::DeleteObjectCore(Object* object)
 
 void Object::UnregisterDeletedObject(Object* object)
 {
-    s_DeletionCount.fetch_add(1, std::memory_order_acq_rel);
+    ObjectRegistryDetail::g_ObjectDeletionCount.fetch_add(1, std::memory_order_acq_rel);
     if (object->m_EventListeners != nullptr)
     {
         NotifyEventListeners(object, kObjectEventWillDelete);

@@ -2,7 +2,6 @@
 // event listeners, and the static registry, class-registry and deletion entry points.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -121,8 +120,6 @@ public:
     static Object* IDToPointer(InstanceID id);
     /// Map look-up only; never loads.
     static Object* FindInstanceIDInMap(InstanceID id);
-    /// Counts object deletions: a pointer once found for an ID still stands for it while the count is the same.
-    static uint32_t GetDeletionCount() { return s_DeletionCount.load(std::memory_order_acquire); }
     static Object* IDToPointerForLoad(InstanceID id, bool onLoadingThread);
     /// Options bit 0: locked look-up, else an object being loaded on the loading thread; never loads.
     static Object* IDToPointerThreadSafe(InstanceID id, uint32_t options);
@@ -185,8 +182,6 @@ private:
     EventListenerNode* m_EventListeners;
     uintptr_t m_GCHandle;
     ScriptingObjectPtr m_ScriptingWrapper;
-
-    static std::atomic<uint32_t> s_DeletionCount;
 };
 
 /// Map mutex of the instance-ID registry (recursive).

@@ -6,6 +6,7 @@
 
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Objects/Registry/ObjectDeletionCount.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -143,7 +144,7 @@ Shader* Material::ResolveShader() const
     const InstanceID id = m_Shader.GetInstanceID();
     if (id == kInstanceIDNone)
         return nullptr;
-    const uint32_t deletions = Object::GetDeletionCount();
+    const uint32_t deletions = GetObjectDeletionCount();
     if (m_ResolvedShader != nullptr && m_ResolvedShaderID == id && m_ResolvedShaderDeletions == deletions)
         return m_ResolvedShader;
     Shader* shader = m_Shader;
