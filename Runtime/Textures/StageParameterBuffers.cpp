@@ -7,7 +7,8 @@ void PrepareStageParameterBuffers(dynamic_array<uint8_t>& buffer, GpuProgram* ou
                                   int64_t valueOffsets[kShaderStageSlotCount],
                                   GpuProgram* const programs[kShaderStageSlotCount],
                                   GpuProgramParameters* const params[kShaderStageSlotCount],
-                                  const ShaderPropertySheet* material, const ShaderPropertySheet* context)
+                                  const ShaderPropertySheet* material, const ShaderPropertySheet* context,
+                                  dynamic_array<WrittenValueSlot>* slots)
 {
     for (int stage = 0; stage < kShaderStageSlotCount; ++stage)
     {
@@ -20,6 +21,6 @@ void PrepareStageParameterBuffers(dynamic_array<uint8_t>& buffer, GpuProgram* ou
         if (!table->IsLookupReady())
             table->PrepareLookup();
         valueOffsets[stage] = int64_t(buffer.size());
-        table->WriteValuesMainThread(material, context, buffer, nullptr);
+        table->WriteValuesMainThread(material, context, buffer, nullptr, slots);
     }
 }

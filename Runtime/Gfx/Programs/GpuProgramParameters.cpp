@@ -2,7 +2,9 @@
 #include "Runtime/Gfx/Programs/GpuProgramParameters.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -38,6 +40,60 @@ template <typename T> [[gnu::always_inline]] inline void Append(dynamic_array<ui
 }
 } // namespace
 
+std::atomic<uint32_t> GpuProgramParameters::s_LayoutRevision{0};
+
+GpuProgramParameters& GpuProgramParameters::operator=(const GpuProgramParameters& other)
+{
+    if (this != &other)
+    {
+        m_Values = other.m_Values;
+        m_Keys = other.m_Keys;
+        m_Textures = other.m_Textures;
+        m_Buffers = other.m_Buffers;
+        m_ConstantBuffers = other.m_ConstantBuffers;
+        for (int i = 0; i < kBuiltinInstanceMatrixCount; ++i)
+            m_BuiltinMatrices[i] = other.m_BuiltinMatrices[i];
+        m_LookupState = other.m_LookupState;
+        buffersByBindIndex = other.buffersByBindIndex;
+    }
+    NoteLayoutChange();
+    return *this;
+}
+
+GpuProgramParameters::GpuProgramParameters(GpuProgramParameters&& other)
+    : buffersByBindIndex(other.buffersByBindIndex), m_Values(std::move(other.m_Values)), m_Keys(std::move(other.m_Keys)),
+      m_Textures(std::move(other.m_Textures)), m_Buffers(std::move(other.m_Buffers)),
+      m_ConstantBuffers(std::move(other.m_ConstantBuffers)), m_LookupState(other.m_LookupState)
+{
+    for (int i = 0; i < kBuiltinInstanceMatrixCount; ++i)
+        m_BuiltinMatrices[i] = other.m_BuiltinMatrices[i];
+    NoteLayoutChange();
+}
+
+GpuProgramParameters& GpuProgramParameters::operator=(GpuProgramParameters&& other)
+{
+    if (this != &other)
+    {
+        m_Values = std::move(other.m_Values);
+        m_Keys = std::move(other.m_Keys);
+        m_Textures = std::move(other.m_Textures);
+        m_Buffers = std::move(other.m_Buffers);
+        m_ConstantBuffers = std::move(other.m_ConstantBuffers);
+        for (int i = 0; i < kBuiltinInstanceMatrixCount; ++i)
+            m_BuiltinMatrices[i] = other.m_BuiltinMatrices[i];
+        m_LookupState = other.m_LookupState;
+        buffersByBindIndex = other.buffersByBindIndex;
+        other.NoteLayoutChange();
+    }
+    NoteLayoutChange();
+    return *this;
+}
+
+GpuProgramParameters::~GpuProgramParameters()
+{
+    NoteLayoutChange();
+}
+
 std::vector<GpuProgramParameters::ValueParameter>* GpuProgramParameters::Block(int constantBuffer)
 {
     if (constantBuffer < 0)
@@ -56,6 +112,7 @@ void GpuProgramParameters::AddVectorParam(int index, int type, int columns, cons
         return;
     block->push_back(ValueParameter{Intern(name, names), index, 1, type, 1, uint8_t(columns), 0});
     m_LookupState = 1;
+    NoteLayoutChange();
 }
 
 void GpuProgramParameters::AddMatrixParam(int index, int type, const char* name, int rows, int columns,
@@ -71,6 +128,7 @@ void GpuProgramParameters::AddMatrixParam(int index, int type, const char* name,
             reference = (cb.name & 0xFFFF) | (cb.size << 16);
         }
         m_BuiltinMatrices[instance] = BuiltinMatrixParameter{index, int16_t(rows), int16_t(columns), reference};
+        NoteLayoutChange();
         return;
     }
     std::vector<ValueParameter>* block = Block(constantBuffer);
@@ -78,12 +136,14 @@ void GpuProgramParameters::AddMatrixParam(int index, int type, const char* name,
         return;
     block->push_back(ValueParameter{Intern(name, names), index, 1, type, uint8_t(rows), uint8_t(columns), 1});
     m_LookupState = 1;
+    NoteLayoutChange();
 }
 
 void GpuProgramParameters::AddTextureParam(int unit, int sampler, const char* name, int dimension, NameList* names)
 {
     m_Textures.push_back(TextureParameter{Intern(name, names), unit, sampler, dimension});
     m_LookupState = 1;
+    NoteLayoutChange();
 }
 
 void GpuProgramParameters::AddBufferParam(int index, const char* name, NameList* names, int a, int b)
@@ -104,6 +164,7 @@ void GpuProgramParameters::AddBufferParam(int index, const char* name, NameList*
     else
         m_Buffers.push_back(parameter);
     m_LookupState = 1;
+    NoteLayoutChange();
 }
 
 int GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bindPoint)
@@ -113,6 +174,7 @@ int GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bind
         property.Init(name);
     m_ConstantBuffers.push_back(ConstantBuffer{property.index, {}, size, bindPoint});
     m_LookupState = 1;
+    NoteLayoutChange();
     return int(m_ConstantBuffers.size()) - 1;
 }
 
@@ -120,6 +182,7 @@ void GpuProgramParameters::PrepareLookup()
 {
     if (m_LookupState == 2)
         return;
+    NoteLayoutChange();
     auto byName = [](const ValueParameter& a, const ValueParameter& b) { return a.name < b.name; };
     std::stable_sort(m_Values.begin(), m_Values.end(), byName);
     for (ConstantBuffer& cb : m_ConstantBuffers)
@@ -151,15 +214,18 @@ bool GpuProgramParameters::FindParam(int32_t name, int& block, int& index)
 
 void GpuProgramParameters::WriteBlock(const std::vector<ValueParameter>& values, const ShaderPropertySheet* sheet,
                                       const ShaderPropertySheet* fallback, bool always,
-                                      dynamic_array<uint8_t>& buffer, bool* perObject)
+                                      dynamic_array<uint8_t>& buffer, bool* perObject,
+                                      dynamic_array<WrittenValueSlot>* slots)
 {
     for (size_t i = 0; i < values.size(); ++i)
     {
         const ValueParameter& p = values[i];
         const FastPropertyName name{p.name};
         PropertySource where;
+        int kind = kShaderPropVector;
         if (p.isMatrix != 0 || p.arraySize > 1)
         {
+            kind = kShaderPropMatrix;
             const Matrix4x4f value = ResolveMatrixProperty(sheet, fallback, name, &where);
             if (!always && where.source != kPropertyFromMaterial)
                 continue;
@@ -168,6 +234,7 @@ void GpuProgramParameters::WriteBlock(const std::vector<ValueParameter>& values,
         }
         else if (p.columns == 1)
         {
+            kind = kShaderPropFloat;
             const float value = ResolveFloatProperty(sheet, fallback, name, &where);
             if (!always && where.source != kPropertyFromMaterial)
                 continue;
@@ -185,21 +252,37 @@ void GpuProgramParameters::WriteBlock(const std::vector<ValueParameter>& values,
         }
         if (perObject != nullptr && where.source == kPropertyFromMaterial)
             *perObject = true;
+        if (slots != nullptr)
+        {
+            const int32_t size = kind == kShaderPropMatrix ? 64 : 16;
+            slots->push_back(WrittenValueSlot{uint32_t(buffer.size()) - uint32_t(size), p.name, where.source,
+                                              where.index, 0, uint8_t(kind), -1});
+        }
     }
     Append(buffer, int32_t(-1));
 }
 
 void GpuProgramParameters::WriteTextures(const ShaderPropertySheet* sheet, const ShaderPropertySheet* fallback,
-                                         dynamic_array<uint8_t>& buffer)
+                                         dynamic_array<uint8_t>& buffer, dynamic_array<WrittenValueSlot>* slots)
 {
     Append(buffer, int32_t(m_Textures.size()));
     for (const TextureParameter& t : m_Textures)
     {
-        const TexturePropertyValue value = ResolveTextureProperty(sheet, fallback, FastPropertyName{t.name}, t.dimension);
+        PropertySource where;
+        const TexturePropertyValue value =
+            ResolveTextureProperty(sheet, fallback, FastPropertyName{t.name}, t.dimension, &where);
         GfxTextureParam param;
         param.textureUnit = t.textureUnit;
         param.samplerUnit = t.samplerUnit;
         param.textureID = TextureID(GetTextureIDToBind(value));
+        if (slots != nullptr)
+        {
+            const int32_t record = sheet != nullptr && !IsBuiltinPropertyName(t.name)
+                                       ? sheet->FindTextureProperty(FastPropertyName{t.name})
+                                       : -1;
+            slots->push_back(WrittenValueSlot{uint32_t(buffer.size()), t.name, where.source, where.index, t.dimension,
+                                              uint8_t(kShaderPropTexture), record});
+        }
         Append(buffer, param);
     }
 }
@@ -207,28 +290,88 @@ void GpuProgramParameters::WriteTextures(const ShaderPropertySheet* sheet, const
 void GpuProgramParameters::WriteValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& buffer)
 {
     PrepareLookup();
-    WriteBlock(m_Values, &sheet, nullptr, false, buffer, nullptr);
+    WriteBlock(m_Values, &sheet, nullptr, false, buffer, nullptr, nullptr);
     for (const ConstantBuffer& cb : m_ConstantBuffers)
-        WriteBlock(cb.values, &sheet, nullptr, false, buffer, nullptr);
-    WriteTextures(&sheet, nullptr, buffer);
+        WriteBlock(cb.values, &sheet, nullptr, false, buffer, nullptr, nullptr);
+    WriteTextures(&sheet, nullptr, buffer, nullptr);
     Append(buffer, int32_t(-1));
 }
 
 void GpuProgramParameters::WriteValuesMainThread(const ShaderPropertySheet* sheet, const ShaderPropertySheet* fallback,
-                                                 dynamic_array<uint8_t>& buffer, bool* readPerObjectValue)
+                                                 dynamic_array<uint8_t>& buffer, bool* readPerObjectValue,
+                                                 dynamic_array<WrittenValueSlot>* slots)
 {
     PrepareLookup();
     bool perObject = false;
-    WriteBlock(m_Values, sheet, fallback, true, buffer, &perObject);
+    WriteBlock(m_Values, sheet, fallback, true, buffer, &perObject, slots);
     for (const ConstantBuffer& cb : m_ConstantBuffers)
-        WriteBlock(cb.values, sheet, fallback, true, buffer, &perObject);
-    WriteTextures(sheet, fallback, buffer);
+        WriteBlock(cb.values, sheet, fallback, true, buffer, &perObject, slots);
+    WriteTextures(sheet, fallback, buffer, slots);
     for (size_t i = 0; i < m_Buffers.size(); ++i)
     {
         Append(buffer, int32_t(i));
-        Append(buffer, ResolveBufferProperty(sheet, fallback, FastPropertyName{m_Buffers[i].name}));
+        PropertySource where;
+        const int32_t value = ResolveBufferProperty(sheet, fallback, FastPropertyName{m_Buffers[i].name}, &where);
+        if (slots != nullptr)
+            slots->push_back(WrittenValueSlot{uint32_t(buffer.size()), m_Buffers[i].name, where.source, where.index,
+                                              0, uint8_t(kShaderPropBuffer), -1});
+        Append(buffer, value);
     }
     Append(buffer, int32_t(-1));
     if (readPerObjectValue != nullptr)
         *readPerObjectValue = perObject;
+}
+
+void GpuProgramParameters::RewriteSlot(uint8_t* buffer, const WrittenValueSlot& slot, const ShaderPropertySheet* sheet,
+                                       const ShaderPropertySheet* fallback)
+{
+    const bool fromSheet = slot.source == kPropertyFromMaterial && sheet != nullptr && slot.sourceIndex >= 0;
+    const FastPropertyName name{slot.name};
+    uint8_t* at = buffer + slot.position;
+    switch (slot.kind)
+    {
+    case kShaderPropFloat:
+    {
+        const float words[4] = {fromSheet ? sheet->GetFloatAt(slot.sourceIndex)
+                                          : ResolveFloatProperty(sheet, fallback, name),
+                                0.0f, 0.0f, 0.0f};
+        std::memcpy(at, words, sizeof(words));
+        break;
+    }
+    case kShaderPropVector:
+    {
+        const Vector4f value =
+            fromSheet ? sheet->GetVectorAt(slot.sourceIndex) : ResolveVectorProperty(sheet, fallback, name);
+        std::memcpy(at, &value, sizeof(value));
+        break;
+    }
+    case kShaderPropMatrix:
+    {
+        const Matrix4x4f value =
+            fromSheet ? sheet->GetMatrixAt(slot.sourceIndex) : ResolveMatrixProperty(sheet, fallback, name);
+        std::memcpy(at, value.m_Data, sizeof(value.m_Data));
+        break;
+    }
+    case kShaderPropTexture:
+    {
+        const TexturePropertyValue* record =
+            slot.materialRecord >= 0 && sheet != nullptr ? sheet->GetTextureAt(slot.materialRecord) : nullptr;
+        const TexturePropertyValue value =
+            record != nullptr ? ResolveTextureFromMaterialRecord(*record, fallback, name, slot.dimension)
+                              : ResolveTextureProperty(sheet, fallback, name, slot.dimension);
+        const TextureID id = TextureID(GetTextureIDToBind(value));
+        std::memcpy(at + offsetof(GfxTextureParam, textureID), &id, sizeof(id));
+        break;
+    }
+    case kShaderPropBuffer:
+    {
+        int32_t value = fromSheet ? sheet->GetBufferAt(slot.sourceIndex) : 0;
+        if (value == 0)
+            value = ResolveBufferProperty(sheet, fallback, name);
+        std::memcpy(at, &value, sizeof(value));
+        break;
+    }
+    default:
+        break;
+    }
 }

@@ -3,6 +3,7 @@
 // sheets.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +16,35 @@ class ShaderPropertySheet;
 /// Buffer bind indices a program may use: the GL cache's shader-storage bindings.
 inline constexpr int kMaxBufferParamBindings = 24;
 
+/// One value of a written values buffer and where it came from, so that a kept buffer can be rewritten in place.
+struct WrittenValueSlot
+{
+    uint32_t position;   ///< byte position of the value (of the texture entry for textures) in the buffer
+    int32_t name;        ///< the property's FastPropertyName number
+    int32_t source;      ///< a PropertySourceKind
+    int32_t sourceIndex; ///< value offset in the material sheet, or the built-in's table index, else -1
+    int32_t dimension;   ///< textures: the dimension the parameter asks for
+    uint8_t kind;        ///< a ShaderPropertyType: float, vector, matrix, texture or buffer
+    /// Textures: the value offset of the material sheet's record of the property, whatever supplied the
+    /// texture (-1: the material has none), so that it is read again without a look-up.
+    int32_t materialRecord;
+};
+
 class GpuProgramParameters
 {
 public:
+    GpuProgramParameters() = default;
+    GpuProgramParameters(const GpuProgramParameters&) = default;
+    /// Leaves `other` empty, which counts as a change of its layout.
+    GpuProgramParameters(GpuProgramParameters&& other);
+    GpuProgramParameters& operator=(const GpuProgramParameters& other);
+    GpuProgramParameters& operator=(GpuProgramParameters&& other);
+    ~GpuProgramParameters();
+
+    /// Changes whenever any table's layout may have changed (a parameter added, the look-up sorted, a table
+    /// replaced or destroyed): a values buffer written for a table is only rewritten in place while it stays.
+    static uint32_t GetLayoutRevision() { return s_LayoutRevision.load(std::memory_order_acquire); }
+
     struct ValueParameter
     {
         int32_t name;
@@ -77,9 +104,15 @@ public:
     /// Values of the parameters `sheet` holds, textures (their IDs or the default of their dimension), -1.
     void WriteValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& buffer);
     /// Every value resolved through `sheet`, `fallback` and the built-ins, textures, buffers, -1.
-    /// `readPerObjectValue` (when given) tells whether any value came from `sheet`.
+    /// `readPerObjectValue` (when given) tells whether any value came from `sheet`; `slots` (when given)
+    /// receives one entry per value, texture and buffer written.
     void WriteValuesMainThread(const ShaderPropertySheet* sheet, const ShaderPropertySheet* fallback,
-                               dynamic_array<uint8_t>& buffer, bool* readPerObjectValue);
+                               dynamic_array<uint8_t>& buffer, bool* readPerObjectValue,
+                               dynamic_array<WrittenValueSlot>* slots = nullptr);
+    /// Writes the slot's value again into `buffer` (which WriteValuesMainThread filled): from the material
+    /// sheet at the slot's offset when it came from there, else resolved anew through both sheets.
+    static void RewriteSlot(uint8_t* buffer, const WrittenValueSlot& slot, const ShaderPropertySheet* sheet,
+                            const ShaderPropertySheet* fallback);
 
     const std::vector<ValueParameter>& GetValues() const { return m_Values; }
     const std::vector<TextureParameter>& GetTextures() const { return m_Textures; }
@@ -94,9 +127,12 @@ private:
     std::vector<ValueParameter>* Block(int constantBuffer);
     void WriteBlock(const std::vector<ValueParameter>& values, const ShaderPropertySheet* sheet,
                     const ShaderPropertySheet* fallback, bool always, dynamic_array<uint8_t>& buffer,
-                    bool* perObject);
+                    bool* perObject, dynamic_array<WrittenValueSlot>* slots);
     void WriteTextures(const ShaderPropertySheet* sheet, const ShaderPropertySheet* fallback,
-                       dynamic_array<uint8_t>& buffer);
+                       dynamic_array<uint8_t>& buffer, dynamic_array<WrittenValueSlot>* slots);
+    static void NoteLayoutChange() { s_LayoutRevision.fetch_add(1, std::memory_order_acq_rel); }
+
+    static std::atomic<uint32_t> s_LayoutRevision;
 
     std::vector<ValueParameter> m_Values;
     std::vector<uint64_t> m_Keys;

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
+#include "Runtime/Objects/Registry/ObjectDeletionCount.h"
 #include "Runtime/Objects/Services/PersistentObjectHooks.h"
 #include "Runtime/Objects/Services/ScriptingServices.h"
 
@@ -11,6 +12,11 @@ Object::Object(MemoryLabel label, ObjectCreationMode mode)
     : m_InstanceID(0), m_Flags(ObjectFlags::Make(label)), m_EventListeners(nullptr), m_GCHandle(0),
       m_ScriptingWrapper(nullptr)
 {
+}
+
+namespace ObjectRegistryDetail
+{
+std::atomic<uint32_t> g_ObjectDeletionCount{0};
 }
 
 Object::~Object() = default;
@@ -57,6 +63,7 @@ void Object::DeleteObjectCore(Object* object)
 
 void Object::UnregisterDeletedObject(Object* object)
 {
+    ObjectRegistryDetail::g_ObjectDeletionCount.fetch_add(1, std::memory_order_acq_rel);
     if (object->m_EventListeners != nullptr)
     {
         NotifyEventListeners(object, kObjectEventWillDelete);

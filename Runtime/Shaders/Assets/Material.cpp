@@ -6,12 +6,14 @@
 
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Objects/Registry/ObjectDeletionCount.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/PassRenderState.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/PreparedPassValues.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
 #include "Runtime/Shaders/Lumenkit/ShaderTags.h"
@@ -79,7 +81,7 @@ template <class TransferFunction> void Material::Transfer(TransferFunction& tran
         if constexpr (TransferFunction::kIsWriting)
         {
             // A material written before it was built still lists every property of its shader.
-            Shader* shader = m_Shader;
+            Shader* shader = ResolveShader();
             const bool built = m_Shared != nullptr && (m_Shared->flags & SharedMaterialData::kPropertiesBuilt) != 0;
             if (!built && shader != nullptr && shader->GetRuntimeShader() != nullptr)
                 if (const ShaderPropertySheet* defaults = shader->GetRuntimeShader()->GetPropertyDefaults())
@@ -109,6 +111,11 @@ QUARN_DEFINE_OBJECT_TRANSFERS(Material)
 
 void Material::ReleaseBeforeDestroy()
 {
+    if (m_Prepared != nullptr)
+    {
+        QuarnDelete(m_Prepared, kMemMaterial);
+        m_Prepared = nullptr;
+    }
     if (m_Shared == nullptr)
         return;
     m_Shared->flags &= uint8_t(~SharedMaterialData::kPropertiesBuilt);
@@ -132,9 +139,24 @@ void Material::UnshareMaterialData()
     m_Shared = copy;
 }
 
+Shader* Material::ResolveShader() const
+{
+    const InstanceID id = m_Shader.GetInstanceID();
+    if (id == kInstanceIDNone)
+        return nullptr;
+    const uint32_t deletions = GetObjectDeletionCount();
+    if (m_ResolvedShader != nullptr && m_ResolvedShaderID == id && m_ResolvedShaderDeletions == deletions)
+        return m_ResolvedShader;
+    Shader* shader = m_Shader;
+    m_ResolvedShader = shader;
+    m_ResolvedShaderID = id;
+    m_ResolvedShaderDeletions = deletions;
+    return shader;
+}
+
 Shader* Material::GetShader() const
 {
-    Shader* shader = m_Shader;
+    Shader* shader = ResolveShader();
     return shader != nullptr ? shader : GetErrorShader();
 }
 
@@ -151,6 +173,7 @@ void Material::BuildProperties()
         return;
     const Lumenkit::RuntimeShader& runtime = *shader->GetRuntimeShader();
     UnshareMaterialData();
+    DropPreparedValues();
     SharedMaterialData& shared = GetOrCreateSharedData();
     shared.properties.Clear(false);
     if (const ShaderPropertySheet* defaults = runtime.GetPropertyDefaults())
@@ -167,6 +190,7 @@ void Material::BuildProperties()
 void Material::ClearProperties()
 {
     UnshareMaterialData();
+    DropPreparedValues();
     SharedMaterialData& shared = GetOrCreateSharedData();
     shared.properties.Clear(false);
     shared.flags &= uint8_t(~SharedMaterialData::kPropertiesBuilt);
@@ -180,7 +204,7 @@ void Material::UpdateStateKeys()
     shared.flags &= uint8_t(~SharedMaterialData::kStateKeysStale);
     shared.shadowCasterKey = 0;
     shared.stateKey = 0;
-    Shader* shader = m_Shader;
+    Shader* shader = ResolveShader();
     if (shader == nullptr || (shared.flags & SharedMaterialData::kPropertiesBuilt) == 0)
         return;
     Lumenkit::RuntimeShader* runtime = shader->GetRuntimeShader();
@@ -199,7 +223,7 @@ void Material::UpdateStateKeys()
 
 void Material::MarkStateDirtyIfStateProperty(FastPropertyName name)
 {
-    Shader* shader = m_Shader;
+    Shader* shader = ResolveShader();
     if (shader == nullptr || m_Shared == nullptr || (m_Shared->flags & SharedMaterialData::kPropertiesBuilt) == 0)
         return;
     Lumenkit::RuntimeShader* runtime = shader->GetRuntimeShader();
@@ -222,6 +246,34 @@ void Material::MarkStateDirtyIfStateProperty(FastPropertyName name)
         m_Shared->flags |= SharedMaterialData::kStateKeysStale;
 }
 
+void Material::DropPreparedValues()
+{
+    if (m_Prepared != nullptr)
+        m_Prepared->Clear();
+}
+
+void Material::NoteValueWritten(const ShaderPropertySheet& sheet, int countBefore, int type, FastPropertyName name)
+{
+    if (m_Prepared == nullptr)
+        return;
+    if (sheet.GetPropertyCount() != countBefore)
+        m_Prepared->Clear();
+    else
+        m_Prepared->PatchValue(type, name, sheet);
+}
+
+void Material::NoteScaleOffsetWritten(const ShaderPropertySheet& sheet, int countBefore, FastPropertyName name)
+{
+    if (m_Prepared == nullptr)
+        return;
+    const int32_t offset = sheet.FindTextureProperty(name);
+    const TexturePropertyValue* record = offset >= 0 ? sheet.GetTextureAt(offset) : nullptr;
+    if (sheet.GetPropertyCount() != countBefore || record == nullptr)
+        m_Prepared->Clear();
+    else
+        m_Prepared->PatchOffset(record->scaleOffsetOffset, sheet);
+}
+
 ShaderPropertySheet* Material::SheetForChange()
 {
     EnsurePropertiesBuilt();
@@ -237,7 +289,11 @@ void Material::SetFloat(FastPropertyName name, float value)
     if (auto it = m_SavedProperties.m_Floats.find(name.index); it != m_SavedProperties.m_Floats.end())
         it->second = value;
     if (ShaderPropertySheet* sheet = SheetForChange())
+    {
+        const int count = sheet->GetPropertyCount();
         sheet->SetFloat(name, value, false);
+        NoteValueWritten(*sheet, count, kShaderPropFloat, name);
+    }
     MarkStateDirtyIfStateProperty(name);
 }
 
@@ -246,7 +302,11 @@ void Material::SetColor(FastPropertyName name, const ColorRGBA& value)
     if (auto it = m_SavedProperties.m_Colors.find(name.index); it != m_SavedProperties.m_Colors.end())
         it->second = value;
     if (ShaderPropertySheet* sheet = SheetForChange())
+    {
+        const int count = sheet->GetPropertyCount();
         sheet->SetVector(name, Vector4f{value.r, value.g, value.b, value.a}, false);
+        NoteValueWritten(*sheet, count, kShaderPropVector, name);
+    }
     MarkStateDirtyIfStateProperty(name);
 }
 
@@ -261,7 +321,11 @@ void Material::SetColorComponent(FastPropertyName name, int component, float val
         *channels[component] = value;
     }
     if (ShaderPropertySheet* sheet = SheetForChange())
+    {
+        const int count = sheet->GetPropertyCount();
         sheet->SetVectorComponent(name, component, Vector4f{0.0f, 0.0f, 0.0f, 0.0f}, false, value);
+        NoteValueWritten(*sheet, count, kShaderPropVector, name);
+    }
     MarkStateDirtyIfStateProperty(name);
 }
 
@@ -269,10 +333,13 @@ void Material::SetTexture(FastPropertyName name, Texture* texture)
 {
     if (auto it = m_SavedProperties.m_TexEnvs.find(name.index); it != m_SavedProperties.m_TexEnvs.end())
         it->second.m_Texture = texture;
-    Shader* shader = m_Shader;
+    Shader* shader = ResolveShader();
     if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
         if (ShaderPropertySheet* sheet = SheetForChange())
+        {
             sheet->SetTexture(name, static_cast<const ShaderTextureSource*>(texture));
+            DropPreparedValues();
+        }
     MarkStateDirtyIfStateProperty(name);
 }
 
@@ -284,7 +351,11 @@ void Material::SetTextureScaleAndOffset(FastPropertyName name, Vector2f scale, V
         it->second.m_Offset = offset;
     }
     if (ShaderPropertySheet* sheet = SheetForChange())
+    {
+        const int count = sheet->GetPropertyCount();
         sheet->SetTextureScaleOffset(name, scale, offset);
+        NoteScaleOffsetWritten(*sheet, count, name);
+    }
     MarkStateDirtyIfStateProperty(name);
 }
 
@@ -298,7 +369,11 @@ void Material::SetTextureScaleAndOffsetComponent(FastPropertyName name, int comp
         (component % 2 == 0 ? pair.x : pair.y) = value;
     }
     if (ShaderPropertySheet* sheet = SheetForChange())
+    {
+        const int count = sheet->GetPropertyCount();
         sheet->SetTextureScaleOffsetComponent(name, component, value);
+        NoteScaleOffsetWritten(*sheet, count, name);
+    }
     MarkStateDirtyIfStateProperty(name);
 }
 
@@ -436,7 +511,12 @@ const VertexChannelMap* Material::ApplyPass(Lumenkit::Pass* pass, ShaderPassCont
     {
         GetGfxDevice().AddSetPassStats();
         if (pass != nullptr && pass->GetType() == Lumenkit::kPassNormal)
-            channels = pass->GetState().Apply(m_Shared->stateKey, &m_Shared->properties, context, shader, pass);
+        {
+            if (m_Prepared == nullptr)
+                m_Prepared = QUARN_NEW(Lumenkit::PreparedPassValues, kMemMaterial)();
+            channels = pass->GetState().Apply(m_Shared->stateKey, &m_Shared->properties, context, shader, pass,
+                                              m_Prepared);
+        }
     }
     context.keywords = saved;
     return channels;
@@ -456,7 +536,7 @@ SharedMaterialData* Material::AcquireSharedMaterialData()
     std::atomic_thread_fence(std::memory_order_seq_cst);
 #endif
     if (m_Shared->shader == nullptr)
-        m_Shared->shader = m_Shader;
+        m_Shared->shader = ResolveShader();
     return m_Shared;
 }
 
@@ -485,7 +565,7 @@ void Material::Reset()
     ClearProperties();
     m_SavedProperties.Clear();
     UnshareMaterialData();
-    Shader* shader = m_Shader;
+    Shader* shader = ResolveShader();
     GetOrCreateSharedData().shader = shader;
     if (shader == nullptr && GetErrorShader() == nullptr)
         return;
@@ -567,6 +647,7 @@ Material* Material::GetInstantiatedMaterial(Material* material, InstanceID rende
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_OwnerRenderer = renderer;
+    copy->DropPreparedValues();
     if (copy->m_Shared != nullptr)
         copy->m_Shared->Release(kMemMaterial);
     copy->m_Shared = material->m_Shared != nullptr ? QUARN_NEW(SharedMaterialData, kMemMaterial)(*material->m_Shared)

@@ -20,6 +20,7 @@ class VertexChannelMap;
 namespace Lumenkit
 {
 class Pass;
+class PreparedPassValues;
 }
 
 /// The working state of a material: made under label Material, destroyed by the last Release.
@@ -127,6 +128,8 @@ public:
     void BuildProperties();
 
 private:
+    /// `m_Shader` resolved; the pointer found last is kept while no object has been deleted since.
+    Shader* ResolveShader() const;
     SharedMaterialData& GetOrCreateSharedData();
     void UnshareMaterialData();
     void EnsurePropertiesBuilt();
@@ -136,6 +139,12 @@ private:
     /// Unshares, marks the values changed and returns the sheet to write; null when it cannot be built.
     ShaderPropertySheet* SheetForChange();
     void SetKeyword(const std::string& name, bool enabled);
+    /// After a setter wrote the sheet: writes the value into the kept pass buffers, or drops them when the
+    /// sheet gained a property (`countBefore` is its property count before the write).
+    void NoteValueWritten(const ShaderPropertySheet& sheet, int countBefore, int type, FastPropertyName name);
+    /// As NoteValueWritten for the scale and offset of texture `name`.
+    void NoteScaleOffsetWritten(const ShaderPropertySheet& sheet, int countBefore, FastPropertyName name);
+    void DropPreparedValues();
     void CopySettingsFrom(const Material& source);
 
     PPtr<Shader> m_Shader;
@@ -146,6 +155,10 @@ private:
     uint32_t m_LightmapFlags = 5;
     SharedMaterialData* m_Shared = nullptr;
     std::map<int32_t, int32_t> m_StringTagMap;
+    Lumenkit::PreparedPassValues* m_Prepared = nullptr;
+    mutable Shader* m_ResolvedShader = nullptr;
+    mutable InstanceID m_ResolvedShaderID = kInstanceIDNone;
+    mutable uint32_t m_ResolvedShaderDeletions = 0;
 };
 } // namespace Quarn
 

@@ -144,6 +144,26 @@ TexturePropertyValue ResolveTextureProperty(const ShaderPropertySheet* material,
     return result;
 }
 
+TexturePropertyValue ResolveTextureFromMaterialRecord(const TexturePropertyValue& record,
+                                                      const ShaderPropertySheet* context, FastPropertyName name,
+                                                      int32_t dimension)
+{
+    if (Qualifies(record.textureID, record.dimension, dimension))
+        return record;
+    TexturePropertyValue result;
+    const FastPropertyName fallback{record.defaultTextureName};
+    if (IsBuiltinPropertyName(fallback.index) &&
+        BuiltinTexture(fallback.index & kPropertyNameIndexMask, dimension, result))
+        return result;
+    // What follows the material sheet: the context sheet, then the default texture.
+    if (context != nullptr && context->Begin(kShaderPropTexture) != context->End(kShaderPropTexture))
+        return ResolveTextureProperty(nullptr, context, name, dimension);
+    result = TexturePropertyValue{};
+    result.dimension = dimension;
+    result.textureID = GetShaderPropertyHooks().defaultTextureID(dimension);
+    return result;
+}
+
 int32_t ResolveBufferProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
                               FastPropertyName name, PropertySource* where)
 {

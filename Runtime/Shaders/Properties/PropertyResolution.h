@@ -32,5 +32,10 @@ Matrix4x4f ResolveMatrixProperty(const ShaderPropertySheet* material, const Shad
 TexturePropertyValue ResolveTextureProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
                                             FastPropertyName name, int32_t dimension,
                                             PropertySource* where = nullptr);
+/// ResolveTextureProperty of a property that is not a built-in, given the material sheet's record of it: the
+/// same answer without looking the record up.
+TexturePropertyValue ResolveTextureFromMaterialRecord(const TexturePropertyValue& record,
+                                                      const ShaderPropertySheet* context, FastPropertyName name,
+                                                      int32_t dimension);
 int32_t ResolveBufferProperty(const ShaderPropertySheet* material, const ShaderPropertySheet* context,
                               FastPropertyName name, PropertySource* where = nullptr);

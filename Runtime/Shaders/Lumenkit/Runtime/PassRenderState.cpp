@@ -9,6 +9,7 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Programs/GpuProgram.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/PreparedPassValues.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/Program.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
 #include "Runtime/Shaders/Lumenkit/Runtime/SubProgram.h"
@@ -228,6 +229,7 @@ void PassRenderState::SetProgram(int stage, Program* program)
         return;
     }
     program->AddRef();
+    m_ChoiceValid = false;
     if (m_Programs[stage] != nullptr)
         m_Programs[stage]->Release(kMemShader);
     m_Programs[stage] = program;
@@ -261,6 +263,14 @@ void PassRenderState::FindSubPrograms(const Shader* shader, const Pass* pass, co
                                       SubProgram* out[kPassStageCount])
 {
     const ShaderKeywordSet requested = context.keywords;
+    const uint32_t revision = Program::GetChoiceRevision();
+    if (m_ChoiceValid && m_ChoiceRevision == revision && m_ChoiceKeywords == requested)
+    {
+        for (int k = 0; k < kPassStageCount; ++k)
+            out[k] = m_Choice[k];
+        return;
+    }
+    m_ChoiceValid = false;
     ShaderKeywordSet matched;
     bool retried = false;
     bool needError = false;
@@ -300,11 +310,22 @@ void PassRenderState::FindSubPrograms(const Shader* shader, const Pass* pass, co
     }
     if (!needError)
     {
-        if (out[kPassStageVertex] != nullptr)
-            return;
         SubProgram* fragment = out[kPassStageFragment];
-        if (fragment == nullptr || fragment->GetGpuProgram() == nullptr || fragment->GetGpuProgram()->GetKind() != 6)
+        if (out[kPassStageVertex] != nullptr || fragment == nullptr || fragment->GetGpuProgram() == nullptr ||
+            fragment->GetGpuProgram()->GetKind() != 6)
+        {
+            // Every program answered from its cache or chose anew without a refusal: the same keywords get
+            // the same answer until a program's choices change.
+            if (!retried && Program::GetChoiceRevision() == revision)
+            {
+                m_ChoiceValid = true;
+                m_ChoiceRevision = revision;
+                m_ChoiceKeywords = requested;
+                for (int k = 0; k < kPassStageCount; ++k)
+                    m_Choice[k] = out[k];
+            }
             return;
+        }
     }
 
     // The error shader's programs.
@@ -330,7 +351,7 @@ void PassRenderState::FindSubPrograms(const Shader* shader, const Pass* pass, co
 
 const VertexChannelMap* PassRenderState::Apply(int32_t key, const ShaderPropertySheet* material,
                                                const ShaderPassContext& context, const Shader* shader,
-                                               const Pass* pass)
+                                               const Pass* pass, PreparedPassValues* prepared)
 {
     GfxDevice& device = GetGfxDevice();
     SubProgram* subPrograms[kPassStageCount];
@@ -343,7 +364,15 @@ const VertexChannelMap* PassRenderState::Apply(int32_t key, const ShaderProperty
         programs[i] = subPrograms[i] != nullptr ? subPrograms[i]->GetGpuProgram() : nullptr;
         params[i] = subPrograms[i] != nullptr ? &subPrograms[i]->GetParams() : nullptr;
     }
-    if (device.IsThreadable())
+    if (device.IsThreadable() && prepared != nullptr && material != nullptr)
+    {
+        PreparedPassValues::Entry& entry = prepared->Get(this, programs, params, material, &context.properties);
+        const uint8_t* values[kPassStageCount];
+        for (int i = 0; i < kPassStageCount; ++i)
+            values[i] = entry.offsets[i] < 0 ? nullptr : entry.buffer.data() + entry.offsets[i];
+        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(entry.boundPrograms, entry.boundParams, values);
+    }
+    else if (device.IsThreadable())
     {
         // A pass's usual values fit on the stack; a larger set moves the buffer to the heap.
         alignas(16) uint8_t onStack[kParameterBufferReserve];

@@ -18,6 +18,7 @@ struct ShaderPassContext;
 namespace Lumenkit
 {
 class Pass;
+class PreparedPassValues;
 class Program;
 class RuntimeShader;
 class SubProgram;
@@ -97,9 +98,10 @@ public:
     /// the error shader's programs.
     void FindSubPrograms(const Shader* shader, const Pass* pass, const ShaderPassContext& context,
                          SubProgram* out[kPassStageCount]);
-    /// Binds programs and device states for a draw; the vertex sub-program's channel map, or null.
+    /// Binds programs and device states for a draw; the vertex sub-program's channel map, or null. With
+    /// `prepared` (the material's kept buffers) a threadable device gets the buffer kept for these variants.
     const VertexChannelMap* Apply(int32_t key, const ShaderPropertySheet* material, const ShaderPassContext& context,
-                                  const Shader* shader, const Pass* pass);
+                                  const Shader* shader, const Pass* pass, PreparedPassValues* prepared = nullptr);
 
     Program* GetProgram(int stage) const { return m_Programs[stage]; }
     const dynamic_array<DeviceStateEntry>& GetDeviceStateEntries() const { return m_DeviceStates; }
@@ -129,6 +131,11 @@ private:
     bool m_Broken = false;
     dynamic_array<FastPropertyName> m_StatePropertyNames{kMemShader};
     bool m_PerDrawKey = false;
+    // The last clean choice of sub-programs, for its keywords, while the programs' choices stand.
+    bool m_ChoiceValid = false;
+    uint32_t m_ChoiceRevision = 0;
+    ShaderKeywordSet m_ChoiceKeywords;
+    SubProgram* m_Choice[kPassStageCount] = {};
 };
 
 /// 0 for no names; otherwise MurmurHash2A (seed 0x9747B28C) of the names' resolved float values.

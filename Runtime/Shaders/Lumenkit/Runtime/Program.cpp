@@ -25,6 +25,8 @@ bool Contains(const dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywordSe
 }
 } // namespace
 
+std::atomic<uint32_t> Program::s_ChoiceRevision{0};
+
 Program::Program(int reserve, int stage) : m_Stage(stage)
 {
     if (reserve > 0)
@@ -36,6 +38,7 @@ Program::Program(int reserve, int stage) : m_Stage(stage)
 
 Program::~Program()
 {
+    NoteChoiceChange();
     GfxDevice& device = GetGfxDevice();
     for (SubProgram* subProgram : m_SubPrograms)
         device.DestroySubProgram(subProgram);
@@ -45,6 +48,7 @@ void Program::AddSubProgram(SubProgram* subProgram)
 {
     if (subProgram == nullptr)
         return;
+    NoteChoiceChange();
     m_Filled = true;
     GpuProgram* gpu = subProgram->GetGpuProgram();
     if (gpu == nullptr || gpu->IsSupported() || IsNullDevice())
@@ -123,6 +127,7 @@ SubProgram* Program::FindSubProgram(const Shader*, const Pass*, const ShaderKeyw
 void Program::RemoveVariants(const dynamic_array<ShaderKeywordSet>& sets)
 {
     m_Cache.Reset();
+    NoteChoiceChange();
     GfxDevice& device = GetGfxDevice();
     for (const ShaderKeywordSet& set : sets)
         for (size_t i = 0; i < m_SubPrograms.size();)

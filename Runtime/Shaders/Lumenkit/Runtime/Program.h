@@ -2,6 +2,7 @@
 // draw's keywords (cached per requested set), and the keyword sets whose variants the device refused.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -42,6 +43,9 @@ public:
     void RemoveVariants(const dynamic_array<ShaderKeywordSet>& sets);
     bool IsUsable() const { return m_Filled && !m_SubPrograms.empty(); }
     void UpdateUsesShadowKeywords();
+    /// Changes whenever a cached choice of any program may no longer stand (variants removed or added, a
+    /// program destroyed): a choice remembered beside the cache is only reused while it stays.
+    static uint32_t GetChoiceRevision() { return s_ChoiceRevision.load(std::memory_order_acquire); }
 
     bool UsesShadowKeywords() const { return m_UsesShadowKeywords; }
     const dynamic_array<SubProgram*>& GetSubPrograms() const { return m_SubPrograms; }
@@ -53,6 +57,9 @@ public:
     int32_t GetStage() const { return m_Stage; }
 
 private:
+    static void NoteChoiceChange() { s_ChoiceRevision.fetch_add(1, std::memory_order_acq_rel); }
+    static std::atomic<uint32_t> s_ChoiceRevision;
+
     dynamic_array<SubProgram*> m_SubPrograms{kMemShader};
     dynamic_array<ShaderKeywordSet> m_KeywordSets{kMemShader};
     SubProgramVariantCache m_Cache;

@@ -317,3 +317,29 @@ TEST_F(PassRenderStateTest, AnUnusableProgramBreaksTheStateAndApplyBindsTheChose
     EXPECT_EQ(device.stencil, state.GetDeviceStateEntries()[0].stencil);
     EXPECT_EQ(device.GetStencilReference(), 3);
 }
+
+TEST_F(PassRenderStateTest, TheRememberedChoiceFollowsTheKeywordsAndTheRemovalOfVariants)
+{
+    Pass pass;
+    Program* vertex = MakeTestProgram(kPassStageVertex, {{"plain", ""}, {"fog", "FOG_ON"}, {"both", "FOG_ON SHADOWS"}});
+    pass.GetState().SetProgram(kPassStageVertex, vertex);
+    vertex->Release(kMemShader);
+    const auto chosen = [&](const char* keywords) {
+        ShaderPassContext context;
+        context.keywords = Keywords(keywords);
+        SubProgram* out[kPassStageCount];
+        pass.GetState().FindSubPrograms(nullptr, &pass, context, out);
+        return out[kPassStageVertex] != nullptr ? static_cast<TestGpuProgram*>(out[kPassStageVertex]->GetGpuProgram())->code
+                                                : std::string("none");
+    };
+    for (const char* keywords : {"FOG_ON", "", "FOG_ON SHADOWS", "FOG_ON", "FOG_ON"})
+        EXPECT_EQ(chosen(keywords), std::string(keywords).empty() ? "plain" : std::string(keywords) == "FOG_ON" ? "fog" : "both")
+            << keywords;
+    // The variants chosen last are destroyed: the next choice is made anew, never the destroyed one.
+    dynamic_array<ShaderKeywordSet> removed(kMemTempAlloc);
+    removed.push_back(Keywords("FOG_ON"));
+    removed.push_back(Keywords("FOG_ON SHADOWS"));
+    pass.GetState().GetProgram(kPassStageVertex)->RemoveVariants(removed);
+    EXPECT_EQ(chosen("FOG_ON"), "plain");
+    EXPECT_EQ(chosen("FOG_ON SHADOWS"), "plain");
+}
