@@ -118,8 +118,20 @@ bool LoadedObjectQueues::Add(Object* object)
         ErrorString("LoadedObjectQueues::Add: null object");
         return false;
     }
-    const ClassIDType classID = object->GetClassID();
-    if (!m_Buckets[GetBucketForClassID(classID)].push_back({object, object->GetInstanceID(), classID}))
+    return Add(object, object->GetInstanceID(), object->GetClassID());
+}
+
+bool LoadedObjectQueues::Add(Object* object, InstanceID instanceID, ClassIDType classID)
+{
+    if (object == nullptr)
+    {
+        ErrorString("LoadedObjectQueues::Add: null object");
+        return false;
+    }
+    RecentBucket& recent = m_RecentBuckets[uint32_t(classID) & 3u];
+    if (recent.classID != classID)
+        recent = {classID, GetBucketForClassID(classID)};
+    if (!m_Buckets[recent.bucket].push_back({object, instanceID, classID}))
     {
         ErrorString("LoadedObjectQueues::Add: out of memory");
         return false;
@@ -168,6 +180,9 @@ void LoadedObjectQueues::AwakeBucket(int32_t bucket, int32_t mode)
     const dynamic_array<LoadedObjectEntry>& entries = m_Buckets[bucket];
     for (size_t i = 0; i < entries.size(); ++i)
     {
+        // Fetching never faults, so the stored pointer may serve as a hint for the objects ahead.
+        if (i + kPrefetchDistance < entries.size())
+            __builtin_prefetch(entries[i + kPrefetchDistance].object);
         if (Object* object = ResolvePersistentReference(entries[i].instanceID))
             object->AwakeAfterLoad(mode);
     }

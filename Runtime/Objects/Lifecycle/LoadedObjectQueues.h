@@ -42,6 +42,9 @@ public:
     void Reserve(size_t count);
     /// Appends the object with its ID and the ClassID of its flag word to its bucket. Null is refused (logged).
     bool Add(Object* object);
+    /// Add for a caller that knows the object's ID and flag-word ClassID already, so the object itself is not
+    /// read.
+    bool Add(Object* object, InstanceID instanceID, ClassIDType classID);
     /// Under the registry lock, in bucket then insertion order: writes each object's ClassID bits and enters it
     /// into the instance-ID map, then repairs the hierarchy links of the transforms entered
     /// (Transform::RepairLinks). False when any object could not be entered (each refusal is logged).
@@ -61,5 +64,13 @@ private:
     void AwakeBucket(int32_t bucket, int32_t mode);
 
     MemoryLabel m_Label;
+    /// Buckets of recently added classes, by the low bits of the ClassID: a loaded file mostly alternates
+    /// between a few classes.
+    struct RecentBucket
+    {
+        ClassIDType classID = -1;
+        int32_t bucket = 0;
+    };
+    RecentBucket m_RecentBuckets[4];
     dynamic_array<LoadedObjectEntry> m_Buckets[kBucketCount];
 };

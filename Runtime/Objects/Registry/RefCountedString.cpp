@@ -38,6 +38,19 @@ const char* AllocateHeapText(const char* text, size_t length, MemoryLabel label)
     return block + kHeaderSize;
 }
 
+/// Drops one holder of a heap text, freeing the block with the label from its header after the last.
+void ReleaseHeapText(const char* text)
+{
+    std::atomic<uint32_t>* header = HeaderOf(text);
+    const uint32_t before = header->fetch_sub(1, std::memory_order_seq_cst);
+    if ((before & kCountMask) == 1)
+    {
+        const MemoryLabel label = static_cast<MemoryLabel>(before >> 16);
+        header->~atomic();
+        FreeLabelled(const_cast<char*>(text - kHeaderSize), label);
+    }
+}
+
 /// Adds one holder to a heap text when its count has room; false when the count is full.
 bool TryRetain(const char* text)
 {
@@ -99,6 +112,19 @@ bool RefCountedString::AssignCString(const char* text, MemoryLabel label)
         m_Text = SharedEmptyText();
         return true;
     }
+    const size_t length = std::strlen(text);
+    RefCountedStringShareScope* scope = RefCountedStringShareScope::Current();
+    // A remembered text is never a common one (it was made because the set did not know it), so it is looked
+    // for first.
+    if (scope != nullptr)
+    {
+        if (const char* shared = scope->Share(text, length, label))
+        {
+            Release();
+            m_Text = shared;
+            return true;
+        }
+    }
     if (const char* common = CommonStringSet::Find(text))
     {
         Release();
@@ -106,7 +132,9 @@ bool RefCountedString::AssignCString(const char* text, MemoryLabel label)
         return true;
     }
     // Copy before releasing: `text` may be this string's own heap text.
-    const char* copy = AllocateHeapText(text, std::strlen(text), label);
+    const char* copy = AllocateHeapText(text, length, label);
+    if (copy != nullptr && scope != nullptr)
+        scope->Remember(copy, length);
     Release();
     if (copy == nullptr)
     {
@@ -152,15 +180,61 @@ void RefCountedString::Assign(const RefCountedString& other)
 void RefCountedString::Release()
 {
     if (IsHeap())
-    {
-        std::atomic<uint32_t>* header = HeaderOf(m_Text);
-        const uint32_t before = header->fetch_sub(1, std::memory_order_seq_cst);
-        if ((before & kCountMask) == 1)
-        {
-            const MemoryLabel label = static_cast<MemoryLabel>(before >> 16);
-            header->~atomic();
-            FreeLabelled(const_cast<char*>(m_Text - kHeaderSize), label);
-        }
-    }
+        ReleaseHeapText(m_Text);
     m_Text = nullptr;
+}
+
+// ---- Sharing within a scope ----
+
+namespace
+{
+thread_local RefCountedStringShareScope* t_ShareScope = nullptr;
+} // namespace
+
+RefCountedStringShareScope::RefCountedStringShareScope() : m_Outer(t_ShareScope)
+{
+    t_ShareScope = this;
+}
+
+RefCountedStringShareScope::~RefCountedStringShareScope()
+{
+    t_ShareScope = m_Outer;
+    for (const char* text : m_Texts)
+        if (text != nullptr)
+            ReleaseHeapText(text);
+}
+
+RefCountedStringShareScope* RefCountedStringShareScope::Current()
+{
+    return t_ShareScope;
+}
+
+size_t RefCountedStringShareScope::SlotOf(const char* text, size_t length, MemoryLabel label)
+{
+    // Names of one load tend to differ in their last characters ("Enemy", "Enemy (1)").
+    uint32_t hash = (uint32_t(length) ^ (uint32_t(label) << 8)) * 0x9E3779B1u;
+    for (size_t i = length > 8 ? length - 8 : 0; i < length; ++i)
+        hash = (hash ^ uint8_t(text[i])) * 0x01000193u;
+    return (hash >> 16) % kSlotCount;
+}
+
+const char* RefCountedStringShareScope::Share(const char* text, size_t length, MemoryLabel label)
+{
+    const char* remembered = m_Texts[SlotOf(text, length, label)];
+    if (remembered == nullptr ||
+        static_cast<MemoryLabel>(HeaderOf(remembered)->load(std::memory_order_relaxed) >> 16) != label ||
+        std::memcmp(remembered, text, length + 1) != 0)
+        return nullptr;
+    return TryRetain(remembered) ? remembered : nullptr;
+}
+
+void RefCountedStringShareScope::Remember(const char* text, size_t length)
+{
+    if (!TryRetain(text))
+        return;
+    const MemoryLabel label = static_cast<MemoryLabel>(HeaderOf(text)->load(std::memory_order_relaxed) >> 16);
+    const char*& slot = m_Texts[SlotOf(text, length, label)];
+    if (slot != nullptr)
+        ReleaseHeapText(slot);
+    slot = text;
 }

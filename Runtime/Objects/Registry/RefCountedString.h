@@ -2,6 +2,7 @@
 // to a common type-tree name point into the constant common-string buffer and cost nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/MemoryLabel.h"
@@ -36,5 +37,35 @@ public:
     static constexpr uint32_t kMaxRefCount = 0xFFFF;
 
 private:
+    friend class RefCountedStringShareScope;
     const char* m_Text;
+};
+
+/// While one lives on a thread, heap texts that AssignCString makes there are remembered, and a later
+/// AssignCString of an equal text under the same label on that thread shares the remembered block instead of
+/// allocating: a load of many objects named alike keeps one block per name. The scope holds one count of each
+/// text it remembers and drops them when it ends. Scopes nest; the innermost one is used. Not copyable; it
+/// must end on the thread that made it.
+class RefCountedStringShareScope
+{
+public:
+    RefCountedStringShareScope();
+    ~RefCountedStringShareScope();
+    RefCountedStringShareScope(const RefCountedStringShareScope&) = delete;
+    RefCountedStringShareScope& operator=(const RefCountedStringShareScope&) = delete;
+
+    /// The calling thread's innermost scope, or null.
+    static RefCountedStringShareScope* Current();
+    /// A remembered text equal to the `length` characters of `text` under `label`, with one more holder
+    /// counted; null when none (or its count is full).
+    const char* Share(const char* text, size_t length, MemoryLabel label);
+    /// Remembers a new heap text, taking one count of it (forgetting the text it displaces).
+    void Remember(const char* text, size_t length);
+
+private:
+    static constexpr size_t kSlotCount = 16;
+    static size_t SlotOf(const char* text, size_t length, MemoryLabel label);
+
+    const char* m_Texts[kSlotCount] = {};
+    RefCountedStringShareScope* m_Outer;
 };

@@ -1,6 +1,7 @@
 // GameObject: component list, queries, activation passes, layer/tag/name, mask and the active-object lists.
 #include "Runtime/Objects/Scene/GameObject.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -68,6 +69,25 @@ void GameObjectListLink::InsertAfter(GameObjectListLink& head)
 GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode), m_Components(label)
 {
     m_ActiveLink.owner = this;
+    UseInlineComponents();
+}
+
+void GameObject::UseInlineComponents()
+{
+    // A view as long as the inline entries, then emptied: growth within them stores in place, growth past
+    // them copies into owned memory.
+    m_Components.assign_view(m_InlineComponents, m_InlineComponents + kInlineComponentCount);
+    m_Components.clear();
+}
+
+void GameObject::AssignComponents(const ComponentPair* entries, size_t count)
+{
+    // The entries may come from the list itself.
+    ComponentPair copy[kInlineComponentCount];
+    std::copy(entries, entries + count, copy);
+    UseInlineComponents();
+    std::copy(copy, copy + count, m_InlineComponents);
+    m_Components.resize_uninitialized(count);
 }
 
 GameObject::~GameObject()

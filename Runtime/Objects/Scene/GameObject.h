@@ -173,6 +173,14 @@ private:
     /// The game object of the parent of the first transform-like entry, or null.
     GameObject* GetParentGameObject() const;
 
+    /// Entries that fit in the object itself: a list of up to this many views m_InlineComponents, so most game
+    /// objects cost no separate block for it; a longer list moves to owned memory under the object's label.
+    static constexpr size_t kInlineComponentCount = 3;
+    /// Makes the (empty) list view the inline entries.
+    void UseInlineComponents();
+    /// Holds the `count` (at most kInlineComponentCount) entries in the inline entries.
+    void AssignComponents(const ComponentPair* entries, size_t count);
+
     dynamic_array<ComponentPair> m_Components;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;
@@ -183,6 +191,7 @@ private:
     uint32_t m_SupportedMessages = 0;
     RefCountedString m_Name;
     GameObjectListLink m_ActiveLink;
+    ComponentPair m_InlineComponents[kInlineComponentCount];
 };
 
 /// The largest ClassID deriving from Component, computed once.

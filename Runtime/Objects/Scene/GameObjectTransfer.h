@@ -32,12 +32,22 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
         transfer.Transfer(list, "m_Component", kComponentListMetaFlags);
         if constexpr (kStoresIntoObject)
         {
-            dynamic_array<ComponentPair> components(GetMemoryLabel());
-            if (components.reserve(list.size()))
+            if (list.size() <= kInlineComponentCount)
             {
-                for (const auto& stored : list)
-                    components.push_back({stored.first, stored.second.Get()});
-                m_Components = std::move(components);
+                ComponentPair entries[kInlineComponentCount];
+                for (size_t i = 0; i < list.size(); ++i)
+                    entries[i] = {list[i].first, list[i].second.Get()};
+                AssignComponents(entries, list.size());
+            }
+            else
+            {
+                dynamic_array<ComponentPair> components(GetMemoryLabel());
+                if (components.reserve(list.size()))
+                {
+                    for (const auto& stored : list)
+                        components.push_back({stored.first, stored.second.Get()});
+                    m_Components = std::move(components);
+                }
             }
         }
     }

@@ -188,6 +188,8 @@ private:
     bool IsSelfOrDescendant(const Transform* parent) const;
     /// True when walking up the parent chain comes back to this transform.
     bool IsOnParentLoop() const;
+    /// Fetches the links and marks of the transform a few entries after `i` into the cache.
+    static void PrefetchLinks(Transform* const* transforms, size_t count, size_t i);
     void EraseChildAt(size_t index);
     void InsertChildAt(size_t index, Transform* child);
     /// Links a parentless, non-persistent transform into `scene`'s root list.

@@ -22,12 +22,18 @@ constexpr int kMarkShift = 3;
 /// A loaded group of transforms does not fit in the caches: each pass fetches the transforms this far ahead.
 constexpr size_t kPrefetchDistance = 8;
 
-inline void PrefetchAhead(Transform* const* transforms, size_t count, size_t i)
-{
-    if (i + kPrefetchDistance < count)
-        __builtin_prefetch(transforms[i + kPrefetchDistance]);
-}
 } // namespace
+
+void Transform::PrefetchLinks(Transform* const* transforms, size_t count, size_t i)
+{
+    // The passes read the links and marks at the end of the object, not its first line.
+    if (i + kPrefetchDistance < count && transforms[i + kPrefetchDistance] != nullptr)
+    {
+        const Transform* ahead = transforms[i + kPrefetchDistance];
+        __builtin_prefetch(&ahead->m_Children);
+        __builtin_prefetch(&ahead->m_LinkRepairMark);
+    }
+}
 
 void Transform::RepairLinks(Transform* const* transforms, size_t count)
 {
@@ -43,7 +49,7 @@ void Transform::RepairLinks(Transform* const* transforms, size_t count)
     // transform becomes a root. Chains found to reach a root are remembered, so each is walked once.
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchAhead(transforms, count, i);
+        PrefetchLinks(transforms, count, i);
         Transform* t = transforms[i];
         if (t == nullptr || t->m_Father == nullptr || !t->IsOnParentLoop())
             continue;
@@ -57,7 +63,7 @@ void Transform::RepairLinks(Transform* const* transforms, size_t count)
     // parent counts as another parent's too: a list naming it could close a loop.
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchAhead(transforms, count, i);
+        PrefetchLinks(transforms, count, i);
         Transform* t = transforms[i];
         if (t == nullptr || (marks(*t) & kListSeen) != 0)
             continue;
@@ -99,7 +105,7 @@ void Transform::RepairLinks(Transform* const* transforms, size_t count)
     // list marked once, unchanged.
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchAhead(transforms, count, i);
+        PrefetchLinks(transforms, count, i);
         Transform* t = transforms[i];
         if (t == nullptr || t->m_Father == nullptr)
             continue;

@@ -114,6 +114,64 @@ TEST_F(NamedObjects, SixteenBitCountDoesNotCarryIntoTheLabel)
     EXPECT_EQ(original.GetRefCount(), 1u);
 }
 
+TEST_F(NamedObjects, ShareScopeGivesEqualNamesOfOneLabelOneBlockAndReleasesItsCountsAtTheEnd)
+{
+    RefCountedString outside;
+    outside.AssignCString("Crate", kMemString);
+    std::vector<RefCountedString> names(6);
+    {
+        RefCountedStringShareScope scope;
+        EXPECT_EQ(RefCountedStringShareScope::Current(), &scope);
+        names[0].AssignCString("Crate", kMemString);
+        names[1].AssignCString("Crate", kMemString);
+        names[2].AssignCString("Crate", kMemDynamicArray);
+        names[3].AssignCString("Crates", kMemString);
+        {
+            // An inner scope starts empty and hands its outer scope back at its end.
+            RefCountedStringShareScope inner;
+            names[4].AssignCString("Crate", kMemString);
+        }
+        EXPECT_EQ(RefCountedStringShareScope::Current(), &scope);
+        // Assigning a string the text it already holds keeps it.
+        names[1].AssignCString(names[1].c_str(), kMemString);
+        names[5].AssignCString("Crate", kMemString);
+
+        // Made before the scope, the outside text is not shared; a label or a character apart is not either.
+        EXPECT_NE(names[0].c_str(), outside.c_str());
+        EXPECT_EQ(names[1].c_str(), names[0].c_str());
+        EXPECT_EQ(names[5].c_str(), names[0].c_str());
+        EXPECT_NE(names[2].c_str(), names[0].c_str());
+        EXPECT_EQ(HeaderLabel(names[2].c_str()), kMemDynamicArray);
+        EXPECT_STREQ(names[3].c_str(), "Crates");
+        EXPECT_NE(names[4].c_str(), names[0].c_str());
+        // Three holders and the scope's own count.
+        EXPECT_EQ(names[0].GetRefCount(), 4u);
+    }
+    EXPECT_EQ(RefCountedStringShareScope::Current(), nullptr);
+    EXPECT_EQ(names[0].GetRefCount(), 3u);
+    EXPECT_EQ(names[2].GetRefCount(), 1u);
+    EXPECT_EQ(names[4].GetRefCount(), 1u);
+    EXPECT_EQ(outside.GetRefCount(), 1u);
+    // The sanitizer reports a leak or a double free if a count the scope took was not given back exactly once.
+}
+
+TEST_F(NamedObjects, ShareScopeStartsAFreshBlockWhenTheSharedCountIsFull)
+{
+    RefCountedStringShareScope scope;
+    std::vector<RefCountedString> holders(RefCountedString::kMaxRefCount + 1);
+    for (RefCountedString& holder : holders)
+        holder.AssignCString("Tile", kMemString);
+    // The first block fills up with the scope's count and 65534 names; the next name starts a second block,
+    // which the scope then shares instead of the first.
+    EXPECT_EQ(holders.front().GetRefCount(), RefCountedString::kMaxRefCount - 1);
+    EXPECT_EQ(holders[RefCountedString::kMaxRefCount - 2].c_str(), holders.front().c_str());
+    EXPECT_NE(holders.back().c_str(), holders.front().c_str());
+    EXPECT_EQ(holders.back().c_str(), holders[RefCountedString::kMaxRefCount - 1].c_str());
+    EXPECT_EQ(holders.back().GetRefCount(), 3u);
+    for (const RefCountedString& holder : holders)
+        ASSERT_STREQ(holder.c_str(), "Tile");
+}
+
 TEST_F(NamedObjects, NameReadFromStreamIsStoredUnderTheStringLabel)
 {
     TestNamedObject* source = Create();

@@ -283,6 +283,40 @@ TEST_F(PersistentReferences, GameObjectRoundTripResolvesComponentsAndReadsNameUn
     }
 }
 
+TEST_F(PersistentReferences, ComponentListsOfEveryLengthReadAndEditInPlaceOfEachOther)
+{
+    // Lists short enough to live in the game object and longer ones, read into one object in turn, then
+    // grown, shrunk and reordered: every step must keep exactly the listed components.
+    GameObject* copy = CreateGameObject("", false);
+    for (int length : {1, 5, 0, 3, 4, 2})
+    {
+        GameObject* source = CreateGameObject("source");
+        std::vector<Component*> expected;
+        for (int i = 0; i < length; ++i)
+            expected.push_back(i == 0 ? static_cast<Component*>(AddTransform(source))
+                                      : AddRecorder(source, "r" + std::to_string(i)));
+        const std::vector<uint8_t> bytes = WriteStream(*source);
+        EXPECT_EQ(ReadStream<StreamBinaryReader>(bytes, *copy), bytes.size());
+        ASSERT_EQ(copy->GetComponentCount(), length);
+        for (int i = 0; i < length; ++i)
+            EXPECT_EQ(&copy->GetComponentAtIndex(i), expected[size_t(i)]) << length << " entries, entry " << i;
+
+        RecordingComponent* extra = AddRecorder(copy, "extra");
+        ASSERT_EQ(copy->GetComponentCount(), length + 1);
+        EXPECT_EQ(copy->GetComponentIndex(extra), length);
+        copy->MoveComponentEntry(length, 0);
+        EXPECT_EQ(copy->GetComponentIndex(extra), 0);
+        for (int i = 0; i < length; ++i)
+            EXPECT_EQ(&copy->GetComponentAtIndex(i + 1), expected[size_t(i)]) << length << " entries, entry " << i;
+        copy->RemoveComponentAtIndex(0);
+        ASSERT_EQ(copy->GetComponentCount(), length);
+        if (length > 0)
+        {
+            EXPECT_EQ(&copy->GetComponentAtIndex(length - 1), expected.back());
+        }
+    }
+}
+
 TEST_F(PersistentReferences, ComponentCountBeyondTheDataIsRefused)
 {
     // A stored count of 100 million entries in a 16-byte object must not size anything.

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Registry/RefCountedString.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Serialize/PersistentManager/ScriptComponentReadAhead.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
@@ -83,6 +84,7 @@ ThreadedLoadEntry* PersistentManager::ProduceForLoad(SerializedFile& file, int32
     ThreadedLoadEntry entry;
     entry.instanceID = id;
     entry.object = object;
+    entry.classID = object->GetClassID();
     entry.loadStarted = markStarted;
     ThreadedLoadEntry* inserted = m_ThreadedLoads.Insert(entry);
     if (inserted == nullptr)
@@ -204,6 +206,8 @@ void PersistentManager::LoadObjectBatch(const InstanceID* instanceIDs, int32_t c
     }
     std::copy(instanceIDs, instanceIDs + count, ids.begin());
     FilterIDsToLoad(ids.data(), count);
+    // Objects of one batch named alike share their name text.
+    RefCountedStringShareScope sharedNames;
     for (InstanceID id : ids)
     {
         progress.Step();
@@ -304,6 +308,8 @@ int PersistentManager::LoadFileObjects(const char* path, dynamic_array<int64_t>&
         if (!dense || !m_ThreadedLoads.ReserveRange(m_IDMap->GetRangeStart(), slots))
             m_ThreadedLoads.Reserve(size_t(count));
     }
+    // Objects of one file named alike share their name text.
+    RefCountedStringShareScope sharedNames;
     for (int32_t i = 0; i < count; ++i)
     {
         progress.Step();
@@ -470,7 +476,7 @@ size_t PersistentManager::TakeAllThreadedObjects(LoadedObjectQueues& queues)
     queues.Reserve(count);
     m_ThreadedLoads.ForEach([&queues](const ThreadedLoadEntry& entry) {
         if (entry.object != nullptr)
-            queues.Add(entry.object);
+            queues.Add(entry.object, entry.instanceID, entry.classID);
     });
     m_ThreadedLoads.Reset();
     return count;

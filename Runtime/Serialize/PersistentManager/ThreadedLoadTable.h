@@ -19,6 +19,8 @@ struct ThreadedLoadEntry
     /// The stored layout the object was read with (owned by its file), null before the read.
     const TypeTree* typeTree = nullptr;
     Object* object = nullptr;
+    /// The ClassID of the object's flag word, noted when it is produced.
+    ClassIDType classID = -1;
     bool readTolerantly = false;
     /// The read has finished.
     bool loaded = false;
@@ -57,14 +59,11 @@ public:
     /// insert or erase.
     template <class Visit> void ForEach(Visit&& visit)
     {
-        // Visits mostly read the objects, which a whole file's load leaves out of the caches: the objects a
-        // few slots ahead are fetched meanwhile.
-        constexpr size_t kPrefetchDistance = 8;
+        // The visits read the entries, which carry what they need of the objects (ID, ClassID), so the
+        // objects themselves stay out of this walk.
         const size_t slots = m_RangeCount != 0 ? m_Range.size() : 0;
         for (size_t i = 0; i < slots; ++i)
         {
-            if (i + kPrefetchDistance < slots)
-                __builtin_prefetch(m_Range[i + kPrefetchDistance].object);
             if (m_Range[i].instanceID != 0)
                 visit(m_Range[i]);
         }

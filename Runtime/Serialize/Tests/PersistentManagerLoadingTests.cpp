@@ -2,11 +2,13 @@
 // loads, batches with progress, integration of threaded loads (also from a second thread), reloads and
 // production failures.
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
+#include "Runtime/Objects/Registry/RefCountedString.h"
 #include "Runtime/Serialize/Tests/PersistentManagerTestSupport.h"
 
 namespace PersistentManagerTests
@@ -157,6 +159,42 @@ TEST_F(PersistentManagerLoading, ReferencesToObjectsOfAnotherClassLoadAsNullRepo
 
     ASSERT_EQ(Manager().LoadFileCompletely("second.assets"), 0);
     EXPECT_EQ(CountCaptured(kReport), 2);
+}
+
+TEST_F(PersistentManagerLoading, GameObjectsOfOneFileNamedAlikeShareOneNameBlock)
+{
+    const char* names[] = {"Barrel", "Lamp", "Barrel", "Barrel"};
+    SerializedFileWriter writer(SerializedFileWriterSettings{});
+    GameObject* written[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        written[i] = NewGameObjectWith({4});
+        written[i]->SetName(names[i]);
+        writer.AddObject(2 * i + 1, *written[i]);
+        writer.AddObject(2 * i + 2, *written[i]->FindTransform());
+    }
+    Write(writer, "named.assets");
+    for (GameObject* gameObject : written)
+        Object::DeleteObject(gameObject);
+
+    ASSERT_EQ(Manager().LoadFileCompletely("named.assets"), 0);
+    EXPECT_EQ(RefCountedStringShareScope::Current(), nullptr);
+    auto name = [](int64_t localID) {
+        auto* gameObject = static_cast<GameObject*>(
+            Object::FindInstanceIDInMap(Manager().PathAndLocalIDToInstanceID("named.assets", localID)));
+        return gameObject != nullptr ? gameObject->GetName() : nullptr;
+    };
+    ASSERT_NE(name(1), nullptr);
+    EXPECT_STREQ(name(1), "Barrel");
+    EXPECT_STREQ(name(3), "Lamp");
+    EXPECT_EQ(name(5), name(1));
+    EXPECT_EQ(name(7), name(1));
+    // The header counts the three holders only (the load let go of the block when it ended) and names the
+    // label names read from files are stored under.
+    uint32_t header;
+    std::memcpy(&header, name(1) - 4, sizeof(header));
+    EXPECT_EQ(header & 0xFFFFu, 3u);
+    EXPECT_EQ(MemoryLabel(header >> 16), kMemString);
 }
 
 TEST_F(PersistentManagerLoading, ThreadedLoadsStayOutOfTheRegistryUntilIntegrated)
