@@ -25,6 +25,11 @@ void Semaphore::WaitForSignal()
     }
 }
 
+bool Semaphore::TryWait()
+{
+    return sem_trywait(&m_Semaphore) == 0;
+}
+
 void Semaphore::Reset()
 {
     sem_destroy(&m_Semaphore);

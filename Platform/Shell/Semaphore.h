@@ -16,6 +16,8 @@ public:
     void Signal();
     /// Waits without time-out until the count is positive, then lowers it by one.
     void WaitForSignal();
+    /// Lowers a positive count by one without waiting; false when the count was 0.
+    bool TryWait();
     /// Releases the semaphore and starts a new one with count 0.
     void Reset();
 

@@ -199,7 +199,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, uint32_t kind)
             AttachToDependency(group, first, last);
         else
             m_ReadyStack->PushChain(first, last);
-        WakeWorkers(count);
+        WakeWorkersAfterPublication(count);
     }
     else if (kind == kJobGroupMainThread)
     {
@@ -210,7 +210,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, uint32_t kind)
     {
         group->remaining.store(count | kJobGroupQueuedBit, std::memory_order_relaxed);
         m_PendingQueue->Enqueue(handle);
-        WakeWorkers(count);
+        WakeWorkersAfterPublication(count);
     }
     return fence;
 }
@@ -285,5 +285,23 @@ JobFence JobQueue::ScheduleJobBatch(const JobBatchEntry* entries, uint32_t count
 
 void JobQueue::WakeWorkers(uint32_t n)
 {
-    m_WakeSemaphore.Signal(std::min(n, m_WorkerCount));
+    // The caller's publication may have been a plain store: a read-modify-write orders it before the look
+    // at the spinners, as a full barrier does (and race detectors understand it).
+    WakeForSpinning(n, m_SpinningWorkers.fetch_add(0, std::memory_order_seq_cst));
+}
+
+void JobQueue::WakeWorkersAfterPublication(uint32_t n)
+{
+    WakeForSpinning(n, m_SpinningWorkers.load(std::memory_order_seq_cst));
+}
+
+void JobQueue::WakeForSpinning(uint32_t n, int32_t spinning)
+{
+    // A spinning worker finds the work itself, and one that stops spinning looks again before it blocks,
+    // so only the wake-ups beyond the spinners go to the semaphore. Without this, every scheduling call
+    // would pay the semaphore's barrier, and every spinning worker would race for every group.
+    const uint32_t wanted = std::min(n, m_WorkerCount);
+    if (spinning >= static_cast<int32_t>(wanted))
+        return;
+    m_WakeSemaphore.Signal(wanted - static_cast<uint32_t>(spinning > 0 ? spinning : 0));
 }

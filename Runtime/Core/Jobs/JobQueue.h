@@ -67,7 +67,7 @@ public:
     bool StartOnePendingGroup();
     /// Runs one group from the main-thread queue; false when there was none.
     bool ExecuteMainThreadGroup();
-    /// Releases up to min(n, workers) blocked workers.
+    /// Makes sure min(n, workers) workers are awake for work just published, counting the spinning ones.
     void WakeWorkers(uint32_t n);
 
     JobGroup* GetRootGroup() const { return m_RootGroup; }
@@ -81,6 +81,10 @@ public:
 
 private:
     static void* WorkerLoop(void* queue);
+    /// How many idle workers watch the pending queue at a time; the others watch only the ready stack.
+    /// Every worker watching the queue shares the cache lines a scheduling thread writes and races for
+    /// each group, so a crowd of them slows each scheduling call.
+    static constexpr int32_t kMaxSpinningWorkers = 2;
     /// How often an idle worker looks for work before it blocks.
     static constexpr int kIdleSpinCount = 2000;
     /// Pauses between two looks of an idle worker, and looks between two system yields.
@@ -92,8 +96,19 @@ private:
     static constexpr uint32_t kMaxReadyBatch = 32;
     /// Jobs per thread (workers and one waiting thread) a for-each is split into at most.
     static constexpr uint32_t kForEachJobsPerThread = 16;
-    /// True as soon as work or a stop request shows up within the idle spin.
-    bool SpinUntilWorkAppears();
+    /// True as soon as work (ready jobs, and pending groups when asked) or a stop request shows up within
+    /// the idle spin.
+    bool SpinUntilWorkAppears(bool watchPendingQueue);
+    /// An idle worker's wait: a bounded spin watching the pending queue and the ready stack when few others
+    /// watch the queue, else the ready stack alone; then a wait on the wake semaphore.
+    void IdleUntilWoken();
+    /// A look at the ready stack and the pending queue that pairs with a publication's read-modify-write.
+    bool HasPublishedWork() const;
+    /// WakeWorkers for work published by a read-modify-write on the ready stack or the pending queue
+    /// (every scheduling path does so): that step already orders the publication before the look at the
+    /// spinning workers.
+    void WakeWorkersAfterPublication(uint32_t n);
+    void WakeForSpinning(uint32_t n, int32_t spinning);
 
     bool HasDependency(const JobGroup* group) const
     {
@@ -143,10 +158,12 @@ private:
     uint32_t m_WorkerCount = 0;
     Thread* m_Workers = nullptr;
     // Each on a cache line of its own: scheduling threads change the semaphore's count, workers change the
-    // dequeue counter, and every worker reads the quit mode on every turn of its loop.
+    // dequeue and spinning counters, and every worker reads the quit mode on every turn of its loop.
     alignas(64) JobWakeSemaphore m_WakeSemaphore;
     alignas(64) std::atomic<int32_t> m_QuitMode{kJobQueueRunning};
     alignas(64) std::atomic<int32_t> m_ActiveDequeues{0};
+    /// Idle workers spinning (or about to), each of which looks at the queues again before it blocks.
+    alignas(64) std::atomic<int32_t> m_SpinningWorkers{0};
     alignas(64) const char* m_GroupName;
     const char* m_ThreadName;
 };

@@ -43,11 +43,7 @@ void* JobQueue::WorkerLoop(void* data)
         {
             if (queue.m_QuitMode.load(std::memory_order_acquire) == kJobQueueStopWhenIdle)
                 break;
-            // Spin a bounded while before blocking: work scheduled right after a job finishes is common,
-            // and a wake-up through the semaphore costs far more than a short spin.
-            if (queue.SpinUntilWorkAppears())
-                continue;
-            queue.m_WakeSemaphore.Wait();
+            queue.IdleUntilWoken();
         }
         else
         {
@@ -60,7 +56,51 @@ void* JobQueue::WorkerLoop(void* data)
     return nullptr;
 }
 
-bool JobQueue::SpinUntilWorkAppears()
+void JobQueue::IdleUntilWoken()
+{
+    // Spin a bounded while before waiting: work scheduled right after a job finishes is common, and a
+    // wake-up through the semaphore costs far more than a short spin. Only a few workers watch the pending
+    // queue, and only they count as spinning: scheduling wakes nobody for a group they can take. So a
+    // spinner that goes to work while it was the last one wakes a replacement, and a woken worker starts
+    // as a spinner: work published behind the group it took still finds a worker.
+    for (bool woken = false;; woken = true)
+    {
+        if (m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst) < kMaxSpinningWorkers)
+        {
+            const bool found = SpinUntilWorkAppears(true);
+            const int32_t stillSpinning = m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst) - 1;
+            if (found)
+            {
+                if (stillSpinning == 0)
+                    m_WakeSemaphore.Signal();
+                return;
+            }
+        }
+        else
+        {
+            m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+            // The others watch only the ready stack: it changes when a group of several jobs starts, whose
+            // jobs are then taken at once, and stays quiet through a run of single-job groups, which the
+            // spinning workers take from the pending queue without the crowd racing for each one.
+            if (woken || SpinUntilWorkAppears(false))
+                return;
+        }
+        // A scheduling thread that saw this worker among the spinners woke nobody for its work: it is
+        // published by now, since that thread's read-modify-write came before its look at the count.
+        if (HasPublishedWork())
+            return;
+        m_WakeSemaphore.Wait();
+    }
+}
+
+bool JobQueue::HasPublishedWork() const
+{
+    // Both reads are sequentially consistent, like the publications they pair with and the caller's step
+    // out of the spinning count.
+    return m_ReadyStack->HasTop() || m_PendingQueue->HasEnqueued();
+}
+
+bool JobQueue::SpinUntilWorkAppears(bool watchPendingQueue)
 {
     // A look every few pauses: each look shares the cache lines the scheduling thread is writing, and a
     // crowd of idle workers looking all the time slows its every write. Now and then the processor is
@@ -68,7 +108,7 @@ bool JobQueue::SpinUntilWorkAppears()
     // would otherwise keep the scheduling thread itself from running.
     for (int spin = 0, look = 0; spin < kIdleSpinCount; spin += kIdleSpinStride, ++look)
     {
-        if (!m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty() ||
+        if (!m_ReadyStack->IsEmpty() || (watchPendingQueue && !m_PendingQueue->IsEmpty()) ||
             m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRunning)
             return true;
         if (look % kIdleLooksPerYield == kIdleLooksPerYield - 1)
@@ -199,18 +239,26 @@ int JobQueue::StartGroup(JobGroup* group, JobNode* first, uint64_t version, uint
     AtomicPairValue expected{first, version};
     if (AtomicPairCompareExchange(&group->state, expected, nullptr, version + 1))
     {
+        // Only a few idle workers spin: the others learn of the group's further jobs from a wake-up. The
+        // count is read while this thread still holds every job, so the group cannot finish meanwhile.
+        const uint32_t jobs = group->remaining.load(std::memory_order_relaxed) & ~kJobGroupQueuedBit;
         if (!HasDependency(group))
         {
             int result = 1;
             if (JobNode* rest = static_cast<JobNode*>(first->next))
             {
                 m_ReadyStack->PushChain(rest, group->lastJob);
+                WakeWorkersAfterPublication(jobs - 1);
                 result = -1;
             }
             ExecuteJob(first, version + 2, decrement);
             return result;
         }
         AttachToDependency(group, first, group->lastJob);
+        // The jobs may have gone to the ready stack (a finished dependency) or behind another group; a
+        // wake-up too many only costs a look. A single job is taken by this thread's next look anyway.
+        if (jobs > 1)
+            WakeWorkersAfterPublication(jobs);
     }
     if ((decrement & kJobGroupQueuedBit) != 0)
         ReleaseQueuedGroup(group);
@@ -256,7 +304,7 @@ void JobQueue::AttachToDependency(JobGroup* group, JobNode* first, JobNode* last
 void JobQueue::PushReadyChain(JobNode* first, JobNode* last, uint32_t count)
 {
     m_ReadyStack->PushChain(first, last);
-    WakeWorkers(count);
+    WakeWorkersAfterPublication(count);
 }
 
 bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t decrement, bool run)

@@ -3,6 +3,10 @@
 
 #include <limits>
 
+#include <sched.h>
+
+#include "Runtime/Core/Threads/AtomicPair.h"
+
 void JobWakeSemaphore::Signal(uint32_t wakes)
 {
     if (wakes == 0)
@@ -37,10 +41,27 @@ void JobWakeSemaphore::Wait()
         if (m_Count.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst))
         {
             if (count <= 0)
-                m_Semaphore.WaitForSignal();
+                WaitForRelease();
             break;
         }
     }
     // Orders the wake-up before the worker's next look at the queues.
     m_Count.fetch_add(0, std::memory_order_seq_cst);
+}
+
+void JobWakeSemaphore::WaitForRelease()
+{
+    // The signal that releases this worker often comes within microseconds (the next scheduled group):
+    // taking it from the semaphore's count while it is still awake spares both sides the system call.
+    for (int look = 0; look < kWatchLooks; ++look)
+    {
+        if (m_Semaphore.TryWait())
+            return;
+        if (look % kWatchLooksPerYield == kWatchLooksPerYield - 1)
+            sched_yield();
+        else
+            for (int pause = 0; pause < kWatchPauses; ++pause)
+                SpinPause();
+    }
+    m_Semaphore.WaitForSignal();
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -263,6 +264,37 @@ TEST_F(JobSystemTest, WithoutWorkersSyncRunsTheGroupAndMovesOnePendingGroup)
     EXPECT_EQ(unsynced.load(), 5);
     EXPECT_TRUE(IsJobFenceDone(other));
     SyncJobFence(other);
+}
+
+TEST_F(JobSystemTest, WorkersRunUnsyncedWorkWhateverStateIdleLeftThemIn)
+{
+    // Nobody syncs these fences before the jobs have run, so only the workers can run them: whether they
+    // were spinning, about to block or blocked when the work came, none of it may be left waiting. The
+    // pauses only vary how long the workers were idle; the proof is the count.
+    StartJobSystem(8);
+    const std::chrono::microseconds pauses[] = {std::chrono::microseconds(0), std::chrono::microseconds(30),
+                                                std::chrono::microseconds(300), std::chrono::microseconds(3000),
+                                                std::chrono::microseconds(30000)};
+    std::atomic<int> runs{0};
+    int expected = 0;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const auto pause : pauses)
+        {
+            std::this_thread::sleep_for(pause);
+            JobFence single[5];
+            for (JobFence& fence : single)
+                ScheduleJob(fence, &CountRun, &runs);
+            JobFence forEach;
+            ScheduleJobForEach(forEach, &CountIndex, &runs, 16);
+            expected += 5 + 16;
+            ASSERT_TRUE(WaitFor([&] { return runs.load() == expected; })) << "round " << round << ", pause "
+                                                                          << pause.count() << " us";
+            for (JobFence& fence : single)
+                SyncJobFence(fence);
+            SyncJobFence(forEach);
+        }
+    }
 }
 
 TEST_F(JobSystemTest, DestroyDropsUnstartedWorkWithoutRunningIt)

@@ -29,7 +29,8 @@ void LockFreeQueue::Enqueue(LockFreeQueueNode* node)
 void LockFreeQueue::EnqueueChain(LockFreeQueueNode* first, LockFreeQueueNode* last)
 {
     __atomic_store_n(&last->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
-    LockFreeQueueNode* previous = __atomic_exchange_n(&m_Tail, last, __ATOMIC_ACQ_REL);
+    // Sequentially consistent: a reader of HasEnqueued that comes later in that order sees this element.
+    LockFreeQueueNode* previous = __atomic_exchange_n(&m_Tail, last, __ATOMIC_SEQ_CST);
     // Until this store a consumer sees the queue ending at `previous`.
     __atomic_store_n(&previous->next, static_cast<LockFreeNode*>(first), __ATOMIC_RELEASE);
 }
@@ -73,6 +74,11 @@ LockFreeQueueNode* LockFreeQueue::Dequeue()
 bool LockFreeQueue::IsEmpty() const
 {
     return NextOf(GetDummy()) == nullptr;
+}
+
+bool LockFreeQueue::HasEnqueued() const
+{
+    return __atomic_load_n(&m_Tail, __ATOMIC_SEQ_CST) != GetDummy();
 }
 
 LockFreeQueue* CreateLockFreeQueue()

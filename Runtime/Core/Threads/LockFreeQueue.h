@@ -29,6 +29,9 @@ public:
     /// A node carrying the oldest element's payload, owned by the caller from now on; null when empty.
     LockFreeQueueNode* Dequeue();
     bool IsEmpty() const;
+    /// False only while nothing was enqueued since the last element was taken; true as soon as an enqueue
+    /// has swapped the tail, even before its link is visible. Reads the tail in the order of that swap.
+    bool HasEnqueued() const;
 
     /// The current dummy node.
     LockFreeQueueNode* GetDummy() const { return static_cast<LockFreeQueueNode*>(AtomicPairLoadLow(&m_Head)); }

@@ -25,6 +25,9 @@ public:
     /// how many. Null (count 0) when empty.
     LockFreeNode* PopChain(uint32_t maxCount, uint32_t& count);
     bool IsEmpty() const { return AtomicPairLoadLow(&m_Top) == nullptr; }
+    /// !IsEmpty(), read in the single order of sequentially consistent operations, which every change of
+    /// the stack (a full-barrier swap) takes part in.
+    bool HasTop() const { return __atomic_load_n(&m_Top.low, __ATOMIC_SEQ_CST) != nullptr; }
     /// The change counter.
     uint64_t GetTag() const { return AtomicPairLoadHigh(&m_Top); }
 
