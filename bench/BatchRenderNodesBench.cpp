@@ -3,7 +3,6 @@
 // buffer and draws once, on the GL device. A counted pass of each reports its GL draw calls per frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,11 +16,11 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/Programs/GpuProgram.h"
 #include "Runtime/Meshes/Batching/BatchRenderNodes.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "bench/CountedDraws.h"
 
 namespace
 {
@@ -174,34 +173,16 @@ void DrawByHand(Fixture& f)
     device.DrawFromBuffers(f.handIndices, &stream, 1, &range, 1, f.declaration, *f.out.channels);
 }
 
-int DrawCalls()
+/// The next frame: the last one ended, the target and program bound again.
+void NextFrame(Fixture& f)
 {
-    int calls = 0;
-    for (const char* name : {"glDrawElements", "glDrawElementsBaseVertex", "glDrawElementsInstanced", "glDrawArrays",
-                             "glDrawArraysInstanced"})
-        calls += std::max(GLCallCounter::Count(name), 0);
-    return calls;
+    f.device->EndFrame();
+    BindTarget(f);
 }
 
 void Run(benchmark::State& state, void (*draw)(Fixture&))
 {
-    Fixture& f = GetFixture();
-    BindTarget(f);
-    draw(f); // warm: the program's first draw, the dynamic VBO
-    f.device->GetDispatch().Submit(0);
-    int calls = 0;
-    {
-        GLCallCounter counter(f.device->GetDispatch().gl);
-        draw(f);
-        calls = DrawCalls();
-    }
-    for (auto _ : state)
-    {
-        draw(f);
-        f.device->EndFrame();
-        BindTarget(f);
-    }
-    f.device->GetDispatch().Submit(0);
+    const long calls = RunCountedFrames(state, GetFixture(), NextFrame, draw, CountedDrawCalls);
     state.counters["gl_draw_calls"] = double(calls);
 }
 
