@@ -12,8 +12,6 @@
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Textures/Image/ImageReference.h"
 
 namespace
 {
@@ -23,28 +21,13 @@ struct Vertex
     uint8_t r, g, b, a;
 };
 
-class DynamicVBOGLES : public GLContextTest
+class DynamicVBOGLES : public GLDrawTest
 {
 protected:
-    void SetUp() override
-    {
-        GLContextTest::SetUp();
-        InitPropertyNameRegistry();
-        m_Device = StartTestDeviceGLES();
-        ASSERT_NE(m_Device, nullptr);
-    }
-    void TearDown() override
-    {
-        StopTestDeviceGLES();
-    }
     std::vector<uint8_t> Pixel(int x, int y)
     {
-        std::vector<uint8_t> pixel(4);
-        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
-        EXPECT_TRUE(m_Device->ReadbackImage(image, x, y, 1, 1, 0, 0));
-        return pixel;
+        return ReadTargetPixel(*m_Device, x, y);
     }
-    GfxDeviceGLES* m_Device = nullptr;
 };
 
 /// A square of one colour as four corners (quads) or as two triangles.
@@ -67,24 +50,13 @@ TEST_F(DynamicVBOGLES, ChunksFollowEachOtherAndQuadsDrawAsTriangles)
     DynamicVBO* vbo = m_Device->GetDynamicVBO();
     ASSERT_NE(vbo, nullptr);
     RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(NextTextureID(), 64, 64, 1, 1, kTexDim2D, 0, 0);
-    RenderSurfaceBase* colors[1] = {color.object};
-    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
     const float black[4] = {0, 0, 0, 1};
-    m_Device->Clear(1, black, 1.0f, 0);
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    GfxDepthState noDepth;
-    noDepth.depthWrite = 0;
-    noDepth.depthFunc = kFuncDisabled;
-    m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
+    SetColorTarget(*m_Device, color, black);
+    SetFlatDrawState(*m_Device);
 
     TestProgram program(4, ColorProgramText(false));
     program.Bind(*m_Device);
-    VertexChannelsInfo layout{};
-    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
-    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
-    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(ColorVertexLayout());
 
     struct Chunk
     {
@@ -162,19 +134,12 @@ TEST_F(DynamicVBOGLES, AsyncWritersShareOneChunkReleasedWhenWaitedOn)
     DynamicVBO* vbo = m_Device->GetDynamicVBO();
     ASSERT_NE(vbo, nullptr);
     RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(NextTextureID(), 64, 64, 1, 1, kTexDim2D, 0, 0);
-    RenderSurfaceBase* colors[1] = {color.object};
-    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
     const float black[4] = {0, 0, 0, 1};
-    m_Device->Clear(1, black, 1.0f, 0);
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    SetColorTarget(*m_Device, color, black);
+    SetFlatDrawState(*m_Device);
     TestProgram program(4, ColorProgramText(false));
     program.Bind(*m_Device);
-    VertexChannelsInfo layout{};
-    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
-    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
-    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(ColorVertexLayout());
 
     AsyncBufferJobOutput outputs[3];
     SquareJob jobs[3];
