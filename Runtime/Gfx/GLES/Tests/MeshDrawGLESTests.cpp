@@ -16,27 +16,22 @@
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 namespace
 {
-class MeshDrawGLES : public GLContextTest
+class MeshDrawGLES : public GLDrawTest
 {
 protected:
     void SetUp() override
     {
-        GLContextTest::SetUp();
-        InitPropertyNameRegistry();
         InstallMeshDrawServices();
-        m_Device = StartTestDeviceGLES();
-        ASSERT_NE(m_Device, nullptr);
+        ASSERT_NO_FATAL_FAILURE(GLDrawTest::SetUp());
     }
     void TearDown() override
     {
-        StopTestDeviceGLES();
+        GLDrawTest::TearDown();
         SetMeshDrawServices(nullptr);
     }
-    GfxDeviceGLES* m_Device = nullptr;
 };
 
 /// Four coloured corners, counter-clockwise from the bottom left.
@@ -51,10 +46,7 @@ void SetCornerVertices(GfxDevice& device, Mesh& mesh)
                                 {0.5f, -0.5f, 0, 0, 255, 0, 255},
                                 {0.5f, 0.5f, 0, 0, 0, 255, 255},
                                 {-0.5f, 0.5f, 0, 255, 255, 255, 255}};
-    VertexChannelsInfo layout{};
-    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
-    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
-    mesh.SetVertices(device, vertices, sizeof(Vertex), 4, layout);
+    mesh.SetVertices(device, vertices, sizeof(Vertex), 4, ColorVertexLayout());
 }
 
 /// The four corners; sub-mesh 0 is one triangle, sub-mesh 1 two.
