@@ -41,20 +41,30 @@ void MakeMesh(GfxDevice& device, Mesh& mesh, uint32_t vertexCount, const std::ve
     mesh.AddSubMesh(SubMesh{topology, 0, uint32_t(indices.size()), 0, 0, vertexCount, 0, uint32_t(indices.size())});
 }
 
-class BatchRenderNodesGLES : public GLDrawTest
+/// A combined mesh of `quads` quads, each its own sub-mesh, after an empty first sub-mesh.
+void MakeQuadsMesh(GfxDevice& device, Mesh& mesh, uint32_t quads)
+{
+    std::vector<uint16_t> indices;
+    for (uint32_t q = 0; q < quads; ++q)
+        for (uint16_t k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(uint16_t(q * 4 + k));
+    MakeMesh(device, mesh, quads * 4, {});
+    mesh.SetIndices(device, indices.data(), uint32_t(indices.size()));
+    for (uint32_t q = 0; q < quads; ++q)
+        mesh.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+}
+
+class BatchRenderNodesGLES : public GLColorProgramTest
 {
 protected:
     void SetUp() override
     {
         InstallMeshDrawServices();
-        ASSERT_NO_FATAL_FAILURE(GLDrawTest::SetUp());
-        m_Program = std::make_unique<TestProgram>(4, ColorProgramText(false));
-        m_Program->Bind(*m_Device);
+        GLColorProgramTest::SetUp();
     }
     void TearDown() override
     {
-        m_Program.reset();
-        GLDrawTest::TearDown();
+        GLColorProgramTest::TearDown();
         SetMeshDrawServices(nullptr);
     }
     /// Draws every node of `queue` in one run; the GL draw calls it made.
@@ -76,21 +86,13 @@ protected:
     }
     const GfxFrameCounters& Counters() const { return m_Device->GetFrameStats().Counters(); }
 
-    std::unique_ptr<TestProgram> m_Program;
 };
 
 TEST_F(BatchRenderNodesGLES, StaticBatchNodesOfOneIndexAreOneCall)
 {
     // One combined mesh of three quads, each node one sub-mesh of it.
     Mesh combined;
-    std::vector<uint16_t> indices;
-    for (uint16_t q = 0; q < 3; ++q)
-        for (uint16_t k : {0, 1, 2, 0, 2, 3})
-            indices.push_back(uint16_t(q * 4 + k));
-    MakeMesh(*m_Device, combined, 12, {});
-    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
-    for (uint32_t q = 0; q < 3; ++q)
-        combined.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+    MakeQuadsMesh(*m_Device, combined, 3);
     struct Case
     {
         uint32_t batchIndices[3];
@@ -291,11 +293,7 @@ TEST_F(BatchRenderNodesGLES, ANodeWithItsOwnPropertiesIsDrawnAloneWithThem)
     Mesh quad;
     MakeMesh(*m_Device, quad, 4, {0, 1, 2, 0, 2, 3});
     Mesh combined;
-    MakeMesh(*m_Device, combined, 8, {});
-    const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
-    for (uint32_t q = 0; q < 2; ++q)
-        combined.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+    MakeQuadsMesh(*m_Device, combined, 2);
     for (bool staticBatch : {false, true})
     {
         SCOPED_TRACE(staticBatch ? "static batch" : "dynamic batch");
@@ -400,11 +398,7 @@ TEST_F(BatchRenderNodesGLES, AListOfRenderersIsDrawnAsTheirNodesAre)
     MakeMesh(*m_Device, quad, 4, {0, 1, 2, 0, 2, 3});
     // Two quads after an empty first sub-mesh.
     Mesh combined;
-    MakeMesh(*m_Device, combined, 8, {});
-    const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
-    for (uint32_t q = 0; q < 2; ++q)
-        combined.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+    MakeQuadsMesh(*m_Device, combined, 2);
     Mesh empty;
     struct Case
     {

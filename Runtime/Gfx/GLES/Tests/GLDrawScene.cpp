@@ -23,6 +23,19 @@ void GLDrawTest::TearDown()
     StopTestDeviceGLES();
 }
 
+void GLColorProgramTest::SetUp()
+{
+    ASSERT_NO_FATAL_FAILURE(GLDrawTest::SetUp());
+    m_Program = std::make_unique<TestProgram>(4, ColorProgramText(false));
+    m_Program->Bind(*m_Device);
+}
+
+void GLColorProgramTest::TearDown()
+{
+    m_Program.reset();
+    GLDrawTest::TearDown();
+}
+
 void SetColorTarget(GfxDeviceGLES& device, RenderSurfaceHandle color, const float* clearColor)
 {
     RenderSurfaceBase* colors[1] = {color.object};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Gfx/Device/RenderSurface.h"
@@ -43,6 +44,15 @@ struct TestProgram
     ~TestProgram();
     /// Makes the program active on the device.
     void Bind(GfxDeviceGLES& device);
+};
+
+/// A draw test with the coloured program of the scene (GLSL ES 3.00) made and bound for each test.
+class GLColorProgramTest : public GLDrawTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<TestProgram> m_Program;
 };
 
 /// Vertex (and optionally index) buffers of one mesh with its declaration.

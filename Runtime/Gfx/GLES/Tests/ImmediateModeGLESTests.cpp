@@ -15,21 +15,8 @@
 
 namespace
 {
-class ImmediateModeGLES : public GLDrawTest
+class ImmediateModeGLES : public GLColorProgramTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(GLDrawTest::SetUp());
-        m_Program = std::make_unique<TestProgram>(4, ColorProgramText(false));
-        m_Program->Bind(*m_Device);
-    }
-    void TearDown() override
-    {
-        m_Program.reset();
-        GLDrawTest::TearDown();
-    }
-    std::unique_ptr<TestProgram> m_Program;
 };
 
 TEST_F(ImmediateModeGLES, ChunksOf768VerticesLoseNothingBetweenThem)
