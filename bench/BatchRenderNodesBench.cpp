@@ -3,25 +3,18 @@
 // buffer and draws once, on the GL device. A counted pass of each reports its GL draw calls per frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "Platform/Display/GraphicsContext.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
-#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxBuffer.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/Programs/GpuProgram.h"
 #include "Runtime/Meshes/Batching/BatchRenderNodes.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "bench/CountedDraws.h"
+#include "bench/GLBenchDevice.h"
 
 namespace
 {
@@ -36,9 +29,6 @@ const char* const kProgram = "#version 300 es\n"
                              "#ifdef FRAGMENT\n"
                              "precision mediump float;\nin lowp vec4 vColor;\nout vec4 c;\nvoid main() { c = vColor; }\n"
                              "#endif\n";
-
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
 
 struct Vertex
 {
@@ -68,21 +58,10 @@ Fixture& GetFixture()
         auto* f = new Fixture;
         InitPropertyNameRegistry();
         InstallMeshDrawServices();
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        if (InitializeGfxDevice(0) == nullptr || (f->device = GetRealGfxDeviceGLES()) == nullptr)
-        {
-            std::fprintf(stderr, "no GL device: %s\n", QuarnGetGraphicsContextError());
-            std::exit(1);
-        }
+        f->device = &StartBenchDeviceGLES();
         GfxDeviceGLES& device = *f->device;
-        f->target = device.CreateRenderColorSurface(NextTextureID(), kTargetSize, kTargetSize, 1, 1, kTexDim2D, 0, 0);
-        f->program = CreateGpuProgram(4, kProgram, f->out);
-        if (f->program == nullptr || !f->program->IsSupported())
-        {
-            std::fprintf(stderr, "the quad program was not built\n");
-            std::exit(1);
-        }
+        f->target = CreateBenchTarget(device, kTargetSize);
+        f->program = CreateBenchProgram(kProgram, f->out);
         const float half = 1.0f / kTargetSize;
         const Vertex corners[4] = {{-half, -half, 0, 255, 0, 0, 255},
                                    {half, -half, 0, 0, 255, 0, 255},
@@ -121,15 +100,7 @@ Fixture& GetFixture()
 
 void BindTarget(Fixture& f)
 {
-    RenderSurfaceBase* colors[1] = {f.target.object};
-    f.device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    f.device->SetRasterState(f.device->CreateRasterState(noCull));
-    GfxDepthState noDepth;
-    noDepth.depthWrite = 0;
-    noDepth.depthFunc = kFuncDisabled;
-    f.device->SetDepthState(f.device->CreateDepthState(noDepth));
+    BindFlatTarget(*f.device, f.target);
     GpuProgram* programs[6] = {nullptr, f.program};
     const GpuProgramParameters* params[6] = {nullptr, f.out.params};
     const uint8_t* buffers[6] = {};
@@ -174,34 +145,16 @@ void DrawByHand(Fixture& f)
     device.DrawFromBuffers(f.handIndices, &stream, 1, &range, 1, f.declaration, *f.out.channels);
 }
 
-int DrawCalls()
+/// The next frame: the last one ended, the target and program bound again.
+void NextFrame(Fixture& f)
 {
-    int calls = 0;
-    for (const char* name : {"glDrawElements", "glDrawElementsBaseVertex", "glDrawElementsInstanced", "glDrawArrays",
-                             "glDrawArraysInstanced"})
-        calls += std::max(GLCallCounter::Count(name), 0);
-    return calls;
+    f.device->EndFrame();
+    BindTarget(f);
 }
 
 void Run(benchmark::State& state, void (*draw)(Fixture&))
 {
-    Fixture& f = GetFixture();
-    BindTarget(f);
-    draw(f); // warm: the program's first draw, the dynamic VBO
-    f.device->GetDispatch().Submit(0);
-    int calls = 0;
-    {
-        GLCallCounter counter(f.device->GetDispatch().gl);
-        draw(f);
-        calls = DrawCalls();
-    }
-    for (auto _ : state)
-    {
-        draw(f);
-        f.device->EndFrame();
-        BindTarget(f);
-    }
-    f.device->GetDispatch().Submit(0);
+    const long calls = RunCountedFrames(state, GetFixture(), NextFrame, draw, CountedDrawCalls);
     state.counters["gl_draw_calls"] = double(calls);
 }
 
@@ -227,11 +180,5 @@ BENCHMARK(BM_HandTransformedLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    InitCommandLine(0, nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGLBenchmarks(argc, argv);
 }

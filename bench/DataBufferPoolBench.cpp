@@ -4,30 +4,18 @@
 // + glDeleteBuffers. Runs on an OpenGL ES 3 context of the system's GL driver (no window).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "Platform/Display/GraphicsContext.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "bench/GLBenchDevice.h"
 
 namespace
 {
 GfxDeviceGLES& Device()
 {
-    static GfxDeviceGLES* s_Device = [] {
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        GfxDeviceGLES* device = CreateGfxDeviceGLES(2);
-        if (device == nullptr)
-        {
-            std::fprintf(stderr, "no GL device: %s\n", QuarnGetGraphicsContextError());
-            std::exit(1);
-        }
-        return device;
-    }();
-    return *s_Device;
+    static GfxDeviceGLES& s_Device = CreateBenchDeviceGLES(2);
+    return s_Device;
 }
 
 void BM_PoolAcquireUploadRelease(benchmark::State& state)
@@ -74,11 +62,5 @@ BENCHMARK(BM_FreshGenDataDelete)->RangeMultiplier(4)->Range(1024, 256 * 1024);
 
 int main(int argc, char** argv)
 {
-    InitCommandLine(0, nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGLBenchmarks(argc, argv);
 }

@@ -7,14 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "Platform/Display/GraphicsContext.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "bench/GLBenchDevice.h"
 
 namespace
 {
@@ -64,13 +61,7 @@ Fixture& GetFixture()
 {
     static Fixture* s_Fixture = [] {
         auto* f = new Fixture;
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        f->device = CreateGfxDeviceGLES(2);
-        if (f->device == nullptr)
-        {
-            std::fprintf(stderr, "no GL device: %s\n", QuarnGetGraphicsContextError());
-            std::exit(1);
-        }
+        f->device = &CreateBenchDeviceGLES(2);
         GfxDeviceGLES& device = *f->device;
         // Blending on in every blend state, one factor apart; depth tests on, one compare function apart;
         // stencil on, one compare function apart.
@@ -302,11 +293,5 @@ BENCHMARK(BM_CapabilityRepeatedThroughTheCache);
 
 int main(int argc, char** argv)
 {
-    InitCommandLine(0, nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGLBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "bench/ObjectBenchRuntime.h"
+#include "bench/TransformChainBench.h"
 
 namespace
 {
@@ -30,15 +31,6 @@ std::vector<Quarn::Transform*> NewNodes(int64_t count)
         nodes.push_back(transform);
     }
     return nodes;
-}
-
-/// Hangs each node below the previous one; false when a call was refused.
-bool Chain(const std::vector<Quarn::Transform*>& nodes)
-{
-    for (size_t i = 1; i < nodes.size(); ++i)
-        if (!nodes[i]->SetParent(nodes[i - 1], Quarn::kLocalPositionStays))
-            return false;
-    return true;
 }
 
 /// Takes the chain apart from the bottom up, where every step moves a transform without children.
@@ -63,7 +55,7 @@ void BuildChainBySetParent(benchmark::State& state)
     const std::vector<Quarn::Transform*> nodes = NewNodes(state.range(0));
     for (auto _ : state)
     {
-        if (!Chain(nodes))
+        if (!ChainTransforms(nodes))
         {
             state.SkipWithError("a parent change was refused");
             break;
@@ -79,7 +71,7 @@ void BuildChainBySetParent(benchmark::State& state)
 void NotifyDownTheChain(benchmark::State& state)
 {
     const std::vector<Quarn::Transform*> nodes = NewNodes(state.range(0));
-    if (!Chain(nodes))
+    if (!ChainTransforms(nodes))
         state.SkipWithError("a parent change was refused");
     float x = 0.0f;
     for (auto _ : state)
@@ -95,7 +87,7 @@ void NotifyDownTheChain(benchmark::State& state)
 void ActivationPassOverTheChain(benchmark::State& state)
 {
     const std::vector<Quarn::Transform*> nodes = NewNodes(state.range(0));
-    if (!Chain(nodes))
+    if (!ChainTransforms(nodes))
         state.SkipWithError("a parent change was refused");
     Quarn::GameObject& top = nodes.front()->GetGameObject();
     for (auto _ : state)

@@ -4,14 +4,9 @@
 // A counted pass of each reports the GL calls per quad.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "Platform/Display/GraphicsContext.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
-#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
@@ -24,6 +19,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "bench/CountedDraws.h"
+#include "bench/GLBenchDevice.h"
 
 namespace
 {
@@ -39,9 +35,6 @@ const char* const kProgram = "#version 300 es\n"
                              "precision mediump float;\nuniform sampler2D _MainTex;\nuniform vec4 _Color;\nin vec2 uv;\n"
                              "out vec4 c;\nvoid main() { c = texture(_MainTex, uv) * _Color; }\n"
                              "#endif\n";
-
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
 
 struct Fixture
 {
@@ -68,21 +61,10 @@ Fixture& GetFixture()
     static Fixture* s_Fixture = [] {
         auto* f = new Fixture;
         InitPropertyNameRegistry();
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        if (InitializeGfxDevice(0) == nullptr || (f->device = GetRealGfxDeviceGLES()) == nullptr)
-        {
-            std::fprintf(stderr, "no GL device: %s\n", QuarnGetGraphicsContextError());
-            std::exit(1);
-        }
+        f->device = &StartBenchDeviceGLES();
         GfxDeviceGLES& device = *f->device;
-        f->target = device.CreateRenderColorSurface(NextTextureID(), kTargetSize, kTargetSize, 1, 1, kTexDim2D, 0, 0);
-        f->program = CreateGpuProgram(4, kProgram, f->out);
-        if (f->program == nullptr || !f->program->IsSupported())
-        {
-            std::fprintf(stderr, "the quad program was not built\n");
-            std::exit(1);
-        }
+        f->target = CreateBenchTarget(device, kTargetSize);
+        f->program = CreateBenchProgram(kProgram, f->out);
         const float half = 1.0f / kTargetSize; // 2 pixels across
         const float quad[4][5] = {{-half, -half, 0, 0, 0}, {half, -half, 0, 1, 0}, {half, half, 0, 1, 1},
                                   {-half, half, 0, 0, 1}};
@@ -150,17 +132,8 @@ Fixture& GetFixture()
 
 void BindTarget(Fixture& f)
 {
-    RenderSurfaceBase* colors[1] = {f.target.object};
-    f.device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
     const float clear[4] = {0, 0, 0, 1};
-    f.device->Clear(1, clear, 1.0f, 0);
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    f.device->SetRasterState(f.device->CreateRasterState(noCull));
-    GfxDepthState noDepth;
-    noDepth.depthWrite = 0;
-    noDepth.depthFunc = kFuncDisabled;
-    f.device->SetDepthState(f.device->CreateDepthState(noDepth));
+    BindFlatTarget(*f.device, f.target, clear);
 }
 
 /// Every quad through the device: blend state, sheet values, SetShaderProperties, DrawFromBuffers.
@@ -259,11 +232,5 @@ BENCHMARK(BM_QuadsByHand)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    InitCommandLine(0, nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGLBenchmarks(argc, argv);
 }

@@ -3,64 +3,17 @@
 // deep, beside the same step in C++ on the native transform.
 #include <benchmark/benchmark.h>
 
-#include "Platform/Tollan/Runtime.h"
-#include "Runtime/Core/Math/Vector3f.h"
-#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
-#include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/Bindings/CoreBindings.h"
-#include "Runtime/Scripting/ScriptingClassSource.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 #include "ScriptingAPI/QuarnEngine.h"
-#include "bench/ObjectBenchRuntime.h"
+#include "bench/TransformChainBench.h"
 
 namespace
 {
-ScriptingClassPtr ClassForClassID(ClassIDType classID)
-{
-    return classID == Quarn::Transform::kClassID ? QuarnEngine::Transform::ManagedClass() : nullptr;
-}
-ScriptingClassPtr FindNoClass(const char*, const char*)
-{
-    return nullptr;
-}
-ScriptingImagePtr NoImage(int32_t)
-{
-    return nullptr;
-}
-const ScriptingClassSource kClassSource{&FindNoClass, &ClassForClassID, &NoImage};
-
 void SetUpRuntime()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    StartObjectBenchRuntime();
-    if (!tollan::IsRuntimeRunning())
-        tollan::InitRuntime("TOLLAN Root Domain");
-    RegisterCoreBindings();
-    RegisterEngineApiImage();
-    SetScriptingClassSource(&kClassSource);
-}
-
-/// The deepest transform of a chain of three game objects, each moved and scaled a little.
-Quarn::Transform* MakeChain()
-{
-    Quarn::Transform* parent = nullptr;
-    Quarn::Transform* transform = nullptr;
-    for (int i = 0; i < 3; ++i)
-    {
-        Quarn::GameObject* go = CreateGameObjectWithComponents("Link", "Transform", nullptr);
-        transform = static_cast<Quarn::Transform*>(go->FindTransform());
-        transform->SetLocalPosition(Vector3f{1.0f, 2.0f, 3.0f});
-        transform->SetLocalScale(Vector3f{1.5f, 1.5f, 1.5f});
-        if (parent != nullptr)
-            transform->SetParent(parent, Quarn::kLocalPositionStays);
-        parent = transform;
-    }
-    return transform;
+    StartTransformBenchRuntime(RegisterEngineApiImage,
+                               TransformOnlyClassSource<QuarnEngine::Transform::ManagedClass>());
 }
 
 /// What a translated script method compiles to: read the property, add, write the property.
@@ -73,7 +26,7 @@ __attribute__((noinline)) void Step(QuarnEngine::Transform* transform, QuarnEngi
 void NativeRoundTrip(benchmark::State& state)
 {
     SetUpRuntime();
-    Quarn::Transform* transform = MakeChain();
+    Quarn::Transform* transform = MakeTransformChain(3);
     const Vector3f v{0.0f, 0.0f, 0.0f};
     for (auto _ : state)
     {
@@ -85,7 +38,7 @@ void NativeRoundTrip(benchmark::State& state)
 void ManagedRoundTrip(benchmark::State& state)
 {
     SetUpRuntime();
-    Quarn::Transform* native = MakeChain();
+    Quarn::Transform* native = MakeTransformChain(3);
     auto* transform = static_cast<QuarnEngine::Transform*>(GetOrCreateScriptingWrapper(native));
     if (transform == nullptr)
     {

@@ -29,14 +29,6 @@ struct Vertex
     uint8_t r, g, b, a;
 };
 
-VertexChannelsInfo ColorLayout()
-{
-    VertexChannelsInfo layout{};
-    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
-    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
-    return layout;
-}
-
 /// A mesh of `vertexCount` vertices whose one sub-mesh draws `indices` with `topology`.
 void MakeMesh(GfxDevice& device, Mesh& mesh, uint32_t vertexCount, const std::vector<uint16_t>& indices,
               uint32_t topology = 0)
@@ -44,28 +36,35 @@ void MakeMesh(GfxDevice& device, Mesh& mesh, uint32_t vertexCount, const std::ve
     std::vector<Vertex> vertices(vertexCount);
     for (uint32_t i = 0; i < vertexCount; ++i)
         vertices[i] = Vertex{float(i % 2) * 0.1f, float(i / 2 % 2) * 0.1f, 0.0f, 255, 255, 255, 255};
-    mesh.SetVertices(device, vertices.data(), sizeof(Vertex), vertexCount, ColorLayout());
+    mesh.SetVertices(device, vertices.data(), sizeof(Vertex), vertexCount, ColorVertexLayout());
     mesh.SetIndices(device, indices.data(), uint32_t(indices.size()));
     mesh.AddSubMesh(SubMesh{topology, 0, uint32_t(indices.size()), 0, 0, vertexCount, 0, uint32_t(indices.size())});
 }
 
-class BatchRenderNodesGLES : public GLContextTest
+/// A combined mesh of `quads` quads, each its own sub-mesh, after an empty first sub-mesh.
+void MakeQuadsMesh(GfxDevice& device, Mesh& mesh, uint32_t quads)
+{
+    std::vector<uint16_t> indices;
+    for (uint32_t q = 0; q < quads; ++q)
+        for (uint16_t k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(uint16_t(q * 4 + k));
+    MakeMesh(device, mesh, quads * 4, {});
+    mesh.SetIndices(device, indices.data(), uint32_t(indices.size()));
+    for (uint32_t q = 0; q < quads; ++q)
+        mesh.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+}
+
+class BatchRenderNodesGLES : public GLColorProgramTest
 {
 protected:
     void SetUp() override
     {
-        GLContextTest::SetUp();
-        InitPropertyNameRegistry();
         InstallMeshDrawServices();
-        m_Device = StartTestDeviceGLES();
-        ASSERT_NE(m_Device, nullptr);
-        m_Program = std::make_unique<TestProgram>(4, ColorProgramText(false));
-        m_Program->Bind(*m_Device);
+        GLColorProgramTest::SetUp();
     }
     void TearDown() override
     {
-        m_Program.reset();
-        StopTestDeviceGLES();
+        GLColorProgramTest::TearDown();
         SetMeshDrawServices(nullptr);
     }
     /// Draws every node of `queue` in one run; the GL draw calls it made.
@@ -87,22 +86,13 @@ protected:
     }
     const GfxFrameCounters& Counters() const { return m_Device->GetFrameStats().Counters(); }
 
-    GfxDeviceGLES* m_Device = nullptr;
-    std::unique_ptr<TestProgram> m_Program;
 };
 
 TEST_F(BatchRenderNodesGLES, StaticBatchNodesOfOneIndexAreOneCall)
 {
     // One combined mesh of three quads, each node one sub-mesh of it.
     Mesh combined;
-    std::vector<uint16_t> indices;
-    for (uint16_t q = 0; q < 3; ++q)
-        for (uint16_t k : {0, 1, 2, 0, 2, 3})
-            indices.push_back(uint16_t(q * 4 + k));
-    MakeMesh(*m_Device, combined, 12, {});
-    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
-    for (uint32_t q = 0; q < 3; ++q)
-        combined.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+    MakeQuadsMesh(*m_Device, combined, 3);
     struct Case
     {
         uint32_t batchIndices[3];
@@ -208,17 +198,9 @@ TEST_F(BatchRenderNodesGLES, ADynamicBatchDrawsEveryNodeWhereItsMatrixPutsIt)
     constexpr int kSize = 64;
     RenderSurfaceHandle target =
         m_Device->CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
-    RenderSurfaceBase* colors[1] = {target.object};
-    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    m_Device->Clear(1, black, 1.0f, 0);
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    GfxDepthState noDepth;
-    noDepth.depthWrite = 0;
-    noDepth.depthFunc = kFuncDisabled;
-    m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
+    SetColorTarget(*m_Device, target, black);
+    SetFlatDrawState(*m_Device);
     m_Program->Bind(*m_Device);
 
     // Vertices 0-3: a green quad in the top right corner that no node draws; 4-7: a red quad at the centre.
@@ -229,7 +211,7 @@ TEST_F(BatchRenderNodesGLES, ADynamicBatchDrawsEveryNodeWhereItsMatrixPutsIt)
                                 {h, h, 0, 255, 0, 0, 255},       {-h, h, 0, 255, 0, 0, 255}};
     const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
     Mesh mesh;
-    mesh.SetVertices(*m_Device, vertices, sizeof(Vertex), 8, ColorLayout());
+    mesh.SetVertices(*m_Device, vertices, sizeof(Vertex), 8, ColorVertexLayout());
     mesh.SetIndices(*m_Device, indices, 12);
     mesh.AddSubMesh(SubMesh{0, 6, 6, 0, 4, 4, 6, 6});
     RenderNodeQueue queue;
@@ -311,11 +293,7 @@ TEST_F(BatchRenderNodesGLES, ANodeWithItsOwnPropertiesIsDrawnAloneWithThem)
     Mesh quad;
     MakeMesh(*m_Device, quad, 4, {0, 1, 2, 0, 2, 3});
     Mesh combined;
-    MakeMesh(*m_Device, combined, 8, {});
-    const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
-    for (uint32_t q = 0; q < 2; ++q)
-        combined.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+    MakeQuadsMesh(*m_Device, combined, 2);
     for (bool staticBatch : {false, true})
     {
         SCOPED_TRACE(staticBatch ? "static batch" : "dynamic batch");
@@ -420,11 +398,7 @@ TEST_F(BatchRenderNodesGLES, AListOfRenderersIsDrawnAsTheirNodesAre)
     MakeMesh(*m_Device, quad, 4, {0, 1, 2, 0, 2, 3});
     // Two quads after an empty first sub-mesh.
     Mesh combined;
-    MakeMesh(*m_Device, combined, 8, {});
-    const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    combined.SetIndices(*m_Device, indices.data(), uint32_t(indices.size()));
-    for (uint32_t q = 0; q < 2; ++q)
-        combined.AddSubMesh(SubMesh{0, q * 6, 6, 0, q * 4, 4, q * 6, 6});
+    MakeQuadsMesh(*m_Device, combined, 2);
     Mesh empty;
     struct Case
     {

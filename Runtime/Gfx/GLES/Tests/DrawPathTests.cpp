@@ -25,20 +25,13 @@
 
 namespace
 {
-class DrawPathGLES : public GLContextTest
+class DrawPathGLES : public GLDrawTest
 {
 protected:
-    void SetUp() override
-    {
-        GLContextTest::SetUp();
-        InitPropertyNameRegistry();
-        m_Device = StartTestDeviceGLES();
-        ASSERT_NE(m_Device, nullptr);
-    }
     void TearDown() override
     {
         GetGraphicsCaps().gles.hasMapBufferRange = m_Mapping;
-        StopTestDeviceGLES();
+        GLDrawTest::TearDown();
     }
     /// The bytes GL holds in a buffer's range.
     std::vector<uint8_t> GLBytes(GfxBuffer* buffer, int offset, int size)
@@ -54,7 +47,6 @@ protected:
         gl.glBindBuffer(GL_COPY_READ_BUFFER, 0);
         return bytes;
     }
-    GfxDeviceGLES* m_Device = nullptr;
     const bool m_Mapping = GetGraphicsCaps().gles.hasMapBufferRange;
 };
 

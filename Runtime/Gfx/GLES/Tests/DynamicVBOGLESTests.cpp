@@ -2,6 +2,8 @@
 // triangles, and chunks released with fewer vertices than asked for.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Async/AsyncBufferJobs.h"
@@ -12,8 +14,6 @@
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Textures/Image/ImageReference.h"
 
 namespace
 {
@@ -23,28 +23,37 @@ struct Vertex
     uint8_t r, g, b, a;
 };
 
-class DynamicVBOGLES : public GLContextTest
+class DynamicVBOGLES : public GLDrawTest
 {
 protected:
-    void SetUp() override
-    {
-        GLContextTest::SetUp();
-        InitPropertyNameRegistry();
-        m_Device = StartTestDeviceGLES();
-        ASSERT_NE(m_Device, nullptr);
-    }
     void TearDown() override
     {
-        StopTestDeviceGLES();
+        if (m_Color.object != nullptr)
+        {
+            m_Device->SetRenderTargets(RenderTargetSetup{});
+            m_Device->DestroyRenderSurface(m_Color);
+        }
+        m_Program.reset();
+        GLDrawTest::TearDown();
+    }
+    /// Binds a 64x64 target cleared to black, drawn flat with the coloured program; the declaration of the
+    /// squares' vertices.
+    VertexDeclaration* BindColorTarget()
+    {
+        m_Color = m_Device->CreateRenderColorSurface(NextTextureID(), 64, 64, 1, 1, kTexDim2D, 0, 0);
+        const float black[4] = {0, 0, 0, 1};
+        SetColorTarget(*m_Device, m_Color, black);
+        SetFlatDrawState(*m_Device);
+        m_Program = std::make_unique<TestProgram>(4, ColorProgramText(false));
+        m_Program->Bind(*m_Device);
+        return m_Device->GetVertexDeclaration(ColorVertexLayout());
     }
     std::vector<uint8_t> Pixel(int x, int y)
     {
-        std::vector<uint8_t> pixel(4);
-        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
-        EXPECT_TRUE(m_Device->ReadbackImage(image, x, y, 1, 1, 0, 0));
-        return pixel;
+        return ReadTargetPixel(*m_Device, x, y);
     }
-    GfxDeviceGLES* m_Device = nullptr;
+    RenderSurfaceHandle m_Color;
+    std::unique_ptr<TestProgram> m_Program;
 };
 
 /// A square of one colour as four corners (quads) or as two triangles.
@@ -66,25 +75,7 @@ TEST_F(DynamicVBOGLES, ChunksFollowEachOtherAndQuadsDrawAsTriangles)
 {
     DynamicVBO* vbo = m_Device->GetDynamicVBO();
     ASSERT_NE(vbo, nullptr);
-    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(NextTextureID(), 64, 64, 1, 1, kTexDim2D, 0, 0);
-    RenderSurfaceBase* colors[1] = {color.object};
-    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
-    const float black[4] = {0, 0, 0, 1};
-    m_Device->Clear(1, black, 1.0f, 0);
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    GfxDepthState noDepth;
-    noDepth.depthWrite = 0;
-    noDepth.depthFunc = kFuncDisabled;
-    m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
-
-    TestProgram program(4, ColorProgramText(false));
-    program.Bind(*m_Device);
-    VertexChannelsInfo layout{};
-    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
-    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
-    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    VertexDeclaration* declaration = BindColorTarget();
 
     struct Chunk
     {
@@ -108,7 +99,7 @@ TEST_F(DynamicVBOGLES, ChunksFollowEachOtherAndQuadsDrawAsTriangles)
         ASSERT_NE(handle.vertices, nullptr);
         Square(static_cast<Vertex*>(handle.vertices), c.x0, -1.0f, c.x0 + 0.5f, 1.0f, c.r, c.g, c.b, c.quad);
         vbo->ReleaseChunk(handle, c.written, 0);
-        vbo->DrawChunk(handle, *program.out.channels, 0, declaration, nullptr);
+        vbo->DrawChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
         handle.id = -1;
     }
     EXPECT_EQ(Pixel(8, 32), (std::vector<uint8_t>{255, 0, 0, 255}));
@@ -125,11 +116,8 @@ TEST_F(DynamicVBOGLES, ChunksFollowEachOtherAndQuadsDrawAsTriangles)
     EXPECT_EQ(log.Count(), 1u);
     vbo->ReleaseChunk(handle, 0, 0);
     const int draws = m_Device->GetFrameStats().Counters().draws.calls;
-    vbo->DrawChunk(handle, *program.out.channels, 0, declaration, nullptr);
+    vbo->DrawChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
     EXPECT_EQ(m_Device->GetFrameStats().Counters().draws.calls, draws);
-
-    m_Device->SetRenderTargets(RenderTargetSetup{});
-    m_Device->DestroyRenderSurface(color);
 }
 
 /// A job that writes one square (four corners, six indices from its first vertex in the chunk).
@@ -161,20 +149,7 @@ TEST_F(DynamicVBOGLES, AsyncWritersShareOneChunkReleasedWhenWaitedOn)
     CreateJobSystem();
     DynamicVBO* vbo = m_Device->GetDynamicVBO();
     ASSERT_NE(vbo, nullptr);
-    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(NextTextureID(), 64, 64, 1, 1, kTexDim2D, 0, 0);
-    RenderSurfaceBase* colors[1] = {color.object};
-    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
-    const float black[4] = {0, 0, 0, 1};
-    m_Device->Clear(1, black, 1.0f, 0);
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    TestProgram program(4, ColorProgramText(false));
-    program.Bind(*m_Device);
-    VertexChannelsInfo layout{};
-    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
-    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
-    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    VertexDeclaration* declaration = BindColorTarget();
 
     AsyncBufferJobOutput outputs[3];
     SquareJob jobs[3];
@@ -212,14 +187,11 @@ TEST_F(DynamicVBOGLES, AsyncWritersShareOneChunkReleasedWhenWaitedOn)
     EXPECT_EQ(vbo->GetChunkInfo(DynamicVBOChunkHandle{})->verticesWritten, 8u);
     EXPECT_EQ(vbo->GetChunkInfo(DynamicVBOChunkHandle{})->indicesWritten, 12u);
     const DynamicVBOChunkHandle handle{shared.vertices, shared.indices, shared.id, shared.frame};
-    vbo->DrawChunk(handle, *program.out.channels, 0, declaration, nullptr);
+    vbo->DrawChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
     EXPECT_EQ(Pixel(8, 32), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(Pixel(24, 32), (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(Pixel(40, 32), (std::vector<uint8_t>{0, 0, 0, 255})) << "the third job had no memory";
     m_Device->EndAsyncFrame();
-
-    m_Device->SetRenderTargets(RenderTargetSetup{});
-    m_Device->DestroyRenderSurface(color);
     DestroyJobSystem();
 }
 } // namespace

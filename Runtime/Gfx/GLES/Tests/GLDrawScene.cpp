@@ -7,7 +7,69 @@
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Textures/Image/ImageReference.h"
+
+void GLDrawTest::SetUp()
+{
+    GLContextTest::SetUp();
+    InitPropertyNameRegistry();
+    m_Device = StartTestDeviceGLES();
+    ASSERT_NE(m_Device, nullptr);
+}
+
+void GLDrawTest::TearDown()
+{
+    StopTestDeviceGLES();
+}
+
+void GLColorProgramTest::SetUp()
+{
+    ASSERT_NO_FATAL_FAILURE(GLDrawTest::SetUp());
+    m_Program = std::make_unique<TestProgram>(4, ColorProgramText(false));
+    m_Program->Bind(*m_Device);
+}
+
+void GLColorProgramTest::TearDown()
+{
+    m_Program.reset();
+    GLDrawTest::TearDown();
+}
+
+void SetColorTarget(GfxDeviceGLES& device, RenderSurfaceHandle color, const float* clearColor)
+{
+    RenderSurfaceBase* colors[1] = {color.object};
+    device.SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    if (clearColor != nullptr)
+        device.Clear(1, clearColor, 1.0f, 0);
+}
+
+void SetFlatDrawState(GfxDeviceGLES& device)
+{
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    device.SetRasterState(device.CreateRasterState(noCull));
+    GfxDepthState noDepth;
+    noDepth.depthWrite = 0;
+    noDepth.depthFunc = kFuncDisabled;
+    device.SetDepthState(device.CreateDepthState(noDepth));
+}
+
+std::vector<uint8_t> ReadTargetPixel(GfxDeviceGLES& device, int x, int y)
+{
+    std::vector<uint8_t> pixel(4);
+    ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
+    EXPECT_TRUE(device.ReadbackImage(image, x, y, 1, 1, 0, 0));
+    return pixel;
+}
+
+VertexChannelsInfo ColorVertexLayout()
+{
+    VertexChannelsInfo layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+    return layout;
+}
 
 TestProgram::TestProgram(int type, const char* source)
 {
@@ -63,10 +125,7 @@ void MakeColorTriangle(GfxDeviceGLES& device, TestMesh& mesh)
     };
     mesh.vertices = device.CreateVertexBuffer();
     device.UpdateBuffer(mesh.vertices, 0, 0, sizeof(vertices), vertices, 0);
-    VertexChannelsInfo layout{};
-    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
-    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
-    mesh.declaration = device.GetVertexDeclaration(layout);
+    mesh.declaration = device.GetVertexDeclaration(ColorVertexLayout());
     mesh.stride = sizeof(Vertex);
     mesh.count = 3;
 }

@@ -4,14 +4,35 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Gfx/Device/RenderSurface.h"
 #include "Runtime/Gfx/Device/VertexDeclaration.h"
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/Programs/GpuProgram.h"
 
 class GfxDeviceGLES;
 class GfxBuffer;
+
+/// Base of tests that draw on the process-wide GL device: the property names ready, the device started for
+/// each test and stopped after it. A derived SetUp calls this one through ASSERT_NO_FATAL_FAILURE.
+class GLDrawTest : public GLContextTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    GfxDeviceGLES* m_Device = nullptr;
+};
+
+/// Makes `color` the device's only render target (no depth), cleared to `clearColor` when one is given.
+void SetColorTarget(GfxDeviceGLES& device, RenderSurfaceHandle color, const float* clearColor = nullptr);
+/// No culling, no depth test and no depth writes: the state of the flat test draws.
+void SetFlatDrawState(GfxDeviceGLES& device);
+/// The RGBA bytes of one pixel of the bound render target, read through the device.
+std::vector<uint8_t> ReadTargetPixel(GfxDeviceGLES& device, int x, int y);
+/// The layout of a coloured vertex: position float3, then colour unorm8 x4 (16 bytes).
+VertexChannelsInfo ColorVertexLayout();
 
 /// A program of the device built from a combined GLSL text, with what its creation filled.
 struct TestProgram
@@ -23,6 +44,15 @@ struct TestProgram
     ~TestProgram();
     /// Makes the program active on the device.
     void Bind(GfxDeviceGLES& device);
+};
+
+/// A draw test with the coloured program of the scene (GLSL ES 3.00) made and bound for each test.
+class GLColorProgramTest : public GLDrawTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<TestProgram> m_Program;
 };
 
 /// Vertex (and optionally index) buffers of one mesh with its declaration.

@@ -59,15 +59,8 @@ protected:
         m_Pool = CreateTempRenderTexturePool();
         SetCurrentCameraViewProvider(ProvideView);
         m_Color = m_Device->CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
-        RenderSurfaceBase* colors[1] = {m_Color.object};
-        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
-        GfxRasterState noCull;
-        noCull.cullMode = 0;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-        GfxDepthState noDepth;
-        noDepth.depthWrite = 0;
-        noDepth.depthFunc = kFuncDisabled;
-        m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
+        SetColorTarget(*m_Device, m_Color);
+        SetFlatDrawState(*m_Device);
         m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState{}));
     }
     void TearDown() override

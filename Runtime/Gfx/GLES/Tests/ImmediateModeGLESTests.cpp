@@ -11,30 +11,12 @@
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 
 namespace
 {
-class ImmediateModeGLES : public GLContextTest
+class ImmediateModeGLES : public GLColorProgramTest
 {
-protected:
-    void SetUp() override
-    {
-        GLContextTest::SetUp();
-        InitPropertyNameRegistry();
-        m_Device = StartTestDeviceGLES();
-        ASSERT_NE(m_Device, nullptr);
-        m_Program = std::make_unique<TestProgram>(4, ColorProgramText(false));
-        m_Program->Bind(*m_Device);
-    }
-    void TearDown() override
-    {
-        m_Program.reset();
-        StopTestDeviceGLES();
-    }
-    GfxDeviceGLES* m_Device = nullptr;
-    std::unique_ptr<TestProgram> m_Program;
 };
 
 TEST_F(ImmediateModeGLES, ChunksOf768VerticesLoseNothingBetweenThem)
@@ -81,17 +63,9 @@ TEST_F(ImmediateModeGLES, TheCubeShapeMatchesItsGolden)
 {
     constexpr int kSize = 64;
     RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
-    RenderSurfaceBase* colors[1] = {color.object};
-    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
     const float clear[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    m_Device->Clear(1, clear, 1.0f, 0);
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    GfxDepthState noDepth;
-    noDepth.depthWrite = 0;
-    noDepth.depthFunc = kFuncDisabled;
-    m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
+    SetColorTarget(*m_Device, color, clear);
+    SetFlatDrawState(*m_Device);
     m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState{}));
     LogCapture log;
     // The program passes positions through: the cube's faces cover the square of its half extent.

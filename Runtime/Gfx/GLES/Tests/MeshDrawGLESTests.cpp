@@ -22,23 +22,19 @@
 
 namespace
 {
-class MeshDrawGLES : public GLContextTest
+class MeshDrawGLES : public GLDrawTest
 {
 protected:
     void SetUp() override
     {
-        GLContextTest::SetUp();
-        InitPropertyNameRegistry();
         InstallMeshDrawServices();
-        m_Device = StartTestDeviceGLES();
-        ASSERT_NE(m_Device, nullptr);
+        ASSERT_NO_FATAL_FAILURE(GLDrawTest::SetUp());
     }
     void TearDown() override
     {
-        StopTestDeviceGLES();
+        GLDrawTest::TearDown();
         SetMeshDrawServices(nullptr);
     }
-    GfxDeviceGLES* m_Device = nullptr;
 };
 
 /// Four coloured corners, counter-clockwise from the bottom left.
@@ -53,10 +49,7 @@ void SetCornerVertices(GfxDevice& device, Mesh& mesh)
                                 {0.5f, -0.5f, 0, 0, 255, 0, 255},
                                 {0.5f, 0.5f, 0, 0, 0, 255, 255},
                                 {-0.5f, 0.5f, 0, 255, 255, 255, 255}};
-    VertexChannelsInfo layout{};
-    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
-    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
-    mesh.SetVertices(device, vertices, sizeof(Vertex), 4, layout);
+    mesh.SetVertices(device, vertices, sizeof(Vertex), 4, ColorVertexLayout());
 }
 
 /// The four corners; sub-mesh 0 is one triangle, sub-mesh 1 two.

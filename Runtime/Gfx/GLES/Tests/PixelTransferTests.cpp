@@ -12,6 +12,7 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
+#include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormatInfo.h"
@@ -22,25 +23,27 @@ namespace
 {
 constexpr TextureFormat kRGBA32 = 4;
 
-class PixelTransferGLES : public GLContextTest
+class PixelTransferGLES : public GLDrawTest
 {
 protected:
-    void SetUp() override
-    {
-        GLContextTest::SetUp();
-        m_Device = StartTestDeviceGLES();
-        ASSERT_NE(m_Device, nullptr);
-    }
-    void TearDown() override
-    {
-        StopTestDeviceGLES();
-    }
     static int LevelUploads()
     {
         return GLCallCounter::Count("glTexImage2D") + GLCallCounter::Count("glTexSubImage2D") +
                GLCallCounter::Count("glTexImage3D") + GLCallCounter::Count("glTexSubImage3D");
     }
-    GfxDeviceGLES* m_Device = nullptr;
+    /// The pixel at (x, y) of `surface`, bound as the only target to be read.
+    std::vector<uint8_t> PixelOf(RenderSurfaceHandle surface, int x, int y)
+    {
+        SetColorTarget(*m_Device, surface);
+        return ReadTargetPixel(*m_Device, x, y);
+    }
+    /// Unbinds the targets and destroys `surfaces`.
+    void DestroySurfaces(std::initializer_list<RenderSurfaceHandle> surfaces)
+    {
+        m_Device->SetRenderTargets(RenderTargetSetup{});
+        for (RenderSurfaceHandle surface : surfaces)
+            m_Device->DestroyRenderSurface(surface);
+    }
 };
 
 struct UploadShape
@@ -205,15 +208,8 @@ TEST_F(PixelTransferGLES, CopiesOutOfAMultisampledTargetResolve)
             EXPECT_EQ(GLCallCounter::Count("glGenTextures"), c.texturesMade);
             EXPECT_EQ(GLCallCounter::Count("glDeleteTextures"), c.texturesMade);
         }
-        RenderSurfaceBase* copied[1] = {texture.object};
-        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, copied, nullptr, 0, -1, 0));
-        std::vector<uint8_t> pixel(4);
-        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
-        ASSERT_TRUE(m_Device->ReadbackImage(image, 1, 1, 1, 1, 0, 0));
-        EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 255, 0, 255}));
-        m_Device->SetRenderTargets(RenderTargetSetup{});
-        for (RenderSurfaceHandle* handle : {&msaa, &noDepth, &texture})
-            m_Device->DestroyRenderSurface(*handle);
+        EXPECT_EQ(PixelOf(texture, 1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+        DestroySurfaces({msaa, noDepth, texture});
     }
 }
 } // namespace
@@ -358,15 +354,12 @@ TEST_F(PixelTransferGLES, ReadbackFillsPackedHalfAndFloatImages)
 
     ASSERT_TRUE(GetGraphicsCaps().renderTextureFormatSupported[2]) << "no half-float render textures";
     RenderSurfaceHandle target = m_Device->CreateRenderColorSurface(NextTextureID(), 4, 4, 1, 1, kTexDim2D, 2, 0);
-    RenderSurfaceBase* colors[1] = {target.object};
-    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
     const float bright[4] = {0.25f, 2.0f, 0.5f, 1.0f};
-    m_Device->Clear(1, bright, 1.0f, 0);
+    SetColorTarget(*m_Device, target, bright);
     EXPECT_EQ(read(kTexFormatRGBAFloat, 16), floats({0.25f, 2.0f, 0.5f, 1.0f}));
     EXPECT_EQ(read(kTexFormatRGBAHalf, 8), halves({0x3400, 0x4000, 0x3800, 0x3C00}));
     EXPECT_EQ(read(kImageRGBA32, 4), (std::vector<uint8_t>{64, 255, 128, 255}));
-    m_Device->SetRenderTargets(RenderTargetSetup{});
-    m_Device->DestroyRenderSurface(target);
+    DestroySurfaces({target});
 }
 } // namespace
 
@@ -378,10 +371,8 @@ TEST_F(PixelTransferGLES, ReadbackOfAMultisampledTargetReadsItsResolvedPixels)
 {
     RenderSurfaceHandle msaa = m_Device->CreateRenderColorSurface(TextureID(0), 16, 16, 4, 1, kTexDim2D, 0, 0);
     ASSERT_GT(msaa.object->samples, 1);
-    RenderSurfaceBase* colors[1] = {msaa.object};
-    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
     const float teal[4] = {0.0f, 0.5f, 0.5f, 1.0f};
-    m_Device->Clear(1, teal, 1.0f, 0);
+    SetColorTarget(*m_Device, msaa, teal);
     std::vector<uint8_t> pixel(4, 0xEE);
     ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
     {
@@ -392,8 +383,7 @@ TEST_F(PixelTransferGLES, ReadbackOfAMultisampledTargetReadsItsResolvedPixels)
     }
     EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 128, 128, 255}));
     EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
-    m_Device->SetRenderTargets(RenderTargetSetup{});
-    m_Device->DestroyRenderSurface(msaa);
+    DestroySurfaces({msaa});
 }
 
 // A multisampled back buffer (the shell's own framebuffer) is read through a resolved copy too: GL reports
@@ -470,10 +460,8 @@ TEST_F(PixelTransferGLES, CopiesIntoTexturesPickCopyBlitOrDrawByTheFormats)
                                                                         8, 8, 1, 1, kTexDim2D, c.source, 0);
         RenderSurfaceHandle destination =
             m_Device->CreateRenderColorSurface(NextTextureID(), 8, 8, 1, 1, kTexDim2D, c.destination, 0);
-        RenderSurfaceBase* colors[1] = {source.object};
-        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
         const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-        m_Device->Clear(1, red, 1.0f, 0);
+        SetColorTarget(*m_Device, source, red);
         {
             GLCallCounter counter(m_Device->GetDispatch().gl);
             LogCapture log;
@@ -484,15 +472,8 @@ TEST_F(PixelTransferGLES, CopiesIntoTexturesPickCopyBlitOrDrawByTheFormats)
             EXPECT_EQ(log.Count(), 0u);
         }
         EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
-        RenderSurfaceBase* copied[1] = {destination.object};
-        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, copied, nullptr, 0, -1, 0));
-        std::vector<uint8_t> pixel(4);
-        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
-        ASSERT_TRUE(m_Device->ReadbackImage(image, 2, 2, 1, 1, 0, 0));
-        EXPECT_EQ(pixel, (std::vector<uint8_t>{255, 0, 0, 255}));
-        m_Device->SetRenderTargets(RenderTargetSetup{});
-        m_Device->DestroyRenderSurface(source);
-        m_Device->DestroyRenderSurface(destination);
+        EXPECT_EQ(PixelOf(destination, 2, 2), (std::vector<uint8_t>{255, 0, 0, 255}));
+        DestroySurfaces({source, destination});
     }
 }
 } // namespace
@@ -522,10 +503,8 @@ TEST_F(PixelTransferGLES, CopiesBetweenFloatAndFixedPointResolveFirst)
             m_Device->CreateRenderColorSurface(TextureID(0), 8, 8, 1, 1, kTexDim2D, c.source, 0);
         RenderSurfaceHandle destination =
             m_Device->CreateRenderColorSurface(NextTextureID(), 8, 8, 1, 1, kTexDim2D, c.destination, 0);
-        RenderSurfaceBase* colors[1] = {source.object};
-        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
         const float color[4] = {0.25f, 1.0f, 0.5f, 1.0f};
-        m_Device->Clear(1, color, 1.0f, 0);
+        SetColorTarget(*m_Device, source, color);
         {
             GLCallCounter counter(m_Device->GetDispatch().gl);
             m_Device->CopyFramebufferToTexture(destination, RenderSurfaceHandle{}, 2, 2, 4, 4);
@@ -534,15 +513,8 @@ TEST_F(PixelTransferGLES, CopiesBetweenFloatAndFixedPointResolveFirst)
             EXPECT_EQ(GLCallCounter::Count("glDrawElements"), c.draws);
         }
         EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
-        RenderSurfaceBase* copied[1] = {destination.object};
-        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, copied, nullptr, 0, -1, 0));
-        std::vector<uint8_t> pixel(4);
-        ImageReference image(1, 1, 4, kImageRGBA32, pixel.data());
-        ASSERT_TRUE(m_Device->ReadbackImage(image, 3, 3, 1, 1, 0, 0));
-        EXPECT_EQ(pixel, (std::vector<uint8_t>{64, 255, 128, 255}));
-        m_Device->SetRenderTargets(RenderTargetSetup{});
-        m_Device->DestroyRenderSurface(source);
-        m_Device->DestroyRenderSurface(destination);
+        EXPECT_EQ(PixelOf(destination, 3, 3), (std::vector<uint8_t>{64, 255, 128, 255}));
+        DestroySurfaces({source, destination});
     }
 }
 } // namespace
@@ -590,10 +562,8 @@ TEST_F(PixelTransferGLES, HalfAndFloatTexturesUploadAndSampleAtBothLevels)
             m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 0, 0.0f, false, 0, -1);
             EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
             EXPECT_EQ(log.Count(), 0u) << (log.Count() > 0 ? log.Messages()[0] : std::string());
-            RenderSurfaceBase* colors[1] = {target.object};
-            m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
             const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            m_Device->Clear(1, black, 1.0f, 0);
+            SetColorTarget(*m_Device, target, black);
             m_Device->ApplyPendingTargets();
             m_Device->GetFramebufferManager()->GetBlitter(*m_Device).Blit(*m_Device, texture);
             std::vector<uint8_t> pixel(4);
@@ -604,10 +574,8 @@ TEST_F(PixelTransferGLES, HalfAndFloatTexturesUploadAndSampleAtBothLevels)
         }
         // A half-float target reads back into half and float images with its values outside 0..1 kept.
         RenderSurfaceHandle bright = m_Device->CreateRenderColorSurface(NextTextureID(), 4, 4, 1, 1, kTexDim2D, 2, 0);
-        RenderSurfaceBase* colors[1] = {bright.object};
-        m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
         const float value[4] = {0.25f, 2.0f, 0.5f, 1.0f};
-        m_Device->Clear(1, value, 1.0f, 0);
+        SetColorTarget(*m_Device, bright, value);
         std::vector<uint16_t> halfPixel(4);
         ImageReference halfImage(1, 1, 8, kTexFormatRGBAHalf, reinterpret_cast<uint8_t*>(halfPixel.data()));
         EXPECT_TRUE(m_Device->ReadbackImage(halfImage, 1, 1, 1, 1, 0, 0));
@@ -617,9 +585,7 @@ TEST_F(PixelTransferGLES, HalfAndFloatTexturesUploadAndSampleAtBothLevels)
         EXPECT_TRUE(m_Device->ReadbackImage(floatImage, 1, 1, 1, 1, 0, 0));
         EXPECT_EQ(floatPixel, (std::vector<float>{0.25f, 2.0f, 0.5f, 1.0f}));
         EXPECT_EQ(m_Device->GetDispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
-        m_Device->SetRenderTargets(RenderTargetSetup{});
-        m_Device->DestroyRenderSurface(bright);
-        m_Device->DestroyRenderSurface(target);
+        DestroySurfaces({bright, target});
         StopTestDeviceGLES();
     }
     QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);

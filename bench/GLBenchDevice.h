@@ -1,0 +1,93 @@
+// The GL device of the GL benchmark programs and what their fixtures share: the engine's device made current
+// as the player makes it, or a device of the program's own; a program built from a combined GLSL text; a
+// colour target drawn flat (no culling, no depth); and the programs' main. A fixture that cannot be set up
+// ends the program with a message.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Programs/GpuProgram.h"
+
+/// Ends the program when there is no GL device.
+inline GfxDeviceGLES& RequireBenchDevice(GfxDeviceGLES* device)
+{
+    if (device == nullptr)
+    {
+        std::fprintf(stderr, "no GL device: %s\n", QuarnGetGraphicsContextError());
+        std::exit(1);
+    }
+    return *device;
+}
+
+/// The engine's OpenGL ES 3 device, created through the device creation services and made current.
+inline GfxDeviceGLES& StartBenchDeviceGLES()
+{
+    static const GfxDeviceCreationServices s_Services{
+        [](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr, nullptr, nullptr};
+    SetGfxDeviceCreationServices(&s_Services);
+    QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+    return RequireBenchDevice(InitializeGfxDevice(0) == nullptr ? nullptr : GetRealGfxDeviceGLES());
+}
+
+/// A GL device of the program's own at `level` on an OpenGL ES 3 context, not made current.
+inline GfxDeviceGLES& CreateBenchDeviceGLES(int level)
+{
+    QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
+    return RequireBenchDevice(CreateGfxDeviceGLES(level));
+}
+
+/// The device's program of GLSL ES 3.00 from the combined text `source`, with what its creation filled.
+inline GpuProgram* CreateBenchProgram(const char* source, CreateGpuProgramOutput& out)
+{
+    GpuProgram* program = CreateGpuProgram(4, source, out);
+    if (program == nullptr || !program->IsSupported())
+    {
+        std::fprintf(stderr, "the quad program was not built\n");
+        std::exit(1);
+    }
+    return program;
+}
+
+/// A `size` x `size` RGBA8 colour target.
+inline RenderSurfaceHandle CreateBenchTarget(GfxDeviceGLES& device, int size)
+{
+    return device.CreateRenderColorSurface(NextTextureID(), size, size, 1, 1, kTexDim2D, 0, 0);
+}
+
+/// Makes `target` the only render target, cleared to `clearColor` when one is given, and draws flat: no
+/// culling, no depth test, no depth writes.
+inline void BindFlatTarget(GfxDeviceGLES& device, RenderSurfaceHandle target, const float* clearColor = nullptr)
+{
+    RenderSurfaceBase* colors[1] = {target.object};
+    device.SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    if (clearColor != nullptr)
+        device.Clear(1, clearColor, 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    device.SetRasterState(device.CreateRasterState(noCull));
+    GfxDepthState noDepth;
+    noDepth.depthWrite = 0;
+    noDepth.depthFunc = kFuncDisabled;
+    device.SetDepthState(device.CreateDepthState(noDepth));
+}
+
+/// The main of a GL benchmark program: the engine's command line (empty), then the benchmarks asked for.
+inline int RunGLBenchmarks(int argc, char** argv)
+{
+    InitCommandLine(0, nullptr);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
