@@ -79,7 +79,7 @@ public:
                 for (Keyframe& key : keys)
                     if (BeginNode("data", "Keyframe", 0, 1, 0))
                     {
-                        script_walk::Floats(*this, &key.time, kNames, 4);
+                        script_walk::Floats(*this, script_walk::FloatComponents(key), kNames, 4);
                         EndNode();
                     }
             }

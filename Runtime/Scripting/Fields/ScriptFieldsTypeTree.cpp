@@ -68,7 +68,7 @@ public:
         m_Builder.BeginArrayTransfer("Array", "Array", nullptr, 0);
         Keyframe key;
         m_Builder.BeginTransfer("data", "Keyframe", nullptr, 0);
-        script_walk::Floats(*this, &key.time, kNames, 4);
+        script_walk::Floats(*this, script_walk::FloatComponents(key), kNames, 4);
         m_Builder.EndTransfer();
         m_Builder.EndArrayTransfer();
         m_Builder.EndTransfer();

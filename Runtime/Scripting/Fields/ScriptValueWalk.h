@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -116,6 +117,14 @@ constexpr int32_t MinStoredSize(ScriptValueKind kind)
 
 namespace script_walk
 {
+/// The float components of a value made only of floats, from its first one: a pointer to the whole value, so
+/// walking its components stays inside it.
+template <class V> float* FloatComponents(V& value)
+{
+    static_assert(std::is_standard_layout_v<V> && sizeof(V) % sizeof(float) == 0);
+    return reinterpret_cast<float*>(&value);
+}
+
 template <class A, class T> void Floats(A& a, T* values, const char* const* names, int count, int32_t meta = 0)
 {
     for (int i = 0; i < count; ++i)
@@ -137,7 +146,7 @@ template <class A> void FloatNode(A& a, float* values, const char* name, const c
 
 template <class A> void Vector3(A& a, Vector3f& v, const char* name, int32_t meta)
 {
-    FloatNode(a, &v.x, name, "Vector3f", meta, 1, kVectorNodeFlag, kXYZW, 3);
+    FloatNode(a, FloatComponents(v), name, "Vector3f", meta, 1, kVectorNodeFlag, kXYZW, 3);
 }
 
 template <class A> void Color(A& a, ColorRGBA& c, const char* name, int32_t meta)
@@ -145,7 +154,7 @@ template <class A> void Color(A& a, ColorRGBA& c, const char* name, int32_t meta
     static const char* const kNames[] = {"r", "g", "b", "a"};
     if (a.BeginNode(name, "ColorRGBA", meta, 1, kVectorNodeFlag))
     {
-        Floats(a, &c.r, kNames, 4, 1);
+        Floats(a, FloatComponents(c), kNames, 4, 1);
         a.EndNode();
     }
 }
@@ -198,7 +207,7 @@ template <class A> void Style(A& a, GUIStyle& s, const char* name, int32_t meta)
     a.AlignAfter();
     a.Leaf(s.m_TextClipping, "m_TextClipping", "int", 0);
     a.Leaf(s.m_ImagePosition, "m_ImagePosition", "int", 0);
-    FloatNode(a, &s.m_ContentOffset.x, "m_ContentOffset", "Vector2f", 0, 1, kVectorNodeFlag, kXYZW, 2);
+    FloatNode(a, FloatComponents(s.m_ContentOffset), "m_ContentOffset", "Vector2f", 0, 1, kVectorNodeFlag, kXYZW, 2);
     a.Leaf(s.m_FixedWidth, "m_FixedWidth", "float", 0);
     a.Leaf(s.m_FixedHeight, "m_FixedHeight", "float", 0);
     Bool(a, s.m_StretchWidth, "m_StretchWidth");
@@ -278,15 +287,15 @@ void WalkScriptValue(A& a, ScriptNativeOf<K>& v, const char* name, int32_t meta,
     else if constexpr (kind == ScriptValueKind::kVector3)
         Vector3(a, v, name, meta);
     else if constexpr (kind == ScriptValueKind::kVector2)
-        FloatNode(a, &v.x, name, "Vector2f", meta, 1, kVectorNodeFlag, kXYZW, 2);
+        FloatNode(a, FloatComponents(v), name, "Vector2f", meta, 1, kVectorNodeFlag, kXYZW, 2);
     else if constexpr (kind == ScriptValueKind::kVector4)
-        FloatNode(a, &v.x, name, "Vector4f", meta, 1, kVectorNodeFlag, kXYZW, 4);
+        FloatNode(a, FloatComponents(v), name, "Vector4f", meta, 1, kVectorNodeFlag, kXYZW, 4);
     else if constexpr (kind == ScriptValueKind::kQuaternion)
-        FloatNode(a, &v.x, name, "Quaternionf", meta, 1, kVectorNodeFlag, kXYZW, 4);
+        FloatNode(a, FloatComponents(v), name, "Quaternionf", meta, 1, kVectorNodeFlag, kXYZW, 4);
     else if constexpr (kind == ScriptValueKind::kRect)
     {
         static const char* const kNames[] = {"x", "y", "width", "height"};
-        FloatNode(a, &v.x, name, "Rectf", meta, 2, 0, kNames, 4);
+        FloatNode(a, FloatComponents(v), name, "Rectf", meta, 2, 0, kNames, 4);
     }
     else if constexpr (kind == ScriptValueKind::kMatrix4x4)
     {
