@@ -223,7 +223,7 @@ const char* RefCountedStringShareScope::Share(const char* text, size_t length, M
     const char* remembered = m_Texts[SlotOf(text, length, label)];
     if (remembered == nullptr ||
         static_cast<MemoryLabel>(HeaderOf(remembered)->load(std::memory_order_relaxed) >> 16) != label ||
-        std::memcmp(remembered, text, length + 1) != 0)
+        std::strncmp(remembered, text, length + 1) != 0) // stops at the end of a shorter remembered text
         return nullptr;
     return TryRetain(remembered) ? remembered : nullptr;
 }

@@ -1,4 +1,6 @@
 // Shared name strings and named objects: common names, counted heap texts, labels, the count limit.
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Objects/Registry/NamedObject.h"
@@ -170,6 +172,21 @@ TEST_F(NamedObjects, ShareScopeStartsAFreshBlockWhenTheSharedCountIsFull)
     EXPECT_EQ(holders.back().GetRefCount(), 3u);
     for (const RefCountedString& holder : holders)
         ASSERT_STREQ(holder.c_str(), "Tile");
+}
+
+TEST_F(NamedObjects, ShareScopeComparesNamesOfEveryLengthWithinTheRememberedText)
+{
+    // Sixteen slots for forty lengths: longer names meet shorter remembered ones in a slot, and the other way
+    // round; the sanitizer reports a comparison that reads past a remembered block.
+    RefCountedStringShareScope scope;
+    std::vector<RefCountedString> names(80);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const size_t length = i < 40 ? i + 1 : 80 - i;
+        names[i].AssignCString(std::string(length, static_cast<char>('a' + i % 7)).c_str(), kMemString);
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(std::strlen(names[i].c_str()), i < 40 ? i + 1 : 80 - i);
 }
 
 TEST_F(NamedObjects, NameReadFromStreamIsStoredUnderTheStringLabel)
