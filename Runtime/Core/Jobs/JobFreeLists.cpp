@@ -1,7 +1,8 @@
-// Process-wide free lists shared by every job queue, each with a per-thread cache in front: groups and job
-// nodes are reused, not freed, until the last queue is gone.
+// Process-wide free lists shared by every job queue, each with a per-thread array in front that trades
+// nodes with the shared list in blocks: groups and job nodes are reused, not freed, until the last queue is gone.
 #include "Runtime/Core/Jobs/JobFreeLists.h"
 
+#include <cstring>
 #include <new>
 
 #include "Runtime/Core/Allocator/Memory.h"
@@ -12,6 +13,9 @@ namespace
 {
 LockFreeStack g_HandleFreeList;
 LockFreeStack g_JobNodeFreeList;
+LockFreeStack g_HandleBlocks;
+LockFreeStack g_JobNodeBlocks;
+LockFreeStack g_EmptyBlocks;
 std::atomic<int32_t> g_QueueUsers{0};
 
 // Recycled nodes may still be read by a thread holding a stale stack or queue head: write them atomically.
@@ -32,94 +36,184 @@ inline void StorePayload(LockFreeQueueNode* node, int i, void* value)
     __atomic_store_n(&node->payload[i], value, __ATOMIC_RELAXED);
 }
 
-/// A thread's own end of one process-wide free list: nodes it recycles gather here and go to the shared
-/// list as one chain once there are kSpillCount of them; it takes nodes from its own recycled ones first,
-/// then from a whole chain taken off the shared list in one step. Most acquisitions and releases so touch
-/// no shared cache line.
+inline JobGroup* GroupOfFreeHandle(LockFreeNode* handle)
+{
+    return static_cast<JobGroup*>(__atomic_load_n(&static_cast<LockFreeQueueNode*>(handle)->payload[0], __ATOMIC_RELAXED));
+}
+
+/// Asks for the lines of [p, p + size) in exclusive state: the caller is about to write the record, which
+/// another thread wrote last.
+inline void PrefetchForWrite(const void* p, size_t size)
+{
+    __builtin_prefetch(p, 1);
+    __builtin_prefetch(static_cast<const char*>(p) + size - 1, 1);
+}
+
+/// Free nodes travelling between threads as an array: the thread that takes them reads their addresses
+/// from a few consecutive lines instead of following links through records other threads wrote last, and
+/// so can fetch each record well before it fills it.
+struct FreeNodeBlock : LockFreeNode
+{
+    static constexpr uint32_t kCapacity = 256;
+    uint32_t count;
+    LockFreeNode* nodes[kCapacity];
+};
+
+/// A thread's own end of one process-wide free list: an array of free nodes, taken and given at its top,
+/// which hands its oldest half to the shared list as a block when full and refills from a whole block when
+/// empty. Taking a node starts fetching the one a few takes ahead (with its group, for handles), so a
+/// scheduling thread filling records that workers released does not wait for each one in turn.
 class NodeCache
 {
 public:
-    static constexpr uint32_t kSpillCount = 256;
+    static constexpr uint32_t kCapacity = 2 * FreeNodeBlock::kCapacity;
+    /// Takes between the fetch of a node and its use, and (handles) between the fetch of a handle and that
+    /// of its group, which needs the handle's line.
+    static constexpr uint32_t kPrefetchDistance = 8;
+    static constexpr uint32_t kHandlePrefetchDistance = 16;
 
-    explicit NodeCache(LockFreeStack& shared) : m_Shared(shared) {}
+    NodeCache(LockFreeStack& blocks, LockFreeStack& chains, bool handles)
+        : m_Blocks(blocks), m_Chains(chains), m_Handles(handles)
+    {
+    }
     ~NodeCache() { Flush(); }
     NodeCache(const NodeCache&) = delete;
     NodeCache& operator=(const NodeCache&) = delete;
 
     LockFreeNode* Take()
     {
-        if (LockFreeNode* node = m_Recycled)
+        if (m_Count == 0 && !Refill())
+            return nullptr;
+        LockFreeNode* node = m_Nodes[--m_Count];
+        if (m_Handles)
         {
-            m_Recycled = LoadNext(node);
-            if (--m_RecycledCount == 0)
-                m_RecycledLast = nullptr;
-            return node;
+            if (m_Count >= kHandlePrefetchDistance)
+                PrefetchForWrite(m_Nodes[m_Count - kHandlePrefetchDistance], sizeof(LockFreeQueueNode));
+            if (m_Count >= kPrefetchDistance)
+                PrefetchForWrite(GroupOfFreeHandle(m_Nodes[m_Count - kPrefetchDistance]), sizeof(JobGroup));
         }
-        if (m_Taken == nullptr)
-            m_Taken = m_Shared.PopAll();
-        LockFreeNode* node = m_Taken;
-        if (node != nullptr)
-        {
-            // A chain from the shared list was last touched by other threads: start fetching the next node
-            // while the caller fills this one (a group of many jobs takes them one after the other).
-            m_Taken = LoadNext(node);
-            __builtin_prefetch(m_Taken, 1);
-        }
+        else if (m_Count >= kPrefetchDistance)
+            PrefetchForWrite(m_Nodes[m_Count - kPrefetchDistance], sizeof(JobNode));
         return node;
     }
 
     void Give(LockFreeNode* node)
     {
-        StoreNext(node, m_Recycled);
-        if (m_Recycled == nullptr)
-            m_RecycledLast = node;
-        m_Recycled = node;
-        if (++m_RecycledCount >= kSpillCount)
-            Spill();
+        if (m_Count == kCapacity)
+            Spill(FreeNodeBlock::kCapacity);
+        m_Nodes[m_Count++] = node;
     }
 
     /// Hands every node of this thread to the shared list.
     void Flush()
     {
-        Spill();
-        if (m_Taken != nullptr)
-        {
-            LockFreeNode* last = m_Taken;
-            while (LoadNext(last) != nullptr)
-                last = LoadNext(last);
-            m_Shared.PushChain(m_Taken, last);
-            m_Taken = nullptr;
-        }
+        while (m_Count > 0)
+            Spill(m_Count < FreeNodeBlock::kCapacity ? m_Count : FreeNodeBlock::kCapacity);
     }
 
 private:
-    void Spill()
+    /// Moves the `count` oldest nodes to the shared list: as a block, or as a chain when no block can be had.
+    void Spill(uint32_t count)
     {
-        if (m_Recycled == nullptr)
-            return;
-        m_Shared.PushChain(m_Recycled, m_RecycledLast);
-        m_Recycled = m_RecycledLast = nullptr;
-        m_RecycledCount = 0;
+        FreeNodeBlock* block = static_cast<FreeNodeBlock*>(g_EmptyBlocks.Pop());
+        if (block == nullptr)
+        {
+            void* memory = AllocateLabelled(sizeof(FreeNodeBlock), alignof(FreeNodeBlock), kMemThread,
+                                            kAllocateOptionNone, "", __LINE__);
+            if (memory != nullptr)
+            {
+                block = new (memory) FreeNodeBlock;
+                StoreNext(block, nullptr);
+            }
+        }
+        if (block != nullptr)
+        {
+            block->count = count;
+            std::memcpy(block->nodes, m_Nodes, count * sizeof(LockFreeNode*));
+            m_Blocks.Push(block);
+        }
+        else
+        {
+            for (uint32_t i = 0; i + 1 < count; ++i)
+                StoreNext(m_Nodes[i], m_Nodes[i + 1]);
+            m_Chains.PushChain(m_Nodes[0], m_Nodes[count - 1]);
+        }
+        m_Count -= count;
+        std::memmove(m_Nodes, m_Nodes + count, m_Count * sizeof(LockFreeNode*));
     }
 
-    LockFreeStack& m_Shared;
-    LockFreeNode* m_Recycled = nullptr;
-    LockFreeNode* m_RecycledLast = nullptr;
-    uint32_t m_RecycledCount = 0;
-    LockFreeNode* m_Taken = nullptr;
+    /// Fills the empty array from one shared block, else from the chains; false when both are empty.
+    bool Refill()
+    {
+        if (FreeNodeBlock* block = static_cast<FreeNodeBlock*>(m_Blocks.Pop()))
+        {
+            m_Count = block->count;
+            std::memcpy(m_Nodes, block->nodes, m_Count * sizeof(LockFreeNode*));
+            g_EmptyBlocks.Push(block);
+        }
+        else
+        {
+            uint32_t count = 0;
+            LockFreeNode* node = m_Chains.PopChain(FreeNodeBlock::kCapacity, count);
+            // Top of the array first in line, like a block's newest node.
+            for (m_Count = count; node != nullptr; node = LoadNext(node))
+                m_Nodes[--count] = node;
+        }
+        if (m_Count == 0)
+            return false;
+        for (uint32_t i = 1; i <= kHandlePrefetchDistance && i <= m_Count; ++i)
+            PrefetchForWrite(m_Nodes[m_Count - i], m_Handles ? sizeof(LockFreeQueueNode) : sizeof(JobNode));
+        return true;
+    }
+
+    LockFreeStack& m_Blocks;
+    LockFreeStack& m_Chains;
+    const bool m_Handles;
+    uint32_t m_Count = 0;
+    LockFreeNode* m_Nodes[kCapacity];
 };
 
 /// This thread's caches, flushed to the shared lists when the thread ends.
 struct ThreadCaches
 {
-    NodeCache handles{g_HandleFreeList};
-    NodeCache jobs{g_JobNodeFreeList};
+    NodeCache handles{g_HandleBlocks, g_HandleFreeList, true};
+    NodeCache jobs{g_JobNodeBlocks, g_JobNodeFreeList, false};
 };
 
 ThreadCaches& Caches()
 {
     static thread_local ThreadCaches s_Caches;
     return s_Caches;
+}
+
+void FreeHandle(LockFreeNode* handle)
+{
+    QuarnDelete(GroupOfFreeHandle(handle), kMemThread);
+    FreeLabelled(handle, kMemThread);
+}
+
+void FreeJobNode(LockFreeNode* node)
+{
+    FreeLabelled(node, kMemThread);
+}
+
+/// Frees every node of a shared list, its blocks' and its chains'.
+void ReleaseFreeList(LockFreeStack& blocks, LockFreeStack& chains, void (*free)(LockFreeNode*))
+{
+    for (LockFreeNode* block = blocks.PopAll(); block != nullptr;)
+    {
+        FreeNodeBlock* full = static_cast<FreeNodeBlock*>(block);
+        block = LoadNext(block);
+        for (uint32_t i = 0; i < full->count; ++i)
+            free(full->nodes[i]);
+        FreeLabelled(full, kMemThread);
+    }
+    for (LockFreeNode* node = chains.PopAll(); node != nullptr;)
+    {
+        LockFreeNode* next = LoadNext(node);
+        free(node);
+        node = next;
+    }
 }
 } // namespace
 
@@ -129,7 +223,7 @@ JobGroup* AcquireJobGroup()
     JobGroup* group;
     if (handle != nullptr)
     {
-        group = static_cast<JobGroup*>(__atomic_load_n(&handle->payload[0], __ATOMIC_RELAXED));
+        group = GroupOfFreeHandle(handle);
     }
     else
     {
@@ -200,20 +294,12 @@ void ReleaseJobFreeLists()
     // The calling thread's nodes go too; those of the (joined) workers came back when they ended.
     Caches().handles.Flush();
     Caches().jobs.Flush();
-    LockFreeNode* handle = g_HandleFreeList.PopAll();
-    while (handle != nullptr)
+    ReleaseFreeList(g_HandleBlocks, g_HandleFreeList, &FreeHandle);
+    ReleaseFreeList(g_JobNodeBlocks, g_JobNodeFreeList, &FreeJobNode);
+    for (LockFreeNode* block = g_EmptyBlocks.PopAll(); block != nullptr;)
     {
-        LockFreeNode* next = handle->next;
-        JobGroup* group = static_cast<JobGroup*>(static_cast<LockFreeQueueNode*>(handle)->payload[0]);
-        QuarnDelete(group, kMemThread);
-        FreeLabelled(handle, kMemThread);
-        handle = next;
-    }
-    LockFreeNode* node = g_JobNodeFreeList.PopAll();
-    while (node != nullptr)
-    {
-        LockFreeNode* next = node->next;
-        FreeLabelled(node, kMemThread);
-        node = next;
+        LockFreeNode* next = LoadNext(block);
+        FreeLabelled(block, kMemThread);
+        block = next;
     }
 }

@@ -297,6 +297,40 @@ TEST_F(JobSystemTest, WorkersRunUnsyncedWorkWhateverStateIdleLeftThemIn)
     }
 }
 
+TEST_F(JobSystemTest, RecordsTradedBetweenThreadsInBlocksServeEveryJobOnce)
+{
+    // Several threads schedule far more jobs than one thread keeps for reuse, so job records go back and
+    // forth between threads in blocks while others schedule: a record handed out twice, or filled while
+    // still in use, shows as a job run twice or never. A second job system reuses nothing that the first
+    // one freed (the leak checker sees the blocks go too).
+    constexpr int kThreads = 4;
+    constexpr int kJobsPerThread = 3000;
+    for (int round = 0; round < 2; ++round)
+    {
+        StartJobSystem(4);
+        std::vector<std::atomic<int>> runs(kThreads * kJobsPerThread);
+        std::vector<std::thread> schedulers;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            schedulers.emplace_back([&runs, t] {
+                std::vector<JobFence> fences(kJobsPerThread / 3);
+                for (int pass = 0; pass < 3; ++pass)
+                {
+                    for (size_t i = 0; i < fences.size(); ++i)
+                        ScheduleJob(fences[i], &CountRun, &runs[t * kJobsPerThread + pass * fences.size() + i]);
+                    for (JobFence& fence : fences)
+                        SyncJobFence(fence);
+                }
+            });
+        }
+        for (std::thread& scheduler : schedulers)
+            scheduler.join();
+        for (size_t i = 0; i < runs.size(); ++i)
+            ASSERT_EQ(runs[i].load(), 1) << "round " << round << ", job " << i;
+        DestroyJobSystem();
+    }
+}
+
 TEST_F(JobSystemTest, DestroyDropsUnstartedWorkWithoutRunningIt)
 {
     // Leftover groups and nodes go back to the free lists, which are freed: the leak checker sees no leak.
