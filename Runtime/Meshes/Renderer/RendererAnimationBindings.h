@@ -5,11 +5,10 @@
 
 #include "Runtime/Animation/IAnimation.h"
 
-class RendererAnimationBinding : public IAnimationGenericBinding
+/// A binding of renderers that binds no property yet: every value reads as zero or none and writes nothing.
+class NeutralRendererBinding : public IAnimationGenericBinding
 {
 public:
-    static constexpr int32_t kBindingKind = 21;
-
     float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
     void SetFloatValue(const BoundCurve&, float) const override {}
     void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
@@ -19,16 +18,14 @@ public:
     std::string GetPropertyPath(const BoundCurve&) const override { return {}; }
 };
 
-class RendererMaterialAnimationBinding : public IAnimationGenericBinding
+class RendererAnimationBinding : public NeutralRendererBinding
+{
+public:
+    static constexpr int32_t kBindingKind = 21;
+};
+
+class RendererMaterialAnimationBinding : public NeutralRendererBinding
 {
 public:
     static constexpr int32_t kBindingKind = 22;
-
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
-    InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }
-    bool BindProperty(const char*, bool) const override { return false; }
-    int32_t GetValueType(const BoundCurve&) const override { return 0; }
-    std::string GetPropertyPath(const BoundCurve&) const override { return {}; }
 };
