@@ -11,6 +11,7 @@
 #include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
+#include "ScriptingAPI/Tests/StoredEvents/StoredListenerRecord.h"
 
 namespace api = QuarnEngine;
 
@@ -30,18 +31,7 @@ void Record(const char* method, const std::string& argument = {})
     HeardCalls().push_back(argument.empty() ? std::string(method) : std::string(method) + " " + argument);
 }
 
-/// One stored listener: mode, method, fixed arguments, state (2, player only, unless disabled).
-struct Listener
-{
-    int32_t mode;
-    const char* method;
-    int32_t intValue = 0;
-    float floatValue = 0.0f;
-    const char* stringValue = nullptr;
-    bool boolValue = false;
-    bool objectValue = false; ///< The target itself as the stored object.
-    int32_t state = int32_t(api::ListenerState::PlayerOnly);
-};
+using Listener = StoredEventTests::StoredListener;
 
 /// One listener of each mode 0-6, in an order that is neither by mode nor by name.
 const std::vector<Listener> kEveryMode = {
@@ -61,31 +51,12 @@ const std::vector<Listener> kNoCall = {
     {1, "NoSuchMethod"},
 };
 
-tollan::String* TextOrNull(const char* text)
-{
-    return text != nullptr ? tollan::NewString(text) : nullptr;
-}
-
 HitEvent* NewHitEvent(api::Object* target, const std::vector<Listener>& listeners)
 {
     auto* event = static_cast<HitEvent*>(tollan::NewObject(HitEvent::ManagedClass()));
     event->Construct();
     for (const Listener& stored : listeners)
-    {
-        auto* listener = static_cast<api::SerializedListener*>(tollan::NewObject(api::SerializedListener::ManagedClass()));
-        listener->Construct();
-        listener->m_TargetObject = target;
-        listener->m_FunctionName = TextOrNull(stored.method);
-        listener->m_ListenerMode = api::ListenerMode(stored.mode);
-        listener->m_ListenerState = api::ListenerState(stored.state);
-        api::ListenerArguments* arguments = listener->m_ArgumentValues;
-        arguments->m_ObjectValue = stored.objectValue ? target : nullptr;
-        arguments->m_IntValue = stored.intValue;
-        arguments->m_FloatValue = stored.floatValue;
-        arguments->m_StringValue = TextOrNull(stored.stringValue);
-        arguments->m_BoolValue = stored.boolValue;
-        event->m_SerializedListeners->m_Entries->Add(listener);
-    }
+        event->m_SerializedListeners->m_Entries->Add(StoredEventTests::NewSerializedListener(target, stored));
     return event;
 }
 
@@ -97,21 +68,7 @@ OldEvent* NewOldEvent(api::Object* target, const std::vector<std::vector<Listene
     event->m_PersistentListeners = group;
     for (const std::vector<Listener>& listeners : lists)
         for (const Listener& stored : listeners)
-        {
-            auto* listener = static_cast<OldListener*>(tollan::NewObject(OldListener::ManagedClass()));
-            auto* arguments = static_cast<OldListenerArguments*>(tollan::NewObject(OldListenerArguments::ManagedClass()));
-            listener->instance = target;
-            listener->methodName = TextOrNull(stored.method);
-            listener->mode = stored.mode;
-            listener->enabled = stored.state;
-            listener->arguments = arguments;
-            arguments->objectArgument = stored.objectValue ? target : nullptr;
-            arguments->intArgument = stored.intValue;
-            arguments->floatArgument = stored.floatValue;
-            arguments->stringArgument = TextOrNull(stored.stringValue);
-            arguments->m_BoolValue = stored.boolValue;
-            group->m_Listeners->Add(listener);
-        }
+            group->m_Listeners->Add(StoredEventTests::NewFormerListener<OldListener, OldListenerArguments>(target, stored));
     return event;
 }
 

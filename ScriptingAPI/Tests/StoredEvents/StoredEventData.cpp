@@ -27,10 +27,6 @@ void Heard(const char* method, const std::string& argument)
     HeardCalls().push_back(argument.empty() ? std::string(method) : std::string(method) + " " + argument);
 }
 
-tollan::String* TextOrNull(const char* text)
-{
-    return text != nullptr ? tollan::NewString(text) : nullptr;
-}
 } // namespace
 
 std::vector<std::string>& HeardCalls()
@@ -102,20 +98,7 @@ EventHolder* NewHolderWithListeners(api::Object* target, const std::vector<Store
     event->Construct();
     holder->onHit = event;
     for (const StoredListener& stored : listeners)
-    {
-        auto* listener = static_cast<api::SerializedListener*>(tollan::NewObject(api::SerializedListener::ManagedClass()));
-        listener->Construct();
-        listener->m_TargetObject = target;
-        listener->m_FunctionName = TextOrNull(stored.method);
-        listener->m_ListenerMode = api::ListenerMode(stored.mode);
-        api::ListenerArguments* arguments = listener->m_ArgumentValues;
-        arguments->m_ObjectValue = stored.objectValue ? target : nullptr;
-        arguments->m_IntValue = stored.intValue;
-        arguments->m_FloatValue = stored.floatValue;
-        arguments->m_StringValue = TextOrNull(stored.stringValue);
-        arguments->m_BoolValue = stored.boolValue;
-        event->m_SerializedListeners->m_Entries->Add(listener);
-    }
+        event->m_SerializedListeners->m_Entries->Add(NewSerializedListener(target, stored));
     return holder;
 }
 
@@ -128,21 +111,7 @@ FormerEventHolder* NewFormerHolderWithListeners(api::Object* target, const std::
     event->m_PersistentListeners = group;
     holder->onHit = event;
     for (const StoredListener& stored : listeners)
-    {
-        auto* listener = static_cast<FormerListener*>(tollan::NewObject(FormerListener::ManagedClass()));
-        auto* arguments = static_cast<FormerArguments*>(tollan::NewObject(FormerArguments::ManagedClass()));
-        listener->instance = target;
-        listener->methodName = TextOrNull(stored.method);
-        listener->mode = stored.mode;
-        listener->enabled = int32_t(api::ListenerState::PlayerOnly);
-        listener->arguments = arguments;
-        arguments->objectArgument = stored.objectValue ? target : nullptr;
-        arguments->intArgument = stored.intValue;
-        arguments->floatArgument = stored.floatValue;
-        arguments->stringArgument = TextOrNull(stored.stringValue);
-        arguments->m_BoolValue = stored.boolValue;
-        group->m_Listeners->Add(listener);
-    }
+        group->m_Listeners->Add(NewFormerListener<FormerListener, FormerArguments>(target, stored));
     return holder;
 }
 

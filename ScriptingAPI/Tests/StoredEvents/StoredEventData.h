@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "ScriptingAPI/Tests/StoredEvents/StoredEventScripts.h"
+#include "ScriptingAPI/Tests/StoredEvents/StoredListenerRecord.h"
 
 struct MonoScriptCache;
 
@@ -18,18 +19,6 @@ namespace StoredEventTests
 {
 /// Every call the behaviours' methods heard, as "Method argument", in order.
 std::vector<std::string>& HeardCalls();
-
-/// One stored listener: its mode, the method it names and the stored arguments.
-struct StoredListener
-{
-    int32_t mode;
-    const char* method;
-    int32_t intValue = 0;
-    float floatValue = 0.0f;
-    const char* stringValue = nullptr;
-    bool boolValue = false;
-    bool objectValue = false; ///< The target itself as the stored object.
-};
 
 /// The listeners of the example: one of each mode 0-6, in an order that is neither by mode nor by name.
 const std::vector<StoredListener>& ExampleListeners();
