@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
-#include "Runtime/Core/Allocator/QuarnDefaultAllocator.h"
+#include "Runtime/Core/Allocator/HeapBlock.h"
 #include "Runtime/Core/Allocator/TLSF.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Threads/CurrentThread.h"

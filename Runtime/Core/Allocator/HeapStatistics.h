@@ -29,8 +29,9 @@ private:
     {
         std::atomic<int64_t> count{0};
         std::atomic<int64_t> used{0};
-        /// Change of the used bytes since the last fold, and the highest it reached meanwhile.
-        std::atomic<int64_t> pending{0};
+        /// The used bytes at the last fold; the change since (used - foldedUsed) and the highest it reached
+        /// meanwhile.
+        std::atomic<int64_t> foldedUsed{0};
         std::atomic<int64_t> pendingPeak{0};
     };
 
@@ -41,9 +42,9 @@ private:
             return ChangeShared(blocks, bytes);
         Slot& slot = m_Slots[index];
         slot.count.store(slot.count.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
-        slot.used.store(slot.used.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
-        const int64_t pending = slot.pending.load(std::memory_order_relaxed) + bytes;
-        slot.pending.store(pending, std::memory_order_relaxed);
+        const int64_t used = slot.used.load(std::memory_order_relaxed) + bytes;
+        slot.used.store(used, std::memory_order_relaxed);
+        const int64_t pending = used - slot.foldedUsed.load(std::memory_order_relaxed);
         if (pending > slot.pendingPeak.load(std::memory_order_relaxed))
             slot.pendingPeak.store(pending, std::memory_order_relaxed);
         if (__builtin_expect(pending >= kFoldBytes || pending <= -kFoldBytes, 0))
@@ -68,10 +69,11 @@ inline void HeapStatistics::ChangeShared(int64_t blocks, int64_t bytes)
 
 inline void HeapStatistics::Fold(Slot& slot)
 {
-    const int64_t pending = slot.pending.load(std::memory_order_relaxed);
+    const int64_t used = slot.used.load(std::memory_order_relaxed);
+    const int64_t pending = used - slot.foldedUsed.load(std::memory_order_relaxed);
     const int64_t base = m_Folded.fetch_add(pending, std::memory_order_relaxed);
     RaisePeak(base + slot.pendingPeak.load(std::memory_order_relaxed));
-    slot.pending.store(0, std::memory_order_relaxed);
+    slot.foldedUsed.store(used, std::memory_order_relaxed);
     slot.pendingPeak.store(0, std::memory_order_relaxed);
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/QuarnDefaultAllocator.h"
+#include "Runtime/Core/Allocator/SmallBlockCache.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Allocator/TLSAllocator.h"
 #include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
@@ -206,8 +207,8 @@ void MemoryManager::ReportInvalidLabel(MemoryLabel label)
     LogMessageAt(text, __LINE__, kLogModeAllocatorError);
 }
 
-void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
-                              int line)
+void* MemoryManager::AllocateThroughTable(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
+                                          const char* file, int line)
 {
     if (size == 0)
         size = 1;
@@ -261,17 +262,11 @@ bool MemoryManager::IsBootstrapBlock(const void* ptr) const
     return m_BootstrapTempCount.load(std::memory_order_relaxed) > 0 && m_FallbackAllocator->Owns(ptr);
 }
 
-void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
+void MemoryManager::DeallocateThroughTable(void* ptr, MemoryLabel label)
 {
+    // A general heap's labels never come here (see Deallocate).
     if (ptr == nullptr)
         return;
-
-    if (DefaultAllocator* heap = GeneralHeapOf(label))
-    {
-        if (!heap->DefaultAllocator::DeallocateIfOwned(ptr))
-            ReleaseThroughOwner(ptr);
-        return;
-    }
 
     if (!m_Active)
     {
@@ -458,6 +453,8 @@ void MemoryManager::AttachCurrentThread(size_t stackSize)
 
 void MemoryManager::DetachCurrentThread()
 {
+    // The small blocks the thread kept for reuse go back to the system with it.
+    SmallBlockCache::ReleaseThreadBlocks();
     for (int i = 0; i < m_AllocatorCount; ++i)
         m_Allocators[i]->OnThreadDetach();
     if (m_ThreadTempAllocator != nullptr)

@@ -6,14 +6,14 @@
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
+#include "Runtime/Core/Allocator/QuarnDefaultAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 class StackAllocator;
 template <typename T> class TLSAllocator;
-struct LowLevelAllocator;
 template <class LLAlloc> class DynamicHeapAllocator;
-template <class LLAlloc> class QuarnDefaultAllocator;
 
 /// Maps every label to one allocator and gives each thread its temporary stack allocator. Until the main
 /// thread attaches, and again after it detaches, everything is served by the fallback allocator.
@@ -30,13 +30,32 @@ public:
     MemoryManager& operator=(const MemoryManager&) = delete;
 
     /// Null on failure: quietly with option bit 0, else after the out-of-memory report.
-    void* Allocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
+    void* Allocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
+    {
+        // Most requests are for a general heap (only set while the manager is active) at the usual alignment:
+        // its own call, made here, skips the table. A refusal goes the long way, which reports it.
+        using GeneralHeap = QuarnDefaultAllocator<LowLevelAllocator>;
+        if (GeneralHeap* heap = GeneralHeapOf(label); heap != nullptr && alignment <= 16 && size - 1 < kDirectSizeLimit)
+            if (void* block = heap->GeneralHeap::Allocate(size, 16))
+                return block;
+        return AllocateThroughTable(size, alignment, label, options, file, line);
+    }
     /// Null pointer: Allocate; size 0: release and null. A failed move keeps the old block. A pointer that no
     /// allocator owns is reported and left alone (null).
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
                      int line);
     /// Releases a block; a label that does not own it falls back to the owner lookup. Null is ignored.
-    void Deallocate(void* ptr, MemoryLabel label);
+    void Deallocate(void* ptr, MemoryLabel label)
+    {
+        using GeneralHeap = QuarnDefaultAllocator<LowLevelAllocator>;
+        if (GeneralHeap* heap = GeneralHeapOf(label); heap != nullptr && ptr != nullptr)
+        {
+            if (!heap->GeneralHeap::DeallocateIfOwned(ptr))
+                ReleaseThroughOwner(ptr);
+            return;
+        }
+        DeallocateThroughTable(ptr, label);
+    }
 
     /// Gives the calling thread its stack allocator (`stackSize`, 0 for the default); the main thread's
     /// first call creates the standard allocators and activates the label table.
@@ -75,6 +94,11 @@ public:
     BaseAllocator* GetAllocatorAt(int index) const { return m_Allocators[index]; }
 
 private:
+    /// Requests below this size cannot overflow with any padding: they may skip the overflow checks.
+    static constexpr size_t kDirectSizeLimit = size_t(1) << 48;
+    void* AllocateThroughTable(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
+                               int line);
+    void DeallocateThroughTable(void* ptr, MemoryLabel label);
     void InitializeStandardAllocators();
     void AddAllocator(BaseAllocator* allocator);
     BaseAllocator* GetCustomAllocator(MemoryLabel label) const;

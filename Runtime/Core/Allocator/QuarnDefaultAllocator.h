@@ -1,5 +1,5 @@
-// QuarnDefaultAllocator: the general heap over a low-level allocator, with per-block headers and a pointer
-// tracker for ownership. Also the heap block header shared with the large allocations of the pooled heap.
+// QuarnDefaultAllocator: the general heap over a low-level allocator, with per-block headers, a pointer
+// tracker for ownership and a per-thread shelf of released small blocks.
 #pragma once
 
 #include <cstddef>
@@ -7,102 +7,27 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/HeapBlock.h"
+#include "Runtime/Core/Allocator/SmallBlockCache.h"
 #include "Runtime/Core/Allocator/StripedPointerTracker.h"
 #include "Runtime/Core/Allocator/HeapStatistics.h"
 #include "Runtime/Core/Logging/Log.h"
 
-/// Heap block header: the 8 bytes before a block hold (size << 1) | padded. A padded block has 0xAA bytes from
-/// the system allocation up to a 32-bit padding length just before the header; the system allocation starts at
-/// block - 8 - padding.
-namespace HeapBlock
-{
-constexpr size_t kHeaderSize = 8;
-
-/// An alignment as a power of two of at least 8.
-inline size_t NormaliseAlignment(size_t alignment)
-{
-    if (alignment <= 8)
-        return 8;
-    if ((alignment & (alignment - 1)) != 0)
-        alignment = size_t(1) << (64 - __builtin_clzll(alignment));
-    return alignment;
-}
-
-/// size + (alignment - 1) + header; false when that, or the header's size field, overflows.
-inline bool SystemSize(size_t size, size_t alignment, size_t& total)
-{
-    if (size > (SIZE_MAX >> 1))
-        return false;
-    return !__builtin_add_overflow(size, alignment - 1 + kHeaderSize, &total);
-}
-
-inline void ReportSizeOverflow()
-{
-    LogMessageWithContext("Size overflow in allocator.", 0, "", __LINE__, kLogModeAllocatorError, 0, 0, 0);
-}
-
-/// Where the block goes in a system allocation so that it is aligned and has room for its header.
-inline char* Place(void* system, size_t alignment)
-{
-    const uintptr_t start = reinterpret_cast<uintptr_t>(system) + kHeaderSize;
-    return reinterpret_cast<char*>((start + alignment - 1) & ~uintptr_t(alignment - 1));
-}
-
-/// Writes the padding and header of a block placed by Place.
-inline void WriteHeader(void* system, char* block, size_t size)
-{
-    const size_t padding = size_t(block - kHeaderSize - static_cast<char*>(system));
-    uint64_t header = uint64_t(size) << 1;
-    if (padding != 0)
-    {
-        header |= 1;
-        // The system heap's 16-byte alignment makes 8 the usual padding: one 4-byte fill, not a call.
-        if (padding == 8)
-        {
-            const uint32_t fill = 0xAAAAAAAAu;
-            std::memcpy(system, &fill, sizeof(fill));
-        }
-        else
-            std::memset(system, 0xAA, padding - sizeof(uint32_t));
-        const uint32_t length = uint32_t(padding);
-        std::memcpy(block - kHeaderSize - sizeof(uint32_t), &length, sizeof(length));
-    }
-    std::memcpy(block - kHeaderSize, &header, sizeof(header));
-}
-
-inline uint64_t Header(const void* block)
-{
-    uint64_t header;
-    std::memcpy(&header, static_cast<const char*>(block) - kHeaderSize, sizeof(header));
-    return header;
-}
-
-/// The block's size as recorded in its header.
-inline size_t Size(const void* block) { return size_t(Header(block) >> 1); }
-
-/// Bytes between the system allocation and the header.
-inline size_t Padding(const void* block)
-{
-    if ((Header(block) & 1) == 0)
-        return 0;
-    uint32_t length;
-    std::memcpy(&length, static_cast<const char*>(block) - kHeaderSize - sizeof(uint32_t), sizeof(length));
-    return length;
-}
-
-inline void* SystemAddress(const void* block)
-{
-    return const_cast<char*>(static_cast<const char*>(block)) - kHeaderSize - Padding(block);
-}
-} // namespace HeapBlock
-
 /// The general heap: every block is a system allocation with a header; ownership is answered by the
 /// lock-free tracker, the statistics by per-thread slots. The used bytes, the count, and so the reserved
-/// bytes and the overhead, are exact sums; the peak is as HeapStatistics says.
+/// bytes and the overhead, are exact sums; the peak is as HeapStatistics says. A small block released is
+/// kept by the releasing thread for its next request of the same class (SmallBlockCache), outside the
+/// tracker and the statistics.
 template <class LLAlloc> class QuarnDefaultAllocator : public BaseAllocator
 {
 public:
-    explicit QuarnDefaultAllocator(const char* name) : BaseAllocator(name) {}
+    explicit QuarnDefaultAllocator(const char* name)
+        : BaseAllocator(name), m_Serial(SmallBlockCache::NewSerial())
+    {
+    }
+    /// The blocks the destroying thread keeps for this heap go back to the system; other threads' go when
+    /// they end or when another heap takes their shelf.
+    ~QuarnDefaultAllocator() override { SmallBlockCache::ReleaseHeapBlocks(m_Serial); }
 
     void* Allocate(size_t size, size_t alignment) override;
     void* Reallocate(void* block, size_t size, size_t alignment) override;
@@ -139,16 +64,47 @@ private:
         m_Tracker.Remove(block);
         m_Statistics.Uncount(size);
     }
+    /// System bytes for a block: what its size and alignment need, and for a small block at least what lets
+    /// it serve any request of its class once kept; false on overflow.
+    static bool SystemBytes(size_t size, size_t alignment, size_t& total)
+    {
+        if (!HeapBlock::SystemSize(size, alignment, total))
+            return false;
+        if (size - 1 < SmallBlockCache::kMaxSize && total < SmallBlockCache::LeastSystemSize(size))
+            total = SmallBlockCache::LeastSystemSize(size);
+        return true;
+    }
+    /// A block forgotten by the tracker and the statistics goes to the thread's shelf or to the system.
+    void Release(void* block, size_t size)
+    {
+        if (!SmallBlockCache::Keep(m_Serial, &LLAlloc::Free, block, size))
+            LLAlloc::Free(HeapBlock::SystemAddress(block));
+    }
 
     StripedPointerTracker m_Tracker;
     HeapStatistics m_Statistics;
+    const uint64_t m_Serial; ///< names the heap's blocks on the threads' shelves
 };
 
 template <class LLAlloc> void* QuarnDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 {
+    // A kept block is 16-byte aligned and holds any request of its class.
+    if (alignment <= 16 && size - 1 < SmallBlockCache::kMaxSize)
+    {
+        if (char* kept = static_cast<char*>(SmallBlockCache::Take(m_Serial, size)))
+        {
+            const uint64_t header = (uint64_t(size) << 1) | (HeapBlock::Header(kept) & 1);
+            std::memcpy(kept - HeapBlock::kHeaderSize, &header, sizeof(header));
+            if (Record(kept, size))
+                return kept;
+            LLAlloc::Free(HeapBlock::SystemAddress(kept));
+            return nullptr;
+        }
+    }
+
     const size_t align = HeapBlock::NormaliseAlignment(alignment);
     size_t total;
-    if (!HeapBlock::SystemSize(size, align, total))
+    if (!SystemBytes(size, align, total))
     {
         HeapBlock::ReportSizeOverflow();
         return nullptr;
@@ -173,9 +129,8 @@ template <class LLAlloc> void QuarnDefaultAllocator<LLAlloc>::Deallocate(void* b
     if (block == nullptr)
         return;
     const size_t size = HeapBlock::Size(block);
-    void* system = HeapBlock::SystemAddress(block);
     Forget(block, size);
-    LLAlloc::Free(system);
+    Release(block, size);
 }
 
 template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* block)
@@ -187,9 +142,8 @@ template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::DeallocateIfOwned(
     if (!m_Tracker.Remove(block))
         return false;
     const size_t size = HeapBlock::Size(block);
-    void* system = HeapBlock::SystemAddress(block);
     m_Statistics.Uncount(size);
-    LLAlloc::Free(system);
+    Release(block, size);
     return true;
 }
 
@@ -201,7 +155,7 @@ void* QuarnDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_
 
     const size_t align = HeapBlock::NormaliseAlignment(alignment);
     size_t total;
-    if (!HeapBlock::SystemSize(size, align, total))
+    if (!SystemBytes(size, align, total))
     {
         HeapBlock::ReportSizeOverflow();
         return nullptr;

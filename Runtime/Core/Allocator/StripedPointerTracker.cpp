@@ -27,41 +27,21 @@ template <class T> T* ChildOrNew(T*& slot, size_t bytes)
     return expected;
 }
 
-/// A leaf spans 8 KiB of addresses: the address bits above those name it, region included.
-inline uintptr_t LeafSpan(uintptr_t a) { return a >> 13; }
-
 std::atomic<uint64_t> s_NextSerial{1};
-
-/// The last leaf a thread reached, and in which tracker (serial 0: none).
-struct LeafHint
-{
-    uint64_t serial = 0;
-    uintptr_t span = 0;
-    Leaf* leaf = nullptr;
-};
-/// One hint per tracker of the few a thread uses in turn (the standard heaps have consecutive serials, so
-/// they never share one): a loader alternating between two heaps keeps both hints.
-constexpr uint64_t kHintCount = 4;
-thread_local LeafHint t_LeafHints[kHintCount];
-
-inline LeafHint& HintOf(uint64_t serial)
-{
-    return t_LeafHints[serial & (kHintCount - 1)];
-}
 } // namespace
+
+constinit thread_local StripedPointerTracker::Hint StripedPointerTracker::t_Hints[kHintCount];
 
 StripedPointerTracker::StripedPointerTracker() : m_Serial(s_NextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
-inline Leaf* StripedPointerTracker::HintedLeaf(uintptr_t a) const
-{
-    const LeafHint& hint = HintOf(m_Serial);
-    return hint.serial == m_Serial && hint.span == LeafSpan(a) ? hint.leaf : nullptr;
-}
-
-inline void StripedPointerTracker::RememberLeaf(uintptr_t a, Leaf* leaf) const
+void StripedPointerTracker::RememberLeaf(uintptr_t a, Leaf* leaf) const
 {
     // Tables stay in place for the tracker's life, so a remembered leaf never dangles while it can match.
-    HintOf(m_Serial) = LeafHint{m_Serial, LeafSpan(a), leaf};
+    Hint& hint = HintOf(m_Serial);
+    if (hint.serial != m_Serial)
+        hint = Hint{m_Serial, {LeafSpan(a), 0}, {leaf, nullptr}};
+    else
+        hint = Hint{m_Serial, {LeafSpan(a), hint.span[0]}, {leaf, hint.leaf[0]}};
 }
 
 StripedPointerTracker::~StripedPointerTracker()
@@ -223,35 +203,19 @@ Leaf* StripedPointerTracker::FindOrMakeLeaf(uintptr_t a)
     return leaf;
 }
 
-bool StripedPointerTracker::Add(const void* block)
+bool StripedPointerTracker::AddUnhinted(uintptr_t a)
 {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(block);
-    Leaf* leaf = HintedLeaf(a);
-    if (leaf == nullptr)
-        leaf = FindOrMakeLeaf(a);
+    Leaf* leaf = FindOrMakeLeaf(a);
     if (leaf == nullptr)
         return false;
-
-    // Only the block's own bit is asked for, which the processor answers by one bit-test-and-set.
-    const uint64_t mask = BitMask(a);
-    __atomic_fetch_or(&leaf->words[WordIndex(a)], mask, __ATOMIC_ACQ_REL);
+    SetBit(leaf, a);
     return true;
 }
 
-bool StripedPointerTracker::Remove(const void* block)
+bool StripedPointerTracker::RemoveUnhinted(uintptr_t a)
 {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(block);
     Leaf* leaf = FindLeaf(a);
-    if (leaf == nullptr)
-        return false;
-
-    const uint64_t mask = BitMask(a);
-    uint64_t& word = leaf->words[WordIndex(a)];
-    // Most releases are of tracked blocks; a foreign pointer is answered without writing.
-    if ((__atomic_load_n(&word, __ATOMIC_RELAXED) & mask) == 0)
-        return false;
-    // Of two threads releasing one block, only one clears its bit.
-    return (__atomic_fetch_and(&word, ~mask, __ATOMIC_ACQ_REL) & mask) != 0;
+    return leaf != nullptr && ClearBit(leaf, a);
 }
 
 bool StripedPointerTracker::Contains(const void* block) const

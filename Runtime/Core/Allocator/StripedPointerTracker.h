@@ -19,9 +19,10 @@
 /// Claiming a region while four others above 4 GiB hold blocks is reported as a sixth region once the lock
 /// is released (the report may allocate). Only the claim is locked; look-ups and changes never are.
 ///
-/// Each thread remembers the last leaf it reached in each of the few trackers it uses (with the tracker's
-/// serial number, so that a tracker made later at the same address never meets another's leaf): most calls then skip the region search and the
-/// walk down the tables and go straight to the one atomic operation on the word.
+/// Each thread remembers the last two leaves it reached in each of the few trackers it uses (with the
+/// tracker's serial number, so that a tracker made later at the same address never meets another's leaf):
+/// most calls then skip the region search and the walk down the tables and go straight to the one atomic
+/// operation on the word.
 class StripedPointerTracker
 {
 public:
@@ -34,9 +35,24 @@ public:
     StripedPointerTracker& operator=(const StripedPointerTracker&) = delete;
 
     /// Sets the bit of `block`; false (nothing set) when a table cannot be had.
-    bool Add(const void* block);
+    bool Add(const void* block)
+    {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(block);
+        PointerTrackerTables::Leaf* leaf = HintedLeaf(a);
+        if (__builtin_expect(leaf == nullptr, 0))
+            return AddUnhinted(a);
+        SetBit(leaf, a);
+        return true;
+    }
     /// Clears the bit of `block`; true when it was set.
-    bool Remove(const void* block);
+    bool Remove(const void* block)
+    {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(block);
+        PointerTrackerTables::Leaf* leaf = HintedLeaf(a);
+        if (__builtin_expect(leaf == nullptr, 0))
+            return RemoveUnhinted(a);
+        return ClearBit(leaf, a);
+    }
     /// Whether the bit of `block`'s granule is set.
     bool Contains(const void* block) const;
 
@@ -65,9 +81,52 @@ private:
     PointerTrackerTables::Leaf* FindLeaf(uintptr_t a) const;
     /// The leaf holding the bit of `a`, created when missing; null when a table cannot be had.
     PointerTrackerTables::Leaf* FindOrMakeLeaf(uintptr_t a);
-    /// The calling thread's remembered leaf when it is the one of `a` in this tracker, else null.
-    PointerTrackerTables::Leaf* HintedLeaf(uintptr_t a) const;
+    /// The calling thread's remembered leaf of `a` in this tracker, else null.
+    PointerTrackerTables::Leaf* HintedLeaf(uintptr_t a) const
+    {
+        const Hint& hint = HintOf(m_Serial);
+        if (hint.serial != m_Serial)
+            return nullptr;
+        const uintptr_t span = LeafSpan(a);
+        if (hint.span[0] == span)
+            return hint.leaf[0];
+        return hint.span[1] == span ? hint.leaf[1] : nullptr;
+    }
     void RememberLeaf(uintptr_t a, PointerTrackerTables::Leaf* leaf) const;
+    bool AddUnhinted(uintptr_t a);
+    bool RemoveUnhinted(uintptr_t a);
+    static void SetBit(PointerTrackerTables::Leaf* leaf, uintptr_t a)
+    {
+        // Only the block's own bit is asked for, which the processor answers by one bit-test-and-set.
+        __atomic_fetch_or(&leaf->words[PointerTrackerTables::WordIndex(a)], PointerTrackerTables::BitMask(a),
+                          __ATOMIC_ACQ_REL);
+    }
+    static bool ClearBit(PointerTrackerTables::Leaf* leaf, uintptr_t a)
+    {
+        const uint64_t mask = PointerTrackerTables::BitMask(a);
+        uint64_t& word = leaf->words[PointerTrackerTables::WordIndex(a)];
+        // Most releases are of tracked blocks; a foreign pointer is answered without writing.
+        if ((__atomic_load_n(&word, __ATOMIC_RELAXED) & mask) == 0)
+            return false;
+        // Of two threads releasing one block, only one clears its bit.
+        return (__atomic_fetch_and(&word, ~mask, __ATOMIC_ACQ_REL) & mask) != 0;
+    }
+
+    /// The last two leaves a thread reached, and in which tracker (serial 0: none; leaf null: no leaf):
+    /// blocks on both sides of a leaf's edge do not push each other out.
+    struct Hint
+    {
+        uint64_t serial = 0;
+        uintptr_t span[2] = {};
+        PointerTrackerTables::Leaf* leaf[2] = {};
+    };
+    /// One hint per tracker of the few a thread uses in turn (the standard heaps have consecutive serials,
+    /// so they never share one): a loader alternating between two heaps keeps both hints.
+    static constexpr uint64_t kHintCount = 4;
+    static constinit thread_local Hint t_Hints[kHintCount];
+    static Hint& HintOf(uint64_t serial) { return t_Hints[serial & (kHintCount - 1)]; }
+    /// A leaf spans 8 KiB of addresses: the address bits above those name it, region included.
+    static uintptr_t LeafSpan(uintptr_t a) { return a >> 13; }
     /// How many regions above 4 GiB hold blocks.
     int LiveHighRegions() const;
     /// Bytes of the tables of one region that have a block below them.

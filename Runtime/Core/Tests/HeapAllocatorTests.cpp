@@ -31,6 +31,8 @@ struct ScriptedAllocator
 
     static void Reset(size_t startOffset)
     {
+        // The arena is handed out again from its start: blocks this thread keeps must not be in it.
+        SmallBlockCache::ReleaseThreadBlocks();
         next = 0;
         offset = startOffset;
         fail = false;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,5 +280,34 @@ TEST(StripedPointerTracker, TrackersSharingAThreadOrAnAddressNeverAnswerForEachO
         EXPECT_TRUE(tracker->Contains(Address(block)));
         EXPECT_EQ(tracker->OverheadSum(), kPathBytes);
         tracker->~StripedPointerTracker(); // left holding the block: its tables go with it
+    }
+}
+
+TEST(StripedPointerTracker, BlocksOnBothSidesOfALeafEdgeUsedInTurnKeepTheirOwnBits)
+{
+    // A thread remembers two leaves per tracker: blocks alternating across a leaf's edge, and a third leaf
+    // pushing the older hint out, must each change the bit of their own leaf and granule. A bit set in a
+    // wrong leaf shows as a block 8 KiB away.
+    StripedPointerTracker tracker;
+    constexpr uint64_t kLeafSpan = 8192;
+    const uint64_t edge = 0x7f6600004000ull;
+    const std::vector<uint64_t> order = {edge - 16, edge,      edge - 32, edge + 16,
+                                         edge - 48, edge + 32, edge + kLeafSpan, edge + 3 * kLeafSpan - 16};
+    const std::set<uint64_t> blocks(order.begin(), order.end());
+    for (int round = 0; round < 2; ++round)
+    {
+        for (uint64_t block : order)
+            Add(tracker, block);
+        for (uint64_t block : order)
+        {
+            for (uint64_t probe : {block - 2 * kLeafSpan, block - kLeafSpan, block, block + kLeafSpan})
+                EXPECT_EQ(tracker.Contains(Address(probe)), blocks.count(probe) != 0) << std::hex << probe;
+        }
+        for (uint64_t block : order)
+        {
+            EXPECT_TRUE(Remove(tracker, block));
+            EXPECT_FALSE(Remove(tracker, block));
+        }
+        EXPECT_EQ(tracker.OverheadSum(), 0u);
     }
 }

@@ -3,14 +3,8 @@
 #include <atomic>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUARN_TEST_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUARN_TEST_LEAK_CHECKER 1
-#endif
-#endif
-#if QUARN_TEST_LEAK_CHECKER
+#include "Runtime/Core/Utilities/AddressSanitizer.h"
+#if QUARN_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -32,7 +26,7 @@ std::atomic<int32_t> gStyleAfterDeserializeCalls{0};
 /// process; the leak checker, which cannot see the pointers the collector's heap holds, is told to skip them.
 template <class Record> Record* NewRecord()
 {
-#if QUARN_TEST_LEAK_CHECKER
+#if QUARN_ADDRESS_SANITIZER
     __lsan::ScopedDisabler leaksOfRecordsAreExpected;
 #endif
     return QUARN_NEW(Record, kMemScriptingNativeRuntime)();
