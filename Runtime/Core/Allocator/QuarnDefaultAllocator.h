@@ -126,11 +126,10 @@ template <class LLAlloc> void* QuarnDefaultAllocator<LLAlloc>::Allocate(size_t s
 
 template <class LLAlloc> void QuarnDefaultAllocator<LLAlloc>::Deallocate(void* block)
 {
-    if (block == nullptr)
-        return;
-    const size_t size = HeapBlock::Size(block);
-    Forget(block, size);
-    Release(block, size);
+    // A block the tracker does not hold (released already, or never this heap's) is left alone: freeing it
+    // again could hand a kept block's memory to the system while a shelf still holds it.
+    if (block != nullptr && !DeallocateIfOwned(block))
+        ErrorString("Invalid memory pointer was detected in QuarnDefaultAllocator::Deallocate!");
 }
 
 template <class LLAlloc> bool QuarnDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* block)
@@ -204,7 +203,8 @@ void* QuarnDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_
     }
     if (!Record(result, size))
     {
-        // Still counted, so that its release balances the statistics.
+        // Still counted: the memory stays live, but the heap no longer recognises it, so its release is
+        // refused and it is reported as the leak it is.
         ErrorString("A reallocated block could not be recorded by its allocator.");
         m_Statistics.Count(size);
     }

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -98,6 +100,28 @@ TEST_F(SmallBlockCacheTest, AReleasedSmallBlockServesTheNextRequestOfItsClassOnc
     heap.Deallocate(aligned);
     EXPECT_EQ(heap.UsedBytes(), 0u);
     EXPECT_EQ(heap.AllocationCount(), 0);
+}
+
+TEST_F(SmallBlockCacheTest, ASecondReleaseOfAKeptBlockIsRefusedAndLeavesItAlone)
+{
+    // Freeing the system memory of a block a shelf holds would hand the next request freed memory.
+    Heap heap("test");
+    void* p = heap.Allocate(24, 16);
+    heap.Deallocate(p);
+    testing::internal::CaptureStdout();
+    heap.Deallocate(p);
+    std::fflush(stdout);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Invalid memory pointer was detected"), std::string::npos);
+    EXPECT_EQ(CountingAllocator::live, 1);
+    EXPECT_EQ(heap.AllocationCount(), 0);
+    EXPECT_EQ(heap.UsedBytes(), 0u);
+
+    void* first = heap.Allocate(24, 16);
+    void* second = heap.Allocate(24, 16);
+    EXPECT_EQ(first, p);
+    EXPECT_NE(second, p);
+    heap.Deallocate(first);
+    heap.Deallocate(second);
 }
 
 TEST_F(SmallBlockCacheTest, BlocksThatCannotServeTheirClassGoStraightBack)
