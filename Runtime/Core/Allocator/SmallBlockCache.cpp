@@ -11,6 +11,7 @@ std::atomic<uint64_t> s_NextSerial{1};
 /// Set once the thread's shelves were emptied at its end: what it releases later is not kept.
 constinit thread_local bool t_Closed = false;
 
+/// Sends the shelf's blocks back to the system and frees it for any heap.
 void Empty(Shelf& shelf)
 {
     for (int cls = 0; cls < kClassCount; ++cls)
@@ -23,6 +24,7 @@ void Empty(Shelf& shelf)
         }
         shelf.count[cls] = 0;
     }
+    shelf.serial = 0;
 }
 
 /// Empties the thread's shelves when it ends.
@@ -58,18 +60,13 @@ bool Detail::Adopt(Shelf& shelf, uint64_t serial, void (*release)(void*))
 void ReleaseHeapBlocks(uint64_t serial)
 {
     Shelf& shelf = Detail::t_Shelves[serial & (kShelfCount - 1)];
-    if (shelf.serial != serial)
-        return;
-    Empty(shelf);
-    shelf.serial = 0;
+    if (shelf.serial == serial)
+        Empty(shelf);
 }
 
 void ReleaseThreadBlocks()
 {
     for (Shelf& shelf : Detail::t_Shelves)
-    {
         Empty(shelf);
-        shelf.serial = 0;
-    }
 }
 } // namespace SmallBlockCache
