@@ -47,12 +47,7 @@ public:
         transfer.Transfer(health, "health");
         transfer.Transfer(offset, "offset");
     }
-    void TransferWrite(StreamBinaryWriter& writer) override;
-    void TransferRead(StreamBinaryReader& reader) override;
-    void TransferRemapReferences(ReferenceRemapper& remapper) override;
-    void TransferTypeTree(TypeTreeBuilder& builder) override;
-    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
-    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+    QUARN_DECLARE_OBJECT_TRANSFERS
 
     PPtr<Object> reference;
     float speed = 1.5f;

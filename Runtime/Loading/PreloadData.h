@@ -34,12 +34,7 @@ public:
     /// Skipped by the unused-asset collector's reference scan.
     bool SkipsGarbageReferenceScan() const override { return true; }
 
-    void TransferWrite(StreamBinaryWriter& writer) override;
-    void TransferRead(StreamBinaryReader& reader) override;
-    void TransferRemapReferences(ReferenceRemapper& remapper) override;
-    void TransferTypeTree(TypeTreeBuilder& builder) override;
-    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
-    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+    QUARN_DECLARE_OBJECT_TRANSFERS
 
 private:
     dynamic_array<PPtr<Object>> m_Assets;

@@ -27,12 +27,7 @@ public:
     static const char* GetTypeString() { return kClassName; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    void TransferWrite(StreamBinaryWriter& writer) override;
-    void TransferRead(StreamBinaryReader& reader) override;
-    void TransferRemapReferences(ReferenceRemapper& remapper) override;
-    void TransferTypeTree(TypeTreeBuilder& builder) override;
-    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
-    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+    QUARN_DECLARE_OBJECT_TRANSFERS
 
     /// Loads the assemblies, resolves the core classes, builds the class maps and installs the log hook.
     void AwakeAfterLoad(int32_t mode) override;

@@ -27,12 +27,7 @@ public:
     static const char* GetTypeString() { return kClassName; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    void TransferWrite(StreamBinaryWriter& writer) override;
-    void TransferRead(StreamBinaryReader& reader) override;
-    void TransferRemapReferences(ReferenceRemapper& remapper) override;
-    void TransferTypeTree(TypeTreeBuilder& builder) override;
-    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
-    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+    QUARN_DECLARE_OBJECT_TRANSFERS
 
     /// Releases the script cache.
     void ReleaseBeforeDestroy() override;

@@ -44,12 +44,7 @@ public:
 
     static const char* GetTypeString() { return kClassName; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
-    void TransferWrite(StreamBinaryWriter& writer) override;
-    void TransferRead(StreamBinaryReader& reader) override;
-    void TransferRemapReferences(ReferenceRemapper& remapper) override;
-    void TransferTypeTree(TypeTreeBuilder& builder) override;
-    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
-    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+    QUARN_DECLARE_OBJECT_TRANSFERS
 
     /// Runs the engine's, then the game's methods of the before (or after) lists, in stored order. An entry
     /// whose indices leave the stored tables is skipped with a logged error; a missing class or method is

@@ -46,12 +46,7 @@ public:
     /// No fields of its own.
     template <class TransferFunction> void Transfer(TransferFunction& transfer) {}
 
-    void TransferWrite(StreamBinaryWriter& writer) override;
-    void TransferRead(StreamBinaryReader& reader) override;
-    void TransferRemapReferences(ReferenceRemapper& remapper) override;
-    void TransferTypeTree(TypeTreeBuilder& builder) override;
-    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
-    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+    QUARN_DECLARE_OBJECT_TRANSFERS
 };
 
 /// Managers that belong to a scene.
@@ -67,10 +62,5 @@ public:
     /// No fields of its own.
     template <class TransferFunction> void Transfer(TransferFunction& transfer) {}
 
-    void TransferWrite(StreamBinaryWriter& writer) override;
-    void TransferRead(StreamBinaryReader& reader) override;
-    void TransferRemapReferences(ReferenceRemapper& remapper) override;
-    void TransferTypeTree(TypeTreeBuilder& builder) override;
-    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
-    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+    QUARN_DECLARE_OBJECT_TRANSFERS
 };

@@ -21,6 +21,16 @@ class TolerantBinaryReader;
 struct ClassInfo;
 struct EventListenerNode;
 
+/// Declares, inside a class derived from Object, the overrides of the six transfer entry points that
+/// its source defines (most by QUARN_DEFINE_OBJECT_TRANSFERS, ObjectTransfers.h).
+#define QUARN_DECLARE_OBJECT_TRANSFERS                                                                           \
+    void TransferWrite(StreamBinaryWriter& writer) override;                                                     \
+    void TransferRead(StreamBinaryReader& reader) override;                                                      \
+    void TransferRemapReferences(ReferenceRemapper& remapper) override;                                          \
+    void TransferTypeTree(TypeTreeBuilder& builder) override;                                                    \
+    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;                                        \
+    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+
 /// Listener of object events: (user data, object, event code).
 using ObjectEventCallback = void (*)(void* userData, class Object* object, int32_t eventCode);
 /// Factory of a registered class: a new constructed object without an ID, or null.

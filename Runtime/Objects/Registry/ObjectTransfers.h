@@ -1,6 +1,7 @@
 // The six virtual transfer entry points of an Object class: each wraps the class's template Transfer body in
 // the root node "Base" typed with the class name.
 //
+//   QUARN_DECLARE_OBJECT_TRANSFERS                      // in the class (Object.h)
 //   QUARN_DEFINE_OBJECT_TRANSFERS(Quarn::GameObject)    // in the class's source, after its Transfer body
 #pragma once
 

@@ -61,12 +61,7 @@ public:
     /// The class's serialized fields; every transfer kind goes through it.
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    void TransferWrite(StreamBinaryWriter& writer) override;
-    void TransferRead(StreamBinaryReader& reader) override;
-    void TransferRemapReferences(ReferenceRemapper& remapper) override;
-    void TransferTypeTree(TypeTreeBuilder& builder) override;
-    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
-    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+    QUARN_DECLARE_OBJECT_TRANSFERS
 
 protected:
     GameObject* m_GameObject = nullptr;

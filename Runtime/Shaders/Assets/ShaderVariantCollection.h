@@ -47,12 +47,7 @@ public:
 
     static const char* GetTypeString() { return kClassName; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
-    void TransferWrite(StreamBinaryWriter& writer) override;
-    void TransferRead(StreamBinaryReader& reader) override;
-    void TransferRemapReferences(ReferenceRemapper& remapper) override;
-    void TransferTypeTree(TypeTreeBuilder& builder) override;
-    void TransferSwappedRead(SwappedStreamBinaryReader& reader) override;
-    void TransferTolerantRead(TolerantBinaryReader& reader) override;
+    QUARN_DECLARE_OBJECT_TRANSFERS
 
     ShaderMap& GetShaders() { return m_Shaders; }
     const ShaderMap& GetShaders() const { return m_Shaders; }
