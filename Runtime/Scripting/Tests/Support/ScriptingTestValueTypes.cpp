@@ -24,12 +24,15 @@ std::atomic<int32_t> gStyleAfterDeserializeCalls{0};
 
 /// A new record for a managed handle. The test classes have no finalizers, so records live as long as the
 /// process; the leak checker, which cannot see the pointers the collector's heap holds, is told to skip them.
+/// The record itself is marked, not the allocations made while it is made: a small record may be a block the
+/// heap kept from an earlier release, which the system allocator never sees handed out again.
 template <class Record> Record* NewRecord()
 {
+    Record* record = QUARN_NEW(Record, kMemScriptingNativeRuntime)();
 #if QUARN_ADDRESS_SANITIZER
-    __lsan::ScopedDisabler leaksOfRecordsAreExpected;
+    __lsan_ignore_object(record);
 #endif
-    return QUARN_NEW(Record, kMemScriptingNativeRuntime)();
+    return record;
 }
 } // namespace
 
