@@ -19,6 +19,10 @@ if(QUARN_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# Tests keep their scratch files below the build tree, so two trees (or two clones) testing at once never share one.
+set(QUARN_TEST_TMPDIR ${CMAKE_BINARY_DIR}/TestScratch/)
+file(MAKE_DIRECTORY ${QUARN_TEST_TMPDIR})
+
 # quarn_library(<target> DIR <folder> [DEPS <targets>...] [EXCLUDE <subfolders or files>...])
 # Builds every .cpp below <folder> except Tests/ and the excluded subfolders
 # (nested folders that are libraries of their own) into a static library, and
@@ -53,7 +57,7 @@ function(quarn_library target)
       target_link_libraries(${target}Tests PRIVATE ${target} GTest::gtest GTest::gtest_main)
       gtest_discover_tests(${target}Tests DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                           PROPERTIES ENVIRONMENT "QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                           PROPERTIES ENVIRONMENT "QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR};TEST_TMPDIR=${QUARN_TEST_TMPDIR}")
     endif()
   endif()
 endfunction()

@@ -1,6 +1,7 @@
 // Scenes through the managed API over a data folder of written level files: the handle's queries and
 // equality, indices at the list's edges, loads by index and name in either mode, and the application's
 // loaded-level view of the active scene.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -41,7 +42,9 @@ protected:
         if (GetAsyncReadManager() == nullptr)
             CreateAsyncReadManager();
         CreatePersistentManager();
-        m_Folder = testing::TempDir() + "SceneManagerApi-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Folder = testing::TempDir() + "SceneManagerApi-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+                   testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
         std::system(("rm -rf '" + m_Folder + "' && mkdir -p '" + m_Folder + "'").c_str());
         GetFileSystem().SetCurrentDirectory(m_Folder.c_str());
         // Three scenes in the build, each file one root game object.

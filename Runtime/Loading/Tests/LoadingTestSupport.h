@@ -4,6 +4,7 @@
 // data folders written with the engine's serialized-file writer.
 #pragma once
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -227,7 +228,9 @@ protected:
         ClearLogged();
         LoggedMessages().reserve(4096);
         SetLogPreprocessHook(&RecordLogged);
-        m_Folder = testing::TempDir() + "LoadingTests-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Folder = testing::TempDir() + "LoadingTests-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+                   testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
         std::system(("rm -rf '" + m_Folder + "' && mkdir -p '" + m_Folder + "'").c_str());
     }
 

@@ -1,5 +1,6 @@
 // Start-up without graphics over a data folder: the current directory, the built-in resource remaps, the
 // globalgamemanagers check and the start-up game managers, read from a hand-made managers file.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,7 +105,9 @@ protected:
         StartupManagerTests::AddStartupManagerRegistrations();
         Printed().clear();
         SetConsolePrintHook(&CapturePrint);
-        m_Folder = testing::TempDir() + "PlayerInit-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Folder = testing::TempDir() + "PlayerInit-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+                   testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
         std::remove((m_Folder + "/globalgamemanagers").c_str());
         const std::string command = "mkdir -p '" + m_Folder + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
