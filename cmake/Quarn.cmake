@@ -10,6 +10,17 @@ if(QUARN_WERROR)
   list(APPEND QUARN_WARNINGS -Werror)
 endif()
 
+# Jumbo builds: with QUARN_UNITY every target compiles its sources in batches of QUARN_UNITY_BATCH files, one
+# translation unit per batch (the generated registrations stay units of their own). Test programs join in
+# with QUARN_UNITY_TESTS.
+option(QUARN_UNITY "Jumbo builds of the libraries and programs" OFF)
+option(QUARN_UNITY_TESTS "Jumbo builds of the test programs too (with QUARN_UNITY)" OFF)
+set(QUARN_UNITY_BATCH 8 CACHE STRING "Sources per jumbo translation unit")
+if(QUARN_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH})
+endif()
+
 if(QUARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -51,6 +62,9 @@ function(quarn_library target)
       add_executable(${target}Tests ${tests})
       target_compile_options(${target}Tests PRIVATE ${QUARN_WARNINGS})
       target_link_libraries(${target}Tests PRIVATE ${target} GTest::gtest GTest::gtest_main)
+      if(NOT QUARN_UNITY_TESTS)
+        set_target_properties(${target}Tests PROPERTIES UNITY_BUILD OFF)
+      endif()
       # Registered once the folder's CMakeLists.txt is read, so that quarn_thread_tests() can name its files.
       # (A deferred call reads its arguments when it runs, so the name is written into it now.)
       cmake_language(EVAL CODE "cmake_language(DEFER CALL quarn_discover_tests [[${target}Tests]])")
