@@ -10,6 +10,17 @@ if(QUARN_WERROR)
   list(APPEND QUARN_WARNINGS -Werror)
 endif()
 
+# Jumbo builds: with QUARN_UNITY every target compiles its sources in batches of QUARN_UNITY_BATCH files, one
+# translation unit per batch (the generated registrations stay units of their own). Test programs join in
+# with QUARN_UNITY_TESTS.
+option(QUARN_UNITY "Jumbo builds of the libraries and programs" OFF)
+option(QUARN_UNITY_TESTS "Jumbo builds of the test programs too (with QUARN_UNITY)" OFF)
+set(QUARN_UNITY_BATCH 8 CACHE STRING "Sources per jumbo translation unit")
+if(QUARN_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH})
+endif()
+
 if(QUARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -55,11 +66,67 @@ function(quarn_library target)
       add_executable(${target}Tests ${tests})
       target_compile_options(${target}Tests PRIVATE ${QUARN_WARNINGS})
       target_link_libraries(${target}Tests PRIVATE ${target} GTest::gtest GTest::gtest_main)
-      gtest_discover_tests(${target}Tests DISCOVERY_MODE PRE_TEST
-                           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                           PROPERTIES ENVIRONMENT "QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR};TEST_TMPDIR=${QUARN_TEST_TMPDIR}")
+      if(NOT QUARN_UNITY_TESTS)
+        set_target_properties(${target}Tests PROPERTIES UNITY_BUILD OFF)
+      endif()
+      # Registered once the folder's CMakeLists.txt is read, so that quarn_thread_tests() can name its files.
+      # (A deferred call reads its arguments when it runs, so the name is written into it now.)
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL quarn_discover_tests [[${target}Tests]])")
     endif()
   endif()
+endfunction()
+
+# quarn_thread_tests(<test target> <test files>...): the tests of these files (relative to the folder) start
+# threads. They carry the ctest label "tsan", which the ThreadSanitizer run selects (CMakePresets.json), and
+# the test program joins QuarnThreadTests, the target the ThreadSanitizer tree builds.
+function(quarn_thread_tests test_target)
+  if(NOT TARGET ${test_target})
+    return()
+  endif()
+  set(names "")
+  foreach(file ${ARGN})
+    get_filename_component(path ${file} ABSOLUTE)
+    if(NOT EXISTS ${path})
+      message(FATAL_ERROR "quarn_thread_tests(${test_target}): ${file} does not exist")
+    endif()
+    file(READ ${path} text)
+    set(space "[ \t\r\n]*")
+    string(REGEX MATCHALL "(TEST|TEST_F|TEST_P|TYPED_TEST)\\(${space}[A-Za-z0-9_]+${space},${space}[A-Za-z0-9_]+${space}\\)"
+           uses "${text}")
+    foreach(use ${uses})
+      string(REGEX REPLACE "^([A-Z_]+)\\(${space}([A-Za-z0-9_]+)${space},${space}([A-Za-z0-9_]+).*" "\\1;\\2;\\3" parts "${use}")
+      list(GET parts 0 macro)
+      list(GET parts 1 suite)
+      list(GET parts 2 name)
+      if(macro STREQUAL "TEST_P")
+        list(APPEND names "*/${suite}.${name}/*")
+      elseif(macro STREQUAL "TYPED_TEST")
+        list(APPEND names "${suite}/*.${name}")
+      else()
+        list(APPEND names "${suite}.${name}")
+      endif()
+    endforeach()
+  endforeach()
+  set_property(TARGET ${test_target} APPEND PROPERTY QUARN_THREAD_TEST_NAMES ${names})
+  if(NOT TARGET QuarnThreadTests)
+    add_custom_target(QuarnThreadTests)
+  endif()
+  add_dependencies(QuarnThreadTests ${test_target})
+endfunction()
+
+# quarn_discover_tests(<test target>): registers the program's tests with ctest, those quarn_thread_tests()
+# named with the label "tsan".
+function(quarn_discover_tests test_target)
+  get_target_property(names ${test_target} QUARN_THREAD_TEST_NAMES)
+  set(options DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set(environment ENVIRONMENT "QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR};TEST_TMPDIR=${QUARN_TEST_TMPDIR}")
+  if(NOT names)
+    gtest_discover_tests(${test_target} ${options} PROPERTIES ${environment})
+    return()
+  endif()
+  list(JOIN names ":" filter)
+  gtest_discover_tests(${test_target} ${options} TEST_FILTER "${filter}" PROPERTIES ${environment} LABELS tsan)
+  gtest_discover_tests(${test_target} ${options} TEST_FILTER "-${filter}" PROPERTIES ${environment})
 endfunction()
 
 # quarn_check_library_graph(): fails the configure step when the DEPS of the libraries made with

@@ -12,7 +12,7 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileTypes.h"
-#include "fuzz/FuzzRuntime.h"
+#include "fuzz/FuzzCoreRuntime.h"
 
 namespace
 {
@@ -54,7 +54,7 @@ void ReadRange(ArchiveStorageReader& reader, uint64_t offset, uint64_t size, siz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartFuzzRuntime(true);
+    StartFuzzCoreRuntime(true);
     CreateFileSystem();
     GetFileSystem().GetMemoryFileSystem();
     return 0;

@@ -1,5 +1,5 @@
-// The engine state the fuzz programs share: a started runtime with the native classes registered and the
-// message table built, and a console hook that keeps the expected error texts off the output.
+// The engine state the fuzz programs of object readers share: the core services started, the native classes
+// of every library registered by the player's drivers and the message table built.
 #pragma once
 
 /// Starts the runtime once per process; later calls do nothing.

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Files/Compression/CompressionFactory.h"
 #include "fuzz/BlockFuzzInput.h"
-#include "fuzz/FuzzRuntime.h"
+#include "fuzz/FuzzCoreRuntime.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ ICompressor* g_Compressor = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartFuzzRuntime(true);
+    StartFuzzCoreRuntime(true);
     g_Decompressor = CreateDecompressor(kCompressionLz4, kMemFile);
     g_Compressor = CreateCompressor(kCompressionLz4, kMemFile);
     return 0;

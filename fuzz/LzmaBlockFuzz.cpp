@@ -12,7 +12,7 @@
 #include "Runtime/Files/Compression/CompressionFactory.h"
 #include "Runtime/Files/Compression/LzmaDecompressor.h"
 #include "fuzz/BlockFuzzInput.h"
-#include "fuzz/FuzzRuntime.h"
+#include "fuzz/FuzzCoreRuntime.h"
 
 namespace
 {
@@ -70,7 +70,7 @@ bool DecodeStreamed(const BlockFuzzInput& input, std::vector<uint8_t>& output, s
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartFuzzRuntime(true);
+    StartFuzzCoreRuntime(true);
     g_Decompressor = CreateDecompressor(kCompressionLzma, kMemFile);
     return 0;
 }

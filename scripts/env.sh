@@ -7,4 +7,20 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quarn-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_BASEDIR="$QUARN_ROOT"
 export CCACHE_NOHASHDIR=1
-QUARN_JOBS="$(nproc)"
+export QUARN_JOBS="${QUARN_JOBS:-$(nproc)}"
+
+# quarn_stage <name> <command>...: runs one stage of a script and prints its wall time at its end. With
+# QUARN_STAGE_TIMES naming a file (.ci/run sets it), each stage is noted there as it starts and ends, for the
+# summary of a whole run.
+quarn_stage() {
+  local name="$1"
+  shift
+  local start
+  start="$(date +%s.%N)"
+  if [ -n "${QUARN_STAGE_TIMES:-}" ]; then echo "start $name $start" >> "$QUARN_STAGE_TIMES"; fi
+  "$@"
+  local end
+  end="$(date +%s.%N)"
+  if [ -n "${QUARN_STAGE_TIMES:-}" ]; then echo "end $name $end" >> "$QUARN_STAGE_TIMES"; fi
+  awk -v n="$name" -v s="$start" -v e="$end" 'BEGIN { t = e - s; printf "stage: %s took %d min %04.1f s\n", n, int(t / 60), t - 60 * int(t / 60) }'
+}

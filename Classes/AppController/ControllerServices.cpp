@@ -16,8 +16,7 @@ struct QuarnFrameStats;
 void QuarnNotifyGfxInited();
 void QuarnInitMainDisplayRendering();
 void QuarnRequestQuit();
-/// QuarnPresentCallback under another name: the engine's callback type has that name here.
-void ForwardPresentToController(const QuarnFrameStats& stats);
+void QuarnPresentCallback(const QuarnFrameStats& stats);
 
 namespace
 {
@@ -66,7 +65,7 @@ void InstallAppControllerServices()
     SetShellGlueServices(&kGlueServices);
     SetGLESContextShellServices(&kContextServices);
     InstallGLESContextGlue();
-    SetQuarnPresentCallback(&ForwardPresentToController);
+    SetQuarnPresentCallback(&QuarnPresentCallback);
     InstallShellDisplayServices();
     SetJoystickServices(&kJoystickServices);
 }

@@ -34,7 +34,6 @@
 
 void InstallAppControllerServices();
 void ReleaseSelectedMetalDevice();
-void ForwardPresentToController(const QuarnFrameStats& stats);
 
 namespace
 {
@@ -372,11 +371,6 @@ void QuarnPresentCallback(const QuarnFrameStats& stats)
 {
     if (gController != nullptr)
         gController->CallbackPresent(stats);
-}
-
-void ForwardPresentToController(const QuarnFrameStats& stats)
-{
-    QuarnPresentCallback(stats);
 }
 
 void QuarnInitMainDisplayRendering()

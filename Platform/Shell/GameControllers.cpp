@@ -20,7 +20,7 @@ struct ControllerList
     std::vector<PadController> pads;
 };
 
-ControllerList& List()
+ControllerList& Controllers()
 {
     static ControllerList* s_List = new ControllerList();
     return *s_List;
@@ -68,19 +68,19 @@ void UpdateGameControllersFromPads(const std::vector<WindowGamePad>& pads);
 const std::vector<GameController*>& GetGameControllers()
 {
     UpdateGameControllersFromPads(GetWindowGamePads());
-    return List().connected;
+    return Controllers().connected;
 }
 
 void ConnectGameController(GameController* controller)
 {
-    std::vector<GameController*>& connected = List().connected;
+    std::vector<GameController*>& connected = Controllers().connected;
     if (controller != nullptr && std::find(connected.begin(), connected.end(), controller) == connected.end())
         connected.push_back(controller);
 }
 
 void DisconnectGameController(GameController* controller)
 {
-    std::vector<GameController*>& connected = List().connected;
+    std::vector<GameController*>& connected = Controllers().connected;
     connected.erase(std::remove(connected.begin(), connected.end(), controller), connected.end());
 }
 
@@ -88,7 +88,7 @@ namespace
 {
 void UpdateGameControllersFromPads(const std::vector<WindowGamePad>& pads)
 {
-    ControllerList& list = List();
+    ControllerList& list = Controllers();
     // Pads gone disconnect first, so the list keeps the order of connection.
     for (auto it = list.pads.begin(); it != list.pads.end();)
     {

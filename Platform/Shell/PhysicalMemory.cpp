@@ -4,7 +4,7 @@
 
 namespace
 {
-int AskSystem()
+int AskSystemMemory()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
@@ -20,6 +20,6 @@ int GetPhysicalMemoryMB()
 {
     static int s_MemoryMB = 0;
     if (s_MemoryMB == 0)
-        s_MemoryMB = AskSystem();
+        s_MemoryMB = AskSystemMemory();
     return s_MemoryMB;
 }

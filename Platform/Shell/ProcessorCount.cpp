@@ -9,7 +9,7 @@ namespace
 std::atomic<bool> s_Overridden{false};
 std::atomic<int> s_Override{0};
 
-int AskSystem()
+int AskSystemProcessors()
 {
     long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? static_cast<int>(count) : 1;
@@ -20,7 +20,7 @@ int GetProcessorCount()
 {
     if (s_Overridden.load(std::memory_order_acquire))
         return s_Override.load(std::memory_order_relaxed);
-    static const int s_Count = AskSystem();
+    static const int s_Count = AskSystemProcessors();
     return s_Count;
 }
 

@@ -44,7 +44,7 @@ struct HandleTable
     std::atomic<uint32_t> live{0};
 };
 
-HandleTable& Table()
+HandleTable& Handles()
 {
     static HandleTable* table = new HandleTable;
     return *table;
@@ -98,7 +98,7 @@ uint32_t NewGCHandle(Object* object)
 {
     if (object == nullptr)
         return 0;
-    HandleTable& table = Table();
+    HandleTable& table = Handles();
     std::lock_guard<std::mutex> lock(table.mutex);
     uint32_t index;
     if (table.freeCount > kQuarantine || (table.freeCount > 0 && table.slotCount.load() >= kMaxSlots))
@@ -132,7 +132,7 @@ Object* GetGCHandleTarget(uint32_t handle)
     const uint32_t encoded = handle & kIndexMask;
     if (encoded == 0)
         return nullptr;
-    HandleTable& table = Table();
+    HandleTable& table = Handles();
     const uint32_t index = encoded - 1;
     if (index >= table.slotCount.load(std::memory_order_acquire))
         return nullptr;
@@ -152,7 +152,7 @@ void FreeGCHandle(uint32_t handle)
 {
     if (handle == 0)
         return;
-    HandleTable& table = Table();
+    HandleTable& table = Handles();
     std::lock_guard<std::mutex> lock(table.mutex);
     const uint32_t encoded = handle & kIndexMask;
     const uint32_t index = encoded - 1;
@@ -180,7 +180,7 @@ void FreeGCHandle(uint32_t handle)
 
 uint32_t GetGCHandleCount()
 {
-    return Table().live.load(std::memory_order_relaxed);
+    return Handles().live.load(std::memory_order_relaxed);
 }
 
 uint32_t GetGCHandleCapacity()

@@ -16,7 +16,8 @@
 
 namespace tollan
 {
-namespace
+// The search state's containers: named, since the state they are members of is a type of the namespace.
+namespace liveness
 {
 /// Memory straight from the kernel: the walk runs while the other threads are stopped, and one of them may hold
 /// a lock of the C heap, so nothing below calls malloc while the world is stopped.
@@ -131,7 +132,7 @@ struct PageSet
         return true;
     }
 };
-} // namespace
+} // namespace liveness
 
 struct LivenessState
 {
@@ -141,10 +142,10 @@ struct LivenessState
     void* userData = nullptr;
     LivenessWorldCallback worldStarted = nullptr;
     // Collections are paused for the whole search, so nothing held only here can be freed meanwhile.
-    PageSet seen;
-    PageStack pending;
+    liveness::PageSet seen;
+    liveness::PageStack pending;
     /// Objects found while the world was stopped, reported once it runs again.
-    PageStack found;
+    liveness::PageStack found;
     std::vector<Object*> batch;
     bool exhausted = false;
 };

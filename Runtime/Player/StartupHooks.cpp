@@ -5,16 +5,16 @@
 namespace
 {
 constexpr PlayerStartupHooks kNoHooks{};
-std::atomic<const PlayerStartupHooks*> gHooks{nullptr};
+std::atomic<const PlayerStartupHooks*> gStartupHooks{nullptr};
 } // namespace
 
 void SetPlayerStartupHooks(const PlayerStartupHooks* hooks)
 {
-    gHooks.store(hooks, std::memory_order_release);
+    gStartupHooks.store(hooks, std::memory_order_release);
 }
 
 const PlayerStartupHooks& GetPlayerStartupHooks()
 {
-    const PlayerStartupHooks* hooks = gHooks.load(std::memory_order_acquire);
+    const PlayerStartupHooks* hooks = gStartupHooks.load(std::memory_order_acquire);
     return hooks != nullptr ? *hooks : kNoHooks;
 }

@@ -14,7 +14,7 @@ namespace
 constexpr int32_t kInvokeMode = kDelayedCallFixedStep | kDelayedCallUpdate;
 constexpr float kMinimumRepeatRate = 0.00001f;
 
-const char* OrEmpty(const char* text)
+const char* NameOrEmpty(const char* text)
 {
     return text != nullptr ? text : "";
 }
@@ -46,7 +46,7 @@ void ScriptingInvoke(MonoBehaviour& behaviour, const char* methodName, float del
     DelayedCallManager* delayed = GetDelayedCallManager();
     if (delayed == nullptr)
         return;
-    delayed->ScheduleCall(&InvokeRepeatingCallback, behaviour.GetInstanceID(), CopyName(OrEmpty(methodName)), &FreeName,
+    delayed->ScheduleCall(&InvokeRepeatingCallback, behaviour.GetInstanceID(), CopyName(NameOrEmpty(methodName)), &FreeName,
                           kInvokeMode, delay, repeatRate);
 }
 
@@ -54,7 +54,7 @@ void ScriptingCancelInvoke(MonoBehaviour& behaviour, const char* methodName)
 {
     if (DelayedCallManager* delayed = GetDelayedCallManager())
         delayed->CancelCalls(behaviour.GetInstanceID(), &InvokeRepeatingCallback, &NameEquals,
-                             const_cast<char*>(OrEmpty(methodName)));
+                             const_cast<char*>(NameOrEmpty(methodName)));
 }
 
 void ScriptingCancelInvoke(MonoBehaviour& behaviour)
@@ -67,7 +67,7 @@ bool ScriptingIsInvoking(MonoBehaviour& behaviour, const char* methodName)
 {
     const DelayedCallManager* delayed = GetDelayedCallManager();
     return delayed != nullptr && delayed->HasDelayedCall(behaviour.GetInstanceID(), &InvokeRepeatingCallback,
-                                                         &NameEquals, const_cast<char*>(OrEmpty(methodName)));
+                                                         &NameEquals, const_cast<char*>(NameOrEmpty(methodName)));
 }
 
 bool ScriptingIsInvoking(MonoBehaviour& behaviour)

@@ -9,7 +9,7 @@
 
 namespace
 {
-std::atomic<const GLESContextShellServices*> gServices{nullptr};
+std::atomic<const GLESContextShellServices*> gContextServices{nullptr};
 
 struct GlueState
 {
@@ -17,7 +17,7 @@ struct GlueState
     void* mainContext = nullptr;
 };
 
-GlueState& State()
+GlueState& GlueStateOf()
 {
     static GlueState s_State;
     return s_State;
@@ -25,7 +25,7 @@ GlueState& State()
 
 const GLESContextShellServices* Services()
 {
-    return gServices.load(std::memory_order_acquire);
+    return gContextServices.load(std::memory_order_acquire);
 }
 
 /// The main display's context as the shell gives it; the engine context while the shell has none.
@@ -34,18 +34,18 @@ void* AskMainContext()
     const GLESContextShellServices* services = Services();
     void* context =
         services != nullptr && services->mainDisplayContext != nullptr ? services->mainDisplayContext() : nullptr;
-    return context != nullptr ? context : State().engineContext;
+    return context != nullptr ? context : GlueStateOf().engineContext;
 }
 } // namespace
 
 void SetGLESContextShellServices(const GLESContextShellServices* services)
 {
-    gServices.store(services, std::memory_order_release);
+    gContextServices.store(services, std::memory_order_release);
 }
 
 bool CreateContextGLES()
 {
-    GlueState& state = State();
+    GlueState& state = GlueStateOf();
     const GLESContextShellServices* services = Services();
     state.engineContext = QuarnGetGLContext();
     if (services == nullptr || services->initMainDisplayRendering == nullptr)
@@ -67,7 +67,7 @@ void DestroyContextGLES() {}
 
 bool MakeMainContextCurrentGLES()
 {
-    GlueState& state = State();
+    GlueState& state = GlueStateOf();
     if (state.mainContext == nullptr)
         state.mainContext = AskMainContext();
     QuarnMakeGLContextCurrent(state.mainContext);
@@ -97,7 +97,7 @@ void* GetCurrentContextGLES()
 
 void* GetEngineContextGLES()
 {
-    return State().engineContext;
+    return GlueStateOf().engineContext;
 }
 
 void ReportFrameStatisticsGLES()

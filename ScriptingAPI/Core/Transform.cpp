@@ -18,7 +18,7 @@ constexpr const char* kRectParentWarning =
     "orientation and scale, which can prevent common UI scaling issues.";
 
 /// Degrees to radians as the scripts' float constant.
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRotationDegreesToRadians = 0.017453292f;
 
 Vector3 Sum(const Vector3& a, const Vector3& b)
 {
@@ -123,7 +123,7 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float angle)
     const Vector3 position = get_position();
     const Quaternion turn = Quaternion::AngleAxis(angle, axis);
     set_position(Sum(point, Quaternion::RotatePoint(turn, Difference(position, point))));
-    RotateAroundInternal(axis, angle * kDegreesToRadians);
+    RotateAroundInternal(axis, angle * kRotationDegreesToRadians);
 }
 
 ChildEnumerator* Transform::GetEnumerator()

@@ -42,7 +42,7 @@ int32_t OwnFrames(const char* member)
     return 0;
 }
 
-[[noreturn]] void RaiseArgument(const char* message)
+[[noreturn]] void RaiseStackTraceArgument(const char* message)
 {
     tollan::RaiseException(tollan::CreateCoreException("ArgumentException", message));
 }
@@ -87,9 +87,9 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(tollan::Object* excep
                                                            tollan::String** stackTrace)
 {
     if (exception == nullptr)
-        RaiseArgument("the exception to describe is null");
+        RaiseStackTraceArgument("the exception to describe is null");
     if (!tollan::IsException(exception))
-        RaiseArgument("the object to describe is not an exception");
+        RaiseStackTraceArgument("the object to describe is not an exception");
     // The chain from the outermost exception in; a chain that comes back to one of its members ends there.
     std::vector<ExceptionLevel> levels;
     std::vector<const tollan::Object*> seen;
@@ -123,7 +123,7 @@ tollan::String* StackTraceUtility::PostprocessStacktrace(tollan::String* text, b
     const std::u16string folder = Units(Statics()->projectFolder);
     // Replacing an empty text is refused, as the base library's replace refuses it.
     if (folder.empty())
-        RaiseArgument("the project folder is not set");
+        RaiseStackTraceArgument("the project folder is not set");
     return NewText(PostprocessStackTraceText(Units(text), stripEngineInternalInformation, folder));
 }
 } // namespace QuarnEngine

@@ -6,8 +6,8 @@ namespace QuarnEngine
 {
 namespace
 {
-constexpr float kNormalizeThreshold = 1e-05f;
-constexpr float kEqualityThreshold = 9.9999994e-11f;
+constexpr float kVector2NormalizeThreshold = 1e-05f;
+constexpr float kVector2EqualityThreshold = 9.9999994e-11f;
 } // namespace
 
 void Vector2::Construct(float newX, float newY)
@@ -56,7 +56,7 @@ Vector2 Vector2::Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 void Vector2::Normalize()
 {
     const float magnitude = GetMagnitude();
-    if (magnitude > kNormalizeThreshold)
+    if (magnitude > kVector2NormalizeThreshold)
     {
         x /= magnitude;
         y /= magnitude;
@@ -112,8 +112,8 @@ Vector2 Vector2::Negate(Vector2 a) { return {-a.x, -a.y}; }
 Vector2 Vector2::Multiply(Vector2 a, float d) { return {a.x * d, a.y * d}; }
 Vector2 Vector2::MultiplyScalar(float d, Vector2 a) { return {a.x * d, a.y * d}; }
 Vector2 Vector2::Divide(Vector2 a, float d) { return {a.x / d, a.y / d}; }
-bool Vector2::IsEqual(Vector2 lhs, Vector2 rhs) { return SqrMagnitude(Subtract(lhs, rhs)) < kEqualityThreshold; }
-bool Vector2::IsNotEqual(Vector2 lhs, Vector2 rhs) { return SqrMagnitude(Subtract(lhs, rhs)) >= kEqualityThreshold; }
+bool Vector2::IsEqual(Vector2 lhs, Vector2 rhs) { return SqrMagnitude(Subtract(lhs, rhs)) < kVector2EqualityThreshold; }
+bool Vector2::IsNotEqual(Vector2 lhs, Vector2 rhs) { return SqrMagnitude(Subtract(lhs, rhs)) >= kVector2EqualityThreshold; }
 Vector2 Vector2::FromVector3(Vector3 v) { return {v.x, v.y}; }
 Vector3 Vector2::ToVector3(Vector2 v) { return {v.x, v.y, 0.0f}; }
 } // namespace QuarnEngine

@@ -122,6 +122,7 @@ struct TypeDecl
     MethodDecl delegateSignature;        ///< delegates
     std::string outer;                   ///< the enclosing type's name for nested types
     int line = 0;
+    int part = -1;                       ///< the source part its registration goes to (-1: the image's own)
 };
 
 /// `instantiate Name<Args>;`
@@ -130,6 +131,7 @@ struct Instantiation
     TypeRef type;
     std::string nameSpace;
     int line = 0;
+    int part = -1; ///< as TypeDecl::part
 };
 
 struct DeclarationFile

@@ -144,7 +144,7 @@ class Emitter
 public:
     explicit Emitter(const EmitInput& input) : m_Input(input), m_File(*input.file) {}
 
-    void Run(std::string& header, std::string& source)
+    void Run(std::string& header, std::string& source, std::vector<std::string>& parts)
     {
         if (m_File.imageName.empty())
             throw EmitError(1, "the file names no image (image \"Name.dll\";)");
@@ -163,7 +163,7 @@ public:
         for (auto& [key, info] : m_Types)
             BuildSlots(*info);
         header = Header();
-        source = Source();
+        source = Source(parts);
     }
 
 private:
@@ -1009,19 +1009,101 @@ private:
 
     // ----- the source -----
 
-    std::string Source()
+    static void EmitSourceIncludes(std::ostream& out)
     {
-        std::ostringstream out;
-        out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
-        out << "#include \"" << m_Input.headerInclude << "\"\n\n";
+        out << "#include <cstdint>\n#include <utility>\n#include <vector>\n\n";
         for (const char* include : {"Platform/Tollan/Class.h", "Platform/Tollan/ClassBuilder.h", "Platform/Tollan/CoreLibrary.h",
                                     "Platform/Tollan/Dispatch.h", "Platform/Tollan/Image.h", "Platform/Tollan/Log.h",
                                     "Platform/Tollan/Method.h", "Platform/Tollan/MethodBuilder.h", "Platform/Tollan/Type.h"})
             out << "#include \"" << include << "\"\n";
         out << "\n";
+    }
+
+    /// The signature of a part's fill function: the core classes in and the slot checks out.
+    static std::string FillSignature(const std::string& name)
+    {
+        return "void " + name + "(const tollan::CoreClasses& core, SlotChecks& slots)";
+    }
+
+    /// The text of one run of registrations, emitted into the image's own source or into the run's part.
+    struct RegistrationRun
+    {
+        int part = -1;
+        std::string function; ///< the fill function in the part
+        std::ostringstream text;
+    };
+
+    /// Cuts `items` into runs of equal part, each run's text written by `emit`.
+    template <class Item, class Emit>
+    std::vector<std::unique_ptr<RegistrationRun>> Runs(const std::vector<Item>& items, int (*partOf)(const Item&), const char* prefix,
+                                          std::map<int, int>& runsPerPart, Emit emit)
+    {
+        std::vector<std::unique_ptr<RegistrationRun>> runs;
+        for (const Item& item : items)
+        {
+            const int part = partOf(item) >= 0 && partOf(item) < static_cast<int>(m_Input.partNames.size()) ? partOf(item) : -1;
+            if (runs.empty() || runs.back()->part != part)
+            {
+                runs.push_back(std::make_unique<RegistrationRun>());
+                runs.back()->part = part;
+                if (part >= 0)
+                {
+                    const int count = runsPerPart[part]++;
+                    runs.back()->function = prefix + m_Input.partNames[part] + (count == 0 ? "" : std::to_string(count + 1));
+                }
+            }
+            emit(runs.back()->text, item);
+        }
+        return runs;
+    }
+
+    /// Writes the runs: their text in place for the image's own, a call for a part's (its function added to
+    /// the part's text).
+    void PlaceRuns(std::ostream& out, const std::vector<std::unique_ptr<RegistrationRun>>& runs, std::vector<std::ostringstream>& partBodies)
+    {
+        for (const std::unique_ptr<RegistrationRun>& run : runs)
+        {
+            if (run->part < 0)
+            {
+                out << run->text.str();
+                continue;
+            }
+            out << "    generated_" << m_Ident << "::" << run->function << "(core, slots);\n";
+            partBodies[run->part] << FillSignature(run->function) << "\n{\n    (void)core;\n    (void)slots;\n"
+                                  << run->text.str() << "}\n\n";
+        }
+    }
+
+    static int TypePart(TypeInfo* const& info) { return info->decl->part; }
+    static int InstancePart(const Instantiation& instantiation) { return instantiation.part; }
+
+    std::string Source(std::vector<std::string>& parts)
+    {
+        std::ostringstream out;
+        out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
+        out << "#include \"" << m_Input.headerInclude << "\"\n\n";
+        EmitSourceIncludes(out);
+        // The registrations of the image's types, in declaration order, cut into runs by part.
+        std::map<int, int> typeRunsPerPart, instanceRunsPerPart;
+        auto typeRuns = Runs(m_Local, &TypePart, "Fill", typeRunsPerPart,
+                             [this](std::ostream& text, TypeInfo* info) { EmitFill(text, *info); });
+        // Constructed classes are made before any is filled: one may derive from or hold another.
+        std::ostringstream declarations;
+        for (const Instantiation& instantiation : m_File.instantiations)
+            DeclareInstantiation(declarations, instantiation);
+        auto instanceRuns = Runs(m_File.instantiations, &InstancePart, "FillInstances", instanceRunsPerPart,
+                                 [this](std::ostream& text, const Instantiation& instantiation) { EmitInstantiation(text, instantiation); });
+
         OpenNamespace(out);
+        out << "namespace generated_" << m_Ident << "\n{\n";
+        out << "using SlotChecks = std::vector<std::pair<tollan::Method*, int32_t>>;\n";
+        for (const auto* runs : {&typeRuns, &instanceRuns})
+            for (const std::unique_ptr<RegistrationRun>& run : *runs)
+                if (run->part >= 0)
+                    out << FillSignature(run->function) << ";\n";
+        out << "} // namespace generated_" << m_Ident << "\n\n";
         out << "namespace\n{\n";
-        out << "[[maybe_unused]] void CheckSlot(tollan::Method* method, int32_t slot)\n{\n";
+        out << "void CheckSlot(tollan::Method* method, int32_t slot)\n{\n";
         out << "    if (method != nullptr && tollan::GetMethodSlot(method) != slot)\n";
         out << "        tollan::LogError(\"%s.%s: sealed into slot %d, declared in slot %d\", "
                "tollan::GetClassName(tollan::GetMethodClass(method)), tollan::GetMethodName(method), "
@@ -1034,22 +1116,21 @@ private:
                 << RegisterFunctionName(import->imageName) << "();\n";
         out << "    tollan::Image* image = tollan::RegisterImage(\"" << m_File.imageName << "\");\n";
         out << "    if (image == nullptr)\n        return nullptr;\n";
-        out << "    gClasses.image = image;\n    (void)core;\n\n    // Every class first, so that order and cycles between them do not matter.\n";
+        out << "    gClasses.image = image;\n    (void)core;\n";
+        out << "    // The declared slot of each method, checked once sealed.\n";
+        out << "    generated_" << m_Ident << "::SlotChecks slots;\n\n";
+        out << "    // Every class first, so that order and cycles between them do not matter.\n";
         for (TypeInfo* info : m_Local)
             out << "    " << info->variable << " = tollan::DeclareClass(image, \"" << info->nameSpace << "\", \""
                 << info->managedName << "\");\n";
         out << "\n";
-        for (TypeInfo* info : m_Local)
-            EmitFill(out, *info);
-        // Constructed classes are made before any is filled: one may derive from or hold another.
-        for (const Instantiation& instantiation : m_File.instantiations)
-            DeclareInstantiation(out, instantiation);
-        for (const Instantiation& instantiation : m_File.instantiations)
-            EmitInstantiation(out, instantiation);
+        std::vector<std::ostringstream> partBodies(m_Input.partNames.size());
+        PlaceRuns(out, typeRuns, partBodies);
+        out << declarations.str();
+        PlaceRuns(out, instanceRuns, partBodies);
         out << "    const bool sealed = tollan::SealImage(image);\n";
         out << "    if (!sealed)\n        tollan::LogError(\"" << m_File.imageName << ": sealing reported errors\");\n";
-        for (const std::string& check : m_SlotChecks)
-            out << "    " << check << "\n";
+        out << "    for (const auto& [method, slot] : slots)\n        CheckSlot(method, slot);\n";
         out << "    return image;\n}\n} // namespace\n\n";
         for (const Instantiation& instantiation : m_File.instantiations)
             out << "template <>\ntollan::Class* " << GenericInstanceCpp(instantiation.type, NamespaceContext(instantiation.nameSpace))
@@ -1067,6 +1148,27 @@ private:
                 << "::" << InstanceIdent(instantiation.type) << ";\n";
         out << "    return gClasses;\n}\n";
         CloseNamespace(out);
+
+        // Each part: the fill functions of its runs, over the same header.
+        parts.clear();
+        for (size_t i = 0; i < partBodies.size(); ++i)
+        {
+            std::ostringstream part;
+            part << "// Generated from " << m_File.path << " (its part " << m_Input.partNames[i]
+                 << ") by the managed class generator; edit the declarations instead.\n";
+            const std::string body = partBodies[i].str();
+            if (!body.empty())
+            {
+                part << "#include \"" << m_Input.headerInclude << "\"\n\n";
+                EmitSourceIncludes(part);
+                OpenNamespace(part);
+                part << "namespace generated_" << m_Ident << "\n{\n";
+                part << "using SlotChecks = std::vector<std::pair<tollan::Method*, int32_t>>;\n\n" << body;
+                part << "} // namespace generated_" << m_Ident << "\n";
+                CloseNamespace(part);
+            }
+            parts.push_back(part.str());
+        }
         return out.str();
     }
 
@@ -1325,7 +1427,7 @@ private:
                 if (info.vtable[i].second == &method)
                     slot = static_cast<int>(i);
         if (slot >= 0)
-            m_SlotChecks.push_back("CheckSlot(" + var + ", " + std::to_string(slot) + ");");
+            out << "    slots.emplace_back(" << var << ", " << slot << ");\n";
         else
             out << "    (void)" << var << ";\n";
     }
@@ -1430,7 +1532,6 @@ private:
     std::map<std::string, std::shared_ptr<TypeInfo>> m_Types;
     std::vector<TypeInfo*> m_Local;
     TypeInfo* m_Object = nullptr;
-    std::vector<std::string> m_SlotChecks;
     std::map<std::string, std::string> m_InstanceVariables;
     std::map<std::string, std::shared_ptr<TypeInfo>> m_NamespaceContexts;
     std::map<std::string, int> m_NameCounts; ///< declarations per "Namespace.Name", any arity
@@ -1447,12 +1548,13 @@ std::string RegisterFunctionName(const std::string& imageName)
     return name + "Image";
 }
 
-bool EmitImage(const EmitInput& input, std::string& header, std::string& source, std::string& error)
+bool EmitImage(const EmitInput& input, std::string& header, std::string& source, std::vector<std::string>& parts,
+               std::string& error)
 {
     try
     {
         Emitter emitter(input);
-        emitter.Run(header, source);
+        emitter.Run(header, source, parts);
     }
     catch (const EmitError& fault)
     {

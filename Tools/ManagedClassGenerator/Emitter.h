@@ -18,10 +18,15 @@ struct EmitInput
     std::string headerInclude;
     /// The same for each import, in the order of `imports`.
     std::vector<std::string> importHeaders;
+    /// The source parts beside the image's own source, by the C++ name of each part's fill function
+    /// ("Math_Vectors"); a type or instance whose `part` indexes here is registered in that part.
+    std::vector<std::string> partNames;
 };
 
-/// Builds both texts; false with "path:line: message" in `error` for unknown types, bad overrides and the like.
-bool EmitImage(const EmitInput& input, std::string& header, std::string& source, std::string& error);
+/// Builds the texts (the header, the image's own source and one source per part); false with
+/// "path:line: message" in `error` for unknown types, bad overrides and the like.
+bool EmitImage(const EmitInput& input, std::string& header, std::string& source, std::vector<std::string>& parts,
+               std::string& error);
 /// The name of the registration function of an image file name: "Register" and its letters and digits.
 std::string RegisterFunctionName(const std::string& imageName);
 } // namespace mcg

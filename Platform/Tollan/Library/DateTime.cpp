@@ -13,7 +13,7 @@ namespace tollan
 {
 namespace
 {
-[[noreturn]] void RaiseOutOfRange(const char* message)
+[[noreturn]] void RaiseDateTimeOutOfRange(const char* message)
 {
     RaiseException(NewCoreException(GetCoreClasses().argumentOutOfRangeException, "%s", message));
 }
@@ -82,7 +82,7 @@ Class* TimeSpanValue::ManagedClass()
 DateTimeValue MakeDateTime(int64_t ticks, int32_t kind)
 {
     if (ticks < 0 || ticks > kMaxDateTimeTicks)
-        RaiseOutOfRange("Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.\n"
+        RaiseDateTimeOutOfRange("Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.\n"
                         "Parameter name: ticks");
     if (kind < kDateTimeUnspecified || kind > kDateTimeLocal)
         RaiseException(NewCoreException(GetCoreClasses().argumentException,
@@ -94,9 +94,9 @@ DateTimeValue MakeDateTime(int32_t year, int32_t month, int32_t day, int32_t hou
                            int32_t kind)
 {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
-        RaiseOutOfRange("Year, Month, and Day parameters describe an un-representable DateTime.");
+        RaiseDateTimeOutOfRange("Year, Month, and Day parameters describe an un-representable DateTime.");
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-        RaiseOutOfRange("Hour, Minute, and Second parameters describe an un-representable DateTime.");
+        RaiseDateTimeOutOfRange("Hour, Minute, and Second parameters describe an un-representable DateTime.");
     const int64_t ticks = DaysFromCivil(year, month, day) * kTicksPerDay +
                           (int64_t(hour) * 3600 + int64_t(minute) * 60 + second) * kTicksPerSecond;
     return MakeDateTime(ticks, kind);

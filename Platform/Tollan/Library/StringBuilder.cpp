@@ -15,7 +15,7 @@ namespace
 {
 constexpr int32_t kDefaultCapacity = 16;
 
-[[noreturn]] void RaiseOutOfRange(const char* parameter, const char* what)
+[[noreturn]] void RaiseBuilderOutOfRange(const char* parameter, const char* what)
 {
     RaiseException(NewCoreException(GetCoreClasses().argumentOutOfRangeException, "%s\nParameter name: %s", what,
                                     parameter));
@@ -45,7 +45,7 @@ void StringBuilder::Construct()
 void StringBuilder::ConstructWithCapacity(int32_t capacity)
 {
     if (capacity < 0)
-        RaiseOutOfRange("capacity", "Capacity must be positive.");
+        RaiseBuilderOutOfRange("capacity", "Capacity must be positive.");
     _length = 0;
     _chars = nullptr;
     Reserve(capacity == 0 ? kDefaultCapacity : capacity);
@@ -109,7 +109,7 @@ StringBuilder* StringBuilder::AppendInt(int32_t value)
 void StringBuilder::SetLength(int32_t length)
 {
     if (length < 0)
-        RaiseOutOfRange("value", "Length cannot be less than zero.");
+        RaiseBuilderOutOfRange("value", "Length cannot be less than zero.");
     Reserve(length);
     if (length > _length)
         std::memset(static_cast<void*>(Units() + _length), 0, sizeof(char16_t) * static_cast<size_t>(length - _length));

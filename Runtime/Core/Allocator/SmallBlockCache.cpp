@@ -6,7 +6,7 @@ namespace SmallBlockCache
 {
 namespace
 {
-std::atomic<uint64_t> s_NextSerial{1};
+std::atomic<uint64_t> s_NextCacheSerial{1};
 
 /// Set once the thread's shelves were emptied at its end: what it releases later is not kept.
 constinit thread_local bool t_Closed = false;
@@ -42,7 +42,7 @@ constinit thread_local Shelf Detail::t_Shelves[kShelfCount];
 
 uint64_t NewSerial()
 {
-    return s_NextSerial.fetch_add(1, std::memory_order_relaxed);
+    return s_NextCacheSerial.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool Detail::Adopt(Shelf& shelf, uint64_t serial, void (*release)(void*))

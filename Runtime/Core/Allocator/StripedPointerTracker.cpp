@@ -27,12 +27,12 @@ template <class T> T* ChildOrNew(T*& slot, size_t bytes)
     return expected;
 }
 
-std::atomic<uint64_t> s_NextSerial{1};
+std::atomic<uint64_t> s_NextTrackerSerial{1};
 } // namespace
 
 constinit thread_local StripedPointerTracker::Hint StripedPointerTracker::t_Hints[kHintCount];
 
-StripedPointerTracker::StripedPointerTracker() : m_Serial(s_NextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+StripedPointerTracker::StripedPointerTracker() : m_Serial(s_NextTrackerSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
 void StripedPointerTracker::RememberLeaf(uintptr_t a, Leaf* leaf) const
 {

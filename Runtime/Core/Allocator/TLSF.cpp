@@ -85,7 +85,7 @@ inline void MarkAsUsed(Block* b)
     SetUsed(b);
 }
 
-inline size_t AlignUp(size_t x, size_t align) { return (x + (align - 1)) & ~(align - 1); }
+inline size_t AlignSizeUp(size_t x, size_t align) { return (x + (align - 1)) & ~(align - 1); }
 inline uintptr_t AlignPtr(uintptr_t p, size_t align) { return (p + (align - 1)) & ~uintptr_t(align - 1); }
 
 /// Normalises an alignment to a power of two of at least 8.
@@ -103,7 +103,7 @@ inline size_t AdjustRequestSize(size_t size, size_t align)
 {
     if (size == 0 || size >= kBlockSizeMax || align >= kBlockSizeMax)
         return 0;
-    const size_t aligned = AlignUp(size, align);
+    const size_t aligned = AlignSizeUp(size, align);
     if (aligned >= kBlockSizeMax)
         return 0;
     return aligned < kBlockSizeMin ? kBlockSizeMin : aligned;

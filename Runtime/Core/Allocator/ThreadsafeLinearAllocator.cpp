@@ -9,14 +9,14 @@
 
 namespace
 {
-constexpr size_t kHeaderSize = 16;
+constexpr size_t kLinearHeaderSize = 16;
 constexpr uint64_t kMarkMask = 0xFFFFFFFull;
 constexpr int kMarkShift = 32;
 constexpr int kDistanceShift = 9;
 constexpr uint64_t kDistanceMask = 0x7FFFFF; // 23 bits
 constexpr int kFrameShift = 60;
 
-inline size_t RoundAlignment(size_t alignment)
+inline size_t RoundLinearAlignment(size_t alignment)
 {
     return alignment <= 16 ? 16 : (alignment + 15) & ~size_t(15);
 }
@@ -30,7 +30,7 @@ inline uintptr_t AlignDown(uintptr_t value, size_t alignment)
 
 inline uint64_t* HeaderOf(const void* block)
 {
-    return reinterpret_cast<uint64_t*>(static_cast<char*>(const_cast<void*>(block)) - kHeaderSize);
+    return reinterpret_cast<uint64_t*>(static_cast<char*>(const_cast<void*>(block)) - kLinearHeaderSize);
 }
 
 inline uint64_t MarkOf(uint64_t tag)
@@ -144,7 +144,7 @@ bool ThreadsafeLinearAllocator::IsOverflowBlock(const void* p) const
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
 {
-    alignment = RoundAlignment(alignment);
+    alignment = RoundLinearAlignment(alignment);
     // The distance from the raw memory to the block must fit its 23 tag bits.
     if (alignment + 15 > kDistanceMask || size > SIZE_MAX - alignment - 15)
         return nullptr;
@@ -230,7 +230,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
         return;
     const int32_t linearIndex = FindLinearBlock(block);
     const bool inLinearBlock =
-        linearIndex >= 0 && static_cast<char*>(block) >= m_Blocks[linearIndex].memory + kHeaderSize;
+        linearIndex >= 0 && static_cast<char*>(block) >= m_Blocks[linearIndex].memory + kLinearHeaderSize;
     // A pointer that is neither in a block nor a recorded label-3 block of ours carries no header of ours:
     // reading before it could leave its memory. A label-3 block leaves the record here, so a second release
     // of it is reported as well.
@@ -275,7 +275,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* block, size_t size, size_t ali
 {
     if (block == nullptr)
         return Allocate(size, alignment);
-    alignment = RoundAlignment(alignment);
+    alignment = RoundLinearAlignment(alignment);
     const size_t oldSize = BlockSize(block);
     if (oldSize >= size && reinterpret_cast<uintptr_t>(block) % alignment == 0)
         return block;

@@ -49,7 +49,7 @@ __attribute__((format(printf, 2, 3))) void ConsolePrintAtLevel(int level, const 
     va_end(args);
 }
 
-const char* OrEmpty(const char* text)
+const char* MessageOrEmpty(const char* text)
 {
     return text != nullptr ? text : "";
 }
@@ -73,10 +73,10 @@ int32_t GetLogStackTracesSetting()
 void LogMessageWithContext(const char* message, int32_t errorNumber, const char* file, int32_t line, int32_t mode,
                            int32_t instanceID, int64_t reserved1, int64_t reserved2)
 {
-    message = OrEmpty(message);
+    message = MessageOrEmpty(message);
     std::string stackTrace;
     std::string consoleStackTrace;
-    std::string fileText(OrEmpty(file));
+    std::string fileText(MessageOrEmpty(file));
 
     if (LogPreprocessHook hook = s_PreprocessHook.load(std::memory_order_acquire))
         hook(message, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode, instanceID);
@@ -100,10 +100,10 @@ void DispatchLogMessage(const char* message, const char* stackTrace, const char*
         return;
     SetLogDispatchActiveOnThisThread(true);
 
-    message = OrEmpty(message);
-    stackTrace = OrEmpty(stackTrace);
-    consoleStackTrace = OrEmpty(consoleStackTrace);
-    file = OrEmpty(file);
+    message = MessageOrEmpty(message);
+    stackTrace = MessageOrEmpty(stackTrace);
+    consoleStackTrace = MessageOrEmpty(consoleStackTrace);
+    file = MessageOrEmpty(file);
 
     GetEngineEventCallbacks().logMessage.Invoke(message, stackTrace, LogTypeForMode(mode), IsMainThread());
 

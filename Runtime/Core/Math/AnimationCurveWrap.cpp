@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kWrapInfinity = std::numeric_limits<float>::infinity();
 
 /// t repeated into [first, first + range). A curve whose keys all share one time has no period to repeat
 /// over; its wrapped time is the first key's time instead of the NaN the division would give.
@@ -81,7 +81,7 @@ float AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
         m0 = dx * l.outSlope;
         m1 = dx * r.inSlope;
     }
-    if (l.outSlope == kInfinity || r.inSlope == kInfinity)
+    if (l.outSlope == kWrapInfinity || r.inSlope == kWrapInfinity)
         return l.value;
 
     const float s2 = s * s;
@@ -145,7 +145,7 @@ float AnimationCurveTpl<T>::Evaluate(float t)
     }
     if (m_PostInfinity == kCurveWrapClamp)
     {
-        SetConstantCache(m_EvaluationCache, count - 1, last, kInfinity, m_Curve.back().value);
+        SetConstantCache(m_EvaluationCache, count - 1, last, kWrapInfinity, m_Curve.back().value);
         return m_EvaluationCache.Evaluate(t);
     }
     return EvaluateWithoutCache(t);

@@ -3,7 +3,7 @@
 
 namespace
 {
-inline unsigned char FoldAscii(unsigned char c)
+inline unsigned char FoldWordAscii(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
@@ -25,10 +25,10 @@ int StrICmp(const char* a, const char* b)
 {
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-    while (*x != 0 && FoldAscii(*x) == FoldAscii(*y))
+    while (*x != 0 && FoldWordAscii(*x) == FoldWordAscii(*y))
     {
         ++x;
         ++y;
     }
-    return int(FoldAscii(*x)) - int(FoldAscii(*y));
+    return int(FoldWordAscii(*x)) - int(FoldWordAscii(*y));
 }

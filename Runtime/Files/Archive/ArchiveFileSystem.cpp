@@ -143,7 +143,7 @@ bool ArchiveFileSystem::Open(FileEntry& entry, int mode, uint32_t)
     return true;
 }
 
-static ArchiveReadFile* FileOf(FileEntry& entry)
+static ArchiveReadFile* ArchiveFileOf(FileEntry& entry)
 {
     return static_cast<ArchiveReadFile*>(entry.GetFile());
 }
@@ -171,7 +171,7 @@ bool ArchiveFileSystem::Write(FileEntry& entry, uint64_t size, const void* data,
 
 bool ArchiveFileSystem::Close(FileEntry& entry)
 {
-    ArchiveReadFile* file = FileOf(entry);
+    ArchiveReadFile* file = ArchiveFileOf(entry);
     if (file == nullptr)
         return false;
     QuarnDelete(file, kMemFile);
@@ -192,7 +192,7 @@ uint64_t ArchiveFileSystem::Position(FileEntry& entry)
 
 uint64_t ArchiveFileSystem::Size(FileEntry& entry)
 {
-    if (ArchiveReadFile* file = FileOf(entry))
+    if (ArchiveReadFile* file = ArchiveFileOf(entry))
         return file->Size();
     // The node table may change on another thread, so even this lookup takes the mutex.
     AutoLock lock(m_Mutex);

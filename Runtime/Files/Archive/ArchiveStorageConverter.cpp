@@ -22,7 +22,7 @@ constexpr uint64_t kMinimumHeaderBytes = 12;
 /// A header that does not parse from this many bytes is damaged, not incomplete.
 constexpr uint64_t kMaxHeaderProbe = 4096;
 /// Longest signature; a longer text before the first NUL is no archive.
-constexpr size_t kMaxSignatureLength = 16;
+constexpr size_t kConverterMaxSignatureLength = 16;
 /// Largest legacy header accepted.
 constexpr uint64_t kMaxLegacyHeaderSize = 1u << 20;
 /// Read piece of a conversion when no chunk size was given, and the largest one.
@@ -44,7 +44,7 @@ private:
     const std::atomic<uint64_t>& m_DeclaredSize;
 };
 
-bool IsKnownSignature(const LabelledString& s)
+bool IsConvertibleSignature(const LabelledString& s)
 {
     return s == kArchiveSignatureFS || s == kArchiveSignatureWeb || s == kArchiveSignatureRaw ||
            s == kArchiveSignatureArchive;
@@ -194,14 +194,14 @@ int ArchiveStorageConverter::ReadHeader(uint64_t received)
     // A header that fails to parse may just be incomplete, unless enough bytes are in to hold any header.
     const int incomplete = received < kMaxHeaderProbe ? 1 : -1;
     ArchiveReadStream stream(bytes.data(), bytes.size());
-    if (!stream.ReadString(m_Header.signature, kMaxSignatureLength))
+    if (!stream.ReadString(m_Header.signature, kConverterMaxSignatureLength))
     {
-        if (received <= kMaxSignatureLength)
+        if (received <= kConverterMaxSignatureLength)
             return 1;
         ErrorString("Received data is not a streamable archive");
         return -1;
     }
-    if (!IsKnownSignature(m_Header.signature) || m_Header.signature == kArchiveSignatureArchive)
+    if (!IsConvertibleSignature(m_Header.signature) || m_Header.signature == kArchiveSignatureArchive)
     {
         ErrorString(FormatString("Received data is not a streamable archive: '%s'", m_Header.signature.c_str()));
         return -1;

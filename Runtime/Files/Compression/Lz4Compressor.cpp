@@ -10,7 +10,7 @@ namespace
 /// Largest input the size bound is defined for.
 constexpr size_t kMaxBoundedInput = 0x7E000000;
 /// Input sizes and capacities must stay below this (the library counts in int).
-constexpr size_t kSizeLimit = 2147483647;
+constexpr size_t kCompressSizeLimit = 2147483647;
 } // namespace
 
 int Lz4Compressor::GetCompressionType() const
@@ -27,7 +27,7 @@ size_t Lz4Compressor::GetMaxCompressedSize(size_t size) const
 
 bool Lz4Compressor::Compress(const void* input, size_t inputSize, void* output, size_t& outputSize, int) const
 {
-    if (inputSize >= kSizeLimit || outputSize >= kSizeLimit)
+    if (inputSize >= kCompressSizeLimit || outputSize >= kCompressSizeLimit)
         return false;
     if ((input == nullptr && inputSize != 0) || output == nullptr)
         return false;

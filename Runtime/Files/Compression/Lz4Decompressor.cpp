@@ -8,7 +8,7 @@
 namespace
 {
 /// Largest input size and output capacity (the library counts in int).
-constexpr size_t kSizeLimit = 2147483646;
+constexpr size_t kDecompressSizeLimit = 2147483646;
 } // namespace
 
 int Lz4Decompressor::GetCompressionType() const
@@ -18,7 +18,7 @@ int Lz4Decompressor::GetCompressionType() const
 
 bool Lz4Decompressor::Decompress(const void* input, size_t& inputSize, void* output, size_t& outputSize) const
 {
-    if (inputSize > kSizeLimit || outputSize > kSizeLimit)
+    if (inputSize > kDecompressSizeLimit || outputSize > kDecompressSizeLimit)
         return false;
     if (input == nullptr || (output == nullptr && outputSize != 0))
         return false;

@@ -21,7 +21,7 @@ namespace
 constexpr int kPooledRequests = 32;
 constexpr uint64_t kMiB = 1024 * 1024;
 
-AsyncUploadTextureOps g_Ops;
+AsyncUploadTextureOps g_UploadTextureOps;
 AsyncUploadManager* g_Manager = nullptr;
 
 void CreateManager(void*)
@@ -39,14 +39,14 @@ const bool g_Registered = (RegisterRuntimeStatic(&CreateManager, &DestroyManager
 
 int BytesPerPixel(int format)
 {
-    return g_Ops.bytesPerPixel != nullptr ? g_Ops.bytesPerPixel(format) : 0;
+    return g_UploadTextureOps.bytesPerPixel != nullptr ? g_UploadTextureOps.bytesPerPixel(format) : 0;
 }
 
 bool Upload2D(GfxDevice& device, const AsyncUploadRequest& request, TextureID texture, const uint8_t* data, int size,
               int width, int height, int format)
 {
-    if (g_Ops.upload2D != nullptr)
-        return g_Ops.upload2D(device, request, texture, data, size, width, height, format);
+    if (g_UploadTextureOps.upload2D != nullptr)
+        return g_UploadTextureOps.upload2D(device, request, texture, data, size, width, height, format);
     device.UploadTexture2D(texture, kTexDim2D, data, size, width, height, format, request.MipCount(),
                            request.uploadFlags, request.UsageMode(), request.ColorSpace());
     return true;
@@ -54,8 +54,8 @@ bool Upload2D(GfxDevice& device, const AsyncUploadRequest& request, TextureID te
 
 bool UploadCube(GfxDevice& device, const AsyncUploadRequest& request, const uint8_t* data)
 {
-    if (g_Ops.uploadCube != nullptr)
-        return g_Ops.uploadCube(device, request, data);
+    if (g_UploadTextureOps.uploadCube != nullptr)
+        return g_UploadTextureOps.uploadCube(device, request, data);
     device.UploadTextureCube(request.textureID, data, request.imageDataSize * request.imageCount,
                              request.faceDataSize, request.width, request.textureFormat, request.MipCount(),
                              request.uploadFlags, request.ColorSpace());
@@ -65,7 +65,7 @@ bool UploadCube(GfxDevice& device, const AsyncUploadRequest& request, const uint
 void ConvertJob(void* userData)
 {
     AsyncUploadRequest* request = static_cast<AsyncUploadRequest*>(userData);
-    request->conversionFailed = g_Ops.convert == nullptr || !g_Ops.convert(*request);
+    request->conversionFailed = g_UploadTextureOps.convert == nullptr || !g_UploadTextureOps.convert(*request);
 }
 
 void SetParams(GfxDevice& device, const AsyncUploadRequest& request, TextureID texture)
@@ -77,7 +77,7 @@ void SetParams(GfxDevice& device, const AsyncUploadRequest& request, TextureID t
 
 void SetAsyncUploadTextureOps(const AsyncUploadTextureOps& ops)
 {
-    g_Ops = ops;
+    g_UploadTextureOps = ops;
 }
 
 AsyncUploadManager* GetAsyncUploadManager()

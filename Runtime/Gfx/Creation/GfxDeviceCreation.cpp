@@ -17,7 +17,7 @@
 namespace
 {
 constexpr GfxDeviceCreationServices kNoServices{nullptr, nullptr, nullptr, nullptr};
-std::atomic<const GfxDeviceCreationServices*> s_Services{nullptr};
+std::atomic<const GfxDeviceCreationServices*> s_CreationServices{nullptr};
 
 /// 0 automatic, 1 force threaded, 2 force single-threaded.
 int s_ForcedThreadingMode = 0;
@@ -25,12 +25,12 @@ int s_ForcedThreadingMode = 0;
 
 void SetGfxDeviceCreationServices(const GfxDeviceCreationServices* services)
 {
-    s_Services.store(services, std::memory_order_release);
+    s_CreationServices.store(services, std::memory_order_release);
 }
 
 const GfxDeviceCreationServices& GetGfxDeviceCreationServices()
 {
-    const GfxDeviceCreationServices* services = s_Services.load(std::memory_order_acquire);
+    const GfxDeviceCreationServices* services = s_CreationServices.load(std::memory_order_acquire);
     return services != nullptr ? *services : kNoServices;
 }
 

@@ -6,11 +6,11 @@
 
 namespace
 {
-std::atomic<QuarnPresentCallback> gPresentCallback{nullptr};
+std::atomic<QuarnPresentCallbackFunction> gPresentCallback{nullptr};
 std::atomic<uint64_t> gPresentedFrames{0};
 } // namespace
 
-void SetQuarnPresentCallback(QuarnPresentCallback callback)
+void SetQuarnPresentCallback(QuarnPresentCallbackFunction callback)
 {
     gPresentCallback.store(callback, std::memory_order_release);
 }
@@ -50,6 +50,6 @@ void ReportFrameStatistics(const GfxDevice& device)
 {
     const QuarnFrameStats stats = MakeQuarnFrameStats(device);
     gPresentedFrames.fetch_add(1, std::memory_order_relaxed);
-    if (QuarnPresentCallback callback = gPresentCallback.load(std::memory_order_acquire))
+    if (QuarnPresentCallbackFunction callback = gPresentCallback.load(std::memory_order_acquire))
         callback(stats);
 }

@@ -6,10 +6,10 @@
 
 class GfxDevice;
 
-using QuarnPresentCallback = void (*)(const QuarnFrameStats& stats);
+using QuarnPresentCallbackFunction = void (*)(const QuarnFrameStats& stats);
 
 /// Installs the shell's present callback; null removes it.
-void SetQuarnPresentCallback(QuarnPresentCallback callback);
+void SetQuarnPresentCallback(QuarnPresentCallbackFunction callback);
 
 /// The loop's totals followed by the device's counters.
 QuarnFrameStats MakeQuarnFrameStats(const GfxDevice& device);

@@ -2,15 +2,15 @@
 
 namespace
 {
-const MeshDrawServices* s_Services = nullptr;
+const MeshDrawServices* s_MeshDrawServices = nullptr;
 }
 
 void SetMeshDrawServices(const MeshDrawServices* services)
 {
-    s_Services = services;
+    s_MeshDrawServices = services;
 }
 
 const MeshDrawServices* GetMeshDrawServices()
 {
-    return s_Services;
+    return s_MeshDrawServices;
 }

@@ -66,7 +66,7 @@ void DestroyTempRenderTexturePool()
 
 namespace
 {
-TempRenderTextureOps g_Ops;
+TempRenderTextureOps g_TempTextureOps;
 
 bool IsValidAntiAliasing(int samples)
 {
@@ -80,14 +80,14 @@ bool IsPowerOfTwo(int value)
 
 bool OpsInstalled()
 {
-    return g_Ops.create != nullptr && g_Ops.instanceID != nullptr && g_Ops.find != nullptr &&
-           g_Ops.describe != nullptr && g_Ops.reuse != nullptr && g_Ops.destroy != nullptr;
+    return g_TempTextureOps.create != nullptr && g_TempTextureOps.instanceID != nullptr && g_TempTextureOps.find != nullptr &&
+           g_TempTextureOps.describe != nullptr && g_TempTextureOps.reuse != nullptr && g_TempTextureOps.destroy != nullptr;
 }
 } // namespace
 
 void SetTempRenderTextureOps(const TempRenderTextureOps& ops)
 {
-    g_Ops = ops;
+    g_TempTextureOps = ops;
 }
 
 RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBits, int format, uint32_t flags,
@@ -132,25 +132,25 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBi
     for (ListLinks* link = freeList.next; link != &freeList; link = link->next)
     {
         FreeEntry* entry = static_cast<FreeEntry*>(link);
-        RenderTexture* texture = g_Ops.find(entry->texture);
-        if (texture == nullptr || !(g_Ops.describe(texture) == desc))
+        RenderTexture* texture = g_TempTextureOps.find(entry->texture);
+        if (texture == nullptr || !(g_TempTextureOps.describe(texture) == desc))
             continue;
         handedOut.insert(entry->texture);
         link->previous->next = link->next;
         link->next->previous = link->previous;
         FreeToMemoryPool(entry, sizeof(FreeEntry));
         --freeCount;
-        g_Ops.reuse(texture, flags & kTempRenderTextureCreateLazily);
+        g_TempTextureOps.reuse(texture, flags & kTempRenderTextureCreateLazily);
         return texture;
     }
 
     ++creationCounter;
     char name[64];
     std::snprintf(name, sizeof(name), "TempBuffer %d %ix%i", creationCounter, width, height);
-    RenderTexture* texture = g_Ops.create(desc, name, (flags & kTempRenderTextureCreateLazily) == 0);
+    RenderTexture* texture = g_TempTextureOps.create(desc, name, (flags & kTempRenderTextureCreateLazily) == 0);
     if (texture == nullptr)
         return nullptr;
-    handedOut.insert(g_Ops.instanceID(texture));
+    handedOut.insert(g_TempTextureOps.instanceID(texture));
     return texture;
 }
 
@@ -158,7 +158,7 @@ void TempRenderTexturePool::Release(RenderTexture* texture)
 {
     if (texture == nullptr || !OpsInstalled())
         return;
-    const InstanceID id = g_Ops.instanceID(texture);
+    const InstanceID id = g_TempTextureOps.instanceID(texture);
     const auto found = handedOut.find(id);
     if (found == handedOut.end())
     {
@@ -170,7 +170,7 @@ void TempRenderTexturePool::Release(RenderTexture* texture)
     {
         // No entry to keep it in: the texture is destroyed rather than lost to the pool.
         handedOut.erase(found);
-        g_Ops.destroy(texture);
+        g_TempTextureOps.destroy(texture);
         return;
     }
     handedOut.erase(found);
@@ -196,8 +196,8 @@ void TempRenderTexturePool::GarbageCollect(int maxAgeFrames)
         if (age > maxAgeFrames || age < 0)
         {
             if (OpsInstalled())
-                if (RenderTexture* texture = g_Ops.find(entry->texture))
-                    g_Ops.destroy(texture);
+                if (RenderTexture* texture = g_TempTextureOps.find(entry->texture))
+                    g_TempTextureOps.destroy(texture);
             link->previous->next = next;
             next->previous = link->previous;
             FreeToMemoryPool(entry, sizeof(FreeEntry));
@@ -212,13 +212,13 @@ void TempRenderTexturePool::Cleanup()
     if (OpsInstalled())
     {
         for (ListLinks* link = freeList.next; link != &freeList; link = link->next)
-            if (RenderTexture* texture = g_Ops.find(static_cast<FreeEntry*>(link)->texture))
-                g_Ops.destroy(texture);
+            if (RenderTexture* texture = g_TempTextureOps.find(static_cast<FreeEntry*>(link)->texture))
+                g_TempTextureOps.destroy(texture);
         const std::vector<InstanceID> inUse(handedOut.begin(), handedOut.end());
         handedOut.clear();
         for (InstanceID id : inUse)
-            if (RenderTexture* texture = g_Ops.find(id))
-                g_Ops.destroy(texture);
+            if (RenderTexture* texture = g_TempTextureOps.find(id))
+                g_TempTextureOps.destroy(texture);
     }
     handedOut.clear();
     ClearFreeList();

@@ -34,7 +34,7 @@ bool IsSceneAssetClass(ClassIDType classID)
     return false;
 }
 
-Object* FindLiveObject(InstanceID id)
+Object* FindLiveSceneObject(InstanceID id)
 {
     LockInstanceIDMap();
     Object* object = Object::FindInstanceIDInMap(id);
@@ -79,7 +79,7 @@ void LoadSceneOperation::Perform()
     if (!m_SharedAssetsPath.empty())
     {
         const InstanceID id = persistent->PathAndLocalIDToInstanceID(m_SharedAssetsPath.c_str(), 1);
-        Object* object = FindLiveObject(id);
+        Object* object = FindLiveSceneObject(id);
         if (object == nullptr)
             object = persistent->LoadObject(id);
         if (object != nullptr && IsDerivedFromClassID(object->GetClassID(), PreloadData::kClassID))
@@ -232,7 +232,7 @@ void LoadSceneOperation::ActivateSingle()
     dynamic_array<InstanceID> marked(kMemTempAlloc);
     for (InstanceID id : kept)
     {
-        Object* object = FindLiveObject(id);
+        Object* object = FindLiveSceneObject(id);
         if (object == nullptr || (object->GetHideFlags() & kKeepAcrossUnloadHideFlag) != 0)
             continue;
         object->SetHideFlags(object->GetHideFlags() | kKeepAcrossUnloadHideFlag);
@@ -245,7 +245,7 @@ void LoadSceneOperation::ActivateSingle()
     else
         manager.RemoveLoadedScenes();
     for (InstanceID id : marked)
-        if (Object* object = FindLiveObject(id))
+        if (Object* object = FindLiveSceneObject(id))
             object->SetHideFlags(object->GetHideFlags() & ~kKeepAcrossUnloadHideFlag);
 
     m_AwakeQueues.RegisterAll();

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr ClassIDType kMonoScriptClassID = 115;
 
 ClassIDType StoredOrLiveClassID(InstanceID id)
 {
@@ -103,7 +102,7 @@ void ResourceManager::VisitDependencies(InstanceID id, bool scriptsOnly)
             continue;
         }
         const PPtr<Object> dependency = frame.entry->m_Dependencies[frame.next++];
-        if (!scriptsOnly || StoredOrLiveClassID(dependency.GetInstanceID()) == kMonoScriptClassID)
+        if (!scriptsOnly || StoredOrLiveClassID(dependency.GetInstanceID()) == ClassIDOf("MonoScript"))
             ResolvePersistentReference(dependency.GetInstanceID());
         enter(dependency.GetInstanceID());
     }

@@ -13,17 +13,13 @@ namespace
 {
 ScriptExecutionOrderFunction gScriptExecutionOrder = nullptr;
 
-constexpr ClassIDType kGameObjectClassID = ClassIDOf("GameObject");
-constexpr ClassIDType kComponentClassID = ClassIDOf("Component");
 constexpr ClassIDType kGameManagerClassID = ClassIDOf("GameManager");
 constexpr ClassIDType kRigidbody2DClassID = 50;
 constexpr ClassIDType kCollider2DClassID = 53;
 constexpr ClassIDType kRigidbodyClassID = ClassIDOf("Rigidbody");
 constexpr ClassIDType kAnimatorClassID = ClassIDOf("Animator");
-constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 constexpr ClassIDType kUnregisteredEarlyClassID = 156;
 constexpr ClassIDType kCanvasClassID = ClassIDOf("Canvas");
-constexpr ClassIDType kRectTransformClassID = ClassIDOf("RectTransform");
 
 constexpr int32_t kAwakeFromLoad = 3;
 /// How many entries ahead the registration pass fetches objects into the cache.
@@ -34,7 +30,7 @@ int32_t ExecutionOrderOf(InstanceID id)
 {
     Object* object = ResolvePersistentReference(id);
     if (object == nullptr || gScriptExecutionOrder == nullptr ||
-        !IsDerivedFromClassID(object->GetDynamicClassID(), kMonoBehaviourClassID))
+        !IsDerivedFromClassID(object->GetDynamicClassID(), ClassIDOf("MonoBehaviour")))
         return 0;
     return gScriptExecutionOrder(object);
 }
@@ -84,7 +80,7 @@ int32_t LoadedObjectQueues::GetBucketForClassID(ClassIDType classID)
 {
     if (classID == kAnimatorClassID)
         return 8;
-    if (classID == kMonoBehaviourClassID)
+    if (classID == ClassIDOf("MonoBehaviour"))
         return 9;
     if (classID == kUnregisteredEarlyClassID)
         return 1;
@@ -92,13 +88,13 @@ int32_t LoadedObjectQueues::GetBucketForClassID(ClassIDType classID)
         return 5;
     if (IsDerivedFromClassID(classID, kCollider2DClassID))
         return 6;
-    if (classID == kGameObjectClassID)
+    if (classID == ClassIDOf("GameObject"))
         return 7;
     if (classID == kCanvasClassID)
         return 3;
-    if (classID == kRectTransformClassID)
+    if (classID == ClassIDOf("RectTransform"))
         return 4;
-    if (IsDerivedFromClassID(classID, kComponentClassID))
+    if (IsDerivedFromClassID(classID, ClassIDOf("Component")))
         return 7;
     if (IsDerivedFromClassID(classID, kGameManagerClassID))
         return 0;

@@ -14,7 +14,7 @@ namespace
 constexpr uint32_t kOrphanedComponentHideFlags = 61;
 constexpr ClassIDType kSilentlyReleasedClassID = 17;
 
-bool IsTransformClassID(ClassIDType classID)
+bool IsTransformClass(ClassIDType classID)
 {
     return classID == GameObject::kTransformClassID || classID == GameObject::kRectTransformClassID;
 }
@@ -123,7 +123,7 @@ void GameObject::CheckConsistency()
     // 5. One transform at index 0.
     int32_t transformCount = 0;
     for (const ComponentPair& entry : m_Components)
-        transformCount += (entry.component != nullptr && IsTransformClassID(entry.classID)) ? 1 : 0;
+        transformCount += (entry.component != nullptr && IsTransformClass(entry.classID)) ? 1 : 0;
     if (!EnsureUniqueTransform(false, false) && transformCount > 1)
     {
         if (IsPersistent())
@@ -143,7 +143,7 @@ bool GameObject::EnsureUniqueTransform(bool preferPlainTransform, bool allowPers
     for (int32_t t = 0; t < int32_t(m_Components.size());)
     {
         const ComponentPair entry = m_Components[size_t(t)];
-        if (entry.component == nullptr || !IsTransformClassID(entry.classID))
+        if (entry.component == nullptr || !IsTransformClass(entry.classID))
         {
             ++t;
             continue;

@@ -20,16 +20,16 @@ constexpr uint64_t kListedByParent = 2;
 constexpr uint64_t kRepeatReported = 4;
 constexpr int kMarkShift = 3;
 /// A loaded group of transforms does not fit in the caches: each pass fetches the transforms this far ahead.
-constexpr size_t kPrefetchDistance = 8;
+constexpr size_t kTransformPrefetchDistance = 8;
 
 } // namespace
 
 void Transform::PrefetchLinks(Transform* const* transforms, size_t count, size_t i)
 {
     // The passes read the links and marks at the end of the object, not its first line.
-    if (i + kPrefetchDistance < count && transforms[i + kPrefetchDistance] != nullptr)
+    if (i + kTransformPrefetchDistance < count && transforms[i + kTransformPrefetchDistance] != nullptr)
     {
-        const Transform* ahead = transforms[i + kPrefetchDistance];
+        const Transform* ahead = transforms[i + kTransformPrefetchDistance];
         __builtin_prefetch(&ahead->m_Children);
         __builtin_prefetch(&ahead->m_LinkRepairMark);
     }

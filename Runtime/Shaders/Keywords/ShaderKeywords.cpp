@@ -22,12 +22,12 @@ const char* const kBuiltinKeywords[] = {
     "VERTEXLIGHT_ON", "SOFTPARTICLES_ON",     "HDR_LIGHT_PREPASS_ON", "ENABLE_LOD_FADE",
     "QUARN_HDR_ON",   "LOD_FADE_PERCENTAGE",  "LOD_FADE_CROSSFADE"};
 
-struct TextLess
+struct KeywordTextLess
 {
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
-using KeywordMap = std::map<const char*, ShaderKeyword, TextLess>;
+using KeywordMap = std::map<const char*, ShaderKeyword, KeywordTextLess>;
 KeywordMap* g_Keywords = nullptr;
 
 ShaderKeyword Register(KeywordMap& map, const char* name)

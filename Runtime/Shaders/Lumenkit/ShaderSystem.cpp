@@ -26,7 +26,7 @@ void DestroyShaderSystem(void*)
 {
     CleanupShaderSystem();
 }
-const bool g_Registered = (RegisterRuntimeStatic(&CreateShaderSystem, &DestroyShaderSystem, 0, nullptr), true);
+const bool g_ShaderSystemRegistered = (RegisterRuntimeStatic(&CreateShaderSystem, &DestroyShaderSystem, 0, nullptr), true);
 
 ParseStack& Stack()
 {
@@ -38,7 +38,7 @@ ParseStack& Stack()
 
 void InitShaderSystem()
 {
-    (void)g_Registered;
+    (void)g_ShaderSystemRegistered;
     InitShaderKeywords();
     InitShaderTags();
     Stack();

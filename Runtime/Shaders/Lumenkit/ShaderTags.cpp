@@ -93,7 +93,7 @@ struct ShaderTagRegistry
     }
 };
 
-ShaderTagRegistry* g_Registry = nullptr;
+ShaderTagRegistry* g_TagRegistry = nullptr;
 
 const char* const kBuiltinTags[] = {"LIGHTMODE",      "SHADOWCASTER",   "SHADOWCOLLECTOR",      "Vertex",
                                     "VertexLM",       "VertexLMRGBM",   "true",                 "QUEUE",
@@ -101,26 +101,26 @@ const char* const kBuiltinTags[] = {"LIGHTMODE",      "SHADOWCASTER",   "SHADOWC
 
 ShaderTagRegistry& Registry()
 {
-    if (g_Registry == nullptr)
+    if (g_TagRegistry == nullptr)
         InitShaderTags();
-    return *g_Registry;
+    return *g_TagRegistry;
 }
 } // namespace
 
 void InitShaderTags()
 {
-    if (g_Registry != nullptr)
+    if (g_TagRegistry != nullptr)
         return;
-    g_Registry = QUARN_NEW(ShaderTagRegistry, kMemShader)();
+    g_TagRegistry = QUARN_NEW(ShaderTagRegistry, kMemShader)();
     for (const char* text : kBuiltinTags)
         GetOrCreateShaderTag(text);
 }
 
 void CleanupShaderTags()
 {
-    if (g_Registry != nullptr)
-        QuarnDelete(g_Registry, kMemShader);
-    g_Registry = nullptr;
+    if (g_TagRegistry != nullptr)
+        QuarnDelete(g_TagRegistry, kMemShader);
+    g_TagRegistry = nullptr;
 }
 
 int32_t GetOrCreateShaderTag(const std::string& text)

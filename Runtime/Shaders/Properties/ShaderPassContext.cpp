@@ -20,7 +20,7 @@ void DestroyGlobal(void*)
     g_Global = nullptr;
 }
 
-[[maybe_unused]] const bool g_Registered = [] {
+[[maybe_unused]] const bool g_PassContextRegistered = [] {
     RegisterRuntimeStatic(&CreateGlobal, &DestroyGlobal, -1, nullptr);
     return true;
 }();

@@ -13,13 +13,13 @@
 
 namespace
 {
-const ShellDisplayServices* gServices = nullptr;
+const ShellDisplayServices* gDisplayServices = nullptr;
 DisplayTableEntry gDisplayTable[kMaxDisplays];
 
 int ScreenCount()
 {
-    return gServices != nullptr && gServices->screenCount != nullptr && gServices->screenAt != nullptr
-               ? gServices->screenCount()
+    return gDisplayServices != nullptr && gDisplayServices->screenCount != nullptr && gDisplayServices->screenAt != nullptr
+               ? gDisplayServices->screenCount()
                : 0;
 }
 
@@ -29,8 +29,8 @@ std::vector<void*> ConnectedScreens()
     const int count = ScreenCount();
     for (int i = 0; i < count; ++i)
     {
-        void* screen = gServices->screenAt(i);
-        if (screen != nullptr && gServices->isDisplayAvailable != nullptr && gServices->isDisplayAvailable(screen))
+        void* screen = gDisplayServices->screenAt(i);
+        if (screen != nullptr && gDisplayServices->isDisplayAvailable != nullptr && gDisplayServices->isDisplayAvailable(screen))
             screens.push_back(screen);
     }
     return screens;
@@ -39,7 +39,7 @@ std::vector<void*> ConnectedScreens()
 
 void SetShellDisplayServices(const ShellDisplayServices* services)
 {
-    gServices = services;
+    gDisplayServices = services;
 }
 
 void QuarnUpdateDisplayList()
@@ -70,12 +70,12 @@ DisplayTableEntry* QuarnGetDisplayInfo(int index)
     if (index < 0 || index >= kMaxDisplays || index >= ScreenCount())
         return nullptr;
     DisplayTableEntry& entry = gDisplayTable[index];
-    void* screen = gServices->screenAt(index);
-    if (screen != nullptr && gServices->activateDisplay != nullptr)
+    void* screen = gDisplayServices->screenAt(index);
+    if (screen != nullptr && gDisplayServices->activateDisplay != nullptr)
     {
         int width = 0;
         int height = 0;
-        gServices->activateDisplay(screen, &width, &height);
+        gDisplayServices->activateDisplay(screen, &width, &height);
         entry.renderingWidth = width;
         entry.renderingHeight = height;
     }
@@ -96,6 +96,6 @@ void QuarnDetachCamerasFromSurface(RenderSurfaceBase* color, RenderSurfaceBase* 
 
 void QuarnStartFrameRendering()
 {
-    if (gServices != nullptr && gServices->startFrameRendering != nullptr)
-        gServices->startFrameRendering();
+    if (gDisplayServices != nullptr && gDisplayServices->startFrameRendering != nullptr)
+        gDisplayServices->startFrameRendering();
 }

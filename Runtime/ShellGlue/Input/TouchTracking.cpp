@@ -45,7 +45,7 @@ struct TouchState
     bool previousDown[2] = {};
 };
 
-TouchState& State()
+TouchState& Touches()
 {
     static TouchState* s_State = new TouchState();
     return *s_State;
@@ -318,7 +318,7 @@ void QuarnSendTouchesMoved(const ShellTouchSet& touches, const ShellTouchSet& al
 
 void QuarnProcessTouches(const ShellTouchSet& changed, const ShellTouchSet& all)
 {
-    TouchState& state = State();
+    TouchState& state = Touches();
     for (const ShellTouchRef& touch : changed)
         if (touch != nullptr)
             RecordTouch(state, touch);
@@ -337,27 +337,27 @@ void QuarnProcessTouches(const ShellTouchSet& changed, const ShellTouchSet& all)
 
 void QuarnSetTouchReferenceView(const void* view, float width, float height)
 {
-    State().reference = ViewSize{view, width, height};
+    Touches().reference = ViewSize{view, width, height};
 }
 
 void QuarnSetViewTouchHandling(const void* view, int32_t mode)
 {
     QuarnRemoveViewTouchHandling(view);
     if (mode == 1)
-        State().mainViewViews.push_back(view);
+        Touches().mainViewViews.push_back(view);
     else if (mode == 0)
-        State().ignoredViews.push_back(view);
+        Touches().ignoredViews.push_back(view);
 }
 
 void QuarnRemoveViewTouchHandling(const void* view)
 {
-    Remove(State().ignoredViews, view);
-    Remove(State().mainViewViews, view);
+    Remove(Touches().ignoredViews, view);
+    Remove(Touches().mainViewViews, view);
 }
 
 void InitTouches()
 {
-    State().frame = 1;
+    Touches().frame = 1;
     ResetTouches();
     const float zero[3] = {};
     SetLastAcceleration(zero);
@@ -365,7 +365,7 @@ void InitTouches()
 
 void ResetTouches()
 {
-    TouchState& state = State();
+    TouchState& state = Touches();
     state.used = 0;
     state.publishedCount = 0;
     PublishTouches(nullptr, 0);
@@ -380,7 +380,7 @@ void ResetTouches()
 
 void UpdateTouches()
 {
-    TouchState& state = State();
+    TouchState& state = Touches();
     const uint32_t frame = state.frame;
     for (int32_t i = 0; i < state.used; ++i)
     {

@@ -16,7 +16,7 @@ struct InputSourceState
     bool gyroEnabled = false;
 };
 
-InputSourceState& State()
+InputSourceState& Sources()
 {
     static InputSourceState* s_State = new InputSourceState();
     return *s_State;
@@ -25,7 +25,7 @@ InputSourceState& State()
 
 void PublishTouches(const TouchRecord* touches, size_t count)
 {
-    InputSourceState& state = State();
+    InputSourceState& state = Sources();
     state.touchCount = touches != nullptr ? std::min(count, kMaxPublishedTouches) : 0;
     if (state.touchCount != 0)
         std::memcpy(state.touches, touches, state.touchCount * sizeof(TouchRecord));
@@ -33,12 +33,12 @@ void PublishTouches(const TouchRecord* touches, size_t count)
 
 int32_t GetTouchCount()
 {
-    return int32_t(State().touchCount);
+    return int32_t(Sources().touchCount);
 }
 
 bool GetTouchRecord(int32_t index, TouchRecord* destination)
 {
-    const InputSourceState& state = State();
+    const InputSourceState& state = Sources();
     if (destination == nullptr || index < 0 || size_t(index) >= state.touchCount)
         return false;
     *destination = state.touches[index];
@@ -47,7 +47,7 @@ bool GetTouchRecord(int32_t index, TouchRecord* destination)
 
 void SetConnectedControllers(const std::vector<std::string>& names)
 {
-    State().controllers = names;
+    Sources().controllers = names;
 }
 
 namespace
@@ -71,7 +71,7 @@ void GetJoystickNames(std::vector<std::string>& names)
     names.clear();
     if (gJoystickServices == nullptr || gJoystickServices->count == nullptr || gJoystickServices->name == nullptr)
     {
-        for (const std::string& name : State().controllers)
+        for (const std::string& name : Sources().controllers)
             names.push_back(name.substr(0, 127));
         return;
     }
@@ -94,23 +94,23 @@ std::recursive_mutex& GetInputLock()
 void GetLastAcceleration(float out[3])
 {
     std::lock_guard<std::recursive_mutex> lock(GetInputLock());
-    std::memcpy(out, State().acceleration, sizeof(State().acceleration));
+    std::memcpy(out, Sources().acceleration, sizeof(Sources().acceleration));
 }
 
 void SetLastAcceleration(const float sample[3])
 {
     std::lock_guard<std::recursive_mutex> lock(GetInputLock());
-    std::memcpy(State().acceleration, sample, sizeof(State().acceleration));
+    std::memcpy(Sources().acceleration, sample, sizeof(Sources().acceleration));
 }
 
 bool IsMultiTouchEnabled()
 {
-    return State().multiTouch;
+    return Sources().multiTouch;
 }
 
 void SetMultiTouchEnabled(bool enabled)
 {
-    State().multiTouch = enabled;
+    Sources().multiTouch = enabled;
 }
 
 int32_t GetMainGyroIndex()
@@ -121,10 +121,10 @@ int32_t GetMainGyroIndex()
 void SetGyroEnabled(int32_t index, bool enabled)
 {
     if (index == GetMainGyroIndex())
-        State().gyroEnabled = enabled;
+        Sources().gyroEnabled = enabled;
 }
 
 bool IsGyroEnabled(int32_t index)
 {
-    return index == GetMainGyroIndex() && State().gyroEnabled;
+    return index == GetMainGyroIndex() && Sources().gyroEnabled;
 }

@@ -13,7 +13,7 @@ namespace Simd
 {
 namespace
 {
-const char kKernelName[] = "SkinVertices";
+const char kSkinKernelName[] = "SkinVertices";
 
 constexpr int BonesOfForm(int form) { return form == kSkinOneBone ? 1 : form == kSkinTwoBones ? 2 : 4; }
 
@@ -40,13 +40,13 @@ template <int kForm> struct Influence
 
 // Checks the arrays and every bone index once, before any vertex is written; gives the vertex count or 0.
 template <int kForm, int kLayout>
-size_t CheckedCount(const Matrix4x4f* bones, int boneCount, const void* inBegin, const void* inEnd,
+size_t CheckedSkinCount(const Matrix4x4f* bones, int boneCount, const void* inBegin, const void* inEnd,
                     const void* influences, void* output)
 {
-    const size_t count = CountVertices(inBegin, inEnd, SkinningVertexSize(kLayout), output, kKernelName);
+    const size_t count = CountVertices(inBegin, inEnd, SkinningVertexSize(kLayout), output, kSkinKernelName);
     if (count == 0)
         return 0;
-    if (!CheckStream(bones, kKernelName, "bone matrix") || !CheckStream(influences, kKernelName, "influence"))
+    if (!CheckStream(bones, kSkinKernelName, "bone matrix") || !CheckStream(influences, kSkinKernelName, "influence"))
         return 0;
     const char* source = static_cast<const char*>(influences);
     for (size_t i = 0; i < count; ++i)
@@ -57,7 +57,7 @@ size_t CheckedCount(const Matrix4x4f* bones, int boneCount, const void* inBegin,
         {
             if (index < 0 || index >= boneCount)
             {
-                ErrorString(FormatString("%s: vertex %zu uses bone %d, but there are %d bones", kKernelName, i,
+                ErrorString(FormatString("%s: vertex %zu uses bone %d, but there are %d bones", kSkinKernelName, i,
                                          int(index), boneCount));
                 return 0;
             }
@@ -94,7 +94,7 @@ template <int kForm, int kLayout>
 void SkinVertices(const Matrix4x4f* bones, int boneCount, const void* inBegin, const void* inEnd,
                   const void* influences, void* output)
 {
-    size_t count = CheckedCount<kForm, kLayout>(bones, boneCount, inBegin, inEnd, influences, output);
+    size_t count = CheckedSkinCount<kForm, kLayout>(bones, boneCount, inBegin, inEnd, influences, output);
     if (count == 0)
         return;
     const char* in = static_cast<const char*>(inBegin);
@@ -134,7 +134,7 @@ template <int kForm, int kLayout>
 void SkinVerticesReference(const Matrix4x4f* bones, int boneCount, const void* inBegin, const void* inEnd,
                            const void* influences, void* output)
 {
-    const size_t count = CheckedCount<kForm, kLayout>(bones, boneCount, inBegin, inEnd, influences, output);
+    const size_t count = CheckedSkinCount<kForm, kLayout>(bones, boneCount, inBegin, inEnd, influences, output);
     const char* in = static_cast<const char*>(inBegin);
     const char* source = static_cast<const char*>(influences);
     char* out = static_cast<char*>(output);

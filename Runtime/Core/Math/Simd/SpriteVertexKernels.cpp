@@ -11,12 +11,12 @@ namespace Simd
 {
 namespace
 {
-const char kKernelName[] = "TransformSpriteVertices";
+const char kSpriteKernelName[] = "TransformSpriteVertices";
 
 template <int kForm>
 void TransformSprites(const void* inBegin, const void* inEnd, const Matrix4x4f& matrix, void* output, uint32_t color)
 {
-    size_t count = CountVertices(inBegin, inEnd, sizeof(SpriteVertex), output, kKernelName);
+    size_t count = CountVertices(inBegin, inEnd, sizeof(SpriteVertex), output, kSpriteKernelName);
     if (count == 0)
         return;
     const MatrixColumns m = LoadColumns(matrix);
@@ -51,7 +51,7 @@ template <int kForm>
 void TransformSpritesReference(const void* inBegin, const void* inEnd, const Matrix4x4f& matrix, void* output,
                                uint32_t color)
 {
-    const size_t count = CountVertices(inBegin, inEnd, sizeof(SpriteVertex), output, kKernelName);
+    const size_t count = CountVertices(inBegin, inEnd, sizeof(SpriteVertex), output, kSpriteKernelName);
     const char* in = static_cast<const char*>(inBegin);
     char* out = static_cast<char*>(output);
     const float* m = matrix.m_Data;

@@ -13,19 +13,19 @@ namespace Simd
 {
 namespace
 {
-const char kKernelName[] = "TransformVertices";
+const char kTransformKernelName[] = "TransformVertices";
 
 // The shared checks; gives the vertex count or 0.
 template <int kLayout, int kExtraWords>
-size_t CheckedCount(const void* inBegin, const void* inEnd, const void* extraSource, void* output, int inputStride,
+size_t CheckedTransformCount(const void* inBegin, const void* inEnd, const void* extraSource, void* output, int inputStride,
                     const void* tangentSource)
 {
-    const size_t count = CountVertices(inBegin, inEnd, inputStride, output, kKernelName);
+    const size_t count = CountVertices(inBegin, inEnd, inputStride, output, kTransformKernelName);
     if (count == 0)
         return 0;
-    if (kExtraWords > 0 && !CheckStream(extraSource, kKernelName, "extra"))
+    if (kExtraWords > 0 && !CheckStream(extraSource, kTransformKernelName, "extra"))
         return 0;
-    if (kLayout == kTransformLayoutPNT && !CheckStream(tangentSource, kKernelName, "tangent"))
+    if (kLayout == kTransformLayoutPNT && !CheckStream(tangentSource, kTransformKernelName, "tangent"))
         return 0;
     return count;
 }
@@ -34,7 +34,7 @@ template <int kLayout, int kExtraWords>
 void TransformVertices(const void* inBegin, const void* inEnd, const void* extraSource, const Matrix4x4f& matrix,
                        void* output, int inputStride, const void* tangentSource)
 {
-    size_t count = CheckedCount<kLayout, kExtraWords>(inBegin, inEnd, extraSource, output, inputStride, tangentSource);
+    size_t count = CheckedTransformCount<kLayout, kExtraWords>(inBegin, inEnd, extraSource, output, inputStride, tangentSource);
     if (count == 0)
         return;
     const MatrixColumns m = LoadColumns(matrix);
@@ -80,7 +80,7 @@ void TransformVerticesReference(const void* inBegin, const void* inEnd, const vo
                                 const Matrix4x4f& matrix, void* output, int inputStride, const void* tangentSource)
 {
     const size_t count =
-        CheckedCount<kLayout, kExtraWords>(inBegin, inEnd, extraSource, output, inputStride, tangentSource);
+        CheckedTransformCount<kLayout, kExtraWords>(inBegin, inEnd, extraSource, output, inputStride, tangentSource);
     const char* in = static_cast<const char*>(inBegin);
     const char* extra = static_cast<const char*>(extraSource);
     const char* tangent = static_cast<const char*>(tangentSource);

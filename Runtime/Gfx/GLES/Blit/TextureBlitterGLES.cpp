@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr int kVertexStage = 0;
-constexpr int kFragmentStage = 4;
+constexpr int kBlitVertexStage = 0;
+constexpr int kBlitFragmentStage = 4;
 
 constexpr const char* kMacrosES2 = "#define ATTRIBUTE_IN attribute\n#define VARYING_IN varying\n"
                                    "#define VARYING_OUT varying\n#define DECLARE_FRAG_COLOR\n"
@@ -47,8 +47,8 @@ bool TextureBlitterGLES::Build(GfxDeviceGLES& device, int variant, bool sRGB)
                              : (variant == 0 ? "vec4(c.rgb, 1.0)" : "c");
     const std::string vertexText = FormatString(kVertexFormat, version, macros);
     const std::string fragmentText = FormatString(kFragmentFormat, version, macros, sRGB ? kLinearToSRGB : "", color);
-    GLuint vertex = dispatch.CompileShader(kVertexStage, vertexText.c_str());
-    GLuint fragment = dispatch.CompileShader(kFragmentStage, fragmentText.c_str());
+    GLuint vertex = dispatch.CompileShader(kBlitVertexStage, vertexText.c_str());
+    GLuint fragment = dispatch.CompileShader(kBlitFragmentStage, fragmentText.c_str());
     GLuint program = dispatch.CreateProgram(vertex, 0, 0, 0, fragment);
     dispatch.gl.glBindAttribLocation(program, 0, "vertex");
     dispatch.LinkProgram(program);

@@ -11,13 +11,13 @@
 
 namespace
 {
-constexpr int kVertexStage = 1;
+constexpr int kVertexProgramSlot = 1;
 } // namespace
 
 void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[], const GpuProgramParameters* params[],
                                          const uint8_t* const buffers[])
 {
-    GpuProgram* program = programs != nullptr ? programs[kVertexStage] : nullptr;
+    GpuProgram* program = programs != nullptr ? programs[kVertexProgramSlot] : nullptr;
     if (program == nullptr || program->GetKind() != kGpuProgramKindGLSL)
     {
         m_ActiveGlslProgram = nullptr;
@@ -25,10 +25,10 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[], const Gpu
         return;
     }
     m_ActiveGlslProgram = static_cast<GlslGpuProgramGLES*>(program);
-    m_ActiveParams = params != nullptr ? params[kVertexStage] : nullptr;
+    m_ActiveParams = params != nullptr ? params[kVertexProgramSlot] : nullptr;
     if (m_ActiveParams != nullptr)
         m_ActiveGlslProgram->ApplyParameterBuffer(*this, *m_ActiveParams,
-                                                  buffers != nullptr ? buffers[kVertexStage] : nullptr,
+                                                  buffers != nullptr ? buffers[kVertexProgramSlot] : nullptr,
                                                   std::numeric_limits<size_t>::max());
     else
         BindProgram(m_ActiveGlslProgram->GetProgram(), m_ActiveGlslProgram->UsesPatches(),

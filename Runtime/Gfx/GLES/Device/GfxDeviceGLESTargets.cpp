@@ -14,12 +14,12 @@
 
 namespace
 {
-RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
+RenderSurfaceGLES* AsGLESTarget(RenderSurfaceBase* surface)
 {
     return static_cast<RenderSurfaceGLES*>(surface);
 }
 
-int FloorLog2(int value)
+int SurfaceFloorLog2(int value)
 {
     int result = 0;
     while (value > 1)
@@ -161,7 +161,7 @@ void GfxDeviceGLES::DeleteFramebuffer(GLuint framebuffer)
 
 void GfxDeviceGLES::EnsureSurfaceTexture(RenderSurfaceBase* surface)
 {
-    RenderSurfaceGLES* gles = AsGLES(surface);
+    RenderSurfaceGLES* gles = AsGLESTarget(surface);
     if (surface->textureID == 0 || gles->renderbuffer != 0)
         return;
     TextureRecordGLES* record = FindOrCreateTextureRecord(surface->textureID);
@@ -174,7 +174,7 @@ void GfxDeviceGLES::EnsureSurfaceTexture(RenderSurfaceBase* surface)
 
 bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceBase* surface)
 {
-    RenderSurfaceGLES* gles = AsGLES(surface);
+    RenderSurfaceGLES* gles = AsGLESTarget(surface);
     const GLuint texture = GLESSurfaceTextureName(surface);
     if (texture == 0)
     {
@@ -190,7 +190,7 @@ bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceBase* surface)
     }
     BindTextureWithSampler(texture, surface->dim, 0, 4);
     const int largest = std::max({surface->width, surface->height, surface->dim == kTexDim3D ? surface->depth : 1});
-    const int mips = (surface->flags & kSurfaceHasMipmaps) != 0 ? 1 + FloorLog2(largest) : 1;
+    const int mips = (surface->flags & kSurfaceHasMipmaps) != 0 ? 1 + SurfaceFloorLog2(largest) : 1;
     if (m_Dispatch.AllocateTexture(texture, surface->dim, int(gles->formatRow), mips, surface->samples, surface->width,
                                    surface->height, surface->dim == kTexDim3D ? surface->depth : 1) == 0)
         return false;
@@ -209,7 +209,7 @@ bool GfxDeviceGLES::CreateColorSurfacePlatform(RenderSurfaceBase* surface, Rende
         ErrorString(FormatString("RenderTexture: format %d has no GL storage on this device.", int(format)));
         return false;
     }
-    RenderSurfaceGLES* gles = AsGLES(surface);
+    RenderSurfaceGLES* gles = AsGLESTarget(surface);
     gles->formatRow = row;
     gles->format = m_Dispatch.GetEnumTables().formats[row].internalFormat;
     surface->samples = std::clamp(surface->samples, 1, std::max(1, m_Dispatch.GetCaps().gles.maxSamples));
@@ -222,7 +222,7 @@ bool GfxDeviceGLES::CreateDepthSurfacePlatform(RenderSurfaceBase* surface, Depth
     // Depth format 0 is no depth: the record stays a placeholder.
     if (surface == nullptr || format <= 0 || format >= 3 || surface->width <= 0 || surface->height <= 0)
         return false;
-    RenderSurfaceGLES* gles = AsGLES(surface);
+    RenderSurfaceGLES* gles = AsGLESTarget(surface);
     gles->formatRow = m_Dispatch.GetEnumTables().depthFormatRow[format];
     gles->format = m_Dispatch.GetEnumTables().formats[gles->formatRow].internalFormat;
     surface->samples = std::clamp(surface->samples, 1, std::max(1, m_Dispatch.GetCaps().gles.maxSamples));
@@ -248,7 +248,7 @@ void GfxDeviceGLES::DeleteRenderSurface(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
-    RenderSurfaceGLES* gles = AsGLES(surface);
+    RenderSurfaceGLES* gles = AsGLESTarget(surface);
     if (gles->ownsFramebuffer != 0)
         DeleteFramebuffer(gles->framebuffer);
     gles->framebuffer = 0;
@@ -273,7 +273,7 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Ren
     GfxDevice::SetBackBufferColorDepthSurface(color, depth);
     for (RenderSurfaceHandle* record : {&m_BackBufferColor, &m_BackBufferDepth})
         if (record->object != nullptr)
-            AsGLES(record->object)->ownsFramebuffer = 0;
+            AsGLESTarget(record->object)->ownsFramebuffer = 0;
     FramebufferManagerGLES* manager = GetFramebufferManager();
     if (manager == nullptr)
         return;

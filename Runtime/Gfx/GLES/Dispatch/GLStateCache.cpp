@@ -17,7 +17,7 @@ constexpr int kIndexedTransformFeedback = 1;
 constexpr int kIndexedShaderStorage = 2;
 constexpr int kIndexedAtomicCounter = 3;
 
-bool IsDesktopLevel(int level)
+bool IsDesktopContextLevel(int level)
 {
     return level >= 6 && level <= 13;
 }
@@ -445,7 +445,7 @@ void GLDispatchGLES::InvalidateState(GLContextMapGLES* contexts)
     const GraphicsCaps& caps = *m_Caps;
     const GraphicsCapsGLES& gles = caps.gles;
     const int level = m_Level;
-    const bool desktop = IsDesktopLevel(level);
+    const bool desktop = IsDesktopContextLevel(level);
 
     // 1. The context and thread this cache now describes; every setter below reaches GL.
     m_NativeContext = QuarnGetCurrentGLContext();

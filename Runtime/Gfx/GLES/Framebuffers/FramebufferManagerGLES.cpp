@@ -11,7 +11,7 @@
 
 namespace
 {
-RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
+RenderSurfaceGLES* AsGLESSurface(RenderSurfaceBase* surface)
 {
     return static_cast<RenderSurfaceGLES*>(surface);
 }
@@ -90,9 +90,9 @@ const RenderTargetSetup& FramebufferManagerGLES::GetSetup(Which which) const
 
 GLuint FramebufferManagerGLES::GetFramebuffer(const RenderTargetSetup& setup)
 {
-    RenderSurfaceGLES* first = setup.colorCount > 0 ? AsGLES(setup.color[0]) : nullptr;
+    RenderSurfaceGLES* first = setup.colorCount > 0 ? AsGLESSurface(setup.color[0]) : nullptr;
     if (first == nullptr || IsPlaceholderSurface(first))
-        first = IsPlaceholderSurface(setup.depth) ? first : AsGLES(setup.depth);
+        first = IsPlaceholderSurface(setup.depth) ? first : AsGLESSurface(setup.depth);
     if (first != nullptr)
     {
         // The shell renders its own surfaces through framebuffers it made.
@@ -124,7 +124,7 @@ GLuint FramebufferManagerGLES::BuildFramebuffer(const RenderTargetSetup& setup)
     GLenum drawBuffers[kMaxColorSurfaces] = {};
     for (int i = 0; i < count; ++i)
     {
-        RenderSurfaceGLES* surface = AsGLES(setup.color[i]);
+        RenderSurfaceGLES* surface = AsGLESSurface(setup.color[i]);
         drawBuffers[i] = IsPlaceholderSurface(surface) ? GL_NONE : GLenum(GL_COLOR_ATTACHMENT0 + i);
         if (IsPlaceholderSurface(surface))
             continue;
@@ -151,7 +151,7 @@ GLuint FramebufferManagerGLES::BuildFramebuffer(const RenderTargetSetup& setup)
     }
     if (!IsPlaceholderSurface(setup.depth))
     {
-        RenderSurfaceGLES* depth = AsGLES(setup.depth);
+        RenderSurfaceGLES* depth = AsGLESSurface(setup.depth);
         const bool hasStencil = FormatHasStencil(m_Dispatch, *depth);
         const GLuint texture = GLESSurfaceTextureName(depth);
         if (texture != 0)
@@ -203,7 +203,7 @@ void FramebufferManagerGLES::LabelLikeAttachments(GLuint framebuffer, const Rend
         if (texture != 0)
             m_Dispatch.GetObjectLabel(kGLLabelTexture, texture, sizeof(label), &length, label);
         else
-            m_Dispatch.GetObjectLabel(kGLLabelRenderbuffer, AsGLES(attachments[i])->renderbuffer, sizeof(label),
+            m_Dispatch.GetObjectLabel(kGLLabelRenderbuffer, AsGLESSurface(attachments[i])->renderbuffer, sizeof(label),
                                       &length, label);
         label[sizeof(label) - 1] = 0;
         if (i == 0)
@@ -412,7 +412,7 @@ void FramebufferManagerGLES::Clear(GfxDeviceGLES& device, uint32_t flags, const 
         }
     }
     ApplyPendingSetup(device);
-    const RenderSurfaceGLES* depthSurface = AsGLES(m_Active.depth);
+    const RenderSurfaceGLES* depthSurface = AsGLESSurface(m_Active.depth);
     const bool hasColor = m_Active.colorCount > 0 && !IsPlaceholderSurface(m_Active.color[0]);
     const bool hasDepth = !IsPlaceholderSurface(depthSurface);
     const bool hasStencil =
@@ -463,7 +463,7 @@ void FramebufferManagerGLES::DestroySurface(GfxDeviceGLES& device, RenderSurface
 {
     if (surface == nullptr)
         return;
-    RenderSurfaceGLES* gles = AsGLES(surface);
+    RenderSurfaceGLES* gles = AsGLESSurface(surface);
     if (contexts != nullptr)
         contexts->DeferSurfaceDeletion(surface);
     const uint32_t texture = uint32_t(surface->textureID);

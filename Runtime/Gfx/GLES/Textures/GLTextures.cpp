@@ -128,7 +128,7 @@ int SmallestLevelSide(int row, uint32_t flags, int dimension)
     return (flags & kGLFormatBlockCompressed) != 0 ? 4 : 1;
 }
 
-int FloorLog2(int value)
+int MipFloorLog2(int value)
 {
     int result = 0;
     while (value > 1)
@@ -188,7 +188,7 @@ int GLDispatchGLES::AllocateTexture(GLuint name, int dimension, int format, int 
     if (mips >= 2)
     {
         const int block = SmallestLevelSide(format, row.flags, dimension);
-        const int n = 1 + FloorLog2(std::max(block, depth));
+        const int n = 1 + MipFloorLog2(std::max(block, depth));
         mips = n > mips ? 1 : mips - n + 1;
     }
 

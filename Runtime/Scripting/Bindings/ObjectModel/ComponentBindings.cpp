@@ -12,7 +12,8 @@
 using Quarn::Component;
 using Quarn::GameObject;
 
-namespace
+// Named, so that the calls of the classes bound beside it (same managed names) stay apart in one unit.
+namespace ComponentCalls
 {
 ScriptingObjectPtr get_transform(ScriptingObjectPtr self)
 {
@@ -69,10 +70,11 @@ void BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, Sc
     GameObject& owner = GetOwnerOrThrow(self);
     ScriptingBroadcastMessage(owner, ScriptingStringArg{methodName}.ToUTF8().c_str(), value);
 }
-} // namespace
+} // namespace ComponentCalls
 
 void RegisterComponentClassBindings()
 {
+    using namespace ComponentCalls;
     RegisterBinding("QuarnEngine.Component::get_transform", &get_transform);
     RegisterBinding("QuarnEngine.Component::get_gameObject", &get_gameObject);
     RegisterBinding("QuarnEngine.Component::GetComponentFastPath", &GetComponentFastPath);

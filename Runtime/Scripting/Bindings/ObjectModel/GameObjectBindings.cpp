@@ -15,7 +15,8 @@
 
 using Quarn::GameObject;
 
-namespace
+// Named, so that the calls of the classes bound beside it (same managed names) stay apart in one unit.
+namespace GameObjectCalls
 {
 GameObject& Self(ScriptingObjectPtr self)
 {
@@ -151,10 +152,11 @@ ScriptingObjectPtr Find(ScriptingStringPtr name)
     Quarn::Transform* found = Quarn::FindTransformWithPath(ScriptingStringArg{name}.ToUTF8());
     return found != nullptr ? GetOrCreateScriptingWrapper(found->GetGameObjectPtr()) : nullptr;
 }
-} // namespace
+} // namespace GameObjectCalls
 
 void RegisterGameObjectClassBindings()
 {
+    using namespace GameObjectCalls;
     RegisterBinding("QuarnEngine.GameObject::GetComponent", &GetComponent);
     RegisterBinding("QuarnEngine.GameObject::GetComponentFastPath", &GetComponentFastPath);
     RegisterBinding("QuarnEngine.GameObject::GetComponentInChildren", &GetComponentInChildren);

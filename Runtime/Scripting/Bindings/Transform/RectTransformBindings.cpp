@@ -8,7 +8,8 @@
 
 using Quarn::UI::RectTransform;
 
-namespace
+// Named, so that the calls of the classes bound beside it (same managed names) stay apart in one unit.
+namespace RectTransformCalls
 {
 RectTransform& Self(ScriptingObjectPtr self)
 {
@@ -42,10 +43,11 @@ using AnchorMax = Vector2Field<&RectTransform::GetAnchorMax, &RectTransform::Set
 using AnchoredPosition = Vector2Field<&RectTransform::GetAnchoredPosition, &RectTransform::SetAnchoredPosition>;
 using SizeDelta = Vector2Field<&RectTransform::GetSizeDelta, &RectTransform::SetSizeDelta>;
 using Pivot = Vector2Field<&RectTransform::GetPivot, &RectTransform::SetPivot>;
-} // namespace
+} // namespace RectTransformCalls
 
 void RegisterRectTransformClassBindings()
 {
+    using namespace RectTransformCalls;
     RegisterBinding("QuarnEngine.RectTransform::INTERNAL_get_rect", &INTERNAL_get_rect);
     RegisterBinding("QuarnEngine.RectTransform::INTERNAL_get_anchorMin", &AnchorMin::Read);
     RegisterBinding("QuarnEngine.RectTransform::INTERNAL_set_anchorMin", &AnchorMin::Write);

@@ -14,7 +14,8 @@
 
 using Quarn::Transform;
 
-namespace
+// Named, so that the calls of the classes bound beside it (same managed names) stay apart in one unit.
+namespace TransformCalls
 {
 Transform& Self(ScriptingObjectPtr self)
 {
@@ -233,10 +234,11 @@ void RegisterTransformClassBindings()
     RegisterBinding("QuarnEngine.Transform::IsChildOf", &IsChildOf);
     RegisterBinding("QuarnEngine.Transform::GetChild", &GetChild);
 }
-} // namespace
+} // namespace TransformCalls
 
 void RegisterTransformBindings()
 {
+    using namespace TransformCalls;
     RegisterTransformClassBindings();
     RegisterRectTransformClassBindings();
 }

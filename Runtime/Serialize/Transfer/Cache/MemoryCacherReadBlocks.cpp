@@ -6,7 +6,7 @@
 namespace
 {
 // What a block past the end of the data is locked as: empty, at an address the cursor may align within.
-alignas(16) uint8_t g_EmptyBlock[16];
+alignas(16) uint8_t g_EmptyCacheBlock[16];
 } // namespace
 
 MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t** blocks, int32_t size, uint64_t blockSize)
@@ -19,7 +19,7 @@ void MemoryCacherReadBlocks::LockBlock(int32_t blockIndex, uint8_t*& begin, uint
     const uint64_t start = uint64_t(blockIndex) * m_BlockSize;
     if (blockIndex < 0 || m_Blocks == nullptr || m_BlockSize == 0 || start >= uint64_t(m_Size))
     {
-        begin = end = g_EmptyBlock;
+        begin = end = g_EmptyCacheBlock;
         return;
     }
     begin = m_Blocks[blockIndex];
