@@ -18,7 +18,6 @@ using Quarn::GameObject;
 
 namespace
 {
-constexpr ClassIDType kMonoBehaviourClassID = MonoBehaviour::kClassID;
 constexpr char kEngineNamespace[] = "QuarnEngine";
 
 void SetError(std::string* error, std::string text)
@@ -76,7 +75,7 @@ bool CheckScriptSingleInclusion(const GameObject& go, ScriptingClassPtr scriptCl
         return true;
     for (const ComponentPair& entry : go.GetComponentList())
     {
-        if (entry.component == nullptr || !IsDerivedFromClassID(entry.classID, kMonoBehaviourClassID))
+        if (entry.component == nullptr || !IsDerivedFromClassID(entry.classID, MonoBehaviour::kClassID))
             continue;
         const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(entry.component);
         ScriptingClassPtr existing = behaviour != nullptr ? behaviour->GetScriptClass() : nullptr;
@@ -137,7 +136,7 @@ bool CollectScriptRequirements(GameObject* go, ScriptingClassPtr scriptClass, Co
             // A script class: only one that has a script can be added.
             if (FindScriptForClass(klass) == nullptr)
                 continue;
-            classID = kMonoBehaviourClassID;
+            classID = MonoBehaviour::kClassID;
             addClass = klass;
         }
         if (!CanAutoAddRequiredComponent(go, classID, error) ||

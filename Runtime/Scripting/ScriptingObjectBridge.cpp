@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 
 ManagedEngineObject* AsEngineObject(ScriptingObjectPtr wrapper)
 {
@@ -93,7 +92,7 @@ ScriptingObjectPtr GetOrCreateScriptingWrapper(::Object* object)
     if (ScriptingObjectPtr existing = object->GetScriptingWrapper())
         return existing;
     const ClassIDType classID = object->GetClassID();
-    if (classID == kMonoBehaviourClassID)
+    if (classID == ClassIDOf("MonoBehaviour"))
         return nullptr;
     ScriptingObjectPtr created = CreateScriptingObjectForClassID(classID);
     if (created == nullptr)

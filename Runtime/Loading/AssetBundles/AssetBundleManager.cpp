@@ -11,12 +11,11 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleNames.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 
 namespace
 {
-constexpr ClassIDType kMonoScriptClassID = 115;
-
 RuntimeStatic<AssetBundleManager> gManager(kMemManager, "AssetBundle", "AssetBundleManager",
                                            kRuntimeStaticCreateAtStartup, 1);
 
@@ -39,14 +38,14 @@ PreloadSortRecord MakeRecord(PersistentManager* persistent, InstanceID id)
         record.fileIndex = key.serializedFileIndex;
         record.localFileID = key.localIdentifierInFile;
     }
-    if (persistent->GetSerializedClassID(id) == kMonoScriptClassID)
+    if (persistent->GetSerializedClassID(id) == ClassIDOf("MonoScript"))
         record.scriptKey = -1;
     return record;
 }
 
 bool IsStoredScript(PersistentManager* persistent, InstanceID id)
 {
-    return persistent != nullptr && persistent->GetSerializedClassID(id) == kMonoScriptClassID;
+    return persistent != nullptr && persistent->GetSerializedClassID(id) == ClassIDOf("MonoScript");
 }
 
 /// Sorts the records and writes their IDs into `ids`.

@@ -5,13 +5,12 @@
 #include <set>
 
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 
 namespace
 {
-constexpr ClassIDType kMonoScriptClassID = 115;
-
 ClassIDType StoredOrLiveClassID(InstanceID id)
 {
     if (Object* object = Object::FindInstanceIDInMap(id))
@@ -103,7 +102,7 @@ void ResourceManager::VisitDependencies(InstanceID id, bool scriptsOnly)
             continue;
         }
         const PPtr<Object> dependency = frame.entry->m_Dependencies[frame.next++];
-        if (!scriptsOnly || StoredOrLiveClassID(dependency.GetInstanceID()) == kMonoScriptClassID)
+        if (!scriptsOnly || StoredOrLiveClassID(dependency.GetInstanceID()) == ClassIDOf("MonoScript"))
             ResolvePersistentReference(dependency.GetInstanceID());
         enter(dependency.GetInstanceID());
     }

@@ -20,9 +20,6 @@ using Quarn::GameObject;
 
 namespace
 {
-constexpr ClassIDType kTransformClassID = ClassIDOf("Transform");
-constexpr ClassIDType kRectTransformClassID = ClassIDOf("RectTransform");
-constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 /// Hide flag of generated prefabs (flag word bit 17).
 constexpr uint32_t kHideFlagGeneratedPrefab = 8;
 constexpr char kEngineNamePrefix[] = "QuarnEngine.";
@@ -160,7 +157,7 @@ bool CollectComponentsToAdd(GameObject* go, ClassIDType classID, ScriptingClassP
             return false;
     }
 
-    if (classID == kMonoBehaviourClassID && scriptClass != nullptr &&
+    if (classID == ClassIDOf("MonoBehaviour") && scriptClass != nullptr &&
         !GetScriptingServices().CollectScriptComponentsToAdd(*go, scriptClass, toAdd, pending, error))
         return false;
 
@@ -172,7 +169,7 @@ Component* ProduceAndAddComponent(GameObject* go, ClassIDType classID, Scripting
 {
     if (go == nullptr)
         return nullptr;
-    if (classID == kTransformClassID && go->FindComponentOfExactClass(kTransformClassID) != nullptr)
+    if (classID == ClassIDOf("Transform") && go->FindComponentOfExactClass(ClassIDOf("Transform")) != nullptr)
     {
         SetError(error, FormatString("Can't add a %s component because one is already added.", ClassName(classID)));
         return nullptr;
@@ -205,9 +202,9 @@ Component* ProduceAndAddComponent(GameObject* go, ClassIDType classID, Scripting
     component->Reset();
     component->ResetFromContext();
 
-    if (classID == kTransformClassID || classID == kRectTransformClassID)
+    if (classID == ClassIDOf("Transform") || classID == ClassIDOf("RectTransform"))
     {
-        go->EnsureUniqueTransform(classID == kTransformClassID, true);
+        go->EnsureUniqueTransform(classID == ClassIDOf("Transform"), true);
         // Merging keeps one transform; when that is not the new one, the new one is gone.
         if (Object::FindInstanceIDInMap(componentID) != component)
             return nullptr;
@@ -260,7 +257,7 @@ Component* AddComponentByName(GameObject* go, const char* name, std::string* err
 
     ScriptingServices& scripting = GetScriptingServices();
     if (MonoScript* script = scripting.FindScriptForClassName(name))
-        return AddComponent(go, kMonoBehaviourClassID, scripting.GetScriptClass(*script), error);
+        return AddComponent(go, ClassIDOf("MonoBehaviour"), scripting.GetScriptClass(*script), error);
 
     if (classID == -1)
         SetError(error, FormatString("Can't add component because class '%s' doesn't exist!", name));

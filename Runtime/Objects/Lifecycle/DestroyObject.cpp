@@ -26,7 +26,6 @@ namespace
 /// Plain byte used on the main thread.
 uint8_t gImmediateDestroyForbidden = 0;
 
-constexpr ClassIDType kAssetBundleClassID = ClassIDOf("AssetBundle");
 constexpr int32_t kDeactivateForComponentRemoval = 1;
 constexpr int32_t kDeactivateForDestruction = 2;
 constexpr int32_t kDestroyDelayedMode = kDelayedCallFixedStep | kDelayedCallUpdate | kDelayedCallRunOnClear;
@@ -324,7 +323,7 @@ void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
         DestroyGameObjectWithChecks(*gameObject);
         return;
     }
-    if (IsDerivedFromClassID(object->GetDynamicClassID(), kAssetBundleClassID))
+    if (IsDerivedFromClassID(object->GetDynamicClassID(), ClassIDOf("AssetBundle")))
     {
         ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to "
                           "destroy an AssetBundle.",

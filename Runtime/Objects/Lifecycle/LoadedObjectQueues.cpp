@@ -13,17 +13,7 @@ namespace
 {
 ScriptExecutionOrderFunction gScriptExecutionOrder = nullptr;
 
-constexpr ClassIDType kGameObjectClassID = ClassIDOf("GameObject");
-constexpr ClassIDType kComponentClassID = ClassIDOf("Component");
-constexpr ClassIDType kGameManagerClassID = ClassIDOf("GameManager");
-constexpr ClassIDType kRigidbody2DClassID = 50;
-constexpr ClassIDType kCollider2DClassID = 53;
-constexpr ClassIDType kRigidbodyClassID = ClassIDOf("Rigidbody");
-constexpr ClassIDType kAnimatorClassID = ClassIDOf("Animator");
-constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 constexpr ClassIDType kUnregisteredEarlyClassID = 156;
-constexpr ClassIDType kCanvasClassID = ClassIDOf("Canvas");
-constexpr ClassIDType kRectTransformClassID = ClassIDOf("RectTransform");
 
 constexpr int32_t kAwakeFromLoad = 3;
 /// How many entries ahead the registration pass fetches objects into the cache.
@@ -34,7 +24,7 @@ int32_t ExecutionOrderOf(InstanceID id)
 {
     Object* object = ResolvePersistentReference(id);
     if (object == nullptr || gScriptExecutionOrder == nullptr ||
-        !IsDerivedFromClassID(object->GetDynamicClassID(), kMonoBehaviourClassID))
+        !IsDerivedFromClassID(object->GetDynamicClassID(), ClassIDOf("MonoBehaviour")))
         return 0;
     return gScriptExecutionOrder(object);
 }
@@ -82,25 +72,25 @@ LoadedObjectQueues::LoadedObjectQueues(MemoryLabel label) : m_Label(label)
 
 int32_t LoadedObjectQueues::GetBucketForClassID(ClassIDType classID)
 {
-    if (classID == kAnimatorClassID)
+    if (classID == ClassIDOf("Animator"))
         return 8;
-    if (classID == kMonoBehaviourClassID)
+    if (classID == ClassIDOf("MonoBehaviour"))
         return 9;
     if (classID == kUnregisteredEarlyClassID)
         return 1;
-    if (classID == kRigidbody2DClassID || classID == kRigidbodyClassID)
+    if (classID == ClassIDOf("Rigidbody2D") || classID == ClassIDOf("Rigidbody"))
         return 5;
-    if (IsDerivedFromClassID(classID, kCollider2DClassID))
+    if (IsDerivedFromClassID(classID, ClassIDOf("Collider2D")))
         return 6;
-    if (classID == kGameObjectClassID)
+    if (classID == ClassIDOf("GameObject"))
         return 7;
-    if (classID == kCanvasClassID)
+    if (classID == ClassIDOf("Canvas"))
         return 3;
-    if (classID == kRectTransformClassID)
+    if (classID == ClassIDOf("RectTransform"))
         return 4;
-    if (IsDerivedFromClassID(classID, kComponentClassID))
+    if (IsDerivedFromClassID(classID, ClassIDOf("Component")))
         return 7;
-    if (IsDerivedFromClassID(classID, kGameManagerClassID))
+    if (IsDerivedFromClassID(classID, ClassIDOf("GameManager")))
         return 0;
     return 2;
 }

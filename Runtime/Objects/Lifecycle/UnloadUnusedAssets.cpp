@@ -18,11 +18,6 @@ using Quarn::Component;
 
 namespace
 {
-constexpr ClassIDType kGameObjectClassID = ClassIDOf("GameObject");
-constexpr ClassIDType kComponentClassID = ClassIDOf("Component");
-constexpr ClassIDType kTransformClassID = ClassIDOf("Transform");
-constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
-constexpr ClassIDType kAssetBundleClassID = ClassIDOf("AssetBundle");
 constexpr uint32_t kNeverUnloadHideFlag = 32;
 
 uint64_t GetTicks()
@@ -73,13 +68,13 @@ bool IsRoot(const CollectorEntry& entry)
     if (entry.IsPersistent())
         return false;
     const ClassIDType classID = entry.GetClassID();
-    if (classID == kMonoBehaviourClassID)
+    if (classID == ClassIDOf("MonoBehaviour"))
     {
         // A script object that belongs to no game object is an asset like any other.
         const Component* component = dynamic_cast<const Component*>(entry.object);
         return component != nullptr && component->GetGameObjectPtr() != nullptr;
     }
-    return IsDerivedFromClassID(classID, kComponentClassID);
+    return IsDerivedFromClassID(classID, ClassIDOf("Component"));
 }
 
 /// Drops the scene game objects and transforms and every asset bundle from the table, and marks the roots.
@@ -90,8 +85,9 @@ void FindRoots(CollectorTable& table)
     {
         const CollectorEntry& entry = entries[i];
         const ClassIDType classID = entry.GetClassID();
-        const bool sceneObject = !entry.IsPersistent() && (classID == kGameObjectClassID || classID == kTransformClassID);
-        if (sceneObject || classID == kAssetBundleClassID)
+        const bool sceneObject =
+            !entry.IsPersistent() && (classID == ClassIDOf("GameObject") || classID == ClassIDOf("Transform"));
+        if (sceneObject || classID == ClassIDOf("AssetBundle"))
         {
             entries[i] = entries.back();
             entries.pop_back();
@@ -150,7 +146,7 @@ void DeleteObjects(const CollectorTable& table)
         if (entry.IsMarked())
             continue;
         const InstanceID id = ids[position++];
-        if (entry.GetClassID() != kMonoBehaviourClassID)
+        if (entry.GetClassID() != ClassIDOf("MonoBehaviour"))
             continue;
         if (Object* behaviour = Object::FindInstanceIDInMap(id))
             GetScriptingServices().NotifyBehaviourUnload(*behaviour);

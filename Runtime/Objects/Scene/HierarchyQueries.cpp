@@ -14,11 +14,6 @@ namespace Quarn
 {
 namespace
 {
-constexpr ClassIDType kGameObjectClassID = ClassIDOf("GameObject");
-constexpr ClassIDType kComponentClassID = ClassIDOf("Component");
-constexpr ClassIDType kCameraClassID = ClassIDOf("Camera");
-constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
-
 /// Nesting depth of the path searches now running (process-wide; main thread only).
 int32_t gPathSearchNesting = 0;
 
@@ -151,9 +146,9 @@ std::string GetHierarchyPath(const Object* object)
         return std::string();
     const GameObject* gameObject = nullptr;
     const ClassIDType classID = object->GetDynamicClassID();
-    if (IsDerivedFromClassID(classID, kGameObjectClassID))
+    if (IsDerivedFromClassID(classID, ClassIDOf("GameObject")))
         gameObject = static_cast<const GameObject*>(object);
-    else if (IsDerivedFromClassID(classID, kComponentClassID))
+    else if (IsDerivedFromClassID(classID, ClassIDOf("Component")))
         gameObject = static_cast<const Component*>(object)->GetGameObjectPtr();
     if (gameObject == nullptr)
         return std::string();
@@ -176,7 +171,7 @@ std::string GetObjectDescription(const Object* object)
     std::string text(NameOf(*object));
     // A script component is described by the class it runs.
     ScriptingServices& scripting = GetScriptingServices();
-    if (object->GetDynamicClassID() == kMonoBehaviourClassID && scripting.IsScriptComponent(*object))
+    if (object->GetDynamicClassID() == ClassIDOf("MonoBehaviour") && scripting.IsScriptComponent(*object))
     {
         text += " (";
         text += scripting.GetBehaviourScriptFullClassName(*object);
@@ -206,7 +201,7 @@ Component* FindComponentInParents(const GameObject& gameObject, ClassIDType clas
 
 Component* FindComponentOfTypeOrScript(const GameObject& gameObject, ClassIDType classID, const MonoScript* script)
 {
-    if (classID != kMonoBehaviourClassID)
+    if (classID != ClassIDOf("MonoBehaviour"))
         return gameObject.FindComponentDerivedFrom(classID);
     ScriptingServices& scripting = GetScriptingServices();
     ScriptingClassPtr scriptClass = script != nullptr ? scripting.GetScriptClass(*script) : nullptr;
@@ -214,7 +209,7 @@ Component* FindComponentOfTypeOrScript(const GameObject& gameObject, ClassIDType
         return nullptr;
     for (const ComponentPair& entry : gameObject.GetComponentList())
     {
-        if (entry.component == nullptr || !IsDerivedFromClassID(entry.classID, kMonoBehaviourClassID))
+        if (entry.component == nullptr || !IsDerivedFromClassID(entry.classID, ClassIDOf("MonoBehaviour")))
             continue;
         ScriptingClassPtr own = scripting.GetBehaviourScriptClass(*entry.component);
         if (own != nullptr && scripting.IsClassSubclassOf(own, scriptClass))
@@ -265,11 +260,11 @@ void SendMessageToAllActiveGameObjects(const MessageDescriptor& message, Message
     // Handlers may create or destroy game objects: the IDs are fixed first and each one is looked up again
     // right before its message, so a game object destroyed by an earlier handler is skipped.
     dynamic_array<InstanceID> ids(kMemTempAlloc);
-    Object::FindInstanceIDsOfClass(kGameObjectClassID, ids, false);
+    Object::FindInstanceIDsOfClass(ClassIDOf("GameObject"), ids, false);
     for (InstanceID id : ids)
     {
         Object* object = Object::FindInstanceIDInMap(id);
-        if (object == nullptr || !IsDerivedFromClassID(object->GetDynamicClassID(), kGameObjectClassID))
+        if (object == nullptr || !IsDerivedFromClassID(object->GetDynamicClassID(), ClassIDOf("GameObject")))
             continue;
         GameObject* gameObject = static_cast<GameObject*>(object);
         if (gameObject->IsActive())
@@ -294,7 +289,7 @@ Behaviour* FindMainCamera()
             return false;
         for (const ComponentPair& entry : candidate.GetComponentList())
         {
-            if (entry.classID != kCameraClassID || entry.component == nullptr)
+            if (entry.classID != ClassIDOf("Camera") || entry.component == nullptr)
                 continue;
             Behaviour* behaviour = static_cast<Behaviour*>(entry.component);
             if (behaviour->GetEnabled())
@@ -310,7 +305,7 @@ Behaviour* FindMainCamera()
 
 Object* DynamicCastToMonoBehaviour(Object* object)
 {
-    if (object == nullptr || !IsDerivedFromClassID(object->GetDynamicClassID(), kMonoBehaviourClassID))
+    if (object == nullptr || !IsDerivedFromClassID(object->GetDynamicClassID(), ClassIDOf("MonoBehaviour")))
         return nullptr;
     return object;
 }

@@ -26,7 +26,6 @@
 namespace
 {
 constexpr uint32_t kHeaderSize = 20;
-constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 
 /// Bytes between the read's start and the position it reached.
 uint64_t Consumed(uint64_t reached, uint64_t start)
@@ -287,7 +286,7 @@ void SerializedFile::SetResourceImage(ResourceImageSlot slot, SideFileImage* ima
 
 void SerializedFile::ReportMismatch(Object& object, const SerializedObjectEntry& entry, uint64_t bytesRead) const
 {
-    if (entry.classID == kMonoBehaviourClassID)
+    if (entry.classID == ClassIDOf("MonoBehaviour"))
     {
         // The script is named when its asset is loaded already; nothing is loaded for the message.
         std::string scriptName;

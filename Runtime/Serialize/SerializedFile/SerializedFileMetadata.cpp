@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr ClassIDType kMonoBehaviourClassID = ClassIDOf("MonoBehaviour");
 constexpr const char* kExpectedEngineVersion = kQuarnVersion;
 constexpr const char* kDefaultResourcesPath = "library/quarn default resources";
 constexpr int32_t kSupportedTargetPlatform = 9;
@@ -304,7 +303,7 @@ bool SerializedFile::ExtractScriptTypes()
 {
     for (SerializedObjectEntry& entry : m_Objects)
     {
-        if (entry.classID != kMonoBehaviourClassID)
+        if (entry.classID != ClassIDOf("MonoBehaviour"))
             continue;
         const SerializedType* type = GetType(entry.typeID);
         if (type == nullptr || type->typeTree == nullptr)
@@ -363,7 +362,7 @@ void SerializedFile::PatchClassIDs()
 {
     for (SerializedObjectEntry& entry : m_Objects)
     {
-        if (entry.classID == kMonoBehaviourClassID && entry.scriptTypeIndex >= 0 &&
+        if (entry.classID == ClassIDOf("MonoBehaviour") && entry.scriptTypeIndex >= 0 &&
             size_t(entry.scriptTypeIndex) < m_ScriptTypes.size())
         {
             const LocalSerializedObjectIdentifier& script = m_ScriptTypes[size_t(entry.scriptTypeIndex)];
