@@ -108,9 +108,8 @@ void LoadSceneSynchronously(benchmark::State& state)
     {
         const uint64_t stepsBefore = preload.GetDrainStepCount();
         const auto start = std::chrono::steady_clock::now();
-        LoadedScene* scene = GetRuntimeSceneManager()->LoadScene("Assets/Bench.unity", ScenePath().c_str(),
-                                                                 SharedAssetsPath().c_str(), Hash128(), 0,
-                                                                 kSceneLoadAdditive);
+        LoadedScene* scene = GetRuntimeSceneManager()->LoadScene(
+            "Assets/Bench.scene", ScenePath().c_str(), SharedAssetsPath().c_str(), Hash128(), 0, kSceneLoadAdditive);
         totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         pausesMs += double(preload.GetDrainStepCount() - stepsBefore) * kDrainPauseMs;
         state.PauseTiming();
@@ -138,8 +137,9 @@ void LoadSceneOnTheLoadingThread(benchmark::State& state)
     for (auto _ : state)
     {
         const auto begin = std::chrono::steady_clock::now();
-        const SceneLoadStart start = GetRuntimeSceneManager()->LoadSceneAsync(
-            "Assets/Bench.unity", ScenePath().c_str(), SharedAssetsPath().c_str(), Hash128(), 0, kSceneLoadAdditive, false);
+        const SceneLoadStart start = GetRuntimeSceneManager()->LoadSceneAsync("Assets/Bench.scene", ScenePath().c_str(),
+                                                                              SharedAssetsPath().c_str(), Hash128(), 0,
+                                                                              kSceneLoadAdditive, false);
         // Until the progress reaches 0.9 the loading thread reads the file; the rest is the main thread's
         // integration and activation.
         bool performed = false;

@@ -23,7 +23,6 @@ namespace
 {
 /// Inputs above this size add nothing but time.
 constexpr size_t kMaxInput = 1 << 20;
-const ClassIDType kPreloadDataClass = PreloadData::kClassID;
 
 /// The piece sizes: 1 to 65536 bytes, small ones as likely as large ones.
 class PieceSizes
@@ -48,8 +47,8 @@ private:
 void ExerciseBundle(AssetBundle& bundle)
 {
     dynamic_array<Object*> assets(kMemTempAlloc);
-    bundle.LoadAssetWithSubAssets("", &AssetBundleClassIDFilter, &kPreloadDataClass, assets);
-    bundle.LoadAsset("hero", &AssetBundleClassIDFilter, &kPreloadDataClass);
+    bundle.LoadAssetWithSubAssets("", &AssetBundleClassIDFilter, &PreloadData::kClassID, assets);
+    bundle.LoadAsset("hero", &AssetBundleClassIDFilter, &PreloadData::kClassID);
     AssetBundle::NameList scenes;
     bundle.GetSceneNames(scenes);
     for (const LabelledString& scene : scenes)

@@ -37,7 +37,7 @@ std::string BundleFile(bool streamedScenes)
     bundle->m_AssetBundleName = "seed";
     bundle->m_RuntimeCompatibility = 1;
     bundle->m_PreloadTable.push_back(PPtr<Object>(texture->GetInstanceID()));
-    bundle->m_Container.emplace(streamedScenes ? "Assets/Scenes/Level1.unity" : "assets/hero.asset",
+    bundle->m_Container.emplace(streamedScenes ? "Assets/Scenes/Level1.scene" : "assets/hero.asset",
                                 AssetInfo{0, 1, PPtr<Object>(hero->GetInstanceID())});
     bundle->m_Container.emplace("assets/texture.asset", AssetInfo{0, 0, PPtr<Object>(texture->GetInstanceID())});
     bundle->m_IsStreamedSceneAssetBundle = streamedScenes;

@@ -24,6 +24,7 @@
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/HideFlags.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -35,9 +36,6 @@
 
 namespace
 {
-/// Hide flag of objects that stay through the unload of the previous scenes.
-constexpr uint32_t kStayHideFlag = 4;
-
 bool IsRootGameObject(const Quarn::GameObject& gameObject)
 {
     const Quarn::Component* transform = gameObject.FindTransform();
@@ -103,7 +101,7 @@ void UnloadPreviousScenes()
     dynamic_array<InstanceID> others(kMemTempAlloc);
     for (Object* object : gameObjects)
     {
-        if (object->IsPersistent() || (object->GetHideFlags() & kStayHideFlag) != 0)
+        if (object->IsPersistent() || (object->GetHideFlags() & kHideFlagDontSave) != 0)
             continue;
         if (IsRootGameObject(*static_cast<Quarn::GameObject*>(object)))
             roots.push_back(object->GetInstanceID());

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Platform/Tollan/Type.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
@@ -24,15 +25,6 @@
 
 namespace
 {
-// Runtime type-kind codes of the parameters a one-argument call converts to.
-constexpr int32_t kKindBoolean = 2;
-constexpr int32_t kKindInt32 = 8;
-constexpr int32_t kKindSingle = 12;
-constexpr int32_t kKindDouble = 13;
-constexpr int32_t kKindString = 14;
-constexpr int32_t kKindValueType = 17;
-constexpr int32_t kKindObject = 0x1c;
-
 /// A boxed value converted to a primitive parameter kind; false when no conversion exists.
 struct ConvertedValue
 {
@@ -51,18 +43,18 @@ bool ConvertPrimitive(ScriptingObjectPtr argument, int32_t argumentKind, int32_t
         return true;
     }
     double number = 0.0;
-    if (argumentKind == kKindSingle)
+    if (argumentKind == tollan::kTypeSingle)
         number = *static_cast<const float*>(value);
-    else if (argumentKind == kKindDouble)
+    else if (argumentKind == tollan::kTypeDouble)
         number = *static_cast<const double*>(value);
-    else if (argumentKind == kKindInt32)
+    else if (argumentKind == tollan::kTypeInt32)
         number = *static_cast<const int32_t*>(value);
     else
         return false;
     switch (parameterKind)
     {
-    case kKindDouble:
-        if (argumentKind == kKindSingle || argumentKind == kKindInt32)
+    case tollan::kTypeDouble:
+        if (argumentKind == tollan::kTypeSingle || argumentKind == tollan::kTypeInt32)
         {
             const double converted = number;
             std::memcpy(out.bytes, &converted, sizeof(converted));
@@ -70,8 +62,8 @@ bool ConvertPrimitive(ScriptingObjectPtr argument, int32_t argumentKind, int32_t
             return true;
         }
         return false;
-    case kKindSingle:
-        if (argumentKind == kKindDouble || argumentKind == kKindInt32)
+    case tollan::kTypeSingle:
+        if (argumentKind == tollan::kTypeDouble || argumentKind == tollan::kTypeInt32)
         {
             const float converted = float(number);
             std::memcpy(out.bytes, &converted, sizeof(converted));
@@ -79,8 +71,8 @@ bool ConvertPrimitive(ScriptingObjectPtr argument, int32_t argumentKind, int32_t
             return true;
         }
         return false;
-    case kKindInt32:
-        if (argumentKind == kKindDouble || argumentKind == kKindSingle)
+    case tollan::kTypeInt32:
+        if (argumentKind == tollan::kTypeDouble || argumentKind == tollan::kTypeSingle)
         {
             // Truncation toward zero; values outside the range of int32 have no conversion.
             if (!(number > -2147483649.0 && number < 2147483648.0))
@@ -170,19 +162,19 @@ ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr meth
         const int32_t argumentKind = GetScriptingTypeKind(GetScriptingClassType(argumentClass));
         void* pointer = nullptr;
         bool passed = false;
-        if (parameterKind >= kKindBoolean && parameterKind <= kKindDouble)
+        if (parameterKind >= tollan::kTypeBoolean && parameterKind <= tollan::kTypeDouble)
             passed = ConvertPrimitive(argument, argumentKind, parameterKind, converted, pointer);
-        else if (parameterKind == kKindString)
+        else if (parameterKind == tollan::kTypeString)
         {
-            passed = argumentKind == kKindString;
+            passed = argumentKind == tollan::kTypeString;
             pointer = argument;
         }
-        else if (parameterKind == kKindObject)
+        else if (parameterKind == tollan::kTypeObject)
         {
             passed = true;
             pointer = argument;
         }
-        else if (parameterKind == kKindValueType)
+        else if (parameterKind == tollan::kTypeValueType)
         {
             passed = argumentClass == parameterClass;
             pointer = UnboxScriptingValue(argument);
@@ -206,7 +198,8 @@ ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr meth
             reflected.arguments.AddObject(argument);
             return reflected.Invoke(exception);
         }
-        if ((parameterKind >= kKindBoolean && parameterKind <= kKindDouble) || parameterKind == kKindValueType)
+        if ((parameterKind >= tollan::kTypeBoolean && parameterKind <= tollan::kTypeDouble) ||
+            parameterKind == tollan::kTypeValueType)
             invocation.arguments.AddStruct(pointer);
         else
             invocation.arguments.AddObject(static_cast<ScriptingObjectPtr>(pointer));

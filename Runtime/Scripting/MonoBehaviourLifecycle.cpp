@@ -26,7 +26,6 @@
 
 namespace
 {
-constexpr ClassIDType kCameraClassID = ClassIDOf("Camera");
 /// Awake mode bit: properties were written by the animation system.
 constexpr int32_t kAwakeAnimationProperties = 0x10;
 /// The delayed Start: due at once, in the first pass of frame start, fixed step or update.
@@ -41,7 +40,7 @@ bool IsAlive(ScriptingObjectPtr instance)
 /// The camera of the behaviour's game object; null without one.
 Object* FindCamera(Quarn::GameObject* gameObject)
 {
-    return gameObject != nullptr ? gameObject->FindComponentDerivedFrom(kCameraClassID) : nullptr;
+    return gameObject != nullptr ? gameObject->FindComponentDerivedFrom(ClassIDOf("Camera")) : nullptr;
 }
 
 ImageFilter MakeImageFilter(MonoBehaviour& behaviour, ScriptingMethodPtr onRenderImage)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Registry/HideFlags.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/Component.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -17,11 +18,9 @@
 
 namespace
 {
-constexpr uint32_t kHideFlagHidden = 4;
-
 bool PassesMode(Object& object, int32_t mode)
 {
-    if (mode != kFindAllObjects && (object.GetHideFlags() & kHideFlagHidden) != 0)
+    if (mode != kFindAllObjects && (object.GetHideFlags() & kHideFlagDontSave) != 0)
         return false;
     if (mode != kFindSceneObjects)
         return true;

@@ -143,8 +143,8 @@ public:
                                               void* userData) override
     {
         // Every managed engine object derives from the managed class of Object (ClassID 0).
-        return ScriptingLivenessBegin(GetManagedClassForClassID(0), maximumObjectCount, report, userData, nullptr,
-                                      nullptr);
+        return ScriptingLivenessBegin(GetManagedClassForClassID(Object::kClassID), maximumObjectCount, report, userData,
+                                      nullptr, nullptr);
     }
     void ScanFromStatics(ScriptingLivenessState* scan) override { ScriptingLivenessFromStatics(scan); }
     void ScanFromRoot(ScriptingObjectPtr root, ScriptingLivenessState* scan) override

@@ -15,7 +15,6 @@
 namespace
 {
 /// Class ID of the concrete manager (MonoManager), the only class that lives in the slot.
-constexpr ClassIDType kMonoManagerClassID = ClassIDOf("MonoManager");
 } // namespace
 
 ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode)
@@ -175,7 +174,7 @@ ScriptingManager& GetScriptingManager()
 ScriptingManager* GetScriptingManagerPtr()
 {
     Object* manager = GetManagerContext().managers[kMonoManagerSlot];
-    if (manager == nullptr || !IsDerivedFromClassID(manager->GetDynamicClassID(), kMonoManagerClassID))
+    if (manager == nullptr || !IsDerivedFromClassID(manager->GetDynamicClassID(), ClassIDOf("MonoManager")))
         return nullptr;
     return static_cast<ScriptingManager*>(manager);
 }

@@ -63,7 +63,7 @@ protected:
             DestroyObjectWithChecks(go, false);
         }
         m_Build = static_cast<BuildSettings*>(::Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Build->scenes = {"Assets/Scenes/Menu.unity", "Assets/Scenes/Cave.unity", "Assets/Scenes/Overlay.unity"};
+        m_Build->scenes = {"Assets/Scenes/Menu.scene", "Assets/Scenes/Cave.scene", "Assets/Scenes/Overlay.scene"};
         m_Build->AwakeAfterLoad(0);
         SetManagerInSlot(kBuildSettingsSlot, m_Build);
         CreateRuntimeSceneManager();

@@ -11,11 +11,11 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleNames.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 
 namespace
 {
-
 RuntimeStatic<AssetBundleManager> gManager(kMemManager, "AssetBundle", "AssetBundleManager",
                                            kRuntimeStaticCreateAtStartup, 1);
 

@@ -3,13 +3,14 @@
 
 #include <chrono>
 
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 
 namespace
 {
 /// Classes integrated as soon as they are loaded: animation clips, textures and meshes.
-constexpr ClassIDType kEarlyIntegratedClasses[] = {74, 27, 43};
+constexpr ClassIDType kEarlyIntegratedClasses[] = {ClassIDOf("AnimationClip"), ClassIDOf("Texture"), ClassIDOf("Mesh")};
 
 bool IsEarlyIntegrated(ClassIDType classID)
 {

@@ -14,17 +14,18 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
+#include "Runtime/Objects/Registry/HideFlags.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 
 namespace
 {
-/// Hide flag that keeps an object through the unload of the previous scenes.
-constexpr uint32_t kKeepAcrossUnloadHideFlag = 4;
 /// Asset classes of a scene file, integrated with the assets rather than awakened with the scene: materials,
 /// sprites, animation clips, textures and meshes.
-constexpr ClassIDType kSceneAssetClasses[] = {21, 213, 74, 27, 43};
+constexpr ClassIDType kSceneAssetClasses[] = {ClassIDOf("Material"), ClassIDOf("Sprite"), ClassIDOf("AnimationClip"),
+                                              ClassIDOf("Texture"), ClassIDOf("Mesh")};
 
 bool IsSceneAssetClass(ClassIDType classID)
 {
@@ -233,9 +234,9 @@ void LoadSceneOperation::ActivateSingle()
     for (InstanceID id : kept)
     {
         Object* object = FindLiveSceneObject(id);
-        if (object == nullptr || (object->GetHideFlags() & kKeepAcrossUnloadHideFlag) != 0)
+        if (object == nullptr || (object->GetHideFlags() & kHideFlagDontSave) != 0)
             continue;
-        object->SetHideFlags(object->GetHideFlags() | kKeepAcrossUnloadHideFlag);
+        object->SetHideFlags(object->GetHideFlags() | kHideFlagDontSave);
         marked.push_back(id);
     }
     if (services.notifyAudioLevelChange != nullptr)
@@ -246,7 +247,7 @@ void LoadSceneOperation::ActivateSingle()
         manager.RemoveLoadedScenes();
     for (InstanceID id : marked)
         if (Object* object = FindLiveSceneObject(id))
-            object->SetHideFlags(object->GetHideFlags() & ~kKeepAcrossUnloadHideFlag);
+            object->SetHideFlags(object->GetHideFlags() & ~kHideFlagDontSave);
 
     m_AwakeQueues.RegisterAll();
     ActivateContent();

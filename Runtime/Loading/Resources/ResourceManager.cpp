@@ -5,12 +5,12 @@
 #include <set>
 
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 
 namespace
 {
-
 ClassIDType StoredOrLiveClassID(InstanceID id)
 {
     if (Object* object = Object::FindInstanceIDInMap(id))

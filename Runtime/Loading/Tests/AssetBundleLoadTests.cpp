@@ -223,7 +223,7 @@ TEST_F(AssetBundleLoadTest, StreamedSceneBundleNamesItsSceneAndLoadsIt)
 {
     AssetBundle* bundle = NewBundleObject("levels");
     bundle->m_IsStreamedSceneAssetBundle = true;
-    bundle->m_Container.emplace("Assets/Scenes/Level1.unity", AssetInfo{});
+    bundle->m_Container.emplace("Assets/Scenes/Level1.scene", AssetInfo{});
     Quarn::GameObject* root = NewGameObject("BundleRoot", 40);
     const std::string path = Path("levels.bundle");
     ASSERT_TRUE(WriteTestBundle(path, {BundleFileSpec{"BuildPlayer-Level1.sharedAssets", {bundle}, ""},
@@ -270,7 +270,7 @@ TEST_F(AssetBundleLoadTest, NamesThatWouldLeaveTheMountFolderAreRefused)
         {"drive letter", "C:CAB", "CAB.resS", ""},
         {"backslash", "CAB-0f1e2d3c", "sub\\file", ""},
         {"current folder", "CAB-0f1e2d3c", "./file", ""},
-        {"scene key", "CAB-0f1e2d3c", "CAB-0f1e2d3c.resS", "Assets/Scenes/back\\slash.unity"},
+        {"scene key", "CAB-0f1e2d3c", "CAB-0f1e2d3c.resS", "Assets/Scenes/back\\slash.scene"},
     };
     for (const Case& c : cases)
     {

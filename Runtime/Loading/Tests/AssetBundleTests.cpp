@@ -122,9 +122,9 @@ TEST_F(AssetBundleTest, RegistryKeepsTheLatestBundleOfANameAndTheFirstOfAScene)
     for (AssetBundle* bundle : {first, second})
     {
         bundle->m_IsStreamedSceneAssetBundle = true;
-        Add(bundle, "Assets/Scenes/Cave.unity", nullptr);
+        Add(bundle, "Assets/Scenes/Cave.scene", nullptr);
     }
-    Add(second, "Assets/Scenes/Lake.unity", nullptr);
+    Add(second, "Assets/Scenes/Lake.scene", nullptr);
     manager.RegisterAssetBundle(first);
     manager.RegisterAssetBundle(unnamed);
     EXPECT_EQ(manager.FindAssetBundleByName("levels"), first);

@@ -13,6 +13,7 @@
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/Tests/StartupManagerTestSupport.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
@@ -22,7 +23,7 @@ namespace
 {
 using StartupManagerTests::kStartupManagers;
 
-constexpr ClassIDType kInputManager = 13;
+constexpr ClassIDType kInputManager = ClassIDOf("InputManager");
 
 class GameManagerLoading : public ObjectTests::ObjectFixture
 {

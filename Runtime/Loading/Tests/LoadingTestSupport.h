@@ -24,6 +24,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Scene/Component.h"
@@ -187,7 +188,7 @@ public:
 class TestRenderSettings : public LevelGameManager
 {
 public:
-    static constexpr ClassIDType kClassID = 104;
+    static constexpr ClassIDType kClassID = ClassIDOf("RenderSettings");
     TestRenderSettings(MemoryLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
     ClassIDType GetDynamicClassID() const override { return kClassID; }
 };

@@ -93,7 +93,7 @@ TEST_F(RuntimeSceneManagerTest, RecordsGetHandlesAndTheActiveSceneFallsBackToThe
         EXPECT_EQ(m_Manager->GetSceneByHandle(scene->GetHandle()), scene);
     }
     EXPECT_NE(first->GetHandle(), second->GetHandle());
-    first->SetPath("Assets/Levels/Forest.unity");
+    first->SetPath("Assets/Levels/Forest.scene");
     EXPECT_EQ(std::string(first->GetName().c_str()), "Forest");
 
     EXPECT_EQ(m_Manager->GetActiveScene(), nullptr);
@@ -201,10 +201,10 @@ TEST_F(RuntimeSceneManagerTest, UnloadingRefusesLoadingAndLastScenesAndHandsOnTh
     EXPECT_FALSE(m_Manager->UnloadScene(&stranger));
     EXPECT_TRUE(m_Manager->UnloadScene(idle));
     EXPECT_FALSE(m_Manager->UnloadScene(loading));
-    first->SetPath("Assets/Start.unity");
+    first->SetPath("Assets/Start.scene");
     first->SetBuildIndex(3);
     EXPECT_FALSE(m_Manager->UnloadScene(first));
-    EXPECT_EQ(CountLogged("Unloading the last scene Assets/Start.unity(build index: 3), is not supported. Please use "
+    EXPECT_EQ(CountLogged("Unloading the last scene Assets/Start.scene(build index: 3), is not supported. Please use "
                           "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene.",
                           kLogModeScriptingWarning),
               1);
@@ -331,7 +331,7 @@ TEST_F(RuntimeSceneManagerTest, LevelManagersComeFromTheLoadedObjectsOrAreCreate
 TEST_F(RuntimeSceneManagerTest, ScenesResolveByBuildIndexOrNameIgnoringCase)
 {
     auto* settings = static_cast<BuildSettings*>(Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    settings->scenes = {"Assets/Menu.unity", "Assets/Levels/Menu.unity", "Assets/Levels/Cave.unity"};
+    settings->scenes = {"Assets/Menu.scene", "Assets/Levels/Menu.scene", "Assets/Levels/Cave.scene"};
     settings->AwakeAfterLoad(0);
     SetManagerInSlot(kBuildSettingsSlot, settings);
     struct Case
@@ -344,11 +344,11 @@ TEST_F(RuntimeSceneManagerTest, ScenesResolveByBuildIndexOrNameIgnoringCase)
         bool logs;
     };
     const Case cases[] = {
-        {"menu", -1, true, 0, "Assets/Menu.unity", false},
-        {"Levels/MENU", -1, true, 1, "Assets/Levels/Menu.unity", false},
-        {"CAVE", -1, true, 2, "Assets/Levels/Cave.unity", false},
-        {nullptr, 1, true, 1, "Assets/Levels/Menu.unity", false},
-        {"Cave", 0, true, 0, "Assets/Menu.unity", false},
+        {"menu", -1, true, 0, "Assets/Menu.scene", false},
+        {"Levels/MENU", -1, true, 1, "Assets/Levels/Menu.scene", false},
+        {"CAVE", -1, true, 2, "Assets/Levels/Cave.scene", false},
+        {nullptr, 1, true, 1, "Assets/Levels/Menu.scene", false},
+        {"Cave", 0, true, 0, "Assets/Menu.scene", false},
         {nullptr, 3, false, 3, "", false},
         {nullptr, -7, false, -7, "", false},
         {"Forest", -1, false, -1, "", true},

@@ -22,8 +22,8 @@ using Quarn::GameObject;
 
 namespace
 {
-constexpr const char* kScenePaths[] = {"Assets/Scenes/Start.unity", "Assets/Scenes/Cave.unity",
-                                       "Assets/Scenes/Overlay.unity"};
+constexpr const char* kScenePaths[] = {"Assets/Scenes/Start.scene", "Assets/Scenes/Cave.scene",
+                                       "Assets/Scenes/Overlay.scene"};
 
 /// The load-time method service of the tests: records the methods it finds; the class "MissingClass" does not
 /// exist.
@@ -313,8 +313,8 @@ TEST_F(SceneLoadingTest, SceneFilesThatCannotBeReadKeepTheCurrentScenes)
         ClearLogged();
         for (int32_t mode : {int32_t(kSceneLoadSingle), int32_t(kSceneLoadAdditive)})
         {
-            const SceneLoadStart start =
-                scenes.LoadSceneAsync("Assets/Scenes/Gone.unity", c.file, "sharedassets7.assets", Hash128(), 7, mode, false);
+            const SceneLoadStart start = scenes.LoadSceneAsync("Assets/Scenes/Gone.scene", c.file,
+                                                               "sharedassets7.assets", Hash128(), 7, mode, false);
             RunFrames([&] { return start.operation->IsDone(); });
             EXPECT_TRUE(start.operation->IsDone());
             EXPECT_TRUE(start.operation->HasSceneFileFailed());
@@ -327,7 +327,7 @@ TEST_F(SceneLoadingTest, SceneFilesThatCannotBeReadKeepTheCurrentScenes)
         EXPECT_EQ(CountEvents("level "), 0);
     }
     // The synchronous form reports the failure with no scene.
-    EXPECT_EQ(scenes.LoadScene("Assets/Scenes/Gone.unity", "level7", "", Hash128(), 7, kSceneLoadSingle), nullptr);
+    EXPECT_EQ(scenes.LoadScene("Assets/Scenes/Gone.scene", "level7", "", Hash128(), 7, kSceneLoadSingle), nullptr);
     EXPECT_EQ(scenes.GetScenes().size(), 1u);
 }
 } // namespace

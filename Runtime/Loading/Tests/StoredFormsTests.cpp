@@ -61,7 +61,7 @@ TEST_F(StoredFormsTest, BuildSettingsKeepScenesFlagsVersionAndSortedHashes)
     {
         SCOPED_TRACE(form.label);
         auto* source = static_cast<BuildSettings*>(Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        source->scenes = {"Assets/A.unity", "Assets/Levels/B.unity"};
+        source->scenes = {"Assets/A.scene", "Assets/Levels/B.scene"};
         source->preloadedPlugins = {"plugin"};
         source->hasShadows = false;
         source->isDebugBuild = false;
@@ -75,7 +75,7 @@ TEST_F(StoredFormsTest, BuildSettingsKeepScenesFlagsVersionAndSortedHashes)
         BuildSettings* read = RoundTrip(source, form);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->scenes.size(), 2u);
-        EXPECT_EQ(std::string(read->scenes[1].c_str()), "Assets/Levels/B.unity");
+        EXPECT_EQ(std::string(read->scenes[1].c_str()), "Assets/Levels/B.scene");
         EXPECT_EQ(read->preloadedPlugins.size(), 1u);
         EXPECT_FALSE(read->hasShadows);
         EXPECT_FALSE(read->isDebugBuild);

@@ -61,13 +61,13 @@ TEST_F(DownloadCacheTest, EntryNameIsTheDigestOfTheLastComponentBeforeTheQueryAn
         const char* digest;
     };
     const Case cases[] = {
-        // SHA-1 of "bundle.unity3d": the query and the folders do not count.
-        {"http://example.invalid/path/bundle.unity3d", &zero, "2baae068b4071859ec2ad15f91889a5c8f08d672"},
-        {"http://example.invalid/other/bundle.unity3d?v=3&x=y", &zero, "2baae068b4071859ec2ad15f91889a5c8f08d672"},
+        // SHA-1 of "heroes.bundle": the query and the folders do not count.
+        {"http://example.invalid/path/heroes.bundle", &zero, "b0a48aafcadeca15787c3d759805347046231f0d"},
+        {"http://example.invalid/other/heroes.bundle?v=3&x=y", &zero, "b0a48aafcadeca15787c3d759805347046231f0d"},
         // A non-zero hash adds its 32 hexadecimal digits.
-        {"http://example.invalid/bundle.unity3d?v=3", &counting, "af22dfe447564d7184b3d4a4b76e7d2eec214c23"},
+        {"http://example.invalid/heroes.bundle?v=3", &counting, "aeae76c78f1b9038e89bbcf25ae28a21a70004f5"},
         // The last "/" decides the component even inside the query.
-        {"http://example.invalid/b.unity3d?path=a/2", &zero, "da4b9237bacccdf19c0760cab7aec4a8359010b0"},
+        {"http://example.invalid/b.bundle?path=a/2", &zero, "da4b9237bacccdf19c0760cab7aec4a8359010b0"},
         {"", &zero, "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
     };
     for (const Case& c : cases)

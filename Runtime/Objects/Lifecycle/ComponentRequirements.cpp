@@ -75,27 +75,40 @@ void AllowMultiple(std::initializer_list<ClassIDType> classIDs)
 /// apply to a component.
 void RegisterBuiltinRules()
 {
-    constexpr ClassIDType kTransform = ClassIDOf("Transform");
-    Require({25, 33, 12, 15, 198, 199, 20, 108}, kTransform); // renderers, mesh filter, particles, camera, light
-    ConflictEach({33}, {102});                                // mesh filter and text mesh
-    ConflictEach({102}, {33});
-    Require({212}, kTransform);                               // sprite renderer
-    ConflictEach({33, 23}, {212});                            // sprites draw without mesh filter or mesh renderer
-    ConflictEach({212}, {33, 23});
-    Require({54}, kTransform);                                // rigidbody
-    ConflictEach({54, 56, 57}, {50, 53, 230});                // 3D physics against 2D physics
-    Require({50, 53, 230}, kTransform);
-    AllowMultiple({231, 232, 233});                           // 2D joints
-    Require({230}, 50);                                       // 2D joints need a 2D rigidbody
-    ConflictEach({50, 53, 230}, {54, 56, 57});
-    Require({133, 82, 81}, kTransform);                       // GUI elements, audio source and listener
-    Require({102}, kTransform);
-    Require({102}, 23);                                       // text mesh draws through a mesh renderer
-    Require({56}, kTransform);
-    Require({57}, 54);                                        // joints need a rigidbody
-    Require({124, 92}, 20);                                   // flare and GUI layers live on a camera
-    Require({223}, 224);                                      // canvas needs a rect transform
-    AllowMultiple({82, 114, 148, 65, 58, 61, 68, 60});        // audio sources, scripts, network views, colliders
+    Require({ClassIDOf("Renderer"), ClassIDOf("MeshFilter"), ClassIDOf("ParticleAnimator"),
+             ClassIDOf("EllipsoidParticleEmitter"), ClassIDOf("ParticleSystem"), ClassIDOf("ParticleSystemRenderer"),
+             ClassIDOf("Camera"), ClassIDOf("Light")},
+            ClassIDOf("Transform"));
+    ConflictEach({ClassIDOf("MeshFilter")}, {ClassIDOf("TextMesh")});
+    ConflictEach({ClassIDOf("TextMesh")}, {ClassIDOf("MeshFilter")});
+    Require({ClassIDOf("SpriteRenderer")}, ClassIDOf("Transform"));
+    // Sprites draw without mesh filter or mesh renderer.
+    ConflictEach({ClassIDOf("MeshFilter"), ClassIDOf("MeshRenderer")}, {ClassIDOf("SpriteRenderer")});
+    ConflictEach({ClassIDOf("SpriteRenderer")}, {ClassIDOf("MeshFilter"), ClassIDOf("MeshRenderer")});
+    Require({ClassIDOf("Rigidbody")}, ClassIDOf("Transform"));
+    // 3D physics against 2D physics.
+    ConflictEach({ClassIDOf("Rigidbody"), ClassIDOf("Collider"), ClassIDOf("Joint")},
+                 {ClassIDOf("Rigidbody2D"), ClassIDOf("Collider2D"), ClassIDOf("Joint2D")});
+    Require({ClassIDOf("Rigidbody2D"), ClassIDOf("Collider2D"), ClassIDOf("Joint2D")}, ClassIDOf("Transform"));
+    AllowMultiple({ClassIDOf("SpringJoint2D"), ClassIDOf("DistanceJoint2D"), ClassIDOf("HingeJoint2D")});
+    // 2D joints need a 2D rigidbody.
+    Require({ClassIDOf("Joint2D")}, ClassIDOf("Rigidbody2D"));
+    ConflictEach({ClassIDOf("Rigidbody2D"), ClassIDOf("Collider2D"), ClassIDOf("Joint2D")},
+                 {ClassIDOf("Rigidbody"), ClassIDOf("Collider"), ClassIDOf("Joint")});
+    Require({ClassIDOf("GUIElement"), ClassIDOf("AudioSource"), ClassIDOf("AudioListener")}, ClassIDOf("Transform"));
+    Require({ClassIDOf("TextMesh")}, ClassIDOf("Transform"));
+    // A text mesh draws through a mesh renderer.
+    Require({ClassIDOf("TextMesh")}, ClassIDOf("MeshRenderer"));
+    Require({ClassIDOf("Collider")}, ClassIDOf("Transform"));
+    // Joints need a rigidbody.
+    Require({ClassIDOf("Joint")}, ClassIDOf("Rigidbody"));
+    // Flare and GUI layers live on a camera.
+    Require({ClassIDOf("FlareLayer"), ClassIDOf("GUILayer")}, ClassIDOf("Camera"));
+    // A canvas needs a rect transform.
+    Require({ClassIDOf("Canvas")}, ClassIDOf("RectTransform"));
+    AllowMultiple({ClassIDOf("AudioSource"), ClassIDOf("MonoBehaviour"), ClassIDOf("NetworkView"),
+                   ClassIDOf("BoxCollider"), ClassIDOf("CircleCollider2D"), ClassIDOf("BoxCollider2D"),
+                   ClassIDOf("EdgeCollider2D"), ClassIDOf("PolygonCollider2D")});
 }
 
 /// The tables, filled with the built-in rules on the first call; null while they do not exist.

@@ -13,13 +13,7 @@ namespace
 {
 ScriptExecutionOrderFunction gScriptExecutionOrder = nullptr;
 
-constexpr ClassIDType kGameManagerClassID = ClassIDOf("GameManager");
-constexpr ClassIDType kRigidbody2DClassID = 50;
-constexpr ClassIDType kCollider2DClassID = 53;
-constexpr ClassIDType kRigidbodyClassID = ClassIDOf("Rigidbody");
-constexpr ClassIDType kAnimatorClassID = ClassIDOf("Animator");
 constexpr ClassIDType kUnregisteredEarlyClassID = 156;
-constexpr ClassIDType kCanvasClassID = ClassIDOf("Canvas");
 
 constexpr int32_t kAwakeFromLoad = 3;
 /// How many entries ahead the registration pass fetches objects into the cache.
@@ -78,25 +72,25 @@ LoadedObjectQueues::LoadedObjectQueues(MemoryLabel label) : m_Label(label)
 
 int32_t LoadedObjectQueues::GetBucketForClassID(ClassIDType classID)
 {
-    if (classID == kAnimatorClassID)
+    if (classID == ClassIDOf("Animator"))
         return 8;
     if (classID == ClassIDOf("MonoBehaviour"))
         return 9;
     if (classID == kUnregisteredEarlyClassID)
         return 1;
-    if (classID == kRigidbody2DClassID || classID == kRigidbodyClassID)
+    if (classID == ClassIDOf("Rigidbody2D") || classID == ClassIDOf("Rigidbody"))
         return 5;
-    if (IsDerivedFromClassID(classID, kCollider2DClassID))
+    if (IsDerivedFromClassID(classID, ClassIDOf("Collider2D")))
         return 6;
     if (classID == ClassIDOf("GameObject"))
         return 7;
-    if (classID == kCanvasClassID)
+    if (classID == ClassIDOf("Canvas"))
         return 3;
     if (classID == ClassIDOf("RectTransform"))
         return 4;
     if (IsDerivedFromClassID(classID, ClassIDOf("Component")))
         return 7;
-    if (IsDerivedFromClassID(classID, kGameManagerClassID))
+    if (IsDerivedFromClassID(classID, ClassIDOf("GameManager")))
         return 0;
     return 2;
 }

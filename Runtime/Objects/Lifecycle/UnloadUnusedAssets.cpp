@@ -85,7 +85,8 @@ void FindRoots(CollectorTable& table)
     {
         const CollectorEntry& entry = entries[i];
         const ClassIDType classID = entry.GetClassID();
-        const bool sceneObject = !entry.IsPersistent() && (classID == ClassIDOf("GameObject") || classID == ClassIDOf("Transform"));
+        const bool sceneObject =
+            !entry.IsPersistent() && (classID == ClassIDOf("GameObject") || classID == ClassIDOf("Transform"));
         if (sceneObject || classID == ClassIDOf("AssetBundle"))
         {
             entries[i] = entries.back();

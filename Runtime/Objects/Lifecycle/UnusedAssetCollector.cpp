@@ -43,18 +43,18 @@ bool IsCollectorLeafClass(ClassIDType classID)
 {
     switch (classID)
     {
-    case 27:  // Texture
-    case 28:  // Texture2D
-    case 43:  // Mesh
-    case 78:  // TagManager
-    case 84:  // RenderTexture
-    case 89:  // Cubemap
-    case 115: // MonoScript
-    case 117: // Texture3D
-    case 142: // AssetBundle
-    case 147: // ResourceManager
-    case 149: // NetworkManager
-    case 150: // PreloadData
+    case ClassIDOf("Texture"):
+    case ClassIDOf("Texture2D"):
+    case ClassIDOf("Mesh"):
+    case ClassIDOf("TagManager"):
+    case ClassIDOf("RenderTexture"):
+    case ClassIDOf("Cubemap"):
+    case ClassIDOf("MonoScript"):
+    case ClassIDOf("Texture3D"):
+    case ClassIDOf("AssetBundle"):
+    case ClassIDOf("ResourceManager"):
+    case ClassIDOf("NetworkManager"):
+    case ClassIDOf("PreloadData"):
         return true;
     default:
         return false;

@@ -14,8 +14,6 @@ namespace Quarn
 {
 namespace
 {
-constexpr ClassIDType kCameraClassID = ClassIDOf("Camera");
-
 /// Nesting depth of the path searches now running (process-wide; main thread only).
 int32_t gPathSearchNesting = 0;
 
@@ -291,7 +289,7 @@ Behaviour* FindMainCamera()
             return false;
         for (const ComponentPair& entry : candidate.GetComponentList())
         {
-            if (entry.classID != kCameraClassID || entry.component == nullptr)
+            if (entry.classID != ClassIDOf("Camera") || entry.component == nullptr)
                 continue;
             Behaviour* behaviour = static_cast<Behaviour*>(entry.component);
             if (behaviour->GetEnabled())

@@ -18,7 +18,6 @@ namespace UI
 namespace
 {
 /// ClassID of the sprite renderer, beside which a reset sizes the rectangle after the sprite.
-constexpr ClassIDType kSpriteRendererClassID = ClassIDOf("SpriteRenderer");
 
 SpriteGeometryQuery gSpriteGeometryQuery = nullptr;
 ReapplyDrivenPropertiesCall gReapplyDrivenPropertiesCall = nullptr;
@@ -67,7 +66,7 @@ void RectTransform::ResetFromContext()
 {
     if (m_GameObject == nullptr)
         return;
-    Component* renderer = m_GameObject->FindComponentOfExactClass(kSpriteRendererClassID);
+    Component* renderer = m_GameObject->FindComponentOfExactClass(ClassIDOf("SpriteRenderer"));
     if (renderer == nullptr)
         return;
     SpriteGeometry sprite;

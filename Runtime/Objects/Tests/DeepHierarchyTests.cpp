@@ -4,6 +4,7 @@
 // other costs time linear in its depth.
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Tests/RectTransformTestSupport.h"
 #include "Runtime/Objects/Tests/TransformTestSupport.h"
 
@@ -28,12 +29,17 @@ size_t CountNamed(const std::vector<Received>& messages, const std::string& name
     return count;
 }
 
-size_t CountEvents(const char* what)
+/// The events of the recording components (class 23); a program without the code base's script behaviour
+/// records the events of component 114 too.
+std::vector<ComponentEvent> RecorderEvents(const char* what)
 {
-    size_t count = 0;
+    std::vector<ComponentEvent> events;
     for (const ComponentEvent& event : ComponentEvents())
-        count += std::string(event.what) == what ? 1 : 0;
-    return count;
+    {
+        if (std::string(event.what) == what && event.component->GetClassID() == ClassIDOf("MeshRenderer"))
+            events.push_back(event);
+    }
+    return events;
 }
 
 /// Game objects with a transform and two components, each one's transform hung below the previous one's.
@@ -120,14 +126,15 @@ TEST_F(DeepHierarchy, ActivationPassesWalkTheWholeChain)
     // Children first: the leaf's component is deactivated first, the root's last.
     GameObject& root = Root().GetGameObject();
     root.Deactivate(0);
-    ASSERT_EQ(CountEvents("deactivate"), size_t(kDepth));
-    EXPECT_EQ(ComponentEvents().front().component, &Leaf().GetGameObject().GetComponentAtIndex(2));
-    EXPECT_EQ(ComponentEvents().back().component, &root.GetComponentAtIndex(2));
+    const std::vector<ComponentEvent> deactivated = RecorderEvents("deactivate");
+    ASSERT_EQ(deactivated.size(), size_t(kDepth));
+    EXPECT_EQ(deactivated.front().component, &Leaf().GetGameObject().GetComponentAtIndex(2));
+    EXPECT_EQ(deactivated.back().component, &root.GetComponentAtIndex(2));
     EXPECT_FALSE(Leaf().GetGameObject().IsActive());
 
     ComponentEvents().clear();
     root.Activate();
-    EXPECT_EQ(CountEvents("awake"), size_t(kDepth));
+    EXPECT_EQ(RecorderEvents("awake").size(), size_t(kDepth));
     EXPECT_TRUE(Leaf().GetGameObject().IsActive());
     EXPECT_FALSE(Leaf().GetGameObject().IsActivationRunning());
 }

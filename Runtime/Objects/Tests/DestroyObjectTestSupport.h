@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
@@ -70,7 +71,8 @@ public:
     std::function<void()> onWillDestroy;
 };
 
-inline ScriptedComponent* AddScripted(Quarn::GameObject* go, const std::string& tag, ClassIDType classID = 114)
+inline ScriptedComponent* AddScripted(Quarn::GameObject* go, const std::string& tag,
+                                      ClassIDType classID = ClassIDOf("MonoBehaviour"))
 {
     ScriptedComponent* component = GameObjectTests::CreateWithID<ScriptedComponent>();
     component->tag = tag;
@@ -91,7 +93,7 @@ public:
             remapper.Transfer(reference, "reference");
     }
 
-    ClassIDType classID = 21;
+    ClassIDType classID = ClassIDOf("Material");
     dynamic_array<PPtr<Object>> references;
 };
 
@@ -108,7 +110,7 @@ public:
             remapper.Transfer(reference, "reference");
     }
 
-    ClassIDType classID = 23;
+    ClassIDType classID = ClassIDOf("MeshRenderer");
     dynamic_array<PPtr<Object>> references;
 };
 

@@ -1,4 +1,5 @@
 // The load-time repair of a game object's component list.
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 
 namespace GameObjectTests
@@ -17,7 +18,7 @@ protected:
         ObjectTests::CapturedConsole().clear();
         return go;
     }
-    static Quarn::Transform* Transform(ClassIDType classID = 4) { return NewTransform(classID); }
+    static Quarn::Transform* Transform(ClassIDType classID = ClassIDOf("Transform")) { return NewTransform(classID); }
     static size_t ErrorCount() { return ObjectTests::CapturedConsole().size(); }
 };
 } // namespace

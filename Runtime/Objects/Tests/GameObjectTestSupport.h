@@ -7,6 +7,7 @@
 
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Scene/Component.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -37,7 +38,7 @@ public:
     void Deactivate(int32_t mode) override { EventLog().push_back(tag + ":deactivate" + std::to_string(mode)); }
     void OnWillDestroy() override { EventLog().push_back(tag + ":willDestroy"); }
 
-    ClassIDType classID = 114;
+    ClassIDType classID = ClassIDOf("MonoBehaviour");
     uint32_t notificationMask = 0;
     std::string tag;
 };
@@ -74,21 +75,22 @@ inline GameObject* CreateGameObject(const char* name, bool active = true)
 }
 
 /// A transform (ClassID 4, or the rect transform stand-in for 224) not yet attached to a game object.
-inline Quarn::Transform* NewTransform(ClassIDType classID = 4)
+inline Quarn::Transform* NewTransform(ClassIDType classID = ClassIDOf("Transform"))
 {
     if (classID == 224)
         return CreateWithID<TestRectTransform>();
     return CreateWithID<Quarn::Transform>();
 }
 
-inline Quarn::Transform* AddTransform(GameObject* go, ClassIDType classID = 4)
+inline Quarn::Transform* AddTransform(GameObject* go, ClassIDType classID = ClassIDOf("Transform"))
 {
     Quarn::Transform* transform = NewTransform(classID);
     go->AddComponentInternal(transform);
     return transform;
 }
 
-inline RecordingComponent* AddRecorder(GameObject* go, const std::string& tag, ClassIDType classID = 114)
+inline RecordingComponent* AddRecorder(GameObject* go, const std::string& tag,
+                                       ClassIDType classID = ClassIDOf("MonoBehaviour"))
 {
     RecordingComponent* component = CreateWithID<RecordingComponent>();
     component->tag = tag;

@@ -1,5 +1,7 @@
 // Shared fixture of the object-model tests: a started runtime with the native classes registered, test
-// classes for the ClassIDs the code base does not implement yet, and a capture of logged errors.
+// classes for the ClassIDs the code base does not implement yet, and a capture of logged errors. A program
+// built with QUARN_OBJECT_MODEL_TESTS=1 runs the object model alone (its own classes, the default hooks of
+// every service); the others run with the player's drivers and so with the code base's classes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#if !QUARN_OBJECT_MODEL_TESTS
 #include "Classes/Drivers/PlayerDrivers.h"
+#endif
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
@@ -100,7 +104,7 @@ inline void RegisterControlledClassSet()
 class ObjectFixture : public ::testing::Test
 {
 protected:
-    /// False: start with an empty class registry instead of the code base's classes.
+    /// False: start with an empty class registry instead of the program's native classes.
     virtual bool RegistersNativeClasses() const { return true; }
 
     void SetUp() override
@@ -110,7 +114,12 @@ protected:
         CreateRuntimeStatics();
         if (RegistersNativeClasses())
         {
+#if QUARN_OBJECT_MODEL_TESTS
+            // The object model alone: its own classes, and every service at its default hook.
+            SetClassDriver(&RegisterObjectModelClasses);
+#else
             InstallPlayerDrivers();
+#endif
             RegisterAllClasses();
             Object::InitializeAllClasses();
         }

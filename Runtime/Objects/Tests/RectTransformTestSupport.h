@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Objects/Tests/NativeMessageTestFixture.h"
 
@@ -52,9 +53,9 @@ inline std::string ToString(const Rectf& r)
 class RectTransformFixture : public MessageTests::MessageFixture
 {
 protected:
-    static constexpr ClassIDType kListenerClassID = 222;
+    static constexpr ClassIDType kListenerClassID = ClassIDOf("CanvasRenderer");
     /// Test stand-in of the sprite renderer, beside which a reset sizes the rect after the sprite.
-    static constexpr ClassIDType kSpriteRendererClassID = 212;
+    static constexpr ClassIDType kSpriteRendererClassID = ClassIDOf("SpriteRenderer");
 
     void SetUp() override
     {

@@ -9,7 +9,7 @@
 #include "Platform/Tollan/String.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
-#include "Runtime/Objects/Tests/DelayedCallTestSupport.h"
+#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjects.h"

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr ClassIDType kScriptComponentClassID = ClassIDOf("MonoBehaviour");
 std::atomic<ScriptComponentReadAheadHook> gHook{nullptr};
 
 /// Loads the script unless it is registered or already being read.
@@ -39,7 +38,7 @@ void ReadScriptReferenceAhead(PersistentManager& manager, SerializedFile& file, 
                               Object& object)
 {
     const ScriptComponentReadAheadHook hook = GetScriptComponentReadAheadHook();
-    if (hook == nullptr || !IsDerivedFromClassID(object.GetDynamicClassID(), kScriptComponentClassID))
+    if (hook == nullptr || !IsDerivedFromClassID(object.GetDynamicClassID(), ClassIDOf("MonoBehaviour")))
         return;
     // Without stored layouts the data has the current layout of the component's own fields.
     TypeTree current(kMemTypeTree);

@@ -28,7 +28,6 @@
 
 namespace
 {
-constexpr int32_t kShaderClassID = 48;
 constexpr int32_t kEmptyShaderQueue = 2000;
 
 Lumenkit::RuntimeShader* g_DefaultRuntime = nullptr;
@@ -304,7 +303,7 @@ Shader* GetErrorShader()
     if (g_ErrorShader == nullptr)
     {
         g_ErrorShader = dynamic_cast<Shader*>(
-            GetBuiltinResourceManager().GetResource(kShaderClassID, "Internal-ErrorShader.shader"));
+            GetBuiltinResourceManager().GetResource(Shader::kClassID, "Internal-ErrorShader.shader"));
         if (g_ErrorShader != nullptr)
         {
             g_ErrorShader->ParseIfNeeded();
@@ -319,7 +318,7 @@ Shader* GetClearShader()
 {
     if (g_ClearShader == nullptr)
         g_ClearShader =
-            dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(kShaderClassID, "Internal-Clear.shader"));
+            dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Internal-Clear.shader"));
     return g_ClearShader;
 }
 
@@ -376,7 +375,7 @@ void CleanupDefaultShader()
         return;
     // No shader may keep the form, or it would free it again.
     dynamic_array<Object*> shaders;
-    Object::FindObjectsOfClass(kShaderClassID, shaders, false);
+    Object::FindObjectsOfClass(Shader::kClassID, shaders, false);
     for (Object* object : shaders)
     {
         auto* shader = static_cast<Shader*>(object);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
@@ -19,6 +19,7 @@
 #include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
@@ -35,7 +36,7 @@ namespace
 class TestTexture2D : public Texture
 {
 public:
-    static constexpr ClassIDType kClassID = 28;
+    static constexpr ClassIDType kClassID = ClassIDOf("Texture2D");
 
     TestTexture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
     ~TestTexture2D() override

@@ -25,8 +25,6 @@ using Quarn::Transform;
 
 namespace
 {
-constexpr ClassIDType kComponentClassID = ClassIDOf("Component");
-
 /// How components are matched against the asked type.
 enum class SearchKind
 {
@@ -201,7 +199,7 @@ ScriptingObjectPtr ScriptingGetComponentByName(GameObject& gameObject, const cha
 {
     const std::string name = typeName != nullptr ? typeName : "";
     const ClassIDType classID = Object::ClassNameToClassID(name.c_str());
-    if (classID != -1 && IsDerivedFromClassID(classID, kComponentClassID))
+    if (classID != -1 && IsDerivedFromClassID(classID, ClassIDOf("Component")))
         return GetOrCreateScriptingWrapper(gameObject.FindComponentDerivedFrom(classID));
 
     ScriptingClassPtr klass = nullptr;

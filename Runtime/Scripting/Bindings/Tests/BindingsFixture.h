@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
@@ -29,7 +30,8 @@ public:
     static const BindingsTestsClasses& Classes() { return GetBindingsTestsClasses(); }
 
     /// A new active game object with a Transform (ClassID 4, or 224 for a rect transform) under `parent`.
-    static GameObject* NewGameObject(const char* name, GameObject* parent = nullptr, ClassIDType transformClass = 4);
+    static GameObject* NewGameObject(const char* name, GameObject* parent = nullptr,
+                                     ClassIDType transformClass = ClassIDOf("Transform"));
     /// Adds a script component of the class; fails the test when refused.
     static MonoBehaviour* AddScript(GameObject* go, ScriptingClassPtr klass);
     static Transform& TransformOf(const GameObject* go);

@@ -89,11 +89,11 @@ TEST_F(SceneBindings, ScenesAreReadByIndexWithinTheListAndByHandle)
 
     RuntimeSceneManager& scenes = *GetRuntimeSceneManager();
     LoadedScene* menu = scenes.CreateScene();
-    menu->SetPath("Assets/Scenes/Menu.unity");
+    menu->SetPath("Assets/Scenes/Menu.scene");
     menu->SetBuildIndex(0);
     menu->SetState(LoadedScene::kLoaded);
     LoadedScene* cave = scenes.CreateScene();
-    cave->SetPath("Assets/Scenes/Cave.unity");
+    cave->SetPath("Assets/Scenes/Cave.scene");
     cave->SetBuildIndex(4);
     ASSERT_TRUE(scenes.SetActiveScene(menu));
 
@@ -128,7 +128,7 @@ TEST_F(SceneBindings, ScenesAreReadByIndexWithinTheListAndByHandle)
 
     EXPECT_EQ(countInBuild(), 0);
     BuildSettings* build = InstallManager<BuildSettings>(kBuildSettingsSlot);
-    build->scenes = {"Assets/Scenes/Menu.unity", "Assets/Scenes/Cave.unity", "Assets/Scenes/Lake.unity"};
+    build->scenes = {"Assets/Scenes/Menu.scene", "Assets/Scenes/Cave.scene", "Assets/Scenes/Lake.scene"};
     EXPECT_EQ(countInBuild(), 3);
 }
 
@@ -199,7 +199,7 @@ TEST_F(SceneBindings, SceneLoadsStartByNameOrIndexAndUnknownScenesGiveNull)
         "QuarnEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal(System.String,System.Int32,"
         "System.Boolean,System.Boolean)");
     BuildSettings* build = InstallManager<BuildSettings>(kBuildSettingsSlot);
-    build->scenes = {"Assets/Scenes/Menu.unity", "Assets/Scenes/Cave.unity"};
+    build->scenes = {"Assets/Scenes/Menu.scene", "Assets/Scenes/Cave.scene"};
     build->AwakeAfterLoad(0);
     RuntimeSceneManager& scenes = *GetRuntimeSceneManager();
 

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
@@ -163,8 +164,8 @@ protected:
     void RegisterHandlers() override { RectTransform::InitializeClass(); }
 
     /// An active (or inactive) game object with a transform of the class given, under `parent` when given.
-    static GameObject* NewNode(const char* name, Transform* parent = nullptr, ClassIDType transformClass = 4,
-                               bool active = true)
+    static GameObject* NewNode(const char* name, Transform* parent = nullptr,
+                               ClassIDType transformClass = ClassIDOf("Transform"), bool active = true)
     {
         GameObject* go = GameObjectTests::CreateGameObject(name, active);
         auto* transform = static_cast<Transform*>(Object::Produce(transformClass, 0, kMemBaseObject, kCreateObjectDefault));

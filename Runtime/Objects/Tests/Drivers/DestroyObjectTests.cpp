@@ -1,7 +1,8 @@
 // Destroying objects: the refusals of the checked destroy and their messages, the removal test of
 // components, subtree destruction with its notifications, destruction from inside destroy-time callbacks,
 // and the delayed destroy.
-#include "Runtime/Objects/Tests/DelayedCallTestSupport.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
+#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
 #include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
 
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
@@ -31,8 +32,8 @@ int CountOf(const std::string& event)
     return count;
 }
 
-constexpr ClassIDType kRigidbody2D = 50;
-constexpr ClassIDType kHingeJoint2D = 233;
+constexpr ClassIDType kRigidbody2D = ClassIDOf("Rigidbody2D");
+constexpr ClassIDType kHingeJoint2D = ClassIDOf("HingeJoint2D");
 
 class DestroyObjectTest : public GameObjectFixture
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Objects/Lifecycle/UnusedAssetCollector.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -21,13 +22,13 @@ using Quarn::Transform;
 
 namespace
 {
-constexpr ClassIDType kMaterial = 21;
-constexpr ClassIDType kRenderer = 23;
-constexpr ClassIDType kTexture2D = 28;
-constexpr ClassIDType kAudioManager = 11;
-constexpr ClassIDType kAssetBundle = 142;
-constexpr ClassIDType kResourceManager = 147;
-constexpr ClassIDType kRenderSettings = 104;
+constexpr ClassIDType kMaterial = ClassIDOf("Material");
+constexpr ClassIDType kRenderer = ClassIDOf("MeshRenderer");
+constexpr ClassIDType kTexture2D = ClassIDOf("Texture2D");
+constexpr ClassIDType kAudioManager = ClassIDOf("AudioManager");
+constexpr ClassIDType kAssetBundle = ClassIDOf("AssetBundle");
+constexpr ClassIDType kResourceManager = ClassIDOf("ResourceManager");
+constexpr ClassIDType kRenderSettings = ClassIDOf("RenderSettings");
 
 /// The plain console texts printed while installed.
 std::vector<std::string>& ConsoleTexts()
