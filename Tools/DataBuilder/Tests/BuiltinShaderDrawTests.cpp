@@ -261,6 +261,7 @@ TEST_F(BuiltinShaderDraw, TheColouredShaderDrawsTheGoldenTriangle)
     });
     for (const std::string& message : log.Messages())
         EXPECT_EQ(message.rfind("Using memoryadresses", 0), 0u) << message; // the sanitizer heap's report only
+    EXPECT_EQ(CheckGoldenSceneAnalytically(pixels), "");
     EXPECT_EQ(CompareWithGolden("scene", pixels, 256, 256, 2), "");
 }
 TEST_F(BuiltinShaderDraw, TheSpritesMaterialDrawsItsTextureTintedAndBlended)
