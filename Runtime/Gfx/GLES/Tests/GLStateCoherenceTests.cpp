@@ -4,6 +4,7 @@
 // reports after each step.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@
 
 namespace
 {
+// Mesa hands a deleted GL name out again at once in this program, so that a cache keeping a deleted name shows
+// at the next object made. Set before main: the option is read when the display is set up, before the first
+// test.
+const bool kGLNamesReused = setenv("force_gl_names_reuse", "true", 1) == 0;
+
 using GLStateCoherence = GLContextTest;
 
 constexpr int kUnits = 4;
@@ -318,6 +324,7 @@ TEST_F(GLStateCoherence, TheCacheAgreesWithGLThroughARandomRunWithReusedNames)
     GLDispatchGLES& dispatch = device->GetDispatch();
     {
         // The run means something only where a deleted name comes back at once.
+        ASSERT_TRUE(kGLNamesReused);
         GLuint first = 0;
         GLuint second = 0;
         dispatch.gl.glGenBuffers(1, &first);

@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include <dlfcn.h>
@@ -46,9 +45,6 @@ class GLContextEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        // Mesa hands a deleted GL name out again at once, so that a cache keeping a deleted name shows at the
-        // next object made (the option is read when the display is set up).
-        setenv("force_gl_names_reuse", "true", 1);
         if (QuarnSelectedRenderingAPI() == kQuarnRenderingAPINone)
             QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
         s_Ready = CreateMasterGraphicsContext(kQuarnRenderingAPIOpenGLES3);
