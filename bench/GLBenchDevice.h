@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -54,6 +56,28 @@ inline GpuProgram* CreateBenchProgram(const char* source, CreateGpuProgramOutput
         std::fprintf(stderr, "the quad program was not built\n");
         std::exit(1);
     }
+    return program;
+}
+
+/// A program linked by hand against GL from a vertex and a fragment text, each attribute bound to its
+/// location first: the hand-written loops' own program.
+inline GLuint LinkHandProgram(const GLEntryPoints& gl, const char* vertex, const char* fragment,
+                              std::initializer_list<std::pair<GLuint, const char*>> attributes)
+{
+    GLuint vs = gl.glCreateShader(GL_VERTEX_SHADER);
+    gl.glShaderSource(vs, 1, &vertex, nullptr);
+    gl.glCompileShader(vs);
+    GLuint fs = gl.glCreateShader(GL_FRAGMENT_SHADER);
+    gl.glShaderSource(fs, 1, &fragment, nullptr);
+    gl.glCompileShader(fs);
+    const GLuint program = gl.glCreateProgram();
+    gl.glAttachShader(program, vs);
+    gl.glAttachShader(program, fs);
+    for (const auto& [location, name] : attributes)
+        gl.glBindAttribLocation(program, location, name);
+    gl.glLinkProgram(program);
+    gl.glDeleteShader(vs);
+    gl.glDeleteShader(fs);
     return program;
 }
 

@@ -108,20 +108,7 @@ Fixture& GetFixture()
                                "uniform vec4 _Color;\nin vec2 uv;\nout vec4 c;\n"
                                "void main() { c = texture(_MainTex, uv) * _Color; }\n";
         const GLEntryPoints& gl = dispatch.gl;
-        GLuint vs = gl.glCreateShader(GL_VERTEX_SHADER);
-        gl.glShaderSource(vs, 1, &vertex, nullptr);
-        gl.glCompileShader(vs);
-        GLuint fs = gl.glCreateShader(GL_FRAGMENT_SHADER);
-        gl.glShaderSource(fs, 1, &fragment, nullptr);
-        gl.glCompileShader(fs);
-        f->handProgram = gl.glCreateProgram();
-        gl.glAttachShader(f->handProgram, vs);
-        gl.glAttachShader(f->handProgram, fs);
-        gl.glBindAttribLocation(f->handProgram, 0, "in_POSITION0");
-        gl.glBindAttribLocation(f->handProgram, 3, "in_TEXCOORD0");
-        gl.glLinkProgram(f->handProgram);
-        gl.glDeleteShader(vs);
-        gl.glDeleteShader(fs);
+        f->handProgram = LinkHandProgram(gl, vertex, fragment, {{0, "in_POSITION0"}, {3, "in_TEXCOORD0"}});
         f->handColor = gl.glGetUniformLocation(f->handProgram, "_Color");
         f->handOffset = gl.glGetUniformLocation(f->handProgram, "_Offset");
         f->handTexture = gl.glGetUniformLocation(f->handProgram, "_MainTex");

@@ -34,6 +34,7 @@
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "bench/CountedDraws.h"
+#include "bench/GLBenchDevice.h"
 
 namespace
 {
@@ -88,21 +89,8 @@ struct Fixture
 
 GLuint BuildHandProgram(const GLEntryPoints& gl)
 {
-    GLuint vs = gl.glCreateShader(GL_VERTEX_SHADER);
-    gl.glShaderSource(vs, 1, &kVertex, nullptr);
-    gl.glCompileShader(vs);
-    GLuint fs = gl.glCreateShader(GL_FRAGMENT_SHADER);
-    gl.glShaderSource(fs, 1, &kFragment, nullptr);
-    gl.glCompileShader(fs);
-    GLuint program = gl.glCreateProgram();
-    gl.glAttachShader(program, vs);
-    gl.glAttachShader(program, fs);
-    gl.glBindAttribLocation(program, 0, "_glesVertex");
-    gl.glBindAttribLocation(program, 1, "_glesColor");
-    gl.glBindAttribLocation(program, 2, "_glesMultiTexCoord0");
-    gl.glLinkProgram(program);
-    gl.glDeleteShader(vs);
-    gl.glDeleteShader(fs);
+    const GLuint program = LinkHandProgram(gl, kVertex, kFragment,
+                                           {{0, "_glesVertex"}, {1, "_glesColor"}, {2, "_glesMultiTexCoord0"}});
     GLint linked = 0;
     gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked == 0)

@@ -30,7 +30,7 @@ QuarnFrameStats MakeQuarnFrameStats(const GfxDevice& device)
     stats.deviceRenderTicks = uint64_t(double(device.GetFrameStats().GetRenderTime()) * 1e9);
     stats.deviceFrameIndex = gPresentedFrames.load(std::memory_order_relaxed);
     stats.fixedStepCount = t.fixedStepCount;
-    stats.drawCalls = c.draws.calls;
+    stats.batchCount = c.batches;
     stats.drawVertices = uint64_t(c.draws.vertices);
     stats.drawObjects = c.draws.objects;
     stats.staticBatchCalls = c.staticBatches.calls;

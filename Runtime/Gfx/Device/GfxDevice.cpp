@@ -233,6 +233,7 @@ void GfxDevice::EndDynamicBatching(int)
 
 void GfxDevice::AddDrawStats(int primitives, int vertices, int objects)
 {
+    m_StatsBucket->Counters().batches += 1;
     GfxStatsBucket& bucket = m_StatsBucket->Counters().draws;
     bucket.calls += 1;
     bucket.objects += objects;

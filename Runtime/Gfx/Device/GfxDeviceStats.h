@@ -19,6 +19,8 @@ struct GfxFrameCounters
     GfxStatsBucket draws;         ///< AddDrawStats
     GfxStatsBucket dynamicBatches;
     int32_t setPassCalls = 0;
+    /// Draw submissions: one per draw call of the device, however many ranges it draws.
+    int32_t batches = 0;
 };
 
 class GfxDeviceStats

@@ -61,7 +61,7 @@ TEST(NullDeviceFrames, PresentHandsTheFrameStatisticsToTheShell)
     EXPECT_EQ(gStats.fixedBehaviourUpdate, 1u);
     EXPECT_EQ(gStats.renderingAndPresent, 7u);
     EXPECT_EQ(gStats.fixedStepCount, 3);
-    EXPECT_EQ(gStats.drawCalls, 1);
+    EXPECT_EQ(gStats.batchCount, 1);
     EXPECT_EQ(gStats.drawVertices, 30u);
     EXPECT_EQ(gStats.drawPrimitives, 10u);
     SetQuarnPresentCallback(nullptr);

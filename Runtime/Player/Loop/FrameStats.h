@@ -31,7 +31,7 @@ struct QuarnFrameStats
     uint64_t deviceRenderTicks;
     uint64_t deviceFrameIndex;
     int32_t fixedStepCount;
-    int32_t drawCalls;
+    int32_t batchCount;
     uint64_t drawVertices;
     int32_t drawObjects;
     int32_t staticBatchCalls;

@@ -2,6 +2,7 @@
 // them: read back from the built-in resources file (program blob included), parsed and converted for the
 // device, and applied through a material's pass; a texture reaches the material's sheet as a texture.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -96,25 +97,30 @@ std::vector<uint8_t> RenderInto(GfxDeviceGLES& device, const std::function<void(
     return pixels;
 }
 
-/// A quad of white vertices (position, colour, texture coordinates 0..1) as two indexed triangles.
+/// A quad of vertices of one colour, white unless given (position, colour, texture coordinates 0..1), as two
+/// indexed triangles.
 struct SpriteQuad
 {
+    static constexpr uint8_t kWhiteVertices[4] = {255, 255, 255, 255};
+
     GfxBuffer* vertices = nullptr;
     GfxBuffer* indices = nullptr;
     VertexDeclaration* declaration = nullptr;
 
-    SpriteQuad(GfxDeviceGLES& device, float x0, float y0, float x1, float y1)
+    SpriteQuad(GfxDeviceGLES& device, float x0, float y0, float x1, float y1,
+               const uint8_t (&colour)[4] = kWhiteVertices)
     {
+        const uint8_t r = colour[0], g = colour[1], b = colour[2], a = colour[3];
         struct Vertex
         {
             float x, y, z;
             uint8_t r, g, b, a;
             float u, v;
         };
-        const Vertex corners[4] = {{x0, y0, 0, 255, 255, 255, 255, 0, 0},
-                                   {x1, y0, 0, 255, 255, 255, 255, 1, 0},
-                                   {x1, y1, 0, 255, 255, 255, 255, 1, 1},
-                                   {x0, y1, 0, 255, 255, 255, 255, 0, 1}};
+        const Vertex corners[4] = {{x0, y0, 0, r, g, b, a, 0, 0},
+                                   {x1, y0, 0, r, g, b, a, 1, 0},
+                                   {x1, y1, 0, r, g, b, a, 1, 1},
+                                   {x0, y1, 0, r, g, b, a, 0, 1}};
         const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
         vertices = device.CreateVertexBuffer();
         device.UpdateBuffer(vertices, 0, 0, sizeof(corners), corners, 0);
@@ -262,6 +268,7 @@ TEST_F(BuiltinShaderDraw, TheColouredShaderDrawsTheGoldenTriangle)
     });
     for (const std::string& message : log.Messages())
         EXPECT_EQ(message.rfind("Using memoryadresses", 0), 0u) << message; // the sanitizer heap's report only
+    EXPECT_EQ(CheckGoldenSceneAnalytically(pixels), "");
     EXPECT_EQ(CompareWithGolden("scene", pixels, 256, 256, 2), "");
 }
 TEST_F(BuiltinShaderDraw, TheSpritesMaterialDrawsItsTextureTintedAndBlended)
@@ -343,5 +350,137 @@ TEST_F(BuiltinShaderDraw, ApplyingTheSpritesPassAgainCallsGLOnlyForWhatChanged)
     EXPECT_EQ(GLCallCounter::Total(), 1);
     EXPECT_EQ(material->GetColor(tint).r, 0.25f);
     EXPECT_EQ(other->GetColor(tint).r, 1.0f);
+}
+
+/// A colour in 0..1 per channel.
+struct Rgba
+{
+    double r, g, b, a;
+};
+
+Rgba operator*(Rgba x, Rgba y)
+{
+    return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+}
+
+Rgba FromBytes(const uint8_t (&c)[4])
+{
+    return {c[0] / 255.0, c[1] / 255.0, c[2] / 255.0, c[3] / 255.0};
+}
+
+/// A 4x4 texture of four 2x2 quadrants (index: 2 x row + column, row 0 at the bottom).
+std::vector<uint8_t> QuadrantTexels(const uint8_t (&quadrants)[4][4])
+{
+    std::vector<uint8_t> texels(4 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::copy_n(quadrants[(y / 2) * 2 + x / 2], 4, &texels[size_t(y * 4 + x) * 4]);
+    return texels;
+}
+
+// Each of the built-in shaders draws a quad of one vertex colour over the two quadrant textures with a tint:
+// the centre of every quadrant holds what its fragment program and its blending make of the inputs, and the
+// image matches the shader's golden.
+TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
+{
+    const uint8_t mainQuadrants[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 191}, {255, 255, 255, 128}};
+    const uint8_t clipQuadrants[4][4] = {{255, 255, 255, 255}, {255, 255, 255, 191}, {255, 255, 255, 128},
+                                         {255, 255, 255, 64}};
+    const uint8_t vertexColour[4] = {255, 204, 153, 230};
+    const Rgba tint{0.5, 1.0, 0.75, 0.8};
+    const Rgba clear{0.1, 0.2, 0.3, 1.0};
+    auto* mainTexture =
+        static_cast<TestTexture2D*>(Object::Produce(TestTexture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* clipTexture =
+        static_cast<TestTexture2D*>(Object::Produce(TestTexture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(mainTexture != nullptr && clipTexture != nullptr);
+    mainTexture->Upload(*m_Device, QuadrantTexels(mainQuadrants), 4, 4);
+    clipTexture->Upload(*m_Device, QuadrantTexels(clipQuadrants), 4, 4);
+    FastPropertyName mainTex, clipTex, color;
+    mainTex.Init("_MainTex");
+    clipTex.Init("_GUIClipTexture");
+    color.Init("_Color");
+
+    enum Blending
+    {
+        kOpaque,
+        kAlpha,         // source alpha, one minus source alpha
+        kPremultiplied, // one, one minus source alpha
+    };
+    using Fragment = Rgba (*)(Rgba main, Rgba clip, Rgba vertex, Rgba tint);
+    struct Case
+    {
+        const char* file;
+        const char* golden;
+        Blending blending;
+        Fragment fragment;
+    };
+    const Case cases[] = {
+        {"Font.shader", "builtin-font", kAlpha,
+         [](Rgba m, Rgba, Rgba v, Rgba t) { Rgba c = v * t; c.a *= m.a; return c; }},
+        {"Internal-BlitCopy.shader", "builtin-blitcopy", kOpaque, [](Rgba m, Rgba, Rgba, Rgba) { return m; }},
+        {"Internal-Clear.shader", "builtin-clear", kOpaque, [](Rgba, Rgba, Rgba v, Rgba) { return v; }},
+        {"Internal-Colored.shader", "builtin-colored", kAlpha, [](Rgba, Rgba, Rgba v, Rgba t) { return v * t; }},
+        {"Internal-ErrorShader.shader", "builtin-error", kOpaque,
+         [](Rgba, Rgba, Rgba, Rgba) { return Rgba{1, 0, 1, 1}; }},
+        {"Internal-GUITexture.shader", "builtin-guitexture", kAlpha, [](Rgba m, Rgba, Rgba v, Rgba) { return m * v; }},
+        {"Internal-GUITextureBlit.shader", "builtin-guitextureblit", kAlpha,
+         [](Rgba m, Rgba c, Rgba v, Rgba) { Rgba o = m; o.a *= v.a * c.a; return o; }},
+        {"Internal-GUITextureClip.shader", "builtin-guitextureclip", kAlpha,
+         [](Rgba m, Rgba c, Rgba v, Rgba) { Rgba o = m * v; o.a *= c.a; return o; }},
+        {"Internal-GUITextureClipText.shader", "builtin-guitextureclip-text", kAlpha,
+         [](Rgba m, Rgba c, Rgba v, Rgba) { Rgba o = v; o.a *= m.a * c.a; return o; }},
+        {"Sprites-Default.shader", "builtin-sprites", kPremultiplied,
+         [](Rgba m, Rgba, Rgba v, Rgba t) {
+             Rgba o = m * v * t;
+             o.r *= o.a, o.g *= o.a, o.b *= o.a;
+             return o;
+         }},
+    };
+    ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), sizeof(kBuiltinShaderFiles) / sizeof(kBuiltinShaderFiles[0]));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        Shader* shader = Builtin(c.file);
+        ASSERT_NE(shader, nullptr);
+        // The error shader's form is the one unsupported shaders fall back to, so it does not count as supported
+        // once it is installed as that fallback.
+        if (std::string(c.file) != "Internal-ErrorShader.shader")
+        {
+            ASSERT_TRUE(shader->IsSupported());
+        }
+        Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+        ASSERT_NE(material, nullptr);
+        material->SetTexture(mainTex, mainTexture);
+        material->SetTexture(clipTex, clipTexture);
+        material->SetColor(color, ColorRGBA(float(tint.r), float(tint.g), float(tint.b), float(tint.a)));
+        LogCapture log;
+        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [material, &vertexColour](GfxDeviceGLES& gl) {
+            ShaderPassContext context;
+            const VertexChannelMap* channels = material->SetPass(0, context, 0);
+            ASSERT_NE(channels, nullptr);
+            SpriteQuad(gl, -0.8f, -0.8f, 0.8f, 0.8f, vertexColour).Draw(gl, *channels);
+        });
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(message.rfind("Using memoryadresses", 0), 0u) << message;
+        for (int q = 0; q < 4; ++q)
+        {
+            // Quadrant centres at u, v = 0.25 or 0.75 of the quad from pixel 25.6 to 230.4.
+            const int x = q % 2 == 0 ? 76 : 179;
+            const int y = q / 2 == 0 ? 76 : 179;
+            const Rgba source = c.fragment(FromBytes(mainQuadrants[q]), FromBytes(clipQuadrants[q]),
+                                           FromBytes(vertexColour), tint);
+            const double sourceFactor = c.blending == kOpaque ? 1.0 : c.blending == kAlpha ? source.a : 1.0;
+            const double destinationFactor = c.blending == kOpaque ? 0.0 : 1.0 - source.a;
+            const double expected[3] = {source.r * sourceFactor + clear.r * destinationFactor,
+                                        source.g * sourceFactor + clear.g * destinationFactor,
+                                        source.b * sourceFactor + clear.b * destinationFactor};
+            const uint8_t* pixel = &pixels[(size_t(y) * 256 + size_t(x)) * 4];
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(int(pixel[ch]), int(std::lround(std::min(expected[ch], 1.0) * 255.0)), 2)
+                    << "quadrant " << q << " channel " << ch;
+        }
+        EXPECT_EQ(CompareWithGolden(c.golden, pixels, 256, 256, 2), "");
+    }
 }
 } // namespace

@@ -111,11 +111,6 @@ void GLESBlitterDraw(GLESBlitter& blitter, GfxDeviceGLES& device, TextureID text
 
 void GLESBlitterRelease(GLESBlitter& blitter, GfxDeviceGLES& device)
 {
-    if (blitter.program != 0)
-    {
-        if (device.GetDispatch().GetProgram() == blitter.program)
-            device.GetDispatch().UseProgram(0, false);
-        device.GetDispatch().gl.glDeleteProgram(blitter.program);
-    }
+    device.GetDispatch().DeleteProgram(blitter.program);
     blitter = GLESBlitter{};
 }

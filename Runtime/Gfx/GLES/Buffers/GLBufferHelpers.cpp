@@ -113,6 +113,9 @@ void GLDispatchGLES::DeleteBuffer(GLuint& name)
         for (int i = 0; i < count; ++i)
             if (indexed[kind][i] == name)
                 BindIndexed(kind, i, 0);
+    // GL detaches the buffer from the bound vertex array's attributes, so a later buffer given the same name
+    // must reach glVertexAttribPointer again.
+    ForgetAttributesOf(name);
     gl.glDeleteBuffers(1, &name);
     name = kGLDeletedName;
 }

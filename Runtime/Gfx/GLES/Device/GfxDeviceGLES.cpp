@@ -57,10 +57,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
     {
         GLESHookMakeMainContextCurrent();
-        if (m_Dispatch.GetCaps().gles.hasSamplerObjects && m_Dispatch.gl.glDeleteSamplers != nullptr)
+        if (m_Dispatch.GetCaps().gles.hasSamplerObjects)
             for (GLuint& sampler : m_SharedSamplers)
-                if (sampler != 0)
-                    m_Dispatch.gl.glDeleteSamplers(1, &sampler);
+                m_Dispatch.DeleteSampler(sampler);
         ReleaseImmediateContext();
         ReleaseDefaultVertexBuffers();
         delete m_DynamicVBO;
@@ -216,6 +215,7 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_DirtyMask = 7;
+    m_LastMatrixUpload.program = nullptr;
     ResetDeviceState(true);
     m_ActiveProgram = 0;
     m_DeviceStencilRef = -1;
@@ -240,6 +240,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
     }
     ResetDeviceState(false);
     m_DirtyMask = 7;
+    m_LastMatrixUpload.program = nullptr;
     m_ActiveProgram = 0;
     m_DeviceStencilRef = -1;
     m_SRGBWriteApplied = -1;
@@ -701,13 +702,12 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 void GfxDeviceGLES::BeforeDrawCall()
 {
     ApplyPendingTargets();
-    const uint32_t dirty = m_DirtyMask;
     if ((m_DirtyMask & 3) != 0)
     {
         MultiplyMatrices4x4(m_BuiltinParamValues.Matrix(kShaderMatView), m_World, m_WorldView);
         m_DirtyMask &= ~3u;
     }
-    UploadBuiltinMatrices(dirty);
+    UploadBuiltinMatrices();
     m_ConstantBuffers.Commit();
     if (m_Dispatch.GetCaps().hasComputeShaders)
         IssuePendingBarriers();
@@ -721,6 +721,7 @@ void GfxDeviceGLES::FlushCommands()
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
     GLESHookMakeMainContextCurrent();
+    m_Dispatch.ClaimOwnership();
 }
 
 void GfxDeviceGLES::ReleaseThreadOwnership()
@@ -787,8 +788,9 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
             m_Units[unit].samplerKind = 4;
         }
     EraseTextureRecord(texture);
-    if (record->name != 0 && m_Dispatch.gl.glDeleteTextures != nullptr)
-        m_Dispatch.gl.glDeleteTextures(1, &record->name);
+    // Through the dispatch, so that no unit's cached binding keeps the name for a texture that reuses it.
+    if (m_Dispatch.gl.glDeleteTextures != nullptr)
+        m_Dispatch.DeleteTexture(record->name);
     QuarnDelete(record, kMemGfxDevice);
 }
 

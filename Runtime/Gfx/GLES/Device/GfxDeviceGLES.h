@@ -228,9 +228,11 @@ public:
                              int stencilValue);
 
     // Render targets.
-    /// Uploads the active program's built-in matrices that the dirty bits (1 world, 2 view, 4 projection)
-    /// touch.
-    void UploadBuiltinMatrices(uint32_t dirty);
+    /// Uploads the active program's built-in matrices that changed since their last upload: all of them for
+    /// another program, else those the world, view or projection matrix that changed enters.
+    void UploadBuiltinMatrices();
+    /// Forgets the last upload when it went to `program` (which goes away, and whose address may come back).
+    void ForgetBuiltinMatrixUpload(const GpuProgram* program);
     /// The current context's framebuffer manager; null before a context is current.
     FramebufferManagerGLES* GetFramebufferManager() const;
     /// Binds the requested setup when it is not bound yet.
@@ -318,6 +320,17 @@ private:
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldView;
     uint32_t m_DirtyMask = 7;
+    /// What the built-in matrices were last uploaded for; kept apart from the dirty mask, which the
+    /// world-view getter clears.
+    struct BuiltinMatrixUpload
+    {
+        const GlslGpuProgramGLES* program = nullptr;
+        const GpuProgramParameters* params = nullptr;
+        Matrix4x4f world;
+        Matrix4x4f view;
+        Matrix4x4f projection;
+    };
+    BuiltinMatrixUpload m_LastMatrixUpload;
 
     RandomWriteTableGLES m_RandomWrites;
     MemoryBarrierTracker m_Barriers;
@@ -349,6 +362,7 @@ private:
     int m_SRGBWriteApplied = -1;
     int m_TargetIsLinear = -1;
     bool m_FinishBeforeUploadArmed = true;
+    bool m_TopologyMismatchLogged = false;
     bool m_Initialized = false;
 };
 

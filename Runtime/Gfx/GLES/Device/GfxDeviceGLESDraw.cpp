@@ -114,11 +114,16 @@ void GfxDeviceGLES::DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSo
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& range = ranges[i];
-        if (m_ActiveGlslProgram != nullptr && m_ActiveGlslProgram->HasStage(3) &&
+        // Logged once for the device: the logged-once set of the log belongs to the main thread, and the
+        // device may run on the render thread.
+        if (!m_TopologyMismatchLogged && m_ActiveGlslProgram != nullptr && m_ActiveGlslProgram->HasStage(3) &&
             m_ActiveGlslProgram->GetGeometryInputTopology() != int(range.topology))
+        {
+            m_TopologyMismatchLogged = true;
             LogMessageAt("The given primitive topology does not match with the topology expected by the geometry "
                          "shader",
-                         __LINE__, kLogModeScriptingWarning);
+                         __LINE__, kLogModeScriptingError);
+        }
         const GLsizei instances = GLsizei(std::max<uint32_t>(range.instanceCount, 1));
         if (indexBuffer != nullptr && indexName != 0)
         {
@@ -136,6 +141,7 @@ void GfxDeviceGLES::DrawFromBuffers(GfxBuffer* indexBuffer, const VertexStreamSo
         draws.primitives += primitives;
         draws.vertices += int(range.vertexCount);
     }
+    m_Stats.Counters().batches += 1;
     if (DataBufferGLES* data = GetDrawBufferDataGLES(indexBuffer))
         data->MarkUsedByGPU();
     for (int i = 0; i < streamCount && streams != nullptr; ++i)

@@ -98,8 +98,12 @@ void GLDispatchGLES::SetupDebugOutput()
     const GraphicsCapsGLES& caps = m_Caps->gles;
     if (!caps.hasDebugOutput || gl.glDebugMessageCallback == nullptr || gl.glDebugMessageControl == nullptr)
         return;
+    m_DebugOutputCaps = uint64_t(1) << kGLDebugOutputSynchronous;
     if (caps.hasKHRDebug)
+    {
+        m_DebugOutputCaps |= uint64_t(1) << kGLDebugOutput;
         Enable(kGLDebugOutput);
+    }
     Enable(kGLDebugOutputSynchronous);
     m_DebugCallSite->function = nullptr;
     m_DebugCallSite->file = nullptr;

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Gfx/GLES/Caps/DetectCapsGLES.h"
 #include "Runtime/Gfx/GLES/Caps/GLExtensionList.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLOwnerThreadCheck.h"
 
 namespace
 {
@@ -41,9 +42,36 @@ GLDispatchGLES::GLDispatchGLES()
       m_Caps(&GetGraphicsCaps()), m_Level(0)
 {
     ResetCacheToConstructionValues();
+    m_SupportedCaps = 0;
+    m_DebugOutputCaps = 0;
     m_NativeContext = QuarnGetCurrentGLContext();
     m_OwnerThread = GetCurrentThreadID();
     m_CacheValid = false;
+}
+
+void GLDispatchGLES::ClaimOwnership()
+{
+    m_NativeContext = QuarnGetCurrentGLContext();
+    m_OwnerThread = GetCurrentThreadID();
+    NoteGLOwnerThread(m_OwnerThread);
+}
+
+void GLDispatchGLES::ProbeSupportedCaps()
+{
+    // A capability the context does not know raises GL_INVALID_ENUM when asked for; errors already pending
+    // are drained first so that only the probe's own count.
+    m_SupportedCaps = 0;
+    if (gl.glIsEnabled == nullptr || gl.glGetError == nullptr)
+        return;
+    for (int drained = 0; drained < 16 && gl.glGetError() != GL_NO_ERROR; ++drained)
+    {
+    }
+    for (int cap = 0; cap < kGLEnableCapCount; ++cap)
+    {
+        gl.glIsEnabled(m_Constants->enableCap[cap]);
+        if (gl.glGetError() == GL_NO_ERROR)
+            m_SupportedCaps |= uint64_t(1) << cap;
+    }
 }
 
 GLDispatchGLES::~GLDispatchGLES()
@@ -87,6 +115,7 @@ void GLDispatchGLES::ResetCacheToConstructionValues()
 bool GLDispatchGLES::Init(int* level, GraphicsCaps& caps)
 {
     m_NativeContext = QuarnGetCurrentGLContext();
+    m_OwnerThread = GetCurrentThreadID();
     s_CurrentDispatch = this;
     m_Caps = &caps;
     m_Level = *level;
@@ -97,9 +126,11 @@ bool GLDispatchGLES::Init(int* level, GraphicsCaps& caps)
         ErrorString("OpenGL ES initialisation failed: the program has no GL library to call.");
         return false;
     }
+    InstallGLOwnerThreadCheck(gl, m_OwnerThread);
     DetectCapsGLES(*this, caps, level);
     m_Level = *level;
     m_Tables->Init(caps, *level);
+    ProbeSupportedCaps();
     DetectRenderTextureFormatsGLES(*this, caps);
     if (caps.gles.hasDebugOutput)
         SetupDebugOutput();

@@ -42,6 +42,9 @@ struct GLVertexAttribRecord
     uint32_t buffer;
     uint8_t formatKey;
 
+    /// A record no attribute setting produces: the attribute's GL state is not known.
+    static GLVertexAttribRecord Unknown() { return GLVertexAttribRecord{~uint64_t(0), ~0u, kGLDeletedName, 0xFF}; }
+
     bool operator==(const GLVertexAttribRecord& other) const
     {
         return offset == other.offset && stride == other.stride && buffer == other.buffer &&
@@ -131,6 +134,7 @@ public:
     GLFramebufferBits GetFramebufferBits() const;
 
     // Debug output and labels.
+    /// Turns debug output on; the reset of the context (InvalidateState) keeps it on afterwards.
     void SetupDebugOutput();
     void InsertDebugMarker(const char* text);
     void SetObjectLabel(GLLabelKind kind, GLuint name, GLsizei length, const char* text);
@@ -225,6 +229,9 @@ public:
     void BindSampler(int unit, GLuint sampler);
     /// Skips when the record and the reference equal the last issued pair, whatever the cache flag.
     void SetStencilState(const GLStencilRecord* record, int ref);
+    /// Records the context current on the calling thread, and the thread, as the ones this cache serves
+    /// (a thread that takes the context over calls it before its first GL call).
+    void ClaimOwnership();
     void EnableVertexAttrib(int index, GLuint buffer, int kind, int components, int vertexFormat, GLsizei stride,
                             uint64_t offset);
     void DisableVertexAttrib(int index);
@@ -241,6 +248,9 @@ public:
     /// A sampler object with the given filter (0 point, 1 bilinear), wrap (0 repeat, 1 clamp) and
     /// anisotropy, 0 when sampler objects are unavailable.
     GLuint CreateSampler(int filter, int wrap, int anisoLevel);
+    /// Units holding the sampler fall back to none (as GL unbinds it); 0 and 0xFFFFFFFF are ignored, the
+    /// name is 0xFFFFFFFF afterwards.
+    void DeleteSampler(GLuint& sampler);
 
     // Buffer objects. Targets are engine buffer targets; each call binds through BindBuffer and uses the GL
     // target it returns (nothing happens when the target is refused).
@@ -280,7 +290,6 @@ public:
     void SetTextureSampling(GLuint name, int dimension, int filter, int wrap, int anisotropy, bool hasMips,
                             int compareMode, float lodBias, int sRGBDecode);
     void SetTextureSwizzle(GLuint name, int dimension, int swizzle);
-    void DeleteSampler(GLuint& sampler);
     void GenerateMipmap(GLuint name, int dimension);
     /// Unbinds the name from every unit holding it, restores the active unit, deletes it (0xFFFFFFFF after).
     void DeleteTexture(GLuint& name);
@@ -306,6 +315,10 @@ public:
     /// one blit, is resolved into `scratch` at its own size first. The read and draw bindings are restored.
     void BlitFramebuffer(GLuint source, int readAttachment, GLuint destination, GLuint scratch,
                          const RectInt& sourceRect, const RectInt& destinationRect, int surfaceKind);
+    /// Whether the framebuffer is complete; it is bound for drawing for the check and the previous draw
+    /// binding bound again. With bit 0 of `reportFlags` an incomplete one is logged as an error with its
+    /// status and the type and name of each attachment that holds an object.
+    bool CheckFramebufferComplete(GLuint framebuffer, int reportFlags);
     /// A colour blit of (0, 0, width, height) onto the same rectangle; nothing without framebuffer blits.
     void BlitFramebufferSameSize(GLuint source, int readAttachment, GLuint destination, int width, int height);
 
@@ -329,6 +342,23 @@ public:
     }
     int GetCullMode() const { return m_CullMode; }
     uint64_t GetEnabledCaps() const { return m_EnabledCaps; }
+    /// The capabilities this context takes (glEnable and glDisable of the others are errors), probed at Init.
+    uint64_t GetSupportedCaps() const { return m_SupportedCaps; }
+    const GLVertexAttribRecord& GetAttributeRecord(int index) const
+    {
+        static const GLVertexAttribRecord s_Unknown = GLVertexAttribRecord::Unknown();
+        return uint32_t(index) < uint32_t(kGLMaxVertexAttributes) ? m_Attributes[index] : s_Unknown;
+    }
+    GLuint GetVertexArray() const { return m_VertexArray; }
+    int GetUnitDimension(int unit) const
+    {
+        return uint32_t(unit) < uint32_t(kGLMaxTextureUnits) ? m_UnitDimensions[unit] : 0;
+    }
+    GLuint GetUnitSampler(int unit) const
+    {
+        return uint32_t(unit) < uint32_t(kGLMaxTextureUnits) ? m_UnitSamplers[unit] : kGLDeletedName;
+    }
+    GLuint GetIndexedBufferBinding(GLenum target, int index) const;
     uint32_t GetEnabledAttributes() const { return m_EnabledAttributes; }
     const GLStencilRecord* GetStencilRecord() const { return m_StencilRecord; }
     int GetStencilReference() const { return m_StencilRef; }
@@ -358,6 +388,9 @@ private:
     bool ValidTopology(int topology) const;
     GLenum DrawMode(int topology) const;
     void ResetCacheToConstructionValues();
+    void ProbeSupportedCaps();
+    /// Forgets every vertex attribute record that reads the buffer `name`.
+    void ForgetAttributesOf(GLuint name);
 
     GLEnumTablesGLES* m_OwnedTables;
     GLDebugCallSite* m_OwnedDebugCallSite;
@@ -385,6 +418,8 @@ private:
     const GLStencilRecord* m_StencilRecord;
     int m_StencilRef;
     uint64_t m_EnabledCaps;
+    uint64_t m_SupportedCaps;
+    uint64_t m_DebugOutputCaps;
     bool m_Wireframe;
     int m_ActiveUnit;
     GLuint m_UnitTextures[kGLMaxTextureUnits];

@@ -70,6 +70,7 @@
     X(const GLubyte*, glGetString, GLenum) \
     X(void, glGetTexParameteriv, GLenum, GLenum, GLint*) \
     X(void, glGetUniformiv, GLuint, GLint, GLint*) \
+    X(void, glGetUniformfv, GLuint, GLint, GLfloat*) \
     X(GLint, glGetUniformLocation, GLuint, const GLchar*) \
     X(void, glGetVertexAttribfv, GLuint, GLenum, GLfloat*) \
     X(void, glGetVertexAttribiv, GLuint, GLenum, GLint*) \

@@ -314,6 +314,33 @@ void GLDispatchGLES::EnableVertexAttrib(int index, GLuint buffer, int kind, int 
                                  stride, pointer);
 }
 
+void GLDispatchGLES::ForgetAttributesOf(GLuint name)
+{
+    for (GLVertexAttribRecord& attribute : m_Attributes)
+        if (attribute.buffer == name)
+            attribute = GLVertexAttribRecord::Unknown();
+}
+
+GLuint GLDispatchGLES::GetIndexedBufferBinding(GLenum target, int index) const
+{
+    const auto pick = [index](const GLuint* cached, int count) {
+        return uint32_t(index) < uint32_t(count) ? cached[index] : kGLDeletedName;
+    };
+    switch (target)
+    {
+    case GL_UNIFORM_BUFFER:
+        return pick(m_UniformBuffers, kGLMaxUniformBufferBindings);
+    case GL_TRANSFORM_FEEDBACK_BUFFER:
+        return pick(m_TransformFeedbackBuffers, kGLMaxTransformFeedbackBindings);
+    case GL_SHADER_STORAGE_BUFFER:
+        return pick(m_ShaderStorageBuffers, kGLMaxShaderStorageBindings);
+    case GL_ATOMIC_COUNTER_BUFFER:
+        return pick(m_AtomicCounterBuffers, kGLMaxAtomicCounterBindings);
+    default:
+        return kGLDeletedName;
+    }
+}
+
 void GLDispatchGLES::DisableVertexAttrib(int index)
 {
     if (uint32_t(index) >= uint32_t(kGLMaxVertexAttributes))
@@ -448,8 +475,7 @@ void GLDispatchGLES::InvalidateState(GLContextMapGLES* contexts)
     const bool desktop = IsDesktopContextLevel(level);
 
     // 1. The context and thread this cache now describes; every setter below reaches GL.
-    m_NativeContext = QuarnGetCurrentGLContext();
-    m_OwnerThread = GetCurrentThreadID();
+    ClaimOwnership();
     m_CacheValid = false;
     m_EnabledCaps = 0;
     // The stencil functions, operations and mask are reset below, so the pair last issued no longer holds.
@@ -469,6 +495,27 @@ void GLDispatchGLES::InvalidateState(GLContextMapGLES* contexts)
         Enable(kGLMultisample);
     if (gles.hasSeamlessCubeMaps)
         Enable(kGLTextureCubeMapSeamless);
+    // Every other capability the context takes is issued too: one left on behind the cache (by the shell,
+    // a plug-in or a debugger) would otherwise stay on while the cleared mask reads it as off. Debug output
+    // stays as its set-up left it.
+    // Culling and the line offset follow in step 4.
+    const auto bitOf = [](GLEnableCap cap) { return uint64_t(1) << cap; };
+    uint64_t issued = bitOf(kGLDepthTest) | bitOf(kGLBlend) | bitOf(kGLStencilTest) | bitOf(kGLPolygonOffsetFill) |
+                      bitOf(kGLScissorTest) | bitOf(kGLCullFace) | m_EnabledCaps;
+    if (gles.hasFramebufferSRGBToggle)
+        issued |= bitOf(kGLFramebufferSRGB);
+    if (gles.hasPolygonMode)
+        issued |= bitOf(kGLPolygonOffsetLine);
+    for (int cap = 0; cap < kGLEnableCapCount; ++cap)
+    {
+        const uint64_t bit = uint64_t(1) << cap;
+        if ((issued & bit) != 0 || (m_SupportedCaps & bit) == 0)
+            continue;
+        if ((m_DebugOutputCaps & bit) != 0)
+            Enable(GLEnableCap(cap));
+        else
+            Disable(GLEnableCap(cap));
+    }
 
     // 3. Fixed-function state the state records assume.
     gl.glDepthFunc(GL_NEVER);
@@ -580,8 +627,10 @@ void GLDispatchGLES::InvalidateState(GLContextMapGLES* contexts)
     for (int i = 0; i < attributes; ++i)
         DisableVertexAttrib(i);
     m_EnabledAttributes = 0;
+    // The pointers GL holds are not known (the vertex array may have been set by another cache), so the next
+    // setting of every attribute reaches GL.
     for (GLVertexAttribRecord& attribute : m_Attributes)
-        attribute = GLVertexAttribRecord{0, 0, 0, 0};
+        attribute = GLVertexAttribRecord::Unknown();
 
     // 14.
     m_CacheValid = true;

@@ -150,12 +150,30 @@ GlslGpuProgramGLES::~GlslGpuProgramGLES()
     GfxDeviceGLES* device = GetRealGfxDeviceGLES();
     if (device == nullptr)
         return;
+    device->ForgetBuiltinMatrixUpload(this);
     GLDispatchGLES& dispatch = device->GetDispatch();
     for (GLuint& shader : m_Shaders)
         if (shader != 0)
             dispatch.DeleteShader(shader);
     if (m_Program != 0)
         dispatch.DeleteProgram(m_Program);
+}
+
+bool GlslGpuProgramGLES::RetryFragmentWithCubeLodWorkaround(GLDispatchGLES& dispatch, const std::string& fragment)
+{
+    // The texture-LOD extension of the PowerVR family fails cube lookups with a level or gradients.
+    if (!dispatch.GetCaps().gles.isPowerVR)
+        return false;
+    std::string rewritten = fragment;
+    if (!RewriteCubeLodLookups(rewritten))
+        return false;
+    ConsolePrintf("textureCubeLodEXT or textureCubeGradEXT usage detected.\n");
+    ConsolePrintf("GL_EXT_shader_texture_lod extension is buggy on PowerVR drivers.\n");
+    ConsolePrintf("replacing textureCubeLodEXT->textureCubeLod and textureCubeGradEXT->textureCubeGradARB as a "
+                  "workaround.\n");
+    GLuint& shader = m_Shaders[kGlslStageFragment];
+    shader = dispatch.CompileShader(kDispatchStage[kGlslStageFragment], rewritten.c_str());
+    return dispatch.CheckShader(shader);
 }
 
 bool GlslGpuProgramGLES::BuildFromSource(GLDispatchGLES& dispatch, const std::string& source,
@@ -193,9 +211,14 @@ bool GlslGpuProgramGLES::CompileAndLink(GLDispatchGLES& dispatch, const std::str
             continue;
         m_Shaders[stage] = dispatch.CompileShader(kDispatchStage[stage], texts[stage].c_str());
     }
-    for (GLuint& shader : m_Shaders)
-        if (shader != 0 && !dispatch.CheckShader(shader))
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        GLuint& shader = m_Shaders[stage];
+        if (shader == 0 || dispatch.CheckShader(shader))
+            continue;
+        if (stage != kGlslStageFragment || !RetryFragmentWithCubeLodWorkaround(dispatch, fragment))
             return false;
+    }
     if (m_Shaders[kGlslStageVertex] == 0 || m_Shaders[kGlslStageFragment] == 0)
         return false;
 
@@ -378,8 +401,9 @@ bool GlslGpuProgramGLES::PrepareParameters(GfxDeviceGLES& device, GpuProgramPara
         }
         if (kind >= 0)
         {
+            // A one-element array ("one[0]") registers as "one0", the name element 0 of a longer one takes.
             if (arraySize <= 1)
-                params.AddVectorParam(location, kind, columns, LookupBuiltinUniformName(glName).c_str(), block, nullptr);
+                params.AddVectorParam(location, kind, columns, registered.c_str(), block, nullptr);
             else
             {
                 params.AddVectorParam(location, kind, 0, base.c_str(), block, nullptr);
@@ -397,7 +421,7 @@ bool GlslGpuProgramGLES::PrepareParameters(GfxDeviceGLES& device, GpuProgramPara
         {
             const int size = type == GL_FLOAT_MAT3 ? 3 : 4;
             if (arraySize <= 1)
-                params.AddMatrixParam(location, 0, LookupBuiltinUniformName(glName).c_str(), size, size, block, nullptr);
+                params.AddMatrixParam(location, 0, registered.c_str(), size, size, block, nullptr);
             else
                 for (int e = 0; e < arraySize; ++e)
                     params.AddMatrixParam(gl.glGetUniformLocation(m_Program, FormatString("%s[%d]", base.c_str(), e).c_str()),

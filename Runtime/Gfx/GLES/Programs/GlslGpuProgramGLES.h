@@ -51,6 +51,9 @@ public:
 private:
     bool BuildFromSource(GLDispatchGLES& dispatch, const std::string& source, VertexChannelMap& channels);
     bool CompileAndLink(GLDispatchGLES& dispatch, const std::string texts[6], VertexChannelMap& channels);
+    /// After a failed fragment compile: where the device needs it and the text has cube lookups with a level
+    /// or gradients, compiles the text again with them rewritten (and says so); true when that compiles.
+    bool RetryFragmentWithCubeLodWorkaround(GLDispatchGLES& dispatch, const std::string& fragment);
     /// Reflects the linked program into the parameters; false (logged) for a uniform it cannot name safely.
     bool PrepareParameters(GfxDeviceGLES& device, GpuProgramParameters& params);
     void SetCachedUniform(GLDispatchGLES& dispatch, int columns, bool isInt, int location, const float* value);

@@ -60,3 +60,17 @@ std::string AddDefaultFragmentPrecision(const std::string& text, bool highp)
     result += text.substr(head);
     return result;
 }
+
+bool RewriteCubeLodLookups(std::string& text)
+{
+    bool found = false;
+    for (size_t at = text.find("textureCube"); at != std::string::npos; at = text.find("textureCube", at + 1))
+    {
+        const size_t suffix = at + 11;
+        if (text.compare(suffix, 6, "LodEXT") == 0)
+            text.replace(suffix + 3, 3, "   "), found = true;
+        else if (text.compare(suffix, 7, "GradEXT") == 0)
+            text.replace(suffix + 4, 3, "ARB"), found = true;
+    }
+    return found;
+}

@@ -12,3 +12,9 @@ void CutGlslStages(const std::string& source, std::string texts[6]);
 /// An ES 2.0 fragment text with a default float precision: "precision highp float;\n" (or mediump) after its
 /// leading white space and "#" lines when it states none.
 std::string AddDefaultFragmentPrecision(const std::string& text, bool highp);
+
+/// Works around a texture-LOD extension that fails cube lookups with an explicit level or gradients: every
+/// "textureCubeLodEXT" becomes "textureCubeLod" (the suffix overwritten with spaces) and every
+/// "textureCubeGradEXT" "textureCubeGradARB", so the text keeps its length. False, with the text unchanged,
+/// when it has neither.
+bool RewriteCubeLodLookups(std::string& text);

@@ -90,6 +90,7 @@ TEST_F(BinarySubProgramDraw, AStoredProgramDrawsTheGoldenTriangle)
         gl.DrawFromBuffers(nullptr, &stream, 1, &range, 1, triangle.declaration, sub->GetChannels());
     });
     EXPECT_EQ(log.Count(), 0u) << (log.Count() > 0 ? log.Messages()[0] : std::string());
+    EXPECT_EQ(CheckGoldenSceneAnalytically(pixels), "");
     EXPECT_EQ(CompareWithGolden("scene", pixels, 256, 256, 2), "");
     EXPECT_TRUE(sub->GetCode().empty()) << "the code is released once the GPU program exists";
     // The device frees sub-programs through the deleter the shader runtime installs.

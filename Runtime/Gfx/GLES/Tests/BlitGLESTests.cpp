@@ -84,7 +84,26 @@ TEST_F(BlitGLES, TheBlitterDrawsWholeTexturesAndScaledRectanglesAtBothLevels)
         EXPECT_EQ(device.GetViewport().width, 64);
         device.DisableScissor();
         EXPECT_EQ(log.Count(), 0u) << (log.Count() > 0 ? log.Messages()[0] : std::string());
-        EXPECT_EQ(CompareWithGolden("blitter", ReadTarget(device, 64, 64), 64, 64, 2), "");
+        const std::vector<uint8_t> pixels = ReadTarget(device, 64, 64);
+        // Point sampling: every texel lands exactly, 4x4 pixels each in the whole blit and 16x16 in the
+        // scaled one; the background shows outside both.
+        auto pixel = [&pixels](int x, int y) {
+            return std::vector<uint8_t>(pixels.begin() + (y * 64 + x) * 4, pixels.begin() + (y * 64 + x) * 4 + 4);
+        };
+        auto texel = [&texels](int x, int y) {
+            return std::vector<uint8_t>(texels.begin() + (y * 4 + x) * 4, texels.begin() + (y * 4 + x) * 4 + 4);
+        };
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(pixel(44 + 4 * x + 2, 44 + 4 * y + 2), texel(x, y)) << "whole, texel " << x << ", " << y;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                EXPECT_EQ(pixel(4 + 16 * x + 8, 4 + 16 * y + 8), texel(1 + x, 1 + y))
+                    << "scaled, texel " << 1 + x << ", " << 1 + y;
+        const int background8[4] = {26, 26, 77, 255}; // 0.3 x 255 = 76.5 may round either way
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(int(pixel(40, 2)[size_t(c)]), background8[c], 1) << "background channel " << c;
+        EXPECT_EQ(CompareWithGolden("blitter", pixels, 64, 64, 2), "");
         device.SetRenderTargets(RenderTargetSetup{});
         device.DestroyRenderSurface(target);
         device.DeleteTexture(texture);
@@ -153,7 +172,17 @@ TEST_F(BlitGLES, AScaledMultisampledSourceIsResolvedThroughTheScratchFramebuffer
         EXPECT_EQ(dispatch.gl.glGetError(), GLenum(GL_NO_ERROR));
         const std::vector<uint8_t> pixels = ReadTarget(device, 32, 32);
         if (c.golden != nullptr)
+        {
+            // Twice the size, filtered: red and green away from the seam, and at the two pixels beside it a
+            // quarter and three quarters of the way from red to green (centres at source x 7.25 and 7.75).
+            auto channel = [&pixels](int x, int c) { return int(pixels[size_t(16 * 32 + x) * 4 + size_t(c)]); };
+            const int expected[4][3] = {{255, 0, 0}, {191, 64, 0}, {64, 191, 0}, {0, 255, 0}};
+            const int columns[4] = {2, 15, 16, 29};
+            for (int i = 0; i < 4; ++i)
+                for (int ch = 0; ch < 3; ++ch)
+                    EXPECT_NEAR(channel(columns[i], ch), expected[i][ch], 2) << "x " << columns[i] << " channel " << ch;
             EXPECT_EQ(CompareWithGolden(c.golden, pixels, 32, 32, 2), "");
+        }
         else
         {
             // The source's own size: green from x 8 to 15, red beside it and outside it.

@@ -7,7 +7,9 @@
 
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/FrameStatsReport.h"
 #include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
@@ -447,5 +449,166 @@ TEST_F(DrawPathGLES, ReloadingResourcesReleasesRenderTexturesThenReloadsTextures
     SetGfxDeviceReloadHooks(nullptr);
     m_Device->ReloadResources();
     EXPECT_EQ(gReloads, "render textures;textures;");
+}
+} // namespace
+
+namespace
+{
+const char* const kMatrixProgramText = "#version 300 es\n"
+                                       "#ifdef VERTEX\n"
+                                       "in vec4 in_POSITION0;\nin vec4 in_COLOR0;\nout lowp vec4 vColor;\n"
+                                       "uniform highp mat4 glstate_matrix_mvp;\n"
+                                       "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; "
+                                       "vColor = in_COLOR0; }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "precision highp float;\nin lowp vec4 vColor;\nout vec4 fragColor;\n"
+                                       "void main() { fragColor = vColor; }\n"
+                                       "#endif\n";
+
+Matrix4x4f Translation(float x, float y)
+{
+    Matrix4x4f m;
+    m.SetIdentity();
+    m.m_Data[12] = x;
+    m.m_Data[13] = y;
+    return m;
+}
+
+/// The model-view-projection matrix the bound program holds.
+std::vector<float> ProgramMVP(GfxDeviceGLES& device)
+{
+    const GLEntryPoints& gl = device.GetDispatch().gl;
+    const GLuint program = device.GetDispatch().GetProgram();
+    std::vector<float> values(16, 0.0f);
+    gl.glGetUniformfv(program, gl.glGetUniformLocation(program, "glstate_matrix_mvp"), values.data());
+    return values;
+}
+
+// The built-in matrices reach a program when the world, view or projection matrix or the program changed,
+// and only then; the world-view getter clearing the dirty bits does not hold an upload back.
+TEST_F(DrawPathGLES, BuiltinMatricesAreUploadedOnlyWhenTheyOrTheProgramChange)
+{
+    TestProgram program(4, kMatrixProgramText);
+    TestProgram other(4, kMatrixProgramText);
+    ASSERT_TRUE(program.program->IsSupported());
+    TestMesh triangle;
+    MakeColorTriangle(*m_Device, triangle);
+    Matrix4x4f projection;
+    projection.SetIdentity();
+    projection.m_Data[0] = 0.5f;
+    m_Device->SetProjectionMatrix(projection);
+    m_Device->SetViewMatrix(Translation(0.25f, 0.0f));
+    program.Bind(*m_Device);
+    m_Device->SetWorldMatrix(Translation(0.0f, 0.5f));
+    triangle.Draw(*m_Device, program);
+    // (0.5 x, y) after (x + 0.25, y + 0.5): the translation column is (0.125, 0.5).
+    std::vector<float> mvp = ProgramMVP(*m_Device);
+    EXPECT_FLOAT_EQ(mvp[0], 0.5f);
+    EXPECT_FLOAT_EQ(mvp[12], 0.125f);
+    EXPECT_FLOAT_EQ(mvp[13], 0.5f);
+
+    GLCallCounter counter(m_Device->GetDispatch().gl);
+    auto uploads = [] { return GLCallCounter::Count("glUniformMatrix4fv"); };
+    m_Device->SetWorldMatrix(Translation(0.0f, 0.5f));
+    triangle.Draw(*m_Device, program);
+    triangle.Draw(*m_Device, program);
+    EXPECT_EQ(uploads(), 0) << "nothing changed";
+    m_Device->SetWorldMatrix(Translation(0.0f, -0.5f));
+    m_Device->GetWorldViewMatrix();
+    triangle.Draw(*m_Device, program);
+    EXPECT_EQ(uploads(), 1) << "a new world matrix, though the world-view getter cleared its bit";
+    EXPECT_FLOAT_EQ(ProgramMVP(*m_Device)[13], -0.5f);
+    m_Device->SetViewMatrix(Translation(0.0f, 0.0f));
+    triangle.Draw(*m_Device, program);
+    EXPECT_EQ(uploads(), 2) << "a new view matrix";
+    m_Device->SetProjectionMatrix(projection);
+    triangle.Draw(*m_Device, program);
+    EXPECT_EQ(uploads(), 2) << "the same projection again";
+    other.Bind(*m_Device);
+    triangle.Draw(*m_Device, other);
+    program.Bind(*m_Device);
+    triangle.Draw(*m_Device, program);
+    EXPECT_EQ(uploads(), 4) << "each program takes the matrices when it is bound again";
+    m_Device->InvalidateState();
+    program.Bind(*m_Device);
+    triangle.Draw(*m_Device, program);
+    EXPECT_EQ(uploads(), 5) << "after a reset";
+    EXPECT_FLOAT_EQ(ProgramMVP(*m_Device)[12], 0.0f);
+}
+
+// The batch counter grows by one per draw call, whatever its ranges, and leads the device counters of the
+// frame statistics record.
+TEST_F(DrawPathGLES, ADrawOfThreeRangesCountsThreeDrawsAndOneBatch)
+{
+    TestProgram program(4, ColorProgramText(false));
+    TestMesh triangle;
+    MakeColorTriangle(*m_Device, triangle);
+    program.Bind(*m_Device);
+    m_Device->ResetFrameStats();
+    const VertexStreamSource stream{triangle.vertices, triangle.stride};
+    DrawBuffersRange ranges[3];
+    for (DrawBuffersRange& range : ranges)
+        range.vertexCount = 3;
+    m_Device->DrawFromBuffers(nullptr, &stream, 1, ranges, 3, triangle.declaration, *program.out.channels);
+    const GfxFrameCounters& counters = m_Device->GetFrameStats().Counters();
+    EXPECT_EQ(counters.draws.calls, 3);
+    EXPECT_EQ(counters.batches, 1);
+    EXPECT_EQ(MakeQuarnFrameStats(*m_Device).batchCount, 1);
+}
+
+// A geometry stage that expects points, drawn with triangles again and again, is reported once.
+TEST_F(DrawPathGLES, ATopologyMismatchWithTheGeometryStageIsLoggedOnce)
+{
+    if (!m_Device->GetDispatch().GetCaps().gles.hasGeometryShaders)
+        GTEST_SKIP() << "no geometry shaders on this context";
+    const char* text = "#version 320 es\n"
+                       "#ifdef VERTEX\n"
+                       "in vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "precision highp float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"
+                       "#endif\n"
+                       "#ifdef GEOMETRY\n"
+                       "layout(points) in;\nlayout(points, max_vertices = 1) out;\n"
+                       "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); }\n"
+                       "#endif\n";
+    TestProgram program(4, text);
+    ASSERT_TRUE(program.program->IsSupported());
+    TestMesh triangle;
+    MakeColorTriangle(*m_Device, triangle);
+    program.Bind(*m_Device);
+    LogCapture log;
+    for (int draw = 0; draw < 3; ++draw)
+        triangle.Draw(*m_Device, program);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0],
+              "The given primitive topology does not match with the topology expected by the geometry shader");
+}
+
+// A one-element uniform array registers under the name element 0 of a longer array takes.
+TEST_F(DrawPathGLES, AOneElementUniformArrayRegistersAsItsNameWithDigitZero)
+{
+    const char* text = "#version 300 es\n"
+                       "#ifdef VERTEX\n"
+                       "in vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "precision highp float;\nuniform vec4 one[1];\nuniform mat4 single[1];\nout vec4 c;\n"
+                       "void main() { c = one[0] + single[0][1]; }\n"
+                       "#endif\n";
+    TestProgram program(4, text);
+    ASSERT_TRUE(program.program->IsSupported());
+    auto registered = [&](const char* name) {
+        FastPropertyName property;
+        property.Init(name);
+        for (const GpuProgramParameters::ValueParameter& value : program.out.params->GetValues())
+            if (value.name == property.index)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(registered("one0"));
+    EXPECT_TRUE(registered("single0"));
+    EXPECT_FALSE(registered("one[0]"));
 }
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
@@ -302,4 +305,87 @@ std::vector<uint8_t> RenderGoldenScene(GfxDeviceGLES& device, bool es2,
     device.DeleteTexture(texture);
     device.SetBlendState(device.CreateBlendState(GfxBlendState{}));
     return pixels;
+}
+
+namespace
+{
+/// The scene's 4x4 texture sampled bilinearly (clamped) at (u, v), in 0..1 per channel.
+void SampleSceneTexture(double u, double v, double out[4])
+{
+    auto texel = [](int x, int y, int channel) {
+        x = x < 0 ? 0 : (x > 3 ? 3 : x);
+        y = y < 0 ? 0 : (y > 3 ? 3 : y);
+        const int values[4] = {x < 2 ? 255 : 0, y < 2 ? 255 : 64, (x + y) % 2 == 0 ? 255 : 0, y < 2 ? 255 : 128};
+        return values[channel] / 255.0;
+    };
+    const double tu = u * 4.0 - 0.5;
+    const double tv = v * 4.0 - 0.5;
+    const int x0 = int(std::floor(tu));
+    const int y0 = int(std::floor(tv));
+    const double fu = tu - x0;
+    const double fv = tv - y0;
+    for (int c = 0; c < 4; ++c)
+        out[c] = (texel(x0, y0, c) * (1 - fu) + texel(x0 + 1, y0, c) * fu) * (1 - fv) +
+                 (texel(x0, y0 + 1, c) * (1 - fu) + texel(x0 + 1, y0 + 1, c) * fu) * fv;
+}
+} // namespace
+
+std::string CheckGoldenSceneAnalytically(const std::vector<uint8_t>& pixels)
+{
+    constexpr int kSize = 256;
+    if (pixels.size() != size_t(kSize) * kSize * 4)
+        return "not a 256x256 image";
+    const double clear[3] = {0.1, 0.2, 0.3};
+    // The triangle's corners and colours, and the quad's corners, in normalized device coordinates.
+    const double ax = -0.9, ay = -0.9, bx = 0.9, by = -0.9, cx = 0.0, cy = 0.9;
+    auto under = [&](double x, double y, double out[3]) {
+        const double area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+        const double wb = ((x - ax) * (cy - ay) - (cx - ax) * (y - ay)) / area;
+        const double wc = ((bx - ax) * (y - ay) - (x - ax) * (by - ay)) / area;
+        const double wa = 1.0 - wb - wc;
+        const bool inside = wa >= 0 && wb >= 0 && wc >= 0;
+        const double triangle[3] = {wa, wb, wc};
+        for (int c = 0; c < 3; ++c)
+            out[c] = std::round((inside ? triangle[c] : clear[c]) * 255.0) / 255.0;
+        return inside;
+    };
+    struct Probe
+    {
+        int x, y;
+        bool inTriangle, inQuad;
+    };
+    // Clear colour in two corners, the triangle alone, the quad blended over the triangle and over the clear.
+    const Probe probes[] = {{0, 0, false, false},  {255, 255, false, false}, {30, 20, true, false},
+                            {73, 94, true, true},  {207, 200, false, true},  {60, 200, false, true}};
+    std::string difference;
+    for (const Probe& p : probes)
+    {
+        const double x = (p.x + 0.5) / 128.0 - 1.0;
+        const double y = (p.y + 0.5) / 128.0 - 1.0;
+        double expected[3];
+        if (under(x, y, expected) != p.inTriangle)
+            return "probe (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is misplaced";
+        const double u = (x + 0.6) / 1.4;
+        const double v = (y + 0.4) / 1.1;
+        if ((u >= 0 && u <= 1 && v >= 0 && v <= 1) != p.inQuad)
+            return "probe (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is misplaced";
+        if (p.inQuad)
+        {
+            double sample[4];
+            SampleSceneTexture(u, v, sample);
+            const double alpha = sample[3] * 0.75;
+            for (int c = 0; c < 3; ++c)
+                expected[c] = sample[c] * alpha + expected[c] * (1.0 - alpha);
+        }
+        const uint8_t* pixel = &pixels[(size_t(p.y) * kSize + size_t(p.x)) * 4];
+        for (int c = 0; c < 3; ++c)
+        {
+            const int want = int(std::lround(expected[c] * 255.0));
+            if (std::abs(int(pixel[c]) - want) > 2)
+                difference += "pixel (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") channel " +
+                              std::to_string(c) + " is " + std::to_string(pixel[c]) + ", not " +
+                              std::to_string(want) + "; ";
+        }
+    }
+    return difference;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/Gfx/Device/RenderSurface.h"
@@ -84,3 +85,8 @@ const char* TessellatedColorProgramText();
 /// (rows bottom-up). `drawTriangle`, when set, draws the coloured triangle in place of the scene's own program.
 std::vector<uint8_t> RenderGoldenScene(GfxDeviceGLES& device, bool es2,
                                        const std::function<void(GfxDeviceGLES&)>& drawTriangle = {});
+
+/// The pixels of the scene whose values follow from its inputs alone: the clear colour in two corners, the
+/// corner colours interpolated inside the triangle, and the bilinear sample of the texture, tinted and blended
+/// over the triangle and over the clear colour (each channel within 2). Empty when they hold, else what differs.
+std::string CheckGoldenSceneAnalytically(const std::vector<uint8_t>& pixels);

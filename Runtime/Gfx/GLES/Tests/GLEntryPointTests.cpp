@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLOwnerThreadCheck.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLProcAddress.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 
@@ -30,7 +31,8 @@ TEST_F(GLEntryPoints_, CoreNamesResolveAndDesktopOnlyNamesStayNull)
                              "glDrawElementsBaseVertex", "glDispatchCompute", "glBindVertexArray"})
     {
         EXPECT_NE(gl.Get(name), nullptr) << name;
-        EXPECT_EQ(gl.Get(name), GetGLProcAddress(name)) << name << " comes from the program's own symbols";
+        EXPECT_EQ(GLFunctionBehindOwnerThreadCheck(gl.Get(name)), GetGLProcAddress(name))
+            << name << " comes from the program's own symbols";
     }
     // Desktop functions the ES library does not have, and the two fields nothing resolves.
     for (const char* name : {"glClearDepth", "glPolygonMode", "glDrawBuffer", "glClearBufferData",
@@ -46,7 +48,7 @@ TEST_F(GLEntryPoints_, MultisampleStorageKeepsTheCoreFunctionWithoutTheExtension
     GLDispatchGLES& dispatch = test.dispatch;
     ASSERT_FALSE(dispatch.HasExtension("GL_EXT_multisampled_render_to_texture"));
     ASSERT_FALSE(dispatch.HasExtension("GL_IMG_multisampled_render_to_texture"));
-    EXPECT_EQ(reinterpret_cast<void*>(dispatch.gl.glRenderbufferStorageMultisample),
+    EXPECT_EQ(GLFunctionBehindOwnerThreadCheck(reinterpret_cast<void*>(dispatch.gl.glRenderbufferStorageMultisample)),
               GetGLProcAddress("glRenderbufferStorageMultisample"));
     EXPECT_EQ(dispatch.gl.glFramebufferTexture2DMultisample, nullptr);
 }

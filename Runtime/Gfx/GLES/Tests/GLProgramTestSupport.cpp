@@ -12,7 +12,17 @@ const char kTexelFragment[] = "#version 300 es\n"
                               "uniform highp sampler2D tex;\n"
                               "out vec4 colour;\n"
                               "void main() { colour = texelFetch(tex, ivec2(0, 0), 0); }\n";
+const char kTexelGridFragment[] = "#version 300 es\n"
+                                  "precision highp float;\n"
+                                  "uniform highp sampler2D tex;\n"
+                                  "out vec4 colour;\n"
+                                  "void main() { colour = texelFetch(tex, ivec2(gl_FragCoord.xy) & 3, 0); }\n";
 } // namespace
+
+GLuint BuildTexelGridProgram(GLDispatchGLES& dispatch)
+{
+    return BuildTestProgram(dispatch, kFullScreenVertex, kTexelGridFragment);
+}
 
 GLuint BuildTestProgram(GLDispatchGLES& dispatch, const char* vertex, const char* fragment)
 {

@@ -8,5 +8,8 @@
 GLuint BuildTestProgram(GLDispatchGLES& dispatch, const char* vertex, const char* fragment);
 /// A program that writes texelFetch(unit 0, (0, 0)) over the whole target.
 GLuint BuildTexelProgram(GLDispatchGLES& dispatch);
+/// A program that writes texelFetch(unit 0, (x & 3, y & 3)) at pixel (x, y): the texels of a 4x4 texture
+/// repeat across the target.
+GLuint BuildTexelGridProgram(GLDispatchGLES& dispatch);
 /// Draws the full-screen triangle with `program` into a 64x64 viewport.
 void DrawFullScreen(GLDispatchGLES& dispatch, GLuint program);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <string>
 
+#include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLOwnerThreadCheck.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 
 namespace
@@ -301,5 +304,108 @@ TEST_F(GLStateCache, OutOfRangeEnumsAndIndicesAreRefused)
     EXPECT_EQ(GLCallCounter::Count("glActiveTexture"), 1);
     EXPECT_EQ(GLCallCounter::Count("glBindBufferBase"), 1);
     test.Invalidate();
+}
+} // namespace
+
+namespace
+{
+// In debug and test builds a GL call from a thread other than the context's owner ends the program with a
+// report; a thread that takes the context over and claims it may call.
+TEST_F(GLStateCache, AGLCallFromAThreadThatDoesNotOwnTheContextEndsTheProgram)
+{
+    ASSERT_TRUE(GLOwnerThreadChecksEnabled());
+    TestDispatch test(2);
+    GLDispatchGLES& dispatch = test.dispatch;
+    test.Invalidate();
+    dispatch.Enable(kGLBlend);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::thread other([&dispatch] { dispatch.Disable(kGLBlend); });
+            other.join();
+        },
+        "GL call glDisable from thread");
+    // The context moves to another thread, which claims it, and back.
+    ClearCurrentGraphicsContext();
+    bool disabled = false;
+    std::thread taker([&] {
+        MakeMainGraphicsContextCurrent();
+        dispatch.ClaimOwnership();
+        dispatch.Disable(kGLBlend);
+        disabled = dispatch.gl.glIsEnabled(GL_BLEND) == GL_FALSE;
+        ClearCurrentGraphicsContext();
+    });
+    taker.join();
+    MakeMainGraphicsContextCurrent();
+    dispatch.ClaimOwnership();
+    EXPECT_TRUE(disabled);
+    EXPECT_FALSE(dispatch.IsEnabled(kGLBlend));
+}
+
+// An incomplete framebuffer is reported with its status and attachments; the previous draw binding returns.
+TEST_F(GLStateCache, AnIncompleteFramebufferIsReportedWithItsAttachments)
+{
+    TestDispatch test(2);
+    GLDispatchGLES& dispatch = test.dispatch;
+    test.Invalidate();
+    const GLEntryPoints& gl = dispatch.gl;
+    GLuint framebuffers[3] = {};
+    gl.glGenFramebuffers(3, framebuffers);
+    GLuint textures[2] = {};
+    gl.glGenTextures(2, textures);
+    GLuint depth = 0;
+    gl.glGenRenderbuffers(1, &depth);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 4, 4);
+    // Complete: a 4x4 RGBA8 texture. Incomplete: a texture without storage beside the depth renderbuffer.
+    // Missing: nothing attached.
+    gl.glBindTexture(GL_TEXTURE_2D, textures[0]);
+    gl.glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 4, 4);
+    gl.glBindTexture(GL_TEXTURE_2D, textures[1]);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[0], 0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    test.Invalidate();
+    const GLuint drawing = dispatch.GetFramebufferBinding(0);
+
+    struct Case
+    {
+        GLuint framebuffer;
+        int flags;
+        bool complete;
+        std::string report;
+    };
+    const Case cases[] = {
+        {framebuffers[0], 1, true, ""},
+        {framebuffers[1], 1, false,
+         "OPENGL ERROR, framebuffer fail: INCOMPLETE_ATTACHMENT\nDetailed description:\nGL_COLOR_ATTACHMENT0 "
+         "Type:GL_TEXTURE Value:" +
+             std::to_string(textures[1]) + "\nGL_DEPTH_ATTACHMENT Type:GL_RENDERBUFFER Value:" +
+             std::to_string(depth) + "\n"},
+        {framebuffers[1], 0, false, ""},
+        {framebuffers[2], 1, false, "OPENGL ERROR, framebuffer fail: INCOMPLETE_MISSING_ATTACHMENT\nDetailed description:\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.framebuffer);
+        LogCapture log;
+        EXPECT_EQ(dispatch.CheckFramebufferComplete(c.framebuffer, c.flags), c.complete);
+        if (c.report.empty())
+            EXPECT_EQ(log.Count(), 0u);
+        else
+        {
+            ASSERT_EQ(log.Count(), 1u);
+            EXPECT_EQ(log.Messages()[0], c.report);
+        }
+        EXPECT_EQ(dispatch.GetFramebufferBinding(0), drawing);
+        EXPECT_EQ(GLuint(Integer(dispatch, GL_DRAW_FRAMEBUFFER_BINDING)), drawing);
+    }
+    test.Invalidate();
+    gl.glDeleteFramebuffers(3, framebuffers);
+    gl.glDeleteTextures(2, textures);
+    gl.glDeleteRenderbuffers(1, &depth);
 }
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include <cstring>
 #include <vector>
 
@@ -122,14 +125,118 @@ TEST_F(GLTexture, DeletingUnbindsEveryUnitAndKeepsTheActiveOne)
     EXPECT_EQ(active, GL_TEXTURE1);
 }
 
-/// One texel of every supported uncompressed engine format (and ETC1) filled with zeros, then with ones,
-/// uploaded, drawn and read back.
+/// The 8-bit value of channel `c` of texel `t` in the round-trip pattern: distinct per channel and per texel.
+int PatternValue(int t, int c)
+{
+    return (t * 15 + c * 67 + 9) & 0xFF;
+}
+
+uint16_t ToHalf(float value)
+{
+    // Values of the pattern are 0..1: normal halves or zero.
+    if (value <= 0.0f)
+        return 0;
+    int exponent = 0;
+    const float mantissa = std::frexp(value, &exponent); // value = mantissa * 2^exponent, mantissa in [0.5, 1)
+    const int biased = exponent - 1 + 15;
+    const int fraction = int(std::lround((mantissa * 2.0f - 1.0f) * 1024.0f));
+    return uint16_t((biased << 10) + fraction);
+}
+
+/// What a 4x4 level of `desc` holding the pattern looks like in memory, and what each texel reads back as
+/// (8-bit RGBA); empty bytes for a layout the test does not know.
+struct Pattern
+{
+    std::vector<uint8_t> bytes;
+    std::vector<std::array<int, 4>> expected;
+    int tolerance = 1;
+};
+
+Pattern MakePattern(const GLFormatDescGLES& desc)
+{
+    Pattern p;
+    const int components = desc.format == GL_ALPHA ? 1
+                           : desc.format == GL_RED ? 1
+                           : desc.format == GL_RG  ? 2
+                           : desc.format == GL_RGB ? 3
+                                                   : 4;
+    const bool bgra = desc.format == GL_BGRA_EXT;
+    auto put16 = [&p](uint16_t v) { p.bytes.insert(p.bytes.end(), {uint8_t(v & 0xFF), uint8_t(v >> 8)}); };
+    for (int t = 0; t < 16; ++t)
+    {
+        std::array<int, 4> value{};
+        for (int c = 0; c < 4; ++c)
+            value[size_t(c)] = PatternValue(t, c);
+        std::array<int, 4> read{0, 0, 0, 255};
+        switch (desc.type)
+        {
+        case GL_UNSIGNED_BYTE:
+        case GL_UNSIGNED_SHORT:
+        case GL_FLOAT:
+        case GL_HALF_FLOAT:
+        case GL_HALF_FLOAT_OES:
+            for (int c = 0; c < components; ++c)
+            {
+                const int v = value[size_t(c)];
+                if (desc.type == GL_UNSIGNED_BYTE)
+                    p.bytes.push_back(uint8_t(v));
+                else if (desc.type == GL_UNSIGNED_SHORT)
+                    put16(uint16_t(v * 257));
+                else if (desc.type == GL_FLOAT)
+                {
+                    const float f = float(v) / 255.0f;
+                    uint8_t raw[4];
+                    std::memcpy(raw, &f, 4);
+                    p.bytes.insert(p.bytes.end(), raw, raw + 4);
+                }
+                else
+                    put16(ToHalf(float(v) / 255.0f));
+            }
+            if (desc.format == GL_ALPHA)
+                read[3] = value[0];
+            else
+                for (int c = 0; c < components; ++c)
+                    read[size_t(bgra && c < 3 ? 2 - c : c)] = value[size_t(c)];
+            break;
+        case GL_UNSIGNED_SHORT_5_6_5:
+        {
+            const int r = value[0] >> 3, g = value[1] >> 2, b = value[2] >> 3;
+            put16(uint16_t(r << 11 | g << 5 | b));
+            read = {(r * 255 + 15) / 31, (g * 255 + 31) / 63, (b * 255 + 15) / 31, 255};
+            break;
+        }
+        case GL_UNSIGNED_SHORT_4_4_4_4:
+        {
+            const int r = value[0] >> 4, g = value[1] >> 4, b = value[2] >> 4, a = value[3] >> 4;
+            put16(uint16_t(r << 12 | g << 8 | b << 4 | a));
+            read = {r * 17, g * 17, b * 17, a * 17};
+            break;
+        }
+        case GL_UNSIGNED_SHORT_5_5_5_1:
+        {
+            const int r = value[0] >> 3, g = value[1] >> 3, b = value[2] >> 3, a = value[3] >> 7;
+            put16(uint16_t(r << 11 | g << 6 | b << 1 | a));
+            read = {(r * 255 + 15) / 31, (g * 255 + 15) / 31, (b * 255 + 15) / 31, a * 255};
+            break;
+        }
+        default:
+            p.bytes.clear();
+            return p;
+        }
+        p.expected.push_back(read);
+    }
+    return p;
+}
+
+/// Every supported uncompressed engine format filled with a pattern of distinct values per channel and per
+/// texel (so a wrong channel order, row order or size formula shows), and ETC1 filled with zeros, uploaded,
+/// drawn texel for texel and read back.
 void RoundTrip(int level)
 {
     TestDispatch test(level);
     test.Invalidate();
     GLDispatchGLES& dispatch = test.dispatch;
-    const GLuint program = BuildTexelProgram(dispatch);
+    const GLuint program = BuildTexelGridProgram(dispatch);
     ASSERT_NE(program, 0u);
     dispatch.BindFramebuffer(0, test.contexts.DefaultFramebuffer());
     while (dispatch.gl.glGetError() != GL_NO_ERROR) // left by the context's set-up
@@ -145,41 +252,35 @@ void RoundTrip(int level)
         if (row == 0 || !test.caps.textureFormatSupport[format] || (desc.flags & kGLFormatInteger) != 0 ||
             ((desc.flags & kGLFormatCompressed) != 0 && !etc1))
             continue;
-        SCOPED_TRACE(testing::Message() << "level " << level << ", engine format " << format << ", row " << row);
+        SCOPED_TRACE(testing::Message() << "level " << level << ", engine format " << format << ", row " << row
+                                        << ", GL format 0x" << std::hex << desc.format << ", type 0x" << desc.type);
         const size_t size = dispatch.TextureLevelSize(int(row), 4, 4, 1);
         ASSERT_GT(size, 0u);
-        for (int ones = 0; ones < (etc1 ? 1 : 2); ++ones)
+        Pattern pattern;
+        if (etc1)
         {
-            std::vector<uint8_t> data(size, ones ? 0xFF : 0x00);
-            if (ones && (desc.flags & kGLFormatFloat) != 0)
-                for (size_t i = 0; i < size; i += 4)
-                {
-                    const float one = 1.0f;
-                    std::memcpy(&data[i], &one, 4);
-                }
-            if (ones && (desc.flags & kGLFormatHalf) != 0)
-                for (size_t i = 0; i < size; i += 2)
-                {
-                    const uint16_t one = 0x3C00;
-                    std::memcpy(&data[i], &one, 2);
-                }
-            GLuint name = dispatch.CreateTexture(kTexDim2D, int(row), 1, 1, 4, 4, 1);
-            dispatch.SetTextureUnit(0, name, kTexDim2D);
-            EXPECT_TRUE(dispatch.TexImage(kTexDim2D, -1, int(row), 0, 4, 4, 1, data.size(), data.data()));
-            EXPECT_EQ(dispatch.gl.glGetError(), GLenum(GL_NO_ERROR));
-            DrawFullScreen(dispatch, program);
-            dispatch.BindFramebuffer(1, test.contexts.DefaultFramebuffer());
-            const std::vector<uint8_t> pixel = ReadPixel(dispatch, 10, 10);
-            // Channels the format holds read the fill; missing colour channels read 0 and a missing alpha 1.
-            const bool alphaOnly = desc.format == GL_ALPHA;
-            const int components = etc1 ? 3 : alphaOnly ? 0 : (desc.format == GL_RED ? 1 : desc.format == GL_RG ? 2
-                                                                               : desc.format == GL_RGB ? 3 : 4);
-            const int value = ones ? 255 : 0;
-            for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(pixel[size_t(c)], c < components ? value : 0, etc1 ? 3 : 1) << "channel " << c;
-            EXPECT_NEAR(pixel[3], components == 4 || alphaOnly ? value : 255, 1) << "alpha";
-            dispatch.DeleteTexture(name);
+            // An ETC1 block of zeros decodes to black.
+            pattern.bytes.assign(size, 0);
+            pattern.expected.assign(16, std::array<int, 4>{0, 0, 0, 255});
+            pattern.tolerance = 3;
         }
+        else
+            pattern = MakePattern(desc);
+        ASSERT_FALSE(pattern.bytes.empty()) << "a layout the test does not know";
+        EXPECT_EQ(pattern.bytes.size(), size) << "the level size the table gives";
+        GLuint name = dispatch.CreateTexture(kTexDim2D, int(row), 1, 1, 4, 4, 1);
+        dispatch.SetTextureUnit(0, name, kTexDim2D);
+        EXPECT_TRUE(dispatch.TexImage(kTexDim2D, -1, int(row), 0, 4, 4, 1, pattern.bytes.size(), pattern.bytes.data()));
+        EXPECT_EQ(dispatch.gl.glGetError(), GLenum(GL_NO_ERROR));
+        DrawFullScreen(dispatch, program);
+        dispatch.BindFramebuffer(1, test.contexts.DefaultFramebuffer());
+        std::vector<uint8_t> pixels(4 * 4 * 4);
+        dispatch.gl.glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        for (int t = 0; t < 16; ++t)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(int(pixels[size_t(t * 4 + c)]), pattern.expected[size_t(t)][size_t(c)], pattern.tolerance)
+                    << "texel " << t << " channel " << c;
+        dispatch.DeleteTexture(name);
         ++tested;
     }
     EXPECT_GE(tested, 8);

@@ -75,8 +75,17 @@ std::string CompareWithGolden(const std::string& name, const std::vector<uint8_t
                          std::to_string(worstAt / 4 / size_t(width)) + " from the top) is off by " +
                          std::to_string(worst);
     }
-    if (!difference.empty() && updating)
-        return WriteGolden(path, rows, width, height) ? std::string() : "cannot write " + path;
+    // A golden is written only where none exists, and a run that may write one never passes: an image that
+    // differs from its golden is a fault to look at, never a new golden.
+    if (updating)
+    {
+        if (!read)
+            return WriteGolden(path, rows, width, height)
+                       ? "wrote the new golden " + path + " (QUARN_UPDATE_GOLDENS is set, so the run fails)"
+                       : "cannot write " + path;
+        if (difference.empty())
+            return "QUARN_UPDATE_GOLDENS is set: it writes missing goldens only, and the run fails";
+    }
     // The image that differs goes beside the test program for a look.
     if (!difference.empty() && WriteGolden(name + "-actual.png", rows, width, height))
         difference += " (the image is in " + name + "-actual.png)";

@@ -1,6 +1,6 @@
 // Golden PNG images of the GL tests: a rendered RGBA8 image is compared with the PNG of the tests' data
-// folder, each channel within a tolerance. With QUARN_UPDATE_GOLDENS=1 a missing or different golden is
-// written instead.
+// folder, each channel within a tolerance. With QUARN_UPDATE_GOLDENS=1 a missing golden is written (an
+// existing one never is) and the comparison fails all the same, so no run with the variable set passes.
 #pragma once
 
 #include <cstdint>

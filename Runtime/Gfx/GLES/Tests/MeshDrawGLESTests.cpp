@@ -353,6 +353,7 @@ TEST_F(MeshDrawGLES, AMeshCopiedIntoTheDynamicVBODrawsTheGoldenScene)
         EXPECT_EQ(GLIndexedDraws(), 1);
     });
     EXPECT_EQ(log.Count(), 0u) << (log.Count() > 0 ? log.Messages()[0] : std::string());
+    EXPECT_EQ(CheckGoldenSceneAnalytically(pixels), "");
     EXPECT_EQ(CompareWithGolden("scene", pixels, 256, 256, 2), "");
 }
 } // namespace

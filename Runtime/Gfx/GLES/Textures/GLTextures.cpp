@@ -379,6 +379,10 @@ void GLDispatchGLES::DeleteSampler(GLuint& sampler)
 {
     if (sampler == 0 || sampler == kGLDeletedName)
         return;
+    // GL unbinds a deleted sampler from every unit of the context.
+    for (GLuint& bound : m_UnitSamplers)
+        if (bound == sampler)
+            bound = 0;
     if (gl.glDeleteSamplers != nullptr)
         gl.glDeleteSamplers(1, &sampler);
     sampler = kGLDeletedName;
