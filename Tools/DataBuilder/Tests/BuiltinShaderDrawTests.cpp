@@ -25,50 +25,13 @@
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
 using namespace LoadingTests;
 
 namespace
 {
-/// A 2D texture as far as drawing needs one: pixels uploaded to a device texture of its own.
-class TestTexture2D : public Texture
-{
-public:
-    static constexpr ClassIDType kClassID = 28;
-
-    TestTexture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
-    ~TestTexture2D() override
-    {
-        if (m_TexID != 0 && IsGfxDeviceCreated())
-            GetGfxDevice().DeleteTexture(m_TexID);
-    }
-    ClassIDType GetDynamicClassID() const override { return kClassID; }
-
-    void Upload(GfxDevice& device, const std::vector<uint8_t>& rgba, int width, int height)
-    {
-        m_TexID = NextTextureID();
-        m_Width = width;
-        m_Height = height;
-        device.UploadTexture2D(m_TexID, kTexDim2D, rgba.data(), int(rgba.size()), width, height, 4, 1, 0, 0, 0);
-        device.SetTextureParams(m_TexID, kTexDim2D, 0, 1, 0, 0.0f, false, 0, 1);
-    }
-
-    int32_t GetDimension() const override { return kTexDim2D; }
-    float GetTexelSizeX() const override { return 1.0f / float(m_Width); }
-    float GetTexelSizeY() const override { return 1.0f / float(m_Height); }
-    int32_t GetDeviceWidth() const override { return m_Width; }
-    int32_t GetDeviceHeight() const override { return m_Height; }
-    int32_t GetDataWidth() const override { return m_Width; }
-    int32_t GetDataHeight() const override { return m_Height; }
-    int32_t GetHDREncoding() const override { return 0; }
-    int32_t GetColorSpaceParameter() const override { return 0; }
-
-private:
-    int m_Width = 1;
-    int m_Height = 1;
-};
-
 /// Draws `draw` into a 256x256 RGBA8 target cleared to a dark blue, with identity transforms, and reads it
 /// back (rows bottom-up).
 std::vector<uint8_t> RenderInto(GfxDeviceGLES& device, const std::function<void(GfxDeviceGLES&)>& draw)
@@ -150,10 +113,8 @@ protected:
     void SetUp() override
     {
         LoadingFixture::SetUp();
-        Object::RegisterClass(Texture::kClassID, NamedObject::kClassID, "Texture", int32_t(sizeof(Texture)),
-                              &ObjectTests::ProduceNothing, true);
-        Object::RegisterClass(TestTexture2D::kClassID, Texture::kClassID, "Texture2D", int32_t(sizeof(TestTexture2D)),
-                              &ProduceTestClass<TestTexture2D>, false);
+        if (Object::FindClassInfo(Texture2D::kClassID) == nullptr)
+            RegisterTextureClasses();
         Object::InitializeAllClasses();
         ASSERT_TRUE(GLTestContextReady()) << "no GL context: " << GLTestContextError();
         m_Device = StartTestDeviceGLES();
@@ -278,9 +239,16 @@ TEST_F(BuiltinShaderDraw, TheSpritesMaterialDrawsItsTextureTintedAndBlended)
         for (int x = 0; x < 4; ++x)
             std::copy_n(quadrants[(y / 2) * 2 + x / 2], 4, &texels[size_t(y * 4 + x) * 4]);
     auto* texture =
-        static_cast<TestTexture2D*>(Object::Produce(TestTexture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(texture, nullptr);
-    texture->Upload(*m_Device, texels, 4, 4);
+    ASSERT_TRUE(texture->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    ImageView level;
+    ASSERT_TRUE(texture->GetWritableImageView(level, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        std::copy_n(&texels[size_t(y) * 16], 16, level.GetRowPtr(y));
+    texture->UploadToDevice(false);
 
     FastPropertyName mainTex;
     mainTex.Init("_MainTex");

@@ -15,7 +15,7 @@
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Textures/Image/ImageReference.h"
-#include "Runtime/Textures/Image/TextureFormatInfo.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 #include <cstring>
 
@@ -275,7 +275,7 @@ TEST_F(PixelTransferGLES, UploadsConvertOrDecompressIntoFormatsGLSamples)
         for (int x = 0; x < 4; ++x)
             rgba.insert(rgba.end(), quadrants[x / 2 + 2 * (y / 2)], quadrants[x / 2 + 2 * (y / 2)] + 4);
     auto stored = [&](TextureFormat format) {
-        std::vector<uint8_t> out(ComputeTextureSize(4, 4, format));
+        std::vector<uint8_t> out(size_t(ComputeImageSize(4, 4, format)));
         ConvertTextureImage(kRGBA32, format, 4, 4, 1, rgba.data(), out.data());
         return out;
     };
@@ -349,7 +349,7 @@ TEST_F(PixelTransferGLES, ReadbackFillsPackedHalfAndFloatImages)
     const float half = 128.0f / 255.0f;
     EXPECT_EQ(read(kTexFormatRGB565, 2), halves({0xFC00}));
     EXPECT_EQ(read(kTexFormatRGBAFloat, 16), floats({1.0f, half, 0.0f, 1.0f}));
-    EXPECT_EQ(read(kTexFormatFloatRGBA, 16), floats({1.0f, half, 0.0f, 1.0f}));
+    EXPECT_EQ(read(kTexFormatARGBFloat, 16), floats({1.0f, 1.0f, half, 0.0f})) << "stored A, R, G, B";
     EXPECT_EQ(read(kTexFormatRGBAHalf, 8), halves({0x3C00, 0x3804, 0, 0x3C00}));
 
     ASSERT_TRUE(GetGraphicsCaps().renderTextureFormatSupported[2]) << "no half-float render textures";
