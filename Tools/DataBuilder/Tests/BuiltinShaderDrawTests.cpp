@@ -19,7 +19,9 @@
 #include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/RenderTargetUtilities.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
@@ -310,5 +312,113 @@ TEST_F(BuiltinShaderDraw, ApplyingTheSpritesPassAgainCallsGLOnlyForWhatChanged)
     EXPECT_EQ(GLCallCounter::Total(), 1);
     EXPECT_EQ(material->GetColor(tint).r, 0.25f);
     EXPECT_EQ(other->GetColor(tint).r, 1.0f);
+}
+// A full-target viewport is cleared by one glClear without the clear shader; a smaller viewport is cleared by
+// one quad of the clear shader's pass (flags & 7), so flags 2 (depth) leaves the colour and flags 3 writes it.
+TEST_F(BuiltinShaderDraw, ClearsOfTheViewportAreOneGLClearOrOneQuadOfTheClearShader)
+{
+    Shader* clear = GetClearShader();
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(clear->IsSupported());
+    EXPECT_EQ(clear->GetPassCount(clear->GetActiveSubShaderIndex()), 8);
+
+    constexpr int kSize = 64;
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(0), kSize, kSize, 1, kTexDim2D, 2, 0);
+    RenderSurfaceBase* colors[1] = {color.object};
+    SetRenderTargetsDirect(*m_Device, 1, colors, depth.object, 0, -1, 0);
+    EXPECT_EQ(color.object->loadAction, 0);
+    EXPECT_EQ(color.object->storeAction, 0);
+    m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
+    ShaderPassContext context;
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    ClearRenderTargetArea(3, blue, 1.0f, 0, context); // the clear shader's programs' first use is not counted
+    m_Device->SetViewport(RectInt{16, 16, 32, 32});
+    ClearRenderTargetArea(2, red, 1.0f, 0, context);
+    m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
+    const auto draws = [] {
+        return GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex") +
+               GLCallCounter::Count("glDrawArrays");
+    };
+    const auto pixel = [&](int x, int y) {
+        std::vector<uint8_t> rgba(4);
+        ImageReference image(1, 1, 4, kImageRGBA32, rgba.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, x, y, 1, 1, 0, 0));
+        return rgba;
+    };
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ClearRenderTargetArea(3, blue, 1.0f, 0, context);
+        EXPECT_EQ(GLCallCounter::Count("glClear"), 1);
+        EXPECT_EQ(draws(), 0);
+        EXPECT_EQ(GLCallCounter::Count("glUseProgram"), 0) << "the clear shader is not applied";
+    }
+    m_Device->SetViewport(RectInt{16, 16, 32, 32});
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ClearRenderTargetArea(2, red, 1.0f, 0, context);
+        EXPECT_EQ(GLCallCounter::Count("glClear"), 0);
+        EXPECT_EQ(draws(), 1);
+    }
+    EXPECT_EQ(pixel(32, 32), (std::vector<uint8_t>{0, 0, 255, 255})) << "pass 2 writes no colour";
+    m_Device->SetViewport(RectInt{16, 16, 32, 32});
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ClearRenderTargetArea(3, red, 1.0f, 0, context);
+        EXPECT_EQ(GLCallCounter::Count("glClear"), 0);
+        EXPECT_EQ(draws(), 1);
+    }
+    EXPECT_EQ(pixel(32, 32), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(8, 8), (std::vector<uint8_t>{0, 0, 255, 255})) << "outside the viewport";
+    EXPECT_FALSE(m_Device->GetWireframe());
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+}
+
+// A flipped blit quad puts v = vScale at the bottom edge and 0 at the top.
+TEST_F(BuiltinShaderDraw, AFlippedBlitQuadSwapsTheVerticalTextureCoordinates)
+{
+    auto* material = dynamic_cast<Quarn::Material*>(
+        GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
+    ASSERT_NE(material, nullptr);
+    // Bottom half red, top half green.
+    auto* texture =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->Reinitialize(2, 2, kTexFormatRGBA32, 0, 1, 1, 0));
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    ImageView level;
+    ASSERT_TRUE(texture->GetWritableImageView(level, 0, 0));
+    const uint8_t rows[2][8] = {{255, 0, 0, 255, 255, 0, 0, 255}, {0, 255, 0, 255, 0, 255, 0, 255}};
+    std::copy_n(rows[0], 8, level.GetRowPtr(0));
+    std::copy_n(rows[1], 8, level.GetRowPtr(1));
+    texture->UploadToDevice(false);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->SetTexture(mainTex, texture);
+    FastPropertyName tint;
+    tint.Init("_Color");
+    material->SetColor(tint, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+    for (const bool flip : {false, true})
+    {
+        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [&](GfxDeviceGLES& gl) {
+            ShaderPassContext context;
+            const VertexChannelMap* channels = material->SetPass(0, context, 0);
+            ASSERT_NE(channels, nullptr);
+            SavedDeviceMatrices saved(gl);
+            SetupFullscreenOrthoMatrices(0, gl, -1.0f, 100.0f);
+            DrawBlitQuad(gl, channels, flip, 1.0f, 1.0f);
+        });
+        const uint8_t* bottom = &pixels[(size_t(10) * 256 + 128) * 4];
+        const uint8_t* top = &pixels[(size_t(245) * 256 + 128) * 4];
+        EXPECT_EQ(bottom[0], flip ? 0 : 255) << "flip " << flip;
+        EXPECT_EQ(bottom[1], flip ? 255 : 0) << "flip " << flip;
+        EXPECT_EQ(top[0], flip ? 255 : 0) << "flip " << flip;
+        EXPECT_EQ(top[1], flip ? 0 : 255) << "flip " << flip;
+    }
+    material->SetTexture(mainTex, nullptr);
 }
 } // namespace
