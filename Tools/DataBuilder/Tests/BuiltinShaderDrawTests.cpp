@@ -21,7 +21,7 @@
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Shaders/Assets/Material.h"
-#include "Runtime/Shaders/Assets/RenderTargetUtilities.h"
+#include "Runtime/Camera/Rendering/RenderTargetUtilities.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"

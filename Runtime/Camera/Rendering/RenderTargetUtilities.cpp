@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/Assets/RenderTargetUtilities.h"
+#include "Runtime/Camera/Rendering/RenderTargetUtilities.h"
 
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
