@@ -84,6 +84,15 @@ void DecodeColorBlock(uint64_t w, bool punchThrough, BlockPixels& out)
         else
             p[0] = uint8_t(Clamp255(r)), p[1] = uint8_t(Clamp255(g)), p[2] = uint8_t(Clamp255(b)), p[3] = 255;
     };
+    // T and H modes: four paint colours picked by the two-bit indices; without opacity index 2 is transparent.
+    auto paintBlock = [&](const int (&paint)[4][3]) {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                const int i = index(x, y);
+                put(x, y, paint[i][0], paint[i][1], paint[i][2], !opaque && i == 2);
+            }
+    };
 
     const uint32_t r = Bits(w, 59, 5), g = Bits(w, 51, 5), b = Bits(w, 43, 5);
     const int r2 = int(r) + SignExtend3(Bits(w, 56, 3));
@@ -100,12 +109,7 @@ void DecodeColorBlock(uint64_t w, bool punchThrough, BlockPixels& out)
                                  {c2[0] + d, c2[1] + d, c2[2] + d},
                                  {c2[0], c2[1], c2[2]},
                                  {c2[0] - d, c2[1] - d, c2[2] - d}};
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-            {
-                const int i = index(x, y);
-                put(x, y, paint[i][0], paint[i][1], paint[i][2], !opaque && i == 2);
-            }
+        paintBlock(paint);
         return;
     }
     if (differential && (g2 < 0 || g2 > 31))
@@ -121,12 +125,7 @@ void DecodeColorBlock(uint64_t w, bool punchThrough, BlockPixels& out)
                                  {c1[0] - d, c1[1] - d, c1[2] - d},
                                  {c2[0] + d, c2[1] + d, c2[2] + d},
                                  {c2[0] - d, c2[1] - d, c2[2] - d}};
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-            {
-                const int i = index(x, y);
-                put(x, y, paint[i][0], paint[i][1], paint[i][2], !opaque && i == 2);
-            }
+        paintBlock(paint);
         return;
     }
     if (differential && (b2 < 0 || b2 > 31))

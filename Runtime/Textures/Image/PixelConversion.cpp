@@ -316,6 +316,22 @@ ColorRGBA ReadPixelAsColor(const uint8_t* pixel, TextureFormat format)
     return c;
 }
 
+namespace
+{
+/// The channels a half or float format holds, from r, g, b, a (halves truncated).
+void StoreFloatChannels(uint8_t* p, const float channels[4], TextureFormat format)
+{
+    const int n = ComponentCount(format);
+    for (int i = 0; i < n; ++i)
+    {
+        if (IsHalfFormat(format))
+            Store16(p + 2 * i, FloatToHalfTruncated(channels[i]));
+        else
+            StoreFloat(p, i, channels[i]);
+    }
+}
+} // namespace
+
 void WritePixelFromColor32(uint8_t* p, const ColorRGBA32& c, TextureFormat format)
 {
     switch (format)
@@ -356,14 +372,7 @@ void WritePixelFromColor32(uint8_t* p, const ColorRGBA32& c, TextureFormat forma
     case kTexFormatRGBAFloat:
     {
         const float channels[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-        const int n = ComponentCount(format);
-        for (int i = 0; i < n; ++i)
-        {
-            if (IsHalfFormat(format))
-                Store16(p + 2 * i, FloatToHalfTruncated(channels[i]));
-            else
-                StoreFloat(p, i, channels[i]);
-        }
+        StoreFloatChannels(p, channels, format);
         return;
     }
     default:
@@ -410,14 +419,7 @@ void WritePixelFromColor(uint8_t* p, const ColorRGBA& c, TextureFormat format)
     case kTexFormatRGBAFloat:
     {
         const float channels[4] = {c.r, c.g, c.b, c.a};
-        const int n = ComponentCount(format);
-        for (int i = 0; i < n; ++i)
-        {
-            if (IsHalfFormat(format))
-                Store16(p + 2 * i, FloatToHalfTruncated(channels[i]));
-            else
-                StoreFloat(p, i, channels[i]);
-        }
+        StoreFloatChannels(p, channels, format);
         return;
     }
     default:
