@@ -133,7 +133,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             {
                 const GameArtTextures art;
                 written = written && art.IsValid();
-                art.AddTextures(shared, 1);
+                art.AddTextures(shared, 2);
                 written = written && (options.artFolder.empty() || art.WriteArtFiles(options.artFolder));
                 written = written && WriteFile(shared, data + "/sharedassets0.assets");
                 continue;

@@ -24,7 +24,8 @@ struct PlayerBundleOptions
     int sceneCount = 1;
     /// Game objects loadable by these paths (ResourceObjects.h); with any, the resource manager lists them.
     std::vector<std::string> resources;
-    /// The game's art (GameArt.h) as Texture2D objects in level0's shared assets file, from path ID 1.
+    /// The game's art (GameArt.h) as Texture2D objects in level0's shared assets file, from path ID 2 (1 is
+    /// the preload data's place).
     bool art = false;
     /// With the art: the folder its PNG and JPEG files go to ("" writes none).
     std::string artFolder;

@@ -95,7 +95,7 @@ TEST_F(GameArtTest, Level0SharedAssetsHoldTheArtTextures)
     SerializedFile* file = GetPersistentManager().GetSerializedFile(shared.c_str());
     ASSERT_NE(file, nullptr);
     const char* names[4] = {"atlas", "hero", "coin", "sky"};
-    for (int64_t id = 1; id <= 4; ++id)
+    for (int64_t id = 2; id <= 5; ++id)
     {
         ASSERT_EQ(GetPersistentManager().GetClassIDAtPath(shared.c_str(), id), Texture2D::kClassID) << id;
         auto* texture =
@@ -103,12 +103,12 @@ TEST_F(GameArtTest, Level0SharedAssetsHoldTheArtTextures)
         const TypeTree* storedTree = nullptr;
         bool tolerant = false;
         file->ReadObject(id, 0, true, storedTree, tolerant, *texture);
-        const GameArtImage& image = art[size_t(id - 1)];
-        EXPECT_STREQ(texture->GetName(), names[id - 1]);
+        const GameArtImage& image = art[size_t(id - 2)];
+        EXPECT_STREQ(texture->GetName(), names[id - 2]);
         EXPECT_EQ(texture->GetDataWidth(), image.width);
         EXPECT_EQ(texture->GetDataHeight(), image.height);
-        EXPECT_EQ(texture->IsReadable(), id != 3) << "the coin is not readable";
-        if (id == 4)
+        EXPECT_EQ(texture->IsReadable(), id != 4) << "the coin is not readable";
+        if (id == 5)
         {
             EXPECT_EQ(texture->GetTextureFormat(), kTexFormatASTC_RGB_4x4);
             EXPECT_LE(LargestDifference(Pixels(*texture), image.pixels), 16) << "the ASTC sky";
