@@ -37,11 +37,14 @@ int main(int argc, char** argv)
     for (size_t s = 0; s < seeds.size(); ++s)
     {
         const std::string path = folder + "/art-" + std::to_string(s);
-        if (FILE* file = std::fopen(path.c_str(), "wb"))
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr || std::fwrite(seeds[s].data(), 1, seeds[s].size(), file) != seeds[s].size())
         {
-            std::fwrite(seeds[s].data(), 1, seeds[s].size(), file);
-            std::fclose(file);
+            std::fprintf(stderr, "could not write %s\n", path.c_str());
+            ++failures;
         }
+        if (file != nullptr)
+            std::fclose(file);
         for (size_t cut = 0; cut <= seeds[s].size(); ++cut)
         {
             std::vector<uint8_t> bytes(seeds[s].begin(), seeds[s].begin() + ptrdiff_t(cut));

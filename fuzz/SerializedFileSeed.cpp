@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Lumenkit/ShaderTags.h"
 #include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
