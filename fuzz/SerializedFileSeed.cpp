@@ -15,6 +15,9 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Lumenkit/ShaderTags.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -32,6 +35,8 @@ constexpr int64_t kScriptMapperPathID = 102;
 constexpr int64_t kMaterialPathID = 103;
 /// Path ID of a variant collection listing that shader and the external one.
 constexpr int64_t kCollectionPathID = 104;
+/// Path ID of a 4 x 4 RGBA32 texture with its three mips.
+constexpr int64_t kTexturePathID = 105;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -105,9 +110,22 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
     collection->GetShaders()[PPtr<Shader>(shader)] = {lit, ShaderVariantCollection::Variant{}};
     collection->GetShaders()[PPtr<Shader>(kExternalObjectID)] = {};
 
+    auto* texture =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture != nullptr)
+    {
+        texture->SetName("Seed/Texture");
+        texture->Reinitialize(4, 4, kTexFormatRGBA32, kTexture2DMipChain, 1, -1, 0);
+        ImageView level;
+        if (texture->GetWritableImageView(level, 0, 0))
+            ImageView::ClearImage(level, ColorRGBA32{10, 20, 30, 40}, 3);
+    }
+
     bool written = false;
     {
         SerializedFileWriter writer(settings);
+        if (texture != nullptr)
+            writer.AddObject(kTexturePathID, *texture);
         writer.AddObject(kPreloadPathID, *preload);
         writer.AddObject(kShaderPathID, *shader);
         writer.AddObject(kScriptMapperPathID, *mapper);

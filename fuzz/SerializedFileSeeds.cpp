@@ -1,8 +1,11 @@
 // Seed-corpus generator of the serialized-file fuzz target: writes valid files of several versions, byte
 // orders and type-tree settings, each holding a preload data object, a small game-object hierarchy, an
-// external reference and a script type, into the folder given as the only argument.
+// external reference, a script type and a small texture, into the folder given as the only argument; the
+// little-endian ones also with the texture's stored width or mip count made hostile.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzRuntime.h"
 #include "fuzz/SerializedFileSeed.h"
@@ -15,19 +18,56 @@ const SerializedFileSeedKind kSeedKinds[] = {
     {7, false, true},  {6, true, true},   {5, false, true},
 };
 
+bool WriteBytes(const uint8_t* data, size_t size, const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+/// Little-endian seeds also come with the texture's stored shape made hostile: width 16385 or -1, mip count
+/// 0x7FFFFFFF. The texture's width, height and image size (4, 4, 84) are found after its name.
+bool WriteHostileTextureSeeds(const dynamic_array<uint8_t>& bytes, const std::string& stem)
+{
+    static const char kName[] = "Seed/Texture";
+    static const uint8_t kShape[12] = {4, 0, 0, 0, 4, 0, 0, 0, 84, 0, 0, 0};
+    const uint8_t* begin = bytes.data();
+    const uint8_t* end = begin + bytes.size();
+    const uint8_t* name = std::search(begin, end, kName, kName + sizeof(kName) - 1);
+    const uint8_t* shape = std::search(name, end, kShape, kShape + sizeof(kShape));
+    if (name == end || shape == end)
+        return false;
+    const size_t at = size_t(shape - begin);
+    const struct
+    {
+        size_t offset;
+        uint32_t value;
+        const char* suffix;
+    } hostile[] = {{0, 16385u, "-width16385"}, {0, 0xFFFFFFFFu, "-widthminus1"}, {16, 0x7FFFFFFFu, "-mips"}};
+    for (const auto& h : hostile)
+    {
+        std::vector<uint8_t> patched(begin, end);
+        for (int i = 0; i < 4; ++i)
+            patched[at + h.offset + size_t(i)] = uint8_t(h.value >> (8 * i));
+        if (!WriteBytes(patched.data(), patched.size(), stem + h.suffix + ".seed"))
+            return false;
+    }
+    return true;
+}
+
 bool WriteSeed(const SerializedFileSeedKind& kind, const std::string& folder)
 {
     dynamic_array<uint8_t> bytes(kMemSerialization);
     if (!BuildSerializedFileSeed(kind, bytes))
         return false;
     char name[64];
-    std::snprintf(name, sizeof(name), "/v%d-%s-%s.seed", int(kind.version), kind.bigEndian ? "big" : "little",
+    std::snprintf(name, sizeof(name), "/v%d-%s-%s", int(kind.version), kind.bigEndian ? "big" : "little",
                   kind.typeTrees ? "trees" : "notrees");
-    FILE* file = std::fopen((folder + name).c_str(), "wb");
-    if (file == nullptr)
+    if (!WriteBytes(bytes.data(), bytes.size(), folder + name + ".seed"))
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    return kind.bigEndian || WriteHostileTextureSeeds(bytes, folder + name);
 }
 } // namespace
 

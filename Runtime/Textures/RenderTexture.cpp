@@ -8,18 +8,6 @@
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Textures/RenderTextureRegistry.h"
 
-Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
-{
-}
-
-void Texture::SetFilterMode(TextureFilterMode mode)
-{
-    if (mode == m_FilterMode)
-        return;
-    m_FilterMode = mode;
-    ApplySettings();
-}
-
 RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {
     RegisterRenderTexture(this);
@@ -82,15 +70,27 @@ bool RenderTexture::GrabPixels(int x, int y, int width, int height)
     return true;
 }
 
-void RenderTexture::ApplySettings()
+void RenderTexture::ApplySamplerSettings()
 {
     if (!IsCreated() || !IsGfxDeviceCreated())
         return;
-    GetGfxDevice().SetTextureParams(m_TexID, m_Dimension, m_FilterMode, 1, 1, 0.0f, false, 0, 0);
+    GetGfxDevice().SetTextureParams(m_TexID, m_Dimension, GetFilterMode(), 1, 1, 0.0f, false, 0, 0);
+}
+
+namespace
+{
+RenderTextureReleasedHook gReleasedHook = nullptr;
+} // namespace
+
+void SetRenderTextureReleasedHook(RenderTextureReleasedHook hook)
+{
+    gReleasedHook = hook;
 }
 
 void RenderTexture::Release()
 {
+    if (IsCreated() && gReleasedHook != nullptr)
+        gReleasedHook(this);
     if (!IsGfxDeviceCreated())
     {
         m_Color = RenderSurfaceHandle();
@@ -180,7 +180,12 @@ void InstallTempRenderTextureOps()
 
 QUARN_REGISTER_CLASS(RenderTexture, RenderTexture, nullptr, nullptr, nullptr)
 
+void RegisterClassRecord_Texture();
+void RegisterClassRecord_Texture2D();
+
 void RegisterTextureClasses()
 {
+    RegisterClassRecord_Texture();       // 27
+    RegisterClassRecord_Texture2D();     // 28
     RegisterClassRecord_RenderTexture(); // 84
 }

@@ -1,4 +1,4 @@
-// Texture and RenderTexture as far as the device layer and the shaders need them: a render texture's size,
+// RenderTexture as far as the device layer and the shaders need it: a render texture's size,
 // formats and device surfaces, its creation and release, and the operations the temporary pool uses.
 #pragma once
 
@@ -9,35 +9,9 @@
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
 #include "Runtime/Shaders/Properties/TexturePropertyValue.h"
+#include "Runtime/Textures/Texture.h"
 
 class GfxDevice;
-
-/// The abstract base of textures: the device texture ID it is bound by, and what a property sheet reads of
-/// it (each texture class gives its sizes, dimension and encoding).
-class Texture : public NamedObject, public ShaderTextureSource
-{
-    QUARN_DECLARE_CLASS(Texture, NamedObject)
-
-public:
-    Texture(MemoryLabel label, ObjectCreationMode mode);
-    TextureID GetTextureID() const override { return m_TexID; }
-    int32_t GetStoredTextureID() const override { return m_TexID; }
-
-    /// 0 point, 1 bilinear, 2 trilinear; a change is applied to the device texture when it exists.
-    void SetFilterMode(TextureFilterMode mode);
-    TextureFilterMode GetFilterMode() const { return m_FilterMode; }
-    /// Whether the texel height is negative (the texture's rows run from the top).
-    void SetTexelSizeFlip(bool flipped) { m_TexelSizeFlip = flipped; }
-    bool GetTexelSizeFlip() const { return m_TexelSizeFlip; }
-
-protected:
-    /// Pushes the sampler settings to the device; nothing for a texture without a device texture.
-    virtual void ApplySettings() {}
-
-    TextureID m_TexID = 0;
-    TextureFilterMode m_FilterMode = 1;
-    bool m_TexelSizeFlip = false;
-};
 
 class RenderTexture : public Texture
 {
@@ -103,7 +77,7 @@ public:
     float GetTexelSizeX() const override { return 1.0f / static_cast<float>(m_Width); }
     float GetTexelSizeY() const override
     {
-        return (m_TexelSizeFlip ? -1.0f : 1.0f) / static_cast<float>(m_Height);
+        return (GetTexelSizeFlip() ? -1.0f : 1.0f) / static_cast<float>(m_Height);
     }
     int32_t GetDeviceWidth() const override { return m_Width; }
     int32_t GetDeviceHeight() const override { return m_Height; }
@@ -112,8 +86,11 @@ public:
     int32_t GetHDREncoding() const override { return 0; }
     int32_t GetColorSpaceParameter() const override { return 0; }
 
-protected:
-    void ApplySettings() override;
+    void ApplySamplerSettings() override;
+    /// Device surfaces go; the next Create makes them again.
+    void UnloadFromDevice(bool) override { Release(); }
+    void ReloadToDevice() override {}
+    bool ExtractImage(const ImageView&, ImageBlitMode, bool, int) const override { return false; }
 
 private:
     int m_Width = 256;
@@ -139,8 +116,12 @@ RenderTexture* FindRenderTextureByTextureID(TextureID texture);
 void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colors,
                                   RenderSurfaceBase* depth, int mipLevel, int cubeFace, uint32_t flags);
 
+/// Called when a created render texture's device surfaces are released (the cameras install it).
+using RenderTextureReleasedHook = void (*)(RenderTexture* texture);
+void SetRenderTextureReleasedHook(RenderTextureReleasedHook hook);
+
 /// Installs the render-texture operations of the temporary pool.
 void InstallTempRenderTextureOps();
 
-/// Adds the record of RenderTexture (with its base Texture) to the class driver's list.
+/// Adds the records of Texture, Texture2D and RenderTexture to the class driver's list.
 void RegisterTextureClasses();

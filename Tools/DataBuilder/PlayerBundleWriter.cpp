@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
 #include "Tools/DataBuilder/BuildScriptManager.h"
+#include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -128,6 +129,15 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             sceneScripts.AddSceneObjects(level, 1);
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
             SerializedFileWriter shared(SerializedFileWriterSettings{});
+            if (scene == 0 && options.art)
+            {
+                const GameArtTextures art;
+                written = written && art.IsValid();
+                art.AddTextures(shared, 2);
+                written = written && (options.artFolder.empty() || art.WriteArtFiles(options.artFolder));
+                written = written && WriteFile(shared, data + "/sharedassets0.assets");
+                continue;
+            }
             written = written && WriteFile(shared, data + "/sharedassets" + std::to_string(scene) + ".assets");
         }
     }

@@ -1,7 +1,7 @@
 // PlayerBundleWriter: writes the files the player starts from into "<bundle>/Data": "globalgamemanagers" with
 // the start-up managers, the time manager and the delayed-call manager, "globalgamemanagers.assets" with its
 // preload data, the scenes "level0"... with their "sharedassets0.assets"... (empty unless they hold behaviours,
-// SceneScripts.h), and the resources (ResourceObjects.h). The script manager names the engine API assembly.
+// SceneScripts.h, or the game's art, GameArt.h), and the resources (ResourceObjects.h). The script manager names the engine API assembly.
 // The class registry must be up; with the managed runtime running, the behaviours store their scripts' fields.
 #pragma once
 
@@ -24,6 +24,11 @@ struct PlayerBundleOptions
     int sceneCount = 1;
     /// Game objects loadable by these paths (ResourceObjects.h); with any, the resource manager lists them.
     std::vector<std::string> resources;
+    /// The game's art (GameArt.h) as Texture2D objects in level0's shared assets file, from path ID 2 (1 is
+    /// the preload data's place).
+    bool art = false;
+    /// With the art: the folder its PNG and JPEG files go to ("" writes none).
+    std::string artFolder;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

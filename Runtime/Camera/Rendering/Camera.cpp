@@ -37,6 +37,14 @@ bool ProvidePixelSize(int& width, int& height)
     return true;
 }
 
+void TellCamerasOfReleasedTexture(RenderTexture* texture)
+{
+    dynamic_array<Object*> cameras(kMemTempAlloc);
+    Object::FindObjectsOfClass(Camera::kClassID, cameras, false);
+    for (Object* camera : cameras)
+        static_cast<Camera*>(camera)->OnRenderTextureReleased(texture);
+}
+
 bool ProvideWorldToCamera(Matrix4x4f& worldToCamera)
 {
     const Camera* camera = GetCurrentCamera();
@@ -261,6 +269,7 @@ void Camera::InitializeClass()
     SetCurrentCameraViewProvider(&ProvideView);
     SetCurrentCameraPixelSizeProvider(&ProvidePixelSize);
     SetCurrentCameraWorldToCameraProvider(&ProvideWorldToCamera);
+    SetRenderTextureReleasedHook(&TellCamerasOfReleasedTexture);
 }
 
 void Camera::CleanupClass()
@@ -268,6 +277,7 @@ void Camera::CleanupClass()
     SetCurrentCameraViewProvider(nullptr);
     SetCurrentCameraPixelSizeProvider(nullptr);
     SetCurrentCameraWorldToCameraProvider(nullptr);
+    SetRenderTextureReleasedHook(nullptr);
     GetCameraRegistry().SetCurrentCameraID(kInstanceIDNone);
 }
 

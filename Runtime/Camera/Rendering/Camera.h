@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -82,6 +83,34 @@ public:
     Rectf GetPixelRect() const;
     /// What a grab pass copies: the pixel rect (the camera has no intermediate target).
     Rectf GetRenderRectangle() const { return GetPixelRect(); }
+    /// The pixel rect rounded to the pixel grid.
+    RectInt GetRoundedPixelRect() const;
+    /// Whether the viewport, clip planes and field of view (or size) leave anything to draw.
+    bool HasDrawableView() const;
+
+    // Coordinate conversions. Screen points are pixels of the target, viewport points run 0..1 over the pixel
+    // rect; the z of either is the distance in front of the camera along its forward axis.
+    Matrix4x4f GetCameraToWorldMatrix() const;
+    /// The world position of the camera's transform.
+    Vector3f GetPosition() const;
+    /// The camera's forward axis in world space.
+    Vector3f GetForward() const;
+    /// (0, 0, 0) when the clip-space point is degenerate.
+    Vector3f ScreenToWorldPoint(const Vector3f& screen) const;
+    Vector3f WorldToScreenPoint(const Vector3f& world, bool* ok = nullptr) const;
+    Vector3f WorldToViewportPoint(const Vector3f& world) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& viewport) const;
+    struct Ray
+    {
+        Vector3f origin, direction;
+    };
+    /// A ray from the near plane through the screen point; (position, (0, 0, 1)) when it cannot be made.
+    Ray ScreenPointToRay(float x, float y) const;
+
+    /// A render texture's device surfaces are going away: a camera targeting it (created at run time) falls
+    /// back to the back buffer with an error.
+    void OnRenderTextureReleased(RenderTexture* texture);
 
     /// Installs (or removes) the current-camera providers that answer from the registry's current camera.
     static void InitializeClass();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Textures/Image/TextureFormatInfo.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 /// Image formats a view can describe: the texture formats of the same names.
 enum ImageFormat : int32_t

@@ -1,356 +1,379 @@
 #include "Runtime/Textures/Image/ImageView.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Core/Math/Half.h"
-#include "Runtime/Textures/Image/TextureFormatInfo.h"
-
-namespace
-{
-struct Color
-{
-    float r, g, b, a;
-};
-
-float HalfToFloat(uint16_t half)
-{
-    const uint32_t sign = uint32_t(half & 0x8000u) << 16;
-    const uint32_t exponent = (half >> 10) & 0x1Fu;
-    uint32_t mantissa = half & 0x3FFu;
-    uint32_t bits;
-    if (exponent == 0)
-    {
-        if (mantissa == 0)
-            bits = sign;
-        else
-        {
-            int e = -1;
-            do
-            {
-                ++e;
-                mantissa <<= 1;
-            } while ((mantissa & 0x400u) == 0);
-            bits = sign | uint32_t(127 - 15 - e) << 23 | (mantissa & 0x3FFu) << 13;
-        }
-    }
-    else if (exponent == 31)
-        bits = sign | 0x7F800000u | mantissa << 13;
-    else
-        bits = sign | (exponent + 127 - 15) << 23 | mantissa << 13;
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
-uint16_t ToHalf(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return FloatToHalf(bits);
-}
-
-float Unit(uint32_t value, uint32_t max)
-{
-    return float(value) / float(max);
-}
-
-uint32_t Quantize(float value, uint32_t max)
-{
-    const float clamped = std::clamp(value, 0.0f, 1.0f);
-    return uint32_t(std::lround(clamped * float(max)));
-}
-
-uint16_t Load16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-void Store16(uint8_t* p, uint32_t v)
-{
-    const uint16_t value = uint16_t(v);
-    std::memcpy(p, &value, 2);
-}
-
-float LoadFloat(const uint8_t* p, int index)
-{
-    float v;
-    std::memcpy(&v, p + index * 4, 4);
-    return v;
-}
-
-void StoreFloat(uint8_t* p, int index, float v)
-{
-    std::memcpy(p + index * 4, &v, 4);
-}
-
-float LoadHalf(const uint8_t* p, int index)
-{
-    return HalfToFloat(Load16(p + index * 2));
-}
-
-void StoreHalf(uint8_t* p, int index, float v)
-{
-    Store16(p + index * 2, ToHalf(v));
-}
-
-Color Read(TextureFormat format, const uint8_t* p)
-{
-    switch (format)
-    {
-    case kTexFormatAlpha8:
-        return {1.0f, 1.0f, 1.0f, Unit(p[0], 255)};
-    case kTexFormatARGB4444:
-    {
-        const uint16_t v = Load16(p);
-        return {Unit((v >> 8) & 15u, 15), Unit((v >> 4) & 15u, 15), Unit(v & 15u, 15), Unit(v >> 12, 15)};
-    }
-    case kTexFormatRGBA4444:
-    {
-        const uint16_t v = Load16(p);
-        return {Unit(v >> 12, 15), Unit((v >> 8) & 15u, 15), Unit((v >> 4) & 15u, 15), Unit(v & 15u, 15)};
-    }
-    case kTexFormatRGB565:
-    {
-        const uint16_t v = Load16(p);
-        return {Unit(v >> 11, 31), Unit((v >> 5) & 63u, 63), Unit(v & 31u, 31), 1.0f};
-    }
-    case kTexFormatRGB24:
-        return {Unit(p[0], 255), Unit(p[1], 255), Unit(p[2], 255), 1.0f};
-    case kTexFormatBGR24:
-        return {Unit(p[2], 255), Unit(p[1], 255), Unit(p[0], 255), 1.0f};
-    case kTexFormatRGBA32:
-        return {Unit(p[0], 255), Unit(p[1], 255), Unit(p[2], 255), Unit(p[3], 255)};
-    case kTexFormatARGB32:
-        return {Unit(p[1], 255), Unit(p[2], 255), Unit(p[3], 255), Unit(p[0], 255)};
-    case kTexFormatBGRA32:
-        return {Unit(p[2], 255), Unit(p[1], 255), Unit(p[0], 255), Unit(p[3], 255)};
-    case kTexFormatRHalf:
-        return {LoadHalf(p, 0), 0.0f, 0.0f, 1.0f};
-    case kTexFormatRGHalf:
-        return {LoadHalf(p, 0), LoadHalf(p, 1), 0.0f, 1.0f};
-    case kTexFormatRGBAHalf:
-        return {LoadHalf(p, 0), LoadHalf(p, 1), LoadHalf(p, 2), LoadHalf(p, 3)};
-    case kTexFormatRFloat:
-        return {LoadFloat(p, 0), 0.0f, 0.0f, 1.0f};
-    case kTexFormatRGFloat:
-        return {LoadFloat(p, 0), LoadFloat(p, 1), 0.0f, 1.0f};
-    case kTexFormatFloatRGBA:
-    case kTexFormatRGBAFloat:
-        return {LoadFloat(p, 0), LoadFloat(p, 1), LoadFloat(p, 2), LoadFloat(p, 3)};
-    default:
-        return {0.0f, 0.0f, 0.0f, 0.0f};
-    }
-}
-
-void Write(TextureFormat format, uint8_t* p, const Color& c)
-{
-    switch (format)
-    {
-    case kTexFormatAlpha8:
-        p[0] = uint8_t(Quantize(c.a, 255));
-        break;
-    case kTexFormatARGB4444:
-        Store16(p, Quantize(c.a, 15) << 12 | Quantize(c.r, 15) << 8 | Quantize(c.g, 15) << 4 | Quantize(c.b, 15));
-        break;
-    case kTexFormatRGBA4444:
-        Store16(p, Quantize(c.r, 15) << 12 | Quantize(c.g, 15) << 8 | Quantize(c.b, 15) << 4 | Quantize(c.a, 15));
-        break;
-    case kTexFormatRGB565:
-        Store16(p, Quantize(c.r, 31) << 11 | Quantize(c.g, 63) << 5 | Quantize(c.b, 31));
-        break;
-    case kTexFormatRGB24:
-        p[0] = uint8_t(Quantize(c.r, 255)), p[1] = uint8_t(Quantize(c.g, 255)), p[2] = uint8_t(Quantize(c.b, 255));
-        break;
-    case kTexFormatBGR24:
-        p[0] = uint8_t(Quantize(c.b, 255)), p[1] = uint8_t(Quantize(c.g, 255)), p[2] = uint8_t(Quantize(c.r, 255));
-        break;
-    case kTexFormatRGBA32:
-        p[0] = uint8_t(Quantize(c.r, 255)), p[1] = uint8_t(Quantize(c.g, 255)), p[2] = uint8_t(Quantize(c.b, 255));
-        p[3] = uint8_t(Quantize(c.a, 255));
-        break;
-    case kTexFormatARGB32:
-        p[0] = uint8_t(Quantize(c.a, 255)), p[1] = uint8_t(Quantize(c.r, 255)), p[2] = uint8_t(Quantize(c.g, 255));
-        p[3] = uint8_t(Quantize(c.b, 255));
-        break;
-    case kTexFormatBGRA32:
-        p[0] = uint8_t(Quantize(c.b, 255)), p[1] = uint8_t(Quantize(c.g, 255)), p[2] = uint8_t(Quantize(c.r, 255));
-        p[3] = uint8_t(Quantize(c.a, 255));
-        break;
-    case kTexFormatRHalf:
-        StoreHalf(p, 0, c.r);
-        break;
-    case kTexFormatRGHalf:
-        StoreHalf(p, 0, c.r), StoreHalf(p, 1, c.g);
-        break;
-    case kTexFormatRGBAHalf:
-        StoreHalf(p, 0, c.r), StoreHalf(p, 1, c.g), StoreHalf(p, 2, c.b), StoreHalf(p, 3, c.a);
-        break;
-    case kTexFormatRFloat:
-        StoreFloat(p, 0, c.r);
-        break;
-    case kTexFormatRGFloat:
-        StoreFloat(p, 0, c.r), StoreFloat(p, 1, c.g);
-        break;
-    case kTexFormatFloatRGBA:
-    case kTexFormatRGBAFloat:
-        StoreFloat(p, 0, c.r), StoreFloat(p, 1, c.g), StoreFloat(p, 2, c.b), StoreFloat(p, 3, c.a);
-        break;
-    default:
-        break;
-    }
-}
-
-// DXT blocks.
-void Expand565(uint16_t v, uint8_t out[3])
-{
-    out[0] = uint8_t(((v >> 11) & 31u) * 255 / 31);
-    out[1] = uint8_t(((v >> 5) & 63u) * 255 / 63);
-    out[2] = uint8_t((v & 31u) * 255 / 31);
-}
-
-/// The colour part of a block into 16 RGBA pixels; `fourColors` for the DXT3/5 blocks.
-void DecodeColorBlock(const uint8_t* block, bool fourColors, uint8_t pixels[16][4])
-{
-    const uint16_t c0 = Load16(block);
-    const uint16_t c1 = Load16(block + 2);
-    uint8_t palette[4][4] = {};
-    Expand565(c0, palette[0]);
-    Expand565(c1, palette[1]);
-    palette[0][3] = palette[1][3] = 255;
-    for (int i = 0; i < 3; ++i)
-    {
-        if (fourColors || c0 > c1)
-        {
-            palette[2][i] = uint8_t((2 * palette[0][i] + palette[1][i]) / 3);
-            palette[3][i] = uint8_t((palette[0][i] + 2 * palette[1][i]) / 3);
-        }
-        else
-        {
-            palette[2][i] = uint8_t((palette[0][i] + palette[1][i]) / 2);
-            palette[3][i] = 0;
-        }
-    }
-    palette[2][3] = 255;
-    palette[3][3] = fourColors || c0 > c1 ? 255 : 0;
-    uint32_t indices;
-    std::memcpy(&indices, block + 4, 4);
-    for (int i = 0; i < 16; ++i)
-        std::memcpy(pixels[i], palette[(indices >> (2 * i)) & 3u], 4);
-}
-
-void DecodeExplicitAlpha(const uint8_t* block, uint8_t pixels[16][4])
-{
-    for (int i = 0; i < 16; ++i)
-    {
-        const uint32_t nibble = (block[i / 2] >> ((i & 1) * 4)) & 15u;
-        pixels[i][3] = uint8_t(nibble * 17);
-    }
-}
-
-void DecodeInterpolatedAlpha(const uint8_t* block, uint8_t pixels[16][4])
-{
-    const uint32_t a0 = block[0];
-    const uint32_t a1 = block[1];
-    uint32_t palette[8] = {a0, a1};
-    if (a0 > a1)
-        for (uint32_t i = 1; i < 7; ++i)
-            palette[i + 1] = ((7 - i) * a0 + i * a1) / 7;
-    else
-    {
-        for (uint32_t i = 1; i < 5; ++i)
-            palette[i + 1] = ((5 - i) * a0 + i * a1) / 5;
-        palette[6] = 0;
-        palette[7] = 255;
-    }
-    uint64_t bits = 0;
-    for (int i = 0; i < 6; ++i)
-        bits |= uint64_t(block[2 + i]) << (8 * i);
-    for (int i = 0; i < 16; ++i)
-        pixels[i][3] = uint8_t(palette[(bits >> (3 * i)) & 7u]);
-}
-} // namespace
-
-ImageView::ImageView(int width, int height, int rowBytes, TextureFormat format, uint8_t* pixels)
-    : m_Width(width), m_Height(height),
-      m_RowBytes(rowBytes != 0 ? rowBytes : int(ComputeRowBytes(width, format))), m_Format(format), m_Pixels(pixels)
-{
-}
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Textures/Image/ImageRowConverters.h"
+#include "Runtime/Textures/Image/ImageRowScalers.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 bool IsImageViewFormat(TextureFormat format)
 {
-    return !IsCompressedFormat(format) && GetFormatPixelPadding(format) != 0 && format != kTexFormatR16;
+    return (format >= 1 && format <= 8) || (format >= 13 && format <= 21) || format == 23;
 }
 
-bool ImageView::BlitImage(const ImageView& source, int mode)
+ImageView::ImageView(int width, int height, int rowBytes, TextureFormat format, void* pixels)
 {
-    if (mode != 0 || source.m_Width != m_Width || source.m_Height != m_Height || m_Pixels == nullptr ||
-        source.m_Pixels == nullptr || !IsImageViewFormat(m_Format) || !IsImageViewFormat(source.m_Format))
-        return false;
-    const size_t inBytes = size_t(GetFormatPixelPadding(source.m_Format));
-    const size_t outBytes = size_t(GetFormatPixelPadding(m_Format));
-    for (int y = 0; y < m_Height; ++y)
+    SetShape(width, height, rowBytes, format, static_cast<uint8_t*>(pixels));
+}
+
+void ImageView::SetShape(int width, int height, int rowBytes, TextureFormat format, uint8_t* pixels)
+{
+    m_Format = format;
+    m_Width = width;
+    m_Height = height;
+    m_RowBytes = rowBytes;
+    m_Pixels = width > 0 && height > 0 && format > 0 && IsImageViewFormat(format) ? pixels : nullptr;
+}
+
+ImageView ImageView::GetRegion(int x, int y, int w, int h) const
+{
+    if (IsEmpty())
+        return ImageView(0, 0, m_RowBytes, m_Format, nullptr);
+    x = std::clamp(x, 0, m_Width);
+    y = std::clamp(y, 0, m_Height);
+    const int width = std::max(int(std::min<int64_t>(int64_t(x) + w, m_Width) - x), 0);
+    const int height = std::max(int(std::min<int64_t>(int64_t(y) + h, m_Height) - y), 0);
+    return ImageView(width, height, m_RowBytes, m_Format,
+                     GetRowPtr(y) + ptrdiff_t(x) * GetTextureFormatBytesPerPixel(m_Format));
+}
+
+namespace
+{
+/// A growable scratch row kept for one blit.
+class ScratchRow
+{
+public:
+    uint8_t* Get(size_t bytes)
     {
-        const uint8_t* in = source.m_Pixels + size_t(y) * size_t(source.m_RowBytes);
-        uint8_t* out = m_Pixels + size_t(y) * size_t(m_RowBytes);
-        if (source.m_Format == m_Format)
-        {
-            std::memmove(out, in, size_t(m_Width) * outBytes);
-            continue;
-        }
-        for (int x = 0; x < m_Width; ++x, in += inBytes, out += outBytes)
-            Write(m_Format, out, Read(source.m_Format, in));
+        if (m_Bytes.size() < bytes)
+            m_Bytes.resize(bytes);
+        return m_Bytes.data();
     }
-    return true;
+
+private:
+    std::vector<uint8_t> m_Bytes;
+};
+
+bool IsFloatKind(TextureFormat format)
+{
+    return IsHalfFormat(format) || IsFloatFormat(format);
 }
 
-void ImageView::FlipVertical()
+/// Converts n pixels between two integer blit formats (directly when one is ARGB32, else through it).
+void ConvertIntegerRow(TextureFormat from, const uint8_t* source, TextureFormat to, uint8_t* destination, int n,
+                       ScratchRow& scratch)
 {
-    const size_t bytes = size_t(std::max(m_RowBytes, 0));
-    std::vector<uint8_t> row(bytes);
-    for (int top = 0, bottom = m_Height - 1; top < bottom; ++top, --bottom)
+    if (from == to)
     {
-        uint8_t* a = m_Pixels + size_t(top) * bytes;
-        uint8_t* b = m_Pixels + size_t(bottom) * bytes;
-        std::memcpy(row.data(), a, bytes);
-        std::memcpy(a, b, bytes);
-        std::memcpy(b, row.data(), bytes);
+        std::memmove(destination, source, size_t(n) * size_t(GetTextureFormatBytesPerPixel(from)));
+        return;
+    }
+    if (to == kTexFormatARGB32)
+        GetConverterToARGB32(from)(source, destination, n);
+    else if (from == kTexFormatARGB32)
+        GetConverterFromARGB32(to)(source, destination, n);
+    else
+    {
+        uint8_t* argb = scratch.Get((size_t(n) + 1) * 4);
+        GetConverterToARGB32(from)(source, argb, n);
+        GetConverterFromARGB32(to)(argb, destination, n);
     }
 }
 
-bool DecompressTextureImage(TextureFormat format, int width, int height, const uint8_t* source,
-                            int destinationWidth, int destinationHeight, uint8_t* destination)
+/// Converts n pixels between any two blit formats, float and half ones included (through four floats).
+void ConvertAnyRow(TextureFormat from, const uint8_t* source, TextureFormat to, uint8_t* destination, int n,
+                   ScratchRow& scratch, ScratchRow& floats)
 {
-    if (format != kTexFormatDXT1 && format != kTexFormatDXT3 && format != kTexFormatDXT5)
-        return false;
-    const int blocksX = (std::max(width, 1) + 3) / 4;
-    const int blocksY = (std::max(height, 1) + 3) / 4;
-    if (source == nullptr || destination == nullptr || destinationWidth < blocksX * 4 ||
-        destinationHeight < blocksY * 4)
-        return false;
-    const size_t blockBytes = format == kTexFormatDXT1 ? 8 : 16;
-    for (int by = 0; by < blocksY; ++by)
-        for (int bx = 0; bx < blocksX; ++bx)
+    if (!IsFloatKind(from) && !IsFloatKind(to))
+    {
+        ConvertIntegerRow(from, source, to, destination, n, scratch);
+        return;
+    }
+    if (from == to)
+    {
+        std::memmove(destination, source, size_t(n) * size_t(GetTextureFormatBytesPerPixel(from)));
+        return;
+    }
+    uint8_t* four = floats.Get(size_t(n) * 16 + 16);
+    if (IsFloatKind(from))
+        GetConverterToFloat4(from)(source, four, n);
+    else
+    {
+        uint8_t* argb = from == kTexFormatARGB32 ? const_cast<uint8_t*>(source) : scratch.Get((size_t(n) + 1) * 4);
+        if (from != kTexFormatARGB32)
+            GetConverterToARGB32(from)(source, argb, n);
+        ConvertARGB32ToFloat4(argb, four, n);
+    }
+    if (IsFloatKind(to))
+        GetConverterFromFloat4(to)(four, destination, n);
+    else if (to == kTexFormatARGB32)
+        ConvertFloat4ToARGB32(four, destination, n);
+    else
+    {
+        uint8_t* argb = scratch.Get((size_t(n) + 1) * 4);
+        ConvertFloat4ToARGB32(four, argb, n);
+        GetConverterFromARGB32(to)(argb, destination, n);
+    }
+}
+
+bool IsBlitFormat(TextureFormat format)
+{
+    return IsIntegerBlitFormat(format) || IsFloatBlitFormat(format);
+}
+
+/// 16.16 start and step of a scale from `source` to `destination` pixels.
+void ScalePositions(ImageBlitMode mode, int source, int destination, int64_t& start, int64_t& step)
+{
+    const int64_t s = int64_t(source) << 16;
+    if (mode == kImageBlitPointScale)
+    {
+        step = s / destination;
+        start = step >> 1;
+    }
+    else if (destination < source)
+    {
+        step = s / destination;
+        start = (step >> 1) - 0x8000;
+    }
+    else
+    {
+        step = (s - 0x10000) / std::max(destination - 1, 1);
+        start = 0;
+    }
+}
+
+/// The scaling loop: source rows are converted into `work` (at most two cached), scaled, and converted into
+/// the destination format when it differs.
+void ScaleRows(const ImageView& d, const ImageView& s, ImageBlitMode mode, TextureFormat work, RowScaler scaler)
+{
+    RowScaleParams params{d.GetWidth(), s.GetWidth(), 0, 0, 0};
+    ScalePositions(mode, s.GetWidth(), d.GetWidth(), params.start, params.step);
+    int64_t y, yStep;
+    ScalePositions(mode, s.GetHeight(), d.GetHeight(), y, yStep);
+    const size_t workBytes = size_t(GetTextureFormatBytesPerPixel(work));
+    const bool convertSource = s.GetFormat() != work;
+    const bool convertDestination = d.GetFormat() != work;
+    ScratchRow scratch, floats, cacheA, cacheB, out;
+    // Two converted source rows, keyed by their row index.
+    uint8_t* cached[2] = {nullptr, nullptr};
+    int cachedRow[2] = {-1, -1};
+    if (convertSource)
+    {
+        cached[0] = cacheA.Get((size_t(s.GetWidth()) + 1) * workBytes);
+        cached[1] = cacheB.Get((size_t(s.GetWidth()) + 1) * workBytes);
+    }
+    // Fetches a source row in the work format; a conversion replaces the cached row that is not `keep`.
+    auto sourceRow = [&](int row, int keep) -> const uint8_t* {
+        if (!convertSource)
+            return s.GetRowPtr(row);
+        for (int k = 0; k < 2; ++k)
+            if (cachedRow[k] == row)
+                return cached[k];
+        const int slot = cachedRow[0] == keep ? 1 : 0;
+        ConvertAnyRow(s.GetFormat(), s.GetRowPtr(row), work, cached[slot], s.GetWidth(), scratch, floats);
+        cachedRow[slot] = row;
+        return cached[slot];
+    };
+    uint8_t* temp = convertDestination ? out.Get((size_t(d.GetWidth()) + 1) * workBytes) : nullptr;
+    const int lastRow = s.GetHeight() - 1;
+    for (int row = 0; row < d.GetHeight(); ++row, y += yStep)
+    {
+        const int upperIndex = std::min(int(y >> 16), lastRow);
+        const int lowerIndex = std::min(upperIndex + 1, lastRow);
+        params.yFraction = uint32_t(y & 0xFFFF);
+        const uint8_t* upper = sourceRow(upperIndex, lowerIndex);
+        const uint8_t* lower = mode == kImageBlitPointScale ? upper : sourceRow(lowerIndex, upperIndex);
+        uint8_t* target = convertDestination ? temp : d.GetRowPtr(row);
+        scaler(target, upper, lower, params);
+        if (convertDestination)
+            ConvertAnyRow(work, temp, d.GetFormat(), d.GetRowPtr(row), d.GetWidth(), scratch, floats);
+    }
+}
+
+TextureFormat BilinearWorkFormat(TextureFormat a, TextureFormat b)
+{
+    static constexpr TextureFormat kOrder[] = {kTexFormatARGB32,   kTexFormatBGRA32,  kTexFormatRGBA32,
+                                               kTexFormatRGB24,    kTexFormatBGR24,   kTexFormatRGB565,
+                                               kTexFormatARGB4444, kTexFormatRGBA4444, kTexFormatAlpha8};
+    for (TextureFormat f : kOrder)
+        if (f == a || f == b)
+            return f;
+    return kTexFormatARGB32;
+}
+
+void BlitFloat(const ImageView& d, const ImageView& s, ImageBlitMode mode, bool scaling)
+{
+    ScratchRow scratch, floats;
+    const int rows = std::min(d.GetHeight(), s.GetHeight());
+    const int columns = std::min(d.GetWidth(), s.GetWidth());
+    if (!scaling)
+    {
+        for (int y = 0; y < rows; ++y)
+            ConvertAnyRow(s.GetFormat(), s.GetRowPtr(y), d.GetFormat(), d.GetRowPtr(y), columns, scratch, floats);
+        return;
+    }
+    const bool sourceFloat = IsFloatKind(s.GetFormat());
+    const bool destinationFloat = IsFloatKind(d.GetFormat());
+    if (sourceFloat && destinationFloat)
+    {
+        if (s.GetFormat() != d.GetFormat())
         {
-            const uint8_t* block = source + (size_t(by) * size_t(blocksX) + size_t(bx)) * blockBytes;
-            uint8_t pixels[16][4];
-            if (format == kTexFormatDXT1)
-                DecodeColorBlock(block, false, pixels);
-            else
-            {
-                DecodeColorBlock(block + 8, true, pixels);
-                if (format == kTexFormatDXT3)
-                    DecodeExplicitAlpha(block, pixels);
-                else
-                    DecodeInterpolatedAlpha(block, pixels);
-            }
-            for (int row = 0; row < 4; ++row)
-                std::memcpy(destination + (size_t(by * 4 + row) * size_t(destinationWidth) + size_t(bx * 4)) * 4,
-                            pixels[row * 4], 16);
+            ErrorString("Bilinear floating-point blitter is not supported for different pixel formats");
+            return;
         }
-    return true;
+        if (s.GetFormat() != kTexFormatARGBFloat && s.GetFormat() != kTexFormatRGBAFloat)
+        {
+            ErrorString("Bilinear floating-point blitter is only supported for RGBA float formats");
+            return;
+        }
+        ScaleRows(d, s, mode == kImageBlitPointScale ? kImageBlitBilinearScale : mode, s.GetFormat(),
+                  &BilinearScaleFloat4Row);
+        return;
+    }
+    if (sourceFloat)
+    {
+        // Scale in the source format, then convert.
+        ImageBuffer scaled(d.GetWidth(), d.GetHeight(), s.GetFormat());
+        if (scaled.IsEmpty())
+            return;
+        if (s.GetFormat() != kTexFormatARGBFloat && s.GetFormat() != kTexFormatRGBAFloat)
+        {
+            ErrorString("Bilinear floating-point blitter is only supported for RGBA float formats");
+            return;
+        }
+        ScaleRows(scaled, s, kImageBlitBilinearScale, s.GetFormat(), &BilinearScaleFloat4Row);
+        ImageView::BlitImage(d, scaled, kImageBlitCopy);
+        return;
+    }
+    // Integer source into a float destination: convert at the source size, then scale.
+    ImageBuffer converted(s.GetWidth(), s.GetHeight(), d.GetFormat());
+    if (converted.IsEmpty())
+        return;
+    ImageView::BlitImage(converted, s, kImageBlitCopy);
+    BlitFloat(d, converted, mode, true);
+}
+} // namespace
+
+void ImageView::BlitImage(const ImageView& d, const ImageView& s, ImageBlitMode mode)
+{
+    if (d.IsEmpty() || s.IsEmpty())
+        return;
+    if (mode == kImageBlitFilteredScale)
+        return;
+    const bool scaling = (mode == kImageBlitPointScale || mode == kImageBlitBilinearScale) &&
+                         (d.GetWidth() != s.GetWidth() || d.GetHeight() != s.GetHeight());
+    const TextureFormat sf = s.GetFormat(), df = d.GetFormat();
+    const int rows = std::min(d.GetHeight(), s.GetHeight());
+    const int columns = std::min(d.GetWidth(), s.GetWidth());
+    if (sf == df && !scaling)
+    {
+        const size_t bytes = size_t(columns) * size_t(GetTextureFormatBytesPerPixel(sf));
+        for (int y = 0; y < rows; ++y)
+            std::memmove(d.GetRowPtr(y), s.GetRowPtr(y), bytes);
+        return;
+    }
+    if (!IsBlitFormat(sf) || !IsBlitFormat(df))
+        return;
+    if (IsFloatKind(sf) || IsFloatKind(df))
+    {
+        BlitFloat(d, s, mode, scaling);
+        return;
+    }
+    if (!scaling)
+    {
+        ScratchRow scratch;
+        for (int y = 0; y < rows; ++y)
+            ConvertIntegerRow(sf, s.GetRowPtr(y), df, d.GetRowPtr(y), columns, scratch);
+        return;
+    }
+    TextureFormat work;
+    if (sf == df)
+        work = sf;
+    else if (mode == kImageBlitPointScale)
+        work = s.GetWidth() > d.GetWidth() ? sf : df;
+    else
+        work = BilinearWorkFormat(sf, df);
+    RowScaler scaler = mode == kImageBlitPointScale ? GetPointRowScaler(GetTextureFormatBytesPerPixel(work))
+                                                    : GetBilinearRowScaler(work);
+    if (scaler == nullptr)
+    {
+        work = kTexFormatARGB32;
+        scaler = mode == kImageBlitPointScale ? GetPointRowScaler(4) : GetBilinearRowScaler(work);
+    }
+    ScaleRows(d, s, mode, work, scaler);
+}
+
+void ImageView::BlitImageAt(const ImageView& destination, int x, int y, const ImageView& source)
+{
+    if (destination.IsEmpty() || source.IsEmpty())
+        return;
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t bottom = std::max<int64_t>(y, 0);
+    const int64_t right = std::min<int64_t>(int64_t(x) + source.GetWidth(), destination.GetWidth());
+    const int64_t top = std::min<int64_t>(int64_t(y) + source.GetHeight(), destination.GetHeight());
+    if (right <= left || top <= bottom)
+        return;
+    const int w = int(right - left), h = int(top - bottom);
+    BlitImage(destination.GetRegion(int(left), int(bottom), w, h),
+              source.GetRegion(int(left - x), int(bottom - y), w, h), kImageBlitCopy);
+}
+
+namespace
+{
+uint32_t PlaceChannel(uint8_t value, const PixelChannelInfo& channel)
+{
+    if (channel.mask == 0 || channel.bits == 0)
+        return 0;
+    // The component's top bit lands on the mask's top bit.
+    const uint32_t kept = channel.bits >= 8 ? uint32_t(value) << (channel.bits - 8) : uint32_t(value) >> (8 - channel.bits);
+    return (kept << channel.shift) & channel.mask;
+}
+} // namespace
+
+void ImageView::ClearImage(const ImageView& view, ColorRGBA32 color, int flags)
+{
+    if (view.IsEmpty())
+        return;
+    const TextureFormat format = view.GetFormat();
+    if (IsFloatKind(format))
+    {
+        ErrorString("Clearing float images not supported in player");
+        return;
+    }
+    if (!IsIntegerBlitFormat(format))
+        return; // no channel description (formats 9 and 21)
+    const PixelFormatInfo& info = GetPixelFormatInfo(format);
+    const uint32_t packed = PlaceChannel(color.r, info.red) | PlaceChannel(color.g, info.green) |
+                            PlaceChannel(color.b, info.blue) | PlaceChannel(color.a, info.alpha);
+    uint32_t writeMask = 0;
+    if ((flags & 1) != 0)
+        writeMask |= info.red.mask | info.green.mask | info.blue.mask;
+    if ((flags & 2) != 0)
+        writeMask |= info.alpha.mask;
+    const int bytes = info.bytesPerPixel;
+    for (int y = 0; y < view.GetHeight(); ++y)
+    {
+        uint8_t* p = view.GetRowPtr(y);
+        for (int x = 0; x < view.GetWidth(); ++x, p += bytes)
+        {
+            uint32_t old = 0;
+            std::memcpy(&old, p, size_t(bytes));
+            const uint32_t value = (packed & writeMask) | (old & ~writeMask);
+            std::memcpy(p, &value, size_t(bytes));
+        }
+    }
+}
+
+void ImageView::FlipVertical(const ImageView& view)
+{
+    if (view.IsEmpty())
+        return;
+    const size_t bytes = size_t(view.GetWidth()) * size_t(GetTextureFormatBytesPerPixel(view.GetFormat()));
+    if (bytes == 0)
+        return;
+    for (int top = 0, bottom = view.GetHeight() - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(view.GetRowPtr(top), view.GetRowPtr(top) + bytes, view.GetRowPtr(bottom));
 }

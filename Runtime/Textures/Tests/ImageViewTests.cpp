@@ -1,141 +1,200 @@
-// Image views convert pixels between the uncompressed texture formats, level sizes follow each format's block
-// rules, and DXT blocks decode into RGBA.
+// Image views: copies, conversions, point and bilinear scaling, the float blitter's refusals, clears, flips,
+// region blits, mip chains and edge extension.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormatInfo.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Tests/TexturesTestSupport.h"
 
 namespace
 {
-std::vector<uint8_t> Convert(const std::vector<uint8_t>& pixels, TextureFormat from, TextureFormat to, int width)
+using Bytes = std::vector<uint8_t>;
+
+ImageView View(Bytes& pixels, int width, int height, TextureFormat format)
 {
-    std::vector<uint8_t> out(ComputeTextureSize(width, 1, to), 0xEE);
-    ImageView source(width, 1, 0, from, const_cast<uint8_t*>(pixels.data()));
-    ImageView destination(width, 1, 0, to, out.data());
-    EXPECT_TRUE(destination.BlitImage(source, 0));
+    return ImageView(width, height, GetTextureRowBytes(width, format), format, pixels.data());
+}
+
+Bytes Blit(Bytes source, int sw, int sh, TextureFormat sf, int dw, int dh, TextureFormat df, ImageBlitMode mode,
+           uint8_t fill = 0xEE)
+{
+    Bytes out(size_t(ComputeImageSize(dw, dh, df)), fill);
+    ImageView::BlitImage(View(out, dw, dh, df), View(source, sw, sh, sf), mode);
     return out;
 }
 
-// Two RGBA pixels into each format, with the bytes that format stores, and back: 8-bit orders and float
-// formats return them unchanged, the 4-bit and 5-6-5 formats at their precision.
-TEST(ImageView, PixelsConvertIntoEachFormatAndBack)
+// Conversions between the integer formats, each through its table of channel rules.
+TEST(ImageView, ConversionsFollowTheChannelRules)
 {
-    const std::vector<uint8_t> rgba = {255, 0, 136, 17, 0, 255, 0, 255};
     const struct
     {
-        TextureFormat format;
-        std::vector<uint8_t> stored;   // empty: not compared byte by byte
-        std::vector<uint8_t> back;
+        TextureFormat from;
+        Bytes source;
+        TextureFormat to;
+        Bytes expected;
     } cases[] = {
-        {kTexFormatARGB32, {17, 255, 0, 136, 255, 0, 255, 0}, rgba},
-        {kTexFormatBGRA32, {136, 0, 255, 17, 0, 255, 0, 255}, rgba},
-        {kTexFormatRGB24, {255, 0, 136, 0, 255, 0}, {255, 0, 136, 255, 0, 255, 0, 255}},
-        {kTexFormatBGR24, {136, 0, 255, 0, 255, 0}, {255, 0, 136, 255, 0, 255, 0, 255}},
-        {kTexFormatAlpha8, {17, 255}, {255, 255, 255, 17, 255, 255, 255, 255}},
-        {kTexFormatRGBA4444, {0x81, 0xF0, 0x0F, 0x0F}, {255, 0, 136, 17, 0, 255, 0, 255}},
-        {kTexFormatARGB4444, {0x08, 0x1F, 0xF0, 0xF0}, {255, 0, 136, 17, 0, 255, 0, 255}},
-        {kTexFormatRGB565, {0x11, 0xF8, 0xE0, 0x07}, {255, 0, 140, 255, 0, 255, 0, 255}},
-        {kTexFormatRGBAHalf, {}, rgba},
-        {kTexFormatRGBAFloat, {}, rgba},
-        {kTexFormatFloatRGBA, {}, rgba},
+        {kTexFormatRGB565, {0xFF, 0xFF}, kTexFormatRGB24, {255, 255, 255}},
+        {kTexFormatRGB24, {255, 255, 255}, kTexFormatARGB4444, {0xFF, 0xFF}},
+        {kTexFormatAlpha8, {0x80}, kTexFormatARGB32, {0x80, 0, 0, 0}},
+        {kTexFormatRGBA32, {1, 2, 3, 4}, kTexFormatBGRA32, {3, 2, 1, 4}},
+        {kTexFormatRGBA32, {0x10, 0x20, 0x30, 0x40}, kTexFormatRGBA4444, {0x34, 0x12}},
+        {kTexFormatARGB4444, {0x00, 0x0F}, kTexFormatRGB565, {0x00, 0xF8}}, // red 15 -> 31
+        {kTexFormatRGB24, {10, 20, 30}, kTexFormatRGBA32, {10, 20, 30, 255}},
+        {kTexFormatRGBA32, {10, 20, 30, 40}, kTexFormatAlpha8, {40}},
     };
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "format " << c.format);
-        const std::vector<uint8_t> stored = Convert(rgba, kTexFormatRGBA32, c.format, 2);
-        if (!c.stored.empty())
-        {
-            EXPECT_EQ(stored, c.stored);
-        }
-        EXPECT_EQ(Convert(stored, c.format, kTexFormatRGBA32, 2), c.back);
-    }
-    // Float values outside 0..1 survive float formats and clamp into 8-bit ones.
+        EXPECT_EQ(Blit(c.source, 1, 1, c.from, 1, 1, c.to, kImageBlitCopy), c.expected)
+            << c.from << " -> " << c.to;
+    // Float formats: values outside 0..1 survive the float and half formats and clamp into bytes.
     const float hdr[4] = {2.0f, -1.0f, 0.25f, 1.0f};
-    std::vector<uint8_t> floats(sizeof(hdr));
-    std::memcpy(floats.data(), hdr, sizeof(hdr));
-    const std::vector<uint8_t> half = Convert(floats, kTexFormatRGBAFloat, kTexFormatRGBAHalf, 1);
-    EXPECT_EQ(Convert(half, kTexFormatRGBAHalf, kTexFormatRGBAFloat, 1), floats);
-    EXPECT_EQ(Convert(floats, kTexFormatRGBAFloat, kTexFormatRGBA32, 1), (std::vector<uint8_t>{255, 0, 64, 255}));
+    Bytes floats(16);
+    std::memcpy(floats.data(), hdr, 16);
+    const Bytes half = Blit(floats, 1, 1, kTexFormatRGBAFloat, 1, 1, kTexFormatRGBAHalf, kImageBlitCopy);
+    EXPECT_EQ(Blit(half, 1, 1, kTexFormatRGBAHalf, 1, 1, kTexFormatRGBAFloat, kImageBlitCopy), floats);
+    EXPECT_EQ(Blit(floats, 1, 1, kTexFormatRGBAFloat, 1, 1, kTexFormatRGBA32, kImageBlitCopy), (Bytes{255, 0, 64, 255}));
+    // A float format without alpha gives 8-bit alpha 255.
+    EXPECT_EQ(Blit(Bytes(4, 0), 1, 1, kTexFormatRFloat, 1, 1, kTexFormatRGBA32, kImageBlitCopy), (Bytes{0, 255, 255, 255}));
 }
 
-// Views of different sizes, another mode or a compressed format copy nothing; rows honour the stride.
-TEST(ImageView, RefusedBlitsWriteNothingAndStridesAreHonoured)
+// A copy writes only the common top-left region; a view's stride is honoured.
+TEST(ImageView, CopiesWriteTheCommonRegionOnly)
 {
-    std::vector<uint8_t> source(16, 7);
-    std::vector<uint8_t> target(16, 0xEE);
-    ImageView from(2, 2, 8, kTexFormatRGBA32, source.data());
-    EXPECT_FALSE(ImageView(2, 1, 8, kTexFormatRGBA32, target.data()).BlitImage(from, 0));
-    EXPECT_FALSE(ImageView(2, 2, 8, kTexFormatRGBA32, target.data()).BlitImage(from, 1));
-    EXPECT_FALSE(ImageView(2, 2, 8, kTexFormatDXT1, target.data()).BlitImage(from, 0));
-    EXPECT_EQ(target, std::vector<uint8_t>(16, 0xEE));
-    // A 1x2 RGB view with 5-byte rows leaves the two padding bytes of each row alone.
-    std::vector<uint8_t> padded(10, 0xEE);
-    ASSERT_TRUE(ImageView(1, 2, 5, kTexFormatRGB24, padded.data()).BlitImage(ImageView(1, 2, 4, kTexFormatRGBA32,
-                                                                                      source.data()),
-                                                                            0));
-    EXPECT_EQ(padded, (std::vector<uint8_t>{7, 7, 7, 0xEE, 0xEE, 7, 7, 7, 0xEE, 0xEE}));
-    ImageView flip(1, 2, 5, kTexFormatRGB24, padded.data());
-    padded[0] = 1;
-    flip.FlipVertical();
-    EXPECT_EQ(padded[5], 1);
-    EXPECT_EQ(padded[0], 7);
+    Bytes source(4 * 4 * 4);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint8_t(i);
+    const Bytes out = Blit(source, 4, 4, kTexFormatRGBA32, 8, 2, kTexFormatRGBA32, kImageBlitCopy);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(out[size_t(y * 8 + x) * 4 + c], x < 4 ? source[size_t(y * 4 + x) * 4 + c] : 0xEE);
+    // A compressed or empty view takes nothing.
+    Bytes target(16, 0xEE);
+    ImageView::BlitImage(ImageView(2, 2, 8, kTexFormatDXT1, target.data()), View(source, 2, 2, kTexFormatRGBA32),
+                         kImageBlitCopy);
+    EXPECT_EQ(target, Bytes(16, 0xEE));
 }
 
-TEST(TextureFormatInfo, LevelSizesFollowTheBlockRules)
+// Bilinear scaling of a row: downscaling averages pairs, upscaling keeps both end pixels exactly (the last
+// pixel's missing right neighbour is never read); point scaling repeats columns.
+TEST(ImageView, ScalersSampleTheSourceColumnsTheyShould)
 {
-    const struct
-    {
-        TextureFormat format;
-        int width, height;
-        size_t bytes;
-    } cases[] = {
-        {kTexFormatRGBA32, 3, 5, 60},   {kTexFormatRGB24, 3, 1, 9},     {kTexFormatRGB565, 2, 2, 8},
-        {kTexFormatRGBAHalf, 1, 1, 8},  {kTexFormatRGBAFloat, 2, 1, 32}, {kTexFormatDXT1, 1, 1, 8},
-        {kTexFormatDXT1, 5, 4, 16},     {kTexFormatDXT5, 8, 8, 64},     {30, 4, 4, 32},  // PVRTC 2 bpp: 16x8 at least
-        {32, 4, 4, 32},                 {48, 5, 5, 64},                 {53, 12, 12, 16}, // ASTC 4x4 and 12x12
-        {0, 4, 4, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ComputeTextureSize(c.width, c.height, c.format), c.bytes) << "format " << c.format;
-    EXPECT_EQ(ComputeRowBytes(5, kTexFormatDXT1), 16u);
-    EXPECT_EQ(GetFormatBlockSize(30), 16);
-    EXPECT_EQ(GetFormatBlockSize(33), 8);
-    EXPECT_EQ(GetFormatBlockSize(kTexFormatDXT3), 4);
-    EXPECT_EQ(GetFormatBlockSize(38), 1);
-    EXPECT_EQ(GetFormatBlockSize(kTexFormatRGBA32), 1);
+    const Bytes row = {0, 0, 0, 0, 40, 40, 40, 40, 100, 100, 100, 100, 200, 200, 200, 200};
+    EXPECT_EQ(Blit(row, 4, 1, kTexFormatRGBA32, 2, 1, kTexFormatRGBA32, kImageBlitBilinearScale),
+              (Bytes{20, 20, 20, 20, 150, 150, 150, 150}));
+    const Bytes seven = Blit(row, 4, 1, kTexFormatRGBA32, 7, 1, kTexFormatRGBA32, kImageBlitBilinearScale);
+    EXPECT_EQ(Bytes(seven.begin(), seven.begin() + 4), Bytes(row.begin(), row.begin() + 4));
+    EXPECT_EQ(Bytes(seven.end() - 4, seven.end()), Bytes(row.end() - 4, row.end()));
+    EXPECT_EQ(seven[4], 20); // halfway between 0 and 40
+    const Bytes three = {1, 2, 3};
+    EXPECT_EQ(Blit(three, 3, 1, kTexFormatAlpha8, 6, 1, kTexFormatAlpha8, kImageBlitPointScale),
+              (Bytes{1, 1, 2, 2, 3, 3}));
+    // Scaling across formats: RGB24 into a 2x2 RGBA32 image goes through the common format.
+    const Bytes rgb = {10, 20, 30, 50, 60, 70};
+    EXPECT_EQ(Blit(rgb, 2, 1, kTexFormatRGB24, 1, 1, kTexFormatRGBA32, kImageBlitBilinearScale),
+              (Bytes{30, 40, 50, 255}));
+    // 16-bit formats blend their fields in place: RGB565 white and black give a half grey.
+    const Bytes packed = {0xFF, 0xFF, 0x00, 0x00};
+    const Bytes grey = Blit(packed, 2, 1, kTexFormatRGB565, 1, 1, kTexFormatRGB565, kImageBlitBilinearScale);
+    EXPECT_EQ(grey, (Bytes{0xEF, 0x7B})); // 15, 31, 15
 }
 
-// Hand-made blocks: a DXT1 block of red and blue in three-colour mode (index 3 transparent black), a DXT3
-// block with explicit alpha and a DXT5 block whose alpha interpolates between 255 and 0.
-TEST(TextureDecompression, DXTBlocksDecodeIntoRGBA)
+// The float blitter scales only a same RGBA float format; other pairs log and leave the destination.
+TEST(ImageView, FloatScalingRefusesOtherFormats)
 {
-    // Indices, two bits per pixel from the first: 0, 1, 2, 3 in every row.
-    const uint8_t indexRow = 0 | 1 << 2 | 2 << 4 | 3 << 6;
-    const uint8_t dxt1[8] = {0x1F, 0x00, 0x00, 0xF8, indexRow, indexRow, indexRow, indexRow}; // c0 blue < c1 red
-    std::vector<uint8_t> out(4 * 4 * 4, 0xEE);
-    ASSERT_TRUE(DecompressTextureImage(kTexFormatDXT1, 4, 4, dxt1, 4, 4, out.data()));
-    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 16),
-              (std::vector<uint8_t>{0, 0, 255, 255, 255, 0, 0, 255, 127, 0, 127, 255, 0, 0, 0, 0}));
+    TextureLogCapture log;
+    const Bytes half(4 * 8, 0);
+    EXPECT_EQ(Blit(half, 2, 2, kTexFormatRGBAHalf, 3, 3, kTexFormatRGBAHalf, kImageBlitBilinearScale),
+              Bytes(9 * 8, 0xEE));
+    EXPECT_TRUE(log.Contains("Bilinear floating-point blitter is only supported for RGBA float formats"));
+    EXPECT_EQ(Blit(half, 2, 2, kTexFormatRGBAHalf, 3, 3, kTexFormatRGBAFloat, kImageBlitBilinearScale),
+              Bytes(9 * 16, 0xEE));
+    EXPECT_TRUE(log.Contains("Bilinear floating-point blitter is not supported for different pixel formats"));
+    const float pixels[8] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 2.0f, 3.0f, 4.0f};
+    Bytes source(32);
+    std::memcpy(source.data(), pixels, 32);
+    const Bytes out = Blit(source, 2, 1, kTexFormatRGBAFloat, 1, 1, kTexFormatRGBAFloat, kImageBlitBilinearScale);
+    float result[4];
+    std::memcpy(result, out.data(), 16);
+    EXPECT_FLOAT_EQ(result[0], 0.5f);
+    EXPECT_FLOAT_EQ(result[3], 2.0f);
+}
 
-    uint8_t dxt3[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0};
-    ASSERT_TRUE(DecompressTextureImage(kTexFormatDXT3, 4, 4, dxt3, 4, 4, out.data()));
-    EXPECT_EQ(out[3], 0);        // alpha nibble 0
-    EXPECT_EQ(out[7], 17);       // alpha nibble 1
-    EXPECT_EQ(out[15 * 4 + 3], 255);
-    EXPECT_EQ(out[0], 255);      // colour index 0 is c0, red
+// Clearing keeps the channels the flags leave out; float views are not cleared.
+TEST(ImageView, ClearsWriteTheChannelsAsked)
+{
+    TextureLogCapture log;
+    Bytes rgb565 = {0x34, 0x12};
+    ImageView::ClearImage(View(rgb565, 1, 1, kTexFormatRGB565), {255, 255, 255, 255}, 2);
+    EXPECT_EQ(rgb565, (Bytes{0x34, 0x12}));
+    Bytes argb = {1, 2, 3, 4};
+    ImageView::ClearImage(View(argb, 1, 1, kTexFormatARGB32), {0x80, 0x90, 0xA0, 0xB0}, 1);
+    EXPECT_EQ(argb, (Bytes{1, 0x80, 0x90, 0xA0}));
+    Bytes rgba4444 = {0, 0};
+    ImageView::ClearImage(View(rgba4444, 1, 1, kTexFormatRGBA4444), {0xF0, 0x80, 0x10, 0xFF}, 3);
+    EXPECT_EQ(rgba4444, (Bytes{0x1F, 0xF8}));
+    Bytes half(8, 0);
+    ImageView::ClearImage(View(half, 1, 1, kTexFormatRGBAHalf), {1, 1, 1, 1}, 3);
+    EXPECT_EQ(half, Bytes(8, 0));
+    EXPECT_TRUE(log.Contains("Clearing float images not supported in player"));
+}
 
-    // Alpha indices 0 (255) for the first pixel and 1 (0) for the second; the rest index 2, 6/7 of the way.
-    uint8_t dxt5[16] = {255, 0, 0b10001000, 0b00100100, 0b01001001, 0b10010010, 0b00100100, 0b01001001,
-                        0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0};
-    ASSERT_TRUE(DecompressTextureImage(kTexFormatDXT5, 4, 4, dxt5, 4, 4, out.data()));
-    EXPECT_EQ(out[3], 255);
-    EXPECT_EQ(out[7], 0);
-    EXPECT_EQ(out[11], 218);
+// Flips swap rows pairwise; region blits clip to the destination and read the source from the clipped origin.
+TEST(ImageView, FlipsAndRegionBlits)
+{
+    Bytes one = {1, 2};
+    ImageView::FlipVertical(View(one, 2, 1, kTexFormatAlpha8));
+    EXPECT_EQ(one, (Bytes{1, 2}));
+    Bytes three = {1, 2, 3};
+    ImageView::FlipVertical(View(three, 1, 3, kTexFormatAlpha8));
+    EXPECT_EQ(three, (Bytes{3, 2, 1}));
 
-    EXPECT_FALSE(DecompressTextureImage(kTexFormatDXT1, 5, 4, dxt1, 4, 4, out.data())) << "destination too small";
-    EXPECT_FALSE(DecompressTextureImage(34, 4, 4, dxt1, 4, 4, out.data())) << "not a DXT block";
+    Bytes source = {10, 11, 12, 13, 20, 21, 22, 23};
+    Bytes destination(4 * 2, 0);
+    ImageView::BlitImageAt(View(destination, 4, 2, kTexFormatAlpha8), -2, 1, View(source, 4, 2, kTexFormatAlpha8));
+    EXPECT_EQ(destination, (Bytes{0, 0, 0, 0, 12, 13, 0, 0}));
+    ImageView::BlitImageAt(View(destination, 4, 2, kTexFormatAlpha8), 4, 0, View(source, 4, 2, kTexFormatAlpha8));
+    EXPECT_EQ(destination, (Bytes{0, 0, 0, 0, 12, 13, 0, 0})) << "outside: nothing";
+    const ImageView region = View(source, 4, 2, kTexFormatAlpha8).GetRegion(3, 1, 5, 5);
+    EXPECT_EQ(region.GetWidth(), 1);
+    EXPECT_EQ(region.GetHeight(), 1);
+    EXPECT_EQ(region.GetPixels()[0], 23);
+}
+
+// Mip levels halve with a box average; edges repeat the last valid column and row; compressed copies pad.
+TEST(ImageView, MipChainsEdgesAndPaddedBlocks)
+{
+    Bytes chain(size_t(ComputeFullMipChainSize(2, 2, kTexFormatAlpha8)), 0);
+    chain[0] = 0, chain[1] = 100, chain[2] = 200, chain[3] = 100;
+    GenerateMipMapLevels(chain.data(), 2, 2, 1, kTexFormatAlpha8);
+    EXPECT_EQ(chain[4], 100);
+
+    Bytes image = {1, 2, 0, 3, 4, 0, 0, 0, 0};
+    ExtendImageEdges(View(image, 3, 3, kTexFormatAlpha8), 2, 2);
+    EXPECT_EQ(image, (Bytes{1, 2, 2, 3, 4, 4, 3, 4, 4}));
+
+    const Bytes block(8, 0xAB);
+    Bytes padded(32, 0xEE);
+    CopyCompressedImagePadded(kTexFormatDXT1, block.data(), 4, 4, padded.data(), 8, 8, true);
+    EXPECT_EQ(Bytes(padded.begin(), padded.begin() + 8), block);
+    EXPECT_EQ(Bytes(padded.begin() + 8, padded.end()), Bytes(24, 0));
+}
+
+// Buffers own their pixels, reshape in place when they can, and convert on resize.
+TEST(ImageBuffer, ReshapesAndConverts)
+{
+    ImageBuffer buffer(2, 2, kTexFormatRGBA32);
+    ASSERT_FALSE(buffer.IsEmpty());
+    uint8_t* first = buffer.GetPixels();
+    ImageView::ClearImage(buffer, {10, 20, 30, 40}, 3);
+    buffer.Reshape(1, 2, kTexFormatRGBA32, false);
+    EXPECT_EQ(buffer.GetPixels(), first);
+    buffer.ResizeAndConvert(1, 1, kTexFormatRGB24, kImageBlitPointScale);
+    EXPECT_EQ(buffer.GetRowBytes(), 3);
+    EXPECT_EQ(Bytes(buffer.GetPixels(), buffer.GetPixels() + 3), (Bytes{10, 20, 30}));
+    EXPECT_TRUE(ImageBuffer(0, 5, kTexFormatRGBA32).IsEmpty());
+    EXPECT_TRUE(ImageBuffer(4, 4, kTexFormatDXT5).IsEmpty());
 }
 } // namespace

@@ -2,7 +2,8 @@
 // "--script <assembly file>:<namespace>.<class>" after it puts a game object with a behaviour of that class in
 // every scene, with the script fields of a new instance of the class (or, after "=<namespace>.<class>", of
 // that class: the fields' older form); "--scenes <count>" gives the number of scenes (1 to 64, 1 when
-// absent); each "--resource <path>" stores a game object loadable by that path. The managed runtime runs with
+// absent); each "--resource <path>" stores a game object loadable by that path. The game's art goes to
+// level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. The managed runtime runs with
 // the engine API's image (and, in the test tree, the check behaviours' image), as in the player.
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 int main(int argc, char** argv)
 {
     PlayerBundleOptions options;
+    options.art = true;
     bool usage = argc < 2 || std::strncmp(argv[1], "--", 2) == 0;
     for (int i = 2; i < argc && !usage; i += 2)
     {
@@ -72,6 +74,10 @@ int main(int argc, char** argv)
         return 1;
     }
     InitializeEngineNoGraphics();
+    // The art's files stay beside the bundle.
+    const std::string bundle = argv[1];
+    const size_t slash = bundle.find_last_of('/');
+    options.artFolder = (slash == std::string::npos ? std::string(".") : bundle.substr(0, slash)) + "/Art";
     const bool written = WritePlayerBundle(argv[1], options) && WriteDefaultResources(argv[1], QUARN_SOURCE_ROOT);
     CleanupEngine();
     StopManagedRuntime();

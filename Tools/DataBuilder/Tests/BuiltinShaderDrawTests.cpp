@@ -21,56 +21,21 @@
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Objects/Registry/ClassTable.h"
+#include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Camera/Rendering/RenderTargetUtilities.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
 using namespace LoadingTests;
 
 namespace
 {
-/// A 2D texture as far as drawing needs one: pixels uploaded to a device texture of its own.
-class TestTexture2D : public Texture
-{
-public:
-    static constexpr ClassIDType kClassID = ClassIDOf("Texture2D");
-
-    TestTexture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
-    ~TestTexture2D() override
-    {
-        if (m_TexID != 0 && IsGfxDeviceCreated())
-            GetGfxDevice().DeleteTexture(m_TexID);
-    }
-    ClassIDType GetDynamicClassID() const override { return kClassID; }
-
-    void Upload(GfxDevice& device, const std::vector<uint8_t>& rgba, int width, int height)
-    {
-        m_TexID = NextTextureID();
-        m_Width = width;
-        m_Height = height;
-        device.UploadTexture2D(m_TexID, kTexDim2D, rgba.data(), int(rgba.size()), width, height, 4, 1, 0, 0, 0);
-        device.SetTextureParams(m_TexID, kTexDim2D, 0, 1, 0, 0.0f, false, 0, 1);
-    }
-
-    int32_t GetDimension() const override { return kTexDim2D; }
-    float GetTexelSizeX() const override { return 1.0f / float(m_Width); }
-    float GetTexelSizeY() const override { return 1.0f / float(m_Height); }
-    int32_t GetDeviceWidth() const override { return m_Width; }
-    int32_t GetDeviceHeight() const override { return m_Height; }
-    int32_t GetDataWidth() const override { return m_Width; }
-    int32_t GetDataHeight() const override { return m_Height; }
-    int32_t GetHDREncoding() const override { return 0; }
-    int32_t GetColorSpaceParameter() const override { return 0; }
-
-private:
-    int m_Width = 1;
-    int m_Height = 1;
-};
-
 /// Draws `draw` into a 256x256 RGBA8 target cleared to a dark blue, with identity transforms, and reads it
 /// back (rows bottom-up).
 std::vector<uint8_t> RenderInto(GfxDeviceGLES& device, const std::function<void(GfxDeviceGLES&)>& draw)
@@ -157,10 +122,8 @@ protected:
     void SetUp() override
     {
         LoadingFixture::SetUp();
-        Object::RegisterClass(Texture::kClassID, NamedObject::kClassID, "Texture", int32_t(sizeof(Texture)),
-                              &ObjectTests::ProduceNothing, true);
-        Object::RegisterClass(TestTexture2D::kClassID, Texture::kClassID, "Texture2D", int32_t(sizeof(TestTexture2D)),
-                              &ProduceTestClass<TestTexture2D>, false);
+        if (Object::FindClassInfo(Texture2D::kClassID) == nullptr)
+            RegisterTextureClasses();
         Object::InitializeAllClasses();
         ASSERT_TRUE(GLTestContextReady()) << "no GL context: " << GLTestContextError();
         m_Device = StartTestDeviceGLES();
@@ -286,9 +249,16 @@ TEST_F(BuiltinShaderDraw, TheSpritesMaterialDrawsItsTextureTintedAndBlended)
         for (int x = 0; x < 4; ++x)
             std::copy_n(quadrants[(y / 2) * 2 + x / 2], 4, &texels[size_t(y * 4 + x) * 4]);
     auto* texture =
-        static_cast<TestTexture2D*>(Object::Produce(TestTexture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(texture, nullptr);
-    texture->Upload(*m_Device, texels, 4, 4);
+    ASSERT_TRUE(texture->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    ImageView level;
+    ASSERT_TRUE(texture->GetWritableImageView(level, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        std::copy_n(&texels[size_t(y) * 16], 16, level.GetRowPtr(y));
+    texture->UploadToDevice(false);
 
     FastPropertyName mainTex;
     mainTex.Init("_MainTex");
@@ -378,6 +348,24 @@ std::vector<uint8_t> QuadrantTexels(const uint8_t (&quadrants)[4][4])
     return texels;
 }
 
+/// A point-sampled, clamped RGBA32 texture of these texels (rows bottom-up), uploaded; null when it cannot be made.
+Texture2D* NewPointTexture(const std::vector<uint8_t>& rgba, int width, int height)
+{
+    auto* texture =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr || !texture->Reinitialize(width, height, kTexFormatRGBA32, 0, 1, 1, 0))
+        return nullptr;
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    ImageView level;
+    if (!texture->GetWritableImageView(level, 0, 0))
+        return nullptr;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rgba[size_t(y) * size_t(width) * 4], size_t(width) * 4, level.GetRowPtr(y));
+    texture->UploadToDevice(false);
+    return texture;
+}
+
 // Each of the built-in shaders draws a quad of one vertex colour over the two quadrant textures with a tint:
 // the centre of every quadrant holds what its fragment program and its blending make of the inputs, and the
 // image matches the shader's golden.
@@ -389,13 +377,9 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
     const uint8_t vertexColour[4] = {255, 204, 153, 230};
     const Rgba tint{0.5, 1.0, 0.75, 0.8};
     const Rgba clear{0.1, 0.2, 0.3, 1.0};
-    auto* mainTexture =
-        static_cast<TestTexture2D*>(Object::Produce(TestTexture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    auto* clipTexture =
-        static_cast<TestTexture2D*>(Object::Produce(TestTexture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Texture2D* mainTexture = NewPointTexture(QuadrantTexels(mainQuadrants), 4, 4);
+    Texture2D* clipTexture = NewPointTexture(QuadrantTexels(clipQuadrants), 4, 4);
     ASSERT_TRUE(mainTexture != nullptr && clipTexture != nullptr);
-    mainTexture->Upload(*m_Device, QuadrantTexels(mainQuadrants), 4, 4);
-    clipTexture->Upload(*m_Device, QuadrantTexels(clipQuadrants), 4, 4);
     FastPropertyName mainTex, clipTex, color;
     mainTex.Init("_MainTex");
     clipTex.Init("_GUIClipTexture");
@@ -482,5 +466,112 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         }
         EXPECT_EQ(CompareWithGolden(c.golden, pixels, 256, 256, 2), "");
     }
+// A full-target viewport is cleared by one glClear without the clear shader; a smaller viewport is cleared by
+// one quad of the clear shader's pass (flags & 7), so flags 2 (depth) leaves the colour and flags 3 writes it.
+TEST_F(BuiltinShaderDraw, ClearsOfTheViewportAreOneGLClearOrOneQuadOfTheClearShader)
+{
+    Shader* clear = GetClearShader();
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(clear->IsSupported());
+    EXPECT_EQ(clear->GetPassCount(clear->GetActiveSubShaderIndex()), 8);
+
+    constexpr int kSize = 64;
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(0), kSize, kSize, 1, kTexDim2D, 2, 0);
+    RenderSurfaceBase* colors[1] = {color.object};
+    SetRenderTargetsDirect(*m_Device, 1, colors, depth.object, 0, -1, 0);
+    EXPECT_EQ(color.object->loadAction, 0);
+    EXPECT_EQ(color.object->storeAction, 0);
+    m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
+    ShaderPassContext context;
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    ClearRenderTargetArea(3, blue, 1.0f, 0, context); // the clear shader's programs' first use is not counted
+    m_Device->SetViewport(RectInt{16, 16, 32, 32});
+    ClearRenderTargetArea(2, red, 1.0f, 0, context);
+    m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
+    const auto draws = [] {
+        return GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex") +
+               GLCallCounter::Count("glDrawArrays");
+    };
+    const auto pixel = [&](int x, int y) {
+        std::vector<uint8_t> rgba(4);
+        ImageReference image(1, 1, 4, kImageRGBA32, rgba.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, x, y, 1, 1, 0, 0));
+        return rgba;
+    };
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ClearRenderTargetArea(3, blue, 1.0f, 0, context);
+        EXPECT_EQ(GLCallCounter::Count("glClear"), 1);
+        EXPECT_EQ(draws(), 0);
+        EXPECT_EQ(GLCallCounter::Count("glUseProgram"), 0) << "the clear shader is not applied";
+    }
+    m_Device->SetViewport(RectInt{16, 16, 32, 32});
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ClearRenderTargetArea(2, red, 1.0f, 0, context);
+        EXPECT_EQ(GLCallCounter::Count("glClear"), 0);
+        EXPECT_EQ(draws(), 1);
+    }
+    EXPECT_EQ(pixel(32, 32), (std::vector<uint8_t>{0, 0, 255, 255})) << "pass 2 writes no colour";
+    m_Device->SetViewport(RectInt{16, 16, 32, 32});
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ClearRenderTargetArea(3, red, 1.0f, 0, context);
+        EXPECT_EQ(GLCallCounter::Count("glClear"), 0);
+        EXPECT_EQ(draws(), 1);
+    }
+    EXPECT_EQ(pixel(32, 32), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(8, 8), (std::vector<uint8_t>{0, 0, 255, 255})) << "outside the viewport";
+    EXPECT_FALSE(m_Device->GetWireframe());
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+}
+
+// A flipped blit quad puts v = vScale at the bottom edge and 0 at the top.
+TEST_F(BuiltinShaderDraw, AFlippedBlitQuadSwapsTheVerticalTextureCoordinates)
+{
+    auto* material = dynamic_cast<Quarn::Material*>(
+        GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
+    ASSERT_NE(material, nullptr);
+    // Bottom half red, top half green.
+    auto* texture =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->Reinitialize(2, 2, kTexFormatRGBA32, 0, 1, 1, 0));
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    ImageView level;
+    ASSERT_TRUE(texture->GetWritableImageView(level, 0, 0));
+    const uint8_t rows[2][8] = {{255, 0, 0, 255, 255, 0, 0, 255}, {0, 255, 0, 255, 0, 255, 0, 255}};
+    std::copy_n(rows[0], 8, level.GetRowPtr(0));
+    std::copy_n(rows[1], 8, level.GetRowPtr(1));
+    texture->UploadToDevice(false);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->SetTexture(mainTex, texture);
+    FastPropertyName tint;
+    tint.Init("_Color");
+    material->SetColor(tint, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+    for (const bool flip : {false, true})
+    {
+        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [&](GfxDeviceGLES& gl) {
+            ShaderPassContext context;
+            const VertexChannelMap* channels = material->SetPass(0, context, 0);
+            ASSERT_NE(channels, nullptr);
+            SavedDeviceMatrices saved(gl);
+            SetupFullscreenOrthoMatrices(0, gl, -1.0f, 100.0f);
+            DrawBlitQuad(gl, channels, flip, 1.0f, 1.0f);
+        });
+        const uint8_t* bottom = &pixels[(size_t(10) * 256 + 128) * 4];
+        const uint8_t* top = &pixels[(size_t(245) * 256 + 128) * 4];
+        EXPECT_EQ(bottom[0], flip ? 0 : 255) << "flip " << flip;
+        EXPECT_EQ(bottom[1], flip ? 255 : 0) << "flip " << flip;
+        EXPECT_EQ(top[0], flip ? 255 : 0) << "flip " << flip;
+        EXPECT_EQ(top[1], flip ? 0 : 255) << "flip " << flip;
+    }
+    material->SetTexture(mainTex, nullptr);
 }
 } // namespace

@@ -7,6 +7,8 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/RenderStateHelpers.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
@@ -225,3 +227,92 @@ TEST_F(CameraTest, ConsistencyClampsTheClipPlanesAndResetRestoresTheDefaults)
     EXPECT_EQ(camera->GetRenderingPath(), -1);
 }
 } // namespace
+
+TEST(RenderStateHelpers, RectsRoundToThePixelGrid)
+{
+    const struct
+    {
+        Rectf in;
+        RectInt out;
+    } cases[] = {
+        {{0.5f, 0.5f, 10.0f, 10.0f}, {1, 1, 10, 10}},
+        {{-0.6f, 0.0f, 1.2f, 1.0f}, {-1, 0, 2, 1}},
+        {{-3.0f, 0.0f, 1.0f, 1.0f}, {-3, 0, 3, 1}}, // the right edge -1.5 becomes 0
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundRectToInt(c.in), c.out) << c.in.x << " " << c.in.width;
+    FrustumPlane planes[6];
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    ExtractProjectionPlanes(identity, planes);
+    EXPECT_FLOAT_EQ(planes[0].x, 1.0f / std::sqrt(1.0f)); // left: x >= -1
+    EXPECT_FLOAT_EQ(planes[0].d, 1.0f);
+    EXPECT_FLOAT_EQ(planes[5].z, -1.0f); // far: z <= 1
+}
+
+// Screen points at a distance land that far along the forward axis; rays leave the near plane forward.
+TEST_F(CameraTest, ScreenPointsConvertAlongTheForwardAxis)
+{
+    Camera* camera = NewCamera(Vector3f{1.0f, 2.0f, 3.0f}); // looks down +x
+    camera->SetTargetTexture(NewTarget(200, 100));
+    const Vector3f centre = camera->ScreenToWorldPoint(Vector3f{100.0f, 50.0f, 10.0f});
+    EXPECT_NEAR(centre.x, 11.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(centre.z, 3.0f, 1e-3f);
+    // Off the centre the point lies 10 units along the axis, not along the ray.
+    const Vector3f corner = camera->ScreenToWorldPoint(Vector3f{0.0f, 0.0f, 10.0f});
+    EXPECT_NEAR(corner.x, 11.0f, 1e-3f);
+    bool ok = false;
+    const Vector3f back = camera->WorldToScreenPoint(corner, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(back.x, 0.0f, 1e-2f);
+    EXPECT_NEAR(back.y, 0.0f, 1e-2f);
+    EXPECT_NEAR(back.z, 10.0f, 1e-3f);
+    const Vector3f viewport = camera->ScreenToViewportPoint(Vector3f{50.0f, 25.0f, 4.0f});
+    EXPECT_FLOAT_EQ(viewport.x, 0.25f);
+    EXPECT_FLOAT_EQ(viewport.y, 0.25f);
+    const Camera::Ray ray = camera->ScreenPointToRay(100.0f, 50.0f);
+    EXPECT_NEAR(ray.direction.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(ray.origin.x, 1.3f, 1e-3f);
+    camera->SetOrthographic(true);
+    const Vector3f flat = camera->ScreenToWorldPoint(Vector3f{0.0f, 50.0f, 10.0f});
+    EXPECT_NEAR(flat.x, 11.0f, 1e-3f);
+    EXPECT_NEAR(flat.z, 3.0f + 10.0f, 1e-3f) << "half the orthographic width (size 5 x aspect 2) to the side";
+}
+
+TEST_F(CameraTest, ADrawableViewNeedsAnAreaClipPlanesAndAFieldOfView)
+{
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(camera->HasDrawableView());
+    camera->SetNormalizedViewportRect(Rectf{0.0f, 0.0f, 0.00001f, 1.0f});
+    EXPECT_FALSE(camera->HasDrawableView());
+    camera->SetNormalizedViewportRect(Rectf{0.0f, 0.0f, 1.0f, 1.0f});
+    camera->SetFar(camera->GetNear());
+    EXPECT_FALSE(camera->HasDrawableView());
+    camera->SetFar(100.0f);
+    camera->SetNear(0.0f);
+    EXPECT_FALSE(camera->HasDrawableView());
+    camera->SetOrthographic(true);
+    EXPECT_TRUE(camera->HasDrawableView()) << "an orthographic camera may start at 0";
+    camera->SetOrthographicSize(0.0f);
+    EXPECT_FALSE(camera->HasDrawableView());
+}
+
+// Releasing the surfaces of a run-time render texture a camera targets sends the camera to the back buffer.
+TEST_F(CameraTest, ReleasingTheTargetTextureFallsBackToTheBackBuffer)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    RenderTexture* target = NewTarget(64, 32);
+    ASSERT_TRUE(target->Create());
+    camera->SetTargetTexture(target);
+    ObjectTests::CapturedConsole().clear();
+    target->Release();
+    EXPECT_EQ(camera->GetTargetTextureID(), 0);
+    EXPECT_EQ(ObjectTests::CountCaptured("Releasing render texture that is set as Camera.targetTexture!"), 1);
+    target->Release();
+    EXPECT_EQ(ObjectTests::CountCaptured("Releasing render texture that is set as Camera.targetTexture!"), 1)
+        << "released surfaces are not released twice";
+    SetGfxDevice(nullptr);
+}

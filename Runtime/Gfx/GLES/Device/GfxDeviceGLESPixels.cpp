@@ -10,12 +10,21 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Textures/Decoders/DXTDecoder.h"
+#include "Runtime/Textures/Decoders/TextureDecompression.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormatInfo.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
 {
+/// Whether the upload can decode the compressed format in software.
+bool IsDecodableFormat(TextureFormat format)
+{
+    return (format >= kTexFormatDXT1 && format <= kTexFormatDXT5) || format == kTexFormatETC1_RGB ||
+           (format >= kTexFormatETC2_RGB8 && format <= kTexFormatASTC_RGBA_12x12);
+}
+
 /// The format row textures of `format` are uploaded with, 0 when GL has none.
 uint32_t UploadRow(const GLDispatchGLES& dispatch, TextureFormat format)
 {
@@ -70,7 +79,7 @@ TextureFormat GfxDeviceGLES::GetUploadFormat(TextureFormat format) const
         return kTexFormatRGBA4444;
     case kTexFormatARGB32:
         return kTexFormatRGBA32;
-    case kTexFormatFloatRGBA:
+    case kTexFormatARGBFloat:
     case kTexFormatBGRA32:
         return caps.textureFormatSupport[format] ? format : kTexFormatRGBA32;
     case kTexFormatBGR24:
@@ -88,7 +97,7 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
     const uint32_t row = UploadRow(m_Dispatch, uploadFormat);
     // Mode 1 decompresses levels the device cannot sample, mode 2 converts them into the upload format.
     const int mode = IsCompressedFormatUnsupported(format) ? 1 : uploadFormat != format ? 2 : 0;
-    const bool decodable = mode != 1 || (format >= kTexFormatDXT1 && format <= kTexFormatDXT5 && depth == 1);
+    const bool decodable = mode != 1 || (IsDecodableFormat(format) && depth == 1);
     const bool convertible = mode != 2 || (IsImageViewFormat(format) && IsImageViewFormat(uploadFormat));
     if (row == 0 || width <= 0 || height <= 0 || depth <= 0 || mipCount <= 0 || data == nullptr || !decodable ||
         !convertible)
@@ -100,7 +109,7 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
     const int faces = targetKind == kTexDimCube ? 6 : 1;
     // Every level of every face must lie inside the data before the first one is uploaded.
     auto sourceLevelSize = [&](int w, int h, int d) {
-        const size_t size = ComputeTextureSize(w, h, format);
+        const size_t size = size_t(ComputeImageSize(w, h, format));
         return size != 0 ? size * size_t(d) : m_Dispatch.TextureLevelSize(int(UploadRow(m_Dispatch, format)), w, h, d);
     };
     size_t faceBytes = 0;
@@ -127,7 +136,7 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
          format == kTexFormatBGRA32))
         m_Dispatch.SetTextureSwizzle(record->name, targetKind, int(desc.swizzle));
     if (mode == 1)
-        PrintUnsupportedCompressedFormatWarning(format);
+        PrintDecompressionWarning(format);
     // Immutable storage is allocated for every level first; the levels are then written into it.
     if ((desc.flags & kGLFormatImmutable) != 0 && m_Dispatch.gl.glTexStorage2D != nullptr)
     {
@@ -140,10 +149,10 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
     std::vector<uint8_t> decoded;
     if (mode != 0)
     {
-        const int block = GetFormatBlockSize(format);
+        const int block = GetTextureFormatMinimumSize(format);
         const int w = (width + block - 1) / block * block;
         const int h = (height + block - 1) / block * block;
-        converted.resize(ComputeTextureSize(w, h, uploadFormat) * size_t(depth));
+        converted.resize(size_t(ComputeImageSize(w, h, uploadFormat)) * size_t(depth));
         if (mode == 1)
             decoded.resize(size_t(w) * size_t(h) * 4);
     }
@@ -156,7 +165,7 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
             const int w = std::max(1, width >> mip);
             const int h = std::max(1, height >> mip);
             const int d = std::max(1, depth >> mip);
-            const size_t size = ComputeTextureSize(w, h, uploadFormat) * size_t(d);
+            const size_t size = size_t(ComputeImageSize(w, h, uploadFormat)) * size_t(d);
             const uint8_t* level = source;
             if (mode == 2)
             {
@@ -167,7 +176,10 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
             {
                 const int rounded = (std::max(w, 4) + 3) / 4 * 4;
                 const int roundedHeight = (std::max(h, 4) + 3) / 4 * 4;
-                DecompressTextureImage(format, w, h, source, rounded, roundedHeight, decoded.data());
+                const size_t available = size_t(data + dataSize - source);
+                if (!DecompressNativeTextureFormat(format, w, h, source, available, rounded, roundedHeight,
+                                                   decoded.data()))
+                    DecompressTextureImage(format, w, h, source, available, rounded, roundedHeight, decoded.data());
                 for (int y = 0; y < h; ++y)
                     std::memcpy(converted.data() + size_t(y) * size_t(w) * 4,
                                 decoded.data() + size_t(y) * size_t(rounded) * 4, size_t(w) * 4);
@@ -185,15 +197,15 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
 void ConvertTextureImage(TextureFormat sourceFormat, TextureFormat destinationFormat, int width, int height,
                          int slices, const uint8_t* source, uint8_t* destination)
 {
-    const size_t sourceSlice = ComputeTextureSize(width, height, sourceFormat);
-    const size_t destinationSlice = ComputeTextureSize(width, height, destinationFormat);
+    const size_t sourceSlice = size_t(ComputeImageSize(width, height, sourceFormat));
+    const size_t destinationSlice = size_t(ComputeImageSize(width, height, destinationFormat));
     for (int slice = 0; slice < slices; ++slice)
     {
-        const ImageView from(width, height, int(ComputeRowBytes(width, sourceFormat)), sourceFormat,
+        const ImageView from(width, height, GetTextureRowBytes(width, sourceFormat), sourceFormat,
                              const_cast<uint8_t*>(source + size_t(slice) * sourceSlice));
-        ImageView to(width, height, int(ComputeRowBytes(width, destinationFormat)), destinationFormat,
-                     destination + size_t(slice) * destinationSlice);
-        to.BlitImage(from, 0);
+        const ImageView to(width, height, GetTextureRowBytes(width, destinationFormat), destinationFormat,
+                           destination + size_t(slice) * destinationSlice);
+        ImageView::BlitImage(to, from, kImageBlitCopy);
     }
 }
 
@@ -256,13 +268,13 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
         m_Dispatch.TexSubImage(record->name, kTexDim2D, int(row), mipLevel, x, y, 0, width, height, 1, given, data);
         return;
     }
-    if (data == nullptr || given < ComputeTextureSize(width, height, format))
+    if (data == nullptr || given < ComputeImageSize(width, height, format))
     {
         ErrorString(FormatString("Texture sub-upload refused: %zu bytes for a %dx%d rectangle of format %d.", given,
                                  width, height, int(format)));
         return;
     }
-    std::vector<uint8_t> converted(ComputeTextureSize(width, height, uploadFormat));
+    std::vector<uint8_t> converted(size_t(ComputeImageSize(width, height, uploadFormat)));
     ConvertTextureImage(format, uploadFormat, width, height, 1, data, converted.data());
     m_Dispatch.TexSubImage(record->name, kTexDim2D, int(row), mipLevel, x, y, 0, width, height, 1, converted.size(),
                            converted.data());
@@ -277,7 +289,7 @@ int ReadbackPixelBytes(int format)
         return bytes;
     switch (format)
     {
-    case kTexFormatFloatRGBA:
+    case kTexFormatARGBFloat:
     case kTexFormatRGBAFloat:
         return 16;
     case kTexFormatRGB565:
@@ -291,7 +303,7 @@ int ReadbackPixelBytes(int format)
 
 bool IsFloatImageFormat(int format)
 {
-    return format == kTexFormatFloatRGBA || format == kTexFormatRGBAHalf || format == kTexFormatRGBAFloat;
+    return format == kTexFormatARGBFloat || format == kTexFormatRGBAHalf || format == kTexFormatRGBAFloat;
 }
 
 bool IsFloatReadType(GLenum type)
@@ -342,7 +354,7 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     const GLEnumTablesGLES& tables = m_Dispatch.GetEnumTables();
     const int level = m_Dispatch.GetLevel();
     // What the image holds in GL terms (format 5 has no GL form), and what the target is read as.
-    const bool alwaysConverted = image.format == kImageARGB32 || image.format == kTexFormatFloatRGBA ||
+    const bool alwaysConverted = image.format == kImageARGB32 || image.format == kTexFormatARGBFloat ||
                             image.format == kTexFormatRGB565;
     const uint32_t imageRow = alwaysConverted ? 0 : UploadRow(m_Dispatch, image.format);
     const GLenum wantedFormat = imageRow != 0 ? tables.formats[imageRow].format : 0;
@@ -375,10 +387,11 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
         // floats whatever the image holds: ES refuses 8-bit reads of it.
         const TextureFormat readAs = IsFloatReadType(readType) ? kTexFormatRGBAFloat : kTexFormatRGBA32;
         const GLFormatDescGLES& row = tables.formats[UploadRow(m_Dispatch, readAs)];
-        std::vector<uint8_t> block(ComputeTextureSize(width, height, readAs));
+        std::vector<uint8_t> block(size_t(ComputeImageSize(width, height, readAs)));
         gl.glReadPixels(left, bottom, width, height, row.format, row.type, block.data());
-        const ImageView from(width, height, 0, readAs, block.data());
-        ImageView(width, height, image.rowBytes, image.format, destination).BlitImage(from, 0);
+        const ImageView from(width, height, GetTextureRowBytes(width, readAs), readAs, block.data());
+        ImageView::BlitImage(ImageView(width, height, image.rowBytes, image.format, destination), from,
+                             kImageBlitCopy);
     }
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     m_Dispatch.BindFramebuffer(1, previousRead);

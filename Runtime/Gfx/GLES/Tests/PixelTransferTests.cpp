@@ -2,6 +2,11 @@
 // the image it is given.
 #include <gtest/gtest.h>
 
+extern "C"
+{
+#include <astcenc.h>
+}
+
 #include <numeric>
 #include <vector>
 
@@ -14,8 +19,9 @@
 #include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
 #include "Runtime/Textures/Image/ImageReference.h"
-#include "Runtime/Textures/Image/TextureFormatInfo.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 #include <cstring>
 
@@ -275,7 +281,7 @@ TEST_F(PixelTransferGLES, UploadsConvertOrDecompressIntoFormatsGLSamples)
         for (int x = 0; x < 4; ++x)
             rgba.insert(rgba.end(), quadrants[x / 2 + 2 * (y / 2)], quadrants[x / 2 + 2 * (y / 2)] + 4);
     auto stored = [&](TextureFormat format) {
-        std::vector<uint8_t> out(ComputeTextureSize(4, 4, format));
+        std::vector<uint8_t> out(size_t(ComputeImageSize(4, 4, format)));
         ConvertTextureImage(kRGBA32, format, 4, 4, 1, rgba.data(), out.data());
         return out;
     };
@@ -324,6 +330,68 @@ TEST_F(PixelTransferGLES, UploadsConvertOrDecompressIntoFormatsGLSamples)
     caps.textureFormatSupport[kTexFormatDXT1] = dxtSupported;
 }
 
+// ETC2 and ASTC textures draw the same whether GL samples them or, with the caps' support switched off, the
+// upload decompresses them first (with the family's warning): both within 2 per channel of one golden.
+TEST_F(PixelTransferGLES, ETC2AndASTCDecompressedWithoutSupportDrawLikeNativeUploads)
+{
+    constexpr int kSide = 16;
+    std::vector<uint8_t> picture(size_t(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+        {
+            uint8_t* p = &picture[(size_t(y) * kSide + size_t(x)) * 4];
+            p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = uint8_t((x / 4 + y / 4) % 2 * 200), p[3] = 255;
+        }
+    // ETC2 RGB: every 8-byte block is valid, so a fixed pseudo-random sequence exercises all the modes.
+    std::vector<uint8_t> etc2(size_t(kSide / 4) * (kSide / 4) * 8);
+    uint32_t state = 12345;
+    for (uint8_t& byte : etc2)
+        byte = uint8_t((state = state * 1103515245u + 12345u) >> 16);
+    // ASTC 4x4 of the picture, through the codec.
+    std::vector<uint8_t> astc(size_t(kSide / 4) * (kSide / 4) * 16);
+    {
+        astcenc_config config;
+        ASSERT_EQ(astcenc_config_init(ASTCENC_PRF_LDR, 4, 4, 1, ASTCENC_PRE_FAST, 0, &config), ASTCENC_SUCCESS);
+        astcenc_context* context = nullptr;
+        ASSERT_EQ(astcenc_context_alloc(&config, 1, &context), ASTCENC_SUCCESS);
+        void* slices[1] = {picture.data()};
+        astcenc_image image{unsigned(kSide), unsigned(kSide), 1, ASTCENC_TYPE_U8, slices};
+        const astcenc_swizzle swizzle{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
+        EXPECT_EQ(astcenc_compress_image(context, &image, &swizzle, astc.data(), astc.size(), 0), ASTCENC_SUCCESS);
+        astcenc_context_free(context);
+    }
+    const struct
+    {
+        TextureFormat format;
+        const std::vector<uint8_t>& data;
+        const char* golden;
+        const char* warning;
+    } cases[] = {
+        {kTexFormatETC2_RGB8, etc2, "etc2-rgb8-blocks", "WARNING: ETC2 texture format is not supported, decompressing texture\n"},
+        {kTexFormatASTC_RGBA_4x4, astc, "astc-4x4-picture", "WARNING: ASTC texture format is not supported, decompressing texture\n"},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        const bool supported = caps.textureFormatSupport[c.format];
+        ASSERT_TRUE(supported) << "the device samples the format natively";
+        for (const bool native : {true, false})
+        {
+            caps.textureFormatSupport[c.format] = native;
+            const TextureID id = NextTextureID();
+            ConsoleCapture console;
+            m_Device->UploadTexture2D(id, kTexDim2D, c.data.data(), int(c.data.size()), kSide, kSide, c.format, 1,
+                                      0, 0, 0);
+            EXPECT_EQ(console.Text(), native ? "" : c.warning);
+            EXPECT_EQ(CompareWithGolden(c.golden, DrawTexture(*m_Device, id, kSide), kSide, kSide, 2), "")
+                << (native ? "native" : "decompressed");
+            m_Device->DeleteTexture(id);
+        }
+        caps.textureFormatSupport[c.format] = supported;
+    }
+}
+
 // Readback into 5-6-5, half and float images: from an 8-bit target the values are converted from an RGBA
 // read; from a half-float target the float image gets the values outside 0..1 as they are.
 TEST_F(PixelTransferGLES, ReadbackFillsPackedHalfAndFloatImages)
@@ -349,7 +417,7 @@ TEST_F(PixelTransferGLES, ReadbackFillsPackedHalfAndFloatImages)
     const float half = 128.0f / 255.0f;
     EXPECT_EQ(read(kTexFormatRGB565, 2), halves({0xFC00}));
     EXPECT_EQ(read(kTexFormatRGBAFloat, 16), floats({1.0f, half, 0.0f, 1.0f}));
-    EXPECT_EQ(read(kTexFormatFloatRGBA, 16), floats({1.0f, half, 0.0f, 1.0f}));
+    EXPECT_EQ(read(kTexFormatARGBFloat, 16), floats({1.0f, 1.0f, half, 0.0f})) << "stored A, R, G, B";
     EXPECT_EQ(read(kTexFormatRGBAHalf, 8), halves({0x3C00, 0x3804, 0, 0x3C00}));
 
     ASSERT_TRUE(GetGraphicsCaps().renderTextureFormatSupported[2]) << "no half-float render textures";

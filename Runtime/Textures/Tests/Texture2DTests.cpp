@@ -1,0 +1,336 @@
+// Texture2D against a recording device: reshaping limits, device sizes and the padded second upload, the
+// master texture limit, readability, anisotropy and sampler changes, and the reading of stored textures,
+// whose shape must agree with itself before it sizes any storage.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Statics/RuntimeStatic.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Objects/Registry/ClassRegistration.h"
+#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Tests/TexturesTestSupport.h"
+
+using namespace TransferTests;
+
+namespace
+{
+struct Upload
+{
+    TextureID id;
+    int dataSize, width, height;
+    TextureFormat format;
+    int mipCount;
+    uint32_t flags;
+    std::vector<uint8_t> firstBytes;
+};
+
+class RecordingDevice : public NullGfxDevice
+{
+public:
+    void SetTextureParams(TextureID id, TextureDimension, TextureFilterMode filter, TextureWrapMode wrap, int aniso,
+                          float, bool, TextureColorSpace, int) override
+    {
+        params.push_back({id, filter, wrap, aniso});
+    }
+    void UploadTexture2D(TextureID id, TextureDimension, const uint8_t* data, int dataSize, int width, int height,
+                         TextureFormat format, int mipCount, uint32_t flags, TextureUsageMode, TextureColorSpace) override
+    {
+        uploads.push_back({id, dataSize, width, height, format, mipCount, flags,
+                           std::vector<uint8_t>(data, data + std::min(dataSize, 16))});
+    }
+    void DeleteTexture(TextureID id) override { deleted.push_back(id); }
+
+    struct Params
+    {
+        TextureID id;
+        int filter, wrap, aniso;
+    };
+    std::vector<Params> params;
+    std::vector<Upload> uploads;
+    std::vector<TextureID> deleted;
+};
+
+/// A texture whose stored sampler settings the test may set as a file would.
+class ProbeTexture : public Texture2D
+{
+public:
+    ProbeTexture() : Texture2D(kMemBaseObject, kCreateObjectDefault) {}
+    GLTextureSettings& Settings() { return m_TextureSettings; }
+};
+
+class Texture2DTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateRuntimeStatics();
+        if (Object::FindClassInfo(Texture2D::kClassID) == nullptr)
+        {
+            RegisterClassInfo<Texture2D>();
+            Object::InitializeAllClasses();
+        }
+        SetGfxDevice(&device);
+        SetRealGfxDevice(&device);
+        saved = GetGraphicsCaps();
+        GetGraphicsCaps().npotSupport = 2;
+        GetGraphicsCaps().maxTextureSize = 4096;
+    }
+    void TearDown() override
+    {
+        for (ProbeTexture* texture : textures)
+        {
+            texture->ReleaseBeforeDestroy();
+            delete texture;
+        }
+        Texture::SetMasterTextureLimit(0, false);
+        Texture::SetAnisotropicFilteringMode(1, true);
+        GetGraphicsCaps() = saved;
+        SetRealGfxDevice(nullptr);
+        SetGfxDevice(nullptr);
+    }
+    ProbeTexture* Make()
+    {
+        textures.push_back(new ProbeTexture());
+        return textures.back();
+    }
+
+    RecordingDevice device;
+    GraphicsCaps saved;
+    std::vector<ProbeTexture*> textures;
+};
+
+TEST_F(Texture2DTest, ReinitializeRefusesOutOfRangeSizesAndFormats)
+{
+    TextureLogCapture log;
+    ProbeTexture* texture = Make();
+    EXPECT_FALSE(texture->Reinitialize(16385, 1, kTexFormatRGBA32, 0, 1, -1, 0));
+    EXPECT_FALSE(texture->Reinitialize(-1, 1, kTexFormatRGBA32, 0, 1, -1, 0));
+    EXPECT_EQ(log.Messages().size(), 2u);
+    EXPECT_TRUE(log.Contains("Texture has out of range width / height"));
+    EXPECT_FALSE(texture->Reinitialize(4, 4, 25, 0, 1, -1, 0));
+    EXPECT_TRUE(log.Contains("TextureFormat is invalid!"));
+    // 16384 x 16384 is accepted (no storage asked for here); in RGBAFloat the image is 2^32 bytes, which does
+    // not fit the storage's 32-bit size: refused without a message instead of wrapping to a 16-byte storage.
+    EXPECT_TRUE(texture->Reinitialize(16384, 16384, kTexFormatRGBA32, kTexture2DNativeTexture, 1, -1, 0));
+    log.Messages().clear();
+    EXPECT_FALSE(texture->Reinitialize(16384, 16384, kTexFormatRGBAFloat, 0, 1, -1, 0));
+    EXPECT_TRUE(log.Messages().empty());
+    // A requested mip count beyond the size's leaves one level.
+    ASSERT_TRUE(texture->Reinitialize(64, 64, kTexFormatRGBA32, kTexture2DMipChain, 1, 20, 0));
+    EXPECT_EQ(texture->GetMipmapCount(), 1);
+}
+
+// Without NPOT support a 100x60 texture is held at 128x64: the main upload is scaled, the second ID holds
+// it padded at the top-left with its edges repeated.
+TEST_F(Texture2DTest, NonPowerOfTwoSizesUploadScaledAndPadded)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    ProbeTexture* texture = Make();
+    ASSERT_TRUE(texture->Reinitialize(100, 60, kTexFormatRGBA32, 0, 1, -1, 0));
+    EXPECT_EQ(texture->GetGLWidth(), 128);
+    EXPECT_EQ(texture->GetGLHeight(), 64);
+    ImageView pixels;
+    ASSERT_TRUE(texture->GetWritableImageView(pixels, 0, 0));
+    ImageView::ClearImage(pixels, {10, 20, 30, 40}, 3);
+    texture->UploadToDevice(false);
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[0].id, texture->GetTextureID());
+    EXPECT_EQ(device.uploads[0].width, 128);
+    EXPECT_EQ(device.uploads[0].height, 64);
+    EXPECT_EQ(device.uploads[1].id, texture->GetSecondTextureID());
+    EXPECT_EQ(device.uploads[1].width, 128);
+    EXPECT_EQ(std::vector<uint8_t>(device.uploads[1].firstBytes.begin(), device.uploads[1].firstBytes.begin() + 4),
+              (std::vector<uint8_t>{10, 20, 30, 40}));
+    EXPECT_EQ(texture->GetUnscaledTextureID(), texture->GetSecondTextureID());
+    EXPECT_EQ(Texture::FindTextureByID(texture->GetSecondTextureID()), texture);
+    // With full support the same texture is uploaded directly at its own size.
+    GetGraphicsCaps().npotSupport = 2;
+    device.uploads.clear();
+    ProbeTexture* direct = Make();
+    ASSERT_TRUE(direct->Reinitialize(100, 60, kTexFormatRGBA32, 0, 1, -1, 0));
+    direct->UploadToDevice(false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 100);
+}
+
+// The master texture limit leaves out levels of a mipmapped texture, never below 8 pixels a side.
+TEST_F(Texture2DTest, MasterTextureLimitSkipsLevels)
+{
+    Texture::SetMasterTextureLimit(2, false);
+    const struct
+    {
+        int size, levels, uploadedSize, uploadedLevels;
+    } cases[] = {{256, 9, 64, 7}, {32, 6, 8, 4}, {16, 5, 8, 4}};
+    for (const auto& c : cases)
+    {
+        device.uploads.clear();
+        ProbeTexture* texture = Make();
+        ASSERT_TRUE(texture->Reinitialize(c.size, c.size, kTexFormatRGBA32, kTexture2DMipChain, 1, -1, 0));
+        ASSERT_EQ(texture->GetMipmapCount(), c.levels);
+        texture->UploadToDevice(false);
+        ASSERT_EQ(device.uploads.size(), 1u);
+        EXPECT_EQ(device.uploads[0].width, c.uploadedSize) << c.size;
+        EXPECT_EQ(device.uploads[0].mipCount, c.uploadedLevels) << c.size;
+        EXPECT_EQ(uint64_t(device.uploads[0].dataSize), ComputeFullMipChainSize(c.uploadedSize, c.uploadedSize,
+                                                                                kTexFormatRGBA32));
+    }
+    device.uploads.clear();
+    ProbeTexture* flat = Make();
+    ASSERT_TRUE(flat->Reinitialize(256, 256, kTexFormatRGBA32, 0, 1, -1, 0));
+    flat->UploadToDevice(false);
+    EXPECT_EQ(device.uploads[0].width, 256) << "a texture without mips is never reduced";
+    // Above the device maximum at every level: the 1x1 placeholder.
+    GetGraphicsCaps().maxTextureSize = 128;
+    device.uploads.clear();
+    flat->UploadToDevice(true);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 1);
+    EXPECT_EQ(device.uploads[0].format, kTexFormatARGB32);
+    EXPECT_EQ(device.uploads[0].firstBytes, (std::vector<uint8_t>{0xFF, 0x80, 0x80, 0xFF}));
+}
+
+TEST_F(Texture2DTest, NonReadableTexturesDropTheirPixelsAfterUpload)
+{
+    ProbeTexture* texture = Make();
+    ASSERT_TRUE(texture->Reinitialize(8, 8, kTexFormatRGBA32, 0, 1, -1, 0));
+    texture->SetIsReadable(false);
+    texture->UploadToDevice(false);
+    EXPECT_EQ(texture->GetTextureData(), nullptr);
+    EXPECT_TRUE(texture->IsUploaded());
+    ProbeTexture* readable = Make();
+    ASSERT_TRUE(readable->Reinitialize(8, 8, kTexFormatRGBA32, 0, 1, -1, 0));
+    readable->UploadToDevice(false);
+    ASSERT_NE(readable->GetTextureData(), nullptr);
+    EXPECT_EQ(readable->GetTextureData()->GetRefCount(), 1) << "the device gave its references back";
+    EXPECT_EQ(device.uploads.back().flags, 3u | 16u);
+}
+
+// Anisotropy follows the global mode and limits; a setter reaches the device only on change.
+TEST_F(Texture2DTest, SamplerSettingsFollowTheAnisotropyModeAndChangesOnly)
+{
+    ProbeTexture* texture = Make();
+    ASSERT_TRUE(texture->Reinitialize(8, 8, kTexFormatRGBA32, 0, 1, -1, 0));
+    texture->UploadToDevice(false);
+    Texture::SetAnisotropicFilteringMode(2, false);
+    EXPECT_EQ(texture->GetEffectiveAnisotropy(), 9);
+    texture->SetAnisoLevel(12);
+    EXPECT_EQ(texture->GetEffectiveAnisotropy(), 12);
+    texture->SetAnisoLevel(20);
+    EXPECT_EQ(texture->GetEffectiveAnisotropy(), 16);
+    texture->SetAnisoLevel(0);
+    EXPECT_EQ(texture->GetEffectiveAnisotropy(), 1);
+    texture->SetAnisoLevel(5);
+    texture->SetFilterMode(0);
+    EXPECT_EQ(texture->GetEffectiveAnisotropy(), 1);
+    Texture::SetAnisotropicFilteringMode(0, false);
+    texture->SetFilterMode(1);
+    EXPECT_EQ(texture->GetEffectiveAnisotropy(), 1);
+    device.params.clear();
+    texture->SetFilterMode(2);
+    texture->SetFilterMode(2);
+    EXPECT_EQ(device.params.size(), 1u);
+    EXPECT_EQ(device.params[0].filter, 2);
+}
+
+std::vector<uint8_t> Stored(ProbeTexture& texture)
+{
+    return WriteStream(static_cast<Texture2D&>(texture));
+}
+
+void Put(std::vector<uint8_t>& bytes, size_t at, int32_t value)
+{
+    std::memcpy(&bytes[at], &value, 4);
+}
+
+// Stored field offsets after the empty name (4 bytes).
+constexpr size_t kWidth = 4, kHeight = 8, kImageSize = 12, kMipCount = 20, kImageCount = 28, kFilter = 36,
+                 kWrap = 48, kDataSize = 60;
+
+// A stored texture reads back whole; stored shapes that disagree with themselves are refused before any
+// storage is sized from them; out-of-range sampler values are repaired.
+TEST_F(Texture2DTest, StoredTexturesAreReadOnlyWhenTheirShapeAgrees)
+{
+    ProbeTexture* source = Make();
+    ASSERT_TRUE(source->Reinitialize(4, 4, kTexFormatRGBA32, kTexture2DMipChain, 1, -1, 0));
+    ImageView level0;
+    ASSERT_TRUE(source->GetWritableImageView(level0, 0, 0));
+    ImageView::ClearImage(level0, {1, 2, 3, 4}, 3);
+    const std::vector<uint8_t> bytes = Stored(*source);
+    ASSERT_EQ(bytes.size(), kDataSize + 4 + 84 + 12);
+
+    ProbeTexture* copy = Make();
+    ReadStream<StreamBinaryReader>(bytes, static_cast<Texture2D&>(*copy));
+    ASSERT_NE(copy->GetTextureData(), nullptr);
+    EXPECT_EQ(copy->GetMipmapCount(), 3);
+    EXPECT_EQ(std::memcmp(copy->GetTextureData()->GetData(), source->GetTextureData()->GetData(), 84), 0);
+
+    const struct
+    {
+        size_t at;
+        int32_t value;
+    } hostile[] = {
+        {kWidth, 16385}, {kWidth, -1}, {kMipCount, 0x7FFFFFFF}, {kMipCount, 0}, {kImageSize, 80},
+        {kImageCount, 2}, {kImageCount, -6}, {kDataSize, 80},
+    };
+    for (const auto& h : hostile)
+    {
+        TextureLogCapture log;
+        std::vector<uint8_t> patched = bytes;
+        Put(patched, h.at, h.value);
+        ProbeTexture* target = Make();
+        ReadStream<StreamBinaryReader>(patched, static_cast<Texture2D&>(*target));
+        EXPECT_EQ(target->GetTextureData(), nullptr) << "field at " << h.at << " = " << h.value;
+        EXPECT_TRUE(log.Contains("has invalid stored data")) << "field at " << h.at;
+        device.uploads.clear();
+        target->AwakeAfterLoad(0);
+        EXPECT_TRUE(device.uploads.empty());
+    }
+
+    std::vector<uint8_t> settings = bytes;
+    Put(settings, kFilter, 7);
+    Put(settings, kWrap, -3);
+    ProbeTexture* repaired = Make();
+    ReadStream<StreamBinaryReader>(settings, static_cast<Texture2D&>(*repaired));
+    repaired->CheckConsistency();
+    EXPECT_EQ(repaired->GetFilterMode(), 2);
+    EXPECT_EQ(repaired->GetWrapMode(), 0);
+}
+
+// A streamed payload is followed only inside the data folder.
+TEST_F(Texture2DTest, StreamedPayloadsOutsideTheDataFolderAreRefused)
+{
+    ProbeTexture* source = Make();
+    ASSERT_TRUE(source->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    const std::vector<uint8_t> bytes = Stored(*source);
+    // The fields, no inline bytes, and "/etc/passwd" named as the payload.
+    const std::string path = "/etc/passwd";
+    std::vector<uint8_t> stored(bytes.begin(), bytes.begin() + kDataSize);
+    auto push = [&](uint32_t value) {
+        const size_t at = stored.size();
+        stored.resize(at + 4);
+        std::memcpy(&stored[at], &value, 4);
+    };
+    push(0);
+    push(0);
+    push(64);
+    push(uint32_t(path.size()));
+    stored.insert(stored.end(), path.begin(), path.end());
+    while (stored.size() % 4 != 0)
+        stored.push_back(0);
+    TextureLogCapture log;
+    ProbeTexture* streamed = Make();
+    ReadStream<StreamBinaryReader>(stored, static_cast<Texture2D&>(*streamed));
+    EXPECT_EQ(std::string(streamed->GetStreamData().path.c_str()), path);
+    device.uploads.clear();
+    streamed->AwakeAfterLoad(0);
+    EXPECT_TRUE(log.Contains("outside the data folder"));
+    EXPECT_EQ(streamed->GetTextureData(), nullptr);
+    EXPECT_TRUE(device.uploads.empty());
+}
+} // namespace

@@ -1,0 +1,114 @@
+// Texture2D: the ordinary image texture. Its CPU pixels live in a copy-on-write SharedTextureData; it is
+// reshaped, read from files (refusing stored shapes whose sizes do not agree), uploaded at the size the
+// device supports (with scaled and padded copies when it cannot hold the data size), limited by the master
+// texture limit and the device's maximum size, and drops its pixels after upload when not readable.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Serialize/Transfer/StreamingInfo.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture.h"
+
+/// Creation flags of Texture2D::Reinitialize.
+enum Texture2DCreationFlags : int32_t
+{
+    kTexture2DMipChain = 1,
+    kTexture2DNoFill = 0x10,
+    kTexture2DNativeTexture = 0x40,
+};
+
+class Texture2D : public Texture
+{
+    QUARN_DECLARE_CLASS(Texture2D, Texture)
+
+public:
+    Texture2D(MemoryLabel label, ObjectCreationMode mode);
+    ~Texture2D() override;
+
+    void ReleaseBeforeDestroy() override;
+    void AwakeAfterLoad(int32_t mode) override;
+    void Reset() override;
+    int64_t GetMemoryUsage() const override { return int64_t(sizeof(Texture2D)); }
+
+    static const char* GetTypeString() { return kClassName; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    QUARN_DECLARE_OBJECT_TRANSFERS
+
+    int32_t GetDimension() const override { return m_TextureDimension; }
+    TextureID GetUnscaledTextureID() const override { return m_PaddedUploaded ? m_UnscaledTexID : m_TexID; }
+    int32_t GetDataWidth() const override { return m_Width; }
+    int32_t GetDataHeight() const override { return m_Height; }
+    bool IsNPOTAllowed() const override;
+    int GetGLWidth() const override { return m_GLWidth; }
+    int GetGLHeight() const override { return m_GLHeight; }
+    void ApplySamplerSettings() override;
+    void UnloadFromDevice(bool force) override;
+    void ReloadToDevice() override;
+    bool ExtractImage(const ImageView& destination, ImageBlitMode mode, bool selectMip, int image) const override;
+
+    /// Reshapes the texture and gives it a new storage; false (logged) for sizes above 16384 or an invalid
+    /// format, false silently when the storage size does not fit 32 bits. A mip count of -1 derives it.
+    virtual bool Reinitialize(int width, int height, TextureFormat format, int flags, int imageCount, int mipCount,
+                              intptr_t nativeTexture);
+    /// Uploads the storage; `force` re-creates the device texture.
+    virtual void UploadToDevice(bool force);
+    /// Rebuilds the mips, then uploads.
+    virtual void Apply();
+    virtual void UploadWithoutMipmapRebuild() { UploadToDevice(false); }
+    virtual void RebuildMipmaps();
+    virtual TextureFormat GetStoredTextureFormat() const { return m_TextureFormat; }
+    /// The script Apply: optionally gives up readability (for good), then uploads (rebuilding mips when asked).
+    void ApplyChanges(bool updateMipmaps, bool makeNoLongerReadable);
+
+    /// The storage's format, else the stored format (-1 reads as ARGB32).
+    TextureFormat GetTextureFormat() const;
+    int GetImageCount() const { return m_TexData != nullptr ? m_TexData->GetImageCount() : 0; }
+    /// Makes the storage this texture's own before a write.
+    void UnshareTextureData();
+    /// A view of one uncompressed level of one image; false without storage bytes or for compressed formats.
+    bool GetWritableImageView(ImageView& view, int image, int mip);
+    const SharedTextureData* GetTextureData() const { return m_TexData; }
+    SharedTextureData* GetTextureData() { return m_TexData; }
+
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool IsUploaded() const { return m_Uploaded; }
+    bool IsPaddedCopyUploaded() const { return m_PaddedUploaded; }
+    TextureID GetSecondTextureID() const { return m_UnscaledTexID; }
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
+
+    /// The device size of one side: rounded up to the block alignment, then to a power of two unless the
+    /// device allows non-power-of-two sizes for a texture with or without mips.
+    static int GLSize(int size, bool mipmapped, TextureFormat format);
+    static bool IsNPOTAllowedFor(bool mipmapped);
+
+private:
+    void Reshape(int width, int height, TextureFormat format, uint32_t imageSize, int flags, int imageCount,
+                 int mipCount);
+    void ReleaseTextureData();
+    void DeleteDeviceCopies();
+    void UpdateTexelSizeAndPOT();
+    void UploadLevels(TextureID id, SharedTextureData& data, int mipCount, uint32_t flags);
+    /// Fills level `mip` of image `image` of `destination` from this texture's storage, padded or scaled.
+    void FillLevel(SharedTextureData& destination, int image, int mip, bool padded) const;
+    /// Reads the payload a streamed texture names, when its path stays inside the data folder.
+    void LoadStreamedPayload();
+
+    int32_t m_TextureDimension = 0;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    TextureFormat m_TextureFormat = -1;
+    int32_t m_GLWidth = 0;
+    int32_t m_GLHeight = 0;
+    int32_t m_CreationFlags = 0;
+    bool m_PowerOfTwo = true;
+    bool m_Uploaded = false;
+    bool m_PaddedUploaded = false;
+    bool m_IsReadable = true;
+    bool m_ReadAllowed = true;
+    bool m_LockedNonReadable = false;
+    TextureID m_UnscaledTexID = 0;
+    StreamingInfo m_StreamData;
+    SharedTextureData* m_TexData = nullptr;
+};
