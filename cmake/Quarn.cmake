@@ -32,9 +32,6 @@ if(QUARN_DEBUG_INFO)
   add_compile_options(${QUARN_DEBUG_INFO})
 endif()
 
-# Precompiled GoogleTest for the test programs: one header, built once and reused by every test program.
-option(QUARN_PCH "Precompile GoogleTest for the test programs" OFF)
-
 if(QUARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -79,28 +76,11 @@ function(quarn_library target)
       if(NOT QUARN_UNITY_TESTS)
         set_target_properties(${target}Tests PROPERTIES UNITY_BUILD OFF)
       endif()
-      quarn_test_pch(${target}Tests)
       # Registered once the folder's CMakeLists.txt is read, so that quarn_thread_tests() can name its files.
       # (A deferred call reads its arguments when it runs, so the name is written into it now.)
       cmake_language(EVAL CODE "cmake_language(DEFER CALL quarn_discover_tests [[${target}Tests]])")
     endif()
   endif()
-endfunction()
-
-# quarn_test_pch(<test target>): with QUARN_PCH, the target's sources see GoogleTest precompiled, from the
-# header QuarnTestPch builds once (same options as every test program).
-function(quarn_test_pch test_target)
-  if(NOT QUARN_PCH)
-    return()
-  endif()
-  if(NOT TARGET QuarnTestPch)
-    file(WRITE ${CMAKE_BINARY_DIR}/QuarnTestPch.cpp "// The precompiled header's own unit.\n")
-    add_library(QuarnTestPch OBJECT ${CMAKE_BINARY_DIR}/QuarnTestPch.cpp)
-    target_compile_options(QuarnTestPch PRIVATE ${QUARN_WARNINGS})
-    target_link_libraries(QuarnTestPch PRIVATE GTest::gtest)
-    target_precompile_headers(QuarnTestPch PRIVATE <gtest/gtest.h>)
-  endif()
-  target_precompile_headers(${test_target} REUSE_FROM QuarnTestPch)
 endfunction()
 
 # quarn_thread_tests(<test target> <test files>...): the tests of these files (relative to the folder) start
