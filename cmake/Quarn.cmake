@@ -21,6 +21,17 @@ if(QUARN_UNITY)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH})
 endif()
 
+# The linker (-fuse-ld=<name>, e.g. lld) and the debug information of the optimised trees: QUARN_DEBUG_INFO
+# replaces -g (e.g. -g1: line tables only, which keep the file and line of every stack frame).
+set(QUARN_LINKER "" CACHE STRING "Linker for -fuse-ld (empty: the compiler's default)")
+set(QUARN_DEBUG_INFO "" CACHE STRING "Debug information option in place of -g (empty: -g)")
+if(QUARN_LINKER)
+  add_link_options(-fuse-ld=${QUARN_LINKER})
+endif()
+if(QUARN_DEBUG_INFO)
+  add_compile_options(${QUARN_DEBUG_INFO})
+endif()
+
 if(QUARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
