@@ -49,7 +49,8 @@ struct Stored
     PlayerInitRuntime();
     InitializeEngineNoGraphics();
     PlayerBundleOptions options;
-    options.editManager = [stored](Object& manager, int slot) {
+    options.editManager = [stored](Object& manager, int slot)
+    {
         if (slot == kTimeManagerSlot)
         {
             auto& time = static_cast<TimeManager&>(manager);
