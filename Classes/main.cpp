@@ -2,12 +2,17 @@
 // engine's command line, then runs the application with the application controller as its delegate: launch
 // (engine start without graphics, the rendering-API choice, the views), activation (engine start with
 // graphics, the first scene, the display link), a frame per tick, and shutdown at the end of the run.
-// Options of the shell and the player begin with "--"; engine switches keep one "-".
+// Options of the shell and the player begin with "--"; engine switches keep one "-". Unknown options and
+// switches are refused; "--help" lists them all, "--version" prints the engine's version.
+#include <algorithm>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Classes/AppController/QuarnAppController.h"
 #include "Classes/Drivers/PlayerDrivers.h"
@@ -16,7 +21,11 @@
 #include "Platform/Shell/AutoreleasePool.h"
 #include "Platform/Shell/ShellOptions.h"
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/SystemLog.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/ShellGlue/LogCallback.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
@@ -28,7 +37,7 @@
 namespace
 {
 /// Takes the player's own options ("--bundle") out of `arguments` and leaves the engine's in `engineArgs`.
-/// False, with the message printed, when an option is unknown or its value does not fit.
+/// False, with the message printed, when an option or an engine switch is unknown or a value does not fit.
 bool ParsePlayerOptions(const std::vector<char*>& arguments, std::string& bundle, std::vector<char*>& engineArgs)
 {
     for (size_t i = 0; i < arguments.size(); ++i)
@@ -41,7 +50,7 @@ bool ParsePlayerOptions(const std::vector<char*>& arguments, std::string& bundle
         }
         if (std::strcmp(arg, "--bundle") != 0)
         {
-            std::fprintf(stderr, "unknown option %s\n", arg);
+            std::fprintf(stderr, "unknown option %s (--help lists the options)\n", arg);
             return false;
         }
         if (i + 1 >= arguments.size())
@@ -49,25 +58,56 @@ bool ParsePlayerOptions(const std::vector<char*>& arguments, std::string& bundle
             std::fprintf(stderr, "option %s needs a value\n", arg);
             return false;
         }
-        const char* value = arguments[++i];
-        // The data folder is the bundle plus "/Data"; a path the file system cannot hold is refused rather
-        // than cut.
-        if (std::strlen(value) + std::strlen("/Data/globalgamemanagers.assets") >= size_t(PATH_MAX))
-        {
-            std::fprintf(stderr, "--bundle path is longer than the file system allows\n");
-            return false;
-        }
-        bundle = value;
+        bundle = arguments[++i];
+    }
+    std::string error;
+    if (!CheckEngineSwitches(int32_t(engineArgs.size()), engineArgs.data(), error))
+    {
+        std::fprintf(stderr, "%s (--help lists the engine switches)\n", error.c_str());
+        return false;
     }
     engineArgs.push_back(nullptr);
     return true;
+}
+
+void PrintHelp(const char* program)
+{
+    std::printf("usage: %s [options] [engine switches]\n\noptions:\n", program);
+    std::printf("  --bundle FOLDER                 runs the bundle in FOLDER (default: the program's folder)\n");
+    std::fputs(ShellOptionsHelp().c_str(), stdout);
+    std::printf("\nengine switches:\n");
+    for (const EngineSwitchInfo& info : kEngineSwitches)
+    {
+        std::string left = std::string("  -") + info.name + (info.takesValues ? " VALUE" : "");
+        left.resize(std::max<size_t>(left.size() + 1, 34), ' ');
+        std::printf("%s%s\n", left.c_str(), info.help);
+    }
+}
+
+std::string WorkingFolder()
+{
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof(buffer)) != nullptr ? std::string(buffer) : std::string();
+}
+
+bool gLogToFile = false;
+
+/// With "--quiet": errors and assertions reach the standard error, nothing else is printed (into a log file
+/// everything still goes).
+int QuietLine(int level, const char* format, va_list args)
+{
+    if (level == kConsoleError || level == kConsoleAssert)
+    {
+        std::vfprintf(stderr, format, args);
+        std::fflush(stderr);
+    }
+    return gLogToFile ? 1 : 0;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     QuarnAutoreleasePool pool;
-    BeginProgramEntry(stdout);
     ShellOptions shellOptions;
     std::vector<char*> remaining;
     if (!ParseShellOptions(argc, argv, shellOptions, remaining))
@@ -76,9 +116,45 @@ int main(int argc, char** argv)
     std::vector<char*> engineArgs;
     if (!ParsePlayerOptions(remaining, bundle, engineArgs))
         return 1;
+    if (shellOptions.help)
+    {
+        PrintHelp(argc > 0 ? argv[0] : "QuarnPlayer");
+        return 0;
+    }
+    if (shellOptions.version)
+    {
+        std::printf("Quarn engine version %s\n", kEngineVersion);
+        return 0;
+    }
+    // Paths are the working folder's: the engine changes its own current folder to the data folder.
+    const std::string working = WorkingFolder();
+    ResolveShellOptionPaths(shellOptions, working);
+    bundle = AbsolutePath(bundle, working);
+    // The data folder is the bundle plus "/Data"; a path the file system cannot hold is refused rather than cut.
+    if (bundle.size() + std::strlen("/Data/globalgamemanagers.assets") >= size_t(PATH_MAX))
+    {
+        std::fprintf(stderr, "--bundle path is longer than the file system allows\n");
+        return 1;
+    }
+    gLogToFile = !shellOptions.logFile.empty();
+    if (gLogToFile && std::freopen(shellOptions.logFile.c_str(), "w", stdout) == nullptr)
+    {
+        std::fprintf(stderr, "--log-file: \"%s\" cannot be written\n", shellOptions.logFile.c_str());
+        return 1;
+    }
+    if (shellOptions.quiet && !gLogToFile && std::freopen("/dev/null", "w", stdout) == nullptr)
+        return 1;
+    BeginProgramEntry(stdout);
+    if (shellOptions.quiet)
+    {
+        QuarnSetSystemLogQuiet(true);
+        QuarnSetLogCallback(&QuietLine);
+    }
     if (bundle.empty())
         bundle = QuarnGetBundlePath();
     QuarnSetBundlePath(bundle.c_str());
+    if (!shellOptions.dataFolder.empty())
+        QuarnSetDataRoot(shellOptions.dataFolder.c_str());
 
     InstallPlayerDrivers();
     // The scripting runtime's start registers the bindings, then the engine API's image (whose sealing binds

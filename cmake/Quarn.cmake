@@ -74,7 +74,8 @@ function(quarn_library target)
   if(QUARN_TESTS)
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/Tests/*.cpp)
     if(tests)
-      add_executable(${target}Tests ${tests})
+      # Every test program runs in a home folder of its own (Tools/TestSupport/HermeticHome.cpp).
+      add_executable(${target}Tests ${tests} ${CMAKE_SOURCE_DIR}/Tools/TestSupport/HermeticHome.cpp)
       target_compile_options(${target}Tests PRIVATE ${QUARN_WARNINGS})
       target_link_libraries(${target}Tests PRIVATE ${target} GTest::gtest GTest::gtest_main)
       if(NOT QUARN_UNITY_TESTS)
@@ -187,4 +188,26 @@ function(quarn_add_include_direction_test)
   add_test(NAME LibraryLayers.SourcesIncludeOnlyTheirOwnAndLowerLibraries
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DFOLDERS=${layers}
                    -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludeDirection.cmake)
+endfunction()
+
+# Gives every test added so far in the calling folder a home folder of its own below TestHomes/ (with the data,
+# cache and configuration folders in it), emptied once before the tests of a ctest run: the program runs of
+# those tests never touch the user's preferences, library, documents or caches, nor each other's.
+function(quarn_hermetic_tests)
+  get_property(emptied GLOBAL PROPERTY QUARN_TEST_HOMES_EMPTIED)
+  if(NOT emptied)
+    set_property(GLOBAL PROPERTY QUARN_TEST_HOMES_EMPTIED TRUE)
+    add_test(NAME TestHomes.AreEmptiedFirst COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/TestHomes)
+    set_tests_properties(TestHomes.AreEmptiedFirst PROPERTIES FIXTURES_SETUP QuarnTestHomes)
+  endif()
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(t ${tests})
+    if(t STREQUAL "TestHomes.AreEmptiedFirst")
+      continue()
+    endif()
+    set(home ${CMAKE_BINARY_DIR}/TestHomes/${t})
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "HOME=${home}" "XDG_DATA_HOME=${home}/.local/share"
+                 "XDG_CACHE_HOME=${home}/.cache" "XDG_CONFIG_HOME=${home}/.config")
+    set_property(TEST ${t} APPEND PROPERTY FIXTURES_REQUIRED QuarnTestHomes)
+  endforeach()
 endfunction()

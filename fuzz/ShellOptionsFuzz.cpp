@@ -1,6 +1,7 @@
 // The shell's start-up options read from arbitrary command lines: the input is split at its NULs into
-// arguments. Whatever parses leaves a screen of positive size and a positive finite scale, and every argument
-// the shell does not take is kept.
+// arguments. Whatever parses leaves a screen of positive size and a positive finite scale, a tick rate of 0 or
+// in (0, 1000], absolute paths once resolved, and every argument the shell does not take kept; the engine
+// switch check of the rest answers without touching memory it does not own.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Shell/ShellOptions.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -34,6 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         if (options.screenWidth < 1 || options.screenHeight < 1 || !(options.screenScale > 0.0f) ||
             !std::isfinite(options.screenScale) || remaining.size() > argv.size())
+            __builtin_trap();
+        if (options.frameRate != 0.0 && !(options.frameRate > 0.0 && options.frameRate <= 1000.0))
+            __builtin_trap();
+        ResolveShellOptionPaths(options, "/work");
+        for (const std::string* path : {&options.pngFolder, &options.inputFile, &options.defaultsFile,
+                                        &options.logFile, &options.dataFolder})
+            if (!path->empty() && (*path)[0] != '/')
+                __builtin_trap();
+        std::string error;
+        const bool known = CheckEngineSwitches(int(remaining.size()), remaining.data(), error);
+        if (!known && error.empty())
             __builtin_trap();
     }
     int width = 0;

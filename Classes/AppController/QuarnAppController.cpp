@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "Platform/Display/FrameSink.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/NotificationCenter.h"
+#include "Platform/Shell/ObjectRuntime.h"
 #include "Platform/Shell/ProcessorCount.h"
 #include "Platform/Shell/RunLoop.h"
 #include "Platform/Shell/ShellPaths.h"
@@ -58,10 +61,73 @@ QuarnAppController* GetAppController()
     return gController;
 }
 
-QuarnAppController::QuarnAppController()
+ShellClass* QuarnAppController::Class()
+{
+    static ShellClass* s_Class = new ShellClass("QuarnAppController", nullptr);
+    return s_Class;
+}
+
+QuarnAppController::QuarnAppController(ShellClass* shellClass)
 {
     gController = this;
     InstallAppControllerServices();
+    struct Deprecated
+    {
+        const char* selector;
+        const char* message;
+    };
+    static constexpr Deprecated kDeprecated[] = {
+        {"createQuarnViewImpl", "createQuarnViewImpl is deprecated and will not be called. Override createQuarnView"},
+        {"createViewHierarchyImpl",
+         "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController"},
+        {"createViewHierarchy", "createViewHierarchy is deprecated and will not be implemented. Use createUI"},
+    };
+    for (const Deprecated& deprecated : kDeprecated)
+        if (shellClass != nullptr && shellClass->InstancesRespondTo(deprecated.selector))
+            ReportShellAssertion(deprecated.message);
+}
+
+void QuarnPostAppNotification(const char* name, const void* userInfo)
+{
+    NotificationCenter::Default().Post(name, GetAppController(), userInfo);
+}
+
+void QuarnAppController::ApplicationDidReceiveLocalNotification(const void* notification)
+{
+    // The engine has no notification glue of its own yet; observers hear of it.
+    QuarnPostAppNotification(kQuarnDidReceiveLocalNotification, notification);
+}
+
+void QuarnAppController::ApplicationDidReceiveRemoteNotification(const void* userInfo,
+                                                                 const std::function<void(int)>& completion)
+{
+    QuarnPostAppNotification(kQuarnDidReceiveRemoteNotification, userInfo);
+    if (completion)
+        completion(1); // no data
+}
+
+void QuarnAppController::ApplicationDidRegisterForRemoteNotifications(const void* deviceToken)
+{
+    QuarnPostAppNotification(kQuarnDidRegisterForRemoteNotificationsWithDeviceToken, deviceToken);
+}
+
+void QuarnAppController::ApplicationDidFailToRegisterForRemoteNotifications(const void* error)
+{
+    QuarnPostAppNotification(kQuarnDidFailToRegisterForRemoteNotificationsWithError, error);
+}
+
+bool QuarnAppController::ApplicationOpenURL(const std::string* url, const std::string* sourceApplication,
+                                            const std::string* annotation)
+{
+    QuarnOpenURLInfo info;
+    if (url != nullptr)
+        info["url"] = *url;
+    if (sourceApplication != nullptr)
+        info["sourceApplication"] = *sourceApplication;
+    if (annotation != nullptr)
+        info["annotation"] = *annotation;
+    QuarnPostAppNotification(kQuarnOnOpenURL, &info);
+    return true;
 }
 
 QuarnAppController::~QuarnAppController()
@@ -124,7 +190,10 @@ void QuarnAppController::CreateViews()
     if (const Application* application = Application::Shared(); application != nullptr && !application->GetOptions().inputFile.empty())
     {
         std::vector<InputScriptEvent> events;
-        ScriptedInput::Load(application->GetOptions().inputFile.c_str(), events);
+        if (!ScriptedInput::Load(application->GetOptions().inputFile.c_str(), events))
+            Application::Shared()->Fail(("--input: the file \"" + application->GetOptions().inputFile +
+                                         "\" cannot be read")
+                                            .c_str());
         ScriptedInput::Targets targets;
         targets.view = [this]() -> QuarnRenderingView* { return m_QuarnView.get(); };
         targets.rotate = [this](int32_t orientation) { RotateDevice(orientation); };
@@ -141,7 +210,7 @@ void QuarnAppController::CreateViews()
             else if (event == InputScriptAppEvent::kForeground)
                 running->EnterForeground();
             else
-                running->Terminate();
+                running->Terminate(); // after this tick: the script is still being played
         };
         m_ScriptedInput = std::make_unique<ScriptedInput>(std::move(events), std::move(targets));
     }

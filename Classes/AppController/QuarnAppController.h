@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "Platform/Shell/Application.h"
 
@@ -21,6 +23,18 @@ class QuarnViewController;
 struct QuarnFrameStats;
 class ShellWindow;
 
+/// The notifications the controller posts for observers (plug-ins) on the default notification centre, with
+/// itself as object and the value as user info.
+inline constexpr const char* kQuarnDidReceiveLocalNotification = "kQuarnDidReceiveLocalNotification";
+inline constexpr const char* kQuarnDidReceiveRemoteNotification = "kQuarnDidReceiveRemoteNotification";
+inline constexpr const char* kQuarnDidRegisterForRemoteNotificationsWithDeviceToken =
+    "kQuarnDidRegisterForRemoteNotificationsWithDeviceToken";
+inline constexpr const char* kQuarnDidFailToRegisterForRemoteNotificationsWithError =
+    "kQuarnDidFailToRegisterForRemoteNotificationsWithError";
+inline constexpr const char* kQuarnOnOpenURL = "kQuarnOnOpenURL";
+/// The user info of kQuarnOnOpenURL: the parts given, under "url", "sourceApplication" and "annotation".
+using QuarnOpenURLInfo = std::map<std::string, std::string>;
+
 /// Shell-wide switches (process-wide).
 struct QuarnShellSwitches
 {
@@ -33,10 +47,15 @@ struct QuarnShellSwitches
 };
 QuarnShellSwitches& GetShellSwitches();
 
+class ShellClass;
+
 class QuarnAppController : public ApplicationDelegate
 {
 public:
-    QuarnAppController();
+    /// The controller's class in the shell's class runtime; a subclass's class lists its overrides there.
+    static ShellClass* Class();
+    /// Reports, through the shell's assertions, every deprecated override the controller's class still has.
+    explicit QuarnAppController(ShellClass* shellClass = Class());
     ~QuarnAppController() override;
 
     bool WillFinishLaunching(Application&) override { return true; }
@@ -47,6 +66,37 @@ public:
     void WillEnterForeground(Application&) override { ApplicationWillEnterForeground(); }
     void DidReceiveMemoryWarning(Application&) override { ApplicationDidReceiveMemoryWarning(); }
     void WillTerminate(Application&) override { ApplicationWillTerminate(); }
+    void DidReceiveLocalNotification(Application&, const void* notification) override
+    {
+        ApplicationDidReceiveLocalNotification(notification);
+    }
+    void DidReceiveRemoteNotification(Application&, const void* userInfo,
+                                      const std::function<void(int)>& completion) override
+    {
+        ApplicationDidReceiveRemoteNotification(userInfo, completion);
+    }
+    void DidRegisterForRemoteNotifications(Application&, const void* deviceToken) override
+    {
+        ApplicationDidRegisterForRemoteNotifications(deviceToken);
+    }
+    void DidFailToRegisterForRemoteNotifications(Application&, const void* error) override
+    {
+        ApplicationDidFailToRegisterForRemoteNotifications(error);
+    }
+    bool OpenURL(Application&, const std::string* url, const std::string* sourceApplication,
+                 const std::string* annotation) override
+    {
+        return ApplicationOpenURL(url, sourceApplication, annotation);
+    }
+
+    /// Each posts its notification with the value; a remote notification's fetch completion (when given) is
+    /// called with 1 (no data).
+    void ApplicationDidReceiveLocalNotification(const void* notification);
+    void ApplicationDidReceiveRemoteNotification(const void* userInfo, const std::function<void(int)>& completion);
+    void ApplicationDidRegisterForRemoteNotifications(const void* deviceToken);
+    void ApplicationDidFailToRegisterForRemoteNotifications(const void* error);
+    /// Posts kQuarnOnOpenURL with the parts given; true.
+    bool ApplicationOpenURL(const std::string* url, const std::string* sourceApplication, const std::string* annotation);
 
     /// The lifecycle messages, each beginning with its line on standard output.
     bool ApplicationDidFinishLaunching();
@@ -144,6 +194,9 @@ private:
     bool m_HasFirstFrameDate = false;
     double m_FirstFrameDate = 0.0;
 };
+
+/// Posts `name` on the default notification centre with the controller as object and `userInfo`.
+void QuarnPostAppNotification(const char* name, const void* userInfo);
 
 /// Removes what controllers install in the engine's glue (services, context functions, present callback,
 /// display services).

@@ -99,6 +99,15 @@ std::shared_ptr<DisplayConnection> DisplayManager::GetDisplay(const Screen* scre
     return nullptr;
 }
 
+std::shared_ptr<DisplayConnection> DisplayManager::ObjectForKeyedSubscript(const void* key) const
+{
+    for (const Screen* screen : GetScreens())
+        if (screen == key)
+            return GetDisplay(screen);
+    ReportShellAssertion("DisplayManager allows only UIScreen as subscript");
+    return nullptr;
+}
+
 bool DisplayManager::IsDisplayAvailable(const Screen* screen) const
 {
     return GetDisplay(screen) != nullptr;

@@ -33,6 +33,9 @@ public:
     /// The screen's connection; null when it has none.
     std::shared_ptr<DisplayConnection> GetDisplay(const Screen* screen) const;
     bool IsDisplayAvailable(const Screen* screen) const;
+    /// The connection of `key` when it is a connected screen; any other key is an assertion failure and
+    /// answers null.
+    std::shared_ptr<DisplayConnection> ObjectForKeyedSubscript(const void* key) const;
     DisplayConnection* GetMainDisplay() const { return m_MainDisplay; }
 
     /// Calls `block` for every connection with a surface, in registration order, over a snapshot.

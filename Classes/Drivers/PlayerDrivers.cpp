@@ -15,6 +15,7 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Loop/PlayerLoopGraphics.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Loading/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Loading/Preload/PreloadManager.h"
@@ -92,6 +93,7 @@ const PlayerStartupHooks kStartupHooks{
     nullptr,
     &Lumenkit::ForgetGrabPassTextures,
     &WarmupPreloadedShadersAtStartup,
+    [] { PlayerPrefsSave(); },
 };
 
 /// The loop's steps of the graphics device and the shell.
@@ -99,6 +101,11 @@ const PlayerLoopServices kLoopServices = [] {
     PlayerLoopServices services{};
     FillPlayerLoopGraphicsServices(services);
     services.processPendingShellEvents = &QuarnProcessPendingShellEvents;
+    // The completions background jobs queued for the main thread, in queue order.
+    services.runBackgroundJobCompletions = [] {
+        if (BackgroundJobQueue* queue = GetBackgroundJobQueuePtr())
+            queue->ExecuteMainThreadJobs();
+    };
     services.deliverPluginMessages = [] { DeliverPluginMessages(GetPluginMessageQueue()); };
     services.runPendingFinalizers = [] { RunPendingScriptingFinalizers(); };
     // Scene loads a script asks for finish here, within the frame's loading budget.

@@ -2,6 +2,9 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Platform/Shell/ShellSwitches.h"
 #include "Platform/Shell/SystemLog.h"
 #include "Platform/Shell/UncaughtExceptionHook.h"
@@ -9,11 +12,20 @@
 
 namespace
 {
+/// Whether the standard output and the standard error are one file (a terminal, one pipe for both).
+bool OutputsAreOneFile()
+{
+    struct stat out;
+    struct stat err;
+    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+           out.st_ino == err.st_ino;
+}
+
 int LogConsoleLine(int, const char* format, va_list args)
 {
     QuarnSystemLogV(format, args);
-    // The line goes to the standard output too.
-    return 1;
+    // The line goes to the standard output too, unless the system log has put it there already.
+    return OutputsAreOneFile() ? 0 : 1;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // around the application lifecycle.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Classes/AppController/QuarnAppController.h"
@@ -12,6 +13,8 @@
 #include "Platform/Metal/MetalObjects.h"
 #include "Platform/Shell/DeviceIdentity.h"
 #include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/NotificationCenter.h"
+#include "Platform/Shell/ObjectRuntime.h"
 #include "Platform/Shell/ShellSwitches.h"
 #include "Platform/Shell/ShellView.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
@@ -105,6 +108,77 @@ TEST_F(AppController, ASecondSelectionIsReportedAndChangesNothing)
     controller.SelectRenderingAPI();
     EXPECT_EQ(QuarnSelectedRenderingAPI(), kQuarnRenderingAPIOpenGLES3);
     EXPECT_EQ(assertions.Messages(), std::vector<std::string>{"[QuarnAppController selectRenderingApi] called twice"});
+}
+
+TEST_F(AppController, ASubclassStillImplementingADeprecatedOverrideIsReportedAtInit)
+{
+    static ShellClass* subclass = new ShellClass("OldAppController", QuarnAppController::Class());
+    for (const char* selector : {"createQuarnViewImpl", "createViewHierarchyImpl", "createViewHierarchy"})
+        subclass->ReplaceMethod(selector, reinterpret_cast<ShellImplementation>(+[] {}), "v@:");
+    AssertionCapture assertions;
+    {
+        QuarnAppController plain;
+    }
+    EXPECT_TRUE(assertions.Messages().empty());
+    {
+        QuarnAppController old(subclass);
+    }
+    EXPECT_EQ(assertions.Messages(),
+              (std::vector<std::string>{
+                  "createQuarnViewImpl is deprecated and will not be called. Override createQuarnView",
+                  "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController",
+                  "createViewHierarchy is deprecated and will not be implemented. Use createUI"}));
+}
+
+TEST_F(AppController, NotificationsAndURLsArePostedForObserversUnderTheirNames)
+{
+    QuarnAppController controller;
+    struct Heard
+    {
+        std::string name;
+        const void* object;
+        const void* userInfo;
+    };
+    std::vector<Heard> heard;
+    QuarnOpenURLInfo lastURL;
+    int observer = 0;
+    for (const char* name : {kQuarnDidReceiveLocalNotification, kQuarnDidReceiveRemoteNotification,
+                             kQuarnDidRegisterForRemoteNotificationsWithDeviceToken,
+                             kQuarnDidFailToRegisterForRemoteNotificationsWithError, kQuarnOnOpenURL})
+        NotificationCenter::Default().AddObserver(&observer, name,
+                                                  [&heard, &lastURL, name = std::string(name)](const void* object, const void* info) {
+                                                      heard.push_back(Heard{name, object, info});
+                                                      if (name == kQuarnOnOpenURL)
+                                                          lastURL = *static_cast<const QuarnOpenURLInfo*>(info);
+                                                  });
+    const int local = 1, remote = 2, token = 3, error = 4;
+    int fetchResult = -1;
+    controller.ApplicationDidReceiveLocalNotification(&local);
+    controller.ApplicationDidReceiveRemoteNotification(&remote, [&](int result) { fetchResult = result; });
+    controller.ApplicationDidRegisterForRemoteNotifications(&token);
+    controller.ApplicationDidFailToRegisterForRemoteNotifications(&error);
+    const std::string url = "quarn://level/3";
+    const std::string annotation = "note";
+    EXPECT_TRUE(controller.ApplicationOpenURL(&url, nullptr, &annotation));
+    NotificationCenter::Default().RemoveObserver(&observer);
+
+    ASSERT_EQ(heard.size(), 5u);
+    const std::vector<std::pair<std::string, const void*>> expected = {
+        {kQuarnDidReceiveLocalNotification, &local},
+        {kQuarnDidReceiveRemoteNotification, &remote},
+        {kQuarnDidRegisterForRemoteNotificationsWithDeviceToken, &token},
+        {kQuarnDidFailToRegisterForRemoteNotificationsWithError, &error},
+    };
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(heard[i].name, expected[i].first);
+        EXPECT_EQ(heard[i].userInfo, expected[i].second);
+        EXPECT_EQ(heard[i].object, &controller);
+    }
+    EXPECT_EQ(fetchResult, 1) << "the fetch completes with no data";
+    EXPECT_EQ(heard[4].name, "kQuarnOnOpenURL");
+    EXPECT_EQ(lastURL, (QuarnOpenURLInfo{{"url", url}, {"annotation", annotation}}))
+        << "no sourceApplication key without a source application";
 }
 
 TEST_F(AppController, ResigningWhileAlreadyPausedNeitherPausesNorResumes)

@@ -92,6 +92,19 @@ TEST_F(Displays, AScreenThatComesAndGoesBeforeAnyUseNeverGetsAWindow)
     EXPECT_FALSE(DisplayManager::Instance().IsDisplayAvailable(second));
 }
 
+TEST_F(Displays, TheSubscriptAnswersScreensOnlyAndReportsAnyOtherKey)
+{
+    Screen* second = ConnectScreen(320, 240, 1.0f);
+    ASSERT_NE(second, nullptr);
+    AssertionCapture assertions;
+    EXPECT_EQ(DisplayManager::Instance().ObjectForKeyedSubscript(second), DisplayManager::Instance().GetDisplay(second));
+    EXPECT_TRUE(assertions.Messages().empty());
+    int notAScreen = 0;
+    EXPECT_EQ(DisplayManager::Instance().ObjectForKeyedSubscript(&notAScreen), nullptr);
+    EXPECT_EQ(assertions.Messages(), std::vector<std::string>{"DisplayManager allows only UIScreen as subscript"});
+    EXPECT_TRUE(DisconnectScreen(second));
+}
+
 // The frame steps may run on the device's thread while the main thread connects and disconnects screens.
 TEST_F(Displays, FrameStepsOnAnotherThreadWhileScreensComeAndGo)
 {

@@ -1,6 +1,7 @@
 #include "Platform/Display/FrameSink.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace
 {
@@ -30,4 +31,31 @@ void SetWindowPointerHandler(WindowPointerHandler handler)
 WindowPointerHandler GetWindowPointerHandler()
 {
     return gPointerHandler;
+}
+
+namespace
+{
+std::mutex gFailureMutex;
+bool gFailed = false;
+std::string gFailure;
+} // namespace
+
+void NoteDisplayFailure(const char* what)
+{
+    std::lock_guard<std::mutex> lock(gFailureMutex);
+    if (gFailed)
+        return;
+    gFailed = true;
+    gFailure = what != nullptr ? what : "";
+}
+
+bool TakeDisplayFailure(std::string& what)
+{
+    std::lock_guard<std::mutex> lock(gFailureMutex);
+    if (!gFailed)
+        return false;
+    what = std::move(gFailure);
+    gFailure.clear();
+    gFailed = false;
+    return true;
 }

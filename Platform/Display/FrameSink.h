@@ -1,11 +1,13 @@
 // FrameSink: where presented frames go. A frame is RGBA8 pixels with its rows from the top. The PNG sink
 // writes each frame as "frame-000001.png", "frame-000002.png", … into one folder; the window sink shows it in
 // a window of the desktop's display. One process-wide sink receives the presents of layers without their own.
+// Failures to show frames are noted for the application, which ends the run with a failure.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 /// One frame of RGBA8 pixels: `top` is the first (top) row, `rowStride` the bytes from one row to the next
 /// below it (negative for pixels stored bottom-up).
@@ -23,6 +25,9 @@ public:
     virtual ~FrameSink() = default;
     /// Takes one frame; false (logged) when it could not.
     virtual bool PutFrame(const FrameImage& frame) = 0;
+    /// Reads what happened to the sink since the last call (a window's events); true once the user asked
+    /// to close it.
+    virtual bool TakeCloseRequest() { return false; }
 };
 
 /// The zlib level and libpng row filter of the frames the PNG sink writes.
@@ -49,6 +54,12 @@ struct WindowPointerEvent
 using WindowPointerHandler = void (*)(const WindowPointerEvent& event);
 void SetWindowPointerHandler(WindowPointerHandler handler);
 WindowPointerHandler GetWindowPointerHandler();
+
+/// Notes that showing frames failed (a sink refused a frame, a context could not be made current): the
+/// running application ends with a failure after the current turn. The first note since the last take is kept.
+void NoteDisplayFailure(const char* what);
+/// The note, cleared; false when there is none.
+bool TakeDisplayFailure(std::string& what);
 
 /// The process's sink (not owned); null: presents of layers without a sink go nowhere.
 void SetProcessFrameSink(FrameSink* sink);

@@ -112,6 +112,7 @@ bool CheckCurrent(const GLContext* context, unsigned target, const char* what)
     if (GLContext::GetCurrent() != context)
     {
         std::fprintf(stderr, "GL context: %s needs the context to be current\n", what);
+        NoteDisplayFailure("a layer's renderbuffer was used without its GL context current");
         return false;
     }
     if (target != GL_RENDERBUFFER)
@@ -205,6 +206,7 @@ bool GLContext::SetCurrent(GLContext* context)
     if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, native) != EGL_TRUE)
     {
         LogEGL("eglMakeCurrent failed");
+        NoteDisplayFailure("a GL context could not be made current; frames cannot be drawn");
         return false;
     }
     return true;
@@ -339,7 +341,10 @@ bool GLContext::PresentRenderbuffer(unsigned target)
     frame.height = height;
     frame.rowStride = -stride;
     if (!sink->PutFrame(frame))
+    {
+        NoteDisplayFailure("a presented frame could not be shown or written");
         return false;
+    }
     layer->NotePresented();
     layer->KeepShownPixels(m_Pixels, width, height);
     return true;

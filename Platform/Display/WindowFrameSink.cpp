@@ -1,5 +1,6 @@
-// The window frame sink: each frame drawn into a window of the desktop's display; the desktop's game
-// controllers are read after each frame.
+// The window frame sink: each frame drawn into a window of the desktop's display by SDL's software renderer
+// (no GL context of its own); the window's events and the desktop's game controllers are read after each
+// frame and on every run-loop turn, and closing the window asks the application to end.
 #include <cstdio>
 #include <vector>
 
@@ -38,7 +39,11 @@ public:
         }
         m_Window = SDL_CreateWindow("Quarn", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 360,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-        if (m_Window == nullptr || (m_Renderer = SDL_CreateRenderer(m_Window, -1, 0)) == nullptr)
+        // The software renderer over the window's own framebuffer: a GL renderer (also one behind an
+        // accelerated window framebuffer) would make a context of its own current on the main thread, where
+        // the engine's contexts are current, and the engine's would then fail to become current.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (m_Window == nullptr || (m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE)) == nullptr)
         {
             std::fprintf(stderr, "window frame sink: no window (%s)\n", SDL_GetError());
             return false;
@@ -80,17 +85,37 @@ public:
         SDL_RenderClear(m_Renderer);
         SDL_RenderCopy(m_Renderer, m_Texture, nullptr, nullptr);
         SDL_RenderPresent(m_Renderer);
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0)
-        {
-            PassPointerEvent(event);
-            TrackPads(event);
-        }
-        ReportPads();
+        PollEvents();
         return true;
     }
 
+    bool TakeCloseRequest() override
+    {
+        // Read on every run-loop turn, also while no frames are drawn (the application inactive).
+        PollEvents();
+        const bool close = m_CloseRequested;
+        m_CloseRequested = false;
+        return close;
+    }
+
 private:
+    void PollEvents()
+    {
+        SDL_Event event;
+        bool any = false;
+        while (SDL_PollEvent(&event) != 0)
+        {
+            any = true;
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                m_CloseRequested = true;
+            PassPointerEvent(event);
+            TrackPads(event);
+        }
+        if (any || !m_Pads.empty())
+            ReportPads();
+    }
+
     void TrackPads(const SDL_Event& event)
     {
         // The added event comes for the controllers present at start-up too.
@@ -188,6 +213,7 @@ private:
     std::vector<SDL_GameController*> m_Pads;
     int m_Width = 0;
     int m_Height = 0;
+    bool m_CloseRequested = false;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -82,6 +83,11 @@ public:
     {
         const bool first = m_First->PutFrame(frame);
         return m_Second->PutFrame(frame) && first;
+    }
+    bool TakeCloseRequest() override
+    {
+        const bool first = m_First->TakeCloseRequest();
+        return m_Second->TakeCloseRequest() || first;
     }
 
 private:
@@ -201,12 +207,17 @@ int Application::Launch()
 
     ResetScreens(m_Options.screenWidth, m_Options.screenHeight, m_Options.screenScale);
     SetDisplayLinkMode(m_Options.displayLink);
+    SetDisplayLinkFrameRate(m_Options.frameRate);
     SetProcessFrameSink(m_Sink.get());
     gShared = this;
     m_State = ApplicationState::kInactive;
     m_Ending = false;
 
     RunLoop& loop = RunLoop::Main();
+    m_SignalRequested = m_TerminateRequested = false;
+    m_ExitStatus = 0;
+    std::string failure;
+    TakeDisplayFailure(failure); // one from before the run is not this run's
     const uint64_t signalSource = loop.AddInputSource(gSignalPipe[0],
                                                       [this]()
                                                       {
@@ -214,7 +225,8 @@ int Application::Launch()
                                                           while (read(gSignalPipe[0], bytes, sizeof(bytes)) > 0)
                                                           {
                                                           }
-                                                          EndFromSignal();
+                                                          // Read inside a frame too: the run ends after it.
+                                                          m_SignalRequested = true;
                                                       });
     const uint64_t firstTicks = loop.GetDisplayLinkTicks();
 
@@ -222,20 +234,35 @@ int Application::Launch()
     m_Delegate.DidFinishLaunching(*this);
     Post(0);
     loop.PerformAfterDelay(0.0, [this]() { BecomeActive(); });
+    if (m_ExitStatus != 0) // launching failed: the application never becomes active
+        EndWithTerminate();
     while (!m_Ending)
     {
         loop.RunOnce(3600.0);
-        if (!m_Ending && m_Options.frames >= 0 &&
-            loop.GetDisplayLinkTicks() - firstTicks >= uint64_t(m_Options.frames) &&
-            m_State == ApplicationState::kActive)
-            EndWithTerminate();
+        EndAfterTurn(loop.GetDisplayLinkTicks() - firstTicks);
     }
 
     loop.Cancel(signalSource);
     SetProcessFrameSink(nullptr);
     SetDisplayLinkMode(DisplayLinkMode::kPaced);
+    SetDisplayLinkFrameRate(0.0);
     gShared = nullptr;
-    return 0;
+    return m_ExitStatus;
+}
+
+void Application::EndAfterTurn(uint64_t ticksRun)
+{
+    if (m_Ending)
+        return;
+    std::string failure;
+    if (TakeDisplayFailure(failure))
+        Fail(failure.c_str());
+    if (FrameSink* sink = GetProcessFrameSink(); sink != nullptr && sink->TakeCloseRequest())
+        m_SignalRequested = true; // closing the window ends the run as a termination signal does
+    if (m_SignalRequested)
+        EndFromSignal();
+    else if (m_TerminateRequested || (m_Options.frames >= 0 && ticksRun >= uint64_t(m_Options.frames)))
+        EndWithTerminate();
 }
 
 void Application::Post(int notification)
@@ -260,8 +287,8 @@ void Application::EndFromSignal()
     if (m_State == ApplicationState::kActive)
     {
         m_State = ApplicationState::kInactive;
-        m_Delegate.WillResignActive(*this);
-    Post(2);
+            m_Delegate.WillResignActive(*this);
+        Post(2);
     }
     m_State = ApplicationState::kBackground;
     m_Delegate.DidEnterBackground(*this);
@@ -281,7 +308,15 @@ void Application::EndWithTerminate()
 
 void Application::Terminate()
 {
-    EndWithTerminate();
+    m_TerminateRequested = true;
+}
+
+void Application::Fail(const char* message)
+{
+    if (message != nullptr && message[0] != '\0')
+        std::fprintf(stderr, "%s\n", message);
+    m_ExitStatus = 1;
+    m_TerminateRequested = true;
 }
 
 void Application::ResignActive()

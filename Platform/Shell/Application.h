@@ -1,11 +1,16 @@
 // Application: the shell's application object. Run stands in for the system's application main: it sets up
 // the screen, the display-link mode and the frame sink from the options, sends the launch messages to the
-// delegate, makes the application active on the next run-loop turn and runs the main run loop. SIGINT or
-// SIGTERM ends the run with resign active, enter background and terminate; a frame limit ends it with
-// terminate alone. Main thread only.
+// delegate, makes the application active on the next run-loop turn and runs the main run loop. SIGINT,
+// SIGTERM or closing the window ends the run with resign active, enter background and terminate; a frame
+// limit (in any state) or Terminate ends it with terminate alone. Every ending asked for during a turn (a
+// frame, a scripted event) happens after that turn, never inside it. A frame that cannot be shown, a GL
+// context that cannot be made current, or Fail ends the run with exit status 1. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/Shell/ShellOptions.h"
@@ -42,15 +47,30 @@ public:
     virtual void WillEnterForeground(Application& application) {}
     virtual void DidReceiveMemoryWarning(Application& application) {}
     virtual void WillTerminate(Application& application) {}
+    /// What the system hands the application: a local notification, a remote one's user info (with a fetch
+    /// completion to call with a fetch result, when given), the device token of the remote-notification
+    /// registration or the error that failed it, and a URL to open (null for a part not given).
+    virtual void DidReceiveLocalNotification(Application& application, const void* notification) {}
+    virtual void DidReceiveRemoteNotification(Application& application, const void* userInfo,
+                                              const std::function<void(int fetchResult)>& completion)
+    {
+    }
+    virtual void DidRegisterForRemoteNotifications(Application& application, const void* deviceToken) {}
+    virtual void DidFailToRegisterForRemoteNotifications(Application& application, const void* error) {}
+    virtual bool OpenURL(Application& application, const std::string* url, const std::string* sourceApplication,
+                         const std::string* annotation)
+    {
+        return false;
+    }
 };
 
 class Application
 {
 public:
-    /// Runs the application until a signal, the frame limit or Terminate ends it. 0 after a run; 1, with a
-    /// message on standard error, when the options are refused (a screen size of 0 or above the GL maximum
-    /// renderbuffer size, a scale that is not positive and finite, a PNG folder that cannot be made, a window
-    /// without a display).
+    /// Runs the application until a signal, a closed window, the frame limit, Terminate or Fail ends it. 0
+    /// after a run; 1, with a message on standard error, when the options are refused (a screen size of 0 or
+    /// above the GL maximum renderbuffer size, a scale that is not positive and finite, a PNG folder that
+    /// cannot be made, a window without a display) or the run failed (Fail, a frame that could not be shown).
     static int Run(const ShellOptions& options, ApplicationDelegate& delegate);
     /// Parses the shell's options first (ParseShellOptions); the other arguments are kept in Arguments.
     static int Run(int argc, char** argv, ApplicationDelegate& delegate);
@@ -74,6 +94,9 @@ public:
 
     /// Ends the run after the current turn with terminate alone.
     void Terminate();
+    /// Prints `message` on standard error and ends the run after the current turn with terminate alone; Run
+    /// then answers 1.
+    void Fail(const char* message);
     /// An active application resigns (will resign active; it stays in the foreground).
     void ResignActive();
     /// An inactive application becomes active again; one in the background enters the foreground first.
@@ -93,6 +116,8 @@ private:
     void BecomeActive();
     void EndFromSignal();
     void EndWithTerminate();
+    /// Ends the run as the turn just run asked (a signal, a closed window, Terminate, a failure, the limit).
+    void EndAfterTurn(uint64_t ticksRun);
     /// Posts lifecycle notification `notification` (an index of kApplicationLifecycleNotifications).
     void Post(int notification);
 
@@ -102,4 +127,7 @@ private:
     ApplicationState m_State = ApplicationState::kInactive;
     std::unique_ptr<FrameSink> m_Sink;
     bool m_Ending = false;
+    bool m_SignalRequested = false;
+    bool m_TerminateRequested = false;
+    int m_ExitStatus = 0;
 };

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "Platform/Shell/AtomicFileWrite.h"
 #include "Platform/Shell/ShellPaths.h"
 
 namespace
@@ -220,10 +221,10 @@ const char* QuarnGetVendorIdentifier()
             return gVendorIdentifier.c_str();
         }
     }
+    // Replaced whole, so a crash while it is written never leaves a cut identifier (which would read as none
+    // and change the device's identity).
     const std::string made = MakeUUID();
-    std::ofstream out(path, std::ios::trunc);
-    out << made << '\n';
-    if (!out)
+    if (!QuarnMakeFolderPath(library) || !WriteFileAtomically(path, made + "\n"))
         return nullptr;
     gVendorIdentifier = made;
     return gVendorIdentifier.c_str();

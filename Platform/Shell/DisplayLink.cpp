@@ -9,6 +9,7 @@ namespace
 {
 std::atomic<DisplayLinkMode> gMode{DisplayLinkMode::kPaced};
 std::atomic<double> gVirtualSeconds{0.0};
+std::atomic<double> gFrameRate{0.0};
 
 double VirtualClock()
 {
@@ -33,6 +34,16 @@ DisplayLinkMode GetDisplayLinkMode()
     return gMode.load();
 }
 
+void SetDisplayLinkFrameRate(double framesPerSecond)
+{
+    gFrameRate.store(framesPerSecond > 0.0 ? framesPerSecond : 0.0);
+}
+
+double GetDisplayLinkFrameRate()
+{
+    return gFrameRate.load();
+}
+
 double GetVirtualClockSeconds()
 {
     return VirtualClock();
@@ -43,6 +54,12 @@ DisplayLink::DisplayLink(std::function<void(DisplayLink&)> target) : m_Target(st
 DisplayLink::~DisplayLink()
 {
     Invalidate();
+}
+
+double DisplayLink::GetTickPeriod() const
+{
+    const double rate = gFrameRate.load(std::memory_order_relaxed);
+    return rate > 0.0 ? 1.0 / rate : m_FrameInterval / kRefreshRate;
 }
 
 void DisplayLink::SetFrameInterval(int interval)

@@ -35,8 +35,8 @@ public:
     /// Time of the last tick (process monotonic seconds) and of one refresh.
     double GetTimestamp() const { return m_Timestamp; }
     double GetDuration() const { return 1.0 / kRefreshRate; }
-    /// Seconds between ticks: frame interval / 60.
-    double GetTickPeriod() const { return m_FrameInterval / kRefreshRate; }
+    /// Seconds between ticks: frame interval / 60, or 1 / the process's tick rate when one is set.
+    double GetTickPeriod() const;
 
     /// Called by the run loop: the real time of the next tick (now when the mode does not pace), anchoring
     /// the deadlines one period after `now` when the link was not running.
@@ -59,5 +59,9 @@ private:
 /// The process's display-link mode; kVirtual also installs the virtual monotonic clock.
 void SetDisplayLinkMode(DisplayLinkMode mode);
 DisplayLinkMode GetDisplayLinkMode();
+/// The process's tick rate ("--frame-rate"): above 0, a paced or virtual tick lasts 1 / rate seconds whatever
+/// the link's frame interval; 0 (the default) keeps frame interval / 60.
+void SetDisplayLinkFrameRate(double framesPerSecond);
+double GetDisplayLinkFrameRate();
 /// Virtual mode's clock: seconds advanced by the ticks so far.
 double GetVirtualClockSeconds();

@@ -10,6 +10,13 @@ NotificationCenter& NotificationCenter::Default()
 
 void NotificationCenter::AddObserver(const void* observer, const std::string& name, Callback callback)
 {
+    m_Entries.push_back(Entry{observer, name, [callback = std::move(callback)](const void* object, const void*) {
+                                  callback(object);
+                              }});
+}
+
+void NotificationCenter::AddObserver(const void* observer, const std::string& name, InfoCallback callback)
+{
     m_Entries.push_back(Entry{observer, name, std::move(callback)});
 }
 
@@ -22,14 +29,14 @@ void NotificationCenter::RemoveObserver(const void* observer, const std::string&
                     m_Entries.end());
 }
 
-void NotificationCenter::Post(const std::string& name, const void* object)
+void NotificationCenter::Post(const std::string& name, const void* object, const void* userInfo)
 {
-    std::vector<Callback> callbacks;
+    std::vector<InfoCallback> callbacks;
     for (const Entry& entry : m_Entries)
         if (entry.name == name)
             callbacks.push_back(entry.callback);
-    for (const Callback& callback : callbacks)
-        callback(object);
+    for (const InfoCallback& callback : callbacks)
+        callback(object, userInfo);
 }
 
 size_t NotificationCenter::GetObserverCount(const std::string& name) const

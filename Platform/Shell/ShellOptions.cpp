@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -29,6 +30,28 @@ bool ParseSide(const char* text, const char*& end, int& value)
     return true;
 }
 
+/// A rate of plain decimal digits with an optional fraction, above 0 and at most 1000.
+bool ParseFrameRate(const char* text, double& rate)
+{
+    if (*text == '\0' || std::strspn(text, "0123456789.") != std::strlen(text))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !(value > 0.0) || value > 1000.0)
+        return false;
+    rate = value;
+    return true;
+}
+
+const ShellOptionInfo* FindOption(const char* name)
+{
+    for (int i = 0; i < kShellOptionCount; ++i)
+        if (std::strcmp(kShellOptionTable[i].name, name) == 0)
+            return &kShellOptionTable[i];
+    return nullptr;
+}
+
 bool ParseFrames(const char* text, long& frames)
 {
     if (*text < '0' || *text > '9')
@@ -42,6 +65,55 @@ bool ParseFrames(const char* text, long& frames)
     return true;
 }
 } // namespace
+
+const ShellOptionInfo kShellOptionTable[] = {
+    {"--screen", "WxH@S", "the main screen: width and height in points and the scale (default 1136x640@2)"},
+    {"--display-link", "paced|fast|virtual", "how the display link waits between ticks (default paced)"},
+    {"--frame-rate", "N", "ticks per second of the paced and virtual display links (default: the game's rate)"},
+    {"--frames", "N", "ends the run after N display-link ticks, in any state"},
+    {"--png", "FOLDER", "writes every presented frame as frame-000001.png, ... into FOLDER"},
+    {"--window", nullptr, "shows the presented frames in a window; closing it ends the run"},
+    {"--input", "FILE", "plays the scripted input of FILE, one event per line"},
+    {"--defaults", "FILE", "keeps the player preferences in FILE"},
+    {"--data", "FOLDER", "keeps the library, documents and caches in FOLDER/Library, FOLDER/Documents, FOLDER/Caches"},
+    {"--log-file", "FILE", "writes the log into FILE instead of the standard output"},
+    {"--quiet", nullptr, "prints errors only"},
+    {"--help", nullptr, "prints this help and ends"},
+    {"--version", nullptr, "prints the engine version and ends"},
+};
+const int kShellOptionCount = int(sizeof(kShellOptionTable) / sizeof(kShellOptionTable[0]));
+
+std::string ShellOptionsHelp()
+{
+    std::string text;
+    for (int i = 0; i < kShellOptionCount; ++i)
+    {
+        const ShellOptionInfo& option = kShellOptionTable[i];
+        std::string left = std::string("  ") + option.name;
+        if (option.value != nullptr)
+            left += std::string(" ") + option.value;
+        if (left.size() < 32)
+            left.resize(32, ' ');
+        else
+            left += ' ';
+        text += left + option.help + "\n";
+    }
+    return text;
+}
+
+std::string AbsolutePath(const std::string& path, const std::string& workingFolder)
+{
+    if (path.empty() || path[0] == '/' || workingFolder.empty())
+        return path;
+    return workingFolder.back() == '/' ? workingFolder + path : workingFolder + "/" + path;
+}
+
+void ResolveShellOptionPaths(ShellOptions& options, const std::string& workingFolder)
+{
+    for (std::string* path : {&options.pngFolder, &options.inputFile, &options.defaultsFile, &options.logFile,
+                              &options.dataFolder})
+        *path = AbsolutePath(*path, workingFolder);
+}
 
 bool ParseScreenOption(const char* text, int& width, int& height, float& scale)
 {
@@ -75,17 +147,19 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--window") == 0)
-        {
-            options.window = true;
-            continue;
-        }
-        const bool takesValue = std::strcmp(arg, "--screen") == 0 || std::strcmp(arg, "--display-link") == 0 ||
-                                std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--png") == 0 ||
-                                std::strcmp(arg, "--input") == 0 || std::strcmp(arg, "--defaults") == 0;
-        if (!takesValue)
+        const ShellOptionInfo* option = FindOption(arg);
+        if (option == nullptr)
         {
             remaining.push_back(argv[i]);
+            continue;
+        }
+        if (option->value == nullptr)
+        {
+            bool& flag = std::strcmp(arg, "--window") == 0  ? options.window
+                         : std::strcmp(arg, "--quiet") == 0 ? options.quiet
+                         : std::strcmp(arg, "--help") == 0  ? options.help
+                                                            : options.version;
+            flag = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -136,14 +210,26 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector
             }
             options.pngFolder = value;
         }
+        else if (std::strcmp(arg, "--frame-rate") == 0)
+        {
+            if (!ParseFrameRate(value, options.frameRate))
+            {
+                std::fprintf(stderr, "--frame-rate takes a rate above 0 and at most 1000, not \"%s\"\n", value);
+                return false;
+            }
+        }
         else
         {
             if (*value == '\0')
             {
-                std::fprintf(stderr, "%s takes a file\n", arg);
+                std::fprintf(stderr, "%s takes a %s\n", arg, std::strcmp(arg, "--data") == 0 ? "folder" : "file");
                 return false;
             }
-            (std::strcmp(arg, "--input") == 0 ? options.inputFile : options.defaultsFile) = value;
+            std::string& path = std::strcmp(arg, "--input") == 0      ? options.inputFile
+                                : std::strcmp(arg, "--defaults") == 0 ? options.defaultsFile
+                                : std::strcmp(arg, "--log-file") == 0 ? options.logFile
+                                                                      : options.dataFolder;
+            path = value;
         }
     }
     return true;

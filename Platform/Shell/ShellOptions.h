@@ -1,6 +1,7 @@
-// ShellOptions: the options of the shell's start-up: the screen, the display link's pacing, a frame limit and
-// where presented frames go. Parsed from the command line ("--screen WxH@S", "--display-link
-// paced|fast|virtual", "--frames N", "--png <folder>", "--window", "--input <file>", "--defaults <file>").
+// ShellOptions: the options of the shell's start-up: the screen, the display link's pacing and tick rate, a
+// frame limit, where presented frames go, the scripted input, where the log, the preferences and the
+// application's folders are, and the requests for help and the version. Parsed from the command line; the
+// table kShellOptionTable names every option, what it takes and its line of help.
 #pragma once
 
 #include <string>
@@ -33,12 +34,40 @@ struct ShellOptions
     std::string inputFile;
     /// The file the user defaults are kept in; empty: the one in the library folder.
     std::string defaultsFile;
+    /// Ticks per second of the paced and virtual display links; 0: frame interval / 60 s apart.
+    double frameRate = 0.0;
+    /// The file the log goes to; empty: the standard output.
+    std::string logFile;
+    /// Only errors are printed.
+    bool quiet = false;
+    /// The root of the library, documents and caches folders; empty: the user's folders.
+    std::string dataFolder;
+    /// "--help" or "--version" was given: the program prints that and ends.
+    bool help = false;
+    bool version = false;
 };
+
+/// One option of the shell: its name, the word of its value (null: a switch without a value) and its help.
+struct ShellOptionInfo
+{
+    const char* name;
+    const char* value;
+    const char* help;
+};
+extern const ShellOptionInfo kShellOptionTable[];
+extern const int kShellOptionCount;
+
+/// One line per option of the table: "  --name VALUE   help".
+std::string ShellOptionsHelp();
+/// Makes every path option absolute against `workingFolder` (a path that begins with '/' stays).
+void ResolveShellOptionPaths(ShellOptions& options, const std::string& workingFolder);
+/// `path` made absolute against `workingFolder`.
+std::string AbsolutePath(const std::string& path, const std::string& workingFolder);
 
 /// Reads "WxH@S": two positive decimal integers and a positive finite scale. False on anything else.
 bool ParseScreenOption(const char* text, int& width, int& height, float& scale);
 
 /// Takes the shell's options out of `argv` into `options`; every other argument (argv[0] first) goes to
 /// `remaining` in order. False, with a message on standard error, for a shell option without a value or with
-/// a value that does not parse.
+/// a value that does not parse ("--frame-rate" takes a rate above 0 and at most 1000).
 bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector<char*>& remaining);

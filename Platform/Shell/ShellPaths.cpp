@@ -1,5 +1,6 @@
 #include "Platform/Shell/ShellPaths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <forward_list>
 #include <mutex>
@@ -7,7 +8,10 @@
 #include <string>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "Platform/Shell/BundlePropertyLists.h"
 
 namespace
 {
@@ -99,20 +103,35 @@ std::string GetExecutableFolder()
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::optional<std::string> ComputeDefault(ShellFolder folder)
+/// Whether `name` can be one folder's name: not empty, no '/', not "." or "..", printable ASCII.
+bool IsFolderName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.size() > 255)
+        return false;
+    for (const char c : name)
+        if (c == '/' || c <= ' ' || c > '~')
+            return false;
+    return true;
+}
+
+std::optional<std::string> ComputeDefault(ShellFolder folder, const std::string& application)
 {
     switch (folder)
     {
     case kDocuments:
         if (std::optional<std::string> home = GetHomeFolder())
-            return *home + "/Documents";
+            return *home + "/Documents/" + application;
         return std::nullopt;
     case kBundle:
         return GetExecutableFolder();
     case kCaches:
-        return FromEnvironmentOrHome("XDG_CACHE_HOME", "/.cache").value_or(std::string());
+        if (std::optional<std::string> root = FromEnvironmentOrHome("XDG_CACHE_HOME", "/.cache"))
+            return *root + "/" + application;
+        return std::string();
     case kLibrary:
-        return FromEnvironmentOrHome("XDG_DATA_HOME", "/.local/share").value_or(std::string());
+        if (std::optional<std::string> root = FromEnvironmentOrHome("XDG_DATA_HOME", "/.local/share"))
+            return *root + "/" + application;
+        return std::string();
     default:
         return std::nullopt;
     }
@@ -120,12 +139,14 @@ std::optional<std::string> ComputeDefault(ShellFolder folder)
 
 const char* GetFolder(ShellFolder folder)
 {
+    // Read outside the table's lock: it asks for the bundle folder.
+    const std::string application = folder == kBundle ? std::string() : QuarnGetApplicationFolderName();
     ShellPathTable& table = GetTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     ShellFolderSlot& slot = table.slots[folder];
     if (!slot.known)
     {
-        std::optional<std::string> path = ComputeDefault(folder);
+        std::optional<std::string> path = ComputeDefault(folder, application);
         slot.path = path.has_value() ? table.Keep(std::move(*path)) : nullptr;
         slot.known = true;
     }
@@ -141,6 +162,33 @@ void SetFolder(ShellFolder folder, const char* path)
     slot.path = path != nullptr ? table.Keep(std::string(path)) : nullptr;
 }
 } // namespace
+
+std::string QuarnGetApplicationFolderName()
+{
+    std::string identifier;
+    if (QuarnGetInfoString("CFBundleIdentifier", identifier) && IsFolderName(identifier))
+        return identifier;
+    std::string bundle = QuarnGetBundlePath();
+    while (bundle.size() > 1 && bundle.back() == '/')
+        bundle.pop_back();
+    const std::string last = bundle.substr(bundle.rfind('/') + 1);
+    return IsFolderName(last) ? last : std::string("Quarn");
+}
+
+void QuarnSetDataRoot(const char* root)
+{
+    if (root == nullptr)
+    {
+        QuarnSetDocumentsPath(nullptr);
+        QuarnSetCachesPath(nullptr);
+        QuarnSetLibraryPath(nullptr);
+        return;
+    }
+    const std::string base(root);
+    QuarnSetDocumentsPath((base + "/Documents").c_str());
+    QuarnSetCachesPath((base + "/Caches").c_str());
+    QuarnSetLibraryPath((base + "/Library").c_str());
+}
 
 const char* QuarnGetDocumentsPath()
 {
@@ -180,4 +228,20 @@ void QuarnSetCachesPath(const char* path)
 void QuarnSetLibraryPath(const char* path)
 {
     SetFolder(kLibrary, path);
+}
+
+bool QuarnMakeFolderPath(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1))
+    {
+        const std::string part = slash == std::string::npos ? path : path.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

@@ -1,12 +1,23 @@
 #include "Platform/Shell/SystemLog.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+namespace
+{
+std::atomic<bool> gQuiet{false};
+}
+
+void QuarnSetSystemLogQuiet(bool quiet)
+{
+    gQuiet.store(quiet);
+}
+
 void QuarnSystemLogV(const char* format, va_list args)
 {
-    if (format == nullptr)
+    if (format == nullptr || gQuiet.load())
         return;
     va_list measure;
     va_copy(measure, args);

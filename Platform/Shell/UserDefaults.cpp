@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Shell/AtomicFileWrite.h"
+
 namespace
 {
 constexpr char kMagic[8] = {'Q', 'U', 'D', 'E', 'F', 'S', '0', '2'};
@@ -257,6 +259,8 @@ bool UserDefaultsStore::Open(const std::string& path)
     m_OpenError.clear();
     if (path.empty())
         return true;
+    // A save that a crash cut short left its temporary beside the file.
+    RemoveStaleAtomicWriteTemporaries(path);
     std::string bytes;
     if (!ReadWholeFile(path, bytes, m_OpenError))
         return m_OpenError.empty(); // a missing file is an empty store
@@ -346,28 +350,7 @@ bool UserDefaultsStore::Synchronize()
         bytes = Serialize(m_Values);
         path = m_Path;
     }
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += size_t(put);
-    }
-    const bool written = done == bytes.size() && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, bytes);
 }
 
 UserDefaultsStore& GetStandardUserDefaults()

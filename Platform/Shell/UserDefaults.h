@@ -1,7 +1,7 @@
 // UserDefaults: the process's standard user defaults, a store of integers, floats, doubles and texts by key;
 // numbers keep their type code. The standard store lives in memory until it is opened over a file; then
-// Synchronize writes every value to that file by atomic replace (a temporary file, flushed to the disk, then
-// renamed over it), so a crash never leaves half a file behind.
+// Synchronize writes every value to that file by atomic replace (AtomicFileWrite.h), so a crash never leaves
+// half a file behind.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +37,8 @@ public:
     /// A store over the file: its values are read now (a missing file is an empty store).
     explicit UserDefaultsStore(const std::string& path) { Open(path); }
 
-    /// Forgets every value and reads the file (empty path: memory only). False when the file exists but
+    /// Forgets every value and reads the file (empty path: memory only), removing the temporaries of saves
+    /// that a crash cut short. False when the file exists but
     /// cannot be read or is damaged; the store then holds the values before the damage (none when the file is
     /// no user-defaults file) and the reason is kept.
     bool Open(const std::string& path);

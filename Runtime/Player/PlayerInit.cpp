@@ -45,7 +45,6 @@
 
 namespace
 {
-constexpr const char* kEngineVersion = "5.3.3f1 (910d71450a97)";
 /// Hide-flag value that keeps an object through scene unloads (flags bit 16).
 constexpr uint32_t kDontUnloadBit = 1u << 16;
 
@@ -338,6 +337,8 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GetEngineEventCallbacks().playerCleanup.Invoke();
+    if (const PlayerStartupHooks& hooks = GetPlayerStartupHooks(); hooks.savePlayerPreferences != nullptr)
+        hooks.savePlayerPreferences();
     CleanupEngine();
     // Destroying the persistent manager also destroys the asynchronous read manager after it.
     DestroyPersistentManager();

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+/// The engine's version and build hash, printed at graphics start-up.
+inline constexpr const char* kEngineVersion = "5.3.3f1 (910d71450a97)";
+
 /// Once per pairing with PlayerCleanupRuntime: records the main thread, attaches it to the memory manager,
 /// creates the file system and the runtime statics.
 void PlayerInitRuntime();

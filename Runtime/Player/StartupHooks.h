@@ -2,7 +2,7 @@
 // loop: the registry of shader property names, the pool of temporary render textures, the graphics device's
 // minimum-level check, the wait for the device, the shaders' time constants, the device's cached state, the
 // managed heap's collection, the hardware report, the grab passes' textures and the warm-up of the preloaded
-// shader variants.
+// shader variants; the save of the player preferences.
 // The program installs them (see its drivers); a step without a hook is skipped.
 #pragma once
 
@@ -37,6 +37,8 @@ struct PlayerStartupHooks
     /// Warms up the shader variant collections the graphics settings preload (graphics start-up, once the
     /// managers and their preload data are loaded).
     void (*warmupPreloadedShaders)();
+    /// Writes the player preferences to their file (player clean-up).
+    void (*savePlayerPreferences)();
 };
 
 /// Installs the hooks; null removes them.

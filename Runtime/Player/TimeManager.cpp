@@ -19,6 +19,8 @@ constexpr float kMinimumStep = 0.00001f;
 
 int32_t gTargetFrameRate = -1;
 
+constexpr const char* kTimeScaleOutOfRange = "Time.timeScale is out of range. Needs to be between 0 and 100.";
+
 EngineClocks ReadTimeManagerClocks()
 {
     const TimeManager* time = GetTimeManager();
@@ -55,8 +57,17 @@ void TimeManager::Reset()
 
 void TimeManager::CheckConsistency()
 {
+    // A step that is no number would make the fixed-step loop endless; it gets the default.
+    if (!std::isfinite(m_FixedTimestep))
+        m_FixedTimestep = kDefaultFixedTimestep;
     m_FixedTimestep = std::clamp(m_FixedTimestep, 0.0001f, 10.0f);
     m_MaximumTimestep = std::max(m_MaximumTimestep, m_FixedTimestep);
+    // A stored scale is held to the range scripts may set; outside it (NaN too) the scale is 1.
+    if (!(m_TimeScale >= 0.0f && m_TimeScale <= 100.0f))
+    {
+        ErrorStringObject(kTimeScaleOutOfRange, GetInstanceID());
+        m_TimeScale = 1.0f;
+    }
 }
 
 void TimeManager::AwakeAfterLoad(int32_t)
@@ -168,7 +179,7 @@ void TimeManager::SetTimeScale(float scale)
     if (scale >= 0.0f && scale <= 100.0f)
         m_TimeScale = scale;
     else
-        ErrorStringObject("Time.timeScale is out of range. Needs to be between 0 and 100.", GetInstanceID());
+        ErrorStringObject(kTimeScaleOutOfRange, GetInstanceID());
 }
 
 double TimeManager::GetRealtime() const

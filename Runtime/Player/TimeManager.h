@@ -34,7 +34,8 @@ public:
 
     /// The three stored defaults.
     void Reset() override;
-    /// Clamps the fixed step into [0.0001, 10] and raises the maximum step to at least the fixed step.
+    /// Clamps the fixed step into [0.0001, 10] (one that is not finite becomes the default), raises the maximum
+    /// step to at least the fixed step and puts a scale outside [0, 100] back to 1, logging the range error.
     void CheckConsistency() override;
     /// The fixed clock's smoothed delta and inverse delta follow the fixed step.
     void AwakeAfterLoad(int32_t mode) override;
@@ -82,6 +83,8 @@ public:
     void SetFixedTime(double seconds);
     void SetFrameTime(double seconds);
     void SetFrameCount(int32_t frameCount) { m_FrameCount = frameCount; }
+    /// Stores the scale unchecked, as stored data may hold it (CheckConsistency brings it into range).
+    void SetStoredTimeScale(float scale) { m_TimeScale = scale; }
     void SetInsideFixedStep(bool inside);
 
     static const char* GetTypeString() { return kClassName; }

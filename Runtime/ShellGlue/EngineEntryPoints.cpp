@@ -155,8 +155,9 @@ void QuarnSetFocus(bool focused)
 
 void QuarnSetPaused(bool paused)
 {
-    // The preferences store writes through at once, so there is nothing to flush.
     SetPlayerPause(paused ? 2 : 0, true);
+    // A paused application may be ended without another word: what scripts set is saved now.
+    PlayerPrefsSave();
 }
 
 bool QuarnIsPaused()
@@ -239,7 +240,7 @@ bool ExtensionListHasWord(const char* extensions, const char* name)
 
 bool QuarnGLESExtensionSupported(const char* name)
 {
-    if (HasCommandLineArgument("no-extensions") || name == nullptr)
+    if (HasCommandLineSwitch(kSwitchNoExtensions) || name == nullptr)
         return false;
     const int version = gServices->glesVersion != nullptr ? gServices->glesVersion() : 0;
     if (version == 2 && gServices->glExtensionString != nullptr)

@@ -93,4 +93,24 @@ void ResourcesCheck::Start()
                tollan::GetClassName(tollan::GetObjectClass(found)),
                tollan::StringToUTF8(QuarnEngine::Object::get_name(found)).c_str()));
 }
+void PrefsCheck::Start()
+{
+    tollan::String* intKey = tollan::NewString("prefs check int");
+    tollan::String* floatKey = tollan::NewString("prefs check float");
+    tollan::String* textKey = tollan::NewString("prefs check text");
+    if (!QuarnEngine::PlayerPrefs::HasKey(intKey))
+    {
+        QuarnEngine::PlayerPrefs::SetInt(intKey, 7);
+        QuarnEngine::PlayerPrefs::SetFloat(floatKey, 2.5f);
+        QuarnEngine::PlayerPrefs::SetString(textKey, tollan::NewString("seven"));
+        Log("prefs check: set without saving");
+        return;
+    }
+    tollan::String* text = QuarnEngine::PlayerPrefs::GetString(textKey, tollan::NewString("none"));
+    Log(Format("prefs check: read int %d (as float %g), float %g (as int %d), text %s",
+               QuarnEngine::PlayerPrefs::GetInt(intKey, -1), double(QuarnEngine::PlayerPrefs::GetFloat(intKey, -1.0f)),
+               double(QuarnEngine::PlayerPrefs::GetFloat(floatKey, -1.0f)), QuarnEngine::PlayerPrefs::GetInt(floatKey, -1),
+               tollan::StringToUTF8(text).c_str()));
+}
+
 } // namespace PlayerChecks

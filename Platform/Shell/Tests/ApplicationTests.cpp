@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Platform/Display/FrameSink.h"
 #include "Platform/Display/GLContext.h"
 #include "Platform/Display/GLLayer.h"
 #include "Platform/Shell/Application.h"
@@ -184,6 +185,84 @@ TEST(Application, TerminationSignalsResignEnterTheBackgroundAndTerminate)
     struct sigaction current = {};
     sigaction(SIGTERM, nullptr, &current);
     EXPECT_EQ(current.sa_handler, SIG_DFL) << "the run gives the previous handlers back";
+}
+
+TEST(Application, EndingsAskedForDuringATickComeAfterItWithTheirStatus)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> ask;
+        int status;
+    };
+    const Case cases[] = {
+        {"terminate", [] { Application::Shared()->Terminate(); }, 0},
+        {"failure", [] { Application::Shared()->Fail("the run failed"); }, 1},
+        {"display failure", [] { NoteDisplayFailure("a frame could not be shown"); }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingDelegate delegate;
+        bool endedInsideTheTick = false;
+        delegate.onTick = [&](int tick)
+        {
+            if (tick != 2)
+                return;
+            c.ask();
+            endedInsideTheTick = delegate.messages.back() == "willTerminate";
+        };
+        EXPECT_EQ(Application::Run(VirtualRun(10), delegate), c.status) << c.what;
+        EXPECT_FALSE(endedInsideTheTick) << c.what;
+        EXPECT_EQ(delegate.ticks, 2) << c.what;
+        EXPECT_EQ(delegate.messages.back(), "willTerminate") << c.what;
+    }
+}
+
+TEST(Application, TheFrameLimitEndsARunInTheBackgroundToo)
+{
+    RecordingDelegate delegate;
+    delegate.onTick = [](int tick)
+    {
+        if (tick == 1)
+            Application::Shared()->EnterBackground();
+        else if (tick == 20)
+            Application::Shared()->Terminate(); // the limit was not kept: end anyway
+    };
+    ASSERT_EQ(Application::Run(VirtualRun(3), delegate), 0);
+    EXPECT_EQ(delegate.ticks, 3);
+}
+
+TEST(Application, AClosedWindowEndsTheRunAsATerminationSignalDoes)
+{
+    /// A sink whose window is closed at its third reading.
+    struct ClosingSink : FrameSink
+    {
+        int reads = 0;
+        bool PutFrame(const FrameImage&) override { return true; }
+        bool TakeCloseRequest() override { return ++reads == 3; }
+    } sink;
+    RecordingDelegate delegate;
+    delegate.onStart = [&] { SetProcessFrameSink(&sink); };
+    ShellOptions options;
+    options.displayLink = DisplayLinkMode::kFast;
+    ASSERT_EQ(Application::Run(options, delegate), 0);
+    EXPECT_EQ(delegate.messages, (std::vector<std::string>{"willFinishLaunching", "didFinishLaunching", "didBecomeActive",
+                                                           "start", "willResignActive", "didEnterBackground",
+                                                           "willTerminate"}));
+}
+
+TEST(Application, TheFrameRateSetsTheVirtualTickLength)
+{
+    RecordingDelegate delegate;
+    std::vector<double> clock;
+    delegate.onTick = [&](int) { clock.push_back(GetMonotonicSeconds()); };
+    ShellOptions options = VirtualRun(3);
+    options.frameRate = 60.0;
+    ASSERT_EQ(Application::Run(options, delegate), 0);
+    ASSERT_EQ(clock.size(), 3u);
+    EXPECT_DOUBLE_EQ(clock[0], 1.0 / 60.0) << "the link's interval of 2 no longer sets the tick";
+    EXPECT_DOUBLE_EQ(clock[2], 3.0 / 60.0);
+    EXPECT_EQ(GetDisplayLinkFrameRate(), 0.0) << "the run gives the rate back";
 }
 
 TEST(Application, CommandLineSetsTheScreenAndKeepsTheOtherArguments)

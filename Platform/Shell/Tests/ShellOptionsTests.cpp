@@ -65,7 +65,8 @@ TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
 {
     std::vector<std::string> text = {"player",  "--bundle", "/b", "--screen", "320x200@1", "-batch",  "--display-link",
                                      "virtual", "--frames", "3",  "--png",    "out",       "--window",
-                                     "--input", "taps.txt", "--defaults", "prefs.bin"};
+                                     "--input", "taps.txt", "--defaults", "prefs.bin", "--frame-rate", "59.94",
+                                     "--log-file", "run.log", "--quiet", "--data", "runs/1", "--help", "--version"};
     std::vector<char*> argv;
     for (std::string& s : text)
         argv.push_back(s.data());
@@ -81,6 +82,12 @@ TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
     EXPECT_TRUE(options.window);
     EXPECT_EQ(options.inputFile, "taps.txt");
     EXPECT_EQ(options.defaultsFile, "prefs.bin");
+    EXPECT_DOUBLE_EQ(options.frameRate, 59.94);
+    EXPECT_EQ(options.logFile, "run.log");
+    EXPECT_TRUE(options.quiet);
+    EXPECT_EQ(options.dataFolder, "runs/1");
+    EXPECT_TRUE(options.help);
+    EXPECT_TRUE(options.version);
     ASSERT_EQ(rest.size(), 4u);
     EXPECT_STREQ(rest[0], "player");
     EXPECT_STREQ(rest[1], "--bundle");
@@ -108,6 +115,14 @@ TEST(ShellOptions, BadValuesAreRefused)
         {"p", "--input", ""},
         {"p", "--defaults"},
         {"p", "--frames", "99999999999999999999999"},
+        {"p", "--frame-rate", "0"},
+        {"p", "--frame-rate", "-30"},
+        {"p", "--frame-rate", "1001"},
+        {"p", "--frame-rate", "nan"},
+        {"p", "--frame-rate", "1e2"},
+        {"p", "--log-file", ""},
+        {"p", "--data", ""},
+        {"p", "--data"},
     };
     for (std::vector<std::string> text : cases)
     {
@@ -118,5 +133,31 @@ TEST(ShellOptions, BadValuesAreRefused)
         std::vector<char*> rest;
         EXPECT_FALSE(ParseShellOptions(int(argv.size()), argv.data(), options, rest)) << text.back();
     }
+}
+
+TEST(ShellOptions, PathOptionsResolveAgainstTheWorkingFolderAndTheHelpNamesEveryOption)
+{
+    ShellOptions options;
+    options.pngFolder = "frames";
+    options.inputFile = "/abs/taps.txt";
+    options.defaultsFile = "../prefs.bin";
+    options.logFile = "logs/run.log";
+    options.dataFolder = "data";
+    ResolveShellOptionPaths(options, "/work/here");
+    EXPECT_EQ(options.pngFolder, "/work/here/frames");
+    EXPECT_EQ(options.inputFile, "/abs/taps.txt");
+    EXPECT_EQ(options.defaultsFile, "/work/here/../prefs.bin");
+    EXPECT_EQ(options.logFile, "/work/here/logs/run.log");
+    EXPECT_EQ(options.dataFolder, "/work/here/data");
+    EXPECT_EQ(AbsolutePath("bundle", "/"), "/bundle");
+    EXPECT_EQ(AbsolutePath("", "/work"), "");
+
+    const std::string help = ShellOptionsHelp();
+    for (int i = 0; i < kShellOptionCount; ++i)
+        EXPECT_NE(help.find(std::string("  ") + kShellOptionTable[i].name), std::string::npos) << kShellOptionTable[i].name;
+    size_t lines = 0;
+    for (const char c : help)
+        lines += c == '\n';
+    EXPECT_EQ(lines, size_t(kShellOptionCount)) << "one line per option";
 }
 } // namespace

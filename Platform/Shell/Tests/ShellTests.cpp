@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -199,20 +200,65 @@ TEST(ShellPaths, DefaultsFollowTheHomeFolderAndTheEnvironment)
     setenv("HOME", "/home/quarn-test", 1);
     unsetenv("XDG_CACHE_HOME");
     setenv("XDG_DATA_HOME", "/var/quarn-data", 1);
-    EXPECT_STREQ(QuarnGetDocumentsPath(), "/home/quarn-test/Documents");
-    EXPECT_STREQ(QuarnGetCachesPath(), "/home/quarn-test/.cache");
-    EXPECT_STREQ(QuarnGetLibraryPath(), "/var/quarn-data");
-
-    // Cached once: a later change of the environment does not move the folders.
-    setenv("HOME", "/elsewhere", 1);
-    EXPECT_STREQ(QuarnGetDocumentsPath(), "/home/quarn-test/Documents");
-
-    // The bundle is the executable's folder until the player gives its data folder.
+    // The bundle is the executable's folder until the player gives its data folder; without an information
+    // dictionary the application's folders are named after it.
     char executable[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", executable, sizeof(executable) - 1), 0);
     std::string folder(executable);
     folder.resize(folder.rfind('/'));
     EXPECT_EQ(std::string(QuarnGetBundlePath()), folder);
+    const std::string app = folder.substr(folder.rfind('/') + 1);
+    EXPECT_EQ(std::string(QuarnGetDocumentsPath()), "/home/quarn-test/Documents/" + app);
+    EXPECT_EQ(std::string(QuarnGetCachesPath()), "/home/quarn-test/.cache/" + app);
+    EXPECT_EQ(std::string(QuarnGetLibraryPath()), "/var/quarn-data/" + app);
+
+    // Cached once: a later change of the environment does not move the folders.
+    setenv("HOME", "/elsewhere", 1);
+    EXPECT_EQ(std::string(QuarnGetDocumentsPath()), "/home/quarn-test/Documents/" + app);
+    ForgetShellFolders();
+}
+
+TEST(ShellPaths, EachApplicationHasFoldersOfItsOwnOrTheDataRootsGiven)
+{
+    TemporaryFolder folder;
+    setenv("HOME", "/home/quarn-test", 1);
+    unsetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_DATA_HOME");
+    struct Case
+    {
+        const char* identifier; // null: no information dictionary
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"com.example.puzzle", "com.example.puzzle"},
+        {nullptr, "Game.app"},
+        {"../escape", "Game.app"},
+        {"a/b", "Game.app"},
+    };
+    const std::string bundle = folder.Path() + "/Game.app";
+    ASSERT_EQ(mkdir(bundle.c_str(), 0755), 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.identifier != nullptr ? c.identifier : "none");
+        ForgetShellFolders();
+        std::remove((bundle + "/Info.plist").c_str());
+        if (c.identifier != nullptr)
+            std::ofstream(bundle + "/Info.plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                                     "<key>CFBundleIdentifier</key><string>"
+                                                  << c.identifier << "</string></dict></plist>";
+        QuarnSetBundlePath(bundle.c_str());
+        EXPECT_EQ(QuarnGetApplicationFolderName(), c.folder);
+        EXPECT_EQ(std::string(QuarnGetLibraryPath()), "/home/quarn-test/.local/share/" + c.folder);
+        EXPECT_EQ(std::string(QuarnGetCachesPath()), "/home/quarn-test/.cache/" + c.folder);
+        EXPECT_EQ(std::string(QuarnGetDocumentsPath()), "/home/quarn-test/Documents/" + c.folder);
+    }
+    QuarnSetDataRoot("/srv/run");
+    EXPECT_STREQ(QuarnGetLibraryPath(), "/srv/run/Library");
+    EXPECT_STREQ(QuarnGetCachesPath(), "/srv/run/Caches");
+    EXPECT_STREQ(QuarnGetDocumentsPath(), "/srv/run/Documents");
+    std::remove((bundle + "/Info.plist").c_str());
+    rmdir(bundle.c_str());
+    ForgetShellFolders();
 }
 
 TEST(ShellPaths, SettersReplaceTheCachedFolderAndKeepOldTextsReadable)

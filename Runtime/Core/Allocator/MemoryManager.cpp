@@ -392,16 +392,29 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, Memory
     return MoveToLabel(ptr, size, alignment, label, options, file, line);
 }
 
+namespace
+{
+void ReportUnownedRelease()
+{
+    LogMessageAt("Release of a pointer that no allocator owns (released twice, or never handed out); the pointer is "
+                 "left alone",
+                 __LINE__, kLogModeAllocatorError);
+}
+} // namespace
+
+// With no owner the block is left alone, reported while the manager is active: it was released twice or never
+// handed out, and its address is not one the system heap gave (a heap block's header sits before it).
 void MemoryManager::ReleaseThroughOwner(void* ptr)
 {
     if (BaseAllocator* owner = FindOwningAllocator(ptr))
         owner->Deallocate(ptr);
     else if (m_Active)
-        std::free(ptr);
+        ReportUnownedRelease();
     else if (m_RetiredNewDelete != nullptr && m_RetiredNewDelete->Owns(ptr))
         m_RetiredNewDelete->Deallocate(ptr);
     // Not active: the block may belong to an allocator that is gone; it is left alone.
 }
+
 
 BaseAllocator* MemoryManager::FindOwningAllocator(const void* ptr) const
 {

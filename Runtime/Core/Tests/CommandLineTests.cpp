@@ -171,3 +171,39 @@ TEST(CommandLine, BadInputIsLoggedAndLeavesAnEmptyCommandLine)
 
     SetLogPreprocessHook(nullptr);
 }
+
+TEST(CommandLine, OnlyTheSwitchesOfTheTableAndTheValuesOfThoseTakingValuesAreAccepted)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool accepted;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"player"}, true, ""},
+        {{"player", "-batchmode", "-NO-EXTENSIONS", "-force-clamped", "-force-desktop-glcontext"}, true, ""},
+        {{"player", "-stackTraceLogType", "Full", "-automated"}, true, ""},
+        {{"player", "-nosuchswitch"}, false, "unknown engine switch -nosuchswitch"},
+        {{"player", "-batchmode", "stray"}, false, "unexpected argument stray"},
+        {{"player", "stray"}, false, "unexpected argument stray"},
+        {{"player", "-"}, false, "unknown engine switch -"},
+    };
+    for (const Case& c : cases)
+    {
+        Arguments arguments(c.arguments);
+        std::string error;
+        EXPECT_EQ(CheckEngineSwitches(int32_t(arguments.texts.size()), arguments.pointers.data(), error), c.accepted)
+            << c.arguments.back();
+        EXPECT_EQ(error, c.error);
+    }
+    // Every query goes through the table: a switch of the table is found by its entry.
+    Arguments given({"player", "-Force-Clamped", "-stackTraceLogType", "ScriptOnly"});
+    given.Install();
+    EXPECT_TRUE(HasCommandLineSwitch(kSwitchForceClamped));
+    EXPECT_FALSE(HasCommandLineSwitch(kSwitchNoExtensions));
+    EXPECT_EQ(std::string(GetCommandLineSwitchValue(kSwitchStackTraceLogType).c_str()), "ScriptOnly");
+    EXPECT_EQ(FindEngineSwitch("-BATCHMODE"), &kEngineSwitches[kSwitchBatchMode]);
+    EXPECT_EQ(FindEngineSwitch("batchmode"), nullptr);
+    InitCommandLine(0, nullptr);
+}

@@ -328,6 +328,33 @@ TEST_F(MemoryManagerTest, ReallocatingMemoryNoAllocatorOwnsIsReportedAndLeftAlon
     std::free(systemBlock); // still the caller's
 }
 
+TEST_F(MemoryManagerTest, ASecondReleaseOfABlockIsReportedAndLeftAlone)
+{
+    // The second release finds no owner: the address sits after the block's header, so it is not one the
+    // system heap handed out and must not reach it.
+    for (MemoryLabel label : {kMemDefault, kMemBaseObject, kMemNewDelete})
+    {
+        for (size_t size : {size_t(24), size_t(4096)})
+        {
+            SCOPED_TRACE(std::to_string(size) + " bytes under label " + std::to_string(label));
+            BaseAllocator* allocator = GetMemoryManager().GetAllocator(label);
+            const int32_t count = allocator->AllocationCount();
+            void* block = AllocateLabelled(size, 16, label, 0, "", __LINE__);
+            ASSERT_NE(block, nullptr);
+            FreeLabelled(block, label);
+            ConsoleCapture capture;
+            FreeLabelled(block, label);
+            EXPECT_NE(capture.All().find("no allocator owns"), std::string::npos);
+            EXPECT_EQ(allocator->AllocationCount(), count);
+            // The heap still hands out and takes back blocks of that size.
+            void* next = AllocateLabelled(size, 16, label, 0, "", __LINE__);
+            ASSERT_NE(next, nullptr);
+            FreeLabelled(next, label);
+            EXPECT_EQ(allocator->AllocationCount(), count);
+        }
+    }
+}
+
 TEST_F(MemoryManagerTest, MayFailRequestReturnsNullSilently)
 {
     ConsoleCapture capture;

@@ -6,6 +6,16 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Word.h"
 
+const EngineSwitchInfo kEngineSwitches[kEngineSwitchCount] = {
+    {"batchmode", false, "runs without anyone at the controls"},
+    {"automated", false, "runs under automation"},
+    {"runNativeTests", false, "runs the engine's native tests"},
+    {"stackTraceLogType", true, "None, ScriptOnly or Full: the stack traces logged with messages"},
+    {"no-extensions", false, "uses no OpenGL ES extension"},
+    {"force-clamped", false, "limits the OpenGL ES device to the clamped feature set"},
+    {"force-desktop-glcontext", false, "treats the GL context as a desktop one"},
+};
+
 namespace
 {
 int32_t s_ArgumentCount = 0;
@@ -42,7 +52,7 @@ const char* FirstValue(const char* name)
 /// Allocates nothing, so the command line can be read before the memory manager starts.
 void ReadStackTraceLogType()
 {
-    const char* value = FirstValue("stackTraceLogType");
+    const char* value = FirstValue(kEngineSwitches[kSwitchStackTraceLogType].name);
     if (value == nullptr)
         return;
     if (std::strcmp(value, "None") == 0)
@@ -65,9 +75,9 @@ void InitCommandLine(int32_t count, const char* const* vector)
     s_ArgumentCount = count;
     s_Arguments = vector;
 
-    s_BatchMode = HasCommandLineArgument("batchmode");
-    s_Automated = HasCommandLineArgument("automated");
-    s_RunningNativeTests = HasCommandLineArgument("runNativeTests");
+    s_BatchMode = HasCommandLineSwitch(kSwitchBatchMode);
+    s_Automated = HasCommandLineSwitch(kSwitchAutomated);
+    s_RunningNativeTests = HasCommandLineSwitch(kSwitchRunNativeTests);
     ReadStackTraceLogType();
 }
 
@@ -96,6 +106,55 @@ LabelledString GetCommandLineArgumentValue(const char* name)
 {
     const char* value = FirstValue(name);
     return value != nullptr ? LabelledString(value) : LabelledString();
+}
+
+const EngineSwitchInfo* FindEngineSwitch(const char* argument)
+{
+    if (argument == nullptr || argument[0] != '-')
+        return nullptr;
+    for (const EngineSwitchInfo& info : kEngineSwitches)
+        if (StrICmp(argument + 1, info.name) == 0)
+            return &info;
+    return nullptr;
+}
+
+bool CheckEngineSwitches(int32_t count, const char* const* arguments, std::string& error)
+{
+    bool valuesAllowed = false;
+    for (int32_t i = 1; i < count; ++i)
+    {
+        const char* argument = arguments[i];
+        if (argument == nullptr)
+            continue;
+        if (argument[0] == '-')
+        {
+            const EngineSwitchInfo* info = FindEngineSwitch(argument);
+            if (info == nullptr)
+            {
+                error = std::string("unknown engine switch ") + argument;
+                return false;
+            }
+            valuesAllowed = info->takesValues;
+        }
+        else if (!valuesAllowed)
+        {
+            error = std::string("unexpected argument ") + argument;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasCommandLineSwitch(EngineSwitch which)
+{
+    return which >= 0 && which < kEngineSwitchCount && HasCommandLineArgument(kEngineSwitches[which].name);
+}
+
+LabelledString GetCommandLineSwitchValue(EngineSwitch which)
+{
+    if (which < 0 || which >= kEngineSwitchCount)
+        return LabelledString();
+    return GetCommandLineArgumentValue(kEngineSwitches[which].name);
 }
 
 bool IsHumanControllingUs()

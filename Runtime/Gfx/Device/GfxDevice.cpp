@@ -456,7 +456,8 @@ void GfxDevice::PresentFrame(const FramePresentInfo*)
 
 void GfxDevice::ResetDynamicVBOsForFrame(int)
 {
-    // The dynamic VBO is told of the new frame by the mesh code's buffer once devices make one.
+    // Back ends whose device makes a dynamic VBO tell it of the new frame (the buffer's class lies above
+    // this library).
     GetDynamicVBO();
 }
 

@@ -160,7 +160,26 @@ bool LoadedObjectQueues::RegisterAll()
         ErrorString("LoadedObjectQueues::RegisterAll: out of memory; the links of some transforms are not repaired");
     // Stored links can loop or disagree; they are made a tree before anything walks them.
     Quarn::Transform::RepairLinks(transforms.data(), transforms.size());
+    // The repairs ask whether the objects a stored state names exist, so they run once the whole batch is in.
+    CheckAllConsistency();
     return allEntered;
+}
+
+void LoadedObjectQueues::CheckAllConsistency()
+{
+    for (const dynamic_array<LoadedObjectEntry>& bucket : m_Buckets)
+    {
+        for (size_t i = 0; i < bucket.size(); ++i)
+        {
+            if (i + kPrefetchDistance < bucket.size())
+                __builtin_prefetch(bucket[i + kPrefetchDistance].object);
+            // Only the object this entry entered: a refused entry's ID may name another object.
+            const LoadedObjectEntry& entry = bucket[i];
+            Object* object = Object::FindInstanceIDInMap(entry.instanceID);
+            if (object != nullptr && object == entry.object)
+                object->CheckConsistency();
+        }
+    }
 }
 
 void LoadedObjectQueues::AwakeBucket(int32_t bucket, int32_t mode)

@@ -47,8 +47,13 @@ public:
     bool Add(Object* object, InstanceID instanceID, ClassIDType classID);
     /// Under the registry lock, in bucket then insertion order: writes each object's ClassID bits and enters it
     /// into the instance-ID map, then repairs the hierarchy links of the transforms entered
-    /// (Transform::RepairLinks). False when any object could not be entered (each refusal is logged).
+    /// (Transform::RepairLinks) and runs CheckConsistency on every object entered (CheckAllConsistency), so
+    /// that nothing awakens or queries an object whose stored state was not repaired. False when any object
+    /// could not be entered (each refusal is logged).
     bool RegisterAll();
+    /// In bucket then insertion order: CheckConsistency on each object still registered under its ID. A
+    /// repair may delete objects of the batch (a merged transform); they are skipped.
+    void CheckAllConsistency();
     /// Per bucket 0-9: sorts by ascending ID and calls AwakeAfterLoad(3) on each object still alive.
     void AwakeInInstanceIDOrder();
     /// Per bucket 0-9 in insertion order (bucket 9 sorted by script execution order, then descending ID):

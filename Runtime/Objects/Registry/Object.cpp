@@ -63,7 +63,6 @@ void Object::DeleteObjectCore(Object* object)
 
 void Object::UnregisterDeletedObject(Object* object)
 {
-    ObjectRegistryDetail::g_ObjectDeletionCount.fetch_add(1, std::memory_order_acq_rel);
     if (object->m_EventListeners != nullptr)
     {
         NotifyEventListeners(object, kObjectEventWillDelete);
@@ -77,6 +76,9 @@ void Object::UnregisterDeletedObject(Object* object)
         if (found != map->end() && found->second == object)
             map->erase(found);
     }
+    // Moved once the object can no longer be found: a cache filled while the listeners ran (they may resolve
+    // the ID) must see the count change.
+    ObjectRegistryDetail::g_ObjectDeletionCount.fetch_add(1, std::memory_order_acq_rel);
 
     object->ReleaseBeforeDestroy();
     object->m_InstanceID = 0;

@@ -10,7 +10,8 @@ namespace ObjectRegistryDetail
 extern std::atomic<uint32_t> g_ObjectDeletionCount;
 }
 
-/// Moves on every object deletion (before the object leaves the instance-ID map).
+/// Moves on every object deletion, once the object has left the instance-ID map (after its will-delete
+/// listeners ran).
 inline uint32_t GetObjectDeletionCount()
 {
     return ObjectRegistryDetail::g_ObjectDeletionCount.load(std::memory_order_acquire);

@@ -37,6 +37,12 @@ void Transform::PrefetchLinks(Transform* const* transforms, size_t count, size_t
 
 void Transform::RepairLinks(Transform* const* transforms, size_t count)
 {
+    // A transform of a loaded batch is repaired with the whole batch and then checked alone (CheckConsistency):
+    // when no pass ran since the batch's, that second pass would only walk its parent's children again, once
+    // per sibling.
+    if (count == 1 && transforms[0] != nullptr && (transforms[0]->m_LinkRepairMark & kListSeen) != 0 &&
+        (transforms[0]->m_LinkRepairMark >> kMarkShift) == gLinkRepairPass.load(std::memory_order_relaxed))
+        return;
     const uint64_t pass = gLinkRepairPass.fetch_add(1, std::memory_order_relaxed) + 1;
     const auto marks = [pass](const Transform& t) {
         return (t.m_LinkRepairMark >> kMarkShift) == pass ? t.m_LinkRepairMark & ((1u << kMarkShift) - 1) : 0;

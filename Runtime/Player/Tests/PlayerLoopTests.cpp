@@ -1,5 +1,6 @@
-// One player frame: the order of its steps with every hook and an audio module, a frame without modules,
-// the lost-device paths and the recursion guard.
+// One player frame over the player's own service table: the order of its steps with every hook and an audio
+// module, which steps have no service yet, a frame without modules, the lost-device paths and the recursion
+// guard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Loading/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Player/Loop/FrameStats.h"
@@ -89,31 +91,59 @@ PlayerLoopHooks AllHooks()
     return h;
 }
 
+/// The player's own service table, as the program's drivers install it.
+PlayerLoopServices gReal{};
+
+#define FORWARD(name)                                                                                            \
+    if (gReal.name != nullptr)                                                                                     \
+    s.name = [] {                                                                                                  \
+        Record(#name);                                                                                             \
+        gReal.name();                                                                                              \
+    }
+#define FORWARD_DISPLAY(name)                                                                                    \
+    if (gReal.name != nullptr)                                                                                     \
+    s.name = [](int display) {                                                                                     \
+        Record((std::string(#name) + std::to_string(display)).c_str());                                           \
+        gReal.name(display);                                                                                       \
+    }
+
+/// The player's real services, each recording its name before it runs; the device's validity is the test's.
 PlayerLoopServices RecordingServices()
 {
-    PlayerLoopServices s{};
+    PlayerLoopServices s = gReal;
     s.isDeviceValid = [] { return gDeviceValid; };
     s.handleInvalidDevice = [] { return false; };
-    s.setAsyncUploadSettings = [](int ms, int mb) { Record(("setAsyncUploadSettings" + std::to_string(ms) + "/" + std::to_string(mb)).c_str()); };
-    s.releaseTempRenderTextures = RECORD(releaseTempRenderTextures);
-    s.beginRenderFrame = RECORD(beginRenderFrame);
-    s.renderDisplayCameras = RECORD_DISPLAY(renderDisplayCameras);
-    s.releaseGrabPassTextures = RECORD(releaseGrabPassTextures);
-    s.setShaderTimeValues = RECORD(setShaderTimeValues);
-    s.getSRGBWrite = [] { return true; };
-    s.setSRGBWrite = [](bool on) { Record(on ? "setSRGBWrite1" : "setSRGBWrite0"); };
-    s.finishRenderFrame = RECORD(finishRenderFrame);
-    s.endDeviceFrame = RECORD(endDeviceFrame);
-    s.presentDeviceFrame = RECORD(presentDeviceFrame);
-    s.endOfFrameDeviceMaintenance = [](int) { Record("endOfFrameDeviceMaintenance"); };
-    s.applyShaderChanges = RECORD(applyShaderChanges);
-    s.runBackgroundJobCompletions = RECORD(runBackgroundJobCompletions);
-    s.integrateAsyncLoads = RECORD(integrateAsyncLoads);
-    s.markFinishedWebRequests = RECORD(markFinishedWebRequests);
-    s.sendMouseEvents = RECORD(sendMouseEvents);
-    s.runPendingFinalizers = RECORD(runPendingFinalizers);
-    s.processPendingShellEvents = RECORD(processPendingShellEvents);
-    s.deliverPluginMessages = RECORD(deliverPluginMessages);
+    if (gReal.setAsyncUploadSettings != nullptr)
+        s.setAsyncUploadSettings = [](int ms, int mb) {
+            Record(("setAsyncUploadSettings" + std::to_string(ms) + "/" + std::to_string(mb)).c_str());
+            gReal.setAsyncUploadSettings(ms, mb);
+        };
+    if (gReal.setSRGBWrite != nullptr)
+        s.setSRGBWrite = [](bool on) {
+            Record(on ? "setSRGBWrite1" : "setSRGBWrite0");
+            gReal.setSRGBWrite(on);
+        };
+    if (gReal.endOfFrameDeviceMaintenance != nullptr)
+        s.endOfFrameDeviceMaintenance = [](int frame) {
+            Record("endOfFrameDeviceMaintenance");
+            gReal.endOfFrameDeviceMaintenance(frame);
+        };
+    FORWARD(releaseTempRenderTextures);
+    FORWARD(beginRenderFrame);
+    FORWARD_DISPLAY(renderDisplayCameras);
+    FORWARD(releaseGrabPassTextures);
+    FORWARD(setShaderTimeValues);
+    FORWARD(finishRenderFrame);
+    FORWARD(endDeviceFrame);
+    FORWARD(presentDeviceFrame);
+    FORWARD(applyShaderChanges);
+    FORWARD(runBackgroundJobCompletions);
+    FORWARD(integrateAsyncLoads);
+    FORWARD(markFinishedWebRequests);
+    FORWARD(sendMouseEvents);
+    FORWARD(runPendingFinalizers);
+    FORWARD(processPendingShellEvents);
+    FORWARD(deliverPluginMessages);
     return s;
 }
 
@@ -123,6 +153,7 @@ protected:
     void SetUp() override
     {
         InstallPlayerDrivers();
+        gReal = GetPlayerLoopServices();
         PlayerInitRuntime();
         InitializeEngineNoGraphics();
         m_Time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -163,10 +194,12 @@ TEST_F(PlayerLoopFrame, EveryHookAndTheAudioModuleRunInTheFixedOrder)
     GetPlayerLoopHooks() = AllHooks();
     RecordingAudio audio;
     SetIAudio(&audio);
+    // A background job's completion queued before the frame runs in its step.
+    GetBackgroundJobQueue().ScheduleMainThreadJob([](void*) { Record("backgroundCompletion"); }, nullptr);
     PlayerLoop();
     const std::vector<std::string> expected = {
-        "setAsyncUploadSettings2/4", "setShaderTimeValues", "cloudServicesUpdate", "runBackgroundJobCompletions", "markFinishedWebRequests",
-        "integrateAsyncLoads", "releaseTempRenderTextures", "textCacheUpdate", "canvasUpdate",
+        "setAsyncUploadSettings2/4", "setShaderTimeValues", "cloudServicesUpdate", "runBackgroundJobCompletions",
+        "backgroundCompletion", "integrateAsyncLoads", "releaseTempRenderTextures", "textCacheUpdate", "canvasUpdate",
         "processPendingShellEvents", "runPendingFinalizers", "directorPrepareFrame",
         // The one fixed step of the first frame after a reset.
         "directorFixedUpdate", "physicsFirstFixedStep", "audio.FixedUpdate", "directorStage0", "animationUpdate",
@@ -176,13 +209,49 @@ TEST_F(PlayerLoopFrame, EveryHookAndTheAudioModuleRunInTheFixedOrder)
         "directorStage5", "canvasUpdate", "canvasCameraUpdate", "canvasWillRender", "audio.Update",
         "legacyParticlesUpdate", "physicsBeforeRender", "particlesEndUpdate", "giUpdate", "deliverPluginMessages",
         "audio.EndOfFrame", "directorStage6", "canvasPrepareWorld", "canvasPrepareCamera",
-        "beginRenderFrame", "renderDisplayCameras0", "releaseGrabPassTextures", "canvasRenderOverlay0", "setSRGBWrite0", "imguiRenderDisplay0",
-        "setSRGBWrite1", "finishRenderFrame", "endDeviceFrame", "presentDeviceFrame", "applyShaderChanges",
-        "endOfFrameDeviceMaintenance",
+        // Without a device the saved sRGB-write state is off.
+        "beginRenderFrame", "releaseGrabPassTextures", "canvasRenderOverlay0", "setSRGBWrite0", "imguiRenderDisplay0",
+        "setSRGBWrite0", "finishRenderFrame", "endDeviceFrame", "presentDeviceFrame", "endOfFrameDeviceMaintenance",
     };
     EXPECT_EQ(gSteps, expected);
     EXPECT_TRUE(WasFramePresentedOnce());
     EXPECT_FALSE(IsFramePresentPending());
+}
+
+// The steps whose subsystem is not built yet have no service in the player's table; the README lists them.
+TEST(PlayerLoopServiceTable, OnlyTheStepsOfUnbuiltSubsystemsAreUnwired)
+{
+    InstallPlayerDrivers();
+    const PlayerLoopServices& services = GetPlayerLoopServices();
+    std::vector<std::string> unwired;
+#define UNWIRED(name)                                                                                            \
+    if (services.name == nullptr)                                                                                  \
+    unwired.emplace_back(#name)
+    UNWIRED(isDeviceValid);
+    UNWIRED(handleInvalidDevice);
+    UNWIRED(setAsyncUploadSettings);
+    UNWIRED(releaseTempRenderTextures);
+    UNWIRED(beginRenderFrame);
+    UNWIRED(renderDisplayCameras);
+    UNWIRED(releaseGrabPassTextures);
+    UNWIRED(getSRGBWrite);
+    UNWIRED(setSRGBWrite);
+    UNWIRED(finishRenderFrame);
+    UNWIRED(endDeviceFrame);
+    UNWIRED(presentDeviceFrame);
+    UNWIRED(endOfFrameDeviceMaintenance);
+    UNWIRED(applyShaderChanges);
+    UNWIRED(setShaderTimeValues);
+    UNWIRED(runBackgroundJobCompletions);
+    UNWIRED(integrateAsyncLoads);
+    UNWIRED(markFinishedWebRequests);
+    UNWIRED(sendMouseEvents);
+    UNWIRED(runPendingFinalizers);
+    UNWIRED(processPendingShellEvents);
+    UNWIRED(deliverPluginMessages);
+#undef UNWIRED
+    EXPECT_EQ(unwired, (std::vector<std::string>{"renderDisplayCameras", "applyShaderChanges",
+                                                 "markFinishedWebRequests", "sendMouseEvents"}));
 }
 
 TEST_F(PlayerLoopFrame, WithoutModulesAFrameStillRunsToThePresent)
@@ -216,7 +285,7 @@ TEST_F(PlayerLoopFrame, DeviceLostAtRenderingDrawsNothingButEndsAndPresents)
     hooks.canvasPrepareCamera = [] { gDeviceValid = false; };
     GetPlayerLoopHooks() = hooks;
     PlayerLoop();
-    for (const char* drawn : {"beginRenderFrame", "renderDisplayCameras0", "releaseGrabPassTextures", "finishRenderFrame"})
+    for (const char* drawn : {"beginRenderFrame", "releaseGrabPassTextures", "finishRenderFrame"})
         EXPECT_EQ(std::count(gSteps.begin(), gSteps.end(), drawn), 0) << drawn;
     for (const char* still : {"endDeviceFrame", "presentDeviceFrame", "endOfFrameDeviceMaintenance"})
         EXPECT_EQ(std::count(gSteps.begin(), gSteps.end(), still), 1) << still;

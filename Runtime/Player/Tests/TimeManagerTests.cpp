@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Platform/Shell/MonotonicClock.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/Tests/StoredDataSupport.h"
 
 namespace
 {
@@ -129,5 +133,65 @@ TEST_F(TimeManagerClock, TimeScaleOutsideZeroToHundredIsRefused)
         time.SetTimeScale(c.scale);
         EXPECT_EQ(time.GetTimeScale(), c.expected) << c.scale;
     }
+}
+
+/// The stored layout of the time manager, with any values.
+struct StoredTime
+{
+    static const char* GetTypeString() { return "TimeManager"; }
+    float step = 0.02f;
+    float maximum = 1.0f / 3.0f;
+    float scale = 1.0f;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(step, "Fixed Timestep");
+        transfer.Transfer(maximum, "Maximum Allowed Timestep");
+        transfer.Transfer(scale, "m_TimeScale");
+    }
+};
+
+int gRangeErrors = 0;
+void CountRangeErrors(const char* message, const char*, LogType type, bool)
+{
+    if (type == kLogTypeError && std::string(message) == "Time.timeScale is out of range. Needs to be between 0 and 100.")
+        ++gRangeErrors;
+}
+
+TEST(TimeManagerLoading, StoredStepsAndScalesAreMadeConsistentAfterLoading)
+{
+    PlayerInitRuntime();
+    struct Case
+    {
+        float step, maximum, scale;
+        float expectedStep, expectedMaximum, expectedScale;
+        int errors;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {0.0f, 0.1f, 1.0f, 0.0001f, 0.1f, 1.0f, 0},
+        {nan, 0.1f, 1.0f, 0.02f, 0.1f, 1.0f, 0},
+        {-INFINITY, 0.1f, 1.0f, 0.02f, 0.1f, 1.0f, 0},
+        {50.0f, 0.1f, 1.0f, 10.0f, 10.0f, 1.0f, 0},
+        {0.02f, 0.1f, 1e9f, 0.02f, 0.1f, 1.0f, 1},
+        {0.02f, 0.1f, nan, 0.02f, 0.1f, 1.0f, 1},
+        {0.02f, 0.1f, -0.5f, 0.02f, 0.1f, 1.0f, 1},
+        {0.02f, 0.1f, 100.0f, 0.02f, 0.1f, 100.0f, 0},
+    };
+    GetEngineEventCallbacks().logMessage.Register(&CountRangeErrors);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.step << " " << c.scale);
+        TimeManager loaded(kMemBaseObject, kCreateObjectDefault);
+        StoredTime stored{c.step, c.maximum, c.scale};
+        ASSERT_TRUE(PlayerTests::ReadStored(stored, loaded, false));
+        gRangeErrors = 0;
+        loaded.CheckConsistency();
+        EXPECT_EQ(loaded.GetFixedTimestep(), c.expectedStep);
+        EXPECT_EQ(loaded.GetMaximumTimestep(), c.expectedMaximum);
+        EXPECT_EQ(loaded.GetTimeScale(), c.expectedScale);
+        EXPECT_EQ(gRangeErrors, c.errors);
+    }
+    GetEngineEventCallbacks().logMessage.Unregister(&CountRangeErrors);
+    PlayerCleanupRuntime();
 }
 } // namespace

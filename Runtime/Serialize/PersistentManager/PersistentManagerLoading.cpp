@@ -372,6 +372,7 @@ bool PersistentManager::ReloadObjectFromDisk(Object* object)
         file->ReadObject(key.localIdentifierInFile, kManagerLoadMode, true, storedTree, readTolerantly, *object);
         object->AwakeOnLoadingThread();
     }
+    object->CheckConsistency();
     object->AwakeAfterLoad(kAwakeFromLoad);
     LoadAndIntegrateAllPending();
     return true;
@@ -418,6 +419,8 @@ Object* PersistentManager::IntegrateThreadedObject(InstanceID id)
         Object::DestroyDetached(object);
         return nullptr;
     }
+    // Stored state is repaired before anything awakens or queries the object.
+    object->CheckConsistency();
     object->AwakeAfterLoad(kAwakeFromLoad);
     return object;
 }

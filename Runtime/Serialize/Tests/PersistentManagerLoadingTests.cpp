@@ -146,7 +146,10 @@ TEST_F(PersistentManagerLoading, ReferencesToObjectsOfAnotherClassLoadAsNullRepo
     EXPECT_EQ(child->GetParent(), nullptr);
     for (const Transform* entry : root->GetChildren())
         EXPECT_TRUE(entry == nullptr || entry->GetClassID() == Transform::kClassID);
-    EXPECT_EQ(last->GetGameObjectPtr(), nullptr);
+    // The last transform's game object reference named an object of another class and loaded as null; the
+    // consistency check of the game object listing it then restored the back reference, and said so.
+    EXPECT_EQ(last->GetGameObjectPtr(), at(5));
+    EXPECT_EQ(CountCaptured("has a broken GameObject reference"), 1);
     for (int64_t localID : {1, 3})
     {
         auto* gameObject = static_cast<GameObject*>(at(localID));

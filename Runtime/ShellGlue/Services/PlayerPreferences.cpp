@@ -126,8 +126,8 @@ bool OpenPlayerPrefsStorage()
         if (library.empty())
             return false;
         const std::string folder = library + "/Preferences";
-        mkdir(library.c_str(), 0755);
-        mkdir(folder.c_str(), 0755);
+        if (!QuarnMakeFolderPath(folder))
+            ErrorString("The player preferences folder " + folder + " cannot be made; they will not be saved");
         path = folder + "/user.defaults";
     }
     UserDefaultsStore& store = GetStandardUserDefaults();

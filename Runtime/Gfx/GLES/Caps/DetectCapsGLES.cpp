@@ -108,7 +108,7 @@ void Detector::Strings()
     c.vendorString = d.GetString(0);
     c.rendererString = d.GetString(1);
     c.versionString = d.GetString(2);
-    clamped = HasCommandLineArgument("force-clamped");
+    clamped = HasCommandLineSwitch(kSwitchForceClamped);
     g.forceClamped = clamped;
     const GLVersionText version = ParseGLVersionText(c.versionString.c_str());
     g.esVersionNumber = version.esVersionNumber;
@@ -242,7 +242,7 @@ void Detector::Rules()
     c.has3DTextures = L == 1 ? X("GL_OES_texture_3D") : true;
     g.hasHalfFloatLinearFilter = L != 1 || X("GL_OES_texture_half_float_linear") || X("GL_ARB_texture_float");
     g.hasFloatLinearFilter = desktop || X("GL_OES_texture_float_linear") || X("GL_ARB_texture_float");
-    g.hasSeamlessCubeMaps = desktop || HasCommandLineArgument("force-desktop-glcontext");
+    g.hasSeamlessCubeMaps = desktop || HasCommandLineSwitch(kSwitchForceDesktopGLContext);
     g.hasStencilTexturing = In(L, 11, 13) || In(L, 3, 4) || (nc && X("GL_ARB_stencil_texturing"));
     g.hasSamplerObjects = In(L, 7, 13) || es3 || (nc && X("GL_ARB_sampler_objects"));
     g.hasInternalFormatQuery = In(L, 11, 13) || (nc && X("GL_ARB_internalformat_query2"));

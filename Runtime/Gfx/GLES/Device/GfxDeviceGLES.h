@@ -207,6 +207,8 @@ public:
     /// A streaming dynamic VBO with 1 MiB of vertices and 64 KiB of indices when buffers can be mapped, else
     /// one that sizes its buffers per chunk.
     DynamicVBO* CreateDynamicVBO() override;
+    /// The dynamic VBO learns of the new frame (its chunks are bound to it).
+    void ResetDynamicVBOsForFrame(int frameIndex) override;
 
     // 201-203
     /// Creates the master context for the level, initialises the dispatch (entry points, caps, enum tables)

@@ -157,6 +157,12 @@ void GfxDeviceGLES::DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCoun
     m_Dispatch.DrawArrays(int(topology), 0, GLsizei(vertexCount), GLsizei(instanceCount));
 }
 
+void GfxDeviceGLES::ResetDynamicVBOsForFrame(int frameIndex)
+{
+    if (DynamicVBO* vbo = GetDynamicVBO())
+        vbo->NewFrame(frameIndex);
+}
+
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
     // The asynchronous buffer-write jobs share chunks of it.

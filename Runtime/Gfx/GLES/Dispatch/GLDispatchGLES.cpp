@@ -139,7 +139,7 @@ bool GLDispatchGLES::Init(int* level, GraphicsCaps& caps)
 
 bool GLDispatchGLES::HasExtension(const char* name) const
 {
-    if (name == nullptr || HasCommandLineArgument("no-extensions"))
+    if (name == nullptr || HasCommandLineSwitch(kSwitchNoExtensions))
         return false;
     if (m_Level == 1)
     {

@@ -141,6 +141,22 @@ void WriteSquare(GfxDeviceAsyncCommand::Arg* arg)
         indices[i] = uint16_t(job->firstVertex + order[i]);
 }
 
+// The end-of-frame maintenance tells the dynamic VBO of the new frame: chunks handed out afterwards belong to
+// it, and a handle kept from the frame before gets a new id.
+TEST_F(DynamicVBOGLES, TheFrameMaintenanceBindsNewChunksToTheNewFrame)
+{
+    DynamicVBO* vbo = m_Device->GetDynamicVBO();
+    ASSERT_NE(vbo, nullptr);
+    for (const int frame : {7, 8})
+    {
+        m_Device->ResetDynamicVBOsForFrame(frame);
+        DynamicVBOChunkHandle handle;
+        ASSERT_TRUE(vbo->GetChunk(sizeof(Vertex), 3, 0, 0, handle));
+        EXPECT_EQ(handle.frame, frame);
+        vbo->ReleaseChunk(handle, 0, 0);
+    }
+}
+
 // Jobs write their geometry into one chunk of the dynamic VBO, one after another; waiting on the first
 // job's handle releases the chunk, which then draws what the jobs wrote. While it is held, further jobs get
 // no memory of it.

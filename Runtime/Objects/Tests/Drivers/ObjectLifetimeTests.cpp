@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Allocator/PoolAllocator.h"
 #include "Runtime/Objects/Registry/EventListeners.h"
+#include "Runtime/Objects/Registry/ObjectDeletionCount.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Services/PersistentObjectHooks.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
@@ -122,6 +123,45 @@ TEST_F(ObjectLifetimeTest, DeletionNotifiesListenersMostRecentFirstThenUnmapsAnd
     EXPECT_EQ(wrapper.cachedPtr, nullptr);
     EXPECT_EQ(GetScriptingGCHandleTarget(handle), nullptr);
     EXPECT_EQ(Object::FindInstanceIDInMap(id), nullptr);
+}
+
+namespace
+{
+/// A holder that caches the pointer it resolved for an ID with the deletion count it saw.
+struct CachedResolution
+{
+    InstanceID id = 0;
+    Object* pointer = nullptr;
+    uint32_t deletions = 0;
+
+    Object* Resolve()
+    {
+        if (pointer == nullptr || deletions != GetObjectDeletionCount())
+        {
+            pointer = Object::FindInstanceIDInMap(id);
+            deletions = GetObjectDeletionCount();
+        }
+        return pointer;
+    }
+};
+
+void ResolvingListener(void* userData, Object*, int32_t)
+{
+    static_cast<CachedResolution*>(userData)->Resolve();
+}
+} // namespace
+
+TEST_F(ObjectLifetimeTest, ACacheFilledByAWillDeleteListenerSeesTheDeletionCountMove)
+{
+    ObservedObject* object = NewObservedObject();
+    CachedResolution cache;
+    cache.id = object->GetInstanceID();
+    ASSERT_EQ(cache.Resolve(), object);
+    ASSERT_TRUE(Object::AddEventListener(object, &ResolvingListener, &cache));
+    Object::DeleteObject(object);
+    // The listener still found the object and cached it; the count moved after it left the map.
+    EXPECT_NE(cache.deletions, GetObjectDeletionCount());
+    EXPECT_EQ(cache.Resolve(), nullptr);
 }
 
 TEST_F(ObjectLifetimeTest, ListenerRemovingItselfDoesNotDisturbTheWalk)

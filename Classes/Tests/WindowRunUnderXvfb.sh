@@ -1,0 +1,90 @@
+#!/bin/sh
+# A window run under an X server the test starts itself (Xvfb, on the first free display number, its root
+# white): the window shows the frames (an xwd screenshot of it holds the frames' black clear colour, where a
+# window that never got a frame shows the white beneath it, with no GL context error on the way), and a run whose
+# GL contexts fail (SDL's GL renderer taking the thread's current context) ends with status 1. Skips, saying why,
+# only when no X server can be started.
+# Arguments: the player, the bundle, a scratch path.
+player="$1"
+bundle="$2"
+scratch="$3"
+if ! command -v Xvfb > /dev/null 2>&1 || ! command -v xwd > /dev/null 2>&1; then
+  echo "SKIPPED: Xvfb or xwd is not installed (scripts/setup installs xvfb and x11-apps)"
+  exit 0
+fi
+rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
+number=90
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+  number=$((number + 1))
+done
+Xvfb ":$number" -screen 0 640x480x24 -wr -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
+server=$!
+trap 'kill $server 2> /dev/null; wait $server 2> /dev/null' EXIT
+for i in $(seq 1 100); do
+  [ -e "/tmp/.X11-unix/X$number" ] && break
+  sleep 0.1
+done
+if [ ! -e "/tmp/.X11-unix/X$number" ]; then
+  echo "SKIPPED: Xvfb could not be started on :$number"
+  cat "$scratch/xvfb.log"
+  exit 0
+fi
+export DISPLAY=":$number"
+# No session bus runs here: with no bus address, D-Bus (which SDL's video start asks for one) falls back to
+# launching a bus over X, and its failure path there leaks a string the leak checker reports.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-session-bus"
+mkdir -p "${XDG_CACHE_HOME:-$HOME/.cache}" 2> /dev/null
+
+# 1. The frames reach the window: a paced run, shot while it runs.
+"$player" --bundle "$bundle" --window --screen 160x120@1 --display-link paced --frames 150 --data "$scratch/data" \
+  > "$scratch/run.log" 2>&1 &
+run=$!
+shot=""
+for i in $(seq 1 100); do
+  sleep 0.1
+  if xwd -silent -name Quarn -out "$scratch/window.xwd" 2> /dev/null; then
+    shot=yes
+    break
+  fi
+done
+sleep 0.5
+xwd -silent -name Quarn -out "$scratch/window.xwd" 2> /dev/null || shot=""
+wait $run
+status=$?
+cat "$scratch/run.log"
+if [ -z "$shot" ] || [ $status -ne 0 ]; then
+  echo "the window run failed (status $status, screenshot ${shot:-missing})"
+  exit 1
+fi
+# The xwd header: its size at byte 0, the bits per pixel at 44, the bytes per line at 48, the colour count at
+# 76, all big-endian 32-bit; the pixels follow the header and the colour table (12 bytes a colour).
+word() { od -An -tu1 -j "$1" -N4 "$scratch/window.xwd" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
+header=$(word 0)
+bits=$(word 44)
+line=$(word 48)
+colours=$(word 76)
+width=$(word 16)
+height=$(word 20)
+if [ "$bits" -ne 32 ]; then
+  echo "unexpected screenshot of $bits bits a pixel"
+  exit 1
+fi
+offset=$((header + colours * 12 + (height / 2) * line + (width / 2) * 4))
+pixel=$(od -An -tx1 -j "$offset" -N4 "$scratch/window.xwd" | tr -d ' \n')
+echo "window ${width}x${height}, centre pixel $pixel (blue green red, then pad)"
+case "$pixel" in
+  000000*) echo "window shows the clear colour" ;;
+  *) echo "the window does not show the frame"; exit 1 ;;
+esac
+
+# 2. A GL failure ends the run with status 1: SDL's GL renderer makes its own context current on the thread.
+SDL_RENDER_DRIVER=opengl "$player" --bundle "$bundle" --window --screen 160x120@1 --display-link virtual --frames 30 \
+  --data "$scratch/data" > "$scratch/failing.log" 2>&1
+failing=$?
+if [ $failing -ne 1 ] || ! grep -q "could not be made current" "$scratch/failing.log" ||
+  grep -q "AddressSanitizer\|runtime error" "$scratch/failing.log"; then
+  grep -v "16GB\|Filename\|^ *$" "$scratch/failing.log" | tail -20
+  echo "a run whose GL failed ended with status $failing, not with its display failure"
+  exit 1
+fi
+echo "a GL failure ends the run with status 1"
