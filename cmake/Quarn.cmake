@@ -74,18 +74,25 @@ function(quarn_library target)
   if(QUARN_TESTS)
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/Tests/*.cpp)
     if(tests)
-      # Every test program runs in a home folder of its own (Tools/TestSupport/HermeticHome.cpp).
-      add_executable(${target}Tests ${tests} ${CMAKE_SOURCE_DIR}/Tools/TestSupport/HermeticHome.cpp)
-      target_compile_options(${target}Tests PRIVATE ${QUARN_WARNINGS})
-      target_link_libraries(${target}Tests PRIVATE ${target} GTest::gtest GTest::gtest_main)
-      if(NOT QUARN_UNITY_TESTS)
-        set_target_properties(${target}Tests PROPERTIES UNITY_BUILD OFF)
-      endif()
-      # Registered once the folder's CMakeLists.txt is read, so that quarn_thread_tests() can name its files.
-      # (A deferred call reads its arguments when it runs, so the name is written into it now.)
-      cmake_language(EVAL CODE "cmake_language(DEFER CALL quarn_discover_tests [[${target}Tests]])")
+      quarn_test_program(${target}Tests ${tests})
+      target_link_libraries(${target}Tests PRIVATE ${target})
     endif()
   endif()
+endfunction()
+
+# quarn_test_program(<target> <sources>...): a GoogleTest program of these sources, registered with ctest. It
+# runs in a home folder of its own (Tools/TestSupport/HermeticHome.cpp) and compiles its files one by one unless
+# QUARN_UNITY_TESTS is on.
+function(quarn_test_program target)
+  add_executable(${target} ${ARGN} ${CMAKE_SOURCE_DIR}/Tools/TestSupport/HermeticHome.cpp)
+  target_compile_options(${target} PRIVATE ${QUARN_WARNINGS})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+  if(NOT QUARN_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  endif()
+  # Registered once the folder's CMakeLists.txt is read, so that quarn_thread_tests() can name its files.
+  # (A deferred call reads its arguments when it runs, so the name is written into it now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL quarn_discover_tests [[${target}]])")
 endfunction()
 
 # quarn_thread_tests(<test target> <test files>...): the tests of these files (relative to the folder) start
