@@ -15,14 +15,15 @@ export QUARN_UNITY_BATCH="${QUARN_UNITY_BATCH:-8}"
 # QUARN_STAGE_TIMES naming a file (.ci/run sets it), each stage is noted there as it starts and ends, for the
 # summary of a whole run.
 quarn_stage() {
-  local name="$1"
+  # Names of their own: the stage's command may set variables of any common name.
+  local quarn_stage_name="$1"
   shift
-  local start
-  start="$(date +%s.%N)"
-  if [ -n "${QUARN_STAGE_TIMES:-}" ]; then echo "start $name $start" >> "$QUARN_STAGE_TIMES"; fi
+  local quarn_stage_start quarn_stage_end
+  quarn_stage_start="$(date +%s.%N)"
+  if [ -n "${QUARN_STAGE_TIMES:-}" ]; then echo "start $quarn_stage_name $quarn_stage_start" >> "$QUARN_STAGE_TIMES"; fi
   "$@"
-  local end
-  end="$(date +%s.%N)"
-  if [ -n "${QUARN_STAGE_TIMES:-}" ]; then echo "end $name $end" >> "$QUARN_STAGE_TIMES"; fi
-  awk -v n="$name" -v s="$start" -v e="$end" 'BEGIN { t = e - s; printf "stage: %s took %d min %04.1f s\n", n, int(t / 60), t - 60 * int(t / 60) }'
+  quarn_stage_end="$(date +%s.%N)"
+  if [ -n "${QUARN_STAGE_TIMES:-}" ]; then echo "end $quarn_stage_name $quarn_stage_end" >> "$QUARN_STAGE_TIMES"; fi
+  awk -v n="$quarn_stage_name" -v s="$quarn_stage_start" -v e="$quarn_stage_end" \
+    'BEGIN { t = e - s; printf "stage: %s took %d min %04.1f s\n", n, int(t / 60), t - 60 * int(t / 60) }'
 }
