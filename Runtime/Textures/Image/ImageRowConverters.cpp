@@ -3,23 +3,13 @@
 #include <cstring>
 
 #include "Runtime/Textures/Image/PixelConversion.h"
+#include "Runtime/Textures/Image/PixelWords.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
 {
-inline uint32_t Load16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-inline void Store16(uint8_t* p, uint32_t v)
-{
-    const uint16_t value = uint16_t(v);
-    std::memcpy(p, &value, 2);
-}
-
+using PixelWords::Load16;
+using PixelWords::Store16;
 inline uint8_t Expand5(uint32_t x)
 {
     return uint8_t((x << 3) | (x >> 2));

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "Runtime/Textures/Image/PixelWords.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
 {
+using PixelWords::Load16;
 template <int Bytes> void PointRow(uint8_t* d, const uint8_t* upper, const uint8_t*, const RowScaleParams& p)
 {
     int64_t x = p.start;
@@ -36,13 +38,6 @@ template <int Bytes> void BilinearBytesRow(uint8_t* d, const uint8_t* upper, con
             d[c] = uint8_t((top * (256 - fy) + bottom * fy) >> 8);
         }
     }
-}
-
-inline uint32_t Load16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
 }
 
 /// Bilinear blend of the bit fields of a 16-bit pixel with `Bits`-bit weights.

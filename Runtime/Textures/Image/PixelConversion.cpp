@@ -7,10 +7,13 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Half.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Textures/Image/PixelWords.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
 {
+using PixelWords::Load16;
+using PixelWords::Store16;
 const char kReadUnsupported[] = "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, "
                                 "RGBAFloat, RGBAHalf or one of supported compressed formats.";
 const char kWriteUnsupported[] =
@@ -28,19 +31,6 @@ float BitsFloat(uint32_t bits)
     float value;
     std::memcpy(&value, &bits, 4);
     return value;
-}
-
-uint16_t Load16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-void Store16(uint8_t* p, uint32_t v)
-{
-    const uint16_t value = uint16_t(v);
-    std::memcpy(p, &value, 2);
 }
 
 float LoadFloat(const uint8_t* p, int index)
