@@ -1,5 +1,6 @@
-// IPhysics2D: what the scripting layer asks of the 2D physics module (the managed form of a 2D collision
-// handed to a script's collision message), and the registration the module makes at start-up.
+// IPhysics2D: what the layers below 2D physics ask of it (the fixed step and the per-frame pass of the player
+// loop, the managed form of a 2D contact handed to a script's collision message), and the registration the
+// module makes at start-up.
 #pragma once
 
 #include "Runtime/Objects/Services/ScriptingTypes.h"
@@ -8,8 +9,12 @@ class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() = default;
-    /// The managed QuarnEngine.Collision2D of a native 2D collision record; null when none can be made.
-    virtual ScriptingObjectPtr ConvertCollision2DToScripting(void* collision) = 0;
+    /// Steps the world once, writes the poses back and reports the contacts to scripts.
+    virtual void FixedUpdate() = 0;
+    /// Moves the transforms of interpolated bodies between the last two fixed-step poses.
+    virtual void DynamicUpdate() = 0;
+    /// The managed QuarnEngine.Collision2D of a queued 2D contact record; null when none can be made.
+    virtual ScriptingObjectPtr ConvertContactToCollision2D(void* contact) = 0;
 };
 
 /// The registered module, or null.
