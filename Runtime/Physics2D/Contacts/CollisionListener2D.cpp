@@ -167,7 +167,8 @@ void CollisionListener2D::ReportContacts()
         }
     }
     SendContactMessages(m_Pending);
-    m_Pending = dynamic_array<ContactPairRecord>(kMemDynamicArray);
+    // The capacity stays for the next step.
+    m_Pending.clear();
 }
 
 void CollisionListener2D::KillPending(const void* object)

@@ -31,11 +31,6 @@ uint32_t ContactPairTable::Hash(int32_t idA, int32_t idB)
     return h;
 }
 
-bool ContactPairTable::IsErased(const Key& key)
-{
-    return key.a == kErased && key.b == kErased;
-}
-
 size_t ContactPairTable::StartBucket(const Key& key) const
 {
     return Hash(key.a->GetInstanceID(), key.b->GetInstanceID()) & (m_Buckets.size() - 1);
@@ -105,12 +100,6 @@ void ContactPairTable::Erase(Entry& entry)
     entry.key = {kErased, kErased};
     --m_Live;
     m_ShrinkCheck = true;
-}
-
-ContactPairTable::Entry* ContactPairTable::LiveEntryAt(size_t index)
-{
-    Entry& entry = m_Buckets[index];
-    return IsEmpty(entry.key) || IsErased(entry.key) ? nullptr : &entry;
 }
 
 void ContactPairTable::Rebuild(size_t bucketCount)

@@ -38,11 +38,20 @@ public:
     size_t size() const { return m_Live; }
     size_t GetBucketCount() const { return m_Buckets.size(); }
     /// Entry `index` when it holds a live pair, else null (for iteration in bucket order).
-    Entry* LiveEntryAt(size_t index);
+    Entry* LiveEntryAt(size_t index)
+    {
+        Entry& entry = m_Buckets[index];
+        return IsEmpty(entry.key) || IsErased(entry.key) ? nullptr : &entry;
+    }
 
 private:
     static bool IsEmpty(const Key& key) { return key.a == nullptr && key.b == nullptr; }
-    static bool IsErased(const Key& key);
+    /// An erased bucket's key: both pointers all bits set.
+    static bool IsErased(const Key& key)
+    {
+        const auto* erased = reinterpret_cast<const Collider2D*>(~uintptr_t(0));
+        return key.a == erased && key.b == erased;
+    }
     void Rebuild(size_t bucketCount);
     size_t StartBucket(const Key& key) const;
 
