@@ -78,6 +78,34 @@ void PolygonCollider2D::SetPath(int index, const Polygon2D::Path& points)
     Recreate(true, nullptr);
 }
 
+namespace
+{
+/// What the library's polygon set does once it has the hull (which ValidPolygonHull computed the same way):
+/// the vertices, the outward edge normals and the centroid of the triangles fanned from the first vertex.
+void SetFromHull(b2PolygonShape& shape, const Vector2f* hull, int count)
+{
+    shape.m_count = count;
+    const b2Vec2 origin(hull[0].x, hull[0].y);
+    b2Vec2 centroid(0.0f, 0.0f);
+    float area = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const Vector2f& next = hull[(i + 1) % count];
+        const b2Vec2 vertex(hull[i].x, hull[i].y);
+        const b2Vec2 edge(next.x - hull[i].x, next.y - hull[i].y);
+        shape.m_vertices[i] = vertex;
+        shape.m_normals[i] = b2Cross(edge, 1.0f);
+        shape.m_normals[i].Normalize();
+        const b2Vec2 p2 = vertex - origin;
+        const b2Vec2 p3 = b2Vec2(next.x, next.y) - origin;
+        const float triangleArea = 0.5f * b2Cross(p2, p3);
+        area += triangleArea;
+        centroid += triangleArea * (1.0f / 3.0f) * (p2 + p3);
+    }
+    shape.m_centroid = (1.0f / area) * centroid + origin;
+}
+} // namespace
+
 int PolygonCollider2D::DecomposePaths(const Polygon2D& polygon, const Matrix4x4f& matrix, const Vector2f& offset,
                                       float radius, std::vector<b2PolygonShape>& shapes)
 {
@@ -128,13 +156,12 @@ int PolygonCollider2D::DecomposePaths(const Polygon2D& polygon, const Matrix4x4f
                 continue;
             piece[count++] = v;
         }
-        if (count < 3 || !IsValidPolygon(piece, count))
+        Vector2f hull[b2_maxPolygonVertices];
+        const int hullCount = count < 3 ? 0 : ValidPolygonHull(piece, count, hull);
+        if (hullCount == 0)
             continue;
-        b2Vec2 points[b2_maxPolygonVertices];
-        for (int i = 0; i < count; ++i)
-            points[i].Set(piece[i].x, piece[i].y);
         b2PolygonShape shape;
-        shape.Set(points, count);
+        SetFromHull(shape, hull, hullCount);
         shape.m_radius = radius;
         shapes.push_back(shape);
         ++made;

@@ -15,10 +15,10 @@ float DistanceSquared(const Vector2f& a, const Vector2f& b)
 }
 } // namespace
 
-bool IsValidPolygon(const Vector2f* points, int count)
+int ValidPolygonHull(const Vector2f* points, int count, Vector2f* hullPoints)
 {
     if (count < 3 || count > kMaxVertices)
-        return false;
+        return 0;
     Vector2f kept[kMaxVertices];
     int n = 0;
     for (int i = 0; i < count; ++i)
@@ -30,7 +30,7 @@ bool IsValidPolygon(const Vector2f* points, int count)
             kept[n++] = points[i];
     }
     if (n < 3)
-        return false;
+        return 0;
 
     int start = 0;
     for (int i = 1; i < n; ++i)
@@ -42,7 +42,7 @@ bool IsValidPolygon(const Vector2f* points, int count)
     for (;;)
     {
         if (m == kMaxVertices)
-            return false;
+            return 0;
         hull[m++] = current;
         int next = 0;
         for (int j = 1; j < n; ++j)
@@ -63,10 +63,10 @@ bool IsValidPolygon(const Vector2f* points, int count)
             break;
     }
     if (m < 3)
-        return false;
+        return 0;
     for (int i = 0; i < m; ++i)
         if (DistanceSquared(kept[hull[i]], kept[hull[(i + 1) % m]]) <= kEpsilonSquared)
-            return false;
+            return 0;
     // The area as the library sums it: triangles fanned from the first hull point.
     const Vector2f& s = kept[hull[0]];
     float area = 0.0f;
@@ -77,5 +77,15 @@ bool IsValidPolygon(const Vector2f* points, int count)
         const float e1x = a.x - s.x, e1y = a.y - s.y, e2x = b.x - s.x, e2y = b.y - s.y;
         area += 0.5f * (e1x * e2y - e1y * e2x);
     }
-    return std::isfinite(area) && area > kEpsilon;
+    if (!std::isfinite(area) || area <= kEpsilon)
+        return 0;
+    for (int i = 0; i < m; ++i)
+        hullPoints[i] = kept[hull[i]];
+    return m;
+}
+
+bool IsValidPolygon(const Vector2f* points, int count)
+{
+    Vector2f hull[kMaxVertices];
+    return ValidPolygonHull(points, count, hull) != 0;
 }
