@@ -181,34 +181,27 @@ void CollisionListener2D::KillPending(const void* object)
 
 void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, ContactPairState state)
 {
-    for (size_t i = 0; i < m_Table.GetBucketCount(); ++i)
-    {
-        ContactPairTable::Entry* entry = m_Table.LiveEntryAt(i);
-        if (entry != nullptr && entry->record.state != kContactDead &&
-            (entry->key.a == collider || entry->key.b == collider))
-            entry->record.state = state;
-    }
+    ForEachLiveEntry([&](ContactPairTable::Entry& entry) {
+        if (entry.record.state != kContactDead && (entry.key.a == collider || entry.key.b == collider))
+            entry.record.state = state;
+    });
     KillPending(collider);
 }
 
 void CollisionListener2D::RemoveCollider(const Collider2D* collider)
 {
-    for (size_t i = 0; i < m_Table.GetBucketCount(); ++i)
-    {
-        ContactPairTable::Entry* entry = m_Table.LiveEntryAt(i);
-        if (entry != nullptr && (entry->key.a == collider || entry->key.b == collider))
-            m_Table.Erase(*entry);
-    }
+    ForEachLiveEntry([&](ContactPairTable::Entry& entry) {
+        if (entry.key.a == collider || entry.key.b == collider)
+            m_Table.Erase(entry);
+    });
     KillPending(collider);
 }
 
 void CollisionListener2D::RemoveRigidbody(const Rigidbody2D* rigidbody)
 {
-    for (size_t i = 0; i < m_Table.GetBucketCount(); ++i)
-    {
-        ContactPairTable::Entry* entry = m_Table.LiveEntryAt(i);
-        if (entry != nullptr && (entry->record.rigidbodyA == rigidbody || entry->record.rigidbodyB == rigidbody))
-            m_Table.Erase(*entry);
-    }
+    ForEachLiveEntry([&](ContactPairTable::Entry& entry) {
+        if (entry.record.rigidbodyA == rigidbody || entry.record.rigidbodyB == rigidbody)
+            m_Table.Erase(entry);
+    });
     KillPending(rigidbody);
 }

@@ -33,6 +33,13 @@ public:
 
 private:
     void KillPending(const void* object);
+    /// Calls `visit` with every live pair in bucket order (it may erase the pair it is given).
+    template <class Visit> void ForEachLiveEntry(Visit visit)
+    {
+        for (size_t i = 0; i < m_Table.GetBucketCount(); ++i)
+            if (ContactPairTable::Entry* entry = m_Table.LiveEntryAt(i))
+                visit(*entry);
+    }
 
     ContactPairTable m_Table;
     dynamic_array<ContactPairRecord> m_Pending;
