@@ -31,7 +31,12 @@
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 #ifdef QUARN_PLAYER_CHECKS
+#include <cinttypes>
+
 #include "Classes/Tests/PlayerChecks/PlayerChecksImage.h"
+#include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
+#include "Runtime/Physics2D/World/Physics2DManager.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #endif
 
 namespace
@@ -103,6 +108,25 @@ int QuietLine(int level, const char* format, va_list args)
     }
     return gLogToFile ? 1 : 0;
 }
+
+#ifdef QUARN_PLAYER_CHECKS
+uint64_t gFixedSteps = 0;
+
+/// The test tree's player counts the loop's fixed steps at the 3D physics step (which has no module here)
+/// and at clean-up, before the 2D physics module goes, logs how often the 2D world stepped beside that.
+void InstallPhysics2DStepCheck()
+{
+    GetPlayerLoopHooks().physicsFixedStep = [] { ++gFixedSteps; };
+    GetEngineLifecycleCallbacks().cleanup.Register([] {
+        const auto* manager = dynamic_cast<const Physics2DManager*>(GetIPhysics2D());
+        if (manager == nullptr)
+            return;
+        const uint64_t steps = manager->GetStepCount();
+        ConsolePrintf("2D physics: %" PRIu64 " world steps %s %" PRIu64 " fixed steps\n", steps,
+                      steps == gFixedSteps ? "for" : "differs from", gFixedSteps);
+    });
+}
+#endif
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,6 +181,9 @@ int main(int argc, char** argv)
         QuarnSetDataRoot(shellOptions.dataFolder.c_str());
 
     InstallPlayerDrivers();
+#ifdef QUARN_PLAYER_CHECKS
+    InstallPhysics2DStepCheck();
+#endif
     // The scripting runtime's start registers the bindings, then the engine API's image (whose sealing binds
     // its internal calls), before it opens the assemblies the data names.
     SetInternalCallDriver([] {

@@ -1,13 +1,25 @@
 // The serialized file of the seed corpora, written from live objects through the serialized-file writer.
 #include "fuzz/SerializedFileSeed.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
+#include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Settings/Physics2DSettings.h"
+#include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -37,6 +49,9 @@ constexpr int64_t kMaterialPathID = 103;
 constexpr int64_t kCollectionPathID = 104;
 /// Path ID of a 4 x 4 RGBA32 texture with its three mips.
 constexpr int64_t kTexturePathID = 105;
+/// Path IDs of the 2D physics settings, a material, and a game object with a Transform, a body and the four
+/// colliders (110 to 118).
+constexpr int64_t kPhysicsPathID = 110;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -120,12 +135,39 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         if (texture->GetWritableImageView(level, 0, 0))
             ImageView::ClearImage(level, ColorRGBA32{10, 20, 30, 40}, 3);
     }
+    // The 2D physics objects, their game object inactive so no world holds them.
+    Object* physics[9] = {};
+    physics[0] = Object::Produce(Physics2DSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    auto* physicsMaterial = static_cast<PhysicsMaterial2D*>(
+        Object::Produce(PhysicsMaterial2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    physics[1] = physicsMaterial;
+    Quarn::GameObject* body = NewGameObject("Seed/Body");
+    physics[2] = body;
+    const ClassIDType components[] = {Quarn::Transform::kClassID, Rigidbody2D::kClassID, BoxCollider2D::kClassID,
+                                      CircleCollider2D::kClassID, EdgeCollider2D::kClassID, PolygonCollider2D::kClassID};
+    for (int i = 0; i < 6; ++i)
+    {
+        auto* component = static_cast<Quarn::Component*>(
+            Object::Produce(components[i], 0, kMemBaseObject, kCreateObjectDefault));
+        physics[3 + i] = component;
+        component->Reset();
+        body->AddComponentInternal(component);
+    }
+    physics[0]->Reset();
+    physicsMaterial->Reset();
+    physicsMaterial->SetName("Seed/Ice");
+    physicsMaterial->SetFriction(0.25f);
+    static_cast<PolygonCollider2D*>(physics[8])->ResetFromContext();
+    static_cast<Collider2D*>(physics[8])->SetMaterial(physicsMaterial);
+    static_cast<Quarn::Transform*>(physics[3])->SetLocalPosition(Vector3f{1.5f, 2.5f, 0.0f});
 
     bool written = false;
     {
         SerializedFileWriter writer(settings);
         if (texture != nullptr)
             writer.AddObject(kTexturePathID, *texture);
+        for (int i = 0; i < 9; ++i)
+            writer.AddObject(kPhysicsPathID + i, *physics[i]);
         writer.AddObject(kPreloadPathID, *preload);
         writer.AddObject(kShaderPathID, *shader);
         writer.AddObject(kScriptMapperPathID, *mapper);
@@ -148,4 +190,63 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
     for (Object* object : live)
         Object::DeleteObject(object);
     return written;
+}
+
+namespace
+{
+bool LooksLikeFloat(const uint8_t* at)
+{
+    float value;
+    std::memcpy(&value, at, 4);
+    const float magnitude = std::fabs(value);
+    return std::isnormal(value) && magnitude >= 1e-3f && magnitude <= 1e5f;
+}
+
+/// Replaces every aligned run of `pattern` (words) by `replacement` at the pattern's first word.
+bool ReplaceRun(dynamic_array<uint8_t>& bytes, const std::vector<uint32_t>& pattern, uint32_t replacement)
+{
+    bool found = false;
+    const size_t length = pattern.size() * 4;
+    for (size_t i = 0; i + length <= bytes.size(); i += 4)
+        if (std::memcmp(bytes.data() + i, pattern.data(), length) == 0)
+        {
+            std::memcpy(bytes.data() + i, &replacement, 4);
+            found = true;
+        }
+    return found;
+}
+} // namespace
+
+bool BuildPhysics2DBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
+{
+    dynamic_array<uint8_t> base(kMemSerialization);
+    if (!BuildSerializedFileSeed({15, false, true}, base))
+        return false;
+    const std::pair<const char*, float> floats[] = {{"physics2d-nan", std::numeric_limits<float>::quiet_NaN()},
+                                                    {"physics2d-plus-infinity", std::numeric_limits<float>::infinity()},
+                                                    {"physics2d-minus-infinity", -std::numeric_limits<float>::infinity()}};
+    for (const auto& [name, value] : floats)
+    {
+        dynamic_array<uint8_t> bytes(base);
+        for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+            if (LooksLikeFloat(bytes.data() + i))
+                std::memcpy(bytes.data() + i, &value, 4);
+        out.emplace_back(name, std::move(bytes));
+    }
+    // The layer matrix: its count 32, then rows of all bits.
+    std::vector<uint32_t> matrix(33, 0xFFFFFFFFu);
+    matrix[0] = 32;
+    for (uint32_t count : {0u, 40u})
+    {
+        dynamic_array<uint8_t> bytes(base);
+        if (!ReplaceRun(bytes, matrix, count))
+            return false;
+        out.emplace_back("physics2d-matrix-" + std::to_string(count), std::move(bytes));
+    }
+    // The pentagon's one path: its count 5, then its first point (0, 1).
+    dynamic_array<uint8_t> bytes(base);
+    if (!ReplaceRun(bytes, {5u, 0u, 0x3F800000u}, 0x7FFFFFFFu))
+        return false;
+    out.emplace_back("physics2d-path-count", std::move(bytes));
+    return true;
 }

@@ -1,9 +1,13 @@
 // The serialized file of the seed corpora: a preload data object, a small game-object hierarchy, a shader with
-// its name map, a material and a variant collection, an external reference and a script type, in any version,
-// byte order and type-tree setting the player reads.
+// its name map, a material and a variant collection, the 2D physics settings, a physics material and a game
+// object with a body and the four colliders, an external reference and a script type, in any version, byte
+// order and type-tree setting the player reads; and broken forms of it for the 2D physics readers.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 
@@ -17,3 +21,8 @@ struct SerializedFileSeedKind
 /// Writes the seed file of `kind` into `out` (the fuzz runtime must be started); the objects made for it are
 /// deleted again, so every seed starts from an empty registry. False when the writer fails.
 bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<uint8_t>& out);
+
+/// Broken forms of the version 15 seed, by name: every value that reads as a moderate float made NaN, plus
+/// infinity or minus infinity; the layer matrix stored with 0 or 40 rows; the polygon path with 0x7FFFFFFF
+/// points. False when the seed cannot be written or a pattern is not found.
+bool BuildPhysics2DBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);

@@ -1,10 +1,13 @@
 // Seed-corpus generator of the serialized-file fuzz target: writes valid files of several versions, byte
-// orders and type-tree settings, each holding a preload data object, a small game-object hierarchy, an
-// external reference, a script type and a small texture, into the folder given as the only argument; the
-// little-endian ones also with the texture's stored width or mip count made hostile.
+// orders and type-tree settings, each holding a preload data object, a small game-object hierarchy, the 2D
+// physics objects, an external reference, a script type and a small texture, and the broken forms of the
+// texture and 2D physics readers (the texture's stored width or mip count made hostile; values that are not
+// numbers or infinite, layer matrices of 0 and 40 rows, a path of 0x7FFFFFFF points), into the folder given as
+// the only argument.
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzRuntime.h"
@@ -86,5 +89,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not write the seed of version %d\n", int(kind.version));
             ++failures;
         }
+    std::vector<std::pair<std::string, dynamic_array<uint8_t>>> broken;
+    if (!BuildPhysics2DBadSeeds(broken))
+    {
+        std::fprintf(stderr, "could not write the 2D physics seeds\n");
+        ++failures;
+    }
+    for (const auto& [name, bytes] : broken)
+    {
+        FILE* file = std::fopen((std::string(argv[1]) + "/" + name + ".seed").c_str(), "wb");
+        const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (file == nullptr || std::fclose(file) != 0 || !written)
+            ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }

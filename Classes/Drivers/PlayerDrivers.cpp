@@ -21,6 +21,7 @@
 #include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/DownloadCache.h"
+#include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/Loop/PlayerLoopServices.h"
@@ -44,12 +45,9 @@
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
-#define QUARN_OPTIONAL_MODULES(X)
+#define QUARN_OPTIONAL_MODULES(X) X(Physics2D)
 
-#define QUARN_DECLARE_MODULE(Name) void RegisterModule_##Name();
 #define QUARN_CALL_MODULE(Name) RegisterModule_##Name();
-
-QUARN_OPTIONAL_MODULES(QUARN_DECLARE_MODULE)
 
 namespace
 {
@@ -64,6 +62,7 @@ void RegisterPlayerClassLists()
     RegisterShaderAssetClasses();
     RegisterMeshesClasses();
     RegisterCameraRenderingClasses();
+    RegisterPhysics2DClasses();
 }
 
 const PlayerStartupHooks kStartupHooks{

@@ -10,7 +10,7 @@
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Physics/IPhysics.h"
-#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Physics2D/Interface/IPhysics2D.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -282,7 +282,7 @@ void MonoBehaviour::HandleNotifyMessage(Object* receiver, int32_t messageID, Mes
     case kMessageKindCollision2D:
     {
         IPhysics2D* physics = GetIPhysics2D();
-        invocation.arguments.AddObject(physics != nullptr ? physics->ConvertCollision2DToScripting(data.GetPointer())
+        invocation.arguments.AddObject(physics != nullptr ? physics->ConvertContactToCollision2D(data.GetPointer())
                                                           : nullptr);
         break;
     }

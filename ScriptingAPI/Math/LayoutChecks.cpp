@@ -12,7 +12,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Physics/RaycastHit.h"
-#include "Runtime/Physics2D/RaycastHit2D.h"
+#include "Runtime/Physics2D/Interface/RaycastHit2D.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
 #define QUARN_SAME_FIELD(Managed, Native, field) \

@@ -19,7 +19,7 @@
 #include "Runtime/Objects/Scene/Component.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Physics/RaycastHit.h"
-#include "Runtime/Physics2D/RaycastHit2D.h"
+#include "Runtime/Physics2D/Interface/RaycastHit2D.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;

@@ -15,6 +15,7 @@
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
+#include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -22,7 +23,8 @@ namespace
 /// The managers the bundle holds, by slot; each is the object with local ID slot + 1.
 constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kGraphicsSettingsSlot,
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
-                                    kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot};
+                                    kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot,
+                                    kPhysics2DSettingsSlot};
 
 bool MakeFolder(const std::string& path)
 {
@@ -53,7 +55,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const BuildScriptManager scriptClasses(options.sceneScripts);
     const SceneScriptObjects sceneScripts(options.sceneScripts);
     const ResourceObjects resources(options.resources);
-    bool written = sceneScripts.IsValid() && resources.IsValid();
+    const ScenePhysicsObjects physics;
+    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid();
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
         int32_t managerExternals = 0;
@@ -126,17 +129,22 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             SerializedFileWriter level(SerializedFileWriterSettings{});
             int32_t levelExternals = 0;
             sceneScripts.ReferToScripts(level, levelExternals);
-            sceneScripts.AddSceneObjects(level, 1);
-            written = written && WriteFile(level, data + "/level" + std::to_string(scene));
+            const int64_t nextPathID = sceneScripts.AddSceneObjects(level, 1);
             SerializedFileWriter shared(SerializedFileWriterSettings{});
+            // The first scene also holds the 2D physics objects, its shared assets their materials and the art.
+            if (scene == 0)
+            {
+                physics.ReferToMaterials(level, levelExternals);
+                physics.AddSceneObjects(level, nextPathID);
+                physics.AddMaterials(shared);
+            }
+            written = written && WriteFile(level, data + "/level" + std::to_string(scene));
             if (scene == 0 && options.art)
             {
                 const GameArtTextures art;
                 written = written && art.IsValid();
                 art.AddTextures(shared, 2);
                 written = written && (options.artFolder.empty() || art.WriteArtFiles(options.artFolder));
-                written = written && WriteFile(shared, data + "/sharedassets0.assets");
-                continue;
             }
             written = written && WriteFile(shared, data + "/sharedassets" + std::to_string(scene) + ".assets");
         }

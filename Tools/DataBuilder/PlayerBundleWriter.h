@@ -1,7 +1,9 @@
 // PlayerBundleWriter: writes the files the player starts from into "<bundle>/Data": "globalgamemanagers" with
-// the start-up managers, the time manager and the delayed-call manager, "globalgamemanagers.assets" with its
-// preload data, the scenes "level0"... with their "sharedassets0.assets"... (empty unless they hold behaviours,
-// SceneScripts.h, or the game's art, GameArt.h), and the resources (ResourceObjects.h). The script manager names the engine API assembly.
+// the start-up managers, the time manager, the delayed-call manager and the 2D physics settings,
+// "globalgamemanagers.assets" with its preload data, the scenes "level0"... with their "sharedassets0.assets"...
+// (the behaviours, SceneScripts.h; level0 also holds the 2D physics objects, and its shared assets their
+// materials, ScenePhysics.h, and the game's art, GameArt.h), and the resources (ResourceObjects.h). The script
+// manager names the engine API assembly.
 // The class registry must be up; with the managed runtime running, the behaviours store their scripts' fields.
 #pragma once
 

@@ -269,6 +269,12 @@ void SendNativeMessageToObject(Object* object, const MessageDescriptor& descript
         table->HandleMessage(object, classID, descriptor.messageID, argument);
 }
 
+void SetClassHandlesMessage(ClassIDType classID, const MessageDescriptor& descriptor, bool handles)
+{
+    if (MessageHandlerTable* table = g_Table)
+        table->SetBit(classID, descriptor.messageID, handles);
+}
+
 bool ComponentWillHandleMessage(Object* component, ClassIDType classID, const MessageDescriptor& descriptor)
 {
     MessageHandlerTable* table = g_Table;

@@ -48,6 +48,18 @@ public:
         const uint32_t bit = uint32_t(classID) + uint32_t(m_ClassCount) * uint32_t(messageID);
         return (m_SupportBits[bit >> 5] >> (bit & 31)) & 1u;
     }
+    /// Sets or clears the (class, message) bit; nothing for IDs outside the matrix. Handlers stay registered, so
+    /// a bit cleared for a while can be set again.
+    void SetBit(ClassIDType classID, int32_t messageID, bool handles)
+    {
+        if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+            return;
+        const uint32_t bit = uint32_t(classID) + uint32_t(m_ClassCount) * uint32_t(messageID);
+        if (handles)
+            m_SupportBits[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_SupportBits[bit >> 5] &= ~(1u << (bit & 31));
+    }
     /// Calls the class's handler for the message (no bit test).
     void HandleMessage(Object* receiver, ClassIDType classID, int32_t messageID, MessageArgument* argument) const;
     /// Whether the class's handlers act on the message for this receiver.
@@ -97,5 +109,7 @@ void DestroyMessageHandlerTable();
 
 /// Sends to one object when its class handles the message.
 void SendNativeMessageToObject(Object* object, const MessageDescriptor& descriptor, MessageArgument* argument);
+/// Switches the delivery of a message to one class on or off (the class's handler stays registered).
+void SetClassHandlesMessage(ClassIDType classID, const MessageDescriptor& descriptor, bool handles);
 /// Whether a component of class `classID` receives the message: bit set and its handlers agree.
 bool ComponentWillHandleMessage(Object* component, ClassIDType classID, const MessageDescriptor& descriptor);

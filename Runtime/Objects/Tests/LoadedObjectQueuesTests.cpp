@@ -64,6 +64,9 @@ protected:
         Object::RegisterClass(53, 8, "Collider2D", 64, &ProduceNothing, true);
         Object::RegisterClass(54, 2, "Rigidbody", 64, &ProduceRecording<54>, false);
         Object::RegisterClass(58, 53, "CircleCollider2D", 64, &ProduceRecording<58>, false);
+        // The 2D physics classes are real ones where the player's classes are registered; a 2D collider that is
+        // not built stands in for them in the ordering.
+        Object::RegisterClass(66, 53, "CompositeCollider2D", 64, &ProduceRecording<66>, false);
         Object::RegisterClass(95, 8, "Animator", 64, &ProduceRecording<95>, false);
         Object::RegisterClass(223, 8, "Canvas", 64, &ProduceRecording<223>, false);
         Object::RegisterClass(501, 1, "TestGameObject", 64, &ProduceRecording<1>, false);
@@ -129,7 +132,7 @@ TEST_F(LoadedObjectQueuesTest, RegisterAllThenAwakeInClassThenIDOrder)
 {
     // Added in scrambled order; the IDs within a bucket are out of order too.
     const std::pair<ClassIDType, InstanceID> objects[] = {
-        {502, 40}, {505, 22}, {501, 20}, {95, 38}, {58, 36}, {54, 34}, {503, 32},
+        {502, 40}, {505, 22}, {501, 20}, {95, 38}, {66, 36}, {54, 34}, {503, 32},
         {223, 30}, {43, 28}, {11, 26}, {505, 24},  {501, 18},
     };
     LoadedObjectQueues queues(kMemTempAlloc);

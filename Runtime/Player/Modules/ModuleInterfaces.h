@@ -9,7 +9,7 @@
 #include "Runtime/Audio/IAudio.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Physics/IPhysics.h"
-#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Physics2D/Interface/IPhysics2D.h"
 
 class IAnimationStateNetworkProvider
 {

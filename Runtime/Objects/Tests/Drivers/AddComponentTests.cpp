@@ -77,10 +77,11 @@ TEST_F(AddComponentTest, EachCreationIsAnnouncedBeforeItsRuntimeAwakening)
 {
     GameObject* go = NewGameObjectWith({4, 33});
     EventLog().clear();
-    ASSERT_NE(AddComponent(go, 50, nullptr, nullptr), nullptr);
+    // A stand-in class (the 2D body is a real class where the player's classes are registered).
+    ASSERT_NE(AddComponent(go, 54, nullptr, nullptr), nullptr);
     // Attached to an active game object (mode 8), announced to the others, then awakened for run time.
-    EXPECT_EQ(EventLog(), (std::vector<std::string>{"Rigidbody2D:awake8", "MeshFilter:didAdd:Rigidbody2D",
-                                                    "Rigidbody2D:awake4"}));
+    EXPECT_EQ(EventLog(), (std::vector<std::string>{"Rigidbody:awake8", "MeshFilter:didAdd:Rigidbody",
+                                                    "Rigidbody:awake4"}));
 }
 
 TEST_F(AddComponentTest, RefusalsNameTheirReasonAndAddNothing)

@@ -1,4 +1,4 @@
-#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Physics2D/Interface/IPhysics2D.h"
 
 #include <atomic>
 

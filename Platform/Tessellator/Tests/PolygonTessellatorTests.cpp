@@ -1,0 +1,174 @@
+// The polygon tessellator: convex pieces of bounded size that cover exactly the odd-winding region.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Platform/Tessellator/PolygonTessellator.h"
+
+namespace
+{
+struct Piece
+{
+    std::vector<float> x, y;
+    double Area() const
+    {
+        double area = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const size_t j = (i + 1) % x.size();
+            area += double(x[i]) * y[j] - double(x[j]) * y[i];
+        }
+        return area / 2.0;
+    }
+    bool IsConvex() const
+    {
+        const size_t n = x.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const size_t j = (i + 1) % n, k = (i + 2) % n;
+            const float cross = (x[j] - x[i]) * (y[k] - y[j]) - (y[j] - y[i]) * (x[k] - x[j]);
+            if (cross * float(Area()) < -1e-6f)
+                return false;
+        }
+        return true;
+    }
+    bool Contains(float px, float py) const
+    {
+        const size_t n = x.size();
+        const double sign = Area() > 0 ? 1.0 : -1.0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const size_t j = (i + 1) % n;
+            if (sign * ((x[j] - x[i]) * (py - y[i]) - (y[j] - y[i]) * (px - x[i])) <= 0.0)
+                return false;
+        }
+        return true;
+    }
+};
+
+std::vector<Piece> Pieces(const PolygonTessellator& tess, int size = 8)
+{
+    std::vector<Piece> pieces;
+    for (int p = 0; p < tess.GetPolygonCount(); ++p)
+    {
+        Piece piece;
+        for (int k = 0; k < size; ++k)
+        {
+            const int index = tess.GetElements()[p * size + k];
+            if (index < 0)
+                break;
+            piece.x.push_back(tess.GetVertices()[2 * index]);
+            piece.y.push_back(tess.GetVertices()[2 * index + 1]);
+        }
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+std::vector<float> Circle(int count, float radius, bool clockwise = false)
+{
+    std::vector<float> points;
+    for (int k = 0; k < count; ++k)
+    {
+        const float angle = (clockwise ? -1.0f : 1.0f) * 6.2831855f * float(k) / float(count);
+        points.push_back(radius * std::cos(angle));
+        points.push_back(radius * std::sin(angle));
+    }
+    return points;
+}
+
+double TotalArea(const std::vector<Piece>& pieces)
+{
+    double total = 0.0;
+    for (const Piece& piece : pieces)
+        total += std::fabs(piece.Area());
+    return total;
+}
+
+TEST(PolygonTessellator, AConvexContourOfUpToEightPointsStaysOnePieceInEitherWinding)
+{
+    for (int count : {3, 5, 8})
+        for (bool clockwise : {false, true})
+        {
+            PolygonTessellator tess;
+            const std::vector<float> points = Circle(count, 1.0f, clockwise);
+            tess.AddContour(points.data(), count);
+            ASSERT_TRUE(tess.Tessellate());
+            ASSERT_EQ(tess.GetPolygonCount(), 1) << count;
+            EXPECT_EQ(Pieces(tess)[0].x.size(), size_t(count));
+        }
+}
+
+TEST(PolygonTessellator, LargerAndConcaveContoursBecomeConvexPiecesOfAtMostEightThatCoverThem)
+{
+    const std::vector<float> circle = Circle(20, 2.0f);
+    // An L shape: area 3.
+    const std::vector<float> ell = {0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2};
+    struct Case
+    {
+        const std::vector<float>* points;
+        double area;
+    } cases[] = {{&circle, 20.0 / 2.0 * 4.0 * std::sin(6.2831855 / 20.0)}, {&ell, 3.0}};
+    for (const Case& c : cases)
+    {
+        PolygonTessellator tess;
+        tess.AddContour(c.points->data(), int(c.points->size() / 2));
+        ASSERT_TRUE(tess.Tessellate());
+        const std::vector<Piece> pieces = Pieces(tess);
+        ASSERT_GE(pieces.size(), 2u);
+        for (const Piece& piece : pieces)
+        {
+            EXPECT_GE(piece.x.size(), 3u);
+            EXPECT_LE(piece.x.size(), 8u);
+            EXPECT_TRUE(piece.IsConvex());
+        }
+        EXPECT_NEAR(TotalArea(pieces), c.area, 1e-4);
+    }
+}
+
+TEST(PolygonTessellator, ARegionCoveredTwiceIsAHole)
+{
+    // A five-pointed star drawn as one path: its inner pentagon is wound twice.
+    std::vector<float> star;
+    for (int k = 0; k < 5; ++k)
+    {
+        const float angle = 6.2831855f * float(2 * k) / 5.0f;
+        star.push_back(std::sin(angle));
+        star.push_back(std::cos(angle));
+    }
+    PolygonTessellator tess;
+    tess.AddContour(star.data(), 5);
+    ASSERT_TRUE(tess.Tessellate());
+    const std::vector<Piece> pieces = Pieces(tess);
+    ASSERT_FALSE(pieces.empty());
+    for (const Piece& piece : pieces)
+        EXPECT_FALSE(piece.Contains(0.0f, 0.0f)) << "the centre is a hole";
+    bool tipCovered = false;
+    for (const Piece& piece : pieces)
+        tipCovered = tipCovered || piece.Contains(0.0f, 0.9f);
+    EXPECT_TRUE(tipCovered);
+
+    // Two overlapping squares as two contours: their overlap is a hole too.
+    const float a[] = {0, 0, 2, 0, 2, 2, 0, 2};
+    const float b[] = {1, 1, 3, 1, 3, 3, 1, 3};
+    tess.AddContour(a, 4);
+    tess.AddContour(b, 4);
+    ASSERT_TRUE(tess.Tessellate());
+    const std::vector<Piece> squares = Pieces(tess);
+    EXPECT_NEAR(TotalArea(squares), 6.0, 1e-4);
+    for (const Piece& piece : squares)
+        EXPECT_FALSE(piece.Contains(1.5f, 1.5f));
+}
+
+TEST(PolygonTessellator, NoContourGivesNoPolygonAndShortContoursAreIgnored)
+{
+    PolygonTessellator tess;
+    EXPECT_TRUE(tess.Tessellate());
+    EXPECT_EQ(tess.GetPolygonCount(), 0);
+    const float two[] = {0, 0, 1, 1};
+    tess.AddContour(two, 2);
+    EXPECT_TRUE(tess.Tessellate());
+    EXPECT_EQ(tess.GetPolygonCount(), 0);
+}
+} // namespace

@@ -1,0 +1,207 @@
+#include "Runtime/Physics2D/Contacts/CollisionListener2D.h"
+
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/Collider2D.h"
+#include "Runtime/Physics2D/Contacts/ContactMessages.h"
+#include "Runtime/Physics2D/World/Physics2DState.h"
+
+namespace
+{
+bool IsLiveAndEnabled(const Collider2D* collider)
+{
+    return collider->GetGameObjectPtr() != nullptr && collider->GetGameObjectPtr()->IsActive() &&
+           collider->GetEnabled();
+}
+
+bool IsAwake(const Rigidbody2D* rigidbody)
+{
+    return rigidbody != nullptr && (rigidbody->GetBody() == nullptr || rigidbody->GetBody()->IsAwake());
+}
+
+b2Body* BodyOf(const Collider2D* collider)
+{
+    const Rigidbody2D* rigidbody = collider->GetAttachedRigidbody(false);
+    if (rigidbody != nullptr && rigidbody->GetBody() != nullptr)
+        return rigidbody->GetBody();
+    return GetPhysics2DGroundBody();
+}
+
+b2Vec2 PointVelocity(const b2Body* body, const b2Vec2& point)
+{
+    if (body == nullptr)
+        return b2Vec2_zero;
+    const b2Vec2 v = body->GetLinearVelocity();
+    const float w = body->GetAngularVelocity();
+    const b2Vec2 r = point - body->GetWorldCenter();
+    return b2Vec2(v.x - w * r.y, v.y + w * r.x);
+}
+} // namespace
+
+CollisionListener2D::CollisionListener2D() : m_Pending(kMemDynamicArray) {}
+
+CollisionListener2D::~CollisionListener2D() = default;
+
+void CollisionListener2D::BeginContact(b2Contact* contact)
+{
+    Collider2D* a = Collider2D::FromFixture(contact->GetFixtureA());
+    Collider2D* b = Collider2D::FromFixture(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return;
+    const ContactPairTable::Key key = ContactPairTable::MakeKey(a, b);
+    bool resumed = false;
+    ContactPairRecord* record = m_Table.Find(key);
+    if (record != nullptr)
+    {
+        record->enabled = contact->IsEnabled() ? 1 : 0;
+        if (record->state == kContactEnter || record->state == kContactStay)
+        {
+            ++record->fixturePairCount;
+            return;
+        }
+        resumed = record->state == kContactSuspended;
+    }
+    else
+        record = &m_Table.Insert(key);
+    if (!resumed)
+        record->reported = 0;
+    record->enabled = contact->IsEnabled() ? 1 : 0;
+    record->fixturePairCount = 1;
+    record->rigidbodyA = a->GetAttachedRigidbody(false);
+    record->rigidbodyB = b->GetAttachedRigidbody(false);
+    record->colliderA = a;
+    record->colliderB = b;
+    record->flipped = 0;
+    record->state = resumed ? kContactStay : kContactEnter;
+    record->trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor() ? 1 : 0;
+    record->pointCount = 0;
+    record->relativeVelocity[0] = record->relativeVelocity[1] = 0.0f;
+}
+
+void CollisionListener2D::EndContact(b2Contact* contact)
+{
+    contact->SetEnabled(true);
+    Collider2D* a = Collider2D::FromFixture(contact->GetFixtureA());
+    Collider2D* b = Collider2D::FromFixture(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return;
+    ContactPairRecord* record = m_Table.Find(ContactPairTable::MakeKey(a, b));
+    if (record == nullptr)
+        return;
+    if (record->fixturePairCount-- != 1)
+        return;
+    if (IsLiveAndEnabled(a) && IsLiveAndEnabled(b))
+    {
+        if (record->state != kContactDead && record->state != kContactSuspended)
+            record->state = record->reported ? kContactExit : kContactExitBeforeEnter;
+    }
+    else
+        record->state = kContactDead;
+}
+
+void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
+{
+    Collider2D* a = Collider2D::FromFixture(contact->GetFixtureA());
+    Collider2D* b = Collider2D::FromFixture(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return;
+    ContactPairRecord* record = m_Table.Find(ContactPairTable::MakeKey(a, b));
+    if (record == nullptr)
+        return;
+    record->enabled = contact->IsEnabled() ? 1 : 0;
+    if (record->state != kContactEnter && record->state != kContactStay && record->state != kContactSuspended)
+        return;
+    const b2Manifold* manifold = contact->GetManifold();
+    record->pointCount = manifold->pointCount;
+    b2WorldManifold world;
+    const b2Fixture* fixtureA = contact->GetFixtureA();
+    const b2Fixture* fixtureB = contact->GetFixtureB();
+    world.Initialize(manifold, fixtureA->GetBody()->GetTransform(), fixtureA->GetShape()->m_radius,
+                     fixtureB->GetBody()->GetTransform(), fixtureB->GetShape()->m_radius);
+    record->normal[0] = world.normal.x;
+    record->normal[1] = world.normal.y;
+    for (int i = 0; i < 2; ++i)
+    {
+        record->points[i][0] = world.points[i].x;
+        record->points[i][1] = world.points[i].y;
+        record->separations[i] = world.separations[i];
+    }
+    const b2Vec2 velocity = PointVelocity(BodyOf(b), world.points[0]) - PointVelocity(BodyOf(a), world.points[0]);
+    record->relativeVelocity[0] = velocity.x;
+    record->relativeVelocity[1] = velocity.y;
+}
+
+void CollisionListener2D::ReportContacts()
+{
+    for (size_t i = 0; i < m_Table.GetBucketCount(); ++i)
+    {
+        ContactPairTable::Entry* entry = m_Table.LiveEntryAt(i);
+        if (entry == nullptr)
+            continue;
+        ContactPairRecord& record = entry->record;
+        switch (record.state)
+        {
+        case kContactExitBeforeEnter:
+        {
+            ContactPairRecord copy = record;
+            copy.state = kContactEnter;
+            m_Pending.push_back(copy);
+            record.state = kContactExit;
+            [[fallthrough]];
+        }
+        case kContactSuspended:
+        case kContactExit:
+            record.state = kContactExit;
+            m_Pending.push_back(record);
+            m_Table.Erase(*entry);
+            break;
+        case kContactDead:
+            m_Table.Erase(*entry);
+            break;
+        default:
+            record.reported = 1;
+            if (record.state != kContactStay || IsAwake(record.rigidbodyA) || IsAwake(record.rigidbodyB))
+                m_Pending.push_back(record);
+            record.state = kContactStay;
+            break;
+        }
+    }
+    SendContactMessages(m_Pending);
+    // The capacity stays for the next step.
+    m_Pending.clear();
+}
+
+void CollisionListener2D::KillPending(const void* object)
+{
+    for (ContactPairRecord& record : m_Pending)
+        if (record.colliderA == object || record.colliderB == object || record.rigidbodyA == object ||
+            record.rigidbodyB == object)
+            record.state = kContactDead;
+}
+
+void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, ContactPairState state)
+{
+    ForEachLiveEntry([&](ContactPairTable::Entry& entry) {
+        if (entry.record.state != kContactDead && (entry.key.a == collider || entry.key.b == collider))
+            entry.record.state = state;
+    });
+    KillPending(collider);
+}
+
+void CollisionListener2D::RemoveCollider(const Collider2D* collider)
+{
+    ForEachLiveEntry([&](ContactPairTable::Entry& entry) {
+        if (entry.key.a == collider || entry.key.b == collider)
+            m_Table.Erase(entry);
+    });
+    KillPending(collider);
+}
+
+void CollisionListener2D::RemoveRigidbody(const Rigidbody2D* rigidbody)
+{
+    ForEachLiveEntry([&](ContactPairTable::Entry& entry) {
+        if (entry.record.rigidbodyA == rigidbody || entry.record.rigidbodyB == rigidbody)
+            m_Table.Erase(entry);
+    });
+    KillPending(rigidbody);
+}

@@ -1,0 +1,46 @@
+// CollisionListener2D: the world's contact listener. It folds the fixture contacts of a step into one record per
+// pair of colliders with a small state machine (Enter, Stay, Exit, ExitBeforeEnter, Suspended, Dead); after the
+// step its report pass queues the records and sends them to scripts. Colliders and rigidbodies that are rebuilt,
+// disabled or destroyed tell it so that no record outlives its objects.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Physics2D/Contacts/ContactPairTable.h"
+
+class CollisionListener2D : public b2ContactListener
+{
+public:
+    CollisionListener2D();
+    ~CollisionListener2D() override;
+
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    void PostSolve(b2Contact*, const b2ContactImpulse*) override {}
+
+    /// Queues the pairs by state, in bucket order, and sends them to scripts.
+    void ReportContacts();
+    /// Every live pair naming the collider gets `state`; its queued copies become Dead.
+    void MarkColliderContacts(const Collider2D* collider, ContactPairState state);
+    void RemoveCollider(const Collider2D* collider);
+    void RemoveRigidbody(const Rigidbody2D* rigidbody);
+
+    ContactPairTable& GetTable() { return m_Table; }
+    /// The report pass's queue (empty outside it).
+    dynamic_array<ContactPairRecord>& GetPending() { return m_Pending; }
+
+private:
+    void KillPending(const void* object);
+    /// Calls `visit` with every live pair in bucket order (it may erase the pair it is given).
+    template <class Visit> void ForEachLiveEntry(Visit visit)
+    {
+        for (size_t i = 0; i < m_Table.GetBucketCount(); ++i)
+            if (ContactPairTable::Entry* entry = m_Table.LiveEntryAt(i))
+                visit(*entry);
+    }
+
+    ContactPairTable m_Table;
+    dynamic_array<ContactPairRecord> m_Pending;
+};

@@ -1,0 +1,179 @@
+#include "Tools/DataBuilder/ScenePhysics.h"
+
+#include <cmath>
+#include <string>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
+#include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+constexpr float kPi = 3.14159265358979f;
+
+PhysicsMaterial2D* MakeMaterial(const char* name, float friction, float bounciness)
+{
+    auto* material = static_cast<PhysicsMaterial2D*>(
+        Object::Produce(PhysicsMaterial2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (material == nullptr)
+        return nullptr;
+    material->Reset();
+    material->SetName(name);
+    material->SetFriction(friction);
+    material->SetBounciness(bounciness);
+    return material;
+}
+} // namespace
+
+ScenePhysicsObjects::ScenePhysicsObjects()
+{
+    PhysicsMaterial2D* bouncy = MakeMaterial("Bouncy", 0.4f, 0.8f);
+    PhysicsMaterial2D* ice = MakeMaterial("Ice", 0.0f, 0.0f);
+    for (PhysicsMaterial2D* material : {bouncy, ice})
+        if (material != nullptr)
+            m_Materials.push_back(material);
+    if (m_Materials.size() != 2)
+    {
+        ErrorString("Data builder: cannot make the 2D physics materials");
+        m_Valid = false;
+        return;
+    }
+
+    // The ground row and the platforms rest on the world's ground body.
+    struct Box
+    {
+        const char* name;
+        float x, y, width, height;
+    };
+    for (const Box& box : {Box{"Ground", 0.0f, -4.5f, 20.0f, 1.0f}, Box{"Platform", -4.0f, -1.0f, 4.0f, 0.5f},
+                           Box{"Platform", 5.0f, 0.5f, 3.0f, 0.5f}})
+    {
+        Object* go = MakeGameObject(box.name, box.x, box.y, 0.0f);
+        if (auto* collider = static_cast<BoxCollider2D*>(Add(go, BoxCollider2D::kClassID)))
+            collider->SetSize({box.width, box.height});
+    }
+    // Crates dropped from different heights onto the left platform and the ground.
+    const float crateHeights[] = {2.0f, 4.0f, 6.5f};
+    const float crateXs[] = {-4.3f, -3.8f, 0.5f};
+    for (int i = 0; i < 3; ++i)
+    {
+        Object* go = MakeGameObject("Crate", crateXs[i], crateHeights[i], 15.0f * float(i));
+        Add(go, Rigidbody2D::kClassID);
+        Add(go, BoxCollider2D::kClassID);
+    }
+    // The ball bounces on the right platform.
+    {
+        Object* go = MakeGameObject("Ball", 5.0f, 4.0f, 0.0f);
+        Add(go, Rigidbody2D::kClassID);
+        if (auto* collider = static_cast<CircleCollider2D*>(Add(go, CircleCollider2D::kClassID)))
+        {
+            collider->SetRadius(0.5f);
+            collider->SetMaterial(bouncy);
+        }
+    }
+    // The ramp falls from upper left towards the ground, and the hero slides down it on ice.
+    {
+        Object* go = MakeGameObject("Ramp", 0.0f, 0.0f, 0.0f);
+        if (auto* collider = static_cast<EdgeCollider2D*>(Add(go, EdgeCollider2D::kClassID)))
+        {
+            const Vector2f points[] = {{-9.0f, 3.0f}, {-7.0f, 2.0f}, {-5.5f, 0.5f}};
+            collider->SetPoints(points, 3);
+        }
+    }
+    {
+        Object* go = MakeGameObject("Hero", -8.5f, 4.5f, 0.0f);
+        if (auto* body = static_cast<Rigidbody2D*>(Add(go, Rigidbody2D::kClassID)))
+            body->SetConstraints(4);
+        // Added to the game object, the collider takes the unit pentagon.
+        if (auto* collider = static_cast<PolygonCollider2D*>(Add(go, PolygonCollider2D::kClassID)))
+            collider->SetMaterial(ice);
+    }
+}
+
+ScenePhysicsObjects::~ScenePhysicsObjects()
+{
+    for (Object* go : m_GameObjects)
+        DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(go));
+    for (Object* material : m_Materials)
+        Object::DeleteObject(material);
+}
+
+Object* ScenePhysicsObjects::MakeGameObject(const char* name, float x, float y, float degrees)
+{
+    auto* go = static_cast<Quarn::GameObject*>(
+        Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (go == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot make the game object ") + name);
+        m_Valid = false;
+        return nullptr;
+    }
+    go->Reset();
+    go->SetName(name);
+    go->Activate();
+    m_GameObjects.push_back(go);
+    auto* transform = static_cast<Quarn::Transform*>(Add(go, Quarn::Transform::kClassID));
+    if (transform != nullptr)
+    {
+        transform->SetLocalPosition({x, y, 0.0f});
+        const float half = degrees * kPi / 360.0f;
+        transform->SetLocalRotation(Quaternionf{0.0f, 0.0f, std::sin(half), std::cos(half)});
+    }
+    return go;
+}
+
+Object* ScenePhysicsObjects::Add(Object* gameObject, int classID)
+{
+    if (gameObject == nullptr)
+        return nullptr;
+    auto* go = static_cast<Quarn::GameObject*>(gameObject);
+    std::string error;
+    Object* component = AddComponent(go, classID, nullptr, &error);
+    if (component == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot add a component to ") + go->GetName() + ": " + error);
+        m_Valid = false;
+    }
+    return component;
+}
+
+void ScenePhysicsObjects::AddMaterials(SerializedFileWriter& sharedAssets) const
+{
+    int64_t pathID = kFirstMaterialPathID;
+    for (Object* material : m_Materials)
+        sharedAssets.AddObject(pathID++, *material);
+}
+
+void ScenePhysicsObjects::ReferToMaterials(SerializedFileWriter& scene, int32_t& externals) const
+{
+    if (m_Materials.empty())
+        return;
+    scene.AddExternal(kMaterialsFile);
+    const int32_t fileID = ++externals;
+    int64_t pathID = kFirstMaterialPathID;
+    for (Object* material : m_Materials)
+        scene.MapInstanceID(material->GetInstanceID(), fileID, pathID++);
+}
+
+int64_t ScenePhysicsObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
+{
+    int64_t pathID = firstPathID;
+    for (Object* object : m_GameObjects)
+    {
+        auto* go = static_cast<Quarn::GameObject*>(object);
+        scene.AddObject(pathID++, *go);
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+            scene.AddObject(pathID++, go->GetComponentAtIndex(i));
+    }
+    return pathID;
+}
