@@ -22,6 +22,9 @@ void StartEngineApi()
         if (!tollan::IsRuntimeRunning())
             tollan::InitRuntime("TOLLAN Root Domain");
         RegisterCoreBindings();
+        RegisterKeyboardStandIns();
+        RegisterNotificationStandIns();
+        RegisterPhysics2DStandIns();
         tollan::SetLogHandler([](tollan::LogLevel, const char* message) { RegistrationMessages().emplace_back(message); });
         RegisterEngineApiImage();
         tollan::SetLogHandler(nullptr);
@@ -31,6 +34,21 @@ void StartEngineApi()
     // Fixtures that detach the thread at tear-down leave the next test unattached: attach it again.
     if (tollan::GetCurrentThread() == nullptr)
         tollan::AttachThread(tollan::GetCurrentDomain());
+}
+
+const std::vector<std::string>& DeclaredOnlyCalls()
+{
+    static const std::vector<std::string> prefixes = {"QuarnEngine.Collider2D::",
+                                                      "QuarnEngine.iOS.RemoteNotification::get_soundName"};
+    return prefixes;
+}
+
+bool IsAboutDeclaredOnlyCall(const std::string& message)
+{
+    for (const std::string& prefix : DeclaredOnlyCalls())
+        if (message.find("the internal call " + prefix) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string RaisedClass(const std::function<void()>& call)
