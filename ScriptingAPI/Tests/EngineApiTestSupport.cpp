@@ -4,6 +4,7 @@
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Log.h"
 #include "Platform/Tollan/Runtime.h"
+#include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Threads.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
@@ -61,6 +62,21 @@ std::string RaisedClass(const std::function<void()>& call)
     {
         const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
         return std::string(tollan::GetClassNamespace(klass)) + "." + tollan::GetClassName(klass);
+    }
+    return "";
+}
+
+std::string RaisedText(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const tollan::ManagedException& raised)
+    {
+        const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
+        return std::string(tollan::GetClassName(klass)) + ": " +
+               tollan::StringToUTF8(tollan::GetExceptionMessage(raised.GetObject()));
     }
     return "";
 }

@@ -36,6 +36,8 @@ inline uint32_t Bits(float value)
 
 /// Runs `call`; the raised managed exception's "Namespace.Name", or "" when nothing was raised.
 std::string RaisedClass(const std::function<void()>& call);
+/// Runs `call`; "Name: message" of the raised managed exception, or "" when nothing was raised.
+std::string RaisedText(const std::function<void()>& call);
 } // namespace EngineApiTests
 
 /// Floats equal bit for bit, with the values shown on failure.

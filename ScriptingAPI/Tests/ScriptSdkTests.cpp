@@ -26,22 +26,6 @@ protected:
     void SetUp() override { EngineApiTests::StartEngineApi(); }
 };
 
-/// Class and message of what the call raised; "" when it raised nothing.
-std::string Raised(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const tollan::ManagedException& raised)
-    {
-        const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
-        return std::string(tollan::GetClassName(klass)) + ": " +
-               tollan::StringToUTF8(tollan::GetExceptionMessage(raised.GetObject()));
-    }
-    return "";
-}
-
 std::string Text(tollan::String* string)
 {
     return tollan::StringToUTF8(string);
@@ -56,16 +40,16 @@ TEST_F(ScriptSdkTest, MemberAccessThroughANullReferenceRaisesTheRuntimesNullRefe
 {
     const std::string expected = std::string("NullReferenceException: ") + tollan::kNullReferenceMessage;
     Ref<Transform> none;
-    EXPECT_EQ(Raised([&] { none->get_position(); }), expected);
-    EXPECT_EQ(Raised([&] { (void)(*none).GetInstanceID(); }), expected);
+    EXPECT_EQ(EngineApiTests::RaisedText([&] { none->get_position(); }), expected);
+    EXPECT_EQ(EngineApiTests::RaisedText([&] { (void)(*none).GetInstanceID(); }), expected);
     EXPECT_FALSE(none);
     EXPECT_TRUE(none == nullptr);
 
     // Only managed null is tested: a wrapper without a native object runs its managed members, and its internal
     // calls raise their own exception with an empty message.
     Ref<Transform> unbound = UnboundTransform();
-    EXPECT_EQ(Raised([&] { EXPECT_EQ(unbound->GetInstanceID(), 0); }), "");
-    EXPECT_EQ(Raised([&] { unbound->get_position(); }), "NullReferenceException: ");
+    EXPECT_EQ(EngineApiTests::RaisedText([&] { EXPECT_EQ(unbound->GetInstanceID(), 0); }), "");
+    EXPECT_EQ(EngineApiTests::RaisedText([&] { unbound->get_position(); }), "NullReferenceException: ");
     // A reference converts to its base class and to the raw pointer the generated members take.
     Ref<Component> asComponent = unbound;
     EXPECT_EQ(static_cast<Component*>(asComponent), unbound.Get());
@@ -83,7 +67,7 @@ TEST_F(ScriptSdkTest, ElementAccessIsCheckedAgainstNullAndTheLength)
     EXPECT_EQ(sum, 4.0f);
     EXPECT_EQ(values.Length(), 3);
     for (int64_t index : {int64_t(-1), int64_t(3), int64_t(1) << 32})
-        EXPECT_EQ(Raised([&] { values[index] = 0.0f; }), outside) << index;
+        EXPECT_EQ(EngineApiTests::RaisedText([&] { values[index] = 0.0f; }), outside) << index;
 
     ArrayRef<Transform*> transforms = ArrayRef<Transform*>::New(1);
     EXPECT_EQ(tollan::GetClassElementClass(tollan::GetObjectClass(transforms.Get())), Transform::ManagedClass());
@@ -91,9 +75,9 @@ TEST_F(ScriptSdkTest, ElementAccessIsCheckedAgainstNullAndTheLength)
 
     ArrayRef<Vector3> none;
     const std::string null = std::string("NullReferenceException: ") + tollan::kNullReferenceMessage;
-    EXPECT_EQ(Raised([&] { (void)none.Length(); }), null);
-    EXPECT_EQ(Raised([&] { (void)none[0]; }), null);
-    EXPECT_EQ(Raised([&] { ArrayRef<int32_t>::New(-1); }), "OverflowException: Arithmetic operation resulted in an overflow.");
+    EXPECT_EQ(EngineApiTests::RaisedText([&] { (void)none.Length(); }), null);
+    EXPECT_EQ(EngineApiTests::RaisedText([&] { (void)none[0]; }), null);
+    EXPECT_EQ(EngineApiTests::RaisedText([&] { ArrayRef<int32_t>::New(-1); }), "OverflowException: Arithmetic operation resulted in an overflow.");
 }
 
 TEST_F(ScriptSdkTest, OperatorsGiveTheNamedMembersBits)
@@ -148,7 +132,7 @@ TEST_F(ScriptSdkTest, StringsAreMadeAsManagedCodeMakesThem)
     tollan::String* none = nullptr;
     EXPECT_EQ(Text(Concat("level ", 3, " of ", hero, ": ", 1.5f, " ", true, none)), "level 3 of Hero: 1.5 True");
     EXPECT_EQ(Text(Format("{0} fell {1} times{2}"_ms, hero, 2, "!")), "Hero fell 2 times!");
-    EXPECT_EQ(Raised([] { Format("{3}"_ms, 1); }).rfind("FormatException", 0), 0u);
+    EXPECT_EQ(EngineApiTests::RaisedText([] { Format("{3}"_ms, 1); }).rfind("FormatException", 0), 0u);
 }
 
 TEST_F(ScriptSdkTest, CollectionsCompareWithTheTypesOwnEquals)
