@@ -32,6 +32,8 @@ struct CoreObject : Object
 {
     void Finalize() {}
     String* ToString() { return ObjectToString(this); }
+    bool Equals(Object* other) { return this == other; }
+    int32_t GetHashCode() { return ObjectIdentityHash(this); }
 };
 
 /// The C++ face of System.Exception's own members.
@@ -120,6 +122,10 @@ void BuildCoreLibrary()
     c.attribute = ClassBuilder(image, "System", "Attribute").Flags(kClassSerializable | kClassAbstract);
     MethodBuilder(c.object, "ToString").Bind<&CoreObject::ToString>().Flags(kMethodVirtual).Returns(c.string);
     c.objectToString = c.object->methods.back();
+    MethodBuilder(c.object, "Equals").Bind<&CoreObject::Equals>().Flags(kMethodVirtual).Params({c.object}).Returns(c.boolean);
+    c.objectEquals = c.object->methods.back();
+    MethodBuilder(c.object, "GetHashCode").Bind<&CoreObject::GetHashCode>().Flags(kMethodVirtual).Returns(c.int32);
+    c.objectGetHashCode = c.object->methods.back();
     c.delegate = ClassBuilder(image, "System", "Delegate")
                      .Flags(kClassSerializable | kClassAbstract)
                      .Field("_target", &Delegate::target, c.object, kFieldPrivate)

@@ -77,6 +77,8 @@ struct CoreClasses
 
     Method* objectFinalize;   ///< System.Object.Finalize, which does nothing
     Method* objectToString;   ///< System.Object.ToString, virtual: the class's full name
+    Method* objectEquals;     ///< System.Object.Equals(object), virtual: the same reference
+    Method* objectGetHashCode; ///< System.Object.GetHashCode, virtual: a hash of the object's identity
 
     Class* stringBuilder;               ///< System.Text
     Class* methodBase;                  ///< System.Reflection

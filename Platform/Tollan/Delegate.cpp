@@ -12,6 +12,7 @@
 #include "Platform/Tollan/Internal/Metadata.h"
 #include "Platform/Tollan/Invoke.h"
 #include "Platform/Tollan/Log.h"
+#include "Platform/Tollan/StrongHandle.h"
 
 namespace tollan
 {
@@ -46,30 +47,40 @@ Object* InvokeDelegateMethod(const void*, const Method*, Object* target, void* c
     return result;
 }
 
-Delegate* MakeCombined(Class* klass, const std::vector<Delegate*>& parts)
+/// The single delegates of an invocation list. The C++ heap is not scanned, so each part is held by a handle
+/// while new arrays and delegates are allocated around it.
+using Parts = std::vector<StrongHandle>;
+
+Delegate* Part(const Parts& parts, size_t index)
+{
+    return parts[index].As<Delegate>();
+}
+
+Delegate* MakeCombined(Class* klass, const Parts& parts)
 {
     if (parts.empty())
         return nullptr;
     if (parts.size() == 1)
-        return parts[0];
+        return Part(parts, 0);
     Array* list = NewArray(GetCoreClasses().delegate, static_cast<int64_t>(parts.size()));
+    StrongHandle listHold(list);
     Delegate* combined = static_cast<Delegate*>(NewObject(klass));
     if (list == nullptr || combined == nullptr)
         return nullptr;
     for (size_t i = 0; i < parts.size(); ++i)
-        static_cast<Delegate**>(GetArrayData(list))[i] = parts[i];
-    combined->target = parts.back()->target;
-    combined->method = parts.back()->method;
+        static_cast<Delegate**>(GetArrayData(list))[i] = Part(parts, i);
+    combined->target = Part(parts, parts.size() - 1)->target;
+    combined->method = Part(parts, parts.size() - 1)->method;
     combined->invocationList = list;
     return combined;
 }
 
-void Flatten(Delegate* delegate, std::vector<Delegate*>& parts)
+void Flatten(Delegate* delegate, Parts& parts)
 {
     if (delegate == nullptr)
         return;
     for (int32_t i = 0; i < GetDelegateInvocationCount(delegate); ++i)
-        parts.push_back(Element(delegate, i));
+        parts.emplace_back(Element(delegate, i));
 }
 
 bool SameCall(const Delegate* a, const Delegate* b)
@@ -151,7 +162,7 @@ Delegate* CombineDelegates(Delegate* a, Delegate* b, Object** exception)
     if (a->klass != b->klass)
         return static_cast<Delegate*>(
             FailInto(exception, NewCoreException(GetCoreClasses().argumentException, "Delegates must be of the same type.")));
-    std::vector<Delegate*> parts;
+    Parts parts;
     Flatten(a, parts);
     Flatten(b, parts);
     return MakeCombined(a->klass, parts);
@@ -161,7 +172,7 @@ Delegate* RemoveDelegate(Delegate* source, Delegate* value)
 {
     if (source == nullptr || value == nullptr || source->klass != value->klass)
         return source;
-    std::vector<Delegate*> parts, removed;
+    Parts parts, removed;
     Flatten(source, parts);
     Flatten(value, removed);
     for (size_t start = parts.size(); start >= removed.size() && start > 0; --start)
@@ -169,7 +180,7 @@ Delegate* RemoveDelegate(Delegate* source, Delegate* value)
         const size_t first = start - removed.size();
         bool match = true;
         for (size_t i = 0; i < removed.size() && match; ++i)
-            match = SameCall(parts[first + i], removed[i]);
+            match = SameCall(Part(parts, first + i), Part(removed, i));
         if (match)
         {
             parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(first),
@@ -195,7 +206,7 @@ Object* InvokeDelegate(Delegate* delegate, void* const* arguments, Object** exce
         if (exception != nullptr)
             *exception = nullptr;
         return FailInto(exception, NewCoreException(GetCoreClasses().nullReferenceException,
-                                                "Object reference not set to an instance of an object."));
+                                                "%s", kNullReferenceMessage));
     }
     return Invoke(invoke, delegate, arguments, exception);
 }

@@ -118,8 +118,7 @@ void RaiseBadSlot(const Object* object, int32_t slot, const Class* interfaceClas
 {
     const CoreClasses& core = GetCoreClasses();
     if (object == nullptr)
-        RaiseException(NewCoreException(core.nullReferenceException,
-                                        "Object reference not set to an instance of an object."));
+        RaiseNullReference();
     if (interfaceClass != nullptr)
         RaiseException(NewCoreException(core.missingMethodException,
                                         "%s implements no method of slot %d of %s.", object->klass->name.c_str(),

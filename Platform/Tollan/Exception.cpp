@@ -104,7 +104,7 @@ void RaiseException(Object* exception)
 {
     if (exception == nullptr)
         exception = NewCoreException(GetCoreClasses().nullReferenceException,
-                                     "Object reference not set to an instance of an object.");
+                                     "%s", kNullReferenceMessage);
     if (IsException(exception))
     {
         ExceptionObject* record = static_cast<ExceptionObject*>(exception);
@@ -112,6 +112,16 @@ void RaiseException(Object* exception)
             record->stackTrace = NewString(FormatCallStack().c_str());
     }
     throw ManagedException(exception);
+}
+
+void RaiseNullReference()
+{
+    RaiseException(NewCoreException(GetCoreClasses().nullReferenceException, "%s", kNullReferenceMessage));
+}
+
+void RaiseIndexOutOfRange()
+{
+    RaiseException(NewCoreException(GetCoreClasses().indexOutOfRangeException, "%s", kIndexOutOfRangeMessage));
 }
 
 void RaiseNullArgument(const Method* method, int32_t index)

@@ -49,6 +49,14 @@ Object* CreateCoreException(const char* name, const char* message);
 /// invoked methods in the exception when it has no stack trace yet.
 [[noreturn]] void RaiseException(Object* exception);
 
+/// The runtime's own texts of a null reference and of an index outside an array.
+constexpr const char* kNullReferenceMessage = "Object reference not set to an instance of an object.";
+constexpr const char* kIndexOutOfRangeMessage = "Index was outside the bounds of the array.";
+/// System.NullReferenceException with the runtime's text: a member used through a null reference.
+[[noreturn]] void RaiseNullReference();
+/// System.IndexOutOfRangeException with the runtime's text: an element index outside its array.
+[[noreturn]] void RaiseIndexOutOfRange();
+
 /// True when the object is an exception (its class derives from System.Exception).
 bool IsException(const Object* object);
 /// Message and stack trace of an exception; null for null, for non-exceptions or when unset.

@@ -1,5 +1,6 @@
 #include "Platform/Tollan/InternalCalls.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -38,6 +39,29 @@ void RegisterInternalCall(const char* name, InternalCallFunction function)
     CallTable& table = Table();
     std::unique_lock<std::shared_mutex> lock(table.mutex);
     table.functions[name] = function;
+}
+
+std::vector<std::string> GetInternalCallNames()
+{
+    CallTable& table = Table();
+    std::vector<std::string> names;
+    {
+        std::shared_lock<std::shared_mutex> lock(table.mutex);
+        for (const auto& entry : table.functions)
+            names.push_back(entry.first);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+InternalCallFunction FindInternalCallExact(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    CallTable& table = Table();
+    std::shared_lock<std::shared_mutex> lock(table.mutex);
+    const auto found = table.functions.find(name);
+    return found != table.functions.end() ? found->second : nullptr;
 }
 
 InternalCallFunction FindInternalCall(const char* name)

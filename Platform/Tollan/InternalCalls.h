@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tollan
 {
@@ -17,6 +18,11 @@ void RegisterInternalCall(const char* name, InternalCallFunction function);
 /// The function registered under the full text; failing that, under the text before its first "(".
 /// Null when neither is registered.
 InternalCallFunction FindInternalCall(const char* name);
+
+/// Every registered name, sorted.
+std::vector<std::string> GetInternalCallNames();
+/// The function registered under exactly this name; no fallback.
+InternalCallFunction FindInternalCallExact(const char* name);
 
 /// The full name an internal-call method binds under ("QuarnEngine.Transform::INTERNAL_get_position(
 /// QuarnEngine.Vector3&)"): the one its declaration gave, else the one its signature gives; "" for other

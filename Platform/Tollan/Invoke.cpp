@@ -60,7 +60,7 @@ Object* Invoke(const Method* method, Object* target, void* const* arguments, Obj
     {
         if (target == nullptr)
             return FailInto(exception, NewCoreException(GetCoreClasses().nullReferenceException,
-                                                    "Object reference not set to an instance of an object."));
+                                                    "%s", kNullReferenceMessage));
         if (target->klass != method->klass && !IsClassSubclassOf(target->klass, method->klass, true))
             return FailInto(exception, NewCoreException(GetCoreClasses().invalidCastException,
                                                     "An object of class %s cannot run %s.", target->klass->name.c_str(),

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Dispatch.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Internal/Exceptions.h"
 #include "Platform/Tollan/Internal/Heap.h"
@@ -122,5 +123,26 @@ Object* Box(Class* valueClass, const void* data)
 void* Unbox(Object* object)
 {
     return object != nullptr ? reinterpret_cast<char*>(object) + kObjectHeaderSize : nullptr;
+}
+int32_t ObjectIdentityHash(const Object* object)
+{
+    const uint64_t address = reinterpret_cast<uintptr_t>(object) >> 3;
+    return static_cast<int32_t>(static_cast<uint32_t>(address ^ (address >> 32)) * 0x9e3779b1u);
+}
+
+bool ObjectEquals(Object* a, Object* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    static const int32_t slot = GetMethodSlot(GetCoreClasses().objectEquals);
+    return CallVirtual<bool>(a, slot, b);
+}
+
+int32_t ObjectGetHashCode(Object* object)
+{
+    if (object == nullptr)
+        return 0;
+    static const int32_t slot = GetMethodSlot(GetCoreClasses().objectGetHashCode);
+    return CallVirtual<int32_t>(object, slot);
 }
 } // namespace tollan

@@ -40,6 +40,14 @@ Object* Box(Class* valueClass, const void* data);
 /// Address of the value inside a boxed object (right after the header); null for null.
 void* Unbox(Object* object);
 
+/// System.Object's own GetHashCode: a hash of the object's address (objects never move); 0 for null.
+int32_t ObjectIdentityHash(const Object* object);
+/// `a.Equals(b)` through a's virtual Equals(object); two nulls are equal, a null and an object are not. A
+/// managed exception the override raises propagates.
+bool ObjectEquals(Object* a, Object* b);
+/// The object's virtual GetHashCode(); 0 for null.
+int32_t ObjectGetHashCode(Object* object);
+
 /// Byte address of a field at `offset` (which counts the header) inside an object.
 template <class T>
 inline T* FieldAt(Object* object, int32_t offset)

@@ -128,7 +128,7 @@ Class* ClassOfTypeObject(Object* typeObject)
 {
     Class* klass = GetClassFromTypeObject(typeObject);
     if (klass == nullptr)
-        Raise(GetCoreClasses().nullReferenceException, "Object reference not set to an instance of an object.");
+        Raise(GetCoreClasses().nullReferenceException, kNullReferenceMessage);
     return klass;
 }
 
@@ -239,7 +239,7 @@ Method* MethodOfObject(Object* self)
 {
     Method* method = GetMethodFromMethodObject(self);
     if (method == nullptr)
-        Raise(GetCoreClasses().nullReferenceException, "Object reference not set to an instance of an object.");
+        Raise(GetCoreClasses().nullReferenceException, kNullReferenceMessage);
     return method;
 }
 

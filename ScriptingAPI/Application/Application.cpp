@@ -1,10 +1,21 @@
 // Application's managed members: the platform family, the level views over the scene manager, and the log
-// callbacks the engine calls on the thread that logged.
+// callbacks the engine calls on the thread that logged (their fields read atomically, as any thread may log
+// while the main thread sets them).
 #include "ScriptingAPI/Application/PlatformFamily.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
 namespace QuarnEngine
 {
+namespace
+{
+/// A callback field as the logging thread reads it: the main thread's scripts set the fields while any thread
+/// may be logging, so both sides go through atomics.
+LogMessageCallback* LoadCallback(LogMessageCallback* const* field)
+{
+    return __atomic_load_n(field, __ATOMIC_ACQUIRE);
+}
+} // namespace
+
 bool Application::get_isPortablePlatform() { return IsPortablePlatformValue(get_platform()); }
 
 int32_t Application::get_loadedLevel() { return SceneManager::GetActiveScene().get_buildIndex(); }
@@ -24,9 +35,9 @@ void Application::LoadLevelByName(tollan::String* name)
 void Application::CallLogCallback(tollan::String* logString, tollan::String* stackTrace, LogType type, bool invokedOnMainThread)
 {
     // Read once each: a callback may replace either field while it runs.
-    if (LogMessageCallback* mainThread = Statics()->mainThreadLogCallback; invokedOnMainThread && mainThread != nullptr)
+    if (LogMessageCallback* mainThread = LoadCallback(&Statics()->mainThreadLogCallback); invokedOnMainThread && mainThread != nullptr)
         mainThread->Call(logString, stackTrace, type);
-    if (LogMessageCallback* anyThread = Statics()->anyThreadLogCallback; anyThread != nullptr)
+    if (LogMessageCallback* anyThread = LoadCallback(&Statics()->anyThreadLogCallback); anyThread != nullptr)
         anyThread->Call(logString, stackTrace, type);
 }
 } // namespace QuarnEngine

@@ -81,6 +81,18 @@ Object* Object::Instantiate(Object* original)
     return Internal_CloneSingle(original);
 }
 
+Object* Object::InstantiateAt(Object* original, Vector3 position, Quaternion rotation)
+{
+    RequireNonNullArgument(original, tollan::NewString(kInstantiateNull));
+    return Internal_InstantiateSingle(original, position, rotation);
+}
+
+// The values are copied into locals whose addresses the engine reads.
+Object* Object::Internal_InstantiateSingle(Object* data, Vector3 pos, Quaternion rot)
+{
+    return INTERNAL_CALL_Internal_InstantiateSingle(data, &pos, &rot);
+}
+
 void Object::RequireNonNullArgument(tollan::Object* argument, tollan::String* message)
 {
     if (argument == nullptr)

@@ -8,8 +8,7 @@ namespace QuarnEngine
 {
 void RaiseRuntimeNullReference()
 {
-    tollan::RaiseException(
-        tollan::CreateCoreException("NullReferenceException", "Object reference not set to an instance of an object"));
+    tollan::RaiseNullReference();
 }
 
 void RaiseInvalidCast(const char* fromClass, const char* toClass)

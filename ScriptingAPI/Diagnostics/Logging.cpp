@@ -5,7 +5,6 @@
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/Library/StringLibrary.h"
 #include "Platform/Tollan/Object.h"
-#include "ScriptingAPI/Calls/ResolvedCall.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
 namespace QuarnEngine
@@ -16,12 +15,9 @@ constexpr const char* kNullMessage = "Null";
 constexpr const char* kMessageFormat = "{0}";
 
 /// The context as the engine's log takes it: an engine object (QuarnEngine.Object or derived), else null.
-tollan::Object* EngineContext(tollan::Object* context)
+Object* EngineContext(tollan::Object* context)
 {
-    if (context == nullptr)
-        return nullptr;
-    static tollan::Class* const engineObject = tollan::FindClass(tollan::FindImage("QuarnEngine.dll"), "QuarnEngine", "Object");
-    return engineObject != nullptr && tollan::IsInstanceOf(context, engineObject) ? context : nullptr;
+    return tollan::IsInstanceOf(context, Object::ManagedClass()) ? static_cast<Object*>(static_cast<void*>(context)) : nullptr;
 }
 } // namespace
 
@@ -82,16 +78,13 @@ void DebugLogHandler::Construct() {}
 
 void DebugLogHandler::LogFormat(LogType logType, tollan::Object* context, tollan::String* format, tollan::Array* args)
 {
-    QUARN_RESOLVED_CALL(log, void (*)(int32_t, tollan::String*, tollan::Object*), "QuarnEngine.DebugLogHandler::Internal_Log");
     tollan::String* text = StringUtil::Format(format, args);
-    log(int32_t(logType), text, EngineContext(context));
+    Internal_Log(logType, text, EngineContext(context));
 }
 
 void DebugLogHandler::LogException(tollan::ExceptionObject* exception, tollan::Object* context)
 {
-    QUARN_RESOLVED_CALL(log, void (*)(tollan::ExceptionObject*, tollan::Object*),
-                        "QuarnEngine.DebugLogHandler::Internal_LogException");
-    log(exception, EngineContext(context));
+    Internal_LogException(exception, EngineContext(context));
 }
 
 // ----- Debug -----
@@ -124,9 +117,7 @@ void Debug::LogExceptionWithContext(tollan::ExceptionObject* exception, tollan::
 
 void Debug::DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest)
 {
-    // Booleans cross as one byte.
-    QUARN_RESOLVED_CALL(draw, void (*)(Vector3*, Vector3*, Color*, float, uint8_t), "QuarnEngine.Debug::INTERNAL_CALL_DrawLine");
-    draw(&start, &end, &color, duration, depthTest ? 1 : 0);
+    INTERNAL_CALL_DrawLine(&start, &end, &color, duration, depthTest);
 }
 void Debug::DrawLineDefaults(Vector3 start, Vector3 end, Color color) { DrawLine(start, end, color, 0.0f, true); }
 void Debug::DrawRay(Vector3 start, Vector3 dir, Color color, float duration, bool depthTest)

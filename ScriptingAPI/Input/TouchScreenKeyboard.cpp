@@ -1,12 +1,9 @@
-// TouchScreenKeyboard: the managed side over the engine keyboard's internal calls. Flags cross as the native
-// 32-bit boolean; the handle lives in m_Ptr, set by the constructor's call.
+// TouchScreenKeyboard: the managed side over the engine keyboard's internal calls (the queries are the internal
+// calls themselves); the handle lives in m_Ptr, set by the constructor's call.
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
-#include "ScriptingAPI/Calls/ResolvedCall.h"
 #include "ScriptingAPI/Input/KeyboardPlatforms.h"
 #include "ScriptingAPI/QuarnEngine.h"
-
-#define QUARN_KEYBOARD_CALL(name) "QuarnEngine.TouchScreenKeyboard::" name
 
 namespace QuarnEngine
 {
@@ -37,26 +34,18 @@ void TouchScreenKeyboard::Construct(tollan::String* text, TouchScreenKeyboardTyp
     arguments.multiline = multiline ? 1u : 0u;
     arguments.secure = secure ? 1u : 0u;
     arguments.alert = alert ? 1u : 0u;
-    QUARN_RESOLVED_CALL(create,
-                        void (*)(TouchScreenKeyboard*, TouchScreenKeyboard_InternalConstructorHelperArguments*,
-                                 tollan::String*, tollan::String*),
-                        QUARN_KEYBOARD_CALL("TouchScreenKeyboard_InternalConstructorHelper("
-                                            "QuarnEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,"
-                                            "System.String,System.String)"));
-    create(this, &arguments, text, textPlaceholder);
+    TouchScreenKeyboard_InternalConstructorHelper(this, &arguments, text, textPlaceholder);
 }
 
-void TouchScreenKeyboard::Destroy()
+// A keyboard without one has nothing to release; the handle is cleared so it is released once. The base
+// finalizer (System.Object's) has nothing to run, so Destroy's exception, if any, goes straight on.
+void TouchScreenKeyboard::Finalize()
 {
     if (m_Ptr == nullptr)
         return;
-    QUARN_RESOLVED_CALL(destroy, void (*)(TouchScreenKeyboard*), QUARN_KEYBOARD_CALL("Destroy()"));
-    destroy(this);
+    Destroy(this);
     m_Ptr = nullptr;
 }
-
-// The base finalizer (System.Object's) has nothing to run, so Destroy's exception, if any, goes straight on.
-void TouchScreenKeyboard::Finalize() { Destroy(); }
 
 TouchScreenKeyboard* TouchScreenKeyboard::Open4(tollan::String* text, TouchScreenKeyboardType keyboardType,
                                                 bool autocorrection, bool multiline)
@@ -81,53 +70,8 @@ TouchScreenKeyboard* TouchScreenKeyboard::Open(tollan::String* text, TouchScreen
     return keyboard;
 }
 
-tollan::String* TouchScreenKeyboard::get_text()
-{
-    QUARN_RESOLVED_CALL(call, tollan::String* (*)(TouchScreenKeyboard*), QUARN_KEYBOARD_CALL("get_text()"));
-    return call(this);
-}
-
-void TouchScreenKeyboard::set_text(tollan::String* value)
-{
-    QUARN_RESOLVED_CALL(call, void (*)(TouchScreenKeyboard*, tollan::String*),
-                        QUARN_KEYBOARD_CALL("set_text(System.String)"));
-    call(this, value);
-}
-
-void TouchScreenKeyboard::set_hideInput(bool value)
-{
-    QUARN_RESOLVED_CALL(call, void (*)(int32_t), QUARN_KEYBOARD_CALL("set_hideInput(System.Boolean)"));
-    call(value ? 1 : 0);
-}
-
-bool TouchScreenKeyboard::get_active()
-{
-    QUARN_RESOLVED_CALL(call, int32_t (*)(TouchScreenKeyboard*), QUARN_KEYBOARD_CALL("get_active()"));
-    return call(this) != 0;
-}
-
-void TouchScreenKeyboard::set_active(bool value)
-{
-    QUARN_RESOLVED_CALL(call, void (*)(TouchScreenKeyboard*, int32_t),
-                        QUARN_KEYBOARD_CALL("set_active(System.Boolean)"));
-    call(this, value ? 1 : 0);
-}
-
-bool TouchScreenKeyboard::get_done()
-{
-    QUARN_RESOLVED_CALL(call, int32_t (*)(TouchScreenKeyboard*), QUARN_KEYBOARD_CALL("get_done()"));
-    return call(this) != 0;
-}
-
-bool TouchScreenKeyboard::get_wasCanceled()
-{
-    QUARN_RESOLVED_CALL(call, int32_t (*)(TouchScreenKeyboard*), QUARN_KEYBOARD_CALL("get_wasCanceled()"));
-    return call(this) != 0;
-}
-
 bool TouchScreenKeyboard::get_isSupported()
 {
-    QUARN_RESOLVED_CALL(platform, int32_t (*)(), "QuarnEngine.Application::get_platform()");
-    return KeyboardSupportedOn(platform());
+    return KeyboardSupportedOn(Application::get_platform());
 }
 } // namespace QuarnEngine

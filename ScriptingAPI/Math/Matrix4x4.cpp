@@ -1,7 +1,6 @@
 // Matrix4x4: element access, products and point transforms as managed logic; TRS through its internal call.
 #include <cstdint>
 
-#include "ScriptingAPI/Calls/ResolvedCall.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
@@ -42,10 +41,8 @@ Matrix4x4 Matrix4x4::get_identity()
 
 Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s)
 {
-    QUARN_RESOLVED_CALL(call, void (*)(Vector3*, Quaternion*, Vector3*, Matrix4x4*),
-                        "QuarnEngine.Matrix4x4::INTERNAL_CALL_TRS(QuarnEngine.Vector3&,QuarnEngine.Quaternion&,QuarnEngine.Vector3&,QuarnEngine.Matrix4x4&)");
     Matrix4x4 value{};
-    call(&pos, &q, &s, &value);
+    INTERNAL_CALL_TRS(&pos, &q, &s, &value);
     return value;
 }
 

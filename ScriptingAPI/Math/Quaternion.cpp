@@ -2,7 +2,6 @@
 // each wrapper passing local copies by reference.
 #include <cmath>
 
-#include "ScriptingAPI/Calls/ResolvedCall.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
@@ -94,19 +93,15 @@ tollan::String* Quaternion::ToString()
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis)
 {
-    QUARN_RESOLVED_CALL(call, void (*)(float, Vector3*, Quaternion*),
-                        "QuarnEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-    Quaternion value;
-    call(angle, &axis, &value);
+    Quaternion value{};
+    INTERNAL_CALL_AngleAxis(angle, &axis, &value);
     return value;
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
 {
-    QUARN_RESOLVED_CALL(call, void (*)(Vector3*, Vector3*, Quaternion*),
-                        "QuarnEngine.Quaternion::INTERNAL_CALL_LookRotation(QuarnEngine.Vector3&,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-    Quaternion value;
-    call(&forward, &upwards, &value);
+    Quaternion value{};
+    INTERNAL_CALL_LookRotation(&forward, &upwards, &value);
     return value;
 }
 
@@ -114,55 +109,43 @@ Quaternion Quaternion::LookRotationUp(Vector3 forward) { return LookRotation(for
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t)
 {
-    QUARN_RESOLVED_CALL(call, SlerpCall,
-                        "QuarnEngine.Quaternion::INTERNAL_CALL_Slerp(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&,System.Single,QuarnEngine.Quaternion&)");
-    Quaternion value;
-    call(&a, &b, t, &value);
+    Quaternion value{};
+    INTERNAL_CALL_Slerp(&a, &b, t, &value);
     return value;
 }
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t)
 {
-    QUARN_RESOLVED_CALL(call, SlerpCall,
-                        "QuarnEngine.Quaternion::INTERNAL_CALL_SlerpUnclamped(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&,System.Single,QuarnEngine.Quaternion&)");
-    Quaternion value;
-    call(&a, &b, t, &value);
+    Quaternion value{};
+    INTERNAL_CALL_SlerpUnclamped(&a, &b, t, &value);
     return value;
 }
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t)
 {
-    QUARN_RESOLVED_CALL(call, SlerpCall,
-                        "QuarnEngine.Quaternion::INTERNAL_CALL_Lerp(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&,System.Single,QuarnEngine.Quaternion&)");
-    Quaternion value;
-    call(&a, &b, t, &value);
+    Quaternion value{};
+    INTERNAL_CALL_Lerp(&a, &b, t, &value);
     return value;
 }
 
 Quaternion Quaternion::Inverse(Quaternion rotation)
 {
-    QUARN_RESOLVED_CALL(call, void (*)(Quaternion*, Quaternion*),
-                        "QuarnEngine.Quaternion::INTERNAL_CALL_Inverse(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&)");
-    Quaternion value;
-    call(&rotation, &value);
+    Quaternion value{};
+    INTERNAL_CALL_Inverse(&rotation, &value);
     return value;
 }
 
 Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
 {
-    QUARN_RESOLVED_CALL(call, void (*)(Quaternion*, Vector3*),
-                        "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(QuarnEngine.Quaternion&,QuarnEngine.Vector3&)");
-    Vector3 value;
-    call(&rotation, &value);
+    Vector3 value{};
+    INTERNAL_CALL_Internal_ToEulerRad(&rotation, &value);
     return value;
 }
 
 Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
 {
-    QUARN_RESOLVED_CALL(call, void (*)(Vector3*, Quaternion*),
-                        "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-    Quaternion value;
-    call(&euler, &value);
+    Quaternion value{};
+    INTERNAL_CALL_Internal_FromEulerRad(&euler, &value);
     return value;
 }
 } // namespace QuarnEngine

@@ -2,7 +2,6 @@
 // time through Time.deltaTime's internal call.
 #include <limits>
 
-#include "ScriptingAPI/Calls/ResolvedCall.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
@@ -47,9 +46,8 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceD
 
 Vector3 Vector3::SmoothDampNow(Vector3 current, Vector3 target, Vector3* currentVelocity, float smoothTime)
 {
-    QUARN_RESOLVED_CALL(deltaTime, float (*)(), "QuarnEngine.Time::get_deltaTime");
     return SmoothDamp(current, target, currentVelocity, smoothTime, std::numeric_limits<float>::infinity(),
-                      deltaTime());
+                      Time::get_deltaTime());
 }
 
 Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3* currentVelocity, float smoothTime,

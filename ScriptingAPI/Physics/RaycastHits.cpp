@@ -1,16 +1,9 @@
 // The hit records' getters: the fields, and for 2D hits the body and transform found through the collider.
 // A record of no hit (or of a destroyed collider) answers null without reaching the engine.
-#include "ScriptingAPI/Calls/ResolvedCall.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
 namespace QuarnEngine
 {
-Rigidbody2D* Collider2D::get_attachedRigidbody()
-{
-    QUARN_RESOLVED_CALL(call, Rigidbody2D* (*)(Collider2D*), "QuarnEngine.Collider2D::get_attachedRigidbody()");
-    return call(this);
-}
-
 Vector3 RaycastHit::GetPoint() { return m_Point; }
 Vector3 RaycastHit::GetNormal() { return m_Normal; }
 float RaycastHit::GetDistance() { return m_Distance; }
@@ -23,7 +16,7 @@ Collider2D* RaycastHit2D::GetCollider() { return m_Collider; }
 
 Rigidbody2D* RaycastHit2D::GetRigidbody()
 {
-    return Object::op_Implicit(m_Collider) ? m_Collider->get_attachedRigidbody() : nullptr;
+    return Object::op_Implicit(m_Collider) ? Collider2D::get_attachedRigidbody(m_Collider) : nullptr;
 }
 
 Transform* RaycastHit2D::GetTransform()

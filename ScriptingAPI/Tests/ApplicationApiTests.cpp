@@ -2,7 +2,9 @@
 // main-thread callback (only for messages of the main thread, and first) and to the any-thread callback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Tollan/ClassBuilder.h"
@@ -12,6 +14,7 @@
 #include "Platform/Tollan/MethodBuilder.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Threads.h"
 #include "ScriptingAPI/Application/PlatformFamily.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
@@ -23,6 +26,7 @@ using ApiLogType = QuarnEngine::LogType;
 namespace
 {
 std::vector<std::string> g_Calls;
+std::atomic<int32_t> g_Counted{0};
 
 /// A script object that records each message it is handed as "<name>:<text>|<trace>|<type>".
 struct LogRecorder : tollan::Object
@@ -30,6 +34,12 @@ struct LogRecorder : tollan::Object
     int32_t id;
     void Record(tollan::String* text, tollan::String* trace, ApiLogType type)
     {
+        // Id 2 only counts: it is called from a worker thread.
+        if (id == 2)
+        {
+            g_Counted.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
         g_Calls.push_back(std::string(id == 0 ? "main" : "any") + ":" + tollan::StringToUTF8(text) + "|" +
                           tollan::StringToUTF8(trace) + "|" + std::to_string(int32_t(type)));
     }
@@ -94,5 +104,27 @@ TEST(ApplicationApiTest, LogMessagesReachTheMainThreadCallbackFirstAndOnlyForThe
     Application::CallLogCallback(text, trace, ApiLogType::Log, true);
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"main:hello|at Update|3"}));
     statics->mainThreadLogCallback = nullptr;
+}
+TEST(ApplicationApiTest, AWorkerLogsWhileTheMainThreadReplacesTheCallback)
+{
+    StartEngineApi();
+    auto* statics = Application::Statics();
+    QuarnEngine::LogMessageCallback* callbacks[] = {NewCallback(2), NewCallback(2)};
+    tollan::String* text = tollan::NewString("from a worker");
+    g_Counted = 0;
+    std::atomic<bool> done{false};
+    constexpr int kMessages = 2000;
+    std::thread worker([&] {
+        tollan::Thread* thread = tollan::AttachThread(tollan::GetCurrentDomain());
+        for (int i = 0; i < kMessages; ++i)
+            Application::CallLogCallback(text, text, ApiLogType::Log, false);
+        tollan::DetachThread(thread);
+        done = true;
+    });
+    for (int i = 0; !done; ++i)
+        __atomic_store_n(&statics->anyThreadLogCallback, i % 3 == 2 ? nullptr : callbacks[i % 3], __ATOMIC_RELEASE);
+    worker.join();
+    __atomic_store_n(&statics->anyThreadLogCallback, nullptr, __ATOMIC_RELEASE);
+    EXPECT_LE(g_Counted.load(), kMessages);
 }
 } // namespace

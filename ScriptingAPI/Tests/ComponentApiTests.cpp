@@ -89,7 +89,7 @@ TEST_F(ComponentApi, TypedLookupsGiveNullForMissingComponentsAndRaiseForDeadSour
     EXPECT_EQ(Raised([&] { QuarnEngine::GetComponentOf<ManagedTransform>(static_cast<Component*>(doomedTransform)); }),
               "System.NullReferenceException: ");
     EXPECT_EQ(Raised([&] { QuarnEngine::GetComponentOf<ManagedTransform>(static_cast<Component*>(nullptr)); }),
-              "System.NullReferenceException: Object reference not set to an instance of an object");
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
 }
 
 TEST_F(ComponentApi, PluralQueriesTagsAndNewGameObjects)
@@ -136,7 +136,7 @@ TEST_F(ComponentApi, PluralQueriesTagsAndNewGameObjects)
     EXPECT_NE(ManagedGameObject::get_transform(unnamed), nullptr);
     auto* listed = static_cast<ManagedGameObject*>(tollan::NewObject(api.GameObject));
     EXPECT_EQ(Raised([&] { listed->ConstructWithComponents(tollan::NewString("listed"), nullptr); }),
-              "System.NullReferenceException: Object reference not set to an instance of an object");
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
     EXPECT_TRUE(QuarnEngine::Object::op_Implicit(listed)); // created before the list was read
 }
 
@@ -149,7 +149,7 @@ TEST_F(ComponentApi, EveryMemberOnANullOrDestroyedReceiverRaisesANullReference)
     auto* deadScript = reinterpret_cast<QuarnEngine::MonoBehaviour*>(deadTransform);
     tollan::String* name = tollan::NewString("Update");
     const std::string empty = "System.NullReferenceException: ";
-    const std::string runtime = "System.NullReferenceException: Object reference not set to an instance of an object";
+    const std::string runtime = "System.NullReferenceException: Object reference not set to an instance of an object.";
 
     const struct
     {

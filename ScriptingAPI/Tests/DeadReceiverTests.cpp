@@ -62,6 +62,14 @@ const std::map<std::string, std::string> kHandleClassAnswers = {
     {"QuarnEngine.AsyncOperation::", "NullReferenceException: GetRef"},
 };
 
+bool IsOutsideTheEngine(const std::string& name)
+{
+    for (const char* prefix : {"QuarnEngine.iOS.", "QuarnEngine.TouchScreenKeyboard::", "QuarnEngine.Collider2D::"})
+        if (name.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
 std::string ExpectedAnswer(const std::string& name)
 {
     if (auto own = kOwnAnswers.find(name); own != kOwnAnswers.end())
@@ -82,8 +90,11 @@ TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaise
         for (tollan::Method* method : tollan::GetClassMethods(klass))
         {
             const std::string name = tollan::GetMethodInternalCallName(method);
-            // The unhandled-exception hook ends the process on the main thread by design.
-            if (name.empty() || name == "QuarnEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()")
+            // The unhandled-exception hook ends the process on the main thread by design. The platform glue
+            // behind notifications, ads and the keyboard, and the 2D physics module, are not built: what answers
+            // their calls here is a test stand-in or nothing.
+            if (name.empty() || name == "QuarnEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()" ||
+                IsOutsideTheEngine(name))
                 continue;
             SCOPED_TRACE(name);
             const int32_t count = tollan::GetMethodParamCount(method);

@@ -4,6 +4,7 @@
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Log.h"
 #include "Platform/Tollan/Runtime.h"
+#include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Threads.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
@@ -22,6 +23,9 @@ void StartEngineApi()
         if (!tollan::IsRuntimeRunning())
             tollan::InitRuntime("TOLLAN Root Domain");
         RegisterCoreBindings();
+        RegisterKeyboardStandIns();
+        RegisterNotificationStandIns();
+        RegisterPhysics2DStandIns();
         tollan::SetLogHandler([](tollan::LogLevel, const char* message) { RegistrationMessages().emplace_back(message); });
         RegisterEngineApiImage();
         tollan::SetLogHandler(nullptr);
@@ -31,6 +35,21 @@ void StartEngineApi()
     // Fixtures that detach the thread at tear-down leave the next test unattached: attach it again.
     if (tollan::GetCurrentThread() == nullptr)
         tollan::AttachThread(tollan::GetCurrentDomain());
+}
+
+const std::vector<std::string>& DeclaredOnlyCalls()
+{
+    static const std::vector<std::string> prefixes = {"QuarnEngine.Collider2D::",
+                                                      "QuarnEngine.iOS.RemoteNotification::get_soundName"};
+    return prefixes;
+}
+
+bool IsAboutDeclaredOnlyCall(const std::string& message)
+{
+    for (const std::string& prefix : DeclaredOnlyCalls())
+        if (message.find("the internal call " + prefix) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string RaisedClass(const std::function<void()>& call)
@@ -43,6 +62,21 @@ std::string RaisedClass(const std::function<void()>& call)
     {
         const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
         return std::string(tollan::GetClassNamespace(klass)) + "." + tollan::GetClassName(klass);
+    }
+    return "";
+}
+
+std::string RaisedText(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const tollan::ManagedException& raised)
+    {
+        const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
+        return std::string(tollan::GetClassName(klass)) + ": " +
+               tollan::StringToUTF8(tollan::GetExceptionMessage(raised.GetObject()));
     }
     return "";
 }

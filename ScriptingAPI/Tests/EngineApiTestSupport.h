@@ -13,6 +13,16 @@ namespace EngineApiTests
 /// Starts the managed runtime (once per process), registers the image and the internal calls, and attaches
 /// the calling thread when it is not attached.
 void StartEngineApi();
+/// The stand-ins of the platform glue behind the keyboard, notification and ad internal calls, which no
+/// binding of the engine registers yet; StartEngineApi registers them before it seals the image.
+void RegisterKeyboardStandIns();
+void RegisterNotificationStandIns();
+void RegisterPhysics2DStandIns();
+/// The prefixes of internal calls declared without a registration of the engine yet (the 2D physics
+/// query and the remote-notification sound, whose platform glue is not built); sealing logs them.
+const std::vector<std::string>& DeclaredOnlyCalls();
+/// Whether a registration message is about one of those declared-only calls.
+bool IsAboutDeclaredOnlyCall(const std::string& message);
 /// What the runtime reported while the image was declared and sealed (layout, binding or slot faults).
 std::vector<std::string>& RegistrationMessages();
 
@@ -26,6 +36,8 @@ inline uint32_t Bits(float value)
 
 /// Runs `call`; the raised managed exception's "Namespace.Name", or "" when nothing was raised.
 std::string RaisedClass(const std::function<void()>& call);
+/// Runs `call`; "Name: message" of the raised managed exception, or "" when nothing was raised.
+std::string RaisedText(const std::function<void()>& call);
 } // namespace EngineApiTests
 
 /// Floats equal bit for bit, with the values shown on failure.

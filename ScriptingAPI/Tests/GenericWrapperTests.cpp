@@ -21,20 +21,6 @@ class GenericWrappers : public ObjectApiFixture
 {
 };
 
-std::string Raised(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const tollan::ManagedException& raised)
-    {
-        const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
-        return std::string(tollan::GetClassName(klass)) + ": " +
-               tollan::StringToUTF8(tollan::GetExceptionMessage(raised.GetObject()));
-    }
-    return "";
-}
 } // namespace
 
 TEST_F(GenericWrappers, ResultsAreCastStrictlyAndNullsPassThrough)
@@ -74,7 +60,7 @@ TEST_F(GenericWrappers, ResultsAreCastStrictlyAndNullsPassThrough)
     for (const auto& c : casts)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Raised(c.call), c.raised);
+        EXPECT_EQ(EngineApiTests::RaisedText(c.call), c.raised);
     }
     EXPECT_EQ(api::AsType<api::Transform>(go), nullptr);
     tollan::Array* converted = api::ConvertObjects<api::Component>(transforms);

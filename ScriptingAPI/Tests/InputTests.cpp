@@ -52,7 +52,7 @@ TEST_F(InputTest, ThreeFingersGiveThreeTouchesInTableOrder)
         EXPECT_EQ(copy.get_type(), 2 - i);
     }
     for (int32_t index : {-1, 3, INT_MAX, INT_MIN})
-        EXPECT_EQ(EngineApiTests::RaisedClass([&] { Input::GetTouch(index); }), "System.ArgumentException") << index;
+        EXPECT_EQ(EngineApiTests::RaisedClass([&] { Input::GetTouchAt(index); }), "System.ArgumentException") << index;
 
     PublishTouches(nullptr, 0);
     EXPECT_EQ(tollan::GetArrayLength(Input::get_touches()), 0);

@@ -76,20 +76,6 @@ protected:
     Pinger* m_Script = nullptr;
 };
 
-std::string Raised(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const tollan::ManagedException& raised)
-    {
-        const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
-        return std::string(tollan::GetClassName(klass)) + ": " +
-               tollan::StringToUTF8(tollan::GetExceptionMessage(raised.GetObject()));
-    }
-    return "";
-}
 } // namespace
 
 TEST_F(MonoBehaviourApi, DelayedCallsWaitForTheirPassAndCancellingRemovesWhatItNames)
@@ -138,7 +124,7 @@ TEST_F(MonoBehaviourApi, RepeatRatesBelowTheSmallestStepAreRefused)
     for (const auto& c : rates)
     {
         SCOPED_TRACE(c.rate);
-        EXPECT_EQ(Raised([&] { api::MonoBehaviour::InvokeRepeating(m_Script, ping, 1.0f, c.rate); }), c.raised);
+        EXPECT_EQ(EngineApiTests::RaisedText([&] { api::MonoBehaviour::InvokeRepeating(m_Script, ping, 1.0f, c.rate); }), c.raised);
         EXPECT_EQ(m_Script->IsInvokingAny(), c.raised.empty());
         m_Script->CancelInvokeAll();
     }

@@ -78,6 +78,10 @@ template <int32_t StandInNotification::*F, class T>
 int32_t GetInt(T* self) { return Of(self)->*F; }
 template <int32_t StandInNotification::*F>
 void SetInt(LocalNotification* self, int32_t value) { Of(self)->*F = value; }
+// Booleans cross as one byte each way.
+template <class T>
+bool GetFlag(T* self) { return Of(self)->hasAction != 0; }
+void SetFlag(LocalNotification* self, bool value) { Of(self)->hasAction = value ? 1 : 0; }
 template <class T>
 tollan::Object* GetUserInfo(T* self) { return Of(self)->userInfo; }
 void SetUserInfo(LocalNotification* self, tollan::Object* value) { Of(self)->userInfo = value; }
@@ -110,8 +114,8 @@ void RegisterStandIns()
         add(local + "set_repeatInterval", &SetInt<&StandInNotification::repeatInterval>);
         add(local + "get_repeatCalendar", &GetInt<&StandInNotification::repeatCalendar, LocalNotification>);
         add(local + "set_repeatCalendar", &SetInt<&StandInNotification::repeatCalendar>);
-        add(local + "get_hasAction", &GetInt<&StandInNotification::hasAction, LocalNotification>);
-        add(local + "set_hasAction", &SetInt<&StandInNotification::hasAction>);
+        add(local + "get_hasAction", &GetFlag<LocalNotification>);
+        add(local + "set_hasAction", &SetFlag);
         add(local + "get_applicationIconBadgeNumber", &GetInt<&StandInNotification::badge, LocalNotification>);
         add(local + "set_applicationIconBadgeNumber", &SetInt<&StandInNotification::badge>);
         add(local + "get_defaultSoundName", &DefaultSoundName);
@@ -120,7 +124,7 @@ void RegisterStandIns()
         const std::string remote = "QuarnEngine.iOS.RemoteNotification::";
         add(remote + "Destroy", &Release<RemoteNotification>);
         add(remote + "get_alertBody", &RemoteText);
-        add(remote + "get_hasAction", &GetInt<&StandInNotification::hasAction, RemoteNotification>);
+        add(remote + "get_hasAction", &GetFlag<RemoteNotification>);
         add(remote + "get_applicationIconBadgeNumber", &GetInt<&StandInNotification::badge, RemoteNotification>);
         add(remote + "get_userInfo", &GetUserInfo<RemoteNotification>);
         add("QuarnEngine.iOS.ADBannerView::Native_DestroyBanner", &ReleaseAd);
@@ -135,8 +139,8 @@ class NotificationAndAdTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The stand-ins are registered before the image is sealed (StartEngineApi).
         EngineApiTests::StartEngineApi();
-        RegisterStandIns();
         gReleased = 0;
         gAdsReleased.clear();
     }
@@ -158,36 +162,36 @@ TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndI
     ASSERT_NE(Of(a), nullptr);
     ASSERT_NE(Of(a), Of(b));
 
-    a->set_alertBody(tollan::NewString("Your crops are ready"));
-    a->set_alertAction(tollan::NewString("harvest"));
-    a->set_timeZone(tollan::NewString("Europe/Oslo"));
-    a->set_alertLaunchImage(tollan::NewString("launch.png"));
-    a->set_soundName(tollan::NewString("bell.caf"));
-    a->set_hasAction(true);
-    a->set_applicationIconBadgeNumber(-3);
+    LocalNotification::set_alertBody(a, tollan::NewString("Your crops are ready"));
+    LocalNotification::set_alertAction(a, tollan::NewString("harvest"));
+    LocalNotification::set_timeZone(a, tollan::NewString("Europe/Oslo"));
+    LocalNotification::set_alertLaunchImage(a, tollan::NewString("launch.png"));
+    LocalNotification::set_soundName(a, tollan::NewString("bell.caf"));
+    LocalNotification::set_hasAction(a, true);
+    LocalNotification::set_applicationIconBadgeNumber(a, -3);
     const auto interval = static_cast<CalendarUnit>(int32_t(CalendarUnit::Day) | int32_t(CalendarUnit::Week));
-    a->set_repeatInterval(interval);
-    a->set_repeatCalendar(CalendarIdentifier::ISO8601Calendar);
+    LocalNotification::set_repeatInterval(a, interval);
+    LocalNotification::set_repeatCalendar(a, CalendarIdentifier::ISO8601Calendar);
     tollan::Object* info = tollan::NewObject(LocalNotification::ManagedClass());
-    a->set_userInfo(info);
+    LocalNotification::set_userInfo(a, info);
 
-    EXPECT_EQ(Text(a->get_alertBody()), "Your crops are ready");
-    EXPECT_EQ(Text(a->get_alertAction()), "harvest");
-    EXPECT_EQ(Text(a->get_timeZone()), "Europe/Oslo");
-    EXPECT_EQ(Text(a->get_alertLaunchImage()), "launch.png");
-    EXPECT_EQ(Text(a->get_soundName()), "bell.caf");
+    EXPECT_EQ(Text(LocalNotification::get_alertBody(a)), "Your crops are ready");
+    EXPECT_EQ(Text(LocalNotification::get_alertAction(a)), "harvest");
+    EXPECT_EQ(Text(LocalNotification::get_timeZone(a)), "Europe/Oslo");
+    EXPECT_EQ(Text(LocalNotification::get_alertLaunchImage(a)), "launch.png");
+    EXPECT_EQ(Text(LocalNotification::get_soundName(a)), "bell.caf");
     EXPECT_EQ(Of(a)->hasAction, 1);
-    EXPECT_TRUE(a->get_hasAction());
-    EXPECT_EQ(a->get_applicationIconBadgeNumber(), -3);
+    EXPECT_TRUE(LocalNotification::get_hasAction(a));
+    EXPECT_EQ(LocalNotification::get_applicationIconBadgeNumber(a), -3);
     EXPECT_EQ(Of(a)->repeatInterval, 272);
-    EXPECT_EQ(a->get_repeatInterval(), interval);
-    EXPECT_EQ(a->get_repeatCalendar(), CalendarIdentifier::ISO8601Calendar);
-    EXPECT_EQ(a->get_userInfo(), info);
+    EXPECT_EQ(LocalNotification::get_repeatInterval(a), interval);
+    EXPECT_EQ(LocalNotification::get_repeatCalendar(a), CalendarIdentifier::ISO8601Calendar);
+    EXPECT_EQ(LocalNotification::get_userInfo(a), info);
     EXPECT_EQ(Text(LocalNotification::get_defaultSoundName()), "default");
     // The other notification is untouched: null texts stay null.
-    EXPECT_EQ(Text(b->get_alertBody()), "<null>");
-    EXPECT_FALSE(b->get_hasAction());
-    a->set_hasAction(false);
+    EXPECT_EQ(Text(LocalNotification::get_alertBody(b)), "<null>");
+    EXPECT_FALSE(LocalNotification::get_hasAction(b));
+    LocalNotification::set_hasAction(a, false);
     EXPECT_EQ(Of(a)->hasAction, 0);
 
     for (LocalNotification* notification : {a, b})
@@ -282,17 +286,17 @@ TEST_F(NotificationAndAdTest, AReceivedNotificationReadsItsRecordAndOneWithoutAR
     record->hasAction = 1;
     record->badge = 2;
     received->notificationWrapper = record;
-    EXPECT_EQ(Text(received->get_alertBody()), "A friend sent you a gift");
-    EXPECT_TRUE(received->get_hasAction());
-    EXPECT_EQ(received->get_applicationIconBadgeNumber(), 2);
-    EXPECT_EQ(received->get_userInfo(), nullptr);
+    EXPECT_EQ(Text(RemoteNotification::get_alertBody(received)), "A friend sent you a gift");
+    EXPECT_TRUE(RemoteNotification::get_hasAction(received));
+    EXPECT_EQ(RemoteNotification::get_applicationIconBadgeNumber(received), 2);
+    EXPECT_EQ(RemoteNotification::get_userInfo(received), nullptr);
     received->Finalize();
     received->Finalize();
     EXPECT_EQ(gReleased, 1);
     // An unregistered query raises the missing-method exception rather than calling nothing.
     record = new StandInNotification;
     received->notificationWrapper = record;
-    EXPECT_EQ(EngineApiTests::RaisedClass([&] { received->get_soundName(); }), "System.MissingMethodException");
+    EXPECT_EQ(EngineApiTests::RaisedClass([&] { RemoteNotification::get_soundName(received); }), "System.MissingMethodException");
     received->Finalize();
 }
 
@@ -403,3 +407,8 @@ TEST_F(NotificationAndAdTest, AnAdsFinalizerReleasesItsViewAndNothingWithoutOne)
     EXPECT_EQ(gAdsReleased, (std::vector<void*>{&bannerView, &interstitialView}));
 }
 } // namespace
+
+void EngineApiTests::RegisterNotificationStandIns()
+{
+    RegisterStandIns();
+}

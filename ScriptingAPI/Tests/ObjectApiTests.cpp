@@ -131,11 +131,11 @@ TEST_F(ObjectApi, InstantiationChecksItsSourceAndCallsOnDeadHandlesRaise)
         {"name of a destroyed handle", [&] { EngineObject::set_name(gone, tollan::NewString("n")); },
          "System.NullReferenceException: "},
         {"liveness of null", [] { EngineObject::IsEngineObjectAlive(nullptr); },
-         "System.NullReferenceException: Object reference not set to an instance of an object"},
+         "System.NullReferenceException: Object reference not set to an instance of an object."},
         {"destroy null", [] { EngineObject::DestroyNow(nullptr); }, ""},
         {"destroy a destroyed handle", [&] { EngineObject::DestroyImmediate(gone, true); }, ""},
         {"first of a null type", [] { EngineObject::FindObjectOfType(nullptr); },
-         "System.NullReferenceException: Object reference not set to an instance of an object"},
+         "System.NullReferenceException: Object reference not set to an instance of an object."},
     };
     for (const auto& c : calls)
     {

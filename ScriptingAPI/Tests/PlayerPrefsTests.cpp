@@ -11,7 +11,6 @@
 #include "Platform/Shell/UserDefaults.h"
 #include "Platform/Tollan/String.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
-#include "ScriptingAPI/Calls/ResolvedCall.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 
@@ -24,15 +23,14 @@ tollan::String* Text(const char* text)
     return tollan::NewString(text);
 }
 
-// The members that are internal calls themselves, as the runtime binds them.
+// The members that are internal calls themselves.
 bool HasKey(tollan::String* key)
 {
-    auto call = QuarnEngine::FindResolvedCall<uint8_t (*)(tollan::String*)>("QuarnEngine.PlayerPrefs::HasKey");
-    return call(key) != 0;
+    return QuarnEngine::PlayerPrefs::HasKey(key);
 }
 void Save()
 {
-    QuarnEngine::FindResolvedCall<void (*)()>("QuarnEngine.PlayerPrefs::Save")();
+    QuarnEngine::PlayerPrefs::Save();
 }
 
 class PlayerPrefsTest : public ::testing::Test

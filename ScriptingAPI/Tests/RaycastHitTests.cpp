@@ -45,18 +45,23 @@ ManagedRigidbody2D* StandInAttachedRigidbody(ManagedCollider2D* self)
     return self == gAttachedTo ? gAttachedBody : nullptr;
 }
 
+} // namespace
+
+// Registered before the image is sealed (the calls bind to their slots at sealing).
+void EngineApiTests::RegisterPhysics2DStandIns()
+{
+    tollan::RegisterInternalCall("QuarnEngine.Collider2D::get_attachedRigidbody()",
+                                 reinterpret_cast<const void*>(&StandInAttachedRigidbody));
+}
+
+namespace
+{
 class RaycastHitTest : public ObjectApiFixture
 {
 protected:
     void SetUp() override
     {
         ObjectApiFixture::SetUp();
-        static const bool registered = [] {
-            tollan::RegisterInternalCall("QuarnEngine.Collider2D::get_attachedRigidbody()",
-                                         reinterpret_cast<const void*>(&StandInAttachedRigidbody));
-            return true;
-        }();
-        (void)registered;
         gAttachedTo = nullptr;
         gAttachedBody = nullptr;
         gAttachedCalls = 0;

@@ -82,7 +82,7 @@ TEST(SetupCoroutine, InvokeMemberCallsTheBehavioursMethodByName)
          "MissingMethodException: Method 'Recorder.Take' not found.", 0},
         {"no such method", recorder, "Missing", nullptr, "MissingMethodException: Method 'Recorder.Missing' not found.", 0},
         {"null behaviour", nullptr, "Wake", nullptr,
-         "NullReferenceException: Object reference not set to an instance of an object", 0},
+         "NullReferenceException: Object reference not set to an instance of an object.", 0},
     };
     for (const auto& c : cases)
     {

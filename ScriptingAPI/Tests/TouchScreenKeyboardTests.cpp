@@ -41,35 +41,37 @@ void Destroy(TouchScreenKeyboard* self)
 }
 tollan::String* GetText(TouchScreenKeyboard* self) { return tollan::NewString(Of(self)->text.c_str()); }
 void SetText(TouchScreenKeyboard* self, tollan::String* value) { Of(self)->text = tollan::StringToUTF8(value); }
-void SetHideInput(int32_t value) { gHideInput = value; }
-int32_t GetActive(TouchScreenKeyboard* self) { return Of(self)->active; }
-void SetActive(TouchScreenKeyboard* self, int32_t value) { Of(self)->active = value; }
-int32_t GetDone(TouchScreenKeyboard*) { return 0; }
-int32_t GetCanceled(TouchScreenKeyboard*) { return 7; }
+// Booleans cross as one byte each way.
+void SetHideInput(bool value) { gHideInput = value ? 1 : 0; }
+bool GetActive(TouchScreenKeyboard* self) { return Of(self)->active != 0; }
+void SetActive(TouchScreenKeyboard* self, bool value) { Of(self)->active = value ? 1 : 0; }
+bool GetDone(TouchScreenKeyboard*) { return false; }
+bool GetCanceled(TouchScreenKeyboard*) { return true; }
+
+void RegisterStandIns()
+{
+    const std::string prefix = "QuarnEngine.TouchScreenKeyboard::";
+    const auto add = [&](const char* name, const void* function) {
+        tollan::RegisterInternalCall((prefix + name).c_str(), function);
+    };
+    add("TouchScreenKeyboard_InternalConstructorHelper", reinterpret_cast<const void*>(&Create));
+    add("Destroy", reinterpret_cast<const void*>(&Destroy));
+    add("get_text", reinterpret_cast<const void*>(&GetText));
+    add("set_text", reinterpret_cast<const void*>(&SetText));
+    add("set_hideInput", reinterpret_cast<const void*>(&SetHideInput));
+    add("get_active", reinterpret_cast<const void*>(&GetActive));
+    add("set_active", reinterpret_cast<const void*>(&SetActive));
+    add("get_done", reinterpret_cast<const void*>(&GetDone));
+    add("get_wasCanceled", reinterpret_cast<const void*>(&GetCanceled));
+}
 
 class TouchScreenKeyboardTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        // The stand-ins are registered before the image is sealed (StartEngineApi).
         EngineApiTests::StartEngineApi();
-        static const bool registered = [] {
-            const std::string prefix = "QuarnEngine.TouchScreenKeyboard::";
-            const auto add = [&](const char* name, const void* function) {
-                tollan::RegisterInternalCall((prefix + name).c_str(), function);
-            };
-            add("TouchScreenKeyboard_InternalConstructorHelper", reinterpret_cast<const void*>(&Create));
-            add("Destroy", reinterpret_cast<const void*>(&Destroy));
-            add("get_text", reinterpret_cast<const void*>(&GetText));
-            add("set_text", reinterpret_cast<const void*>(&SetText));
-            add("set_hideInput", reinterpret_cast<const void*>(&SetHideInput));
-            add("get_active", reinterpret_cast<const void*>(&GetActive));
-            add("set_active", reinterpret_cast<const void*>(&SetActive));
-            add("get_done", reinterpret_cast<const void*>(&GetDone));
-            add("get_wasCanceled", reinterpret_cast<const void*>(&GetCanceled));
-            return true;
-        }();
-        (void)registered;
         gReleased = 0;
     }
 };
@@ -104,15 +106,15 @@ TEST_F(TouchScreenKeyboardTest, EachOpenFormHandsItsFlagsAndPlaceholderToANewKey
     }
     EXPECT_NE(keyboards[0]->m_Ptr, keyboards[1]->m_Ptr);
 
-    keyboards[1]->set_text(tollan::NewString("1234"));
-    keyboards[1]->set_active(true);
-    EXPECT_EQ(tollan::StringToUTF8(keyboards[1]->get_text()), "1234");
-    EXPECT_EQ(tollan::StringToUTF8(keyboards[0]->get_text()), "name");
-    EXPECT_TRUE(keyboards[1]->get_active());
+    TouchScreenKeyboard::set_text(keyboards[1], tollan::NewString("1234"));
+    TouchScreenKeyboard::set_active(keyboards[1], true);
+    EXPECT_EQ(tollan::StringToUTF8(TouchScreenKeyboard::get_text(keyboards[1])), "1234");
+    EXPECT_EQ(tollan::StringToUTF8(TouchScreenKeyboard::get_text(keyboards[0])), "name");
+    EXPECT_TRUE(TouchScreenKeyboard::get_active(keyboards[1]));
     EXPECT_EQ(Of(keyboards[1])->active, 1);
-    EXPECT_FALSE(keyboards[0]->get_active());
-    EXPECT_FALSE(keyboards[1]->get_done());
-    EXPECT_TRUE(keyboards[1]->get_wasCanceled());
+    EXPECT_FALSE(TouchScreenKeyboard::get_active(keyboards[0]));
+    EXPECT_FALSE(TouchScreenKeyboard::get_done(keyboards[1]));
+    EXPECT_TRUE(TouchScreenKeyboard::get_wasCanceled(keyboards[1]));
     TouchScreenKeyboard::set_hideInput(true);
     EXPECT_EQ(gHideInput, 1);
     TouchScreenKeyboard::set_hideInput(false);
@@ -136,3 +138,8 @@ TEST_F(TouchScreenKeyboardTest, SupportedOnTheKeyboardPlatformsOnly)
     EXPECT_TRUE(TouchScreenKeyboard::get_isSupported()); // this player reports platform code 8
 }
 } // namespace
+
+void EngineApiTests::RegisterKeyboardStandIns()
+{
+    RegisterStandIns();
+}

@@ -67,20 +67,6 @@ std::string Text(const Vector3& v)
     return text;
 }
 
-std::string Raised(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const tollan::ManagedException& raised)
-    {
-        const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
-        return std::string(tollan::GetClassName(klass)) + ": " +
-               tollan::StringToUTF8(tollan::GetExceptionMessage(raised.GetObject()));
-    }
-    return "";
-}
 } // namespace
 
 TEST_F(TransformApi, PositionsAndTranslationInWorldAndOwnSpace)
@@ -306,6 +292,6 @@ TEST_F(TransformApi, MembersOnNullOrDestroyedTransformsRaiseTheEmptyNullReferenc
     for (const auto& c : calls)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Raised(c.call), c.raised);
+        EXPECT_EQ(EngineApiTests::RaisedText(c.call), c.raised);
     }
 }

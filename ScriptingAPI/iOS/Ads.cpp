@@ -1,7 +1,6 @@
 // ADBannerView and ADInterstitialAd: the handlers scripts add, the Fire methods the engine calls by name,
 // and the finalizers that release the engine-side ad views.
 #include "Platform/Tollan/Delegate.h"
-#include "ScriptingAPI/Calls/ResolvedCall.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
 namespace QuarnEngine
@@ -47,8 +46,7 @@ void ADBannerView::Finalize()
 {
     if (_bannerView == nullptr)
         return;
-    QUARN_RESOLVED_CALL(destroy, void (*)(void*), "QuarnEngine.iOS.ADBannerView::Native_DestroyBanner(System.IntPtr)");
-    destroy(_bannerView);
+    Native_DestroyBanner(_bannerView);
 }
 
 // QuarnEngine.iOS.ADInterstitialAd
@@ -65,8 +63,6 @@ void ADInterstitialAd::Finalize()
 {
     if (interstitialView == nullptr)
         return;
-    QUARN_RESOLVED_CALL(destroy, void (*)(void*),
-                        "QuarnEngine.iOS.ADInterstitialAd::Native_DestroyInterstitial(System.IntPtr)");
-    destroy(interstitialView);
+    Native_DestroyInterstitial(interstitialView);
 }
 } // namespace QuarnEngine

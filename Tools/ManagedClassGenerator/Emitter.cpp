@@ -204,7 +204,7 @@ private:
             info->nameSpace = full.substr(0, full.rfind('.'));
             info->name = info->managedName = full.substr(full.rfind('.') + 1);
             if (!c.interface)
-                info->vtable = {{"Finalize()", nullptr}, {"ToString()", nullptr}};
+                info->vtable = {{"Finalize()", nullptr}, {"ToString()", nullptr}, {"Equals(System.Object)", nullptr}, {"GetHashCode()", nullptr}};
             for (const char* method : c.interfaceMethods)
                 info->interfaceSlots.push_back(method);
             m_Types[full] = info;

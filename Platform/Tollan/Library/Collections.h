@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -47,18 +48,39 @@ Class* Construct(std::atomic<Class*>& made, Class*& building, Class* definition,
 /// The value class Dictionary`2+Entry of the key and value classes.
 Class* ConstructEntry(Class* key, Class* value, int32_t size, int32_t keyOffset, int32_t valueOffset);
 
+/// A value struct of the managed API with its own Equals(object) and GetHashCode() (a value class).
+template <class K>
+concept ManagedValueEquality = requires(K& key, Object* other) {
+    { key.Equals(other) } -> std::same_as<bool>;
+    { key.GetHashCode() } -> std::same_as<int32_t>;
+    K::ManagedClass();
+};
+
+/// A value as the boxed object its Equals(object) receives, on the stack: Equals only reads the class and
+/// the value, and keeps neither.
+template <class K>
+struct StackBox
+{
+    Object header;
+    K value;
+};
+
+/// The key's hash: GetHashCode() of value structs that have one and of objects (virtual), the text's hash
+/// of strings, the value of integers; plain values without a hash of their own hash their bytes.
 template <class K>
 uint32_t Hash(const K& key)
 {
     if constexpr (std::is_same_v<K, String*>)
         return static_cast<uint32_t>(HashString(key));
     else if constexpr (std::is_pointer_v<K>)
-        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) >> 3) * 0x9e3779b1u;
+        return static_cast<uint32_t>(ObjectGetHashCode(const_cast<Object*>(static_cast<const Object*>(key))));
     else if constexpr (std::is_integral_v<K> || std::is_enum_v<K>)
     {
         const uint64_t value = static_cast<uint64_t>(key);
         return static_cast<uint32_t>(value ^ (value >> 32));
     }
+    else if constexpr (ManagedValueEquality<K>)
+        return static_cast<uint32_t>(const_cast<K&>(key).GetHashCode());
     else
     {
         static_assert(std::is_trivially_copyable_v<K>, "dictionary keys are references or plain values");
@@ -70,13 +92,23 @@ uint32_t Hash(const K& key)
     }
 }
 
+/// a.Equals(b) as the collections ask it: the virtual Equals of objects, the Equals(object) of value
+/// structs that have one, the text of strings; plain values without one compare their bytes.
 template <class K>
 bool Equal(const K& a, const K& b)
 {
     if constexpr (std::is_same_v<K, String*>)
         return StringsEqual(a, b);
-    else if constexpr (std::is_pointer_v<K> || std::is_integral_v<K> || std::is_enum_v<K>)
+    else if constexpr (std::is_pointer_v<K>)
+        return ObjectEquals(const_cast<Object*>(static_cast<const Object*>(a)),
+                            const_cast<Object*>(static_cast<const Object*>(b)));
+    else if constexpr (std::is_integral_v<K> || std::is_enum_v<K>)
         return a == b;
+    else if constexpr (ManagedValueEquality<K>)
+    {
+        StackBox<K> boxed{{K::ManagedClass(), nullptr}, b};
+        return const_cast<K&>(a).Equals(&boxed.header);
+    }
     else
         return std::memcmp(&a, &b, sizeof(K)) == 0;
 }

@@ -163,8 +163,7 @@ struct StringMethods : String
     char16_t GetChar(int32_t index) const
     {
         if (index < 0 || index >= length)
-            RaiseException(NewCoreException(GetCoreClasses().indexOutOfRangeException,
-                                            "Index was outside the bounds of the array."));
+            RaiseIndexOutOfRange();
         return GetStringChars(this)[index];
     }
     int32_t IndexOfUnit(char16_t value) { return IndexOfChar(this, value, 0); }

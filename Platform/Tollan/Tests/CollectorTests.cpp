@@ -9,7 +9,9 @@
 #include "Platform/Tollan/Collector.h"
 #include "Platform/Tollan/GCHandle.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/RootMemory.h"
 #include "Platform/Tollan/Runtime.h"
+#include "Platform/Tollan/StrongHandle.h"
 #include "Platform/Tollan/Tests/TollanTestSupport.h"
 #include "Platform/Tollan/Threads.h"
 
@@ -120,6 +122,58 @@ TEST(TollanCollector, HandlesKeepObjectsAliveUntilFreed)
     for (int round = 0; round < 3; ++round)
         CollectAndDrain();
     EXPECT_GE(FinalizedInRange(first, 20), 15u);
+}
+
+/// Resources held by strong handles in a C++ container, which the collector does not scan.
+__attribute__((noinline)) std::vector<StrongHandle> HeldResources(int32_t first, int32_t count)
+{
+    std::vector<StrongHandle> held;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        held.emplace_back(NewObject(Classes().resource));
+        held.back().As<tollan_test::Resource>()->id = first + i;
+    }
+    return held;
+}
+
+__attribute__((noinline)) void StoreResources(Object** slots, int32_t first, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        slots[i] = NewObject(Classes().resource);
+        static_cast<tollan_test::Resource*>(slots[i])->id = first + i;
+    }
+}
+
+TEST(TollanCollector, StrongHandlesAndRootMemoryKeepObjectsAliveUntilReleased)
+{
+    const uint32_t handlesBefore = GetGCHandleCount();
+    const int32_t first = gNextId.fetch_add(40);
+    std::vector<StrongHandle> held = HeldResources(first, 20);
+    auto** slots = static_cast<Object**>(AllocateRootMemory(sizeof(Object*) * 20));
+    ASSERT_NE(slots, nullptr);
+    StoreResources(slots, first + 20, 20);
+    EXPECT_EQ(GetGCHandleCount(), handlesBefore + 20);
+    for (int round = 0; round < 3; ++round)
+        CollectAndDrain();
+    EXPECT_EQ(FinalizedInRange(first, 40), 0u);
+
+    // Moving and resetting keep one handle per held object.
+    StrongHandle moved = std::move(held[0]);
+    EXPECT_TRUE(held[0].IsEmpty());
+    EXPECT_EQ(held[0].Get(), nullptr);
+    EXPECT_EQ(moved.As<tollan_test::Resource>()->id, first);
+    held[1].Reset(moved.Get());
+    EXPECT_EQ(held[1].Get(), moved.Get());
+    EXPECT_EQ(GetGCHandleCount(), handlesBefore + 20);
+
+    held.clear();
+    moved.Reset();
+    FreeRootMemory(slots);
+    EXPECT_EQ(GetGCHandleCount(), handlesBefore);
+    for (int round = 0; round < 3; ++round)
+        CollectAndDrain();
+    EXPECT_GE(FinalizedInRange(first, 40), 30u);
 }
 
 TEST(TollanCollector, StaticsKeepTheirObjectsAlive)

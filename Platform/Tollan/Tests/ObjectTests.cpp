@@ -7,6 +7,7 @@
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Dispatch.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
@@ -125,6 +126,24 @@ TEST(TollanObjects, BoxAndUnboxValues)
     EXPECT_EQ(Box(core.int32, nullptr), nullptr);
     EXPECT_EQ(Box(core.voidClass, &point), nullptr);
     EXPECT_EQ(Unbox(nullptr), nullptr);
+}
+
+TEST(TollanObjects, EqualsAndGetHashCodeDefaultToIdentity)
+{
+    Object* a = NewObject(tollan_test::Classes().resource);
+    Object* b = NewObject(tollan_test::Classes().resource);
+    EXPECT_TRUE(ObjectEquals(a, a));
+    EXPECT_FALSE(ObjectEquals(a, b));
+    EXPECT_FALSE(ObjectEquals(a, nullptr));
+    EXPECT_FALSE(ObjectEquals(nullptr, a));
+    EXPECT_TRUE(ObjectEquals(nullptr, nullptr));
+    EXPECT_EQ(ObjectGetHashCode(a), ObjectGetHashCode(a));
+    EXPECT_EQ(ObjectGetHashCode(a), ObjectIdentityHash(a));
+    EXPECT_EQ(ObjectGetHashCode(nullptr), 0);
+    // Both are virtual members of System.Object, so every class has them.
+    const CoreClasses& core = GetCoreClasses();
+    EXPECT_EQ(GetMethodSlot(core.objectEquals), 2);
+    EXPECT_EQ(GetMethodSlot(core.objectGetHashCode), 3);
 }
 
 TEST(TollanStrings, FromUTF8ToUTF16)

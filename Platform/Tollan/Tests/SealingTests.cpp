@@ -75,8 +75,8 @@ TEST(TollanSealing, ClassesFilledBeforeTheirBasesAreLaidOutWhenSealed)
     EXPECT_EQ(GetClassInstanceSize(derived), static_cast<int32_t>(sizeof(Earlier)));
     EXPECT_EQ(GetFieldOffset(FindField(base, "count")), 24);
     EXPECT_EQ(GetFieldType(FindField(base, "earlier")), GetClassType(derived));
-    // The base's abstract method took the slot after System.Object's two.
-    EXPECT_EQ(GetMethodSlot(FindMethod(base, "Get")), 2);
+    // The base's abstract method took the slot after System.Object's four.
+    EXPECT_EQ(GetMethodSlot(FindMethod(base, "Get")), 4);
     EXPECT_NE(NewObject(derived), nullptr);
 
     // A sealed class takes nothing more.

@@ -1,0 +1,24 @@
+// Managed objects made from script bodies as `new T(arguments)` makes them: allocated, then constructed.
+#pragma once
+
+#include <utility>
+
+#include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/Object.h"
+
+namespace QuarnEngine
+{
+/// A new T run through its constructor with the arguments (the parameterless one when it has one); when the
+/// allocation fails the reason is raised into the caller.
+template <class T, class... Arguments>
+T* New(Arguments&&... arguments)
+{
+    tollan::Object* exception = nullptr;
+    auto* object = static_cast<T*>(static_cast<void*>(tollan::NewObject(T::ManagedClass(), &exception)));
+    if (object == nullptr) [[unlikely]]
+        tollan::RaiseException(exception);
+    if constexpr (sizeof...(Arguments) > 0 || requires { object->Construct(); })
+        object->Construct(std::forward<Arguments>(arguments)...);
+    return object;
+}
+} // namespace QuarnEngine

@@ -1,0 +1,105 @@
+// Managed strings in script bodies: literals made once ("Player"_ms), concatenation of texts, numbers and
+// objects as managed `+` does it, and composite formatting ("{0} at {1}") as String.Format does it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/GCHandle.h"
+#include "Platform/Tollan/Library/StringLibrary.h"
+#include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/String.h"
+
+namespace QuarnEngine
+{
+namespace strings_detail
+{
+/// A literal's characters as a template argument.
+template <std::size_t N>
+struct Literal
+{
+    constexpr Literal(const char (&text)[N]) { std::copy_n(text, N, chars); }
+    char chars[N];
+};
+
+/// The managed string of a literal: made on first use and held for the rest of the run.
+template <Literal L>
+tollan::String* Interned()
+{
+    static tollan::String* const string = [] {
+        tollan::String* made = tollan::NewStringWithLength(L.chars, sizeof(L.chars) - 1);
+        tollan::NewGCHandle(made);
+        return made;
+    }();
+    return string;
+}
+
+/// One piece of a concatenation or a format argument as the managed object it stands for: strings as they
+/// are, C texts as new strings, numbers and booleans boxed, objects as they are.
+template <class T>
+tollan::Object* AsObject(const T& value)
+{
+    const tollan::CoreClasses& core = tollan::GetCoreClasses();
+    if constexpr (std::is_same_v<T, bool>)
+        return tollan::Box(core.boolean, &value);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return tollan::Box(core.int32, &value);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return tollan::Box(core.int64, &value);
+    else if constexpr (std::is_same_v<T, float>)
+        return tollan::Box(core.single, &value);
+    else if constexpr (std::is_same_v<T, double>)
+        return tollan::Box(core.doubleClass, &value);
+    else if constexpr (std::is_convertible_v<T, std::string_view>)
+    {
+        const std::string_view text(value);
+        return tollan::NewStringWithLength(text.data(), text.size());
+    }
+    else
+    {
+        static_assert(std::is_convertible_v<T, tollan::Object*>, "a text, a number, a boolean or a managed object");
+        return value;
+    }
+}
+
+/// The string form of a piece (ToString of objects, "" for null), as managed concatenation takes it.
+template <class T>
+tollan::String* AsString(const T& value)
+{
+    return tollan::ObjectToString(AsObject(value));
+}
+} // namespace strings_detail
+
+/// `"text"_ms`: the literal as a managed string, made once.
+template <strings_detail::Literal L>
+tollan::String* operator""_ms()
+{
+    return strings_detail::Interned<L>();
+}
+
+/// The pieces joined as managed `a + b + ...` joins them (numbers in their managed text form).
+template <class... T>
+tollan::String* Concat(const T&... pieces)
+{
+    tollan::String* result = tollan::NewStringWithLength("", 0);
+    ((result = tollan::ConcatStrings(result, strings_detail::AsString(pieces))), ...);
+    return result;
+}
+
+/// String.Format of the format with the arguments ("{0}", "{1,5}", ...); a bad format raises
+/// System.FormatException into the caller.
+template <class... T>
+tollan::String* Format(tollan::String* format, const T&... arguments)
+{
+    tollan::Object* boxed[sizeof...(T) + 1] = {strings_detail::AsObject(arguments)..., nullptr};
+    tollan::Object* exception = nullptr;
+    tollan::String* text = tollan::FormatString(format, boxed, static_cast<int32_t>(sizeof...(T)), &exception);
+    if (exception != nullptr)
+        tollan::RaiseException(exception);
+    return text;
+}
+} // namespace QuarnEngine
