@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/GameArt.h"
 
+#include "Tools/DataBuilder/BuilderFolders.h"
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -104,14 +105,6 @@ GameArtImage DrawSky()
     GameArtImage sky = NewImage("sky", 256, 128);
     ImageView::BlitImage(ViewOf(sky), view, kImageBlitBilinearScale);
     return sky;
-}
-
-bool MakeFolder(const std::string& path)
-{
-    if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)
-        return true;
-    ErrorString("Data builder: cannot make the folder " + path);
-    return false;
 }
 
 struct JpegErrors
@@ -277,7 +270,7 @@ int64_t GameArtTextures::AddTextures(SerializedFileWriter& assets, int64_t first
 
 bool GameArtTextures::WriteArtFiles(const std::string& folder) const
 {
-    if (!MakeFolder(folder))
+    if (!MakeBuilderFolder(folder))
         return false;
     bool written = true;
     for (const GameArtImage& image : m_Images)

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
+#include "Tools/DataBuilder/BuilderFolders.h"
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
@@ -26,14 +27,6 @@ constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   k
                                     kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot,
                                     kPhysics2DSettingsSlot};
 
-bool MakeFolder(const std::string& path)
-{
-    if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)
-        return true;
-    ErrorString("Data builder: cannot make the folder " + path);
-    return false;
-}
-
 bool WriteFile(SerializedFileWriter& writer, const std::string& path)
 {
     if (writer.WriteToFile(path.c_str()))
@@ -47,7 +40,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
 {
     const std::string bundle = bundlePath != nullptr ? bundlePath : "";
     const std::string data = bundle + "/Data";
-    if (!MakeFolder(bundle) || !MakeFolder(data))
+    if (!MakeBuilderFolder(bundle) || !MakeBuilderFolder(data))
         return false;
 
     std::vector<Object*> made;

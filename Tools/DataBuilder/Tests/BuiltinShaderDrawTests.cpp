@@ -466,6 +466,8 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         }
         EXPECT_EQ(CompareWithGolden(c.golden, pixels, 256, 256, 2), "");
     }
+}
+
 // A full-target viewport is cleared by one glClear without the clear shader; a smaller viewport is cleared by
 // one quad of the clear shader's pass (flags & 7), so flags 2 (depth) leaves the colour and flags 3 writes it.
 TEST_F(BuiltinShaderDraw, ClearsOfTheViewportAreOneGLClearOrOneQuadOfTheClearShader)
