@@ -8,7 +8,7 @@ constexpr int kMaxVertices = 8;
 constexpr float kEpsilonSquared = 1.4210855e-14f;
 constexpr float kEpsilon = 1.1920929e-7f;
 
-float DistanceSquared(const Vector2f& a, const Vector2f& b)
+float PointDistanceSquared(const Vector2f& a, const Vector2f& b)
 {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
@@ -25,7 +25,7 @@ int ValidPolygonHull(const Vector2f* points, int count, Vector2f* hullPoints)
     {
         bool unique = true;
         for (int j = 0; j < n && unique; ++j)
-            unique = DistanceSquared(points[i], kept[j]) >= kPolygonWeldDistanceSquared;
+            unique = PointDistanceSquared(points[i], kept[j]) >= kPolygonWeldDistanceSquared;
         if (unique)
             kept[n++] = points[i];
     }
@@ -65,7 +65,7 @@ int ValidPolygonHull(const Vector2f* points, int count, Vector2f* hullPoints)
     if (m < 3)
         return 0;
     for (int i = 0; i < m; ++i)
-        if (DistanceSquared(kept[hull[i]], kept[hull[(i + 1) % m]]) <= kEpsilonSquared)
+        if (PointDistanceSquared(kept[hull[i]], kept[hull[(i + 1) % m]]) <= kEpsilonSquared)
             return 0;
     // The area as the library sums it: triangles fanned from the first hull point.
     const Vector2f& s = kept[hull[0]];

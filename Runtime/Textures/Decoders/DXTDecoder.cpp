@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Textures/Image/PixelWords.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
 {
-uint16_t Load16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
+using PixelWords::Load16;
 
 void Expand565(uint16_t v, uint8_t out[3])
 {

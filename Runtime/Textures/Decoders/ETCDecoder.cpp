@@ -34,17 +34,17 @@ int Clamp255(int v)
     return std::clamp(v, 0, 255);
 }
 
-int Expand4(uint32_t x)
+int ExpandEtc4(uint32_t x)
 {
     return int(x << 4 | x);
 }
 
-int Expand5(uint32_t x)
+int ExpandEtc5(uint32_t x)
 {
     return int(x << 3 | x >> 2);
 }
 
-int Expand6(uint32_t x)
+int ExpandEtc6(uint32_t x)
 {
     return int(x << 2 | x >> 4);
 }
@@ -101,9 +101,9 @@ void DecodeColorBlock(uint64_t w, bool punchThrough, BlockPixels& out)
     if (differential && (r2 < 0 || r2 > 31))
     {
         // T mode.
-        const int c1[3] = {Expand4(Bits(w, 59, 2) << 2 | Bits(w, 56, 2)), Expand4(Bits(w, 52, 4)),
-                           Expand4(Bits(w, 48, 4))};
-        const int c2[3] = {Expand4(Bits(w, 44, 4)), Expand4(Bits(w, 40, 4)), Expand4(Bits(w, 36, 4))};
+        const int c1[3] = {ExpandEtc4(Bits(w, 59, 2) << 2 | Bits(w, 56, 2)), ExpandEtc4(Bits(w, 52, 4)),
+                           ExpandEtc4(Bits(w, 48, 4))};
+        const int c2[3] = {ExpandEtc4(Bits(w, 44, 4)), ExpandEtc4(Bits(w, 40, 4)), ExpandEtc4(Bits(w, 36, 4))};
         const int d = kDistances[Bits(w, 34, 2) << 1 | Bits(w, 32, 1)];
         const int paint[4][3] = {{c1[0], c1[1], c1[2]},
                                  {c2[0] + d, c2[1] + d, c2[2] + d},
@@ -115,9 +115,9 @@ void DecodeColorBlock(uint64_t w, bool punchThrough, BlockPixels& out)
     if (differential && (g2 < 0 || g2 > 31))
     {
         // H mode.
-        const int c1[3] = {Expand4(Bits(w, 59, 4)), Expand4(Bits(w, 56, 3) << 1 | Bits(w, 52, 1)),
-                           Expand4(Bits(w, 51, 1) << 3 | Bits(w, 47, 3))};
-        const int c2[3] = {Expand4(Bits(w, 43, 4)), Expand4(Bits(w, 39, 4)), Expand4(Bits(w, 35, 4))};
+        const int c1[3] = {ExpandEtc4(Bits(w, 59, 4)), ExpandEtc4(Bits(w, 56, 3) << 1 | Bits(w, 52, 1)),
+                           ExpandEtc4(Bits(w, 51, 1) << 3 | Bits(w, 47, 3))};
+        const int c2[3] = {ExpandEtc4(Bits(w, 43, 4)), ExpandEtc4(Bits(w, 39, 4)), ExpandEtc4(Bits(w, 35, 4))};
         const int v1 = c1[0] << 16 | c1[1] << 8 | c1[2];
         const int v2 = c2[0] << 16 | c2[1] << 8 | c2[2];
         const int d = kDistances[Bits(w, 34, 1) << 2 | Bits(w, 32, 1) << 1 | (v1 >= v2 ? 1u : 0u)];
@@ -131,11 +131,11 @@ void DecodeColorBlock(uint64_t w, bool punchThrough, BlockPixels& out)
     if (differential && (b2 < 0 || b2 > 31))
     {
         // Planar mode: always opaque.
-        const int o[3] = {Expand6(Bits(w, 57, 6)), Expand7(Bits(w, 56, 1) << 6 | Bits(w, 49, 6)),
-                          Expand6(Bits(w, 48, 1) << 5 | Bits(w, 43, 2) << 3 | Bits(w, 39, 3))};
-        const int h[3] = {Expand6(Bits(w, 34, 5) << 1 | Bits(w, 32, 1)), Expand7(Bits(w, 25, 7)),
-                          Expand6(Bits(w, 19, 6))};
-        const int v[3] = {Expand6(Bits(w, 13, 6)), Expand7(Bits(w, 6, 7)), Expand6(Bits(w, 0, 6))};
+        const int o[3] = {ExpandEtc6(Bits(w, 57, 6)), Expand7(Bits(w, 56, 1) << 6 | Bits(w, 49, 6)),
+                          ExpandEtc6(Bits(w, 48, 1) << 5 | Bits(w, 43, 2) << 3 | Bits(w, 39, 3))};
+        const int h[3] = {ExpandEtc6(Bits(w, 34, 5) << 1 | Bits(w, 32, 1)), Expand7(Bits(w, 25, 7)),
+                          ExpandEtc6(Bits(w, 19, 6))};
+        const int v[3] = {ExpandEtc6(Bits(w, 13, 6)), Expand7(Bits(w, 6, 7)), ExpandEtc6(Bits(w, 0, 6))};
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
             {
@@ -150,13 +150,13 @@ void DecodeColorBlock(uint64_t w, bool punchThrough, BlockPixels& out)
     int base[2][3];
     if (differential)
     {
-        base[0][0] = Expand5(r), base[0][1] = Expand5(g), base[0][2] = Expand5(b);
-        base[1][0] = Expand5(uint32_t(r2)), base[1][1] = Expand5(uint32_t(g2)), base[1][2] = Expand5(uint32_t(b2));
+        base[0][0] = ExpandEtc5(r), base[0][1] = ExpandEtc5(g), base[0][2] = ExpandEtc5(b);
+        base[1][0] = ExpandEtc5(uint32_t(r2)), base[1][1] = ExpandEtc5(uint32_t(g2)), base[1][2] = ExpandEtc5(uint32_t(b2));
     }
     else
     {
-        base[0][0] = Expand4(Bits(w, 60, 4)), base[0][1] = Expand4(Bits(w, 52, 4)), base[0][2] = Expand4(Bits(w, 44, 4));
-        base[1][0] = Expand4(Bits(w, 56, 4)), base[1][1] = Expand4(Bits(w, 48, 4)), base[1][2] = Expand4(Bits(w, 40, 4));
+        base[0][0] = ExpandEtc4(Bits(w, 60, 4)), base[0][1] = ExpandEtc4(Bits(w, 52, 4)), base[0][2] = ExpandEtc4(Bits(w, 44, 4));
+        base[1][0] = ExpandEtc4(Bits(w, 56, 4)), base[1][1] = ExpandEtc4(Bits(w, 48, 4)), base[1][2] = ExpandEtc4(Bits(w, 40, 4));
     }
     const uint32_t tables[2] = {Bits(w, 37, 3), Bits(w, 34, 3)};
     const bool flip = Bits(w, 32, 1) != 0;

@@ -9,7 +9,8 @@ extern "C"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Images/ImageDecoder.h"
 
-namespace
+/// The decoder's library glue: a named namespace, as the decoder's state holds its error manager.
+namespace JpegDecoding
 {
 constexpr size_t kSourceBufferSize = 65536;
 
@@ -75,7 +76,9 @@ void SkipInputData(j_decompress_ptr info, long count)
     source->library.next_input_byte += count;
     source->library.bytes_in_buffer -= size_t(count);
 }
-} // namespace
+} // namespace JpegDecoding
+
+using namespace JpegDecoding;
 
 struct JpegDecoder::State
 {
