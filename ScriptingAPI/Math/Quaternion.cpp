@@ -96,7 +96,7 @@ Quaternion Quaternion::AngleAxis(float angle, Vector3 axis)
 {
     QUARN_RESOLVED_CALL(call, void (*)(float, Vector3*, Quaternion*),
                         "QuarnEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-    Quaternion value;
+    Quaternion value{};
     call(angle, &axis, &value);
     return value;
 }
@@ -105,7 +105,7 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
 {
     QUARN_RESOLVED_CALL(call, void (*)(Vector3*, Vector3*, Quaternion*),
                         "QuarnEngine.Quaternion::INTERNAL_CALL_LookRotation(QuarnEngine.Vector3&,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-    Quaternion value;
+    Quaternion value{};
     call(&forward, &upwards, &value);
     return value;
 }
@@ -116,7 +116,7 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t)
 {
     QUARN_RESOLVED_CALL(call, SlerpCall,
                         "QuarnEngine.Quaternion::INTERNAL_CALL_Slerp(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&,System.Single,QuarnEngine.Quaternion&)");
-    Quaternion value;
+    Quaternion value{};
     call(&a, &b, t, &value);
     return value;
 }
@@ -125,7 +125,7 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t)
 {
     QUARN_RESOLVED_CALL(call, SlerpCall,
                         "QuarnEngine.Quaternion::INTERNAL_CALL_SlerpUnclamped(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&,System.Single,QuarnEngine.Quaternion&)");
-    Quaternion value;
+    Quaternion value{};
     call(&a, &b, t, &value);
     return value;
 }
@@ -134,7 +134,7 @@ Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t)
 {
     QUARN_RESOLVED_CALL(call, SlerpCall,
                         "QuarnEngine.Quaternion::INTERNAL_CALL_Lerp(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&,System.Single,QuarnEngine.Quaternion&)");
-    Quaternion value;
+    Quaternion value{};
     call(&a, &b, t, &value);
     return value;
 }
@@ -143,7 +143,7 @@ Quaternion Quaternion::Inverse(Quaternion rotation)
 {
     QUARN_RESOLVED_CALL(call, void (*)(Quaternion*, Quaternion*),
                         "QuarnEngine.Quaternion::INTERNAL_CALL_Inverse(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&)");
-    Quaternion value;
+    Quaternion value{};
     call(&rotation, &value);
     return value;
 }
@@ -152,7 +152,7 @@ Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
 {
     QUARN_RESOLVED_CALL(call, void (*)(Quaternion*, Vector3*),
                         "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(QuarnEngine.Quaternion&,QuarnEngine.Vector3&)");
-    Vector3 value;
+    Vector3 value{};
     call(&rotation, &value);
     return value;
 }
@@ -161,7 +161,7 @@ Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
 {
     QUARN_RESOLVED_CALL(call, void (*)(Vector3*, Quaternion*),
                         "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-    Quaternion value;
+    Quaternion value{};
     call(&euler, &value);
     return value;
 }
