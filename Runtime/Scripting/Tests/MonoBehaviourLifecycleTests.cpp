@@ -9,6 +9,7 @@
 #include "Platform/Tollan/String.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Objects/Tests/DelayedCallTestSupport.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -114,7 +115,7 @@ void Recorder::OnDisable()
     if (this != gDestroyingOnDisable)
         return;
     gDestroyingOnDisable = nullptr;
-    DestroyObjectWithChecks(Object::FindInstanceIDInMap(gOnDisableTarget), false);
+    DestroyObjectWithChecks(::Object::FindInstanceIDInMap(gOnDisableTarget), false);
 }
 void Recorder::Start() { ++starts; }
 void Recorder::OnDestroy()
