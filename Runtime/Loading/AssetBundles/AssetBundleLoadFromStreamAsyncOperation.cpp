@@ -181,6 +181,14 @@ bool AssetBundleLoadFromStreamAsyncOperation::ConvertAndCommit()
         // Checked while converting: the stored file is not read back for it.
         m_CRC = 0;
     }
+    if (m_CRC != 0 && !m_CacheEntryName.empty())
+    {
+        // Not checked while converting: the written file is checked before it may replace a cached entry.
+        if (OpenArchiveFromFile(JoinPath(m_ArchiveFilePath, "__data").c_str()) != 0)
+            return false;
+        DestroyArchive();
+        m_CRC = 0;
+    }
     if (!CommitToCache())
         return false;
     return OpenArchiveFromFile(JoinPath(m_ArchiveFilePath, "__data").c_str()) == 0;

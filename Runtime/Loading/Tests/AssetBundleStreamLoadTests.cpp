@@ -280,7 +280,8 @@ TEST_F(AssetBundleStreamLoadTest, AnEntryInUseIsKeptAndFailedCachedDownloadsLeav
     ReleaseBoth(holder);
     EXPECT_TRUE(entryHolds(1));
 
-    // A cached download that fails (a wrong CRC, data cut short) removes what it wrote.
+    // A cached download that fails (a wrong CRC, data cut short) removes what it wrote and leaves the
+    // entry it would have replaced.
     const struct
     {
         const char* what;
@@ -299,6 +300,7 @@ TEST_F(AssetBundleStreamLoadTest, AnEntryInUseIsKeptAndFailedCachedDownloadsLeav
         EXPECT_EQ(CountEntries(temp), 0u);
         ReleaseBoth(operation);
         EXPECT_EQ(CountEntries(temp), 0u);
+        EXPECT_TRUE(entryHolds(1));
     }
 
     // Released, the entry is replaced by the next download once that one is committed.
