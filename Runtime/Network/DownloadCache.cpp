@@ -46,6 +46,12 @@ LabelledString GetDownloadCacheFolder()
 
 DownloadCache::DownloadCache(const char* name) : m_Name(name != nullptr ? name : "")
 {
+    const LabelledString root = GetDownloadCacheFolder();
+    if (root.empty())
+        return;
+    const LabelledString temp = JoinPath(root, "Temp");
+    if (DirectoryExistsAtPath(temp.c_str()) && !DeletePathRecursive(temp.c_str()))
+        WarningString(FormatString("Couldn't remove the temporary cache folder '%s'.", temp.c_str()));
 }
 
 LabelledString DownloadCache::GetFolderPath(const char* relativeName, bool create) const

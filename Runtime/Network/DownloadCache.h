@@ -25,7 +25,8 @@ public:
     /// Default expiration period of an entry: 150 days.
     static constexpr uint64_t kDefaultExpirationSeconds = 12960000;
 
-    /// A cache whose folder is `name` inside the download-cache folder.
+    /// A cache whose folder is `name` inside the download-cache folder. Opening a cache sweeps the "Temp"
+    /// folder: what is left there is the unfinished work of an earlier run.
     explicit DownloadCache(const char* name);
 
     /// The cache's folder joined with `relativeName` (the folder itself for an empty name); with `create`
@@ -61,7 +62,7 @@ public:
     /// The folder is no longer in use; it stays.
     void ReleaseEntry(const char* folder);
 
-    bool IsInUse(const char* folder) const;
+    bool IsInUse(const char* folder) const override;
     uint64_t GetUsedSize() const;
     uint64_t GetMaximumSize() const;
     void SetMaximumSize(uint64_t bytes);

@@ -346,8 +346,11 @@ void MonoBehaviour::RenderImageFilter(Behaviour* target, Object* source, Object*
         return;
     ScriptingObjectPtr instance = behaviour->GetInstance();
     behaviour->CallStartIfNeeded();
+    // Start may have destroyed the behaviour: it is not read before that is ruled out.
+    if (!IsAlive(instance))
+        return;
     ScriptingMethodPtr onRenderImage = behaviour->GetMethod(kScriptOnRenderImage);
-    if (!IsAlive(instance) || onRenderImage == nullptr)
+    if (onRenderImage == nullptr)
         return;
     ScriptingInvocation invocation(onRenderImage);
     invocation.object = instance;

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Threads/LockFreeQueue.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -434,6 +435,15 @@ AsyncUploadManager::StartResult AsyncUploadManager::StartRead(AsyncUploadRequest
     const int64_t readBytes = int64_t(request->imageDataSize) * int64_t(request->imageCount);
     if (request->imageDataSize < 0 || request->imageCount < 0 || request->mainImage.size < 0 ||
         request->secondImage.size < 0 || bytes > int64_t(INT32_MAX))
+    {
+        ++m_ReadsStarted;
+        FailRequest(request);
+        return kRequestFailed;
+    }
+    // The stated size comes from file data too: a read of more bytes than the file holds past the offset
+    // fails here, before the ring is grown to hold it.
+    const uint64_t fileBytes = GetFileLength(request->path.c_str());
+    if (request->fileOffset > fileBytes || uint64_t(readBytes) > fileBytes - request->fileOffset)
     {
         ++m_ReadsStarted;
         FailRequest(request);

@@ -155,7 +155,17 @@ TEST_F(AsyncUpload, FailedReadsAndOversizedRequestsArePrintedAndStillComplete)
     huge->path = path;
     huge->name = "Huge";
     const AsyncUploadFence hugeFence = manager.QueueRequest(huge);
-    const bool done = RunUntilDone({missing, hugeFence}, 1);
+    // A size that fits 32 bits but is more than the file holds fails before the ring grows to hold it.
+    WriteFile(64);
+    const AsyncUploadFence pastEnd = Queue(1 << 30, 2, path);
+    AsyncUploadRequest* offset = manager.AcquireRequest();
+    offset->imageDataSize = 32;
+    offset->flags = uint32_t(kTexDim2D) << 14;
+    offset->fileOffset = 48;
+    offset->path = path;
+    offset->name = "Offset";
+    const AsyncUploadFence offsetFence = manager.QueueRequest(offset);
+    const bool done = RunUntilDone({missing, hugeFence, pastEnd, offsetFence}, 1);
     SetConsolePrintHook(nullptr);
     ASSERT_TRUE(done);
     EXPECT_TRUE(device.uploads.empty());
@@ -165,9 +175,11 @@ TEST_F(AsyncUpload, FailedReadsAndOversizedRequestsArePrintedAndStillComplete)
         if (line.rfind("async texture load: failed to load ", 0) == 0)
             failures.push_back(line);
     std::sort(failures.begin(), failures.end());
-    ASSERT_EQ(failures.size(), 2u);
+    ASSERT_EQ(failures.size(), 4u);
     EXPECT_EQ(failures[0], "async texture load: failed to load Huge from " + path + "\n");
-    EXPECT_EQ(failures[1], "async texture load: failed to load Tex1 from " + path + ".missing\n");
+    EXPECT_EQ(failures[1], "async texture load: failed to load Offset from " + path + "\n");
+    EXPECT_EQ(failures[2], "async texture load: failed to load Tex1 from " + path + ".missing\n");
+    EXPECT_EQ(failures[3], "async texture load: failed to load Tex2 from " + path + "\n");
     EXPECT_LE(manager.GetPeakBufferSize(), 1024 * 1024);
 }
 

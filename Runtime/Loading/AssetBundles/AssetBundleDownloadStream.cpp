@@ -54,14 +54,8 @@ void DestroyAssetBundleDownloadStreamList()
     AutoLock lock(g_ListMutex);
     if (g_Head == nullptr)
         return;
-    // Each listed stream loses the reference the list stands for; a stream whose count reaches 0 unlinks
-    // itself, so the successor is taken first.
-    for (AssetBundleDownloadStreamLink* link = g_Head->next; link != g_Head;)
-    {
-        AssetBundleDownloadStreamLink* next = link->next;
-        AssetBundleDownloadStream::FromLink(link)->Release();
-        link = next;
-    }
+    // The list takes no reference of the streams it lists: they are only unlinked, and their holders'
+    // releases free them.
     for (AssetBundleDownloadStreamLink* link = g_Head->next; link != g_Head;)
     {
         AssetBundleDownloadStreamLink* next = link->next;

@@ -90,6 +90,7 @@ private:
 void CompleteFinishedAssetBundleDownloads();
 
 /// The live list's runtime-static callbacks (order 0): the head is made at start-up; at shutdown every
-/// listed stream loses one reference and the list is dissolved.
+/// listed stream is unlinked (the list holds no reference; holders still release theirs) and the list is
+/// dissolved.
 void CreateAssetBundleDownloadStreamList();
 void DestroyAssetBundleDownloadStreamList();

@@ -82,9 +82,10 @@ protected:
     ArchiveStorageReader* m_ArchiveStorage = nullptr;
     uint32_t m_CRC = 0;
 
-private:
+    /// Releases the opened archive, if any.
     void DestroyArchive();
 
+private:
     std::atomic<InstanceID> m_ResultInstanceID{0};
     std::atomic<int32_t> m_Result{0};
     LabelledString m_ErrorMessage;

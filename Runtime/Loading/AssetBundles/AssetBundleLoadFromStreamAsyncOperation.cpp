@@ -131,7 +131,25 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishData()
     return false;
 }
 
+void AssetBundleLoadFromStreamAsyncOperation::RemoveUncommittedFolder()
+{
+    if (m_ArchiveFilePath.empty() || m_ArchiveFileInCache || m_ArchiveStorage != nullptr)
+        return;
+    RemoveLockFile();
+    DeletePathRecursive(m_ArchiveFilePath.c_str());
+    m_ArchiveFilePath.clear();
+}
+
 bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
+{
+    // A load that fails here leaves nothing on disk: its folder goes at once, not with the operation.
+    if (ConvertAndCommit())
+        return true;
+    RemoveUncommittedFolder();
+    return false;
+}
+
+bool AssetBundleLoadFromStreamAsyncOperation::ConvertAndCommit()
 {
     ArchiveStorageConverter* converter = nullptr;
     {
@@ -161,6 +179,14 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
             return false;
         }
         // Checked while converting: the stored file is not read back for it.
+        m_CRC = 0;
+    }
+    if (m_CRC != 0 && !m_CacheEntryName.empty())
+    {
+        // Not checked while converting: the written file is checked before it may replace a cached entry.
+        if (OpenArchiveFromFile(JoinPath(m_ArchiveFilePath, "__data").c_str()) != 0)
+            return false;
+        DestroyArchive();
         m_CRC = 0;
     }
     if (!CommitToCache())
@@ -227,11 +253,10 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder(ArchiveStorageC
     const LabelledString entryFolder = cache->GetFolderPath(m_CacheEntryName.c_str(), false);
     if (entryFolder.empty())
         return false;
-    if (DirectoryExistsAtPath(entryFolder.c_str()) && !DeletePathRecursive(entryFolder.c_str()))
-    {
-        WarningString(FormatString("Couldn't remove existing cached file '%s'.", entryFolder.c_str()));
+    // An entry a loaded bundle reads from is kept: this download is not cached. Any other existing entry is
+    // replaced only once this one is committed.
+    if (cache->IsInUse(entryFolder.c_str()))
         return false;
-    }
     const uint64_t needed = converter.GetExpectedArchiveSize();
     if (cache->GetFreeSpace() < needed && !cache->FreeSpace(needed))
     {
@@ -244,8 +269,9 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder(ArchiveStorageC
         WarningString(FormatString("Couldn't create temporary cache directory '%s'!", folder.c_str()));
         return false;
     }
+    // Until it is committed the folder is this load's own: released or failed, the load removes it.
     m_ArchiveFilePath = folder;
-    m_ArchiveFileInCache = true;
+    m_ArchiveFileInCache = false;
     return true;
 }
 
@@ -298,6 +324,18 @@ bool AssetBundleLoadFromStreamAsyncOperation::CommitToCache()
         return false;
     }
     const LabelledString entryFolder = JoinPath(cacheFolder, m_CacheEntryName);
+    if (cache->IsInUse(entryFolder.c_str()))
+    {
+        // A bundle loaded from the entry meanwhile: it is kept, and this load reads its own folder uncached.
+        m_CacheEntryName.clear();
+        return true;
+    }
+    if (DirectoryExistsAtPath(entryFolder.c_str()) && !DeletePathRecursive(entryFolder.c_str()))
+    {
+        SetResult(kAssetBundleLoadCacheFailed,
+                  FormatString("Couldn't remove existing cached file '%s'.", entryFolder.c_str()).c_str());
+        return false;
+    }
     if (!cache->MoveFolder(m_ArchiveFilePath.c_str(), entryFolder.c_str()))
     {
         SetResult(kAssetBundleLoadCacheFailed,

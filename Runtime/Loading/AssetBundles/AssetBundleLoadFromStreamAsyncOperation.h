@@ -65,7 +65,12 @@ public:
     }
 
 private:
+    /// ConvertAndCommit; on failure the folder written so far is removed.
     bool FinishConversion();
+    /// Ends the conversion, checks the CRC, commits the entry to the cache and opens the archive.
+    bool ConvertAndCommit();
+    /// Deletes the data folder unless it is a committed cache entry or an archive is open on it.
+    void RemoveUncommittedFolder();
     bool PrepareCacheFolder(ArchiveStorageConverter& converter);
     bool PrepareMemoryFolder(ArchiveStorageConverter& converter);
     bool CommitToCache();

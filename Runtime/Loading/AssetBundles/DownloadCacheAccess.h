@@ -30,6 +30,8 @@ public:
     virtual uint64_t WriteEntryInfo(const char* folder, const char* const* files, size_t fileCount) = 0;
     /// Marks an entry folder as in use, so that freeing space leaves it alone.
     virtual void MarkInUse(const char* folder) = 0;
+    /// Whether a loaded bundle still reads from the entry folder: it must not be replaced then.
+    virtual bool IsInUse(const char* folder) const = 0;
     /// Records a committed entry folder of `size` bytes.
     virtual void AddEntry(const char* folder, uint64_t size) = 0;
 

@@ -54,11 +54,12 @@ LoadSceneOperation::LoadSceneOperation(LoadedScene* scene, const char* sceneFile
 
 LoadSceneOperation::~LoadSceneOperation()
 {
-    if (m_Scene != nullptr && m_Scene->GetState() == LoadedScene::kLoading)
-    {
-        if (RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr())
-            manager->RemoveScene(m_Scene);
-    }
+    // The scene belongs to the scene manager: once the manager is gone (a release late in shutdown), or no
+    // longer lists the scene, it is not read.
+    RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
+    if (manager != nullptr && m_Scene != nullptr && manager->ContainsScene(m_Scene) &&
+        m_Scene->GetState() == LoadedScene::kLoading)
+        manager->RemoveScene(m_Scene);
     m_AwakeQueues.Clear();
 }
 

@@ -255,18 +255,23 @@ TEST_F(AssetBundleDownloadStreamTest, ReleasingAListedUnfinishedStreamUnlinksItB
     last->Release();
 }
 
-TEST_F(AssetBundleDownloadStreamTest, ListTeardownReleasesEachListedStreamOnce)
+TEST_F(AssetBundleDownloadStreamTest, ListTeardownUnlinksTheStreamsAndLeavesTheirHoldersTheirReferences)
 {
+    // The list holds no reference of its own: the teardown only unlinks, and each holder's release is the
+    // one that frees (a release by the teardown too would free a stream its creator still holds).
     AssetBundleDownloadStream* held = MakeStream(false);
     held->Retain();
     AssetBundleDownloadStream* single = MakeStream(false);
     single->Feed(bundle.bytes.data(), 100, false);
-    (void)single; // its one reference is the one the teardown takes
     DestroyAssetBundleDownloadStreamList();
-    // The stream with a second holder survives, off the list; the walk has nothing left to visit.
     EXPECT_FALSE(held->IsListed());
+    EXPECT_FALSE(single->IsListed());
+    // The walk has nothing left to visit.
     CompleteFinishedAssetBundleDownloads();
     held->Release();
+    EXPECT_FALSE(held->IsListed());
+    held->Release();
+    single->Release();
 
     // Streams made while no list exists are not listed; waiting still completes them.
     AssetBundleDownloadStream* orphan = MakeStream(false);

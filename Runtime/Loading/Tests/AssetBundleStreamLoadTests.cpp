@@ -247,6 +247,72 @@ TEST_F(AssetBundleStreamLoadTest, SecondDownloadOfAnEntryReplacesTheCachedOne)
     }
 }
 
+TEST_F(AssetBundleStreamLoadTest, AnEntryInUseIsKeptAndFailedCachedDownloadsLeaveNothingOnDisk)
+{
+    const std::string name = GetDownloadCacheManager().GetCurrentCache()->GetEntryName(kUrl, Hash128()).c_str();
+    const std::string entryData = environment.SharedFolder() + "/" + name + "/__data";
+    const std::string temp = environment.caches / "QuarnCache/Temp";
+    std::vector<ArchiveTestFile> files = TypicalBundleFiles();
+    auto bundleOf = [&](int pattern) {
+        files[0].data = PatternData(30000, pattern);
+        return WriteStreamedBundle(environment.work / "bundle", files);
+    };
+    auto entryHolds = [&](int pattern) {
+        std::map<std::string, std::string> back = ReadBackArchive(entryData, {files[0].path});
+        return back[files[0].path] == PatternData(30000, pattern);
+    };
+
+    // A cached load holds its entry; a second download of it meanwhile is not cached and leaves it alone.
+    const StreamedBundle first = bundleOf(1);
+    ASSERT_TRUE(first.ok);
+    AssetBundleLoadFromStreamAsyncOperation* holder = MakeOperation(name.c_str(), first.crc, true);
+    ASSERT_TRUE(FeedAll(*holder, first.bytes, 2000));
+    ASSERT_TRUE(holder->FinishData()) << Text(holder->GetErrorMessage());
+    const StreamedBundle second = bundleOf(2);
+    ASSERT_TRUE(second.ok);
+    AssetBundleLoadFromStreamAsyncOperation* meanwhile = MakeOperation(name.c_str(), second.crc, true);
+    ASSERT_TRUE(FeedAll(*meanwhile, second.bytes, 2000));
+    ASSERT_TRUE(meanwhile->FinishData()) << Text(meanwhile->GetErrorMessage());
+    EXPECT_TRUE(meanwhile->GetCacheEntryName().empty());
+    EXPECT_FALSE(meanwhile->IsArchiveFileInCache());
+    EXPECT_TRUE(entryHolds(1));
+    ReleaseBoth(meanwhile);
+    ReleaseBoth(holder);
+    EXPECT_TRUE(entryHolds(1));
+
+    // A cached download that fails (a wrong CRC, data cut short) removes what it wrote and leaves the
+    // entry it would have replaced.
+    const struct
+    {
+        const char* what;
+        bool wrongCrc;
+        size_t fed;
+    } failures[] = {{"wrong CRC", true, second.bytes.size()}, {"cut short", false, second.bytes.size() / 2}};
+    for (const auto& failure : failures)
+    {
+        SCOPED_TRACE(failure.what);
+        AssetBundleLoadFromStreamAsyncOperation* operation =
+            MakeOperation(name.c_str(), failure.wrongCrc ? second.crc ^ 0x5A5A : second.crc, true);
+        const std::vector<uint8_t> fed(second.bytes.begin(), second.bytes.begin() + ptrdiff_t(failure.fed));
+        FeedAll(*operation, fed, 2000);
+        EXPECT_FALSE(operation->FinishData());
+        EXPECT_NE(operation->GetResult(), 0);
+        EXPECT_EQ(CountEntries(temp), 0u);
+        ReleaseBoth(operation);
+        EXPECT_EQ(CountEntries(temp), 0u);
+        EXPECT_TRUE(entryHolds(1));
+    }
+
+    // Released, the entry is replaced by the next download once that one is committed.
+    AssetBundleLoadFromStreamAsyncOperation* replacing = MakeOperation(name.c_str(), second.crc, true);
+    ASSERT_TRUE(FeedAll(*replacing, second.bytes, 2000));
+    ASSERT_TRUE(replacing->FinishData()) << Text(replacing->GetErrorMessage());
+    EXPECT_FALSE(replacing->GetCacheEntryName().empty());
+    ReleaseBoth(replacing);
+    EXPECT_TRUE(entryHolds(2));
+    EXPECT_EQ(CountEntries(temp), 0u);
+}
+
 TEST_F(AssetBundleStreamLoadTest, ResultsKeepTheFirstCodeAndStandardTexts)
 {
     struct Case

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -100,13 +101,21 @@ protected:
     /// Writes an assets file whose local ID 1 is a PreloadData listing the game object at local ID 3, with a
     /// second game object at local ID 2 that is not listed. With `firstIsPreload` false local ID 1 is a
     /// game object instead.
+    /// A game object with its transform, as every stored game object has.
+    static Quarn::GameObject* NewGameObjectWithTransform()
+    {
+        auto* gameObject = static_cast<Quarn::GameObject*>(
+            Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->AddComponentInternal(
+            static_cast<Quarn::Component*>(Object::Produce(4, 0, kMemBaseObject, kCreateObjectDefault)));
+        return gameObject;
+    }
+
     void WriteAssets(bool firstIsPreload) const
     {
         SerializedFileWriter writer(SerializedFileWriterSettings{});
-        auto* listed = static_cast<Quarn::GameObject*>(
-            Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        auto* other = static_cast<Quarn::GameObject*>(
-            Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* listed = NewGameObjectWithTransform();
+        auto* other = NewGameObjectWithTransform();
         listed->SetName("listed");
         other->SetName("other");
         Object* first = nullptr;
@@ -117,10 +126,15 @@ protected:
             first = preload;
         }
         else
-            first = Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+            first = NewGameObjectWithTransform();
         writer.AddObject(1, *first);
         writer.AddObject(2, *other);
         writer.AddObject(3, *listed);
+        // The transforms follow the objects whose local IDs the tests name.
+        int64_t transformID = 4;
+        for (Object* object : {first, static_cast<Object*>(other), static_cast<Object*>(listed)})
+            if (auto* gameObject = dynamic_cast<Quarn::GameObject*>(object))
+                writer.AddObject(transformID++, *gameObject->FindTransform());
         ASSERT_TRUE(writer.WriteToFile(AssetsPath().c_str()));
         Object::DeleteObject(first);
         Object::DeleteObject(other);

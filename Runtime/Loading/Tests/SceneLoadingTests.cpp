@@ -280,6 +280,22 @@ TEST_F(SceneLoadingTest, TheFirstSceneAlsoLoadsThroughThePreloadQueue)
     EXPECT_EQ(std::string(level0->GetName().c_str()), "Start");
 }
 
+TEST_F(SceneLoadingTest, AnOperationReleasedAfterTheSceneManagerIsGoneLeavesItsSceneAlone)
+{
+    ASSERT_NE(PlayerLoadFirstScene(), nullptr);
+    // Shutdown order: the preload queue stops, the scene manager (with its scenes) goes, and a holder of a
+    // load still in progress lets go of it last.
+    const SceneLoadStart start = LoadAsync(1, kSceneLoadAdditive);
+    ASSERT_NE(start.operation, nullptr);
+    ASSERT_FALSE(start.operation->IsDone());
+    start.operation->Retain();
+    ReleasePreloadManager();
+    DestroyRuntimeSceneManager();
+    ASSERT_EQ(GetRuntimeSceneManagerPtr(), nullptr);
+    start.operation->Release();
+    start.operation->Release();
+}
+
 TEST_F(SceneLoadingTest, SceneFilesThatCannotBeReadKeepTheCurrentScenes)
 {
     ASSERT_NE(PlayerLoadFirstScene(), nullptr);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "Platform/Shell/ShellPaths.h"
+#include "Runtime/Files/DirectoryHelpers.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
@@ -197,4 +198,15 @@ TEST_F(DownloadCacheTest, EntriesAreRecordedWithTheirHeadersAndFreedUnlessInUseO
     cache->AddEntry(stale.c_str(), 10);
     EXPECT_FALSE(IsDirectory(stale));
     EXPECT_EQ(cache->GetEntryCount(), 1u);
+}
+
+TEST_F(DownloadCacheTest, OpeningACacheSweepsWhatAnEarlierRunLeftInTemp)
+{
+    const std::string temp = caches.Path() + "/QuarnCache/Temp";
+    ASSERT_TRUE(CreateDirectoryRecursive((temp + "/left-over").c_str()));
+    ASSERT_TRUE(IsDirectory(temp + "/left-over"));
+    DownloadCache opened("Swept");
+    EXPECT_FALSE(IsDirectory(temp + "/left-over"));
+    // New temporary folders are still made.
+    EXPECT_FALSE(std::string(opened.GetTempFolderPath().c_str()).empty());
 }

@@ -74,9 +74,9 @@ void Link(Coroutine& waiter, Coroutine& target)
     waiter.waitingFor = &target;
 }
 
-void RunStep(Coroutine& coroutine);
-
-void HandleYield(Coroutine& coroutine, ScriptingObjectPtr value)
+/// Reads what the coroutine yielded and sets up its continuation. True when it resumes at once (it yielded
+/// a coroutine that is done): the caller steps it again.
+bool HandleYield(Coroutine& coroutine, ScriptingObjectPtr value)
 {
     const CommonScriptingClasses& common = GetCommonScriptingClasses();
     const ScriptingManager* manager = GetScriptingManagerPtr();
@@ -86,19 +86,19 @@ void HandleYield(Coroutine& coroutine, ScriptingObjectPtr value)
     {
         ++coroutine.refCount;
         Schedule(coroutine, kNextFrameMode, static_cast<ManagedWaitForSeconds*>(value)->seconds);
-        return;
+        return false;
     }
     if (IsOfClass(klass, common.waitForFixedUpdate))
     {
         ++coroutine.refCount;
         Schedule(coroutine, kFixedStepMode, 0.0f);
-        return;
+        return false;
     }
     if (IsOfClass(klass, common.waitForEndOfFrame))
     {
         ++coroutine.refCount;
         Schedule(coroutine, kEndOfFrameMode, -1.0f);
-        return;
+        return false;
     }
     if (manager != nullptr && IsOfClass(klass, manager->GetCoreScriptingClasses().iEnumerator))
     {
@@ -107,7 +107,7 @@ void HandleYield(Coroutine& coroutine, ScriptingObjectPtr value)
             Link(coroutine, *nested);
         else
             ScheduleNextFrame(coroutine);
-        return;
+        return false;
     }
     if (IsOfClass(klass, common.coroutine))
     {
@@ -118,7 +118,7 @@ void HandleYield(Coroutine& coroutine, ScriptingObjectPtr value)
             ScheduleNextFrame(coroutine);
         }
         else if (target->done)
-            ContinueCoroutine(coroutine.behaviour, &coroutine);
+            return true;
         else if (target->continueWhenFinished != nullptr)
             LogMessageAt("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can "
                          "wait for another coroutine!",
@@ -128,7 +128,7 @@ void HandleYield(Coroutine& coroutine, ScriptingObjectPtr value)
             ++coroutine.refCount;
             Link(coroutine, *target);
         }
-        return;
+        return false;
     }
     if (IsOfClass(klass, common.asyncOperation))
     {
@@ -142,24 +142,26 @@ void HandleYield(Coroutine& coroutine, ScriptingObjectPtr value)
                                   "asynchronous operation can only be yielded once.",
                                   BehaviourID(coroutine));
                 ScheduleNextFrame(coroutine);
-                return;
+                return false;
             }
             operation->SetCompletionCallback(&ContinueCoroutine, coroutine.behaviour, &coroutine, &ReleaseCoroutine);
             if (coroutine.asyncOperation != nullptr)
                 coroutine.asyncOperation->Release();
             operation->Retain();
             coroutine.asyncOperation = operation;
-            return;
+            return false;
         }
         ScheduleNextFrame(coroutine);
-        return;
+        return false;
     }
     // Web downloads have no native side in this build: a download yields like any other value.
     ++coroutine.refCount;
     ScheduleNextFrame(coroutine);
+    return false;
 }
 
-void HandleCurrent(Coroutine& coroutine)
+/// True when the coroutine resumes at once (see HandleYield).
+bool HandleCurrent(Coroutine& coroutine)
 {
     ScriptingInvocationNoArgs invocation(coroutine.current);
     invocation.object = coroutine.enumerator;
@@ -168,46 +170,52 @@ void HandleCurrent(Coroutine& coroutine)
     ScriptingObjectPtr value = invocation.Invoke(exception);
     // The getter may have stopped the coroutine (or destroyed its behaviour): nothing is scheduled then.
     if (exception != nullptr || coroutine.behaviour == nullptr)
-        return;
+        return false;
     if (value == nullptr)
     {
         ++coroutine.refCount;
         ScheduleNextFrame(coroutine);
-        return;
+        return false;
     }
-    HandleYield(coroutine, value);
+    return HandleYield(coroutine, value);
 }
 
 void RunStep(Coroutine& coroutine)
 {
-    ++coroutine.refCount;
-    ScriptingInvocationNoArgs invocation(coroutine.moveNext);
-    invocation.object = coroutine.enumerator;
-    invocation.objectInstanceIDContextForException = BehaviourID(coroutine);
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = invocation.Invoke(exception);
-    const bool more = exception == nullptr && result != nullptr && *static_cast<const bool*>(UnboxScriptingValue(result));
-
-    const int32_t count = coroutine.refCount;
-    ReleaseCoroutine(&coroutine);
-    // A count of 1 means the step's reference was the last one: the coroutine was stopped during the step.
-    if (count == 1 || exception != nullptr)
-        return;
-
-    if (!more)
+    // A coroutine that yields finished coroutines resumes within the call each time: a loop, so that a script
+    // doing it without end does not grow the stack.
+    for (;;)
     {
-        if (Coroutine* waiter = coroutine.continueWhenFinished)
+        ++coroutine.refCount;
+        ScriptingInvocationNoArgs invocation(coroutine.moveNext);
+        invocation.object = coroutine.enumerator;
+        invocation.objectInstanceIDContextForException = BehaviourID(coroutine);
+        ScriptingExceptionPtr exception = nullptr;
+        ScriptingObjectPtr result = invocation.Invoke(exception);
+        const bool more =
+            exception == nullptr && result != nullptr && *static_cast<const bool*>(UnboxScriptingValue(result));
+
+        const int32_t count = coroutine.refCount;
+        ReleaseCoroutine(&coroutine);
+        // A count of 1 means the step's reference was the last one: the coroutine was stopped during the step.
+        if (count == 1 || exception != nullptr)
+            return;
+
+        if (!more)
         {
-            waiter->waitingFor = nullptr;
-            coroutine.continueWhenFinished = nullptr;
-            if (waiter->behaviour != nullptr)
-                RunStep(*waiter);
-            ReleaseCoroutine(waiter);
+            if (Coroutine* waiter = coroutine.continueWhenFinished)
+            {
+                waiter->waitingFor = nullptr;
+                coroutine.continueWhenFinished = nullptr;
+                if (waiter->behaviour != nullptr)
+                    RunStep(*waiter);
+                ReleaseCoroutine(waiter);
+            }
+            return;
         }
-        return;
+        if (coroutine.behaviour == nullptr || !HandleCurrent(coroutine))
+            return;
     }
-    if (coroutine.behaviour != nullptr)
-        HandleCurrent(coroutine);
 }
 
 /// The game object must exist and be active for a start; logs the refusal.

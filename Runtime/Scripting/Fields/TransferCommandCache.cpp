@@ -21,6 +21,7 @@ TransferCommandCache* BuildTransferCommandCache(ScriptingClassPtr klass, bool& d
         BuildScriptCommands(GetScriptKindTable(kind), klass, entry.list, 0, entry.key, true);
         depthErrorReported = entry.list.depthErrorReported;
     }
+    cache->depthLimitReported.store(depthErrorReported, std::memory_order_relaxed);
     return cache;
 }
 
@@ -47,6 +48,8 @@ const ScriptCommandList* GetScriptCommandList(MonoScriptCache* cache, ScriptTran
             commands = expected;
         }
     }
+    if (commands->depthLimitReported.load(std::memory_order_relaxed))
+        depthErrorReported = true;
     for (int32_t i = 0; i < commands->count; ++i)
         if (commands->entries[i].key == key)
             return &commands->entries[i].list;

@@ -15,9 +15,10 @@ void TransferWithKind(ScriptTransferKind kind, void* visitor, ScriptingObjectPtr
     if (instance == nullptr || klass == nullptr)
         return;
     const ScriptTransferKey key = MakeScriptTransferKey(kind);
+    // The swapped read's list is not cached, but asking for it still builds the class's cached lists, whose
+    // builds report the depth limit once per class: the list built here then reports nothing again.
     bool depthErrorReported = false;
-    const ScriptCommandList* list =
-        kind == kScriptTransferSwappedRead ? nullptr : GetScriptCommandList(cache, key, depthErrorReported);
+    const ScriptCommandList* list = GetScriptCommandList(cache, key, depthErrorReported);
     ScriptCommandList temporary;
     if (list == nullptr)
     {

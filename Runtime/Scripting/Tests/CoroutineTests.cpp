@@ -71,6 +71,24 @@ TEST_F(CoroutineFixture, EachYieldResumesInThePassItWaitsFor)
     EXPECT_EQ(ScriptingTests::CountLogged("Coroutine continue failure"), 0);
 }
 
+TEST_F(CoroutineFixture, YieldingADoneCoroutineOverAndOverResumesWithoutGrowingTheStack)
+{
+    // Each yield resumes within the call; as calls nested in one another they would overflow the stack.
+    Coroutine* record = Start("d", {Null()});
+    ScriptingObjectPtr done = CreateManagedCoroutine(record);
+    managedClaims.push_back(record);
+    RunFrame();
+    const ScriptingGCHandle handle = NewScriptingGCHandle(done);
+    constexpr size_t kYields = 200000;
+    std::vector<YieldMaker> yields(kYields, YieldMaker([handle] { return GetScriptingGCHandleTarget(handle); }));
+    Steps().clear();
+    EXPECT_EQ(Start("a", std::move(yields)), nullptr);
+    ASSERT_EQ(Steps().size(), kYields + 1);
+    EXPECT_EQ(Steps().back(), "a" + std::to_string(kYields + 1) + " call");
+    EXPECT_TRUE(runner->GetCoroutineList().IsEmpty());
+    FreeScriptingGCHandle(handle);
+}
+
 TEST_F(CoroutineFixture, TheFirstStepRunsAtOnceAndAnEnumeratorThatEndsThereGivesNoRecord)
 {
     EXPECT_EQ(Start("a", {}), nullptr);

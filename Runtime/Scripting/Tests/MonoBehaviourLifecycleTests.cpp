@@ -9,8 +9,11 @@
 #include "Platform/Tollan/String.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingDestroy.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/Tests/LifecycleTestsClasses.h"
@@ -35,6 +38,30 @@ enum class AwakeAction
 AwakeAction gAction = AwakeAction::kNothing;
 /// The last Recorder whose Awake ran (its component may be gone by the time AddComponent returns).
 Recorder* gLastAwake = nullptr;
+/// Calls of StartDestroyer's methods (its managed object is not read once its behaviour is gone).
+int gStartDestroyerStarts = 0;
+int gStartDestroyerRenders = 0;
+int gStartDestroyerGUIs = 0;
+/// CoroutineStarter's Start destroys its behaviour before handing back its enumerator.
+bool gCoroutineStartDestroys = false;
+
+/// An immediate-mode GUI module that runs no GUI, only counts the calls it is asked to make.
+class CountingGUI : public IIMGUI
+{
+public:
+    int32_t GetGUIOptions(ScriptingClassPtr) override { return 0; }
+    void AddGUIBehaviour(UpdateListNode&) override {}
+    ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
+    bool CallGUIMethod(void*, BehaviourGUIState&, int32_t, int32_t, ScriptingMethodPtr, InstanceID) override
+    {
+        ++gStartDestroyerGUIs;
+        return true;
+    }
+};
+
+/// The Recorder whose next OnDisable destroys the object with ID gOnDisableTarget at once.
+Recorder* gDestroyingOnDisable = nullptr;
+InstanceID gOnDisableTarget = 0;
 
 ::MonoBehaviour* NativeOf(::ManagedEngineObject* managed)
 {
@@ -82,7 +109,14 @@ void Recorder::Awake()
     }
 }
 void Recorder::OnEnable() { ++enables; }
-void Recorder::OnDisable() { ++disables; }
+void Recorder::OnDisable()
+{
+    ++disables;
+    if (this != gDestroyingOnDisable)
+        return;
+    gDestroyingOnDisable = nullptr;
+    DestroyObjectWithChecks(::Object::FindInstanceIDInMap(gOnDisableTarget), false);
+}
 void Recorder::Start() { ++starts; }
 void Recorder::OnDestroy()
 {
@@ -91,9 +125,18 @@ void Recorder::OnDestroy()
     if (gAction == AwakeAction::kDestroyAgainInOnDestroy)
         DestroyObjectWithChecks(&NativeOf(this)->GetGameObject(), false);
 }
+void StartDestroyer::Start()
+{
+    ++gStartDestroyerStarts;
+    DestroyObjectWithChecks(NativeOf(this), false);
+}
+void StartDestroyer::OnRenderImage(tollan::Object*, tollan::Object*) { ++gStartDestroyerRenders; }
+void StartDestroyer::OnGUI() { ++gStartDestroyerGUIs; }
 tollan::Object* CoroutineStarter::Start()
 {
     ++starts;
+    if (gCoroutineStartDestroys)
+        DestroyObjectWithChecks(NativeOf(this), false);
     // The coroutine form: a coroutine that yields once and then ends.
     return CoroutineScripts::NewScriptedEnumerator("start", {nullptr});
 }
@@ -194,6 +237,105 @@ TEST_F(BehaviourLifecycle, DestroyingAgainFromOnDestroyIsReportedOnce)
     EXPECT_EQ(ScriptingTests::CountLogged(
                   "DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour"),
               1);
+}
+
+TEST_F(BehaviourLifecycle, CallsThatRunStartFirstStopWhenStartDestroysTheBehaviour)
+{
+    CountingGUI gui;
+    IIMGUI* previousGUI = GetIIMGUI();
+    SetIIMGUI(&gui);
+    const struct
+    {
+        const char* name;
+        void (*call)(::MonoBehaviour& behaviour);
+    } cases[] = {
+        {"the image filter", [](::MonoBehaviour& b) { ::MonoBehaviour::RenderImageFilter(&b, nullptr, nullptr); }},
+        {"the GUI pass", [](::MonoBehaviour& b) { b.DoGUI(nullptr, 0, 0); }},
+        {"the update", [](::MonoBehaviour& b) { b.Update(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gStartDestroyerStarts = gStartDestroyerRenders = gStartDestroyerGUIs = 0;
+        GameObject* go = NewGameObject("go");
+        ::MonoBehaviour* behaviour = AddScript(go, GetLifecycleTestsClasses().StartDestroyer);
+        ASSERT_NE(behaviour, nullptr);
+        const InstanceID id = behaviour->GetInstanceID();
+        c.call(*behaviour);
+        EXPECT_EQ(gStartDestroyerStarts, 1);
+        EXPECT_EQ(Object::FindInstanceIDInMap(id), nullptr);
+        EXPECT_EQ(gStartDestroyerRenders, 0);
+        EXPECT_EQ(gStartDestroyerGUIs, 0);
+        DestroyObjectWithChecks(go, false);
+    }
+    SetIIMGUI(previousGUI);
+
+    // A coroutine-form Start that destroys its behaviour starts no coroutine.
+    CoroutineScripts::ResetCoroutineScripts();
+    gCoroutineStartDestroys = true;
+    GameObject* go = NewGameObject("coroutine");
+    ::MonoBehaviour* behaviour = AddScript(go, GetLifecycleTestsClasses().CoroutineStarter);
+    const InstanceID id = behaviour->GetInstanceID();
+    RunDelayedCalls();
+    gCoroutineStartDestroys = false;
+    EXPECT_EQ(Object::FindInstanceIDInMap(id), nullptr);
+    EXPECT_TRUE(CoroutineScripts::Steps().empty());
+    CoroutineScripts::ResetCoroutineScripts();
+}
+
+TEST_F(BehaviourLifecycle, DestroyWithoutDelaySurvivesAnOnDisableThatDestroysAtOnce)
+{
+    // root -> first, second. Destroy(x, 0) disables x's behaviours (and its children's); the OnDisable of one of
+    // them destroys something with DestroyImmediate, which deletes it before the call returns.
+    enum Node
+    {
+        kRoot,
+        kFirst,
+        kSecond,
+    };
+    const struct
+    {
+        const char* name;
+        Node destroyed;
+        bool behaviourOnly;
+        Node disabling;
+        Node target;
+    } cases[] = {
+        {"its own game object", kRoot, false, kRoot, kRoot},
+        {"the game object of the destroyed behaviour", kFirst, true, kFirst, kFirst},
+        {"the parent of a child being walked", kRoot, false, kFirst, kRoot},
+        {"a sibling not walked yet", kRoot, false, kFirst, kSecond},
+        {"the parent of the destroyed object", kFirst, false, kFirst, kRoot},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* nodes[3] = {NewGameObject("root"), NewGameObject("first"), NewGameObject("second")};
+        auto* rootTransform = static_cast<Quarn::Transform*>(nodes[kRoot]->FindTransform());
+        for (Node child : {kFirst, kSecond})
+            ASSERT_TRUE(static_cast<Quarn::Transform*>(nodes[child]->FindTransform())->SetParent(rootTransform));
+        InstanceID ids[3];
+        ::MonoBehaviour* behaviours[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            ids[i] = nodes[i]->GetInstanceID();
+            behaviours[i] = AddScript(nodes[i], GetLifecycleTestsClasses().Recorder);
+        }
+        gDestroyingOnDisable = reinterpret_cast<Recorder*>(behaviours[c.disabling]->GetInstance());
+        gOnDisableTarget = ids[c.target];
+
+        ScriptingDestroyObject(c.behaviourOnly ? behaviours[c.destroyed]->GetInstanceID() : ids[c.destroyed], 0.0f);
+        EXPECT_EQ(gDestroyingOnDisable, nullptr) << "the destroying OnDisable ran";
+        EXPECT_EQ(Object::FindInstanceIDInMap(ids[c.target]), nullptr);
+        // What is left is destroyed by the scheduled call.
+        RunDelayedCalls();
+        EXPECT_EQ(Object::FindInstanceIDInMap(ids[c.destroyed]), nullptr);
+        for (InstanceID id : ids)
+            if (Object* left = Object::FindInstanceIDInMap(id))
+                DestroyObjectWithChecks(left, false);
+        gDestroyingOnDisable = nullptr;
+        ScriptingTests::ClearLoggedEntries();
+    }
 }
 
 TEST_F(BehaviourLifecycle, MethodCallsByNameConvertOrRefuseTheirArgument)

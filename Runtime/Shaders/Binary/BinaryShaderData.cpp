@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -125,7 +126,9 @@ bool ReadResource(RecordCursor& cursor, ParsedSubProgram& out)
     return true;
 }
 
-bool ReadRecord(RecordCursor& cursor, ParsedSubProgram& out)
+/// Reads one record; its keyword names are handed back, not registered: hostile data that fails later must
+/// not take slots of the process-wide keyword table.
+bool ReadRecord(RecordCursor& cursor, ParsedSubProgram& out, std::vector<std::string>& keywordNames)
 {
     uint32_t magic = 0;
     if (!cursor.Word(magic) || magic != kShaderBinaryMagic || !cursor.Int(out.programType) || !cursor.Skip(3))
@@ -139,7 +142,7 @@ bool ReadRecord(RecordCursor& cursor, ParsedSubProgram& out)
     {
         if (!cursor.String(name))
             return false;
-        out.keywords.Enable(GetOrCreateShaderKeyword(name.c_str()));
+        keywordNames.push_back(name);
     }
 
     uint32_t codeSize = 0;
@@ -201,8 +204,12 @@ ParsedSubProgram* ReadBinarySubProgram(const uint8_t* begin, const uint8_t* end)
         return nullptr;
     std::unique_ptr<ParsedSubProgram> out(new ParsedSubProgram());
     RecordCursor cursor(begin, end);
-    if (!ReadRecord(cursor, *out))
+    std::vector<std::string> keywordNames;
+    if (!ReadRecord(cursor, *out, keywordNames))
         return nullptr;
+    // The record is whole: only now are its keywords registered.
+    for (const std::string& keyword : keywordNames)
+        out->keywords.Enable(GetOrCreateShaderKeyword(keyword.c_str()));
     return out.release();
 }
 

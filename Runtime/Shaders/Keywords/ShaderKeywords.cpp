@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
+#include <string>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -30,6 +32,29 @@ struct KeywordTextLess
 using KeywordMap = std::map<const char*, ShaderKeyword, KeywordTextLess>;
 KeywordMap* g_Keywords = nullptr;
 
+/// Names refused for want of a slot are reported once each, for the first few only: each report holds the
+/// whole table's names, and hostile data can offer any number of new names.
+constexpr size_t kMaxOverflowReports = 8;
+std::set<std::string>* g_OverflowReported = nullptr;
+
+void ReportOverflow(const KeywordMap& map, const char* name)
+{
+    if (g_OverflowReported == nullptr)
+        g_OverflowReported = new std::set<std::string>;
+    if (g_OverflowReported->size() >= kMaxOverflowReports || !g_OverflowReported->insert(name).second)
+        return;
+    std::string message = FormatString(
+        "Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\nYou will have to delete some "
+        "shaders or make them use less keywords.\nKeywords used in project now:",
+        kMaxShaderKeywords, name);
+    for (const auto& entry : map)
+    {
+        message += ' ';
+        message += entry.first;
+    }
+    LogMessageOnce(message, kLogModeScriptingError, 0);
+}
+
 ShaderKeyword Register(KeywordMap& map, const char* name)
 {
     const auto found = map.find(name);
@@ -45,16 +70,7 @@ ShaderKeyword Register(KeywordMap& map, const char* name)
         map.emplace(copy, next);
         return next;
     }
-    std::string message = FormatString(
-        "Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\nYou will have to delete some "
-        "shaders or make them use less keywords.\nKeywords used in project now:",
-        kMaxShaderKeywords, name);
-    for (const auto& entry : map)
-    {
-        message += ' ';
-        message += entry.first;
-    }
-    LogMessageOnce(message, kLogModeScriptingError, 0);
+    ReportOverflow(map, name);
     return kMaxShaderKeywords - 1;
 }
 
@@ -82,6 +98,8 @@ void CleanupShaderKeywords()
         FreeLabelled(const_cast<char*>(entry.first), kMemShader);
     delete g_Keywords;
     g_Keywords = nullptr;
+    delete g_OverflowReported;
+    g_OverflowReported = nullptr;
 }
 
 ShaderKeyword GetOrCreateShaderKeyword(const char* name)

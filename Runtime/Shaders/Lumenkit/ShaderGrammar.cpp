@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
@@ -98,6 +99,9 @@ private:
     ParsedSubProgram m_Discarded;
     /// The keys the tag list being read added to its target; storage kept for the next list.
     std::vector<int32_t> m_AddedTags;
+    /// The keyword names of the sub-program being read, registered when it is complete.
+    std::vector<std::string> m_PendingKeywords;
+    bool m_HasPendingKeywords = false;
     std::string m_TagKey;
 
     ParsedShader& Tree() { return *gParseResult; }
@@ -1014,8 +1018,17 @@ bool Grammar::Program()
             break;
         if (!skip)
             m_SubProgram = Arena().New<ParsedSubProgram>(&Arena());
+        m_PendingKeywords.clear();
+        m_HasPendingKeywords = false;
         if (!SubProgramItems() || !Expect('}'))
             break;
+        if (m_SubProgram != nullptr && m_HasPendingKeywords)
+        {
+            ShaderKeywordSet keywords;
+            for (const std::string& keyword : m_PendingKeywords)
+                keywords.Enable(GetOrCreateShaderKeyword(keyword.c_str()));
+            SetSubProgramKeywords(*m_SubProgram, keywords);
+        }
         if (m_SubProgram != nullptr)
             list->push_back(m_SubProgram);
         else
@@ -1184,17 +1197,18 @@ bool Grammar::SubProgramStatement()
     {
         if (!Expect('{'))
             return false;
-        // A skipped sub-program registers no keyword.
-        ShaderKeywordSet keywords;
+        // The names are registered once the whole sub-program is read (Program): a skipped or broken one
+        // takes no slot of the process-wide keyword table.
+        m_PendingKeywords.clear();
+        m_HasPendingKeywords = m_SubProgram != nullptr;
         while (Is(kTokString))
         {
             if (m_SubProgram != nullptr)
-                keywords.Enable(GetOrCreateShaderKeyword(RawText()));
+                m_PendingKeywords.emplace_back(RawText());
             Advance();
         }
         if (!Expect('}'))
             return false;
-        SetSubProgramKeywords(program, keywords);
         return true;
     }
     case kTokConstBuffer:

@@ -209,6 +209,24 @@ TEST(BinaryShaderData, EveryCutAndEveryCountOfAllOnesFails)
     }
 }
 
+TEST(BinaryShaderData, ARecordThatFailsRegistersNoneOfItsKeywords)
+{
+    // The keyword table is process-wide and small: names of a record refused later take no slot.
+    CleanupShaderKeywords();
+    InitShaderKeywords();
+    const int before = GetShaderKeywordCount();
+    Record r;
+    r.Header(4).Count(2).S("HOSTILE_ONE").S("HOSTILE_TWO").Count(0x7FFFFFFF); // code past the end
+    EXPECT_EQ(Read(r.bytes), nullptr);
+    const Record whole = FullRecord();
+    for (size_t length = 0; length < whole.bytes.size(); ++length)
+        EXPECT_EQ(Read(whole.bytes, length), nullptr);
+    EXPECT_EQ(GetShaderKeywordCount(), before);
+    ASSERT_NE(Read(whole.bytes), nullptr);
+    EXPECT_EQ(GetShaderKeywordCount(), before + 3);
+    CleanupShaderKeywords();
+}
+
 TEST(BinaryShaderData, RecordsAreLocatedOnlyInsideTheBlob)
 {
     // Two records of 8 and 4 bytes after a two-entry index (20 bytes).

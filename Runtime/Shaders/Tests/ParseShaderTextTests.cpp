@@ -381,6 +381,13 @@ Program "xp" { }
     ASSERT_NE(skipped.shader, nullptr);
     EXPECT_TRUE(skipped.Pass(0, 0).programs[1]->empty());
     EXPECT_EQ(GetShaderKeywordCount(), keywordsBefore);
+
+    // Neither does a kept sub-program that fails after its keywords: they are registered once it is whole.
+    SetDeviceShaderApiNames(names, 1);
+    const Tree broken(InPass(R"(Program "vp" { SubProgram "gles3 " { Keywords { "ONLY_IN_BROKEN" } Vector } })"));
+    SetDeviceShaderApiNames(nullptr, 0);
+    EXPECT_EQ(broken.shader, nullptr);
+    EXPECT_EQ(GetShaderKeywordCount(), keywordsBefore);
 }
 
 TEST(ParseShaderText, RecordedErrorsKeepTheTree)

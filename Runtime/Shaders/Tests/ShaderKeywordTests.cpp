@@ -55,6 +55,14 @@ TEST(ShaderKeywords, PastTheLimitEveryNewNameIs127AndIsReportedOncePerName)
                                 0),
               0u);
     EXPECT_NE(g_Logged[1].find("keyword EXTRA_B will"), std::string::npos);
+
+    // Each report holds every name of the table: only the first eight refused names are reported, so that
+    // hostile data offering new names without end cannot grow the once-only set without end.
+    SetLogPreprocessHook(&RecordLog);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(GetOrCreateShaderKeyword(("FLOOD_" + std::to_string(i)).c_str()), 127);
+    SetLogPreprocessHook(nullptr);
+    EXPECT_EQ(g_Logged.size(), 8u);
     CleanupShaderKeywords();
 }
 

@@ -106,6 +106,12 @@ size_t GfxDeviceGLES::UploadTextureLevels(TextureID texture, int targetKind, con
                                  height, depth, mipCount, data == nullptr ? "no" : "with"));
         return 0;
     }
+    // A stored count beyond the levels the size has is cut to them before any loop: each level halves the
+    // sides, and a shift by 32 or more would be undefined.
+    int levels = 1;
+    for (int side = std::max(width, std::max(height, depth)); side > 1; side >>= 1)
+        ++levels;
+    mipCount = std::min(mipCount, levels);
     const int faces = targetKind == kTexDimCube ? 6 : 1;
     // Every level of every face must lie inside the data before the first one is uploaded.
     auto sourceLevelSize = [&](int w, int h, int d) {

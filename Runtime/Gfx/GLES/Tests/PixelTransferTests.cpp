@@ -7,6 +7,7 @@ extern "C"
 #include <astcenc.h>
 }
 
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -123,6 +124,25 @@ TEST_F(PixelTransferGLES, UploadsCutAtOrJustBeforeALevelBoundaryAreRefused)
         upload(whole);
         EXPECT_EQ(log.Count(), 0u);
         EXPECT_EQ(LevelUploads(), shape.levelUploads);
+        m_Device->DeleteTexture(id);
+    }
+}
+
+TEST_F(PixelTransferGLES, StoredMipCountsBeyondTheLevelsOfTheSizeAreCutToThem)
+{
+    // An 8x8 image has 4 levels (8, 4, 2, 1). Counts from a file may say anything: 32 and more would shift
+    // past the width, one near INT_MAX would loop for billions of steps before the data check.
+    const size_t levels = (64 + 16 + 4 + 1) * 4;
+    const std::vector<uint8_t> data(levels, 0x5A);
+    for (int mips : {5, 32, 33, 1 << 30, std::numeric_limits<int>::max()})
+    {
+        SCOPED_TRACE(mips);
+        const TextureID id = NextTextureID();
+        LogCapture log;
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        m_Device->UploadTexture2D(id, kTexDim2D, data.data(), int(data.size()), 8, 8, kRGBA32, mips, 0, 0, 0);
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(LevelUploads(), 4);
         m_Device->DeleteTexture(id);
     }
 }

@@ -94,6 +94,19 @@ TEST_F(CommandLists, DepthLimitIsReportedOnceAcrossTheFiveCachedLists)
         EXPECT_EQ(built->entries[i].key, keys[i]);
 }
 
+TEST_F(CommandLists, DepthLimitIsReportedOncePerClassByByteSwappedReadsToo)
+{
+    // The byte-swapped read builds its list for every object it reads: the report still comes once.
+    for (int object = 0; object < 3; ++object)
+    {
+        MonoBehaviour* behaviour = AddScript(NewGameObject("go"), Classes().Deep);
+        ASSERT_NE(behaviour, nullptr);
+        const std::vector<uint8_t> bytes = WriteFields(*behaviour, 0, 64);
+        SwappedReadFields(*behaviour, bytes, 0);
+    }
+    EXPECT_EQ(ScriptingTests::CountLogged("Serialization depth limit"), 1);
+}
+
 TEST_F(CommandLists, TwoThreadsBuildingTheCachePublishOne)
 {
     for (int round = 0; round < 8; ++round)
