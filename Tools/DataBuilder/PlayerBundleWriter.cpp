@@ -138,6 +138,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 written = written && art.IsValid();
                 art.AddTextures(shared, 2);
                 written = written && (options.artFolder.empty() || art.WriteArtFiles(options.artFolder));
+                // The textures live with the art, so its assets file is written while it does.
+                written = written && WriteFile(shared, data + "/sharedassets0.assets");
+                continue;
             }
             written = written && WriteFile(shared, data + "/sharedassets" + std::to_string(scene) + ".assets");
         }

@@ -398,12 +398,13 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         const char* golden;
         Blending blending;
         Fragment fragment;
+        int pass = 0; // the clear shader's pass 3 writes colour and depth
     };
     const Case cases[] = {
         {"Font.shader", "builtin-font", kAlpha,
          [](Rgba m, Rgba, Rgba v, Rgba t) { Rgba c = v * t; c.a *= m.a; return c; }},
         {"Internal-BlitCopy.shader", "builtin-blitcopy", kOpaque, [](Rgba m, Rgba, Rgba, Rgba) { return m; }},
-        {"Internal-Clear.shader", "builtin-clear", kOpaque, [](Rgba, Rgba, Rgba v, Rgba) { return v; }},
+        {"Internal-Clear.shader", "builtin-clear", kOpaque, [](Rgba, Rgba, Rgba v, Rgba) { return v; }, 3},
         {"Internal-Colored.shader", "builtin-colored", kAlpha, [](Rgba, Rgba, Rgba v, Rgba t) { return v * t; }},
         {"Internal-ErrorShader.shader", "builtin-error", kOpaque,
          [](Rgba, Rgba, Rgba, Rgba) { return Rgba{1, 0, 1, 1}; }},
@@ -439,9 +440,9 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         material->SetTexture(clipTex, clipTexture);
         material->SetColor(color, ColorRGBA(float(tint.r), float(tint.g), float(tint.b), float(tint.a)));
         LogCapture log;
-        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [material, &vertexColour](GfxDeviceGLES& gl) {
+        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [material, &vertexColour, pass = c.pass](GfxDeviceGLES& gl) {
             ShaderPassContext context;
-            const VertexChannelMap* channels = material->SetPass(0, context, 0);
+            const VertexChannelMap* channels = material->SetPass(pass, context, 0);
             ASSERT_NE(channels, nullptr);
             SpriteQuad(gl, -0.8f, -0.8f, 0.8f, 0.8f, vertexColour).Draw(gl, *channels);
         });

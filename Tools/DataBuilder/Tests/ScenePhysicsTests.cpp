@@ -12,6 +12,7 @@
 #include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
+#include "Tools/DataBuilder/ScenePhysics.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"
@@ -34,8 +35,8 @@ TEST_F(ScenePhysicsTest, TheFirstSceneHoldsTheBodiesCollidersAndMaterials)
 
     EXPECT_EQ(persistent.GetClassIDAtPath("globalgamemanagers", int64_t(kPhysics2DSettingsSlot) + 1),
               Physics2DSettings::kClassID);
-    auto* bouncy = dynamic_cast<PhysicsMaterial2D*>(persistent.LoadObject(persistent.PathAndLocalIDToInstanceID("sharedassets0.assets", 1)));
-    auto* ice = dynamic_cast<PhysicsMaterial2D*>(persistent.LoadObject(persistent.PathAndLocalIDToInstanceID("sharedassets0.assets", 2)));
+    auto* bouncy = dynamic_cast<PhysicsMaterial2D*>(persistent.LoadObject(persistent.PathAndLocalIDToInstanceID("sharedassets0.assets", ScenePhysicsObjects::kFirstMaterialPathID)));
+    auto* ice = dynamic_cast<PhysicsMaterial2D*>(persistent.LoadObject(persistent.PathAndLocalIDToInstanceID("sharedassets0.assets", ScenePhysicsObjects::kFirstMaterialPathID + 1)));
     ASSERT_NE(bouncy, nullptr);
     ASSERT_NE(ice, nullptr);
     EXPECT_STREQ(bouncy->GetName(), "Bouncy");
