@@ -107,7 +107,7 @@ protected:
         auto* gameObject = static_cast<Quarn::GameObject*>(
             Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         gameObject->AddComponentInternal(
-            static_cast<Quarn::Component*>(Object::Produce(4, 0, kMemBaseObject, kCreateObjectDefault)));
+            static_cast<Quarn::Component*>(Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
         return gameObject;
     }
 
@@ -235,12 +235,8 @@ TEST_F(GameManagerLoading, AllManagersThenPreloadDataThenTheWholeAssetsFile)
     // Slot 1 is left out of the mask.
     const uint32_t mask = ~(1u << 1);
     EXPECT_EQ(LoadGameManagersAndPreloadData(ManagersPath().c_str(), AssetsPath().c_str(), mask), "");
-    // The assets' two game objects have no transform: the check after loading gives each one and says so; nothing
-    // else is printed.
-    EXPECT_EQ(ObjectTests::CapturedConsole().size(), 2u);
-    for (const std::string& line : ObjectTests::CapturedConsole())
-        EXPECT_NE(line.find("Transform component could not be found on game object. Adding one!"), std::string::npos)
-            << line;
+    EXPECT_EQ(ObjectTests::CapturedConsole().size(), 0u)
+        << (ObjectTests::CapturedConsole().empty() ? "" : ObjectTests::CapturedConsole()[0]);
     // The ranges are reserved: an ID handed out from now on lies above 10000.
     EXPECT_EQ(IDOf(m_Folder + "/later.assets", 1), 10002);
     EXPECT_LE(Object::NextRuntimeInstanceID(), -10002);

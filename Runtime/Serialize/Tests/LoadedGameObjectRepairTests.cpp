@@ -5,6 +5,7 @@
 
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Serialize/Tests/PersistentManagerTestSupport.h"
 
 namespace PersistentManagerTests
@@ -17,8 +18,8 @@ using Quarn::ComponentPair;
 using Quarn::GameObject;
 using Quarn::Transform;
 
-constexpr ClassIDType kMeshRendererClassID = 23;
-constexpr ClassIDType kScriptClassID = 114;
+constexpr ClassIDType kMeshRendererClassID = ClassIDOf("MeshRenderer");
+constexpr ClassIDType kScriptClassID = ClassIDOf("MonoBehaviour");
 constexpr int64_t kGameObjectLocalID = 1;
 
 enum class LoadPath
