@@ -327,7 +327,7 @@ AABB Collider2D::GetBounds() const
     bounds.m_Extent = {0.0f, 0.0f, 0.0f};
     if (m_Fixtures.empty())
         return bounds;
-    b2AABB total;
+    b2AABB total{};
     bool first = true;
     for (const b2Fixture* fixture : m_Fixtures)
     {
