@@ -10,15 +10,15 @@ if(QUARN_WERROR)
   list(APPEND QUARN_WARNINGS -Werror)
 endif()
 
-# Jumbo builds: with QUARN_UNITY every target compiles its sources in batches of QUARN_UNITY_BATCH files, one
+# Jumbo builds: with QUARN_JUMBO every target compiles its sources in batches of QUARN_JUMBO_BATCH files, one
 # translation unit per batch (the generated registrations stay units of their own). Test programs join in
-# with QUARN_UNITY_TESTS.
-option(QUARN_UNITY "Jumbo builds of the libraries and programs" OFF)
-option(QUARN_UNITY_TESTS "Jumbo builds of the test programs too (with QUARN_UNITY)" OFF)
-set(QUARN_UNITY_BATCH 8 CACHE STRING "Sources per jumbo translation unit")
-if(QUARN_UNITY)
+# with QUARN_JUMBO_TESTS.
+option(QUARN_JUMBO "Jumbo builds of the libraries and programs" OFF)
+option(QUARN_JUMBO_TESTS "Jumbo builds of the test programs too (with QUARN_JUMBO)" OFF)
+set(QUARN_JUMBO_BATCH 8 CACHE STRING "Sources per jumbo translation unit")
+if(QUARN_JUMBO)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH})
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUARN_JUMBO_BATCH})
 endif()
 
 # The linker (-fuse-ld=<name>, e.g. lld) and the debug information of the optimised trees: QUARN_DEBUG_INFO
@@ -82,12 +82,12 @@ endfunction()
 
 # quarn_test_program(<target> <sources>...): a GoogleTest program of these sources, registered with ctest. It
 # runs in a home folder of its own (Tools/TestSupport/HermeticHome.cpp) and compiles its files one by one unless
-# QUARN_UNITY_TESTS is on.
+# QUARN_JUMBO_TESTS is on.
 function(quarn_test_program target)
   add_executable(${target} ${ARGN} ${CMAKE_SOURCE_DIR}/Tools/TestSupport/HermeticHome.cpp)
   target_compile_options(${target} PRIVATE ${QUARN_WARNINGS})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
-  if(NOT QUARN_UNITY_TESTS)
+  if(NOT QUARN_JUMBO_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   endif()
   # Registered once the folder's CMakeLists.txt is read, so that quarn_thread_tests() can name its files.

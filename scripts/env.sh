@@ -8,8 +8,8 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_BASEDIR="$QUARN_ROOT"
 export CCACHE_NOHASHDIR=1
 export QUARN_JOBS="${QUARN_JOBS:-$(nproc)}"
-# Sources per jumbo translation unit of the trees built with QUARN_UNITY.
-export QUARN_UNITY_BATCH="${QUARN_UNITY_BATCH:-8}"
+# Sources per jumbo translation unit of the trees built with QUARN_JUMBO.
+export QUARN_JUMBO_BATCH="${QUARN_JUMBO_BATCH:-8}"
 
 # quarn_stage <name> <command>...: runs one stage of a script and prints its wall time at its end. With
 # QUARN_STAGE_TIMES naming a file (.ci/run sets it), each stage is noted there as it starts and ends, for the
