@@ -327,7 +327,10 @@ AABB Collider2D::GetBounds() const
     bounds.m_Extent = {0.0f, 0.0f, 0.0f};
     if (m_Fixtures.empty())
         return bounds;
-    b2AABB total{};
+    // The library's vectors have an empty constructor: the box starts from explicit zeros.
+    b2AABB total;
+    total.lowerBound.SetZero();
+    total.upperBound.SetZero();
     bool first = true;
     for (const b2Fixture* fixture : m_Fixtures)
     {
