@@ -41,10 +41,6 @@ if(QUARN_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# Tests keep their scratch files below the build tree, so two trees (or two clones) testing at once never share one.
-set(QUARN_TEST_TMPDIR ${CMAKE_BINARY_DIR}/TestScratch/)
-file(MAKE_DIRECTORY ${QUARN_TEST_TMPDIR})
-
 # quarn_library(<target> DIR <folder> [DEPS <targets>...] [EXCLUDE <subfolders or files>...])
 # Builds every .cpp below <folder> except Tests/ and the excluded subfolders
 # (nested folders that are libraries of their own) into a static library, and
@@ -138,7 +134,7 @@ endfunction()
 function(quarn_discover_tests test_target)
   get_target_property(names ${test_target} QUARN_THREAD_TEST_NAMES)
   set(options DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set(environment ENVIRONMENT "QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR};TEST_TMPDIR=${QUARN_TEST_TMPDIR}")
+  set(environment ENVIRONMENT "QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(NOT names)
     gtest_discover_tests(${test_target} ${options} PROPERTIES ${environment})
     return()

@@ -20,6 +20,12 @@
 #include "ScriptingAPI/Tests/StoredEvents/StoredEventData.h"
 #include "fuzz/FuzzRuntime.h"
 
+// The stored-event programs make no keyboard, notification or 2D physics call, so the engine API's test start
+// registers no stand-ins for them here.
+void EngineApiTests::RegisterKeyboardStandIns() {}
+void EngineApiTests::RegisterNotificationStandIns() {}
+void EngineApiTests::RegisterPhysics2DStandIns() {}
+
 namespace StoredEventFuzz
 {
 namespace

@@ -1,12 +1,14 @@
 // Linked into every test program: before anything runs, the process gets a home folder of its own (a fresh
 // temporary folder, with the data, cache and configuration folders below it), so no test reads or writes the
-// user's preferences, library, documents or caches, and tests running side by side never share them. The
-// folder is removed when the process ends.
+// user's preferences, library, documents or caches, and tests running side by side never share them; the
+// tests' scratch folder (GoogleTest's temporary folder) lies below it too. The folder is removed when the process
+// ends.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -47,6 +49,8 @@ struct HermeticHome
         SetBelowHome("XDG_DATA_HOME", "/.local/share");
         SetBelowHome("XDG_CACHE_HOME", "/.cache");
         SetBelowHome("XDG_CONFIG_HOME", "/.config");
+        SetBelowHome("TEST_TMPDIR", "/scratch/");
+        mkdir(getenv("TEST_TMPDIR"), 0700);
         std::atexit(&RemoveHome);
     }
 };
