@@ -225,10 +225,16 @@ bool BuildPhysics2DBadSeeds(std::vector<std::pair<std::string, dynamic_array<uin
     const std::pair<const char*, float> floats[] = {{"physics2d-nan", std::numeric_limits<float>::quiet_NaN()},
                                                     {"physics2d-plus-infinity", std::numeric_limits<float>::infinity()},
                                                     {"physics2d-minus-infinity", -std::numeric_limits<float>::infinity()}};
+    // Only the objects' data is made hostile: the header and the metadata stay readable (the header's fourth
+    // big-endian word is where the data starts).
+    if (base.size() < 16)
+        return false;
+    const size_t dataStart =
+        (size_t(base[12]) << 24 | size_t(base[13]) << 16 | size_t(base[14]) << 8 | size_t(base[15])) & ~size_t(3);
     for (const auto& [name, value] : floats)
     {
         dynamic_array<uint8_t> bytes(base);
-        for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+        for (size_t i = dataStart; i + 4 <= bytes.size(); i += 4)
             if (LooksLikeFloat(bytes.data() + i))
                 std::memcpy(bytes.data() + i, &value, 4);
         out.emplace_back(name, std::move(bytes));
