@@ -35,10 +35,10 @@ const Raised kRateRefused{"QuarnEngine.QuarnException", "Invoke repeat rate has 
 const Raised kStartRefused{"System.ArgumentException", "Coroutines can only be started from a MonoBehaviour"};
 const Raised kStopRefused{"System.ArgumentException", "Coroutines can only be stopped on a MonoBehaviour"};
 
-// The bindings by full text with their parameter lists.
-auto* GetEnabled() { return Binding<int32_t(Self)>("QuarnEngine.Behaviour::get_enabled()"); }
-auto* SetEnabled() { return Binding<void(Self, int32_t)>("QuarnEngine.Behaviour::set_enabled(System.Boolean)"); }
-auto* IsActiveAndEnabled() { return Binding<int32_t(Self)>("QuarnEngine.Behaviour::get_isActiveAndEnabled()"); }
+// The bindings by full text with their parameter lists; a managed bool is one byte (ScriptingBool).
+auto* GetEnabled() { return Binding<uint8_t(Self)>("QuarnEngine.Behaviour::get_enabled()"); }
+auto* SetEnabled() { return Binding<void(Self, uint8_t)>("QuarnEngine.Behaviour::set_enabled(System.Boolean)"); }
+auto* IsActiveAndEnabled() { return Binding<uint8_t(Self)>("QuarnEngine.Behaviour::get_isActiveAndEnabled()"); }
 auto* Invoke() { return Binding<void(Self, Text, float)>("QuarnEngine.MonoBehaviour::Invoke(System.String,System.Single)"); }
 auto* InvokeRepeating()
 {
@@ -47,8 +47,8 @@ auto* InvokeRepeating()
 }
 auto* CancelInvoke() { return Binding<void(Self, Text)>("QuarnEngine.MonoBehaviour::CancelInvoke(System.String)"); }
 auto* CancelInvokeAll() { return Binding<void(Self)>("QuarnEngine.MonoBehaviour::Internal_CancelInvokeAll()"); }
-auto* IsInvoking() { return Binding<int32_t(Self, Text)>("QuarnEngine.MonoBehaviour::IsInvoking(System.String)"); }
-auto* IsInvokingAll() { return Binding<int32_t(Self)>("QuarnEngine.MonoBehaviour::Internal_IsInvokingAll()"); }
+auto* IsInvoking() { return Binding<uint8_t(Self, Text)>("QuarnEngine.MonoBehaviour::IsInvoking(System.String)"); }
+auto* IsInvokingAll() { return Binding<uint8_t(Self)>("QuarnEngine.MonoBehaviour::Internal_IsInvokingAll()"); }
 auto* StartAuto()
 {
     return Binding<Self(Self, Self)>("QuarnEngine.MonoBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)");
@@ -68,8 +68,8 @@ auto* StopByObject()
     return Binding<void(Self, Self)>("QuarnEngine.MonoBehaviour::StopCoroutine_Auto(QuarnEngine.Coroutine)");
 }
 auto* StopAll() { return Binding<void(Self)>("QuarnEngine.MonoBehaviour::StopAllCoroutines()"); }
-auto* GetUseGUILayout() { return Binding<int32_t(Self)>("QuarnEngine.MonoBehaviour::get_useGUILayout()"); }
-auto* SetUseGUILayout() { return Binding<void(Self, int32_t)>("QuarnEngine.MonoBehaviour::set_useGUILayout(System.Boolean)"); }
+auto* GetUseGUILayout() { return Binding<uint8_t(Self)>("QuarnEngine.MonoBehaviour::get_useGUILayout()"); }
+auto* SetUseGUILayout() { return Binding<void(Self, uint8_t)>("QuarnEngine.MonoBehaviour::set_useGUILayout(System.Boolean)"); }
 auto* ReleaseCoroutine() { return Binding<void(Self)>("QuarnEngine.Coroutine::ReleaseCoroutine()"); }
 
 class BehaviourBindings : public CoroutineFixture
