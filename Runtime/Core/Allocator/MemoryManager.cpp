@@ -162,8 +162,9 @@ void MemoryManager::InitializeStandardAllocators()
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = defaultAllocator;
 
-    m_ThreadTempAllocator = ArenaNew<ThreadTempAllocator>("ALLOC_TEMP_THREAD");
-    m_LabelAllocators[kMemTempAlloc] = m_ThreadTempAllocator;
+    ThreadTempAllocator* threadTemp = ArenaNew<ThreadTempAllocator>("ALLOC_TEMP_THREAD");
+    m_ThreadTempAllocator.store(threadTemp, std::memory_order_release);
+    m_LabelAllocators[kMemTempAlloc] = threadTemp;
 
     BaseAllocator* tempJob = ArenaNew<ThreadsafeLinearAllocator>(kTempJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_JOB");
     AddAllocator(tempJob);
@@ -437,8 +438,9 @@ BaseAllocator* MemoryManager::FindOwningAllocator(const void* ptr) const
                 return allocator;
         }
     }
-    if (m_ThreadTempAllocator != nullptr && m_ThreadTempAllocator->Owns(ptr))
-        return m_ThreadTempAllocator;
+    ThreadTempAllocator* threadTemp = GetThreadTempAllocator();
+    if (threadTemp != nullptr && threadTemp->Owns(ptr))
+        return threadTemp;
     return nullptr;
 }
 
@@ -454,14 +456,15 @@ void MemoryManager::AttachCurrentThread(size_t stackSize)
         size = stackSize;
     // Before set-up or after shutdown there is no thread temporary allocator to attach to; a thread that
     // is already attached keeps its stack allocator.
-    if (m_ThreadTempAllocator == nullptr || ThreadTempAllocator::GetCurrentAllocator() != nullptr)
+    ThreadTempAllocator* threadTemp = GetThreadTempAllocator();
+    if (threadTemp == nullptr || ThreadTempAllocator::GetCurrentAllocator() != nullptr)
         return;
 
     void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, "", __LINE__);
     if (memory == nullptr)
         return;
     StackAllocator* stack = new (memory) StackAllocator(size, "ALLOC_TEMP_THREAD");
-    m_ThreadTempAllocator->OnThreadAttach(stack);
+    threadTemp->OnThreadAttach(stack);
 }
 
 void MemoryManager::DetachCurrentThread()
@@ -470,14 +473,14 @@ void MemoryManager::DetachCurrentThread()
     SmallBlockCache::ReleaseThreadBlocks();
     for (int i = 0; i < m_AllocatorCount; ++i)
         m_Allocators[i]->OnThreadDetach();
-    if (m_ThreadTempAllocator != nullptr)
-        m_ThreadTempAllocator->OnThreadDetach();
+    if (ThreadTempAllocator* threadTemp = GetThreadTempAllocator())
+        threadTemp->OnThreadDetach();
     if (!IsMainThread() || !m_Active)
         return;
 
     // Shutdown: back to the fallback allocator for the rest of the process. The allocators' memory stays
     // in the arena.
-    m_ThreadTempAllocator = nullptr;
+    m_ThreadTempAllocator.store(nullptr, std::memory_order_release);
     m_Active = false;
     // The direct routes go first: nothing may reach a heap once its destruction begins.
     for (auto& heap : m_LabelHeaps)
@@ -500,8 +503,8 @@ void MemoryManager::DetachCurrentThread()
 
 void MemoryManager::MaintainAllocators(bool final)
 {
-    if (m_ThreadTempAllocator != nullptr)
-        m_ThreadTempAllocator->Maintain(final);
+    if (ThreadTempAllocator* threadTemp = GetThreadTempAllocator())
+        threadTemp->Maintain(final);
     for (int i = 0; i < m_AllocatorCount; ++i)
         m_Allocators[i]->Maintain(final);
 }

@@ -86,7 +86,10 @@ public:
         return GetCustomAllocator(label);
     }
     BaseAllocator* GetFallbackAllocator() const;
-    TLSAllocator<StackAllocator>* GetThreadTempAllocator() const { return m_ThreadTempAllocator; }
+    TLSAllocator<StackAllocator>* GetThreadTempAllocator() const
+    {
+        return m_ThreadTempAllocator.load(std::memory_order_acquire);
+    }
     int32_t GetBootstrapTempCount() const { return m_BootstrapTempCount.load(std::memory_order_relaxed); }
     bool IsActive() const { return m_Active; }
     bool IsSetupDone() const { return m_SetupDone; }
@@ -115,7 +118,8 @@ private:
     int32_t m_AllocatorCount = 0;
     bool m_SetupDone = false;
     bool m_Active = false;
-    TLSAllocator<StackAllocator>* m_ThreadTempAllocator = nullptr;
+    /// Read once per use: a thread that attaches while the main thread shuts down may see it cleared.
+    std::atomic<TLSAllocator<StackAllocator>*> m_ThreadTempAllocator{nullptr};
     DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
     /// The new/delete allocator kept after shutdown: blocks of global new (system libraries' statics among
     /// them) are still released when they are deleted at process exit.
