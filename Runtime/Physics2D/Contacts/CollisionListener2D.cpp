@@ -108,6 +108,10 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
+    // What a pre-solve keeps (the enabled flag, the points and velocities) is only for the collisions scripts
+    // receive: while no class takes them, the pair is not even looked up.
+    if (!m_CollisionsHandled)
+        return;
     Collider2D* a = Collider2D::FromFixture(contact->GetFixtureA());
     Collider2D* b = Collider2D::FromFixture(contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
@@ -117,9 +121,6 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
         return;
     record->enabled = contact->IsEnabled() ? 1 : 0;
     if (record->state != kContactEnter && record->state != kContactStay && record->state != kContactSuspended)
-        return;
-    // The points and velocities are only for the collisions scripts receive.
-    if (!m_CollisionsHandled)
         return;
     const b2Manifold* manifold = contact->GetManifold();
     record->pointCount = manifold->pointCount;

@@ -21,7 +21,7 @@ public:
     void PostSolve(b2Contact*, const b2ContactImpulse*) override {}
 
     /// Notes whether any class takes the collision and the trigger messages; before each step (pre-solves of a
-    /// world whose collisions no one takes keep no points) and at each report.
+    /// world whose collisions no one takes keep nothing) and at each report.
     void PrepareStep();
     /// Queues the pairs by state, in bucket order, and sends them to scripts.
     void ReportContacts();
