@@ -2,7 +2,7 @@
 // count, then per path a point count and points, each point either taken as two raw floats (NaN, infinities
 // and far values included) or, by its first byte, as a repeat of the previous point, a point on the line of
 // the previous two, or a point on a small grid. Every piece handed back must be one the physics library's
-// live assertions accept: 3 to 8 finite vertices, counter-clockwise and convex, of non-zero area.
+// live assertions accept: 3 to 8 finite vertices, no edge shorter than its epsilon and an area above it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -60,29 +60,27 @@ Vector2f NextPoint(Input& input, const Polygon2D::Path& path)
     return {x, input.Float()};
 }
 
+/// The conditions the library's polygon set asserts, applied to the vertices handed over: 3 to 8 of them (finite,
+/// as the broad phase's boxes must be), every edge longer than its epsilon and the area of the triangles fanned
+/// from the first vertex above it. Nearly collinear vertices (slivers) are accepted, as the library accepts them.
 bool Accepted(const b2PolygonShape& shape)
 {
     const int count = shape.m_count;
     if (count < 3 || count > b2_maxPolygonVertices)
         return false;
+    const b2Vec2 origin = shape.m_vertices[0];
+    float area = 0.0f;
     for (int i = 0; i < count; ++i)
     {
         const b2Vec2& a = shape.m_vertices[i];
         const b2Vec2& b = shape.m_vertices[(i + 1) % count];
         if (!std::isfinite(a.x) || !std::isfinite(a.y))
             return false;
-        const b2Vec2 edge = b - a;
-        if (edge.LengthSquared() <= b2_epsilon * b2_epsilon)
+        if ((b - a).LengthSquared() <= b2_epsilon * b2_epsilon)
             return false;
-        for (int j = 0; j < count; ++j)
-        {
-            if (j == i || j == (i + 1) % count)
-                continue;
-            if (b2Cross(edge, shape.m_vertices[j] - a) <= 0.0f)
-                return false;
-        }
+        area += 0.5f * b2Cross(a - origin, b - origin);
     }
-    return true;
+    return area > b2_epsilon;
 }
 } // namespace
 
@@ -111,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         if (!Accepted(shape))
             __builtin_trap();
-        // The library's own mass computation asserts a positive area.
+        // The library's own mass computation asserts a positive area. (Its polygon set is not asked again: given
+        // a hull in hull order rather than the piece it was wrapped from, the wrap can run another way in
+        // nearly collinear cases, and the collider hands the library the hull, never the piece.)
         b2MassData mass;
         shape.ComputeMass(&mass, 1.0f);
     }

@@ -1,5 +1,7 @@
 #include "Runtime/Physics2D/Contacts/CollisionListener2D.h"
 
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/Collider2D.h"
@@ -19,12 +21,17 @@ bool IsAwake(const Rigidbody2D* rigidbody)
     return rigidbody != nullptr && (rigidbody->GetBody() == nullptr || rigidbody->GetBody()->IsAwake());
 }
 
-b2Body* BodyOf(const Collider2D* collider)
+/// Whether any class takes any of the three messages: when none does, sending them reaches no one.
+bool AnyClassHandles(const MessageDescriptor& enter, const MessageDescriptor& stay, const MessageDescriptor& exit)
 {
-    const Rigidbody2D* rigidbody = collider->GetAttachedRigidbody(false);
-    if (rigidbody != nullptr && rigidbody->GetBody() != nullptr)
-        return rigidbody->GetBody();
-    return GetPhysics2DGroundBody();
+    const MessageHandlerTable* table = GetMessageHandlerTable();
+    if (table == nullptr)
+        return false;
+    for (ClassIDType classID = 0; classID < table->GetClassCount(); ++classID)
+        if (table->HasBit(classID, enter.messageID) || table->HasBit(classID, stay.messageID) ||
+            table->HasBit(classID, exit.messageID))
+            return true;
+    return false;
 }
 
 b2Vec2 PointVelocity(const b2Body* body, const b2Vec2& point)
@@ -101,6 +108,10 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
+    // What a pre-solve keeps (the enabled flag, the points and velocities) is only for the collisions scripts
+    // receive: while no class takes them, the pair is not even looked up.
+    if (!m_CollisionsHandled)
+        return;
     Collider2D* a = Collider2D::FromFixture(contact->GetFixtureA());
     Collider2D* b = Collider2D::FromFixture(contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
@@ -126,13 +137,22 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
         record->points[i][1] = world.points[i].y;
         record->separations[i] = world.separations[i];
     }
-    const b2Vec2 velocity = PointVelocity(BodyOf(b), world.points[0]) - PointVelocity(BodyOf(a), world.points[0]);
+    // Each fixture's body is its collider's: its rigidbody's, or the ground's for a collider without one.
+    const b2Vec2 velocity = PointVelocity(fixtureB->GetBody(), world.points[0]) -
+                            PointVelocity(fixtureA->GetBody(), world.points[0]);
     record->relativeVelocity[0] = velocity.x;
     record->relativeVelocity[1] = velocity.y;
 }
 
+void CollisionListener2D::PrepareStep()
+{
+    m_CollisionsHandled = AnyClassHandles(kOnCollisionEnter2D, kOnCollisionStay2D, kOnCollisionExit2D);
+    m_TriggersHandled = AnyClassHandles(kOnTriggerEnter2D, kOnTriggerStay2D, kOnTriggerExit2D);
+}
+
 void CollisionListener2D::ReportContacts()
 {
+    PrepareStep();
     for (size_t i = 0; i < m_Table.GetBucketCount(); ++i)
     {
         ContactPairTable::Entry* entry = m_Table.LiveEntryAt(i);
@@ -160,7 +180,9 @@ void CollisionListener2D::ReportContacts()
             break;
         default:
             record.reported = 1;
-            if (record.state != kContactStay || IsAwake(record.rigidbodyA) || IsAwake(record.rigidbodyB))
+            // An enter or stay that no class takes is not queued: sending it would reach no one.
+            if ((record.trigger ? m_TriggersHandled : m_CollisionsHandled) &&
+                (record.state != kContactStay || IsAwake(record.rigidbodyA) || IsAwake(record.rigidbodyB)))
                 m_Pending.push_back(record);
             record.state = kContactStay;
             break;

@@ -20,6 +20,9 @@ public:
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     void PostSolve(b2Contact*, const b2ContactImpulse*) override {}
 
+    /// Notes whether any class takes the collision and the trigger messages; before each step (pre-solves of a
+    /// world whose collisions no one takes keep nothing) and at each report.
+    void PrepareStep();
     /// Queues the pairs by state, in bucket order, and sends them to scripts.
     void ReportContacts();
     /// Every live pair naming the collider gets `state`; its queued copies become Dead.
@@ -43,4 +46,6 @@ private:
 
     ContactPairTable m_Table;
     dynamic_array<ContactPairRecord> m_Pending;
+    bool m_CollisionsHandled = true;
+    bool m_TriggersHandled = true;
 };

@@ -58,6 +58,8 @@ public:
     bool GetQueriesStartInColliders() const { return m_QueriesStartInColliders; }
     bool GetChangeStopsCallbacks() const { return m_ChangeStopsCallbacks; }
     void SetChangeStopsCallbacks(bool value) { m_ChangeStopsCallbacks = value; }
+    void SetQueriesHitTriggers(bool value) { m_QueriesHitTriggers = value; }
+    void SetQueriesStartInColliders(bool value) { m_QueriesStartInColliders = value; }
     PhysicsMaterial2D* GetDefaultMaterial() const;
     void SetDefaultMaterial(PhysicsMaterial2D* material);
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }

@@ -114,6 +114,31 @@ TEST_F(ContactTest, ABodyHittingAStaticColliderSeesNoRigidbodyAndTheTwoSidesSeeO
     EXPECT_EQ(Count("OnCollisionStay2D", box), 1);
 }
 
+TEST_F(ContactTest, WhileNoClassTakesCollisionsNoneIsQueuedAndTheFirstAfterwardsHasItsPoints)
+{
+    GameObject* floor = Make("floor", {0, 0, 0}, "BoxCollider2D");
+    Get<BoxCollider2D>(floor)->SetSize({10, 1});
+    GameObject* box = Make("box", {0, 1.5f, 0}, "Rigidbody2D", "BoxCollider2D");
+    AddProbe(box);
+    const MessageDescriptor* collisions[] = {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D};
+    for (const MessageDescriptor* message : collisions)
+        SetClassHandlesMessage(kProbeClassID, *message, false);
+    Step(60);
+    EXPECT_EQ(GetPhysics2DState()->listener.GetTable().size(), 1u) << "the pair is still followed";
+    for (const MessageDescriptor* message : collisions)
+        SetClassHandlesMessage(kProbeClassID, *message, true);
+    EXPECT_EQ(Count("OnCollisionEnter2D") + Count("OnCollisionStay2D"), 0);
+
+    Get<Rigidbody2D>(box)->SetSleeping(false);
+    Step();
+    ASSERT_EQ(Count("OnCollisionStay2D", box), 1);
+    const Collision2DView& view = Received().back().collision;
+    EXPECT_EQ(view.pointCount, 2) << "a box resting on a floor";
+    EXPECT_NEAR(view.points[0].y, 0.5f, 0.02f) << "on the floor's top face";
+    EXPECT_GT(view.normal.y, 0.5f);
+    EXPECT_TRUE(view.enabled);
+}
+
 TEST_F(ContactTest, TriggersSendTheOtherColliderAndADisabledColliderEndsItsPairsWithoutExit)
 {
     GameObject* zone = Make("zone", {0, 0, 0}, "BoxCollider2D");

@@ -33,6 +33,9 @@ bool IsFinite(float x, float y, float a)
 /// about x and y stays.
 Quaternionf RotationWithZAngle(Quaternionf q, float angle)
 {
+    // Untilted (the common case): the turn about z is the whole rotation.
+    if (q.x == 0.0f && q.y == 0.0f)
+        return {0.0f, 0.0f, std::sin(0.5f * angle), std::cos(0.5f * angle)};
     if (q.w < 0.0f)
         q = -q;
     const float theta = 2.0f * std::atan2(q.z, q.w);
@@ -158,6 +161,8 @@ void Physics2DManager::FixedUpdate()
         velocityIterations = settings->GetVelocityIterations();
         positionIterations = settings->GetPositionIterations();
     }
+    if (Physics2DState* state = GetPhysics2DState())
+        state->listener.PrepareStep();
     if (std::isfinite(dt) && dt > 0.0f)
         world->Step(dt, velocityIterations, positionIterations);
     ++m_StepCount;

@@ -7,6 +7,8 @@
 #include <unordered_set>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"
 #include "Runtime/Physics2D/World/BodyList.h"
@@ -25,6 +27,38 @@ public:
     void FixedUpdate() override;
     void DynamicUpdate() override;
     ScriptingObjectPtr ConvertContactToCollision2D(void* contact) override;
+    bool GetRayIntersectionFirstHit(const Vector3f& origin, const Vector3f& direction, int32_t layerMask,
+                                    RaycastHit2D& hit, float distance) override;
+    int32_t BatchedCircleCasts(const dynamic_array<CircleCastRequest2D>& requests, CircleCastResult2D* results,
+                               int32_t layerMask, int32_t lastIndex) override;
+
+    // Queries of the world (Queries/): they read it only. A distance of +infinity is unbounded (100000 units,
+    // fractions scaled back by as much); an unbounded depth range is -infinity to +infinity.
+
+    /// The colliders containing the point, in ascending depth, into `results` (emptied first); their number.
+    int32_t OverlapPoint(const Vector2f& point, int32_t layerMask, dynamic_array<Collider2D*>& results,
+                         float minimumDepth, float maximumDepth);
+    /// The overlapping collider of lowest depth, or null.
+    Collider2D* OverlapCircle(const Vector2f& point, float radius, int32_t layerMask, float minimumDepth,
+                              float maximumDepth);
+    /// Every collider along the segment, nearest hit each, appended in ascending fraction; their number.
+    int32_t LinecastAll(const Vector2f& start, const Vector2f& end, int32_t layerMask, int32_t flags,
+                        dynamic_array<RaycastHit2D>& results, float minimumDepth, float maximumDepth);
+    /// The nearest hits along the ray, at most `capacity` of them copied into `hits`; their number (0 for a
+    /// capacity of 0 or less).
+    int32_t Raycast(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, int32_t flags,
+                    RaycastHit2D* hits, int32_t capacity, float distance, float minimumDepth, float maximumDepth);
+    /// Every hit along the ray, appended to `results`; their number.
+    int32_t RaycastAll(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, int32_t flags,
+                       dynamic_array<RaycastHit2D>& results, float distance, float minimumDepth, float maximumDepth);
+    /// The nearest circle-cast hits, at most `capacity` copied into `hits`; their number (0 for a capacity of 0
+    /// or less, a radius of at most 1e-4, or an origin, direction or radius that is not finite).
+    int32_t CircleCast(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, RaycastHit2D* hits,
+                       int32_t capacity, float radius, float distance, float minimumDepth, float maximumDepth);
+    /// The colliders a 3D ray crosses, each where it pierces the collider's depth plane, in the ray's order of
+    /// depth, into `results` (emptied first); their number.
+    int32_t GetRayIntersection(const Vector3f& origin, const Vector3f& direction, int32_t layerMask,
+                               dynamic_array<RaycastHit2D>& results, float distance);
 
     /// Files the rigidbody by the depth of its transform (at most 63), at the end of that list.
     void AddRigidbody(Rigidbody2D& body);

@@ -1,0 +1,169 @@
+#include "fuzz/PlayerFileSweep.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Classes/Drivers/PlayerDrivers.h"
+#include "Platform/Shell/MonotonicClock.h"
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Loading/GameManagerLoading.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/SceneHousekeeping.h"
+
+namespace
+{
+double gSweepClockSeconds = 0.0;
+
+double SweepClock()
+{
+    return gSweepClockSeconds;
+}
+
+int DiscardConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+bool ReadWhole(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+/// The child: the engine over the bundle, the frames on a clock of 60 frames a second, the cleanup. Exits 0
+/// whether the start refused the file or not; a refusal is the expected answer to most damaged files.
+[[noreturn]] void RunPlayer(const std::string& bundle, const PlayerFileSweepOptions& options)
+{
+    SetConsolePrintHook(&DiscardConsole);
+    SetMonotonicClockSource(&SweepClock);
+    InstallPlayerDrivers();
+    PlayerInitRuntime();
+    const std::string data = bundle + "/Data";
+    // The managers the graphics start loads too, without the graphics device.
+    if (PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()) &&
+        LoadGameManagersAndPreloadData("globalgamemanagers", "globalgamemanagers.assets", 0x7FFFFFu).empty())
+    {
+        if (options.loadFirstScene)
+            PlayerLoadFirstScene();
+        for (int frame = 0; frame < options.frames; ++frame)
+        {
+            gSweepClockSeconds += 1.0 / 60.0;
+            PlayerLoop();
+        }
+        PlayerCleanup(true);
+    }
+    PlayerCleanupRuntime();
+    _exit(0);
+}
+
+/// 0 when the child ended well, 1 when it crashed or reported, 2 when it hung.
+int RunCut(const std::string& bundle, const std::string& file, const std::string& bytes,
+           const PlayerFileSweepOptions& options)
+{
+    if (!WriteWhole(file, bytes))
+        return 1;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        alarm(options.childSeconds); // a hang ends in SIGALRM
+        RunPlayer(bundle, options);
+    }
+    if (child < 0)
+        return 1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return 1;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        return 2;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}
+} // namespace
+
+int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& options)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: %s <bundle folder> <scratch folder> [seconds]\n", argv[0]);
+        return 2;
+    }
+    const std::string source = argv[1];
+    const std::string bundle = argv[2];
+    const double bound = argc > 3 ? std::atof(argv[3]) : 60.0;
+    if (std::system(("rm -rf '" + bundle + "' && cp -r '" + source + "' '" + bundle + "'").c_str()) != 0)
+    {
+        std::fprintf(stderr, "cannot copy %s to %s\n", source.c_str(), bundle.c_str());
+        return 1;
+    }
+    const std::string file = bundle + "/Data/" + options.fileName;
+    std::string intact;
+    if (!ReadWhole(file, intact) || intact.empty())
+    {
+        std::fprintf(stderr, "no %s file in %s\n", options.fileName, source.c_str());
+        return 1;
+    }
+    if (RunCut(bundle, file, intact, options) != 0)
+    {
+        std::fprintf(stderr, "%s sweep: the intact bundle does not run %d frames\n", options.label, options.frames);
+        return 1;
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+    constexpr size_t kSteps[] = {64, 16, 4, 1};
+    size_t inputs = 0;
+    size_t finestStep = 0;
+    int failures = 0;
+    bool timedOut = false;
+    for (size_t s = 0; s < std::size(kSteps) && !timedOut; ++s)
+    {
+        const size_t step = kSteps[s];
+        for (size_t at = 0; at < intact.size() && !timedOut; at += step)
+        {
+            if (s != 0 && at % kSteps[s - 1] == 0)
+                continue;
+            std::string flipped = intact;
+            flipped[at] = char(uint8_t(flipped[at]) ^ uint8_t(1u << (at % 8)));
+            for (const std::string& cut : {intact.substr(0, at), flipped})
+            {
+                const int result = RunCut(bundle, file, cut, options);
+                if (result != 0)
+                {
+                    ++failures;
+                    std::fprintf(stderr, "%s sweep: the %s at byte %zu %s\n", options.label,
+                                 cut.size() == at ? "cut" : "bit flip", at,
+                                 result == 2 ? "hangs the player" : "crashes or reports");
+                }
+                ++inputs;
+            }
+            timedOut = elapsed() > bound;
+        }
+        if (!timedOut)
+            finestStep = step;
+    }
+    WriteWhole(file, intact);
+    std::printf("%s sweep: %zu runs of %d frames over a %zu-byte file in %.1f s, %s\n", options.label, inputs,
+                options.frames, intact.size(), elapsed(),
+                finestStep != 0 ? ("every " + std::to_string(finestStep) + " bytes").c_str()
+                                : "stopped at the time bound in the first pass");
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+// PlayerFileSweep: a truncation and bit-flip sweep over one file of the data builder's bundle, each cut run
+// through the player in a child process. The managers-file and first-scene sweeps are two uses of it.
+#pragma once
+
+/// What one sweep cuts and how far each child runs.
+struct PlayerFileSweepOptions
+{
+    /// The swept file, below the bundle's data folder ("globalgamemanagers", "level0").
+    const char* fileName;
+    /// The sweep's name in its messages ("managers", "level0").
+    const char* label;
+    /// Player frames each child runs; its clock advances 1/60 s a frame.
+    int frames;
+    /// Whether each child loads the first scene before its frames.
+    bool loadFirstScene;
+    /// Seconds a child may take for its start, its frames and its cleanup.
+    unsigned childSeconds;
+};
+
+/// The program's main: `<bundle folder> <scratch folder> [seconds]`. The bundle is copied into the scratch
+/// folder, and for each position the file is cut there, or has bit i % 8 of byte i flipped, and run; a child
+/// that crashes, reports or outlives its seconds fails the sweep. Positions go from coarse (every 64 bytes) to
+/// fine until the time bound (default 60 s). 0 when every run ended well.
+int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& options);
