@@ -204,7 +204,7 @@ public:
         m_MaxVertices = maxVertices;
         m_VBO = GetGfxDevice().GetDynamicVBO();
         const int32_t topology = m_Topology == kPrimitiveQuads ? int32_t(kPrimitiveTriangles) : int32_t(m_Topology);
-        return m_VBO != nullptr && m_VBO->GetChunk(m_Stride, maxVertices, maxIndices, topology, m_Chunk);
+        return m_VBO != nullptr && m_VBO->AcquireChunk(m_Stride, maxVertices, maxIndices, topology, m_Chunk);
     }
 
     void Add(const Candidate& c)
@@ -274,9 +274,9 @@ public:
     void End(const VertexChannelMap& channels)
     {
         GfxDevice& device = GetGfxDevice();
-        m_VBO->ReleaseChunk(m_Chunk, m_VerticesWritten, m_IndicesWritten);
+        m_VBO->CommitChunk(m_Chunk, m_VerticesWritten, m_IndicesWritten);
         device.SetWorldMatrixAndType(Matrix4x4f(), 0);
-        m_VBO->DrawChunk(m_Chunk, channels, m_ChannelMask, m_Declaration, nullptr);
+        m_VBO->SubmitChunk(m_Chunk, channels, m_ChannelMask, m_Declaration, nullptr);
         m_Chunk = DynamicVBOChunkHandle{};
         GfxStatsBucket& bucket = device.GetFrameStats().Counters().dynamicBatches;
         bucket.calls += 1;
