@@ -96,14 +96,14 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t requested, co
     const uint64_t key = uint64_t(requested) | (second != nullptr ? uint64_t(uint32_t(second->m_ID)) << 32 : 0);
     auto found = std::lower_bound(m_Declarations.begin(), m_Declarations.end(), key,
                                   [](const auto& entry, uint64_t value) { return entry.first < value; });
-    if (found != m_Declarations.end() && found->first == key)
-        return found->second;
-    VertexChannelsInfo channels;
-    BuildDeclarationChannels(requested, second, channels);
+    if (found == m_Declarations.end() || found->first != key)
+    {
+        VertexChannelsInfo channels;
+        BuildDeclarationChannels(requested, second, channels);
+        found = m_Declarations.insert(found, {key, channels});
+    }
     GfxDevice& device = m_UseRealDevice ? GetRealGfxDevice() : GetGfxDevice();
-    VertexDeclaration* declaration = device.GetVertexDeclaration(channels);
-    m_Declarations.insert(found, {key, declaration});
-    return declaration;
+    return device.GetVertexDeclaration(found->second);
 }
 
 MeshVertexFormatManager::~MeshVertexFormatManager()

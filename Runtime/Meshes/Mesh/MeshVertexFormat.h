@@ -36,8 +36,9 @@ public:
     void SetUseRealDevice(bool useRealDevice) { m_UseRealDevice = useRealDevice; }
     size_t GetCachedDeclarationCount() const { return m_Declarations.size(); }
 
-    /// The device declaration for the channels `requested` with `second`'s channels over this format's,
-    /// cached per (requested channels, second format).
+    /// The device declaration for the channels `requested` with `second`'s channels over this format's. The
+    /// declaration's channels are cached per (requested channels, second format); the declaration itself is
+    /// the device's (its cache is keyed by layout), so a device made anew never sees one of an earlier device.
     VertexDeclaration* GetVertexDeclaration(uint32_t requested, const MeshVertexFormat* second);
     /// The channels of that declaration: missing texture coordinates reuse the last present one, required
     /// channels come from default streams numbered after the formats' own streams.
@@ -47,7 +48,7 @@ private:
     int32_t m_ID;
     uint32_t m_AvailableChannels = 0;
     VertexChannelsInfo m_Layout;
-    std::vector<std::pair<uint64_t, VertexDeclaration*>> m_Declarations; ///< sorted by key
+    std::vector<std::pair<uint64_t, VertexChannelsInfo>> m_Declarations; ///< sorted by key
     bool m_UseRealDevice = false;
 };
 
