@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@ public:
     LogCapture()
     {
         Messages().clear();
+        Messages().reserve(64);
         SetLogPreprocessHook(&Record);
     }
     ~LogCapture() { SetLogPreprocessHook(nullptr); }
@@ -41,7 +43,14 @@ private:
     static void Record(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t,
                        int32_t instanceID)
     {
+        // The allocator may itself log (about the address range it tracks) while the record grows: its messages
+        // are not the code under test's.
+        static bool recording = false;
+        if (recording || std::string_view(message).starts_with("Using memoryadresses"))
+            return;
+        recording = true;
         Messages().emplace_back(message, instanceID);
+        recording = false;
     }
 };
 } // namespace MeshesTests
