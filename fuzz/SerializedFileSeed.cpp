@@ -10,6 +10,8 @@
 
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -52,6 +54,8 @@ constexpr int64_t kTexturePathID = 105;
 /// Path IDs of the 2D physics settings, a material, and a game object with a Transform, a body and the four
 /// colliders (110 to 118).
 constexpr int64_t kPhysicsPathID = 110;
+/// Path IDs of a sprite cut from the texture and a game object with a Transform and a sprite renderer of it.
+constexpr int64_t kSpritePathID = 120;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -161,9 +165,46 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
     static_cast<Collider2D*>(physics[8])->SetMaterial(physicsMaterial);
     static_cast<Quarn::Transform*>(physics[3])->SetLocalPosition(Vector3f{1.5f, 2.5f, 0.0f});
 
+    // A sprite of the texture's lower half and a renderer drawing it tinted and mirrored.
+    auto* sprite = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Object* spriteObjects[3] = {};
+    if (sprite != nullptr)
+    {
+        sprite->SetName("Seed/Sprite");
+        sprite->SetRect(Rectf{0, 0, 4, 2});
+        sprite->SetPixelsToUnits(32);
+        SpriteRenderData& rd = sprite->GetRenderData();
+        rd.texture = texture;
+        rd.textureRect = Rectf{0, 0, 4, 2};
+        rd.uvTransform = Vector4f{32, 2, 32, 1};
+        SharedSpriteRenderData* data = rd.AcquireData();
+        data->vertices = {{{-0.0625f, 0.03125f, 0}, {}}, {{0.0625f, 0.03125f, 0}, {}}, {{0.0625f, -0.03125f, 0}, {}},
+                          {{-0.0625f, -0.03125f, 0}, {}}};
+        data->indices = {0, 1, 2, 2, 3, 0};
+        Quarn::GameObject* holder = NewGameObject("Seed/SpriteHolder");
+        auto* holderTransform = static_cast<Quarn::Component*>(
+            Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        holder->AddComponentInternal(holderTransform);
+        auto* renderer = static_cast<SpriteRenderer*>(
+            Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        holder->AddComponentInternal(renderer);
+        renderer->SetSprite(sprite);
+        renderer->SetColor(ColorRGBA{1, 0.85f, 0.2f, 0.5f});
+        renderer->SetFlipX(true);
+        spriteObjects[0] = holder;
+        spriteObjects[1] = holderTransform;
+        spriteObjects[2] = renderer;
+    }
+
     bool written = false;
     {
         SerializedFileWriter writer(settings);
+        if (sprite != nullptr)
+        {
+            writer.AddObject(kSpritePathID, *sprite);
+            for (int i = 0; i < 3; ++i)
+                writer.AddObject(kSpritePathID + 1 + i, *spriteObjects[i]);
+        }
         if (texture != nullptr)
             writer.AddObject(kTexturePathID, *texture);
         for (int i = 0; i < 9; ++i)

@@ -1,7 +1,8 @@
 // The serialized file of the seed corpora: a preload data object, a small game-object hierarchy, a shader with
 // its name map, a material and a variant collection, the 2D physics settings, a physics material and a game
-// object with a body and the four colliders, an external reference and a script type, in any version, byte
-// order and type-tree setting the player reads; and broken forms of it for the 2D physics readers.
+// object with a body and the four colliders, a sprite with a sprite renderer, an external reference and a
+// script type, in any version, byte order and type-tree setting the player reads; and broken forms of it for
+// the 2D physics readers.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Loop/PlayerLoopGraphics.h"
+#include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Loading/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Loading/LoadingClasses.h"
@@ -99,6 +100,8 @@ const PlayerStartupHooks kStartupHooks{
 const PlayerLoopServices kLoopServices = [] {
     PlayerLoopServices services{};
     FillPlayerLoopGraphicsServices(services);
+    // After rendering the dynamic vertex buffers' frame ends; the device recycles the chunks of that frame.
+    services.endOfFrameDeviceMaintenance = [](int) { PlayerLoopDeviceMaintenance(AdvanceDynamicVBOFrame()); };
     services.processPendingShellEvents = &QuarnProcessPendingShellEvents;
     // The completions background jobs queued for the main thread, in queue order.
     services.runBackgroundJobCompletions = [] {

@@ -1,8 +1,14 @@
 #include "Runtime/Meshes/MeshesClasses.h"
 
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 
 void RegisterMeshesClasses()
 {
+    Mesh::RegisterClassCallbacks();
     Renderer::RegisterClassCallbacks();
+    Sprite::RegisterClassCallbacks();
+    SpriteRenderer::RegisterClassCallbacks();
 }

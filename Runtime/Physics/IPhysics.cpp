@@ -16,3 +16,21 @@ void SetIPhysics(IPhysics* module)
 {
     gModule.store(module, std::memory_order_release);
 }
+
+void* IPhysics::CreateMeshFromCookedData(int, const uint8_t*, size_t)
+{
+    return nullptr;
+}
+
+void* IPhysics::CookMesh(Mesh&, int, const Matrix4x4f&, bool)
+{
+    return nullptr;
+}
+
+void IPhysics::ReleaseTriangleMesh(void*)
+{
+}
+
+void IPhysics::ReleaseConvexMesh(void*)
+{
+}

@@ -40,6 +40,8 @@ struct GraphicsCaps
     bool hasInstancing = false;
     bool hasTransformFeedbackSkinning = false;
     bool hasNativeQuads = false;
+    uint32_t requiredShaderChannels = 0; ///< vertex channels every vertex layout must feed (bit per channel)
+    bool needsDeviceOrderColors = false; ///< 32-bit vertex colours are wanted in the device's byte order
     bool immediateUsesDynamicVBO = true;
     bool immediateUsesGenericAttributes = false;
     bool hasHDRRenderTextures = false;

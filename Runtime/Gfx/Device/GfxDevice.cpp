@@ -454,7 +454,7 @@ void GfxDevice::PresentFrame(const FramePresentInfo*)
     PresentFramePlatform();
 }
 
-void GfxDevice::ResetDynamicVBOsForFrame(int)
+void GfxDevice::AdvanceDynamicVBOFrame(int)
 {
     // Back ends whose device makes a dynamic VBO tell it of the new frame (the buffer's class lies above
     // this library).

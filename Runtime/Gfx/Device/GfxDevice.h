@@ -234,7 +234,7 @@ public:
     virtual void PresentFramePlatform() = 0;
     /// Ignores `info` and presents through PresentFramePlatform.
     virtual void PresentFrame(const FramePresentInfo* info);
-    virtual void ResetDynamicVBOsForFrame(int frameIndex);
+    virtual void AdvanceDynamicVBOFrame(int frameIndex);
     virtual bool IsValidState() = 0;
     virtual bool HandleInvalidState();
     virtual void RealDeviceNotify();

@@ -102,7 +102,7 @@ void PlayerLoopDeviceMaintenance(int frameIndex)
 {
     if (GfxDevice* device = Device())
     {
-        device->ResetDynamicVBOsForFrame(frameIndex);
+        device->AdvanceDynamicVBOFrame(frameIndex);
         device->ResetFrameStats();
     }
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Draw/DrawHelpers.h"
 #include "Runtime/Meshes/Batching/MeshRenderNodeCallbacks.h"
+#include "Runtime/Meshes/Batching/TransformVertices.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 
@@ -172,6 +173,56 @@ void DrawStaticBatchRanges(const Run& run, const Candidate* group, int count, co
     device.AddBatchStats(primitives, vertices, count);
 }
 
+/// The transform-type bit of a non-uniform scale.
+constexpr uint32_t kBatchNonUniformScaleBit = 2;
+
+/// Where a batched mesh's vertex keeps what TransformVertices moves: the position at 0, the normal at 12,
+/// the tangent last, the channels between them copied as words.
+struct BatchedVertexLayout
+{
+    int normalOffset = -1;
+    int tangentOffset = -1;
+    uint32_t extraOffset = 12;
+    uint32_t extraBytes = 0;
+};
+
+/// Whether `layout` (one stream of `stride` bytes) has that shape.
+bool DescribeBatchedVertexLayout(const VertexChannelsInfo& layout, uint32_t stride, BatchedVertexLayout& fit)
+{
+    const ChannelInfo& position = layout.channels[0];
+    const ChannelInfo& normal = layout.channels[1];
+    const ChannelInfo& tangent = layout.channels[7];
+    if (position.dimension != 3 || position.format != 0 || position.offset != 0 || stride < 12 || stride % 4 != 0)
+        return false;
+    fit = BatchedVertexLayout{};
+    if (normal.dimension != 0)
+    {
+        if (normal.dimension != 3 || normal.format != 0 || normal.offset != 12)
+            return false;
+        fit.normalOffset = 12;
+        fit.extraOffset = 24;
+    }
+    uint32_t extraEnd = stride;
+    if (tangent.dimension != 0)
+    {
+        if (tangent.dimension != 4 || tangent.format != 0 || stride < fit.extraOffset + 16 ||
+            tangent.offset != stride - 16)
+            return false;
+        fit.tangentOffset = int(stride - 16);
+        extraEnd = stride - 16;
+    }
+    if (extraEnd < fit.extraOffset)
+        return false;
+    for (int c = 2; c < 7; ++c)
+    {
+        const ChannelInfo& channel = layout.channels[c];
+        if (channel.dimension != 0 && (channel.offset < fit.extraOffset || channel.offset >= extraEnd))
+            return false;
+    }
+    fit.extraBytes = extraEnd - fit.extraOffset;
+    return true;
+}
+
 /// Whether `vertexCount` vertices of a mesh with indices and `channelCount` channels are small enough to batch.
 bool SmallEnoughToBatch(uint32_t vertexCount, uint32_t channelCount)
 {
@@ -204,7 +255,7 @@ public:
         m_MaxVertices = maxVertices;
         m_VBO = GetGfxDevice().GetDynamicVBO();
         const int32_t topology = m_Topology == kPrimitiveQuads ? int32_t(kPrimitiveTriangles) : int32_t(m_Topology);
-        return m_VBO != nullptr && m_VBO->GetChunk(m_Stride, maxVertices, maxIndices, topology, m_Chunk);
+        return m_VBO != nullptr && m_VBO->AcquireChunk(m_Stride, maxVertices, maxIndices, topology, m_Chunk);
     }
 
     void Add(const Candidate& c)
@@ -257,15 +308,26 @@ public:
         if (written > 0)
             m_LastIndex = out[written - 1];
 
-        // Vertices: copied, positions (channel 0, three floats) moved by the node's matrix on the way. The chunk
-        // may be device memory that is slow to read, so it is only written.
+        // Vertices: positions, normals and tangents moved by the node's matrix, the other channels copied. The
+        // chunk may be device memory that is slow to read, so it is only written.
         const uint32_t vertexCount = std::min(sub.vertexCount, m_MaxVertices - m_VerticesWritten);
         const uint8_t* from = mesh.GetVertexData().data() + size_t(sub.firstVertex) * m_Stride;
         uint8_t* to = static_cast<uint8_t*>(m_Chunk.vertices) + size_t(m_VerticesWritten) * m_Stride;
-        std::memcpy(to, from, size_t(vertexCount) * m_Stride);
-        const ChannelInfo& position = mesh.GetLayout().channels[0];
-        if (position.dimension >= 3 && position.format == 0)
-            TransformPositions(*c.worldMatrix, from + position.offset, to + position.offset, vertexCount);
+        BatchedVertexLayout fit;
+        if (DescribeBatchedVertexLayout(mesh.GetLayout(), m_Stride, fit))
+        {
+            const uint32_t flags =
+                (c.transformType & kBatchNonUniformScaleBit) != 0 ? uint32_t(kTransformNormalsInverseTranspose) : 0u;
+            TransformVertices(to, *c.worldMatrix, vertexCount, from, fit.normalOffset, fit.tangentOffset, m_Stride,
+                              from + fit.extraOffset, MakeTransformExtraDescriptor(fit.extraBytes, m_Stride), flags);
+        }
+        else
+        {
+            std::memcpy(to, from, size_t(vertexCount) * m_Stride);
+            const ChannelInfo& position = mesh.GetLayout().channels[0];
+            if (position.dimension >= 3 && position.format == 0)
+                TransformPositions(*c.worldMatrix, from + position.offset, to + position.offset, vertexCount);
+        }
         m_VerticesWritten += vertexCount;
         m_IndicesWritten += written;
         m_Meshes += 1;
@@ -274,9 +336,9 @@ public:
     void End(const VertexChannelMap& channels)
     {
         GfxDevice& device = GetGfxDevice();
-        m_VBO->ReleaseChunk(m_Chunk, m_VerticesWritten, m_IndicesWritten);
+        m_VBO->CommitChunk(m_Chunk, m_VerticesWritten, m_IndicesWritten);
         device.SetWorldMatrixAndType(Matrix4x4f(), 0);
-        m_VBO->DrawChunk(m_Chunk, channels, m_ChannelMask, m_Declaration, nullptr);
+        m_VBO->SubmitChunk(m_Chunk, channels, m_ChannelMask, m_Declaration, nullptr);
         m_Chunk = DynamicVBOChunkHandle{};
         GfxStatsBucket& bucket = device.GetFrameStats().Counters().dynamicBatches;
         bucket.calls += 1;

@@ -6,83 +6,206 @@
 #include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/VertexDeclaration.h"
+#include "Runtime/Meshes/Mesh/MeshVertexFormat.h"
 
-GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, GfxBufferMode mode, size_t vertexBytes, size_t indexBytes)
-    : m_Device(device), m_Mode(mode), m_VertexBudget(vertexBytes), m_IndexBudget(indexBytes)
+namespace
 {
-    m_Vertices = m_Device.CreateVertexBuffer();
-    m_Indices = m_Device.CreateIndexBuffer();
+/// The chunk records of every generic dynamic VBO: main-thread chunks by the parity of their frame, then
+/// the render thread's. A record's index is its chunk's id.
+struct ChunkRecordTables
+{
+    std::vector<DynamicVBOChunkRecord> mainThread[2];
+    std::vector<DynamicVBOChunkRecord> renderThread;
+};
+
+ChunkRecordTables& RecordTables()
+{
+    static ChunkRecordTables tables;
+    return tables;
+}
+
+std::vector<DynamicVBOChunkRecord>& TableOf(const DynamicVBOChunkHandle& handle)
+{
+    ChunkRecordTables& tables = RecordTables();
+    if (handle.frame < 0)
+        return tables.renderThread;
+    return tables.mainThread[handle.frame & 1];
+}
+
+size_t NextPowerOfTwoAtLeast(size_t value)
+{
+    size_t result = 1;
+    while (result < value)
+        result <<= 1;
+    return result;
+}
+} // namespace
+
+GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, GfxBufferMode mode, uint32_t minVertexBytes,
+                                     uint32_t minIndexBytes)
+    : m_Device(device), m_Mode(mode), m_MinVertexBytes(minVertexBytes), m_MinIndexBytes(minIndexBytes)
+{
+    m_VertexBuffers.reserve(8);
+    m_IndexBuffers.reserve(8);
+    ChunkRecordTables& tables = RecordTables();
+    for (std::vector<DynamicVBOChunkRecord>* table : {&tables.mainThread[0], &tables.mainThread[1], &tables.renderThread})
+        table->reserve(64);
 }
 
 GenericDynamicVBO::~GenericDynamicVBO()
 {
-    m_Device.DeleteBuffer(m_Vertices);
-    m_Device.DeleteBuffer(m_Indices);
+    for (GfxBuffer* buffer : m_VertexBuffers)
+        m_Device.DeleteBuffer(buffer);
+    for (GfxBuffer* buffer : m_IndexBuffers)
+        m_Device.DeleteBuffer(buffer);
+    ChunkRecordTables& tables = RecordTables();
+    for (std::vector<DynamicVBOChunkRecord>* table : {&tables.mainThread[0], &tables.mainThread[1], &tables.renderThread})
+        table->clear();
 }
 
-size_t GenericDynamicVBO::Reserve(GfxBuffer* buffer, size_t& capacity, size_t& used, size_t budget, size_t bytes,
-                                  size_t align)
+DynamicVBO::ChunkRecord* GenericDynamicVBO::LookupChunkRecord(const ChunkHandle& handle, bool create)
 {
-    size_t offset = (used + align - 1) / align * align;
-    if (m_Mode != 2 || budget == 0 || offset + bytes > capacity)
+    if (handle.id < 0)
+        return nullptr;
+    std::vector<DynamicVBOChunkRecord>& table = TableOf(handle);
+    if (size_t(handle.id) >= table.size())
     {
-        // New storage: the chunks drawn from the old one keep it until the GPU is done with them.
-        capacity = std::max(budget, bytes);
-        m_Device.UpdateBuffer(buffer, m_Mode, 0, capacity, nullptr, 0);
+        if (!create)
+            return nullptr;
+        table.resize(size_t(handle.id) + 1);
+    }
+    return &table[size_t(handle.id)];
+}
+
+void* GenericDynamicVBO::Allocate(std::vector<GfxBuffer*>& buffers, int64_t& current, uint32_t& offset,
+                                  uint32_t minimum, size_t bytes, uint32_t align, bool vertices, GfxBuffer*& used)
+{
+    used = nullptr;
+    if (m_Mode != 2)
+    {
+        current += 1;
         offset = 0;
     }
-    used = offset + bytes;
-    return offset;
-}
-
-void* GenericDynamicVBO::AcquireVertexMemory(size_t bytes)
-{
-    if (m_Vertices == nullptr || bytes == 0)
+    else if (current < 0)
+    {
+        current = 0;
+        offset = 0;
+    }
+    else
+    {
+        if (align != 0)
+            offset = uint32_t((uint64_t(offset) + align - 1) / align * align);
+        const GfxBuffer* buffer = size_t(current) < buffers.size() ? buffers[size_t(current)] : nullptr;
+        const size_t size = buffer != nullptr ? buffer->size : 0;
+        if (!(uint64_t(offset) + bytes < size))
+        {
+            current += 1;
+            offset = 0;
+        }
+    }
+    if (size_t(current) >= buffers.size())
+    {
+        GfxBuffer* created = vertices ? static_cast<GfxBuffer*>(m_Device.CreateVertexBuffer())
+                                      : static_cast<GfxBuffer*>(m_Device.CreateIndexBuffer());
+        if (created == nullptr)
+            return nullptr;
+        buffers.push_back(created);
+        current = int64_t(buffers.size()) - 1;
+    }
+    GfxBuffer* buffer = buffers[size_t(current)];
+    const size_t request = std::max<size_t>(bytes, minimum);
+    if (m_Mode == 1 || m_Mode == 4)
+    {
+        if (buffer->size != request)
+            m_Device.UpdateBuffer(buffer, m_Mode, 0, request, nullptr, 0);
+    }
+    else if (buffer->size < request)
+        m_Device.UpdateBuffer(buffer, m_Mode, 0, NextPowerOfTwoAtLeast(request), nullptr, 0);
+    if (buffer->size < uint64_t(offset) + bytes)
         return nullptr;
-    m_ChunkVertexOffset = Reserve(m_Vertices, m_VertexCapacity, m_VertexUsed, m_VertexBudget, bytes, m_Info.stride);
-    void* memory = m_Device.BeginBufferWrite(m_Vertices, m_ChunkVertexOffset, bytes);
-    m_VerticesOpen = memory != nullptr;
+    void* memory = m_Device.BeginBufferWrite(buffer, offset, bytes);
+    if (memory != nullptr)
+        used = buffer;
     return memory;
 }
 
-uint16_t* GenericDynamicVBO::AcquireIndexMemory(size_t count)
+void* GenericDynamicVBO::AllocateVertexMemory(size_t bytes, ChunkHandle& handle)
 {
-    if (m_Indices == nullptr || count == 0)
+    ChunkRecord* record = LookupChunkRecord(handle, true);
+    if (record == nullptr)
         return nullptr;
-    const size_t bytes = count * sizeof(uint16_t);
-    m_ChunkIndexOffset = Reserve(m_Indices, m_IndexCapacity, m_IndexUsed, m_IndexBudget, bytes, sizeof(uint16_t));
-    void* memory = m_Device.BeginBufferWrite(m_Indices, m_ChunkIndexOffset, bytes);
-    m_IndicesOpen = memory != nullptr;
-    return static_cast<uint16_t*>(memory);
+    void* memory = Allocate(m_VertexBuffers, m_CurrentVertexBuffer, m_VertexOffset, m_MinVertexBytes, bytes,
+                            record->stride, true, m_MappedVertices);
+    record->vertexBuffer = m_MappedVertices;
+    return memory;
 }
 
-void GenericDynamicVBO::ReleaseBuffers(size_t vertexBytes, size_t indexCount)
+void* GenericDynamicVBO::AllocateIndexMemory(size_t bytes, ChunkHandle& handle)
 {
-    if (m_VerticesOpen)
-        m_Device.EndBufferWrite(m_Vertices, vertexBytes);
-    if (m_IndicesOpen)
-        m_Device.EndBufferWrite(m_Indices, indexCount * sizeof(uint16_t));
-    m_VerticesOpen = m_IndicesOpen = false;
+    ChunkRecord* record = LookupChunkRecord(handle, true);
+    if (record == nullptr)
+        return nullptr;
+    void* memory = Allocate(m_IndexBuffers, m_CurrentIndexBuffer, m_IndexOffset, m_MinIndexBytes, bytes, 2, false,
+                            m_MappedIndices);
+    record->indexBuffer = m_MappedIndices;
+    return memory;
 }
 
-void GenericDynamicVBO::DrawChunkInternal(const VertexChannelMap& channels, VertexDeclaration* declaration,
-                                          const DynamicVBODrawParams& params, int32_t topology)
+void GenericDynamicVBO::CommitChunkToDevice(ChunkHandle& handle, uint32_t vertices, uint32_t indices)
 {
-    if (params.stride <= 0)
-        return;
-    const VertexStreamSource stream{m_Vertices, uint32_t(params.stride)};
-    const uint32_t chunkFirstVertex = uint32_t(m_ChunkVertexOffset / size_t(params.stride));
-    DrawBuffersRange range;
-    range.topology = uint32_t(topology);
-    range.vertexCount = uint32_t(params.vertexCount);
-    const bool indexed = params.indexCount > 0;
-    if (indexed)
+    ChunkRecord* record = LookupChunkRecord(handle, false);
+    const uint32_t stride = record != nullptr ? record->stride : 0;
+    const size_t vertexBytes = size_t(stride) * vertices;
+    if (record != nullptr)
     {
-        range.firstIndexByte = uint32_t(m_ChunkIndexOffset) + uint32_t(params.firstIndex) * 2;
-        range.indexCount = uint32_t(params.indexCount);
-        range.baseVertex = chunkFirstVertex + uint32_t(params.firstVertex);
+        record->vertexByteOffset = m_VertexOffset;
+        record->indexByteOffset = m_IndexOffset;
+    }
+    m_VertexOffset += uint32_t(vertexBytes);
+    m_IndexOffset += 2 * indices;
+    if (m_MappedVertices != nullptr)
+        m_Device.EndBufferWrite(m_MappedVertices, vertexBytes);
+    if (m_MappedIndices != nullptr)
+        m_Device.EndBufferWrite(m_MappedIndices, size_t(indices) * 2);
+    m_MappedVertices = m_MappedIndices = nullptr;
+}
+
+void GenericDynamicVBO::SubmitChunkToDevice(const ChunkHandle& handle, const VertexChannelMap& pass,
+                                            uint32_t channelMask, VertexDeclaration* declaration,
+                                            const DrawBuffersRange& range, uint32_t stride)
+{
+    const ChunkRecord* record = LookupChunkRecord(handle, false);
+    if (record == nullptr || stride == 0 || record->vertexBuffer == nullptr)
+        return;
+    MeshBuffers buffers;
+    buffers.streams[0] = VertexStreamSource{record->vertexBuffer, stride};
+    buffers.streamCount = 1;
+    DrawBuffersRange draw = range;
+    if (record->indexed)
+    {
+        if (record->indexBuffer == nullptr)
+            return;
+        draw.firstIndexByte += record->indexByteOffset;
+        draw.baseVertex = (record->vertexByteOffset + stride + range.baseVertex - 1) / stride;
     }
     else
-        range.firstVertex = chunkFirstVertex + uint32_t(params.firstVertex);
-    m_Device.DrawFromBuffers(indexed ? m_Indices : nullptr, &stream, 1, &range, 1, declaration, channels);
+        draw.firstVertex = (record->vertexByteOffset + stride + range.firstVertex - 1) / stride;
+    AddDefaultVertexStreams(m_Device, buffers, draw.baseVertex + draw.firstVertex + draw.vertexCount, pass.sourceMask,
+                            channelMask);
+    m_Device.DrawFromBuffers(record->indexed ? record->indexBuffer : nullptr, buffers.streams, buffers.streamCount,
+                             &draw, 1, declaration, pass);
+}
+
+void GenericDynamicVBO::AdvanceFrame(int frameNumber)
+{
+    DynamicVBO::AdvanceFrame(frameNumber);
+    ChunkRecordTables& tables = RecordTables();
+    tables.mainThread[frameNumber & 1].clear();
+    tables.renderThread.clear();
+    if (m_CurrentVertexBuffer != -1)
+        m_CurrentVertexBuffer = 0;
+    if (m_CurrentIndexBuffer != -1)
+        m_CurrentIndexBuffer = 0;
+    m_VertexOffset = 0;
+    m_IndexOffset = 0;
 }

@@ -1,46 +1,50 @@
-// GenericDynamicVBO: the real devices' dynamic VBO over two device buffers. In streaming mode (2) chunks
-// follow each other through vertex and index areas of fixed budgets that are renewed when full; in mode 1
-// every chunk sizes the buffers for itself.
+// GenericDynamicVBO: the real devices' dynamic VBO over arrays of device buffers. In mode 2 the chunks of a
+// frame follow each other through large buffers that grow in powers of two and are reused every frame; in
+// mode 1 every chunk takes a buffer of its own, sized exactly.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 
 class GfxDevice;
-class GfxBuffer;
 
 class GenericDynamicVBO : public DynamicVBO
 {
 public:
-    GenericDynamicVBO(GfxDevice& device, GfxBufferMode mode, size_t vertexBytes, size_t indexBytes);
+    GenericDynamicVBO(GfxDevice& device, GfxBufferMode mode, uint32_t minVertexBytes, uint32_t minIndexBytes);
     ~GenericDynamicVBO() override;
 
-    GfxBuffer* GetVertexBuffer() const { return m_Vertices; }
-    GfxBuffer* GetIndexBuffer() const { return m_Indices; }
+    ChunkRecord* LookupChunkRecord(const ChunkHandle& handle, bool create) override;
+    void* AllocateVertexMemory(size_t bytes, ChunkHandle& handle) override;
+    void* AllocateIndexMemory(size_t bytes, ChunkHandle& handle) override;
+    void SubmitChunkToDevice(const ChunkHandle& handle, const VertexChannelMap& pass, uint32_t channelMask,
+                             VertexDeclaration* declaration, const DrawBuffersRange& range, uint32_t stride) override;
+    void CommitChunkToDevice(ChunkHandle& handle, uint32_t vertices, uint32_t indices) override;
+    void AdvanceFrame(int frameNumber) override;
 
-protected:
-    void* AcquireVertexMemory(size_t bytes) override;
-    uint16_t* AcquireIndexMemory(size_t count) override;
-    void DrawChunkInternal(const VertexChannelMap& channels, VertexDeclaration* declaration,
-                           const DynamicVBODrawParams& params, int32_t topology) override;
-    void ReleaseBuffers(size_t vertexBytes, size_t indexCount) override;
+    size_t GetVertexBufferCount() const { return m_VertexBuffers.size(); }
+    GfxBuffer* GetVertexBuffer(size_t index) const { return m_VertexBuffers[index]; }
+    GfxBuffer* GetIndexBuffer(size_t index) const { return m_IndexBuffers[index]; }
+    uint32_t GetVertexWriteOffset() const { return m_VertexOffset; }
 
 private:
-    /// Where a write of `bytes` starts in a buffer of `capacity` with `used` bytes taken, renewing the storage
-    /// when the write does not fit.
-    size_t Reserve(GfxBuffer* buffer, size_t& capacity, size_t& used, size_t budget, size_t bytes, size_t align);
+    /// Picks the buffer and offset for `bytes` (aligned to `align`), sizes it and maps the range; null on
+    /// failure.
+    void* Allocate(std::vector<GfxBuffer*>& buffers, int64_t& current, uint32_t& offset, uint32_t minimum,
+                   size_t bytes, uint32_t align, bool vertices, GfxBuffer*& used);
 
     GfxDevice& m_Device;
     GfxBufferMode m_Mode;
-    size_t m_VertexBudget;
-    size_t m_IndexBudget;
-    GfxBuffer* m_Vertices = nullptr;
-    GfxBuffer* m_Indices = nullptr;
-    size_t m_VertexCapacity = 0;
-    size_t m_IndexCapacity = 0;
-    size_t m_VertexUsed = 0;
-    size_t m_IndexUsed = 0;
-    size_t m_ChunkVertexOffset = 0; ///< where the chunk's vertices start
-    size_t m_ChunkIndexOffset = 0;  ///< bytes
-    bool m_VerticesOpen = false;
-    bool m_IndicesOpen = false;
+    std::vector<GfxBuffer*> m_VertexBuffers;
+    std::vector<GfxBuffer*> m_IndexBuffers;
+    uint32_t m_VertexOffset = 0;
+    uint32_t m_IndexOffset = 0;
+    int64_t m_CurrentVertexBuffer = -1;
+    int64_t m_CurrentIndexBuffer = -1;
+    uint32_t m_MinVertexBytes;
+    uint32_t m_MinIndexBytes;
+    GfxBuffer* m_MappedVertices = nullptr;
+    GfxBuffer* m_MappedIndices = nullptr;
 };

@@ -22,10 +22,10 @@ void DrawMeshThroughDynamicVBO(Mesh& mesh, const VertexChannelMap& channels, int
         return;
     DynamicVBOChunkHandle handle;
     const uint32_t indexCount = uint32_t(indices.size());
-    if (!vbo->GetChunk(mesh.GetStride(), mesh.GetVertexCount(), indexCount, topology, handle))
+    if (!vbo->AcquireChunk(mesh.GetStride(), mesh.GetDeviceVertexCount(), indexCount, topology, handle))
         return;
     std::memcpy(handle.vertices, vertices.data(), vertices.size());
     std::memcpy(handle.indices, indices.data(), indices.size() * sizeof(uint16_t));
-    vbo->ReleaseChunk(handle, mesh.GetVertexCount(), indexCount);
-    vbo->DrawChunk(handle, channels, channels.sourceMask, streams.declaration, nullptr);
+    vbo->CommitChunk(handle, mesh.GetDeviceVertexCount(), indexCount);
+    vbo->SubmitChunk(handle, channels, channels.sourceMask, streams.declaration, nullptr);
 }

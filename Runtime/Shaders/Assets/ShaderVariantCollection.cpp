@@ -136,10 +136,10 @@ void ShaderVariantCollection::WarmUp(ShaderVariantCollection& collection)
     DynamicVBO* vbo = device.GetRenderer() == kGfxRendererNone ? nullptr : device.GetDynamicVBO();
     DynamicVBOChunkHandle chunk;
     bool ready = false;
-    if (vbo != nullptr && vbo->GetChunk(kDefaultVertexStride, kWarmUpVertices, 0, 1, chunk))
+    if (vbo != nullptr && vbo->AcquireChunk(kDefaultVertexStride, kWarmUpVertices, 0, 1, chunk))
     {
         std::memset(chunk.vertices, 0, kDefaultVertexStride * kWarmUpVertices);
-        vbo->ReleaseChunk(chunk, kWarmUpVertices, 0);
+        vbo->CommitChunk(chunk, kWarmUpVertices, 0);
         ready = true;
     }
     ShaderPassContext* context = GetGlobalPassContext();
@@ -183,7 +183,7 @@ void ShaderVariantCollection::WarmUp(ShaderVariantCollection& collection)
                 for (int c = 0; c < kShaderChannelCount; ++c)
                     if ((channels->sourceMask & (1u << c)) != 0)
                         layout.channels[c] = GetDefaultVertexChannels().channels[c];
-                vbo->DrawChunk(chunk, *channels, channelMask, device.GetVertexDeclaration(layout), nullptr);
+                vbo->SubmitChunk(chunk, *channels, channelMask, device.GetVertexDeclaration(layout), nullptr);
             }
         }
 

@@ -208,7 +208,7 @@ public:
     /// one that sizes its buffers per chunk.
     DynamicVBO* CreateDynamicVBO() override;
     /// The dynamic VBO learns of the new frame (its chunks are bound to it).
-    void ResetDynamicVBOsForFrame(int frameIndex) override;
+    void AdvanceDynamicVBOFrame(int frameIndex) override;
 
     // 201-203
     /// Creates the master context for the level, initialises the dispatch (entry points, caps, enum tables)

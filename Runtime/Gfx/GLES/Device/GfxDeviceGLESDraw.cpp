@@ -157,10 +157,10 @@ void GfxDeviceGLES::DrawWithoutBuffers(GfxPrimitiveType topology, int vertexCoun
     m_Dispatch.DrawArrays(int(topology), 0, GLsizei(vertexCount), GLsizei(instanceCount));
 }
 
-void GfxDeviceGLES::ResetDynamicVBOsForFrame(int frameIndex)
+void GfxDeviceGLES::AdvanceDynamicVBOFrame(int frameIndex)
 {
     if (DynamicVBO* vbo = GetDynamicVBO())
-        vbo->NewFrame(frameIndex);
+        vbo->AdvanceFrame(frameIndex);
 }
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()

@@ -13,7 +13,10 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/Device/GfxBuffer.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Meshes/Dynamic/GenericDynamicVBO.h"
 
 namespace
 {
@@ -93,13 +96,13 @@ TEST_F(DynamicVBOGLES, ChunksFollowEachOtherAndQuadsDrawAsTriangles)
     int32_t lastId = -1;
     for (const Chunk& c : chunks)
     {
-        ASSERT_TRUE(vbo->GetChunk(sizeof(Vertex), c.asked, 0, c.quad ? 2 : 0, handle));
+        ASSERT_TRUE(vbo->AcquireChunk(sizeof(Vertex), c.asked, 0, c.quad ? 2 : 0, handle));
         EXPECT_NE(handle.id, lastId);
         lastId = handle.id;
         ASSERT_NE(handle.vertices, nullptr);
         Square(static_cast<Vertex*>(handle.vertices), c.x0, -1.0f, c.x0 + 0.5f, 1.0f, c.r, c.g, c.b, c.quad);
-        vbo->ReleaseChunk(handle, c.written, 0);
-        vbo->DrawChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
+        vbo->CommitChunk(handle, c.written, 0);
+        vbo->SubmitChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
         handle.id = -1;
     }
     EXPECT_EQ(Pixel(8, 32), (std::vector<uint8_t>{255, 0, 0, 255}));
@@ -108,15 +111,15 @@ TEST_F(DynamicVBOGLES, ChunksFollowEachOtherAndQuadsDrawAsTriangles)
     EXPECT_EQ(Pixel(56, 32), (std::vector<uint8_t>{0, 0, 0, 255}));
 
     // A chunk nothing was written into draws nothing; a second open chunk is refused.
-    ASSERT_TRUE(vbo->GetChunk(sizeof(Vertex), 3, 0, 0, handle));
+    ASSERT_TRUE(vbo->AcquireChunk(sizeof(Vertex), 3, 0, 0, handle));
     LogCapture log;
     DynamicVBOChunkHandle other;
-    EXPECT_FALSE(vbo->GetChunk(sizeof(Vertex), 3, 0, 0, other));
+    EXPECT_FALSE(vbo->AcquireChunk(sizeof(Vertex), 3, 0, 0, other));
     EXPECT_EQ(other.vertices, nullptr);
     EXPECT_EQ(log.Count(), 1u);
-    vbo->ReleaseChunk(handle, 0, 0);
+    vbo->CommitChunk(handle, 0, 0);
     const int draws = m_Device->GetFrameStats().Counters().draws.calls;
-    vbo->DrawChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
+    vbo->SubmitChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
     EXPECT_EQ(m_Device->GetFrameStats().Counters().draws.calls, draws);
 }
 
@@ -141,20 +144,56 @@ void WriteSquare(GfxDeviceAsyncCommand::Arg* arg)
         indices[i] = uint16_t(job->firstVertex + order[i]);
 }
 
-// The end-of-frame maintenance tells the dynamic VBO of the new frame: chunks handed out afterwards belong to
-// it, and a handle kept from the frame before gets a new id.
+// The end of a frame recycles the dynamic VBO: a handle kept from the frame before is invalid and gets a new
+// id and the new frame's stamp when acquired again.
 TEST_F(DynamicVBOGLES, TheFrameMaintenanceBindsNewChunksToTheNewFrame)
 {
     DynamicVBO* vbo = m_Device->GetDynamicVBO();
     ASSERT_NE(vbo, nullptr);
-    for (const int frame : {7, 8})
+    DynamicVBOChunkHandle handle;
+    for (int round = 0; round < 2; ++round)
     {
-        m_Device->ResetDynamicVBOsForFrame(frame);
-        DynamicVBOChunkHandle handle;
-        ASSERT_TRUE(vbo->GetChunk(sizeof(Vertex), 3, 0, 0, handle));
-        EXPECT_EQ(handle.frame, frame);
-        vbo->ReleaseChunk(handle, 0, 0);
+        m_Device->AdvanceDynamicVBOFrame(AdvanceDynamicVBOFrame());
+        EXPECT_FALSE(vbo->IsHandleValid(handle));
+        ASSERT_TRUE(vbo->AcquireChunk(sizeof(Vertex), 3, 0, 0, handle));
+        EXPECT_EQ(handle.frame, GetDynamicVBOFrame());
+        EXPECT_TRUE(vbo->IsHandleValid(handle));
+        vbo->CommitChunk(handle, 0, 0);
     }
+}
+
+// A quads chunk on the GL device draws as one indexed triangle list; in the streaming mode a chunk that would
+// end exactly at its buffer's end moves to the next buffer.
+TEST_F(DynamicVBOGLES, QuadChunksDrawIndexedAndFullBuffersMoveOn)
+{
+    auto* vbo = dynamic_cast<GenericDynamicVBO*>(m_Device->GetDynamicVBO());
+    ASSERT_NE(vbo, nullptr);
+    VertexDeclaration* declaration = BindColorTarget();
+    m_Device->AdvanceDynamicVBOFrame(AdvanceDynamicVBOFrame());
+    DynamicVBOChunkHandle handle;
+    ASSERT_TRUE(vbo->AcquireChunk(sizeof(Vertex), 6, 0, kPrimitiveQuads, handle));
+    Square(static_cast<Vertex*>(handle.vertices), -1.0f, -1.0f, 1.0f, 1.0f, 0, 255, 0, true);
+    vbo->CommitChunk(handle, 6, 0);
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        vbo->SubmitChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
+        EXPECT_EQ(GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex"), 1);
+        EXPECT_EQ(GLCallCounter::Count("glDrawArrays"), 0);
+    }
+    const DynamicVBOChunkRecord* record = vbo->LookupChunkRecord(handle, false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->indexCount, 6u);
+    EXPECT_EQ(Pixel(32, 32), (std::vector<uint8_t>{0, 255, 0, 255}));
+
+    // 1 MiB buffers: after 16 bytes, a chunk of the rest would end exactly at the end.
+    ASSERT_EQ(vbo->GetVertexBuffer(0)->size, 1048576u);
+    const size_t before = vbo->GetVertexBufferCount();
+    const uint32_t used = vbo->GetVertexWriteOffset();
+    ASSERT_TRUE(vbo->AcquireChunk(16, (1048576 - used) / 16, 0, kPrimitiveTriangles, handle));
+    vbo->CommitChunk(handle, 1, 0);
+    EXPECT_EQ(vbo->GetVertexBufferCount(), before + 1);
+    EXPECT_EQ(vbo->LookupChunkRecord(handle, false)->vertexBuffer, vbo->GetVertexBuffer(1));
+    EXPECT_EQ(vbo->LookupChunkRecord(handle, false)->vertexByteOffset, 0u);
 }
 
 // Jobs write their geometry into one chunk of the dynamic VBO, one after another; waiting on the first
@@ -200,10 +239,10 @@ TEST_F(DynamicVBOGLES, AsyncWritersShareOneChunkReleasedWhenWaitedOn)
     m_Device->WaitOnAsyncHandle(jobs[0].handle);
     EXPECT_FALSE(vbo->IsChunkInProgress());
     EXPECT_EQ(m_Device->GetAsyncDynamicVBOChunk().id, -1);
-    EXPECT_EQ(vbo->GetChunkInfo(DynamicVBOChunkHandle{})->verticesWritten, 8u);
-    EXPECT_EQ(vbo->GetChunkInfo(DynamicVBOChunkHandle{})->indicesWritten, 12u);
     const DynamicVBOChunkHandle handle{shared.vertices, shared.indices, shared.id, shared.frame};
-    vbo->DrawChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
+    EXPECT_EQ(vbo->LookupChunkRecord(handle, false)->vertexCount, 8u);
+    EXPECT_EQ(vbo->LookupChunkRecord(handle, false)->indexCount, 12u);
+    vbo->SubmitChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
     EXPECT_EQ(Pixel(8, 32), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(Pixel(24, 32), (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(Pixel(40, 32), (std::vector<uint8_t>{0, 0, 0, 255})) << "the third job had no memory";

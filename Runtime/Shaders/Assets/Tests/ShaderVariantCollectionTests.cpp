@@ -31,24 +31,25 @@ class RecordingVBO : public DynamicVBO
 public:
     std::vector<ShaderKeywordSet> drawn;
 
-protected:
-    void* AcquireVertexMemory(size_t bytes) override
+public:
+    void* AllocateVertexMemory(size_t bytes, ChunkHandle&) override
     {
         m_Vertices.assign(bytes, 0xCD);
         return m_Vertices.data();
     }
-    uint16_t* AcquireIndexMemory(size_t count) override
+    void* AllocateIndexMemory(size_t bytes, ChunkHandle&) override
     {
-        m_Indices.assign(count + 1, 0);
+        m_Indices.assign(bytes / 2 + 1, 0);
         return m_Indices.data();
     }
-    void DrawChunkInternal(const VertexChannelMap&, VertexDeclaration*, const DynamicVBODrawParams&, int32_t) override
+    void SubmitChunkToDevice(const ChunkHandle&, const VertexChannelMap&, uint32_t, VertexDeclaration*,
+                             const DrawBuffersRange&, uint32_t) override
     {
         for (uint8_t byte : m_Vertices)
             EXPECT_EQ(byte, 0) << "the warm-up triangle is zeroed";
         drawn.push_back(GetGlobalPassContext()->keywords);
     }
-    void ReleaseBuffers(size_t, size_t) override {}
+    void CommitChunkToDevice(ChunkHandle&, uint32_t, uint32_t) override {}
 
 private:
     std::vector<uint8_t> m_Vertices;

@@ -1,0 +1,88 @@
+// SpriteRenderer: the renderer that draws one sprite's mesh tinted by a colour and mirrored by the flips, one
+// sprite at a time or a run of sprites batched into one dynamic-buffer chunk per draw.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+
+class VertexChannelMap;
+class SharedSpriteRenderData;
+
+class SpriteRenderer : public Renderer
+{
+    QUARN_DECLARE_CLASS(SpriteRenderer, Renderer)
+
+public:
+    /// A sprite renderer of a collected run, with the world matrix it draws under.
+    struct RunNode
+    {
+        Matrix4x4f worldMatrix;
+        SpriteRenderer* renderer = nullptr;
+    };
+
+    SpriteRenderer(MemoryLabel label, ObjectCreationMode mode);
+    ~SpriteRenderer() override;
+
+    static void RegisterClassCallbacks();
+    void AwakeAfterLoad(int32_t mode) override;
+    static const char* GetTypeString() { return kClassName; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    QUARN_DECLARE_OBJECT_TRANSFERS
+
+    void SetSprite(const PPtr<Sprite>& sprite);
+    const PPtr<Sprite>& GetSprite() const { return m_Sprite; }
+    const ColorRGBA& GetColor() const { return m_Color; }
+    void SetColor(const ColorRGBA& color) { m_Color = color; }
+    bool GetFlipX() const { return m_FlipX; }
+    bool GetFlipY() const { return m_FlipY; }
+    void SetFlipX(bool flip) { m_FlipX = flip; }
+    void SetFlipY(bool flip) { m_FlipY = flip; }
+
+    /// The sprite's bounds for the flips; zero without a sprite.
+    AABB GetLocalAABB() const;
+    /// The box around the local bounds moved by `worldMatrix`.
+    AABB GetWorldAABB(const Matrix4x4f& worldMatrix) const;
+    /// The sprite's geometry with one added reference (release with kMemSprites), or null without a sprite,
+    /// vertices or indices.
+    SharedSpriteRenderData* AcquireRenderData() const;
+    /// The tint as written into vertices in the active colour space.
+    ColorRGBA32 GetPackedColor() const;
+
+    /// The single-sprite draw of material slot `subMeshIndex` with the current world matrix; slots past the
+    /// first are reported and draw nothing. False when nothing was drawn.
+    bool Render(int subMeshIndex, const VertexChannelMap& pass);
+    /// Draws a run in batches, one draw per batch, in world space; the number of draws.
+    static int DrawRun(const std::vector<RunNode>& nodes, const VertexChannelMap& pass);
+
+    /// Whether vertex colours are written in linear space (the player's active colour space).
+    static void SetLinearColorSpace(bool linear);
+
+private:
+    /// Draws `count` sprites' geometry into one chunk under `matrices` (flips applied), one draw.
+    static bool DrawBatch(const std::vector<RunNode>& nodes, uint32_t first, uint32_t count, uint32_t vertexCount,
+                          uint32_t indexCount, const VertexChannelMap& pass);
+
+    PPtr<Sprite> m_Sprite;
+    ColorRGBA m_Color{1, 1, 1, 1};
+    bool m_FlipX = false;
+    bool m_FlipY = false;
+};
+
+template <class TransferFunction> void SpriteRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Sprite, "m_Sprite");
+    if constexpr (TransferFunction::kIsRemapping)
+        return;
+    transfer.Transfer(m_Color, "m_Color");
+    transfer.Align();
+    transfer.Transfer(m_FlipX, "m_FlipX");
+    transfer.Transfer(m_FlipY, "m_FlipY");
+}
