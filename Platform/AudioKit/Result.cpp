@@ -105,7 +105,7 @@ const char* const kResultTexts[] = {
 };
 } // namespace
 
-const char* ErrorString(RESULT result)
+const char* ResultString(RESULT result)
 {
     if (result < 0 || result > AUDIOKIT_RESULT_LAST)
         return "Unknown error.";

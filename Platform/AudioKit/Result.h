@@ -26,5 +26,5 @@ enum : int
 };
 
 /// The text of a result code: 0 "No errors.", codes above the last "Unknown error.".
-const char* ErrorString(RESULT result);
+const char* ResultString(RESULT result);
 } // namespace AudioKit

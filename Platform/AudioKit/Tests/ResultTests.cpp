@@ -6,10 +6,10 @@
 
 TEST(AudioKitResult, TextsCoverTheTableAndNothingBeyond)
 {
-    EXPECT_STREQ(AudioKit::ErrorString(0), "No errors.");
-    EXPECT_STREQ(AudioKit::ErrorString(37), "An invalid parameter was passed to this function. ");
+    EXPECT_STREQ(AudioKit::ResultString(0), "No errors.");
+    EXPECT_STREQ(AudioKit::ResultString(37), "An invalid parameter was passed to this function. ");
     for (int code = 1; code <= 95; ++code)
-        EXPECT_FALSE(std::string(AudioKit::ErrorString(code)).empty()) << code;
-    EXPECT_STREQ(AudioKit::ErrorString(96), "Unknown error.");
-    EXPECT_STREQ(AudioKit::ErrorString(-1), "Unknown error.");
+        EXPECT_FALSE(std::string(AudioKit::ResultString(code)).empty()) << code;
+    EXPECT_STREQ(AudioKit::ResultString(96), "Unknown error.");
+    EXPECT_STREQ(AudioKit::ResultString(-1), "Unknown error.");
 }
