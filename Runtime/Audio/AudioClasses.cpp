@@ -1,0 +1,8 @@
+#include "Runtime/Audio/AudioClasses.h"
+
+void RegisterClassRecord_AudioManager();
+
+void RegisterAudioClasses()
+{
+    RegisterClassRecord_AudioManager(); // 11
+}
