@@ -216,9 +216,9 @@ RESULT Channel::get3DMinMaxDistance(float* mindistance, float* maxdistance)
 RESULT Channel::set3DPanLevel(float level)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (level < 0.0f || level > 1.0f)
+    if (!(level == level))
         return AUDIOKIT_ERR_INVALID_PARAM;
-    m_PanLevel3D = level;
+    m_PanLevel3D = level < 0.0f ? 0.0f : level > 1.0f ? 1.0f : level;
     return AUDIOKIT_OK;
 }
 
@@ -234,9 +234,9 @@ RESULT Channel::get3DPanLevel(float* level)
 RESULT Channel::set3DSpread(float angle)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (angle < 0.0f || angle > 360.0f)
+    if (!(angle == angle))
         return AUDIOKIT_ERR_INVALID_PARAM;
-    m_Spread = angle;
+    m_Spread = angle < 0.0f ? 0.0f : angle > 360.0f ? 360.0f : angle;
     return AUDIOKIT_OK;
 }
 

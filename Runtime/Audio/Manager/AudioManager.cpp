@@ -6,7 +6,11 @@
 #include <cstring>
 
 #include "Platform/Shell/Application.h"
+#include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
+#include "Runtime/Audio/sound/SoundInstance.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Audio/Manager/KitFiles.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -200,6 +204,7 @@ bool AudioManager::InitAudioKit()
     m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
     m_ActiveRealVoiceCount = m_RealVoiceCount;
     ++m_KitStarts;
+    m_SoundManager = QUARN_NEW(SoundManager, kMemAudio)(m_KitSystem);
     return true;
 }
 
@@ -294,6 +299,16 @@ void AudioManager::CloseAudioKit()
     if (m_MasterDSP != nullptr)
         AUDIOKIT_CHECK(kAudioManagerFile, m_MasterDSP->release());
     m_MasterDSP = nullptr;
+    // Every clip lets go of its sound, then the sound manager flushes and disposes what is left.
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfClass(AudioClip::kClassID, clips, false);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->ReleaseSound();
+    if (m_SoundManager != nullptr)
+    {
+        QuarnDelete(m_SoundManager, kMemAudio);
+        m_SoundManager = nullptr;
+    }
     m_ChannelGroup_KitMaster = nullptr;
     m_KitSystem->close();
 }

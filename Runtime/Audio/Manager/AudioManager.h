@@ -22,6 +22,8 @@ struct AudioHostGlobals
 };
 AudioHostGlobals& GetAudioHostGlobals();
 
+class SoundManager;
+
 class AudioManager : public GlobalGameManager
 {
     QUARN_DECLARE_CLASS(AudioManager, GlobalGameManager)
@@ -70,6 +72,7 @@ public:
     void FixedUpdate();
 
     AudioKit::System* GetKitSystem() const { return m_KitSystem; }
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
     AudioKit::ChannelGroup* GetChannelGroup_KitMaster() const { return m_ChannelGroup_KitMaster; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
@@ -128,6 +131,7 @@ private:
     bool m_ResetRequested = false;
     uint8_t m_OutputDeviceGUID[16] = {};
     int32_t m_KitStarts = 0;
+    SoundManager* m_SoundManager = nullptr;
 };
 
 /// The manager of manager-context slot 3 (must exist), and the same or null.

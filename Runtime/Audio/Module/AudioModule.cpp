@@ -4,6 +4,7 @@
 
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/sound/SoundInstance.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 
@@ -22,7 +23,11 @@ void AudioModule::FixedUpdate()
 void AudioModule::Update()
 {
     if (AudioManager* manager = GetAudioManagerPtr())
+    {
         manager->Update();
+        if (SoundManager* sounds = manager->GetSoundManager())
+            sounds->Update();
+    }
 }
 
 namespace

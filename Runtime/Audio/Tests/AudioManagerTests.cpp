@@ -44,9 +44,9 @@ class AudioManagerTest : public ObjectTests::ObjectFixture
 protected:
     void TearDown() override
     {
-        SetManagerInSlot(kAudioManagerSlot, nullptr);
         if (m_Manager != nullptr)
             DestroyObjectWithChecks(m_Manager, true);
+        SetManagerInSlot(kAudioManagerSlot, nullptr);
         ObjectFixture::TearDown();
     }
 
