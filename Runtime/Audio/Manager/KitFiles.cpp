@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileTypes.h"
 
 bool IsAudioKitFileNameSafe(const char* name)
@@ -31,7 +32,9 @@ AudioKit::RESULT KitFileOpen(const char* name, int, unsigned int* filesize, void
     FileAccessor* accessor = QUARN_NEW(FileAccessor, kMemAudio)();
     if (accessor == nullptr)
         return AudioKit::AUDIOKIT_ERR_MEMORY;
-    if (!accessor->Open(name, kFileOpenRead))
+    // A relative name is a name in the data folder, the file system's current folder.
+    const LabelledString path = GetFileSystem().ToAbsolutePath(name);
+    if (!accessor->Open(path.c_str(), kFileOpenRead))
     {
         QuarnDelete(accessor, kMemAudio);
         return AudioKit::AUDIOKIT_ERR_FILE_NOTFOUND;
