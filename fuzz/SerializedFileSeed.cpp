@@ -18,6 +18,8 @@
 #include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
 #include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
+#include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -52,6 +54,8 @@ constexpr int64_t kTexturePathID = 105;
 /// Path IDs of the 2D physics settings, a material, and a game object with a Transform, a body and the four
 /// colliders (110 to 118).
 constexpr int64_t kPhysicsPathID = 110;
+/// The audio manager (audio off, so no kit starts) and a clip naming a bank in a resource file.
+constexpr int64_t kAudioPathID = 120;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -161,9 +165,24 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
     static_cast<Collider2D*>(physics[8])->SetMaterial(physicsMaterial);
     static_cast<Quarn::Transform*>(physics[3])->SetLocalPosition(Vector3f{1.5f, 2.5f, 0.0f});
 
+    auto* audioManager = static_cast<AudioManager*>(Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    audioManager->Reset();
+    audioManager->SetDisableAudio(true);
+    auto* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->SetName("Seed/Clip");
+    clip->m_Frequency = 44100;
+    clip->m_Channels = 1;
+    clip->m_Length = 0.2f;
+    clip->m_Resource.m_Source = "sharedassets0.resource";
+    clip->m_Resource.m_Offset = 16;
+    clip->m_Resource.m_Size = 1024;
+
     bool written = false;
     {
         SerializedFileWriter writer(settings);
+        writer.AddObject(kAudioPathID, *audioManager);
+        writer.AddObject(kAudioPathID + 1, *clip);
         if (texture != nullptr)
             writer.AddObject(kTexturePathID, *texture);
         for (int i = 0; i < 9; ++i)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-const char* const kBankFile = "AudioSoundTests.resource";
 
 class SoundTest : public ObjectTests::ObjectFixture
 {
@@ -32,8 +32,11 @@ protected:
         samples.push_back(SoundBankWriter::EncodePcm16(std::vector<int16_t>(4410, 1000), 1, 44100));
         samples.push_back(SoundBankWriter::EncodePcm16(std::vector<int16_t>(2205, -1000), 1, 44100));
         m_Bank = SoundBankWriter::WriteBank(2, samples);
+        // A file of this test's own: the tests of the program may run side by side in one folder.
+        m_BankFile = std::string("AudioSoundTests-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                     std::to_string(getpid()) + ".resource";
         // The bank sits behind some bytes of another asset, as in a resource file.
-        std::FILE* file = std::fopen(kBankFile, "wb");
+        std::FILE* file = std::fopen(m_BankFile.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         const std::vector<uint8_t> before(100, 0xAB);
         std::fwrite(before.data(), 1, before.size(), file);
@@ -52,7 +55,7 @@ protected:
             DestroyObjectWithChecks(clip, true);
         DestroyObjectWithChecks(m_Manager, true);
         SetManagerInSlot(kAudioManagerSlot, nullptr);
-        std::remove(kBankFile);
+        std::remove(m_BankFile.c_str());
         ObjectFixture::TearDown();
     }
 
@@ -65,7 +68,7 @@ protected:
         clip->m_SubsoundIndex = subSound;
         clip->m_PreloadAudioData = preload;
         clip->m_LoadInBackground = background;
-        clip->m_Resource.m_Source = kBankFile;
+        clip->m_Resource.m_Source = m_BankFile.c_str();
         clip->m_Resource.m_Offset = 100;
         clip->m_Resource.m_Size = m_Bank.size();
         m_Clips.push_back(clip);
@@ -86,6 +89,7 @@ protected:
     }
 
     std::vector<uint8_t> m_Bank;
+    std::string m_BankFile;
     AudioManager* m_Manager = nullptr;
     std::vector<AudioClip*> m_Clips;
 };
