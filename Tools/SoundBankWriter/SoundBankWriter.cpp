@@ -110,7 +110,9 @@ std::vector<uint8_t> WriteBank(uint32_t codec, const std::vector<EncodedSample>&
         }
     }
     std::vector<uint8_t> bank;
-    bank.insert(bank.end(), AudioKit::kBankMagic, AudioKit::kBankMagic + 4);
+    bank.reserve(60 + headers.size() + names.size() + data.size());
+    for (char c : AudioKit::kBankMagic)
+        bank.push_back(uint8_t(c));
     Put32(bank, 1);
     Put32(bank, uint32_t(samples.size()));
     Put32(bank, uint32_t(headers.size()));
