@@ -60,6 +60,72 @@ struct VoiceGains
     float right;
 };
 
+/// The decoded voice's loop: the branches that do not change within a stretch are taken out of it.
+template <int Channels>
+bool MixDecodedStretch(const float* pcm, float* o, unsigned count, double& position, double step, VoiceGains gains,
+                       bool looping, uint64_t loopStart, uint64_t last, double wrap)
+{
+    for (unsigned i = 0; i < count; ++i, o += 2)
+    {
+        if (position >= double(last + 1))
+        {
+            if (!looping)
+                return false;
+            position = double(loopStart) + std::fmod(position - double(loopStart), wrap);
+        }
+        const uint64_t index = uint64_t(position);
+        const float frac = float(position - double(index));
+        const uint64_t nextIndex = index < last ? index + 1 : looping ? loopStart : index;
+        const float* a = pcm + size_t(index) * Channels;
+        const float* b = pcm + size_t(nextIndex) * Channels;
+        const float l = a[0] + (b[0] - a[0]) * frac;
+        constexpr int right = Channels > 1 ? 1 : 0;
+        const float r = a[right] + (b[right] - a[right]) * frac;
+        o[0] += l * gains.left;
+        o[1] += r * gains.right;
+        position += step;
+    }
+    return true;
+}
+
+bool MixDecodedVoice(Channel& channel, const float* pcm, int channels, float* o, unsigned count, double step, VoiceGains gains,
+                     bool looping, uint64_t loopStart, uint64_t last, double wrap)
+{
+    double position = channel.m_Position;
+    bool going;
+    if (channels == 1)
+        going = MixDecodedStretch<1>(pcm, o, count, position, step, gains, looping, loopStart, last, wrap);
+    else if (channels == 2)
+        going = MixDecodedStretch<2>(pcm, o, count, position, step, gains, looping, loopStart, last, wrap);
+    else
+    {
+        // Wider samples play their first two channels.
+        going = true;
+        for (unsigned i = 0; i < count && going; ++i, o += 2)
+        {
+            if (position >= double(last + 1))
+            {
+                if (!looping)
+                {
+                    going = false;
+                    break;
+                }
+                position = double(loopStart) + std::fmod(position - double(loopStart), wrap);
+            }
+            const uint64_t index = uint64_t(position);
+            const float frac = float(position - double(index));
+            const uint64_t nextIndex = index < last ? index + 1 : looping ? loopStart : index;
+            const float* a = pcm + size_t(index) * size_t(channels);
+            const float* b = pcm + size_t(nextIndex) * size_t(channels);
+            o[0] += (a[0] + (b[0] - a[0]) * frac) * gains.left;
+            o[1] += (a[1] + (b[1] - a[1]) * frac) * gains.right;
+            position += step;
+        }
+    }
+    channel.m_Position = position;
+    return going;
+}
+
 /// Mixes `count` output frames of the voice from output frame `offset`; false when the voice came to its end.
 bool MixVoice(Channel& channel, float* out, unsigned offset, unsigned count, double step, VoiceGains gains)
 {
@@ -77,6 +143,8 @@ bool MixVoice(Channel& channel, float* out, unsigned offset, unsigned count, dou
     const float* pcm = samples->m_Decoded ? samples->m_PCM.data() : nullptr;
     double position = channel.m_Position;
     float* o = out + size_t(offset) * 2;
+    if (pcm != nullptr)
+        return MixDecodedVoice(channel, pcm, channels, o, count, step, gains, looping, loopStart, last, wrap);
     for (unsigned i = 0; i < count; ++i, o += 2)
     {
         if (position >= double(last + 1))
