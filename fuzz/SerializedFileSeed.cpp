@@ -20,6 +20,8 @@
 #include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
 #include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
+#include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -56,6 +58,8 @@ constexpr int64_t kTexturePathID = 105;
 constexpr int64_t kPhysicsPathID = 110;
 /// Path IDs of a sprite cut from the texture and a game object with a Transform and a sprite renderer of it.
 constexpr int64_t kSpritePathID = 120;
+/// The audio manager (audio off, so no kit starts) and a clip naming a bank in a resource file.
+constexpr int64_t kAudioPathID = 130;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -195,6 +199,18 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         spriteObjects[1] = holderTransform;
         spriteObjects[2] = renderer;
     }
+    auto* audioManager = static_cast<AudioManager*>(Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    audioManager->Reset();
+    audioManager->SetDisableAudio(true);
+    auto* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->SetName("Seed/Clip");
+    clip->m_Frequency = 44100;
+    clip->m_Channels = 1;
+    clip->m_Length = 0.2f;
+    clip->m_Resource.m_Source = "sharedassets0.resource";
+    clip->m_Resource.m_Offset = 16;
+    clip->m_Resource.m_Size = 1024;
 
     bool written = false;
     {
@@ -205,6 +221,8 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
             for (int i = 0; i < 3; ++i)
                 writer.AddObject(kSpritePathID + 1 + i, *spriteObjects[i]);
         }
+        writer.AddObject(kAudioPathID, *audioManager);
+        writer.AddObject(kAudioPathID + 1, *clip);
         if (texture != nullptr)
             writer.AddObject(kTexturePathID, *texture);
         for (int i = 0; i < 9; ++i)

@@ -22,6 +22,7 @@
 #include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/DownloadCache.h"
+#include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -46,7 +47,7 @@
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
-#define QUARN_OPTIONAL_MODULES(X) X(Physics2D)
+#define QUARN_OPTIONAL_MODULES(X) X(Physics2D) X(Audio)
 
 #define QUARN_CALL_MODULE(Name) RegisterModule_##Name();
 
@@ -64,6 +65,7 @@ void RegisterPlayerClassLists()
     RegisterMeshesClasses();
     RegisterCameraRenderingClasses();
     RegisterPhysics2DClasses();
+    RegisterAudioClasses();
 }
 
 const PlayerStartupHooks kStartupHooks{

@@ -72,6 +72,7 @@ const ShellOptionInfo kShellOptionTable[] = {
     {"--frame-rate", "N", "ticks per second of the paced and virtual display links (default: the game's rate)"},
     {"--frames", "N", "ends the run after N display-link ticks, in any state"},
     {"--png", "FOLDER", "writes every presented frame as frame-000001.png, ... into FOLDER"},
+    {"--wav", "FILE", "writes the audio mix into the WAV file FILE, rate / frame rate samples per frame"},
     {"--window", nullptr, "shows the presented frames in a window; closing it ends the run"},
     {"--input", "FILE", "plays the scripted input of FILE, one event per line"},
     {"--defaults", "FILE", "keeps the player preferences in FILE"},
@@ -111,7 +112,7 @@ std::string AbsolutePath(const std::string& path, const std::string& workingFold
 void ResolveShellOptionPaths(ShellOptions& options, const std::string& workingFolder)
 {
     for (std::string* path : {&options.pngFolder, &options.inputFile, &options.defaultsFile, &options.logFile,
-                              &options.dataFolder})
+                              &options.dataFolder, &options.wavFile})
         *path = AbsolutePath(*path, workingFolder);
 }
 
@@ -228,6 +229,7 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector
             std::string& path = std::strcmp(arg, "--input") == 0      ? options.inputFile
                                 : std::strcmp(arg, "--defaults") == 0 ? options.defaultsFile
                                 : std::strcmp(arg, "--log-file") == 0 ? options.logFile
+                                : std::strcmp(arg, "--wav") == 0      ? options.wavFile
                                                                       : options.dataFolder;
             path = value;
         }

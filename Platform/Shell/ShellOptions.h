@@ -1,5 +1,5 @@
 // ShellOptions: the options of the shell's start-up: the screen, the display link's pacing and tick rate, a
-// frame limit, where presented frames go, the scripted input, where the log, the preferences and the
+// frame limit, where presented frames go, the audio's WAV file, the scripted input, where the log, the preferences and the
 // application's folders are, and the requests for help and the version. Parsed from the command line; the
 // table kShellOptionTable names every option, what it takes and its line of help.
 #pragma once
@@ -30,6 +30,8 @@ struct ShellOptions
     std::string pngFolder;
     /// Shows frames in a window.
     bool window = false;
+    /// The WAV file the audio mix is written to, a fixed share of samples per frame; empty: none.
+    std::string wavFile;
     /// The scripted input (InputScript.h); empty: none.
     std::string inputFile;
     /// The file the user defaults are kept in; empty: the one in the library folder.

@@ -7,7 +7,7 @@
 // once it is dead.
 #include "Runtime/Scripting/MonoBehaviour.h"
 
-#include "Runtime/Audio/IAudio.h"
+#include "Runtime/Audio/Interface/IAudio.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Allocator/Memory.h"

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
+#include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/BuilderFolders.h"
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
@@ -25,7 +26,7 @@ namespace
 constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kGraphicsSettingsSlot,
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
                                     kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot,
-                                    kPhysics2DSettingsSlot};
+                                    kPhysics2DSettingsSlot, kAudioManagerSlot};
 
 bool WriteFile(SerializedFileWriter& writer, const std::string& path)
 {
@@ -136,7 +137,11 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             {
                 const GameArtTextures art;
                 written = written && art.IsValid();
-                art.AddTextures(shared, 2);
+                const int64_t nextAssetID = art.AddTextures(shared, 2);
+                // The sounds' clips follow the art; their banks go into the scene's resource file.
+                const GameAudioClips audio(MakeGameSounds(), "sharedassets0.resource");
+                written = written && audio.IsValid() && audio.WriteResourceFile(data);
+                audio.AddClips(shared, nextAssetID);
                 written = written && (options.artFolder.empty() || art.WriteArtFiles(options.artFolder));
                 // The textures live with the art, so its assets file is written while it does.
                 written = written && WriteFile(shared, data + "/sharedassets0.assets");

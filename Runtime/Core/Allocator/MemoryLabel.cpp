@@ -33,10 +33,10 @@ const char* const kMemoryLabelNames[kMemLabelCount] = {
     "AudioData", // 26
     "AudioProcessing", // 27
     "AudioTemp", // 28
-    "FMOD", // 29
-    "FMODStream", // 30
-    "FMODSample", // 31
-    "FMODExtraDSP", // 32
+    "AudioKit", // 29
+    "AudioKitStream", // 30
+    "AudioKitSample", // 31
+    "AudioKitExtraDSP", // 32
     "Font", // 33
     "Physics", // 34
     "Physics2D", // 35

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Runtime/Animation/IAnimation.h"
-#include "Runtime/Audio/IAudio.h"
+#include "Runtime/Audio/Interface/IAudio.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Audio/IAudio.h"
+#include "Runtime/Audio/Interface/IAudio.h"
 
 #include <atomic>
 

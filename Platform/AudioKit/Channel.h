@@ -1,0 +1,96 @@
+// A channel: one voice playing a sound. Channels come from a fixed pool of the virtual voice count; those the
+// mixer hears (the real voices) are chosen each block by priority, then by audibility.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Platform/AudioKit/Types.h"
+
+namespace AudioKit
+{
+class ChannelGroup;
+class Decoder;
+
+class Channel
+{
+public:
+    /// Stops the voice; its end callback runs before this returns.
+    RESULT stop();
+    RESULT setPaused(bool paused);
+    RESULT getPaused(bool* paused);
+    RESULT setVolume(float volume);
+    RESULT getVolume(float* volume);
+    RESULT setFrequency(float frequency);
+    RESULT getFrequency(float* frequency);
+    RESULT setPan(float pan);
+    RESULT setMute(bool mute);
+    RESULT getMute(bool* mute);
+    RESULT setPriority(int priority);
+    RESULT setMode(MODE mode);
+    RESULT getMode(MODE* mode);
+    RESULT setPosition(unsigned int position, TIMEUNIT postype);
+    RESULT getPosition(unsigned int* position, TIMEUNIT postype);
+    RESULT isPlaying(bool* isplaying);
+    RESULT isVirtual(bool* isvirtual);
+    RESULT set3DAttributes(const VECTOR* pos, const VECTOR* vel);
+    RESULT get3DAttributes(VECTOR* pos, VECTOR* vel);
+    RESULT set3DMinMaxDistance(float mindistance, float maxdistance);
+    RESULT get3DMinMaxDistance(float* mindistance, float* maxdistance);
+    RESULT set3DPanLevel(float level);
+    RESULT get3DPanLevel(float* level);
+    RESULT set3DSpread(float angle);
+    RESULT get3DSpread(float* angle);
+    RESULT set3DDopplerLevel(float level);
+    RESULT set3DConeOrientation(VECTOR* orientation);
+    RESULT set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume);
+    RESULT setChannelGroup(ChannelGroup* group);
+    RESULT getChannelGroup(ChannelGroup** group);
+    RESULT setDelay(DELAYTYPE delaytype, unsigned int delayhi, unsigned int delaylo);
+    RESULT getDelay(DELAYTYPE delaytype, unsigned int* delayhi, unsigned int* delaylo);
+    RESULT setReverbProperties(const REVERB_CHANNELPROPERTIES* prop);
+    RESULT getReverbProperties(REVERB_CHANNELPROPERTIES* prop);
+    RESULT setUserData(void* userdata);
+    RESULT getUserData(void** userdata);
+    RESULT setCallback(CHANNEL_CALLBACK callback);
+    RESULT getCurrentSound(Sound** sound);
+
+    // Kit-internal state.
+    System* m_System = nullptr;
+    bool m_InUse = false;
+    bool m_Ended = false;
+    Sound* m_Sound = nullptr;
+    ChannelGroup* m_Group = nullptr;
+    std::unique_ptr<Decoder> m_Decoder;
+    std::vector<float> m_Window;
+    uint64_t m_WindowStart = 0;
+    uint64_t m_WindowFrames = 0;
+    double m_Position = 0.0;
+    float m_Volume = 1.0f;
+    float m_Frequency = 44100.0f;
+    float m_Pan = 0.0f;
+    bool m_Paused = false;
+    bool m_Mute = false;
+    int m_Priority = 128;
+    MODE m_Mode = 0;
+    bool m_Virtual = false;
+    VECTOR m_Position3D{};
+    VECTOR m_Velocity3D{};
+    float m_MinDistance = 1.0f;
+    float m_MaxDistance = 10000.0f;
+    float m_PanLevel3D = 1.0f;
+    float m_Spread = 0.0f;
+    float m_DopplerLevel = 1.0f;
+    VECTOR m_ConeOrientation{0, 0, 1};
+    float m_ConeInside = 360.0f, m_ConeOutside = 360.0f, m_ConeOutsideVolume = 1.0f;
+    unsigned int m_DelayHi[AUDIOKIT_DELAYTYPE_MAX]{};
+    unsigned int m_DelayLo[AUDIOKIT_DELAYTYPE_MAX]{};
+    REVERB_CHANNELPROPERTIES m_Reverb{};
+    void* m_UserData = nullptr;
+    CHANNEL_CALLBACK m_Callback = nullptr;
+    /// Written by the update on the main thread, read by the mixer: the 3D attenuation and pan.
+    float m_Gain3D = 1.0f;
+    float m_Pan3D = 0.0f;
+};
+} // namespace AudioKit

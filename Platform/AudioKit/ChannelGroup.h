@@ -1,0 +1,39 @@
+// A channel group: a node of the kit's group tree with a volume, mute and pause that reach every channel
+// routed into it or into a group below it, and a chain of DSP units run on its mix (the master's).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Platform/AudioKit/Types.h"
+
+namespace AudioKit
+{
+class ChannelGroup
+{
+public:
+    RESULT release();
+    /// Moves `group` below this one.
+    RESULT addGroup(ChannelGroup* group);
+    RESULT getParentGroup(ChannelGroup** group);
+    RESULT setVolume(float volume);
+    RESULT getVolume(float* volume);
+    RESULT setMute(bool mute);
+    RESULT setPaused(bool paused);
+    /// Puts the unit at the head of the group's chain (taking it off any chain it was on).
+    RESULT addDSP(DSP* dsp, void** connection);
+    RESULT getDSPHead(DSP** dsp);
+    RESULT getName(char* name, int namelen);
+
+    // Kit-internal state.
+    System* m_System = nullptr;
+    std::string m_Name;
+    ChannelGroup* m_Parent = nullptr;
+    std::vector<ChannelGroup*> m_Children;
+    float m_Volume = 1.0f;
+    bool m_Mute = false;
+    bool m_Paused = false;
+    DSP* m_Head = nullptr;
+    std::vector<DSP*> m_Chain;
+};
+} // namespace AudioKit

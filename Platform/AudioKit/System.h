@@ -1,0 +1,148 @@
+// The kit's system: output set-up, the voice pool, sounds and their loader thread, channel groups and DSP
+// units, the 3D listener and the DSP clock. A float mixer pulls the voices on its own thread (or on the
+// device's callback thread); every object of the kit is guarded by the system's lock.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/AudioKit/Channel.h"
+#include "Platform/AudioKit/ChannelGroup.h"
+#include "Platform/AudioKit/DSP.h"
+#include "Platform/AudioKit/Sound.h"
+#include "Platform/AudioKit/Types.h"
+
+namespace AudioKit
+{
+class DeviceOutput;
+class WavWriter;
+
+/// A driver's 16-byte identifier.
+struct GUID
+{
+    uint32_t Data1;
+    uint16_t Data2;
+    uint16_t Data3;
+    uint8_t Data4[8];
+};
+
+class System
+{
+public:
+    RESULT release();
+    RESULT setOutput(OUTPUTTYPE output);
+    RESULT getOutput(OUTPUTTYPE* output);
+    /// The WAV writer's file (empty: mix without writing).
+    RESULT setOutputPath(const char* path);
+    /// The WAV writer pulls output rate ÷ frame rate samples per update.
+    RESULT setOutputFrameRate(int framesPerSecond);
+    RESULT getNumDrivers(int* numdrivers);
+    RESULT getDriver(int* driver);
+    RESULT setDriver(int driver);
+    RESULT getDriverInfo(int id, char* name, int namelen, GUID* guid);
+    RESULT getDriverCaps(int id, unsigned int* caps, int* controlpaneloutputrate, int* controlpanelspeakermode);
+    RESULT setSpeakerMode(int speakermode);
+    RESULT getSpeakerMode(int* speakermode);
+    RESULT setDSPBufferSize(unsigned int bufferlength, int numbuffers);
+    RESULT getDSPBufferSize(unsigned int* bufferlength, int* numbuffers);
+    RESULT setSoftwareFormat(int samplerate, SOUND_FORMAT format, int numoutputchannels, int maxinputchannels, int resamplemethod);
+    RESULT getSoftwareFormat(int* samplerate, SOUND_FORMAT* format, int* numoutputchannels, int* maxinputchannels,
+                             int* resamplemethod, int* bits);
+    RESULT setSoftwareChannels(int numsoftwarechannels);
+    RESULT setStreamBufferSize(unsigned int filebuffersize, TIMEUNIT filebuffersizetype);
+    RESULT setFileSystem(FILE_OPENCALLBACK useropen, FILE_CLOSECALLBACK userclose, FILE_READCALLBACK userread,
+                         FILE_SEEKCALLBACK userseek, void* userasyncread, void* userasynccancel, int blockalign);
+    RESULT setCallback(SYSTEM_CALLBACK callback);
+    RESULT set3DRolloffCallback(CB_3D_ROLLOFFCALLBACK callback);
+    RESULT set3DSettings(float dopplerscale, float distancefactor, float rolloffscale);
+    RESULT set3DListenerAttributes(int listener, const VECTOR* pos, const VECTOR* vel, const VECTOR* forward, const VECTOR* up);
+    RESULT get3DListenerAttributes(int listener, VECTOR* pos, VECTOR* vel, VECTOR* forward, VECTOR* up);
+    /// Starts the output with `maxchannels` virtual voices.
+    RESULT init(int maxchannels, unsigned int flags, void* extradriverdata);
+    RESULT close();
+    /// The main thread's step: 3D attenuation, the WAV writer's pull, end callbacks.
+    RESULT update();
+    RESULT createSound(const char* name_or_data, MODE mode, CREATESOUNDEXINFO* exinfo, Sound** sound);
+    RESULT createChannelGroup(const char* name, ChannelGroup** channelgroup);
+    RESULT getMasterChannelGroup(ChannelGroup** channelgroup);
+    RESULT createDSP(const DSP_DESCRIPTION* description, DSP** dsp);
+    RESULT playSound(int channelid, Sound* sound, bool paused, Channel** channel);
+    RESULT getDSPClock(unsigned int* hi, unsigned int* lo);
+    RESULT getChannelsPlaying(int* channels);
+
+    // Kit-internal state and helpers.
+    System();
+    ~System();
+    void MixBlock(float* out, unsigned frames);
+    void EndChannel(Channel& channel, bool runCallback);
+    RESULT OpenSound(Sound& sound);
+    void DestroySound(Sound* sound);
+    void DetachDSP(DSP& dsp);
+    void StartThreads();
+    void StopThreads();
+    void MixerThreadMain();
+    void LoaderThreadMain();
+
+    std::recursive_mutex m_Lock;
+    bool m_Initialized = false;
+    OUTPUTTYPE m_Output = AUDIOKIT_OUTPUTTYPE_AUTODETECT;
+    OUTPUTTYPE m_ActiveOutput = AUDIOKIT_OUTPUTTYPE_NOSOUND;
+    std::string m_OutputPath;
+    int m_OutputFrameRate = 60;
+    int m_Driver = 0;
+    int m_SpeakerMode = 2;
+    unsigned int m_DSPBufferLength = 1024;
+    int m_DSPBufferCount = 4;
+    int m_SampleRate = 48000;
+    SOUND_FORMAT m_Format = AUDIOKIT_SOUND_FORMAT_PCMFLOAT;
+    int m_Resampler = 1;
+    int m_RealVoices = 32;
+    FILE_OPENCALLBACK m_FileOpen = nullptr;
+    FILE_CLOSECALLBACK m_FileClose = nullptr;
+    FILE_READCALLBACK m_FileRead = nullptr;
+    FILE_SEEKCALLBACK m_FileSeek = nullptr;
+    SYSTEM_CALLBACK m_Callback = nullptr;
+    CB_3D_ROLLOFFCALLBACK m_Rolloff = nullptr;
+    float m_DopplerScale = 1.0f, m_DistanceFactor = 1.0f, m_RolloffScale = 1.0f;
+    VECTOR m_ListenerPosition{}, m_ListenerVelocity{}, m_ListenerForward{0, 0, 1}, m_ListenerUp{0, 1, 0};
+    std::vector<std::unique_ptr<Channel>> m_Channels;
+    ChannelGroup* m_Master = nullptr;
+    DSP* m_Root = nullptr;
+    std::vector<ChannelGroup*> m_Groups;
+    std::vector<DSP*> m_DSPs;
+    std::vector<Sound*> m_Sounds;
+    uint64_t m_Clock = 0;
+    std::vector<float> m_MixScratch;
+    std::vector<Channel*> m_MixOrder;
+
+    // The mixer thread: free-running for the null output, pulled by the update for the WAV writer.
+    std::thread m_MixerThread;
+    std::mutex m_MixerMutex;
+    std::condition_variable m_MixerWake;
+    std::condition_variable m_MixerDone;
+    bool m_MixerQuit = false;
+    uint64_t m_PullRequested = 0;
+    uint64_t m_PullRemainder = 0;
+    std::unique_ptr<WavWriter> m_Wav;
+    std::unique_ptr<DeviceOutput> m_Device;
+
+    // The loader thread of sounds opened without blocking.
+    std::thread m_LoaderThread;
+    std::mutex m_LoaderMutex;
+    std::condition_variable m_LoaderWake;
+    std::deque<Sound*> m_LoaderQueue;
+    Sound* m_LoaderCurrent = nullptr;
+    bool m_LoaderQuit = false;
+};
+
+RESULT System_Create(System** system);
+RESULT Memory_Initialize(void* poolmem, int poollen, MEMORY_ALLOCCALLBACK useralloc, MEMORY_REALLOCCALLBACK userrealloc,
+                         MEMORY_FREECALLBACK userfree, unsigned int memtypeflags);
+RESULT Debug_SetLevel(unsigned int level);
+} // namespace AudioKit

@@ -1,0 +1,343 @@
+// The system: the pulled WAV output's clock, mixing levels and pan, sub-sounds, end callbacks, virtual
+// voices, start delays, loads on the loader thread, the WAV file, and the mixer thread racing the main
+// thread's voice changes.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Platform/AudioKit/Tests/KitTestSupport.h"
+
+using namespace AudioKit;
+
+namespace
+{
+std::vector<uint8_t> ConstantBank(int16_t value, size_t frames, uint32_t frequency)
+{
+    std::vector<SoundBankWriter::EncodedSample> samples;
+    samples.push_back(SoundBankWriter::EncodePcm16(KitTest::Constant(frames, value), 1, frequency));
+    samples.push_back(SoundBankWriter::EncodePcm16(KitTest::Constant(frames / 2, int16_t(-value)), 1, frequency));
+    return SoundBankWriter::WriteBank(kBankCodecPCM16, samples);
+}
+
+/// A master-group unit that keeps the last block it saw.
+struct Capture
+{
+    std::mutex lock;
+    std::vector<float> last;
+    uint64_t frames = 0;
+};
+
+RESULT CaptureRead(DSP_STATE* state, float* in, float* out, unsigned length, int, int outchannels)
+{
+    Capture* capture = static_cast<Capture*>(state->plugindata);
+    std::lock_guard<std::mutex> guard(capture->lock);
+    capture->last.assign(in, in + size_t(length) * size_t(outchannels));
+    capture->frames += length;
+    std::copy(in, in + size_t(length) * size_t(outchannels), out);
+    return AUDIOKIT_OK;
+}
+
+DSP* AddCapture(System& system, Capture& capture)
+{
+    DSP_DESCRIPTION description{};
+    std::snprintf(description.name, sizeof(description.name), "Capture");
+    description.read = &CaptureRead;
+    description.userdata = &capture;
+    DSP* dsp = nullptr;
+    system.createDSP(&description, &dsp);
+    ChannelGroup* master = nullptr;
+    system.getMasterChannelGroup(&master);
+    master->addDSP(dsp, nullptr);
+    return dsp;
+}
+
+int gEnded = 0;
+RESULT CountEnd(Channel*, int type, void*, void*)
+{
+    if (type == AUDIOKIT_CHANNEL_CALLBACKTYPE_END)
+        ++gEnded;
+    return AUDIOKIT_OK;
+}
+} // namespace
+
+TEST(AudioKitSystem, PulledOutputAdvancesRateOverFrameRatePerUpdate)
+{
+    struct Case
+    {
+        int rate, fps;
+        uint64_t afterThree;
+    };
+    for (const Case c : {Case{48000, 60, 2400}, Case{44100, 60, 2205}, Case{44100, 7, 18900}})
+    {
+        System* system = KitTest::PulledSystem(c.rate, c.fps);
+        EXPECT_EQ(KitTest::Clock(*system), 0u);
+        system->update();
+        system->update();
+        system->update();
+        EXPECT_EQ(KitTest::Clock(*system), c.afterThree) << c.rate << "/" << c.fps;
+        system->release();
+    }
+}
+
+TEST(AudioKitSystem, MixesAtUnitGainWithBalancePan)
+{
+    System* system = KitTest::PulledSystem();
+    Capture capture;
+    AddCapture(*system, capture);
+    const std::vector<uint8_t> bank = ConstantBank(16384, 48000, 48000);
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_2D | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    Sound* first = nullptr;
+    ASSERT_EQ(sound->getSubSound(0, &first), AUDIOKIT_OK);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, first, true, &channel), AUDIOKIT_OK);
+    channel->setPaused(false);
+    system->update();
+    {
+        std::lock_guard<std::mutex> guard(capture.lock);
+        ASSERT_FALSE(capture.last.empty());
+        EXPECT_FLOAT_EQ(capture.last[0], 0.5f);
+        EXPECT_FLOAT_EQ(capture.last[1], 0.5f);
+    }
+    channel->setPan(-1.0f);
+    channel->setVolume(0.5f);
+    system->update();
+    {
+        std::lock_guard<std::mutex> guard(capture.lock);
+        EXPECT_FLOAT_EQ(capture.last[0], 0.25f);
+        EXPECT_FLOAT_EQ(capture.last[1], 0.0f);
+    }
+    // A group's volume reaches the channels below it.
+    ChannelGroup* group = nullptr;
+    system->createChannelGroup("half", &group);
+    group->setVolume(0.5f);
+    channel->setChannelGroup(group);
+    channel->setPan(0.0f);
+    system->update();
+    {
+        std::lock_guard<std::mutex> guard(capture.lock);
+        EXPECT_FLOAT_EQ(capture.last[1], 0.125f);
+    }
+    sound->release();
+    system->release();
+}
+
+TEST(AudioKitSystem, SubSoundIndexOutsideTheBankIsRefused)
+{
+    System* system = KitTest::PulledSystem();
+    const std::vector<uint8_t> bank = ConstantBank(100, 256, 48000);
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    int count = 0;
+    sound->getNumSubSounds(&count);
+    EXPECT_EQ(count, 2);
+    Sound* sub = reinterpret_cast<Sound*>(1);
+    EXPECT_EQ(sound->getSubSound(-2, &sub), AUDIOKIT_ERR_INVALID_PARAM);
+    EXPECT_EQ(sub, nullptr);
+    EXPECT_EQ(sound->getSubSound(count, &sub), AUDIOKIT_ERR_INVALID_PARAM);
+    EXPECT_EQ(sound->getSubSound(1, &sub), AUDIOKIT_OK);
+    unsigned length = 0;
+    sub->getLength(&length, AUDIOKIT_TIMEUNIT_PCM);
+    EXPECT_EQ(length, 128u);
+    sound->release();
+    system->release();
+}
+
+TEST(AudioKitSystem, EndCallbacksRunInsideStopAndInTheUpdateAfterTheEnd)
+{
+    System* system = KitTest::PulledSystem();
+    const std::vector<uint8_t> bank = ConstantBank(100, 1000, 48000);
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_OFF | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    gEnded = 0;
+    Channel* stopped = nullptr;
+    system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &stopped);
+    stopped->setCallback(&CountEnd);
+    EXPECT_EQ(stopped->stop(), AUDIOKIT_OK);
+    EXPECT_EQ(gEnded, 1);
+    bool playing = true;
+    EXPECT_EQ(stopped->isPlaying(&playing), AUDIOKIT_ERR_INVALID_HANDLE);
+
+    Channel* running = nullptr;
+    system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &running);
+    running->setCallback(&CountEnd);
+    system->update(); // 800 of 1000 frames
+    EXPECT_EQ(gEnded, 1);
+    system->update();
+    EXPECT_EQ(gEnded, 2);
+    sound->release();
+    system->release();
+}
+
+TEST(AudioKitSystem, OnlyTheRealVoiceCountIsHeard)
+{
+    System* system = KitTest::PulledSystem(48000, 60, 4, 8);
+    const std::vector<uint8_t> bank = ConstantBank(100, 48000, 48000);
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    std::vector<Channel*> channels;
+    for (int i = 0; i < 8; ++i)
+    {
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel), AUDIOKIT_OK);
+        channel->setPriority(i < 4 ? 200 : 10);
+        channels.push_back(channel);
+    }
+    Channel* none = nullptr;
+    EXPECT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &none), AUDIOKIT_ERR_CHANNEL_ALLOC);
+    system->update();
+    for (int i = 0; i < 8; ++i)
+    {
+        bool isVirtual = false;
+        channels[size_t(i)]->isVirtual(&isVirtual);
+        EXPECT_EQ(isVirtual, i < 4) << i;
+        unsigned position = 0;
+        channels[size_t(i)]->getPosition(&position, AUDIOKIT_TIMEUNIT_PCM);
+        EXPECT_EQ(position, 800u) << "virtual voices go on too";
+    }
+    sound->release();
+    system->release();
+}
+
+TEST(AudioKitSystem, StartDelayHoldsTheVoiceUntilItsClock)
+{
+    System* system = KitTest::PulledSystem();
+    Capture capture;
+    AddCapture(*system, capture);
+    const std::vector<uint8_t> bank = ConstantBank(16384, 48000, 48000);
+    Sound* sound = nullptr;
+    KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_CREATESAMPLE, &sound);
+    Channel* channel = nullptr;
+    system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel);
+    channel->setDelay(AUDIOKIT_DELAYTYPE_DSPCLOCK_START, 0, 400);
+    system->update();
+    {
+        std::lock_guard<std::mutex> guard(capture.lock);
+        ASSERT_EQ(capture.last.size(), 1600u);
+        EXPECT_EQ(capture.last[2 * 399], 0.0f);
+        EXPECT_FLOAT_EQ(capture.last[2 * 400], 0.5f);
+    }
+    unsigned position = 0;
+    channel->getPosition(&position, AUDIOKIT_TIMEUNIT_PCM);
+    EXPECT_EQ(position, 400u);
+    sound->release();
+    system->release();
+}
+
+TEST(AudioKitSystem, NonBlockingSoundsOpenOnTheLoaderThread)
+{
+    System* system = KitTest::PulledSystem();
+    const std::vector<uint8_t> bank = ConstantBank(100, 4096, 48000);
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_NONBLOCKING | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    OPENSTATE state = AUDIOKIT_OPENSTATE_LOADING;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (state == AUDIOKIT_OPENSTATE_LOADING && std::chrono::steady_clock::now() < until)
+    {
+        sound->getOpenState(&state, nullptr, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(state, AUDIOKIT_OPENSTATE_READY);
+    Channel* channel = nullptr;
+    EXPECT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel), AUDIOKIT_OK);
+
+    // A bad bank ends in the error state; a sound released while it may still load goes away cleanly.
+    std::vector<uint8_t> bad = bank;
+    bad[0] = 'X';
+    Sound* failing = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bad, AUDIOKIT_NONBLOCKING, &failing), AUDIOKIT_OK);
+    state = AUDIOKIT_OPENSTATE_LOADING;
+    while (state == AUDIOKIT_OPENSTATE_LOADING && std::chrono::steady_clock::now() < until)
+        failing->getOpenState(&state, nullptr, nullptr, nullptr);
+    EXPECT_EQ(state, AUDIOKIT_OPENSTATE_ERROR);
+    for (int i = 0; i < 20; ++i)
+    {
+        Sound* released = nullptr;
+        KitTest::SoundFromMemory(*system, bank, AUDIOKIT_NONBLOCKING | AUDIOKIT_CREATESAMPLE, &released);
+        released->release();
+    }
+    failing->release();
+    sound->release();
+    system->release();
+}
+
+TEST(AudioKitSystem, WavRunsAreByteIdentical)
+{
+    const std::vector<uint8_t> bank = ConstantBank(12000, 30000, 22050);
+    auto run = [&](const std::string& path) {
+        System* system = nullptr;
+        System_Create(&system);
+        system->setOutput(AUDIOKIT_OUTPUTTYPE_WAVWRITER);
+        system->setOutputPath(path.c_str());
+        system->setSoftwareFormat(48000, AUDIOKIT_SOUND_FORMAT_PCMFLOAT, 0, 8, 1);
+        EXPECT_EQ(system->init(32, 0, nullptr), AUDIOKIT_OK);
+        Sound* sound = nullptr;
+        KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_OFF | AUDIOKIT_CREATESAMPLE, &sound);
+        Channel* channel = nullptr;
+        system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel);
+        for (int i = 0; i < 10; ++i)
+            system->update();
+        sound->release();
+        system->release();
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string dir = ::testing::TempDir();
+    const std::vector<char> a = run(dir + "/a.wav");
+    const std::vector<char> b = run(dir + "/b.wav");
+    ASSERT_EQ(a.size(), 44u + 8000u * 4u);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(std::string(a.begin(), a.begin() + 4), "RIFF");
+    // The 22050 Hz sample resampled to 48000: 30000 frames last 65306 output frames, beyond the 8000 written.
+    int16_t first;
+    std::memcpy(&first, &a[44], 2);
+    EXPECT_EQ(first, int16_t(std::lrint(12000.0 / 32768.0 * 32767.0)));
+}
+
+TEST(AudioKitSystem, MixerThreadRacesMainThreadVoiceChanges)
+{
+    System* system = nullptr;
+    System_Create(&system);
+    system->setOutput(AUDIOKIT_OUTPUTTYPE_NOSOUND);
+    system->setDSPBufferSize(64, 4);
+    ASSERT_EQ(system->init(64, 0, nullptr), AUDIOKIT_OK);
+    const std::vector<uint8_t> bank = ConstantBank(1000, 2000, 44100);
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    ChannelGroup* group = nullptr;
+    system->createChannelGroup("group", &group);
+    std::vector<Channel*> channels;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    uint64_t clockBefore = KitTest::Clock(*system);
+    int round = 0;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        Channel* channel = nullptr;
+        if (system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel) == AUDIOKIT_OK)
+        {
+            channel->setVolume(float(round % 7) / 7.0f);
+            channel->setFrequency(22050.0f + float(round % 5) * 1000.0f);
+            channel->setChannelGroup(group);
+            channels.push_back(channel);
+        }
+        group->setVolume(float(round % 3) / 3.0f);
+        if (channels.size() > 40)
+        {
+            channels.front()->stop();
+            channels.erase(channels.begin());
+        }
+        system->update();
+        ++round;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_GT(KitTest::Clock(*system), clockBefore);
+    sound->release();
+    system->release();
+}

@@ -1,0 +1,466 @@
+// The audio manager: settings, the kit's start and teardown, the frame's work and the pause bookkeeping.
+#include "Runtime/Audio/Manager/AudioManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/Shell/Application.h"
+#include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Manager/KitCheck.h"
+#include "Runtime/Audio/sound/SoundInstance.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Audio/Manager/KitFiles.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Player/PlayerInit.h"
+
+namespace
+{
+const char* const kAudioManagerFile = "Runtime/Audio/AudioManager";
+constexpr TransferMetaFlags kVolumeFlags = TransferMetaFlags(0x800);
+
+AudioKit::RESULT MasterDSPRead(AudioKit::DSP_STATE* state, float* in, float* out, unsigned int length, int inchannels,
+                               int outchannels)
+{
+    AudioHostGlobals* globals = static_cast<AudioHostGlobals*>(state->plugindata);
+    globals->dspTick += length;
+    std::memcpy(out, in, size_t(length) * size_t(outchannels) * sizeof(float));
+    return AudioKit::AUDIOKIT_OK;
+}
+
+AudioKit::RESULT DeviceCallback(AudioKit::System* system, int type, void*, void*)
+{
+    if (type != AudioKit::AUDIOKIT_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED)
+        return AudioKit::AUDIOKIT_OK;
+    int drivers = 0;
+    AudioKit::RESULT result = system->getNumDrivers(&drivers);
+    if (result != AudioKit::AUDIOKIT_OK || drivers == 0)
+        return result;
+    result = system->setDriver(0);
+    AudioManager* manager = GetAudioManagerPtr();
+    if (result != AudioKit::AUDIOKIT_OK)
+    {
+        WarningString(FormatString("Default audio device was changed, but the audio system failed to initialize it (%s). "
+                                   "Attempting to reset sound system.",
+                                   AudioKit::ResultString(result)));
+    }
+    (void)manager;
+    return result;
+}
+
+template <typename T> T ClampSetting(T value, T low, T high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+} // namespace
+
+AudioHostGlobals& GetAudioHostGlobals()
+{
+    static AudioHostGlobals globals;
+    return globals;
+}
+
+AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+
+AudioManager::~AudioManager() = default;
+
+template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Volume, "m_Volume", kVolumeFlags);
+    transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+    transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+    transfer.Transfer(m_VirtualVoiceCount, "m_VirtualVoiceCount");
+    transfer.Transfer(m_RealVoiceCount, "m_RealVoiceCount");
+    transfer.Transfer(m_SpatializerPlugin, "m_SpatializerPlugin");
+    transfer.Align();
+    transfer.Transfer(m_DisableAudio, "m_DisableAudio");
+    transfer.Align();
+}
+
+QUARN_DEFINE_OBJECT_TRANSFERS(AudioManager)
+
+void AudioManager::Reset()
+{
+    GlobalGameManager::Reset();
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_DopplerFactor = 1.0f;
+    m_DefaultSpeakerMode = 2;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_SpatializerPlugin.clear();
+    m_DisableAudio = false;
+    std::memset(m_OutputDeviceGUID, 0, sizeof(m_OutputDeviceGUID));
+}
+
+void AudioManager::CheckConsistency()
+{
+    GlobalGameManager::CheckConsistency();
+    m_Volume = ClampSetting(m_Volume, 0.0f, 1.0f);
+    m_RolloffScale = ClampSetting(m_RolloffScale, 0.0f, 10.0f);
+    m_DopplerFactor = ClampSetting(m_DopplerFactor, 0.0f, 10.0f);
+    m_DefaultSpeakerMode = ClampSetting(m_DefaultSpeakerMode, 1, 7);
+    m_SampleRate = ClampSetting(m_SampleRate, 0, 96000);
+    m_DSPBufferSize = ClampSetting(m_DSPBufferSize, 0, 8192);
+    m_VirtualVoiceCount = ClampSetting(m_VirtualVoiceCount, 1, 4095);
+    m_RealVoiceCount = ClampSetting(m_RealVoiceCount, 1, 255);
+}
+
+bool AudioManager::CheckInitStep(const char* message, AudioKit::RESULT result)
+{
+    if (result == AudioKit::AUDIOKIT_OK)
+        return true;
+    m_LastErrorString = AudioKit::ResultString(result);
+    m_LastErrorCode = result;
+    ErrorString(std::string(message) + m_LastErrorString);
+    return false;
+}
+
+MemoryLabel AudioManager::KitMemoryLabel(uint32_t type)
+{
+    switch (type & 0xFFFF)
+    {
+    case 1:
+    case 2:
+        return kMemFMODStream;
+    case 4:
+        return kMemFMODSample;
+    case 8:
+        return kMemFMODExtraDSP;
+    default:
+        return kMemFMOD;
+    }
+}
+
+bool AudioManager::InitAudioKit()
+{
+    if (m_DisableAudio)
+        return false;
+    const LabelledString level = GetCommandLineArgumentValue("audiokitdebuglevel");
+    AudioKit::Debug_SetLevel(level.empty() ? 0u : unsigned(std::atoi(level.c_str())));
+    if (m_KitSystem == nullptr)
+    {
+        AudioKit::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0xFFFFFFFFu);
+        if (!CheckInitStep("AudioKit failed to initialize ... ", AudioKit::System_Create(&m_KitSystem)))
+        {
+            m_KitSystem = nullptr;
+            return false;
+        }
+        m_KitSystem->setFileSystem(&KitFileOpen, &KitFileClose, &KitFileRead, &KitFileSeek, nullptr, nullptr, -1);
+    }
+    if (!InitAudioKitOutput())
+    {
+        CloseAudioKit();
+        m_KitSystem->release();
+        m_KitSystem = nullptr;
+        m_DisableAudio = true;
+        return false;
+    }
+    if (!CheckInitStep("AudioKit failed to initialize ... ",
+                       m_KitSystem->setStreamBufferSize(64000, AudioKit::AUDIOKIT_TIMEUNIT_RAWBYTES)) ||
+        !CheckInitStep("AudioKit failed to setup system callbacks ... ", m_KitSystem->setCallback(&DeviceCallback)) ||
+        !CheckInitStep("AudioKit failed to setup channel groups ... ", m_KitSystem->getMasterChannelGroup(&m_ChannelGroup_KitMaster)))
+        return false;
+
+    AudioHostGlobals& globals = GetAudioHostGlobals();
+    int rate = 0;
+    m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    globals.sampleRate = rate;
+    globals.dspBufferSize = m_DSPBufferSize;
+    globals.dspTick = GetDSPClock();
+
+    AudioKit::DSP_DESCRIPTION master{};
+    std::strncpy(master.name, "MasterDSP", sizeof(master.name) - 1);
+    master.read = &MasterDSPRead;
+    master.userdata = &globals;
+    AUDIOKIT_CHECK(kAudioManagerFile, m_KitSystem->createDSP(&master, &m_MasterDSP));
+    AUDIOKIT_CHECK(kAudioManagerFile, m_ChannelGroup_KitMaster->addDSP(m_MasterDSP, NULL));
+
+    const char* const groupMessage = "AudioKit failed to setup channel groups ... ";
+    if (!CheckInitStep(groupMessage, m_KitSystem->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume)) ||
+        !CheckInitStep(groupMessage, m_KitSystem->createChannelGroup("FX_UseVol", &m_ChannelGroup_FX_UseVolume)) ||
+        !CheckInitStep(groupMessage, m_KitSystem->createChannelGroup("NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVolume)) ||
+        !CheckInitStep(groupMessage, m_KitSystem->createChannelGroup("NoFX_UseVol", &m_ChannelGroup_NoFX_UseVolume)) ||
+        !CheckInitStep(groupMessage, m_ChannelGroup_KitMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume)) ||
+        !CheckInitStep(groupMessage, m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume)) ||
+        !CheckInitStep(groupMessage, m_ChannelGroup_KitMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume)) ||
+        !CheckInitStep(groupMessage, m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume)))
+        return false;
+
+    m_ActiveSpeakerMode = m_DefaultSpeakerMode;
+    m_ActiveSampleRate = m_SampleRate;
+    m_ActiveDSPBufferSize = m_DSPBufferSize;
+    m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
+    m_ActiveRealVoiceCount = m_RealVoiceCount;
+    ++m_KitStarts;
+    m_SoundManager = QUARN_NEW(SoundManager, kMemAudio)(m_KitSystem);
+    return true;
+}
+
+bool AudioManager::InitAudioKitOutput()
+{
+    // The shell's WAV file takes the place of a device: the mix of each frame is written, rate ÷ frame rate
+    // samples a frame.
+    if (const Application* application = Application::Shared())
+    {
+        const ShellOptions& options = application->GetOptions();
+        if (!options.wavFile.empty())
+        {
+            m_KitSystem->setOutput(AudioKit::AUDIOKIT_OUTPUTTYPE_WAVWRITER);
+            m_KitSystem->setOutputPath(options.wavFile.c_str());
+            m_KitSystem->setOutputFrameRate(options.frameRate > 0.0 ? int(options.frameRate + 0.5) : 60);
+        }
+    }
+    int drivers = 0;
+    if (!CheckInitStep("AudioKit failed to get number of drivers ... ", m_KitSystem->getNumDrivers(&drivers)))
+        return false;
+    if ((drivers == 0 || m_DisableAudio) &&
+        !CheckInitStep("AudioKit failed to initialize nosound device ... ",
+                       m_KitSystem->setOutput(AudioKit::AUDIOKIT_OUTPUTTYPE_NOSOUND)))
+        return false;
+    int driver = 0;
+    m_KitSystem->getDriver(&driver);
+    int speakerMode = 2;
+    if (!CheckInitStep("AudioKit failed to get driver capabilities ... ",
+                       m_KitSystem->getDriverCaps(driver, &m_DriverCaps, nullptr, &speakerMode)))
+        return false;
+    m_DriverSpeakerMode = speakerMode;
+    m_ActiveSpeakerMode = m_DefaultSpeakerMode;
+    m_ActiveSampleRate = m_SampleRate;
+    m_ActiveDSPBufferSize = m_DSPBufferSize;
+    m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
+    m_ActiveRealVoiceCount = m_RealVoiceCount;
+    int requestedSpeakerMode = m_ActiveSpeakerMode;
+    if (m_DriverSpeakerMode < requestedSpeakerMode && requestedSpeakerMode != 7)
+        requestedSpeakerMode = m_DriverSpeakerMode;
+    HasCommandLineArgument("audiokitprofiler");
+
+    AudioKit::RESULT result = m_KitSystem->setSpeakerMode(requestedSpeakerMode);
+    if (result != AudioKit::AUDIOKIT_OK)
+    {
+        WarningString("AudioKit could not set speaker mode to the one specified in the project settings. Falling back to stereo.");
+        result = m_KitSystem->setSpeakerMode(2);
+    }
+    if (!CheckInitStep("AudioKit failed to set speaker mode ... ", result))
+        return false;
+    if (m_DSPBufferSize != 0)
+    {
+        unsigned int length = 0;
+        int count = 0;
+        if (!CheckInitStep("AudioKit failed to get DSP Buffer size ... ", m_KitSystem->getDSPBufferSize(&length, &count)) ||
+            !CheckInitStep("AudioKit failed to set DSP Buffer size ... ", m_KitSystem->setDSPBufferSize(unsigned(m_DSPBufferSize), count)))
+            return false;
+    }
+    int rate = 0;
+    AudioKit::SOUND_FORMAT format = AudioKit::AUDIOKIT_SOUND_FORMAT_PCMFLOAT;
+    int resampler = 0;
+    if (!CheckInitStep("AudioKit failed to get driver capabilities ... ",
+                       m_KitSystem->getSoftwareFormat(&rate, &format, nullptr, nullptr, &resampler, nullptr)))
+        return false;
+    result = m_KitSystem->setSoftwareFormat(m_ActiveSampleRate != 0 ? m_ActiveSampleRate : rate, format, 0, 8, resampler);
+    if (result == AudioKit::AUDIOKIT_ERR_INVALID_PARAM)
+        result = m_KitSystem->setSoftwareFormat(rate, format, 0, 8, resampler);
+    if (!CheckInitStep("AudioKit failed to get driver capabilities ... ", result) ||
+        !CheckInitStep("AudioKit failed to set software channel count ... ", m_KitSystem->setSoftwareChannels(m_RealVoiceCount)))
+        return false;
+    uint8_t driverData[8] = {1, 0, 0, 0, 0, 1, 0, 0};
+    result = m_KitSystem->init(m_VirtualVoiceCount, 0, driverData);
+    if (result != AudioKit::AUDIOKIT_OK)
+    {
+        ErrorString("AudioKit failed to initialize the output device, attempting to initialize the null output.");
+        m_KitSystem->setOutput(AudioKit::AUDIOKIT_OUTPUTTYPE_NOSOUND);
+        result = m_KitSystem->init(m_VirtualVoiceCount, 0, driverData);
+    }
+    return CheckInitStep("AudioKit failed to initialize ... ", result);
+}
+
+void AudioManager::CloseAudioKit()
+{
+    if (m_KitSystem == nullptr)
+        return;
+    for (AudioKit::ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
+                                           &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume})
+    {
+        if (*group != nullptr)
+            AUDIOKIT_CHECK(kAudioManagerFile, (*group)->release());
+        *group = nullptr;
+    }
+    if (m_MasterDSP != nullptr)
+        AUDIOKIT_CHECK(kAudioManagerFile, m_MasterDSP->release());
+    m_MasterDSP = nullptr;
+    // Every clip lets go of its sound, then the sound manager flushes and disposes what is left.
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfClass(AudioClip::kClassID, clips, false);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->ReleaseSound();
+    if (m_SoundManager != nullptr)
+    {
+        QuarnDelete(m_SoundManager, kMemAudio);
+        m_SoundManager = nullptr;
+    }
+    m_ChannelGroup_KitMaster = nullptr;
+    m_KitSystem->close();
+}
+
+void AudioManager::ReInitAudioKit()
+{
+    if (m_KitSystem == nullptr)
+        return;
+    CloseAudioKit();
+    InitAudioKit();
+    m_ConfigurationChanged = true;
+    m_ConfigurationChanged = false;
+    m_DeviceWasChanged = false;
+}
+
+void AudioManager::AwakeAfterLoad(int32_t mode)
+{
+    GlobalGameManager::AwakeAfterLoad(mode);
+    if (m_DisableAudio)
+        return;
+    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+    {
+        InitAudioKit();
+        m_IsPausedByListener = false;
+        if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+            return;
+    }
+    else if (m_SampleRate != m_ActiveSampleRate || m_DSPBufferSize != m_ActiveDSPBufferSize ||
+             m_DefaultSpeakerMode != m_ActiveSpeakerMode || m_VirtualVoiceCount != m_ActiveVirtualVoiceCount ||
+             m_RealVoiceCount != m_ActiveRealVoiceCount)
+    {
+        ReInitAudioKit();
+        if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+            return;
+    }
+    m_ActiveVolume = m_Volume;
+    m_ChannelGroup_FX_UseVolume->setVolume(m_ActiveVolume);
+    m_ChannelGroup_NoFX_UseVolume->setVolume(m_ActiveVolume);
+    m_KitSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+}
+
+void AudioManager::ReleaseBeforeDestroy()
+{
+    if (m_KitSystem != nullptr)
+    {
+        CloseAudioKit();
+        m_KitSystem->release();
+        m_KitSystem = nullptr;
+    }
+    GlobalGameManager::ReleaseBeforeDestroy();
+}
+
+uint64_t AudioManager::GetDSPClock() const
+{
+    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+        return 0;
+    unsigned int hi = 0, lo = 0;
+    AUDIOKIT_CHECK(kAudioManagerFile, m_KitSystem->getDSPClock(&hi, &lo));
+    return uint64_t(hi) << 32 | lo;
+}
+
+void AudioManager::RunPauseBookkeeping()
+{
+    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+        return;
+    const uint64_t now = GetDSPClock();
+    if (m_IsPausedByListener || m_IsPausedByPlayer)
+    {
+        if (m_PauseStartDSPClock == 0)
+            m_PauseStartDSPClock = now;
+    }
+    else if (m_PauseStartDSPClock != 0)
+    {
+        m_PausedDSPTicks += now - m_PauseStartDSPClock;
+        m_PauseStartDSPClock = 0;
+    }
+}
+
+void AudioManager::SetPause(bool paused)
+{
+    if (paused == m_IsPausedByListener)
+        return;
+    m_IsPausedByListener = paused;
+    RunPauseBookkeeping();
+}
+
+void AudioManager::SetPlayerPause(bool paused)
+{
+    if (paused == m_IsPausedByPlayer)
+        return;
+    m_IsPausedByPlayer = paused;
+    RunPauseBookkeeping();
+}
+
+bool AudioManager::IsAudioPaused(bool ignoreListenerPause) const
+{
+    return m_IsPausedByPlayer || (m_IsPausedByListener && !ignoreListenerPause);
+}
+
+void AudioManager::SetVolume(float volume)
+{
+    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+        return;
+    m_ChannelGroup_FX_UseVolume->setVolume(volume);
+    m_ChannelGroup_NoFX_UseVolume->setVolume(volume);
+    m_ActiveVolume = volume;
+}
+
+uint64_t AudioManager::ScheduledStartClock(double time, int sampleRate, uint64_t now, uint64_t pausedTicks)
+{
+    if (time > 0.0)
+        return uint64_t(time * double(sampleRate)) + pausedTicks;
+    if (time < 0.0)
+        return uint64_t(-time * double(sampleRate)) + now;
+    return 0;
+}
+
+void AudioManager::UpdateListener(const AudioKit::VECTOR& position, const AudioKit::VECTOR& velocity,
+                                  const AudioKit::VECTOR& forward, const AudioKit::VECTOR& up)
+{
+    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+        return;
+    AUDIOKIT_CHECK(kAudioManagerFile, m_KitSystem->set3DListenerAttributes(0, &position, &velocity, &forward, &up));
+}
+
+void AudioManager::Update()
+{
+    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+        return;
+    AudioHostGlobals& globals = GetAudioHostGlobals();
+    int rate = 0;
+    m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    globals.sampleRate = rate;
+    globals.flags = (globals.flags & ~3u) | 1u | (GetPlayerPause() != 0 ? 2u : 0u);
+    AUDIOKIT_CHECK(kAudioManagerFile, m_KitSystem->update());
+    if (m_ResetRequested)
+    {
+        m_ResetRequested = false;
+        ReInitAudioKit();
+    }
+}
+
+void AudioManager::FixedUpdate() {}
+
+AudioManager& GetAudioManager()
+{
+    return *GetAudioManagerPtr();
+}
+
+AudioManager* GetAudioManagerPtr()
+{
+    return static_cast<AudioManager*>(GetManagerPtrBySlot(kAudioManagerSlot));
+}
+
+QUARN_REGISTER_CLASS(AudioManager, AudioManager, nullptr, nullptr, nullptr)

@@ -1,0 +1,139 @@
+// AudioManager: the global manager of audio. It owns the audio kit's system, the master group and the four
+// source groups below it and the counting unit at the head of the master group; it starts the kit from the
+// project's audio settings when first awoken, runs the per-frame kit work, keeps the paused-time bookkeeping
+// that scheduled starts are counted on, and tears the kit down before it is destroyed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/AudioKit/System.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Registry/ClassRegistration.h"
+
+/// The process-wide record the master unit and the effect host read: DSP tick, flags (bit 0 running, bit 1
+/// player paused), output rate and DSP buffer length.
+struct AudioHostGlobals
+{
+    uint64_t dspTick = 0;
+    uint32_t flags = 0;
+    int32_t sampleRate = 0;
+    int32_t dspBufferSize = 0;
+};
+AudioHostGlobals& GetAudioHostGlobals();
+
+class SoundManager;
+
+class AudioManager : public GlobalGameManager
+{
+    QUARN_DECLARE_CLASS(AudioManager, GlobalGameManager)
+
+public:
+    AudioManager(MemoryLabel label, ObjectCreationMode mode);
+    ~AudioManager() override;
+
+    static const char* GetTypeString() { return kClassName; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    QUARN_DECLARE_OBJECT_TRANSFERS
+
+    void Reset() override;
+    /// Clamps every setting to its range.
+    void CheckConsistency() override;
+    /// Starts the kit on the first awake; restarts it when a start setting changed; applies volume and 3D.
+    void AwakeAfterLoad(int32_t mode) override;
+    /// Tears the kit down.
+    void ReleaseBeforeDestroy() override;
+
+    /// Brings the kit up; true when it runs.
+    bool InitAudioKit();
+    /// The output part of the start: drivers, speaker mode, buffer, format, voices, init.
+    bool InitAudioKitOutput();
+    /// Releases what the engine made in the kit and closes the system (the system object stays).
+    void CloseAudioKit();
+    void ReInitAudioKit();
+
+    /// The kit's DSP clock; 0 when the kit is not running.
+    uint64_t GetDSPClock() const;
+    void SetPause(bool paused);
+    void SetPlayerPause(bool paused);
+    bool IsAudioPaused(bool ignoreListenerPause) const;
+    /// The listener volume of the two groups that use it (no clamp); only while the kit runs.
+    void SetVolume(float volume);
+    float GetVolume() const { return m_ActiveVolume; }
+    /// The start clock of a scheduled start: t > 0 absolute seconds on the pause-corrected timeline, t < 0
+    /// seconds from `now`.
+    static uint64_t ScheduledStartClock(double time, int sampleRate, uint64_t now, uint64_t pausedTicks);
+    uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
+
+    void UpdateListener(const AudioKit::VECTOR& position, const AudioKit::VECTOR& velocity, const AudioKit::VECTOR& forward,
+                        const AudioKit::VECTOR& up);
+    /// The frame's kit work (through the audio module).
+    void Update();
+    void FixedUpdate();
+
+    AudioKit::System* GetKitSystem() const { return m_KitSystem; }
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    AudioKit::ChannelGroup* GetChannelGroup_KitMaster() const { return m_ChannelGroup_KitMaster; }
+    AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
+    AudioKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
+    AudioKit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    AudioKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    float GetRolloffScale() const { return m_RolloffScale; }
+    int32_t GetRealVoiceCount() const { return m_RealVoiceCount; }
+    void SetRealVoiceCount(int32_t count) { m_RealVoiceCount = count; }
+    void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
+    int32_t GetKitStarts() const { return m_KitStarts; }
+    const std::string& GetLastErrorString() const { return m_LastErrorString; }
+    int32_t GetLastErrorCode() const { return m_LastErrorCode; }
+
+    /// The memory label of a kit memory type (low 16 bits): 1, 2 stream; 4 sample; 8 extra DSP; else the kit.
+    static MemoryLabel KitMemoryLabel(uint32_t type);
+
+private:
+    bool CheckInitStep(const char* message, AudioKit::RESULT result);
+    void RunPauseBookkeeping();
+
+    float m_Volume = 1.0f;
+    float m_RolloffScale = 1.0f;
+    float m_DopplerFactor = 1.0f;
+    int32_t m_DefaultSpeakerMode = 2;
+    int32_t m_SampleRate = 0;
+    int32_t m_DSPBufferSize = 0;
+    int32_t m_VirtualVoiceCount = 512;
+    int32_t m_RealVoiceCount = 32;
+    std::string m_SpatializerPlugin;
+    bool m_DisableAudio = false;
+
+    float m_ActiveVolume = 1.0f;
+    bool m_IsPausedByListener = false;
+    bool m_IsPausedByPlayer = false;
+    AudioKit::System* m_KitSystem = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_KitMaster = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_FX_UseVolume = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
+    unsigned int m_DriverCaps = 0;
+    int32_t m_DriverSpeakerMode = 2;
+    int32_t m_ActiveSpeakerMode = 2;
+    int32_t m_ActiveSampleRate = 0;
+    int32_t m_ActiveDSPBufferSize = 0;
+    int32_t m_ActiveVirtualVoiceCount = 512;
+    int32_t m_ActiveRealVoiceCount = 32;
+    std::string m_LastErrorString;
+    int32_t m_LastErrorCode = 0;
+    uint64_t m_PausedDSPTicks = 0;
+    uint64_t m_PauseStartDSPClock = 0;
+    AudioKit::DSP* m_MasterDSP = nullptr;
+    bool m_ConfigurationChanged = false;
+    bool m_DeviceWasChanged = false;
+    bool m_ResetRequested = false;
+    uint8_t m_OutputDeviceGUID[16] = {};
+    int32_t m_KitStarts = 0;
+    SoundManager* m_SoundManager = nullptr;
+};
+
+/// The manager of manager-context slot 3 (must exist), and the same or null.
+AudioManager& GetAudioManager();
+AudioManager* GetAudioManagerPtr();

@@ -1,0 +1,147 @@
+// The audio manager: loaded settings clamped, the kit started on the first awake and restarted only when a
+// start setting changed, no kit when audio is disabled, volume, pause bookkeeping and scheduled start clocks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/Manager/KitFiles.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/Transfer.h"
+
+namespace
+{
+struct StoredAudioManager
+{
+    static const char* GetTypeString() { return "AudioManager"; }
+    float volume = 1.0f, rolloff = 1.0f, doppler = 1.0f;
+    int32_t speakerMode = 2, sampleRate = 0, bufferSize = 0, virtualVoices = 512, realVoices = 32;
+    TempString spatializer;
+    bool disable = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(volume, "m_Volume");
+        transfer.Transfer(rolloff, "Rolloff Scale");
+        transfer.Transfer(doppler, "Doppler Factor");
+        transfer.Transfer(speakerMode, "Default Speaker Mode");
+        transfer.Transfer(sampleRate, "m_SampleRate");
+        transfer.Transfer(bufferSize, "m_DSPBufferSize");
+        transfer.Transfer(virtualVoices, "m_VirtualVoiceCount");
+        transfer.Transfer(realVoices, "m_RealVoiceCount");
+        transfer.Transfer(spatializer, "m_SpatializerPlugin");
+        transfer.Align();
+        transfer.Transfer(disable, "m_DisableAudio");
+        transfer.Align();
+    }
+};
+
+class AudioManagerTest : public ObjectTests::ObjectFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Manager != nullptr)
+            DestroyObjectWithChecks(m_Manager, true);
+        SetManagerInSlot(kAudioManagerSlot, nullptr);
+        ObjectFixture::TearDown();
+    }
+
+    AudioManager& Load(StoredAudioManager& stored)
+    {
+        m_Manager = static_cast<AudioManager*>(Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Manager->Reset();
+        BlockMemoryCacheWriter sink(kMemTempAlloc);
+        StreamBinaryWriter writer(0, kMemTempAlloc);
+        writer.InitWrite(sink);
+        writer.Transfer(stored, "Base");
+        EXPECT_TRUE(writer.FinishWriting());
+        MemoryCacherReadBlocks source(sink.GetBlocks(), int32_t(sink.GetSize()), BlockMemoryCacheWriter::kBlockSize);
+        StreamBinaryReader reader(0, kMemTempAlloc);
+        reader.InitRead(source, 0, sink.GetSize());
+        m_Manager->TransferRead(reader);
+        EXPECT_FALSE(reader.HasFailed());
+        m_Manager->CheckConsistency();
+        SetManagerInSlot(kAudioManagerSlot, m_Manager);
+        return *m_Manager;
+    }
+
+    AudioManager* m_Manager = nullptr;
+};
+} // namespace
+
+TEST_F(AudioManagerTest, DisabledAudioStartsNoKit)
+{
+    StoredAudioManager stored;
+    stored.disable = true;
+    AudioManager& manager = Load(stored);
+    manager.AwakeAfterLoad(0);
+    EXPECT_EQ(manager.GetKitSystem(), nullptr);
+    EXPECT_EQ(manager.GetDSPClock(), 0u);
+    manager.SetVolume(0.3f);
+    EXPECT_FLOAT_EQ(manager.GetVolume(), 1.0f);
+    manager.Update();
+}
+
+TEST_F(AudioManagerTest, AStoredVolumeIsClampedAndAScriptVolumeIsNot)
+{
+    StoredAudioManager stored;
+    stored.volume = 1.5f;
+    stored.realVoices = 300;
+    stored.speakerMode = 0;
+    AudioManager& manager = Load(stored);
+    EXPECT_EQ(manager.GetRealVoiceCount(), 255);
+    manager.AwakeAfterLoad(0);
+    ASSERT_NE(manager.GetKitSystem(), nullptr);
+    EXPECT_FLOAT_EQ(manager.GetVolume(), 1.0f);
+    manager.SetVolume(1.5f);
+    EXPECT_FLOAT_EQ(manager.GetVolume(), 1.5f);
+    float groupVolume = 0.0f;
+    manager.GetChannelGroup_FX_UseVolume()->getVolume(&groupVolume);
+    EXPECT_FLOAT_EQ(groupVolume, 1.5f);
+}
+
+TEST_F(AudioManagerTest, OnlyAChangedStartSettingRestartsTheKit)
+{
+    StoredAudioManager stored;
+    AudioManager& manager = Load(stored);
+    manager.AwakeAfterLoad(0);
+    ASSERT_EQ(manager.GetKitStarts(), 1);
+    manager.AwakeAfterLoad(0);
+    EXPECT_EQ(manager.GetKitStarts(), 1) << "an unchanged awake keeps the kit";
+    manager.SetRealVoiceCount(16);
+    manager.AwakeAfterLoad(0);
+    EXPECT_EQ(manager.GetKitStarts(), 2) << "a new real voice count restarts it";
+    ASSERT_NE(manager.GetChannelGroup_NoFX_UseVolume(), nullptr);
+}
+
+TEST_F(AudioManagerTest, ScheduledStartsCountFromNowOrOnThePauseCorrectedClock)
+{
+    EXPECT_EQ(AudioManager::ScheduledStartClock(-0.5, 48000, 1000, 0), 1000u + 24000u);
+    EXPECT_EQ(AudioManager::ScheduledStartClock(2.0, 48000, 500000, 72000), 96000u + 72000u);
+    EXPECT_EQ(AudioManager::ScheduledStartClock(0.0, 48000, 5, 7), 0u);
+}
+
+TEST_F(AudioManagerTest, KitMemoryTypesMapToTheKitLabels)
+{
+    EXPECT_EQ(AudioManager::KitMemoryLabel(1), kMemFMODStream);
+    EXPECT_EQ(AudioManager::KitMemoryLabel(4), kMemFMODSample);
+    EXPECT_EQ(AudioManager::KitMemoryLabel(8), kMemFMODExtraDSP);
+    EXPECT_EQ(AudioManager::KitMemoryLabel(3), kMemFMOD);
+    EXPECT_EQ(AudioManager::KitMemoryLabel(16), kMemFMOD);
+}
+
+TEST_F(AudioManagerTest, KitFileNamesStayInsideTheDataFolder)
+{
+    EXPECT_TRUE(IsAudioKitFileNameSafe("sharedassets0.resource"));
+    EXPECT_TRUE(IsAudioKitFileNameSafe("archive:/CAB-1/CAB-1.resource"));
+    for (const char* name : {"/etc/passwd", "../outside.resource", "a/../../b", "", "c:/x", "archive:/../x"})
+        EXPECT_FALSE(IsAudioKitFileNameSafe(name)) << name;
+    unsigned size = 0;
+    void* handle = nullptr;
+    EXPECT_EQ(KitFileOpen("../outside.resource", 0, &size, &handle, nullptr), AudioKit::AUDIOKIT_ERR_FILE_NOTFOUND);
+    EXPECT_EQ(handle, nullptr);
+}
