@@ -297,7 +297,7 @@ private:
 
     bool IsGenericParameter(const TypeRef& type, const TypeInfo* context) const
     {
-        if (context == nullptr || context->decl == nullptr || type.arrayDepth != 0 || !type.arguments.empty())
+        if (context == nullptr || context->decl == nullptr || !type.arguments.empty())
             return false;
         const auto& params = context->decl->genericParameters;
         return std::find(params.begin(), params.end(), type.name) != params.end();
@@ -486,13 +486,13 @@ private:
     /// The C++ expression of a type's class (by value; by-reference forms take GetClassByRefType).
     std::string ClassExpr(const TypeRef& type, const TypeInfo* context)
     {
-        if (IsGenericParameter(type, context))
-            return "core.object";
         TypeRef element = type;
         element.arrayDepth = 0;
         element.byRef = false;
         std::string expr;
-        if (!element.arguments.empty() && MentionsGenericParameter(element, context))
+        if (IsGenericParameter(element, context))
+            expr = "core.object"; // a definition's parameter, laid out as an object reference
+        else if (!element.arguments.empty() && MentionsGenericParameter(element, context))
             expr = FindRef(element, context)->classExpr; // an open form inside a generic definition
         else if (!element.arguments.empty())
         {
@@ -1084,20 +1084,35 @@ private:
         out << "#include \"" << m_Input.headerInclude << "\"\n\n";
         EmitSourceIncludes(out);
         // The registrations of the image's types, in declaration order, cut into runs by part.
+        // A class deriving from a constructed class of this image is filled once that class is made (making it
+        // copies its filled definition), the others before.
+        std::set<std::string> localInstances;
+        for (const Instantiation& instantiation : m_File.instantiations)
+            localInstances.insert(GenericInstanceCpp(instantiation.type, NamespaceContext(instantiation.nameSpace)));
+        std::vector<TypeInfo*> early, late;
+        for (TypeInfo* info : m_Local)
+        {
+            const TypeDecl& decl = *info->decl;
+            const bool onInstance = decl.kind == TypeKind::kClass && !decl.bases.empty() && !decl.bases[0].arguments.empty() &&
+                                    localInstances.count(GenericInstanceCpp(decl.bases[0], info)) != 0;
+            (onInstance ? late : early).push_back(info);
+        }
         std::map<int, int> typeRunsPerPart, instanceRunsPerPart;
-        auto typeRuns = Runs(m_Local, &TypePart, "Fill", typeRunsPerPart,
+        auto typeRuns = Runs(early, &TypePart, "Fill", typeRunsPerPart,
                              [this](std::ostream& text, TypeInfo* info) { EmitFill(text, *info); });
         // Constructed classes are made before any is filled: one may derive from or hold another.
         std::ostringstream declarations;
         for (const Instantiation& instantiation : m_File.instantiations)
             DeclareInstantiation(declarations, instantiation);
+        auto lateRuns = Runs(late, &TypePart, "Fill", typeRunsPerPart,
+                             [this](std::ostream& text, TypeInfo* info) { EmitFill(text, *info); });
         auto instanceRuns = Runs(m_File.instantiations, &InstancePart, "FillInstances", instanceRunsPerPart,
                                  [this](std::ostream& text, const Instantiation& instantiation) { EmitInstantiation(text, instantiation); });
 
         OpenNamespace(out);
         out << "namespace generated_" << m_Ident << "\n{\n";
         out << "using SlotChecks = std::vector<std::pair<tollan::Method*, int32_t>>;\n";
-        for (const auto* runs : {&typeRuns, &instanceRuns})
+        for (const auto* runs : {&typeRuns, &lateRuns, &instanceRuns})
             for (const std::unique_ptr<RegistrationRun>& run : *runs)
                 if (run->part >= 0)
                     out << FillSignature(run->function) << ";\n";
@@ -1127,6 +1142,7 @@ private:
         std::vector<std::ostringstream> partBodies(m_Input.partNames.size());
         PlaceRuns(out, typeRuns, partBodies);
         out << declarations.str();
+        PlaceRuns(out, lateRuns, partBodies);
         PlaceRuns(out, instanceRuns, partBodies);
         out << "    const bool sealed = tollan::SealImage(image);\n";
         out << "    if (!sealed)\n        tollan::LogError(\"" << m_File.imageName << ": sealing reported errors\");\n";
@@ -1312,25 +1328,42 @@ private:
         {
             if (field.modifiers.isConst)
                 continue;
-            const Modifiers& m = field.modifiers;
-            std::string flags = m.isPublic ? "tollan::kFieldPublic" : m.isProtected ? "tollan::kFieldProtected" : m.isInternal ? "tollan::kFieldInternal" : "tollan::kFieldPrivate";
-            if (m.isReadonly)
-                flags += " | tollan::kFieldInitOnly";
-            if (HasAttribute(field.attributes, "NonSerialized"))
-                flags += " | tollan::kFieldNotSerialized";
-            const std::string member = m.isStatic ? "&" + cppLayout + "::StaticFields::" + field.name
-                                                  : "&" + cppLayout + "::" + CppMember(field);
-            out << "\n        ." << (m.isStatic ? "StaticField" : "Field") << "(\"" << field.name << "\", " << member << ", "
-                << ClassExpr(field.type, &info) << ", " << flags;
-            const std::string attributes = AttributeList(field.attributes, &info);
-            if (!attributes.empty())
-                out << ", {" << attributes << "}";
-            out << ")";
-            for (const AttributeUse& use : field.attributes)
-                if (!use.arguments.empty() && use.name != "Cpp" && use.name != "InternalCall")
-                    out << "\n        .FieldAttribute(\"" << field.name << "\", "
-                        << Find(use.name, &info, use.line, true)->classExpr << AttributeArguments(use, &info) << ")";
+            const std::string member = field.modifiers.isStatic ? "&" + cppLayout + "::StaticFields::" + field.name
+                                                                : "&" + cppLayout + "::" + CppMember(field);
+            EmitField(out, info, field, member, nullptr);
         }
+    }
+
+    /// The field flags a declaration gives: its access, readonly and [NonSerialized].
+    static std::string FieldFlags(const FieldDecl& field)
+    {
+        const Modifiers& m = field.modifiers;
+        std::string flags = m.isPublic      ? "tollan::kFieldPublic"
+                            : m.isProtected ? "tollan::kFieldProtected"
+                            : m.isInternal  ? "tollan::kFieldInternal"
+                                            : "tollan::kFieldPrivate";
+        if (m.isReadonly)
+            flags += " | tollan::kFieldInitOnly";
+        if (HasAttribute(field.attributes, "NonSerialized"))
+            flags += " | tollan::kFieldNotSerialized";
+        return flags;
+    }
+
+    /// One field of a class or of a constructed class (`subst` given): its type with the arguments put in,
+    /// its flags, and its attributes, those with arguments as field attributes.
+    void EmitField(std::ostream& out, const TypeInfo& info, const FieldDecl& field, const std::string& member,
+                   const Substitution* subst)
+    {
+        out << "\n        ." << (field.modifiers.isStatic ? "StaticField" : "Field") << "(\"" << field.name << "\", " << member
+            << ", " << ClassExpr(Substitute(field.type, subst), &info) << ", " << FieldFlags(field);
+        const std::string attributes = AttributeList(field.attributes, &info);
+        if (!attributes.empty())
+            out << ", {" << attributes << "}";
+        out << ")";
+        for (const AttributeUse& use : field.attributes)
+            if (!use.arguments.empty() && use.name != "Cpp" && use.name != "InternalCall")
+                out << "\n        .FieldAttribute(\"" << field.name << "\", " << Find(use.name, &info, use.line, true)->classExpr
+                    << AttributeArguments(use, &info) << ")";
     }
 
     /// One method. A generic definition's methods have no implementation (it makes no instances); a
@@ -1507,9 +1540,7 @@ private:
         {
             if (field.modifiers.isStatic || field.modifiers.isConst)
                 continue;
-            out << "\n        .Field(\"" << field.name << "\", &" << cpp << "::" << field.name << ", "
-                << ClassExpr(Substitute(field.type, &subst), definition) << ", "
-                << (field.modifiers.isPublic ? "tollan::kFieldPublic" : "tollan::kFieldPrivate") << ")";
+            EmitField(out, *definition, field, "&" + cpp + "::" + CppMember(field), &subst);
         }
         out << ";\n";
         if (decl.kind == TypeKind::kDelegate)
