@@ -73,11 +73,13 @@ TEST(GenericInstances, AConstructedBaseIsMadeBeforeItsDerivedClassIsFilled)
     ASSERT_TRUE(generated.ok) << generated.error;
     const size_t made = generated.source.find("generated_Test::Ns_Box_float = tollan::ClassBuilder::Instantiate("
                                               "generated_Test::Ns_Box_1, {core.single});");
-    const size_t derived = generated.source.find("tollan::ClassBuilder(generated_Test::Ns_FloatBox)\n"
-                                                 "        .Parent(generated_Test::Ns_Box_float)");
+    const size_t filled = generated.source.find("    generated_Test::Fill_Ns_FloatBox(core, slots);\n");
     ASSERT_NE(made, std::string::npos) << generated.source;
-    ASSERT_NE(derived, std::string::npos) << generated.source;
-    EXPECT_LT(made, derived);
+    ASSERT_NE(filled, std::string::npos) << generated.source;
+    EXPECT_LT(made, filled);
+    EXPECT_NE(generated.source.find("tollan::ClassBuilder(generated_Test::Ns_FloatBox)\n"
+                                    "        .Parent(generated_Test::Ns_Box_float)"),
+              std::string::npos);
     EXPECT_NE(generated.header.find("struct FloatBox : Box<float>"), std::string::npos);
     EXPECT_NE(generated.header.find("template <>\ntollan::Class* Box<float>::ManagedClass();"), std::string::npos);
 }
