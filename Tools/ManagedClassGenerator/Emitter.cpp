@@ -622,15 +622,14 @@ private:
         return text;
     }
 
-    /// "_Int32_Vector3Ref": the managed parameter types of a method as an identifier's tail ("_Empty" for none).
+    /// "_Int32_Vector3Ref": the managed parameter types of a method as an identifier's tail ("_Empty" for none),
+    /// "_Generic" added for a generic method.
     std::string OverloadSuffix(const MethodDecl& method, const TypeInfo& info)
     {
-        if (method.parameters.empty())
-            return "_Empty";
-        std::string text;
+        std::string text = method.parameters.empty() ? "_Empty" : "";
         for (const Parameter& parameter : method.parameters)
             text += "_" + TypeWord(parameter.type, &info);
-        return text;
+        return method.genericDefinition ? text + "_Generic" : text;
     }
 
     /// A type as one word: "Single", "Vector3Array", "ListOfInt32", "TRef".

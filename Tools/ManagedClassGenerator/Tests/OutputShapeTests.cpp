@@ -28,6 +28,8 @@ class Lamp {
   public void Sum(Level level, float weight) = SumWeighted;
   public Lamp(int channel);
   public Lamp(int channel, bool on);
+  public static string Name<T>(int channel) = NameOf;
+  public static string Name(int channel) = NameOf;
 }
 }
 )";
@@ -80,7 +82,9 @@ TEST(OutputShape, OverloadsKeepTheirManagedNameAndAreToldApartByType)
               ".Bind<&Lamp::Sum_SingleArray>()\n"
               ".Bind<&Lamp::SumWeighted>()\n"
               ".Bind<static_cast<void (Lamp::*)(int32_t)>(&Lamp::Construct)>()\n"
-              ".Bind<static_cast<void (Lamp::*)(int32_t, bool)>(&Lamp::Construct)>()\n");
+              ".Bind<static_cast<void (Lamp::*)(int32_t, bool)>(&Lamp::Construct)>()\n"
+              ".Bind<&Lamp::NameOf>()\n"
+              ".Bind<&Lamp::NameOf>()\n");
 }
 
 TEST(OutputShape, EachClassRegistersInAFunctionOfItsOwnWithNamedMethods)
@@ -106,6 +110,8 @@ TEST(OutputShape, EachClassRegistersInAFunctionOfItsOwnWithNamedMethods)
               "tollan::Method* method_Sum_Level_Single = tollan::MethodBuilder(generated_Test::Ns_Lamp, \"Sum\")\n"
               "tollan::Method* method_Constructor_Int32 = tollan::MethodBuilder(generated_Test::Ns_Lamp, \".ctor\")\n"
               "tollan::Method* method_Constructor_Int32_Boolean = tollan::MethodBuilder(generated_Test::Ns_Lamp, "
-              "\".ctor\")\n");
+              "\".ctor\")\n"
+              "tollan::Method* method_Name_Int32_Generic = tollan::MethodBuilder(generated_Test::Ns_Lamp, \"Name\")\n"
+              "tollan::Method* method_Name_Int32 = tollan::MethodBuilder(generated_Test::Ns_Lamp, \"Name\")\n");
 }
 } // namespace
