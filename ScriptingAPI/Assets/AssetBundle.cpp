@@ -21,7 +21,7 @@ Object* AssetBundle::LoadAsset(tollan::String* name, tollan::Object* type)
         tollan::RaiseException(tollan::CreateCoreException("ArgumentException", kEmptyName));
     if (type == nullptr)
         tollan::RaiseException(tollan::CreateCoreException("NullReferenceException", kNullType));
-    return LoadAsset_Internal(this, name, type);
+    return LoadAsset_Internal(name, type);
 }
 
 Object* AssetBundleRequest::get_asset()

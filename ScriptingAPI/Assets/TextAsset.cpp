@@ -3,5 +3,5 @@
 
 namespace QuarnEngine
 {
-tollan::String* TextAsset::ToString() { return get_text(this); }
+tollan::String* TextAsset::ToString() { return get_text(); }
 } // namespace QuarnEngine

@@ -19,7 +19,7 @@ namespace
 /// The component's game object; a component without one raises the runtime's null reference.
 GameObject* OwnerOf(Component* self)
 {
-    GameObject* owner = Component::get_gameObject(self);
+    GameObject* owner = self->get_gameObject();
     if (owner == nullptr)
         RaiseRuntimeNullReference();
     return owner;
@@ -87,7 +87,7 @@ tollan::Array* Component::GetComponentsOfType(tollan::Object* type)
 
 void Component::FillComponents(tollan::Object* type, tollan::Object* results)
 {
-    GetComponentsForListInternal(this, type, results);
+    GetComponentsForListInternal(type, results);
 }
 
 tollan::String* Component::get_tag()
@@ -102,47 +102,47 @@ void Component::set_tag(tollan::String* value)
 
 void Component::SendMessageName(tollan::String* methodName)
 {
-    SendMessage(this, methodName, nullptr, SendMessageOptions::RequireReceiver);
+    SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
 void Component::SendMessageValue(tollan::String* methodName, tollan::Object* value)
 {
-    SendMessage(this, methodName, value, SendMessageOptions::RequireReceiver);
+    SendMessage(methodName, value, SendMessageOptions::RequireReceiver);
 }
 
 void Component::SendMessageOptionsOnly(tollan::String* methodName, SendMessageOptions options)
 {
-    SendMessage(this, methodName, nullptr, options);
+    SendMessage(methodName, nullptr, options);
 }
 
 void Component::SendMessageUpwardsName(tollan::String* methodName)
 {
-    SendMessageUpwards(this, methodName, nullptr, SendMessageOptions::RequireReceiver);
+    SendMessageUpwards(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
 void Component::SendMessageUpwardsValue(tollan::String* methodName, tollan::Object* value)
 {
-    SendMessageUpwards(this, methodName, value, SendMessageOptions::RequireReceiver);
+    SendMessageUpwards(methodName, value, SendMessageOptions::RequireReceiver);
 }
 
 void Component::SendMessageUpwardsOptions(tollan::String* methodName, SendMessageOptions options)
 {
-    SendMessageUpwards(this, methodName, nullptr, options);
+    SendMessageUpwards(methodName, nullptr, options);
 }
 
 void Component::BroadcastMessageName(tollan::String* methodName)
 {
-    BroadcastMessage(this, methodName, nullptr, SendMessageOptions::RequireReceiver);
+    BroadcastMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
 void Component::BroadcastMessageValue(tollan::String* methodName, tollan::Object* parameter)
 {
-    BroadcastMessage(this, methodName, parameter, SendMessageOptions::RequireReceiver);
+    BroadcastMessage(methodName, parameter, SendMessageOptions::RequireReceiver);
 }
 
 void Component::BroadcastMessageOptions(tollan::String* methodName, SendMessageOptions options)
 {
-    BroadcastMessage(this, methodName, nullptr, options);
+    BroadcastMessage(methodName, nullptr, options);
 }
 
 // QuarnEngine.GameObject
@@ -164,37 +164,37 @@ void GameObject::ConstructWithComponents(tollan::String* name, tollan::Array* co
         RaiseRuntimeNullReference();
     // The bounds are read again on every step.
     for (int64_t i = 0; i < tollan::GetArrayLength(components); ++i)
-        Internal_AddComponentWithType(this, static_cast<tollan::Object**>(tollan::GetArrayData(components))[i]);
+        Internal_AddComponentWithType(static_cast<tollan::Object**>(tollan::GetArrayData(components))[i]);
 }
 
 Component* GameObject::AddComponent(tollan::Object* componentType)
 {
-    return Internal_AddComponentWithType(this, componentType);
+    return Internal_AddComponentWithType(componentType);
 }
 
 tollan::Array* GameObject::GetComponentsOfType(tollan::Object* type)
 {
-    return AsComponentArray(GetComponentsInternal(this, type, false, false, true, false, nullptr));
+    return AsComponentArray(GetComponentsInternal(type, false, false, true, false, nullptr));
 }
 
 tollan::Array* GameObject::GetComponentsInChildrenOfType(tollan::Object* type, bool includeInactive)
 {
-    return AsComponentArray(GetComponentsInternal(this, type, false, true, includeInactive, false, nullptr));
+    return AsComponentArray(GetComponentsInternal(type, false, true, includeInactive, false, nullptr));
 }
 
 tollan::Array* GameObject::GetComponentsInParentOfType(tollan::Object* type, bool includeInactive)
 {
-    return AsComponentArray(GetComponentsInternal(this, type, false, true, includeInactive, true, nullptr));
+    return AsComponentArray(GetComponentsInternal(type, false, true, includeInactive, true, nullptr));
 }
 
 void GameObject::SendMessageValue(tollan::String* methodName, tollan::Object* value)
 {
-    SendMessage(this, methodName, value, SendMessageOptions::RequireReceiver);
+    SendMessage(methodName, value, SendMessageOptions::RequireReceiver);
 }
 
 void GameObject::SendMessageName(tollan::String* methodName)
 {
-    SendMessage(this, methodName, nullptr, SendMessageOptions::RequireReceiver);
+    SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
 // QuarnEngine.MonoBehaviour
@@ -204,32 +204,32 @@ void MonoBehaviour::Construct() {}
 
 void MonoBehaviour::CancelInvokeAll()
 {
-    Internal_CancelInvokeAll(this);
+    Internal_CancelInvokeAll();
 }
 
 bool MonoBehaviour::IsInvokingAny()
 {
-    return Internal_IsInvokingAll(this);
+    return Internal_IsInvokingAll();
 }
 
 Coroutine* MonoBehaviour::StartCoroutineOfEnumerator(tollan::Object* routine)
 {
-    return StartCoroutine_Auto(this, routine);
+    return StartCoroutine_Auto(routine);
 }
 
 Coroutine* MonoBehaviour::StartCoroutineByName(tollan::String* methodName)
 {
-    return StartCoroutine(this, methodName, nullptr);
+    return StartCoroutine(methodName, nullptr);
 }
 
 void MonoBehaviour::StopCoroutineOfEnumerator(tollan::Object* routine)
 {
-    StopCoroutineViaEnumerator_Auto(this, routine);
+    StopCoroutineViaEnumerator_Auto(routine);
 }
 
 void MonoBehaviour::StopCoroutineHandle(Coroutine* routine)
 {
-    StopCoroutine_Auto(this, routine);
+    StopCoroutine_Auto(routine);
 }
 
 void MonoBehaviour::Print(tollan::Object* message)
@@ -272,6 +272,6 @@ tollan::Object* SetupCoroutine::InvokeMember(tollan::Object* behaviour, tollan::
 /// Hands the native record back through the engine (from the finalizer thread).
 void Coroutine::Finalize()
 {
-    ReleaseCoroutine(this);
+    ReleaseCoroutine();
 }
 } // namespace QuarnEngine

@@ -59,19 +59,19 @@ Vector3 Transform::get_forward()
 
 Transform* Transform::get_parent()
 {
-    return get_parentInternal(this);
+    return get_parentInternal();
 }
 
 void Transform::set_parent(Transform* value)
 {
     if (tollan::IsInstanceOf(this, RectTransform::ManagedClass()))
         WarningStringObject(kRectParentWarning, GetInstanceID());
-    set_parentInternal(this, value);
+    set_parentInternal(value);
 }
 
 void Transform::SetParentKeepingWorldPose(Transform* parent)
 {
-    SetParent(this, parent, true);
+    SetParent(parent, true);
 }
 
 void Transform::TranslateSelf(Vector3 translation)

@@ -53,7 +53,7 @@ bool Rect::Contains(Vector2 point)
     return point.x >= GetXMin() && point.x < GetXMax() && point.y >= GetYMin() && point.y < GetYMax();
 }
 
-bool Rect::Contains3(Vector3 point) { return Contains({point.x, point.y}); }
+bool Rect::Contains(Vector3 point) { return Contains(Vector2{point.x, point.y}); }
 
 bool Rect::Overlaps(Rect other)
 {

@@ -34,7 +34,7 @@ void TouchScreenKeyboard::Construct(tollan::String* text, TouchScreenKeyboardTyp
     arguments.multiline = multiline ? 1u : 0u;
     arguments.secure = secure ? 1u : 0u;
     arguments.alert = alert ? 1u : 0u;
-    TouchScreenKeyboard_InternalConstructorHelper(this, &arguments, text, textPlaceholder);
+    TouchScreenKeyboard_InternalConstructorHelper(&arguments, text, textPlaceholder);
 }
 
 // A keyboard without one has nothing to release; the handle is cleared so it is released once. The base
@@ -43,17 +43,17 @@ void TouchScreenKeyboard::Finalize()
 {
     if (m_Ptr == nullptr)
         return;
-    Destroy(this);
+    Destroy();
     m_Ptr = nullptr;
 }
 
-TouchScreenKeyboard* TouchScreenKeyboard::Open4(tollan::String* text, TouchScreenKeyboardType keyboardType,
+TouchScreenKeyboard* TouchScreenKeyboard::Open(tollan::String* text, TouchScreenKeyboardType keyboardType,
                                                 bool autocorrection, bool multiline)
 {
     return Open(text, keyboardType, autocorrection, multiline, false, false, tollan::NewString(""));
 }
 
-TouchScreenKeyboard* TouchScreenKeyboard::Open5(tollan::String* text, TouchScreenKeyboardType keyboardType,
+TouchScreenKeyboard* TouchScreenKeyboard::Open(tollan::String* text, TouchScreenKeyboardType keyboardType,
                                                 bool autocorrection, bool multiline, bool secure)
 {
     return Open(text, keyboardType, autocorrection, multiline, secure, false, tollan::NewString(""));

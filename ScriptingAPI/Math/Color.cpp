@@ -12,7 +12,7 @@ void Color::Construct(float newR, float newG, float newB, float newA)
     a = newA;
 }
 
-void Color::Construct3(float newR, float newG, float newB) { Construct(newR, newG, newB, 1.0f); }
+void Color::Construct(float newR, float newG, float newB) { Construct(newR, newG, newB, 1.0f); }
 
 Color Color::GetRed() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
 Color Color::GetGreen() { return {0.0f, 1.0f, 0.0f, 1.0f}; }

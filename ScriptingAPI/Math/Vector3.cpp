@@ -21,7 +21,7 @@ void Vector3::Construct(float newX, float newY, float newZ)
     z = newZ;
 }
 
-void Vector3::Construct2(float newX, float newY)
+void Vector3::Construct(float newX, float newY)
 {
     x = newX;
     y = newY;

@@ -8,6 +8,6 @@ void AsyncOperation::Finalize()
 {
     if (m_Ptr == nullptr)
         return;
-    InternalDestroy(this);
+    InternalDestroy();
 }
 } // namespace QuarnEngine

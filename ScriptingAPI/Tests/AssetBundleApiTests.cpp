@@ -73,7 +73,7 @@ TEST(AssetBundleApiTest, AnAssetRequestReadsThroughItsBundleAndRaisesWithoutOne)
     // A create request without an operation has no bundle.
     auto* create = static_cast<QuarnEngine::AssetBundleCreateRequest*>(
         static_cast<void*>(tollan::NewObject(QuarnEngine::AssetBundleCreateRequest::ManagedClass())));
-    EXPECT_EQ(QuarnEngine::AssetBundleCreateRequest::get_assetBundle(create), nullptr);
-    QuarnEngine::AssetBundleCreateRequest::DisableCompatibilityChecks(create);
+    EXPECT_EQ(create->get_assetBundle(), nullptr);
+    create->DisableCompatibilityChecks();
 }
 } // namespace

@@ -47,7 +47,7 @@ protected:
         for (int64_t i = 0; i < tollan::GetArrayLength(components); ++i)
         {
             auto* component = static_cast<Component*>(static_cast<tollan::Object**>(tollan::GetArrayData(components))[i]);
-            text += (text.empty() ? "" : " ") + tollan::StringToUTF8(QuarnEngine::Object::get_name(component));
+            text += (text.empty() ? "" : " ") + tollan::StringToUTF8(component->get_name());
         }
         return text;
     }
@@ -74,7 +74,7 @@ TEST_F(ComponentApi, TypedLookupsGiveNullForMissingComponentsAndRaiseForDeadSour
 {
     const auto& api = QuarnEngine::GetQuarnEngineClasses();
     ManagedGameObject* go = NewGameObject("Holder");
-    ManagedTransform* transform = ManagedGameObject::get_transform(go);
+    ManagedTransform* transform = go->get_transform();
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ((QuarnEngine::GetComponentOf<ManagedTransform>(go)), transform);
     EXPECT_EQ((QuarnEngine::GetComponentOf<ManagedTransform>(static_cast<Component*>(transform))), transform);
@@ -84,7 +84,7 @@ TEST_F(ComponentApi, TypedLookupsGiveNullForMissingComponentsAndRaiseForDeadSour
     EXPECT_EQ(transform->GetComponentOfType(TypeOf(api.Transform)), transform);
 
     ManagedGameObject* doomed = NewGameObject("Doomed");
-    ManagedTransform* doomedTransform = ManagedGameObject::get_transform(doomed);
+    ManagedTransform* doomedTransform = doomed->get_transform();
     DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(doomed->GetNativeObjectPtr()));
     EXPECT_EQ(Raised([&] { QuarnEngine::GetComponentOf<ManagedTransform>(static_cast<Component*>(doomedTransform)); }),
               "System.NullReferenceException: ");
@@ -98,9 +98,9 @@ TEST_F(ComponentApi, PluralQueriesTagsAndNewGameObjects)
     ManagedGameObject* root = NewGameObject("root");
     ManagedGameObject* awake = NewGameObject("awake", root);
     ManagedGameObject* sleeper = NewGameObject("sleeper", root);
-    ManagedGameObject::SetActive(sleeper, false);
+    sleeper->SetActive(false);
     (void)awake;
-    ManagedTransform* rootTransform = ManagedGameObject::get_transform(root);
+    ManagedTransform* rootTransform = root->get_transform();
     tollan::Object* transformType = TypeOf(api.Transform);
 
     EXPECT_EQ(Names(root->GetComponentsOfType(transformType)), "root");
@@ -117,10 +117,10 @@ TEST_F(ComponentApi, PluralQueriesTagsAndNewGameObjects)
         std::function<void()> call;
         std::string raised;
     } tags[] = {
-        {"a defined tag", [&] { EXPECT_TRUE(Component::CompareTag(rootTransform, tollan::NewString("Untagged"))); }, ""},
-        {"a misspelled tag", [&] { Component::CompareTag(rootTransform, tollan::NewString("Nope")); },
+        {"a defined tag", [&] { EXPECT_TRUE(rootTransform->CompareTag(tollan::NewString("Untagged"))); }, ""},
+        {"a misspelled tag", [&] { rootTransform->CompareTag(tollan::NewString("Nope")); },
          "QuarnEngine.QuarnException: Tag: Nope is not defined."},
-        {"the game object's form", [&] { ManagedGameObject::CompareTag(root, tollan::NewString("Nope")); },
+        {"the game object's form", [&] { root->CompareTag(tollan::NewString("Nope")); },
          "QuarnEngine.QuarnException: Tag: Nope is not defined."},
         {"the tag through the component", [&] { EXPECT_EQ(tollan::StringToUTF8(rootTransform->get_tag()), "Untagged"); }, ""},
     };
@@ -132,8 +132,8 @@ TEST_F(ComponentApi, PluralQueriesTagsAndNewGameObjects)
 
     auto* unnamed = static_cast<ManagedGameObject*>(tollan::NewObject(api.GameObject));
     unnamed->ConstructUnnamed();
-    EXPECT_EQ(tollan::StringToUTF8(QuarnEngine::Object::get_name(unnamed)), "New Game Object");
-    EXPECT_NE(ManagedGameObject::get_transform(unnamed), nullptr);
+    EXPECT_EQ(tollan::StringToUTF8(unnamed->get_name()), "New Game Object");
+    EXPECT_NE(unnamed->get_transform(), nullptr);
     auto* listed = static_cast<ManagedGameObject*>(tollan::NewObject(api.GameObject));
     EXPECT_EQ(Raised([&] { listed->ConstructWithComponents(tollan::NewString("listed"), nullptr); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
@@ -143,7 +143,7 @@ TEST_F(ComponentApi, PluralQueriesTagsAndNewGameObjects)
 TEST_F(ComponentApi, EveryMemberOnANullOrDestroyedReceiverRaisesANullReference)
 {
     ManagedGameObject* doomed = NewGameObject("Doomed");
-    ManagedTransform* deadTransform = ManagedGameObject::get_transform(doomed);
+    ManagedTransform* deadTransform = doomed->get_transform();
     DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(doomed->GetNativeObjectPtr()));
     auto* deadBehaviour = reinterpret_cast<QuarnEngine::Behaviour*>(deadTransform);
     auto* deadScript = reinterpret_cast<QuarnEngine::MonoBehaviour*>(deadTransform);
@@ -158,21 +158,21 @@ TEST_F(ComponentApi, EveryMemberOnANullOrDestroyedReceiverRaisesANullReference)
         std::string raised;
     } calls[] = {
         {"Component.get_transform, null", [] { Component::get_transform(nullptr); }, empty},
-        {"Component.get_gameObject, destroyed", [&] { Component::get_gameObject(deadTransform); }, empty},
+        {"Component.get_gameObject, destroyed", [&] { deadTransform->get_gameObject(); }, empty},
         {"Component.GetComponent(string), null", [&] { Component::GetComponent(nullptr, name); }, empty},
-        {"Component.CompareTag, destroyed", [&] { Component::CompareTag(deadTransform, name); }, empty},
+        {"Component.CompareTag, destroyed", [&] { deadTransform->CompareTag(name); }, empty},
         {"Component.SendMessage, null", [&] { Component::SendMessage(nullptr, name, nullptr, {}); }, empty},
         {"Component.BroadcastMessage, destroyed", [&] { deadTransform->BroadcastMessageName(name); }, empty},
         {"Component.get_tag, destroyed: forwarded", [&] { deadTransform->get_tag(); }, empty},
-        {"Behaviour.get_enabled, destroyed", [&] { QuarnEngine::Behaviour::get_enabled(deadBehaviour); }, empty},
+        {"Behaviour.get_enabled, destroyed", [&] { deadBehaviour->get_enabled(); }, empty},
         {"Behaviour.set_enabled, null", [] { QuarnEngine::Behaviour::set_enabled(nullptr, true); }, empty},
-        {"GameObject.get_transform, destroyed", [&] { ManagedGameObject::get_transform(doomed); }, empty},
+        {"GameObject.get_transform, destroyed", [&] { doomed->get_transform(); }, empty},
         {"GameObject.SetActive, null", [] { ManagedGameObject::SetActive(nullptr, true); }, empty},
-        {"GameObject.GetComponent, null type", [&] { ManagedGameObject::GetComponent(doomed, nullptr); }, empty},
+        {"GameObject.GetComponent, null type", [&] { doomed->GetComponent(nullptr); }, empty},
         {"GameObject.set_tag, null name", [&] { ManagedGameObject::set_tag(NewGameObject("Tagged"), nullptr); },
          "System.NullReferenceException: Tag: tag name is null."},
         {"GameObject.Find, null name", [] { EXPECT_EQ(ManagedGameObject::Find(nullptr), nullptr); }, ""},
-        {"MonoBehaviour.Invoke, destroyed", [&] { QuarnEngine::MonoBehaviour::Invoke(deadScript, name, 0.0f); }, empty},
+        {"MonoBehaviour.Invoke, destroyed", [&] { deadScript->Invoke(name, 0.0f); }, empty},
         {"MonoBehaviour.StopAllCoroutines, null", [] { QuarnEngine::MonoBehaviour::StopAllCoroutines(nullptr); }, empty},
     };
     for (const auto& c : calls)

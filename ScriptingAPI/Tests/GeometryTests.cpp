@@ -90,8 +90,8 @@ TEST_F(GeometryTest, RectContainsAndOverlapsUseExclusiveMaxEdges)
     for (const Point& c : {Point{{0, 0}, true}, Point{{10, 5}, false}, Point{{5, 10}, false},
                            Point{{9.999f, 9.999f}, true}, Point{{-0.001f, 5}, false}, Point{{kNaN, 5}, false}})
         EXPECT_EQ(r.Contains(c.p), c.inside) << c.p.x << ", " << c.p.y;
-    EXPECT_FALSE(r.Contains3({10, 5, -3}));
-    EXPECT_TRUE(r.Contains3({5, 5, 1e9f}));
+    EXPECT_FALSE(r.Contains(Vector3{10, 5, -3}));
+    EXPECT_TRUE(r.Contains(Vector3{5, 5, 1e9f}));
 
     struct Pair
     {

@@ -82,25 +82,25 @@ TEST_F(MonoBehaviourApi, DelayedCallsWaitForTheirPassAndCancellingRemovesWhatItN
 {
     tollan::String* ping = tollan::NewString("Ping");
     tollan::String* pong = tollan::NewString("Pong");
-    api::MonoBehaviour::Invoke(m_Script, ping, 0.0f);
+    m_Script->Invoke(ping, 0.0f);
     EXPECT_EQ(m_Script->pings, 0); // never inside the call
-    EXPECT_TRUE(api::MonoBehaviour::IsInvoking(m_Script, ping));
+    EXPECT_TRUE(m_Script->IsInvoking(ping));
     EXPECT_TRUE(m_Script->IsInvokingAny());
     RunDelayedCalls(1.0);
     EXPECT_EQ(m_Script->pings, 1);
     EXPECT_FALSE(m_Script->IsInvokingAny());
 
     // A repeat rate of 0 means once.
-    api::MonoBehaviour::InvokeRepeating(m_Script, ping, 0.5f, 0.0f);
+    m_Script->InvokeRepeating(ping, 0.5f, 0.0f);
     RunDelayedCalls(2.0);
     RunDelayedCalls(3.0);
     EXPECT_EQ(m_Script->pings, 2);
 
-    api::MonoBehaviour::Invoke(m_Script, ping, 1.0f);
-    api::MonoBehaviour::Invoke(m_Script, pong, 1.0f);
-    api::MonoBehaviour::CancelInvoke(m_Script, pong);
-    EXPECT_TRUE(api::MonoBehaviour::IsInvoking(m_Script, ping));
-    EXPECT_FALSE(api::MonoBehaviour::IsInvoking(m_Script, pong));
+    m_Script->Invoke(ping, 1.0f);
+    m_Script->Invoke(pong, 1.0f);
+    m_Script->CancelInvoke(pong);
+    EXPECT_TRUE(m_Script->IsInvoking(ping));
+    EXPECT_FALSE(m_Script->IsInvoking(pong));
     m_Script->CancelInvokeAll();
     EXPECT_FALSE(m_Script->IsInvokingAny());
     RunDelayedCalls(10.0);
@@ -124,7 +124,7 @@ TEST_F(MonoBehaviourApi, RepeatRatesBelowTheSmallestStepAreRefused)
     for (const auto& c : rates)
     {
         SCOPED_TRACE(c.rate);
-        EXPECT_EQ(EngineApiTests::RaisedText([&] { api::MonoBehaviour::InvokeRepeating(m_Script, ping, 1.0f, c.rate); }), c.raised);
+        EXPECT_EQ(EngineApiTests::RaisedText([&] { m_Script->InvokeRepeating(ping, 1.0f, c.rate); }), c.raised);
         EXPECT_EQ(m_Script->IsInvokingAny(), c.raised.empty());
         m_Script->CancelInvokeAll();
     }

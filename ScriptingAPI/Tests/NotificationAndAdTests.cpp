@@ -162,36 +162,36 @@ TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndI
     ASSERT_NE(Of(a), nullptr);
     ASSERT_NE(Of(a), Of(b));
 
-    LocalNotification::set_alertBody(a, tollan::NewString("Your crops are ready"));
-    LocalNotification::set_alertAction(a, tollan::NewString("harvest"));
-    LocalNotification::set_timeZone(a, tollan::NewString("Europe/Oslo"));
-    LocalNotification::set_alertLaunchImage(a, tollan::NewString("launch.png"));
-    LocalNotification::set_soundName(a, tollan::NewString("bell.caf"));
-    LocalNotification::set_hasAction(a, true);
-    LocalNotification::set_applicationIconBadgeNumber(a, -3);
+    a->set_alertBody(tollan::NewString("Your crops are ready"));
+    a->set_alertAction(tollan::NewString("harvest"));
+    a->set_timeZone(tollan::NewString("Europe/Oslo"));
+    a->set_alertLaunchImage(tollan::NewString("launch.png"));
+    a->set_soundName(tollan::NewString("bell.caf"));
+    a->set_hasAction(true);
+    a->set_applicationIconBadgeNumber(-3);
     const auto interval = static_cast<CalendarUnit>(int32_t(CalendarUnit::Day) | int32_t(CalendarUnit::Week));
-    LocalNotification::set_repeatInterval(a, interval);
-    LocalNotification::set_repeatCalendar(a, CalendarIdentifier::ISO8601Calendar);
+    a->set_repeatInterval(interval);
+    a->set_repeatCalendar(CalendarIdentifier::ISO8601Calendar);
     tollan::Object* info = tollan::NewObject(LocalNotification::ManagedClass());
-    LocalNotification::set_userInfo(a, info);
+    a->set_userInfo(info);
 
-    EXPECT_EQ(Text(LocalNotification::get_alertBody(a)), "Your crops are ready");
-    EXPECT_EQ(Text(LocalNotification::get_alertAction(a)), "harvest");
-    EXPECT_EQ(Text(LocalNotification::get_timeZone(a)), "Europe/Oslo");
-    EXPECT_EQ(Text(LocalNotification::get_alertLaunchImage(a)), "launch.png");
-    EXPECT_EQ(Text(LocalNotification::get_soundName(a)), "bell.caf");
+    EXPECT_EQ(Text(a->get_alertBody()), "Your crops are ready");
+    EXPECT_EQ(Text(a->get_alertAction()), "harvest");
+    EXPECT_EQ(Text(a->get_timeZone()), "Europe/Oslo");
+    EXPECT_EQ(Text(a->get_alertLaunchImage()), "launch.png");
+    EXPECT_EQ(Text(a->get_soundName()), "bell.caf");
     EXPECT_EQ(Of(a)->hasAction, 1);
-    EXPECT_TRUE(LocalNotification::get_hasAction(a));
-    EXPECT_EQ(LocalNotification::get_applicationIconBadgeNumber(a), -3);
+    EXPECT_TRUE(a->get_hasAction());
+    EXPECT_EQ(a->get_applicationIconBadgeNumber(), -3);
     EXPECT_EQ(Of(a)->repeatInterval, 272);
-    EXPECT_EQ(LocalNotification::get_repeatInterval(a), interval);
-    EXPECT_EQ(LocalNotification::get_repeatCalendar(a), CalendarIdentifier::ISO8601Calendar);
-    EXPECT_EQ(LocalNotification::get_userInfo(a), info);
+    EXPECT_EQ(a->get_repeatInterval(), interval);
+    EXPECT_EQ(a->get_repeatCalendar(), CalendarIdentifier::ISO8601Calendar);
+    EXPECT_EQ(a->get_userInfo(), info);
     EXPECT_EQ(Text(LocalNotification::get_defaultSoundName()), "default");
     // The other notification is untouched: null texts stay null.
-    EXPECT_EQ(Text(LocalNotification::get_alertBody(b)), "<null>");
-    EXPECT_FALSE(LocalNotification::get_hasAction(b));
-    LocalNotification::set_hasAction(a, false);
+    EXPECT_EQ(Text(b->get_alertBody()), "<null>");
+    EXPECT_FALSE(b->get_hasAction());
+    a->set_hasAction(false);
     EXPECT_EQ(Of(a)->hasAction, 0);
 
     for (LocalNotification* notification : {a, b})
@@ -286,17 +286,17 @@ TEST_F(NotificationAndAdTest, AReceivedNotificationReadsItsRecordAndOneWithoutAR
     record->hasAction = 1;
     record->badge = 2;
     received->notificationWrapper = record;
-    EXPECT_EQ(Text(RemoteNotification::get_alertBody(received)), "A friend sent you a gift");
-    EXPECT_TRUE(RemoteNotification::get_hasAction(received));
-    EXPECT_EQ(RemoteNotification::get_applicationIconBadgeNumber(received), 2);
-    EXPECT_EQ(RemoteNotification::get_userInfo(received), nullptr);
+    EXPECT_EQ(Text(received->get_alertBody()), "A friend sent you a gift");
+    EXPECT_TRUE(received->get_hasAction());
+    EXPECT_EQ(received->get_applicationIconBadgeNumber(), 2);
+    EXPECT_EQ(received->get_userInfo(), nullptr);
     received->Finalize();
     received->Finalize();
     EXPECT_EQ(gReleased, 1);
     // An unregistered query raises the missing-method exception rather than calling nothing.
     record = new StandInNotification;
     received->notificationWrapper = record;
-    EXPECT_EQ(EngineApiTests::RaisedClass([&] { RemoteNotification::get_soundName(received); }), "System.MissingMethodException");
+    EXPECT_EQ(EngineApiTests::RaisedClass([&] { received->get_soundName(); }), "System.MissingMethodException");
     received->Finalize();
 }
 

@@ -116,7 +116,7 @@ TEST_F(ObjectApi, InstantiationChecksItsSourceAndCallsOnDeadHandlesRaise)
     EXPECT_EQ(Raised([&] { copy = EngineObject::Instantiate(live); }), "");
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy->GetInstanceID(), live->GetInstanceID());
-    EXPECT_EQ(tollan::StringToUTF8(EngineObject::get_name(live)), "Source");
+    EXPECT_EQ(tollan::StringToUTF8(live->get_name()), "Source");
 
     const struct
     {
@@ -128,7 +128,7 @@ TEST_F(ObjectApi, InstantiationChecksItsSourceAndCallsOnDeadHandlesRaise)
          "System.ArgumentException: The Object you want to instantiate is null."},
         {"instantiate a destroyed handle", [&] { EngineObject::Instantiate(gone); }, "System.NullReferenceException: "},
         {"name of null", [] { EngineObject::get_name(nullptr); }, "System.NullReferenceException: "},
-        {"name of a destroyed handle", [&] { EngineObject::set_name(gone, tollan::NewString("n")); },
+        {"name of a destroyed handle", [&] { gone->set_name(tollan::NewString("n")); },
          "System.NullReferenceException: "},
         {"liveness of null", [] { EngineObject::IsEngineObjectAlive(nullptr); },
          "System.NullReferenceException: Object reference not set to an instance of an object."},

@@ -152,8 +152,8 @@ TEST_F(RaycastHitTest, A2DHitFindsItsBodyAndTransformThroughALiveColliderOnly)
 {
     ManagedGameObject* ground = NewGameObject("Ground");
     ManagedGameObject* crate = NewGameObject("Crate");
-    ManagedTransform* groundTransform = ManagedGameObject::get_transform(ground);
-    ManagedTransform* crateTransform = ManagedGameObject::get_transform(crate);
+    ManagedTransform* groundTransform = ground->get_transform();
+    ManagedTransform* crateTransform = crate->get_transform();
     ManagedCollider2D* live = ComponentHandle<ManagedCollider2D>(ground);
     ManagedCollider2D* destroyed = ComponentHandle<ManagedCollider2D>(ground, false);
     ManagedRigidbody2D* body = ComponentHandle<ManagedRigidbody2D>(crate);

@@ -212,7 +212,7 @@ TEST_F(SdkBehaviours, AWalkerWalksFadesHearsAndSurvivesItsOwnNullAccess)
     EXPECT_EQ(authored->fadeSteps, 2);
 
     const std::vector<::MonoBehaviour*> frame = {walkerNative, tickerNative};
-    api::Transform* transform = api::Component::get_transform(authored);
+    api::Transform* transform = authored->get_transform();
     const api::Vector3 start = transform->get_position();
 
     // Standing still without the key; with it, one step of speed × deltaTime along the direction a frame.
@@ -229,7 +229,7 @@ TEST_F(SdkBehaviours, AWalkerWalksFadesHearsAndSurvivesItsOwnNullAccess)
 
     // SendMessage reaches OnHit with its argument.
     int32_t strength = 3;
-    api::Component::SendMessage(authored, "OnHit"_ms, tollan::Box(tollan::GetCoreClasses().int32, &strength),
+    authored->SendMessage("OnHit"_ms, tollan::Box(tollan::GetCoreClasses().int32, &strength),
                                 api::SendMessageOptions::RequireReceiver);
     EXPECT_EQ(authored->hits, 3);
 

@@ -40,20 +40,20 @@ TEST_F(TextAssetApi, TextEndsAtTheFirstZeroWhileBytesKeepEverything)
     {
         SCOPED_TRACE(c.text);
         asset->SetScriptText(c.stored);
-        EXPECT_EQ(tollan::StringToUTF8(QuarnEngine::TextAsset::get_text(handle)), c.text);
+        EXPECT_EQ(tollan::StringToUTF8(handle->get_text()), c.text);
         EXPECT_EQ(tollan::StringToUTF8(handle->ToString()), c.text);
-        tollan::Array* first = QuarnEngine::TextAsset::get_bytes(handle);
+        tollan::Array* first = handle->get_bytes();
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(BytesOf(first), c.stored);
     }
 
     // Each read copies: writing into one array changes neither the asset nor the next read.
     asset->SetScriptText(std::string("ab\0cd", 5));
-    tollan::Array* first = QuarnEngine::TextAsset::get_bytes(handle);
+    tollan::Array* first = handle->get_bytes();
     static_cast<char*>(tollan::GetArrayData(first))[0] = 'z';
-    tollan::Array* second = QuarnEngine::TextAsset::get_bytes(handle);
+    tollan::Array* second = handle->get_bytes();
     EXPECT_NE(first, second);
     EXPECT_EQ(BytesOf(second), std::string("ab\0cd", 5));
-    EXPECT_EQ(tollan::StringToUTF8(QuarnEngine::TextAsset::get_text(handle)), "ab");
+    EXPECT_EQ(tollan::StringToUTF8(handle->get_text()), "ab");
 }
 } // namespace

@@ -80,8 +80,8 @@ TEST_F(TouchScreenKeyboardTest, EachOpenFormHandsItsFlagsAndPlaceholderToANewKey
 {
     tollan::String* text = tollan::NewString("name");
     TouchScreenKeyboard* keyboards[] = {
-        TouchScreenKeyboard::Open4(text, TouchScreenKeyboardType::EmailAddress, true, true),
-        TouchScreenKeyboard::Open5(text, TouchScreenKeyboardType::NumberPad, false, false, true),
+        TouchScreenKeyboard::Open(text, TouchScreenKeyboardType::EmailAddress, true, true),
+        TouchScreenKeyboard::Open(text, TouchScreenKeyboardType::NumberPad, false, false, true),
         TouchScreenKeyboard::Open(text, TouchScreenKeyboardType::Default, true, false, true, true,
                                   tollan::NewString("your name")),
     };
@@ -106,15 +106,15 @@ TEST_F(TouchScreenKeyboardTest, EachOpenFormHandsItsFlagsAndPlaceholderToANewKey
     }
     EXPECT_NE(keyboards[0]->m_Ptr, keyboards[1]->m_Ptr);
 
-    TouchScreenKeyboard::set_text(keyboards[1], tollan::NewString("1234"));
-    TouchScreenKeyboard::set_active(keyboards[1], true);
-    EXPECT_EQ(tollan::StringToUTF8(TouchScreenKeyboard::get_text(keyboards[1])), "1234");
-    EXPECT_EQ(tollan::StringToUTF8(TouchScreenKeyboard::get_text(keyboards[0])), "name");
-    EXPECT_TRUE(TouchScreenKeyboard::get_active(keyboards[1]));
+    keyboards[1]->set_text(tollan::NewString("1234"));
+    keyboards[1]->set_active(true);
+    EXPECT_EQ(tollan::StringToUTF8(keyboards[1]->get_text()), "1234");
+    EXPECT_EQ(tollan::StringToUTF8(keyboards[0]->get_text()), "name");
+    EXPECT_TRUE(keyboards[1]->get_active());
     EXPECT_EQ(Of(keyboards[1])->active, 1);
-    EXPECT_FALSE(TouchScreenKeyboard::get_active(keyboards[0]));
-    EXPECT_FALSE(TouchScreenKeyboard::get_done(keyboards[1]));
-    EXPECT_TRUE(TouchScreenKeyboard::get_wasCanceled(keyboards[1]));
+    EXPECT_FALSE(keyboards[0]->get_active());
+    EXPECT_FALSE(keyboards[1]->get_done());
+    EXPECT_TRUE(keyboards[1]->get_wasCanceled());
     TouchScreenKeyboard::set_hideInput(true);
     EXPECT_EQ(gHideInput, 1);
     TouchScreenKeyboard::set_hideInput(false);

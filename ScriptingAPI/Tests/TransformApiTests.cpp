@@ -43,7 +43,7 @@ protected:
         Quarn::GameObject* go = CreateGameObjectWithComponents(name, transformClass, nullptr);
         auto* transform = Handle<ManagedTransform>(go->FindTransform());
         if (parent != nullptr)
-            ManagedTransform::SetParent(transform, parent, false);
+            transform->SetParent(parent, false);
         return transform;
     }
     static Quarn::Transform* Native(ManagedTransform* transform)
@@ -156,7 +156,7 @@ TEST_F(TransformApi, RotationEulerAnglesAxesAndRotateInWorldAndOwnSpace)
         {
             ManagedTransform* parent = NewTransform("parent");
             parent->set_eulerAngles(Vector3{0.0f, 90.0f, 0.0f});
-            ManagedTransform::SetParent(subject, parent, false);
+            subject->SetParent(parent, false);
         }
         else
             subject->set_localRotation(QuarnEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
@@ -216,11 +216,11 @@ TEST_F(TransformApi, ParentsChildrenAndTheEnumerator)
     ManagedTransform* root = NewTransform("root");
     ManagedTransform* first = NewTransform("first", root);
     ManagedTransform* second = NewTransform("second", root);
-    EXPECT_EQ(ManagedTransform::get_childCount(root), 2);
+    EXPECT_EQ(root->get_childCount(), 2);
     EXPECT_EQ(first->get_parent(), root);
     EXPECT_EQ(root->get_parent(), nullptr);
-    EXPECT_EQ(ManagedTransform::get_root(second), root);
-    EXPECT_TRUE(ManagedTransform::IsChildOf(second, root));
+    EXPECT_EQ(second->get_root(), root);
+    EXPECT_TRUE(second->IsChildOf(root));
     EXPECT_EQ(ManagedTransform::Find(root, tollan::NewString("second")), second);
 
     auto visit = [](ManagedTransform* transform) {
@@ -233,7 +233,7 @@ TEST_F(TransformApi, ParentsChildrenAndTheEnumerator)
     };
     EXPECT_EQ(visit(root), "first second ");
     EXPECT_EQ(visit(first), "");
-    ManagedTransform::SetAsFirstSibling(second);
+    second->SetAsFirstSibling();
     EXPECT_EQ(visit(root), "second first ");
 
     // The parent property warns for rect transforms only, and reparents both (world pose kept).

@@ -17,14 +17,14 @@ void LocalNotification::StaticConstructor()
 
 void LocalNotification::Construct()
 {
-    InitWrapper(this);
+    InitWrapper();
 }
 
 // The engine's seconds as a universal date; a fire date no 64-bit tick count holds raises the overflow
 // exception, one past the calendar's range the date's own out-of-range exception.
 tollan::DateTimeValue LocalNotification::get_fireDate()
 {
-    const double seconds = GetFireDate(this);
+    const double seconds = GetFireDate();
     int64_t ticks = 0;
     if (!FireDateSecondsToTicks(Statics()->m_NSReferenceDateTicks, seconds, &ticks))
         tollan::RaiseException(tollan::CreateCoreException("OverflowException", "Arithmetic operation resulted in an overflow."));
@@ -35,7 +35,7 @@ tollan::DateTimeValue LocalNotification::get_fireDate()
 
 void LocalNotification::set_fireDate(tollan::DateTimeValue value)
 {
-    SetFireDate(this, FireDateTicksToSeconds(Statics()->m_NSReferenceDateTicks, value.ToUniversalTime().GetTicks()));
+    SetFireDate(FireDateTicksToSeconds(Statics()->m_NSReferenceDateTicks, value.ToUniversalTime().GetTicks()));
 }
 
 // A notification that holds no record (its creation failed) has nothing to release. The base finalizer
@@ -43,7 +43,7 @@ void LocalNotification::set_fireDate(tollan::DateTimeValue value)
 void LocalNotification::Finalize()
 {
     if (notificationWrapper != nullptr)
-        Destroy(this);
+        Destroy();
 }
 
 // QuarnEngine.iOS.RemoteNotification
@@ -54,6 +54,6 @@ void RemoteNotification::Construct() {}
 void RemoteNotification::Finalize()
 {
     if (notificationWrapper != nullptr)
-        Destroy(this);
+        Destroy();
 }
 } // namespace QuarnEngine

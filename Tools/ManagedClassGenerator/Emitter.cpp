@@ -297,7 +297,7 @@ private:
 
     bool IsGenericParameter(const TypeRef& type, const TypeInfo* context) const
     {
-        if (context == nullptr || context->decl == nullptr || type.arrayDepth != 0 || !type.arguments.empty())
+        if (context == nullptr || context->decl == nullptr || !type.arguments.empty())
             return false;
         const auto& params = context->decl->genericParameters;
         return std::find(params.begin(), params.end(), type.name) != params.end();
@@ -486,13 +486,13 @@ private:
     /// The C++ expression of a type's class (by value; by-reference forms take GetClassByRefType).
     std::string ClassExpr(const TypeRef& type, const TypeInfo* context)
     {
-        if (IsGenericParameter(type, context))
-            return "core.object";
         TypeRef element = type;
         element.arrayDepth = 0;
         element.byRef = false;
         std::string expr;
-        if (!element.arguments.empty() && MentionsGenericParameter(element, context))
+        if (IsGenericParameter(element, context))
+            expr = "core.object"; // a definition's parameter, laid out as an object reference
+        else if (!element.arguments.empty() && MentionsGenericParameter(element, context))
             expr = FindRef(element, context)->classExpr; // an open form inside a generic definition
         else if (!element.arguments.empty())
         {
@@ -558,10 +558,14 @@ private:
         return method.modifiers.isExtern || HasAttribute(method.attributes, "InternalCall");
     }
 
-    /// The C++ slot variable of an internal call, a static member of its struct.
-    static std::string InternalCallSlot(const MethodDecl& method, int index)
+    /// The C++ slot variable of an internal call, a static member of its struct: "s_InternalCall_get_root", with
+    /// the parameter types added for an overloaded name.
+    std::string InternalCallSlot(const MethodDecl& method, const TypeInfo& info)
     {
-        return "s_InternalCall" + std::to_string(index) + "_" + Identifier(method.name);
+        int named = 0;
+        for (const MethodDecl& other : info.decl->methods)
+            named += IsInternalCall(other) && other.name == method.name ? 1 : 0;
+        return "s_InternalCall_" + Identifier(method.name) + (named > 1 ? OverloadSuffix(method, info) : "");
     }
 
     /// The internal call a managed method forwards to (`= INTERNAL_get_x` naming an extern member); null else.
@@ -591,7 +595,10 @@ private:
         return text;
     }
 
-    static std::string CppMethodName(const MethodDecl& method)
+    /// The C++ member behind a method with a body: its binding, else its managed name ("Construct" and
+    /// "StaticConstructor" for constructors), overloaded in C++ as in managed code. Overloads whose C++
+    /// parameters coincide (arrays, interfaces) are told apart by their parameter types ("Sum_SingleArray").
+    std::string CppMethodName(const MethodDecl& method, const TypeInfo& info)
     {
         if (!method.binding.empty())
             return method.binding;
@@ -599,7 +606,84 @@ private:
             return "Construct";
         if (method.kind == MethodKind::kStaticConstructor)
             return "StaticConstructor";
+        for (const MethodDecl& other : info.decl->methods)
+            if (&other != &method && other.name == method.name && other.binding.empty() && HasBody(other, info) &&
+                CppParameterTypes(other, &info) == CppParameterTypes(method, &info))
+                return method.name + OverloadSuffix(method, info);
         return method.name;
+    }
+
+    /// The C++ parameter types of a method, joined.
+    std::string CppParameterTypes(const MethodDecl& method, const TypeInfo* context)
+    {
+        std::string text;
+        for (size_t i = 0; i < method.parameters.size(); ++i)
+            text += (i != 0 ? ", " : "") + CppType(method.parameters[i].type, context);
+        return text;
+    }
+
+    /// "_Int32_Vector3Ref": the managed parameter types of a method as an identifier's tail ("_Empty" for none),
+    /// "_Generic" added for a generic method.
+    std::string OverloadSuffix(const MethodDecl& method, const TypeInfo& info)
+    {
+        std::string text = method.parameters.empty() ? "_Empty" : "";
+        for (const Parameter& parameter : method.parameters)
+            text += "_" + TypeWord(parameter.type, &info);
+        return method.genericDefinition ? text + "_Generic" : text;
+    }
+
+    /// A type as one word: "Single", "Vector3Array", "ListOfInt32", "TRef".
+    std::string TypeWord(const TypeRef& type, const TypeInfo* context)
+    {
+        std::string word;
+        if (IsGenericParameter(type, context))
+            word = type.name;
+        else if (!type.arguments.empty())
+        {
+            const size_t dot = type.name.rfind('.');
+            word = dot == std::string::npos ? type.name : type.name.substr(dot + 1);
+            for (size_t i = 0; i < type.arguments.size(); ++i)
+                word += (i == 0 ? "Of" : "And") + TypeWord(type.arguments[i], context);
+        }
+        else
+            word = Find(type.name, context, type.line)->name;
+        for (int d = 0; d < type.arrayDepth; ++d)
+            word += "Array";
+        return Identifier(type.byRef ? word + "Ref" : word);
+    }
+
+    /// Whether more than one C++ function of the struct takes the name, so that taking its address needs the
+    /// function's type.
+    bool CppNameOverloaded(const std::string& name, const TypeInfo& info)
+    {
+        int count = 0;
+        std::set<std::string> seen;
+        for (const MethodDecl& method : info.decl->methods)
+        {
+            if (IsInternalCall(method) && method.name == name)
+                count += method.modifiers.isStatic ? 1 : 2; // the call and its member form
+            else if (ForwardTarget(method, info) != nullptr && ForwarderName(method) == name)
+                ++count;
+            else if (HasBody(method, info) && CppMethodName(method, info) == name &&
+                     seen.insert(CppParameterTypes(method, &info)).second)
+                ++count;
+        }
+        return count > 1;
+    }
+
+    /// `&Struct::Name`, with the function's type when the name is overloaded.
+    std::string MemberAddress(const MethodDecl& method, const TypeInfo& info, const std::string& cppLayout,
+                              const std::string& name, const Substitution* subst)
+    {
+        const std::string address = "&" + cppLayout + "::" + name;
+        if (!CppNameOverloaded(name, info))
+            return address;
+        std::string parameters;
+        for (size_t i = 0; i < method.parameters.size(); ++i)
+            parameters += (i != 0 ? ", " : "") + CppType(Substitute(method.parameters[i].type, subst), &info);
+        const bool isStatic = method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor;
+        return "static_cast<" + CppType(Substitute(method.returnType, subst), &info) + " (" +
+               (isStatic ? "" : cppLayout + "::") + "*)(" + parameters + ")>(" + address + ")";
     }
 
     static bool HasBody(const MethodDecl& method, const TypeInfo& info)
@@ -766,9 +850,9 @@ private:
                 continue;
             std::ostringstream line;
             line << "    " << (method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor ? "static " : "")
-                 << CppType(method.returnType, &info) << " " << CppMethodName(method) << "(" << CppParameters(method, &info)
+                 << CppType(method.returnType, &info) << " " << CppMethodName(method, info) << "(" << CppParameters(method, &info)
                  << ");\n";
-            std::string key = CppMethodName(method) + "(";
+            std::string key = CppMethodName(method, info) + "(";
             for (const Parameter& parameter : method.parameters)
                 key += CppType(parameter.type, &info) + ",";
             if (declared.insert(key).second)
@@ -783,21 +867,22 @@ private:
 
     /// Each internal call gets a slot that sealing fills and a static C++ call through it (the object first for
     /// instance members); a slot left null raises System.MissingMethodException instead of calling through
-    /// null. A managed method bound to an internal call forwards to it: value-type arguments by the address of
-    /// a copy, a value-type result through a zero-initialised local the engine writes.
+    /// null. An instance call is called as a member of its object, as managed members are
+    /// (`transform->get_root()`); the static form, `Transform::get_root(transform)`, is for an object that may
+    /// be null or destroyed, which the engine refuses with its own exception. A managed method bound to an
+    /// internal call forwards to it: value-type arguments by the address of a copy, a value-type result through
+    /// a zero-initialised local the engine writes.
     void EmitInternalCalls(std::ostream& out, const TypeInfo& info)
     {
         const TypeDecl& decl = *info.decl;
-        int index = 0;
         for (const MethodDecl& method : decl.methods)
         {
-            const int current = index++;
             if (!IsInternalCall(method))
                 continue;
             if (!decl.genericParameters.empty())
                 throw EmitError(method.line, "a generic definition cannot declare the internal call " + method.name);
             const bool isStatic = method.modifiers.isStatic;
-            const std::string slot = InternalCallSlot(method, current);
+            const std::string slot = InternalCallSlot(method, info);
             std::string params = isStatic ? "" : info.cppIdent + "* self";
             std::string types = isStatic ? "" : info.cppIdent + "*";
             std::string args = isStatic ? "" : "self";
@@ -821,6 +906,13 @@ private:
             out << "        return reinterpret_cast<" << result << " (*)(" << types
                 << ")>(const_cast<void*>(function))(" << args << ");\n";
             out << "    }\n";
+            if (isStatic)
+                continue;
+            std::string memberArgs = "this";
+            for (const Parameter& parameter : method.parameters)
+                memberArgs += ", " + parameter.name;
+            out << "    " << result << " " << method.name << "(" << CppParameters(method, &info) << ") { return "
+                << method.name << "(" << memberArgs << "); }\n";
         }
         for (const MethodDecl& method : decl.methods)
         {
@@ -845,11 +937,10 @@ private:
         // The object goes first: to an instance call as itself, to a static INTERNAL_CALL_ form as its first
         // parameter.
         size_t next = 0;
-        if (!isStatic)
+        if (!isStatic && targetStatic)
         {
             args.push_back("this");
-            if (targetStatic)
-                next = 1;
+            next = 1;
         }
         for (size_t i = 0; i < method.parameters.size(); ++i, ++next)
         {
@@ -1025,52 +1116,41 @@ private:
         return "void " + name + "(const tollan::CoreClasses& core, SlotChecks& slots)";
     }
 
-    /// The text of one run of registrations, emitted into the image's own source or into the run's part.
+    /// The registration of one class or constructed class: a fill function of its own, defined in the image's
+    /// own source or in its family's part.
     struct RegistrationRun
     {
         int part = -1;
-        std::string function; ///< the fill function in the part
+        std::string function;
         std::ostringstream text;
     };
 
-    /// Cuts `items` into runs of equal part, each run's text written by `emit`.
-    template <class Item, class Emit>
-    std::vector<std::unique_ptr<RegistrationRun>> Runs(const std::vector<Item>& items, int (*partOf)(const Item&), const char* prefix,
-                                          std::map<int, int>& runsPerPart, Emit emit)
+    /// One fill function per item, named by `nameOf`, its text written by `emit`.
+    template <class Item, class Name, class Emit>
+    std::vector<std::unique_ptr<RegistrationRun>> Runs(const std::vector<Item>& items, int (*partOf)(const Item&), Name nameOf,
+                                                       Emit emit)
     {
         std::vector<std::unique_ptr<RegistrationRun>> runs;
         for (const Item& item : items)
         {
-            const int part = partOf(item) >= 0 && partOf(item) < static_cast<int>(m_Input.partNames.size()) ? partOf(item) : -1;
-            if (runs.empty() || runs.back()->part != part)
-            {
-                runs.push_back(std::make_unique<RegistrationRun>());
-                runs.back()->part = part;
-                if (part >= 0)
-                {
-                    const int count = runsPerPart[part]++;
-                    runs.back()->function = prefix + m_Input.partNames[part] + (count == 0 ? "" : std::to_string(count + 1));
-                }
-            }
+            runs.push_back(std::make_unique<RegistrationRun>());
+            const int part = partOf(item);
+            runs.back()->part = part >= 0 && part < static_cast<int>(m_Input.partNames.size()) ? part : -1;
+            runs.back()->function = nameOf(item);
             emit(runs.back()->text, item);
         }
         return runs;
     }
 
-    /// Writes the runs: their text in place for the image's own, a call for a part's (its function added to
-    /// the part's text).
-    void PlaceRuns(std::ostream& out, const std::vector<std::unique_ptr<RegistrationRun>>& runs, std::vector<std::ostringstream>& partBodies)
+    /// Writes a call of each run's function into `out` and the function into its part's text (or `local`).
+    void PlaceRuns(std::ostream& out, const std::vector<std::unique_ptr<RegistrationRun>>& runs, std::vector<std::ostringstream>& partBodies,
+                   std::ostream& local)
     {
         for (const std::unique_ptr<RegistrationRun>& run : runs)
         {
-            if (run->part < 0)
-            {
-                out << run->text.str();
-                continue;
-            }
             out << "    generated_" << m_Ident << "::" << run->function << "(core, slots);\n";
-            partBodies[run->part] << FillSignature(run->function) << "\n{\n    (void)core;\n    (void)slots;\n"
-                                  << run->text.str() << "}\n\n";
+            std::ostream& body = run->part < 0 ? local : partBodies[run->part];
+            body << FillSignature(run->function) << "\n{\n    (void)core;\n    (void)slots;\n" << run->text.str() << "}\n\n";
         }
     }
 
@@ -1083,24 +1163,49 @@ private:
         out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
         out << "#include \"" << m_Input.headerInclude << "\"\n\n";
         EmitSourceIncludes(out);
-        // The registrations of the image's types, in declaration order, cut into runs by part.
-        std::map<int, int> typeRunsPerPart, instanceRunsPerPart;
-        auto typeRuns = Runs(m_Local, &TypePart, "Fill", typeRunsPerPart,
-                             [this](std::ostream& text, TypeInfo* info) { EmitFill(text, *info); });
+        // The registrations of the image's types, in declaration order, each a function of its own.
+        // A class deriving from a constructed class of this image is filled once that class is made (making it
+        // copies its filled definition), the others before.
+        std::set<std::string> localInstances;
+        for (const Instantiation& instantiation : m_File.instantiations)
+            localInstances.insert(GenericInstanceCpp(instantiation.type, NamespaceContext(instantiation.nameSpace)));
+        std::vector<TypeInfo*> early, late;
+        for (TypeInfo* info : m_Local)
+        {
+            const TypeDecl& decl = *info->decl;
+            const bool onInstance = decl.kind == TypeKind::kClass && !decl.bases.empty() && !decl.bases[0].arguments.empty() &&
+                                    localInstances.count(GenericInstanceCpp(decl.bases[0], info)) != 0;
+            (onInstance ? late : early).push_back(info);
+        }
+        auto typeName = [](TypeInfo* info) { return "Fill_" + Identifier(FullName(*info)); };
+        auto fillType = [this](std::ostream& text, TypeInfo* info) { EmitFill(text, *info); };
+        auto typeRuns = Runs(early, &TypePart, typeName, fillType);
         // Constructed classes are made before any is filled: one may derive from or hold another.
         std::ostringstream declarations;
         for (const Instantiation& instantiation : m_File.instantiations)
             DeclareInstantiation(declarations, instantiation);
-        auto instanceRuns = Runs(m_File.instantiations, &InstancePart, "FillInstances", instanceRunsPerPart,
-                                 [this](std::ostream& text, const Instantiation& instantiation) { EmitInstantiation(text, instantiation); });
+        auto lateRuns = Runs(late, &TypePart, typeName, fillType);
+        auto instanceRuns = Runs(
+            m_File.instantiations, &InstancePart,
+            [this](const Instantiation& instantiation) { return "FillInstance_" + InstanceIdent(instantiation.type); },
+            [this](std::ostream& text, const Instantiation& instantiation) { EmitInstantiation(text, instantiation); });
+
+        // Build() calls each fill function in order; those of the image's own source are defined before it.
+        std::ostringstream build, local;
+        std::vector<std::ostringstream> partBodies(m_Input.partNames.size());
+        PlaceRuns(build, typeRuns, partBodies, local);
+        build << declarations.str();
+        PlaceRuns(build, lateRuns, partBodies, local);
+        PlaceRuns(build, instanceRuns, partBodies, local);
 
         OpenNamespace(out);
         out << "namespace generated_" << m_Ident << "\n{\n";
         out << "using SlotChecks = std::vector<std::pair<tollan::Method*, int32_t>>;\n";
-        for (const auto* runs : {&typeRuns, &instanceRuns})
+        for (const auto* runs : {&typeRuns, &lateRuns, &instanceRuns})
             for (const std::unique_ptr<RegistrationRun>& run : *runs)
                 if (run->part >= 0)
                     out << FillSignature(run->function) << ";\n";
+        out << "\n" << local.str();
         out << "} // namespace generated_" << m_Ident << "\n\n";
         out << "namespace\n{\n";
         out << "void CheckSlot(tollan::Method* method, int32_t slot)\n{\n";
@@ -1123,11 +1228,7 @@ private:
         for (TypeInfo* info : m_Local)
             out << "    " << info->variable << " = tollan::DeclareClass(image, \"" << info->nameSpace << "\", \""
                 << info->managedName << "\");\n";
-        out << "\n";
-        std::vector<std::ostringstream> partBodies(m_Input.partNames.size());
-        PlaceRuns(out, typeRuns, partBodies);
-        out << declarations.str();
-        PlaceRuns(out, instanceRuns, partBodies);
+        out << "\n" << build.str() << "\n";
         out << "    const bool sealed = tollan::SealImage(image);\n";
         out << "    if (!sealed)\n        tollan::LogError(\"" << m_File.imageName << ": sealing reported errors\");\n";
         out << "    for (const auto& [method, slot] : slots)\n        CheckSlot(method, slot);\n";
@@ -1287,9 +1388,8 @@ private:
                 out << (i != 0 ? ", " : "") << TypeExpr(signature.parameters[i].type, &info);
             out << "}, " << TypeExpr(signature.returnType, &info) << ");\n";
         }
-        int index = 0;
         for (const MethodDecl& method : decl.methods)
-            EmitMethod(out, info, method, cppLayout, index++);
+            EmitMethod(out, info, method, cppLayout);
         out << "\n";
     }
 
@@ -1312,31 +1412,48 @@ private:
         {
             if (field.modifiers.isConst)
                 continue;
-            const Modifiers& m = field.modifiers;
-            std::string flags = m.isPublic ? "tollan::kFieldPublic" : m.isProtected ? "tollan::kFieldProtected" : m.isInternal ? "tollan::kFieldInternal" : "tollan::kFieldPrivate";
-            if (m.isReadonly)
-                flags += " | tollan::kFieldInitOnly";
-            if (HasAttribute(field.attributes, "NonSerialized"))
-                flags += " | tollan::kFieldNotSerialized";
-            const std::string member = m.isStatic ? "&" + cppLayout + "::StaticFields::" + field.name
-                                                  : "&" + cppLayout + "::" + CppMember(field);
-            out << "\n        ." << (m.isStatic ? "StaticField" : "Field") << "(\"" << field.name << "\", " << member << ", "
-                << ClassExpr(field.type, &info) << ", " << flags;
-            const std::string attributes = AttributeList(field.attributes, &info);
-            if (!attributes.empty())
-                out << ", {" << attributes << "}";
-            out << ")";
-            for (const AttributeUse& use : field.attributes)
-                if (!use.arguments.empty() && use.name != "Cpp" && use.name != "InternalCall")
-                    out << "\n        .FieldAttribute(\"" << field.name << "\", "
-                        << Find(use.name, &info, use.line, true)->classExpr << AttributeArguments(use, &info) << ")";
+            const std::string member = field.modifiers.isStatic ? "&" + cppLayout + "::StaticFields::" + field.name
+                                                                : "&" + cppLayout + "::" + CppMember(field);
+            EmitField(out, info, field, member, nullptr);
         }
+    }
+
+    /// The field flags a declaration gives: its access, readonly and [NonSerialized].
+    static std::string FieldFlags(const FieldDecl& field)
+    {
+        const Modifiers& m = field.modifiers;
+        std::string flags = m.isPublic      ? "tollan::kFieldPublic"
+                            : m.isProtected ? "tollan::kFieldProtected"
+                            : m.isInternal  ? "tollan::kFieldInternal"
+                                            : "tollan::kFieldPrivate";
+        if (m.isReadonly)
+            flags += " | tollan::kFieldInitOnly";
+        if (HasAttribute(field.attributes, "NonSerialized"))
+            flags += " | tollan::kFieldNotSerialized";
+        return flags;
+    }
+
+    /// One field of a class or of a constructed class (`subst` given): its type with the arguments put in,
+    /// its flags, and its attributes, those with arguments as field attributes.
+    void EmitField(std::ostream& out, const TypeInfo& info, const FieldDecl& field, const std::string& member,
+                   const Substitution* subst)
+    {
+        out << "\n        ." << (field.modifiers.isStatic ? "StaticField" : "Field") << "(\"" << field.name << "\", " << member
+            << ", " << ClassExpr(Substitute(field.type, subst), &info) << ", " << FieldFlags(field);
+        const std::string attributes = AttributeList(field.attributes, &info);
+        if (!attributes.empty())
+            out << ", {" << attributes << "}";
+        out << ")";
+        for (const AttributeUse& use : field.attributes)
+            if (!use.arguments.empty() && use.name != "Cpp" && use.name != "InternalCall")
+                out << "\n        .FieldAttribute(\"" << field.name << "\", " << Find(use.name, &info, use.line, true)->classExpr
+                    << AttributeArguments(use, &info) << ")";
     }
 
     /// One method. A generic definition's methods have no implementation (it makes no instances); a
     /// constructed class's (`subst` given, `classVar` its class) bind to the C++ struct of its arguments.
-    void EmitMethod(std::ostream& out, const TypeInfo& info, const MethodDecl& method, const std::string& cppLayout, int index,
-                    const Substitution* subst = nullptr, const std::string& classVar = "", const std::string& varIdent = "")
+    void EmitMethod(std::ostream& out, const TypeInfo& info, const MethodDecl& method, const std::string& cppLayout,
+                    const Substitution* subst = nullptr, const std::string& classVar = "")
     {
         const Modifiers& m = method.modifiers;
         const bool openGeneric = subst == nullptr && !info.decl->genericParameters.empty();
@@ -1354,7 +1471,7 @@ private:
             flags.push_back("tollan::kMethodAbstract");
         if (m.isSealed)
             flags.push_back("tollan::kMethodFinal");
-        const std::string var = "method" + std::to_string(index) + "_" + Identifier(varIdent.empty() ? info.cppIdent : varIdent);
+        const std::string var = MethodVariable(method, info);
         out << "    tollan::Method* " << var << " = tollan::MethodBuilder(" << (classVar.empty() ? info.variable : classVar) << ", \""
             << method.name << "\")";
         if (internalCall)
@@ -1372,16 +1489,17 @@ private:
                                                  text + "\"");
             out << "\n        .InternalCallName(\"" << text << "\")";
             if (!info.external)
-                out << "\n        .InternalCallSlot(&" << cppLayout << "::" << InternalCallSlot(method, index) << ")";
+                out << "\n        .InternalCallSlot(&" << cppLayout << "::" << InternalCallSlot(method, info) << ")";
         }
         else if (openGeneric)
             ;
         else if (ForwardTarget(method, info) != nullptr)
-            out << "\n        .Bind<&" << cppLayout << "::" << ForwarderName(method) << ">()";
+            out << "\n        .Bind<" << MemberAddress(method, info, cppLayout, ForwarderName(method), subst) << ">()";
         else if (HasBody(method, info))
         {
-            const std::string name = CppMethodName(method);
-            out << "\n        .Bind<&" << (name.find("::") != std::string::npos ? name : cppLayout + "::" + name) << ">()";
+            const std::string name = CppMethodName(method, info);
+            out << "\n        .Bind<" << (name.find("::") != std::string::npos ? "&" + name : MemberAddress(method, info, cppLayout, name, subst))
+                << ">()";
         }
         if (!method.parameters.empty())
         {
@@ -1430,6 +1548,19 @@ private:
             out << "    slots.emplace_back(" << var << ", " << slot << ");\n";
         else
             out << "    (void)" << var << ";\n";
+    }
+
+    /// The registration's variable of a method: "get_root", "Open_String_Int32" for an overloaded name,
+    /// "Constructor" and "StaticConstructor".
+    std::string MethodVariable(const MethodDecl& method, const TypeInfo& info)
+    {
+        const std::string name = method.kind == MethodKind::kConstructor         ? "Constructor"
+                                 : method.kind == MethodKind::kStaticConstructor ? "StaticConstructor"
+                                                                                 : Identifier(method.name);
+        int named = 0;
+        for (const MethodDecl& other : info.decl->methods)
+            named += other.name == method.name ? 1 : 0;
+        return "method_" + name + (named > 1 ? OverloadSuffix(method, info) : "");
     }
 
     /// A stand-in context for names written in a namespace outside any type.
@@ -1507,9 +1638,7 @@ private:
         {
             if (field.modifiers.isStatic || field.modifiers.isConst)
                 continue;
-            out << "\n        .Field(\"" << field.name << "\", &" << cpp << "::" << field.name << ", "
-                << ClassExpr(Substitute(field.type, &subst), definition) << ", "
-                << (field.modifiers.isPublic ? "tollan::kFieldPublic" : "tollan::kFieldPrivate") << ")";
+            EmitField(out, *definition, field, "&" + cpp + "::" + CppMember(field), &subst);
         }
         out << ";\n";
         if (decl.kind == TypeKind::kDelegate)
@@ -1520,9 +1649,8 @@ private:
                 out << (i != 0 ? ", " : "") << TypeExpr(Substitute(signature.parameters[i].type, &subst), definition);
             out << "}, " << TypeExpr(Substitute(signature.returnType, &subst), definition) << ");\n";
         }
-        int index = 0;
         for (const MethodDecl& method : decl.methods)
-            EmitMethod(out, *definition, method, cpp, index++, &subst, var, InstanceIdent(instantiation.type));
+            EmitMethod(out, *definition, method, cpp, &subst, var);
         out << "\n";
     }
 

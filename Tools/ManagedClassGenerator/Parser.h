@@ -15,9 +15,12 @@
 // static, virtual, override, abstract, sealed, new; `out`/`ref` parameters; `Name();` constructors and
 // `static Name();` static constructors; `[InternalCall] extern` methods bound through the internal-call
 // table when sealed, under the full name their signature gives (`[InternalCall("Ns.C::M(System.Int32)")]`
-// states it, checked), each with a C++ call `static R M(C* self, ...)` that raises when nothing is bound;
-// a method bound (`= M`) to an internal call of its class forwards to it, value types by address; `= Other` binds a method to another C++ member, `= ::ns::Function` to a free function. Other
-// attributes name attribute classes (`[Marker]` finds MarkerAttribute or Marker).
+// states it, checked), each with a C++ call that raises when nothing is bound: `c->M(...)` on an object,
+// `C::M(c, ...)` for one that may be null or destroyed, `C::M(...)` for a static call; a method bound (`= M`)
+// to an internal call of its class forwards to it, value types by address; `= Other` binds a method to another
+// C++ member, `= ::ns::Function` to a free function. Without a binding a method's C++ member takes its managed
+// name, overloads included; overloads whose C++ parameters coincide add their parameter types
+// (`Sum_SingleArray`). Other attributes name attribute classes (`[Marker]` finds MarkerAttribute or Marker).
 #pragma once
 
 #include <string>

@@ -91,7 +91,7 @@ void ResourcesCheck::Start()
     }
     Log(Format("resources check: Load(\"Prefabs\\HERO\", Transform) gives a %s named %s",
                tollan::GetClassName(tollan::GetObjectClass(found)),
-               tollan::StringToUTF8(QuarnEngine::Object::get_name(found)).c_str()));
+               tollan::StringToUTF8(found->get_name()).c_str()));
 }
 void PrefsCheck::Start()
 {

@@ -22,7 +22,7 @@ void Walker::Update()
 {
     if (Input::GetKey(kSpace))
     {
-        Ref<Transform> transform = get_transform(this);
+        Ref<Transform> transform = get_transform();
         transform->set_position(transform->get_position() + direction * (speed * Time::get_deltaTime()));
     }
     if (touchPartner)
