@@ -518,7 +518,6 @@ void Texture2D::AwakeOnLoadingThread()
         !StreamedPayloadAgrees())
         return;
     AsyncUploadRequest* request = manager->AcquireRequest();
-    request->flags = 0;
     request->mainImage = request->secondImage = AsyncUploadRequest::ImageDesc();
     request->uploadFlags = m_Uploaded ? 1u : 3u;
     request->textureFormat = m_TexData->GetFormat();
