@@ -562,8 +562,8 @@ void Texture2D::FillAsyncUploadRequest(AsyncUploadRequest& request)
             desc.format = f;
             desc.width = GLSize(m_Width, mips, format);
             desc.height = GLSize(m_Height, mips, format);
-            const uint64_t size =
-                mips ? ComputeFullMipChainSize(desc.width, desc.height, f) : ComputeImageSize(desc.width, desc.height, f);
+            const uint64_t size = mips ? ComputeFullMipChainSize(desc.width, desc.height, f)
+                                       : ComputeImageSize(desc.width, desc.height, f);
             desc.size = int32_t(std::min<uint64_t>(size, 0x7FFFFFFF));
             return desc;
         };

@@ -105,8 +105,8 @@ void FillTextureLevel(const TextureImageSource& source, uint8_t* target, int dw,
     const int sw = source.width, sh = source.height;
     if (sw <= 0 || sh <= 0 || source.data == nullptr || target == nullptr)
         return;
-    const int k = std::min(std::max(source.mipCount, 1) - 1,
-                           std::max({0, UploadCeilLog2(sw) - UploadCeilLog2(dw), UploadCeilLog2(sh) - UploadCeilLog2(dh)}));
+    const int steps = std::max({0, UploadCeilLog2(sw) - UploadCeilLog2(dw), UploadCeilLog2(sh) - UploadCeilLog2(dh)});
+    const int k = std::min(std::max(source.mipCount, 1) - 1, steps);
     const int kw = std::max(1, sw >> k), kh = std::max(1, sh >> k);
     const TextureFormat format = source.format;
     const uint64_t offset = ComputeMipChainSize(sw, sh, format, k);

@@ -255,7 +255,9 @@ TEST_F(Texture2DStreaming, APayloadTheDeviceCannotHoldUploadsScaledAndPadded)
     for (int x : {6, 7})
         EXPECT_TRUE(std::equal(pixels.begin() + 20, pixels.begin() + 24, padded.bytes.begin() + x * 4)) << x;
     // Rows 6 and 7 repeat row 5.
-    EXPECT_TRUE(std::equal(padded.bytes.begin() + 5 * 32, padded.bytes.begin() + 6 * 32, padded.bytes.begin() + 7 * 32));
+    const auto row = [&](int y) { return padded.bytes.begin() + y * 32; };
+    EXPECT_TRUE(std::equal(row(5), row(6), row(6)));
+    EXPECT_TRUE(std::equal(row(5), row(6), row(7)));
     EXPECT_TRUE(texture->IsPaddedCopyUploaded());
     EXPECT_EQ(Texture::FindTextureByID(texture->GetSecondTextureID()), texture);
     EXPECT_EQ(texture->GetTextureData(), nullptr);
