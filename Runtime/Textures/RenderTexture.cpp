@@ -48,6 +48,54 @@ bool RenderTexture::Create()
     return true;
 }
 
+namespace
+{
+/// Logs the refusal of a shape setter on a created texture; true when the setter may go on.
+bool RenderTextureShapeMayChange(const RenderTexture& texture, const char* what)
+{
+    if (!texture.IsCreated())
+        return true;
+    ErrorStringObject(FormatString("Setting %s of already created render texture is not supported!", what),
+                      texture.GetInstanceID());
+    return false;
+}
+} // namespace
+
+void RenderTexture::SetWidth(int width)
+{
+    if (RenderTextureShapeMayChange(*this, "width"))
+        m_Width = width;
+}
+
+void RenderTexture::SetHeight(int height)
+{
+    if (RenderTextureShapeMayChange(*this, "height"))
+        m_Height = height;
+}
+
+void RenderTexture::SetDimension(TextureDimension dimension)
+{
+    if (RenderTextureShapeMayChange(*this, "dimension"))
+        m_Dimension = dimension;
+}
+
+void RenderTexture::SetSRGBReadWrite(bool sRGB)
+{
+    if (RenderTextureShapeMayChange(*this, "sRGB mode"))
+        m_SRGB = sRGB;
+}
+
+void RenderTexture::SetAntiAliasing(int samples)
+{
+    if (samples != 1 && samples != 2 && samples != 4 && samples != 8)
+    {
+        ErrorStringObject("Invalid antiAliasing value (must be 1, 2, 4 or 8)", GetInstanceID());
+        return;
+    }
+    if (RenderTextureShapeMayChange(*this, "anti-aliasing"))
+        m_AntiAliasing = samples;
+}
+
 bool RenderTexture::GrabPixels(int x, int y, int width, int height)
 {
     if (!Create())

@@ -24,14 +24,16 @@ public:
     void ReleaseBeforeDestroy() override { Release(); }
 
     // Settings, applied by the next Create (changing them does not touch existing surfaces).
-    void SetWidth(int width) { m_Width = width; }
-    void SetHeight(int height) { m_Height = height; }
+    // The shape setters are refused (logged, the field unchanged) on a created texture.
+    void SetWidth(int width);
+    void SetHeight(int height);
     void SetFormat(RenderTextureFormat format) { m_Format = format; }
     /// Depth-buffer bits: 0 none, below 24 a 16-bit buffer, else 24 bits with stencil.
     void SetDepthFormat(int depthBits) { m_DepthBits = depthBits; }
-    void SetDimension(TextureDimension dimension) { m_Dimension = dimension; }
-    void SetSRGBReadWrite(bool sRGB) { m_SRGB = sRGB; }
-    void SetAntiAliasing(int samples) { m_AntiAliasing = samples; }
+    void SetDimension(TextureDimension dimension);
+    void SetSRGBReadWrite(bool sRGB);
+    /// 1, 2, 4 or 8 samples; any other count is refused first, even on a created texture.
+    void SetAntiAliasing(int samples);
     void SetRandomWrite(bool randomWrite) { m_RandomWrite = randomWrite; }
 
     int GetWidth() const { return m_Width; }

@@ -7,16 +7,20 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Files/FileHandle.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Gfx/Async/AsyncUploadManager.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Textures/Decoders/DXTDecoder.h"
 #include "Runtime/Textures/Decoders/TextureDecompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureTransfer.h"
+#include "Runtime/Textures/TextureUploadHelpers.h"
 
 namespace
 {
@@ -69,6 +73,18 @@ SharedTextureData* NewStorage(MemoryLabel label, int width, int height, TextureF
                                                      fill, allocate);
 }
 
+/// The current quality level's asynchronous-upload time slice (ms) and buffer size (MB).
+void StreamUploadSettings(int& timeSlice, int& bufferSize)
+{
+    timeSlice = 2;
+    bufferSize = 4;
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+    {
+        timeSlice = quality->GetCurrent().asyncUploadTimeSlice;
+        bufferSize = quality->GetCurrent().asyncUploadBufferSize;
+    }
+}
+
 void ReleaseStorage(SharedTextureData* data)
 {
     if (data != nullptr)
@@ -89,6 +105,14 @@ Texture2D::~Texture2D()
 
 void Texture2D::ReleaseBeforeDestroy()
 {
+    // A queued streamed upload is let finish first, so that it does not make the device texture again.
+    if (m_AsyncUploadFence.request != nullptr && IsGfxDeviceCreated())
+    {
+        int timeSlice, bufferSize;
+        StreamUploadSettings(timeSlice, bufferSize);
+        GetGfxDevice().SyncAsyncResourceUpload(timeSlice, m_AsyncUploadFence, bufferSize);
+    }
+    m_AsyncUploadFence = AsyncUploadFence();
     DeleteDeviceCopies();
     if (m_UnscaledTexID != 0)
     {
@@ -242,45 +266,13 @@ bool Texture2D::GetWritableImageView(ImageView& view, int image, int mip)
 void Texture2D::FillLevel(SharedTextureData& destination, int image, int mip, bool padded) const
 {
     const SharedTextureData& source = *m_TexData;
-    const int sw = source.GetWidth(), sh = source.GetHeight();
-    if (sw == 0 || sh == 0 || !source.HasData() || !destination.HasData())
+    if (!source.HasData() || !destination.HasData())
         return;
-    const int dw = std::max(1, destination.GetWidth() >> mip);
-    const int dh = std::max(1, destination.GetHeight() >> mip);
-    const int k = std::min(source.GetMipCount() - 1,
-                           std::max({0, CeilLog2(sw) - CeilLog2(dw), CeilLog2(sh) - CeilLog2(dh)}));
-    const int kw = std::max(1, sw >> k), kh = std::max(1, sh >> k);
-    const TextureFormat format = source.GetFormat();
-    const uint8_t* level = source.GetImageData(image, k);
-    const size_t available = size_t(source.GetData() + source.GetDataSize() - level);
-    uint8_t* target = destination.GetImageData(image, mip);
-    if (padded && IsCompressedFormat(destination.GetFormat()))
-    {
-        if (available >= ComputeImageSize(kw, kh, format))
-            CopyCompressedImagePadded(format, level, kw, kh, target, dw, dh, true);
-        return;
-    }
-    const TextureFormat df = destination.GetFormat();
-    const ImageView view(dw, dh, GetTextureRowBytes(dw, df), df, target);
-    std::vector<uint8_t> decoded;
-    ImageView from;
-    if (IsCompressedFormat(format))
-    {
-        const int rw = (kw + 3) / 4 * 4, rh = (kh + 3) / 4 * 4;
-        decoded.resize(size_t(rw) * size_t(rh) * 4);
-        if (!DecompressLevel(format, kw, kh, level, available, rw, rh, decoded.data()))
-            return;
-        from = ImageView(kw, kh, rw * 4, kTexFormatRGBA32, decoded.data());
-    }
-    else
-        from = ImageView(kw, kh, GetTextureRowBytes(kw, format), format, const_cast<uint8_t*>(level));
-    if (padded)
-    {
-        ImageView::BlitImage(view, from, kImageBlitCopy);
-        ExtendImageEdges(view, kw, kh);
-    }
-    else
-        ImageView::BlitImage(view, from, kImageBlitBilinearScale);
+    const uint8_t* first = source.GetImageData(image, 0);
+    const TextureImageSource from{first, size_t(source.GetData() + source.GetDataSize() - first), source.GetWidth(),
+                                  source.GetHeight(), source.GetMipCount(), source.GetFormat()};
+    FillTextureLevel(from, destination.GetImageData(image, mip), std::max(1, destination.GetWidth() >> mip),
+                     std::max(1, destination.GetHeight() >> mip), destination.GetFormat(), padded);
 }
 
 bool Texture2D::ExtractImage(const ImageView& destination, ImageBlitMode mode, bool selectMip, int image) const
@@ -322,36 +314,9 @@ bool Texture2D::ExtractImage(const ImageView& destination, ImageBlitMode mode, b
 
 void Texture2D::UploadLevels(TextureID id, SharedTextureData& data, int mipCount, uint32_t flags)
 {
-    GfxDevice& device = GetGfxDevice();
-    int w = data.GetWidth(), h = data.GetHeight();
-    const TextureFormat format = data.GetFormat();
-    const uint8_t* bytes = data.GetData();
-    const uint8_t* end = bytes + std::min<size_t>(data.GetImageSize(), data.GetDataSize());
-    int skip = std::min(GetMasterTextureLimit(), mipCount - 1);
-    while (skip >= 1 && ((w >> skip) < 8 || (h >> skip) < 8))
-        --skip;
-    int skipped = 0;
-    auto skipLevel = [&] {
-        bytes += ComputeImageSize(w, h, format);
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
-        ++skipped;
-    };
-    while (skipped < skip)
-        skipLevel();
-    const int maxSize = GetGraphicsCaps().maxTextureSize;
-    while (skipped < mipCount - 1 && (w > maxSize || h > maxSize))
-        skipLevel();
-    if (w > maxSize || h > maxSize)
-    {
-        static const uint8_t kPlaceholder[4] = {0xFF, 0x80, 0x80, 0xFF};
-        device.UploadTexture2D(id, kTexDim2D, kPlaceholder, 4, 1, 1, kTexFormatARGB32, 1, flags,
-                               TextureUsageMode(m_UsageMode), TextureColorSpace(GetDeviceColorSpace()));
-        return;
-    }
-    const int remaining = bytes <= end ? int(end - bytes) : 0;
-    device.UploadTexture2D(id, kTexDim2D, bytes, remaining, w, h, format, mipCount - skipped, flags,
-                           TextureUsageMode(m_UsageMode), TextureColorSpace(GetDeviceColorSpace()));
+    UploadTexture2DHelper(GetGfxDevice(), id, data.GetData(), std::min<size_t>(data.GetImageSize(), data.GetDataSize()),
+                          data.GetWidth(), data.GetHeight(), data.GetFormat(), mipCount, flags, m_UsageMode,
+                          GetDeviceColorSpace(), GetMasterTextureLimit());
 }
 
 void Texture2D::UploadToDevice(bool force)
@@ -514,18 +479,135 @@ void Texture2D::AwakeAfterLoad(int32_t mode)
     if ((mode & 0x20) != 0)
         return;
     if (!m_StreamData.path.empty())
+    {
+        if (m_AsyncUploadFence.request != nullptr)
+        {
+            WaitForStreamedUpload();
+            return;
+        }
+        // Without a queued request (no upload manager) the payload is read here.
         LoadStreamedPayload();
+    }
     if (m_TexData != nullptr)
         UploadToDevice(false);
+}
+
+namespace
+{
+/// Whether a streamed payload's path stays inside the data folder (or a mounted archive): relative, without
+/// "..", a drive or an archive scheme.
+bool IsStreamPathInsideData(const std::string& path)
+{
+    return !path.empty() && path[0] != '/' && path[0] != '\\' && path.find("..") == std::string::npos &&
+           path.find(':') == std::string::npos;
+}
+} // namespace
+
+bool Texture2D::StreamedPayloadAgrees() const
+{
+    return m_TexData != nullptr && IsStreamPathInsideData(m_StreamData.path.c_str()) &&
+           uint64_t(m_StreamData.size) == uint64_t(m_TexData->GetImageSize()) * uint64_t(m_TexData->GetImageCount());
+}
+
+void Texture2D::AwakeOnLoadingThread()
+{
+    Super::AwakeOnLoadingThread();
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    // A payload whose path or size is refused is left to AwakeAfterLoad, which logs why.
+    if (m_StreamData.path.empty() || manager == nullptr || m_AsyncUploadFence.request != nullptr ||
+        !StreamedPayloadAgrees())
+        return;
+    AsyncUploadRequest* request = manager->AcquireRequest();
+    request->mainImage = request->secondImage = AsyncUploadRequest::ImageDesc();
+    request->uploadFlags = m_Uploaded ? 1u : 3u;
+    request->textureFormat = m_TexData->GetFormat();
+    request->path = GetFileSystem().ToAbsolutePath(m_StreamData.path.c_str()).c_str();
+    request->name = GetName();
+    request->fileOffset = m_StreamData.offset;
+    request->width = m_Width;
+    request->height = m_Height;
+    request->flags = uint32_t(m_MipCount & 0xFF) | uint32_t(GetEffectiveAnisotropy() & 0x3F) << 8 |
+                     uint32_t(kTexDim2D & 0xF) << 14 | uint32_t(m_UsageMode & 0xF) << 18 |
+                     uint32_t(GetFilterMode() & 0x7) << 22 | uint32_t(GetDeviceColorSpace() & 0x3) << 27 |
+                     (m_TexData->GetMipCount() > 1 ? 1u << 31 : 0u);
+    request->mipBias = GetMipBias();
+    request->textureID = m_TexID;
+    request->secondTextureID = 0;
+    request->texture = this;
+    FillAsyncUploadRequest(*request);
+    m_Uploaded = true;
+    m_AsyncUploadFence = manager->QueueRequest(request);
+}
+
+void Texture2D::FillAsyncUploadRequest(AsyncUploadRequest& request)
+{
+    const TextureFormat format = m_TexData->GetFormat();
+    request.imageDataSize = int32_t(m_TexData->GetImageSize());
+    request.imageCount = m_TexData->GetImageCount();
+    request.width = m_TexData->GetWidth();
+    request.height = m_TexData->GetHeight();
+    request.flags |= uint32_t(GetWrapMode() & 0x3) << 25;
+    const int alignment = GetTextureFormatBlockAlignment(format);
+    const bool conversion =
+        m_Width % alignment != 0 || m_Height % alignment != 0 || !(m_PowerOfTwo || IsNPOTAllowed());
+    const bool mips = HasMipmaps();
+    if (!conversion)
+        SetTexelSize(1.0f / float(std::max(m_Width, 1)), 1.0f / float(std::max(m_Height, 1)));
+    else
+    {
+        const TextureFormat converted = IsCompressedFormat(format) ? TextureFormat(kTexFormatRGBA32) : format;
+        request.flags |= 1u << 29;
+        auto describe = [&](TextureFormat f) {
+            AsyncUploadRequest::ImageDesc desc;
+            desc.format = f;
+            desc.width = GLSize(m_Width, mips, format);
+            desc.height = GLSize(m_Height, mips, format);
+            const uint64_t size = mips ? ComputeFullMipChainSize(desc.width, desc.height, f)
+                                       : ComputeImageSize(desc.width, desc.height, f);
+            desc.size = int32_t(std::min<uint64_t>(size, 0x7FFFFFFF));
+            return desc;
+        };
+        request.mainImage = describe(converted);
+        request.secondImage = describe(format);
+        if (m_UsageMode == kPaddedOnlyUsage)
+        {
+            m_GLWidth = request.mainImage.width;
+            m_GLHeight = request.mainImage.height;
+        }
+    }
+    // Never more levels than the stored data holds.
+    const int mipCount = std::min(mips ? CalculateMipMapCount(m_GLWidth, m_GLHeight, 1) : 1, m_TexData->GetMipCount());
+    request.flags = (request.flags & ~0xFFu) | uint32_t(mipCount & 0xFF);
+    if ((m_TexData->GetWidth() != m_GLWidth || m_TexData->GetHeight() != m_GLHeight) &&
+        m_UsageMode != kPaddedOnlyUsage)
+    {
+        request.flags |= 1u << 30;
+        m_PaddedUploaded = true;
+        request.secondTextureID = GetUnscaledTextureID();
+    }
+    if (m_UsageMode == kPaddedOnlyUsage)
+        SetTexelSize(1.0f / float(std::max(m_GLWidth, 1)), 1.0f / float(std::max(m_GLHeight, 1)));
+}
+
+void Texture2D::WaitForStreamedUpload()
+{
+    RegisterTextureID(m_TexID, this);
+    if (m_TexData != nullptr && (m_TexData->GetWidth() != m_GLWidth || m_TexData->GetHeight() != m_GLHeight) &&
+        m_UsageMode != kPaddedOnlyUsage)
+        RegisterTextureID(m_UnscaledTexID, this);
+    int timeSlice, bufferSize;
+    StreamUploadSettings(timeSlice, bufferSize);
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().SyncAsyncResourceUpload(timeSlice, m_AsyncUploadFence, bufferSize);
+    m_AsyncUploadFence = AsyncUploadFence();
+    ReleaseTextureData();
 }
 
 void Texture2D::LoadStreamedPayload()
 {
     const char* path = m_StreamData.path.c_str();
     // Only a relative path inside the data folder (or a mounted archive) is followed.
-    const std::string text(path);
-    const bool escapes = text.empty() || text[0] == '/' || text[0] == '\\' || text.find("..") != std::string::npos ||
-                         text.find(':') != std::string::npos;
+    const bool escapes = !IsStreamPathInsideData(path);
     if (escapes || m_TexData == nullptr)
     {
         if (escapes)
@@ -677,4 +759,14 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
 }
 
 QUARN_DEFINE_OBJECT_TRANSFERS(Texture2D)
-QUARN_REGISTER_CLASS(Texture2D, Texture2D, nullptr, nullptr, nullptr)
+void Texture2D::InitializeClass()
+{
+    InstallTextureAsyncUploadOps();
+}
+
+void Texture2D::CleanupClass()
+{
+    RemoveTextureAsyncUploadOps();
+}
+
+QUARN_REGISTER_CLASS(Texture2D, Texture2D, &Texture2D::InitializeClass, nullptr, &Texture2D::CleanupClass)

@@ -1,11 +1,13 @@
 // Texture2D: the ordinary image texture. Its CPU pixels live in a copy-on-write SharedTextureData; it is
 // reshaped, read from files (refusing stored shapes whose sizes do not agree), uploaded at the size the
 // device supports (with scaled and padded copies when it cannot hold the data size), limited by the master
-// texture limit and the device's maximum size, and drops its pixels after upload when not readable.
+// texture limit and the device's maximum size, and drops its pixels after upload when not readable. A
+// streamed texture's payload is read and uploaded by the asynchronous upload manager.
 #pragma once
 
 #include <cstdint>
 
+#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
 #include "Runtime/Serialize/Transfer/StreamingInfo.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture.h"
@@ -28,6 +30,8 @@ public:
 
     void ReleaseBeforeDestroy() override;
     void AwakeAfterLoad(int32_t mode) override;
+    /// A streamed texture queues the read and upload of its payload (any thread).
+    void AwakeOnLoadingThread() override;
     void Reset() override;
     int64_t GetMemoryUsage() const override { return int64_t(sizeof(Texture2D)); }
 
@@ -58,6 +62,11 @@ public:
     virtual void UploadWithoutMipmapRebuild() { UploadToDevice(false); }
     virtual void RebuildMipmaps();
     virtual TextureFormat GetStoredTextureFormat() const { return m_TextureFormat; }
+    /// The texture's part of its asynchronous upload: the stored image sizes, the wrap mode and, when the
+    /// device cannot hold the data size, the device-sized images the conversion job makes.
+    virtual void FillAsyncUploadRequest(AsyncUploadRequest& request);
+    /// The queued upload of a streamed payload (empty once AwakeAfterLoad has waited for it).
+    AsyncUploadFence GetAsyncUploadHandle() const { return m_AsyncUploadFence; }
     /// The script Apply: optionally gives up readability (for good), then uploads (rebuilding mips when asked).
     void ApplyChanges(bool updateMipmaps, bool makeNoLongerReadable);
 
@@ -82,6 +91,9 @@ public:
     /// device allows non-power-of-two sizes for a texture with or without mips.
     static int GLSize(int size, bool mipmapped, TextureFormat format);
     static bool IsNPOTAllowedFor(bool mipmapped);
+    /// Installs the 2D texture's part of the asynchronous upload.
+    static void InitializeClass();
+    static void CleanupClass();
 
 private:
     void Reshape(int width, int height, TextureFormat format, uint32_t imageSize, int flags, int imageCount,
@@ -94,6 +106,10 @@ private:
     void FillLevel(SharedTextureData& destination, int image, int mip, bool padded) const;
     /// Reads the payload a streamed texture names, when its path stays inside the data folder.
     void LoadStreamedPayload();
+    /// The path stays inside the data folder and the stated size is the storage's images.
+    bool StreamedPayloadAgrees() const;
+    /// Registers the texture IDs, waits until the queued upload is done and drops the CPU storage.
+    void WaitForStreamedUpload();
 
     int32_t m_TextureDimension = 0;
     int32_t m_Width = 0;
@@ -110,5 +126,6 @@ private:
     bool m_LockedNonReadable = false;
     TextureID m_UnscaledTexID = 0;
     StreamingInfo m_StreamData;
+    AsyncUploadFence m_AsyncUploadFence;
     SharedTextureData* m_TexData = nullptr;
 };

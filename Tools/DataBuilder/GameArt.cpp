@@ -80,7 +80,7 @@ GameArtImage DrawHero()
     return hero;
 }
 
-/// A gold disc: an 8 x 8 drawing scaled up smoothly to 32 x 32.
+/// A gold disc: an 8 x 8 drawing grown to 32 x 32 with the filtered resize.
 GameArtImage DrawCoin()
 {
     GameArtImage small = NewImage("coin", 8, 8);
@@ -91,7 +91,7 @@ GameArtImage DrawCoin()
     ImageView::ClearImage(view.GetRegion(1, 1, 6, 6), ColorRGBA32{250, 210, 60, 255}, 3);
     ImageView::ClearImage(view.GetRegion(3, 3, 2, 2), ColorRGBA32{255, 240, 150, 255}, 3);
     GameArtImage coin = NewImage("coin", 32, 32);
-    ImageView::BlitImage(ViewOf(coin), view, kImageBlitBilinearScale);
+    ImageView::BlitImage(ViewOf(coin), view, kImageBlitFilteredScale);
     return coin;
 }
 

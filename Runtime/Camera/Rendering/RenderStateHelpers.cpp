@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 
 SavedDeviceMatrices::SavedDeviceMatrices(GfxDevice& device)
@@ -15,6 +16,7 @@ SavedDeviceMatrices::~SavedDeviceMatrices()
     m_Device.SetProjectionMatrix(m_Projection);
     m_Device.SetViewMatrix(m_View);
     m_Device.SetWorldMatrix(m_World);
+    UpdateCameraWorldClipPlanes(m_Device);
 }
 
 SavedViewProjection::SavedViewProjection(GfxDevice& device)
@@ -26,6 +28,7 @@ SavedViewProjection::~SavedViewProjection()
 {
     m_Device.SetProjectionMatrix(m_Projection);
     m_Device.SetViewMatrix(m_View);
+    UpdateCameraWorldClipPlanes(m_Device);
 }
 
 namespace
@@ -107,4 +110,22 @@ void ExtractProjectionPlanes(const Matrix4x4f& m, FrustumPlane planes[6])
         const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
         planes[i] = {p[0] * inverse, p[1] * inverse, p[2] * inverse, p[3] * inverse};
     }
+}
+
+void UpdateCameraWorldClipPlanes(GfxDevice& device)
+{
+    static const int first = [] {
+        int index = -1;
+        FindBuiltinVector("quarn_CameraWorldClipPlanes0", &index);
+        return index;
+    }();
+    if (first < 0 || first + 6 > kBuiltinVectorCount)
+        return;
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(device.GetDeviceProjectionMatrix(), device.GetViewMatrix(), viewProjection);
+    FrustumPlane planes[6];
+    ExtractProjectionPlanes(viewProjection, planes);
+    Vector4f* vectors = device.GetBuiltinParamValues().vectors + first;
+    for (int i = 0; i < 6; ++i)
+        vectors[i] = Vector4f{planes[i].x, planes[i].y, planes[i].z, planes[i].d};
 }

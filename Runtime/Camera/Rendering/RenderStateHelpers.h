@@ -1,6 +1,6 @@
 // Small device set-up helpers the camera and the drawing code share: saving and restoring device matrices,
-// orthographic matrices for full-screen and pixel-space drawing, rounding rectangles to the pixel grid and
-// the frustum planes of a matrix.
+// orthographic matrices for full-screen and pixel-space drawing, rounding rectangles to the pixel grid, the
+// frustum planes of a matrix and the world-space clip planes the shaders read.
 #pragma once
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -9,7 +9,8 @@
 
 class GfxDevice;
 
-/// Saves the device's world, view and projection matrices; puts them back when it ends.
+/// Saves the device's world, view and projection matrices; puts them back (and republishes the world clip
+/// planes) when it ends.
 class SavedDeviceMatrices
 {
 public:
@@ -23,7 +24,8 @@ private:
     Matrix4x4f m_World, m_View, m_Projection;
 };
 
-/// Saves the device's view and projection matrices; puts them back when it ends.
+/// Saves the device's view and projection matrices; puts them back (and republishes the world clip planes)
+/// when it ends.
 class SavedViewProjection
 {
 public:
@@ -55,3 +57,6 @@ struct FrustumPlane
 };
 /// Left, right, bottom, top, near and far planes of a matrix, with unit normals.
 void ExtractProjectionPlanes(const Matrix4x4f& matrix, FrustumPlane planes[6]);
+/// Writes the planes of the device's projection x its view matrix into the built-in vectors
+/// "quarn_CameraWorldClipPlanes0" ... "quarn_CameraWorldClipPlanes5".
+void UpdateCameraWorldClipPlanes(GfxDevice& device);

@@ -1,10 +1,13 @@
 #include "Runtime/Textures/Decoders/TextureDecompression.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Textures/Decoders/ETCDecoder.h"
+#include "Runtime/Textures/Decoders/PVRTCDecoder.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 bool IsCompressedFormatUnsupported(TextureFormat format)
@@ -46,13 +49,21 @@ bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, 
 {
     const bool etc = format == kTexFormatETC1_RGB || (format >= kTexFormatETC2_RGB8 && format <= kTexFormatETC2_RGBA8);
     const bool astc = format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGBA_12x12;
-    if (!etc && !astc)
+    const bool pvrtc = format >= kTexFormatPVRTC_RGB_2bpp && format <= kTexFormatPVRTC_RGBA_4bpp;
+    if (!etc && !astc && !pvrtc)
         return false;
     const uint64_t needed = ComputeImageSize(width, height, format);
-    // ETC sizes below whole blocks are what the format stores; the decoders read whole blocks.
-    const uint64_t blocks = etc ? uint64_t((width + 3) / 4) * uint64_t((height + 3) / 4) *
-                                      uint64_t(GetCompressedBlockBytes(format))
-                                : needed;
+    // ETC sizes below whole blocks are what the format stores; the decoders read whole blocks. A PVRTC grid is
+    // at least two blocks each way.
+    uint64_t blocks = needed;
+    if (etc)
+        blocks = uint64_t((width + 3) / 4) * uint64_t((height + 3) / 4) * uint64_t(GetCompressedBlockBytes(format));
+    else if (pvrtc)
+    {
+        const int blockWidth = format <= kTexFormatPVRTC_RGBA_2bpp ? 8 : 4;
+        const uint64_t grid = uint64_t(std::max(width / blockWidth, 2)) * uint64_t(std::max(height / 4, 2)) * 8;
+        blocks = std::max(needed, grid);
+    }
     if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 || sourceSize < blocks ||
         destinationWidth < width || destinationHeight < height)
     {
@@ -71,6 +82,12 @@ bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, 
                                          destinationHeight);
     case kTexFormatETC2_RGBA8:
         return DecodeETC2RGBA(destination, source, sourceSize, width, height, destinationWidth, destinationHeight);
+    case kTexFormatPVRTC_RGB_2bpp:
+    case kTexFormatPVRTC_RGBA_2bpp:
+    case kTexFormatPVRTC_RGB_4bpp:
+    case kTexFormatPVRTC_RGBA_4bpp:
+        return DecodePVRTCImage(destination, source, sourceSize, width, height, destinationWidth,
+                                format <= kTexFormatPVRTC_RGBA_2bpp);
     default:
     {
         static constexpr int kFootprints[6] = {4, 5, 6, 8, 10, 12};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Textures/Image/ImageFilteredScale.h"
 #include "Runtime/Textures/Image/ImageRowConverters.h"
 #include "Runtime/Textures/Image/ImageRowScalers.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -262,7 +263,10 @@ void ImageView::BlitImage(const ImageView& d, const ImageView& s, ImageBlitMode 
     if (d.IsEmpty() || s.IsEmpty())
         return;
     if (mode == kImageBlitFilteredScale)
+    {
+        BlitImageFiltered(d, s);
         return;
+    }
     const bool scaling = (mode == kImageBlitPointScale || mode == kImageBlitBilinearScale) &&
                          (d.GetWidth() != s.GetWidth() || d.GetHeight() != s.GetHeight());
     const TextureFormat sf = s.GetFormat(), df = d.GetFormat();

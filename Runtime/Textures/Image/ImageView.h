@@ -1,6 +1,6 @@
 // ImageView: a window on pixel memory someone else owns (format, size, row stride, pixels); ImageBuffer: a
 // view that owns its pixels. The blitter copies one view into another, converting formats and, on request,
-// scaling with point sampling or bilinear filtering; views are also cleared, flipped, given mip chains and
+// scaling with point sampling, bilinear filtering or a filtered resize; views are also cleared, flipped, given mip chains and
 // edge-extended. Rows lie at increasing addresses from row 0.
 #pragma once
 
@@ -15,7 +15,7 @@ enum ImageBlitMode : int32_t
     kImageBlitCopy = 0,           ///< no scaling: the top-left min(widths) x min(heights) region
     kImageBlitPointScale = 1,     ///< scale to the destination's size, nearest pixel
     kImageBlitBilinearScale = 2,  ///< scale with bilinear filtering
-    kImageBlitFilteredScale = 3,  ///< scale with a filtered resize (not available: nothing is written)
+    kImageBlitFilteredScale = 3,  ///< scale with a filtered resize (Mitchell shrinking, B-spline growing)
 };
 
 class ImageView

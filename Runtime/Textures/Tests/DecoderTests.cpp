@@ -1,5 +1,5 @@
-// Compressed blocks decode into RGBA: hand-made DXT and ETC blocks with known texels, partial blocks at
-// image edges, ASTC through the codec, the fallback's refusals of short data and its console warnings.
+// Compressed blocks decode into RGBA: hand-made DXT, ETC and PVRTC blocks with known texels, partial blocks
+// at image edges, ASTC through the codec, the fallback's refusals of short data and its console warnings.
 #include <gtest/gtest.h>
 
 // The codec library exports its entry points with C linkage.
@@ -14,6 +14,7 @@ extern "C"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Textures/Decoders/DXTDecoder.h"
 #include "Runtime/Textures/Decoders/ETCDecoder.h"
+#include "Runtime/Textures/Decoders/PVRTCDecoder.h"
 #include "Runtime/Textures/Decoders/TextureDecompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Tests/TexturesTestSupport.h"
@@ -144,6 +145,108 @@ TEST(TextureDecoders, ASTCBlocksDecodeThroughTheCodec)
     TextureLogCapture log;
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatASTC_RGB_8x8, size, size, blocks.data(), blocks.size() - 1,
                                                size, size, out.data()));
+}
+
+// PVRTC blocks: a modulation word, then a colour word (mode flag, colour A, colour B), both little-endian.
+Bytes PvrtcBlocks(int count, uint32_t modulation, uint32_t colour)
+{
+    Bytes out;
+    for (int i = 0; i < count; ++i)
+        for (uint32_t word : {modulation, colour})
+            for (int b = 0; b < 4; ++b)
+                out.push_back(uint8_t(word >> (8 * b)));
+    return out;
+}
+constexpr uint32_t kPvrtcOpaqueRedA = 0x8000u | 31u << 10;
+constexpr uint32_t kPvrtcOpaqueBlueB = 0x80000000u | 31u << 16;
+
+// Blocks lie in twiddled order: y bits below x bits, the longer side's high bits on top.
+TEST(TextureDecoders, PVRTCBlocksLieInTwiddledOrder)
+{
+    const struct
+    {
+        uint32_t x, y, blocksX, blocksY, index;
+    } cases[] = {{3, 1, 4, 2, 7}, {1, 0, 2, 2, 2}, {0, 1, 2, 2, 1}, {1, 3, 2, 4, 7}, {3, 3, 4, 4, 15}, {2, 1, 4, 4, 9}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPVRTCBlockIndex(c.x, c.y, c.blocksX, c.blocksY), c.index) << c.x << "," << c.y;
+}
+
+// Every pixel blends its two colours by its modulation weight; colours interpolate between block centres and
+// wrap around the grid's edges.
+TEST(TextureDecoders, PVRTCPixelsFollowTheirWeightsAndNeighbours)
+{
+    Bytes out(8 * 8 * 4, 0xEE);
+    // 4 bits per pixel, red A and blue B: the values 0-3 of each row weigh 0, 3, 5 and 8 ...
+    const uint32_t values = 0 | 1 << 2 | 2 << 4 | 3 << 6;
+    const uint32_t rows = values | values << 8 | values << 16 | values << 24;
+    ASSERT_TRUE(DecodePVRTCImage(out.data(), PvrtcBlocks(4, rows, kPvrtcOpaqueRedA | kPvrtcOpaqueBlueB).data(), 32,
+                                 8, 8, 8, false));
+    EXPECT_EQ(Pixel(out, 8, 0, 0), (Bytes{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(out, 8, 1, 3), (Bytes{159, 0, 95, 255}));
+    EXPECT_EQ(Pixel(out, 8, 6, 5), (Bytes{95, 0, 159, 255}));
+    EXPECT_EQ(Pixel(out, 8, 7, 7), (Bytes{0, 0, 255, 255}));
+    // ... and with the mode flag 0, 4, 4 and 8, value 2 making the pixel transparent.
+    ASSERT_TRUE(DecodePVRTCImage(out.data(), PvrtcBlocks(4, rows, 1 | kPvrtcOpaqueRedA | kPvrtcOpaqueBlueB).data(),
+                                 32, 8, 8, 8, false));
+    EXPECT_EQ(Pixel(out, 8, 1, 0), (Bytes{127, 0, 127, 255}));
+    EXPECT_EQ(Pixel(out, 8, 2, 0), (Bytes{127, 0, 127, 0}));
+    // A translucent colour: 4-bit channels and a 3-bit alpha (7 -> 14 of 15).
+    ASSERT_TRUE(DecodePVRTCImage(out.data(), PvrtcBlocks(4, 0, 0x7FFEu).data(), 32, 8, 8, 8, false));
+    EXPECT_EQ(Pixel(out, 8, 3, 3), (Bytes{255, 255, 255, 238}));
+    // Colour A black in the left column of blocks, white in the right: full at the block centres (x = 2, 6),
+    // halfway between them, and wrapping from the right column at x = 0 and 7.
+    Bytes columns = PvrtcBlocks(4, 0, 0x8000u);
+    const Bytes white = PvrtcBlocks(1, 0, 0xFFFEu);
+    for (size_t index : {size_t(2), size_t(3)}) // blocks (1, 0) and (1, 1)
+        std::copy(white.begin(), white.end(), columns.begin() + ptrdiff_t(index * 8));
+    ASSERT_TRUE(DecodePVRTCImage(out.data(), columns.data(), 32, 8, 8, 8, false));
+    const int expected[8] = {127, 63, 0, 63, 127, 191, 255, 191};
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(out[(size_t(2) * 8 + size_t(x)) * 4], expected[x]) << "x " << x;
+
+    // 2 bits per pixel without the mode flag: one bit a pixel, odd columns blue.
+    Bytes wide(16 * 8 * 4, 0xEE);
+    ASSERT_TRUE(DecodePVRTCImage(wide.data(), PvrtcBlocks(4, 0xAAAAAAAAu, kPvrtcOpaqueRedA | kPvrtcOpaqueBlueB).data(),
+                                 32, 16, 8, 16, true));
+    EXPECT_EQ(Pixel(wide, 16, 4, 2), (Bytes{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(wide, 16, 13, 7), (Bytes{0, 0, 255, 255}));
+    // With the mode flag, rows 0 and 2 store weight 8 and rows 1 and 3 weight 0 on the chequerboard; pixel
+    // (1, 0) averages its neighbours as the block's flags ask: four (4), horizontal (8), vertical (0).
+    const struct
+    {
+        uint32_t modulation;
+        int weight;
+    } modes[] = {{0x00FF00FEu, 4}, {0x00EF00FFu, 8}, {0x00FF00FFu, 0}};
+    for (const auto& m : modes)
+    {
+        const Bytes blocks = PvrtcBlocks(4, m.modulation, 1 | kPvrtcOpaqueRedA | kPvrtcOpaqueBlueB);
+        ASSERT_TRUE(DecodePVRTCImage(wide.data(), blocks.data(), 32, 16, 8, 16, true));
+        const uint8_t blue = uint8_t((255 * m.weight) >> 3);
+        const uint8_t red = uint8_t((2040 - 255 * m.weight) >> 3);
+        EXPECT_EQ(Pixel(wide, 16, 1, 0), (Bytes{red, 0, blue, 255})) << std::hex << m.modulation;
+        EXPECT_EQ(Pixel(wide, 16, 2, 0), (Bytes{0, 0, 255, 255})) << "a stored weight of 8";
+    }
+}
+
+// An image smaller than two blocks still reads a grid of 2 x 2 blocks and writes only its own pixels; data
+// shorter than that decodes nothing.
+TEST(TextureDecoders, PVRTCSmallImagesReadTwoBlocksEachWay)
+{
+    for (TextureFormat format : {kTexFormatPVRTC_RGB_4bpp, kTexFormatPVRTC_RGBA_2bpp})
+    {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const Bytes blocks = PvrtcBlocks(4, 0, kPvrtcOpaqueRedA | kPvrtcOpaqueBlueB);
+        ASSERT_EQ(ComputeImageSize(1, 1, format), 32u);
+        Bytes out(4 * 4 * 4, 0xEE);
+        ASSERT_TRUE(DecompressNativeTextureFormat(format, 1, 1, blocks.data(), 32, 4, 4, out.data()));
+        EXPECT_EQ(Pixel(out, 4, 0, 0), (Bytes{255, 0, 0, 255}));
+        EXPECT_EQ(Bytes(out.begin() + 4, out.end()), Bytes(out.size() - 4, 0xEE));
+        TextureLogCapture log;
+        Bytes untouched(4 * 4 * 4, 0xEE);
+        EXPECT_FALSE(DecompressNativeTextureFormat(format, 1, 1, blocks.data(), 31, 4, 4, untouched.data()));
+        EXPECT_EQ(untouched, Bytes(4 * 4 * 4, 0xEE));
+        EXPECT_TRUE(log.Contains("Texture decompression refused"));
+    }
 }
 
 // Formats without a decoder here return false and leave the destination; the warning names the family.

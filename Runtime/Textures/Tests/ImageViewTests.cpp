@@ -1,7 +1,8 @@
-// Image views: copies, conversions, point and bilinear scaling, the float blitter's refusals, clears, flips,
-// region blits, mip chains and edge extension.
+// Image views: copies, conversions, point, bilinear and filtered scaling, the float blitter's refusals,
+// clears, flips, region blits, mip chains and edge extension.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -198,3 +199,95 @@ TEST(ImageBuffer, ReshapesAndConverts)
     EXPECT_TRUE(ImageBuffer(4, 4, kTexFormatDXT5).IsEmpty());
 }
 } // namespace
+
+// The filtered resize: Mitchell filtering rings below a step on an axis that shrinks, the B-spline never
+// leaves the input's range on one that grows; each axis picks its own filter.
+TEST(ImageView, FilteredScalePicksItsFilterPerAxis)
+{
+    const struct
+    {
+        int sw, sh, dw, dh;
+        bool rings;
+    } cases[] = {
+        {16, 1, 8, 1, true}, {8, 1, 16, 1, false}, {1, 16, 1, 8, true}, {1, 8, 1, 16, false},
+        {16, 8, 8, 16, true}, // shrinks across the step (x), grows along it (y)
+    };
+    for (const auto& c : cases)
+    {
+        // A step from 0 to 1 across the axis that changes size (x when both do), alpha 1.
+        const bool acrossX = c.sw != c.dw;
+        std::vector<float> source(size_t(c.sw) * size_t(c.sh) * 4);
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x)
+            {
+                float* p = &source[(size_t(y) * size_t(c.sw) + size_t(x)) * 4];
+                const float v = (acrossX ? x >= c.sw / 2 : y >= c.sh / 2) ? 1.0f : 0.0f;
+                p[0] = p[1] = p[2] = v;
+                p[3] = 1.0f;
+            }
+        std::vector<float> out(size_t(c.dw) * size_t(c.dh) * 4, -5.0f);
+        ImageView::BlitImage(ImageView(c.dw, c.dh, c.dw * 16, kTexFormatRGBAFloat, out.data()),
+                             ImageView(c.sw, c.sh, c.sw * 16, kTexFormatRGBAFloat, source.data()),
+                             kImageBlitFilteredScale);
+        float lowest = 1.0f, highest = 0.0f;
+        for (size_t i = 0; i < out.size(); i += 4)
+        {
+            lowest = std::min(lowest, out[i]);
+            highest = std::max(highest, out[i]);
+            EXPECT_NEAR(out[i + 3], 1.0f, 1e-5f);
+        }
+        EXPECT_GT(highest, 0.9f) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+        if (c.rings)
+            EXPECT_LT(lowest, -0.005f) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+        else
+            EXPECT_GE(lowest, -1e-5f) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+    }
+}
+
+// The resizer weighs colour by alpha at the format's own alpha position, and formats without a working
+// format of their own go through the nearest one (RGB565 through RGB24) or are left alone (half floats).
+TEST(ImageView, FilteredScaleWeighsAlphaAndConvertsThroughItsWorkingFormat)
+{
+    // A transparent red pixel beside an opaque blue one: the grown image's visible pixels stay pure blue.
+    const struct
+    {
+        TextureFormat format;
+        Bytes transparentRed, opaqueBlue;
+        int red, blue, alpha;
+    } formats[] = {
+        {kTexFormatRGBA32, {255, 0, 0, 0}, {0, 0, 255, 255}, 0, 2, 3},
+        {kTexFormatARGB32, {0, 255, 0, 0}, {255, 0, 0, 255}, 1, 3, 0},
+        {kTexFormatBGRA32, {0, 0, 255, 0}, {255, 0, 0, 255}, 2, 0, 3},
+    };
+    for (const auto& f : formats)
+    {
+        Bytes source = f.transparentRed;
+        source.insert(source.end(), f.opaqueBlue.begin(), f.opaqueBlue.end());
+        const Bytes out = Blit(source, 2, 1, f.format, 6, 1, f.format, kImageBlitFilteredScale);
+        for (size_t i = 0; i < out.size(); i += 4)
+            if (out[i + size_t(f.alpha)] > 8)
+            {
+                EXPECT_LE(out[i + size_t(f.red)], 1) << "format " << f.format << " pixel " << i / 4;
+                EXPECT_GE(out[i + size_t(f.blue)], 254) << "format " << f.format << " pixel " << i / 4;
+            }
+        for (size_t i = 4; i < out.size(); i += 4) // alpha grows towards the opaque end
+            EXPECT_GE(out[i + size_t(f.alpha)], out[i - 4 + size_t(f.alpha)]) << "format " << f.format;
+        EXPECT_GT(out[size_t(f.alpha) + 20], 200) << "format " << f.format;
+    }
+    // RGB565 white stays white through RGB24; a uniform colour survives both filters.
+    EXPECT_EQ(Blit(Bytes(2 * 9, 0xFF), 3, 3, kTexFormatRGB565, 5, 2, kTexFormatRGB565, kImageBlitFilteredScale),
+              Bytes(2 * 10, 0xFF));
+    Bytes grey(4 * 4 * 3);
+    for (size_t i = 0; i < grey.size(); i += 3)
+    {
+        grey[i] = 40;
+        grey[i + 1] = 120;
+        grey[i + 2] = 200;
+    }
+    const Bytes resized = Blit(grey, 4, 4, kTexFormatRGB24, 7, 2, kTexFormatRGBA32, kImageBlitFilteredScale);
+    for (size_t i = 0; i < resized.size(); i += 4)
+        EXPECT_EQ((Bytes{resized[i], resized[i + 1], resized[i + 2], resized[i + 3]}), (Bytes{40, 120, 200, 255}));
+    // Half floats have no working format: the destination is not written.
+    EXPECT_EQ(Blit(Bytes(8 * 4, 0x3C), 2, 2, kTexFormatRGBAHalf, 3, 3, kTexFormatRGBAHalf, kImageBlitFilteredScale),
+              Bytes(8 * 9, 0xEE));
+}

@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
 #include "Runtime/Gfx/Draw/DrawHelpers.h"
@@ -248,6 +250,55 @@ TEST(RenderStateHelpers, RectsRoundToThePixelGrid)
     EXPECT_FLOAT_EQ(planes[0].x, 1.0f / std::sqrt(1.0f)); // left: x >= -1
     EXPECT_FLOAT_EQ(planes[0].d, 1.0f);
     EXPECT_FLOAT_EQ(planes[5].z, -1.0f); // far: z <= 1
+}
+
+// Ending a saved-matrices scope puts the caller's matrices back and republishes the world clip planes from
+// them: an orthographic box of x -2..2, y -1..1 and view depths 0.5..10 seen from z = 5 down -z.
+TEST(RenderStateHelpers, SavedMatricesRepublishTheWorldClipPlanes)
+{
+    NullGfxDevice device;
+    Matrix4x4f projection, view, world, other;
+    projection.SetOrtho(-2.0f, 2.0f, -1.0f, 1.0f, 0.5f, 10.0f);
+    view.SetTranslate(Vector3f{0.0f, 0.0f, -5.0f});
+    world.SetTranslate(Vector3f{3.0f, 0.0f, 0.0f});
+    other.SetTranslate(Vector3f{0.0f, 7.0f, 0.0f});
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        SCOPED_TRACE(kind == 0 ? "SavedDeviceMatrices" : "SavedViewProjection");
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(world);
+        for (Vector4f& v : device.GetBuiltinParamValues().vectors)
+            v = Vector4f{9.0f, 9.0f, 9.0f, 9.0f};
+        {
+            std::optional<SavedDeviceMatrices> all;
+            std::optional<SavedViewProjection> viewProjection;
+            if (kind == 0)
+                all.emplace(device);
+            else
+                viewProjection.emplace(device);
+            device.SetProjectionMatrix(other);
+            device.SetViewMatrix(other);
+            if (kind == 0)
+                device.SetWorldMatrix(other);
+        }
+        EXPECT_TRUE(device.GetProjectionMatrix() == projection);
+        EXPECT_TRUE(device.GetViewMatrix() == view);
+        EXPECT_TRUE(device.GetWorldMatrix() == world);
+        const Vector4f expected[6] = {{1, 0, 0, 2},  {-1, 0, 0, 2}, {0, 1, 0, 1},
+                                      {0, -1, 0, 1}, {0, 0, -1, 4.5f}, {0, 0, 1, 5}};
+        int first = -1;
+        ASSERT_TRUE(FindBuiltinVector("quarn_CameraWorldClipPlanes0", &first));
+        for (int i = 0; i < 6; ++i)
+        {
+            const Vector4f& plane = device.GetBuiltinParamValues().vectors[first + i];
+            EXPECT_NEAR(plane.x, expected[i].x, 1e-5f) << "plane " << i;
+            EXPECT_NEAR(plane.y, expected[i].y, 1e-5f) << "plane " << i;
+            EXPECT_NEAR(plane.z, expected[i].z, 1e-5f) << "plane " << i;
+            EXPECT_NEAR(plane.w, expected[i].w, 1e-4f) << "plane " << i;
+        }
+        EXPECT_EQ(device.GetBuiltinParamValues().vectors[first + 6].x, 9.0f) << "only the six planes are written";
+    }
 }
 
 // Screen points at a distance land that far along the forward axis; rays leave the near plane forward.

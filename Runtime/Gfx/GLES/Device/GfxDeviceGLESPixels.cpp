@@ -21,7 +21,8 @@ namespace
 /// Whether the upload can decode the compressed format in software.
 bool IsDecodableFormat(TextureFormat format)
 {
-    return (format >= kTexFormatDXT1 && format <= kTexFormatDXT5) || format == kTexFormatETC1_RGB ||
+    return (format >= kTexFormatDXT1 && format <= kTexFormatDXT5) ||
+           (format >= kTexFormatPVRTC_RGB_2bpp && format <= kTexFormatETC1_RGB) ||
            (format >= kTexFormatETC2_RGB8 && format <= kTexFormatASTC_RGBA_12x12);
 }
 

@@ -308,6 +308,11 @@ TEST_F(PixelTransferGLES, UploadsConvertOrDecompressIntoFormatsGLSamples)
     // A DXT1 block of red (c0) and blue (c1): left half index 0, right half index 1.
     const uint8_t row = 0 | 0 << 2 | 1 << 4 | 1 << 6;
     const std::vector<uint8_t> dxt1 = {0x00, 0xF8, 0x1F, 0x00, row, row, row, row};
+    // PVRTC at 4 bits per pixel reads a grid of 2 x 2 blocks: four blocks of red (colour A) and blue (colour B)
+    // with the left half at weight 0 and the right half at weight 8.
+    std::vector<uint8_t> pvrtc;
+    for (int i = 0; i < 4; ++i)
+        pvrtc.insert(pvrtc.end(), {0xF0, 0xF0, 0xF0, 0xF0, 0x00, 0xFC, 0x1F, 0x80});
     auto opaque = [&](std::vector<uint8_t> pixels) {
         for (size_t i = 3; i < pixels.size(); i += 4)
             pixels[i] = 255;
@@ -331,10 +336,14 @@ TEST_F(PixelTransferGLES, UploadsConvertOrDecompressIntoFormatsGLSamples)
         {kTexFormatBGRA32, stored(kTexFormatBGRA32), rgba, nullptr},
         {kTexFormatBGR24, stored(kTexFormatBGR24), opaque(rgba), nullptr},
         {kTexFormatDXT1, dxt1, redBlue, "WARNING: DXT texture format is not supported, decompressing texture\n"},
+        {kTexFormatPVRTC_RGB_4bpp, pvrtc, redBlue,
+         "WARNING: PVRTC texture format is not supported, decompressing texture\n"},
     };
     GraphicsCaps& caps = GetGraphicsCaps();
     const bool dxtSupported = caps.textureFormatSupport[kTexFormatDXT1];
+    const bool pvrtcSupported = caps.textureFormatSupport[kTexFormatPVRTC_RGB_4bpp];
     caps.textureFormatSupport[kTexFormatDXT1] = false;
+    caps.textureFormatSupport[kTexFormatPVRTC_RGB_4bpp] = false;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "format " << c.format);
@@ -348,6 +357,7 @@ TEST_F(PixelTransferGLES, UploadsConvertOrDecompressIntoFormatsGLSamples)
         m_Device->DeleteTexture(id);
     }
     caps.textureFormatSupport[kTexFormatDXT1] = dxtSupported;
+    caps.textureFormatSupport[kTexFormatPVRTC_RGB_4bpp] = pvrtcSupported;
 }
 
 // ETC2 and ASTC textures draw the same whether GL samples them or, with the caps' support switched off, the

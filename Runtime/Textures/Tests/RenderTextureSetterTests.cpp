@@ -1,0 +1,75 @@
+// Render texture setters: the shape of a created texture is not changed behind its surfaces' back, and an
+// anti-aliasing count the device cannot mean is refused first.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Runtime/Core/Statics/RuntimeStatic.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Tests/TexturesTestSupport.h"
+
+namespace
+{
+class RenderTextureSetters : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateRuntimeStatics();
+        SetGfxDevice(&device);
+    }
+    void TearDown() override { SetGfxDevice(nullptr); }
+
+    NullGfxDevice device;
+};
+
+TEST_F(RenderTextureSetters, ACreatedTextureRefusesShapeChanges)
+{
+    const struct
+    {
+        const char* message;
+        std::function<void(RenderTexture&)> set;
+        std::function<bool(const RenderTexture&)> unchanged;
+    } setters[] = {
+        {"Setting width of already created render texture is not supported!",
+         [](RenderTexture& t) { t.SetWidth(8); }, [](const RenderTexture& t) { return t.GetWidth() == 16; }},
+        {"Setting height of already created render texture is not supported!",
+         [](RenderTexture& t) { t.SetHeight(8); }, [](const RenderTexture& t) { return t.GetHeight() == 16; }},
+        {"Setting anti-aliasing of already created render texture is not supported!",
+         [](RenderTexture& t) { t.SetAntiAliasing(4); },
+         [](const RenderTexture& t) { return t.GetAntiAliasing() == 1; }},
+        {"Setting dimension of already created render texture is not supported!",
+         [](RenderTexture& t) { t.SetDimension(kTexDimCube); },
+         [](const RenderTexture& t) { return t.GetDimension() == kTexDim2D; }},
+        {"Setting sRGB mode of already created render texture is not supported!",
+         [](RenderTexture& t) { t.SetSRGBReadWrite(true); },
+         [](const RenderTexture& t) { return !t.GetSRGBReadWrite(); }},
+        {"Invalid antiAliasing value (must be 1, 2, 4 or 8)", [](RenderTexture& t) { t.SetAntiAliasing(3); },
+         [](const RenderTexture& t) { return t.GetAntiAliasing() == 1; }},
+    };
+    for (const auto& s : setters)
+    {
+        SCOPED_TRACE(s.message);
+        RenderTexture texture(kMemBaseObject, kCreateObjectDefault);
+        texture.SetWidth(16);
+        texture.SetHeight(16);
+        ASSERT_TRUE(texture.Create());
+        {
+            TextureLogCapture log;
+            s.set(texture);
+            EXPECT_TRUE(log.Contains(s.message));
+            EXPECT_EQ(TextureLogCapture::Messages().size(), 1u) << "one message";
+        }
+        EXPECT_TRUE(s.unchanged(texture));
+        // Released, the texture takes the change (an invalid count stays refused).
+        texture.Release();
+        TextureLogCapture log;
+        s.set(texture);
+        EXPECT_EQ(log.Contains("already created"), false);
+        EXPECT_EQ(s.unchanged(texture), std::string(s.message).find("Invalid") == 0);
+    }
+}
+} // namespace
