@@ -15,6 +15,8 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Loop/PlayerLoopGraphics.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Lighting/Cameras/CameraPasses.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Loading/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Loading/LoadingServices.h"
@@ -87,8 +89,8 @@ const PlayerStartupHooks kStartupHooks{
             GetGfxDevice().InvalidateState();
     },
     &tollan::CollectGarbage,
-    // No renderer queues its update yet, and the hardware report comes with the statistics service.
-    nullptr,
+    &PrepareRenderersForFrame,
+    // The hardware report comes with the statistics service.
     nullptr,
     &Lumenkit::ForgetGrabPassTextures,
     &WarmupPreloadedShadersAtStartup,
@@ -113,6 +115,11 @@ const PlayerLoopServices kLoopServices = [] {
             preload->UpdateWithBudget();
     };
     services.releaseGrabPassTextures = &Lumenkit::ReleaseGrabPassTextures;
+    services.renderOffscreenCameras = &RenderOffscreenCameras;
+    services.renderDisplayCameras = &RenderCameras;
+    services.rendererScenePendingChanges = &LightingFrameStart;
+    services.prepareRenderersForFrame = &PrepareRenderersForFrame;
+    services.rendererSceneEndOfFrame = &LightingFrameEnd;
     services.setShaderTimeValues = [] {
         if (IsGfxDeviceCreated())
             SetBuiltinTimeParameters(-1.0f);
