@@ -72,7 +72,10 @@ void CullScene(SceneCullingParameters& parameters, Camera& camera, CullResults& 
     SceneCullingParameters& kept = results.parameters;
     ScheduleSceneNodeCulling(results.sceneCullingFence, results.dependencyFence, kept, results.output);
     auto* sorting = QUARN_NEW(VisibleSortingJob, kMemTempJobAlloc)(VisibleSortingJob{&kept, &results});
-    ScheduleJobDepends(results.sortingFence, &SortVisibleRenderers, sorting, results.sceneCullingFence);
+    if (GetJobQueue() != nullptr)
+        ScheduleJobDepends(results.sortingFence, &SortVisibleRenderers, sorting, results.sceneCullingFence);
+    else
+        SortVisibleRenderers(sorting);
     SyncJobFence(results.sceneCullingFence);
     GetEngineEventCallbacks().visibilityDetermined.Invoke(results.output, kept);
     SyncJobFence(results.sortingFence);

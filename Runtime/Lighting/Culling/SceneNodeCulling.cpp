@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/CombinedJobFence.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 
 bool IsSceneNodeVisible(const SceneCullingParameters& parameters, const RendererNode& node, const AABB& bounds)
 {
@@ -40,7 +41,10 @@ void ScheduleSceneNodeCulling(JobFence& groupFence, const JobFence& dependency,
         output.visible[n].count = 0;
     if (lists == 0)
         return;
-    CombinedFenceBegin(groupFence, lists);
+    // Without a job system (tools, tests) the ranges are culled on the calling thread.
+    const bool inline_ = GetJobQueue() == nullptr;
+    if (!inline_)
+        CombinedFenceBegin(groupFence, lists);
     for (int n = 0; n < kCullListCount; ++n)
     {
         const CullingRendererList& list = parameters.lists[n];
@@ -55,10 +59,18 @@ void ScheduleSceneNodeCulling(JobFence& groupFence, const JobFence& dependency,
         job->listIndex = n;
         job->rangeCount =
             CalculateJobRanges(job->ranges, int32_t(std::min<size_t>(list.count, INT32_MAX)), kSceneCullingNodesPerJob);
+        if (inline_)
+        {
+            for (int32_t range = 0; range < job->rangeCount; ++range)
+                CullNodeRange(job, uint32_t(range));
+            CompactNodeRanges(job);
+            continue;
+        }
         CombinedFenceAddForEach(groupFence, &CullNodeRange, job, uint32_t(job->rangeCount), dependency,
                                 &CompactNodeRanges, 0);
     }
-    CombinedFenceEnd(groupFence, 0);
+    if (!inline_)
+        CombinedFenceEnd(groupFence, 0);
 }
 
 void CullNodeRange(void* jobData, uint32_t range)
