@@ -164,7 +164,15 @@ void Renderer::SetStaticBatchRoot(const Quarn::Transform* root)
 void Renderer::ReleaseBeforeDestroy()
 {
     Unqueue();
-    RemoveFromScene();
+    // The scene must not keep the node of a renderer that is going away; its game object may be gone already,
+    // so nothing is sent.
+    if (m_SceneHandle != -1)
+    {
+        if (IRendererScene* scene = GetIRendererScene())
+            scene->EraseRenderer(m_SceneHandle);
+        m_SceneHandle = -1;
+        m_IsVisible = 0;
+    }
     Component::ReleaseBeforeDestroy();
 }
 

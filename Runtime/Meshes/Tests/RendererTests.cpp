@@ -375,4 +375,16 @@ TEST_F(RendererScene, MembershipFollowsTheUpdateListsAndALateRequeueWaitsForTheN
     Renderer::UpdateQueuedRenderers(false);
     EXPECT_EQ(last->GetSceneHandle(), -1);
 }
+
+// A renderer destroyed while it is in the scene takes its node with it.
+TEST_F(RendererScene, ADestroyedRendererLeavesTheScene)
+{
+    TestRenderer* renderer = Make("destroyed");
+    ASSERT_NE(renderer, nullptr);
+    Renderer::UpdateQueuedRenderers(true);
+    ASSERT_EQ(renderer->GetSceneHandle(), 0);
+    renderer->OnBecameVisible();
+    DestroyObjectWithChecks(renderer, true);
+    EXPECT_EQ(scene.nodes[0].renderer, nullptr);
+}
 } // namespace
