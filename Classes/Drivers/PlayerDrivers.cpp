@@ -16,6 +16,8 @@
 #include "Runtime/Gfx/Loop/PlayerLoopGraphics.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Lighting/Cameras/CameraPasses.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Loading/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Loading/LoadingServices.h"
@@ -90,8 +92,8 @@ const PlayerStartupHooks kStartupHooks{
             GetGfxDevice().InvalidateState();
     },
     &tollan::CollectGarbage,
-    // No renderer queues its update yet, and the hardware report comes with the statistics service.
-    nullptr,
+    &PrepareRenderersForFrame,
+    // The hardware report comes with the statistics service.
     nullptr,
     &Lumenkit::ForgetGrabPassTextures,
     &WarmupPreloadedShadersAtStartup,
@@ -118,6 +120,11 @@ const PlayerLoopServices kLoopServices = [] {
             preload->UpdateWithBudget();
     };
     services.releaseGrabPassTextures = &Lumenkit::ReleaseGrabPassTextures;
+    services.renderOffscreenCameras = &RenderOffscreenCameras;
+    services.renderDisplayCameras = &RenderCameras;
+    services.rendererScenePendingChanges = &LightingFrameStart;
+    services.prepareRenderersForFrame = &PrepareRenderersForFrame;
+    services.rendererSceneEndOfFrame = &LightingFrameEnd;
     services.setShaderTimeValues = [] {
         if (IsGfxDeviceCreated())
             SetBuiltinTimeParameters(-1.0f);

@@ -9,6 +9,7 @@
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
@@ -16,6 +17,7 @@
 #include "Tools/DataBuilder/BuilderFolders.h"
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
+#include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -23,7 +25,7 @@
 namespace
 {
 /// The managers the bundle holds, by slot; each is the object with local ID slot + 1.
-constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kGraphicsSettingsSlot,
+constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kTagManagerSlot,  kGraphicsSettingsSlot,
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
                                     kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot,
                                     kPhysics2DSettingsSlot, kAudioManagerSlot};
@@ -50,7 +52,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const SceneScriptObjects sceneScripts(options.sceneScripts);
     const ResourceObjects resources(options.resources);
     const ScenePhysicsObjects physics;
-    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid();
+    const SceneCameraObjects cameras;
+    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid();
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
         int32_t managerExternals = 0;
@@ -87,6 +90,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             }
             if (scriptManager)
                 sceneScripts.AddToScriptManager(*static_cast<MonoManager*>(manager));
+            if (slot == kTagManagerSlot)
+                static_cast<TagManager*>(manager)->SetSortingLayers(SceneCameraObjects::SortingLayers());
             if (options.editManager)
                 options.editManager(*manager, slot);
             managers.AddObject(int64_t(slot) + 1, *manager);
@@ -129,7 +134,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             if (scene == 0)
             {
                 physics.ReferToMaterials(level, levelExternals);
-                physics.AddSceneObjects(level, nextPathID);
+                const int64_t afterPhysics = physics.AddSceneObjects(level, nextPathID);
+                cameras.AddSceneObjects(level, afterPhysics);
                 physics.AddMaterials(shared);
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));

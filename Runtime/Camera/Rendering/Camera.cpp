@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CurrentCamera.h"
+#include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -45,6 +46,16 @@ void TellCamerasOfReleasedTexture(RenderTexture* texture)
         static_cast<Camera*>(camera)->OnRenderTextureReleased(texture);
 }
 
+bool DescribeRegisteredCamera(InstanceID id, float& depth, bool& hasTargetTexture)
+{
+    const Camera* camera = PPtr<Camera>(id);
+    if (camera == nullptr)
+        return false;
+    depth = camera->GetDepth();
+    hasTargetTexture = camera->GetTargetTextureID() != kInstanceIDNone;
+    return true;
+}
+
 bool ProvideWorldToCamera(Matrix4x4f& worldToCamera)
 {
     const Camera* camera = GetCurrentCamera();
@@ -61,7 +72,37 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
     m_Projection.SetIdentity();
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    if (m_RenderLoop != nullptr)
+        DestroyRenderLoop(m_RenderLoop);
+}
+
+RenderLoop& Camera::GetRenderLoop()
+{
+    if (m_RenderLoop == nullptr)
+        m_RenderLoop = CreateRenderLoop(*this);
+    return *m_RenderLoop;
+}
+
+void Camera::RegisterWithManager()
+{
+    GetCameraRegistry().AddCamera(GetInstanceID());
+}
+
+void Camera::SetDepth(float depth)
+{
+    m_Depth = depth;
+    // A listed camera moves to its new place.
+    if (GetIsActiveAndEnabled())
+        GetCameraRegistry().AddCamera(GetInstanceID());
+}
+
+void Camera::SetLayerCullDistances(const float distances[32])
+{
+    for (int i = 0; i < 32; ++i)
+        m_LayerCullDistances[i] = distances[i];
+}
 
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)
 {
@@ -135,6 +176,7 @@ void Camera::AwakeAfterLoad(int32_t mode)
 
 void Camera::ReleaseBeforeDestroy()
 {
+    GetCameraRegistry().RemoveCamera(GetInstanceID());
     if (GetCameraRegistry().GetCurrentCameraID() == GetInstanceID())
         GetCameraRegistry().SetCurrentCameraID(kInstanceIDNone);
     Behaviour::ReleaseBeforeDestroy();
@@ -142,6 +184,7 @@ void Camera::ReleaseBeforeDestroy()
 
 void Camera::UnregisterFromManager()
 {
+    GetCameraRegistry().RemoveCamera(GetInstanceID());
     if (GetCameraRegistry().GetCurrentCameraID() == GetInstanceID())
         GetCameraRegistry().SetCurrentCameraID(kInstanceIDNone);
 }
@@ -270,6 +313,8 @@ void Camera::InitializeClass()
     SetCurrentCameraPixelSizeProvider(&ProvidePixelSize);
     SetCurrentCameraWorldToCameraProvider(&ProvideWorldToCamera);
     SetRenderTextureReleasedHook(&TellCamerasOfReleasedTexture);
+    static const CameraRegistryHooks hooks{&DescribeRegisteredCamera};
+    CameraRegistry::SetHooks(&hooks);
 }
 
 void Camera::CleanupClass()
@@ -278,7 +323,8 @@ void Camera::CleanupClass()
     SetCurrentCameraPixelSizeProvider(nullptr);
     SetCurrentCameraWorldToCameraProvider(nullptr);
     SetRenderTextureReleasedHook(nullptr);
-    GetCameraRegistry().SetCurrentCameraID(kInstanceIDNone);
+    CameraRegistry::SetHooks(nullptr);
+    GetCameraRegistry().ClearCameras();
 }
 
 Camera* GetCurrentCamera()

@@ -15,6 +15,11 @@
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Textures/RenderTexture.h"
 
+struct CullResults;
+struct RenderLoop;
+struct SceneCullingParameters;
+struct ShaderPassContext;
+
 class Camera : public Behaviour
 {
     QUARN_DECLARE_CLASS(Camera, Behaviour)
@@ -34,8 +39,9 @@ public:
     void AwakeAfterLoad(int32_t mode) override;
     /// Stops being the registry's current camera.
     void ReleaseBeforeDestroy() override;
-    void RegisterWithManager() override {}
-    /// Stops being the registry's current camera.
+    /// Joins the camera registry's lists.
+    void RegisterWithManager() override;
+    /// Leaves the registry's lists and stops being its current camera.
     void UnregisterFromManager() override;
 
     /// Makes this camera the registry's current camera.
@@ -108,6 +114,46 @@ public:
     /// A ray from the near plane through the screen point; (position, (0, 0, 1)) when it cannot be made.
     Ray ScreenPointToRay(float x, float y) const;
 
+    // Culling (options: bit 0 cull even when disabled or inactive, bit 1 occlusion, bit 2 shadow casters).
+    static constexpr const char* kRecursiveCullingError = "Recursive culling with the same camera is not possible.";
+    static constexpr const char* kRecursiveRenderError =
+        "Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+        "(Camera.CopyFrom) if you wish to do this.";
+    /// Frame culling into `results`.
+    void Cull(CullResults& results);
+    void RunCulling(uint32_t options, CullResults& results);
+    /// Frustum planes, position, masks and the layer far distances.
+    void FillCullingParameters(SceneCullingParameters& parameters) const;
+    bool IsCulling() const { return m_IsCulling; }
+
+    // Rendering (flags: bit 0 standalone, bit 1 select the target and viewport, bit 5 no script notices).
+    void Render(CullResults& results, ShaderPassContext& context, uint32_t flags);
+    /// Target, viewport, matrices and shader globals of a pass; returns the near distance.
+    float PrepareRenderPass(ShaderPassContext& context, uint32_t flags);
+    /// Clears the camera's area by its clear flags (one scissored device clear).
+    void Clear(bool colorOnly);
+    /// The rendering path this camera renders with: 0 vertex-lit or 1 forward (the deferred paths need
+    /// capabilities no device here has).
+    int ResolveRenderingPath() const;
+    bool IsRendering() const { return m_IsRendering; }
+    RenderLoop& GetRenderLoop();
+    /// The clear mask of the clear flags (colour 1, depth 2, stencil 4).
+    static uint32_t ClearMaskOfFlags(uint32_t clearFlags, bool colorOnly);
+
+    const ColorRGBA& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBA& color) { m_BackGroundColor = color; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    void SetDepth(float depth);
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    int32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    void SetTargetDisplay(int32_t display) { m_TargetDisplay = display; }
+    /// Per-layer cull distances (0: the far plane); spherical distances compare with the distance from
+    /// the camera instead of along its view.
+    void SetLayerCullDistances(const float distances[32]);
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+
     /// A render texture's device surfaces are going away: a camera targeting it (created at run time) falls
     /// back to the back buffer with an error.
     void OnRenderTextureReleased(RenderTexture* texture);
@@ -142,6 +188,14 @@ private:
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;
     bool m_StereoMirrorMode = false;
+    float m_LayerCullDistances[32] = {};
+    bool m_LayerCullSpherical = false;
+    int32_t m_TransparencySortMode = 0;
+    bool m_IsCulling = false;
+    bool m_IsRendering = false;
+    Vector3f m_LastPosition;
+    Vector3f m_Velocity;
+    RenderLoop* m_RenderLoop = nullptr;
 };
 
 /// The registry's current camera; null when none is set or it no longer exists.

@@ -9,8 +9,12 @@
 #include "Runtime/Core/Callbacks/FixedCallbackList.h"
 #include "Runtime/Core/Logging/Log.h"
 
+class BaseRenderer;
+class Camera;
 class GenericSlowGarbageCollector;
 class LoadedObjectQueues;
+struct SceneCullingOutput;
+struct SceneCullingParameters;
 
 /// The 40 engine event lists in their fixed order. Lists whose callbacks take arguments of other
 /// subsystems are typed when the code that fires them is written; until then they take none.
@@ -41,10 +45,13 @@ struct EngineEventCallbacks
     FixedCallbackList<> list20;                                          // 20
     FixedCallbackList<> list21;                                          // 21
     FixedCallbackList<> exitPlayMode;                                    // 22
-    FixedCallbackList<> cameraPreRender;                                 // 23
+    /// (the camera about to render).
+    FixedCallbackList<Camera*> cameraPreRender;                          // 23
     FixedCallbackList<> beforeStandaloneRender;                          // 24
-    FixedCallbackList<> visibilityDetermined;                            // 25
-    FixedCallbackList<> prepareRenderersOfType[11];                      // 26-36, by renderer type
+    /// After every cull: (the visible lists, the culling parameters).
+    FixedCallbackList<const SceneCullingOutput&, const SceneCullingParameters&> visibilityDetermined; // 25
+    /// (the visible renderers of the type, their count, the camera), by renderer type.
+    FixedCallbackList<BaseRenderer* const*, int, Camera*> prepareRenderersOfType[11]; // 26-36
     /// Every log message: (message, stack trace, log type, whether the caller is the main thread).
     FixedCallbackList<const char*, const char*, LogType, bool> logMessage; // 37
     /// (previous scene handle or 0, new scene handle).

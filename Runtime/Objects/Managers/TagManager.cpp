@@ -158,6 +158,13 @@ bool TagManager::IsSortingLayerUniqueIDValid(uint32_t uniqueID) const
     return uniqueID == 0 || FindSortingLayerIndex(uniqueID) >= 0;
 }
 
+void TagManager::SetSortingLayers(const SortingLayerList& layers)
+{
+    m_SortingLayers = layers;
+    EnsureDefaultSortingLayer();
+    UpdateDefaultSortingLayerIndex();
+}
+
 void TagManager::EnsureDefaultSortingLayer()
 {
     if (FindSortingLayerIndex(0) < 0)

@@ -72,6 +72,8 @@ public:
     int32_t SortingLayerIDToValue(uint32_t uniqueID) const;
     bool IsSortingLayerUniqueIDValid(uint32_t uniqueID) const;
     const SortingLayerList& GetSortingLayers() const { return m_SortingLayers; }
+    /// Replaces the sorting layers (the data tools author them); a "Default" layer with ID 0 is kept.
+    void SetSortingLayers(const SortingLayerList& layers);
     int32_t GetDefaultSortingLayerIndex() const { return m_DefaultSortingLayerIndex; }
 
     /// Registers name and tag in both maps; the first registration of either stays, duplicates are logged.

@@ -176,6 +176,7 @@ void PlayerLoop()
     UpdateCursorInWindow();
     Call(services.markFinishedWebRequests);
     Call(services.integrateAsyncLoads);
+    Call(services.rendererScenePendingChanges);
     Call(services.releaseTempRenderTextures);
     Call(hooks.textCacheUpdate);
     Call(hooks.canvasUpdate);
@@ -226,6 +227,7 @@ void PlayerLoop()
     if (DeviceValid(services))
         Call(hooks.physicsBeforeRender);
     Call(hooks.particlesEndUpdate);
+    Call(services.prepareRenderersForFrame);
     Call(hooks.giUpdate);
     // Skinning has no module in this build; its share of the frame stays zero.
     Call(services.deliverPluginMessages);
@@ -247,6 +249,7 @@ void PlayerLoop()
         Call(services.endDeviceFrame);
         PresentFrame();
     }
+    Call(services.rendererSceneEndOfFrame);
 
     if (ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && screen->ApplyPendingResolution())
         gFramePresentPending = gFramePresentedOnce = false;
@@ -271,6 +274,7 @@ void RenderAllDisplays()
         LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
         return;
     }
+    Call(services.renderOffscreenCameras);
     Call(services.beginRenderFrame);
     // Only display 0 is rendered on this platform.
     constexpr int kDisplay = 0;

@@ -15,6 +15,8 @@ struct PlayerLoopServices
     void (*releaseTempRenderTextures)();
     /// Prepares the cameras' frame, activates the back buffer and begins the device frame when needed.
     void (*beginRenderFrame)();
+    /// Culls and renders the cameras that draw into render textures (before the back buffer is made active).
+    void (*renderOffscreenCameras)();
     /// Renders every camera of one display.
     void (*renderDisplayCameras)(int displayIndex);
     /// Returns the grab passes' textures to the temporary pool once the cameras have rendered.
@@ -32,6 +34,14 @@ struct PlayerLoopServices
     void (*applyShaderChanges)();
     /// Writes the shaders' built-in time values from the time manager's current time (the frame's time step).
     void (*setShaderTimeValues)();
+
+    // Renderers.
+    /// The renderer scene's pending changes early in the frame (the became-invisible notices).
+    void (*rendererScenePendingChanges)();
+    /// Brings every queued renderer up to date before the frame's first cull.
+    void (*prepareRenderersForFrame)();
+    /// The renderer scene's end-of-frame pass over its renderers.
+    void (*rendererSceneEndOfFrame)();
 
     // Loading, requests, scripting.
     void (*runBackgroundJobCompletions)();

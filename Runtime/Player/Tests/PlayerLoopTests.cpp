@@ -130,7 +130,11 @@ PlayerLoopServices RecordingServices()
         };
     FORWARD(releaseTempRenderTextures);
     FORWARD(beginRenderFrame);
+    FORWARD(renderOffscreenCameras);
     FORWARD_DISPLAY(renderDisplayCameras);
+    FORWARD(rendererScenePendingChanges);
+    FORWARD(prepareRenderersForFrame);
+    FORWARD(rendererSceneEndOfFrame);
     FORWARD(releaseGrabPassTextures);
     FORWARD(setShaderTimeValues);
     FORWARD(finishRenderFrame);
@@ -199,7 +203,8 @@ TEST_F(PlayerLoopFrame, EveryHookAndTheAudioModuleRunInTheFixedOrder)
     PlayerLoop();
     const std::vector<std::string> expected = {
         "setAsyncUploadSettings2/4", "setShaderTimeValues", "cloudServicesUpdate", "runBackgroundJobCompletions",
-        "backgroundCompletion", "integrateAsyncLoads", "releaseTempRenderTextures", "textCacheUpdate", "canvasUpdate",
+        "backgroundCompletion", "integrateAsyncLoads", "rendererScenePendingChanges", "releaseTempRenderTextures",
+        "textCacheUpdate", "canvasUpdate",
         "processPendingShellEvents", "runPendingFinalizers", "directorPrepareFrame",
         // The one fixed step of the first frame after a reset.
         "directorFixedUpdate", "physicsFirstFixedStep", "audio.FixedUpdate", "directorStage0", "animationUpdate",
@@ -207,11 +212,13 @@ TEST_F(PlayerLoopFrame, EveryHookAndTheAudioModuleRunInTheFixedOrder)
         "physicsAfterFixedSteps", "physics2DAfterFixedSteps", "imguiProcessEvents", "speedTreeWindUpdate",
         "directorStage2", "directorStage3", "animationUpdate", "directorStage4", "particlesBeginUpdate",
         "directorStage5", "canvasUpdate", "canvasCameraUpdate", "canvasWillRender", "audio.Update",
-        "legacyParticlesUpdate", "physicsBeforeRender", "particlesEndUpdate", "giUpdate", "deliverPluginMessages",
+        "legacyParticlesUpdate", "physicsBeforeRender", "particlesEndUpdate", "prepareRenderersForFrame", "giUpdate",
+        "deliverPluginMessages",
         "audio.EndOfFrame", "directorStage6", "canvasPrepareWorld", "canvasPrepareCamera",
         // Without a device the saved sRGB-write state is off.
-        "beginRenderFrame", "releaseGrabPassTextures", "canvasRenderOverlay0", "setSRGBWrite0", "imguiRenderDisplay0",
-        "setSRGBWrite0", "finishRenderFrame", "endDeviceFrame", "presentDeviceFrame", "endOfFrameDeviceMaintenance",
+        "renderOffscreenCameras", "beginRenderFrame", "renderDisplayCameras0", "releaseGrabPassTextures",
+        "canvasRenderOverlay0", "setSRGBWrite0", "imguiRenderDisplay0", "setSRGBWrite0", "finishRenderFrame",
+        "endDeviceFrame", "presentDeviceFrame", "rendererSceneEndOfFrame", "endOfFrameDeviceMaintenance",
     };
     EXPECT_EQ(gSteps, expected);
     EXPECT_TRUE(WasFramePresentedOnce());
@@ -232,8 +239,12 @@ TEST(PlayerLoopServiceTable, OnlyTheStepsOfUnbuiltSubsystemsAreUnwired)
     UNWIRED(setAsyncUploadSettings);
     UNWIRED(releaseTempRenderTextures);
     UNWIRED(beginRenderFrame);
+    UNWIRED(renderOffscreenCameras);
     UNWIRED(renderDisplayCameras);
     UNWIRED(releaseGrabPassTextures);
+    UNWIRED(rendererScenePendingChanges);
+    UNWIRED(prepareRenderersForFrame);
+    UNWIRED(rendererSceneEndOfFrame);
     UNWIRED(getSRGBWrite);
     UNWIRED(setSRGBWrite);
     UNWIRED(finishRenderFrame);
@@ -250,8 +261,7 @@ TEST(PlayerLoopServiceTable, OnlyTheStepsOfUnbuiltSubsystemsAreUnwired)
     UNWIRED(processPendingShellEvents);
     UNWIRED(deliverPluginMessages);
 #undef UNWIRED
-    EXPECT_EQ(unwired, (std::vector<std::string>{"renderDisplayCameras", "applyShaderChanges",
-                                                 "markFinishedWebRequests", "sendMouseEvents"}));
+    EXPECT_EQ(unwired, (std::vector<std::string>{"applyShaderChanges", "markFinishedWebRequests", "sendMouseEvents"}));
 }
 
 TEST_F(PlayerLoopFrame, WithoutModulesAFrameStillRunsToThePresent)
@@ -285,7 +295,8 @@ TEST_F(PlayerLoopFrame, DeviceLostAtRenderingDrawsNothingButEndsAndPresents)
     hooks.canvasPrepareCamera = [] { gDeviceValid = false; };
     GetPlayerLoopHooks() = hooks;
     PlayerLoop();
-    for (const char* drawn : {"beginRenderFrame", "releaseGrabPassTextures", "finishRenderFrame"})
+    for (const char* drawn : {"renderOffscreenCameras", "beginRenderFrame", "renderDisplayCameras0",
+                              "releaseGrabPassTextures", "finishRenderFrame"})
         EXPECT_EQ(std::count(gSteps.begin(), gSteps.end(), drawn), 0) << drawn;
     for (const char* still : {"endDeviceFrame", "presentDeviceFrame", "endOfFrameDeviceMaintenance"})
         EXPECT_EQ(std::count(gSteps.begin(), gSteps.end(), still), 1) << still;

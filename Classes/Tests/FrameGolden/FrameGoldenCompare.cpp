@@ -1,0 +1,80 @@
+// Compares a frame the player wrote with its golden image (each channel within 2) and checks the pixels that
+// follow from the first scene's cameras: the main camera's sky in the middle, the map camera's dark blue in
+// its box at the top right. Usage: QuarnFrameGoldenCompare <frame.png> <golden name>. Exit status 0 on a match.
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
+
+namespace
+{
+bool ReadFrame(const char* path, std::vector<uint8_t>& bottomUp, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path) == 0)
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    width = int(image.width);
+    height = int(image.height);
+    std::vector<uint8_t> topDown(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, topDown.data(), 0, nullptr) == 0)
+        return false;
+    const size_t row = size_t(width) * 4;
+    bottomUp.resize(topDown.size());
+    for (int y = 0; y < height; ++y)
+        std::copy(topDown.begin() + ptrdiff_t(size_t(height - 1 - y) * row),
+                  topDown.begin() + ptrdiff_t(size_t(height - y) * row), bottomUp.begin() + ptrdiff_t(size_t(y) * row));
+    return true;
+}
+
+/// Whether the pixel at the fractions (fx, fy) of the frame (y from the bottom) is the colour, within 2.
+bool PixelIs(const std::vector<uint8_t>& rgba, int width, int height, float fx, float fy, const int colour[3])
+{
+    const int x = int(fx * float(width));
+    const int y = int(fy * float(height));
+    const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(p[c]) - colour[c]) > 2)
+        {
+            std::printf("pixel (%d, %d) is (%d, %d, %d), expected (%d, %d, %d)\n", x, y, p[0], p[1], p[2], colour[0],
+                        colour[1], colour[2]);
+            return false;
+        }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::printf("usage: %s <frame.png> <golden name>\n", argv[0]);
+        return 2;
+    }
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!ReadFrame(argv[1], rgba, width, height))
+    {
+        std::printf("cannot read %s\n", argv[1]);
+        return 1;
+    }
+    // 0.36, 0.62, 0.85 and 0.1, 0.1, 0.2 as bytes.
+    const int sky[3] = {92, 158, 217};
+    const int map[3] = {26, 26, 51};
+    bool ok = PixelIs(rgba, width, height, 0.5f, 0.5f, sky) && PixelIs(rgba, width, height, 0.85f, 0.85f, map) &&
+              PixelIs(rgba, width, height, 0.70f, 0.85f, sky) && PixelIs(rgba, width, height, 0.85f, 0.70f, sky);
+    const std::string difference = CompareWithGolden(argv[2], rgba, width, height, 2);
+    if (!difference.empty())
+    {
+        std::printf("%s\n", difference.c_str());
+        ok = false;
+    }
+    if (ok)
+        std::printf("frame matches its golden image\n");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,151 @@
+// Rendering one culled camera: the re-entry guard, the script notices around the render, the target, viewport,
+// matrices and shader globals of the pass, the clear, the scene render loop and the render-object pass.
+#include <cmath>
+
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Camera/Rendering/RenderStateHelpers.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
+#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/ScreenRect.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Player/Modules/ColorSpace.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+
+namespace
+{
+void SetBuiltinVectorByName(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int index = -1;
+    if (FindBuiltinVector(name, &index) && index >= 0)
+        device.GetBuiltinParamValues().vectors[index] = value;
+}
+
+void InvokeRenderObjectBehaviour(UpdateListNode& node)
+{
+    if (auto* behaviour = dynamic_cast<MonoBehaviour*>(node.owner))
+        behaviour->CallOnRenderObject();
+}
+
+float SRGBToLinear(float v)
+{
+    if (v <= 0.04045f)
+        return v / 12.92f;
+    if (v < 1.0f)
+        return std::pow((v + 0.055f) / 1.055f, 2.4f);
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 2.2f);
+}
+} // namespace
+
+uint32_t Camera::ClearMaskOfFlags(uint32_t clearFlags, bool colorOnly)
+{
+    uint32_t mask = clearFlags == 3 ? 6u : clearFlags == 4 ? 0u : 7u;
+    if (colorOnly)
+        mask &= 1u;
+    return mask;
+}
+
+void Camera::Clear(bool colorOnly)
+{
+    const uint32_t mask = ClearMaskOfFlags(m_ClearFlags, colorOnly);
+    if (mask == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    ColorRGBA color = m_BackGroundColor;
+    if (GetCachedActiveColorSpace() == 1)
+    {
+        color.r = SRGBToLinear(color.r);
+        color.g = SRGBToLinear(color.g);
+        color.b = SRGBToLinear(color.b);
+    }
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    // The scissor keeps the clear inside the camera's rectangle: one device clear per camera.
+    device.SetScissorRect(FlipScreenRectForDevice(device, RoundRectToInt(GetPixelRect())));
+    device.Clear(mask, rgba, 1.0f, 0);
+    device.DisableScissor();
+}
+
+float Camera::PrepareRenderPass(ShaderPassContext& context, uint32_t flags)
+{
+    GfxDevice& device = GetGfxDevice();
+    const RenderTexture* target = m_TargetTexture;
+    if ((flags & 2u) != 0)
+    {
+        if (target != nullptr)
+            RenderTexture::SetActive(const_cast<RenderTexture*>(target), 0, -1, 0);
+        else if (const GfxDeviceCreationServices& services = GetGfxDeviceCreationServices(); services.activateBackBuffer)
+            services.activateBackBuffer();
+        device.SetViewport(FlipScreenRectForDevice(device, RoundRectToInt(GetPixelRect())));
+    }
+    const Matrix4x4f worldToCamera = GetWorldToCameraMatrix();
+    const Matrix4x4f projection = GetProjectionMatrix();
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(worldToCamera);
+
+    const Vector3f position = GetPosition();
+    SetBuiltinVectorByName(device, "_WorldSpaceCameraPos", {position.x, position.y, position.z, 0.0f});
+    const float zNear = m_NearClip, zFar = m_FarClip;
+    Vector4f& projectionParams = device.GetBuiltinParamValues().Vector(kShaderVecProjectionParams);
+    projectionParams.y = zNear;
+    projectionParams.z = zFar;
+    projectionParams.w = zFar != 0.0f ? 1.0f / zFar : 1.0f;
+    const Rectf rect = GetPixelRect();
+    SetBuiltinVectorByName(device, "_ScreenParams",
+                           {rect.width, rect.height, 1.0f + (rect.width != 0.0f ? 1.0f / rect.width : 0.0f),
+                            1.0f + (rect.height != 0.0f ? 1.0f / rect.height : 0.0f)});
+    const float r = zNear != 0.0f ? zFar / zNear : zFar;
+    const float f = zFar != 0.0f ? 1.0f / zFar : 1.0f;
+    SetBuiltinVectorByName(device, "_ZBufferParams", {1.0f - r, r, (1.0f - r) * f, r * f});
+    const bool orthographicMatrix = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f &&
+                                    projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
+    SetBuiltinVectorByName(device, "quarn_OrthoParams",
+                           {m_OrthographicSize * GetAspect(), m_OrthographicSize, 0.0f, orthographicMatrix ? 1.0f : 0.0f});
+    (void)context;
+    return zNear;
+}
+
+void Camera::Render(CullResults& results, ShaderPassContext& context, uint32_t flags)
+{
+    if (!HasDrawableView() || !results.isValid)
+        return;
+    if (m_IsRendering)
+    {
+        ErrorStringObject(kRecursiveRenderError, GetInstanceID());
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    m_IsRendering = true;
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManager();
+    const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    m_Velocity = deltaTime > 0.0f ? (position - m_LastPosition) * (1.0f / deltaTime) : Vector3f{0, 0, 0};
+    m_LastPosition = position;
+    MakeCurrent();
+    GetEngineEventCallbacks().cameraPreRender.Invoke(this);
+    const bool notify = (flags & 32u) == 0;
+    MessageArgument none;
+    if (notify)
+        SendNativeMessage(kOnPreRender, none);
+    PrepareRenderPass(context, flags | 4u);
+    RenderScene(GetRenderLoop(), ResolveRenderingPath(), results);
+    if (notify)
+        SendNativeMessage(kOnPostRender, none);
+    const bool live = (flags & 1u) != 0 || GetEnabled();
+    if (live && results.replacementShader == nullptr)
+        GetCameraRegistry().InvokeRenderObjectCallbacks(&InvokeRenderObjectBehaviour);
+    m_IsRendering = false;
+    results.SyncJobs();
+    ReleaseBuiltinTextures(GetRenderLoop());
+}

@@ -1,0 +1,61 @@
+// CullResults: one camera's culling result: its parameters, the visible lists of every renderer list, one
+// record per visible renderer, the renderers that asked for a cull callback, the visible renderers of each
+// renderer type that has listeners, and the job fences of the work still attached to it.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobFence.h"
+
+class BaseRenderer;
+class Camera;
+
+/// A visible renderer: a copy of its cached transform block, the renderer and its LOD fade.
+struct VisibleRenderer
+{
+    Matrix4x4f worldMatrix;
+    AABB worldBounds;
+    uint32_t transformType = 0;
+    BaseRenderer* renderer = nullptr;
+    float lodFade = 0.0f;
+    bool hasLights = false;
+};
+
+struct CullResults
+{
+    CullResults();
+    ~CullResults();
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+
+    /// Waits for every job still attached to the results.
+    void SyncJobs();
+
+    SceneCullingParameters parameters;
+    SceneCullingOutput output;
+    dynamic_array<VisibleRenderer> visibleRenderers{kMemTempJobAlloc};
+    dynamic_array<BaseRenderer*> cullCallbackRenderers{kMemTempJobAlloc};
+    dynamic_array<BaseRenderer*> renderersByType[11];
+    JobFence dependencyFence;
+    JobFence sceneCullingFence;
+    JobFence sortingFence;
+    JobFence lightRankingFence;
+    /// Set once a cull completed; a render of invalid results draws nothing.
+    bool isValid = false;
+    const void* replacementShader = nullptr;
+    int32_t replacementTag = -1;
+};
+
+/// What camera culling calls of the renderer scene and the scene culling, installed from above (the lighting
+/// library). Without them a cull finds nothing visible.
+struct SceneCullingHooks
+{
+    /// Works off the renderer updates, refreshes dirty bounds and fills the scene's renderer lists.
+    void (*prepareScene)(SceneCullingParameters& parameters) = nullptr;
+    /// Culls the lists into the results and runs the after-cull callbacks.
+    void (*cullScene)(SceneCullingParameters& parameters, Camera& camera, CullResults& results) = nullptr;
+};
+void SetSceneCullingHooks(const SceneCullingHooks* hooks);
+const SceneCullingHooks& GetSceneCullingHooks();

@@ -1,0 +1,318 @@
+#include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Rendering/Loops/InstanceBatcher.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+
+namespace
+{
+ForwardLightingHooks gForwardLightingHooks;
+
+constexpr uint32_t kFirstPassBit = 1u << 24;
+constexpr uint32_t kMultiPassBit = 1u << 25;
+
+int ForwardPassIndex(const ForwardPassEntry& entry)
+{
+    return int(entry.data & 0xFF);
+}
+int ForwardPassType(const ForwardPassEntry& entry)
+{
+    return int((entry.data >> 8) & 0xFF);
+}
+int32_t ObjectInstanceID(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+/// The sort of one run: the opaque or transparent order over the entries' render objects.
+struct ForwardPassOrder
+{
+    const RenderObjectData* objects;
+    bool opaque;
+    bool byDistance;
+
+    bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+    {
+        const RenderObjectData& oa = objects[a.objectIndex];
+        const RenderObjectData& ob = objects[b.objectIndex];
+        if (oa.sortingKey != ob.sortingKey)
+            return oa.sortingKey < ob.sortingKey;
+        if (oa.queue != ob.queue)
+            return oa.queue < ob.queue;
+        const bool firstA = (a.data & kFirstPassBit) != 0, firstB = (b.data & kFirstPassBit) != 0;
+        if (opaque)
+        {
+            if (firstA != firstB)
+                return firstA;
+            if (byDistance)
+            {
+                uint32_t ba = 0, bb = 0;
+                std::memcpy(&ba, &oa.sortDistance, 4);
+                std::memcpy(&bb, &ob.sortDistance, 4);
+                if ((ba >> 24) != (bb >> 24))
+                    return (ba >> 24) < (bb >> 24);
+            }
+            if (oa.lightmapIndices != ob.lightmapIndices)
+                return oa.lightmapIndices < ob.lightmapIndices;
+            if (oa.staticBatchIndex != ob.staticBatchIndex)
+                return oa.staticBatchIndex > ob.staticBatchIndex;
+            if (ObjectInstanceID(oa.shader) != ObjectInstanceID(ob.shader))
+                return ObjectInstanceID(oa.shader) < ObjectInstanceID(ob.shader);
+            if (ObjectInstanceID(oa.material) != ObjectInstanceID(ob.material))
+                return ObjectInstanceID(oa.material) < ObjectInstanceID(ob.material);
+            if (ForwardPassIndex(a) != ForwardPassIndex(b))
+                return ForwardPassIndex(a) < ForwardPassIndex(b);
+            if (oa.sortDistance != ob.sortDistance)
+                return oa.sortDistance > ob.sortDistance;
+            if (oa.secondarySortIndex != ob.secondarySortIndex)
+                return oa.secondarySortIndex > ob.secondarySortIndex;
+            return a.objectIndex < b.objectIndex;
+        }
+        if (oa.sortDistance != ob.sortDistance)
+            return oa.sortDistance < ob.sortDistance;
+        if (oa.secondarySortIndex != ob.secondarySortIndex)
+            return oa.secondarySortIndex < ob.secondarySortIndex;
+        if (oa.materialIndex != ob.materialIndex)
+            return oa.materialIndex < ob.materialIndex;
+        if (firstA != firstB)
+            return firstA;
+        if (oa.lightmapIndices != ob.lightmapIndices)
+            return oa.lightmapIndices < ob.lightmapIndices;
+        if (oa.staticBatchIndex != ob.staticBatchIndex)
+            return oa.staticBatchIndex > ob.staticBatchIndex;
+        if (ObjectInstanceID(oa.shader) != ObjectInstanceID(ob.shader))
+            return ObjectInstanceID(oa.shader) < ObjectInstanceID(ob.shader);
+        if (ObjectInstanceID(oa.material) != ObjectInstanceID(ob.material))
+            return ObjectInstanceID(oa.material) < ObjectInstanceID(ob.material);
+        if (ForwardPassIndex(a) != ForwardPassIndex(b))
+            return ForwardPassIndex(a) < ForwardPassIndex(b);
+        return a.objectIndex < b.objectIndex;
+    }
+};
+
+/// One worker's share of a parallel sort.
+struct ForwardSortSlot
+{
+    ForwardPassEntry* first;
+    ForwardPassEntry* last;
+    const ForwardPassOrder* order;
+};
+
+void SortForwardSlot(void* userData, uint32_t index)
+{
+    ForwardSortSlot& slot = static_cast<ForwardSortSlot*>(userData)[index];
+    std::sort(slot.first, slot.last, *slot.order);
+}
+
+/// The draw-state key that decides whether a pass must be applied again.
+struct ForwardStateKey
+{
+    const Quarn::Material* material = nullptr;
+    const Shader* shader = nullptr;
+    int32_t propertyHash = 0;
+    uint32_t subShader = 0xFFFFFFFFu;
+    uint32_t lightmaps = 0;
+    float lodFade = 0.0f;
+    bool operator==(const ForwardStateKey&) const = default;
+};
+
+/// Runs the custom draw objects whose queue lies in the loop's range, up to `queue`, each once per run.
+void RunCustomDrawObjects(const RenderLoop& loop, int32_t queue, CameraRegistry::CustomDrawMap::const_iterator& next)
+{
+    const CameraRegistry::CustomDrawMap& map = GetCameraRegistry().GetCustomDrawObjects();
+    for (; next != map.end() && next->first <= queue; ++next)
+        if (next->first >= loop.queueRangeStart && next->first < loop.queueRangeEnd && next->second != nullptr)
+            next->second->RenderAtQueue(next->first);
+}
+} // namespace
+
+void SetForwardLightingHooks(const ForwardLightingHooks* hooks)
+{
+    gForwardLightingHooks = hooks != nullptr ? *hooks : ForwardLightingHooks{};
+}
+
+const ForwardLightingHooks& GetForwardLightingHooks()
+{
+    return gForwardLightingHooks;
+}
+
+bool SelectForwardPass(int passType, bool lightmapped, bool rgbmLightmaps, bool vertexLit, bool hasAdditionalLights)
+{
+    if (vertexLit)
+    {
+        switch (passType)
+        {
+        case kPassLightModeAlways: return true;
+        case kPassLightModeVertex: return !lightmapped;
+        case kPassLightModeVertexLM: return lightmapped && !rgbmLightmaps;
+        case kPassLightModeVertexLMRGBM: return lightmapped && rgbmLightmaps;
+        default: return false;
+        }
+    }
+    return passType == kPassLightModeAlways || passType == kPassLightModeForwardBase ||
+           (passType == kPassLightModeForwardAdd && hasAdditionalLights);
+}
+
+void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath, dynamic_array<ForwardPassEntry>& entries)
+{
+    entries.clear();
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        RenderObjectData& object = objects[i];
+        if (object.shader == nullptr || object.shader->GetRuntimeShader() == nullptr)
+            continue;
+        Lumenkit::RuntimeShader& runtime = *object.shader->GetRuntimeShader();
+        const bool lightmapped = (object.lightmapIndices & 0xFFFF) < 0xFFFE;
+        int subShader = object.subShaderIndex & 0x7FFF;
+        // The vertex-lit path and shaders without a forward sub-shader use their active one as vertex-lit.
+        const bool vertexLit = renderPath == 0;
+        if (subShader == 0x7FFF)
+        {
+            subShader = object.shader->GetActiveSubShaderIndex();
+            if (subShader < 0 || subShader >= runtime.GetSubShaderCount())
+                continue;
+            object.subShaderIndex = uint16_t((object.subShaderIndex & 0x8000) | uint16_t(subShader));
+        }
+        if (subShader >= runtime.GetSubShaderCount())
+            continue;
+        const Lumenkit::SubShader& sub = runtime.GetSubShader(subShader);
+        int accepted = 0;
+        for (int p = 0; p < sub.GetPassCount() && accepted < 2; ++p)
+            accepted += SelectForwardPass(sub.GetPass(p)->GetLightMode(), lightmapped, false, vertexLit, false) ? 1 : 0;
+        bool first = true;
+        for (int p = 0; p < sub.GetPassCount() && p < 256; ++p)
+        {
+            Lumenkit::Pass* pass = sub.GetPass(p);
+            const int type = pass->GetLightMode();
+            if (!SelectForwardPass(type, lightmapped, false, vertexLit, false))
+                continue;
+            ForwardPassEntry entry;
+            entry.pass = pass;
+            entry.objectIndex = int32_t(i);
+            entry.data = uint32_t(p) | uint32_t(type & 0xFF) << 8 | (first ? kFirstPassBit : 0u) |
+                         (accepted >= 2 ? kMultiPassBit : 0u);
+            first = false;
+            entries.push_back(entry);
+        }
+    }
+}
+
+int ForwardSortWorkerSlots(uint32_t n)
+{
+    if (n == 0)
+        return 0;
+    int s = 0;
+    while ((n >> (s + 1)) != 0)
+        ++s;
+    return s < 6 ? 0 : std::min(s - 5, 4);
+}
+
+int SortForwardPasses(const dynamic_array<RenderObjectData>& objects, dynamic_array<ForwardPassEntry>& entries,
+                      bool opaque, bool sortByDistance)
+{
+    const ForwardPassOrder order{objects.data(), opaque, sortByDistance};
+    const int workers = GetJobWorkerThreadCount() > 0 ? ForwardSortWorkerSlots(uint32_t(entries.size())) : 0;
+    if (workers == 0)
+    {
+        std::sort(entries.begin(), entries.end(), order);
+        return 0;
+    }
+    // Each slot sorts its share as a job while the calling thread sorts the last one; the runs are merged.
+    const int parts = workers + 1;
+    ForwardSortSlot slots[5];
+    const size_t n = entries.size();
+    for (int i = 0; i < parts; ++i)
+        slots[i] = {entries.data() + n * size_t(i) / size_t(parts), entries.data() + n * size_t(i + 1) / size_t(parts),
+                    &order};
+    JobFence fence;
+    ScheduleJobForEach(fence, &SortForwardSlot, slots, uint32_t(workers));
+    SortForwardSlot(slots, uint32_t(workers));
+    SyncJobFence(fence);
+    for (int i = 1; i < parts; ++i)
+        std::inplace_merge(entries.data(), slots[i].first, slots[i].last, order);
+    return workers;
+}
+
+void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, bool opaque, int renderPath,
+                          bool clearFirst)
+{
+    Camera& camera = loop.camera;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext* context = GetGlobalPassContext();
+    dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
+    QueueForwardPasses(objects, renderPath, entries);
+    // Opaque objects sort front to back in coarse buckets unless the device removes hidden surfaces itself.
+    SortForwardPasses(objects, entries, opaque, opaque);
+
+    device.SetViewMatrix(loop.worldToCamera);
+    if (clearFirst)
+        camera.Clear(false);
+
+    InstanceBatcher batcher;
+    const CameraRegistry::CustomDrawMap& custom = GetCameraRegistry().GetCustomDrawObjects();
+    auto nextCustom = custom.begin();
+    int32_t currentQueue = loop.queueRangeStart;
+    ForwardStateKey lastKey;
+    const Lumenkit::Pass* lastPass = nullptr;
+    const VertexChannelMap* channels = nullptr;
+    for (const ForwardPassEntry& entry : entries)
+    {
+        RenderObjectData& object = objects[size_t(entry.objectIndex)];
+        if (object.queue > currentQueue)
+        {
+            batcher.Flush();
+            currentQueue = object.queue;
+            RunCustomDrawObjects(loop, currentQueue, nextCustom);
+        }
+        BaseRenderer* renderer = object.node->renderer;
+        ForwardStateKey key;
+        key.material = object.material;
+        key.shader = object.shader;
+        key.propertyHash = renderer->GetPropertySheet() != nullptr ? renderer->GetPropertySheet()->GetHash() : 0;
+        key.subShader = object.subShaderIndex;
+        key.lightmaps = object.lightmapIndices;
+        key.lodFade = object.node->lodFade;
+        const int type = ForwardPassType(entry);
+        const bool changed = type == kPassLightModeForwardAdd || !(key == lastKey) || entry.pass != lastPass;
+        if (changed)
+        {
+            batcher.Flush();
+            lastKey = key;
+            lastPass = entry.pass;
+            SetLODFadeOnDevice(device, key.lodFade);
+            SetWorldTransformSign(device, (object.subShaderIndex & 0x8000) != 0);
+            if (context != nullptr)
+            {
+                const ForwardLightingHooks& lights = GetForwardLightingHooks();
+                if (type == kPassLightModeForwardBase && lights.setupBasePassLights != nullptr)
+                    lights.setupBasePassLights(*context);
+                else if (type >= kPassLightModeVertex && type <= kPassLightModeVertexLMRGBM &&
+                         lights.setupVertexLights != nullptr)
+                    lights.setupVertexLights(*context);
+                channels = object.material->SetPass(ForwardPassIndex(entry), *context, object.subShaderIndex & 0x7FFF);
+            }
+            else
+                channels = nullptr;
+            if (renderer->GetPropertySheet() != nullptr)
+                device.SetShaderPropertiesCopied(*renderer->GetPropertySheet());
+        }
+        if (channels != nullptr)
+            batcher.AddRenderer(*renderer, *object.node, object.subsetIndex, *channels, true);
+    }
+    batcher.Flush();
+    RunCustomDrawObjects(loop, loop.queueRangeEnd - 1, nextCustom);
+    device.SetViewMatrix(loop.worldToCamera);
+}

@@ -1,0 +1,50 @@
+// The forward render loop: picks the passes each render object draws with on the forward and vertex-lit
+// paths, sorts them (opaque: sorting layer, queue, then state; transparent: sorting layer, queue, then far to
+// near), and walks them applying a pass only when the state changes and handing objects to the instance
+// batcher; the queue-keyed custom draw objects run at their queue. Lights come from the lighting library's
+// forward light set-up.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+
+namespace Lumenkit
+{
+class Pass;
+}
+struct ShaderPassContext;
+
+/// One pass to draw.
+struct ForwardPassEntry
+{
+    Lumenkit::Pass* pass = nullptr;
+    int32_t objectIndex = 0;
+    /// Bits 0-7 pass index, 8-15 pass type; bit 24 first pass of the object; bit 25 the object queued two.
+    uint32_t data = 0;
+};
+
+/// Draws `objects`; `opaque` picks the opaque sort, `clearFirst` clears the camera's target first.
+void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, bool opaque, int renderPath,
+                          bool clearFirst);
+/// Whether a pass of light mode `passType` draws on an object: vertex-lit objects take the vertex passes of
+/// their lightmap kind; others take the unlit and base passes, and the additive pass with additional lights.
+bool SelectForwardPass(int passType, bool lightmapped, bool rgbmLightmaps, bool vertexLit, bool hasAdditionalLights);
+/// Fills `entries` for the objects (the chosen sub-shader written back into each).
+void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath, dynamic_array<ForwardPassEntry>& entries);
+/// Sorts the entries (in parallel for large lists); returns the worker slots used.
+int SortForwardPasses(const dynamic_array<RenderObjectData>& objects, dynamic_array<ForwardPassEntry>& entries,
+                      bool opaque, bool sortByDistance);
+/// The worker slots the sort of n entries uses: 0 below 64, then floor(log2 n) - 5, at most 4.
+int ForwardSortWorkerSlots(uint32_t n);
+
+/// What the loop asks of the lighting for each drawn pass, installed from above (the lighting library).
+struct ForwardLightingHooks
+{
+    /// The base pass's lights: the main light, up to four vertex lights and the ambient.
+    void (*setupBasePassLights)(ShaderPassContext& context) = nullptr;
+    /// The vertex-lit passes' lights.
+    void (*setupVertexLights)(ShaderPassContext& context) = nullptr;
+};
+void SetForwardLightingHooks(const ForwardLightingHooks* hooks);
+const ForwardLightingHooks& GetForwardLightingHooks();

@@ -1,0 +1,50 @@
+// InstanceBatcher: collects consecutive draws of one pass and one renderer kind that may be drawn together and
+// draws them when the state changes (a single one with its own matrix, several through the renderer kind's
+// batch draw), or draws at once what cannot be batched. Its property sheet holds the per-batch values the
+// loop sets before they go to the device. Lives on the stack of one loop pass; main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Camera/Renderers/BaseRenderer.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+
+class GfxDevice;
+class VertexChannelMap;
+struct VisibleRenderer;
+
+class InstanceBatcher : public ShaderPropertySheet
+{
+public:
+    explicit InstanceBatcher(bool dynamicBatching = true);
+    ~InstanceBatcher() override;
+
+    /// Sends the pending properties to the device and clears them.
+    void ApplyProperties();
+    /// Queues (or, when it cannot batch, draws) the renderer's sub-mesh with the pass's channels.
+    void AddRenderer(BaseRenderer& renderer, const VisibleRenderer& visible, int subMesh,
+                     const VertexChannelMap& pass, bool passBatchable);
+    /// Draws at once, without queuing.
+    void DrawRenderer(BaseRenderer& renderer, const VisibleRenderer& visible, int subMesh,
+                      const VertexChannelMap& pass);
+    /// Draws what is queued.
+    void Flush();
+
+    size_t GetQueuedCount() const { return m_Records.size(); }
+    /// Flushes that drew something; for the loops' statistics and tests.
+    int GetFlushCount() const { return m_Flushes; }
+
+private:
+    GfxDevice& m_Device;
+    dynamic_array<BatchRecord> m_Records{kMemTempAlloc};
+    const VertexChannelMap* m_CurrentPass = nullptr;
+    int32_t m_CurrentType = -1;
+    bool m_DynamicBatching = true;
+    int m_Flushes = 0;
+};
+
+/// Sends |fade| as the LOD fade value.
+void SetLODFadeOnDevice(GfxDevice& device, float fade);
+/// The w of "quarn_WorldTransformParams": -1 when mirrored, else +1.
+void SetWorldTransformSign(GfxDevice& device, bool flipped);

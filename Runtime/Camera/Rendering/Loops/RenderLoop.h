@@ -1,0 +1,77 @@
+// The scene render loop of one camera: turns the culling result into the opaque and transparent render object
+// lists (one record per visible renderer and material slot), runs the forward loop over each (the opaque one
+// clearing first) and keeps the built-in texture slots that the loops fill.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+
+class Camera;
+class RenderTexture;
+struct CullResults;
+struct VisibleRenderer;
+
+namespace Quarn
+{
+class Material;
+}
+class Shader;
+
+/// Render queues: up to 2500 opaque, above transparent.
+inline constexpr int32_t kOpaqueQueueLimit = 2500;
+inline constexpr int32_t kQueueRangeEnd = 5000;
+
+/// One visible renderer's material slot.
+struct RenderObjectData
+{
+    Quarn::Material* material = nullptr;
+    int16_t queue = 0;
+    uint16_t subsetIndex = 0;
+    /// Bits 0-14 the sub-shader (0x7FFF: not chosen yet); bit 15 the node's negative-scale flag.
+    uint16_t subShaderIndex = 0x7FFF;
+    uint16_t materialIndex = 0;
+    uint32_t lightmapIndices = 0xFFFFFFFFu;
+    int32_t staticBatchIndex = 0;
+    float sortDistance = 0.0f;
+    float viewDepth = 0.0f;
+    const VisibleRenderer* node = nullptr;
+    Shader* shader = nullptr;
+    uint16_t secondarySortIndex = 0;
+    uint32_t sortingKey = 0x80008000u;
+};
+
+struct RenderLoop
+{
+    explicit RenderLoop(Camera& owner) : camera(owner) {}
+
+    Camera& camera;
+    CullResults* cullResults = nullptr;
+    Matrix4x4f worldToCamera;
+    Rectf renderRect;
+    Vector3f cameraPosition;
+    bool sortByViewDepth = false;
+    bool hasReplacementShader = false;
+    int32_t queueRangeStart = 0;
+    int32_t queueRangeEnd = kQueueRangeEnd;
+    dynamic_array<RenderObjectData> opaqueObjects{kMemDynamicArray};
+    dynamic_array<RenderObjectData> transparentObjects{kMemDynamicArray};
+    static constexpr int kBuiltinTextureCount = 15;
+    RenderTexture* builtinTextures[kBuiltinTextureCount] = {};
+};
+
+RenderLoop* CreateRenderLoop(Camera& camera);
+void DestroyRenderLoop(RenderLoop* loop);
+
+/// Fills both lists from the visible renderers (shadows-only renderers are left out).
+void BuildRenderObjectLists(RenderLoop& loop, CullResults& results);
+/// The per-render entry: the lists, then the opaque forward run (clearing first) and the transparent run.
+void RenderScene(RenderLoop& loop, int renderPath, CullResults& results);
+
+void SetBuiltinTexture(RenderLoop& loop, int index, RenderTexture* texture);
+/// Index 1 is the texture active on the device (null for the back buffer).
+RenderTexture* GetBuiltinTexture(const RenderLoop& loop, int index);
+void ReleaseBuiltinTextures(RenderLoop& loop);

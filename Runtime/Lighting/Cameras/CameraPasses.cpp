@@ -1,0 +1,70 @@
+#include "Runtime/Lighting/Cameras/CameraPasses.h"
+
+#include <vector>
+
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Lighting/Scene/RendererScene.h"
+#include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+
+namespace
+{
+/// Culls and renders one listed camera; an ID that no longer resolves leaves no current camera.
+void CullAndRenderCamera(InstanceID id)
+{
+    CameraRegistry& registry = GetCameraRegistry();
+    Camera* camera = PPtr<Camera>(id);
+    registry.SetCurrentCameraID(camera != nullptr ? id : kInstanceIDNone);
+    if (camera == nullptr || !camera->GetEnabled())
+        return;
+    CullResults results;
+    camera->Cull(results);
+    // A script may have disabled the camera while it was culled.
+    camera = PPtr<Camera>(id);
+    ShaderPassContext* context = GetGlobalPassContext();
+    if (camera != nullptr && camera->GetEnabled() && context != nullptr)
+        camera->Render(results, *context, 2u);
+}
+} // namespace
+
+void RenderOffscreenCameras()
+{
+    CameraRegistry& registry = GetCameraRegistry();
+    registry.SetInsideRender(true);
+    const std::vector<InstanceID> cameras(registry.GetOffScreenCameras().begin(), registry.GetOffScreenCameras().end());
+    for (InstanceID id : cameras)
+        CullAndRenderCamera(id);
+    registry.SetInsideRender(false);
+    registry.ApplyDeferredChanges();
+}
+
+void RenderCameras(int display)
+{
+    CameraRegistry& registry = GetCameraRegistry();
+    registry.SetInsideRender(true);
+    const std::vector<InstanceID> cameras(registry.GetOnScreenCameras().begin(), registry.GetOnScreenCameras().end());
+    for (InstanceID id : cameras)
+    {
+        const Camera* camera = PPtr<Camera>(id);
+        if (display != 0 || (camera != nullptr && camera->GetTargetDisplay() != display))
+            continue;
+        CullAndRenderCamera(id);
+        if (RendererScene* scene = GetRendererScene())
+            scene->ApplyPendingErasures();
+    }
+    registry.SetInsideRender(false);
+    registry.ApplyDeferredChanges();
+}
+
+void SkipFrameRendering()
+{
+    if (RendererScene* scene = GetRendererScene())
+        scene->RefreshDirtyBounds();
+}
+
+void PrepareRenderersForFrame()
+{
+    Renderer::UpdateQueuedRenderers(true);
+}

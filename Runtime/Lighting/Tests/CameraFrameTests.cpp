@@ -1,0 +1,205 @@
+// Cameras culled and rendered on the GL device through the registry's passes: each camera's clear is one
+// scissored clear of its own rectangle (counted), an empty scene draws nothing, the frame matches its golden
+// image, and the guards: a camera rendered or culled again from inside its own render or cull, and a camera
+// disabled while it is culled.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
+#include "Runtime/Lighting/Cameras/CameraPasses.h"
+#include "Runtime/Lighting/Tests/LightingTestSupport.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+class CameraFrames : public ObjectTests::ObjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GLTestContextReady()) << GLTestContextError();
+        ObjectTests::ObjectFixture::SetUp();
+        m_Device = StartTestDeviceGLES();
+        ASSERT_NE(m_Device, nullptr);
+        Camera::InitializeClass();
+        m_Target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(m_Target, nullptr);
+        m_Target->SetWidth(kWidth);
+        m_Target->SetHeight(kHeight);
+        ASSERT_TRUE(m_Target->Create());
+    }
+    void TearDown() override
+    {
+        GetEngineEventCallbacks().cameraPreRender.Unregister(&CountRender);
+        if (m_Target != nullptr)
+            m_Target->Release();
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        ObjectTests::ObjectFixture::TearDown();
+        StopTestDeviceGLES();
+    }
+
+    Camera* MakeCamera(const char* name, float depth, const Rectf& viewport, const ColorRGBA& background)
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "Camera", nullptr);
+        auto* camera = go != nullptr ? dynamic_cast<Camera*>(&go->GetComponentAtIndex(1)) : nullptr;
+        if (camera == nullptr)
+            return nullptr;
+        static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition({0.0f, 0.0f, -10.0f});
+        camera->SetOrthographic(true);
+        camera->SetDepth(depth);
+        camera->SetNormalizedViewportRect(viewport);
+        camera->SetClearFlags(2);
+        camera->SetBackgroundColor(background);
+        // Off-screen: the test device has no back buffer, so the cameras draw into the target texture.
+        camera->SetTargetTexture(m_Target);
+        camera->RegisterWithManager();
+        return camera;
+    }
+
+    /// Renders the cameras into the target and reads the frame back.
+    void RenderFrame(bool countCalls = false)
+    {
+        if (!m_Device->IsInsideFrame())
+            m_Device->BeginFrame();
+        RenderTexture::SetActive(m_Target, 0, -1, 0);
+        if (countCalls)
+        {
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            RenderOffscreenCameras();
+            m_Clears = GLCallCounter::Count("glClear");
+            m_Draws = GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawArrays");
+        }
+        else
+            RenderOffscreenCameras();
+        m_Frame.assign(size_t(kWidth * kHeight * 4), 0);
+        ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, m_Frame.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+    }
+    std::vector<uint8_t> Pixel(int x, int y) const
+    {
+        const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+        return {m_Frame.begin() + ptrdiff_t(at), m_Frame.begin() + ptrdiff_t(at + 4)};
+    }
+    std::vector<uint8_t> m_Frame;
+    int m_Clears = 0;
+    int m_Draws = 0;
+
+    static void CountRender(Camera* camera) { gRendered.push_back(camera); }
+    static std::vector<Camera*> gRendered;
+
+    GfxDeviceGLES* m_Device = nullptr;
+    RenderTexture* m_Target = nullptr;
+};
+std::vector<Camera*> CameraFrames::gRendered;
+
+void ExpectColor(const std::vector<uint8_t>& pixel, int r, int g, int b)
+{
+    ASSERT_EQ(pixel.size(), 4u);
+    EXPECT_NEAR(pixel[0], r, 2);
+    EXPECT_NEAR(pixel[1], g, 2);
+    EXPECT_NEAR(pixel[2], b, 2);
+}
+
+TEST_F(CameraFrames, EachCameraClearsItsRectangleWithOneScissoredClearAndAnEmptySceneDrawsNothing)
+{
+    Camera* map = MakeCamera("Map Camera", 1.0f, Rectf{0.72f, 0.72f, 0.26f, 0.26f}, ColorRGBA{0.1f, 0.1f, 0.2f, 1});
+    Camera* main = MakeCamera("Main Camera", 0.0f, Rectf{0, 0, 1, 1}, ColorRGBA{0.36f, 0.62f, 0.85f, 1});
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(main, nullptr);
+    gRendered.clear();
+    GetEngineEventCallbacks().cameraPreRender.Register(&CountRender);
+    RenderFrame(true);
+    EXPECT_EQ(m_Clears, 2);
+    EXPECT_EQ(m_Draws, 0);
+    // The lower depth first, whatever the order they were made in.
+    EXPECT_EQ(gRendered, (std::vector<Camera*>{main, map}));
+
+    // Sky everywhere but the map's box at the top right (rows bottom-up).
+    ExpectColor(Pixel(32, 24), 92, 158, 217);
+    ExpectColor(Pixel(60, 44), 26, 26, 51);
+    ExpectColor(Pixel(45, 44), 92, 158, 217); // left of the box: x < 0.72 * 64
+    ExpectColor(Pixel(60, 33), 92, 158, 217); // below it
+    EXPECT_EQ(CompareWithGolden("lighting-two-camera-clears", m_Frame, kWidth, kHeight, 2), "");
+}
+
+Camera* gInnerCamera = nullptr;
+void RenderAgainFromInside(Camera* camera)
+{
+    if (camera != gInnerCamera)
+        return;
+    CullResults results;
+    results.isValid = true;
+    camera->Render(results, *GetGlobalPassContext(), 0);
+}
+void CullAgainFromInside(const SceneCullingOutput&, const SceneCullingParameters&)
+{
+    CullResults results;
+    if (gInnerCamera != nullptr)
+        gInnerCamera->Cull(results);
+}
+/// Disables the second camera during its own cull (the second cull of the pass).
+int gCulls = 0;
+void DisableWhileCulled(const SceneCullingOutput&, const SceneCullingParameters&)
+{
+    if (++gCulls == 2 && gInnerCamera != nullptr)
+        gInnerCamera->SetEnabled(false);
+}
+
+TEST_F(CameraFrames, ACameraRenderedOrCulledAgainFromInsideItselfIsRefused)
+{
+    gInnerCamera = MakeCamera("Main Camera", 0.0f, Rectf{0, 0, 1, 1}, ColorRGBA{0, 0, 0, 1});
+    ASSERT_NE(gInnerCamera, nullptr);
+    LightingLogCapture log;
+    GetEngineEventCallbacks().cameraPreRender.Register(&RenderAgainFromInside);
+    RenderFrame();
+    GetEngineEventCallbacks().cameraPreRender.Unregister(&RenderAgainFromInside);
+    EXPECT_EQ(log.Count(Camera::kRecursiveRenderError), 1);
+
+    GetEngineEventCallbacks().visibilityDetermined.Register(&CullAgainFromInside);
+    RenderFrame();
+    GetEngineEventCallbacks().visibilityDetermined.Unregister(&CullAgainFromInside);
+    EXPECT_EQ(log.Count(Camera::kRecursiveCullingError), 1);
+    EXPECT_FALSE(gInnerCamera->IsCulling());
+    EXPECT_FALSE(gInnerCamera->IsRendering());
+    gInnerCamera = nullptr;
+}
+
+// A camera disabled while it is culled is not rendered, and it leaves the registry's list only once the pass
+// is over.
+TEST_F(CameraFrames, ACameraDisabledWhileCulledIsNotRenderedAndLeavesItsListAfterThePass)
+{
+    Camera* first = MakeCamera("First", 0.0f, Rectf{0, 0, 1, 1}, ColorRGBA{1, 0, 0, 1});
+    gInnerCamera = MakeCamera("Second", 1.0f, Rectf{0, 0, 0.5f, 1}, ColorRGBA{0, 1, 0, 1});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(gInnerCamera, nullptr);
+    gRendered.clear();
+    GetEngineEventCallbacks().cameraPreRender.Register(&CountRender);
+    gCulls = 0;
+    GetEngineEventCallbacks().visibilityDetermined.Register(&DisableWhileCulled);
+    RenderFrame();
+    EXPECT_EQ(gCulls, 2);
+    GetEngineEventCallbacks().visibilityDetermined.Unregister(&DisableWhileCulled);
+    EXPECT_EQ(gRendered, (std::vector<Camera*>{first}));
+    EXPECT_EQ(GetCameraRegistry().GetOffScreenCameras().size(), 1u);
+    ExpectColor(Pixel(10, 10), 255, 0, 0);
+    gInnerCamera = nullptr;
+}
+} // namespace

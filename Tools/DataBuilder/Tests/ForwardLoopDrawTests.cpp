@@ -1,0 +1,302 @@
+// The scene render loop and the forward loop on the GL device with the built-in coloured shader: test
+// renderers drawing quads are culled, split into the opaque and transparent lists by their material's queue
+// (2500 opaque, 2501 transparent), sorted by sorting layer and order, batched and drawn; the frame is checked
+// against its golden image and pixel by pixel where the colours follow from the quads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Gfx/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/VertexDeclaration.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
+#include "Runtime/Lighting/Cameras/CameraPasses.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
+#include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Tools/DataBuilder/DefaultResourcesWriter.h"
+
+using namespace LoadingTests;
+
+namespace
+{
+constexpr int kSize = 64;
+constexpr uint32_t kBackLayer = 11;
+constexpr uint32_t kFrontLayer = 12;
+
+/// A renderer under the mesh renderer's class ID that draws one quad of one colour over its local bounds.
+class QuadRenderer : public Renderer
+{
+public:
+    QuadRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(kRendererTest, label, mode) {}
+    ~QuadRenderer() override { ReleaseBuffers(); }
+    ClassIDType GetDynamicClassID() const override { return 23; }
+    bool IsBatchable() const override { return true; }
+
+    void Set(float x0, float y0, float x1, float y1, const uint8_t (&colour)[4])
+    {
+        m_X0 = x0, m_Y0 = y0, m_X1 = x1, m_Y1 = y1;
+        std::copy(colour, colour + 4, m_Colour);
+        ReleaseBuffers();
+        BoundsChanged();
+    }
+    void UpdateLocalAABB() override
+    {
+        m_LocalAABB = AABB{{(m_X0 + m_X1) * 0.5f, (m_Y0 + m_Y1) * 0.5f, 0.0f},
+                           {(m_X1 - m_X0) * 0.5f, (m_Y1 - m_Y0) * 0.5f, 0.01f}};
+    }
+    void Render(int, const VertexChannelMap& channels) override
+    {
+        auto& device = *GetRealGfxDeviceGLES();
+        if (m_Vertices == nullptr)
+            MakeBuffers(device);
+        const VertexStreamSource stream{m_Vertices, 16};
+        DrawBuffersRange range;
+        range.topology = 0;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        device.DrawFromBuffers(m_Indices, &stream, 1, &range, 1, m_Declaration, channels);
+        ++draws;
+    }
+    void RenderBatch(const BatchRecord* records, int count, const VertexChannelMap& channels, bool) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            GetGfxDevice().SetWorldMatrixAndType(records[i].worldMatrix, records[i].transformType);
+            static_cast<QuadRenderer*>(records[i].renderer)->Render(records[i].subMesh, channels);
+        }
+    }
+    int draws = 0;
+
+private:
+    void MakeBuffers(GfxDeviceGLES& device)
+    {
+        struct Vertex
+        {
+            float x, y, z;
+            uint8_t r, g, b, a;
+        };
+        const uint8_t r = m_Colour[0], g = m_Colour[1], b = m_Colour[2], a = m_Colour[3];
+        const Vertex corners[4] = {{m_X0, m_Y0, 0, r, g, b, a}, {m_X1, m_Y0, 0, r, g, b, a},
+                                   {m_X1, m_Y1, 0, r, g, b, a}, {m_X0, m_Y1, 0, r, g, b, a}};
+        const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        m_Vertices = device.CreateVertexBuffer();
+        device.UpdateBuffer(m_Vertices, 0, 0, sizeof(corners), corners, 0);
+        m_Indices = device.CreateIndexBuffer();
+        device.UpdateBuffer(m_Indices, 0, 0, sizeof(triangles), triangles, 0);
+        VertexChannelsInfo layout{};
+        layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+        layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+        m_Declaration = device.GetVertexDeclaration(layout);
+    }
+    void ReleaseBuffers()
+    {
+        if (GfxDeviceGLES* device = GetRealGfxDeviceGLES(); device != nullptr && m_Vertices != nullptr)
+        {
+            device->DeleteBuffer(m_Vertices);
+            device->DeleteBuffer(m_Indices);
+        }
+        m_Vertices = m_Indices = nullptr;
+    }
+    float m_X0 = 0, m_Y0 = 0, m_X1 = 0, m_Y1 = 0;
+    uint8_t m_Colour[4] = {255, 255, 255, 255};
+    GfxBuffer* m_Vertices = nullptr;
+    GfxBuffer* m_Indices = nullptr;
+    VertexDeclaration* m_Declaration = nullptr;
+};
+
+Object* ProduceQuadRenderer(MemoryLabel label, ObjectCreationMode mode)
+{
+    void* memory = AllocateLabelled(sizeof(QuadRenderer), 16, label, 0, "", __LINE__);
+    return new (memory) QuadRenderer(label, mode);
+}
+
+class ForwardLoopDraw : public LoadingFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoadingFixture::SetUp();
+        Object::RegisterClass(23, Renderer::kClassID, "MeshRenderer", int32_t(sizeof(QuadRenderer)),
+                              &ProduceQuadRenderer, false);
+        Object::InitializeAllClasses();
+        ASSERT_TRUE(GLTestContextReady()) << "no GL context: " << GLTestContextError();
+        m_Device = StartTestDeviceGLES();
+        ASSERT_NE(m_Device, nullptr);
+        const char* root = std::getenv("QUARN_SOURCE_DIR");
+        ASSERT_NE(root, nullptr);
+        std::system(("mkdir -p '" + Path("Data") + "'").c_str());
+        ASSERT_TRUE(WriteDefaultResources(m_Folder.c_str(), root));
+        DeleteAllObjects();
+        GetPersistentManager().SetPathRemap("library/quarn default resources",
+                                            Path("Data/quarn default resources").c_str());
+        InitializeBuiltinResources();
+        Camera::InitializeClass();
+        Renderer::InitializeClass();
+        // The runtime statics are made once per process: a later fixture starts the lighting itself.
+        StartLighting();
+
+        m_Tags = static_cast<TagManager*>(Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(m_Tags, nullptr);
+        m_Tags->Reset();
+        TagManager::SortingLayerList layers;
+        layers.push_back(SortingLayerEntry{LabelledString("Background"), kBackLayer});
+        layers.push_back(SortingLayerEntry{LabelledString("Default"), 0});
+        layers.push_back(SortingLayerEntry{LabelledString("Foreground"), kFrontLayer});
+        m_Tags->SetSortingLayers(layers);
+        SetManagerInSlot(kTagManagerSlot, m_Tags);
+
+        m_Target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Target->SetWidth(kSize);
+        m_Target->SetHeight(kSize);
+        ASSERT_TRUE(m_Target->Create());
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Main Camera", "Transform", "Camera", nullptr);
+        ASSERT_NE(go, nullptr);
+        static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition({0, 0, -10});
+        m_Camera = dynamic_cast<Camera*>(&go->GetComponentAtIndex(1));
+        ASSERT_NE(m_Camera, nullptr);
+        m_Camera->SetOrthographic(true);
+        m_Camera->SetOrthographicSize(5.0f);
+        m_Camera->SetClearFlags(2);
+        m_Camera->SetBackgroundColor(ColorRGBA{0, 0, 0, 1});
+        m_Camera->SetTargetTexture(m_Target);
+        m_Camera->RegisterWithManager();
+        m_Shader = dynamic_cast<Shader*>(
+            GetBuiltinResourceManager().GetResource(Shader::kClassID, "Internal-Colored.shader"));
+        ASSERT_NE(m_Shader, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_Target != nullptr)
+            m_Target->Release();
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        SetManagerInSlot(kTagManagerSlot, nullptr);
+        DeleteAllObjects();
+        CleanupDefaultShader();
+        StopTestDeviceGLES();
+        LoadingFixture::TearDown();
+    }
+
+    QuadRenderer* Quad(int32_t queue, uint32_t layer, int16_t order, float x0, float y0, float x1, float y1,
+                       const uint8_t (&colour)[4])
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Quad", "Transform", "MeshRenderer", nullptr);
+        auto* renderer = go != nullptr ? dynamic_cast<QuadRenderer*>(&go->GetComponentAtIndex(1)) : nullptr;
+        if (renderer == nullptr)
+            return nullptr;
+        Quarn::Material* material = Quarn::Material::CreateMaterial(m_Shader, 0);
+        material->SetCustomRenderQueue(queue);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetSortingLayerID(int32_t(layer));
+        renderer->SetSortingOrder(order);
+        renderer->Set(x0, y0, x1, y1, colour);
+        return renderer;
+    }
+
+    std::vector<uint8_t> Render()
+    {
+        if (!m_Device->IsInsideFrame())
+            m_Device->BeginFrame();
+        PrepareRenderersForFrame();
+        RenderOffscreenCameras();
+        RenderTexture::SetActive(m_Target, 0, -1, 0);
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+        ImageReference image(kSize, kSize, kSize * 4, kImageRGBA32, pixels.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        return pixels;
+    }
+
+    /// The pixel over world point (x, y) of the camera's view [-5, 5]².
+    static std::vector<int> At(const std::vector<uint8_t>& pixels, float x, float y)
+    {
+        const int px = int((x + 5.0f) / 10.0f * kSize), py = int((y + 5.0f) / 10.0f * kSize);
+        const uint8_t* p = &pixels[(size_t(py) * kSize + size_t(px)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    TagManager* m_Tags = nullptr;
+    RenderTexture* m_Target = nullptr;
+    Camera* m_Camera = nullptr;
+    Shader* m_Shader = nullptr;
+};
+
+void ExpectColour(const std::vector<int>& pixel, int r, int g, int b)
+{
+    EXPECT_NEAR(pixel[0], r, 2);
+    EXPECT_NEAR(pixel[1], g, 2);
+    EXPECT_NEAR(pixel[2], b, 2);
+}
+
+TEST_F(ForwardLoopDraw, CustomQueue2500IsOpaqueAnd2501Transparent)
+{
+    const uint8_t white[4] = {255, 255, 255, 255};
+    QuadRenderer* first = Quad(2500, 0, 0, -1, -1, 1, 1, white);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(Quad(2501, 0, 0, -1, -1, 1, 1, white), nullptr);
+    PrepareRenderersForFrame();
+    EXPECT_EQ(first->GetSceneHandle(), 0);
+    CullResults results;
+    m_Camera->Cull(results);
+    ASSERT_EQ(results.visibleRenderers.size(), 2u);
+    RenderLoop& loop = m_Camera->GetRenderLoop();
+    BuildRenderObjectLists(loop, results);
+    ASSERT_EQ(loop.opaqueObjects.size(), 1u);
+    ASSERT_EQ(loop.transparentObjects.size(), 1u);
+    EXPECT_EQ(loop.opaqueObjects[0].queue, 2500);
+    EXPECT_EQ(loop.transparentObjects[0].queue, 2501);
+}
+
+// Opaque and transparent quads in the back, default and front sorting layers: within each list the layers
+// draw back to front and, within a layer, order -1 before 1 whatever the queues.
+TEST_F(ForwardLoopDraw, OpaqueAndTransparentQuadsInSortingLayersDrawInTheirOrder)
+{
+    const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255}, green[4] = {0, 255, 0, 128},
+                  yellow[4] = {255, 255, 0, 255};
+    // Opaque: red in the default layer over the left half; yellow in the back layer under it (drawn first).
+    ASSERT_NE(Quad(2000, 0, 0, -4, -4, 0, 4, red), nullptr);
+    ASSERT_NE(Quad(2000, kBackLayer, 0, -4.5f, -3, 4.5f, -2, yellow), nullptr);
+    // Transparent: blue order 1 with the lower queue, half green order -1 with the higher one, both in front.
+    ASSERT_NE(Quad(3000, kFrontLayer, 1, -1, -1, 3, 1, blue), nullptr);
+    ASSERT_NE(Quad(3500, kFrontLayer, -1, -2, -2, 2, 2, green), nullptr);
+    std::vector<uint8_t> pixels;
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        pixels = Render();
+        EXPECT_EQ(GLCallCounter::Count("glDrawElements"), 4);
+        EXPECT_EQ(GLCallCounter::Count("glClear"), 1);
+    }
+    ExpectColour(At(pixels, -4.8f, 0), 0, 0, 0);    // nothing
+    ExpectColour(At(pixels, -3, 3), 255, 0, 0);     // red alone
+    ExpectColour(At(pixels, 4.2f, -2.5f), 255, 255, 0); // yellow alone
+    ExpectColour(At(pixels, -3, -2.5f), 255, 0, 0);     // red over the back layer's yellow
+    ExpectColour(At(pixels, 2.5f, 0), 0, 0, 255);       // blue alone
+    // Green (order -1) first, then blue (order 1) over it: blue wins where they overlap.
+    ExpectColour(At(pixels, 1.5f, 0), 0, 0, 255);
+    ExpectColour(At(pixels, 1.5f, 1.5f), 0, 128, 0);    // half green over black
+    ExpectColour(At(pixels, -1.5f, 1.5f), 127, 128, 0); // half green over red
+    EXPECT_EQ(CompareWithGolden("forward-loop-sorting-layers", pixels, kSize, kSize, 2), "");
+}
+} // namespace
