@@ -153,7 +153,7 @@ protected:
     }
 };
 
-std::string Text(tollan::String* text) { return text == nullptr ? "<null>" : tollan::StringToUTF8(text); }
+std::string NotificationAndAdText(tollan::String* text) { return text == nullptr ? "<null>" : tollan::StringToUTF8(text); }
 
 TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndItIsReleasedOnce)
 {
@@ -175,11 +175,11 @@ TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndI
     tollan::Object* info = tollan::NewObject(LocalNotification::ManagedClass());
     LocalNotification::set_userInfo(a, info);
 
-    EXPECT_EQ(Text(LocalNotification::get_alertBody(a)), "Your crops are ready");
-    EXPECT_EQ(Text(LocalNotification::get_alertAction(a)), "harvest");
-    EXPECT_EQ(Text(LocalNotification::get_timeZone(a)), "Europe/Oslo");
-    EXPECT_EQ(Text(LocalNotification::get_alertLaunchImage(a)), "launch.png");
-    EXPECT_EQ(Text(LocalNotification::get_soundName(a)), "bell.caf");
+    EXPECT_EQ(NotificationAndAdText(LocalNotification::get_alertBody(a)), "Your crops are ready");
+    EXPECT_EQ(NotificationAndAdText(LocalNotification::get_alertAction(a)), "harvest");
+    EXPECT_EQ(NotificationAndAdText(LocalNotification::get_timeZone(a)), "Europe/Oslo");
+    EXPECT_EQ(NotificationAndAdText(LocalNotification::get_alertLaunchImage(a)), "launch.png");
+    EXPECT_EQ(NotificationAndAdText(LocalNotification::get_soundName(a)), "bell.caf");
     EXPECT_EQ(Of(a)->hasAction, 1);
     EXPECT_TRUE(LocalNotification::get_hasAction(a));
     EXPECT_EQ(LocalNotification::get_applicationIconBadgeNumber(a), -3);
@@ -187,9 +187,9 @@ TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndI
     EXPECT_EQ(LocalNotification::get_repeatInterval(a), interval);
     EXPECT_EQ(LocalNotification::get_repeatCalendar(a), CalendarIdentifier::ISO8601Calendar);
     EXPECT_EQ(LocalNotification::get_userInfo(a), info);
-    EXPECT_EQ(Text(LocalNotification::get_defaultSoundName()), "default");
+    EXPECT_EQ(NotificationAndAdText(LocalNotification::get_defaultSoundName()), "default");
     // The other notification is untouched: null texts stay null.
-    EXPECT_EQ(Text(LocalNotification::get_alertBody(b)), "<null>");
+    EXPECT_EQ(NotificationAndAdText(LocalNotification::get_alertBody(b)), "<null>");
     EXPECT_FALSE(LocalNotification::get_hasAction(b));
     LocalNotification::set_hasAction(a, false);
     EXPECT_EQ(Of(a)->hasAction, 0);
@@ -286,7 +286,7 @@ TEST_F(NotificationAndAdTest, AReceivedNotificationReadsItsRecordAndOneWithoutAR
     record->hasAction = 1;
     record->badge = 2;
     received->notificationWrapper = record;
-    EXPECT_EQ(Text(RemoteNotification::get_alertBody(received)), "A friend sent you a gift");
+    EXPECT_EQ(NotificationAndAdText(RemoteNotification::get_alertBody(received)), "A friend sent you a gift");
     EXPECT_TRUE(RemoteNotification::get_hasAction(received));
     EXPECT_EQ(RemoteNotification::get_applicationIconBadgeNumber(received), 2);
     EXPECT_EQ(RemoteNotification::get_userInfo(received), nullptr);
