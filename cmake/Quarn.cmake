@@ -47,8 +47,9 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
 endif()
 
 # Test programs share one precompiled header of GoogleTest and the standard headers they use most
-# (Tools/TestSupport/TestHeaders.h). It serves every unit compiled with the test programs' common options; a unit
-# that needs other ones (a program's own optimisation or machine options) is built without it.
+# (Tools/TestSupport/TestHeaders.h). gcc uses it only in units built with the same optimisation, sanitizer and
+# machine options (-Winvalid-pch fails the others under -Werror): a test program may add definitions, include
+# folders and floating-point options of its own, not those.
 option(QUARN_TEST_PCH "Test programs share a precompiled header of GoogleTest and common headers" OFF)
 
 if(QUARN_SANITIZE)
