@@ -23,14 +23,34 @@ endif()
 
 # The linker (-fuse-ld=<name>, e.g. lld) and the debug information of the optimised trees: QUARN_DEBUG_INFO
 # replaces -g (e.g. -g1: line tables only, which keep the file and line of every stack frame).
+# QUARN_OPTIMIZE replaces the build type's optimisation level (the sanitizer trees use -O1), and
+# QUARN_TEST_OPTIMIZE that of the test programs' own sources (the sanitizer trees use -O0: test code runs once
+# and its compile time is most of the trees'; the libraries it calls keep QUARN_OPTIMIZE).
 set(QUARN_LINKER "" CACHE STRING "Linker for -fuse-ld (empty: the compiler's default)")
 set(QUARN_DEBUG_INFO "" CACHE STRING "Debug information option in place of -g (empty: -g)")
+set(QUARN_OPTIMIZE "" CACHE STRING "Optimisation option in place of the build type's (empty: the build type's)")
+set(QUARN_TEST_OPTIMIZE "" CACHE STRING "Optimisation option of the test programs' sources (empty: as the libraries)")
 if(QUARN_LINKER)
   add_link_options(-fuse-ld=${QUARN_LINKER})
 endif()
 if(QUARN_DEBUG_INFO)
   add_compile_options(${QUARN_DEBUG_INFO})
 endif()
+if(QUARN_OPTIMIZE)
+  add_compile_options(${QUARN_OPTIMIZE})
+endif()
+
+# 128-bit compare-and-swap of the lock-free structures (the core's), for every unit alike: a precompiled header
+# serves only units built with the same machine options.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  add_compile_options(-mcx16)
+endif()
+
+# Test programs share one precompiled header of GoogleTest and the standard headers they use most
+# (Tools/TestSupport/TestHeaders.h). gcc uses it only in units built with the same optimisation, sanitizer and
+# machine options (-Winvalid-pch fails the others under -Werror): a test program may add definitions, include
+# folders and floating-point options of its own, not those.
+option(QUARN_TEST_PCH "Test programs share a precompiled header of GoogleTest and common headers" OFF)
 
 if(QUARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -79,12 +99,30 @@ endfunction()
 # quarn_test_program(<target> <sources>...): a GoogleTest program of these sources, registered with ctest. It
 # runs in a home folder of its own (Tools/TestSupport/HermeticHome.cpp) and compiles its files one by one unless
 # QUARN_JUMBO_TESTS is on.
-function(quarn_test_program target)
-  add_executable(${target} ${ARGN} ${CMAKE_SOURCE_DIR}/Tools/TestSupport/HermeticHome.cpp)
-  target_compile_options(${target} PRIVATE ${QUARN_WARNINGS})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+# The compile options every test program's units share.
+function(quarn_test_options target)
+  target_compile_options(${target} PRIVATE ${QUARN_WARNINGS} ${QUARN_TEST_OPTIMIZE})
+  target_link_libraries(${target} PRIVATE GTest::gtest)
   if(NOT QUARN_JUMBO_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A fixture in a file's unnamed namespace is a base of its tests; in a jumbo unit the file is an included
+    # one, where gcc takes that for a header's type leaking out of its unit.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+function(quarn_test_program target)
+  add_executable(${target} ${ARGN} ${CMAKE_SOURCE_DIR}/Tools/TestSupport/HermeticHome.cpp)
+  quarn_test_options(${target})
+  target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  if(QUARN_TEST_PCH)
+    if(NOT TARGET QuarnTestHeaders)
+      add_library(QuarnTestHeaders STATIC ${CMAKE_SOURCE_DIR}/Tools/TestSupport/TestHeaders.cpp)
+      quarn_test_options(QuarnTestHeaders)
+      target_precompile_headers(QuarnTestHeaders PRIVATE ${CMAKE_SOURCE_DIR}/Tools/TestSupport/TestHeaders.h)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM QuarnTestHeaders)
   endif()
   # Registered once the folder's CMakeLists.txt is read, so that quarn_thread_tests() can name its files.
   # (A deferred call reads its arguments when it runs, so the name is written into it now.)

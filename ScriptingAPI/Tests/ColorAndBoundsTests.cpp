@@ -17,7 +17,7 @@ using QuarnEngine::Color32;
 using QuarnEngine::Vector3;
 using QuarnEngine::Vector4;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kColorAndBoundsNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 class ColorAndBoundsTest : public ::testing::Test
@@ -36,7 +36,7 @@ TEST_F(ColorAndBoundsTest, FromColorClampsScalesAndTruncatesEachChannel)
     const Case cases[] = {
         {{1.5f, -0.2f, 0.5f, 1.0f}, 255, 0, 127, 255},
         {{0.999f, 0.0f, 1.0f, 0.0039f}, 254, 0, 255, 0},
-        {{kNaN, kInf, -kInf, 0.5f}, 0, 255, 0, 127},
+        {{kColorAndBoundsNaN, kInf, -kInf, 0.5f}, 0, 255, 0, 127},
     };
     for (const Case& c : cases)
     {
@@ -62,9 +62,9 @@ TEST_F(ColorAndBoundsTest, ColorLerpClampsAndEqualsTakesOnlyColors)
     EXPECT_SAME_FLOAT(Color::Lerp(Color::GetRed(), Color::GetBlue(), -1.0f).r, 1.0f);
     EXPECT_SAME_FLOAT(Color::op_Multiply({0.5f, 1, 2, 0.5f}, 2.0f).a, 1.0f);
 
-    Color nan{kNaN, kNaN, kNaN, kNaN};
+    Color nan{kColorAndBoundsNaN, kColorAndBoundsNaN, kColorAndBoundsNaN, kColorAndBoundsNaN};
     EXPECT_TRUE(nan.Equals(tollan::Box(Color::ManagedClass(), &nan)));
-    const Vector4 same{kNaN, kNaN, kNaN, kNaN};
+    const Vector4 same{kColorAndBoundsNaN, kColorAndBoundsNaN, kColorAndBoundsNaN, kColorAndBoundsNaN};
     EXPECT_FALSE(nan.Equals(tollan::Box(Vector4::ManagedClass(), &same)));
     Vector4 asVector{0.25f, 0.5f, 0.75f, 1.0f};
     Color c{0.25f, 0.5f, 0.75f, 1.0f};

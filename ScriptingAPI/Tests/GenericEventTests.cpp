@@ -22,17 +22,17 @@ namespace api = QuarnEngine;
 
 namespace
 {
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_GenericEventCalls;
 
 struct Listener : api::Object
 {
     int32_t id;
-    void Count(int32_t value) { g_Calls.push_back(std::to_string(id) + ":" + std::to_string(value)); }
-    void Boxed(tollan::Object* value) { g_Calls.push_back(std::to_string(id) + ":boxed"); }
-    void Bare() { g_Calls.push_back(std::to_string(id) + ":bare"); }
+    void Count(int32_t value) { g_GenericEventCalls.push_back(std::to_string(id) + ":" + std::to_string(value)); }
+    void Boxed(tollan::Object* value) { g_GenericEventCalls.push_back(std::to_string(id) + ":boxed"); }
+    void Bare() { g_GenericEventCalls.push_back(std::to_string(id) + ":bare"); }
     void Pair(tollan::Object* a, tollan::Object* b)
     {
-        g_Calls.push_back(std::to_string(id) + ":" + tollan::StringToUTF8(static_cast<tollan::String*>(a)) + "," +
+        g_GenericEventCalls.push_back(std::to_string(id) + ":" + tollan::StringToUTF8(static_cast<tollan::String*>(a)) + "," +
                           tollan::StringToUTF8(static_cast<tollan::String*>(b)));
     }
 };
@@ -100,9 +100,9 @@ IntAction* CountOf(Listener* listener)
 
 std::vector<std::string> Invoked(IntEvent* event, int32_t value)
 {
-    g_Calls.clear();
+    g_GenericEventCalls.clear();
     EXPECT_EQ(RaisedClass([&] { event->InvokeEvent(value); }), "");
-    return g_Calls;
+    return g_GenericEventCalls;
 }
 } // namespace
 
@@ -155,7 +155,7 @@ TEST(GenericEventTest, TheWiderFormsPassEveryArgument)
     auto* event = NewEvent<PairEvent>();
     event->m_SerializedListeners->m_Entries->Add(Stored(listener, "Pair", api::ListenerMode::FromEvent));
     event->AddListener(static_cast<PairAction*>(tollan::NewDelegate(PairAction::ManagedClass(), listener, f.pair)));
-    g_Calls.clear();
+    g_GenericEventCalls.clear();
     event->InvokeEvent(tollan::NewString("a"), tollan::NewString("b"));
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"4:a,b", "4:a,b"}));
+    EXPECT_EQ(g_GenericEventCalls, (std::vector<std::string>{"4:a,b", "4:a,b"}));
 }

@@ -16,7 +16,7 @@ using QuarnEngine::Rect;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kGeometryNaN = std::numeric_limits<float>::quiet_NaN();
 
 class GeometryTest : public ::testing::Test
 {
@@ -73,7 +73,7 @@ TEST_F(GeometryTest, PlaneRaycastHitsInFrontAndRefusesParallelOrBehind)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        float enter = kNaN;
+        float enter = kGeometryNaN;
         EXPECT_EQ(plane.Raycast(MakeRay(c.origin, c.direction), &enter), c.hit);
         EXPECT_SAME_FLOAT(enter, c.enter);
     }
@@ -88,7 +88,7 @@ TEST_F(GeometryTest, RectContainsAndOverlapsUseExclusiveMaxEdges)
         bool inside;
     };
     for (const Point& c : {Point{{0, 0}, true}, Point{{10, 5}, false}, Point{{5, 10}, false},
-                           Point{{9.999f, 9.999f}, true}, Point{{-0.001f, 5}, false}, Point{{kNaN, 5}, false}})
+                           Point{{9.999f, 9.999f}, true}, Point{{-0.001f, 5}, false}, Point{{kGeometryNaN, 5}, false}})
         EXPECT_EQ(r.Contains(c.p), c.inside) << c.p.x << ", " << c.p.y;
     EXPECT_FALSE(r.Contains(Vector3{10, 5, -3}));
     EXPECT_TRUE(r.Contains(Vector3{5, 5, 1e9f}));
@@ -154,8 +154,8 @@ TEST_F(GeometryTest, RectSettersKeepTheOppositeEdge)
 
 TEST_F(GeometryTest, RectEqualityEqualsAndHash)
 {
-    Rect a{0.0f, kNaN, 1, 2};
-    Rect b{-0.0f, kNaN, 1, 2};
+    Rect a{0.0f, kGeometryNaN, 1, 2};
+    Rect b{-0.0f, kGeometryNaN, 1, 2};
     EXPECT_FALSE(Rect::op_Equality(a, b)); // NaN differs from itself
     EXPECT_TRUE(Rect::op_Inequality(a, b));
     EXPECT_TRUE(a.Equals(tollan::Box(Rect::ManagedClass(), &b)));

@@ -17,7 +17,7 @@
 namespace
 {
 /// The image's classes: the record lists them, as class pointers, after the image.
-std::vector<tollan::Class*> ImageClasses()
+std::vector<tollan::Class*> InternalCallNameImageClasses()
 {
     const QuarnEngine::QuarnEngineClasses& classes = QuarnEngine::GetQuarnEngineClasses();
     static_assert(sizeof(QuarnEngine::QuarnEngineClasses) % sizeof(void*) == 0, "a record of pointers");
@@ -51,7 +51,7 @@ TEST(EngineInternalCalls, EveryDeclaredNameIsTheSignaturesAndIsRegistered)
             ADD_FAILURE() << message;
     int internalCalls = 0;
     std::vector<std::string> unregistered;
-    for (tollan::Class* klass : ImageClasses())
+    for (tollan::Class* klass : InternalCallNameImageClasses())
     {
         ASSERT_NE(klass, nullptr);
         for (tollan::Method* method : tollan::GetClassMethods(klass))
@@ -81,7 +81,7 @@ std::string KeyOf(const std::string& name)
 std::map<std::string, std::string> DeclaredInternalCalls()
 {
     std::map<std::string, std::string> declared;
-    for (tollan::Class* klass : ImageClasses())
+    for (tollan::Class* klass : InternalCallNameImageClasses())
         for (tollan::Method* method : tollan::GetClassMethods(klass))
             if (const std::string name = tollan::GetMethodInternalCallName(method); !name.empty())
                 declared.emplace(KeyOf(name), name);

@@ -19,7 +19,7 @@ namespace api = QuarnEngine;
 
 namespace
 {
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_ListenerCallCalls;
 api::ListenerCallList* g_ListToGrow = nullptr;
 api::ListenerCallBase* g_CallToAdd = nullptr;
 
@@ -27,16 +27,16 @@ api::ListenerCallBase* g_CallToAdd = nullptr;
 struct Recorder : tollan::Object
 {
     int32_t id;
-    void Hit() { g_Calls.push_back("hit" + std::to_string(id)); }
-    void Ping() { g_Calls.push_back("ping" + std::to_string(id)); }
+    void Hit() { g_ListenerCallCalls.push_back("hit" + std::to_string(id)); }
+    void Ping() { g_ListenerCallCalls.push_back("ping" + std::to_string(id)); }
     void Grow()
     {
-        g_Calls.push_back("grow" + std::to_string(id));
+        g_ListenerCallCalls.push_back("grow" + std::to_string(id));
         g_ListToGrow->AddListener(g_CallToAdd);
     }
 };
 
-struct Fixture
+struct ListenerCallFixture
 {
     tollan::Class* recorder;
     tollan::Method* hit;
@@ -44,12 +44,12 @@ struct Fixture
     tollan::Method* grow;
 };
 
-const Fixture& TestFixture()
+const ListenerCallFixture& ListenerCallTestFixture()
 {
-    static const Fixture fixture = [] {
+    static const ListenerCallFixture fixture = [] {
         StartEngineApi();
         tollan::Image* image = tollan::RegisterImage("ListenerCallTestScripts.dll");
-        Fixture f{};
+        ListenerCallFixture f{};
         f.recorder = tollan::ClassBuilder(image, "", "Recorder").Parent(tollan::GetCoreClasses().object)
                          .Field("id", &Recorder::id);
         f.hit = tollan::MethodBuilder(f.recorder, "Hit").Invoker(&Recorder::Hit).Get();
@@ -63,7 +63,7 @@ const Fixture& TestFixture()
 
 Recorder* NewRecorder(int32_t id)
 {
-    auto* recorder = static_cast<Recorder*>(tollan::NewObject(TestFixture().recorder));
+    auto* recorder = static_cast<Recorder*>(tollan::NewObject(ListenerCallTestFixture().recorder));
     recorder->id = id;
     return recorder;
 }
@@ -92,15 +92,15 @@ api::ListenerCallList* NewList()
 
 std::vector<std::string> Invoked(api::ListenerCallList* list)
 {
-    g_Calls.clear();
+    g_ListenerCallCalls.clear();
     list->Invoke(nullptr);
-    return g_Calls;
+    return g_ListenerCallCalls;
 }
 } // namespace
 
 TEST(ListenerCallTest, StoredCallsRunInOrderBeforeAddedOnesAndRemovalTakesEveryCopy)
 {
-    const Fixture& f = TestFixture();
+    const ListenerCallFixture& f = ListenerCallTestFixture();
     Recorder* first = NewRecorder(1);
     Recorder* second = NewRecorder(2);
     api::ListenerCallList* list = NewList();
@@ -124,7 +124,7 @@ TEST(ListenerCallTest, StoredCallsRunInOrderBeforeAddedOnesAndRemovalTakesEveryC
 
 TEST(ListenerCallTest, AListenerAddedWhileTheListRunsWaitsForTheNextInvocation)
 {
-    const Fixture& f = TestFixture();
+    const ListenerCallFixture& f = ListenerCallTestFixture();
     Recorder* recorder = NewRecorder(7);
     api::ListenerCallList* list = NewList();
     list->AddListener(CallOfCallback(recorder, f.grow));
@@ -139,7 +139,7 @@ TEST(ListenerCallTest, AListenerAddedWhileTheListRunsWaitsForTheNextInvocation)
 
 TEST(ListenerCallTest, ConstructionChecksTargetFirstThenMethod)
 {
-    const Fixture& f = TestFixture();
+    const ListenerCallFixture& f = ListenerCallTestFixture();
     Recorder* recorder = NewRecorder(1);
     EXPECT_EQ(RaisedClass([&] { CallOf(nullptr, nullptr); }), "System.ArgumentNullException");
     EXPECT_EQ(RaisedClass([&] { CallOf(recorder, nullptr); }), "System.ArgumentNullException");

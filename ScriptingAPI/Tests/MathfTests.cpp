@@ -17,8 +17,8 @@ namespace
 using QuarnEngine::Mathf;
 using EngineApiTests::Bits;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kMathfNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kMathfInf = std::numeric_limits<float>::infinity();
 
 class MathfTest : public ::testing::Test
 {
@@ -44,7 +44,7 @@ TEST_F(MathfTest, FloatResultsMatchTheFormulasBitForBit)
         {"Round(0.49999997)", Mathf::Round(0.49999997f), 0.0f},
         {"Sign(0)", Mathf::Sign(0.0f), 1.0f},
         {"Sign(-0)", Mathf::Sign(-0.0f), 1.0f},
-        {"Sign(NaN)", Mathf::Sign(kNaN), -1.0f},
+        {"Sign(NaN)", Mathf::Sign(kMathfNaN), -1.0f},
         {"Clamp(5, 10, 0)", Mathf::Clamp(5.0f, 10.0f, 0.0f), 10.0f},
         {"Clamp01(-1)", Mathf::Clamp01(-1.0f), 0.0f},
         {"Clamp01(2)", Mathf::Clamp01(2.0f), 1.0f},
@@ -65,9 +65,9 @@ TEST_F(MathfTest, FloatResultsMatchTheFormulasBitForBit)
     for (const Case& c : cases)
         EXPECT_EQ(Bits(c.got), Bits(c.expected)) << c.what << ": " << c.got << " vs " << c.expected;
     // NaN passes the clamps untouched.
-    EXPECT_TRUE(std::isnan(Mathf::Clamp01(kNaN)));
-    EXPECT_TRUE(std::isnan(Mathf::Lerp(0.0f, 1.0f, kNaN)));
-    EXPECT_TRUE(std::isnan(Mathf::InverseLerp(0.0f, 1.0f, kNaN)));
+    EXPECT_TRUE(std::isnan(Mathf::Clamp01(kMathfNaN)));
+    EXPECT_TRUE(std::isnan(Mathf::Lerp(0.0f, 1.0f, kMathfNaN)));
+    EXPECT_TRUE(std::isnan(Mathf::InverseLerp(0.0f, 1.0f, kMathfNaN)));
 }
 
 TEST_F(MathfTest, ConversionsToIntRoundEvenSaturateAndMapNaNToZero)
@@ -82,13 +82,13 @@ TEST_F(MathfTest, ConversionsToIntRoundEvenSaturateAndMapNaNToZero)
         {"RoundToInt(2.5)", Mathf::RoundToInt(2.5f), 2},
         {"RoundToInt(3.5)", Mathf::RoundToInt(3.5f), 4},
         {"RoundToInt(-0.5)", Mathf::RoundToInt(-0.5f), 0},
-        {"RoundToInt(NaN)", Mathf::RoundToInt(kNaN), 0},
+        {"RoundToInt(NaN)", Mathf::RoundToInt(kMathfNaN), 0},
         {"RoundToInt(1e20)", Mathf::RoundToInt(1e20f), INT_MAX},
-        {"FloorToInt(-inf)", Mathf::FloorToInt(-kInf), INT_MIN},
-        {"CeilToInt(inf)", Mathf::CeilToInt(kInf), INT_MAX},
+        {"FloorToInt(-inf)", Mathf::FloorToInt(-kMathfInf), INT_MIN},
+        {"CeilToInt(inf)", Mathf::CeilToInt(kMathfInf), INT_MAX},
         {"CeilToInt(-0.5)", Mathf::CeilToInt(-0.5f), 0},
         {"FloorToInt(-0.5)", Mathf::FloorToInt(-0.5f), -1},
-        {"FloorToInt(NaN)", Mathf::FloorToInt(kNaN), 0},
+        {"FloorToInt(NaN)", Mathf::FloorToInt(kMathfNaN), 0},
         {"Abs(int.MinValue)", Mathf::AbsInt(INT_MIN), INT_MIN},
         {"Abs(-7)", Mathf::AbsInt(-7), 7},
         {"Clamp(5, 10, 0) int", Mathf::ClampInt(5, 10, 0), 10},
@@ -105,7 +105,7 @@ TEST_F(MathfTest, ApproximatelyUsesTheRelativeToleranceAndTheFlushToZeroFloor)
     EXPECT_TRUE(Mathf::Approximately(0.0f, 1e-40f));
     EXPECT_TRUE(Mathf::Approximately(1000000.0f, 1000000.9f));
     EXPECT_FALSE(Mathf::Approximately(1.0f, 1.000002f));
-    EXPECT_FALSE(Mathf::Approximately(0.0f, kNaN));
+    EXPECT_FALSE(Mathf::Approximately(0.0f, kMathfNaN));
 }
 
 TEST_F(MathfTest, MinAndMaxOfAListStartFromTheFirstElement)
@@ -115,7 +115,7 @@ TEST_F(MathfTest, MinAndMaxOfAListStartFromTheFirstElement)
     EXPECT_SAME_FLOAT(Mathf::MinOf(empty), 0.0f);
     EXPECT_SAME_FLOAT(Mathf::MaxOf(empty), 0.0f);
     tollan::Array* values = tollan::NewArray(core.single, 4);
-    const float items[] = {3.0f, -1.0f, kNaN, 7.0f};
+    const float items[] = {3.0f, -1.0f, kMathfNaN, 7.0f};
     std::memcpy(tollan::GetArrayData(values), items, sizeof items);
     EXPECT_SAME_FLOAT(Mathf::MinOf(values), -1.0f);
     EXPECT_SAME_FLOAT(Mathf::MaxOf(values), 7.0f);
@@ -128,7 +128,7 @@ TEST_F(MathfTest, SmoothDampSettlesAtTheTargetAndClampsItsStep)
     for (float deltaTime : {0.0f, 0.016f, 1.0f})
     {
         float velocity = 0.0f;
-        EXPECT_SAME_FLOAT(Mathf::SmoothDamp(5.0f, 5.0f, &velocity, 0.3f, kInf, deltaTime), 5.0f);
+        EXPECT_SAME_FLOAT(Mathf::SmoothDamp(5.0f, 5.0f, &velocity, 0.3f, kMathfInf, deltaTime), 5.0f);
         EXPECT_SAME_FLOAT(velocity, 0.0f);
     }
     // The formulas step by step, in float.
@@ -142,8 +142,8 @@ TEST_F(MathfTest, SmoothDampSettlesAtTheTargetAndClampsItsStep)
     EXPECT_SAME_FLOAT(velocity, (1.0f - omega * temp) * e);
     // A smooth time of 0 behaves as 0.0001.
     float a = 0.0f, b = 0.0f;
-    EXPECT_SAME_FLOAT(Mathf::SmoothDamp(0.0f, 1.0f, &a, 0.0f, kInf, 0.00001f),
-                      Mathf::SmoothDamp(0.0f, 1.0f, &b, 0.0001f, kInf, 0.00001f));
+    EXPECT_SAME_FLOAT(Mathf::SmoothDamp(0.0f, 1.0f, &a, 0.0f, kMathfInf, 0.00001f),
+                      Mathf::SmoothDamp(0.0f, 1.0f, &b, 0.0001f, kMathfInf, 0.00001f));
 }
 } // namespace
 

@@ -153,7 +153,7 @@ protected:
     }
 };
 
-std::string Text(tollan::String* text) { return text == nullptr ? "<null>" : tollan::StringToUTF8(text); }
+std::string NotificationAndAdText(tollan::String* text) { return text == nullptr ? "<null>" : tollan::StringToUTF8(text); }
 
 TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndItIsReleasedOnce)
 {
@@ -175,11 +175,11 @@ TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndI
     tollan::Object* info = tollan::NewObject(LocalNotification::ManagedClass());
     a->set_userInfo(info);
 
-    EXPECT_EQ(Text(a->get_alertBody()), "Your crops are ready");
-    EXPECT_EQ(Text(a->get_alertAction()), "harvest");
-    EXPECT_EQ(Text(a->get_timeZone()), "Europe/Oslo");
-    EXPECT_EQ(Text(a->get_alertLaunchImage()), "launch.png");
-    EXPECT_EQ(Text(a->get_soundName()), "bell.caf");
+    EXPECT_EQ(NotificationAndAdText(a->get_alertBody()), "Your crops are ready");
+    EXPECT_EQ(NotificationAndAdText(a->get_alertAction()), "harvest");
+    EXPECT_EQ(NotificationAndAdText(a->get_timeZone()), "Europe/Oslo");
+    EXPECT_EQ(NotificationAndAdText(a->get_alertLaunchImage()), "launch.png");
+    EXPECT_EQ(NotificationAndAdText(a->get_soundName()), "bell.caf");
     EXPECT_EQ(Of(a)->hasAction, 1);
     EXPECT_TRUE(a->get_hasAction());
     EXPECT_EQ(a->get_applicationIconBadgeNumber(), -3);
@@ -187,9 +187,9 @@ TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndI
     EXPECT_EQ(a->get_repeatInterval(), interval);
     EXPECT_EQ(a->get_repeatCalendar(), CalendarIdentifier::ISO8601Calendar);
     EXPECT_EQ(a->get_userInfo(), info);
-    EXPECT_EQ(Text(LocalNotification::get_defaultSoundName()), "default");
+    EXPECT_EQ(NotificationAndAdText(LocalNotification::get_defaultSoundName()), "default");
     // The other notification is untouched: null texts stay null.
-    EXPECT_EQ(Text(b->get_alertBody()), "<null>");
+    EXPECT_EQ(NotificationAndAdText(b->get_alertBody()), "<null>");
     EXPECT_FALSE(b->get_hasAction());
     a->set_hasAction(false);
     EXPECT_EQ(Of(a)->hasAction, 0);
@@ -286,7 +286,7 @@ TEST_F(NotificationAndAdTest, AReceivedNotificationReadsItsRecordAndOneWithoutAR
     record->hasAction = 1;
     record->badge = 2;
     received->notificationWrapper = record;
-    EXPECT_EQ(Text(received->get_alertBody()), "A friend sent you a gift");
+    EXPECT_EQ(NotificationAndAdText(received->get_alertBody()), "A friend sent you a gift");
     EXPECT_TRUE(received->get_hasAction());
     EXPECT_EQ(received->get_applicationIconBadgeNumber(), 2);
     EXPECT_EQ(received->get_userInfo(), nullptr);

@@ -23,7 +23,7 @@ class ObjectApi : public ObjectApiFixture
 };
 
 /// "Namespace.Class: message" of what the call raised, or "".
-std::string Raised(const std::function<void()>& call)
+std::string ObjectApiRaised(const std::function<void()>& call)
 {
     try
     {
@@ -113,7 +113,7 @@ TEST_F(ObjectApi, InstantiationChecksItsSourceAndCallsOnDeadHandlesRaise)
     DestroyGameObjectImmediate(doomed);
 
     EngineObject* copy = nullptr;
-    EXPECT_EQ(Raised([&] { copy = EngineObject::Instantiate(live); }), "");
+    EXPECT_EQ(ObjectApiRaised([&] { copy = EngineObject::Instantiate(live); }), "");
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy->GetInstanceID(), live->GetInstanceID());
     EXPECT_EQ(tollan::StringToUTF8(live->get_name()), "Source");
@@ -140,7 +140,7 @@ TEST_F(ObjectApi, InstantiationChecksItsSourceAndCallsOnDeadHandlesRaise)
     for (const auto& c : calls)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Raised(c.call), c.raised);
+        EXPECT_EQ(ObjectApiRaised(c.call), c.raised);
     }
     EXPECT_EQ(tollan::StringToUTF8(EngineObject::ToString(gone)), "null");
 }

@@ -20,28 +20,28 @@ namespace api = QuarnEngine;
 
 namespace
 {
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_PersistentEventInvokeCalls;
 
 /// An engine object of a script class; alive while its native pointer is set.
 struct Target : api::Object
 {
     int32_t id;
-    void Hit() { g_Calls.push_back("hit" + std::to_string(id)); }
-    void Take(int32_t) { g_Calls.push_back("take" + std::to_string(id)); }
+    void Hit() { g_PersistentEventInvokeCalls.push_back("hit" + std::to_string(id)); }
+    void Take(int32_t) { g_PersistentEventInvokeCalls.push_back("take" + std::to_string(id)); }
 };
 
-struct Fixture
+struct PersistentEventInvokeFixture
 {
     tollan::Class* target;
     tollan::Method* hit;
 };
 
-const Fixture& TestFixture()
+const PersistentEventInvokeFixture& PersistentEventInvokeTestFixture()
 {
-    static const Fixture fixture = [] {
+    static const PersistentEventInvokeFixture fixture = [] {
         StartEngineApi();
         tollan::Image* image = tollan::RegisterImage("EventInvokeTestScripts.dll");
-        Fixture f{};
+        PersistentEventInvokeFixture f{};
         f.target = tollan::ClassBuilder(image, "", "EventTarget").Parent(api::Object::ManagedClass()).Field("id", &Target::id);
         f.hit = tollan::MethodBuilder(f.target, "Hit").Invoker(&Target::Hit).Get();
         tollan::MethodBuilder(f.target, "Take").Invoker(&Target::Take);
@@ -51,13 +51,13 @@ const Fixture& TestFixture()
     return fixture;
 }
 
-int g_NativeStandIn = 0;
+int g_PersistentEventInvokeNativeStandIn = 0;
 
 Target* NewTarget(int32_t id)
 {
-    auto* target = static_cast<Target*>(tollan::NewObject(TestFixture().target));
+    auto* target = static_cast<Target*>(tollan::NewObject(PersistentEventInvokeTestFixture().target));
     target->id = id;
-    target->m_NativeObjectPtr = &g_NativeStandIn;
+    target->m_NativeObjectPtr = &g_PersistentEventInvokeNativeStandIn;
     return target;
 }
 
@@ -75,15 +75,15 @@ api::SerializedListener* Listener(api::Object* target, const char* method, api::
 
 std::vector<std::string> Invoked(api::PersistentEvent* event)
 {
-    g_Calls.clear();
+    g_PersistentEventInvokeCalls.clear();
     event->InvokeEvent();
-    return g_Calls;
+    return g_PersistentEventInvokeCalls;
 }
 } // namespace
 
 TEST(PersistentEventInvokeTest, StoredListenersRunInOrderThenAddedOnesAndBadOnesAreLeftOut)
 {
-    const Fixture& f = TestFixture();
+    const PersistentEventInvokeFixture& f = PersistentEventInvokeTestFixture();
     Target* first = NewTarget(1);
     Target* second = NewTarget(2);
     Target* gone = NewTarget(3);

@@ -25,15 +25,15 @@ using QuarnEngine::ScriptableObject;
 
 namespace
 {
-std::vector<std::string> gLogged;
+std::vector<std::string> gResourcesApiLogged;
 
 void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
     if (message != nullptr && std::string(message).find("nstance") != std::string::npos)
-        gLogged.emplace_back(message);
+        gResourcesApiLogged.emplace_back(message);
 }
 
-tollan::Object* TypeOf(tollan::Class* klass) { return tollan::GetTypeObject(tollan::GetClassType(klass)); }
+tollan::Object* ResourcesApiTypeOf(tollan::Class* klass) { return tollan::GetTypeObject(tollan::GetClassType(klass)); }
 
 class ResourcesApi : public ObjectApiFixture
 {
@@ -47,7 +47,7 @@ protected:
         m_Resources->Reset();
         m_Resources->AwakeAfterLoad(0);
         SetManagerInSlot(kResourceManagerSlot, m_Resources);
-        gLogged.clear();
+        gResourcesApiLogged.clear();
         SetLogPreprocessHook(&RecordLog);
     }
     void TearDown() override
@@ -83,7 +83,7 @@ TEST_F(ResourcesApi, PathsMatchInAnyCaseAndTheTypeChoosesTheObjectOrItsComponent
         {"levels/none", QuarnEngine::Object::ManagedClass(), nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Resources::Load(tollan::NewString(c.path), TypeOf(c.type)), c.expected) << c.path;
+        EXPECT_EQ(Resources::Load(tollan::NewString(c.path), ResourcesApiTypeOf(c.type)), c.expected) << c.path;
 
     // The typed form passes typeof(T) and casts the result.
     EXPECT_EQ(QuarnEngine::LoadGeneric<QuarnEngine::Transform>(tollan::NewString("prefabs/hero")), heroTransform);
@@ -101,7 +101,7 @@ TEST_F(ResourcesApi, ARequestLoadsItsAssetAtEachRead)
         static_cast<void*>(tollan::NewObject(QuarnEngine::ResourceRequest::ManagedClass())));
     ASSERT_NE(request, nullptr);
     request->m_Path = tollan::NewString("Prefabs\\Hero");
-    request->m_Type = TypeOf(QuarnEngine::Transform::ManagedClass());
+    request->m_Type = ResourcesApiTypeOf(QuarnEngine::Transform::ManagedClass());
     EXPECT_EQ(request->get_asset(), nullptr);
 
     Quarn::GameObject* first = CreateGameObjectWithComponents("First", "Transform", nullptr);
@@ -122,25 +122,25 @@ TEST_F(ResourcesApi, ScriptableObjectsComeFromTypesNamesAndNew)
     ScriptableObject* typed = QuarnEngine::CreateInstanceGeneric<ScriptableObject>();
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(tollan::GetObjectClass(typed), ScriptableObject::ManagedClass());
-    ScriptableObject* made = ScriptableObject::CreateInstanceOfType(TypeOf(ScriptableObject::ManagedClass()));
+    ScriptableObject* made = ScriptableObject::CreateInstanceOfType(ResourcesApiTypeOf(ScriptableObject::ManagedClass()));
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made->GetInstanceID(), 0);
     EXPECT_NE(made->GetNativeObjectPtr(), nullptr);
-    EXPECT_TRUE(gLogged.empty()) << gLogged.front();
+    EXPECT_TRUE(gResourcesApiLogged.empty()) << gResourcesApiLogged.front();
 
     EXPECT_EQ(ScriptableObject::CreateInstance(tollan::NewString("NoSuchSettings")), nullptr);
-    ASSERT_EQ(gLogged.size(), 1u);
-    EXPECT_EQ(gLogged[0], "Instance of NoSuchSettings couldn't be created because there is no script with that name.");
+    ASSERT_EQ(gResourcesApiLogged.size(), 1u);
+    EXPECT_EQ(gResourcesApiLogged[0], "Instance of NoSuchSettings couldn't be created because there is no script with that name.");
 
     // Constructed by script code: bound all the same, with the warning.
-    gLogged.clear();
+    gResourcesApiLogged.clear();
     auto* constructed = static_cast<ScriptableObject*>(static_cast<void*>(tollan::NewObject(ScriptableObject::ManagedClass())));
     ASSERT_NE(constructed, nullptr);
     constructed->Construct();
     EXPECT_NE(constructed->GetInstanceID(), 0);
     EXPECT_NE(constructed->GetNativeObjectPtr(), nullptr);
-    ASSERT_EQ(gLogged.size(), 1u);
-    EXPECT_EQ(gLogged[0], "QuarnEngine.ScriptableObject must be instantiated using the ScriptableObject.CreateInstance method "
+    ASSERT_EQ(gResourcesApiLogged.size(), 1u);
+    EXPECT_EQ(gResourcesApiLogged[0], "QuarnEngine.ScriptableObject must be instantiated using the ScriptableObject.CreateInstance method "
                           "instead of new ScriptableObject.");
 }
 } // namespace

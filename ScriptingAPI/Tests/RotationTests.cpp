@@ -20,7 +20,7 @@ using QuarnEngine::Vector3;
 using QuarnEngine::Vector4;
 using EngineApiTests::RaisedClass;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kRotationNaN = std::numeric_limits<float>::quiet_NaN();
 
 class RotationTest : public ::testing::Test
 {
@@ -93,9 +93,9 @@ TEST_F(RotationTest, EqualityIsAToleranceWhileEqualsIsExact)
     EXPECT_TRUE(Quaternion::op_Equality(q, close));
     Quaternion self = q;
     EXPECT_FALSE(self.Equals(tollan::Box(Quaternion::ManagedClass(), &close)));
-    Quaternion nan{kNaN, 0, 0, 1};
+    Quaternion nan{kRotationNaN, 0, 0, 1};
     EXPECT_TRUE(nan.Equals(tollan::Box(Quaternion::ManagedClass(), &nan)));
-    const Vector4 sameBits{kNaN, 0, 0, 1};
+    const Vector4 sameBits{kRotationNaN, 0, 0, 1};
     EXPECT_FALSE(nan.Equals(tollan::Box(Vector4::ManagedClass(), &sameBits)));
 }
 

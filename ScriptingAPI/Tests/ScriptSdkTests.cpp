@@ -14,11 +14,14 @@
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 
+// The directive below stays within this file's namespace: a jumbo unit shares the global one.
+namespace ScriptSdkCases
+{
 namespace
 {
 using namespace QuarnEngine;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kScriptSdkNaN = std::numeric_limits<float>::quiet_NaN();
 
 class ScriptSdkTest : public ::testing::Test
 {
@@ -26,7 +29,7 @@ protected:
     void SetUp() override { EngineApiTests::StartEngineApi(); }
 };
 
-std::string Text(tollan::String* string)
+std::string ScriptSdkText(tollan::String* string)
 {
     return tollan::StringToUTF8(string);
 }
@@ -82,7 +85,7 @@ TEST_F(ScriptSdkTest, ElementAccessIsCheckedAgainstNullAndTheLength)
 
 TEST_F(ScriptSdkTest, OperatorsGiveTheNamedMembersBits)
 {
-    const Vector3 a{1.25f, -0.0f, 3e38f}, b{1e-7f, kNaN, 3e38f};
+    const Vector3 a{1.25f, -0.0f, 3e38f}, b{1e-7f, kScriptSdkNaN, 3e38f};
     const float d = 0.1f;
     auto same3 = [](Vector3 x, Vector3 y) {
         return EngineApiTests::Bits(x.x) == EngineApiTests::Bits(y.x) && EngineApiTests::Bits(x.y) == EngineApiTests::Bits(y.y) &&
@@ -115,23 +118,23 @@ TEST_F(ScriptSdkTest, OperatorsGiveTheNamedMembersBits)
     EXPECT_TRUE(r == r);
 
     // Colour times a float is op_Multiply; == is Equals' exact comparison with NaN equal to NaN.
-    const Color c{0.1f, 0.2f, 0.3f, kNaN};
+    const Color c{0.1f, 0.2f, 0.3f, kScriptSdkNaN};
     const Color scaled = c * 0.5f, named2 = Color::op_Multiply(c, 0.5f);
     EXPECT_EQ(EngineApiTests::Bits(scaled.g), EngineApiTests::Bits(named2.g));
     EXPECT_TRUE(c == c);
-    EXPECT_FALSE((c == Color{0.1f, 0.2f, std::nextafter(0.3f, 1.0f), kNaN}));
-    EXPECT_TRUE((Vector4{0.0f, 1, 2, kNaN} == Vector4{-0.0f, 1, 2, kNaN}));
+    EXPECT_FALSE((c == Color{0.1f, 0.2f, std::nextafter(0.3f, 1.0f), kScriptSdkNaN}));
+    EXPECT_TRUE((Vector4{0.0f, 1, 2, kScriptSdkNaN} == Vector4{-0.0f, 1, 2, kScriptSdkNaN}));
 }
 
 TEST_F(ScriptSdkTest, StringsAreMadeAsManagedCodeMakesThem)
 {
     tollan::String* hero = "Hero"_ms;
-    EXPECT_EQ(Text(hero), "Hero");
+    EXPECT_EQ(ScriptSdkText(hero), "Hero");
     EXPECT_EQ("Hero"_ms, hero) << "a literal is made once";
-    EXPECT_EQ(Text("h\xC3\xA9ros"_ms), "h\xC3\xA9ros");
+    EXPECT_EQ(ScriptSdkText("h\xC3\xA9ros"_ms), "h\xC3\xA9ros");
     tollan::String* none = nullptr;
-    EXPECT_EQ(Text(Concat("level ", 3, " of ", hero, ": ", 1.5f, " ", true, none)), "level 3 of Hero: 1.5 True");
-    EXPECT_EQ(Text(Format("{0} fell {1} times{2}"_ms, hero, 2, "!")), "Hero fell 2 times!");
+    EXPECT_EQ(ScriptSdkText(Concat("level ", 3, " of ", hero, ": ", 1.5f, " ", true, none)), "level 3 of Hero: 1.5 True");
+    EXPECT_EQ(ScriptSdkText(Format("{0} fell {1} times{2}"_ms, hero, 2, "!")), "Hero fell 2 times!");
     EXPECT_EQ(EngineApiTests::RaisedText([] { Format("{3}"_ms, 1); }).rfind("FormatException", 0), 0u);
 }
 
@@ -139,8 +142,8 @@ TEST_F(ScriptSdkTest, CollectionsCompareWithTheTypesOwnEquals)
 {
     // Vector3.Equals: +0 equals -0 and NaN equals NaN, whatever the bits.
     auto* vectors = tollan::List<Vector3>::New();
-    vectors->Add(Vector3{0.0f, 1.0f, kNaN});
-    EXPECT_TRUE(vectors->Contains(Vector3{-0.0f, 1.0f, -kNaN}));
+    vectors->Add(Vector3{0.0f, 1.0f, kScriptSdkNaN});
+    EXPECT_TRUE(vectors->Contains(Vector3{-0.0f, 1.0f, -kScriptSdkNaN}));
     EXPECT_FALSE(vectors->Contains(Vector3{0.0f, 1.0f, 0.0f}));
 
     // Boxed values dispatch to the value type's override.
@@ -165,6 +168,8 @@ TEST_F(ScriptSdkTest, AStrongHandleKeepsItsObjectAcrossCollections)
 {
     StrongHandle held(tollan::NewStringWithLength("kept", 4));
     tollan::CollectGarbage();
-    EXPECT_EQ(Text(held.As<tollan::String>()), "kept");
+    EXPECT_EQ(ScriptSdkText(held.As<tollan::String>()), "kept");
 }
 } // namespace
+
+} // namespace ScriptSdkCases

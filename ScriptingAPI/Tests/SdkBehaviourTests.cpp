@@ -31,25 +31,25 @@ using QuarnEngine::operator""_ms;
 
 namespace
 {
-struct Logged
+struct SdkBehaviourLogged
 {
     std::string message;
     std::string stackTrace;
     int32_t mode;
 };
-std::vector<Logged> gLogged;
+std::vector<SdkBehaviourLogged> gSdkBehaviourLogged;
 
-void Capture(const char* message, std::string& stackTrace, std::string&, int32_t, std::string&, int32_t&, int32_t mode,
+void SdkBehaviourCapture(const char* message, std::string& stackTrace, std::string&, int32_t, std::string&, int32_t&, int32_t mode,
              int32_t)
 {
-    gLogged.push_back({message != nullptr ? message : "", stackTrace, mode});
+    gSdkBehaviourLogged.push_back({message != nullptr ? message : "", stackTrace, mode});
 }
 
 /// A script's exception entry, as the engine hands it to the log.
 void CaptureException(const char* message, const char* stackTrace, const char*, int32_t, const char*, int32_t,
                       int32_t mode, int32_t, int64_t, int64_t)
 {
-    gLogged.push_back({message != nullptr ? message : "", stackTrace != nullptr ? stackTrace : "", mode});
+    gSdkBehaviourLogged.push_back({message != nullptr ? message : "", stackTrace != nullptr ? stackTrace : "", mode});
 }
 
 constexpr int32_t kExceptionEntry = kScriptingExceptionLogMode;
@@ -72,8 +72,8 @@ protected:
         SdkScripts::GetSdkScriptsClasses();
         m_Manager->GetAssemblyNames().emplace_back("SdkScripts.dll");
         m_Manager->LoadAssemblies();
-        gLogged.clear();
-        SetLogPreprocessHook(&Capture);
+        gSdkBehaviourLogged.clear();
+        SetLogPreprocessHook(&SdkBehaviourCapture);
         SetScriptingLogDispatch(&CaptureException);
     }
     void TearDown() override
@@ -109,10 +109,10 @@ protected:
         m_Delayed->Update(kDelayedCallUpdate);
     }
 
-    std::vector<const Logged*> Exceptions() const
+    std::vector<const SdkBehaviourLogged*> Exceptions() const
     {
-        std::vector<const Logged*> found;
-        for (const Logged& entry : gLogged)
+        std::vector<const SdkBehaviourLogged*> found;
+        for (const SdkBehaviourLogged& entry : gSdkBehaviourLogged)
             if (entry.mode == kExceptionEntry)
                 found.push_back(&entry);
         return found;
@@ -254,7 +254,7 @@ TEST_F(SdkBehaviours, AWalkerWalksFadesHearsAndSurvivesItsOwnNullAccess)
     EXPECT_EQ(faded.b, 1.0f);
     EXPECT_EQ(faded.a, 0.0f);
     bool fadedLine = false;
-    for (const Logged& entry : gLogged)
+    for (const SdkBehaviourLogged& entry : gSdkBehaviourLogged)
         fadedLine = fadedLine || entry.message.rfind("faded to RGBA(", 0) == 0;
     EXPECT_TRUE(fadedLine);
     EXPECT_EQ(Exceptions().size(), 1u);

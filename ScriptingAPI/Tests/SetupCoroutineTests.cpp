@@ -21,7 +21,7 @@ namespace api = QuarnEngine;
 namespace
 {
 /// A script whose methods record what they were given.
-struct Recorder : api::MonoBehaviour
+struct SetupCoroutineRecorder : api::MonoBehaviour
 {
     int32_t calls;
     int32_t last;
@@ -40,14 +40,14 @@ tollan::Class* RecorderClass()
     static tollan::Class* klass = [] {
         StartEngineApi();
         tollan::Image* image = tollan::RegisterImage("SetupCoroutineTestScripts.dll");
-        tollan::Class* c = tollan::ClassBuilder(image, "", "Recorder")
+        tollan::Class* c = tollan::ClassBuilder(image, "", "SetupCoroutineRecorder")
                                .Parent(api::MonoBehaviour::ManagedClass())
-                               .Layout<Recorder>()
-                               .Field("calls", &Recorder::calls)
-                               .Field("last", &Recorder::last);
-        tollan::MethodBuilder(c, "Wake").Invoker(&Recorder::Wake);
-        tollan::MethodBuilder(c, "Take").Invoker(&Recorder::Take);
-        tollan::MethodBuilder(c, "Hidden").Invoker(&Recorder::Hidden).Access(tollan::kMethodPrivate);
+                               .Layout<SetupCoroutineRecorder>()
+                               .Field("calls", &SetupCoroutineRecorder::calls)
+                               .Field("last", &SetupCoroutineRecorder::last);
+        tollan::MethodBuilder(c, "Wake").Invoker(&SetupCoroutineRecorder::Wake);
+        tollan::MethodBuilder(c, "Take").Invoker(&SetupCoroutineRecorder::Take);
+        tollan::MethodBuilder(c, "Hidden").Invoker(&SetupCoroutineRecorder::Hidden).Access(tollan::kMethodPrivate);
         tollan::SealImage(image);
         return c;
     }();
@@ -61,7 +61,7 @@ TEST(SetupCoroutine, InvokeMemberCallsTheBehavioursMethodByName)
     // Other tests of this program may have left the thread detached.
     if (tollan::GetCurrentThread() == nullptr)
         AttachScriptingThread(GetScriptingDomain());
-    auto* recorder = static_cast<Recorder*>(tollan::NewObject(recorderClass));
+    auto* recorder = static_cast<SetupCoroutineRecorder*>(tollan::NewObject(recorderClass));
     int32_t five = 5;
     tollan::Object* boxedFive = tollan::Box(tollan::GetCoreClasses().int32, &five);
     const struct
@@ -77,10 +77,10 @@ TEST(SetupCoroutine, InvokeMemberCallsTheBehavioursMethodByName)
         {"one argument passed", recorder, "Take", boxedFive, "50", 1},
         {"a private method", recorder, "Hidden", nullptr, "null", 100},
         {"an argument the method does not take", recorder, "Wake", boxedFive,
-         "MissingMethodException: Method 'Recorder.Wake' not found.", 0},
+         "MissingMethodException: Method 'SetupCoroutineRecorder.Wake' not found.", 0},
         {"a method that needs an argument, given none", recorder, "Take", nullptr,
-         "MissingMethodException: Method 'Recorder.Take' not found.", 0},
-        {"no such method", recorder, "Missing", nullptr, "MissingMethodException: Method 'Recorder.Missing' not found.", 0},
+         "MissingMethodException: Method 'SetupCoroutineRecorder.Take' not found.", 0},
+        {"no such method", recorder, "Missing", nullptr, "MissingMethodException: Method 'SetupCoroutineRecorder.Missing' not found.", 0},
         {"null behaviour", nullptr, "Wake", nullptr,
          "NullReferenceException: Object reference not set to an instance of an object.", 0},
     };

@@ -22,7 +22,7 @@ namespace api = QuarnEngine;
 
 namespace
 {
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_StoredArgumentCallCalls;
 
 std::string Id(tollan::Object* object);
 
@@ -30,18 +30,18 @@ std::string Id(tollan::Object* object);
 struct Taker : api::Object
 {
     int32_t id;
-    void TakeInt(int32_t value) { g_Calls.push_back("int" + std::to_string(value)); }
-    void TakeFloat(float value) { g_Calls.push_back("float" + std::to_string(value).substr(0, 3)); }
-    void TakeString(tollan::String* value) { g_Calls.push_back("string:" + (value != nullptr ? tollan::StringToUTF8(value) : "null")); }
-    void TakeBool(bool value) { g_Calls.push_back(value ? "true" : "false"); }
-    void TakeObject(api::Object* value) { g_Calls.push_back("object:" + Id(value)); }
-    void TakeGameObject(api::GameObject* value) { g_Calls.push_back("gameObject:" + Id(value)); }
-    void TakeAny(tollan::Object* value) { g_Calls.push_back("any:" + Id(value)); }
-    void TakeTaker(Taker* value) { g_Calls.push_back("taker:" + Id(value)); }
-    void TakePair(tollan::Object* a, tollan::Object* b) { g_Calls.push_back("pair:" + Id(a) + "," + Id(b)); }
+    void TakeInt(int32_t value) { g_StoredArgumentCallCalls.push_back("int" + std::to_string(value)); }
+    void TakeFloat(float value) { g_StoredArgumentCallCalls.push_back("float" + std::to_string(value).substr(0, 3)); }
+    void TakeString(tollan::String* value) { g_StoredArgumentCallCalls.push_back("string:" + (value != nullptr ? tollan::StringToUTF8(value) : "null")); }
+    void TakeBool(bool value) { g_StoredArgumentCallCalls.push_back(value ? "true" : "false"); }
+    void TakeObject(api::Object* value) { g_StoredArgumentCallCalls.push_back("object:" + Id(value)); }
+    void TakeGameObject(api::GameObject* value) { g_StoredArgumentCallCalls.push_back("gameObject:" + Id(value)); }
+    void TakeAny(tollan::Object* value) { g_StoredArgumentCallCalls.push_back("any:" + Id(value)); }
+    void TakeTaker(Taker* value) { g_StoredArgumentCallCalls.push_back("taker:" + Id(value)); }
+    void TakePair(tollan::Object* a, tollan::Object* b) { g_StoredArgumentCallCalls.push_back("pair:" + Id(a) + "," + Id(b)); }
 };
 
-struct Fixture
+struct StoredArgumentCallFixture
 {
     tollan::Class* taker;
     tollan::Method* takeInt;
@@ -50,12 +50,12 @@ struct Fixture
     tollan::Method* takePair;
 };
 
-const Fixture& TestFixture()
+const StoredArgumentCallFixture& StoredArgumentCallTestFixture()
 {
-    static const Fixture fixture = [] {
+    static const StoredArgumentCallFixture fixture = [] {
         StartEngineApi();
         tollan::Image* image = tollan::RegisterImage("StoredArgumentTestScripts.dll");
-        Fixture f{};
+        StoredArgumentCallFixture f{};
         f.taker = tollan::ClassBuilder(image, "Tests", "Taker").Parent(api::Object::ManagedClass()).Field("id", &Taker::id);
         f.takeInt = tollan::MethodBuilder(f.taker, "TakeInt").Invoker(&Taker::TakeInt).Get();
         tollan::MethodBuilder(f.taker, "TakeFloat").Invoker(&Taker::TakeFloat);
@@ -72,22 +72,22 @@ const Fixture& TestFixture()
     return fixture;
 }
 
-int g_NativeStandIn = 0;
+int g_StoredArgumentCallNativeStandIn = 0;
 
 std::string Id(tollan::Object* object)
 {
     if (object == nullptr)
         return "null";
-    if (tollan::IsInstanceOf(object, TestFixture().taker))
+    if (tollan::IsInstanceOf(object, StoredArgumentCallTestFixture().taker))
         return std::to_string(static_cast<Taker*>(object)->id);
     return tollan::GetClassName(tollan::GetObjectClass(object));
 }
 
 Taker* NewTaker(int32_t id, bool alive = true)
 {
-    auto* taker = static_cast<Taker*>(tollan::NewObject(TestFixture().taker));
+    auto* taker = static_cast<Taker*>(tollan::NewObject(StoredArgumentCallTestFixture().taker));
     taker->id = id;
-    taker->m_NativeObjectPtr = alive ? &g_NativeStandIn : nullptr;
+    taker->m_NativeObjectPtr = alive ? &g_StoredArgumentCallNativeStandIn : nullptr;
     return taker;
 }
 
@@ -114,17 +114,17 @@ Call* NewCall(tollan::Object* target, tollan::Method* method)
 }
 
 /// The calls and the raised exception's class ("" for none) of one invocation.
-std::pair<std::vector<std::string>, std::string> Outcome(const std::function<void()>& call)
+std::pair<std::vector<std::string>, std::string> StoredCallOutcome(const std::function<void()>& call)
 {
-    g_Calls.clear();
+    g_StoredArgumentCallCalls.clear();
     std::string raised = RaisedClass(call);
-    return {g_Calls, raised};
+    return {g_StoredArgumentCallCalls, raised};
 }
 } // namespace
 
 TEST(StoredArgumentCallTest, GenericCallsCheckTheArgumentCountAndTypesBeforeCalling)
 {
-    const Fixture& f = TestFixture();
+    const StoredArgumentCallFixture& f = StoredArgumentCallTestFixture();
     const tollan::CoreClasses& core = tollan::GetCoreClasses();
     Taker* taker = NewTaker(1);
     auto* intCall = NewCall<api::ListenerCall1<int32_t>>(taker, f.takeInt);
@@ -156,7 +156,7 @@ TEST(StoredArgumentCallTest, GenericCallsCheckTheArgumentCountAndTypesBeforeCall
         {"one of two objects", pairCall, Arguments({NewTaker(4)}), {}, "System.ArgumentException"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Outcome([&] { c.call->VirtualInvoke(c.arguments); }),
+        EXPECT_EQ(StoredCallOutcome([&] { c.call->VirtualInvoke(c.arguments); }),
                   std::make_pair(c.calls, std::string(c.raised)))
             << c.name;
 
@@ -170,11 +170,11 @@ TEST(StoredArgumentCallTest, GenericCallsCheckTheArgumentCountAndTypesBeforeCall
 
 TEST(StoredArgumentCallTest, AFixedArgumentCallPassesItsOwnArgumentWhateverItIsGiven)
 {
-    const Fixture& f = TestFixture();
+    const StoredArgumentCallFixture& f = StoredArgumentCallTestFixture();
     auto* call = static_cast<api::FixedArgumentCall<int32_t>*>(tollan::NewObject(api::FixedArgumentCall<int32_t>::ManagedClass()));
     call->ConstructWithArgument(NewTaker(1), f.takeInt, 7);
-    EXPECT_EQ(Outcome([&] { call->VirtualInvoke(nullptr); }), std::make_pair(std::vector<std::string>{"int7"}, std::string()));
-    EXPECT_EQ(Outcome([&] { call->VirtualInvoke(Arguments({tollan::NewString("x"), nullptr})); }),
+    EXPECT_EQ(StoredCallOutcome([&] { call->VirtualInvoke(nullptr); }), std::make_pair(std::vector<std::string>{"int7"}, std::string()));
+    EXPECT_EQ(StoredCallOutcome([&] { call->VirtualInvoke(Arguments({tollan::NewString("x"), nullptr})); }),
               std::make_pair(std::vector<std::string>{"int7"}, std::string()));
 }
 
@@ -204,7 +204,7 @@ api::SerializedListener* StoredListener(Taker* target, const StoredCase& c)
 
 TEST(StoredArgumentCallTest, EachModeCallsWithItsStoredArgumentOrGivesNoCall)
 {
-    TestFixture();
+    StoredArgumentCallTestFixture();
     Taker* target = NewTaker(1);
     Taker* other = NewTaker(2);
     Taker* gone = NewTaker(3, false);
@@ -252,6 +252,6 @@ TEST(StoredArgumentCallTest, EachModeCallsWithItsStoredArgumentOrGivesNoCall)
         event->m_SerializedListeners->m_Entries->Add(StoredListener(target, c));
         // Twice: the calls are made once, whatever a listener gave.
         for (int round = 0; round < 2; ++round)
-            EXPECT_EQ(Outcome([&] { event->InvokeEvent(); }), std::make_pair(c.calls, std::string())) << c.name << ", round " << round;
+            EXPECT_EQ(StoredCallOutcome([&] { event->InvokeEvent(); }), std::make_pair(c.calls, std::string())) << c.name << ", round " << round;
     }
 }

@@ -24,23 +24,23 @@ struct StandInKeyboard
     int32_t active = 0;
 };
 
-int gReleased = 0;
+int gTouchScreenKeyboardReleased = 0;
 int32_t gHideInput = -1;
 
 StandInKeyboard* Of(TouchScreenKeyboard* self) { return static_cast<StandInKeyboard*>(self->m_Ptr); }
 
-void Create(TouchScreenKeyboard* self, TouchScreenKeyboard_InternalConstructorHelperArguments* arguments,
+void CreateKeyboard(TouchScreenKeyboard* self, TouchScreenKeyboard_InternalConstructorHelperArguments* arguments,
             tollan::String* text, tollan::String* placeholder)
 {
     self->m_Ptr = new StandInKeyboard{*arguments, tollan::StringToUTF8(text), tollan::StringToUTF8(placeholder)};
 }
-void Destroy(TouchScreenKeyboard* self)
+void DestroyKeyboard(TouchScreenKeyboard* self)
 {
     delete Of(self);
-    ++gReleased;
+    ++gTouchScreenKeyboardReleased;
 }
-tollan::String* GetText(TouchScreenKeyboard* self) { return tollan::NewString(Of(self)->text.c_str()); }
-void SetText(TouchScreenKeyboard* self, tollan::String* value) { Of(self)->text = tollan::StringToUTF8(value); }
+tollan::String* GetKeyboardText(TouchScreenKeyboard* self) { return tollan::NewString(Of(self)->text.c_str()); }
+void SetKeyboardText(TouchScreenKeyboard* self, tollan::String* value) { Of(self)->text = tollan::StringToUTF8(value); }
 // Booleans cross as one byte each way.
 void SetHideInput(bool value) { gHideInput = value ? 1 : 0; }
 bool GetActive(TouchScreenKeyboard* self) { return Of(self)->active != 0; }
@@ -48,16 +48,16 @@ void SetActive(TouchScreenKeyboard* self, bool value) { Of(self)->active = value
 bool GetDone(TouchScreenKeyboard*) { return false; }
 bool GetCanceled(TouchScreenKeyboard*) { return true; }
 
-void RegisterStandIns()
+void TouchScreenKeyboardRegisterStandIns()
 {
     const std::string prefix = "QuarnEngine.TouchScreenKeyboard::";
     const auto add = [&](const char* name, const void* function) {
         tollan::RegisterInternalCall((prefix + name).c_str(), function);
     };
-    add("TouchScreenKeyboard_InternalConstructorHelper", reinterpret_cast<const void*>(&Create));
-    add("Destroy", reinterpret_cast<const void*>(&Destroy));
-    add("get_text", reinterpret_cast<const void*>(&GetText));
-    add("set_text", reinterpret_cast<const void*>(&SetText));
+    add("TouchScreenKeyboard_InternalConstructorHelper", reinterpret_cast<const void*>(&CreateKeyboard));
+    add("Destroy", reinterpret_cast<const void*>(&DestroyKeyboard));
+    add("get_text", reinterpret_cast<const void*>(&GetKeyboardText));
+    add("set_text", reinterpret_cast<const void*>(&SetKeyboardText));
     add("set_hideInput", reinterpret_cast<const void*>(&SetHideInput));
     add("get_active", reinterpret_cast<const void*>(&GetActive));
     add("set_active", reinterpret_cast<const void*>(&SetActive));
@@ -72,7 +72,7 @@ protected:
     {
         // The stand-ins are registered before the image is sealed (StartEngineApi).
         EngineApiTests::StartEngineApi();
-        gReleased = 0;
+        gTouchScreenKeyboardReleased = 0;
     }
 };
 
@@ -126,7 +126,7 @@ TEST_F(TouchScreenKeyboardTest, EachOpenFormHandsItsFlagsAndPlaceholderToANewKey
         keyboard->Finalize();
         keyboard->Finalize();
     }
-    EXPECT_EQ(gReleased, 3);
+    EXPECT_EQ(gTouchScreenKeyboardReleased, 3);
 }
 
 TEST_F(TouchScreenKeyboardTest, SupportedOnTheKeyboardPlatformsOnly)
@@ -141,5 +141,5 @@ TEST_F(TouchScreenKeyboardTest, SupportedOnTheKeyboardPlatformsOnly)
 
 void EngineApiTests::RegisterKeyboardStandIns()
 {
-    RegisterStandIns();
+    TouchScreenKeyboardRegisterStandIns();
 }

@@ -28,7 +28,7 @@ namespace
 std::vector<std::string> gWarnings;
 
 /// Records the parent warnings (the allocator's notes on new address regions come whenever they come).
-void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+void TransformApiRecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
     if (message != nullptr && std::string(message).find("RectTransform") != std::string::npos)
         gWarnings.emplace_back(message);
@@ -237,7 +237,7 @@ TEST_F(TransformApi, ParentsChildrenAndTheEnumerator)
     EXPECT_EQ(visit(root), "second first ");
 
     // The parent property warns for rect transforms only, and reparents both (world pose kept).
-    SetLogPreprocessHook(&RecordLog);
+    SetLogPreprocessHook(&TransformApiRecordLog);
     gWarnings.clear();
     ManagedTransform* plain = NewTransform("plain");
     plain->set_position(Vector3{5.0f, 0.0f, 0.0f});

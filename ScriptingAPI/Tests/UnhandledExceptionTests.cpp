@@ -24,11 +24,11 @@
 
 namespace
 {
-std::vector<std::string> gLogged;
+std::vector<std::string> gUnhandledExceptionLogged;
 
-void Capture(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+void UnhandledExceptionCapture(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
-    gLogged.emplace_back(message != nullptr ? message : "");
+    gUnhandledExceptionLogged.emplace_back(message != nullptr ? message : "");
 }
 
 /// Tests.FailingRelease: its finalizer raises, as a release through a dead handle does.
@@ -78,8 +78,8 @@ protected:
         EngineApiTests::StartEngineApi();
         SetMainThreadID();
         tollan::ClearUnhandledExceptionHandlers(); // another suite of the program may have left its handler
-        gLogged.clear();
-        SetLogPreprocessHook(&Capture);
+        gUnhandledExceptionLogged.clear();
+        SetLogPreprocessHook(&UnhandledExceptionCapture);
     }
     void TearDown() override
     {
@@ -101,10 +101,10 @@ TEST_F(UnhandledExceptionTest, AFinalizersExceptionOnTheMainThreadIsLoggedWithIt
     }
     ASSERT_EQ(FailingRelease::finalized, before + 1);
     // Still here: the handler came back on the main thread. Two errors: the exception, then its inner one.
-    ASSERT_EQ(gLogged.size(), 2u);
-    EXPECT_EQ(gLogged[0].rfind("Unhandled Exception: System.ArgumentException: release failed", 0), 0u) << gLogged[0];
-    EXPECT_EQ(gLogged[1].rfind("Inner Exception: System.InvalidOperationException: no native object", 0), 0u)
-        << gLogged[1];
+    ASSERT_EQ(gUnhandledExceptionLogged.size(), 2u);
+    EXPECT_EQ(gUnhandledExceptionLogged[0].rfind("Unhandled Exception: System.ArgumentException: release failed", 0), 0u) << gUnhandledExceptionLogged[0];
+    EXPECT_EQ(gUnhandledExceptionLogged[1].rfind("Inner Exception: System.InvalidOperationException: no native object", 0), 0u)
+        << gUnhandledExceptionLogged[1];
 }
 
 TEST_F(UnhandledExceptionTest, TheCatcherLogsNothingForANonExceptionAndStopsAtAChainThatComesBack)
@@ -115,12 +115,12 @@ TEST_F(UnhandledExceptionTest, TheCatcherLogsNothingForANonExceptionAndStopsAtAC
     tollan::SetExceptionInnerException(b, a);
     QuarnEngine::UnhandledExceptionHandler::LogExceptionChain(tollan::NewString("T: "),
                                                               static_cast<tollan::ExceptionObject*>(a));
-    ASSERT_EQ(gLogged.size(), 2u);
-    EXPECT_EQ(gLogged[0], "T: System.FormatException: a");
-    EXPECT_EQ(gLogged[1], "Inner Exception: System.FormatException: b");
+    ASSERT_EQ(gUnhandledExceptionLogged.size(), 2u);
+    EXPECT_EQ(gUnhandledExceptionLogged[0], "T: System.FormatException: a");
+    EXPECT_EQ(gUnhandledExceptionLogged[1], "Inner Exception: System.FormatException: b");
 
     // Off the main thread the engine's handler comes back; a non-exception object is not logged.
-    gLogged.clear();
+    gUnhandledExceptionLogged.clear();
     QuarnEngine::UnhandledExceptionHandler::RegisterUECatcher();
     tollan::Domain* domain = tollan::GetCurrentDomain();
     std::thread worker([domain] {
@@ -129,6 +129,6 @@ TEST_F(UnhandledExceptionTest, TheCatcherLogsNothingForANonExceptionAndStopsAtAC
         tollan::DetachThread(tollan::GetCurrentThread());
     });
     worker.join();
-    EXPECT_TRUE(gLogged.empty());
+    EXPECT_TRUE(gUnhandledExceptionLogged.empty());
 }
 } // namespace

@@ -18,8 +18,8 @@ using QuarnEngine::Vector3;
 using QuarnEngine::Vector4;
 using EngineApiTests::RaisedClass;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kVectorNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kVectorInf = std::numeric_limits<float>::infinity();
 
 class VectorTest : public ::testing::Test
 {
@@ -61,11 +61,11 @@ TEST_F(VectorTest, Vector3OperationsMatchTheirFormulasBitForBit)
         {"MoveTowards backwards", Vector3::MoveTowards({0, 0, 0}, {3, 4, 0}, -5.0f), {-3.0f, -4.0f, 0.0f}},
         {"Normalize tiny", Vector3::Normalize({0.000001f, 0, 0}), {0, 0, 0}},
         {"Normalize small", Vector3::Normalize({0.00002f, 0, 0}), {1, 0, 0}},
-        {"Normalize NaN", Vector3::Normalize({kNaN, 1, 0}), {0, 0, 0}},
+        {"Normalize NaN", Vector3::Normalize({kVectorNaN, 1, 0}), {0, 0, 0}},
         {"Scale", Vector3::Scale(a, b), {4.0f, -12.0f, 25.5f}},
-        {"Min with NaN second", Vector3::Min({1, 2, 3}, {kNaN, 0, 5}), {kNaN, 0, 3}},
+        {"Min with NaN second", Vector3::Min({1, 2, 3}, {kVectorNaN, 0, 5}), {kVectorNaN, 0, 3}},
         {"Max", Vector3::Max({1, 2, 3}, {0, 5, 3}), {1, 5, 3}},
-        {"Divide by zero", Vector3::Divide({1, -1, 0}, 0.0f), {kInf, -kInf, kNaN}},
+        {"Divide by zero", Vector3::Divide({1, -1, 0}, 0.0f), {kVectorInf, -kVectorInf, kVectorNaN}},
         {"Multiply either way", Vector3::MultiplyScalar(2.5f, a), Vector3::Multiply(a, 2.5f)},
     };
     for (const Case& c : cases)
@@ -88,8 +88,8 @@ TEST_F(VectorTest, EqualityOperatorsUseTheSquaredThresholdAndNaNIsNeither)
     const Case cases[] = {
         {{1, 1}, {1.000001f, 1}, true, false},
         {{0, 0}, {0.00001f, 0}, false, true},
-        {{kNaN, 0}, {kNaN, 0}, false, false},
-        {{kNaN, 0}, {0, 0}, false, false},
+        {{kVectorNaN, 0}, {kVectorNaN, 0}, false, false},
+        {{kVectorNaN, 0}, {0, 0}, false, false},
     };
     for (const Case& c : cases)
     {
@@ -102,10 +102,10 @@ TEST_F(VectorTest, EqualityOperatorsUseTheSquaredThresholdAndNaNIsNeither)
 
 TEST_F(VectorTest, EqualsTakesOnlyItsOwnBoxedTypeWithNaNEqualAndSignedZerosEqual)
 {
-    Vector3 nanVector{kNaN, -0.0f, 1.0f};
-    const Vector3 same{kNaN, 0.0f, 1.0f};
+    Vector3 nanVector{kVectorNaN, -0.0f, 1.0f};
+    const Vector3 same{kVectorNaN, 0.0f, 1.0f};
     EXPECT_TRUE(nanVector.Equals(tollan::Box(Vector3::ManagedClass(), &same)));
-    const Vector4 wider{kNaN, 0.0f, 1.0f, 0.0f};
+    const Vector4 wider{kVectorNaN, 0.0f, 1.0f, 0.0f};
     EXPECT_FALSE(nanVector.Equals(tollan::Box(Vector4::ManagedClass(), &wider)));
     EXPECT_FALSE(nanVector.Equals(nullptr));
     Vector2 v{1.0f, 2.0f};
@@ -163,18 +163,18 @@ TEST_F(VectorTest, SmoothDampFollowsTheSpringAndNeverOvershoots)
 {
     // deltaTime 0: decay 1, the velocity kept, the result the current position.
     Vector3 velocity{0.5f, 0, 0};
-    const Vector3 still = Vector3::SmoothDamp({1, 2, 3}, {4, 2, 3}, &velocity, 0.3f, kInf, 0.0f);
+    const Vector3 still = Vector3::SmoothDamp({1, 2, 3}, {4, 2, 3}, &velocity, 0.3f, kVectorInf, 0.0f);
     ExpectSame(still, {1, 2, 3}, "no time passes");
     ExpectSame(velocity, {0.5f, 0, 0}, "velocity kept");
     // A long step would overshoot: it lands on the target with zero velocity.
     velocity = {100, 0, 0};
-    const Vector3 landed = Vector3::SmoothDamp({0, 0, 0}, {1, 0, 0}, &velocity, 0.1f, kInf, 1.0f);
+    const Vector3 landed = Vector3::SmoothDamp({0, 0, 0}, {1, 0, 0}, &velocity, 0.1f, kVectorInf, 1.0f);
     ExpectSame(landed, {1, 0, 0}, "overshoot");
     ExpectSame(velocity, {0, 0, 0}, "velocity after overshoot");
     // maxSpeed limits the change: the goal is at most maxSpeed * smoothTime from current.
     Vector3 v1{0, 0, 0}, v2{0, 0, 0};
     const Vector3 clamped = Vector3::SmoothDamp({0, 0, 0}, {100, 0, 0}, &v1, 1.0f, 1.0f, 0.1f);
-    const Vector3 near = Vector3::SmoothDamp({0, 0, 0}, {1, 0, 0}, &v2, 1.0f, kInf, 0.1f);
+    const Vector3 near = Vector3::SmoothDamp({0, 0, 0}, {1, 0, 0}, &v2, 1.0f, kVectorInf, 0.1f);
     ExpectSame(clamped, near, "change clamped to one unit");
     // The short form reads Time.deltaTime: 0 without a time manager, so nothing moves.
     Vector3 v3{0, 0, 0};

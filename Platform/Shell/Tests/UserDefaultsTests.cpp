@@ -49,7 +49,7 @@ TEST(UserDefaults, ConcurrentWritersAndReadersSeeWholeValues)
         EXPECT_EQ(GetUserDefaultString("k" + std::to_string(t), ""), "499");
 }
 
-std::string ReadFile(const std::string& path)
+std::string UserDefaultsReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -81,7 +81,7 @@ TEST(UserDefaults, TypedValuesSurviveSynchronizeIntoAFreshStore)
         EXPECT_EQ(value.numberType, 'f');
         ASSERT_TRUE(store.Synchronize());
         // Nothing but the file itself is left in the folder: the temporary one was renamed over it.
-        EXPECT_EQ(ReadFile(path + ".tmp" + std::to_string(getpid())), "");
+        EXPECT_EQ(UserDefaultsReadFile(path + ".tmp" + std::to_string(getpid())), "");
     }
     UserDefaultsStore fresh(path);
     struct Case
@@ -137,8 +137,8 @@ TEST(UserDefaults, AFailedSynchronizeLeavesTheOldFile)
     EXPECT_EQ(store.GetOpenError(), "not a regular file");
     store.SetInteger("k", 1);
     EXPECT_FALSE(store.Synchronize());
-    EXPECT_EQ(ReadFile(blocked + "/inside"), "kept\n");
-    EXPECT_EQ(ReadFile(blocked + ".tmp" + std::to_string(getpid())), "");
+    EXPECT_EQ(UserDefaultsReadFile(blocked + "/inside"), "kept\n");
+    EXPECT_EQ(UserDefaultsReadFile(blocked + ".tmp" + std::to_string(getpid())), "");
     ASSERT_EQ(system(("rm -rf '" + blocked + "'").c_str()), 0);
 
     // Without a file the store is memory only and Synchronize has nothing to do.

@@ -20,7 +20,29 @@
 namespace
 {
 using namespace tollan;
-using namespace tollan_test;
+// Named one by one: a jumbo unit shares this namespace with the other test files.
+using tollan_test::Animal;
+using tollan_test::ClassNameOf;
+using tollan_test::ConfiguredRuns;
+using tollan_test::ConfiguredThread;
+using tollan_test::Counter;
+using tollan_test::Dog;
+using tollan_test::Greeter;
+using tollan_test::Inner;
+using tollan_test::LoudGreeter;
+using tollan_test::Multiplier;
+using tollan_test::NativeCalls;
+using tollan_test::Point;
+using tollan_test::Probe;
+using tollan_test::Puppy;
+using tollan_test::RecordConfiguredToucher;
+using tollan_test::RegistrationLog;
+using tollan_test::TollanTestsClasses;
+using tollan_test::Transform;
+using tollan_test::TransformCalls;
+using tollan_test::GetTollanTestsClasses;
+using tollan_test::IGreeter;
+using tollan_test::Configured;
 
 const TollanTestsClasses& Declared()
 {

@@ -83,7 +83,7 @@ Array* Objects(std::initializer_list<Object*> values)
 }
 
 /// What a call gave: the result's text or the exception's class and message.
-std::string Outcome(Object* result, Object* raised)
+std::string ReflectionOutcome(Object* result, Object* raised)
 {
     if (raised != nullptr)
         return std::string(GetClassName(GetObjectClass(raised))) + ": " + StringToUTF8(GetExceptionMessage(raised));
@@ -180,7 +180,7 @@ TEST(TollanReflection, InvokeMemberCallsByNameAndReportsWhatFails)
     {
         Object* raised = nullptr;
         Object* result = InvokeMemberByName(c.klass, c.name, c.flags, c.target, c.arguments, &raised);
-        EXPECT_EQ(Outcome(result, raised), c.expected) << c.what;
+        EXPECT_EQ(ReflectionOutcome(result, raised), c.expected) << c.what;
     }
     EXPECT_THROW(InvokeMemberByName(caller, "Nope", kInvokeAny, target, nullptr), ManagedException);
 }
@@ -235,7 +235,7 @@ TEST(TollanReflection, ManagedMembersWorkOverTheQueries)
         Object* raised = nullptr;
         std::vector<Object*> values(arguments);
         Object* result = InvokeWithObjects(FindMethod(klass, name, count), self, values.data(), count, &raised);
-        return Outcome(result, raised);
+        return ReflectionOutcome(result, raised);
     };
     Object* typeObject = GetTypeObject(GetClassType(caller));
     // Type.GetType with and without the error.
@@ -279,7 +279,7 @@ TEST(TollanReflection, ManagedMembersWorkOverTheQueries)
                                          GetTypeObject(GetClassType(t.boxDefinition)), arguments, 1, &raised);
         EXPECT_EQ(GetClassFromTypeObject(made), t.boxOfInt);
         InvokeWithObjects(FindMethod(core.type, "MakeGenericType", 1), typeObject, arguments, 1, &raised);
-        EXPECT_EQ(Outcome(nullptr, raised), "InvalidOperationException: Tests.Caller is not a generic type definition.");
+        EXPECT_EQ(ReflectionOutcome(nullptr, raised), "InvalidOperationException: Tests.Caller is not a generic type definition.");
     }
     // A delegate made from a MethodInfo, and its method back.
     Class* transform = tollan_test::Transform::ManagedClass();
@@ -305,7 +305,7 @@ TEST(TollanLibraryStack, PushPopPeekAndGrowth)
     auto raised = [&](auto call) {
         Object* exception = nullptr;
         InvokeWithObjects(FindMethod(core.stack, call, 0), stack, nullptr, 0, &exception);
-        return Outcome(nullptr, exception);
+        return ReflectionOutcome(nullptr, exception);
     };
     EXPECT_EQ(raised("Pop"), "InvalidOperationException: Stack empty.");
     EXPECT_EQ(raised("Peek"), "InvalidOperationException: Stack empty.");
@@ -314,10 +314,10 @@ TEST(TollanLibraryStack, PushPopPeekAndGrowth)
         stack->Push(Boxed(i));
     EXPECT_EQ(stack->GetCount(), 20);
     EXPECT_EQ(GetArrayLength(stack->array), 32);
-    EXPECT_EQ(Outcome(stack->Peek(), nullptr), "19");
+    EXPECT_EQ(ReflectionOutcome(stack->Peek(), nullptr), "19");
     std::string popped;
     while (stack->GetCount() > 17)
-        popped += Outcome(stack->Pop(), nullptr) + " ";
+        popped += ReflectionOutcome(stack->Pop(), nullptr) + " ";
     EXPECT_EQ(popped, "19 18 17 ");
     stack->Push(nullptr);
     EXPECT_EQ(stack->Pop(), nullptr);
@@ -348,7 +348,7 @@ TEST(TollanLibraryEnums, AValuesTextIsItsNameOrItsNumber)
     // Enumerations run the override as their ToString.
     Object* exception = nullptr;
     Object* text = Invoke(GetVirtualMethod(cases[0].value, GetCoreClasses().objectToString), cases[0].value, nullptr, &exception);
-    EXPECT_EQ(Outcome(text, exception), "Green");
+    EXPECT_EQ(ReflectionOutcome(text, exception), "Green");
     EXPECT_STREQ(GetEnumValueName(t.color, 1), "Red");
     EXPECT_EQ(GetEnumValueName(t.square, 1), nullptr);
 }

@@ -14,7 +14,7 @@ using jobtest::Gate;
 using jobtest::WaitAtGate;
 using jobtest::WaitFor;
 
-void CountRun(void* data)
+void JobQueueCountRun(void* data)
 {
     static_cast<std::atomic<int>*>(data)->fetch_add(1);
 }
@@ -28,7 +28,7 @@ TEST(JobQueueTest, StopWhenIdleDrainsQueuedWork)
     ASSERT_TRUE(WaitFor([&] { return gate.entered.load() == 2; }));
     std::atomic<int> runs{0};
     for (int i = 0; i < 200; ++i)
-        queue->ScheduleJob(&CountRun, &runs, queue->GetRootGroup(), queue->GetRootFenceVersion(), i % 2);
+        queue->ScheduleJob(&JobQueueCountRun, &runs, queue->GetRootGroup(), queue->GetRootFenceVersion(), i % 2);
     // The gate opens once the stop request is stored: the workers then find it with work still queued.
     std::thread release([&] {
         WaitFor([&] { return queue->GetQuitMode() == kJobQueueStopWhenIdle; });
@@ -49,7 +49,7 @@ TEST(JobQueueTest, StopNowLeavesQueuedWorkUnrun)
     ASSERT_TRUE(WaitFor([&] { return gate.entered.load() == 1; }));
     std::atomic<int> runs{0};
     for (int i = 0; i < 50; ++i)
-        queue->ScheduleJob(&CountRun, &runs, queue->GetRootGroup(), queue->GetRootFenceVersion(), 0);
+        queue->ScheduleJob(&JobQueueCountRun, &runs, queue->GetRootGroup(), queue->GetRootFenceVersion(), 0);
     std::thread release([&] {
         // The stop request is stored before the workers are joined; the gate opens after that.
         WaitFor([&] { return queue->GetQuitMode() == kJobQueueStopNow; });
@@ -66,8 +66,8 @@ TEST(JobQueueTest, WaitForGroupOnAQueueWithoutWorkers)
 {
     JobQueue queue(0, -1, "Background Workers", "BackgroundWorker");
     std::atomic<int> runs{0};
-    JobFence a = queue.ScheduleJob(&CountRun, &runs, nullptr, 0, 0);
-    JobFence b = queue.ScheduleJob(&CountRun, &runs, a.group, a.version, 0);
+    JobFence a = queue.ScheduleJob(&JobQueueCountRun, &runs, nullptr, 0, 0);
+    JobFence b = queue.ScheduleJob(&JobQueueCountRun, &runs, a.group, a.version, 0);
     EXPECT_FALSE(JobQueue::IsGroupDone(b.group, b.version));
     queue.WaitForGroup(b.group, b.version, false);
     EXPECT_EQ(runs.load(), 2);

@@ -233,12 +233,12 @@ TEST_F(JobSystemTest, WaitingThreadRunsQueuedJobsWhileWorkersAreBusy)
         SyncJobFence(blocker);
 }
 
-void CountRun(void* data)
+void CountJobRun(void* data)
 {
     static_cast<std::atomic<int>*>(data)->fetch_add(1);
 }
 
-void CountIndex(void* data, uint32_t)
+void JobSystemCountIndex(void* data, uint32_t)
 {
     static_cast<std::atomic<int>*>(data)->fetch_add(1);
 }
@@ -250,8 +250,8 @@ TEST_F(JobSystemTest, WithoutWorkersSyncRunsTheGroupAndMovesOnePendingGroup)
     std::atomic<int> unsynced{0};
     std::atomic<int> synced{0};
     JobFence other, fence;
-    ScheduleJobForEach(other, &CountIndex, &unsynced, 5);
-    ScheduleJobForEach(fence, &CountIndex, &synced, 1000);
+    ScheduleJobForEach(other, &JobSystemCountIndex, &unsynced, 5);
+    ScheduleJobForEach(fence, &JobSystemCountIndex, &synced, 1000);
     EXPECT_FALSE(IsJobFenceDone(fence));
     SyncJobFence(fence);
     EXPECT_EQ(synced.load(), 1000);
@@ -284,9 +284,9 @@ TEST_F(JobSystemTest, WorkersRunUnsyncedWorkWhateverStateIdleLeftThemIn)
             std::this_thread::sleep_for(pause);
             JobFence single[5];
             for (JobFence& fence : single)
-                ScheduleJob(fence, &CountRun, &runs);
+                ScheduleJob(fence, &CountJobRun, &runs);
             JobFence forEach;
-            ScheduleJobForEach(forEach, &CountIndex, &runs, 16);
+            ScheduleJobForEach(forEach, &JobSystemCountIndex, &runs, 16);
             expected += 5 + 16;
             ASSERT_TRUE(WaitFor([&] { return runs.load() == expected; })) << "round " << round << ", pause "
                                                                           << pause.count() << " us";
@@ -317,7 +317,7 @@ TEST_F(JobSystemTest, RecordsTradedBetweenThreadsInBlocksServeEveryJobOnce)
                 for (int pass = 0; pass < 3; ++pass)
                 {
                     for (size_t i = 0; i < fences.size(); ++i)
-                        ScheduleJob(fences[i], &CountRun, &runs[t * kJobsPerThread + pass * fences.size() + i]);
+                        ScheduleJob(fences[i], &CountJobRun, &runs[t * kJobsPerThread + pass * fences.size() + i]);
                     for (JobFence& fence : fences)
                         SyncJobFence(fence);
                 }
@@ -337,10 +337,10 @@ TEST_F(JobSystemTest, DestroyDropsUnstartedWorkWithoutRunningIt)
     StartJobSystem(1);
     std::atomic<int> runs{0};
     JobFence first, second, immediate, chained;
-    ScheduleJobForEach(first, &CountIndex, &runs, 7);
-    ScheduleJob(second, &CountRun, &runs);
-    ScheduleJob(immediate, &CountRun, &runs, kJobFlagImmediate);
-    ScheduleJobDepends(chained, &CountRun, &runs, first);
+    ScheduleJobForEach(first, &JobSystemCountIndex, &runs, 7);
+    ScheduleJob(second, &CountJobRun, &runs);
+    ScheduleJob(immediate, &CountJobRun, &runs, kJobFlagImmediate);
+    ScheduleJobDepends(chained, &CountJobRun, &runs, first);
     DestroyJobSystem();
     EXPECT_EQ(runs.load(), 0);
 }
@@ -349,14 +349,14 @@ TEST_F(JobSystemTest, EmptyForEachAndEmptyBatch)
 {
     StartJobSystem(4);
     JobFence fence;
-    ScheduleJobForEach(fence, &CountIndex, nullptr, 0);
+    ScheduleJobForEach(fence, &JobSystemCountIndex, nullptr, 0);
     EXPECT_TRUE(fence.IsEmpty());
     EXPECT_TRUE(IsJobFenceDone(fence));
     SyncJobFence(fence);
 
     // A batch of 0 jobs leaves even a live fence alone.
     std::atomic<int> runs{0};
-    ScheduleJob(fence, &CountRun, &runs);
+    ScheduleJob(fence, &CountJobRun, &runs);
     const JobFence before = fence;
     ScheduleJobBatch(fence, nullptr, 0);
     EXPECT_EQ(fence.group, before.group);
@@ -371,7 +371,7 @@ TEST_F(JobSystemTest, BatchRunsEveryEntry)
     std::atomic<int> counters[4] = {};
     JobBatchEntry entries[4];
     for (int i = 0; i < 4; ++i)
-        entries[i] = JobBatchEntry{&CountRun, &counters[i]};
+        entries[i] = JobBatchEntry{&CountJobRun, &counters[i]};
     JobFence fence;
     ScheduleJobBatch(fence, entries, 4);
     SyncJobFence(fence);
@@ -384,10 +384,10 @@ TEST_F(JobSystemTest, OldFenceOfAReusedGroupStaysDone)
     StartJobSystem(1); // no workers: the new group stays pending until synced
     std::atomic<int> runs{0};
     JobFence fence;
-    ScheduleJob(fence, &CountRun, &runs);
+    ScheduleJob(fence, &CountJobRun, &runs);
     const JobFence old = fence;
     SyncJobFence(fence);
-    ScheduleJob(fence, &CountRun, &runs);
+    ScheduleJob(fence, &CountJobRun, &runs);
     EXPECT_EQ(fence.group, old.group) << "the free list hands the finished group out again";
     EXPECT_NE(fence.version, old.version);
     EXPECT_TRUE(IsJobFenceDone(old));
@@ -469,8 +469,8 @@ TEST_F(JobSystemTest, MainThreadGroupsRunOnlyOnTheMainThread)
     // Syncing on the main thread runs it as well; a dependent normal job follows it.
     std::atomic<int> runs{0};
     JobFence later;
-    ScheduleJob(fence, &CountRun, &runs, kJobFlagMainThread);
-    ScheduleJobDepends(later, &CountRun, &runs, fence);
+    ScheduleJob(fence, &CountJobRun, &runs, kJobFlagMainThread);
+    ScheduleJobDepends(later, &CountJobRun, &runs, fence);
     SyncJobFence(fence);
     SyncJobFence(later);
     EXPECT_EQ(runs.load(), 2);
@@ -480,8 +480,8 @@ TEST_F(JobSystemTest, CallsWithoutAJobSystemReportAndRunNothing)
 {
     std::atomic<int> runs{0};
     JobFence fence;
-    ScheduleJob(fence, &CountRun, &runs);
-    ScheduleJobForEach(fence, &CountIndex, &runs, 10);
+    ScheduleJob(fence, &CountJobRun, &runs);
+    ScheduleJobForEach(fence, &JobSystemCountIndex, &runs, 10);
     EXPECT_TRUE(fence.IsEmpty());
     EXPECT_TRUE(IsJobFenceDone(fence));
     SyncJobFence(fence);

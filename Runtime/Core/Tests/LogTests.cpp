@@ -13,7 +13,7 @@
 
 namespace
 {
-struct Printed
+struct LogPrinted
 {
     int level;
     std::string format;
@@ -28,11 +28,11 @@ struct LoggedCallback
     bool mainThread;
 };
 
-std::vector<Printed> g_Printed;
+std::vector<LogPrinted> g_LogPrinted;
 std::vector<LoggedCallback> g_Callbacks;
 int g_HookResult = 0;
 
-int CaptureHook(int level, const char* format, va_list args)
+int LogCaptureHook(int level, const char* format, va_list args)
 {
     va_list copy;
     va_copy(copy, args);
@@ -40,7 +40,7 @@ int CaptureHook(int level, const char* format, va_list args)
     va_end(copy);
     std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     std::vsnprintf(text.data(), text.size() + 1, format, args);
-    g_Printed.push_back({level, format, text});
+    g_LogPrinted.push_back({level, format, text});
     return g_HookResult;
 }
 
@@ -55,10 +55,10 @@ class LogSinkTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_Printed.clear();
+        g_LogPrinted.clear();
         g_Callbacks.clear();
         g_HookResult = 0;
-        SetConsolePrintHook(CaptureHook);
+        SetConsolePrintHook(LogCaptureHook);
     }
     void TearDown() override
     {
@@ -73,7 +73,7 @@ protected:
     static std::vector<std::string> TextsAtLevel(int level)
     {
         std::vector<std::string> texts;
-        for (const Printed& p : g_Printed)
+        for (const LogPrinted& p : g_LogPrinted)
             if (p.level == level)
                 texts.push_back(p.text);
         return texts;
@@ -149,11 +149,11 @@ TEST_F(LogSinkTest, LineFormatFollowsErrorNumberStackTraceSettingAndPositionBits
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " error " << c.errorNumber << " setting "
                                         << c.stackTraceSetting);
-        g_Printed.clear();
+        g_LogPrinted.clear();
         SetLogStackTracesEnabled(c.stackTraceSetting);
         LogMessageWithContext("msg", c.errorNumber, "f.cpp", 12, c.mode, 0, 0, 0);
-        ASSERT_EQ(g_Printed.size(), 1u);
-        EXPECT_EQ(g_Printed[0].text, c.expected);
+        ASSERT_EQ(g_LogPrinted.size(), 1u);
+        EXPECT_EQ(g_LogPrinted[0].text, c.expected);
     }
 }
 
@@ -189,13 +189,13 @@ TEST_F(LogSinkTest, ModeSelectsLogTypeForCallbacksAndConsoleLevelSeparately)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode 0x" << std::hex << c.mode);
-        g_Printed.clear();
+        g_LogPrinted.clear();
         g_Callbacks.clear();
         LogMessageWithContext("text", 0, "", 1, c.mode, 0, 0, 0);
         ASSERT_EQ(g_Callbacks.size(), 1u);
         EXPECT_EQ(g_Callbacks[0].type, c.type);
-        ASSERT_EQ(g_Printed.size(), 1u);
-        EXPECT_EQ(g_Printed[0].level, c.level);
+        ASSERT_EQ(g_LogPrinted.size(), 1u);
+        EXPECT_EQ(g_LogPrinted[0].level, c.level);
     }
 }
 
@@ -238,16 +238,16 @@ TEST_F(LogSinkTest, PreprocessHookTracesShowOnlyWhileStackTracesAreOn)
     SetLogPreprocessHook(FillingPreprocessHook);
 
     LogMessageWithContext("msg", 0, "orig.cpp", 1, 0x200, 0, 0, 0);
-    ASSERT_EQ(g_Printed.size(), 1u);
-    EXPECT_EQ(g_Printed[0].text, "msg\nconsole trace\n \n(Filename: Script.cs Line: 99)\n\n");
+    ASSERT_EQ(g_LogPrinted.size(), 1u);
+    EXPECT_EQ(g_LogPrinted[0].text, "msg\nconsole trace\n \n(Filename: Script.cs Line: 99)\n\n");
     ASSERT_EQ(g_Callbacks.size(), 1u);
     EXPECT_EQ(g_Callbacks[0].stackTrace, "raw trace");
 
     // Setting 0 empties both traces; the hook's file and line still stand.
     SetLogStackTracesEnabled(0);
     LogMessageWithContext("msg", 0, "orig.cpp", 1, 0x200, 0, 0, 0);
-    ASSERT_EQ(g_Printed.size(), 2u);
-    EXPECT_EQ(g_Printed[1].text, "msg\n \n(Filename: Script.cs Line: 99)\n\n");
+    ASSERT_EQ(g_LogPrinted.size(), 2u);
+    EXPECT_EQ(g_LogPrinted[1].text, "msg\n \n(Filename: Script.cs Line: 99)\n\n");
     ASSERT_EQ(g_Callbacks.size(), 2u);
     EXPECT_EQ(g_Callbacks[1].stackTrace, "");
 
@@ -255,8 +255,8 @@ TEST_F(LogSinkTest, PreprocessHookTracesShowOnlyWhileStackTracesAreOn)
     SetLogPreprocessHook(nullptr);
     SetLogStackTracesEnabled(1);
     LogMessageWithContext("msg", 0, "orig.cpp", 1, 1, 0, 0, 0);
-    ASSERT_EQ(g_Printed.size(), 3u);
-    EXPECT_EQ(g_Printed[2].text, "msg\n \n(Filename: orig.cpp Line: 1)\n\n");
+    ASSERT_EQ(g_LogPrinted.size(), 3u);
+    EXPECT_EQ(g_LogPrinted[2].text, "msg\n \n(Filename: orig.cpp Line: 1)\n\n");
 }
 
 TEST_F(LogSinkTest, LongMessageAndStackTraceReachTheConsoleWhole)
@@ -266,21 +266,21 @@ TEST_F(LogSinkTest, LongMessageAndStackTraceReachTheConsoleWhole)
                             int32_t&, int32_t, int32_t) { consoleStackTrace.assign(3000, 't'); });
     const std::string message(5000, 'm');
     LogMessageWithContext(message.c_str(), 0, "f", 2, 1, 0, 0, 0);
-    ASSERT_EQ(g_Printed.size(), 1u);
-    EXPECT_EQ(g_Printed[0].text, message + "\n" + std::string(3000, 't') + " \n(Filename: f Line: 2)\n\n");
+    ASSERT_EQ(g_LogPrinted.size(), 1u);
+    EXPECT_EQ(g_LogPrinted[0].text, message + "\n" + std::string(3000, 't') + " \n(Filename: f Line: 2)\n\n");
 
     SetLogPreprocessHook(nullptr);
     SetLogStackTracesEnabled(0);
     LogMessageWithContext(message.c_str(), 0, "f", 2, 1, 0, 0, 0);
-    ASSERT_EQ(g_Printed.size(), 2u);
-    EXPECT_EQ(g_Printed[1].text, message + "\n");
+    ASSERT_EQ(g_LogPrinted.size(), 2u);
+    EXPECT_EQ(g_LogPrinted[1].text, message + "\n");
 }
 
 TEST_F(LogSinkTest, NullMessageAndFileAreLoggedAsEmptyTexts)
 {
     LogMessageWithContext(nullptr, 0, nullptr, 3, 1, 0, 0, 0);
-    ASSERT_EQ(g_Printed.size(), 1u);
-    EXPECT_EQ(g_Printed[0].text, "\n \n(Filename:  Line: 3)\n\n");
+    ASSERT_EQ(g_LogPrinted.size(), 1u);
+    EXPECT_EQ(g_LogPrinted[0].text, "\n \n(Filename:  Line: 3)\n\n");
 }
 
 TEST_F(LogSinkTest, MessageLoggedDuringDispatchOnTheSameThreadIsDropped)
@@ -297,16 +297,16 @@ TEST_F(LogSinkTest, MessageLoggedDuringDispatchOnTheSameThreadIsDropped)
         [](int level, const char* format, va_list args)
         {
             LogMessageWithContext("inner from console hook", 0, "", 1, 1, 0, 0, 0);
-            return CaptureHook(level, format, args);
+            return LogCaptureHook(level, format, args);
         });
     SetLogStackTracesEnabled(0);
 
     LogMessageWithContext("outer", 0, "", 1, 1, 0, 0, 0);
     LogMessageWithContext("next", 0, "", 1, 1, 0, 0, 0);
 
-    ASSERT_EQ(g_Printed.size(), 2u);
-    EXPECT_EQ(g_Printed[0].text, "outer\n");
-    EXPECT_EQ(g_Printed[1].text, "next\n"); // the flag was cleared after the first dispatch
+    ASSERT_EQ(g_LogPrinted.size(), 2u);
+    EXPECT_EQ(g_LogPrinted[0].text, "outer\n");
+    EXPECT_EQ(g_LogPrinted[1].text, "next\n"); // the flag was cleared after the first dispatch
 }
 
 TEST_F(LogSinkTest, AnotherThreadLogsWhileTheMainThreadDispatches)
@@ -322,9 +322,9 @@ TEST_F(LogSinkTest, AnotherThreadLogsWhileTheMainThreadDispatches)
 
     LogMessageWithContext("outer", 0, "", 1, 1, 0, 0, 0);
 
-    ASSERT_EQ(g_Printed.size(), 2u);
-    EXPECT_EQ(g_Printed[0].text, "worker\n");
-    EXPECT_EQ(g_Printed[1].text, "outer\n");
+    ASSERT_EQ(g_LogPrinted.size(), 2u);
+    EXPECT_EQ(g_LogPrinted[0].text, "worker\n");
+    EXPECT_EQ(g_LogPrinted[1].text, "outer\n");
 }
 
 TEST_F(LogSinkTest, ConsolePrintLinesSplitsIntoPiecesOfAtMostWidth)
@@ -348,10 +348,10 @@ TEST_F(LogSinkTest, ConsolePrintLinesSplitsIntoPiecesOfAtMostWidth)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "text \"" << c.text.substr(0, 20) << "\" width " << c.width);
-        g_Printed.clear();
+        g_LogPrinted.clear();
         ConsolePrintLines(c.text.c_str(), c.width);
         std::vector<std::string> pieces;
-        for (const Printed& p : g_Printed)
+        for (const LogPrinted& p : g_LogPrinted)
         {
             EXPECT_EQ(p.level, kConsolePlain);
             EXPECT_EQ(p.format, "%s\n");
@@ -366,7 +366,7 @@ TEST_F(LogSinkTest, ConsolePrintLinesRefusesWidthThatCannotAdvance)
 {
     for (int width : {0, -2})
     {
-        g_Printed.clear();
+        g_LogPrinted.clear();
         ConsolePrintLines("abc", width);
         EXPECT_TRUE(TextsAtLevel(kConsolePlain).empty());
         ASSERT_EQ(TextsAtLevel(kConsoleError).size(), 1u);
@@ -383,7 +383,7 @@ TEST_F(LogSinkTest, ConsoleHookDecidesWhetherStandardOutputSeesTheText)
         LogMessageWithContext("logged", 0, "", 1, 1, 0, 0, 0);
         EXPECT_EQ(capture.Finish(), "");
     }
-    EXPECT_EQ(g_Printed.size(), 2u);
+    EXPECT_EQ(g_LogPrinted.size(), 2u);
     {
         // The hook formats its arguments first; standard output must still get them intact.
         g_HookResult = 1;
@@ -391,9 +391,9 @@ TEST_F(LogSinkTest, ConsoleHookDecidesWhetherStandardOutputSeesTheText)
         ConsolePrintWarning("value %d and %s\n", 42, "text");
         EXPECT_EQ(capture.Finish(), "value 42 and text\n");
     }
-    ASSERT_EQ(g_Printed.size(), 3u);
-    EXPECT_EQ(g_Printed[2].level, kConsoleWarning);
-    EXPECT_EQ(g_Printed[2].text, "value 42 and text\n");
+    ASSERT_EQ(g_LogPrinted.size(), 3u);
+    EXPECT_EQ(g_LogPrinted[2].level, kConsoleWarning);
+    EXPECT_EQ(g_LogPrinted[2].text, "value 42 and text\n");
     {
         SetConsolePrintHook(nullptr);
         StdoutCapture capture;
@@ -410,10 +410,10 @@ TEST_F(LogSinkTest, ConsolePrintFunctionsUseTheirLevels)
     ConsolePrintAssert("a");
     ConsolePrintWarning("w");
     ConsolePrintLog("l");
-    ASSERT_EQ(g_Printed.size(), 5u);
+    ASSERT_EQ(g_LogPrinted.size(), 5u);
     const int levels[] = {kConsolePlain, kConsoleError, kConsoleAssert, kConsoleWarning, kConsoleLog};
     for (size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(g_Printed[i].level, levels[i]);
+        EXPECT_EQ(g_LogPrinted[i].level, levels[i]);
 }
 
 namespace
@@ -450,13 +450,13 @@ TEST_F(LogSinkTest, FixedCallbackListHoldsAtMost64AndUnregistersTheFirstEqualEnt
 
     while (list.count < kMaxCallback)
         ASSERT_TRUE(list.Register(CountCall));
-    g_Printed.clear();
+    g_LogPrinted.clear();
     EXPECT_FALSE(list.Register(CountCall));
     EXPECT_FALSE(list.Register(nullptr));
     EXPECT_EQ(list.count, kMaxCallback);
-    ASSERT_EQ(g_Printed.size(), 2u);
-    EXPECT_NE(g_Printed[0].text.find("Callback registration failed. Increase kMaxCallback."), std::string::npos);
-    EXPECT_EQ(g_Printed[0].level, kConsoleError);
+    ASSERT_EQ(g_LogPrinted.size(), 2u);
+    EXPECT_NE(g_LogPrinted[0].text.find("Callback registration failed. Increase kMaxCallback."), std::string::npos);
+    EXPECT_EQ(g_LogPrinted[0].level, kConsoleError);
 
     while (list.count > 0)
         list.Unregister(list.callbacks[0]);

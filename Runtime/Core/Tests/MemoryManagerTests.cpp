@@ -33,29 +33,29 @@ namespace
 /// Larger than any machine can give, yet clear of the manager's overflow check.
 constexpr size_t kImpossibleSize = size_t(1) << 50;
 
-std::vector<std::string> g_Printed;
+std::vector<std::string> g_PrintedReports;
 
-int CaptureConsole(int, const char* format, va_list args)
+int MemoryManagerCaptureConsole(int, const char* format, va_list args)
 {
     char text[32768];
     std::vsnprintf(text, sizeof(text), format, args);
-    g_Printed.emplace_back(text);
+    g_PrintedReports.emplace_back(text);
     return 0;
 }
 
 /// Collects everything printed to the console (the log sink prints through it too) while alive.
-struct ConsoleCapture
+struct MemoryManagerConsoleCapture
 {
-    ConsoleCapture()
+    MemoryManagerConsoleCapture()
     {
-        g_Printed.clear();
-        SetConsolePrintHook(CaptureConsole);
+        g_PrintedReports.clear();
+        SetConsolePrintHook(MemoryManagerCaptureConsole);
     }
-    ~ConsoleCapture() { SetConsolePrintHook(nullptr); }
+    ~MemoryManagerConsoleCapture() { SetConsolePrintHook(nullptr); }
     std::string All() const
     {
         std::string all;
-        for (const std::string& text : g_Printed)
+        for (const std::string& text : g_PrintedReports)
             all += text;
         return all;
     }
@@ -215,7 +215,7 @@ TEST(MemoryManagerBootstrap, TemporaryLabelsBeforeSetUpComeFromTheFallback)
     manager.AttachCurrentThread(0);
     ASSERT_TRUE(manager.IsActive());
     const int32_t fallbackCount = fallback->AllocationCount();
-    ConsoleCapture capture;
+    MemoryManagerConsoleCapture capture;
     FreeLabelled(kept, kMemTempJobAlloc);
     EXPECT_EQ(fallback->AllocationCount(), fallbackCount - 1);
     EXPECT_EQ(capture.All(), "");
@@ -317,7 +317,7 @@ TEST_F(MemoryManagerTest, ReallocatingMemoryNoAllocatorOwnsIsReportedAndLeftAlon
             std::memset(c.pointer, 0x5A, 64);
             BaseAllocator* allocator = GetMemoryManager().GetAllocator(label);
             const int32_t count = allocator->AllocationCount();
-            ConsoleCapture capture;
+            MemoryManagerConsoleCapture capture;
             EXPECT_EQ(ReallocateLabelled(c.pointer, 128, 16, label, 0, "", __LINE__), nullptr);
             EXPECT_NE(capture.All().find("no allocator owns"), std::string::npos);
             EXPECT_EQ(allocator->AllocationCount(), count) << "no block is left behind under the label";
@@ -342,7 +342,7 @@ TEST_F(MemoryManagerTest, ASecondReleaseOfABlockIsReportedAndLeftAlone)
             void* block = AllocateLabelled(size, 16, label, 0, "", __LINE__);
             ASSERT_NE(block, nullptr);
             FreeLabelled(block, label);
-            ConsoleCapture capture;
+            MemoryManagerConsoleCapture capture;
             FreeLabelled(block, label);
             EXPECT_NE(capture.All().find("no allocator owns"), std::string::npos);
             EXPECT_EQ(allocator->AllocationCount(), count);
@@ -357,7 +357,7 @@ TEST_F(MemoryManagerTest, ASecondReleaseOfABlockIsReportedAndLeftAlone)
 
 TEST_F(MemoryManagerTest, MayFailRequestReturnsNullSilently)
 {
-    ConsoleCapture capture;
+    MemoryManagerConsoleCapture capture;
     for (MemoryLabel label : {kMemTempAlloc, kMemTempJobAlloc, kMemDefault, kMemNewDelete, kMemBaseObject})
     {
         SCOPED_TRACE(label);
@@ -372,7 +372,7 @@ TEST_F(MemoryManagerTest, MayFailRequestReturnsNullSilently)
 TEST_F(MemoryManagerTest, OutOfMemoryReportText)
 {
     MemoryManager& manager = GetMemoryManager();
-    ConsoleCapture capture;
+    MemoryManagerConsoleCapture capture;
     EXPECT_EQ(AllocateLabelled(kImpossibleSize, 24, kMemBaseObject, 0, "SomeFile", 77), nullptr);
 
     std::string expected = "Could not allocate memory: System out of memory!\n"
@@ -388,9 +388,9 @@ TEST_F(MemoryManagerTest, OutOfMemoryReportText)
         expected += line;
     }
     // Printed to the console once as it stands, then logged as an error carrying the same text.
-    ASSERT_GE(g_Printed.size(), 2u);
-    EXPECT_EQ(g_Printed[0], expected);
-    EXPECT_NE(g_Printed[1].find(expected), std::string::npos);
+    ASSERT_GE(g_PrintedReports.size(), 2u);
+    EXPECT_EQ(g_PrintedReports[0], expected);
+    EXPECT_NE(g_PrintedReports[1].find(expected), std::string::npos);
 }
 
 TEST_F(MemoryManagerTest, OverflowingSizesAreRefused)
@@ -406,18 +406,18 @@ TEST_F(MemoryManagerTest, OverflowingSizesAreRefused)
         SCOPED_TRACE(testing::Message() << c.size << " " << c.alignment);
         for (MemoryLabel label : {kMemTempAlloc, kMemDefault})
         {
-            ConsoleCapture capture;
+            MemoryManagerConsoleCapture capture;
             EXPECT_EQ(AllocateLabelled(c.size, c.alignment, label, kAllocateOptionMayFail, "", 1), nullptr);
             EXPECT_NE(capture.All().find("Overflow in memory allocator"), std::string::npos);
         }
         void* p = AllocateLabelled(16, 16, kMemDefault, 0, "", 1);
-        ConsoleCapture capture;
+        MemoryManagerConsoleCapture capture;
         EXPECT_EQ(ReallocateLabelled(p, c.size, c.alignment, kMemDefault, 0, "", 1), nullptr);
         EXPECT_NE(capture.All().find("Overflow in memory allocator"), std::string::npos);
         FreeLabelled(p, kMemDefault);
     }
     // Just inside the limit the check stays quiet (the request then fails in the allocator).
-    ConsoleCapture capture;
+    MemoryManagerConsoleCapture capture;
     EXPECT_EQ(AllocateLabelled(SIZE_MAX - 65536 - 16, 16, kMemDefault, kAllocateOptionMayFail, "", 1), nullptr);
     EXPECT_EQ(capture.All().find("Overflow in memory allocator"), std::string::npos);
 }
@@ -461,7 +461,7 @@ TEST_F(MemoryManagerTest, ResizeThreadTempAllocatorNeedsAnEmptyStack)
     ASSERT_NE(stack, nullptr);
     void* live = AllocateLabelled(16, 16, kMemTempAlloc, 0, "", __LINE__);
     {
-        ConsoleCapture capture;
+        MemoryManagerConsoleCapture capture;
         EXPECT_FALSE(manager.ResizeThreadTempAllocator(262144));
         EXPECT_NE(capture.All(), "");
     }
@@ -496,7 +496,7 @@ TEST_F(MemoryManagerTest, MaintainAllocatorsReachesTheTemporaryAllocators)
     EXPECT_EQ(stack->GetRegionSize(), 3u * 1048576u);
     EXPECT_EQ(stack->GetPeakOverflowBytes(), 0u);
 
-    ConsoleCapture capture;
+    MemoryManagerConsoleCapture capture;
     manager.MaintainAllocators(true);
     EXPECT_EQ(capture.All(), "");
 }

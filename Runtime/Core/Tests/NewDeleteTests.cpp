@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr size_t kImpossibleSize = size_t(1) << 50;
+constexpr size_t kNewDeleteImpossibleSize = size_t(1) << 50;
 
 struct alignas(256) Wide
 {
@@ -93,10 +93,10 @@ TEST(NewDelete, FailureThrowsOrReturnsNull)
 {
     SetMainThreadID();
     GetMemoryManager().AttachCurrentThread(0);
-    EXPECT_THROW((void)::operator new(kImpossibleSize), std::bad_alloc);
-    EXPECT_THROW((void)::operator new[](kImpossibleSize), std::bad_alloc);
-    EXPECT_THROW((void)::operator new(kImpossibleSize, std::align_val_t{64}), std::bad_alloc);
-    EXPECT_EQ(::operator new(kImpossibleSize, std::nothrow), nullptr);
-    EXPECT_EQ(::operator new[](kImpossibleSize, std::nothrow), nullptr);
-    EXPECT_EQ(::operator new(kImpossibleSize, std::align_val_t{64}, std::nothrow), nullptr);
+    EXPECT_THROW((void)::operator new(kNewDeleteImpossibleSize), std::bad_alloc);
+    EXPECT_THROW((void)::operator new[](kNewDeleteImpossibleSize), std::bad_alloc);
+    EXPECT_THROW((void)::operator new(kNewDeleteImpossibleSize, std::align_val_t{64}), std::bad_alloc);
+    EXPECT_EQ(::operator new(kNewDeleteImpossibleSize, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new[](kNewDeleteImpossibleSize, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new(kNewDeleteImpossibleSize, std::align_val_t{64}, std::nothrow), nullptr);
 }

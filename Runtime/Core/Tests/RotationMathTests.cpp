@@ -10,7 +10,7 @@
 
 namespace
 {
-const float kPi = 3.14159265f;
+const float kRotationMathPi = 3.14159265f;
 
 // Single-axis rotation matrices written out by hand, independent of the quaternion code.
 Matrix3x3f AxisMatrix(char axis, float angle)
@@ -44,7 +44,7 @@ void ExpectMatrixNear(const Matrix3x3f& a, const Matrix3x3f& b, float epsilon, c
             EXPECT_NEAR(a.Get(r, c), b.Get(r, c), epsilon) << what << " element (" << r << ", " << c << ")";
 }
 
-void ExpectVectorNear(const Vector3f& a, const Vector3f& b, float epsilon, const std::string& what = "")
+void ExpectRotatedVectorNear(const Vector3f& a, const Vector3f& b, float epsilon, const std::string& what = "")
 {
     EXPECT_NEAR(a.x, b.x, epsilon) << what;
     EXPECT_NEAR(a.y, b.y, epsilon) << what;
@@ -63,7 +63,7 @@ const char* const kOrderSequences[6] = {"xyz", "xzy", "yzx", "yxz", "zxy", "zyx"
 
 TEST(RotationMath, EulerToQuaternionComposesTheAxesOfEachOrder)
 {
-    const Vector3f angles[] = {{0.3f, -0.7f, 1.1f}, {2.5f, 0.4f, -1.9f}, {kPi / 2, kPi / 3, -kPi / 4}};
+    const Vector3f angles[] = {{0.3f, -0.7f, 1.1f}, {2.5f, 0.4f, -1.9f}, {kRotationMathPi / 2, kRotationMathPi / 3, -kRotationMathPi / 4}};
     for (int order = 0; order < 6; ++order)
         for (const Vector3f& e : angles)
             ExpectMatrixNear(QuaternionToMatrix3x3(EulerToQuaternion(e, order)), SequenceMatrix(e, kOrderSequences[order]),
@@ -74,7 +74,7 @@ TEST(RotationMath, EulerToQuaternionComposesTheAxesOfEachOrder)
     EXPECT_EQ(EulerToQuaternion(e), EulerToQuaternion(e, 4));
     ExpectMatrixNear(EulerToMatrix3x3(e), SequenceMatrix(e, "zxy"), 1e-6f, "EulerToMatrix3x3");
 
-    const Quaternionf quarterY = EulerToQuaternion({0, kPi / 2, 0}, 4);
+    const Quaternionf quarterY = EulerToQuaternion({0, kRotationMathPi / 2, 0}, 4);
     EXPECT_NEAR(quarterY.y, std::sqrt(0.5f), 1e-6f);
     EXPECT_NEAR(quarterY.w, std::sqrt(0.5f), 1e-6f);
 
@@ -100,7 +100,7 @@ TEST(RotationMath, QuaternionToEulerRoundTripsInEveryOrderIncludingGimbalLock)
         std::vector<Case> cases = {{{0.3f, -0.7f, 1.1f}, false}, {{2.5f, 0.4f, -1.9f}, false},
                                    {{-0.2f, 3.0f, 0.1f}, false}, {{0, 0, 0}, false}};
         // The middle axis at ±90° locks the outer two.
-        for (float lock : {kPi / 2, -kPi / 2})
+        for (float lock : {kRotationMathPi / 2, -kRotationMathPi / 2})
         {
             Vector3f e{0.4f, 0.6f, -0.8f};
             (middle == 'x' ? e.x : middle == 'y' ? e.y : e.z) = lock;
@@ -125,7 +125,7 @@ TEST(RotationMath, QuaternionToEulerRoundTripsInEveryOrderIncludingGimbalLock)
         }
     }
 
-    ExpectVectorNear(QuaternionToEuler(EulerToQuaternion({0, kPi / 2, 0}, 4), 4), {0, kPi / 2, 0}, 1e-5f);
+    ExpectRotatedVectorNear(QuaternionToEuler(EulerToQuaternion({0, kRotationMathPi / 2, 0}, 4), 4), {0, kRotationMathPi / 2, 0}, 1e-5f);
 }
 
 TEST(RotationMath, QuaternionToEulerWrapsAnglesWithADeadBandAroundZero)
@@ -162,8 +162,8 @@ TEST(RotationMath, SlerpKeepsTheShortArcAndDoesNotClampT)
         float expected;
     };
     const Case cases[] = {
-        {kPi / 2, 0.5f, kPi / 4}, {kPi / 2, 0.0f, 0.0f},      {kPi / 2, 1.0f, kPi / 2},
-        {kPi / 3, 2.0f, 2 * kPi / 3}, {kPi / 3, -0.5f, -kPi / 6}, {0.2f, 0.25f, 0.05f},
+        {kRotationMathPi / 2, 0.5f, kRotationMathPi / 4}, {kRotationMathPi / 2, 0.0f, 0.0f},      {kRotationMathPi / 2, 1.0f, kRotationMathPi / 2},
+        {kRotationMathPi / 3, 2.0f, 2 * kRotationMathPi / 3}, {kRotationMathPi / 3, -0.5f, -kRotationMathPi / 6}, {0.2f, 0.25f, 0.05f},
     };
     for (const Case& c : cases)
     {
@@ -186,9 +186,9 @@ TEST(RotationMath, QuaternionProductsAndMatrixConversions)
     ExpectSameRotation(abc, qx * (qy * qz), 1e-6f, "a · b · c");
 
     const Vector3f v{1, 2, 3};
-    ExpectVectorNear(RotateVectorByQuat(abc, v), QuaternionToMatrix3x3(abc).MultiplyVector3(v), 1e-5f);
-    ExpectVectorNear(RotateVectorByQuat(Conjugate(abc), RotateVectorByQuat(abc, v)), v, 1e-5f);
-    ExpectVectorNear(QuaternionToMatrix4x4(abc).MultiplyPoint3(v), RotateVectorByQuat(abc, v), 1e-5f);
+    ExpectRotatedVectorNear(RotateVectorByQuat(abc, v), QuaternionToMatrix3x3(abc).MultiplyVector3(v), 1e-5f);
+    ExpectRotatedVectorNear(RotateVectorByQuat(Conjugate(abc), RotateVectorByQuat(abc, v)), v, 1e-5f);
+    ExpectRotatedVectorNear(QuaternionToMatrix4x4(abc).MultiplyPoint3(v), RotateVectorByQuat(abc, v), 1e-5f);
 
     // Half turns about each axis reach each branch of the diagonal search; the others the trace branch.
     const Quaternionf rotations[] = {{1, 0, 0, 0},
@@ -221,7 +221,7 @@ TEST(RotationMath, FromToRotationMapsFromOntoTo)
     for (const Case& c : cases)
     {
         const Matrix3x3f r = FromToRotation(c.from, c.to);
-        ExpectVectorNear(r.MultiplyVector3(c.from), c.to, 1e-5f, "from-to");
+        ExpectRotatedVectorNear(r.MultiplyVector3(c.from), c.to, 1e-5f, "from-to");
         EXPECT_NEAR(r.GetDeterminant(), 1.0f, 1e-5f);
         Matrix3x3f rt = r;
         rt.Transpose();
@@ -241,14 +241,14 @@ TEST(RotationMath, LookRotationBuildsRightUpForwardOrFails)
     ExpectMatrixNear(m, Matrix3x3f(), 1e-6f, "forward z");
 
     ASSERT_TRUE(LookRotationMatrix({2, 0, 0}, {0, 3, 0}, m));
-    ExpectVectorNear(m.MultiplyVector3({1, 0, 0}), {0, 0, -1}, 1e-6f, "right");
-    ExpectVectorNear(m.MultiplyVector3({0, 1, 0}), {0, 1, 0}, 1e-6f, "up");
-    ExpectVectorNear(m.MultiplyVector3({0, 0, 1}), {1, 0, 0}, 1e-6f, "forward");
+    ExpectRotatedVectorNear(m.MultiplyVector3({1, 0, 0}), {0, 0, -1}, 1e-6f, "right");
+    ExpectRotatedVectorNear(m.MultiplyVector3({0, 1, 0}), {0, 1, 0}, 1e-6f, "up");
+    ExpectRotatedVectorNear(m.MultiplyVector3({0, 0, 1}), {1, 0, 0}, 1e-6f, "forward");
 
     // A tilted up vector is made orthogonal to forward.
     ASSERT_TRUE(LookRotationMatrix({0, 0, 1}, {1, 1, 0.5f}, m));
     EXPECT_NEAR(m.GetDeterminant(), 1.0f, 1e-5f);
-    ExpectVectorNear(m.MultiplyVector3({0, 0, 1}), {0, 0, 1}, 1e-6f, "forward kept");
+    ExpectRotatedVectorNear(m.MultiplyVector3({0, 0, 1}), {0, 0, 1}, 1e-6f, "forward kept");
 
     struct Failure
     {
@@ -275,5 +275,5 @@ TEST(RotationMath, LookRotationBuildsRightUpForwardOrFails)
 
     Quaternionf q;
     ASSERT_TRUE(LookRotation({1, 0, 0}, {0, 1, 0}, q));
-    ExpectSameRotation(q, EulerToQuaternion({0, kPi / 2, 0}, 4), 1e-6f, "look along x");
+    ExpectSameRotation(q, EulerToQuaternion({0, kRotationMathPi / 2, 0}, 4), 1e-6f, "look along x");
 }

@@ -17,7 +17,7 @@ namespace
 constexpr uint8_t kGuardByte = 0xCD;
 constexpr size_t kGuardSize = 32;
 
-Matrix4x4f RandomMatrix(std::mt19937& random)
+Matrix4x4f RandomVertexMatrix(std::mt19937& random)
 {
     std::uniform_real_distribution<float> value(-3.0f, 3.0f);
     Matrix4x4f m;
@@ -113,7 +113,7 @@ TEST(SimdTransformVertices, EveryEntryMatchesReferenceOnRandomData)
                 for (uint8_t& b : extra)
                     b = uint8_t(random());
                 std::vector<uint8_t> tangents = RandomFloatBytes(random, span + 16, shape.misalign);
-                const Matrix4x4f m = RandomMatrix(random);
+                const Matrix4x4f m = RandomVertexMatrix(random);
 
                 const size_t outBytes = count * size_t(outSize);
                 std::vector<uint8_t> out = GuardedOutput(outBytes);
@@ -266,7 +266,7 @@ TEST(SimdSpriteVertices, EveryFormMatchesReferenceOnRandomData)
             {
                 const size_t span = count * sizeof(Simd::SpriteVertex);
                 const std::vector<uint8_t> in = RandomFloatBytes(random, span, misalign);
-                const Matrix4x4f m = RandomMatrix(random);
+                const Matrix4x4f m = RandomVertexMatrix(random);
                 const uint32_t color = uint32_t(random());
                 std::vector<uint8_t> out = GuardedOutput(count * outSize);
                 std::vector<uint8_t> expected = GuardedOutput(count * outSize);
@@ -327,7 +327,7 @@ SkinningInput RandomSkinningInput(std::mt19937& random, int form, int layout, si
 {
     SkinningInput input;
     for (int b = 0; b < boneCount; ++b)
-        input.bones.push_back(RandomMatrix(random));
+        input.bones.push_back(RandomVertexMatrix(random));
     input.vertices = RandomFloatBytes(random, count * size_t(Simd::SkinningVertexSize(layout)), 0);
     input.vertices.resize(count * size_t(Simd::SkinningVertexSize(layout)));
     std::uniform_int_distribution<int32_t> bone(0, boneCount - 1);

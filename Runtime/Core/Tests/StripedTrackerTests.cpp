@@ -19,7 +19,7 @@
 
 namespace
 {
-const void* Address(uint64_t value)
+const void* StripedTrackerAddress(uint64_t value)
 {
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(value));
 }
@@ -30,12 +30,12 @@ constexpr size_t kBelowLevel1 = kPathBytes - PointerTracker::kLevel1Bytes;
 
 void Add(StripedPointerTracker& tracker, uint64_t address)
 {
-    ASSERT_TRUE(tracker.Add(Address(address)));
+    ASSERT_TRUE(tracker.Add(StripedTrackerAddress(address)));
 }
 
 bool Remove(StripedPointerTracker& tracker, uint64_t address)
 {
-    return tracker.Remove(Address(address));
+    return tracker.Remove(StripedTrackerAddress(address));
 }
 } // namespace
 
@@ -48,15 +48,15 @@ TEST(StripedPointerTracker, CountsOneLevel1TablePerRegionAcrossStripes)
     EXPECT_EQ(tracker.OverheadSum(), kPathBytes);
     Add(tracker, base + (uint64_t(1) << 26));
     EXPECT_EQ(tracker.OverheadSum(), kPathBytes + kBelowLevel1);
-    EXPECT_TRUE(tracker.Contains(Address(base)));
-    EXPECT_FALSE(tracker.Contains(Address(base + 16)));
+    EXPECT_TRUE(tracker.Contains(StripedTrackerAddress(base)));
+    EXPECT_FALSE(tracker.Contains(StripedTrackerAddress(base + 16)));
 
     EXPECT_TRUE(Remove(tracker, base));
     EXPECT_FALSE(Remove(tracker, base));
     EXPECT_EQ(tracker.OverheadSum(), kPathBytes);
     EXPECT_TRUE(Remove(tracker, base + (uint64_t(1) << 26)));
     EXPECT_EQ(tracker.OverheadSum(), 0u);
-    EXPECT_FALSE(tracker.Contains(Address(base + (uint64_t(1) << 26))));
+    EXPECT_FALSE(tracker.Contains(StripedTrackerAddress(base + (uint64_t(1) << 26))));
 
     // The emptied region comes back with its full path counted again.
     Add(tracker, base + 0x1230);
@@ -89,7 +89,7 @@ TEST(StripedPointerTracker, EmptiedRegionEntriesAreFreeForNewRegions)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Using memoryadresses from more that 16GB of memory"),
               std::string::npos);
     for (uint64_t high = 11; high <= 15; ++high)
-        EXPECT_TRUE(tracker.Contains(Address((high << 32) | 0x4000)));
+        EXPECT_TRUE(tracker.Contains(StripedTrackerAddress((high << 32) | 0x4000)));
     EXPECT_EQ(tracker.OverheadSum(), 5 * kPathBytes);
     for (uint64_t high = 11; high <= 15; ++high)
         EXPECT_TRUE(Remove(tracker, (high << 32) | 0x4000));
@@ -119,8 +119,8 @@ void ProbeTrackerFromAnotherThread(const char* message, std::string&, std::strin
     s_Probe->messageSeen = true;
     s_Probe->helper = std::thread([probe = s_Probe] {
         // Yet another region: this needs every lock the tracker has.
-        probe->tracker->Add(Address((uint64_t(26) << 32) | 0x4000));
-        probe->tracker->Contains(Address(0x7f3400004000ull));
+        probe->tracker->Add(StripedTrackerAddress((uint64_t(26) << 32) | 0x4000));
+        probe->tracker->Contains(StripedTrackerAddress(0x7f3400004000ull));
         probe->helperDone.store(true);
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -169,11 +169,11 @@ TEST(StripedPointerTracker, ThreadsInOneRegionKeepOwnershipExact)
             for (int i = 0; i < 3000; ++i)
             {
                 const uint64_t a = range + uint64_t(i % 7) * 0x40010;
-                if (!tracker.Add(Address(a)) || !tracker.Contains(Address(a)))
+                if (!tracker.Add(StripedTrackerAddress(a)) || !tracker.Contains(StripedTrackerAddress(a)))
                     ++failures;
-                if (tracker.Contains(Address(a + 16)))
+                if (tracker.Contains(StripedTrackerAddress(a + 16)))
                     ++failures;
-                if (!Remove(tracker, a) || tracker.Contains(Address(a)))
+                if (!Remove(tracker, a) || tracker.Contains(StripedTrackerAddress(a)))
                     ++failures;
             }
         });
@@ -207,7 +207,7 @@ TEST(StripedPointerTracker, ThreadsChangingGranulesOfTheSameWordsKeepEachOthersB
             {
                 for (int w = 0; w < kWords; ++w)
                     for (int g = t; g < 32; g += kThreads)
-                        if (!tracker.Add(Address(base + uint64_t(w) * kWordSpan + uint64_t(g) * 16)))
+                        if (!tracker.Add(StripedTrackerAddress(base + uint64_t(w) * kWordSpan + uint64_t(g) * 16)))
                             ++failures;
                 for (int w = 0; w < kWords; ++w)
                     for (int g = t; g < 32; g += kThreads)
@@ -220,7 +220,7 @@ TEST(StripedPointerTracker, ThreadsChangingGranulesOfTheSameWordsKeepEachOthersB
         thread.join();
     EXPECT_EQ(failures, 0);
     for (uint64_t a = base; a < base + kWords * kWordSpan; a += 16)
-        EXPECT_FALSE(tracker.Contains(Address(a)));
+        EXPECT_FALSE(tracker.Contains(StripedTrackerAddress(a)));
     EXPECT_EQ(tracker.OverheadSum(), 0u);
 }
 
@@ -242,7 +242,7 @@ TEST(StripedPointerTracker, HintsOfTrackersUsedInTurnStayApart)
             for (size_t j = 0; j < trackers.size(); ++j)
             {
                 const uint64_t a = base + (uint64_t(round) * trackers.size() + j) * 16;
-                EXPECT_EQ(trackers[i]->Contains(Address(a)), i == j) << "tracker " << i << " block " << j;
+                EXPECT_EQ(trackers[i]->Contains(StripedTrackerAddress(a)), i == j) << "tracker " << i << " block " << j;
             }
         }
     }
@@ -261,12 +261,12 @@ TEST(StripedPointerTracker, TrackersSharingAThreadOrAnAddressNeverAnswerForEachO
         StripedPointerTracker first;
         StripedPointerTracker second;
         Add(first, block);
-        EXPECT_FALSE(second.Contains(Address(block)));
+        EXPECT_FALSE(second.Contains(StripedTrackerAddress(block)));
         EXPECT_FALSE(Remove(second, block));
         Add(second, block);
         EXPECT_TRUE(Remove(first, block));
-        EXPECT_FALSE(first.Contains(Address(block)));
-        EXPECT_TRUE(second.Contains(Address(block)));
+        EXPECT_FALSE(first.Contains(StripedTrackerAddress(block)));
+        EXPECT_TRUE(second.Contains(StripedTrackerAddress(block)));
         EXPECT_TRUE(Remove(second, block));
     }
     // A tracker made where a destroyed one stood starts empty and never reaches the old one's tables.
@@ -274,10 +274,10 @@ TEST(StripedPointerTracker, TrackersSharingAThreadOrAnAddressNeverAnswerForEachO
     for (int round = 0; round < 2; ++round)
     {
         auto* tracker = new (storage) StripedPointerTracker();
-        EXPECT_FALSE(tracker->Contains(Address(block)));
-        EXPECT_FALSE(tracker->Remove(Address(block)));
-        EXPECT_TRUE(tracker->Add(Address(block)));
-        EXPECT_TRUE(tracker->Contains(Address(block)));
+        EXPECT_FALSE(tracker->Contains(StripedTrackerAddress(block)));
+        EXPECT_FALSE(tracker->Remove(StripedTrackerAddress(block)));
+        EXPECT_TRUE(tracker->Add(StripedTrackerAddress(block)));
+        EXPECT_TRUE(tracker->Contains(StripedTrackerAddress(block)));
         EXPECT_EQ(tracker->OverheadSum(), kPathBytes);
         tracker->~StripedPointerTracker(); // left holding the block: its tables go with it
     }
@@ -301,7 +301,7 @@ TEST(StripedPointerTracker, BlocksOnBothSidesOfALeafEdgeUsedInTurnKeepTheirOwnBi
         for (uint64_t block : order)
         {
             for (uint64_t probe : {block - 2 * kLeafSpan, block - kLeafSpan, block, block + kLeafSpan})
-                EXPECT_EQ(tracker.Contains(Address(probe)), blocks.count(probe) != 0) << std::hex << probe;
+                EXPECT_EQ(tracker.Contains(StripedTrackerAddress(probe)), blocks.count(probe) != 0) << std::hex << probe;
         }
         for (uint64_t block : order)
         {

@@ -21,7 +21,7 @@ namespace
 {
 std::string g_Console;
 
-int CaptureConsole(int, const char* format, va_list args)
+int TempAllocatorCaptureConsole(int, const char* format, va_list args)
 {
     char text[4096];
     std::vsnprintf(text, sizeof(text), format, args);
@@ -29,14 +29,14 @@ int CaptureConsole(int, const char* format, va_list args)
     return 0;
 }
 
-struct ConsoleCapture
+struct TempAllocatorConsoleCapture
 {
-    ConsoleCapture()
+    TempAllocatorConsoleCapture()
     {
         g_Console.clear();
-        SetConsolePrintHook(CaptureConsole);
+        SetConsolePrintHook(TempAllocatorCaptureConsole);
     }
-    ~ConsoleCapture() { SetConsolePrintHook(nullptr); }
+    ~TempAllocatorConsoleCapture() { SetConsolePrintHook(nullptr); }
 };
 
 constexpr uint64_t kTagMarkMask = 0xFFFFFFFull << 32;
@@ -291,7 +291,7 @@ TEST_F(TempAllocatorTest, LinearBlocksAtAnyAlignmentAreReleasedAsTheirOwn)
             EXPECT_TRUE(linear.Owns(p));
             blocks.push_back(p);
         }
-        ConsoleCapture capture;
+        TempAllocatorConsoleCapture capture;
         for (void* p : blocks)
             linear.Deallocate(p);
         EXPECT_EQ(g_Console, "");
@@ -309,7 +309,7 @@ TEST_F(TempAllocatorTest, LinearAllocatorReportsInvalidReleases)
     void* a = linear.Allocate(64, 16);
     void* big = linear.Allocate(300000, 16);
     {
-        ConsoleCapture capture;
+        TempAllocatorConsoleCapture capture;
         linear.Deallocate(a);
         linear.Deallocate(big);
         EXPECT_EQ(g_Console, "");
@@ -324,7 +324,7 @@ TEST_F(TempAllocatorTest, LinearAllocatorReportsInvalidReleases)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ConsoleCapture capture;
+        TempAllocatorConsoleCapture capture;
         linear.Deallocate(c.pointer);
         EXPECT_NE(g_Console.find(kInvalid), std::string::npos);
     }
@@ -356,14 +356,14 @@ TEST_F(TempAllocatorTest, FinalMaintenanceReportsLiveLinearBlocks)
     ThreadsafeLinearAllocator linear(262144, 64, "test linear");
     void* p = linear.Allocate(64, 16);
     {
-        ConsoleCapture capture;
+        TempAllocatorConsoleCapture capture;
         linear.Maintain(false);
         EXPECT_EQ(g_Console, "");
         linear.Maintain(true);
         EXPECT_NE(g_Console.find(kLeak), std::string::npos);
     }
     linear.Deallocate(p);
-    ConsoleCapture capture;
+    TempAllocatorConsoleCapture capture;
     linear.Maintain(true);
     EXPECT_EQ(g_Console, "");
 }
@@ -414,7 +414,7 @@ TEST_F(TempAllocatorTest, LinearAllocatorUnderConcurrentUse)
 
 TEST_F(TempAllocatorTest, OnlyOneThreadTemporaryAllocator)
 {
-    ConsoleCapture capture;
+    TempAllocatorConsoleCapture capture;
     {
         TLSAllocator<StackAllocator> second("second");
     }

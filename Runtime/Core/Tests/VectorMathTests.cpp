@@ -12,7 +12,7 @@
 namespace
 {
 std::string g_LastLog;
-void CaptureLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+void VectorMathCaptureLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
     g_LastLog = message;
 }
@@ -85,7 +85,7 @@ TEST(VectorMath, TransformArraysHonourStridesAndLeaveTheRestUntouched)
 
 TEST(VectorMath, TransformArraysRefuseNullArrays)
 {
-    SetLogPreprocessHook(CaptureLog);
+    SetLogPreprocessHook(VectorMathCaptureLog);
     Matrix4x4f m;
     Vector3f v[1] = {{1, 2, 3}};
     TransformPoints3x4(m, nullptr, 12, v, 12, 1);

@@ -10,12 +10,12 @@
 
 namespace
 {
-int g_ErrorCount = 0;
+int g_HandleListErrorCount = 0;
 
-void CountErrors(const char*, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t mode, int32_t)
+void CountHandleListErrors(const char*, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t mode, int32_t)
 {
     if ((mode & kLogModeError) != 0)
-        ++g_ErrorCount;
+        ++g_HandleListErrorCount;
 }
 
 constexpr uint32_t Handle(uint32_t index, uint32_t version)
@@ -68,17 +68,17 @@ TEST(VersionedHandleList, VersionWrapsAt256)
 
 TEST(VersionedHandleList, StaleAndUnknownFreesAreRefusedAndTheListStaysSound)
 {
-    SetLogPreprocessHook(CountErrors);
+    SetLogPreprocessHook(CountHandleListErrors);
     VersionedHandleList list(kMemDynamicArray);
     const uint32_t a = list.Allocate();
     list.Free(a);
     const uint32_t b = list.Allocate(); // same index, new version
     // A double free or a stale handle must not put b's slot back on the free list.
-    g_ErrorCount = 0;
+    g_HandleListErrorCount = 0;
     list.Free(a);
     list.FreeIndex(5);
     list.FreeIndex(0);
-    EXPECT_EQ(g_ErrorCount, 3);
+    EXPECT_EQ(g_HandleListErrorCount, 3);
     EXPECT_TRUE(list.IsValid(b));
     const uint32_t c = list.Allocate();
     EXPECT_NE(c & 0xFFFFFF, b & 0xFFFFFF);
@@ -87,7 +87,7 @@ TEST(VersionedHandleList, StaleAndUnknownFreesAreRefusedAndTheListStaysSound)
     const uint32_t d = list.Allocate();
     const uint32_t e = list.Allocate();
     EXPECT_NE(d & 0xFFFFFF, e & 0xFFFFFF);
-    EXPECT_EQ(g_ErrorCount, 4);
+    EXPECT_EQ(g_HandleListErrorCount, 4);
     SetLogPreprocessHook(nullptr);
 }
 

@@ -39,7 +39,7 @@ struct BlockPlan
     uint32_t chunkSize;
 };
 
-struct LayoutCase
+struct ArchiveWriterLayoutCase
 {
     const char* label;
     bool blocksInfoFirst;
@@ -47,12 +47,12 @@ struct LayoutCase
     std::vector<BlockPlan> blocks;
 };
 
-uint32_t CrcOf(const std::string& data)
+uint32_t ArchiveWriterCrcOf(const std::string& data)
 {
     return CRC32Finish(CRC32Update(CRC32Begin(), data.data(), data.size()));
 }
 
-bool PlansCodec(const LayoutCase& c, int codec)
+bool PlansCodec(const ArchiveWriterLayoutCase& c, int codec)
 {
     return std::any_of(c.blocks.begin(), c.blocks.end(),
                        [codec](const BlockPlan& plan) { return plan.codec == codec; });
@@ -60,7 +60,7 @@ bool PlansCodec(const LayoutCase& c, int codec)
 
 /// The case's layout made with liblzma's encoder for the LZMA blocks (the writer has no LZMA compressor): the
 /// same split of the data over the planned blocks, the same table position and signature form.
-std::vector<uint8_t> BuildWithTestEncoder(const LayoutCase& c, const std::vector<WrittenFile>& files)
+std::vector<uint8_t> BuildWithTestEncoder(const ArchiveWriterLayoutCase& c, const std::vector<WrittenFile>& files)
 {
     std::vector<ArchiveTestFile> testFiles;
     for (const WrittenFile& file : files)
@@ -86,7 +86,7 @@ std::vector<uint8_t> BuildWithTestEncoder(const LayoutCase& c, const std::vector
 
 TEST_F(ArchiveWriterTest, WrittenArchivesMountAndReadBackByteIdentical)
 {
-    const std::vector<LayoutCase> cases = {
+    const std::vector<ArchiveWriterLayoutCase> cases = {
         {"lz4 chunks, tables at end", false, false, {{false, kCompressionLz4, 1000}}},
         {"lz4 chunks, tables first", true, false, {{false, kCompressionLz4, 4096}}},
         {"uncompressed stream, web form", false, true, {{true, kCompressionNone, 0}}},
@@ -114,7 +114,7 @@ TEST_F(ArchiveWriterTest, WrittenArchivesMountAndReadBackByteIdentical)
     for (const WrittenFile& file : files)
         all += file.data;
 
-    for (const LayoutCase& c : cases)
+    for (const ArchiveWriterLayoutCase& c : cases)
     {
         SCOPED_TRACE(c.label);
         const std::string path = folder / (std::string("archive-") + std::to_string(&c - cases.data()));
@@ -147,7 +147,7 @@ TEST_F(ArchiveWriterTest, WrittenArchivesMountAndReadBackByteIdentical)
             }
             uint32_t crc = 0;
             ASSERT_TRUE(writer.Finish(crc));
-            EXPECT_EQ(crc, CrcOf(all));
+            EXPECT_EQ(crc, ArchiveWriterCrcOf(all));
             EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0) << "temporary file left behind";
         }
 
@@ -224,7 +224,7 @@ TEST_F(ArchiveWriterTest, ChunkBlocksRecordCodecAndSizesAndIncompressibleChunksA
     EXPECT_EQ(writer.GetBlocks()[3].compressedSize, 100u);
     const std::string expected = text + noise + text.substr(0, 10) + noise.substr(0, 50) + noise.substr(0, 50);
     EXPECT_TRUE(ReadBackArchive(path, {"all"})["all"] == expected);
-    EXPECT_EQ(crc, CrcOf(expected));
+    EXPECT_EQ(crc, ArchiveWriterCrcOf(expected));
 }
 
 TEST_F(ArchiveWriterTest, NodeNamesAreUniqueAndRangesMayTouchButNotOverlap)
@@ -276,7 +276,7 @@ TEST_F(ArchiveWriterTest, MisuseAndUnwritablePathsFailWithTheirMessages)
         EXPECT_TRUE(writer.AddData("abc", 3));
         uint32_t crc = 0;
         EXPECT_TRUE(writer.Finish(crc));
-        EXPECT_EQ(crc, CrcOf("abc"));
+        EXPECT_EQ(crc, ArchiveWriterCrcOf("abc"));
     }
 }
 

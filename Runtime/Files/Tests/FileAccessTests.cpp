@@ -18,17 +18,17 @@
 
 namespace
 {
-std::string g_Console;
-int CaptureConsole(int, const char* format, va_list args)
+std::string g_FileAccessConsole;
+int FileAccessCaptureConsole(int, const char* format, va_list args)
 {
     char buffer[4096];
     vsnprintf(buffer, sizeof(buffer), format, args);
-    g_Console += buffer;
+    g_FileAccessConsole += buffer;
     return 0;
 }
 
 std::string g_Logged;
-void CaptureLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+void FileAccessCaptureLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
     g_Logged += message;
     g_Logged += "\n";
@@ -176,7 +176,7 @@ TEST_F(FileAccessTest, FileHandleReadsTrackThePositionAndRetriedOpensGiveUp)
 
 TEST_F(FileAccessTest, FailingCloseOfAHandleIsLoggedWithThePath)
 {
-    SetLogPreprocessHook(CaptureLog);
+    SetLogPreprocessHook(FileAccessCaptureLog);
     g_Logged.clear();
     FileHandle handle;
     ASSERT_TRUE(handle.Open("fake:/x", kFileOpenWrite));
@@ -213,21 +213,21 @@ TEST_F(FileAccessTest, AccessorWhoseOpenFailedStaysOpenAndClosesHarmlessly)
 
 TEST_F(FileAccessTest, CreateDirectoryAtPathPrintsOnlyRealFailures)
 {
-    SetConsolePrintHook(CaptureConsole);
-    g_Console.clear();
+    SetConsolePrintHook(FileAccessCaptureConsole);
+    g_FileAccessConsole.clear();
     folder.WriteFile("file", "x");
     EXPECT_FALSE(CreateDirectoryAtPath(Path("file").c_str()));
-    EXPECT_EQ(g_Console, "");
+    EXPECT_EQ(g_FileAccessConsole, "");
 
     EXPECT_TRUE(CreateDirectoryAtPath(Path("dir").c_str()));
     EXPECT_TRUE(DirectoryExistsAtPath(Path("dir").c_str()));
     EXPECT_FALSE(FileExistsAtPath(Path("dir").c_str()));
     EXPECT_TRUE(FileExistsAtPath(Path("file").c_str()));
     EXPECT_TRUE(CreateDirectoryAtPath(Path("dir").c_str()));
-    EXPECT_EQ(g_Console, "");
+    EXPECT_EQ(g_FileAccessConsole, "");
 
     EXPECT_FALSE(CreateDirectoryAtPath(Path("no/such").c_str()));
-    EXPECT_EQ(g_Console, "CreateDirectory '" + Path("no/such") + "' failed: \n");
+    EXPECT_EQ(g_FileAccessConsole, "CreateDirectory '" + Path("no/such") + "' failed: \n");
 }
 
 namespace

@@ -20,12 +20,12 @@ protected:
     void TearDown() override { DestroyFileSystem(); }
 };
 
-std::string g_Console;
-int CaptureConsole(int, const char* format, va_list args)
+std::string g_FileSystemConsole;
+int FileSystemCaptureConsole(int, const char* format, va_list args)
 {
     char buffer[2048];
     vsnprintf(buffer, sizeof(buffer), format, args);
-    g_Console += buffer;
+    g_FileSystemConsole += buffer;
     return 0;
 }
 } // namespace
@@ -254,17 +254,17 @@ TEST_F(FileSystemTest, DataArchiveMountReportsWhenTheArchiveCannotBeInstalled)
 {
     TemporaryFolder folder;
     ASSERT_TRUE(folder.IsValid());
-    SetConsolePrintHook(CaptureConsole);
-    g_Console.clear();
+    SetConsolePrintHook(FileSystemCaptureConsole);
+    g_FileSystemConsole.clear();
     GetFileSystem().MountDataArchive(folder.Path().c_str(), (folder / "data.quarn3d").c_str());
-    EXPECT_EQ(g_Console, ""); // no archive: nothing happens
+    EXPECT_EQ(g_FileSystemConsole, ""); // no archive: nothing happens
 
     std::string archive = folder.WriteFile("data.quarn3d", "not an archive");
     GetFileSystem().MountDataArchive(folder.Path().c_str(), archive.c_str());
     SetConsolePrintHook(nullptr);
     // The archive reader logs why the file was refused; the console line is the mount's own message.
     const std::string message = "Failed to install Player data archive: " + archive + "!";
-    ASSERT_GE(g_Console.size(), message.size());
-    EXPECT_EQ(g_Console.substr(g_Console.size() - message.size()), message);
+    ASSERT_GE(g_FileSystemConsole.size(), message.size());
+    EXPECT_EQ(g_FileSystemConsole.substr(g_FileSystemConsole.size() - message.size()), message);
     EXPECT_EQ(GetFileSystem().GetDefaultHandler(), GetFileSystem().GetLocalHandler());
 }

@@ -52,11 +52,11 @@ public:
     }
 };
 
-std::vector<std::string> g_Errors;
-void CaptureLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t mode, int32_t)
+std::vector<std::string> g_SafeMoveErrors;
+void SafeMoveCaptureLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t mode, int32_t)
 {
     if ((mode & kLogModeError) != 0)
-        g_Errors.push_back(message);
+        g_SafeMoveErrors.push_back(message);
 }
 
 class SafeMoveTest : public ::testing::Test
@@ -68,8 +68,8 @@ protected:
         CreateFileSystem();
         GetFileSystem().GetMemoryFileSystem();
         GetFileSystem().MountHandler(&m_Flaky);
-        g_Errors.clear();
-        SetLogPreprocessHook(CaptureLog);
+        g_SafeMoveErrors.clear();
+        SetLogPreprocessHook(SafeMoveCaptureLog);
     }
     void TearDown() override
     {
@@ -148,7 +148,7 @@ TEST_F(SafeMoveTest, DirectoryTreeMovesAcrossHandlersWithoutLeftovers)
     EXPECT_EQ(Read("mem:/d/empty"), "");
     EXPECT_FALSE(Exists(from));
     EXPECT_FALSE(Exists(from + ".tmp"));
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(g_SafeMoveErrors.empty());
 }
 
 TEST_F(SafeMoveTest, BackupOfAnExistingDestinationIsDroppedOnSuccessAndRestoredOnFailure)
@@ -168,7 +168,7 @@ TEST_F(SafeMoveTest, BackupOfAnExistingDestinationIsDroppedOnSuccessAndRestoredO
     EXPECT_EQ(Read("flaky:/dst"), "new bytes"); // the backup was put back
     EXPECT_FALSE(Exists("flaky:/dst.bak"));
     EXPECT_EQ(Read("mem:/new"), "newer");
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(g_SafeMoveErrors.empty());
 
     // Without an existing destination no backup is made; with flag 0x1 the destination is deleted instead.
     m_Flaky.failWritesTo.clear();
@@ -193,7 +193,7 @@ TEST_F(SafeMoveTest, UndeletableSourceDirectoryIsRebuiltAndBothTreesRemain)
     EXPECT_FALSE(MoveEntry(source, destination, 0));
     EXPECT_EQ(Read("flaky:/tree/f"), "data");
     EXPECT_EQ(Read("mem:/tree/f"), "data");
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(g_SafeMoveErrors.empty());
 }
 
 TEST_F(SafeMoveTest, FailedCopyThatCannotBeCleanedUpIsLogged)
@@ -205,8 +205,8 @@ TEST_F(SafeMoveTest, FailedCopyThatCannotBeCleanedUpIsLogged)
     m_Flaky.failWritesTo = "/dir";
     FileEntry source("mem:/src"), destination("flaky:/dir");
     EXPECT_FALSE(MoveEntryByCopy(source, destination, 0));
-    ASSERT_EQ(g_Errors.size(), 1u);
-    EXPECT_EQ(g_Errors[0],
+    ASSERT_EQ(g_SafeMoveErrors.size(), 1u);
+    EXPECT_EQ(g_SafeMoveErrors[0],
               "Unable to cleanup copied data after failed file move operation from 'mem:/src' to 'flaky:/dir'.");
     EXPECT_EQ(Read("mem:/src"), "abc");
 }
@@ -242,12 +242,12 @@ TEST_F(SafeMoveTest, DestinationInsideTheSourceIsRefused)
     } cases[] = {{from + "/inner", true}, {from + "/a/b", true}, {from + "/inner", false}, {from, false}, {from + "/", false}};
     for (const Case& c : cases)
     {
-        g_Errors.clear();
+        g_SafeMoveErrors.clear();
         FileEntry source(from.c_str()), destination(c.to.c_str());
         EXPECT_FALSE(c.move ? MoveEntry(source, destination, kSafeMoveDeleteDestination)
                             : CopyEntry(source, destination, kSafeMoveDeleteDestination))
             << c.to;
-        EXPECT_EQ(g_Errors.size(), 1u) << c.to;
+        EXPECT_EQ(g_SafeMoveErrors.size(), 1u) << c.to;
         EXPECT_EQ(TemporaryFolder::ReadFile(m_Folder / "d/f"), "keep") << c.to;
     }
     // A sibling that merely shares the name's beginning is fine.
@@ -329,5 +329,5 @@ TEST_F(SafeMoveTest, ExistingFileOnAnotherDeviceIsBackedUpAndTheBackupDeleted)
     EXPECT_EQ(TemporaryFolder::ReadFile(to), "replacement");
     EXPECT_FALSE(Exists(to + ".bak"));
     EXPECT_FALSE(Exists(from));
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(g_SafeMoveErrors.empty());
 }

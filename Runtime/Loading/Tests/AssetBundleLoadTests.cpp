@@ -22,7 +22,7 @@ using namespace LoadingTests;
 
 namespace
 {
-const char* const kUrl = "http://example.invalid/bundles/heroes.bundle";
+const char* const kAssetBundleLoadUrl = "http://example.invalid/bundles/heroes.bundle";
 const char* const kHeroFile = "archive:/CAB-0f1e2d3c/CAB-0f1e2d3c";
 ClassIDType gPreloadDataClass = PreloadData::kClassID;
 
@@ -162,7 +162,7 @@ TEST_F(AssetBundleLoadTest, DownloadsFedInPiecesLoadFromTheCacheOrFromMemory)
     const StreamedBundle written = WriteTestBundle(Path("download.bundle"), HeroBundleFiles());
     ASSERT_TRUE(written.ok);
     DownloadCache& cache = *GetDownloadCacheManager().GetCurrentCache();
-    const std::string entry = cache.GetEntryName(kUrl, Hash128()).c_str();
+    const std::string entry = cache.GetEntryName(kAssetBundleLoadUrl, Hash128()).c_str();
     const std::string entryFolder = m_Caches / ("QuarnCache/Shared/" + entry);
     struct Case
     {
@@ -176,7 +176,7 @@ TEST_F(AssetBundleLoadTest, DownloadsFedInPiecesLoadFromTheCacheOrFromMemory)
         SCOPED_TRACE(std::to_string(c.piece) + (c.cached ? " cached" : " in memory") + (c.roomInCache ? "" : " no room"));
         ClearLogged();
         cache.SetMaximumSize(c.roomInCache ? DownloadCache::kDefaultMaximumSize : 100);
-        auto* operation = new AssetBundleLoadFromStreamAsyncOperation(kUrl);
+        auto* operation = new AssetBundleLoadFromStreamAsyncOperation(kAssetBundleLoadUrl);
         operation->SetCacheEntryName(c.cached ? entry.c_str() : "");
         operation->SetCRC(written.crc);
         operation->SetConvertInBackground(true);
@@ -298,7 +298,7 @@ TEST_F(AssetBundleLoadTest, NamesThatWouldLeaveTheMountFolderAreRefused)
         ExpectNothingLoaded();
 
         // A download refuses the entry names as soon as the directory is known; the scene key at completion.
-        auto* download = new AssetBundleLoadFromStreamAsyncOperation(kUrl);
+        auto* download = new AssetBundleLoadFromStreamAsyncOperation(kAssetBundleLoadUrl);
         const bool finished = Download(*download, written.bytes, 500);
         if (finished)
             GetPreloadManager()->CompleteAllOperations();
@@ -325,7 +325,7 @@ TEST_F(AssetBundleLoadTest, TruncatedDownloadsEndWithOneResultAndLeaveNothingBeh
     for (size_t cut : cuts)
     {
         SCOPED_TRACE(cut);
-        auto* operation = new AssetBundleLoadFromStreamAsyncOperation(kUrl);
+        auto* operation = new AssetBundleLoadFromStreamAsyncOperation(kAssetBundleLoadUrl);
         operation->SetCacheEntryName((cut % 2) != 0 ? "truncated" : "");
         const std::vector<uint8_t> head(written.bytes.begin(), written.bytes.begin() + ptrdiff_t(cut));
         EXPECT_FALSE(Download(*operation, head, 257));
@@ -333,7 +333,7 @@ TEST_F(AssetBundleLoadTest, TruncatedDownloadsEndWithOneResultAndLeaveNothingBeh
         const int32_t result = operation->GetResult();
         EXPECT_TRUE(result == kAssetBundleLoadNotValid || result == kAssetBundleLoadDecompressFailed) << result;
         EXPECT_EQ(std::string(operation->GetErrorMessage() != nullptr ? operation->GetErrorMessage() : ""),
-                  std::string(AssetBundleLoadFromAsyncOperation::FormatErrorMessage(result, kUrl).c_str()));
+                  std::string(AssetBundleLoadFromAsyncOperation::FormatErrorMessage(result, kAssetBundleLoadUrl).c_str()));
         EXPECT_EQ(operation->GetArchiveStorage(), nullptr);
         operation->Release();
         operation->Release();

@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* const kUrl = "http://example.invalid/bundles/level.bundle?v=7";
+const char* const kAssetBundleStreamLoadUrl = "http://example.invalid/bundles/level.bundle?v=7";
 
 class AssetBundleStreamLoadTest : public ::testing::Test
 {
@@ -25,7 +25,7 @@ protected:
     /// A new operation set up as a download would: entry name, CRC and conversion thread.
     static AssetBundleLoadFromStreamAsyncOperation* MakeOperation(const char* entryName, uint32_t crc, bool threaded)
     {
-        AssetBundleLoadFromStreamAsyncOperation* operation = new AssetBundleLoadFromStreamAsyncOperation(kUrl);
+        AssetBundleLoadFromStreamAsyncOperation* operation = new AssetBundleLoadFromStreamAsyncOperation(kAssetBundleStreamLoadUrl);
         operation->SetCacheEntryName(entryName);
         operation->SetCRC(crc);
         operation->SetConvertInBackground(threaded);
@@ -102,7 +102,7 @@ TEST_F(AssetBundleStreamLoadTest, StoredArchiveReadsBackFromTheCacheOrFromMemory
         {"lzma blocks converted, in memory", lzmaBlocks, false, true},
         {"tables at the end, cached", tablesAtEnd, true, true},
     };
-    const std::string entryName = GetDownloadCacheManager().GetCurrentCache()->GetEntryName(kUrl, Hash128()).c_str();
+    const std::string entryName = GetDownloadCacheManager().GetCurrentCache()->GetEntryName(kAssetBundleStreamLoadUrl, Hash128()).c_str();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
@@ -167,7 +167,7 @@ TEST_F(AssetBundleStreamLoadTest, WrongExpectedCRCFailsWithTheMismatchTextAndKee
         char expected[256];
         snprintf(expected, sizeof(expected),
                  "CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle '%s'",
-                 bundle.crc ^ 0x5A5A, bundle.crc, kUrl);
+                 bundle.crc ^ 0x5A5A, bundle.crc, kAssetBundleStreamLoadUrl);
         EXPECT_EQ(Text(operation->GetErrorMessage()), expected);
         EXPECT_EQ(operation->GetArchiveStorage(), nullptr);
         // A later failure leaves the first code and text.
@@ -200,7 +200,7 @@ TEST_F(AssetBundleStreamLoadTest, ArchiveWithoutSerializedFileIsRefusedOnceItsDi
     EXPECT_GT(refusedAt, 0u);
     EXPECT_LT(refusedAt, bundle.bytes.size() / 2);
     EXPECT_EQ(operation->GetResult(), kAssetBundleLoadNotValid);
-    EXPECT_EQ(Text(operation->GetErrorMessage()), std::string("The '") + kUrl + "' file is not a valid AssetBundle.");
+    EXPECT_EQ(Text(operation->GetErrorMessage()), std::string("The '") + kAssetBundleStreamLoadUrl + "' file is not a valid AssetBundle.");
     EXPECT_FALSE(operation->FinishData());
     EXPECT_EQ(operation->GetResult(), kAssetBundleLoadNotValid);
     ReleaseBoth(operation);
@@ -229,7 +229,7 @@ TEST_F(AssetBundleStreamLoadTest, EntryNamesThatAreNotOneComponentFallBackToMemo
 
 TEST_F(AssetBundleStreamLoadTest, SecondDownloadOfAnEntryReplacesTheCachedOne)
 {
-    const std::string name = GetDownloadCacheManager().GetCurrentCache()->GetEntryName(kUrl, Hash128()).c_str();
+    const std::string name = GetDownloadCacheManager().GetCurrentCache()->GetEntryName(kAssetBundleStreamLoadUrl, Hash128()).c_str();
     std::vector<ArchiveTestFile> files = TypicalBundleFiles();
     for (int round = 0; round < 2; ++round)
     {
@@ -249,7 +249,7 @@ TEST_F(AssetBundleStreamLoadTest, SecondDownloadOfAnEntryReplacesTheCachedOne)
 
 TEST_F(AssetBundleStreamLoadTest, AnEntryInUseIsKeptAndFailedCachedDownloadsLeaveNothingOnDisk)
 {
-    const std::string name = GetDownloadCacheManager().GetCurrentCache()->GetEntryName(kUrl, Hash128()).c_str();
+    const std::string name = GetDownloadCacheManager().GetCurrentCache()->GetEntryName(kAssetBundleStreamLoadUrl, Hash128()).c_str();
     const std::string entryData = environment.SharedFolder() + "/" + name + "/__data";
     const std::string temp = environment.caches / "QuarnCache/Temp";
     std::vector<ArchiveTestFile> files = TypicalBundleFiles();

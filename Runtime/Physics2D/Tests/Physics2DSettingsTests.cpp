@@ -9,7 +9,7 @@ namespace Physics2DTests
 namespace
 {
 using SettingsTest = Physics2DFixture;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kPhysics2DSettingsNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 /// The stored layout of the settings, with values of the test's choosing.
@@ -84,10 +84,10 @@ TEST_F(SettingsTest, LayersOutsideTheMatrixAreLoggedAndCollide)
 TEST_F(SettingsTest, LoadedValuesAreClampedAndValuesThatAreNotNumbersTakeTheirDefaults)
 {
     StoredSettings stored;
-    stored.gravity = {kNaN, 2.0f};
+    stored.gravity = {kPhysics2DSettingsNaN, 2.0f};
     stored.velocityIterations = 0;
     stored.positionIterations = -5;
-    stored.tuning[0] = kNaN;       // velocity threshold
+    stored.tuning[0] = kPhysics2DSettingsNaN;       // velocity threshold
     stored.tuning[5] = 5.0f;       // penetration: at most 1
     stored.tuning[8] = 0.0f;       // time to sleep: at least 1e-4
     stored.tuning[3] = kInfinity;  // translation speed: at most 1e6
@@ -125,7 +125,7 @@ TEST_F(SettingsTest, MaterialValuesAreClampedAndNaNTakesTheDefault)
     struct
     {
         float friction, bounciness, expectedFriction, expectedBounciness;
-    } cases[] = {{-1.0f, 2e5f, 0.0f, 1e5f}, {kNaN, kNaN, 0.4f, 0.0f}, {kInfinity, 0.5f, 1e5f, 0.5f}};
+    } cases[] = {{-1.0f, 2e5f, 0.0f, 1e5f}, {kPhysics2DSettingsNaN, kPhysics2DSettingsNaN, 0.4f, 0.0f}, {kInfinity, 0.5f, 1e5f, 0.5f}};
     for (const auto& c : cases)
     {
         StoredMaterial stored;

@@ -9,7 +9,7 @@ namespace Physics2DTests
 namespace
 {
 using RigidbodyTest = Physics2DFixture;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kRigidbody2DNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct StoredRigidbody
 {
@@ -111,16 +111,16 @@ TEST_F(RigidbodyTest, AngularVelocityIsInDegreesAndForcesMoveOnlyDynamicBodies)
     EXPECT_EQ(rigidbody->GetAngularVelocity(), 0.0f) << "at the centre of mass: no turn";
     rigidbody->AddForceAtPosition({0, 2}, {0.5f, 0}, 1);
     EXPECT_GT(rigidbody->GetAngularVelocity(), 0.0f);
-    rigidbody->SetVelocity({kNaN, 0});
+    rigidbody->SetVelocity({kRigidbody2DNaN, 0});
     EXPECT_FLOAT_EQ(rigidbody->GetVelocity().x, 3.0f) << "a velocity that is not a number is refused";
 }
 
 TEST_F(RigidbodyTest, StoredValuesAreClampedAndValuesThatAreNotNumbersTakeTheirDefaults)
 {
     StoredRigidbody stored;
-    stored.mass = kNaN;
+    stored.mass = kRigidbody2DNaN;
     stored.linearDrag = -2.0f;
-    stored.angularDrag = kNaN;
+    stored.angularDrag = kRigidbody2DNaN;
     stored.gravityScale = -1e9f;
     stored.interpolate = 7;
     stored.sleeping = 9;
@@ -144,7 +144,7 @@ TEST_F(RigidbodyTest, StoredValuesAreClampedAndValuesThatAreNotNumbersTakeTheirD
 TEST_F(RigidbodyTest, ABodyOfATransformWhosePoseIsNotFiniteStartsAtTheOrigin)
 {
     GameObject* box = Make("box", {0, 0, 0});
-    TransformOf(box).SetLocalPosition({kNaN, 2.0f, 0.0f});
+    TransformOf(box).SetLocalPosition({kRigidbody2DNaN, 2.0f, 0.0f});
     box->AddComponentInternal(New<Rigidbody2D>());
     b2Body* body = Get<Rigidbody2D>(box)->GetBody();
     ASSERT_NE(body, nullptr);
@@ -154,7 +154,7 @@ TEST_F(RigidbodyTest, ABodyOfATransformWhosePoseIsNotFiniteStartsAtTheOrigin)
     // A teleport to a pose that is not finite puts the body back at the origin too.
     TransformOf(box).SetLocalPosition({4.0f, 5.0f, 0.0f});
     EXPECT_FLOAT_EQ(body->GetPosition().x, 4.0f);
-    TransformOf(box).SetLocalRotation({0.0f, 0.0f, kNaN, 1.0f});
+    TransformOf(box).SetLocalRotation({0.0f, 0.0f, kRigidbody2DNaN, 1.0f});
     EXPECT_EQ(body->GetPosition().x, 0.0f);
     Step();
 }

@@ -20,12 +20,12 @@
 
 namespace
 {
-std::vector<std::string> gSteps;
+std::vector<std::string> gSceneHousekeepingSteps;
 
 void CountLog(const char* message, const char*, LogType, bool)
 {
     if (std::string(message) == "once per scene")
-        gSteps.push_back("logged");
+        gSceneHousekeepingSteps.push_back("logged");
 }
 
 TEST(SceneHousekeeping, AfterALoadTheDeviceHeapRenderersAndOnceOnlyMessagesStartOverAndSceneLoadCallsRun)
@@ -35,22 +35,22 @@ TEST(SceneHousekeeping, AfterALoadTheDeviceHeapRenderersAndOnceOnlyMessagesStart
     InitializeEngineNoGraphics();
     const PlayerStartupHooks installed = GetPlayerStartupHooks();
     PlayerStartupHooks hooks = installed;
-    hooks.releaseUnusedTempRenderTextures = [] { gSteps.push_back("textures"); };
-    hooks.invalidateGraphicsState = [] { gSteps.push_back("device state"); };
-    hooks.collectManagedGarbage = [] { gSteps.push_back("collect"); };
-    hooks.prepareRenderersForFrame = [] { gSteps.push_back("renderers"); };
+    hooks.releaseUnusedTempRenderTextures = [] { gSceneHousekeepingSteps.push_back("textures"); };
+    hooks.invalidateGraphicsState = [] { gSceneHousekeepingSteps.push_back("device state"); };
+    hooks.collectManagedGarbage = [] { gSceneHousekeepingSteps.push_back("collect"); };
+    hooks.prepareRenderersForFrame = [] { gSceneHousekeepingSteps.push_back("renderers"); };
     SetPlayerStartupHooks(&hooks);
     GetEngineEventCallbacks().logMessage.Register(&CountLog);
-    gSteps.clear();
+    gSceneHousekeepingSteps.clear();
 
     SetManagerInSlot(kDelayedCallManagerSlot,
                      Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     DelayedCallManager* delayed = GetDelayedCallManager();
     ASSERT_NE(delayed, nullptr);
     const InstanceID owner = delayed->GetInstanceID();
-    delayed->ScheduleCall([](Object*, void*) { gSteps.push_back("after-load call"); }, owner, nullptr, nullptr,
+    delayed->ScheduleCall([](Object*, void*) { gSceneHousekeepingSteps.push_back("after-load call"); }, owner, nullptr, nullptr,
                           kDelayedCallAfterSceneLoad, 0.0f, 0.0f);
-    delayed->ScheduleCall([](Object*, void*) { gSteps.push_back("update call"); }, owner, nullptr, nullptr,
+    delayed->ScheduleCall([](Object*, void*) { gSceneHousekeepingSteps.push_back("update call"); }, owner, nullptr, nullptr,
                           kDelayedCallUpdate, 0.0f, 0.0f);
     // The quality level is applied again, last, without changing.
     Object* previousQuality = GetManagerPtrBySlot(kQualitySettingsSlot);
@@ -59,13 +59,13 @@ TEST(SceneHousekeeping, AfterALoadTheDeviceHeapRenderersAndOnceOnlyMessagesStart
     quality->SetCurrentIndex(1);
     SetManagerInSlot(kQualitySettingsSlot, quality.get());
     const QualitySettingsHooks installedQuality = GetQualitySettingsHooks();
-    GetQualitySettingsHooks().setMasterTextureLimit = [](int32_t) { gSteps.push_back("quality"); };
+    GetQualitySettingsHooks().setMasterTextureLimit = [](int32_t) { gSceneHousekeepingSteps.push_back("quality"); };
 
     LogMessageOnce("once per scene", kLogModeLog, 0);
     LogMessageOnce("once per scene", kLogModeLog, 0);
     PostLoadSceneHousekeeping();
     LogMessageOnce("once per scene", kLogModeLog, 0);
-    EXPECT_EQ(gSteps, (std::vector<std::string>{"logged", "textures", "device state", "collect", "renderers",
+    EXPECT_EQ(gSceneHousekeepingSteps, (std::vector<std::string>{"logged", "textures", "device state", "collect", "renderers",
                                                 "after-load call", "quality", "logged"}));
     EXPECT_EQ(quality->GetCurrentIndex(), 1);
     GetQualitySettingsHooks() = installedQuality;

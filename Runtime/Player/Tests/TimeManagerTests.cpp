@@ -13,10 +13,10 @@
 
 namespace
 {
-double gNow = 100.0;
-double Now()
+double gTimeManagerNow = 100.0;
+double TimeManagerNow()
 {
-    return gNow;
+    return gTimeManagerNow;
 }
 
 class TimeManagerClock : public ::testing::Test
@@ -24,8 +24,8 @@ class TimeManagerClock : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gNow = 100.0;
-        SetMonotonicClockSource(&Now);
+        gTimeManagerNow = 100.0;
+        SetMonotonicClockSource(&TimeManagerNow);
         time.ResetTime();
     }
     void TearDown() override { SetMonotonicClockSource(nullptr); }
@@ -33,7 +33,7 @@ protected:
     /// One frame `seconds` after the last.
     void Frame(double seconds)
     {
-        gNow += seconds;
+        gTimeManagerNow += seconds;
         time.Update();
     }
 

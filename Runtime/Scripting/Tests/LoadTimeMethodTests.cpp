@@ -6,6 +6,9 @@
 #include "Runtime/Scripting/LoadTimeMethods.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 
+// The directive below stays within this file's namespace: a jumbo unit shares the global one.
+namespace LoadTimeMethodCases
+{
 using namespace ScriptingTests;
 
 namespace
@@ -43,3 +46,5 @@ TEST_F(LoadTimeMethodTest, StaticMethodsWithoutParametersRunAndTheRestAreSkipped
     EXPECT_FALSE(InvokeLoadTimeMethod(nullptr, nullptr, nullptr, nullptr));
 }
 } // namespace
+
+} // namespace LoadTimeMethodCases

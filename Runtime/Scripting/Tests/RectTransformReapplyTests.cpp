@@ -34,6 +34,9 @@ void RectTransformReapplyTests::RectTransform::SendReapplyDrivenProperties(RectT
         RaiseInvalidOperationException("reapply failed");
 }
 
+// The directive below stays within this file's namespace: a jumbo unit shares the global one.
+namespace RectTransformReapplyCases
+{
 using namespace ScriptingTests;
 using Quarn::UI::RectTransform;
 
@@ -114,3 +117,5 @@ TEST_F(RectTransformReapplyTest, ExceptionOfTheScriptsIsLoggedWithTheTransform)
     }
 }
 } // namespace
+
+} // namespace RectTransformReapplyCases

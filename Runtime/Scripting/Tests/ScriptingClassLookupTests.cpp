@@ -21,6 +21,9 @@
 #include "Runtime/Scripting/ScriptingMethodQueries.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 
+// The directive below stays within this file's namespace: a jumbo unit shares the global one.
+namespace ScriptingClassLookupCases
+{
 using namespace ScriptingTests;
 
 namespace
@@ -206,3 +209,5 @@ TEST_F(ScriptingClassLookupTest, TheRecordsHoldWhatWasFoundAndRegisteredLookupsR
     EXPECT_NE(core.iDisposableDispose, nullptr);
 }
 } // namespace
+
+} // namespace ScriptingClassLookupCases

@@ -19,6 +19,9 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 
+// The directive below stays within this file's namespace: a jumbo unit shares the global one.
+namespace ScriptingInvocationCases
+{
 using namespace ScriptingTests;
 
 namespace
@@ -280,3 +283,5 @@ TEST_F(ScriptingInvocationTest, MainThreadMessagesGetTheManagedStackUnlessTheirM
     EXPECT_EQ(fromWorker.stackTrace, "");
 }
 } // namespace
+
+} // namespace ScriptingInvocationCases

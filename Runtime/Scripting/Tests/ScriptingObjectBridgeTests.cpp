@@ -19,6 +19,9 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 
+// The directive below stays within this file's namespace: a jumbo unit shares the global one.
+namespace ScriptingObjectBridgeCases
+{
 using namespace ScriptingTests;
 
 namespace
@@ -234,3 +237,5 @@ TEST_F(ScriptingObjectBridgeTest, AttachTableCountsPerThreadAndRefusesAFifthThre
     }).join();
     EXPECT_NE(later, nullptr);
 }
+
+} // namespace ScriptingObjectBridgeCases

@@ -23,6 +23,9 @@
 #include "Runtime/Scripting/Tests/RaiseTestsClasses.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
 
+// The directive below stays within this file's namespace: a jumbo unit shares the global one.
+namespace ScriptingRaiseAndValueCases
+{
 using namespace ScriptingTests;
 
 namespace
@@ -267,3 +270,5 @@ TEST_F(ScriptingRaiseTest, ObjectsAreMadeWithoutTheirConstructorAndConstructorFa
     EXPECT_EQ(UnboxScriptingValue(nullptr), nullptr);
 }
 } // namespace
+
+} // namespace ScriptingRaiseAndValueCases

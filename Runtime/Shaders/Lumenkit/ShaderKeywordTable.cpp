@@ -195,7 +195,7 @@ template <size_t N> void Append(KeywordList& to, const ScanKeyword (&from)[N])
 }
 
 /// The generated vertex input words ("TEXCOORD0" to "TEXCOORD7", "ATTR0" to "ATTR15").
-char g_InputWords[24][12];
+char g_InputWords[24][20];
 
 /// The word `upper` (already in capitals) as the tables hold it; false when it is too long to be a keyword.
 bool MakeWord(const char* upper, size_t length, ScanWord& word)

@@ -9,11 +9,11 @@
 
 namespace
 {
-std::vector<std::string> g_Logged;
+std::vector<std::string> g_ShaderKeywordLogged;
 
-void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+void ShaderKeywordRecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
-    g_Logged.push_back(message);
+    g_ShaderKeywordLogged.push_back(message);
 }
 } // namespace
 
@@ -40,29 +40,29 @@ TEST(ShaderKeywords, PastTheLimitEveryNewNameIs127AndIsReportedOncePerName)
     InitShaderKeywords();
     for (int i = GetShaderKeywordCount(); i < kMaxShaderKeywords; ++i)
         EXPECT_EQ(GetOrCreateShaderKeyword(("K" + std::to_string(i)).c_str()), i);
-    g_Logged.clear();
-    SetLogPreprocessHook(&RecordLog);
+    g_ShaderKeywordLogged.clear();
+    SetLogPreprocessHook(&ShaderKeywordRecordLog);
     EXPECT_EQ(GetOrCreateShaderKeyword("EXTRA_A"), 127);
     EXPECT_EQ(GetOrCreateShaderKeyword("EXTRA_A"), 127);
     EXPECT_EQ(GetOrCreateShaderKeyword("EXTRA_B"), 127);
     EXPECT_EQ(GetOrCreateShaderKeyword("SPOT"), 0); // known names still resolve
     SetLogPreprocessHook(nullptr);
     EXPECT_EQ(GetShaderKeywordCount(), kMaxShaderKeywords);
-    ASSERT_EQ(g_Logged.size(), 2u);
-    EXPECT_EQ(g_Logged[0].rfind("Maximum number (128) of shader keywords exceeded, keyword EXTRA_A will be ignored.\n"
+    ASSERT_EQ(g_ShaderKeywordLogged.size(), 2u);
+    EXPECT_EQ(g_ShaderKeywordLogged[0].rfind("Maximum number (128) of shader keywords exceeded, keyword EXTRA_A will be ignored.\n"
                                 "You will have to delete some shaders or make them use less keywords.\n"
                                 "Keywords used in project now: DIRECTIONAL DIRECTIONAL_COOKIE",
                                 0),
               0u);
-    EXPECT_NE(g_Logged[1].find("keyword EXTRA_B will"), std::string::npos);
+    EXPECT_NE(g_ShaderKeywordLogged[1].find("keyword EXTRA_B will"), std::string::npos);
 
     // Each report holds every name of the table: only the first eight refused names are reported, so that
     // hostile data offering new names without end cannot grow the once-only set without end.
-    SetLogPreprocessHook(&RecordLog);
+    SetLogPreprocessHook(&ShaderKeywordRecordLog);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(GetOrCreateShaderKeyword(("FLOOD_" + std::to_string(i)).c_str()), 127);
     SetLogPreprocessHook(nullptr);
-    EXPECT_EQ(g_Logged.size(), 8u);
+    EXPECT_EQ(g_ShaderKeywordLogged.size(), 8u);
     CleanupShaderKeywords();
 }
 

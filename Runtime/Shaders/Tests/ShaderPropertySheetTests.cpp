@@ -14,12 +14,12 @@
 
 namespace
 {
-std::vector<std::string> g_Logged;
+std::vector<std::string> g_ShaderPropertySheetLogged;
 int32_t g_ColorSpace = 0;
 
-void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+void ShaderPropertySheetRecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
-    g_Logged.push_back(message);
+    g_ShaderPropertySheetLogged.push_back(message);
 }
 
 FastPropertyName Name(const char* text)
@@ -36,7 +36,7 @@ class SheetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_Logged.clear();
+        g_ShaderPropertySheetLogged.clear();
         g_ColorSpace = 0;
         ShaderPropertyHooks hooks{};
         hooks.activeColorSpace = [] { return g_ColorSpace; };
@@ -46,7 +46,7 @@ protected:
         hooks.builtinVector = [](int index) { return Vector4f{float(index), 0, 0, 1}; };
         hooks.defaultTextureID = [](int dimension) { return 100 + dimension; };
         SetShaderPropertyHooks(&hooks);
-        SetLogPreprocessHook(&RecordLog);
+        SetLogPreprocessHook(&ShaderPropertySheetRecordLog);
     }
     void TearDown() override
     {
@@ -146,7 +146,7 @@ TEST_F(SheetTest, ComponentsOutsideTheVectorAreRefused)
         sheet.SetVectorComponent(Name("_V"), component, Vector4f{}, false, 9.0f);
         sheet.SetTextureScaleOffsetComponent(Name("_Tex"), component, 9.0f);
     }
-    EXPECT_EQ(g_Logged.size(), 6u);
+    EXPECT_EQ(g_ShaderPropertySheetLogged.size(), 6u);
     EXPECT_EQ(sheet.GetValueSize(), bytes);
     EXPECT_EQ(sheet.GetVectorAt(sheet.FindVector(Name("_V"))), (Vector4f{1, 2, 3, 4}));
     sheet.SetTextureScaleOffsetComponent(Name("_Tex"), 3, 0.25f);
@@ -192,8 +192,8 @@ TEST_F(SheetTest, AssigningAWrongDimensionIsLoggedAndKept)
     sheet.AddTextureProperty(Name("_Cube"), &cube);
     FakeTexture texture;
     sheet.SetTexture(Name("_Cube"), &texture);
-    ASSERT_EQ(g_Logged.size(), 1u);
-    EXPECT_EQ(g_Logged[0], "Error assigning 2D texture to cubemap texture property '_Cube': Dimensions must match");
+    ASSERT_EQ(g_ShaderPropertySheetLogged.size(), 1u);
+    EXPECT_EQ(g_ShaderPropertySheetLogged[0], "Error assigning 2D texture to cubemap texture property '_Cube': Dimensions must match");
     EXPECT_EQ(sheet.GetTextureAt(sheet.FindTextureProperty(Name("_Cube")))->textureID, 5);
 }
 
@@ -260,11 +260,11 @@ TEST_F(SheetTest, ReadFlatRefusesBuffersThatDoNotHoldASheet)
         std::vector<uint32_t> bad = good;
         if (c.word != 0 || c.value != 0)
             bad[c.word] = c.value;
-        g_Logged.clear();
+        g_ShaderPropertySheetLogged.clear();
         ShaderPropertySheet read;
         EXPECT_FALSE(read.ReadFlat(bad.data(), c.size)) << c.what;
         EXPECT_EQ(read.GetPropertyCount(), 0) << c.what;
-        EXPECT_EQ(g_Logged.size(), 1u) << c.what;
+        EXPECT_EQ(g_ShaderPropertySheetLogged.size(), 1u) << c.what;
     }
     ShaderPropertySheet read;
     EXPECT_FALSE(read.ReadFlat(reinterpret_cast<const uint8_t*>(good.data()) + 1, size)); // misaligned

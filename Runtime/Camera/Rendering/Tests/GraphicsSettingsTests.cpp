@@ -13,7 +13,7 @@
 
 namespace
 {
-template <class T> T* New()
+template <class T> T* GraphicsSettingsNew()
 {
     return static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
@@ -47,8 +47,8 @@ protected:
     /// A collection listing one variant of a shader.
     static ShaderVariantCollection* NewCollection()
     {
-        auto* collection = New<ShaderVariantCollection>();
-        collection->GetShaders()[PPtr<Shader>(New<Shader>())].push_back({});
+        auto* collection = GraphicsSettingsNew<ShaderVariantCollection>();
+        collection->GetShaders()[PPtr<Shader>(GraphicsSettingsNew<Shader>())].push_back({});
         return collection;
     }
     FrameCountingDevice device;
@@ -57,11 +57,11 @@ protected:
 TEST_F(GraphicsSettingsTest, StartupWarmsEachPreloadedCollectionOnceAndSkipsWhatDoesNotResolve)
 {
     WarmupPreloadedShadersAtStartup(); // no settings loaded: nothing
-    auto* settings = New<GraphicsSettings>();
+    auto* settings = GraphicsSettingsNew<GraphicsSettings>();
     SetManagerInSlot(kGraphicsSettingsSlot, settings);
     ShaderVariantCollection* first = NewCollection();
     ShaderVariantCollection* second = NewCollection();
-    auto* wrongClass = New<Shader>();
+    auto* wrongClass = GraphicsSettingsNew<Shader>();
     settings->m_PreloadedShaders = {first, PPtr<ShaderVariantCollection>(), first,
                                     PPtr<ShaderVariantCollection>(987654),
                                     PPtr<ShaderVariantCollection>(wrongClass->GetInstanceID()), second};
@@ -91,9 +91,9 @@ bool WriteAndRead(GraphicsSettings& from, GraphicsSettings& to, long cut = -1)
 
 TEST_F(GraphicsSettingsTest, TheStoredFormKeepsTheShadersCollectionsModesAndShadowFlag)
 {
-    auto* stored = New<GraphicsSettings>();
+    auto* stored = GraphicsSettingsNew<GraphicsSettings>();
     stored->Reset();
-    auto* shader = New<Shader>();
+    auto* shader = GraphicsSettingsNew<Shader>();
     ShaderVariantCollection* collection = NewCollection();
     stored->GetBuiltinShaderSettings(1).m_Mode = 0;
     stored->GetBuiltinShaderSettings(2).m_Shader = shader;
@@ -101,7 +101,7 @@ TEST_F(GraphicsSettingsTest, TheStoredFormKeepsTheShadersCollectionsModesAndShad
     stored->m_PreloadedShaders = {collection};
     stored->m_ShaderSettings.useScreenSpaceShadows = true;
 
-    auto* read = New<GraphicsSettings>();
+    auto* read = GraphicsSettingsNew<GraphicsSettings>();
     read->Reset();
     ASSERT_TRUE(WriteAndRead(*stored, *read));
     EXPECT_EQ(read->GetBuiltinShaderSettings(0).m_Mode, 1);
@@ -112,7 +112,7 @@ TEST_F(GraphicsSettingsTest, TheStoredFormKeepsTheShadersCollectionsModesAndShad
     EXPECT_EQ(static_cast<ShaderVariantCollection*>(read->m_PreloadedShaders[0]), collection);
     EXPECT_TRUE(read->m_ShaderSettings.useScreenSpaceShadows);
 
-    auto* cut = New<GraphicsSettings>();
+    auto* cut = GraphicsSettingsNew<GraphicsSettings>();
     EXPECT_FALSE(WriteAndRead(*stored, *cut, 20)) << "a record cut inside its lists fails";
 }
 } // namespace

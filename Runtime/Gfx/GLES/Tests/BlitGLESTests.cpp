@@ -19,7 +19,7 @@
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
+const GfxDeviceCreationServices kBlitGLESServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
                                           nullptr, nullptr};
 
 class BlitGLES : public GLContextTest
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         GLContextTest::SetUp();
-        SetGfxDeviceCreationServices(&kServices);
+        SetGfxDeviceCreationServices(&kBlitGLESServices);
     }
     void TearDown() override
     {

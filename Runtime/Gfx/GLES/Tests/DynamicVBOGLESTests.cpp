@@ -20,7 +20,7 @@
 
 namespace
 {
-struct Vertex
+struct DynamicVBOGLESVertex
 {
     float x, y, z;
     uint8_t r, g, b, a;
@@ -60,9 +60,9 @@ protected:
 };
 
 /// A square of one colour as four corners (quads) or as two triangles.
-void Square(Vertex* out, float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b, bool quad)
+void Square(DynamicVBOGLESVertex* out, float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b, bool quad)
 {
-    const Vertex corners[4] = {{x0, y0, 0, r, g, b, 255}, {x1, y0, 0, r, g, b, 255}, {x1, y1, 0, r, g, b, 255},
+    const DynamicVBOGLESVertex corners[4] = {{x0, y0, 0, r, g, b, 255}, {x1, y0, 0, r, g, b, 255}, {x1, y1, 0, r, g, b, 255},
                                {x0, y1, 0, r, g, b, 255}};
     if (quad)
     {
@@ -96,11 +96,11 @@ TEST_F(DynamicVBOGLES, ChunksFollowEachOtherAndQuadsDrawAsTriangles)
     int32_t lastId = -1;
     for (const Chunk& c : chunks)
     {
-        ASSERT_TRUE(vbo->AcquireChunk(sizeof(Vertex), c.asked, 0, c.quad ? 2 : 0, handle));
+        ASSERT_TRUE(vbo->AcquireChunk(sizeof(DynamicVBOGLESVertex), c.asked, 0, c.quad ? 2 : 0, handle));
         EXPECT_NE(handle.id, lastId);
         lastId = handle.id;
         ASSERT_NE(handle.vertices, nullptr);
-        Square(static_cast<Vertex*>(handle.vertices), c.x0, -1.0f, c.x0 + 0.5f, 1.0f, c.r, c.g, c.b, c.quad);
+        Square(static_cast<DynamicVBOGLESVertex*>(handle.vertices), c.x0, -1.0f, c.x0 + 0.5f, 1.0f, c.r, c.g, c.b, c.quad);
         vbo->CommitChunk(handle, c.written, 0);
         vbo->SubmitChunk(handle, *m_Program->out.channels, 0, declaration, nullptr);
         handle.id = -1;
@@ -111,10 +111,10 @@ TEST_F(DynamicVBOGLES, ChunksFollowEachOtherAndQuadsDrawAsTriangles)
     EXPECT_EQ(Pixel(56, 32), (std::vector<uint8_t>{0, 0, 0, 255}));
 
     // A chunk nothing was written into draws nothing; a second open chunk is refused.
-    ASSERT_TRUE(vbo->AcquireChunk(sizeof(Vertex), 3, 0, 0, handle));
+    ASSERT_TRUE(vbo->AcquireChunk(sizeof(DynamicVBOGLESVertex), 3, 0, 0, handle));
     LogCapture log;
     DynamicVBOChunkHandle other;
-    EXPECT_FALSE(vbo->AcquireChunk(sizeof(Vertex), 3, 0, 0, other));
+    EXPECT_FALSE(vbo->AcquireChunk(sizeof(DynamicVBOGLESVertex), 3, 0, 0, other));
     EXPECT_EQ(other.vertices, nullptr);
     EXPECT_EQ(log.Count(), 1u);
     vbo->CommitChunk(handle, 0, 0);
@@ -137,7 +137,7 @@ void WriteSquare(GfxDeviceAsyncCommand::Arg* arg)
     AsyncBufferJobOutput* out = arg->output;
     if (out->vertexData == nullptr || out->indexData == nullptr)
         return;
-    Square(static_cast<Vertex*>(out->vertexData), job->x0, -1.0f, job->x0 + 0.5f, 1.0f, job->r, job->g, job->b, true);
+    Square(static_cast<DynamicVBOGLESVertex*>(out->vertexData), job->x0, -1.0f, job->x0 + 0.5f, 1.0f, job->r, job->g, job->b, true);
     const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
     auto* indices = static_cast<uint16_t*>(out->indexData);
     for (int i = 0; i < 6; ++i)
@@ -155,7 +155,7 @@ TEST_F(DynamicVBOGLES, TheFrameMaintenanceBindsNewChunksToTheNewFrame)
     {
         m_Device->AdvanceDynamicVBOFrame(AdvanceDynamicVBOFrame());
         EXPECT_FALSE(vbo->IsHandleValid(handle));
-        ASSERT_TRUE(vbo->AcquireChunk(sizeof(Vertex), 3, 0, 0, handle));
+        ASSERT_TRUE(vbo->AcquireChunk(sizeof(DynamicVBOGLESVertex), 3, 0, 0, handle));
         EXPECT_EQ(handle.frame, GetDynamicVBOFrame());
         EXPECT_TRUE(vbo->IsHandleValid(handle));
         vbo->CommitChunk(handle, 0, 0);
@@ -171,8 +171,8 @@ TEST_F(DynamicVBOGLES, QuadChunksDrawIndexedAndFullBuffersMoveOn)
     VertexDeclaration* declaration = BindColorTarget();
     m_Device->AdvanceDynamicVBOFrame(AdvanceDynamicVBOFrame());
     DynamicVBOChunkHandle handle;
-    ASSERT_TRUE(vbo->AcquireChunk(sizeof(Vertex), 6, 0, kPrimitiveQuads, handle));
-    Square(static_cast<Vertex*>(handle.vertices), -1.0f, -1.0f, 1.0f, 1.0f, 0, 255, 0, true);
+    ASSERT_TRUE(vbo->AcquireChunk(sizeof(DynamicVBOGLESVertex), 6, 0, kPrimitiveQuads, handle));
+    Square(static_cast<DynamicVBOGLESVertex*>(handle.vertices), -1.0f, -1.0f, 1.0f, 1.0f, 0, 255, 0, true);
     vbo->CommitChunk(handle, 6, 0);
     {
         GLCallCounter counter(m_Device->GetDispatch().gl);
@@ -213,7 +213,7 @@ TEST_F(DynamicVBOGLES, AsyncWritersShareOneChunkReleasedWhenWaitedOn)
     {
         jobs[i].handle = m_Device->GetAsyncHandleList().Allocate();
         jobs[i].output = &outputs[i];
-        jobs[i].vertexStride = sizeof(Vertex);
+        jobs[i].vertexStride = sizeof(DynamicVBOGLESVertex);
         jobs[i].vertexCount = 4;
         jobs[i].indexCount = 6;
         jobs[i].x0 = -1.0f + 0.5f * float(i);
@@ -225,7 +225,7 @@ TEST_F(DynamicVBOGLES, AsyncWritersShareOneChunkReleasedWhenWaitedOn)
     m_Device->ExecuteAsyncWithDynamicVBO(&WriteSquare, args, 2, 0, nullptr);
     ASSERT_NE(outputs[0].vertexData, nullptr);
     EXPECT_EQ(static_cast<uint8_t*>(outputs[1].vertexData) - static_cast<uint8_t*>(outputs[0].vertexData),
-              4 * int(sizeof(Vertex)));
+              4 * int(sizeof(DynamicVBOGLESVertex)));
     EXPECT_EQ(static_cast<uint16_t*>(outputs[1].indexData) - static_cast<uint16_t*>(outputs[0].indexData), 6);
     const AsyncDynamicVBOChunk shared = m_Device->GetAsyncDynamicVBOChunk();
     EXPECT_NE(shared.id, -1);

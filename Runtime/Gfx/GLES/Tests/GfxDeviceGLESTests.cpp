@@ -22,7 +22,7 @@ GfxDevice* MakeGLES(int level)
     return CreateGfxDeviceGLES(level);
 }
 
-const GfxDeviceCreationServices kServices{&MakeGLES, nullptr, nullptr, nullptr};
+const GfxDeviceCreationServices kGfxDeviceGLESServices{&MakeGLES, nullptr, nullptr, nullptr};
 
 /// Installs the GL back end for device creation, and leaves no global device and the ES 3 API behind.
 class GfxDeviceGLESTest : public GLContextTest
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         GLContextTest::SetUp();
-        SetGfxDeviceCreationServices(&kServices);
+        SetGfxDeviceCreationServices(&kGfxDeviceGLESServices);
     }
     void TearDown() override
     {

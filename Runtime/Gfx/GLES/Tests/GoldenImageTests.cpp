@@ -22,7 +22,7 @@
 
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
+const GfxDeviceCreationServices kGoldenImageServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
                                           nullptr, nullptr};
 
 class GoldenImageGLES : public GLContextTest
@@ -32,7 +32,7 @@ protected:
     {
         GLContextTest::SetUp();
         InitPropertyNameRegistry();
-        SetGfxDeviceCreationServices(&kServices);
+        SetGfxDeviceCreationServices(&kGoldenImageServices);
     }
     void TearDown() override
     {

@@ -221,6 +221,8 @@ TEST_F(ObjectLifetimeTest, ListenerNodesComeFromTheSharedPoolAndReturnToIt)
     EXPECT_EQ(gCalls.size(), 402u);
     // 170 blocks per bubble, and the blocks freed by the deletion were reused.
     EXPECT_EQ(pool->GetBubbleCount(), 3u);
+    // Deleted here, while the tag its listeners read is still alive (not by the fixture, after this frame ends).
+    Object::DeleteObject(other);
 }
 
 TEST_F(ObjectLifetimeTest, DeletingNullOrUnknownIDsDoesNothing)

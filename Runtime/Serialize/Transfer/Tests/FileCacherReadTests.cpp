@@ -44,12 +44,12 @@ protected:
     LogCapture log;
 };
 
-std::string Corruption(const std::string& path)
+std::string FileCacherReadCorruption(const std::string& path)
 {
     return "The file '" + path + "' is corrupted! Remove it and launch quarn again!\n[Position out of bounds!]";
 }
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, uint64_t position, uint64_t size)
+std::vector<uint8_t> FileCacherReadSlice(const std::vector<uint8_t>& bytes, uint64_t position, uint64_t size)
 {
     return std::vector<uint8_t>(bytes.begin() + position, bytes.begin() + position + size);
 }
@@ -77,7 +77,7 @@ TEST_F(FileCacherTest, ReadsAcrossBlockBoundariesAndInLargeRuns)
             reader.Read(out.data(), out.size());
         else
             reader.ReadLarge(out.data(), out.size());
-        EXPECT_EQ(out, Slice(bytes, c.position, c.size)) << c.position;
+        EXPECT_EQ(out, FileCacherReadSlice(bytes, c.position, c.size)) << c.position;
         EXPECT_EQ(reader.End(), c.position + c.size);
         EXPECT_FALSE(reader.HasFailed());
     }
@@ -93,20 +93,20 @@ TEST_F(FileCacherTest, LockingABlockPrefetchesTheNextIntoTheOtherSlot)
     uint8_t* end;
 
     cacher.LockBlock(0, begin, end);
-    EXPECT_EQ(std::vector<uint8_t>(begin, end), Slice(bytes, 0, 64));
+    EXPECT_EQ(std::vector<uint8_t>(begin, end), FileCacherReadSlice(bytes, 0, 64));
     EXPECT_EQ(cacher.SlotBlock(1), 0); // the last free slot takes the block
     EXPECT_EQ(cacher.SlotBlock(0), 1); // the other one reads ahead
     cacher.UnlockBlock(0);
     Drain();
 
     cacher.LockBlock(1, begin, end); // found prefetched
-    EXPECT_EQ(std::vector<uint8_t>(begin, end), Slice(bytes, 64, 64));
+    EXPECT_EQ(std::vector<uint8_t>(begin, end), FileCacherReadSlice(bytes, 64, 64));
     EXPECT_EQ(cacher.SlotBlock(0), 1);
     EXPECT_EQ(cacher.SlotBlock(1), 2);
     cacher.UnlockBlock(1);
 
     cacher.LockBlock(3, begin, end); // the last block: nothing to read ahead after it
-    EXPECT_EQ(std::vector<uint8_t>(begin, end), Slice(bytes, 192, 64));
+    EXPECT_EQ(std::vector<uint8_t>(begin, end), FileCacherReadSlice(bytes, 192, 64));
     cacher.UnlockBlock(3);
     cacher.LockBlock(4, begin, end); // past the end: empty, and no stale bytes
     EXPECT_EQ(begin, end);
@@ -127,24 +127,24 @@ TEST_F(FileCacherTest, AFailedBlockReadIsReportedAndReadsAsZeros)
     std::vector<uint8_t> head(128);
     reader.ReadLarge(head.data(), 64);
     reader.Read(head.data() + 64, 64); // locks block 1 and prefetches block 2
-    EXPECT_EQ(head, Slice(bytes, 0, 128));
+    EXPECT_EQ(head, FileCacherReadSlice(bytes, 0, 128));
     AsyncReadManager::CloseCachedFile(path.c_str()); // also waits for the prefetch
     ASSERT_EQ(truncate(path.c_str(), 128), 0);
 
     std::vector<uint8_t> tail(128, 0xEE);
     reader.Read(tail.data(), 64); // block 2 was read before the file shrank
-    EXPECT_EQ(Slice(tail, 0, 64), Slice(bytes, 128, 64));
-    EXPECT_EQ(log.Count(Corruption(path)), 0u);
+    EXPECT_EQ(FileCacherReadSlice(tail, 0, 64), FileCacherReadSlice(bytes, 128, 64));
+    EXPECT_EQ(log.Count(FileCacherReadCorruption(path)), 0u);
     reader.Read(tail.data() + 64, 64); // block 3 lands in the slot that held block 1
-    EXPECT_EQ(Slice(tail, 64, 64), std::vector<uint8_t>(64, 0));
-    EXPECT_EQ(log.Count(Corruption(path)), 1u);
+    EXPECT_EQ(FileCacherReadSlice(tail, 64, 64), std::vector<uint8_t>(64, 0));
+    EXPECT_EQ(log.Count(FileCacherReadCorruption(path)), 1u);
 
     // Reading the same block again does not report it again.
     reader.Seek(200);
     uint8_t again = 0xEE;
     reader.Read(again);
     EXPECT_EQ(again, 0);
-    EXPECT_EQ(log.Count(Corruption(path)), 1u);
+    EXPECT_EQ(log.Count(FileCacherReadCorruption(path)), 1u);
     reader.End();
 }
 
@@ -155,14 +155,14 @@ TEST_F(FileCacherTest, ReadRangePastTheEndAssertsAndZeroFillsTheMissingPart)
     FileCacherRead cacher(path.c_str(), 64);
     std::vector<uint8_t> out(60, 0xEE);
     cacher.ReadRange(out.data(), 80, out.size());
-    EXPECT_EQ(Slice(out, 0, 20), Slice(bytes, 80, 20));
-    EXPECT_EQ(Slice(out, 20, 40), std::vector<uint8_t>(40, 0));
+    EXPECT_EQ(FileCacherReadSlice(out, 0, 20), FileCacherReadSlice(bytes, 80, 20));
+    EXPECT_EQ(FileCacherReadSlice(out, 20, 40), std::vector<uint8_t>(40, 0));
     EXPECT_EQ(log.Count("m_FileSize - position < size"), 1u);
-    EXPECT_EQ(log.Count(Corruption(path)), 0u);
+    EXPECT_EQ(log.Count(FileCacherReadCorruption(path)), 0u);
 
     std::fill(out.begin(), out.end(), 0xEE);
     cacher.ReadRange(out.data(), 500, 10); // wholly past the end
-    EXPECT_EQ(Slice(out, 0, 10), std::vector<uint8_t>(10, 0));
+    EXPECT_EQ(FileCacherReadSlice(out, 0, 10), std::vector<uint8_t>(10, 0));
 }
 
 TEST_F(FileCacherTest, AMissingFileIsAnEmptySource)
@@ -177,5 +177,5 @@ TEST_F(FileCacherTest, AMissingFileIsAnEmptySource)
     reader.Read(out, sizeof(out));
     EXPECT_EQ(std::vector<uint8_t>(out, out + 8), std::vector<uint8_t>(8, 0));
     EXPECT_TRUE(reader.HasFailed());
-    EXPECT_EQ(log.Count(Corruption(path)), 1u);
+    EXPECT_EQ(log.Count(FileCacherReadCorruption(path)), 1u);
 }

@@ -93,7 +93,7 @@ using Writer = ByteVisitor<false, false>;
 using SwappedWriter = ByteVisitor<false, true>;
 using Reader = ByteVisitor<true, false>;
 using SwappedReader = ByteVisitor<true, true>;
-using TolerantReader = ByteVisitor<true, false, true>;
+using GradientTolerantReader = ByteVisitor<true, false, true>;
 
 bool SameKeys(const GradientNEW& a, const GradientNEW& b) { return std::memcmp(&a, &b, sizeof(GradientNEW)) == 0; }
 } // namespace
@@ -153,7 +153,7 @@ TEST(Gradient, ReadsKeepColourByteOrder)
     fromSwapped.Transfer(swapped);
     EXPECT_TRUE(SameKeys(fromSwapped, original));
 
-    TolerantReader tolerant;
+    GradientTolerantReader tolerant;
     tolerant.flags = kSwapEndianess;
     tolerant.bytes = swappedWriter.bytes;
     GradientNEW fromTolerant;

@@ -21,13 +21,13 @@
 
 namespace
 {
-const char* const kShaderText = "Shader \"Test/Tinted\" { Properties { _Color (\"Tint\", Color) = (1, 0, 0, 1) "
+const char* const kMaterialShaderText = "Shader \"Test/Tinted\" { Properties { _Color (\"Tint\", Color) = (1, 0, 0, 1) "
                                 "_Glow (\"Glow\", Float) = 0.5 _MainTex (\"Tex\", 2D) = \"white\" {} } "
                                 "SubShader { Tags { \"Queue\" = \"Overlay\" } Pass { "
                                 "Program \"vp\" { SubProgram \"gles3 \" { \"code\" } } "
                                 "Program \"fp\" { SubProgram \"gles3 \" { \"code\" } } } } }";
 
-FastPropertyName Name(const char* text)
+FastPropertyName MaterialPropertyName(const char* text)
 {
     FastPropertyName name;
     name.Init(text);
@@ -36,13 +36,13 @@ FastPropertyName Name(const char* text)
 
 float SheetFloat(const SharedMaterialData& data, const char* name)
 {
-    const int32_t offset = data.properties.FindFloat(Name(name));
+    const int32_t offset = data.properties.FindFloat(MaterialPropertyName(name));
     return offset < 0 ? -1.0f : data.properties.GetFloatAt(offset);
 }
 
 Vector4f SheetVector(const SharedMaterialData& data, const char* name)
 {
-    const int32_t offset = data.properties.FindVector(Name(name));
+    const int32_t offset = data.properties.FindVector(MaterialPropertyName(name));
     return offset < 0 ? Vector4f{-1, -1, -1, -1} : data.properties.GetVectorAt(offset);
 }
 
@@ -88,7 +88,7 @@ protected:
         InitShaderSystem();
         shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         ASSERT_NE(shader, nullptr);
-        ASSERT_TRUE(shader->SetScriptText(kShaderText));
+        ASSERT_TRUE(shader->SetScriptText(kMaterialShaderText));
     }
     void TearDown() override
     {
@@ -119,17 +119,17 @@ TEST_F(MaterialTest, AChangeWhileARendererHoldsTheDataCopiesItAndTheHolderKeepsT
         bool (*copyChanged)(const SharedMaterialData&);
     };
     const Case cases[] = {
-        {"float", [](Quarn::Material& m) { m.SetFloat(Name("_Glow"), 2.0f); },
+        {"float", [](Quarn::Material& m) { m.SetFloat(MaterialPropertyName("_Glow"), 2.0f); },
          [](const SharedMaterialData& d) { return SheetFloat(d, "_Glow") == 0.5f; },
          [](const SharedMaterialData& d) { return SheetFloat(d, "_Glow") == 2.0f; }},
-        {"colour", [](Quarn::Material& m) { m.SetColor(Name("_Color"), ColorRGBA{0, 1, 0, 1}); },
+        {"colour", [](Quarn::Material& m) { m.SetColor(MaterialPropertyName("_Color"), ColorRGBA{0, 1, 0, 1}); },
          [](const SharedMaterialData& d) { return SheetVector(d, "_Color").x == 1.0f; },
          [](const SharedMaterialData& d) { return SheetVector(d, "_Color").y == 1.0f; }},
-        {"colour component", [](Quarn::Material& m) { m.SetColorComponent(Name("_Color"), 3, 0.25f); },
+        {"colour component", [](Quarn::Material& m) { m.SetColorComponent(MaterialPropertyName("_Color"), 3, 0.25f); },
          [](const SharedMaterialData& d) { return SheetVector(d, "_Color").w == 1.0f; },
          [](const SharedMaterialData& d) { return SheetVector(d, "_Color").w == 0.25f; }},
         {"scale and offset",
-         [](Quarn::Material& m) { m.SetTextureScaleAndOffset(Name("_MainTex"), Vector2f{2, 3}, Vector2f{4, 5}); },
+         [](Quarn::Material& m) { m.SetTextureScaleAndOffset(MaterialPropertyName("_MainTex"), Vector2f{2, 3}, Vector2f{4, 5}); },
          [](const SharedMaterialData& d) { return SheetVector(d, "_MainTex_ST").x == 1.0f; },
          [](const SharedMaterialData& d) { return SheetVector(d, "_MainTex_ST").w == 5.0f; }},
         {"keyword", [](Quarn::Material& m) { m.EnableKeyword("TINT_ON"); },
@@ -167,15 +167,15 @@ TEST_F(MaterialTest, AFloatTheShaderDoesNotDeclareChangesTheSheetOnlyUntilTheNex
     {
         SCOPED_TRACE(c.name);
         Quarn::Material* material = NewMaterial();
-        material->SetFloat(Name(c.name), 7.0f);
-        EXPECT_EQ(material->GetFloat(Name(c.name)), 7.0f);
-        EXPECT_TRUE(material->HasProperty(Name(c.name)));
+        material->SetFloat(MaterialPropertyName(c.name), 7.0f);
+        EXPECT_EQ(material->GetFloat(MaterialPropertyName(c.name)), 7.0f);
+        EXPECT_TRUE(material->HasProperty(MaterialPropertyName(c.name)));
         const auto& floats = material->GetSavedProperties().m_Floats;
-        EXPECT_EQ(floats.count(Name(c.name).index), c.declared ? 1u : 0u);
+        EXPECT_EQ(floats.count(MaterialPropertyName(c.name).index), c.declared ? 1u : 0u);
 
         material->BuildProperties();
-        EXPECT_EQ(material->GetFloat(Name(c.name)), c.declared ? 7.0f : 0.0f);
-        EXPECT_EQ(material->HasProperty(Name(c.name)), c.declared);
+        EXPECT_EQ(material->GetFloat(MaterialPropertyName(c.name)), c.declared ? 7.0f : 0.0f);
+        EXPECT_EQ(material->HasProperty(MaterialPropertyName(c.name)), c.declared);
     }
 }
 
@@ -218,27 +218,27 @@ TEST_F(MaterialTest, KeywordsQueueAndRendererCopies)
     EXPECT_EQ(material->GetRenderQueue(), 4000);
 
     material->SetName("Tint");
-    material->SetFloat(Name("_Glow"), 3.0f);
+    material->SetFloat(MaterialPropertyName("_Glow"), 3.0f);
     Quarn::Material* copy = Quarn::Material::GetInstantiatedMaterial(material, 77);
     ASSERT_NE(copy, material);
     EXPECT_STREQ(copy->GetName(), "Tint (Instance)");
     EXPECT_EQ(copy->GetOwnerRenderer(), 77);
-    EXPECT_EQ(copy->GetFloat(Name("_Glow")), 3.0f);
+    EXPECT_EQ(copy->GetFloat(MaterialPropertyName("_Glow")), 3.0f);
     EXPECT_EQ(copy->GetShaderKeywords(), "A_ON");
     EXPECT_EQ(Quarn::Material::GetInstantiatedMaterial(copy, 77), copy);
     Quarn::Material* other = Quarn::Material::GetInstantiatedMaterial(copy, 78);
     EXPECT_NE(other, copy);
     EXPECT_EQ(other->GetOwnerRenderer(), 78);
     // The copies own their data: changing one leaves the source alone.
-    copy->SetFloat(Name("_Glow"), 9.0f);
-    EXPECT_EQ(material->GetFloat(Name("_Glow")), 3.0f);
+    copy->SetFloat(MaterialPropertyName("_Glow"), 9.0f);
+    EXPECT_EQ(material->GetFloat(MaterialPropertyName("_Glow")), 3.0f);
 }
 
 TEST_F(MaterialTest, AWrittenMaterialListsItsPropertiesInNameOrderAndReadsBack)
 {
     // Interned in reverse, the numbers run against the names.
-    const FastPropertyName zeta = Name("_Zeta");
-    const FastPropertyName alpha = Name("_Alpha");
+    const FastPropertyName zeta = MaterialPropertyName("_Zeta");
+    const FastPropertyName alpha = MaterialPropertyName("_Alpha");
     ASSERT_LT(zeta.index, alpha.index);
     Quarn::Material* material = NewMaterial();
     material->SetName("M");
@@ -306,10 +306,10 @@ TEST_F(MaterialTest, AStoredMaterialCutShortOrWithCountsPastItsBytesIsRefused)
 TEST_F(MaterialTest, TextureScaleAndOffsetComeFromTheSheetThenTheSavedEntryThenTheIdentity)
 {
     Quarn::Material* material = NewMaterial();
-    material->SetTextureScaleAndOffset(Name("_MainTex"), Vector2f{2, 3}, Vector2f{4, 5});
-    material->SetTextureScaleAndOffsetComponent(Name("_MainTex"), 3, 6.0f);
+    material->SetTextureScaleAndOffset(MaterialPropertyName("_MainTex"), Vector2f{2, 3}, Vector2f{4, 5});
+    material->SetTextureScaleAndOffsetComponent(MaterialPropertyName("_MainTex"), 3, 6.0f);
     // Saved only: a texture entry under a name the shader declares as a float.
-    material->GetSavedProperties().m_TexEnvs[Name("_Glow").index] = QuarnTexEnv{{}, {7, 8}, {9, 10}};
+    material->GetSavedProperties().m_TexEnvs[MaterialPropertyName("_Glow").index] = QuarnTexEnv{{}, {7, 8}, {9, 10}};
     struct Case
     {
         const char* name;
@@ -319,7 +319,7 @@ TEST_F(MaterialTest, TextureScaleAndOffsetComeFromTheSheetThenTheSavedEntryThenT
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const Vector4f got = material->GetTextureScaleAndOffset(Name(c.name));
+        const Vector4f got = material->GetTextureScaleAndOffset(MaterialPropertyName(c.name));
         EXPECT_EQ(got.x, c.expected.x);
         EXPECT_EQ(got.y, c.expected.y);
         EXPECT_EQ(got.z, c.expected.z);
@@ -327,6 +327,6 @@ TEST_F(MaterialTest, TextureScaleAndOffsetComeFromTheSheetThenTheSavedEntryThenT
     }
     // The saved entry of the declared texture follows the changes and survives a rebuild.
     material->BuildProperties();
-    EXPECT_EQ(material->GetTextureScaleAndOffset(Name("_MainTex")).w, 6.0f);
-    EXPECT_EQ(material->GetTexture(Name("_MainTex")), nullptr);
+    EXPECT_EQ(material->GetTextureScaleAndOffset(MaterialPropertyName("_MainTex")).w, 6.0f);
+    EXPECT_EQ(material->GetTexture(MaterialPropertyName("_MainTex")), nullptr);
 }
