@@ -39,6 +39,29 @@ Transform* GetTransform(const GameObject& gameObject)
     return dynamic_cast<Transform*>(gameObject.FindTransform());
 }
 
+/// Calls `visit` with each transform in the game object's list. Normally there is one; stored data can leave
+/// a prefab with several (the load repair keeps them), each with a hierarchy of its own.
+template <class Visit> void ForEachTransform(const GameObject& gameObject, Visit&& visit)
+{
+    for (const ComponentPair& entry : gameObject.GetComponentList())
+    {
+        if (entry.classID != GameObject::kTransformClassID && entry.classID != GameObject::kRectTransformClassID)
+            continue;
+        if (auto* transform = dynamic_cast<Transform*>(entry.component))
+            visit(*transform);
+    }
+}
+
+/// Calls `call` with each of the game object's transforms, listed first: the call sends messages, whose
+/// receivers may change the component list.
+template <class Call> void CallOnEachTransform(const GameObject& gameObject, Call&& call)
+{
+    dynamic_array<Transform*> transforms(kMemTempAlloc);
+    ForEachTransform(gameObject, [&](Transform& transform) { transforms.push_back(&transform); });
+    for (Transform* transform : transforms)
+        call(*transform);
+}
+
 bool IsParentInActivation(const GameObject& gameObject)
 {
     Transform* transform = GetTransform(gameObject);
@@ -54,20 +77,34 @@ struct ChildRef
     InstanceID id;
 };
 
-/// Appends the children's game objects, copied: script callbacks during the walks may change the list.
-/// False when they could not all be stored.
+/// Appends the game objects of the children of each of the game object's transforms, copied: script
+/// callbacks during the walks may change the lists. False when they could not all be stored.
 bool AppendChildGameObjects(const GameObject& gameObject, dynamic_array<ChildRef>& children)
 {
-    Transform* transform = GetTransform(gameObject);
-    if (transform == nullptr)
-        return true;
-    for (Transform* child : transform->GetChildren())
-    {
-        if (child != nullptr && child->GetGameObjectPtr() != nullptr &&
-            !children.push_back({child->GetGameObjectPtr(), child->GetGameObjectPtr()->GetInstanceID()}))
-            return false;
-    }
-    return true;
+    bool stored = true;
+    ForEachTransform(gameObject, [&](Transform& transform) {
+        for (Transform* child : transform.GetChildren())
+        {
+            if (child != nullptr && child->GetGameObjectPtr() != nullptr &&
+                !children.push_back({child->GetGameObjectPtr(), child->GetGameObjectPtr()->GetInstanceID()}))
+                stored = false;
+        }
+    });
+    return stored;
+}
+
+/// Child transforms without a game object are not destroyed with the parent: they are cut off from it first,
+/// so that none keeps pointing at a freed parent.
+void DetachChildrenWithoutGameObject(const GameObject& gameObject)
+{
+    dynamic_array<Transform*> orphans(kMemTempAlloc);
+    ForEachTransform(gameObject, [&](Transform& transform) {
+        for (Transform* child : transform.GetChildren())
+            if (child != nullptr && child->GetGameObjectPtr() == nullptr && child->GetParent() == &transform)
+                orphans.push_back(child);
+    });
+    for (Transform* orphan : orphans)
+        orphan->DetachFromDestroyedParent();
 }
 
 /// False for a copied child that a callback destroyed since the copy was taken.
@@ -85,11 +122,16 @@ void PrepareForDestruction(GameObject& root, int32_t& count)
     dynamic_array<ChildRef> pending(kMemTempAlloc);
     dynamic_array<ChildRef> children(kMemTempAlloc);
     GameObject* next = &root;
-    for (;;)
+    for (bool first = true;; first = false)
     {
         GameObject& gameObject = *next;
         if (gameObject.IsActivationRunning())
             ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
+        else if (!first && gameObject.IsBeingDestroyed())
+        {
+            // Met again, below another of a game object's transforms: notified already. Several transforms
+            // can also lead back to a game object on the way, the root included.
+        }
         else
         {
             gameObject.WillDestroyGameObject();
@@ -128,11 +170,14 @@ bool BeginCollecting(GameObject& gameObject, dynamic_array<ChildRef>& children, 
     if (gameObject.IsActivationRunning())
     {
         // Its parent is freed with the batch, so the survivor must not keep pointing at it.
-        if (Transform* transform = GetTransform(gameObject))
-            transform->DetachFromDestroyedParent();
+        CallOnEachTransform(gameObject, [](Transform& transform) { transform.DetachFromDestroyedParent(); });
         ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
         return false;
     }
+    // Met again below another transform: its components are in the batch already.
+    if (!gameObject.MarkCollectedForDestruction())
+        return false;
+    DetachChildrenWithoutGameObject(gameObject);
     const size_t begin = children.size();
     AppendChildGameObjects(gameObject, children);
     if (steps.push_back({&gameObject, begin, begin}))
@@ -383,8 +428,7 @@ void DestroyGameObjectImmediate(GameObject* gameObject)
 
     int32_t count = 0;
     PrepareForDestruction(*gameObject, count);
-    if (Transform* transform = GetTransform(*gameObject))
-        transform->RemoveFromParent(true);
+    CallOnEachTransform(*gameObject, [](Transform& transform) { transform.RemoveFromParent(true); });
     if (count == 0)
         return;
 
