@@ -40,26 +40,18 @@ Transform* GetTransform(const GameObject& gameObject)
 }
 
 /// Calls `visit` with each transform in the game object's list. Normally there is one; stored data can leave
-/// a prefab with several (the load repair keeps them), each with a hierarchy of its own.
+/// a prefab with several (the load repair keeps them), each with a hierarchy of its own. The list is read by
+/// index after every call: calls that send messages may have their receivers change it.
 template <class Visit> void ForEachTransform(const GameObject& gameObject, Visit&& visit)
 {
-    for (const ComponentPair& entry : gameObject.GetComponentList())
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
+        const ComponentPair& entry = gameObject.GetComponentList()[size_t(i)];
         if (entry.classID != GameObject::kTransformClassID && entry.classID != GameObject::kRectTransformClassID)
             continue;
         if (auto* transform = dynamic_cast<Transform*>(entry.component))
             visit(*transform);
     }
-}
-
-/// Calls `call` with each of the game object's transforms, listed first: the call sends messages, whose
-/// receivers may change the component list.
-template <class Call> void CallOnEachTransform(const GameObject& gameObject, Call&& call)
-{
-    dynamic_array<Transform*> transforms(kMemTempAlloc);
-    ForEachTransform(gameObject, [&](Transform& transform) { transforms.push_back(&transform); });
-    for (Transform* transform : transforms)
-        call(*transform);
 }
 
 bool IsParentInActivation(const GameObject& gameObject)
@@ -170,7 +162,7 @@ bool BeginCollecting(GameObject& gameObject, dynamic_array<ChildRef>& children, 
     if (gameObject.IsActivationRunning())
     {
         // Its parent is freed with the batch, so the survivor must not keep pointing at it.
-        CallOnEachTransform(gameObject, [](Transform& transform) { transform.DetachFromDestroyedParent(); });
+        ForEachTransform(gameObject, [](Transform& transform) { transform.DetachFromDestroyedParent(); });
         ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
         return false;
     }
@@ -428,7 +420,7 @@ void DestroyGameObjectImmediate(GameObject* gameObject)
 
     int32_t count = 0;
     PrepareForDestruction(*gameObject, count);
-    CallOnEachTransform(*gameObject, [](Transform& transform) { transform.RemoveFromParent(true); });
+    ForEachTransform(*gameObject, [](Transform& transform) { transform.RemoveFromParent(true); });
     if (count == 0)
         return;
 
