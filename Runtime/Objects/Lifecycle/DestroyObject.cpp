@@ -3,6 +3,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -52,6 +53,13 @@ template <class Visit> void ForEachTransform(const GameObject& gameObject, Visit
         if (auto* transform = dynamic_cast<Transform*>(entry.component))
             visit(*transform);
     }
+}
+
+bool HasSeveralTransforms(const GameObject& gameObject)
+{
+    int32_t count = 0;
+    ForEachTransform(gameObject, [&count](Transform&) { ++count; });
+    return count > 1;
 }
 
 bool IsParentInActivation(const GameObject& gameObject)
@@ -157,7 +165,8 @@ struct CollectStep
 
 /// Starts a game object of the collection walk: one in activation is cut off from its parent and stays;
 /// for any other, its children are copied and a step is pushed. False when nothing was pushed.
-bool BeginCollecting(GameObject& gameObject, dynamic_array<ChildRef>& children, dynamic_array<CollectStep>& steps)
+bool BeginCollecting(GameObject& gameObject, dynamic_array<ChildRef>& children, dynamic_array<CollectStep>& steps,
+                     std::unordered_set<const GameObject*>& collectedWithSeveralTransforms)
 {
     if (gameObject.IsActivationRunning())
     {
@@ -166,8 +175,9 @@ bool BeginCollecting(GameObject& gameObject, dynamic_array<ChildRef>& children, 
         ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
         return false;
     }
-    // Met again below another transform: its components are in the batch already.
-    if (!gameObject.MarkCollectedForDestruction())
+    // Only a game object with several transforms can be met again, below another of them; its components are
+    // in the batch already then.
+    if (HasSeveralTransforms(gameObject) && !collectedWithSeveralTransforms.insert(&gameObject).second)
         return false;
     DetachChildrenWithoutGameObject(gameObject);
     const size_t begin = children.size();
@@ -186,7 +196,8 @@ void CollectForDestruction(GameObject& root, DeleteBatch& batch)
 {
     dynamic_array<ChildRef> children(kMemTempAlloc);
     dynamic_array<CollectStep> steps(kMemTempAlloc);
-    BeginCollecting(root, children, steps);
+    std::unordered_set<const GameObject*> collectedWithSeveralTransforms;
+    BeginCollecting(root, children, steps, collectedWithSeveralTransforms);
     while (!steps.empty())
     {
         CollectStep& top = steps.back();
@@ -194,7 +205,7 @@ void CollectForDestruction(GameObject& root, DeleteBatch& batch)
         {
             const ChildRef child = children[top.next++];
             if (StillExists(child))
-                BeginCollecting(*child.gameObject, children, steps);
+                BeginCollecting(*child.gameObject, children, steps, collectedWithSeveralTransforms);
             continue;
         }
         GameObject& gameObject = *top.gameObject;

@@ -116,14 +116,6 @@ public:
     void WillDestroyGameObject();
     bool IsBeingDestroyed() const { return m_BeingDestroyed; }
     bool IsActivationRunning() const { return m_ActivationRunning; }
-    /// Marks the object as taken by a destruction walk; false when a walk took it already (a game object
-    /// whose transforms hang below more than one parent is met more than once).
-    bool MarkCollectedForDestruction()
-    {
-        const bool first = !m_CollectedForDestruction;
-        m_CollectedForDestruction = true;
-        return first;
-    }
 
     uint32_t GetLayer() const { return m_Layer; }
     uint32_t GetLayerMask() const { return 1u << (m_Layer & 31u); }
@@ -191,7 +183,6 @@ private:
     mutable uint8_t m_ActiveCached = 255;
     bool m_BeingDestroyed = false;
     bool m_ActivationRunning = false;
-    bool m_CollectedForDestruction = false;
     uint32_t m_SupportedMessages = 0;
     RefCountedString m_Name;
     GameObjectListLink m_ActiveLink;
