@@ -11,7 +11,11 @@
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/Lifecycle/CloneObject.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "fuzz/FuzzRuntime.h"
 
@@ -39,6 +43,64 @@ bool StoreInput(const uint8_t* data, size_t size)
     uint64_t written = 0;
     const bool stored = size == 0 || (file.Write(size, data, written) && written == size);
     return file.Close() && stored;
+}
+
+/// What a loaded game object's list says must hold once the load repaired it: no entry without a component,
+/// each entry's ClassID its component's own, the transform it finds (when any) of the transform class. A breach
+/// traps.
+void CheckComponentList(const Quarn::GameObject& gameObject)
+{
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        const Quarn::ComponentPair& entry = gameObject.GetComponentList()[size_t(i)];
+        if (entry.component == nullptr || entry.classID != entry.component->GetDynamicClassID())
+            __builtin_trap();
+    }
+    Quarn::Component* transform = gameObject.FindTransform();
+    if (transform != nullptr && dynamic_cast<Quarn::Transform*>(transform) == nullptr)
+        __builtin_trap();
+}
+
+/// Uses every loaded game object as a scene would, by ID (each step may destroy others): its list is queried,
+/// it is messaged (a layer and a pose set to what they are), cloned (the clone destroyed again) and destroyed.
+void ExerciseGameObjects()
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfClass(Quarn::GameObject::kClassID, found, false);
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    for (Object* object : found)
+        ids.push_back(object->GetInstanceID());
+    auto gameObjectWithID = [](InstanceID id) { return dynamic_cast<Quarn::GameObject*>(Object::FindInstanceIDInMap(id)); };
+    for (InstanceID id : ids)
+    {
+        Quarn::GameObject* gameObject = gameObjectWithID(id);
+        if (gameObject == nullptr)
+            continue;
+        CheckComponentList(*gameObject);
+        gameObject->FindComponentDerivedFrom(Quarn::Component::kClassID);
+        gameObject->CountComponentsDerivedFrom(Quarn::Component::kClassID);
+        gameObject->SetLayer(gameObject->GetLayer() & 31u);
+        if (auto* transform = dynamic_cast<Quarn::Transform*>(gameObject->FindTransform()))
+            transform->SetLocalPosition(transform->GetLocalPosition());
+        if ((gameObject = gameObjectWithID(id)) == nullptr)
+            continue;
+        if (Object* clone = Quarn::CloneObject(gameObject))
+        {
+            if (auto* cloned = dynamic_cast<Quarn::GameObject*>(clone))
+                CheckComponentList(*cloned);
+            DestroyObjectWithChecks(clone, false);
+        }
+    }
+    for (InstanceID id : ids)
+        if (Quarn::GameObject* gameObject = gameObjectWithID(id))
+            DestroyObjectWithChecks(gameObject, false);
+}
+
+size_t CountObjects()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfClass(Object::kClassID, objects, false);
+    return objects.size();
 }
 
 size_t DestroyAllObjects()
@@ -95,7 +157,9 @@ size_t LoadSerializedFileThroughManager(const uint8_t* data, size_t size)
     }
     else
         manager.LoadFileCompletely(gInputPath.c_str());
-    const size_t loaded = DestroyAllObjects();
+    const size_t loaded = CountObjects();
+    ExerciseGameObjects();
+    DestroyAllObjects();
     manager.UnloadFile(gInputPath.c_str(), true);
     manager.ForgetInstanceIDsAtPath(gInputPath.c_str());
     return loaded;

@@ -11,6 +11,7 @@ void StartSerializedFileHarness();
 
 /// Stores `data` as a file in a scratch folder (removed at exit) and loads every object of it through the persistent
 /// manager (the whole-file load with preallocated IDs when bit 1 of the first byte is set, else object by
-/// object), so that references resolve and the objects awake; then destroys the objects and forgets the file.
+/// object), so that references resolve and the objects awake; then queries, messages, clones and destroys each
+/// loaded game object (a component list the load left unrepaired traps), destroys the rest and forgets the file.
 /// Returns how many objects the load left in the registry.
 size_t LoadSerializedFileThroughManager(const uint8_t* data, size_t size);

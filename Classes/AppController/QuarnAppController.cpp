@@ -451,9 +451,19 @@ void QuarnInitMainDisplayRendering()
 void QuarnRequestQuit()
 {
     GetShellSwitches().renderingSuspended = true;
-    if (gController == nullptr || !gController->quitHandler)
-        std::exit(0);
-    gController->quitHandler();
+    if (gController != nullptr && gController->quitHandler)
+    {
+        gController->quitHandler();
+        return;
+    }
+    // Asked inside a frame: the run ends after its turn, and the engine goes with the terminate message.
+    if (Application* running = Application::Shared())
+    {
+        running->Terminate();
+        return;
+    }
+    QuarnShutdownEngine();
+    std::exit(0);
 }
 
 QuarnView* QuarnGetMainView()

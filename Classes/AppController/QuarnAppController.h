@@ -210,7 +210,8 @@ void QuarnNotifyGfxInited();
 void QuarnPresentCallback(const QuarnFrameStats& stats);
 void QuarnInitMainDisplayRendering();
 MetalDevice* QuarnGetMetalDevice();
-/// Sets renderingSuspended; calls the controller's quit handler, or exits with status 0 without one.
+/// Sets renderingSuspended; calls the controller's quit handler; without one, ends the running application
+/// after the current turn (Application::Terminate), or, outside a run, shuts the engine down and exits with 0.
 void QuarnRequestQuit();
 QuarnView* QuarnGetMainView();
 int QuarnGetContentOrientation();

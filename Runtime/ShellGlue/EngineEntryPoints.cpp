@@ -36,6 +36,8 @@ void DefaultExit(int status)
 
 constexpr ShellGlueServices kDefaultServices{&DefaultExit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 const ShellGlueServices* gServices = &kDefaultServices;
+/// A scripted quit was handed to the shell; the engine shuts down when the shell's run ends.
+bool gScriptQuitRequested = false;
 
 [[noreturn]] void Fatal(const char* reason)
 {
@@ -140,11 +142,19 @@ void QuarnPlayerLoopStep(int)
 {
     PlayerLoop();
     const InputManager* input = GetInputManager();
-    if (input != nullptr && input->GetShouldQuit())
+    if (input == nullptr || !input->GetShouldQuit())
+        return;
+    // The shell is still inside the frame's turn: it ends the run after it and shuts the engine down on the
+    // way out, so it is asked once. Without a shell to ask, nothing of the frame is left to run.
+    if (gServices->requestQuit == nullptr)
     {
         QuarnShutdownEngine();
-        if (gServices->requestQuit != nullptr)
-            gServices->requestQuit();
+        return;
+    }
+    if (!gScriptQuitRequested)
+    {
+        gScriptQuitRequested = true;
+        gServices->requestQuit();
     }
 }
 
@@ -173,6 +183,7 @@ void QuarnFinishRendering()
 
 void QuarnShutdownEngine()
 {
+    gScriptQuitRequested = false;
     PlayerCleanup(true);
     ShutdownTouches();
     // After every object is gone, before the memory manager stops.

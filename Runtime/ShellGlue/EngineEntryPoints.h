@@ -18,7 +18,8 @@ int QuarnGetRenderingAPIs(int capacity, int* out);
 void QuarnStartEngineGraphics();
 void QuarnLoadFirstScene();
 void QuarnPlayerLoop();
-/// One frame; afterwards a quit requested by scripts shuts the engine down and asks the shell to quit.
+/// One frame; afterwards a quit requested by scripts asks the shell to quit (once), which ends the run after
+/// the frame's turn and shuts the engine down then; without a shell to ask, the engine shuts down at once.
 void QuarnPlayerLoopStep(int mode);
 void QuarnSetFocus(bool focused);
 void QuarnSetPaused(bool paused);
@@ -44,7 +45,7 @@ struct ShellGlueServices
 {
     /// Ends the process (exit by default).
     void (*exitProcess)(int status);
-    /// Asks the shell to quit after a scripted quit.
+    /// Asks the shell to quit after a scripted quit; called inside the frame's turn.
     void (*requestQuit)();
     /// 2 or 3: the context's OpenGL ES version; 0 without a context.
     int (*glesVersion)();

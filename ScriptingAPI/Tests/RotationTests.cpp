@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "Platform/Tollan/Object.h"
@@ -77,6 +79,66 @@ TEST_F(RotationTest, InternalCallsGiveTheNativeResults)
     const Vector3 euler = Quaternion::Euler(0, -90, 0).get_eulerAngles();
     EXPECT_NEAR(euler.y, 270.0f, 1e-3f);
     EXPECT_NEAR(euler.x, 0.0f, 1e-3f);
+}
+
+/// A native that writes nothing into its out-value, of any of the wrappers' signatures.
+template <class... Arguments> void WriteNothing(Arguments...) {}
+
+/// Fills the stack below the caller with 0xFF bytes (NaN as floats): a local that the next call at the same
+/// depth leaves unwritten reads NaN.
+[[gnu::noinline]] void FillStackWithNaN()
+{
+    volatile uint8_t bytes[16384];
+    for (size_t i = 0; i < sizeof(bytes); ++i)
+        bytes[i] = 0xFF;
+}
+
+TEST_F(RotationTest, WrappersHandTheirNativesZeroedOutValues)
+{
+    using Call = std::function<Quaternion()>;
+    const auto fromVector = [](Vector3 v) { return Quaternion{v.x, v.y, v.z, 0.0f}; };
+    const struct
+    {
+        const char* what;
+        const void** slot;
+        const void* standIn;
+        Call call;
+    } rows[] = {
+        {"AngleAxis", &Quaternion::s_InternalCall25_INTERNAL_CALL_AngleAxis,
+         reinterpret_cast<const void*>(&WriteNothing<float, Vector3*, Quaternion*>),
+         [] { return Quaternion::AngleAxis(90.0f, {0, 1, 0}); }},
+        {"LookRotation", &Quaternion::s_InternalCall26_INTERNAL_CALL_LookRotation,
+         reinterpret_cast<const void*>(&WriteNothing<Vector3*, Vector3*, Quaternion*>),
+         [] { return Quaternion::LookRotation({0, 0, 1}, {0, 1, 0}); }},
+        {"Slerp", &Quaternion::s_InternalCall27_INTERNAL_CALL_Slerp,
+         reinterpret_cast<const void*>(&WriteNothing<Quaternion*, Quaternion*, float, Quaternion*>),
+         [] { return Quaternion::Slerp({0, 0, 0, 1}, {0, 1, 0, 0}, 0.5f); }},
+        {"SlerpUnclamped", &Quaternion::s_InternalCall28_INTERNAL_CALL_SlerpUnclamped,
+         reinterpret_cast<const void*>(&WriteNothing<Quaternion*, Quaternion*, float, Quaternion*>),
+         [] { return Quaternion::SlerpUnclamped({0, 0, 0, 1}, {0, 1, 0, 0}, 0.5f); }},
+        {"Lerp", &Quaternion::s_InternalCall29_INTERNAL_CALL_Lerp,
+         reinterpret_cast<const void*>(&WriteNothing<Quaternion*, Quaternion*, float, Quaternion*>),
+         [] { return Quaternion::Lerp({0, 0, 0, 1}, {0, 1, 0, 0}, 0.5f); }},
+        {"Inverse", &Quaternion::s_InternalCall30_INTERNAL_CALL_Inverse,
+         reinterpret_cast<const void*>(&WriteNothing<Quaternion*, Quaternion*>),
+         [] { return Quaternion::Inverse({1, 2, 3, 4}); }},
+        {"Internal_ToEulerRad", &Quaternion::s_InternalCall31_INTERNAL_CALL_Internal_ToEulerRad,
+         reinterpret_cast<const void*>(&WriteNothing<Quaternion*, Vector3*>),
+         [fromVector] { return fromVector(Quaternion::Internal_ToEulerRad({0, 0, 0, 1})); }},
+        {"Internal_FromEulerRad", &Quaternion::s_InternalCall32_INTERNAL_CALL_Internal_FromEulerRad,
+         reinterpret_cast<const void*>(&WriteNothing<Vector3*, Quaternion*>),
+         [] { return Quaternion::Internal_FromEulerRad({1, 2, 3}); }},
+    };
+    for (const auto& row : rows)
+    {
+        const void* bound = *row.slot;
+        ASSERT_NE(bound, nullptr) << row.what;
+        *row.slot = row.standIn;
+        FillStackWithNaN();
+        const Quaternion got = row.call();
+        *row.slot = bound;
+        ExpectSame(got, {0, 0, 0, 0}, row.what);
+    }
 }
 
 TEST_F(RotationTest, EqualityIsAToleranceWhileEqualsIsExact)

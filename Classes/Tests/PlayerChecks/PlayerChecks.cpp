@@ -113,4 +113,22 @@ void PrefsCheck::Start()
                tollan::StringToUTF8(text).c_str()));
 }
 
+void QuitCheck::Update()
+{
+    if (QuarnEngine::Time::get_frameCount() != 2)
+        return;
+    Log("quit check: Quit in frame 2");
+    QuarnEngine::Application::Quit();
+}
+
+void QuitCheck::LateUpdate()
+{
+    Log(Format("quit check: frame %d ends", QuarnEngine::Time::get_frameCount()));
+}
+
+void QuitCheck::OnApplicationQuit()
+{
+    Log("quit check: OnApplicationQuit");
+}
+
 } // namespace PlayerChecks

@@ -3,6 +3,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -39,6 +40,28 @@ Transform* GetTransform(const GameObject& gameObject)
     return dynamic_cast<Transform*>(gameObject.FindTransform());
 }
 
+/// Calls `visit` with each transform in the game object's list. Normally there is one; stored data can leave
+/// a prefab with several (the load repair keeps them), each with a hierarchy of its own. The list is read by
+/// index after every call: calls that send messages may have their receivers change it.
+template <class Visit> void ForEachTransform(const GameObject& gameObject, Visit&& visit)
+{
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        const ComponentPair& entry = gameObject.GetComponentList()[size_t(i)];
+        if (entry.classID != GameObject::kTransformClassID && entry.classID != GameObject::kRectTransformClassID)
+            continue;
+        if (auto* transform = dynamic_cast<Transform*>(entry.component))
+            visit(*transform);
+    }
+}
+
+bool HasSeveralTransforms(const GameObject& gameObject)
+{
+    int32_t count = 0;
+    ForEachTransform(gameObject, [&count](Transform&) { ++count; });
+    return count > 1;
+}
+
 bool IsParentInActivation(const GameObject& gameObject)
 {
     Transform* transform = GetTransform(gameObject);
@@ -54,20 +77,34 @@ struct ChildRef
     InstanceID id;
 };
 
-/// Appends the children's game objects, copied: script callbacks during the walks may change the list.
-/// False when they could not all be stored.
+/// Appends the game objects of the children of each of the game object's transforms, copied: script
+/// callbacks during the walks may change the lists. False when they could not all be stored.
 bool AppendChildGameObjects(const GameObject& gameObject, dynamic_array<ChildRef>& children)
 {
-    Transform* transform = GetTransform(gameObject);
-    if (transform == nullptr)
-        return true;
-    for (Transform* child : transform->GetChildren())
-    {
-        if (child != nullptr && child->GetGameObjectPtr() != nullptr &&
-            !children.push_back({child->GetGameObjectPtr(), child->GetGameObjectPtr()->GetInstanceID()}))
-            return false;
-    }
-    return true;
+    bool stored = true;
+    ForEachTransform(gameObject, [&](Transform& transform) {
+        for (Transform* child : transform.GetChildren())
+        {
+            if (child != nullptr && child->GetGameObjectPtr() != nullptr &&
+                !children.push_back({child->GetGameObjectPtr(), child->GetGameObjectPtr()->GetInstanceID()}))
+                stored = false;
+        }
+    });
+    return stored;
+}
+
+/// Child transforms without a game object are not destroyed with the parent: they are cut off from it first,
+/// so that none keeps pointing at a freed parent.
+void DetachChildrenWithoutGameObject(const GameObject& gameObject)
+{
+    dynamic_array<Transform*> orphans(kMemTempAlloc);
+    ForEachTransform(gameObject, [&](Transform& transform) {
+        for (Transform* child : transform.GetChildren())
+            if (child != nullptr && child->GetGameObjectPtr() == nullptr && child->GetParent() == &transform)
+                orphans.push_back(child);
+    });
+    for (Transform* orphan : orphans)
+        orphan->DetachFromDestroyedParent();
 }
 
 /// False for a copied child that a callback destroyed since the copy was taken.
@@ -85,11 +122,16 @@ void PrepareForDestruction(GameObject& root, int32_t& count)
     dynamic_array<ChildRef> pending(kMemTempAlloc);
     dynamic_array<ChildRef> children(kMemTempAlloc);
     GameObject* next = &root;
-    for (;;)
+    for (bool first = true;; first = false)
     {
         GameObject& gameObject = *next;
         if (gameObject.IsActivationRunning())
             ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
+        else if (!first && gameObject.IsBeingDestroyed())
+        {
+            // Met again, below another of a game object's transforms: notified already. Several transforms
+            // can also lead back to a game object on the way, the root included.
+        }
         else
         {
             gameObject.WillDestroyGameObject();
@@ -123,16 +165,21 @@ struct CollectStep
 
 /// Starts a game object of the collection walk: one in activation is cut off from its parent and stays;
 /// for any other, its children are copied and a step is pushed. False when nothing was pushed.
-bool BeginCollecting(GameObject& gameObject, dynamic_array<ChildRef>& children, dynamic_array<CollectStep>& steps)
+bool BeginCollecting(GameObject& gameObject, dynamic_array<ChildRef>& children, dynamic_array<CollectStep>& steps,
+                     std::unordered_set<const GameObject*>& collectedWithSeveralTransforms)
 {
     if (gameObject.IsActivationRunning())
     {
         // Its parent is freed with the batch, so the survivor must not keep pointing at it.
-        if (Transform* transform = GetTransform(gameObject))
-            transform->DetachFromDestroyedParent();
+        ForEachTransform(gameObject, [](Transform& transform) { transform.DetachFromDestroyedParent(); });
         ErrorStringObject(kGameObjectInActivation, gameObject.GetInstanceID());
         return false;
     }
+    // Only a game object with several transforms can be met again, below another of them; its components are
+    // in the batch already then.
+    if (HasSeveralTransforms(gameObject) && !collectedWithSeveralTransforms.insert(&gameObject).second)
+        return false;
+    DetachChildrenWithoutGameObject(gameObject);
     const size_t begin = children.size();
     AppendChildGameObjects(gameObject, children);
     if (steps.push_back({&gameObject, begin, begin}))
@@ -149,7 +196,8 @@ void CollectForDestruction(GameObject& root, DeleteBatch& batch)
 {
     dynamic_array<ChildRef> children(kMemTempAlloc);
     dynamic_array<CollectStep> steps(kMemTempAlloc);
-    BeginCollecting(root, children, steps);
+    std::unordered_set<const GameObject*> collectedWithSeveralTransforms;
+    BeginCollecting(root, children, steps, collectedWithSeveralTransforms);
     while (!steps.empty())
     {
         CollectStep& top = steps.back();
@@ -157,7 +205,7 @@ void CollectForDestruction(GameObject& root, DeleteBatch& batch)
         {
             const ChildRef child = children[top.next++];
             if (StillExists(child))
-                BeginCollecting(*child.gameObject, children, steps);
+                BeginCollecting(*child.gameObject, children, steps, collectedWithSeveralTransforms);
             continue;
         }
         GameObject& gameObject = *top.gameObject;
@@ -383,8 +431,7 @@ void DestroyGameObjectImmediate(GameObject* gameObject)
 
     int32_t count = 0;
     PrepareForDestruction(*gameObject, count);
-    if (Transform* transform = GetTransform(*gameObject))
-        transform->RemoveFromParent(true);
+    ForEachTransform(*gameObject, [](Transform& transform) { transform.RemoveFromParent(true); });
     if (count == 0)
         return;
 

@@ -167,5 +167,96 @@ TEST_F(LoadedGameObjectRepair, ListsWithForeignClassIDsAndUnresolvedEntriesAreRe
         EXPECT_EQ(MapSize(), before);
     }
 }
+/// A file of a hierarchy A > B > C whose B lists no component although its transform names it, and a transform
+/// without a game object below A. Local IDs: A 1, A's transform 2, B 3, B's transform 4, C 5, C's transform 6,
+/// the lone transform 7.
+TEST_F(LoadedGameObjectRepair, DestroyingTheRootOfAHierarchyWhoseListsLieLeavesNoLinkToAFreedTransform)
+{
+    const size_t before = MapSize();
+    GameObject* root = NewGameObjectWith({Transform::kClassID});
+    GameObject* middle = NewGameObjectWith({Transform::kClassID});
+    GameObject* leaf = NewGameObjectWith({Transform::kClassID});
+    auto* rootTransform = static_cast<Transform*>(&root->GetComponentAtIndex(0));
+    auto* middleTransform = static_cast<Transform*>(&middle->GetComponentAtIndex(0));
+    auto* leafTransform = static_cast<Transform*>(&leaf->GetComponentAtIndex(0));
+    auto* lone = static_cast<Transform*>(NewComponent(Transform::kClassID));
+    rootTransform->AppendChildWithoutNotification(middleTransform);
+    rootTransform->AppendChildWithoutNotification(lone);
+    middleTransform->AppendChildWithoutNotification(leafTransform);
+    // B's stored list is empty: the load gives B a transform of its own and then adds the stored one after it.
+    StoredList(*middle).clear();
+    SerializedFileWriter writer(SerializedFileWriterSettings{});
+    writer.AddObject(1, *root);
+    writer.AddObject(2, *rootTransform);
+    writer.AddObject(3, *middle);
+    writer.AddObject(4, *middleTransform);
+    writer.AddObject(5, *leaf);
+    writer.AddObject(6, *leafTransform);
+    writer.AddObject(7, *lone);
+    const std::string name = "lying-hierarchy.assets";
+    Write(writer, name);
+    StoredList(*middle).push_back({Transform::kClassID, middleTransform});
+    rootTransform->RemoveChild(lone);
+    DestroyObjectWithChecks(root, false);
+    Object::DeleteObject(lone);
+    ASSERT_EQ(MapSize(), before);
+
+    ASSERT_EQ(Manager().LoadFileCompletely(name.c_str()), 0);
+    auto* loadedRoot = dynamic_cast<GameObject*>(Object::FindInstanceIDInMap(IDOf(name, 1)));
+    auto* loadedMiddle = dynamic_cast<GameObject*>(Object::FindInstanceIDInMap(IDOf(name, 3)));
+    auto* loadedLone = dynamic_cast<Transform*>(Object::FindInstanceIDInMap(IDOf(name, 7)));
+    ASSERT_NE(loadedRoot, nullptr);
+    ASSERT_NE(loadedMiddle, nullptr);
+    ASSERT_NE(loadedLone, nullptr);
+    ASSERT_EQ(loadedMiddle->GetComponentCount(), 2);
+    EXPECT_EQ(loadedLone->GetParent(), &loadedRoot->GetComponentAtIndex(0));
+
+    // The whole hierarchy goes, through both of B's transforms; the lone transform stays, as a root.
+    DestroyObjectWithChecks(loadedRoot, false);
+    for (int64_t localID : {1, 2, 3, 4, 5, 6})
+    {
+        SCOPED_TRACE(localID);
+        EXPECT_EQ(Object::FindInstanceIDInMap(IDOf(name, localID)), nullptr);
+    }
+    ASSERT_EQ(Object::FindInstanceIDInMap(IDOf(name, 7)), loadedLone);
+    EXPECT_EQ(loadedLone->GetParent(), nullptr);
+    EXPECT_EQ(loadedLone->GetPosition().x, 0.0f);
+
+    // What a stale link would have kept alive is destroyed the ordinary way.
+    if (auto* leftLeaf = dynamic_cast<GameObject*>(Object::FindInstanceIDInMap(IDOf(name, 5))))
+        DestroyObjectWithChecks(leftLeaf, false);
+    Object::DeleteObject(loadedLone);
+    EXPECT_EQ(MapSize(), before);
+}
+/// A prefab file of one game object with two transforms, the second a child of the first: the load keeps both
+/// (merging them in a prefab is not safe), so its own hierarchy leads back to it.
+TEST_F(LoadedGameObjectRepair, AGameObjectReachedAgainThroughItsOwnSecondTransformIsDestroyedOnce)
+{
+    const size_t before = MapSize();
+    GameObject* gameObject = NewGameObjectWith({Transform::kClassID, Transform::kClassID});
+    auto* first = static_cast<Transform*>(&gameObject->GetComponentAtIndex(0));
+    auto* second = static_cast<Transform*>(&gameObject->GetComponentAtIndex(1));
+    first->AppendChildWithoutNotification(second);
+    SerializedFileWriter writer(SerializedFileWriterSettings{});
+    writer.AddObject(1, *gameObject);
+    writer.AddObject(2, *first);
+    writer.AddObject(3, *second);
+    const std::string name = "self-below.assets";
+    Write(writer, name);
+    first->RemoveChild(second);
+    DestroyObjectWithChecks(gameObject, false);
+    ASSERT_EQ(MapSize(), before);
+
+    ASSERT_EQ(Manager().LoadFileCompletely(name.c_str()), 0);
+    auto* loaded = dynamic_cast<GameObject*>(Object::FindInstanceIDInMap(IDOf(name, 1)));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetComponentCount(), 2);
+    ObjectTests::CapturedConsole().clear();
+    DestroyObjectWithChecks(loaded, false);
+    EXPECT_EQ(MapSize(), before);
+    EXPECT_EQ(CountCaptured("Destroying object multiple times. Don't use DestroyImmediate on the same object in "
+                            "OnDisable or OnDestroy."),
+              0);
+}
 } // namespace
 } // namespace PersistentManagerTests
