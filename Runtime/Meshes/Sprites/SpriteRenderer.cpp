@@ -51,7 +51,8 @@ VertexDeclaration* SpriteDeclaration(uint32_t channels)
 }
 } // namespace
 
-SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode)
+SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode)
+    : Renderer(kRendererSprite, label, mode)
 {
 }
 
@@ -119,7 +120,7 @@ ColorRGBA32 SpriteRenderer::GetPackedColor() const
     return PackSpriteColor(m_Color, gSpriteLinearColors.load(std::memory_order_relaxed));
 }
 
-bool SpriteRenderer::Render(int subMeshIndex, const VertexChannelMap& pass)
+bool SpriteRenderer::DrawSingle(int subMeshIndex, const VertexChannelMap& pass)
 {
     if (subMeshIndex >= 1)
     {
@@ -212,7 +213,7 @@ int SpriteRenderer::DrawRun(const std::vector<RunNode>& nodes, const VertexChann
             // Too large for a batch: the single path under the node's own matrix.
             const RunNode& node = nodes[batch.first];
             device.SetWorldMatrix(node.worldMatrix);
-            draws += node.renderer->Render(0, pass) ? 1 : 0;
+            draws += node.renderer->DrawSingle(0, pass) ? 1 : 0;
             device.SetWorldMatrix(identity);
             continue;
         }

@@ -57,7 +57,11 @@ public:
 
     /// The single-sprite draw of material slot `subMeshIndex` with the current world matrix; slots past the
     /// first are reported and draw nothing. False when nothing was drawn.
-    bool Render(int subMeshIndex, const VertexChannelMap& pass);
+    bool DrawSingle(int subMeshIndex, const VertexChannelMap& pass);
+    /// The render loop's draw of one slot: the single-sprite draw.
+    void Render(int subMeshIndex, const VertexChannelMap& pass) override { DrawSingle(subMeshIndex, pass); }
+    /// The local bounds the renderer scene culls with: the sprite's for the flips.
+    void UpdateLocalAABB() override { m_LocalAABB = GetLocalAABB(); }
     /// Draws a run in batches, one draw per batch, in world space; the number of draws.
     static int DrawRun(const std::vector<RunNode>& nodes, const VertexChannelMap& pass);
 

@@ -84,11 +84,11 @@ TEST_F(SpriteRendererGLES, ASpriteDrawsAloneTintedThroughOneChunk)
     Matrix4x4f identity;
     identity.SetIdentity();
     m_Device->SetWorldMatrix(identity);
-    EXPECT_EQ(CountDraws([&] { EXPECT_TRUE(renderer->Render(0, *m_Program->out.channels)); }), 1);
+    EXPECT_EQ(CountDraws([&] { EXPECT_TRUE(renderer->DrawSingle(0, *m_Program->out.channels)); }), 1);
     EXPECT_EQ(ReadTargetPixel(*m_Device, 32, 32), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(ReadTargetPixel(*m_Device, 4, 4), (std::vector<uint8_t>{0, 0, 0, 255}));
     // A second material slot draws nothing.
-    EXPECT_EQ(CountDraws([&] { EXPECT_FALSE(renderer->Render(1, *m_Program->out.channels)); }), 0);
+    EXPECT_EQ(CountDraws([&] { EXPECT_FALSE(renderer->DrawSingle(1, *m_Program->out.channels)); }), 0);
 }
 
 TEST_F(SpriteRendererGLES, RunsDrawOneBatchPerDraw)
