@@ -8,8 +8,8 @@ namespace Physics2DTests
 {
 namespace
 {
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kQueryInf = std::numeric_limits<float>::infinity();
+constexpr float kQueryNaN = std::numeric_limits<float>::quiet_NaN();
 
 using QueryTest = Physics2DFixture;
 
@@ -18,7 +18,7 @@ TEST_F(QueryTest, ARayStartingInsideABoxHitsItFirstAtFractionZeroAndNotAgainAtIt
     GameObject* box = Make("box", {0, 0, 0}, "BoxCollider2D");
     GameObject* wall = Make("wall", {5, 0, 0}, "BoxCollider2D");
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
-    ASSERT_EQ(m_Manager->RaycastAll({0, 0}, {1, 0}, -1, 0, hits, 10.0f, -kInf, kInf), 2);
+    ASSERT_EQ(m_Manager->RaycastAll({0, 0}, {1, 0}, -1, 0, hits, 10.0f, -kQueryInf, kQueryInf), 2);
     EXPECT_EQ(hits[0].collider, Get<BoxCollider2D>(box));
     EXPECT_EQ(hits[0].fraction, 0.0f);
     EXPECT_EQ(hits[0].distance, 0.0f);
@@ -32,11 +32,11 @@ TEST_F(QueryTest, ARayStartingInsideABoxHitsItFirstAtFractionZeroAndNotAgainAtIt
     // With the settings' rule off only the wall remains: a ray leaving a shape does not report it.
     m_Settings->SetQueriesStartInColliders(false);
     hits.clear();
-    ASSERT_EQ(m_Manager->RaycastAll({0, 0}, {1, 0}, -1, 0, hits, 10.0f, -kInf, kInf), 1);
+    ASSERT_EQ(m_Manager->RaycastAll({0, 0}, {1, 0}, -1, 0, hits, 10.0f, -kQueryInf, kQueryInf), 1);
     EXPECT_EQ(hits[0].collider, Get<BoxCollider2D>(wall));
     // Flag bit 0 applies the rule whatever the settings say; a zero-length ray has a zero normal.
     hits.clear();
-    ASSERT_EQ(m_Manager->RaycastAll({0, 0}, {0, 0}, -1, 1, hits, 10.0f, -kInf, kInf), 1);
+    ASSERT_EQ(m_Manager->RaycastAll({0, 0}, {0, 0}, -1, 1, hits, 10.0f, -kQueryInf, kQueryInf), 1);
     EXPECT_EQ(hits[0].normal.x, 0.0f);
     EXPECT_EQ(hits[0].normal.y, 0.0f);
 }
@@ -46,12 +46,12 @@ TEST_F(QueryTest, AnUnboundedRayReaches100000UnitsAndScalesItsFractions)
     Make("far", {99990, 0, 0}, "BoxCollider2D");
     GameObject* near = Make("near", {50.5f, 0, 0}, "BoxCollider2D");
     RaycastHit2D hits[4];
-    ASSERT_EQ(m_Manager->Raycast({0, 0}, {2, 0}, -1, 0, hits, 4, kInf, -kInf, kInf), 2);
+    ASSERT_EQ(m_Manager->Raycast({0, 0}, {2, 0}, -1, 0, hits, 4, kQueryInf, -kQueryInf, kQueryInf), 2);
     EXPECT_EQ(hits[0].collider, Get<BoxCollider2D>(near));
     EXPECT_NEAR(hits[0].fraction, 50.0f, 0.05f);
     EXPECT_NEAR(hits[0].distance, 50.0f, 0.05f);
     // A huge distance falls back to the same 100000-unit segment, unscaled.
-    ASSERT_EQ(m_Manager->Raycast({0, 0}, {1, 0}, -1, 0, hits, 1, 3.4e38f, -kInf, kInf), 1);
+    ASSERT_EQ(m_Manager->Raycast({0, 0}, {1, 0}, -1, 0, hits, 1, 3.4e38f, -kQueryInf, kQueryInf), 1);
     EXPECT_NEAR(hits[0].fraction, 0.0005f, 1e-6f);
 }
 
@@ -63,15 +63,15 @@ TEST_F(QueryTest, FiltersByDepthRangeLayerAndTrigger)
     EXPECT_EQ(m_Manager->OverlapPoint({0, 0}, -1, found, -5.0f, 4.9f), 0);
 
     atFive->SetLayer(31);
-    EXPECT_EQ(m_Manager->OverlapPoint({0, 0}, 0x7FFFFFFF, found, -kInf, kInf), 0);
-    EXPECT_EQ(m_Manager->OverlapPoint({0, 0}, int32_t(0x80000000u), found, -kInf, kInf), 1) << "a negative mask";
+    EXPECT_EQ(m_Manager->OverlapPoint({0, 0}, 0x7FFFFFFF, found, -kQueryInf, kQueryInf), 0);
+    EXPECT_EQ(m_Manager->OverlapPoint({0, 0}, int32_t(0x80000000u), found, -kQueryInf, kQueryInf), 1) << "a negative mask";
 
     Get<BoxCollider2D>(atFive)->SetIsTrigger(true);
     m_Settings->SetQueriesHitTriggers(false);
-    EXPECT_EQ(m_Manager->OverlapPoint({0, 0}, -1, found, -kInf, kInf), 0);
-    EXPECT_EQ(m_Manager->OverlapCircle({0, 0}, 1.0f, -1, -kInf, kInf), nullptr);
+    EXPECT_EQ(m_Manager->OverlapPoint({0, 0}, -1, found, -kQueryInf, kQueryInf), 0);
+    EXPECT_EQ(m_Manager->OverlapCircle({0, 0}, 1.0f, -1, -kQueryInf, kQueryInf), nullptr);
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
-    EXPECT_EQ(m_Manager->LinecastAll({-3, 0}, {3, 0}, -1, 0, hits, -kInf, kInf), 0);
+    EXPECT_EQ(m_Manager->LinecastAll({-3, 0}, {3, 0}, -1, 0, hits, -kQueryInf, kQueryInf), 0);
 }
 
 TEST_F(QueryTest, OverlapsListEachColliderOnceInDepthOrderAndEdgesOnlyByCircle)
@@ -80,16 +80,16 @@ TEST_F(QueryTest, OverlapsListEachColliderOnceInDepthOrderAndEdgesOnlyByCircle)
     GameObject* shallow = Make("shallow", {0, 0, -2}, "BoxCollider2D");
     GameObject* ramp = Make("ramp", {10, 0, 0}, "EdgeCollider2D");
     dynamic_array<Collider2D*> found(kMemTempAlloc);
-    ASSERT_EQ(m_Manager->OverlapPoint({0, 0}, -1, found, -kInf, kInf), 2);
+    ASSERT_EQ(m_Manager->OverlapPoint({0, 0}, -1, found, -kQueryInf, kQueryInf), 2);
     EXPECT_EQ(found[0], Get<BoxCollider2D>(shallow));
-    EXPECT_EQ(m_Manager->OverlapCircle({0, 0}, 0.5f, -1, -kInf, kInf), Get<BoxCollider2D>(shallow));
+    EXPECT_EQ(m_Manager->OverlapCircle({0, 0}, 0.5f, -1, -kQueryInf, kQueryInf), Get<BoxCollider2D>(shallow));
 
     // The default edge runs from (-0.5, 0) to (0.5, 0) about its object.
-    EXPECT_EQ(m_Manager->OverlapPoint({10, 0}, -1, found, -kInf, kInf), 0);
-    EXPECT_EQ(m_Manager->OverlapCircle({10, 0}, 0.000009f, -1, -kInf, kInf), nullptr) << "point mode";
-    EXPECT_EQ(m_Manager->OverlapCircle({10, 0}, 0.00001f, -1, -kInf, kInf), Get<EdgeCollider2D>(ramp));
+    EXPECT_EQ(m_Manager->OverlapPoint({10, 0}, -1, found, -kQueryInf, kQueryInf), 0);
+    EXPECT_EQ(m_Manager->OverlapCircle({10, 0}, 0.000009f, -1, -kQueryInf, kQueryInf), nullptr) << "point mode";
+    EXPECT_EQ(m_Manager->OverlapCircle({10, 0}, 0.00001f, -1, -kQueryInf, kQueryInf), Get<EdgeCollider2D>(ramp));
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
-    EXPECT_EQ(m_Manager->RaycastAll({10, 0}, {0, 0}, -1, 1, hits, 1.0f, -kInf, kInf), 0)
+    EXPECT_EQ(m_Manager->RaycastAll({10, 0}, {0, 0}, -1, 1, hits, 1.0f, -kQueryInf, kQueryInf), 0)
         << "the start-inside pass finds no edge";
 }
 
@@ -97,10 +97,10 @@ TEST_F(QueryTest, ACircleCastReportsTheCentreAtContactItsTravelAndTheFaceNormal)
 {
     GameObject* box = Make("box", {5, 0, 0}, "BoxCollider2D");
     RaycastHit2D hit;
-    EXPECT_EQ(m_Manager->CircleCast({0, 0}, {1, 0}, -1, &hit, 1, 0.0001f, 10.0f, -kInf, kInf), 0);
-    ASSERT_EQ(m_Manager->CircleCast({0, 0}, {1, 0}, -1, &hit, 1, 0.000101f, 10.0f, -kInf, kInf), 1);
+    EXPECT_EQ(m_Manager->CircleCast({0, 0}, {1, 0}, -1, &hit, 1, 0.0001f, 10.0f, -kQueryInf, kQueryInf), 0);
+    ASSERT_EQ(m_Manager->CircleCast({0, 0}, {1, 0}, -1, &hit, 1, 0.000101f, 10.0f, -kQueryInf, kQueryInf), 1);
 
-    ASSERT_EQ(m_Manager->CircleCast({0, 0.2f}, {1, 0}, -1, &hit, 1, 0.5f, 10.0f, -kInf, kInf), 1);
+    ASSERT_EQ(m_Manager->CircleCast({0, 0.2f}, {1, 0}, -1, &hit, 1, 0.5f, 10.0f, -kQueryInf, kQueryInf), 1);
     EXPECT_EQ(hit.collider, Get<BoxCollider2D>(box));
     // The face at x = 4.5 (and its skin): the circle's centre stops about a radius before it.
     EXPECT_NEAR(hit.centroid.x, 4.0f, 0.02f);
@@ -113,9 +113,9 @@ TEST_F(QueryTest, ACircleCastReportsTheCentreAtContactItsTravelAndTheFaceNormal)
 
     // Starting inside, with the settings' rule off, the box is left out.
     m_Settings->SetQueriesStartInColliders(false);
-    EXPECT_EQ(m_Manager->CircleCast({5, 0}, {1, 0}, -1, &hit, 1, 0.2f, 1.0f, -kInf, kInf), 0);
+    EXPECT_EQ(m_Manager->CircleCast({5, 0}, {1, 0}, -1, &hit, 1, 0.2f, 1.0f, -kQueryInf, kQueryInf), 0);
     m_Settings->SetQueriesStartInColliders(true);
-    ASSERT_EQ(m_Manager->CircleCast({5, 0}, {1, 0}, -1, &hit, 1, 0.2f, 1.0f, -kInf, kInf), 1);
+    ASSERT_EQ(m_Manager->CircleCast({5, 0}, {1, 0}, -1, &hit, 1, 0.2f, 1.0f, -kQueryInf, kQueryInf), 1);
     EXPECT_EQ(hit.fraction, 0.0f);
     EXPECT_EQ(hit.centroid.x, 5.0f);
 }
@@ -133,25 +133,25 @@ TEST_F(QueryTest, CapacitiesLastIndicesAndNonFiniteCastsWriteNothing)
         float radius, distance;
     };
     const Cast casts[] = {
-        {{0, 0}, {1, 0}, -5, 0.5f, 10},    {{0, 0}, {1, 0}, 0, 0.5f, 10},      {{kNaN, 0}, {1, 0}, 1, 0.5f, 10},
-        {{kInf, 0}, {1, 0}, 1, 0.5f, 10},  {{0, 0}, {kNaN, 0}, 1, 0.5f, 10},   {{0, 0}, {kInf, 1}, 1, 0.5f, 10},
-        {{0, 0}, {1, 0}, 1, kNaN, 10},     {{0, 0}, {1, 0}, 1, kInf, 10},
+        {{0, 0}, {1, 0}, -5, 0.5f, 10},    {{0, 0}, {1, 0}, 0, 0.5f, 10},      {{kQueryNaN, 0}, {1, 0}, 1, 0.5f, 10},
+        {{kQueryInf, 0}, {1, 0}, 1, 0.5f, 10},  {{0, 0}, {kQueryNaN, 0}, 1, 0.5f, 10},   {{0, 0}, {kQueryInf, 1}, 1, 0.5f, 10},
+        {{0, 0}, {1, 0}, 1, kQueryNaN, 10},     {{0, 0}, {1, 0}, 1, kQueryInf, 10},
     };
     for (const Cast& cast : casts)
     {
         EXPECT_EQ(m_Manager->CircleCast(cast.origin, cast.direction, -1, &guard[1], cast.capacity, cast.radius,
-                                        cast.distance, -kInf, kInf),
+                                        cast.distance, -kQueryInf, kQueryInf),
                   0);
         EXPECT_EQ(guard[1].distance, 123.0f);
     }
-    EXPECT_EQ(m_Manager->Raycast({0, 0}, {1, 0}, -1, 0, &guard[1], -1, 10.0f, -kInf, kInf), 0);
-    EXPECT_EQ(m_Manager->Raycast({kNaN, 0}, {1, 0}, -1, 0, &guard[1], 1, 10.0f, -kInf, kInf), 0);
-    EXPECT_EQ(m_Manager->Raycast({0, 0}, {kInf, 0}, -1, 0, &guard[1], 1, 10.0f, -kInf, kInf), 0);
+    EXPECT_EQ(m_Manager->Raycast({0, 0}, {1, 0}, -1, 0, &guard[1], -1, 10.0f, -kQueryInf, kQueryInf), 0);
+    EXPECT_EQ(m_Manager->Raycast({kQueryNaN, 0}, {1, 0}, -1, 0, &guard[1], 1, 10.0f, -kQueryInf, kQueryInf), 0);
+    EXPECT_EQ(m_Manager->Raycast({0, 0}, {kQueryInf, 0}, -1, 0, &guard[1], 1, 10.0f, -kQueryInf, kQueryInf), 0);
     EXPECT_EQ(guard[1].distance, 123.0f);
-    EXPECT_EQ(m_Manager->Raycast({0, 0}, {1, 0}, -1, 0, &guard[1], 1, 10.0f, -kInf, kInf), 1);
+    EXPECT_EQ(m_Manager->Raycast({0, 0}, {1, 0}, -1, 0, &guard[1], 1, 10.0f, -kQueryInf, kQueryInf), 1);
     // A distance that is not a number gives an end that is not one: the cast falls back to 100000 units.
     RaycastHit2D hit;
-    ASSERT_EQ(m_Manager->CircleCast({0, 0}, {1, 0}, -1, &hit, 1, 0.5f, kNaN, -kInf, kInf), 1);
+    ASSERT_EQ(m_Manager->CircleCast({0, 0}, {1, 0}, -1, &hit, 1, 0.5f, kQueryNaN, -kQueryInf, kQueryInf), 1);
     EXPECT_NEAR(hit.fraction, 2.0f / 100000.0f, 1e-6f);
 
     dynamic_array<CircleCastRequest2D> requests(kMemTempAlloc);
@@ -191,9 +191,9 @@ TEST_F(QueryTest, AThreeDimensionalRayMeetsCollidersInDepthOrderWhereItCrossesTh
     EXPECT_EQ(hits[0].distance, hits[0].fraction);
 
     RaycastHit2D first;
-    ASSERT_TRUE(m_Manager->GetRayIntersectionFirstHit({0, 0, 10}, {0, 0, -1}, -1, first, kInf));
+    ASSERT_TRUE(m_Manager->GetRayIntersectionFirstHit({0, 0, 10}, {0, 0, -1}, -1, first, kQueryInf));
     EXPECT_EQ(first.collider, Get<BoxCollider2D>(back)) << "towards -z, the deepest first";
-    EXPECT_FALSE(m_Manager->GetRayIntersectionFirstHit({0, 0, 10}, {1, 0, 0}, -1, first, kInf)) << "no change in z";
+    EXPECT_FALSE(m_Manager->GetRayIntersectionFirstHit({0, 0, 10}, {1, 0, 0}, -1, first, kQueryInf)) << "no change in z";
 }
 } // namespace
 } // namespace Physics2DTests
