@@ -4,6 +4,7 @@ void RegisterClassRecord_AudioManager();
 void RegisterClassRecord_AudioClip();
 void RegisterClassRecord_AudioBehaviour();
 void RegisterClassRecord_AudioSource();
+void RegisterClassRecord_AudioListener();
 
 void RegisterAudioClasses()
 {
@@ -11,4 +12,5 @@ void RegisterAudioClasses()
     RegisterClassRecord_AudioClip();      // 83
     RegisterClassRecord_AudioBehaviour(); // 180
     RegisterClassRecord_AudioSource();    // 82
+    RegisterClassRecord_AudioListener();  // 81
 }

@@ -370,6 +370,7 @@ void AudioManager::ReleaseBeforeDestroy()
 {
     m_Sources.Clear();
     m_ScheduledSources.Clear();
+    m_Listeners.Clear();
     if (m_KitSystem != nullptr)
     {
         CloseAudioKit();
@@ -455,6 +456,12 @@ void AudioManager::UnScheduleSource(AudioSource& source)
     ScheduledSourceList::RemoveFromOwner(source);
 }
 
+const Vector3f* AudioManager::GetListenerPosition() const
+{
+    const AudioListener* listener = GetAudioListener();
+    return listener != nullptr ? &listener->GetPosition() : nullptr;
+}
+
 int32_t AudioManager::GetVelocityUpdateMode(const Quarn::GameObject* go) const
 {
     const ClassIDType rigidbody = ClassIDOf("Rigidbody");
@@ -530,6 +537,12 @@ void AudioManager::Update()
     globals.sampleRate = rate;
     globals.flags = (globals.flags & ~3u) | 1u | (GetPlayerPause() != 0 ? 2u : 0u);
     ProcessScheduledSources();
+    for (AudioListener* listener = m_Listeners.First(); listener != nullptr;)
+    {
+        AudioListener* next = ListenerList::Next(*listener);
+        listener->Update();
+        listener = next;
+    }
     for (AudioSource* source = m_Sources.First(); source != nullptr;)
     {
         AudioSource* next = SourceList::Next(*source);
@@ -548,6 +561,12 @@ void AudioManager::FixedUpdate()
 {
     if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
         return;
+    for (AudioListener* listener = m_Listeners.First(); listener != nullptr;)
+    {
+        AudioListener* next = ListenerList::Next(*listener);
+        listener->FixedUpdate();
+        listener = next;
+    }
     for (AudioSource* source = m_Sources.First(); source != nullptr;)
     {
         AudioSource* next = SourceList::Next(*source);

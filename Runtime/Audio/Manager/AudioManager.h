@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/AudioKit/System.h"
+#include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Audio/sound/AudioList.h"
 #include "Runtime/Objects/Managers/GameManager.h"
@@ -33,6 +34,7 @@ class AudioManager : public GlobalGameManager
 public:
     using SourceList = AudioList<AudioSource, &AudioSource::m_ActiveLink>;
     using ScheduledSourceList = AudioList<AudioSource, &AudioSource::m_StartLink>;
+    using ListenerList = AudioList<AudioListener, &AudioListener::m_ManagerLink>;
 
     AudioManager(MemoryLabel label, ObjectCreationMode mode);
     ~AudioManager() override;
@@ -79,8 +81,12 @@ public:
     void UnScheduleSource(AudioSource& source);
     const SourceList& GetSources() const { return m_Sources; }
     const ScheduledSourceList& GetScheduledSources() const { return m_ScheduledSources; }
+    void AddListener(AudioListener& listener) { m_Listeners.PushBack(listener); }
+    void RemoveListener(AudioListener& listener) { m_Listeners.Remove(listener); }
+    /// The listener enabled last; null when none is.
+    AudioListener* GetAudioListener() const { return m_Listeners.Last(); }
     /// The position of the current listener; null when there is none.
-    const Vector3f* GetListenerPosition() const { return nullptr; }
+    const Vector3f* GetListenerPosition() const;
     /// 1 (fixed step) when the object or an ancestor has a 3D rigidbody, else 2 (frame update).
     int32_t GetVelocityUpdateMode(const Quarn::GameObject* go) const;
 
@@ -156,6 +162,7 @@ private:
     SoundManager* m_SoundManager = nullptr;
     SourceList m_Sources;
     ScheduledSourceList m_ScheduledSources;
+    ListenerList m_Listeners;
 };
 
 /// The manager of manager-context slot 3 (must exist), and the same or null.

@@ -1,6 +1,6 @@
 // The audio source over a running kit: playing, resuming, one-shots and stopping, the manager's start list
 // and scheduled starts, the settings' clamps and pitch checks, the stored form and its older versions, and the
-// distance attenuation and spatial settings of a voice.
+// distance attenuation and spatial settings of a voice; the listener's attributes and which listener counts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Audio/sound/SoundInstance.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/Transfer/AnimationCurveTransfer.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
@@ -429,4 +431,78 @@ TEST_F(AudioSourceTest, AVoiceGetsTheSpatialSettingsOfItsSource)
     channel->get3DPanLevel(&panLevel);
     EXPECT_EQ(spread, 360.0f);
     EXPECT_EQ(panLevel, 1.0f);
+}
+
+namespace
+{
+class AudioListenerTest : public AudioSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioSourceTest::SetUp();
+        m_Time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Time->Reset();
+        SetManagerInSlot(kTimeManagerSlot, m_Time);
+    }
+
+    void TearDown() override
+    {
+        for (Quarn::GameObject* go : m_Ears)
+            DestroyObjectWithChecks(go, true);
+        SetManagerInSlot(kTimeManagerSlot, nullptr);
+        DestroyObjectWithChecks(m_Time, true);
+        AudioSourceTest::TearDown();
+    }
+
+    AudioListener& Listener(const Vector3f& position)
+    {
+        Quarn::GameObject* go = GameObjectTests::CreateGameObject("Ears");
+        GameObjectTests::AddTransform(go)->SetPosition(position);
+        m_Ears.push_back(go);
+        auto* listener = static_cast<AudioListener*>(Object::Produce(AudioListener::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        listener->Reset();
+        go->AddComponentInternal(listener);
+        return *listener;
+    }
+
+    TimeManager* m_Time = nullptr;
+    std::vector<Quarn::GameObject*> m_Ears;
+};
+} // namespace
+
+TEST_F(AudioListenerTest, AMovingListenerReportsItsSpeedAndTheOneEnabledLastCounts)
+{
+    AudioListener& first = Listener({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(m_Manager->GetAudioListener(), &first);
+    Frame();
+    EXPECT_EQ(first.GetVelocity().x, 0.0f);
+    EXPECT_EQ(first.GetVelocityUpdateMode(), 2);
+    ASSERT_NEAR(m_Time->GetActiveTime().invDeltaTime, 50.0f, 1e-3f);
+    static_cast<Quarn::Transform*>(first.GetGameObjectPtr()->FindTransform())->SetPosition({1.0f, 0.0f, 0.0f});
+    Frame();
+    EXPECT_NEAR(first.GetVelocity().x, 50.0f, 1e-3f);
+    AudioKit::VECTOR position{}, velocity{};
+    m_Manager->GetKitSystem()->get3DListenerAttributes(0, &position, &velocity, nullptr, nullptr);
+    EXPECT_EQ(position.x, 1.0f);
+    EXPECT_NEAR(velocity.x, 50.0f, 1e-3f);
+
+    AudioListener& second = Listener({4.0f, 0.0f, 0.0f});
+    EXPECT_EQ(m_Manager->GetAudioListener(), &second);
+    second.SetEnabled(false);
+    EXPECT_EQ(m_Manager->GetAudioListener(), &first);
+}
+
+TEST_F(AudioListenerTest, SourcesAttenuateByTheirDistanceToTheListener)
+{
+    AudioSource& source = Source();
+    source.SetRolloffMode(0);
+    source.SetMinDistance(1.0f);
+    EXPECT_EQ(source.ComputeDistanceAttenuation(), 1.0f) << "no listener: distance 0";
+    Listener({0.0f, 4.0f, 0.0f});
+    EXPECT_NEAR(source.ComputeDistanceAttenuation(), 0.25f, 1e-6f);
+    // The kit asks the same through its rolloff callback on the source's voice.
+    source.Play(0.0);
+    Frame();
+    EXPECT_NEAR(AudioSource::RolloffCallback(source.GetMainChannel()->GetKitChannel(), 0.0f), 0.25f, 1e-6f);
 }

@@ -24,6 +24,7 @@ public:
     bool Empty() const { return m_First == nullptr; }
     size_t Size() const { return m_Size; }
     T* First() const { return m_First; }
+    T* Last() const { return m_Last; }
     static T* Next(const T& member) { return (member.*Node).next; }
 
     void PushBack(T& member)
