@@ -464,12 +464,11 @@ const Vector3f* AudioManager::GetListenerPosition() const
 
 int32_t AudioManager::GetVelocityUpdateMode(const Quarn::GameObject* go) const
 {
-    const ClassIDType rigidbody = ClassIDOf("Rigidbody");
     const auto* transform = go != nullptr ? static_cast<const Quarn::Transform*>(go->FindTransform()) : nullptr;
     for (; transform != nullptr; transform = transform->GetParent())
     {
         const Quarn::GameObject* owner = transform->GetGameObjectPtr();
-        if (owner != nullptr && owner->FindComponentOfExactClass(rigidbody) != nullptr)
+        if (owner != nullptr && owner->FindComponentOfExactClass(ClassIDOf("Rigidbody")) != nullptr)
             return 1;
     }
     return 2;
