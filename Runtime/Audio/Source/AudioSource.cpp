@@ -500,6 +500,8 @@ void AudioSource::UnregisterFromManager()
 
 void AudioSource::ReleaseResources()
 {
+    // The voices go before the groups they run in.
+    Stop(true);
     if (m_dryGroup != nullptr)
         AUDIOKIT_CHECK(kAudioSourceFile, m_dryGroup->release());
     if (m_wetGroup != nullptr)
@@ -510,7 +512,6 @@ void AudioSource::ReleaseResources()
 
 void AudioSource::ReleaseBeforeDestroy()
 {
-    Stop(true);
     ReleaseResources();
     AudioBehaviour::ReleaseBeforeDestroy();
 }

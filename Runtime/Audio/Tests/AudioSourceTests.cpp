@@ -506,3 +506,20 @@ TEST_F(AudioListenerTest, SourcesAttenuateByTheirDistanceToTheListener)
     Frame();
     EXPECT_NEAR(AudioSource::RolloffCallback(source.GetMainChannel()->GetKitChannel(), 0.0f), 0.25f, 1e-6f);
 }
+
+TEST_F(AudioSourceTest, AKitRestartStopsTheSourceWhichPlaysAgainAfterIt)
+{
+    AudioSource& source = Source();
+    source.Play(0.0);
+    source.PlayOneShot(*m_Clip, 1.0f);
+    Frame();
+    m_Manager->ReInitAudioKit();
+    EXPECT_FALSE(source.GetMainChannel().IsValid());
+    EXPECT_EQ(source.GetOneShotCount(), 0u);
+    EXPECT_EQ(source.GetDryGroup(), nullptr);
+    EXPECT_FALSE(m_Manager->GetSources().Contains(source));
+    source.Play(0.0);
+    Frame();
+    ASSERT_TRUE(source.GetMainChannel().IsValid());
+    EXPECT_FALSE(KitPaused(source.GetMainChannel()));
+}
