@@ -21,7 +21,9 @@
 #include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -58,7 +60,8 @@ constexpr int64_t kTexturePathID = 105;
 constexpr int64_t kPhysicsPathID = 110;
 /// Path IDs of a sprite cut from the texture and a game object with a Transform and a sprite renderer of it.
 constexpr int64_t kSpritePathID = 120;
-/// The audio manager (audio off, so no kit starts) and a clip naming a bank in a resource file.
+/// The audio manager (audio off, so no kit starts), a clip naming a bank in a resource file, and a game object
+/// with a Transform, a source of the clip and a listener (130 to 135).
 constexpr int64_t kAudioPathID = 130;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
@@ -211,6 +214,20 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
     clip->m_Resource.m_Source = "sharedassets0.resource";
     clip->m_Resource.m_Offset = 16;
     clip->m_Resource.m_Size = 1024;
+    Quarn::GameObject* speaker = NewGameObject("Seed/Speaker");
+    auto* speakerTransform = static_cast<Quarn::Component*>(
+        Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    speaker->AddComponentInternal(speakerTransform);
+    auto* source = static_cast<AudioSource*>(Object::Produce(AudioSource::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    source->Reset();
+    source->SetPlayOnAwake(false);
+    source->SetClip(clip);
+    source->SetRolloffMode(2);
+    source->SetMaxDistance(20.0f);
+    speaker->AddComponentInternal(source);
+    auto* listener = static_cast<AudioListener*>(Object::Produce(AudioListener::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    listener->Reset();
+    speaker->AddComponentInternal(listener);
 
     bool written = false;
     {
@@ -223,6 +240,10 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         }
         writer.AddObject(kAudioPathID, *audioManager);
         writer.AddObject(kAudioPathID + 1, *clip);
+        writer.AddObject(kAudioPathID + 2, *speaker);
+        writer.AddObject(kAudioPathID + 3, *speakerTransform);
+        writer.AddObject(kAudioPathID + 4, *source);
+        writer.AddObject(kAudioPathID + 5, *listener);
         if (texture != nullptr)
             writer.AddObject(kTexturePathID, *texture);
         for (int i = 0; i < 9; ++i)

@@ -17,6 +17,8 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/PlayerInit.h"
 
 namespace
@@ -170,6 +172,8 @@ bool AudioManager::InitAudioKit()
     if (!CheckInitStep("AudioKit failed to initialize ... ",
                        m_KitSystem->setStreamBufferSize(64000, AudioKit::AUDIOKIT_TIMEUNIT_RAWBYTES)) ||
         !CheckInitStep("AudioKit failed to setup system callbacks ... ", m_KitSystem->setCallback(&DeviceCallback)) ||
+        !CheckInitStep("AudioKit failed to setup channel callbacks ... ",
+                       m_KitSystem->set3DRolloffCallback(&AudioSource::RolloffCallback)) ||
         !CheckInitStep("AudioKit failed to setup channel groups ... ", m_KitSystem->getMasterChannelGroup(&m_ChannelGroup_KitMaster)))
         return false;
 
@@ -289,6 +293,13 @@ void AudioManager::CloseAudioKit()
 {
     if (m_KitSystem == nullptr)
         return;
+    // Every source stops and lets go of its groups before the groups above them go.
+    {
+        dynamic_array<Object*> sources(kMemTempAlloc);
+        Object::FindObjectsOfClass(AudioSource::kClassID, sources, false);
+        for (Object* source : sources)
+            static_cast<AudioSource*>(source)->ReleaseResources();
+    }
     for (AudioKit::ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
                                            &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume})
     {
@@ -319,6 +330,11 @@ void AudioManager::ReInitAudioKit()
         return;
     CloseAudioKit();
     InitAudioKit();
+    // Every source routes its groups and pushes its settings again.
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfClass(AudioSource::kClassID, sources, false);
+    for (Object* source : sources)
+        source->AwakeAfterLoad(0);
     m_ConfigurationChanged = true;
     m_ConfigurationChanged = false;
     m_DeviceWasChanged = false;
@@ -352,6 +368,9 @@ void AudioManager::AwakeAfterLoad(int32_t mode)
 
 void AudioManager::ReleaseBeforeDestroy()
 {
+    m_Sources.Clear();
+    m_ScheduledSources.Clear();
+    m_Listeners.Clear();
     if (m_KitSystem != nullptr)
     {
         CloseAudioKit();
@@ -393,6 +412,7 @@ void AudioManager::SetPause(bool paused)
         return;
     m_IsPausedByListener = paused;
     RunPauseBookkeeping();
+    RefreshSourcesPauseState();
 }
 
 void AudioManager::SetPlayerPause(bool paused)
@@ -401,6 +421,78 @@ void AudioManager::SetPlayerPause(bool paused)
         return;
     m_IsPausedByPlayer = paused;
     RunPauseBookkeeping();
+    RefreshSourcesPauseState();
+}
+
+void AudioManager::RefreshSourcesPauseState()
+{
+    for (AudioSource* source = m_Sources.First(); source != nullptr;)
+    {
+        AudioSource* next = SourceList::Next(*source);
+        source->RefreshPauseState();
+        source = next;
+    }
+}
+
+void AudioManager::AddSource(AudioSource& source)
+{
+    m_Sources.PushBack(source);
+}
+
+void AudioManager::RemoveSource(AudioSource& source)
+{
+    SourceList::RemoveFromOwner(source);
+    ScheduledSourceList::RemoveFromOwner(source);
+}
+
+void AudioManager::ScheduleSource(AudioSource& source, double time)
+{
+    source.m_ScheduledTime = time;
+    m_ScheduledSources.PushBack(source);
+}
+
+void AudioManager::UnScheduleSource(AudioSource& source)
+{
+    ScheduledSourceList::RemoveFromOwner(source);
+}
+
+const Vector3f* AudioManager::GetListenerPosition() const
+{
+    const AudioListener* listener = GetAudioListener();
+    return listener != nullptr ? &listener->GetPosition() : nullptr;
+}
+
+int32_t AudioManager::GetVelocityUpdateMode(const Quarn::GameObject* go) const
+{
+    const auto* transform = go != nullptr ? static_cast<const Quarn::Transform*>(go->FindTransform()) : nullptr;
+    for (; transform != nullptr; transform = transform->GetParent())
+    {
+        const Quarn::GameObject* owner = transform->GetGameObjectPtr();
+        if (owner != nullptr && owner->FindComponentOfExactClass(ClassIDOf("Rigidbody")) != nullptr)
+            return 1;
+    }
+    return 2;
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    const uint64_t now = GetDSPClock();
+    for (AudioSource* source = m_ScheduledSources.First(); source != nullptr;)
+    {
+        AudioSource* next = ScheduledSourceList::Next(*source);
+        const double time = source->m_ScheduledTime;
+        if (time != 0.0)
+        {
+            int rate = 0;
+            m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+            source->SetStartDelay(ScheduledStartClock(time, rate, now, m_PausedDSPTicks));
+        }
+        m_Sources.PushBack(*source);
+        source->UpdateAllChannels();
+        source->RefreshPauseState();
+        source = next;
+    }
+    m_ScheduledSources.Clear();
 }
 
 bool AudioManager::IsAudioPaused(bool ignoreListenerPause) const
@@ -443,6 +535,19 @@ void AudioManager::Update()
     m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     globals.sampleRate = rate;
     globals.flags = (globals.flags & ~3u) | 1u | (GetPlayerPause() != 0 ? 2u : 0u);
+    ProcessScheduledSources();
+    for (AudioListener* listener = m_Listeners.First(); listener != nullptr;)
+    {
+        AudioListener* next = ListenerList::Next(*listener);
+        listener->Update();
+        listener = next;
+    }
+    for (AudioSource* source = m_Sources.First(); source != nullptr;)
+    {
+        AudioSource* next = SourceList::Next(*source);
+        source->Update();
+        source = next;
+    }
     AUDIOKIT_CHECK(kAudioManagerFile, m_KitSystem->update());
     if (m_ResetRequested)
     {
@@ -451,7 +556,23 @@ void AudioManager::Update()
     }
 }
 
-void AudioManager::FixedUpdate() {}
+void AudioManager::FixedUpdate()
+{
+    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+        return;
+    for (AudioListener* listener = m_Listeners.First(); listener != nullptr;)
+    {
+        AudioListener* next = ListenerList::Next(*listener);
+        listener->FixedUpdate();
+        listener = next;
+    }
+    for (AudioSource* source = m_Sources.First(); source != nullptr;)
+    {
+        AudioSource* next = SourceList::Next(*source);
+        source->FixedUpdate();
+        source = next;
+    }
+}
 
 AudioManager& GetAudioManager()
 {

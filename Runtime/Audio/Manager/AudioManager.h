@@ -8,6 +8,9 @@
 #include <string>
 
 #include "Platform/AudioKit/System.h"
+#include "Runtime/Audio/Listener/AudioListener.h"
+#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/sound/AudioList.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 
@@ -29,6 +32,10 @@ class AudioManager : public GlobalGameManager
     QUARN_DECLARE_CLASS(AudioManager, GlobalGameManager)
 
 public:
+    using SourceList = AudioList<AudioSource, &AudioSource::m_ActiveLink>;
+    using ScheduledSourceList = AudioList<AudioSource, &AudioSource::m_StartLink>;
+    using ListenerList = AudioList<AudioListener, &AudioListener::m_ManagerLink>;
+
     AudioManager(MemoryLabel label, ObjectCreationMode mode);
     ~AudioManager() override;
 
@@ -65,6 +72,24 @@ public:
     static uint64_t ScheduledStartClock(double time, int sampleRate, uint64_t now, uint64_t pausedTicks);
     uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
 
+    /// Links the source at the end of the active list (moving it when linked).
+    void AddSource(AudioSource& source);
+    /// Unlinks the source from the active list and the start list.
+    void RemoveSource(AudioSource& source);
+    /// Puts the source on the start list with its start time (see ScheduledStartClock).
+    void ScheduleSource(AudioSource& source, double time);
+    void UnScheduleSource(AudioSource& source);
+    const SourceList& GetSources() const { return m_Sources; }
+    const ScheduledSourceList& GetScheduledSources() const { return m_ScheduledSources; }
+    void AddListener(AudioListener& listener) { m_Listeners.PushBack(listener); }
+    void RemoveListener(AudioListener& listener) { m_Listeners.Remove(listener); }
+    /// The listener enabled last; null when none is.
+    AudioListener* GetAudioListener() const { return m_Listeners.Last(); }
+    /// The position of the current listener; null when there is none.
+    const Vector3f* GetListenerPosition() const;
+    /// 1 (fixed step) when the object or an ancestor has a 3D rigidbody, else 2 (frame update).
+    int32_t GetVelocityUpdateMode(const Quarn::GameObject* go) const;
+
     void UpdateListener(const AudioKit::VECTOR& position, const AudioKit::VECTOR& velocity, const AudioKit::VECTOR& forward,
                         const AudioKit::VECTOR& up);
     /// The frame's kit work (through the audio module).
@@ -92,6 +117,9 @@ public:
 
 private:
     bool CheckInitStep(const char* message, AudioKit::RESULT result);
+    /// Turns every start request into a DSP-clock start and moves its source to the active list.
+    void ProcessScheduledSources();
+    void RefreshSourcesPauseState();
     void RunPauseBookkeeping();
 
     float m_Volume = 1.0f;
@@ -132,6 +160,9 @@ private:
     uint8_t m_OutputDeviceGUID[16] = {};
     int32_t m_KitStarts = 0;
     SoundManager* m_SoundManager = nullptr;
+    SourceList m_Sources;
+    ScheduledSourceList m_ScheduledSources;
+    ListenerList m_Listeners;
 };
 
 /// The manager of manager-context slot 3 (must exist), and the same or null.

@@ -1,5 +1,5 @@
 // An intrusive list of the audio classes: the link lives in the member, so adding and removing allocate
-// nothing. Adding appends at the end (moving a member already in the list); a walk takes the next member
+// nothing. Adding appends at the end or the head (moving a member already in the list); a walk takes the next member
 // before acting on the current one, which may then leave.
 #pragma once
 
@@ -24,6 +24,7 @@ public:
     bool Empty() const { return m_First == nullptr; }
     size_t Size() const { return m_Size; }
     T* First() const { return m_First; }
+    T* Last() const { return m_Last; }
     static T* Next(const T& member) { return (member.*Node).next; }
 
     void PushBack(T& member)
@@ -39,6 +40,23 @@ public:
         else
             m_First = &member;
         m_Last = &member;
+        ++m_Size;
+    }
+
+    /// Adds at the head (moving a member already in the list).
+    void PushFront(T& member)
+    {
+        AudioListNode<T>& node = member.*Node;
+        if (node.owner != nullptr)
+            static_cast<AudioList*>(const_cast<void*>(node.owner))->Remove(member);
+        node.owner = this;
+        node.prev = nullptr;
+        node.next = m_First;
+        if (m_First != nullptr)
+            (m_First->*Node).prev = &member;
+        else
+            m_Last = &member;
+        m_First = &member;
         ++m_Size;
     }
 
