@@ -96,6 +96,8 @@ RenderTexture* RenderTexture::GetActive()
 
 void RenderTexture::ReleaseAll()
 {
+    if (IsGfxDeviceCreated() && GetActive() != nullptr)
+        SetActive(nullptr, 0, -1, 0);
     for (RenderTexture* texture : AllRenderTextures())
         texture->Release();
 }
