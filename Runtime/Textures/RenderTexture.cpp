@@ -54,13 +54,34 @@ bool RenderTexture::Create()
                           id);
         return false;
     }
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
+    {
+        if (!IsRenderTexturePowerOfTwo(m_Width) || !IsRenderTexturePowerOfTwo(m_Height))
+        {
+            ErrorStringObject("RenderTexture.Create failed: requested size is too large.", id);
+            return false;
+        }
+        if (GetGraphicsCaps().maxRenderTextureSize <= 3)
+        {
+            ErrorStringObject("RenderTexture.Create failed: maxRenderTextureSize is too small", id);
+            return false;
+        }
+        // A power-of-two size halves into the device's limit (never below 4 a side); the fields keep it.
+        while (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
+        {
+            m_Width = m_Width / 2 > 4 ? m_Width / 2 : 4;
+            m_Height = m_Height / 2 > 4 ? m_Height / 2 : 4;
+            if (m_Width == 4 && m_Height == 4)
+                break;
+        }
+    }
     // Stored codes reach here unchecked; the device's per-format tables only know the valid ones.
     if (m_Format < 0 || m_Format >= kRenderTextureFormatCount || m_DepthFormat < 0 || m_DepthFormat > 2)
     {
         ErrorStringObject("RenderTexture.Create failed: format unsupported.", id);
         return false;
     }
-    GfxDevice& device = GetGfxDevice();
     if (m_TexID == 0)
         m_TexID = NextTextureID();
     MapRenderTextureID(this, m_TexID);
@@ -248,6 +269,25 @@ void RenderTexture::Release()
     device.DestroyRenderSurface(m_Depth);
 }
 
+void RenderTexture::DiscardContents(bool color, bool depth)
+{
+    if (!IsCreated() || !IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (color && m_Color.object != nullptr)
+        device.DiscardContents(m_Color);
+    if (depth && m_Depth.object != nullptr)
+        device.DiscardContents(m_Depth);
+}
+
+void RenderTexture::ResetForReuse(bool lazily)
+{
+    if (IsCreated())
+        DiscardContents(true, true);
+    else if (!lazily)
+        Create();
+}
+
 namespace
 {
 RenderTexture* CreateTemp(const TempRenderTextureDesc& desc, const char* name, bool createNow)
@@ -300,7 +340,7 @@ TempRenderTextureDesc DescribeTemp(const RenderTexture* texture)
 
 void ReuseTemp(RenderTexture* texture, uint32_t flags)
 {
-    texture->ResetForReuse();
+    texture->ResetForReuse((flags & kTempRenderTextureCreateLazily) != 0);
     texture->SetCreateFlags(flags);
     if ((flags & kTempRenderTextureCreateLazily) != 0)
         texture->ApplyLazyCreation();

@@ -84,9 +84,15 @@ public:
     /// next Create.
     static void ReleaseAll();
 
-    /// Forgets what one use left behind (nothing is kept between uses yet).
-    void ResetForReuse() {}
-    /// A lazily created texture makes its surfaces at its first Create; nothing is made here.
+    /// Tells the device the contents of a created texture's colour (and resolved) or depth surfaces need not
+    /// be kept.
+    void DiscardContents(bool color, bool depth);
+    void DiscardContents() { DiscardContents(true, true); }
+    /// A reused temporary starts a new use: what its last user drew need not be kept, and a texture the
+    /// device released meanwhile is made again unless `lazily` asks for creation at first use.
+    void ResetForReuse(bool lazily);
+    /// A lazily requested texture makes its surfaces at its first Create; one that still holds surfaces keeps
+    /// them, so nothing is made or freed here.
     void ApplyLazyCreation() {}
     /// The temporary pool's request flags of the current use.
     void SetCreateFlags(uint32_t flags) { m_CreateFlags = flags; }

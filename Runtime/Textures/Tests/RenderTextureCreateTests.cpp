@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "Runtime/Core/Logging/LogMessageOnce.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -19,8 +23,15 @@ protected:
     {
         CreateRuntimeStatics();
         SetGfxDevice(&device);
+        savedMaxSize = GetGraphicsCaps().maxRenderTextureSize;
+        GetGraphicsCaps().maxRenderTextureSize = 2048;
     }
-    void TearDown() override { SetGfxDevice(nullptr); }
+    void TearDown() override
+    {
+        GetGraphicsCaps().maxRenderTextureSize = savedMaxSize;
+        SetGfxDevice(nullptr);
+    }
+    int savedMaxSize = 0;
 
     NullGfxDevice device;
 };
@@ -73,6 +84,60 @@ TEST_F(RenderTextureCreate, RefusedPropertiesLogTheirMessageAndLoadingSanitizesT
         EXPECT_GE(texture.GetHeight(), 1);
         EXPECT_EQ(texture.Create(), c.createsAfterLoad);
     }
+}
+
+// Above the device's limit a power-of-two size halves into it silently; any other size is refused.
+TEST_F(RenderTextureCreate, SizesAboveTheDeviceLimitHalveWhenPowersOfTwo)
+{
+    const struct
+    {
+        int maxSize, width, height;
+        const char* message; // null: created silently
+        int createdWidth, createdHeight;
+    } cases[] = {
+        {2048, 4096, 4096, nullptr, 2048, 2048},
+        {2048, 2048, 2048, nullptr, 2048, 2048},
+        {2048, 8192, 16, nullptr, 2048, 4},
+        {2048, 3000, 3000, "RenderTexture.Create failed: requested size is too large.", 3000, 3000},
+        {2048, 4096, 100, "RenderTexture.Create failed: requested size is too large.", 4096, 100},
+        {3, 8, 8, "RenderTexture.Create failed: maxRenderTextureSize is too small", 8, 8},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " on " << c.maxSize);
+        GetGraphicsCaps().maxRenderTextureSize = c.maxSize;
+        RenderTexture texture(kMemBaseObject, kCreateObjectDefault);
+        texture.SetWidth(c.width);
+        texture.SetHeight(c.height);
+        TextureLogCapture log;
+        EXPECT_EQ(texture.Create(), c.message == nullptr);
+        if (c.message == nullptr)
+            EXPECT_TRUE(TextureLogCapture::Messages().empty());
+        else
+            EXPECT_EQ(TextureLogCapture::Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(texture.GetWidth(), c.createdWidth);
+        EXPECT_EQ(texture.GetHeight(), c.createdHeight);
+        if (texture.IsCreated())
+        {
+            EXPECT_EQ(texture.GetColorSurface().object->width, c.createdWidth);
+            EXPECT_EQ(texture.GetColorSurface().object->height, c.createdHeight);
+        }
+    }
+}
+
+TEST_F(RenderTextureCreate, AVolumeTextureIsNeverMadeTheCurrentTarget)
+{
+    ClearLoggedOnceMessages();
+    RenderTexture texture(kMemBaseObject, kCreateObjectDefault);
+    texture.SetWidth(16);
+    texture.SetHeight(16);
+    texture.SetDimension(kTexDim3D);
+    TextureLogCapture log;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(RenderTexture::SetActive(&texture, 0, -1, 0));
+    EXPECT_EQ(TextureLogCapture::Messages(),
+              std::vector<std::string>{"3D RenderTexture cannot be set as active render target"});
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, nullptr) << "nothing bound";
 }
 
 TEST_F(RenderTextureCreate, ReleasingTheCurrentTargetLogsAndMakesTheBackBufferCurrent)
