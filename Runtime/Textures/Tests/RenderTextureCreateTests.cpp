@@ -162,3 +162,65 @@ TEST_F(RenderTextureCreate, ReleasingTheCurrentTargetLogsAndMakesTheBackBufferCu
     EXPECT_TRUE(TextureLogCapture::Messages().empty());
 }
 } // namespace
+
+namespace
+{
+/// Records the rectangles copied from the frame buffer.
+class GrabRecordingDevice : public NullGfxDevice
+{
+public:
+    void CopyFramebufferToTexture(RenderSurfaceHandle destination, RenderSurfaceHandle, int x, int y, int width,
+                                  int height) override
+    {
+        copies.push_back({destination.object, x, y, width, height});
+    }
+    struct Copy
+    {
+        RenderSurfaceBase* destination;
+        int x, y, width, height;
+    };
+    std::vector<Copy> copies;
+};
+
+// A grab clips its rectangle to the origin and to the texture; what is left empty copies nothing (a negative
+// origin further out than the width never becomes a negative width).
+TEST(RenderTextureGrab, TheRectangleIsClippedAndAnEmptyOneCopiesNothing)
+{
+    CreateRuntimeStatics();
+    GrabRecordingDevice device;
+    SetGfxDevice(&device);
+    {
+        RenderTexture texture(kMemBaseObject, kCreateObjectDefault);
+        texture.SetWidth(64);
+        texture.SetHeight(64);
+        const struct
+        {
+            int x, y, width, height;
+            bool copies;
+            int cx, cy, cw, ch;
+        } cases[] = {
+            {-10, -10, 100, 100, true, 0, 0, 64, 64},
+            {5, 6, 7, 8, true, 5, 6, 7, 8},
+            {-200, 0, 100, 10, false, 0, 0, 0, 0},
+            {0, -10, 10, 10, false, 0, 0, 0, 0},
+            {0, 0, 0, 10, false, 0, 0, 0, 0},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.width << " x " << c.height);
+            device.copies.clear();
+            texture.GrabPixels(c.x, c.y, c.width, c.height);
+            ASSERT_EQ(device.copies.size(), c.copies ? 1u : 0u);
+            if (!c.copies)
+                continue;
+            EXPECT_EQ(device.copies[0].destination, texture.GetColorSurface().object);
+            EXPECT_EQ(device.copies[0].x, c.cx);
+            EXPECT_EQ(device.copies[0].y, c.cy);
+            EXPECT_EQ(device.copies[0].width, c.cw);
+            EXPECT_EQ(device.copies[0].height, c.ch);
+        }
+        EXPECT_TRUE(texture.IsCreated()) << "a grab creates the texture";
+    }
+    SetGfxDevice(nullptr);
+}
+} // namespace
