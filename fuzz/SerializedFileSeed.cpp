@@ -35,6 +35,7 @@
 #include "Runtime/Shaders/Lumenkit/ShaderTags.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -55,6 +56,8 @@ constexpr int64_t kMaterialPathID = 103;
 constexpr int64_t kCollectionPathID = 104;
 /// Path ID of a 4 x 4 RGBA32 texture with its three mips.
 constexpr int64_t kTexturePathID = 105;
+/// Path ID of a 64 x 32 render texture, 2 samples, half-float colour and 16-bit depth.
+constexpr int64_t kRenderTexturePathID = 106;
 /// Path IDs of the 2D physics settings, a material, and a game object with a Transform, a body and the four
 /// colliders (110 to 118).
 constexpr int64_t kPhysicsPathID = 110;
@@ -145,6 +148,17 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         ImageView level;
         if (texture->GetWritableImageView(level, 0, 0))
             ImageView::ClearImage(level, ColorRGBA32{10, 20, 30, 40}, 3);
+    }
+    auto* renderTexture = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (renderTexture != nullptr)
+    {
+        renderTexture->SetName("Seed/RenderTexture");
+        renderTexture->SetWidth(64);
+        renderTexture->SetHeight(32);
+        renderTexture->SetAntiAliasing(2);
+        renderTexture->SetColorFormat(2);
+        renderTexture->SetDepthFormat(1);
     }
     // The 2D physics objects, their game object inactive so no world holds them.
     Object* physics[9] = {};
@@ -246,6 +260,8 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         writer.AddObject(kAudioPathID + 5, *listener);
         if (texture != nullptr)
             writer.AddObject(kTexturePathID, *texture);
+        if (renderTexture != nullptr)
+            writer.AddObject(kRenderTexturePathID, *renderTexture);
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kPhysicsPathID + i, *physics[i]);
         writer.AddObject(kPreloadPathID, *preload);

@@ -2,14 +2,18 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Textures/RenderTextureRegistry.h"
+#include "Runtime/Textures/TextureTransfer.h"
 
 RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {
+    m_TextureSettings.m_WrapMode = 1;
     RegisterRenderTexture(this);
 }
 
@@ -19,33 +23,143 @@ RenderTexture::~RenderTexture()
     UnregisterRenderTexture(this);
 }
 
+namespace
+{
+bool IsRenderTexturePowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+/// A depth colour format: depth (1) or a shadow map (3).
+bool IsDepthRenderTextureFormat(RenderTextureFormat format)
+{
+    return format == 1 || format == 3;
+}
+} // namespace
+
 bool RenderTexture::Create()
 {
     if (IsCreated())
         return true;
+    const InstanceID id = GetInstanceID();
     if (m_Width < 1 || m_Height < 1)
     {
-        ErrorStringObject(FormatString("RenderTexture.Create failed: width & height must be larger than 0 (%ix%i)",
-                                       m_Width, m_Height),
-                          GetInstanceID());
+        ErrorStringObject("RenderTexture.Create failed: width & height must be larger than 0", id);
+        return false;
+    }
+    if (m_Dimension == kTexDimCube &&
+        (!IsRenderTexturePowerOfTwo(m_Width) || !IsRenderTexturePowerOfTwo(m_Height) || m_Width != m_Height))
+    {
+        ErrorStringObject("RenderTexture.Create failed: cube maps must be power of two and width must match height",
+                          id);
         return false;
     }
     GfxDevice& device = GetGfxDevice();
+    if (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
+    {
+        if (!IsRenderTexturePowerOfTwo(m_Width) || !IsRenderTexturePowerOfTwo(m_Height))
+        {
+            ErrorStringObject("RenderTexture.Create failed: requested size is too large.", id);
+            return false;
+        }
+        if (GetGraphicsCaps().maxRenderTextureSize <= 3)
+        {
+            ErrorStringObject("RenderTexture.Create failed: maxRenderTextureSize is too small", id);
+            return false;
+        }
+        // A power-of-two size halves into the device's limit (never below 4 a side); the fields keep it.
+        while (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
+        {
+            m_Width = m_Width / 2 > 4 ? m_Width / 2 : 4;
+            m_Height = m_Height / 2 > 4 ? m_Height / 2 : 4;
+            if (m_Width == 4 && m_Height == 4)
+                break;
+        }
+    }
+    // Stored codes reach here unchecked; the device's per-format tables only know the valid ones.
+    if (m_Format < 0 || m_Format >= kRenderTextureFormatCount || m_DepthFormat < 0 || m_DepthFormat > 2)
+    {
+        ErrorStringObject("RenderTexture.Create failed: format unsupported.", id);
+        return false;
+    }
     if (m_TexID == 0)
         m_TexID = NextTextureID();
     MapRenderTextureID(this, m_TexID);
     m_Color = device.CreateRenderColorSurface(m_TexID, m_Width, m_Height, m_AntiAliasing, 1, m_Dimension, m_Format,
                                               m_SRGB ? 1u : 0u);
-    const DepthBufferFormat depth = m_DepthBits == 0 ? 0 : m_DepthBits < 24 ? 1 : 2;
-    m_Depth = device.CreateRenderDepthSurface(0, m_Width, m_Height, m_AntiAliasing, m_Dimension, depth, 0);
+    m_Depth = device.CreateRenderDepthSurface(0, m_Width, m_Height, m_AntiAliasing, m_Dimension, m_DepthFormat, 0);
     if (m_Color.object == nullptr)
     {
-        ErrorStringObject("RenderTexture.Create failed: the device could not make its colour surface",
-                          GetInstanceID());
+        ErrorStringObject("RenderTexture.Create failed", id);
         device.DestroyRenderSurface(m_Depth);
         return false;
     }
     return true;
+}
+
+void RenderTexture::AwakeAfterLoad(int32_t mode)
+{
+    Texture::AwakeAfterLoad(mode);
+    m_Width = m_Width > 1 ? m_Width : 1;
+    m_Height = m_Height > 1 ? m_Height : 1;
+    m_AntiAliasing = m_AntiAliasing < 1 ? 1 : m_AntiAliasing > 8 ? 8 : m_AntiAliasing;
+    if (m_Dimension == kTexDimCube)
+        m_Height = m_Width;
+    const bool depth = IsDepthRenderTextureFormat(m_Format);
+    if (depth)
+        m_MipMap = false;
+    if ((!IsRenderTexturePowerOfTwo(m_Width) || !IsRenderTexturePowerOfTwo(m_Height)) &&
+        m_TextureSettings.m_WrapMode == 0)
+        m_TextureSettings.m_WrapMode = 1;
+    if (depth)
+        m_TextureSettings.m_WrapMode = 1;
+}
+
+void RenderTexture::SetColorFormat(RenderTextureFormat format)
+{
+    if (format == 7 && IsGfxDeviceCreated())
+        format = GetGfxDevice().GetDefaultRTFormat();
+    if (format < 0 || format >= kRenderTextureFormatCount)
+    {
+        ErrorStringObject("Invalid RenderTextureFormat!", 0);
+        return;
+    }
+    if (IsCreated())
+    {
+        ErrorStringObject("Setting color format of already created render texture is not supported!",
+                          GetInstanceID());
+        return;
+    }
+    m_Format = format;
+    if (IsDepthRenderTextureFormat(format))
+        m_TextureSettings.m_Aniso = 0;
+}
+
+void RenderTexture::SetDepthFormat(int depthFormat)
+{
+    if (depthFormat < 0 || depthFormat > 2)
+    {
+        ErrorStringObject("Invalid DepthBufferFormat!", 0);
+        return;
+    }
+    if (IsCreated())
+    {
+        ErrorStringObject("Setting depth format of already created render texture is not supported!",
+                          GetInstanceID());
+        return;
+    }
+    m_DepthFormat = depthFormat;
+}
+
+void RenderTexture::SetDepthBits(int depthBits)
+{
+    if (IsCreated())
+    {
+        SetDepthFormat(m_DepthFormat); // logs the refusal
+        return;
+    }
+    m_DepthFormat = depthBits <= 0 ? 0 : depthBits < 24 ? 1 : 2;
+    m_DepthBits = depthBits;
 }
 
 namespace
@@ -137,6 +251,11 @@ void SetRenderTextureReleasedHook(RenderTextureReleasedHook hook)
 
 void RenderTexture::Release()
 {
+    if (IsCreated() && GetActive() == this)
+    {
+        ErrorStringObject("Releasing render texture that is set to be RenderTexture.active!", GetInstanceID());
+        SetActive(nullptr, 0, -1, 0);
+    }
     if (IsCreated() && gReleasedHook != nullptr)
         gReleasedHook(this);
     if (!IsGfxDeviceCreated())
@@ -148,6 +267,25 @@ void RenderTexture::Release()
     GfxDevice& device = GetGfxDevice();
     device.DestroyRenderSurface(m_Color);
     device.DestroyRenderSurface(m_Depth);
+}
+
+void RenderTexture::DiscardContents(bool color, bool depth)
+{
+    if (!IsCreated() || !IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (color && m_Color.object != nullptr)
+        device.DiscardContents(m_Color);
+    if (depth && m_Depth.object != nullptr)
+        device.DiscardContents(m_Depth);
+}
+
+void RenderTexture::ResetForReuse(bool lazily)
+{
+    if (IsCreated())
+        DiscardContents(true, true);
+    else if (!lazily)
+        Create();
 }
 
 namespace
@@ -164,7 +302,7 @@ RenderTexture* CreateTemp(const TempRenderTextureDesc& desc, const char* name, b
     texture->SetWidth(desc.width);
     texture->SetHeight(desc.height);
     texture->SetFormat(desc.format);
-    texture->SetDepthFormat(desc.depthBits);
+    texture->SetDepthBits(desc.depthBits);
     texture->SetDimension(desc.dimension);
     texture->SetSRGBReadWrite(desc.sRGB);
     texture->SetAntiAliasing(desc.antiAliasing);
@@ -191,7 +329,7 @@ TempRenderTextureDesc DescribeTemp(const RenderTexture* texture)
     TempRenderTextureDesc desc;
     desc.width = texture->GetWidth();
     desc.height = texture->GetHeight();
-    desc.depthBits = texture->GetDepthFormat();
+    desc.depthBits = texture->GetDepthBits();
     desc.format = texture->GetFormat();
     desc.dimension = static_cast<TextureDimension>(texture->GetDimension());
     desc.sRGB = texture->GetSRGBReadWrite();
@@ -202,7 +340,7 @@ TempRenderTextureDesc DescribeTemp(const RenderTexture* texture)
 
 void ReuseTemp(RenderTexture* texture, uint32_t flags)
 {
-    texture->ResetForReuse();
+    texture->ResetForReuse((flags & kTempRenderTextureCreateLazily) != 0);
     texture->SetCreateFlags(flags);
     if ((flags & kTempRenderTextureCreateLazily) != 0)
         texture->ApplyLazyCreation();
@@ -225,6 +363,27 @@ void InstallTempRenderTextureOps()
     ops.destroy = &DestroyTemp;
     SetTempRenderTextureOps(ops);
 }
+
+template <class TransferFunction> void RenderTexture::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::kIsRemapping)
+        return;
+    transfer.Transfer(m_Width, "m_Width");
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_AntiAliasing, "m_AntiAliasing");
+    transfer.Transfer(m_DepthFormat, "m_DepthFormat");
+    transfer.Transfer(m_Format, "m_ColorFormat");
+    transfer.Transfer(m_MipMap, "m_MipMap");
+    transfer.Transfer(m_GenerateMips, "m_GenerateMips");
+    transfer.Transfer(m_SRGB, "m_SRGB");
+    transfer.Align();
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    if constexpr (TransferFunction::kIsReading)
+        m_DepthBits = m_DepthFormat == 0 ? 0 : m_DepthFormat == 1 ? 16 : 24;
+}
+
+QUARN_DEFINE_OBJECT_TRANSFERS(RenderTexture)
 
 QUARN_REGISTER_CLASS(RenderTexture, RenderTexture, nullptr, nullptr, nullptr)
 

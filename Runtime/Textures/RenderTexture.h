@@ -23,13 +23,22 @@ public:
     /// Frees the device surfaces before the object goes.
     void ReleaseBeforeDestroy() override { Release(); }
 
+    static const char* GetTypeString() { return kClassName; }
+    /// The stored form: sizes, anti-aliasing, formats, the mip and sRGB flags and the sampler settings.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    QUARN_DECLARE_OBJECT_TRANSFERS
+
     // Settings, applied by the next Create (changing them does not touch existing surfaces).
     // The shape setters are refused (logged, the field unchanged) on a created texture.
     void SetWidth(int width);
     void SetHeight(int height);
-    void SetFormat(RenderTextureFormat format) { m_Format = format; }
-    /// Depth-buffer bits: 0 none, below 24 a 16-bit buffer, else 24 bits with stencil.
-    void SetDepthFormat(int depthBits) { m_DepthBits = depthBits; }
+    /// The colour format code (7 stores the device's default); a code outside 0..21 is refused first.
+    void SetColorFormat(RenderTextureFormat format);
+    void SetFormat(RenderTextureFormat format) { SetColorFormat(format); }
+    /// The depth format code: 0 none, 1 16-bit, 2 24-bit with stencil; a code outside 0..2 is refused first.
+    void SetDepthFormat(int depthFormat);
+    /// The temporary pool's depth-buffer bits: 0 none, below 24 a 16-bit buffer, else 24 bits with stencil.
+    void SetDepthBits(int depthBits);
     void SetDimension(TextureDimension dimension);
     void SetSRGBReadWrite(bool sRGB);
     /// 1, 2, 4 or 8 samples; any other count is refused first, even on a created texture.
@@ -39,15 +48,25 @@ public:
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
     RenderTextureFormat GetFormat() const { return m_Format; }
-    int GetDepthFormat() const { return m_DepthBits; }
+    RenderTextureFormat GetColorFormat() const { return m_Format; }
+    int GetDepthFormat() const { return m_DepthFormat; }
+    int GetDepthBits() const { return m_DepthBits; }
     bool GetSRGBReadWrite() const { return m_SRGB; }
     int GetAntiAliasing() const { return m_AntiAliasing; }
+    bool GetMipMap() const { return m_MipMap; }
+    bool GetGenerateMips() const { return m_GenerateMips; }
     bool GetRandomWrite() const { return m_RandomWrite; }
 
-    /// Creates the device surfaces (nothing when they exist); false, logged, for a size below 1 or a surface
-    /// the device could not make.
+    /// Sanitizes stored or set properties: sizes at least 1, anti-aliasing 1..8, a square cube map, clamped
+    /// wrapping for a non-power-of-two or depth texture, no mip chain on a depth texture.
+    void AwakeAfterLoad(int32_t mode) override;
+
+    /// Creates the device surfaces (nothing when they exist); false, logged, for a size below 1, a cube map
+    /// that is not square and a power of two, a size too large to halve into the device's limit, a format
+    /// code the device does not know, or a surface the device could not make. A power-of-two size above the
+    /// limit is halved into it.
     bool Create();
-    /// Destroys the device surfaces.
+    /// Destroys the device surfaces; the current target goes back to the back buffer first (logged).
     void Release();
     bool IsCreated() const { return m_Color.object != nullptr; }
     /// Creates the surfaces when needed and copies the rectangle (clamped to the texture and to the origin)
@@ -65,9 +84,15 @@ public:
     /// next Create.
     static void ReleaseAll();
 
-    /// Forgets what one use left behind (nothing is kept between uses yet).
-    void ResetForReuse() {}
-    /// A lazily created texture makes its surfaces at its first Create; nothing is made here.
+    /// Tells the device the contents of a created texture's colour (and resolved) or depth surfaces need not
+    /// be kept.
+    void DiscardContents(bool color, bool depth);
+    void DiscardContents() { DiscardContents(true, true); }
+    /// A reused temporary starts a new use: what its last user drew need not be kept, and a texture the
+    /// device released meanwhile is made again unless `lazily` asks for creation at first use.
+    void ResetForReuse(bool lazily);
+    /// A lazily requested texture makes its surfaces at its first Create; one that still holds surfaces keeps
+    /// them, so nothing is made or freed here.
     void ApplyLazyCreation() {}
     /// The temporary pool's request flags of the current use.
     void SetCreateFlags(uint32_t flags) { m_CreateFlags = flags; }
@@ -98,9 +123,12 @@ private:
     int m_Width = 256;
     int m_Height = 256;
     RenderTextureFormat m_Format = 0;
+    int m_DepthFormat = 2;
     int m_DepthBits = 24;
     TextureDimension m_Dimension = kTexDim2D;
     bool m_SRGB = false;
+    bool m_MipMap = false;
+    bool m_GenerateMips = true;
     int m_AntiAliasing = 1;
     bool m_RandomWrite = false;
     uint32_t m_CreateFlags = 0;

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Logging/LogMessageOnce.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -79,6 +81,12 @@ bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
     }
     if (!texture->Create())
         return false;
+    if (texture->GetDimension() == kTexDim3D)
+    {
+        LogMessageOnce("3D RenderTexture cannot be set as active render target", kLogModeError,
+                       texture->GetInstanceID());
+        return false;
+    }
     RenderSurfaceBase* color = texture->m_Color.object;
     SetRenderTargetsFromSurfaces(device, 1, &color, texture->m_Depth.object, mipLevel, cubeFace, flags);
     return true;
@@ -96,6 +104,8 @@ RenderTexture* RenderTexture::GetActive()
 
 void RenderTexture::ReleaseAll()
 {
+    if (IsGfxDeviceCreated() && GetActive() != nullptr)
+        SetActive(nullptr, 0, -1, 0);
     for (RenderTexture* texture : AllRenderTextures())
         texture->Release();
 }

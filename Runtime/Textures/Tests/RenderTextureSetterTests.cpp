@@ -47,8 +47,18 @@ TEST_F(RenderTextureSetters, ACreatedTextureRefusesShapeChanges)
         {"Setting sRGB mode of already created render texture is not supported!",
          [](RenderTexture& t) { t.SetSRGBReadWrite(true); },
          [](const RenderTexture& t) { return !t.GetSRGBReadWrite(); }},
+        {"Setting color format of already created render texture is not supported!",
+         [](RenderTexture& t) { t.SetColorFormat(2); }, [](const RenderTexture& t) { return t.GetColorFormat() == 0; }},
+        {"Setting depth format of already created render texture is not supported!",
+         [](RenderTexture& t) { t.SetDepthFormat(0); }, [](const RenderTexture& t) { return t.GetDepthFormat() == 2; }},
         {"Invalid antiAliasing value (must be 1, 2, 4 or 8)", [](RenderTexture& t) { t.SetAntiAliasing(3); },
          [](const RenderTexture& t) { return t.GetAntiAliasing() == 1; }},
+        {"Invalid RenderTextureFormat!", [](RenderTexture& t) { t.SetColorFormat(22); },
+         [](const RenderTexture& t) { return t.GetColorFormat() == 0; }},
+        {"Invalid RenderTextureFormat!", [](RenderTexture& t) { t.SetColorFormat(-1); },
+         [](const RenderTexture& t) { return t.GetColorFormat() == 0; }},
+        {"Invalid DepthBufferFormat!", [](RenderTexture& t) { t.SetDepthFormat(3); },
+         [](const RenderTexture& t) { return t.GetDepthFormat() == 2; }},
     };
     for (const auto& s : setters)
     {
@@ -70,6 +80,28 @@ TEST_F(RenderTextureSetters, ACreatedTextureRefusesShapeChanges)
         s.set(texture);
         EXPECT_EQ(log.Contains("already created"), false);
         EXPECT_EQ(s.unchanged(texture), std::string(s.message).find("Invalid") == 0);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(RenderTextureSetters, FormatSettersStoreTheDeviceDefaultAndClampDepthSampling)
+{
+    RenderTexture texture(kMemBaseObject, kCreateObjectDefault);
+    texture.SetColorFormat(7);
+    EXPECT_EQ(texture.GetColorFormat(), device.GetDefaultRTFormat());
+    texture.SetAnisoLevel(4);
+    texture.SetColorFormat(3); // a shadow map samples without anisotropy
+    EXPECT_EQ(texture.GetColorFormat(), 3);
+    EXPECT_EQ(texture.GetAnisoLevel(), 0);
+    // The pool's depth bits: 0 none, below 24 16-bit, else 24-bit with stencil; the bits are kept for matching.
+    const int bits[][2] = {{0, 0}, {16, 1}, {23, 1}, {24, 2}, {32, 2}};
+    for (const auto& b : bits)
+    {
+        texture.SetDepthBits(b[0]);
+        EXPECT_EQ(texture.GetDepthFormat(), b[1]) << b[0];
+        EXPECT_EQ(texture.GetDepthBits(), b[0]);
     }
 }
 } // namespace

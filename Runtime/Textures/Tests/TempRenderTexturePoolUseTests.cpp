@@ -21,6 +21,18 @@ void CaptureLog(const char* message, std::string&, std::string&, int32_t, std::s
     g_Logged.push_back({message, instanceID});
 }
 
+/// Counts the surfaces whose contents were discarded.
+class DiscardCountingDevice : public NullGfxDevice
+{
+public:
+    void DiscardContents(RenderSurfaceHandle& handle) override
+    {
+        if (handle.object != nullptr)
+            ++discarded;
+    }
+    int discarded = 0;
+};
+
 class TempRenderTexturePoolUse : public ::testing::Test
 {
 protected:
@@ -40,7 +52,7 @@ protected:
     }
     bool Alive(InstanceID id) const { return Object::FindInstanceIDInMap(id) != nullptr; }
 
-    NullGfxDevice device;
+    DiscardCountingDevice device;
     TempRenderTexturePool* pool = nullptr;
 };
 } // namespace
@@ -142,4 +154,26 @@ TEST_F(TempRenderTexturePoolUse, InvalidRequestsGiveNullAndASizeOfZeroTakesTheCa
     RenderTexture* srgb = pool->Acquire(8, 8, 0, 7, 0, 2, 1);
     ASSERT_NE(srgb, nullptr);
     EXPECT_TRUE(srgb->GetSRGBReadWrite());
+}
+
+// A reused texture's old contents are discarded, and one whose surfaces the device released meanwhile comes
+// back created unless it was asked for lazily.
+TEST_F(TempRenderTexturePoolUse, AReusedTextureDropsItsContentsAndIsCreatedAgainUnlessLazy)
+{
+    RenderTexture* texture = pool->Acquire(64, 64, 24, 7, 0, 0, 1);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(device.discarded, 0);
+    pool->Release(texture);
+    ASSERT_EQ(pool->Acquire(64, 64, 24, 7, 0, 0, 1), texture);
+    EXPECT_EQ(device.discarded, 2) << "colour and depth";
+
+    pool->Release(texture);
+    RenderTexture::ReleaseAll(); // the context went away
+    ASSERT_EQ(pool->Acquire(64, 64, 24, 7, 0, 0, 1), texture);
+    EXPECT_TRUE(texture->IsCreated());
+    pool->Release(texture);
+    RenderTexture::ReleaseAll();
+    ASSERT_EQ(pool->Acquire(64, 64, 24, 7, kTempRenderTextureCreateLazily, 0, 1), texture);
+    EXPECT_FALSE(texture->IsCreated());
+    EXPECT_EQ(device.discarded, 2);
 }

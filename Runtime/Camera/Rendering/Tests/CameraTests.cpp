@@ -13,6 +13,7 @@
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
 #include "Runtime/Gfx/Draw/DrawHelpers.h"
 #include "Runtime/Gfx/Draw/MeshDrawServices.h"
@@ -37,6 +38,7 @@ protected:
     {
         ObjectTests::ObjectFixture::SetUp();
         Camera::InitializeClass();
+        GetGraphicsCaps().maxRenderTextureSize = 4096; // the targets' sizes fit the stand-in device
     }
 
     /// A camera on a game object whose transform stands at `position`, turned 90 degrees about y (it looks

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
 #include "Runtime/Gfx/Device/ScreenRect.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
@@ -60,6 +61,7 @@ protected:
         CreateRuntimeStatics();
         InitPropertyNameRegistry();
         SetGfxDevice(&device);
+        GetGraphicsCaps().maxRenderTextureSize = 4096; // the grabs' sizes fit the stand-in device
         InstallTempRenderTextureOps();
         pool = CreateTempRenderTexturePool();
         g_View = CurrentCameraView{};
