@@ -20,6 +20,9 @@
 #include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
 #include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Joints/DistanceJoint2D.h"
+#include "Runtime/Physics2D/Joints/HingeJoint2D.h"
+#include "Runtime/Physics2D/Joints/SpringJoint2D.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
@@ -63,6 +66,8 @@ constexpr int64_t kRenderTexturePathID = 106;
 constexpr int64_t kPhysicsPathID = 110;
 /// Path IDs of a sprite cut from the texture and a game object with a Transform and a sprite renderer of it.
 constexpr int64_t kSpritePathID = 120;
+/// Path IDs of a distance, a hinge and a spring joint on the 2D physics game object.
+constexpr int64_t kJointPathID = 140;
 /// The audio manager (audio off, so no kit starts), a clip naming a bank in a resource file, and a game object
 /// with a Transform, a source of the clip and a listener (130 to 135).
 constexpr int64_t kAudioPathID = 130;
@@ -160,7 +165,7 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         renderTexture->SetColorFormat(2);
         renderTexture->SetDepthFormat(1);
     }
-    // The 2D physics objects, their game object inactive so no world holds them.
+    // The 2D physics objects, their game object inactive so no world holds them (nor its joints).
     Object* physics[9] = {};
     physics[0] = Object::Produce(Physics2DSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
     auto* physicsMaterial = static_cast<PhysicsMaterial2D*>(
@@ -185,6 +190,28 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
     static_cast<PolygonCollider2D*>(physics[8])->ResetFromContext();
     static_cast<Collider2D*>(physics[8])->SetMaterial(physicsMaterial);
     static_cast<Quarn::Transform*>(physics[3])->SetLocalPosition(Vector3f{1.5f, 2.5f, 0.0f});
+    // Its joints, every float a finite value of its own so the hostile seeds replace each of them.
+    Joint2D* joints[3] = {
+        static_cast<Joint2D*>(Object::Produce(DistanceJoint2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault)),
+        static_cast<Joint2D*>(Object::Produce(HingeJoint2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault)),
+        static_cast<Joint2D*>(Object::Produce(SpringJoint2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault))};
+    for (Joint2D* joint : joints)
+    {
+        joint->Reset();
+        joint->SetBreakForce(120.0f);
+        joint->SetBreakTorque(45.0f);
+        static_cast<AnchoredJoint2D*>(joint)->SetAnchor(Vector2f{0.25f, -0.5f});
+        static_cast<AnchoredJoint2D*>(joint)->SetConnectedAnchor(Vector2f{2.0f, 3.0f});
+        body->AddComponentInternal(joint);
+    }
+    static_cast<DistanceJoint2D*>(joints[0])->SetDistance(1.5f);
+    static_cast<DistanceJoint2D*>(joints[0])->SetMaxDistanceOnly(true);
+    auto* hinge = static_cast<HingeJoint2D*>(joints[1]);
+    hinge->SetLimits(JointAngleLimits2D{90.0f, -90.0f});
+    hinge->SetMotor(JointMotor2D{180.0f, 500.0f});
+    static_cast<SpringJoint2D*>(joints[2])->SetDistance(2.5f);
+    static_cast<SpringJoint2D*>(joints[2])->SetFrequency(2.0f);
+    static_cast<SpringJoint2D*>(joints[2])->SetDampingRatio(0.1f);
 
     // A sprite of the texture's lower half and a renderer drawing it tinted and mirrored.
     auto* sprite = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -264,6 +291,8 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
             writer.AddObject(kRenderTexturePathID, *renderTexture);
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kPhysicsPathID + i, *physics[i]);
+        for (int i = 0; i < 3; ++i)
+            writer.AddObject(kJointPathID + i, *joints[i]);
         writer.AddObject(kPreloadPathID, *preload);
         writer.AddObject(kShaderPathID, *shader);
         writer.AddObject(kScriptMapperPathID, *mapper);

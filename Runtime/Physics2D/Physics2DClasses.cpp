@@ -8,6 +8,11 @@ void RegisterClassRecord_PolygonCollider2D();
 void RegisterClassRecord_BoxCollider2D();
 void RegisterClassRecord_PhysicsMaterial2D();
 void RegisterClassRecord_EdgeCollider2D();
+void RegisterClassRecord_AnchoredJoint2D();
+void RegisterClassRecord_Joint2D();
+void RegisterClassRecord_SpringJoint2D();
+void RegisterClassRecord_DistanceJoint2D();
+void RegisterClassRecord_HingeJoint2D();
 
 void RegisterPhysics2DClasses()
 {
@@ -19,4 +24,9 @@ void RegisterPhysics2DClasses()
     RegisterClassRecord_BoxCollider2D();     // 61
     RegisterClassRecord_PhysicsMaterial2D(); // 62
     RegisterClassRecord_EdgeCollider2D();    // 68
+    RegisterClassRecord_AnchoredJoint2D();   // 229
+    RegisterClassRecord_Joint2D();           // 230
+    RegisterClassRecord_SpringJoint2D();     // 231
+    RegisterClassRecord_DistanceJoint2D();   // 232
+    RegisterClassRecord_HingeJoint2D();      // 233
 }

@@ -2,7 +2,8 @@
 // driver calls.
 #pragma once
 
-/// Adds the records of the settings, the material, the rigidbody and the colliders to the class driver's list.
+/// Adds the records of the settings, the material, the rigidbody, the colliders and the joints to the class
+/// driver's list.
 void RegisterPhysics2DClasses();
 
 /// Adds the module's callbacks to the engine lifecycle lists: the manager is made at initialisation and

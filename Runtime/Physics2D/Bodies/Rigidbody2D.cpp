@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Colliders/Collider2D.h"
+#include "Runtime/Physics2D/Joints/Joint2D.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
 #include "Runtime/Physics2D/World/Physics2DState.h"
 
@@ -366,7 +367,14 @@ void Rigidbody2D::DestroyBody(int32_t)
     if (manager != nullptr)
         manager->RemoveRigidbodyContacts(*this);
     UpdateConstraints(true);
-    // Joints of other kinds do not exist in this system; any left go with the body.
+    // The joint components let go of their library joints before the body takes them along.
+    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr;)
+    {
+        b2Joint* joint = edge->joint;
+        edge = edge->next;
+        if (Joint2D* component = Joint2D::FromJoint(joint))
+            component->DestroyJoint(0);
+    }
     world->DestroyBody(m_Body);
     m_Body = nullptr;
     if (manager != nullptr)

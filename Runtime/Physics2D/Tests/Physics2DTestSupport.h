@@ -25,6 +25,9 @@
 #include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Contacts/ContactMessages.h"
+#include "Runtime/Physics2D/Joints/DistanceJoint2D.h"
+#include "Runtime/Physics2D/Joints/HingeJoint2D.h"
+#include "Runtime/Physics2D/Joints/SpringJoint2D.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
@@ -48,6 +51,9 @@ struct ReceivedMessage
     Collision2DView collision;
     /// For triggers: the other collider.
     Collider2D* other = nullptr;
+    /// For joint breaks: the joint, and whether immediate destruction was refused while it was handled.
+    Object* joint = nullptr;
+    bool destroyForbidden = false;
 };
 
 inline std::vector<ReceivedMessage>& Received()
@@ -80,6 +86,15 @@ template <const MessageDescriptor* Message> void RecordContact(Object* receiver,
         message.collision = MakeCollision2DView(*static_cast<ContactPairRecord*>(argument->value.pointerValue));
     else
         message.other = static_cast<Collider2D*>(argument->value.pointerValue);
+    Received().push_back(message);
+}
+
+inline void RecordJointBreak(Object* receiver, int32_t, MessageArgument* argument)
+{
+    auto* probe = static_cast<ContactProbe*>(receiver);
+    ReceivedMessage message{kOnJointBreak2D.name, probe->GetGameObjectPtr(), {}, nullptr};
+    message.joint = static_cast<Object*>(argument->value.pointerValue);
+    message.destroyForbidden = IsImmediateDestroyForbidden();
     Received().push_back(message);
 }
 
@@ -119,6 +134,7 @@ protected:
         AddComponentMessageHandler(kProbeClassID, kOnTriggerEnter2D, &RecordContact<&kOnTriggerEnter2D>, 53);
         AddComponentMessageHandler(kProbeClassID, kOnTriggerStay2D, &RecordContact<&kOnTriggerStay2D>, 53);
         AddComponentMessageHandler(kProbeClassID, kOnTriggerExit2D, &RecordContact<&kOnTriggerExit2D>, 53);
+        AddComponentMessageHandler(kProbeClassID, kOnJointBreak2D, &RecordJointBreak, 230);
         FinishMessageHandlerRegistration();
         m_Time = New<TimeManager>();
         SetManagerInSlot(kTimeManagerSlot, m_Time);

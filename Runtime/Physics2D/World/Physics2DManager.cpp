@@ -55,6 +55,7 @@ Physics2DManager::~Physics2DManager()
     for (BodyList<Rigidbody2D>& list : m_DepthLists)
         list.Forget();
     m_Interpolated.Forget();
+    m_BreakableJoints.Clear();
 }
 
 void Physics2DManager::AddRigidbody(Rigidbody2D& body)
@@ -170,6 +171,7 @@ void Physics2DManager::FixedUpdate()
     SetTransformMessagesEnabled(false);
     WriteBack();
     SetTransformMessagesEnabled(true);
+    BreakJoints(dt);
 
     if (Physics2DState* state = GetPhysics2DState())
     {

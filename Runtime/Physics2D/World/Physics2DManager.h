@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/World/BodyList.h"
 
 class Collider2D;
+class Joint2D;
 class Rigidbody2D;
 
 class Physics2DManager : public IPhysics2D
@@ -64,6 +65,11 @@ public:
     void AddRigidbody(Rigidbody2D& body);
     void RemoveRigidbody(Rigidbody2D& body);
 
+    /// Links the joint into the joints the fixed step tests for breaking (unlinking it first); unlinks it.
+    void AddBreakableJoint(Joint2D& joint);
+    void RemoveBreakableJoint(Joint2D& joint);
+    bool IsBreakableJoint(Joint2D& joint) const;
+
     void SetColliderContactsState(Collider2D& collider, int32_t state);
     void RemoveColliderContacts(Collider2D& collider);
     void RemoveRigidbodyContacts(Rigidbody2D& body);
@@ -88,10 +94,13 @@ private:
     };
     static uint64_t PairKey(const Collider2D* a, const Collider2D* b);
     void WriteBack();
+    /// Breaks the breakable joints whose reaction over the step exceeds a threshold.
+    void BreakJoints(float step);
 
     std::unordered_set<uint64_t, PairHash> m_IgnoredPairs;
     BodyList<Rigidbody2D> m_DepthLists[kDepthListCount];
     BodyList<Rigidbody2D> m_Interpolated;
+    BodyList<Joint2D> m_BreakableJoints;
     dynamic_array<ClassIDType> m_ColliderClasses;
     bool m_TransformMessagesEnabled = true;
     bool m_InterpolationListDirty = true;
