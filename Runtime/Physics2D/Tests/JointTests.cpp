@@ -13,8 +13,8 @@ namespace Physics2DTests
 {
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kJointNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kJointInf = std::numeric_limits<float>::infinity();
 
 std::vector<std::pair<std::string, int32_t>>& LoggedWithContext()
 {
@@ -265,7 +265,7 @@ TEST_F(JointTest, LoadRepairsClampValuesAndGiveNumbersThatAreNotNumbersTheirDefa
     struct
     {
         float value, expected;
-    } distances[] = {{0.0f, 0.005f}, {5e6f, 1e6f}, {kInf, 1e6f}, {-kInf, 0.005f}, {kNaN, 1.0f}};
+    } distances[] = {{0.0f, 0.005f}, {5e6f, 1e6f}, {kJointInf, 1e6f}, {-kJointInf, 0.005f}, {kJointNaN, 1.0f}};
     for (const auto& c : distances)
     {
         distance->SetDistance(c.value);
@@ -275,7 +275,7 @@ TEST_F(JointTest, LoadRepairsClampValuesAndGiveNumbersThatAreNotNumbersTheirDefa
     struct
     {
         float ratio, frequency, expectedRatio, expectedFrequency;
-    } springs[] = {{1.5f, -2.0f, 1.0f, 0.0f}, {kNaN, kNaN, 0.0f, 1.0f}, {-kInf, kInf, 0.0f, 1e6f}};
+    } springs[] = {{1.5f, -2.0f, 1.0f, 0.0f}, {kJointNaN, kJointNaN, 0.0f, 1.0f}, {-kJointInf, kJointInf, 0.0f, 1e6f}};
     for (const auto& c : springs)
     {
         spring->SetDampingRatio(c.ratio);
@@ -287,7 +287,7 @@ TEST_F(JointTest, LoadRepairsClampValuesAndGiveNumbersThatAreNotNumbersTheirDefa
     struct
     {
         float value, expected;
-    } thresholds[] = {{-5.0f, 0.0f}, {-kInf, 0.0f}, {kInf, kInf}, {kNaN, kInf}};
+    } thresholds[] = {{-5.0f, 0.0f}, {-kJointInf, 0.0f}, {kJointInf, kJointInf}, {kJointNaN, kJointInf}};
     for (const auto& c : thresholds)
     {
         distance->SetBreakForce(c.value);
@@ -296,7 +296,7 @@ TEST_F(JointTest, LoadRepairsClampValuesAndGiveNumbersThatAreNotNumbersTheirDefa
         EXPECT_EQ(distance->GetBreakForce(), c.expected) << c.value;
         EXPECT_EQ(distance->GetBreakTorque(), c.expected) << c.value;
     }
-    distance->SetAnchor({kInf, 1});
+    distance->SetAnchor({kJointInf, 1});
     distance->CheckConsistency();
     EXPECT_EQ(distance->GetAnchor(), (Vector2f{0, 0}));
     EXPECT_EQ(ObjectTests::CountCaptured("is not a number; it is set to its default."), 5)
@@ -316,7 +316,7 @@ TEST_F(JointTest, AHingeWithLimitsThatAreNotNumbersLoadsItsDefaultsAndCanBeCreat
     {
         JointAngleLimits2D limits;
         JointMotor2D motor;
-    } stored{{kNaN, -kInf}, {kNaN, kInf}};
+    } stored{{kJointNaN, -kJointInf}, {kJointNaN, kJointInf}};
     hinge->SetLimits(stored.limits);
     hinge->SetMotor(stored.motor);
     hinge->CheckConsistency();
