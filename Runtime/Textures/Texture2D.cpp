@@ -41,26 +41,6 @@ bool IsPowerOfTwo(int value)
     return value > 0 && (value & (value - 1)) == 0;
 }
 
-/// log2 of the next power of two at or above `value`.
-int CeilLog2(int value)
-{
-    int log = 0;
-    while ((1 << log) < value && log < 30)
-        ++log;
-    return log;
-}
-
-/// Decodes one compressed level into RGBA32 of the given (block-rounded) size.
-bool DecompressLevel(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
-                     int destinationWidth, int destinationHeight, uint8_t* destination)
-{
-    if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
-        return DecompressTextureImage(format, width, height, source, sourceSize, destinationWidth, destinationHeight,
-                                      destination);
-    return DecompressNativeTextureFormat(format, width, height, source, sourceSize, destinationWidth,
-                                         destinationHeight, destination);
-}
-
 MemoryLabel StorageLabel(const Object* owner)
 {
     return Object::GetMemoryLabel(owner) == kMemTextureCache ? kMemTextureCache : kMemTexture;
@@ -286,10 +266,9 @@ bool Texture2D::ExtractImage(const ImageView& destination, ImageBlitMode mode, b
     if (!source.HasData() || image < 0 || image >= source.GetImageCount() || destination.IsEmpty())
         return false;
     const int sw = source.GetWidth(), sh = source.GetHeight();
-    const int k = selectMip ? std::min(source.GetMipCount() - 1,
-                                       std::max({0, CeilLog2(sw) - CeilLog2(destination.GetWidth()),
-                                                 CeilLog2(sh) - CeilLog2(destination.GetHeight())}))
-                            : 0;
+    const int steps = std::max({0, TextureLevelCeilLog2(sw) - TextureLevelCeilLog2(destination.GetWidth()),
+                                TextureLevelCeilLog2(sh) - TextureLevelCeilLog2(destination.GetHeight())});
+    const int k = selectMip ? std::min(source.GetMipCount() - 1, steps) : 0;
     const int kw = std::max(1, sw >> k), kh = std::max(1, sh >> k);
     const TextureFormat format = source.GetFormat();
     const uint8_t* level = source.GetImageData(image, k);
@@ -300,7 +279,7 @@ bool Texture2D::ExtractImage(const ImageView& destination, ImageBlitMode mode, b
     {
         const int rw = (kw + 3) / 4 * 4, rh = (kh + 3) / 4 * 4;
         decoded.resize(size_t(rw) * size_t(rh) * 4);
-        if (!DecompressLevel(format, kw, kh, level, available, rw, rh, decoded.data()))
+        if (!DecompressTextureLevel(format, kw, kh, level, available, rw, rh, decoded.data()))
             return false;
         from = ImageView(kw, kh, rw * 4, kTexFormatRGBA32, decoded.data());
     }

@@ -13,10 +13,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture.h"
 
-namespace
-{
-/// log2 of the next power of two at or above `value`.
-int UploadCeilLog2(int value)
+int TextureLevelCeilLog2(int value)
 {
     int log = 0;
     while ((1 << log) < value && log < 30)
@@ -24,9 +21,8 @@ int UploadCeilLog2(int value)
     return log;
 }
 
-/// Decodes one compressed level into RGBA32 of the given (block-rounded) size.
-bool DecompressUploadLevel(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
-                           int destinationWidth, int destinationHeight, uint8_t* destination)
+bool DecompressTextureLevel(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
+                            int destinationWidth, int destinationHeight, uint8_t* destination)
 {
     if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
         return DecompressTextureImage(format, width, height, source, sourceSize, destinationWidth, destinationHeight,
@@ -35,6 +31,8 @@ bool DecompressUploadLevel(TextureFormat format, int width, int height, const ui
                                          destinationHeight, destination);
 }
 
+namespace
+{
 /// Levels of a width x height chain in `format` whose sizes add up to `imageSize` (at least 1).
 int MipCountOfImageSize(int width, int height, TextureFormat format, uint64_t imageSize)
 {
@@ -105,7 +103,8 @@ void FillTextureLevel(const TextureImageSource& source, uint8_t* target, int dw,
     const int sw = source.width, sh = source.height;
     if (sw <= 0 || sh <= 0 || source.data == nullptr || target == nullptr)
         return;
-    const int steps = std::max({0, UploadCeilLog2(sw) - UploadCeilLog2(dw), UploadCeilLog2(sh) - UploadCeilLog2(dh)});
+    const int stepsX = TextureLevelCeilLog2(sw) - TextureLevelCeilLog2(dw);
+    const int steps = std::max({0, stepsX, TextureLevelCeilLog2(sh) - TextureLevelCeilLog2(dh)});
     const int k = std::min(std::max(source.mipCount, 1) - 1, steps);
     const int kw = std::max(1, sw >> k), kh = std::max(1, sh >> k);
     const TextureFormat format = source.format;
@@ -127,7 +126,7 @@ void FillTextureLevel(const TextureImageSource& source, uint8_t* target, int dw,
     {
         const int rw = (kw + 3) / 4 * 4, rh = (kh + 3) / 4 * 4;
         decoded.resize(size_t(rw) * size_t(rh) * 4);
-        if (!DecompressUploadLevel(format, kw, kh, level, available, rw, rh, decoded.data()))
+        if (!DecompressTextureLevel(format, kw, kh, level, available, rw, rh, decoded.data()))
             return;
         from = ImageView(kw, kh, rw * 4, kTexFormatRGBA32, decoded.data());
     }

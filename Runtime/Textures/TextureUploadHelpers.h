@@ -21,6 +21,12 @@ struct TextureImageSource
     TextureFormat format;
 };
 
+/// log2 of the next power of two at or above `value` (at most 30).
+int TextureLevelCeilLog2(int value);
+/// Decodes one compressed level into RGBA32 of the given (block-rounded) size; false when it does not decode.
+bool DecompressTextureLevel(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
+                            int destinationWidth, int destinationHeight, uint8_t* destination);
+
 /// Fills a width x height level in `format` at `target` from the source level whose size is nearest:
 /// scaled bilinearly, or (padded) copied to the corner with its last column and row repeated. A compressed
 /// source is decoded first, unless both are compressed and padded (block rows are copied). A source that
