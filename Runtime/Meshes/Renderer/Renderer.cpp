@@ -17,6 +17,7 @@
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 
