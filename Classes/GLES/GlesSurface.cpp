@@ -73,12 +73,15 @@ bool Multisampled(const QuarnDisplaySurfaceGLES* surface)
     return GetShellSurfaceFlags().msaaAvailable && surface->msaaSamples > 1;
 }
 
+// GL hands a deleted name to the next object it makes, so the buffers go through the engine's device, whose
+// state caches would otherwise take a new object for the deleted one; straight to GL only without a device.
 void DeleteRenderbuffer(uint32_t& name)
 {
     if (name == 0)
         return;
     const GLuint value = name;
-    glDeleteRenderbuffers(1, &value);
+    if (!QuarnDeleteGLESRenderbuffer(value))
+        glDeleteRenderbuffers(1, &value);
     QUARN_GL_CHECK();
     name = 0;
 }
@@ -88,7 +91,19 @@ void DeleteFramebuffer(uint32_t& name)
     if (name == 0)
         return;
     const GLuint value = name;
-    glDeleteFramebuffers(1, &value);
+    if (!QuarnDeleteGLESFramebuffer(value))
+        glDeleteFramebuffers(1, &value);
+    QUARN_GL_CHECK();
+    name = 0;
+}
+
+void DeleteTexture(uint32_t& name)
+{
+    if (name == 0)
+        return;
+    const GLuint value = name;
+    if (!QuarnDeleteGLESTexture(value))
+        glDeleteTextures(1, &value);
     QUARN_GL_CHECK();
     name = 0;
 }
@@ -228,13 +243,7 @@ void CreateTargetBuffersGLES(QuarnDisplaySurfaceGLES* surface)
 void DestroyTargetBuffersGLES(QuarnDisplaySurfaceGLES* surface)
 {
     GLContextScope scope(surface->context);
-    if (surface->targetColorTexture != 0)
-    {
-        const GLuint texture = surface->targetColorTexture;
-        glDeleteTextures(1, &texture);
-        QUARN_GL_CHECK();
-        surface->targetColorTexture = 0;
-    }
+    DeleteTexture(surface->targetColorTexture);
     QuarnBindGLESFramebuffer(0, 0);
     QuarnBindGLESFramebuffer(1, 0);
     surface->textureCacheTexture = nullptr;

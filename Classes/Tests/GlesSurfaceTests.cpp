@@ -1,8 +1,9 @@
 // The main display's GLES surface on the real context: what a recreation builds for each request, what it
-// leaves in place, the pixels an engine clear puts on the screen through each path, and the view's snapshot
-// of the last frame.
+// leaves in place, the pixels an engine clear puts on the screen through each path (also when GL gives the
+// rebuilt buffers the names of the deleted ones), and the view's snapshot of the last frame.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "Classes/Display/DisplayConnection.h"
@@ -206,5 +207,68 @@ TEST_F(GlesSurface, ASnapshotShowsTheLastPresentedFrameTheWayTheScreenShowedIt)
     ASSERT_EQ(second->GetImage().pixels.size(), image.pixels.size());
     EXPECT_EQ(second->GetImage().pixels[0], 0);
     EXPECT_EQ(second->GetImage().pixels[1], 255);
+}
+} // namespace
+
+namespace gles_surface_names
+{
+// Mesa gives a deleted name to the next object only when asked to; asked before the program's GL context is
+// made, every test here runs with names reused as soon as they are free.
+[[maybe_unused]] const bool kNamesReused = setenv("force_gl_names_reuse", "true", 0) == 0;
+} // namespace gles_surface_names
+
+namespace
+{
+/// Pixels of the last frame more than 2 away from the colour in any channel.
+int WrongPixels(const std::vector<uint8_t>& pixels, const float color[4])
+{
+    int wrong = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        for (int channel = 0; channel < 4; ++channel)
+            if (std::abs(int(pixels[i + size_t(channel)]) - int(color[channel] * 255.0f + 0.5f)) > 2)
+            {
+                ++wrong;
+                break;
+            }
+    return wrong;
+}
+
+// GL gives a deleted name to the next object it makes, so a rebuilt buffer often has its predecessor's name:
+// the device must not take the new object for the old one it still remembers.
+TEST_F(GlesSurface, RebuiltBuffersPresentTheirFrameWhenGLReusesTheNames)
+{
+    struct Step
+    {
+        const char* name;
+        RenderingSurfaceParams params;
+        bool destroyFirst;
+    };
+    const Step steps[] = {
+        {"smaller target", {0, 568, 320, 0, 0, 0}, false},
+        {"another target size", {0, 284, 160, 0, 0, 0}, false},
+        {"the same again after the surface was destroyed", {0, 284, 160, 0, 0, 0}, true},
+        {"the layer's buffer after the surface was destroyed", {0, 0, 0, 0, 0, 0}, true},
+        {"a smaller target again", {0, 568, 320, 0, 0, 0}, false},
+        {"4 samples", {4, 568, 320, 0, 0, 0}, false},
+        {"4 samples after the surface was destroyed", {4, 568, 320, 0, 0, 0}, true},
+    };
+    const float kColors[][4] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f},
+                                {1.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f},
+                                {0.5f, 0.5f, 0.5f, 1.0f}};
+    int index = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const float* color = kColors[index++];
+        if (step.destroyFirst)
+            m_Main->DestroyRenderingSurface();
+        Recreate(step.params);
+        ClearEngineColor(color);
+        PresentMain();
+        ASSERT_EQ(m_Sink.width, 1136);
+        EXPECT_EQ(WrongPixels(m_Sink.pixels, color), 0)
+            << "first pixel " << int(m_Sink.pixels[0]) << "," << int(m_Sink.pixels[1]) << ","
+            << int(m_Sink.pixels[2]) << "," << int(m_Sink.pixels[3]);
+    }
 }
 } // namespace

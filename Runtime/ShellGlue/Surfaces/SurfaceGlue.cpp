@@ -67,3 +67,42 @@ void QuarnBindGLESFramebuffer(int kind, unsigned framebuffer)
     device->UseCurrentContext();
     device->GetDispatch().BindFramebuffer(kind, framebuffer);
 }
+
+namespace
+{
+/// The device with the calling thread's context as its active one; null without a GL device.
+GfxDeviceGLES* DeviceForShellDeletion()
+{
+    GfxDeviceGLES* device = GetRealGfxDeviceGLES();
+    if (device != nullptr)
+        device->UseCurrentContext();
+    return device;
+}
+} // namespace
+
+bool QuarnDeleteGLESTexture(unsigned texture)
+{
+    GfxDeviceGLES* device = DeviceForShellDeletion();
+    if (device == nullptr)
+        return false;
+    device->DeleteTextureName(texture);
+    return true;
+}
+
+bool QuarnDeleteGLESRenderbuffer(unsigned renderbuffer)
+{
+    GfxDeviceGLES* device = DeviceForShellDeletion();
+    if (device == nullptr)
+        return false;
+    device->DeleteRenderbufferName(renderbuffer);
+    return true;
+}
+
+bool QuarnDeleteGLESFramebuffer(unsigned framebuffer)
+{
+    GfxDeviceGLES* device = DeviceForShellDeletion();
+    if (device == nullptr)
+        return false;
+    device->DeleteFramebuffer(framebuffer);
+    return true;
+}

@@ -1,6 +1,7 @@
 // The engine records of the shell's buffers: made from GL names, unbacked placeholders, their destruction,
-// the framebuffer a pair renders through and framebuffer binds through the GL state cache. Main thread, with
-// the context that owns the names current. Every entry answers null or does nothing without a GL device.
+// the framebuffer a pair renders through, framebuffer binds through the GL state cache and the deletion of the
+// shell's GL objects. Main thread, with the context that owns the names current. Every entry answers null (or
+// false) or does nothing without a GL device.
 #pragma once
 
 #include "Runtime/Gfx/Device/RenderSurface.h"
@@ -18,3 +19,8 @@ void QuarnDestroyRenderSurface(RenderSurfaceBase* record);
 void QuarnRegisterFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer);
 /// Binds for drawing (kind 0) or reading (1) through the state cache; other kinds are refused (logged).
 void QuarnBindGLESFramebuffer(int kind, unsigned framebuffer);
+/// Deletes the shell's GL texture, renderbuffer or framebuffer through the device, so that none of its caches
+/// keeps the name for an object GL later gives it to. False (nothing deleted) without a GL device.
+bool QuarnDeleteGLESTexture(unsigned texture);
+bool QuarnDeleteGLESRenderbuffer(unsigned renderbuffer);
+bool QuarnDeleteGLESFramebuffer(unsigned framebuffer);

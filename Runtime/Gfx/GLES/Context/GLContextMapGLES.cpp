@@ -91,6 +91,13 @@ void GLContextMapGLES::DeferSurfaceDeletion(const RenderSurfaceBase* surface)
     }
 }
 
+void GLContextMapGLES::DeferRenderbufferDeletion(GLuint renderbuffer)
+{
+    for (auto& entry : m_Records)
+        if (&entry.second != m_Current && entry.second.framebuffers != nullptr && renderbuffer != 0)
+            entry.second.framebuffers->DeferRenderbuffer(renderbuffer);
+}
+
 void GLContextMapGLES::ForgetAll()
 {
     for (auto& entry : m_Records)

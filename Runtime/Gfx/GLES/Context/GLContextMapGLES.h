@@ -47,6 +47,8 @@ public:
     /// Leaves the surface's texture and renderbuffers for the other contexts to drop their framebuffer objects
     /// when they are next current.
     void DeferSurfaceDeletion(const RenderSurfaceBase* surface);
+    /// The same for a renderbuffer deleted by its name.
+    void DeferRenderbufferDeletion(GLuint renderbuffer);
     /// The GL contexts are gone: every manager forgets its framebuffer objects without GL calls.
     void ForgetAll();
     /// The current record's vertex array, made again when GL no longer knows it.

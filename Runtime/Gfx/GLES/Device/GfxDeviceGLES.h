@@ -248,6 +248,13 @@ public:
     void UseCurrentContext();
     /// Deletes a framebuffer, unbinding it first where the cache has it bound.
     void DeleteFramebuffer(GLuint framebuffer);
+    /// Deletes a texture by its GL name (one the shell made): the texture units holding it forget it first,
+    /// so a texture GL later gives the same name is bound again.
+    void DeleteTextureName(GLuint texture);
+    /// Deletes a renderbuffer by its GL name (one the shell made) with the framebuffer objects built on it
+    /// (those of other contexts when they are next current), so none renders into the deleted storage when GL
+    /// gives its name to a new renderbuffer.
+    void DeleteRenderbufferName(GLuint renderbuffer);
 
     // Memory barriers after random-write passes.
     /// Issues the barrier of `type` now when a resource written at `stamp` has not had it since.

@@ -159,6 +159,33 @@ void GfxDeviceGLES::DeleteFramebuffer(GLuint framebuffer)
     m_Dispatch.gl.glDeleteFramebuffers(1, &framebuffer);
 }
 
+void GfxDeviceGLES::DeleteTextureName(GLuint texture)
+{
+    if (texture == 0 || texture == kGLDeletedName)
+        return;
+    for (TextureUnitGLES& unit : m_Units)
+        if (unit.texture == texture)
+        {
+            unit.texture = kGLDeletedName;
+            unit.samplerKind = 4;
+        }
+    m_Dispatch.DeleteTexture(texture);
+}
+
+void GfxDeviceGLES::DeleteRenderbufferName(GLuint renderbuffer)
+{
+    if (renderbuffer == 0 || renderbuffer == kGLDeletedName)
+        return;
+    if (m_Contexts != nullptr)
+        m_Contexts->DeferRenderbufferDeletion(renderbuffer);
+    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+    {
+        manager->DeferRenderbuffer(renderbuffer);
+        manager->ProcessDeferredDeletions();
+    }
+    DeleteRenderbuffer(m_Dispatch, renderbuffer);
+}
+
 void GfxDeviceGLES::EnsureSurfaceTexture(RenderSurfaceBase* surface)
 {
     RenderSurfaceGLES* gles = AsGLESTarget(surface);
