@@ -19,7 +19,10 @@
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Player/Modules/ColorSpace.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -201,5 +204,35 @@ TEST_F(CameraFrames, ACameraDisabledWhileCulledIsNotRenderedAndLeavesItsListAfte
     EXPECT_EQ(GetCameraRegistry().GetOffScreenCameras().size(), 1u);
     ExpectColor(Pixel(10, 10), 255, 0, 0);
     gInnerCamera = nullptr;
+}
+// In linear colour space the background is converted by the sRGB curve before the clear: the straight
+// segment near black, the power segment, 1 kept exactly, alpha untouched. In gamma space it clears as stored.
+TEST_F(CameraFrames, ALinearSpaceClearConvertsTheBackgroundBySRGBCurve)
+{
+    Camera* camera = MakeCamera("Main Camera", 0.0f, Rectf{0, 0, 1, 1}, ColorRGBA{0.5f, 0.04f, 1.0f, 0.5f});
+    ASSERT_NE(camera, nullptr);
+    PlayerSettings settings(kMemBaseObject, kCreateObjectDefault);
+    settings.Reset();
+    SetManagerInSlot(kPlayerSettingsSlot, &settings);
+    struct Case
+    {
+        int32_t colorSpace;
+        int r, g, b, a;
+    };
+    // 0.5 is 0.2140 linear (55), 0.04 is 0.04 / 12.92 (1).
+    const Case cases[] = {{1, 55, 1, 255, 128}, {0, 128, 10, 255, 128}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.colorSpace);
+        settings.m_ActiveColorSpace = c.colorSpace;
+        ASSERT_EQ(GetActiveColorSpace(true), c.colorSpace);
+        RenderFrame();
+        const std::vector<uint8_t> pixel = Pixel(20, 20);
+        ExpectColor(pixel, c.r, c.g, c.b);
+        EXPECT_NEAR(pixel[3], c.a, 1);
+    }
+    settings.m_ActiveColorSpace = 0;
+    GetActiveColorSpace(true);
+    SetManagerInSlot(kPlayerSettingsSlot, nullptr);
 }
 } // namespace
