@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,16 +77,34 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
     _exit(0);
 }
 
+/// The child of a rendering sweep: the player program over the bundle for the frames, its output discarded.
+[[noreturn]] void ExecPlayerProgram(const std::string& program, const std::string& bundle,
+                                    const PlayerFileSweepOptions& options)
+{
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0)
+    {
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+    }
+    const std::string frames = std::to_string(options.frames);
+    execl(program.c_str(), program.c_str(), "--bundle", bundle.c_str(), "--frames", frames.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+}
+
 /// 0 when the child ended well, 1 when it crashed or reported, 2 when it hung.
 int RunCut(const std::string& bundle, const std::string& file, const std::string& bytes,
-           const PlayerFileSweepOptions& options)
+           const PlayerFileSweepOptions& options, const std::string& player)
 {
     if (!WriteWhole(file, bytes))
         return 1;
     const pid_t child = fork();
     if (child == 0)
     {
-        alarm(options.childSeconds); // a hang ends in SIGALRM
+        alarm(options.childSeconds); // a hang ends in SIGALRM, which the exec keeps pending
+        if (options.renders)
+            ExecPlayerProgram(player, bundle, options);
         RunPlayer(bundle, options);
     }
     if (child < 0)
@@ -101,11 +120,13 @@ int RunCut(const std::string& bundle, const std::string& file, const std::string
 
 int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& options)
 {
-    if (argc < 3)
+    if (argc < (options.renders ? 5 : 3))
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> <scratch folder> [seconds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> <scratch folder> [seconds]%s\n", argv[0],
+                     options.renders ? " <player program>" : "");
         return 2;
     }
+    const std::string player = options.renders ? argv[4] : "";
     const std::string source = argv[1];
     const std::string bundle = argv[2];
     const double bound = argc > 3 ? std::atof(argv[3]) : 60.0;
@@ -121,7 +142,7 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
         std::fprintf(stderr, "no %s file in %s\n", options.fileName, source.c_str());
         return 1;
     }
-    if (RunCut(bundle, file, intact, options) != 0)
+    if (RunCut(bundle, file, intact, options, player) != 0)
     {
         std::fprintf(stderr, "%s sweep: the intact bundle does not run %d frames\n", options.label, options.frames);
         return 1;
@@ -145,7 +166,7 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
             flipped[at] = char(uint8_t(flipped[at]) ^ uint8_t(1u << (at % 8)));
             for (const std::string& cut : {intact.substr(0, at), flipped})
             {
-                const int result = RunCut(bundle, file, cut, options);
+                const int result = RunCut(bundle, file, cut, options, player);
                 if (result != 0)
                 {
                     ++failures;

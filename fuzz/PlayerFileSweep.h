@@ -15,10 +15,15 @@ struct PlayerFileSweepOptions
     bool loadFirstScene;
     /// Seconds a child may take for its start, its frames and its cleanup.
     unsigned childSeconds;
+    /// Whether each child runs the player program (the fourth argument) over the bundle for its frames, so
+    /// the cut scene also renders on the GL device; else the engine runs in the child without graphics.
+    bool renders = false;
 };
 
-/// The program's main: `<bundle folder> <scratch folder> [seconds]`. The bundle is copied into the scratch
+/// The program's main: `<bundle folder> <scratch folder> [seconds]`, then `<player program>` for a sweep that
+/// renders. The bundle is copied into the scratch
 /// folder, and for each position the file is cut there, or has bit i % 8 of byte i flipped, and run; a child
-/// that crashes, reports or outlives its seconds fails the sweep. Positions go from coarse (every 64 bytes) to
+/// that crashes, reports, outlives its seconds or (the player program) exits with a status other than 0 fails
+/// the sweep. Positions go from coarse (every 64 bytes) to
 /// fine until the time bound (default 60 s). 0 when every run ended well.
 int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& options);

@@ -1,6 +1,7 @@
 // The serialized file of the seed corpora, written from live objects through the serialized-file writer.
 #include "fuzz/SerializedFileSeed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -27,6 +28,7 @@
 #include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -71,6 +73,13 @@ constexpr int64_t kJointPathID = 140;
 /// The audio manager (audio off, so no kit starts), a clip naming a bank in a resource file, and a game object
 /// with a Transform, a source of the clip and a listener (130 to 135).
 constexpr int64_t kAudioPathID = 130;
+/// A game object with a Transform and a renderer of two material slots, two subset indices and the lowest
+/// sorting order (160 to 162), and one with a Transform and an orthographic camera (163 to 165).
+constexpr int64_t kRendererPathID = 160;
+constexpr int64_t kCameraPathID = 163;
+/// The renderer's game object: its name finds its stored layer (8) in the hostile seeds.
+constexpr char kRendererHolderName[] = "Seed/Painter";
+constexpr uint32_t kRendererHolderLayer = 8;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -270,9 +279,45 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
     listener->Reset();
     speaker->AddComponentInternal(listener);
 
+    // A renderer of the material in both slots, drawing subsets 5 and 9, at the lowest sorting order.
+    Quarn::GameObject* painter = NewGameObject(kRendererHolderName);
+    painter->SetLayer(kRendererHolderLayer);
+    auto* painterTransform = static_cast<Quarn::Component*>(
+        Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    painter->AddComponentInternal(painterTransform);
+    auto* painterRenderer = static_cast<SpriteRenderer*>(
+        Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    painter->AddComponentInternal(painterRenderer);
+    painterRenderer->SetMaterialCount(2);
+    painterRenderer->SetMaterial(material->GetInstanceID(), 0);
+    painterRenderer->SetMaterial(material->GetInstanceID(), 1);
+    painterRenderer->SetSubsetIndices({5u, 9u});
+    painterRenderer->SetSortingOrder(-32768);
+    // An orthographic camera drawing into the top right corner, after the main one.
+    Quarn::GameObject* lens = NewGameObject("Seed/Lens");
+    auto* lensTransform = static_cast<Quarn::Component*>(
+        Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    lens->AddComponentInternal(lensTransform);
+    auto* camera = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    camera->Reset();
+    lens->AddComponentInternal(camera);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    camera->SetDepth(1.0f);
+    camera->SetNormalizedViewportRect(Rectf{0.72f, 0.72f, 0.26f, 0.26f});
+    camera->SetClearFlags(2);
+    camera->SetBackgroundColor(ColorRGBA{0.1f, 0.1f, 0.2f, 1.0f});
+    camera->SetCullingMask(0x00FFFF01u);
+
     bool written = false;
     {
         SerializedFileWriter writer(settings);
+        writer.AddObject(kRendererPathID, *painter);
+        writer.AddObject(kRendererPathID + 1, *painterTransform);
+        writer.AddObject(kRendererPathID + 2, *painterRenderer);
+        writer.AddObject(kCameraPathID, *lens);
+        writer.AddObject(kCameraPathID + 1, *lensTransform);
+        writer.AddObject(kCameraPathID + 2, *camera);
         if (sprite != nullptr)
         {
             writer.AddObject(kSpritePathID, *sprite);
@@ -379,5 +424,42 @@ bool BuildPhysics2DBadSeeds(std::vector<std::pair<std::string, dynamic_array<uin
     if (!ReplaceRun(bytes, {5u, 0u, 0x3F800000u}, 0x7FFFFFFFu))
         return false;
     out.emplace_back("physics2d-path-count", std::move(bytes));
+    return true;
+}
+
+bool BuildRendererBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
+{
+    dynamic_array<uint8_t> base(kMemSerialization);
+    if (!BuildSerializedFileSeed({15, false, true}, base))
+        return false;
+    // The material list: its count 2, then the material's reference twice (file 0, 64-bit path 103).
+    const uint32_t material = uint32_t(kMaterialPathID);
+    const std::pair<const char*, std::vector<uint32_t>> counts[] = {
+        {"renderer-material-count", {2u, 0u, material, 0u, 0u, material, 0u}},
+        {"renderer-subset-count", {2u, 5u, 9u}},
+    };
+    for (const auto& [name, pattern] : counts)
+    {
+        dynamic_array<uint8_t> bytes(base);
+        if (!ReplaceRun(bytes, pattern, 0x7FFFFFFFu))
+            return false;
+        out.emplace_back(name, std::move(bytes));
+    }
+    // The renderer's game object in layer 40: the layer is stored right before the name's length.
+    const size_t nameLength = sizeof(kRendererHolderName) - 1;
+    const uint8_t* begin = base.data();
+    const uint8_t* end = begin + base.size();
+    const uint8_t* name = std::search(begin, end, kRendererHolderName, kRendererHolderName + nameLength);
+    if (name == end || name - begin < 8)
+        return false;
+    const size_t at = size_t(name - begin) - 8;
+    uint32_t layer = 0;
+    std::memcpy(&layer, begin + at, 4);
+    if (layer != kRendererHolderLayer)
+        return false;
+    dynamic_array<uint8_t> bytes(base);
+    layer = 40;
+    std::memcpy(bytes.data() + at, &layer, 4);
+    out.emplace_back("renderer-layer-40", std::move(bytes));
     return true;
 }

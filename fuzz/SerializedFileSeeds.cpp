@@ -1,9 +1,10 @@
 // Seed-corpus generator of the serialized-file fuzz target: writes valid files of several versions, byte
 // orders and type-tree settings, each holding a preload data object, a small game-object hierarchy, the 2D
-// physics objects, an external reference, a script type and a small texture, and the broken forms of the
-// texture and 2D physics readers (the texture's stored width or mip count made hostile; values that are not
-// numbers or infinite, layer matrices of 0 and 40 rows, a path of 0x7FFFFFFF points), into the folder given as
-// the only argument.
+// physics objects, an external reference, a script type, a small texture, a renderer and a camera, and the
+// broken forms of the texture, 2D physics and renderer readers (the texture's stored width or mip count made
+// hostile; values that are not numbers or infinite, layer matrices of 0 and 40 rows, a path of 0x7FFFFFFF
+// points; a renderer's material or subset count of 0x7FFFFFFF, its game object in layer 40), into the folder
+// given as the only argument.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -93,6 +94,11 @@ int main(int argc, char** argv)
     if (!BuildPhysics2DBadSeeds(broken))
     {
         std::fprintf(stderr, "could not write the 2D physics seeds\n");
+        ++failures;
+    }
+    if (!BuildRendererBadSeeds(broken))
+    {
+        std::fprintf(stderr, "could not write the renderer seeds\n");
         ++failures;
     }
     for (const auto& [name, bytes] : broken)
