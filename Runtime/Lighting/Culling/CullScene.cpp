@@ -1,6 +1,9 @@
 #include "Runtime/Lighting/Culling/CullScene.h"
 
+#include <vector>
+
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/Culling/SceneNodeCulling.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
@@ -17,38 +20,101 @@ struct VisibleSortingJob
     CullResults* results;
 };
 
+/// One range of a visible list: its nodes' records, and the positions of the nodes that go into the
+/// cull-callback or per-type lists.
+struct VisibleSortingRange
+{
+    int32_t list = 0;
+    int32_t start = 0;
+    int32_t count = 0;
+    size_t firstRecord = 0;
+    std::vector<int32_t> noted;
+};
+
+struct VisibleSortingRanges
+{
+    const SceneCullingParameters* parameters = nullptr;
+    CullResults* results = nullptr;
+    bool typeHasListeners[kRendererTypeCount] = {};
+    std::vector<VisibleSortingRange> ranges;
+};
+
+void SortVisibleRange(void* userData, uint32_t index)
+{
+    auto& all = *static_cast<VisibleSortingRanges*>(userData);
+    VisibleSortingRange& range = all.ranges[index];
+    const SceneCullingOutput::VisibleList& list = all.results->output.visible[range.list];
+    const RendererNode* nodes = all.parameters->lists[range.list].nodes;
+    VisibleRenderer* records = all.results->visibleRenderers.data() + range.firstRecord;
+    for (int32_t i = 0; i < range.count; ++i)
+    {
+        const int32_t position = range.start + i;
+        const RendererNode& node = nodes[list.indices[size_t(position)]];
+        // The matrix, bounds and transform type are copied in after the cull-callback messages.
+        VisibleRenderer& record = records[i];
+        record.renderer = node.renderer;
+        record.lodFade = 0.0f;
+        record.hasLights = false;
+        const uint8_t type = node.renderer->GetRendererKind();
+        if (node.needsCullCallback != 0 || (type < kRendererTypeCount && all.typeHasListeners[type]))
+            range.noted.push_back(position);
+    }
+}
+
 void SortVisibleRenderers(void* userData)
 {
     auto* job = static_cast<VisibleSortingJob*>(userData);
     CullResults& results = *job->results;
-    const SceneCullingParameters& parameters = *job->parameters;
+    VisibleSortingRanges all;
+    all.parameters = job->parameters;
+    all.results = &results;
+    QuarnDelete(job, kMemTempJobAlloc);
     size_t total = 0;
     for (const SceneCullingOutput::VisibleList& list : results.output.visible)
         total += size_t(list.count);
     results.visibleRenderers.resize_uninitialized(total);
-    bool typeHasListeners[kRendererTypeCount];
     for (int type = 0; type < kRendererTypeCount; ++type)
-        typeHasListeners[type] = GetEngineEventCallbacks().prepareRenderersOfType[type].count != 0;
-    size_t record = 0;
+        all.typeHasListeners[type] = GetEngineEventCallbacks().prepareRenderersOfType[type].count != 0;
+    size_t firstRecord = 0;
     for (int n = 0; n < kCullListCount; ++n)
     {
-        const SceneCullingOutput::VisibleList& list = results.output.visible[n];
-        const RendererNode* nodes = parameters.lists[n].nodes;
-        for (int32_t i = 0; i < list.count; ++i, ++record)
+        const int32_t count = results.output.visible[n].count;
+        JobRange ranges[kMaxJobRanges];
+        const int32_t rangeCount = count > 0 ? CalculateJobRanges(ranges, count, kVisibleSortingNodesPerJob) : 0;
+        for (int32_t r = 0; r < rangeCount; ++r)
         {
-            const RendererNode& node = nodes[list.indices[size_t(i)]];
-            VisibleRenderer& visible = results.visibleRenderers[record];
-            visible = VisibleRenderer{};
-            visible.renderer = node.renderer;
-            visible.lodFade = 0.0f;
+            VisibleSortingRange& range = all.ranges.emplace_back();
+            range.list = n;
+            range.start = int32_t(ranges[r].startIndex);
+            range.count = int32_t(ranges[r].elementCount);
+            range.firstRecord = firstRecord + size_t(range.start);
+        }
+        firstRecord += size_t(count);
+    }
+    if (GetJobQueue() != nullptr && all.ranges.size() > 1)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &SortVisibleRange, &all, uint32_t(all.ranges.size()));
+        SyncJobFence(fence);
+    }
+    else
+        for (uint32_t r = 0; r < uint32_t(all.ranges.size()); ++r)
+            SortVisibleRange(&all, r);
+    // The noted nodes in list and range order.
+    for (const VisibleSortingRange& range : all.ranges)
+    {
+        const SceneCullingOutput::VisibleList& list = results.output.visible[range.list];
+        const RendererNode* nodes = all.parameters->lists[range.list].nodes;
+        for (int32_t position : range.noted)
+        {
+            const RendererNode& node = nodes[list.indices[size_t(position)]];
             if (node.needsCullCallback != 0)
                 results.cullCallbackRenderers.push_back(node.renderer);
             const uint8_t type = node.renderer->GetRendererKind();
-            if (type < kRendererTypeCount && typeHasListeners[type])
+            if (type < kRendererTypeCount && all.typeHasListeners[type])
                 results.renderersByType[type].push_back(node.renderer);
         }
     }
-    QuarnDelete(job, kMemTempJobAlloc);
 }
 } // namespace
 

@@ -1,14 +1,20 @@
 // The scene-node culling jobs on the job system's workers: the ranges of a list, the compacted ascending
 // results, the per-node tests (layer mask with layers past 31, disabled nodes, planes, layer distances) and a
-// custom culling callback that empties a range.
+// custom culling callback that empties a range; and the culling sequence's records and callback lists, filled
+// by range jobs, in list order.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Lighting/Culling/CullScene.h"
 #include "Runtime/Lighting/Culling/SceneNodeCulling.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 namespace
 {
@@ -123,5 +129,70 @@ TEST_F(SceneCullingJobs, ACustomCallbackThatEmptiesARangeLeavesTheOthersCompacte
     ASSERT_EQ(visible.size(), 700u);
     EXPECT_EQ(visible.front(), 300);
     EXPECT_EQ(visible.back(), 999);
+}
+std::vector<BaseRenderer*> gTypeListeners;
+void HearVisibleOfType(BaseRenderer* const* renderers, int count, Camera*)
+{
+    gTypeListeners.assign(renderers, renderers + count);
+}
+
+class CullingSequence : public ObjectTests::ObjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectTests::ObjectFixture::SetUp();
+        CreateJobSystem();
+    }
+    void TearDown() override
+    {
+        GetEngineEventCallbacks().prepareRenderersOfType[kRendererTest].Unregister(&HearVisibleOfType);
+        DestroyJobSystem();
+        ObjectTests::ObjectFixture::TearDown();
+    }
+};
+
+// 1200 visible nodes sort in ranges of 500 on the workers: every record holds its node's renderer in list
+// order, and the cull-callback and per-type lists keep that order across the ranges.
+TEST_F(CullingSequence, RecordsAndCallbackListsKeepListOrderAcrossSortingRanges)
+{
+    constexpr int kCount = 1300;
+    std::vector<PlainRenderer> renderers(kCount);
+    std::vector<RendererNode> nodes(kCount);
+    std::vector<AABB> bounds(kCount);
+    for (int i = 0; i < kCount; ++i)
+    {
+        nodes[size_t(i)].renderer = &renderers[size_t(i)];
+        nodes[size_t(i)].needsCullCallback = (i % 7) == 0 ? 1 : 0;
+        bounds[size_t(i)] = AABB{{float(i), 0, 0}, {0.25f, 0.25f, 0.25f}};
+    }
+    SceneCullingParameters parameters;
+    parameters.planes[0] = Plane{{1, 0, 0}, -100.0f};
+    parameters.planeCount = 1;
+    parameters.lists[kCullDynamicNodes] = {bounds.data(), nodes.data(), size_t(kCount)};
+    GetEngineEventCallbacks().prepareRenderersOfType[kRendererTest].Register(&HearVisibleOfType);
+    auto* camera = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(camera, nullptr);
+    gTypeListeners.clear();
+    CullResults results;
+    CullScene(parameters, *camera, results);
+
+    std::vector<BaseRenderer*> visible, callbacks;
+    for (int i = 100; i < kCount; ++i)
+    {
+        visible.push_back(&renderers[size_t(i)]);
+        if ((i % 7) == 0)
+            callbacks.push_back(&renderers[size_t(i)]);
+    }
+    ASSERT_EQ(results.visibleRenderers.size(), visible.size());
+    for (size_t i = 0; i < visible.size(); ++i)
+    {
+        ASSERT_EQ(results.visibleRenderers[i].renderer, visible[i]) << "record " << i;
+        EXPECT_EQ(results.visibleRenderers[i].lodFade, 0.0f);
+    }
+    EXPECT_EQ(std::vector<BaseRenderer*>(results.cullCallbackRenderers.begin(), results.cullCallbackRenderers.end()),
+              callbacks);
+    EXPECT_EQ(gTypeListeners, visible);
+    Object::DeleteObject(camera);
 }
 } // namespace
