@@ -31,6 +31,7 @@
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/Input/InputEntryPoints.h"
+#include "Runtime/ShellGlue/Notifications/ReceivedNotifications.h"
 #include "Runtime/ShellGlue/Input/TouchTracking.h"
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
@@ -92,28 +93,31 @@ void QuarnPostAppNotification(const char* name, const void* userInfo)
     NotificationCenter::Default().Post(name, GetAppController(), userInfo);
 }
 
-void QuarnAppController::ApplicationDidReceiveLocalNotification(const void* notification)
+void QuarnAppController::ApplicationDidReceiveLocalNotification(const LocalNotificationRecord& notification)
 {
-    // The engine has no notification glue of its own yet; observers hear of it.
-    QuarnPostAppNotification(kQuarnDidReceiveLocalNotification, notification);
+    QuarnPostAppNotification(kQuarnDidReceiveLocalNotification, &notification);
+    QuarnAddLocalNotification(notification);
 }
 
-void QuarnAppController::ApplicationDidReceiveRemoteNotification(const void* userInfo,
+void QuarnAppController::ApplicationDidReceiveRemoteNotification(const NotificationValue& userInfo,
                                                                  const std::function<void(int)>& completion)
 {
-    QuarnPostAppNotification(kQuarnDidReceiveRemoteNotification, userInfo);
+    QuarnPostAppNotification(kQuarnDidReceiveRemoteNotification, &userInfo);
+    QuarnAddRemoteNotification(userInfo);
     if (completion)
         completion(1); // no data
 }
 
-void QuarnAppController::ApplicationDidRegisterForRemoteNotifications(const void* deviceToken)
+void QuarnAppController::ApplicationDidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken)
 {
-    QuarnPostAppNotification(kQuarnDidRegisterForRemoteNotificationsWithDeviceToken, deviceToken);
+    QuarnPostAppNotification(kQuarnDidRegisterForRemoteNotificationsWithDeviceToken, &deviceToken);
+    QuarnSetDeviceToken(deviceToken);
 }
 
-void QuarnAppController::ApplicationDidFailToRegisterForRemoteNotifications(const void* error)
+void QuarnAppController::ApplicationDidFailToRegisterForRemoteNotifications(const NotificationErrorRecord& error)
 {
-    QuarnPostAppNotification(kQuarnDidFailToRegisterForRemoteNotificationsWithError, error);
+    QuarnPostAppNotification(kQuarnDidFailToRegisterForRemoteNotificationsWithError, &error);
+    QuarnSetRemoteNotificationError(error);
 }
 
 bool QuarnAppController::ApplicationOpenURL(const std::string* url, const std::string* sourceApplication,

@@ -66,20 +66,20 @@ public:
     void WillEnterForeground(Application&) override { ApplicationWillEnterForeground(); }
     void DidReceiveMemoryWarning(Application&) override { ApplicationDidReceiveMemoryWarning(); }
     void WillTerminate(Application&) override { ApplicationWillTerminate(); }
-    void DidReceiveLocalNotification(Application&, const void* notification) override
+    void DidReceiveLocalNotification(Application&, const LocalNotificationRecord& notification) override
     {
         ApplicationDidReceiveLocalNotification(notification);
     }
-    void DidReceiveRemoteNotification(Application&, const void* userInfo,
+    void DidReceiveRemoteNotification(Application&, const NotificationValue& userInfo,
                                       const std::function<void(int)>& completion) override
     {
         ApplicationDidReceiveRemoteNotification(userInfo, completion);
     }
-    void DidRegisterForRemoteNotifications(Application&, const void* deviceToken) override
+    void DidRegisterForRemoteNotifications(Application&, const std::vector<uint8_t>& deviceToken) override
     {
         ApplicationDidRegisterForRemoteNotifications(deviceToken);
     }
-    void DidFailToRegisterForRemoteNotifications(Application&, const void* error) override
+    void DidFailToRegisterForRemoteNotifications(Application&, const NotificationErrorRecord& error) override
     {
         ApplicationDidFailToRegisterForRemoteNotifications(error);
     }
@@ -91,10 +91,12 @@ public:
 
     /// Each posts its notification with the value; a remote notification's fetch completion (when given) is
     /// called with 1 (no data).
-    void ApplicationDidReceiveLocalNotification(const void* notification);
-    void ApplicationDidReceiveRemoteNotification(const void* userInfo, const std::function<void(int)>& completion);
-    void ApplicationDidRegisterForRemoteNotifications(const void* deviceToken);
-    void ApplicationDidFailToRegisterForRemoteNotifications(const void* error);
+    /// Each posts its notification (the record as user info), then hands the record to the engine.
+    void ApplicationDidReceiveLocalNotification(const LocalNotificationRecord& notification);
+    void ApplicationDidReceiveRemoteNotification(const NotificationValue& userInfo,
+                                                 const std::function<void(int)>& completion);
+    void ApplicationDidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken);
+    void ApplicationDidFailToRegisterForRemoteNotifications(const NotificationErrorRecord& error);
     /// Posts kQuarnOnOpenURL with the parts given; true.
     bool ApplicationOpenURL(const std::string* url, const std::string* sourceApplication, const std::string* annotation);
 

@@ -1,5 +1,5 @@
-// The application controller without graphics: the rendering-API choice and its misuse, and pausing
-// around the application lifecycle.
+// The application controller without graphics: the rendering-API choice and its misuse, pausing around the
+// application lifecycle, and the notifications and URLs it posts and hands to the engine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +23,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Runtime/ShellGlue/Events/DeferredShellEvents.h"
+#include "Runtime/ShellGlue/Notifications/ReceivedNotifications.h"
 
 namespace
 {
@@ -130,7 +131,7 @@ TEST_F(AppController, ASubclassStillImplementingADeprecatedOverrideIsReportedAtI
                   "createViewHierarchy is deprecated and will not be implemented. Use createUI"}));
 }
 
-TEST_F(AppController, NotificationsAndURLsArePostedForObserversUnderTheirNames)
+TEST_F(AppController, NotificationsAndURLsArePostedForObserversAndHandedToTheEngine)
 {
     QuarnAppController controller;
     struct Heard
@@ -151,12 +152,19 @@ TEST_F(AppController, NotificationsAndURLsArePostedForObserversUnderTheirNames)
                                                       if (name == kQuarnOnOpenURL)
                                                           lastURL = *static_cast<const QuarnOpenURLInfo*>(info);
                                                   });
-    const int local = 1, remote = 2, token = 3, error = 4;
+    LocalNotificationRecord local;
+    local.alertBody = "Level 3 is open";
+    const NotificationValue remote = NotificationValue::Dictionary(
+        {{"aps", NotificationValue::Dictionary({{"alert", NotificationValue::Text("Coins!")}})}});
+    const std::vector<uint8_t> token = {0xAB, 0xCD};
+    const NotificationErrorRecord error{"no network"};
+    const size_t localBefore = GetReceivedLocalNotifications().size();
+    const size_t remoteBefore = GetReceivedRemoteNotifications().size();
     int fetchResult = -1;
-    controller.ApplicationDidReceiveLocalNotification(&local);
-    controller.ApplicationDidReceiveRemoteNotification(&remote, [&](int result) { fetchResult = result; });
-    controller.ApplicationDidRegisterForRemoteNotifications(&token);
-    controller.ApplicationDidFailToRegisterForRemoteNotifications(&error);
+    controller.ApplicationDidReceiveLocalNotification(local);
+    controller.ApplicationDidReceiveRemoteNotification(remote, [&](int result) { fetchResult = result; });
+    controller.ApplicationDidRegisterForRemoteNotifications(token);
+    controller.ApplicationDidFailToRegisterForRemoteNotifications(error);
     const std::string url = "quarn://level/3";
     const std::string annotation = "note";
     EXPECT_TRUE(controller.ApplicationOpenURL(&url, nullptr, &annotation));
@@ -176,6 +184,13 @@ TEST_F(AppController, NotificationsAndURLsArePostedForObserversUnderTheirNames)
         EXPECT_EQ(heard[i].object, &controller);
     }
     EXPECT_EQ(fetchResult, 1) << "the fetch completes with no data";
+    // The engine received each record too.
+    ASSERT_EQ(GetReceivedLocalNotifications().size(), localBefore + 1);
+    EXPECT_EQ(GetReceivedLocalNotifications().back().alertBody, "Level 3 is open");
+    ASSERT_EQ(GetReceivedRemoteNotifications().size(), remoteBefore + 1);
+    EXPECT_EQ(GetReceivedRemoteNotifications().back().alertBody, "Coins!");
+    EXPECT_EQ(GetRemoteNotificationDeviceToken(), token);
+    EXPECT_EQ(GetRemoteNotificationError(), "no network");
     EXPECT_EQ(heard[4].name, "kQuarnOnOpenURL");
     EXPECT_EQ(lastURL, (QuarnOpenURLInfo{{"url", url}, {"annotation", annotation}}))
         << "no sourceApplication key without a source application";

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/NotificationRecords.h"
 #include "Platform/Shell/ShellOptions.h"
 
 class Application;
@@ -47,16 +48,20 @@ public:
     virtual void WillEnterForeground(Application& application) {}
     virtual void DidReceiveMemoryWarning(Application& application) {}
     virtual void WillTerminate(Application& application) {}
-    /// What the system hands the application: a local notification, a remote one's user info (with a fetch
+    /// What the system hands the application: a local notification, a remote one's payload (with a fetch
     /// completion to call with a fetch result, when given), the device token of the remote-notification
     /// registration or the error that failed it, and a URL to open (null for a part not given).
-    virtual void DidReceiveLocalNotification(Application& application, const void* notification) {}
-    virtual void DidReceiveRemoteNotification(Application& application, const void* userInfo,
+    virtual void DidReceiveLocalNotification(Application& application, const LocalNotificationRecord& notification) {}
+    virtual void DidReceiveRemoteNotification(Application& application, const NotificationValue& userInfo,
                                               const std::function<void(int fetchResult)>& completion)
     {
     }
-    virtual void DidRegisterForRemoteNotifications(Application& application, const void* deviceToken) {}
-    virtual void DidFailToRegisterForRemoteNotifications(Application& application, const void* error) {}
+    virtual void DidRegisterForRemoteNotifications(Application& application, const std::vector<uint8_t>& deviceToken)
+    {
+    }
+    virtual void DidFailToRegisterForRemoteNotifications(Application& application, const NotificationErrorRecord& error)
+    {
+    }
     virtual bool OpenURL(Application& application, const std::string* url, const std::string* sourceApplication,
                          const std::string* annotation)
     {
