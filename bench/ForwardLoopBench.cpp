@@ -1,8 +1,8 @@
 // 1000 test renderers of two materials (two tinted copies of the built-in sprite material the data builder
 // writes, both in the opaque queue) drawn through the render object lists and the forward loop (sort, passes
 // applied on change, the instance batcher), beside a hand-written GL loop of the same binds, uniforms and
-// draws. Each frame ends in glFinish and is timed on the wall clock; a counted frame reports the GL calls per
-// renderer.
+// draws, after a check that both draw the same frame. Each frame ends in glFinish and is timed on the wall
+// clock; a counted frame reports the GL calls and draws per renderer.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -317,10 +317,8 @@ std::vector<uint8_t> FramePixels(Fixture& f, void (*draw)(Fixture&))
     return pixels;
 }
 
-void DrawThroughForwardLoop(Fixture& f);
-void DrawByHand(Fixture& f);
-
-/// Both loops must draw the same frame, or their times say nothing.
+/// Both loops must draw the same frame (every renderer's quad, in the same colours), or their times say
+/// nothing.
 void CheckSameFrames(Fixture& f)
 {
     static bool s_Checked = false;
