@@ -7,7 +7,6 @@
 
 int main(int argc, char** argv)
 {
-    PlayerFileSweepOptions options{"level0", "level0", 30, true, 60};
-    options.renders = true;
+    const PlayerFileSweepOptions options{"level0", "level0", 30, true, 60, true};
     return RunPlayerFileSweep(argc, argv, options);
 }

@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv)
 {
-    const PlayerFileSweepOptions options{"globalgamemanagers", "managers", 3, false, 20};
+    const PlayerFileSweepOptions options{"globalgamemanagers", "managers", 3, false, 20, false};
     return RunPlayerFileSweep(argc, argv, options);
 }
