@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 NotificationValue NotificationValue::Text(std::string value)
 {
@@ -39,7 +40,7 @@ NotificationValue NotificationValue::Real(double value, char type)
     return result;
 }
 
-NotificationValue NotificationValue::Dictionary(std::vector<std::pair<std::string, NotificationValue>> entries)
+NotificationValue NotificationValue::Dictionary(std::vector<NotificationEntry> entries)
 {
     NotificationValue result;
     result.kind = kDictionary;

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
+
+struct NotificationEntry;
 
 /// One value of a user-info dictionary: a text, a number with its one-letter type code ('c' boolean, 'i'
 /// 32-bit, 'q' 64-bit integer, 'f' float, 'd' double, 's' 16-bit ...), bytes, a date, a list or a dictionary.
@@ -31,13 +32,13 @@ struct NotificationValue
     double secondsSinceReferenceDate = 0.0;
     std::vector<NotificationValue> list;
     /// A dictionary's entries in the order they were given.
-    std::vector<std::pair<std::string, NotificationValue>> entries;
+    std::vector<NotificationEntry> entries;
 
     static NotificationValue Text(std::string value);
     static NotificationValue Integer(int64_t value, char type = 'q');
     static NotificationValue Boolean(bool value);
     static NotificationValue Real(double value, char type = 'd');
-    static NotificationValue Dictionary(std::vector<std::pair<std::string, NotificationValue>> entries);
+    static NotificationValue Dictionary(std::vector<NotificationEntry> entries);
 
     /// The entry under `key` of a dictionary; null for another kind or a missing key.
     const NotificationValue* Find(const std::string& key) const;
@@ -46,6 +47,13 @@ struct NotificationValue
     bool BoolValue() const;
     /// A number or a text read as a 32-bit integer, as the system's `intValue` does (0 for other kinds).
     int32_t IntValue() const;
+};
+
+/// One key of a dictionary with its value.
+struct NotificationEntry
+{
+    std::string key;
+    NotificationValue value;
 };
 
 /// A local notification as the system hands it over.

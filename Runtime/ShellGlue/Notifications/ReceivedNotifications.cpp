@@ -27,7 +27,7 @@ RemoteNotificationData ParseRemoteNotificationPayload(const NotificationValue& p
         if (key != "aps")
         {
             data.hasUserInfo = true;
-            data.userInfo.entries.emplace_back(key, value);
+            data.userInfo.entries.push_back(NotificationEntry{key, value});
             continue;
         }
         if (value.kind != NotificationValue::kDictionary)

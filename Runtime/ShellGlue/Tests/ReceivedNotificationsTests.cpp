@@ -10,7 +10,7 @@
 
 namespace received_notifications_tests
 {
-using Entries = std::vector<std::pair<std::string, NotificationValue>>;
+using Entries = std::vector<NotificationEntry>;
 
 NotificationValue Dict(Entries entries)
 {
@@ -65,7 +65,7 @@ TEST(ReceivedNotifications, PayloadsParseIntoTheirRecord)
         EXPECT_EQ(data.hasUserInfo, !c.userInfoKeys.empty());
         std::vector<std::string> keys;
         for (const auto& entry : data.userInfo.entries)
-            keys.push_back(entry.first);
+            keys.push_back(entry.key);
         EXPECT_EQ(keys, c.userInfoKeys);
     }
 }
