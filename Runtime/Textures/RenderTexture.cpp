@@ -380,10 +380,14 @@ QUARN_REGISTER_CLASS(RenderTexture, RenderTexture, nullptr, nullptr, nullptr)
 
 void RegisterClassRecord_Texture();
 void RegisterClassRecord_Texture2D();
+void RegisterClassRecord_Cubemap();
+void RegisterClassRecord_Texture3D();
 
 void RegisterTextureClasses()
 {
     RegisterClassRecord_Texture();       // 27
     RegisterClassRecord_Texture2D();     // 28
     RegisterClassRecord_RenderTexture(); // 84
+    RegisterClassRecord_Cubemap();       // 89
+    RegisterClassRecord_Texture3D();     // 117
 }

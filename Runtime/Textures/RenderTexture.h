@@ -209,5 +209,5 @@ void SetRenderTextureReleasedHook(RenderTextureReleasedHook hook);
 /// Installs the render-texture operations of the temporary pool.
 void InstallTempRenderTextureOps();
 
-/// Adds the records of Texture, Texture2D and RenderTexture to the class driver's list.
+/// Adds the records of Texture, Texture2D, RenderTexture, Cubemap and Texture3D to the class driver's list.
 void RegisterTextureClasses();
