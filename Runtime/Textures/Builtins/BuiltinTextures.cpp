@@ -423,7 +423,7 @@ TextureID GetBlackCubeTextureID()
     return texture != nullptr ? texture->GetTextureID() : 0;
 }
 
-Texture* FindBuiltinTexture(const char* name)
+Texture* FindBuiltinTextureByName(const char* name)
 {
     using namespace builtintextures;
     for (int slot = 0; slot < kSlotCount; ++slot)

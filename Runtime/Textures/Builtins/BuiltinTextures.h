@@ -25,7 +25,7 @@ Cubemap* GetBlackCubeTexture();
 TextureID GetBlackTextureID();
 TextureID GetBlackCubeTextureID();
 /// The built-in texture of a name ("QuarnWhite" …); null when it does not exist.
-class Texture* FindBuiltinTexture(const char* name);
+class Texture* FindBuiltinTextureByName(const char* name);
 /// The default texture of a dimension (0-5): 2D, 3D and cube have one; "any" is the 2D one.
 TextureID GetDefaultTextureID(int dimension);
 const TexturePropertyValue& GetDefaultTexturePropertyValue(int dimension);

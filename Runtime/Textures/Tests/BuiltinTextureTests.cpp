@@ -21,7 +21,7 @@ namespace
 {
 const uint8_t* Pixels(const char* name)
 {
-    Texture2D* texture = dynamic_cast<Texture2D*>(FindBuiltinTexture(name));
+    Texture2D* texture = dynamic_cast<Texture2D*>(FindBuiltinTextureByName(name));
     return texture != nullptr && texture->GetTextureData() != nullptr ? texture->GetTextureData()->GetImageData(0, 0)
                                                                       : nullptr;
 }
@@ -53,7 +53,7 @@ TEST(BuiltinTextures, AreMadeInOrderFilledAndBound)
     for (const char* name : order)
     {
         SCOPED_TRACE(name);
-        Texture* texture = FindBuiltinTexture(name);
+        Texture* texture = FindBuiltinTextureByName(name);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->GetHideFlags(), 61u);
         EXPECT_STREQ(texture->GetName(), name);
@@ -89,16 +89,16 @@ TEST(BuiltinTextures, AreMadeInOrderFilledAndBound)
             lit += dither[k * 16 + i] == 255;
         EXPECT_EQ(lit, k <= 7 ? k : k + 1) << "block " << k;
     }
-    EXPECT_EQ(FindBuiltinTexture("QuarnDitherMask2D")->GetFilterMode(), 0);
-    Texture3D* dither3D = dynamic_cast<Texture3D*>(FindBuiltinTexture("QuarnDitherMask3D"));
+    EXPECT_EQ(FindBuiltinTextureByName("QuarnDitherMask2D")->GetFilterMode(), 0);
+    Texture3D* dither3D = dynamic_cast<Texture3D*>(FindBuiltinTextureByName("QuarnDitherMask3D"));
     ASSERT_NE(dither3D, nullptr);
     EXPECT_EQ(std::memcmp(dither3D->GetData(), dither, 256), 0);
 
     // The default textures per dimension; "any" is the 2D one, though its record was filled before.
-    const TextureID default2D = FindBuiltinTexture("QuarnDefault2D")->GetTextureID();
+    const TextureID default2D = FindBuiltinTextureByName("QuarnDefault2D")->GetTextureID();
     EXPECT_EQ(GetDefaultTextureID(2), default2D);
     EXPECT_EQ(GetDefaultTextureID(5), default2D);
-    EXPECT_EQ(GetDefaultTextureID(4), FindBuiltinTexture("QuarnDefaultCube")->GetTextureID());
+    EXPECT_EQ(GetDefaultTextureID(4), FindBuiltinTextureByName("QuarnDefaultCube")->GetTextureID());
     EXPECT_EQ(GetDefaultTextureID(0), 0u);
     EXPECT_EQ(GetGfxDefaultTextureID(2), int32_t(default2D));
     EXPECT_EQ(GetDefaultTexturePropertyValue(2).textureID, int32_t(default2D));
@@ -106,7 +106,7 @@ TEST(BuiltinTextures, AreMadeInOrderFilledAndBound)
 
     const BuiltinTexture* bound = device.GetBuiltinParamValues().textures;
     EXPECT_EQ(bound[0].textureID, GetWhiteTexture()->GetTextureID()) << "white";
-    EXPECT_EQ(bound[4].textureID, FindBuiltinTexture("QuarnGrey")->GetTextureID()) << "grey";
+    EXPECT_EQ(bound[4].textureID, FindBuiltinTextureByName("QuarnGrey")->GetTextureID()) << "grey";
     EXPECT_EQ(bound[8].textureID, GetBlackCubeTextureID()) << "blackCube";
     EXPECT_EQ(bound[8].second, kTexDimCube);
     EXPECT_EQ(bound[19].textureID, GetBlackCubeTextureID()) << "quarn_SpecCube0";
