@@ -104,6 +104,7 @@ TEST_F(ImageFilterChain, FiltersRunInComponentOrderAndHandOnTheirResults)
     EXPECT_EQ(Calls()[1].source, Calls()[0].destination) << "the second reads what the first wrote";
     EXPECT_EQ(Calls()[1].destination, target);
     EXPECT_EQ(filters.GetCurrentOutput(), target);
+    target->Release();
 }
 
 TEST_F(ImageFilterChain, AnUnsupportedDeviceRunsNoChain)
