@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -66,6 +67,16 @@ void BM_Texture2DReadPixels(benchmark::State& state)
     }
     auto* texture = new Texture2D(kMemBaseObject, kCreateObjectDefault);
     texture->Reinitialize(kReadSide, kReadSide, kTexFormatARGB32, 0, 1, -1, 0);
+    texture->ReadPixels(0, 0, 0, kReadSide, kReadSide, 0, 0, false, false);
+    ColorRGBA32 first{};
+    if (!texture->GetPixels32Region(5, 5, 1, 1, 0, &first, 0) || first.r != 51)
+    {
+        std::fprintf(stderr, "engine read: first pixel %d %d %d %d\n", first.r, first.g, first.b, first.a);
+        state.SkipWithError("the render texture was not read");
+        delete texture;
+        delete target;
+        return;
+    }
     for (auto _ : state)
     {
         texture->ReadPixels(0, 0, 0, kReadSide, kReadSide, 0, 0, false, false);
@@ -82,8 +93,28 @@ void BM_BareGlReadPixels(benchmark::State& state)
     SetUpClasses();
     GfxDeviceGLES& device = StartBenchDeviceGLES();
     RenderTexture* target = StartReadTarget(device);
+    if (!target->IsCreated())
+    {
+        state.SkipWithError("the render texture was not created");
+        delete target;
+        return;
+    }
+    device.ApplyPendingTargets();
     const GLEntryPoints& gl = device.GetDispatch().gl;
+    // The peer reads the render texture's framebuffer as it stands, bound once.
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, device.CurrentTargetFramebuffer());
     std::vector<uint8_t> pixels(size_t(kReadSide) * kReadSide * 4);
+    gl.glReadPixels(0, 0, kReadSide, kReadSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const GLenum error = gl.glGetError();
+    if (error != 0 || pixels[0] != 51)
+    {
+        std::fprintf(stderr, "bare read: error 0x%x, first pixel %d %d %d %d\n", error, pixels[0], pixels[1], pixels[2],
+                     pixels[3]);
+        state.SkipWithError("the render texture was not read");
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        delete target;
+        return;
+    }
     for (auto _ : state)
     {
         gl.glReadPixels(0, 0, kReadSide, kReadSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -300,10 +300,30 @@ ColorRGBA GetImagePixelBilinear(const ImagePixels& image, int wrapMode, float u,
     }
     else
     {
-        p00 = GetImagePixel(image, wrapMode, x0, y0);
-        p10 = GetImagePixel(image, wrapMode, x0 + 1, y0);
-        p01 = GetImagePixel(image, wrapMode, x0, y0 + 1);
-        p11 = GetImagePixel(image, wrapMode, x0 + 1, y0 + 1);
+        // The four pixels' addresses are fixed once; the whole image must lie inside the data.
+        const int bytes = GetTextureFormatBytesPerPixel(image.format);
+        if (bytes <= 0 || image.width <= 0 || image.height <= 0 || image.data == nullptr ||
+            uint64_t(image.width) * uint64_t(image.height) * uint64_t(bytes) > image.size)
+            return ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f};
+        const size_t row = size_t(image.width) * size_t(bytes);
+        const size_t xa = size_t(FixCoordinate(x0, image.width, wrapMode)) * size_t(bytes);
+        const size_t xb = size_t(FixCoordinate(x0 + 1, image.width, wrapMode)) * size_t(bytes);
+        const uint8_t* ra = image.data + size_t(FixCoordinate(y0, image.height, wrapMode)) * row;
+        const uint8_t* rb = image.data + size_t(FixCoordinate(y0 + 1, image.height, wrapMode)) * row;
+        if (image.format == kTexFormatRGBA32)
+        {
+            constexpr float kScale = 1.0f / 255.0f;
+            const auto lerp = [&](int c) {
+                const float top = float(ra[xa + c]) + (float(ra[xb + c]) - float(ra[xa + c])) * fx;
+                const float bottom = float(rb[xa + c]) + (float(rb[xb + c]) - float(rb[xa + c])) * fx;
+                return (top + (bottom - top) * fy) * kScale;
+            };
+            return ColorRGBA{lerp(0), lerp(1), lerp(2), lerp(3)};
+        }
+        ReadPixelAsColor(ra + xa, image.format, p00);
+        ReadPixelAsColor(ra + xb, image.format, p10);
+        ReadPixelAsColor(rb + xa, image.format, p01);
+        ReadPixelAsColor(rb + xb, image.format, p11);
     }
     return Lerp(Lerp(p00, p10, fx), Lerp(p01, p11, fx), fy);
 }
