@@ -40,8 +40,11 @@
 #include "Runtime/Shaders/Lumenkit/ShaderTags.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Lighting/Settings/RenderSettings.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -80,6 +83,11 @@ constexpr int64_t kCameraPathID = 163;
 /// The renderer's game object: its name finds its stored layer (8) in the hostile seeds.
 constexpr char kRendererHolderName[] = "Seed/Painter";
 constexpr uint32_t kRendererHolderLayer = 8;
+/// Path IDs of a 4 x 4 RGBA32 cube map, a 4 x 4 x 2 ARGB32 volume with its mips and the render settings
+/// (flat ambient, linear fog, the cube map as custom reflection).
+constexpr int64_t kCubemapPathID = 180;
+constexpr int64_t kVolumePathID = 181;
+constexpr int64_t kRenderSettingsPathID = 182;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -173,6 +181,30 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         renderTexture->SetAntiAliasing(2);
         renderTexture->SetColorFormat(2);
         renderTexture->SetDepthFormat(1);
+    }
+    auto* cube = static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (cube != nullptr)
+    {
+        cube->SetName("Seed/Cubemap");
+        cube->Reinitialize(4, 4, kTexFormatRGBA32, 0, 6, -1, 0);
+    }
+    auto* volume =
+        static_cast<Texture3D*>(Object::Produce(Texture3D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (volume != nullptr)
+    {
+        volume->SetName("Seed/Volume");
+        volume->InitTexture(4, 4, 2, kTexFormatARGB32, true);
+    }
+    auto* renderSettings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (renderSettings != nullptr)
+    {
+        renderSettings->Reset();
+        renderSettings->SetAmbient(3, ColorRGBA{0.4f, 0.4f, 0.45f, 1.0f}, ColorRGBA{0.4f, 0.4f, 0.45f, 1.0f},
+                                   ColorRGBA{0.4f, 0.4f, 0.45f, 1.0f});
+        renderSettings->SetFogMode(1);
+        renderSettings->SetLinearFog(2.0f, 40.0f);
+        renderSettings->SetCustomReflection(cube, 1);
     }
     // The 2D physics objects, their game object inactive so no world holds them (nor its joints).
     Object* physics[9] = {};
@@ -334,6 +366,12 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
             writer.AddObject(kTexturePathID, *texture);
         if (renderTexture != nullptr)
             writer.AddObject(kRenderTexturePathID, *renderTexture);
+        if (cube != nullptr)
+            writer.AddObject(kCubemapPathID, *cube);
+        if (volume != nullptr)
+            writer.AddObject(kVolumePathID, *volume);
+        if (renderSettings != nullptr)
+            writer.AddObject(kRenderSettingsPathID, *renderSettings);
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kPhysicsPathID + i, *physics[i]);
         for (int i = 0; i < 3; ++i)

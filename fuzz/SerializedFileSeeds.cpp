@@ -61,6 +61,48 @@ bool WriteHostileTextureSeeds(const dynamic_array<uint8_t>& bytes, const std::st
     return true;
 }
 
+/// Little-endian seeds also come with hostile shapes of the render texture (colour format -1 and 1000), the
+/// cube map (one image) and the volume (format -1 and 1000, its image bytes one short), each found after its
+/// name by the values written for it.
+bool WriteHostileTextureKindSeeds(const dynamic_array<uint8_t>& bytes, const std::string& stem)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> shape;
+        size_t offset;
+        uint32_t value;
+        const char* suffix;
+    } hostile[] = {
+        {"Seed/RenderTexture", {64, 0, 0, 0, 32, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}, 16, 0xFFFFFFFFu,
+         "-rtformatminus1"},
+        {"Seed/RenderTexture", {64, 0, 0, 0, 32, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}, 16, 1000u,
+         "-rtformat1000"},
+        {"Seed/Cubemap", {4, 0, 0, 0, 4, 0, 0, 0, 64, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0}, 24, 1u, "-cubeimages1"},
+        {"Seed/Volume", {4, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0}, 12, 0xFFFFFFFFu,
+         "-volumeformatminus1"},
+        {"Seed/Volume", {4, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0}, 12, 1000u, "-volumeformat1000"},
+        {"Seed/Volume", {4, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0}, 40, 147u, "-volumeshort"},
+    };
+    const uint8_t* begin = bytes.data();
+    const uint8_t* end = begin + bytes.size();
+    for (const auto& h : hostile)
+    {
+        const size_t length = std::char_traits<char>::length(h.name);
+        const uint8_t* name = std::search(begin, end, h.name, h.name + length);
+        const uint8_t* shape = std::search(name, end, h.shape.begin(), h.shape.end());
+        if (name == end || shape == end)
+            return false;
+        std::vector<uint8_t> patched(begin, end);
+        const size_t at = size_t(shape - begin) + h.offset;
+        for (int i = 0; i < 4; ++i)
+            patched[at + size_t(i)] = uint8_t(h.value >> (8 * i));
+        if (!WriteBytes(patched.data(), patched.size(), stem + h.suffix + ".seed"))
+            return false;
+    }
+    return true;
+}
+
 bool WriteSeed(const SerializedFileSeedKind& kind, const std::string& folder)
 {
     dynamic_array<uint8_t> bytes(kMemSerialization);
@@ -71,7 +113,8 @@ bool WriteSeed(const SerializedFileSeedKind& kind, const std::string& folder)
                   kind.typeTrees ? "trees" : "notrees");
     if (!WriteBytes(bytes.data(), bytes.size(), folder + name + ".seed"))
         return false;
-    return kind.bigEndian || WriteHostileTextureSeeds(bytes, folder + name);
+    return kind.bigEndian ||
+           (WriteHostileTextureSeeds(bytes, folder + name) && WriteHostileTextureKindSeeds(bytes, folder + name));
 }
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Loading/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Loading/LoadingServices.h"
@@ -66,6 +67,7 @@ void RegisterPlayerClassLists()
     RegisterShaderAssetClasses();
     RegisterMeshesClasses();
     RegisterCameraRenderingClasses();
+    RegisterLightingClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
 }

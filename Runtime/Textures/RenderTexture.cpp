@@ -1,5 +1,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
@@ -8,12 +10,14 @@
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Textures/RenderTextureRegistry.h"
 #include "Runtime/Textures/TextureTransfer.h"
 
 RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {
     m_TextureSettings.m_WrapMode = 1;
+    m_DepthTexID = IsGfxDeviceCreated() ? GetRealGfxDevice().CreateTextureID() : NextTextureID();
     RegisterRenderTexture(this);
 }
 
@@ -21,6 +25,15 @@ RenderTexture::~RenderTexture()
 {
     Release();
     UnregisterRenderTexture(this);
+    if (m_DepthTexID != 0 && IsGfxDeviceCreated())
+        GetRealGfxDevice().DeleteTexture(m_DepthTexID);
+}
+
+void RenderTexture::ReleaseBeforeDestroy()
+{
+    Release();
+    Texture::UnregisterTextureID(m_DepthTexID);
+    Texture::ReleaseBeforeDestroy();
 }
 
 namespace
@@ -35,66 +48,27 @@ bool IsDepthRenderTextureFormat(RenderTextureFormat format)
 {
     return format == 1 || format == 3;
 }
+
+int RenderTextureFloorLog2(int value)
+{
+    int result = 0;
+    while (value > 1)
+    {
+        value >>= 1;
+        ++result;
+    }
+    return result;
+}
 } // namespace
 
-bool RenderTexture::Create()
+void RenderTexture::UpdateTexelSizeAndMipCount(bool mips)
 {
-    if (IsCreated())
-        return true;
-    const InstanceID id = GetInstanceID();
-    if (m_Width < 1 || m_Height < 1)
-    {
-        ErrorStringObject("RenderTexture.Create failed: width & height must be larger than 0", id);
-        return false;
-    }
-    if (m_Dimension == kTexDimCube &&
-        (!IsRenderTexturePowerOfTwo(m_Width) || !IsRenderTexturePowerOfTwo(m_Height) || m_Width != m_Height))
-    {
-        ErrorStringObject("RenderTexture.Create failed: cube maps must be power of two and width must match height",
-                          id);
-        return false;
-    }
-    GfxDevice& device = GetGfxDevice();
-    if (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
-    {
-        if (!IsRenderTexturePowerOfTwo(m_Width) || !IsRenderTexturePowerOfTwo(m_Height))
-        {
-            ErrorStringObject("RenderTexture.Create failed: requested size is too large.", id);
-            return false;
-        }
-        if (GetGraphicsCaps().maxRenderTextureSize <= 3)
-        {
-            ErrorStringObject("RenderTexture.Create failed: maxRenderTextureSize is too small", id);
-            return false;
-        }
-        // A power-of-two size halves into the device's limit (never below 4 a side); the fields keep it.
-        while (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
-        {
-            m_Width = m_Width / 2 > 4 ? m_Width / 2 : 4;
-            m_Height = m_Height / 2 > 4 ? m_Height / 2 : 4;
-            if (m_Width == 4 && m_Height == 4)
-                break;
-        }
-    }
-    // Stored codes reach here unchecked; the device's per-format tables only know the valid ones.
-    if (m_Format < 0 || m_Format >= kRenderTextureFormatCount || m_DepthFormat < 0 || m_DepthFormat > 2)
-    {
-        ErrorStringObject("RenderTexture.Create failed: format unsupported.", id);
-        return false;
-    }
-    if (m_TexID == 0)
-        m_TexID = NextTextureID();
-    MapRenderTextureID(this, m_TexID);
-    m_Color = device.CreateRenderColorSurface(m_TexID, m_Width, m_Height, m_AntiAliasing, 1, m_Dimension, m_Format,
-                                              m_SRGB ? 1u : 0u);
-    m_Depth = device.CreateRenderDepthSurface(0, m_Width, m_Height, m_AntiAliasing, m_Dimension, m_DepthFormat, 0);
-    if (m_Color.object == nullptr)
-    {
-        ErrorStringObject("RenderTexture.Create failed", id);
-        device.DestroyRenderSurface(m_Depth);
-        return false;
-    }
-    return true;
+    m_MipCount = 1;
+    if (m_Width == 0 || m_Height == 0)
+        return;
+    SetTexelSize(1.0f / float(m_Width), (GetTexelSizeFlip() ? -1.0f : 1.0f) / float(m_Height));
+    if (mips)
+        m_MipCount = 1 + RenderTextureFloorLog2(std::max(m_Width, m_Height));
 }
 
 void RenderTexture::AwakeAfterLoad(int32_t mode)
@@ -113,6 +87,9 @@ void RenderTexture::AwakeAfterLoad(int32_t mode)
         m_TextureSettings.m_WrapMode = 1;
     if (depth)
         m_TextureSettings.m_WrapMode = 1;
+    m_VolumeDepth = std::max(m_VolumeDepth, 1);
+    LinkRenderTextureAtFront(this);
+    UpdateTexelSizeAndMipCount(m_MipMap);
 }
 
 void RenderTexture::SetColorFormat(RenderTextureFormat format)
@@ -177,14 +154,46 @@ bool RenderTextureShapeMayChange(const RenderTexture& texture, const char* what)
 
 void RenderTexture::SetWidth(int width)
 {
-    if (RenderTextureShapeMayChange(*this, "width"))
-        m_Width = width;
+    if (!RenderTextureShapeMayChange(*this, "width"))
+        return;
+    m_Width = width;
+    UpdateTexelSizeAndMipCount(m_MipMap);
 }
 
 void RenderTexture::SetHeight(int height)
 {
-    if (RenderTextureShapeMayChange(*this, "height"))
-        m_Height = height;
+    if (!RenderTextureShapeMayChange(*this, "height"))
+        return;
+    m_Height = height;
+    UpdateTexelSizeAndMipCount(m_MipMap);
+}
+
+void RenderTexture::SetMipMap(bool mipMap)
+{
+    if (!RenderTextureShapeMayChange(*this, "mipmap mode"))
+        return;
+    m_MipMap = mipMap && GetGraphicsCaps().hasMipmappedRenderTextures;
+    UpdateTexelSizeAndMipCount(m_MipMap);
+}
+
+void RenderTexture::SetGenerateMips(bool generate)
+{
+    if (!generate && m_MipMap && m_DepthFormat != 0)
+    {
+        WarningStringObject("Mipmapped RenderTextures with manual mip generation can't have depth buffer",
+                            GetInstanceID());
+        generate = true;
+    }
+    if (RenderTextureShapeMayChange(*this, "mipmap generation"))
+        m_GenerateMips = generate;
+}
+
+void RenderTexture::SetShadowSamplingMode(int mode)
+{
+    if (mode == m_ShadowSamplingMode || m_Format != 3)
+        return;
+    m_ShadowSamplingMode = mode;
+    ApplySamplerSettings();
 }
 
 void RenderTexture::SetDimension(TextureDimension dimension)
@@ -194,6 +203,14 @@ void RenderTexture::SetDimension(TextureDimension dimension)
 }
 
 void RenderTexture::SetSRGBReadWrite(bool sRGB)
+{
+    if (!RenderTextureShapeMayChange(*this, "sRGB mode"))
+        return;
+    const RenderTextureFormat hdr = IsGfxDeviceCreated() ? GetGfxDevice().GetDefaultHDRRTFormat() : 2;
+    m_SRGB = sRGB && GetCachedActiveColorSpace() == 1 && m_Format != hdr;
+}
+
+void RenderTexture::StoreSRGBReadWrite(bool sRGB)
 {
     if (RenderTextureShapeMayChange(*this, "sRGB mode"))
         m_SRGB = sRGB;
@@ -210,74 +227,48 @@ void RenderTexture::SetAntiAliasing(int samples)
         m_AntiAliasing = samples;
 }
 
-bool RenderTexture::GrabPixels(int x, int y, int width, int height)
-{
-    if (!Create())
-        return false;
-    if (x < 0)
-    {
-        width += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        y = 0;
-    }
-    width = width < m_Width ? width : m_Width;
-    height = height < m_Height ? height : m_Height;
-    if (width <= 0 || height <= 0)
-        return false;
-    GetGfxDevice().CopyFramebufferToTexture(m_Color, RenderSurfaceHandle(), x, y, width, height);
-    return true;
-}
-
 void RenderTexture::ApplySamplerSettings()
 {
-    if (!IsCreated() || !IsGfxDeviceCreated())
-        return;
-    GetGfxDevice().SetTextureParams(m_TexID, m_Dimension, GetFilterMode(), 1, 1, 0.0f, false, 0, 0);
-}
-
-namespace
-{
-RenderTextureReleasedHook gReleasedHook = nullptr;
-} // namespace
-
-void SetRenderTextureReleasedHook(RenderTextureReleasedHook hook)
-{
-    gReleasedHook = hook;
-}
-
-void RenderTexture::Release()
-{
-    if (IsCreated() && GetActive() == this)
-    {
-        ErrorStringObject("Releasing render texture that is set to be RenderTexture.active!", GetInstanceID());
-        SetActive(nullptr, 0, -1, 0);
-    }
-    if (IsCreated() && gReleasedHook != nullptr)
-        gReleasedHook(this);
     if (!IsGfxDeviceCreated())
-    {
-        m_Color = RenderSurfaceHandle();
-        m_Depth = RenderSurfaceHandle();
         return;
-    }
-    GfxDevice& device = GetGfxDevice();
-    device.DestroyRenderSurface(m_Color);
-    device.DestroyRenderSurface(m_Depth);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+                      renderer == kGfxRendererOpenGLCore;
+    const bool half = m_Format == 2 || m_Format == 13 || m_Format == 15;
+    const bool floats = m_Format == 11 || m_Format == 12 || m_Format == 14;
+    const bool depth = IsDepthRenderTextureFormat(m_Format);
+    const GLTextureSettings saved = m_TextureSettings;
+    if (gles && (((half || depth) && !caps.hasHalfFloatLinearFilter) || (floats && !caps.hasFloatLinearFilter)))
+        m_TextureSettings.m_FilterMode = 0;
+    if (depth || m_DepthReadable)
+        m_TextureSettings.m_Aniso = 0;
+    ApplySamplerSettingsFor(m_TexID, HasMipmaps());
+    if (m_DepthReadable)
+        ApplySamplerSettingsFor(m_DepthTexID, HasMipmaps());
+    m_TextureSettings = saved;
 }
 
 void RenderTexture::DiscardContents(bool color, bool depth)
 {
-    if (!IsCreated() || !IsGfxDeviceCreated())
+    if (IsCreated())
+        DiscardContents(this, color, depth);
+}
+
+void RenderTexture::DiscardContents(RenderTexture* texture, bool color, bool depth)
+{
+    if (!IsGfxDeviceCreated())
         return;
     GfxDevice& device = GetGfxDevice();
-    if (color && m_Color.object != nullptr)
-        device.DiscardContents(m_Color);
-    if (depth && m_Depth.object != nullptr)
-        device.DiscardContents(m_Depth);
+    RenderSurfaceHandle colorSurface = texture != nullptr ? texture->m_Color : device.GetBackBufferColorSurface();
+    RenderSurfaceHandle resolved = texture != nullptr ? texture->m_Resolved : RenderSurfaceHandle();
+    RenderSurfaceHandle depthSurface = texture != nullptr ? texture->m_Depth : device.GetBackBufferDepthSurface();
+    if (color && colorSurface.object != nullptr)
+        device.DiscardContents(colorSurface);
+    if (color && resolved.object != nullptr)
+        device.DiscardContents(resolved);
+    if (depth && depthSurface.object != nullptr)
+        device.DiscardContents(depthSurface);
 }
 
 void RenderTexture::ResetForReuse(bool lazily)
@@ -304,7 +295,7 @@ RenderTexture* CreateTemp(const TempRenderTextureDesc& desc, const char* name, b
     texture->SetFormat(desc.format);
     texture->SetDepthBits(desc.depthBits);
     texture->SetDimension(desc.dimension);
-    texture->SetSRGBReadWrite(desc.sRGB);
+    texture->StoreSRGBReadWrite(desc.sRGB);
     texture->SetAntiAliasing(desc.antiAliasing);
     texture->SetRandomWrite(desc.randomWrite);
     if (createNow)
@@ -389,10 +380,14 @@ QUARN_REGISTER_CLASS(RenderTexture, RenderTexture, nullptr, nullptr, nullptr)
 
 void RegisterClassRecord_Texture();
 void RegisterClassRecord_Texture2D();
+void RegisterClassRecord_Cubemap();
+void RegisterClassRecord_Texture3D();
 
 void RegisterTextureClasses()
 {
     RegisterClassRecord_Texture();       // 27
     RegisterClassRecord_Texture2D();     // 28
     RegisterClassRecord_RenderTexture(); // 84
+    RegisterClassRecord_Cubemap();       // 89
+    RegisterClassRecord_Texture3D();     // 117
 }

@@ -20,8 +20,8 @@ class RenderTexture : public Texture
 public:
     RenderTexture(MemoryLabel label, ObjectCreationMode mode);
     ~RenderTexture() override;
-    /// Frees the device surfaces before the object goes.
-    void ReleaseBeforeDestroy() override { Release(); }
+    /// Frees the device surfaces and both texture IDs' registry entries before the object goes.
+    void ReleaseBeforeDestroy() override;
 
     static const char* GetTypeString() { return kClassName; }
     /// The stored form: sizes, anti-aliasing, formats, the mip and sRGB flags and the sampler settings.
@@ -40,7 +40,21 @@ public:
     /// The temporary pool's depth-buffer bits: 0 none, below 24 a 16-bit buffer, else 24 bits with stencil.
     void SetDepthBits(int depthBits);
     void SetDimension(TextureDimension dimension);
+    /// Slices of a 3D texture.
+    void SetVolumeDepth(int depth) { m_VolumeDepth = depth; }
+    /// Stores true only when asked for in the linear colour space and the colour format is not the device's
+    /// HDR format (set the colour format first).
     void SetSRGBReadWrite(bool sRGB);
+    /// Stores a flag already decided by its caller (the temporary pool's request); refused when created.
+    void StoreSRGBReadWrite(bool sRGB);
+    /// A mip chain, kept only where the device allows mipmapped render textures.
+    void SetMipMap(bool mipMap);
+    /// Manual mip generation (false) on a mipmapped texture with a depth buffer is refused with a warning.
+    void SetGenerateMips(bool generate);
+    /// Acts on a shadow map (colour format 3) at any time; re-applies the sampler settings.
+    void SetShadowSamplingMode(int mode);
+    /// Asks for flag 0x20 on the depth surface (the temporary pool's request).
+    void SetDepthSurfaceFlag(bool flag) { m_DepthSurfaceFlag = flag; }
     /// 1, 2, 4 or 8 samples; any other count is refused first, even on a created texture.
     void SetAntiAliasing(int samples);
     void SetRandomWrite(bool randomWrite) { m_RandomWrite = randomWrite; }
@@ -56,6 +70,12 @@ public:
     bool GetMipMap() const { return m_MipMap; }
     bool GetGenerateMips() const { return m_GenerateMips; }
     bool GetRandomWrite() const { return m_RandomWrite; }
+    int GetVolumeDepth() const { return m_VolumeDepth; }
+    int GetShadowSamplingMode() const override { return m_ShadowSamplingMode; }
+    TextureID GetDepthTextureID() const { return m_DepthTexID; }
+    bool IsDepthReadable() const { return m_DepthReadable; }
+    /// Bytes added to the device's render-texture counter at creation (0 when not created).
+    int GetCountedBytes() const { return m_CountedBytes; }
 
     /// Sanitizes stored or set properties: sizes at least 1, anti-aliasing 1..8, a square cube map, clamped
     /// wrapping for a non-power-of-two or depth texture, no mip chain on a depth texture.
@@ -68,18 +88,36 @@ public:
     bool Create();
     /// Destroys the device surfaces; the current target goes back to the back buffer first (logged).
     void Release();
-    bool IsCreated() const { return m_Color.object != nullptr; }
+    bool IsCreated() const { return m_Color.object != nullptr || m_Depth.object != nullptr; }
+    /// Null without a texture or render-texture support; else the texture, created when needed, or null when
+    /// it cannot be.
+    static RenderTexture* CreateIfSupported(RenderTexture* texture);
     /// Creates the surfaces when needed and copies the rectangle (clamped to the texture and to the origin)
-    /// of the current frame buffer into the colour surface; false when there is nothing to copy into.
+    /// of the current frame buffer into the colour (or resolved) surface; false when there is nothing to copy.
     bool GrabPixels(int x, int y, int width, int height);
     RenderSurfaceHandle GetColorSurface() const { return m_Color; }
+    RenderSurfaceHandle GetResolvedSurface() const { return m_Resolved; }
     RenderSurfaceHandle GetDepthSurface() const { return m_Depth; }
+    /// Resolves the multisampled colour surface into the resolved one, when the texture has one.
+    void ResolveAntiAliasedSurface();
 
     /// Makes the texture's surfaces (made when needed) at a mip level and cube face the device's render target,
     /// or the back buffer for null; false when the surfaces cannot be made.
     static bool SetActive(RenderTexture* texture, int mipLevel, int cubeFace, uint32_t flags);
-    /// The render texture that owns the device's active colour surface 0; null for the back buffer.
-    static RenderTexture* GetActive();
+    /// Binds up to 8 colour surfaces (null: the back buffer's) and a depth surface; `textures[0]` owns the first
+    /// colour surface, or is null. Flags: 1 keeps the viewport, 2 resolves what stays bound, 4 and 8 need no
+    /// colour or depth contents, 16 rebinds unchanged targets.
+    static bool SetActiveSurfaces(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                                  RenderTexture* const* textures, int mipLevel, int cubeFace, uint32_t flags);
+    /// The render texture owning the device's current colour surface `index` (or, without one, its depth
+    /// surface); null for the back buffer and for surfaces no render texture owns.
+    static RenderTexture* GetActive(int index = 0);
+    /// The render texture owning a surface (its colour or depth surface); null when none.
+    static RenderTexture* FindBySurface(const RenderSurfaceBase* surface);
+    /// Creates the empty surface registry (at device creation).
+    static void InitializeSurfaceRegistry();
+    /// Tells the device the surfaces' contents need not be kept; null means the back buffer's.
+    static void DiscardContents(RenderTexture* texture, bool color, bool depth);
     /// Releases the surfaces of every render texture (the GL context is gone); each makes them again at its
     /// next Create.
     static void ReleaseAll();
@@ -88,6 +126,8 @@ public:
     /// be kept.
     void DiscardContents(bool color, bool depth);
     void DiscardContents() { DiscardContents(true, true); }
+    /// The memory a created texture takes: GetRenderTextureMemorySize times the anti-aliasing count.
+    int32_t GetRuntimeMemorySize() const;
     /// A reused temporary starts a new use: what its last user drew need not be kept, and a texture the
     /// device released meanwhile is made again unless `lazily` asks for creation at first use.
     void ResetForReuse(bool lazily);
@@ -101,11 +141,6 @@ public:
     // What a property sheet reads of the texture.
     /// The dimension (its device numbering and the sheets' codes agree).
     int32_t GetDimension() const override { return m_Dimension; }
-    float GetTexelSizeX() const override { return 1.0f / static_cast<float>(m_Width); }
-    float GetTexelSizeY() const override
-    {
-        return (GetTexelSizeFlip() ? -1.0f : 1.0f) / static_cast<float>(m_Height);
-    }
     int32_t GetDeviceWidth() const override { return m_Width; }
     int32_t GetDeviceHeight() const override { return m_Height; }
     int32_t GetDataWidth() const override { return m_Width; }
@@ -114,8 +149,8 @@ public:
     int32_t GetColorSpaceParameter() const override { return 0; }
 
     void ApplySamplerSettings() override;
-    /// Device surfaces go; the next Create makes them again.
-    void UnloadFromDevice(bool) override { Release(); }
+    /// A texture reload leaves the surfaces alone (ReleaseAll is the render textures' reload).
+    void UnloadFromDevice(bool) override {}
     void ReloadToDevice() override {}
     bool ExtractImage(const ImageView&, ImageBlitMode, bool, int) const override { return false; }
 
@@ -132,9 +167,30 @@ private:
     int m_AntiAliasing = 1;
     bool m_RandomWrite = false;
     uint32_t m_CreateFlags = 0;
+    int m_VolumeDepth = 1;
+    int m_ShadowSamplingMode = 2;
+    bool m_DepthSurfaceFlag = false;
+    bool m_DepthReadable = false;
+    int32_t m_CountedBytes = 0;
+    TextureID m_DepthTexID = 0;
     RenderSurfaceHandle m_Color;
+    RenderSurfaceHandle m_Resolved;
     RenderSurfaceHandle m_Depth;
+
+    /// Texel size (1/width, 1/height) and the mip count of a chain when `mips`.
+    void UpdateTexelSizeAndMipCount(bool mips);
+    /// Destroys whatever surfaces exist, taking them out of the registries and the byte counter.
+    void DestroySurfaces();
+    bool CreateSurfaces();
 };
+
+/// Bytes of a render texture's colour (all faces or slices, plus a third for a mip chain) and depth storage.
+int32_t GetRenderTextureMemorySize(int width, int height, int volumeDepth, RenderTextureFormat colorFormat,
+                                   int depthFormat, int dimension, bool mipMap);
+/// Where the back buffer's viewport comes from while a camera renders (the cameras install it); without one,
+/// or when it answers false, the screen.
+using BackBufferViewportHook = bool (*)(RectInt& rect);
+void SetBackBufferViewportHook(BackBufferViewportHook hook);
 
 /// Makes the module's map of render textures by texture ID (at device creation) and installs its part of the
 /// device's resource reload.
@@ -153,5 +209,5 @@ void SetRenderTextureReleasedHook(RenderTextureReleasedHook hook);
 /// Installs the render-texture operations of the temporary pool.
 void InstallTempRenderTextureOps();
 
-/// Adds the records of Texture, Texture2D and RenderTexture to the class driver's list.
+/// Adds the records of Texture, Texture2D, RenderTexture, Cubemap and Texture3D to the class driver's list.
 void RegisterTextureClasses();

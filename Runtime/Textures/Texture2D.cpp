@@ -738,6 +738,14 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
 }
 
 QUARN_DEFINE_OBJECT_TRANSFERS(Texture2D)
+
+// The kinds derived from Texture2D transfer its fields first.
+template void Texture2D::Transfer(StreamBinaryWriter&);
+template void Texture2D::Transfer(StreamBinaryReader&);
+template void Texture2D::Transfer(ReferenceRemapper&);
+template void Texture2D::Transfer(TypeTreeBuilder&);
+template void Texture2D::Transfer(SwappedStreamBinaryReader&);
+template void Texture2D::Transfer(TolerantBinaryReader&);
 void Texture2D::InitializeClass()
 {
     InstallTextureAsyncUploadOps();

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Gfx/Device/GfxDeviceTypes.h"
 #include "Runtime/Serialize/Transfer/StreamingInfo.h"
 #include "Runtime/Textures/SharedTextureData.h"
@@ -77,6 +79,25 @@ public:
     void UnshareTextureData();
     /// A view of one uncompressed level of one image; false without storage bytes or for compressed formats.
     bool GetWritableImageView(ImageView& view, int image, int mip);
+    // CPU pixel access (logged misuse does nothing, returns false or, for samples, white); nothing uploads.
+    /// True when the storage exists with a non-zero size; else logs (once per texture) why not.
+    bool CheckPixelAccess() const;
+    void SetPixel(int image, int x, int y, const ColorRGBA& color);
+    void SetPixels(int x, int y, int width, int height, int count, const ColorRGBA* colors, int mip, int image);
+    /// Level 0 of the image sampled bilinearly at (u, v), wrapped with the texture's wrap mode.
+    ColorRGBA GetPixelBilinear(int image, float u, float v) const;
+    bool GetPixels(int x, int y, int width, int height, int mip, ColorRGBA* out, int image) const;
+    bool GetPixels32Region(int x, int y, int width, int height, int mip, ColorRGBA32* out, int image) const;
+    /// A whole level of image 0 (compressed levels decoded); `length` is the buffer's size in pixels.
+    bool GetPixels32(int mip, ColorRGBA32* out, int length) const;
+    /// Writes a whole level of image 0 from exactly its pixel count of colours; anything else does nothing.
+    void SetPixels32(int mip, const ColorRGBA32* colors, int count);
+    /// Copies a rectangle of the current render target into level 0 of `image` at (dx, dy), clipped to the
+    /// origin and the texture.
+    void ReadPixels(int image, int sx, int sy, int width, int height, int dx, int dy, bool flip, bool rebuildMipmaps);
+    /// A new uncompressed shape with fresh (0xCD) pixels; false for an unreadable texture or a compressed format.
+    bool Resize(int width, int height, TextureFormat format, bool mipmap);
+
     const SharedTextureData* GetTextureData() const { return m_TexData; }
     SharedTextureData* GetTextureData() { return m_TexData; }
 
@@ -95,7 +116,7 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
-private:
+protected:
     void Reshape(int width, int height, TextureFormat format, uint32_t imageSize, int flags, int imageCount,
                  int mipCount);
     void ReleaseTextureData();

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -44,6 +45,16 @@ void TellCamerasOfReleasedTexture(RenderTexture* texture)
     Object::FindObjectsOfClass(Camera::kClassID, cameras, false);
     for (Object* camera : cameras)
         static_cast<Camera*>(camera)->OnRenderTextureReleased(texture);
+}
+
+/// The back buffer's viewport while a camera renders: its pixel rectangle.
+bool CurrentCameraBackBufferViewport(RectInt& rect)
+{
+    const Camera* camera = GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    rect = RoundRectToInt(camera->GetPixelRect());
+    return true;
 }
 
 bool DescribeRegisteredCamera(InstanceID id, float& depth, bool& hasTargetTexture)
@@ -313,6 +324,7 @@ void Camera::InitializeClass()
     SetCurrentCameraPixelSizeProvider(&ProvidePixelSize);
     SetCurrentCameraWorldToCameraProvider(&ProvideWorldToCamera);
     SetRenderTextureReleasedHook(&TellCamerasOfReleasedTexture);
+    SetBackBufferViewportHook(&CurrentCameraBackBufferViewport);
     static const CameraRegistryHooks hooks{&DescribeRegisteredCamera};
     CameraRegistry::SetHooks(&hooks);
 }
@@ -323,6 +335,7 @@ void Camera::CleanupClass()
     SetCurrentCameraPixelSizeProvider(nullptr);
     SetCurrentCameraWorldToCameraProvider(nullptr);
     SetRenderTextureReleasedHook(nullptr);
+    SetBackBufferViewportHook(nullptr);
     CameraRegistry::SetHooks(nullptr);
     GetCameraRegistry().ClearCameras();
 }

@@ -9,6 +9,10 @@ GraphicsCaps::GraphicsCaps()
 {
     for (int8_t& answer : renderTextureFormatSupport)
         answer = -1;
+    for (int i = 0; i < kRenderTextureFormatCount; ++i)
+        renderTextureSampleMask[i] = renderTextureSampleMaskSRGB[i] = ~0u;
+    for (uint32_t& mask : depthSampleMask)
+        mask = ~0u;
 }
 
 GraphicsCaps& GetGraphicsCaps()

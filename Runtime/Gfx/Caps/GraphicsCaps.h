@@ -83,11 +83,25 @@ struct GraphicsCaps
     bool isES2Device = false;
     bool isESDevice = false;
     bool isDesktopDevice = false;
+    // What render textures may be made as.
+    bool hasRenderToCubemap = false;         ///< cube-map render targets
+    bool hasRenderTo3D = false;              ///< rendering into 3D textures
+    bool hasNativeDepthTexture = false;      ///< render-texture format 1 is a depth surface sampled as a texture
+    bool hasMipmappedRenderTextures = false; ///< render textures may have a mip chain
+    bool hasSampledRenderTargetDepth = false; ///< a render texture's depth surface may be sampled
+    bool usesBottomUpTextureOrigin = true;   ///< texture rows start at the bottom (GL), not the top
+    bool hasHalfFloatLinearFilter = false;
+    bool hasFloatLinearFilter = false;
 
     bool textureFormatSupport[kTextureFormatCount] = {};
     bool renderTextureFormatSupported[kRenderTextureFormatCount] = {};
     bool randomWriteFormatSupport[kRenderTextureFormatCount] = {};
     int8_t renderTextureFormatSupport[kRenderTextureFormatAnswerCount];
+    /// Sample counts a render-texture format allows as linear and as sRGB targets, and a depth format allows
+    /// (bit n: n samples); every bit is set until the device fills them.
+    uint32_t renderTextureSampleMask[kRenderTextureFormatCount];
+    uint32_t renderTextureSampleMaskSRGB[kRenderTextureFormatCount];
+    uint32_t depthSampleMask[3];
 
     GraphicsCapsGLES gles;
 

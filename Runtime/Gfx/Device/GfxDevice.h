@@ -358,6 +358,12 @@ public:
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
     const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
+    /// Bytes of the render textures created on the device.
+    void AddRenderTextureBytes(int64_t delta) { m_RenderTextureBytes += delta; }
+    int64_t GetRenderTextureBytes() const { return m_RenderTextureBytes; }
+    /// Copies of the frame buffer into render textures.
+    void CountFramebufferGrab() { ++m_FramebufferGrabs; }
+    int GetFramebufferGrabCount() const { return m_FramebufferGrabs; }
 
     /// Links a buffer the device created into the list of its kind (index or vertex); DeleteBuffer unlinks it.
     void LinkBuffer(GfxBuffer* buffer);
@@ -390,6 +396,8 @@ protected:
     int m_ForceCullMode = -1;
     GfxDeviceRenderer m_Renderer = kGfxRendererNone;
     int m_IntegerOption = 0;
+    int64_t m_RenderTextureBytes = 0;
+    int m_FramebufferGrabs = 0;
     RenderSurfaceHandle m_BackBufferColor;
     RenderSurfaceHandle m_BackBufferDepth;
     DynamicVBO* m_DynamicVBO = nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Gfx/Device/FrameStatsReport.h"
@@ -19,6 +20,15 @@ template <typename Record, typename Descriptor> Record* MakeRecord(const Descrip
 NullGfxDevice::NullGfxDevice(GfxDeviceRenderer renderer)
 {
     m_Renderer = renderer;
+    // Without a GPU every render texture can be made: the caps say so until a test narrows them.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderTextures = true;
+    for (bool& supported : caps.renderTextureFormatSupported)
+        supported = true;
+    caps.npotRenderTextureSupport = 2;
+    caps.hasRenderToCubemap = true;
+    caps.has3DTextures = true;
+    caps.hasRenderTo3D = true;
 }
 
 void NullGfxDevice::SetInvalidState(bool invalid, bool restorable)

@@ -8,6 +8,13 @@
 
 namespace
 {
+int32_t gDefaultTextureIDs[6] = {};
+
+int32_t DefaultTextureID(int dimension)
+{
+    return GetGfxDefaultTextureID(dimension);
+}
+
 int32_t ActiveColorSpace()
 {
     return GetCachedActiveColorSpace() == 1 ? 1 : 0;
@@ -43,5 +50,17 @@ void InstallGfxShaderPropertyHooks()
     hooks.builtinVector = &BuiltinVector;
     hooks.builtinMatrix = &BuiltinMatrix;
     hooks.builtinTexture = &BuiltinTextureOf;
+    hooks.defaultTextureID = &DefaultTextureID;
     SetShaderPropertyHooks(&hooks);
+}
+
+void SetGfxDefaultTextureID(int dimension, int32_t textureID)
+{
+    if (dimension >= 0 && dimension < 6)
+        gDefaultTextureIDs[dimension] = textureID;
+}
+
+int32_t GetGfxDefaultTextureID(int dimension)
+{
+    return dimension >= 0 && dimension < 6 ? gDefaultTextureIDs[dimension] : 0;
 }

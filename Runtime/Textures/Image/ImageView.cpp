@@ -286,6 +286,26 @@ void ImageView::BlitImage(const ImageView& d, const ImageView& s, ImageBlitMode 
         BlitFloat(d, s, mode, scaling);
         return;
     }
+    if (!scaling && ((sf == kTexFormatRGBA32 && df == kTexFormatARGB32) ||
+                     (sf == kTexFormatARGB32 && df == kTexFormatRGBA32)))
+    {
+        // The read-back swizzle: one rotation of the four bytes.
+        const bool toARGB = df == kTexFormatARGB32;
+        for (int y = 0; y < rows; ++y)
+        {
+            const uint8_t* from = s.GetRowPtr(y);
+            uint8_t* to = d.GetRowPtr(y);
+            for (int x = 0; x < columns; ++x, from += 4, to += 4)
+            {
+                const uint8_t p0 = from[0], p1 = from[1], p2 = from[2], p3 = from[3];
+                if (toARGB)
+                    to[0] = p3, to[1] = p0, to[2] = p1, to[3] = p2;
+                else
+                    to[0] = p1, to[1] = p2, to[2] = p3, to[3] = p0;
+            }
+        }
+        return;
+    }
     if (!scaling)
     {
         ScratchRow scratch;

@@ -45,6 +45,8 @@ TEST(ImageView, ConversionsFollowTheChannelRules)
         {kTexFormatARGB4444, {0x00, 0x0F}, kTexFormatRGB565, {0x00, 0xF8}}, // red 15 -> 31
         {kTexFormatRGB24, {10, 20, 30}, kTexFormatRGBA32, {10, 20, 30, 255}},
         {kTexFormatRGBA32, {10, 20, 30, 40}, kTexFormatAlpha8, {40}},
+        {kTexFormatRGBA32, {1, 2, 3, 4}, kTexFormatARGB32, {4, 1, 2, 3}},
+        {kTexFormatARGB32, {4, 1, 2, 3}, kTexFormatRGBA32, {1, 2, 3, 4}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Blit(c.source, 1, 1, c.from, 1, 1, c.to, kImageBlitCopy), c.expected)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Core/Statics/RuntimeStatic.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -20,8 +21,13 @@ protected:
     {
         CreateRuntimeStatics();
         SetGfxDevice(&device);
+        GetGraphicsCaps().hasMipmappedRenderTextures = true;
     }
-    void TearDown() override { SetGfxDevice(nullptr); }
+    void TearDown() override
+    {
+        GetGraphicsCaps().hasMipmappedRenderTextures = false;
+        SetGfxDevice(nullptr);
+    }
 
     NullGfxDevice device;
 };
@@ -45,8 +51,13 @@ TEST_F(RenderTextureSetters, ACreatedTextureRefusesShapeChanges)
          [](RenderTexture& t) { t.SetDimension(kTexDimCube); },
          [](const RenderTexture& t) { return t.GetDimension() == kTexDim2D; }},
         {"Setting sRGB mode of already created render texture is not supported!",
-         [](RenderTexture& t) { t.SetSRGBReadWrite(true); },
+         [](RenderTexture& t) { t.StoreSRGBReadWrite(true); },
          [](const RenderTexture& t) { return !t.GetSRGBReadWrite(); }},
+        {"Setting mipmap mode of already created render texture is not supported!",
+         [](RenderTexture& t) { t.SetMipMap(true); }, [](const RenderTexture& t) { return !t.GetMipMap(); }},
+        {"Setting mipmap generation of already created render texture is not supported!",
+         [](RenderTexture& t) { t.SetGenerateMips(false); },
+         [](const RenderTexture& t) { return t.GetGenerateMips(); }},
         {"Setting color format of already created render texture is not supported!",
          [](RenderTexture& t) { t.SetColorFormat(2); }, [](const RenderTexture& t) { return t.GetColorFormat() == 0; }},
         {"Setting depth format of already created render texture is not supported!",
@@ -103,5 +114,55 @@ TEST_F(RenderTextureSetters, FormatSettersStoreTheDeviceDefaultAndClampDepthSamp
         EXPECT_EQ(texture.GetDepthFormat(), b[1]) << b[0];
         EXPECT_EQ(texture.GetDepthBits(), b[0]);
     }
+}
+} // namespace
+
+namespace
+{
+// The mip flag follows the device, manual generation needs a texture without depth, and sRGB is only taken in
+// the linear colour space.
+TEST_F(RenderTextureSetters, MipAndSRGBSettersFollowTheDevice)
+{
+    RenderTexture texture(kMemBaseObject, kCreateObjectDefault);
+    texture.SetWidth(64);
+    texture.SetHeight(16);
+    texture.SetMipMap(true);
+    EXPECT_TRUE(texture.GetMipMap());
+    EXPECT_EQ(texture.GetMipmapCount(), 7) << "1 + log2(64)";
+    EXPECT_FLOAT_EQ(texture.GetTexelSizeX(), 1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(texture.GetTexelSizeY(), 1.0f / 16.0f);
+    {
+        TextureLogCapture log;
+        texture.SetGenerateMips(false); // depth format 2: refused into true, with a warning
+        EXPECT_TRUE(log.Contains("Mipmapped RenderTextures with manual mip generation can't have depth buffer"));
+        EXPECT_TRUE(texture.GetGenerateMips());
+    }
+    texture.SetDepthFormat(0);
+    texture.SetGenerateMips(false);
+    EXPECT_FALSE(texture.GetGenerateMips());
+
+    GetGraphicsCaps().hasMipmappedRenderTextures = false;
+    texture.SetMipMap(true);
+    EXPECT_FALSE(texture.GetMipMap());
+    EXPECT_EQ(texture.GetMipmapCount(), 1);
+
+    texture.SetSRGBReadWrite(true); // gamma colour space (no player settings)
+    EXPECT_FALSE(texture.GetSRGBReadWrite());
+}
+
+// A shadow map changes its sampling mode at any time and re-applies its sampler; other formats ignore it.
+TEST_F(RenderTextureSetters, ShadowSamplingModeActsOnShadowMapsOnly)
+{
+    RenderTexture texture(kMemBaseObject, kCreateObjectDefault);
+    EXPECT_EQ(texture.GetShadowSamplingMode(), 2);
+    texture.SetShadowSamplingMode(0);
+    EXPECT_EQ(texture.GetShadowSamplingMode(), 2) << "not a shadow map";
+    texture.SetColorFormat(3);
+    texture.SetWidth(16);
+    texture.SetHeight(16);
+    ASSERT_TRUE(texture.Create());
+    EXPECT_EQ(texture.GetShadowSamplingMode(), 0) << "a created shadow map compares";
+    texture.SetShadowSamplingMode(1);
+    EXPECT_EQ(texture.GetShadowSamplingMode(), 1);
 }
 } // namespace

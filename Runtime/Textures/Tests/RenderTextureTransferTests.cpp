@@ -46,7 +46,7 @@ TEST_F(RenderTextureStored, PropertiesReadBackAndBadCodesFailCreation)
     source.SetAntiAliasing(4);
     source.SetDepthFormat(1);
     source.SetColorFormat(2);
-    source.SetSRGBReadWrite(true);
+    source.StoreSRGBReadWrite(true);
     source.SetWrapMode(0);
     std::vector<uint8_t> bytes = WriteStream(source);
     ASSERT_EQ(bytes.size(), kStoredSize);

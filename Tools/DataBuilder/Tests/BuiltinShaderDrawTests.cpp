@@ -24,12 +24,14 @@
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Camera/Rendering/RenderTargetUtilities.h"
+#include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Tests/TexturesTestSupport.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
 using namespace LoadingTests;
@@ -576,5 +578,62 @@ TEST_F(BuiltinShaderDraw, AFlippedBlitQuadSwapsTheVerticalTextureCoordinates)
         EXPECT_EQ(top[1], flip ? 0 : 255) << "flip " << flip;
     }
     material->SetTexture(mainTex, nullptr);
+}
+
+// A blit draws one quad per pass (all of them for pass -1); an invalid pass is logged and draws nothing; the
+// copy material puts the source's pixels into the destination.
+TEST_F(BuiltinShaderDraw, BlitsDrawEachPassAndTheCopyMaterialCopies)
+{
+    Shader* clear = GetClearShader();
+    ASSERT_NE(clear, nullptr);
+    Quarn::Material* eight = Quarn::Material::CreateMaterial(clear, 0);
+    eight->SetName("Eight");
+    auto* target =
+        static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(32);
+    target->SetHeight(32);
+    ASSERT_TRUE(target->Create());
+    const auto draws = [] {
+        return GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex") +
+               GLCallCounter::Count("glDrawArrays");
+    };
+    GraphicsBlit(nullptr, target, *eight, -1, true, -1); // first use of the programs is not counted
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        GraphicsBlit(nullptr, target, *eight, -1, true, -1);
+        EXPECT_EQ(draws(), 8) << "every pass";
+    }
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        GraphicsBlit(nullptr, target, *eight, 3, true, -1);
+        EXPECT_EQ(draws(), 1);
+    }
+    for (const int pass : {8, -2})
+    {
+        TextureLogCapture log;
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        GraphicsBlit(nullptr, target, *eight, pass, true, -1);
+        EXPECT_EQ(draws(), 0);
+        EXPECT_TRUE(log.Contains("Invalid pass number (" + std::to_string(pass) +
+                                 ") for Graphics.Blit. Material=Eight, npasses=8"));
+    }
+
+    auto* source =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(source->Reinitialize(2, 2, kTexFormatRGBA32, 0, 1, 1, 0));
+    ImageView level;
+    ASSERT_TRUE(source->GetWritableImageView(level, 0, 0));
+    ImageView::ClearImage(level, ColorRGBA32{200, 100, 50, 255}, 3);
+    source->UploadToDevice(false);
+    ASSERT_NE(GetBlitCopyMaterial(), nullptr);
+    BlitCopy(source, target);
+    std::vector<uint8_t> rgba(4);
+    ImageReference image(1, 1, 4, kImageRGBA32, rgba.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(image, 16, 16, 1, 1, 0, 0));
+    EXPECT_NEAR(rgba[0], 200, 2);
+    EXPECT_NEAR(rgba[1], 100, 2);
+    EXPECT_NEAR(rgba[2], 50, 2);
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    CleanupBlitCopyMaterial();
 }
 } // namespace

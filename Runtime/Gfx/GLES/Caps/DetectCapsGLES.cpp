@@ -381,6 +381,24 @@ void Detector::Rules()
     // Every GL level renders to textures and blends with colour factors, separate alpha and subtraction;
     // none has logical blend operations.
     c.hasRenderTextures = true;
+    c.hasRenderToCubemap = true;
+    c.hasRenderTo3D = c.has3DTextures && L != 1;
+    c.hasNativeDepthTexture = c.hasDepthTextures;
+    c.hasMipmappedRenderTextures = true;
+    c.usesBottomUpTextureOrigin = true;
+    c.hasHalfFloatLinearFilter = L != 1 || X("GL_OES_texture_half_float_linear");
+    c.hasFloatLinearFilter = X("GL_OES_texture_float_linear") || desktop;
+    {
+        // Every count up to the device's largest sample count, for every format.
+        uint32_t samples = 0;
+        for (int count = 1; count <= 8; count *= 2)
+            if (count <= std::max(1, g.maxSamples))
+                samples |= 1u << count;
+        for (int i = 0; i < kRenderTextureFormatCount; ++i)
+            c.renderTextureSampleMask[i] = c.renderTextureSampleMaskSRGB[i] = samples;
+        for (uint32_t& mask : c.depthSampleMask)
+            mask = samples;
+    }
     c.hasBlendColorFactors = true;
     c.hasSeparateAlphaBlend = true;
     c.hasBlendSubtract = true;

@@ -4,6 +4,7 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -394,9 +395,10 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
         // floats whatever the image holds: ES refuses 8-bit reads of it.
         const TextureFormat readAs = IsFloatReadType(readType) ? kTexFormatRGBAFloat : kTexFormatRGBA32;
         const GLFormatDescGLES& row = tables.formats[UploadRow(m_Dispatch, readAs)];
-        std::vector<uint8_t> block(size_t(ComputeImageSize(width, height, readAs)));
-        gl.glReadPixels(left, bottom, width, height, row.format, row.type, block.data());
-        const ImageView from(width, height, GetTextureRowBytes(width, readAs), readAs, block.data());
+        // GL writes every byte of the block: it is not cleared first.
+        const std::unique_ptr<uint8_t[]> block(new uint8_t[size_t(ComputeImageSize(width, height, readAs))]);
+        gl.glReadPixels(left, bottom, width, height, row.format, row.type, block.get());
+        const ImageView from(width, height, GetTextureRowBytes(width, readAs), readAs, block.get());
         ImageView::BlitImage(ImageView(width, height, image.rowBytes, image.format, destination), from,
                              kImageBlitCopy);
     }

@@ -1,0 +1,225 @@
+#include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
+
+#include <algorithm>
+
+#include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Logging/LogMessageOnce.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace camerafilters
+{
+/// The chain being run; saved and restored around each chain, so a filter may render another camera.
+struct ChainState
+{
+    bool inFilter = false;
+    RenderTexture* source = nullptr;
+    RenderTexture* finalDestination = nullptr;
+};
+ChainState gChain;
+
+int BehaviourPosition(const Behaviour* behaviour)
+{
+    if (behaviour == nullptr)
+        return -1;
+    const Quarn::GameObject* owner = behaviour->GetGameObjectPtr();
+    return owner != nullptr ? owner->GetComponentIndex(behaviour) : -1;
+}
+
+bool ChainsSupported()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasRenderTextures && caps.npotRenderTextureSupport > 0;
+}
+
+void Give(RenderTexture* texture)
+{
+    if (texture == nullptr)
+        return;
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->Release(texture);
+}
+
+/// Binding a step's destination: its old contents are not needed.
+void DiscardStepDestination(RenderTexture* destination, RenderTexture* source)
+{
+    if (destination == nullptr || !destination->Create() || !IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle color = destination->GetColorSurface();
+    if (color.object != nullptr && color.object->backBuffer == 0)
+        device.DiscardContents(color);
+    RenderSurfaceHandle depth = destination->GetDepthSurface();
+    const bool sourceDepth = source != nullptr && depth.object == source->GetDepthSurface().object;
+    if (depth.object != nullptr && depth.object->backBuffer == 0 && !sourceDepth)
+        device.DiscardContents(depth);
+}
+} // namespace camerafilters
+
+RenderTexture* GetImageFilterTemp(bool withDepth, bool hdr, int antiAliasing)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr || !IsGfxDeviceCreated())
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    const int format = hdr ? device.GetDefaultHDRRTFormat() : device.GetDefaultRTFormat();
+    RenderTexture* texture = pool->Acquire(0, 0, withDepth ? 24 : 0, format, 0, 0, antiAliasing);
+    if (texture != nullptr)
+    {
+        texture->SetTexelSizeFlip(true);
+        texture->SetName("ImageEffects Temp");
+    }
+    return texture;
+}
+
+ImageFilters::~ImageFilters()
+{
+    ReleaseTemporary(m_First);
+    ReleaseTemporary(m_Second);
+}
+
+void ImageFilters::ReleaseTemporary(RenderTexture*& texture)
+{
+    camerafilters::Give(texture);
+    texture = nullptr;
+}
+
+void ImageFilters::AddImageFilter(const ImageFilter& filter)
+{
+    std::vector<ImageFilter>& list = filter.opaque ? m_Opaque : m_Filters;
+    const int position = camerafilters::BehaviourPosition(filter.behaviour);
+    auto at = list.end();
+    while (at != list.begin() && camerafilters::BehaviourPosition((at - 1)->behaviour) > position)
+        --at;
+    list.insert(at, filter);
+}
+
+void ImageFilters::RemoveImageFilter(const ImageFilter& filter)
+{
+    auto same = [&](const ImageFilter& f) { return f.behaviour == filter.behaviour && f.callback == filter.callback; };
+    m_Opaque.erase(std::remove_if(m_Opaque.begin(), m_Opaque.end(), same), m_Opaque.end());
+    m_Filters.erase(std::remove_if(m_Filters.begin(), m_Filters.end(), same), m_Filters.end());
+}
+
+void ImageFilters::Prepare(bool needsIntermediate, bool hdr, int antiAliasing)
+{
+    if (m_Opaque.empty() && m_Filters.empty() && !needsIntermediate)
+        return;
+    if (!camerafilters::ChainsSupported())
+    {
+        LogMessageOnce("can't use image filters (npot-RT are not supported or RT are disabled completely)",
+                       kLogModeError, 0);
+        return;
+    }
+    bool secondHDR = hdr;
+    for (const ImageFilter& filter : m_Opaque)
+        if (filter.transformsToLDR)
+            secondHDR = false;
+    ReleaseTemporary(m_First);
+    ReleaseTemporary(m_Second);
+    m_First = GetImageFilterTemp(true, hdr, antiAliasing);
+    m_Second = GetImageFilterTemp(false, secondHDR, antiAliasing);
+}
+
+RenderTexture* ImageFilters::GetSourceFor(bool needsIntermediate, bool straightToBackBuffer) const
+{
+    if (m_Opaque.empty() || (m_Filters.empty() && !needsIntermediate) || (!needsIntermediate && straightToBackBuffer))
+        return m_First;
+    return m_Second;
+}
+
+void ImageFilters::Render(RenderTexture* destination, bool needsIntermediate, bool opaquePass,
+                          bool straightToBackBuffer, bool hdr)
+{
+    using namespace camerafilters;
+    if (!ChainsSupported())
+        return;
+    m_Output = RenderTexture::GetActive(0);
+    RenderTexture* source = nullptr;
+    RenderTexture* finalDestination = destination;
+    if (opaquePass)
+    {
+        source = m_First;
+        if (needsIntermediate || (!straightToBackBuffer && !m_Filters.empty()))
+            finalDestination = m_Second;
+    }
+    else
+        source = GetSourceFor(needsIntermediate, straightToBackBuffer);
+
+    const ChainState saved = gChain;
+    gChain = ChainState{false, source, finalDestination};
+    const std::vector<ImageFilter> list = opaquePass ? m_Opaque : m_Filters;
+    RenderTexture* spare = nullptr;
+    bool chainHDR = hdr;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const ImageFilter& filter = list[i];
+        RenderTexture* step = finalDestination;
+        if (i + 1 < list.size())
+        {
+            if (filter.transformsToLDR && chainHDR)
+            {
+                RenderTexture* ldr = GetImageFilterTemp(false, false, 1);
+                if (spare != nullptr && spare != m_First && spare != m_Second)
+                    Give(spare);
+                else if (spare == m_First && spare != nullptr)
+                    Give(m_First), m_First = ldr;
+                else if (spare == m_Second && spare != nullptr)
+                    Give(m_Second), m_Second = ldr;
+                spare = ldr;
+                chainHDR = false;
+            }
+            if (spare == nullptr)
+                spare = GetImageFilterTemp(false, chainHDR, 1);
+            step = spare;
+        }
+        gChain.inFilter = true;
+        if (step != nullptr && !step->Create())
+        {
+            gChain.inFilter = false;
+            continue; // a destination that cannot be made skips the filter
+        }
+        DiscardStepDestination(step, source);
+        if (filter.callback != nullptr)
+            filter.callback(filter.behaviour, source, step);
+        gChain.inFilter = false;
+        if (hdr && filter.transformsToLDR && !chainHDR && source != nullptr && source != m_First &&
+            source != m_Second && source != step)
+        {
+            Give(source);
+            source = nullptr;
+        }
+        if (source != nullptr)
+            source->SetTexelSizeFlip(true);
+        RenderTexture* previous = source;
+        source = step;
+        spare = previous;
+        gChain.source = source;
+    }
+    bool copied = false;
+    if (needsIntermediate && !opaquePass && list.empty())
+    {
+        BlitCopy(source, destination);
+        copied = true;
+    }
+    if (!list.empty() || copied)
+        m_Output = finalDestination;
+    if (source != nullptr && source != m_First && source != m_Second && source != finalDestination)
+        Give(source);
+    if (spare != nullptr && spare != m_First && spare != m_Second && spare != finalDestination)
+        Give(spare);
+    if (!opaquePass)
+    {
+        if (m_Output == m_Second)
+            m_Output = nullptr;
+        ReleaseTemporary(m_First);
+        ReleaseTemporary(m_Second);
+    }
+    gChain = saved;
+}

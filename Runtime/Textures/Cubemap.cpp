@@ -1,0 +1,105 @@
+#include "Runtime/Textures/Cubemap.h"
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/TextureTransfer.h"
+
+namespace
+{
+bool IsCubemapPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+} // namespace
+
+Cubemap::Cubemap(MemoryLabel label, ObjectCreationMode mode) : Texture2D(label, mode), m_SourceTextures(6)
+{
+}
+
+Cubemap::~Cubemap() = default;
+
+bool Cubemap::Reinitialize(int width, int height, TextureFormat format, int flags, int, int mipCount,
+                           intptr_t nativeTexture)
+{
+    if (!IsCubemapPowerOfTwo(width) || !IsCubemapPowerOfTwo(height))
+    {
+        ErrorStringObject("Texture has non-power of two size", GetInstanceID());
+        return false;
+    }
+    if (width != height)
+    {
+        ErrorStringObject("Cubemap faces must be square", GetInstanceID());
+        return false;
+    }
+    return Texture2D::Reinitialize(width, width, format, flags, 6, mipCount, nativeTexture);
+}
+
+void Cubemap::UploadToDevice(bool force)
+{
+    if (m_TexData == nullptr || !m_TexData->HasData())
+    {
+        ErrorStringObject("No texture data available to upload", GetInstanceID());
+        return;
+    }
+    // The device reads six faces of one image size each: a storage of other images would be read past.
+    if (GetGLWidth() != GetGLHeight() || GetImageCount() != 6 || m_TexData->GetWidth() != m_TexData->GetHeight() ||
+        uint64_t(m_TexData->GetImageSize()) * 6 > m_TexData->GetDataSize())
+    {
+        ErrorString("GetGLWidth() != GetGLHeight() || GetImageCount() != 6");
+        return;
+    }
+    if (!IsGfxDeviceCreated())
+        return;
+    UnshareTextureData();
+    m_TexData->AddRef();
+    GfxDevice& device = GetGfxDevice();
+    const int imageSize = int(m_TexData->GetImageSize());
+    device.UploadTextureCube(m_TexID, m_TexData->GetData(), imageSize * 6, imageSize, GetGLWidth(),
+                             m_TexData->GetFormat(), GetMipmapCount(), (force || !m_Uploaded) ? 3u : 1u,
+                             TextureColorSpace(GetDeviceColorSpace()));
+    device.ReleaseSharedTextureData(m_TexData);
+    RegisterTextureID(m_TexID, this);
+    m_TextureSettings.m_WrapMode = 1;
+    ApplySamplerSettingsFor(m_TexID, HasMipmaps());
+    m_Uploaded = true;
+    device.SetTextureName(m_TexID, GetName());
+    if (!m_IsReadable)
+        ReleaseTextureData();
+}
+
+void Cubemap::RebuildMipmaps()
+{
+    if (!HasMipmaps())
+        return;
+    if (m_TexData != nullptr && IsCompressedFormat(m_TexData->GetFormat()))
+    {
+        ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
+        return;
+    }
+    if (m_TexData == nullptr || m_TexData->GetImageCount() != 6)
+    {
+        ErrorStringObject("Cubemap must have 6 faces", GetInstanceID());
+        return;
+    }
+    UnshareTextureData();
+    if (!m_TexData->HasData())
+        return;
+    for (int face = 0; face < 6; ++face)
+        GenerateMipMapLevels(m_TexData->GetImageData(face, 0), m_TexData->GetWidth(), m_TexData->GetWidth(), 1,
+                             m_TexData->GetFormat());
+}
+
+template <class TransferFunction> void Cubemap::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_SourceTextures, "m_SourceTextures");
+    transfer.Align();
+}
+
+QUARN_DEFINE_OBJECT_TRANSFERS(Cubemap)
+
+QUARN_REGISTER_CLASS(Cubemap, Cubemap, nullptr, nullptr, nullptr)

@@ -1,0 +1,35 @@
+#include "Tools/DataBuilder/Levels/SceneRendering.h"
+
+#include "Runtime/Lighting/Settings/RenderSettings.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+SceneRenderingObjects::SceneRenderingObjects()
+{
+    Object* object = Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    // A registry whose class of that ID is another stand-in gets no render settings.
+    auto* settings = dynamic_cast<RenderSettings*>(object);
+    if (settings == nullptr)
+    {
+        if (object != nullptr)
+            Object::DeleteObject(object);
+        return;
+    }
+    settings->Reset();
+    const ColorRGBA sky{0.4f, 0.4f, 0.45f, 1.0f};
+    settings->SetAmbient(3, sky, sky, sky);
+    m_Settings = settings;
+}
+
+SceneRenderingObjects::~SceneRenderingObjects()
+{
+    if (m_Settings != nullptr)
+        Object::DeleteObject(m_Settings);
+}
+
+int64_t SceneRenderingObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
+{
+    if (m_Settings == nullptr)
+        return firstPathID;
+    scene.AddObject(firstPathID, *m_Settings);
+    return firstPathID + 1;
+}
