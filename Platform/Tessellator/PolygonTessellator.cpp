@@ -41,6 +41,13 @@ PolygonTessellator::~PolygonTessellator()
         gluDeleteTess(static_cast<GLUtesselator*>(m_Tess));
 }
 
+void PolygonTessellator::SetNonZeroWinding(bool nonZero)
+{
+    if (m_Tess != nullptr)
+        gluTessProperty(static_cast<GLUtesselator*>(m_Tess), GLU_TESS_WINDING_RULE,
+                        nonZero ? GLU_TESS_WINDING_NONZERO : GLU_TESS_WINDING_ODD);
+}
+
 void PolygonTessellator::AddContour(const float* points, int count)
 {
     if (count < 3)

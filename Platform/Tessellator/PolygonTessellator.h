@@ -18,6 +18,8 @@ public:
     PolygonTessellator(const PolygonTessellator&) = delete;
     PolygonTessellator& operator=(const PolygonTessellator&) = delete;
 
+    /// Fills by the non-zero winding rule (a region covered twice stays filled) instead of the odd one.
+    void SetNonZeroWinding(bool nonZero);
     /// Adds one closed contour of `count` points, `x, y` pairs 8 bytes apart. The caller keeps the values
     /// finite; contours of fewer than 3 points are ignored.
     void AddContour(const float* points, int count);
