@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Tessellator/PolygonTessellator.h"
+#include "Runtime/Meshes/Sprites/Outline/OutlineTessellator.h"
 #include "Runtime/Meshes/Sprites/Outline/SpriteOutlineGenerator.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -84,6 +86,7 @@ BENCHMARK(OutlineAndMeshOf256Sprite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     StartObjectBenchRuntime();
+    SetOutlineTessellator(&TessellateNonZeroTriangles);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Tessellator/PolygonTessellator.h"
+#include "Runtime/Meshes/Sprites/Outline/OutlineTessellator.h"
 #include "Runtime/Meshes/Sprites/Outline/SpriteOutlineGenerator.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -107,6 +109,7 @@ bool Finite(const Vector2f& p)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartFuzzRuntime(true);
+    SetOutlineTessellator(&TessellateNonZeroTriangles);
     OutlineInput input{data, size};
     const int w = 1 + input.Byte() % 64, h = 1 + input.Byte() % 64;
     auto* texture =

@@ -228,3 +228,19 @@ bool PolygonTessellator::Tessellate(int maxPolygonSize)
     m_Triangles.clear();
     return true;
 }
+
+bool TessellateNonZeroTriangles(const std::vector<std::vector<float>>& contours, std::vector<float>& vertices,
+                                std::vector<int>& triangles)
+{
+    vertices.clear();
+    triangles.clear();
+    PolygonTessellator tessellator;
+    tessellator.SetNonZeroWinding(true);
+    for (const std::vector<float>& contour : contours)
+        tessellator.AddContour(contour.data(), int(contour.size() / 2));
+    if (!tessellator.Tessellate(3))
+        return false;
+    vertices.assign(tessellator.GetVertices(), tessellator.GetVertices() + 2 * size_t(tessellator.GetVertexCount()));
+    triangles.assign(tessellator.GetElements(), tessellator.GetElements() + 3 * size_t(tessellator.GetPolygonCount()));
+    return true;
+}

@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+/// Cuts closed contours (x, y pairs each) into triangles by the non-zero winding rule: `vertices` gets x, y
+/// pairs and `triangles` three indices into them per triangle. False when the system tessellator failed.
+bool TessellateNonZeroTriangles(const std::vector<std::vector<float>>& contours, std::vector<float>& vertices,
+                                std::vector<int>& triangles);
+
 class PolygonTessellator
 {
 public:

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Tessellator/PolygonTessellator.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Meshes/Sprites/Outline/OutlineTessellator.h"
 #include "Runtime/Meshes/Sprites/Outline/SpriteOutlineGenerator.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Tests/MeshesLogCapture.h"
@@ -73,9 +75,6 @@ protected:
         return paths;
     }
 };
-} // namespace SpriteOutlineGeneratorTests
-
-using namespace SpriteOutlineGeneratorTests;
 
 TEST(SpriteOutlineRegion, RectanglesGiveTheirClampedRegionOrAreInvalid)
 {
@@ -298,6 +297,14 @@ TEST_F(SpriteOutlineGeneratorTest, MeshOutputsFillTheOutlines)
     std::vector<uint16_t> indices{7};
     Rectf meshRect;
     Vector4f uv;
+    // Without a tessellator installed the mesh stays as it was.
+    const OutlineTessellatorFunction installed = GetOutlineTessellator();
+    SetOutlineTessellator(nullptr);
+    GenerateSpriteOutline(texture, Rectf{0, 0, 16, 16}, {}, 0, true, 1, 1, false, 4.0f, 0.0f, nullptr, &vertices,
+                          &indices, &meshRect, &uv);
+    EXPECT_EQ(indices, (std::vector<uint16_t>{7}));
+    EXPECT_EQ(vertices.size(), 1u);
+    SetOutlineTessellator(&TessellateNonZeroTriangles);
     GenerateSpriteOutline(texture, Rectf{0, 0, 16, 16}, {}, 0, true, 1, 1, false, 4.0f, 0.0f, nullptr, &vertices,
                           &indices, &meshRect, &uv);
     ASSERT_EQ(indices.size(), 6u);
@@ -329,4 +336,6 @@ TEST_F(SpriteOutlineGeneratorTest, MeshOutputsFillTheOutlines)
     EXPECT_EQ((std::vector<float>{meshRect.x, meshRect.y, meshRect.width, meshRect.height}),
               (std::vector<float>{2, 2, 4, 4}));
     EXPECT_EQ(given[0].size(), 4u) << "given paths are not rewritten";
+    SetOutlineTessellator(installed);
 }
+} // namespace SpriteOutlineGeneratorTests

@@ -37,9 +37,6 @@ float PolygonArea(const std::vector<OutlinePoint>& points)
         area += points[i].x * points[(i + 1) % points.size()].y - points[i].y * points[(i + 1) % points.size()].x;
     return area * 0.5f;
 }
-} // namespace SpriteOutlineSimplifyTests
-
-using namespace SpriteOutlineSimplifyTests;
 
 TEST(SpriteOutlineSimplify, PointCountsOfBothMethods)
 {
@@ -200,3 +197,4 @@ TEST(SpriteOutlineSimplify, ARemovalWhoseNewEdgeWouldCrossTheOutlineIsRefused)
         point.removalCost = -1.0f;
     EXPECT_FALSE(outline.RemoveCheapestPoint()) << "nothing removable";
 }
+} // namespace SpriteOutlineSimplifyTests

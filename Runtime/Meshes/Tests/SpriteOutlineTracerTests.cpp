@@ -66,9 +66,6 @@ std::vector<Contour> TraceAll(const Mask& mask, int extrude)
     }
     return contours;
 }
-} // namespace SpriteOutlineTracerTests
-
-using namespace SpriteOutlineTracerTests;
 
 TEST(SpriteOutlineTracer, ContoursOfSmallMasksFollowFromTheirPixels)
 {
@@ -223,3 +220,4 @@ TEST(SpriteOutlineTracer, ReducedOutlinesArePushedOutwardsAlongTheirNormals)
     EXPECT_EQ(outline.GetMinX(), 0.0f);
     EXPECT_EQ(outline.GetMaxY(), 4.0f);
 }
+} // namespace SpriteOutlineTracerTests

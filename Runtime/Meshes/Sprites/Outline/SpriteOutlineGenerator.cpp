@@ -4,13 +4,14 @@
 #include <cfloat>
 #include <cmath>
 
-#include "Platform/Tessellator/PolygonTessellator.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Meshes/Sprites/Outline/OutlineTessellator.h"
 #include "Runtime/Meshes/Sprites/Outline/SpriteOutlineTracer.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace SpriteOutlineGeneration
 {
+OutlineTessellatorFunction gTessellator = nullptr;
 constexpr int kMaxExtrude = 32;
 constexpr size_t kMaxSpriteVertices = 65536;
 
@@ -96,6 +97,16 @@ private:
 };
 } // namespace SpriteOutlineGeneration
 
+void SetOutlineTessellator(OutlineTessellatorFunction function)
+{
+    SpriteOutlineGeneration::gTessellator = function;
+}
+
+OutlineTessellatorFunction GetOutlineTessellator()
+{
+    return SpriteOutlineGeneration::gTessellator;
+}
+
 bool ClampSpriteRectToTexture(int textureWidth, int textureHeight, const Rectf& rect, int& x0, int& y0, int& x1,
                               int& y1)
 {
@@ -176,35 +187,35 @@ void TriangulateOutlines(const std::vector<SpriteOutline>& outlines, std::vector
         return;
     vertices.clear();
     indices.clear();
-    PolygonTessellator tessellator;
-    tessellator.SetNonZeroWinding(true);
-    std::vector<float> coords;
+    const OutlineTessellatorFunction tessellate = SpriteOutlineGeneration::gTessellator;
+    if (tessellate == nullptr)
+        return;
+    std::vector<std::vector<float>> contours;
     for (const SpriteOutline& outline : outlines)
     {
         std::vector<OutlinePoint> points = outline.GetPoints();
         RemoveCollinearPoints(points);
         if (points.empty())
             continue;
-        coords.clear();
+        std::vector<float>& coords = contours.emplace_back();
         for (const OutlinePoint& point : points)
         {
             coords.push_back(point.x);
             coords.push_back(point.y);
         }
-        tessellator.AddContour(coords.data(), int(points.size()));
     }
-    if (!tessellator.Tessellate(3))
+    std::vector<float> positions;
+    std::vector<int> triangles;
+    if (!tessellate(contours, positions, triangles))
         return;
-    const int* elements = tessellator.GetElements();
-    const float* positions = tessellator.GetVertices();
-    const int vertexCount = tessellator.GetVertexCount();
-    for (int t = 0; t < tessellator.GetPolygonCount(); ++t)
-        for (int corner = 0; corner < 3; ++corner)
+    const int vertexCount = int(positions.size() / 2);
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        for (size_t corner = 0; corner < 3; ++corner)
         {
-            const int element = elements[3 * t + corner];
+            const int element = triangles[t + corner];
             if (element < 0 || element >= vertexCount)
                 continue;
-            const Vector2f position{positions[2 * element], positions[2 * element + 1]};
+            const Vector2f position{positions[2 * size_t(element)], positions[2 * size_t(element) + 1]};
             size_t found = 0;
             while (found < vertices.size() && !(std::fabs(vertices[found].x - position.x) <= 1e-5f &&
                                                 std::fabs(vertices[found].y - position.y) <= 1e-5f))
