@@ -49,10 +49,10 @@ TEST(SpriteOutlineSimplify, PointCountsOfBothMethods)
     };
     const Case cases[] = {
         {20, SpriteOutline::kSimplifyByArea, 0.0f, 19}, // the first pass always removes one point
-        // The floor is 5; the last removal, on a pentagon whose neighbours' normals point apart, is refused.
-        {20, SpriteOutline::kSimplifyByArea, 1.0f, 5},
+        // The floor is 5; here the last removal is refused (its new edge meets the outline), leaving one more.
+        {20, SpriteOutline::kSimplifyByArea, 1.0f, 6},
         {20, SpriteOutline::kSimplifyByArea, 0.5f, 9}, // one below the target of 10
-        {20, SpriteOutline::kSimplifyByArea, 7.0f, 5},  // clamped to 1
+        {20, SpriteOutline::kSimplifyByArea, 7.0f, 6},  // clamped to 1
         {20, SpriteOutline::kSimplifyByArea, NAN, 19},  // keeps everything it can
         {20, 0, 0.85f, 4},                              // target 3: a budget of 2 beyond the two far points
         {20, 0, 0.5f, 10},
@@ -72,7 +72,7 @@ TEST(SpriteOutlineSimplify, AreaRemovalNeverShrinksTheOutlineAndStartsAgainFromT
     SpriteOutline outline = Circle(24, 8.0f);
     const float before = PolygonArea(outline.GetPoints());
     outline.Simplify(SpriteOutline::kSimplifyByArea, 0.75f);
-    EXPECT_EQ(outline.GetPoints().size(), 6u) << "a hexagon's neighbours' normals are too far apart to go on";
+    EXPECT_EQ(outline.GetPoints().size(), 5u) << "one below the target of 6";
     EXPECT_GE(PolygonArea(outline.GetPoints()), before);
     outline.Simplify(SpriteOutline::kSimplifyByArea, 0.0f);
     EXPECT_EQ(outline.GetPoints().size(), 23u) << "a second run starts from the snapshot";

@@ -58,9 +58,9 @@ public:
     int FindCheapestPoint() const;
     /// Removes the cheapest point whose new edges cross nothing; false when none could be removed.
     bool RemoveCheapestPoint();
-    /// Whether the segment crosses an edge of the outline, not counting edges sharing an endpoint with it,
-    /// edges parallel to it, nor the `skipCount` edges starting at point `skipFrom` onwards.
-    bool SegmentIntersectsOutline(float ax, float ay, float bx, float by, int skipFrom = 0, int skipCount = 0) const;
+    /// Whether the segment crosses or touches an edge of the outline, not counting edges sharing an exact
+    /// endpoint with it nor edges parallel to it.
+    bool SegmentIntersectsOutline(float ax, float ay, float bx, float by) const;
     /// Clips the polygon to the bounds, side by side.
     void ClipToBounds();
     void UpdateBounds();

@@ -221,11 +221,8 @@ bool SpriteOutline::RemoveCheapestPoint()
             const float bpx = pb.x + j * pb.normalX, bpy = pb.y + j * pb.normalY;
             const OutlinePoint& pa2 = m_Points[size_t(a2)];
             const OutlinePoint& pb2 = m_Points[size_t(b2)];
-            // The new edges replace the four from A2 to B2; the middle one passes through Q by construction, so
-            // testing it against the edges it replaces would refuse nearly every removal on rounding alone.
-            if (SegmentIntersectsOutline(pa2.x, pa2.y, apx, apy, a2, 4) ||
-                SegmentIntersectsOutline(apx, apy, bpx, bpy, a2, 4) ||
-                SegmentIntersectsOutline(bpx, bpy, pb2.x, pb2.y, a2, 4))
+            if (SegmentIntersectsOutline(pa2.x, pa2.y, apx, apy) || SegmentIntersectsOutline(apx, apy, bpx, bpy) ||
+                SegmentIntersectsOutline(bpx, bpy, pb2.x, pb2.y))
             {
                 point.removalCost = -1.0f;
                 continue;
@@ -260,14 +257,11 @@ bool SpriteOutline::RemoveCheapestPoint()
     return true;
 }
 
-bool SpriteOutline::SegmentIntersectsOutline(float ax, float ay, float bx, float by, int skipFrom,
-                                             int skipCount) const
+bool SpriteOutline::SegmentIntersectsOutline(float ax, float ay, float bx, float by) const
 {
     const size_t n = m_Points.size();
     for (size_t i = 1; i <= n; ++i)
     {
-        if (skipCount > 0 && (i - 1 + n - size_t(skipFrom) % n) % n < size_t(skipCount))
-            continue;
         const OutlinePoint& e0 = m_Points[i - 1];
         const OutlinePoint& e1 = m_Points[i % n];
         if ((ax == e0.x && ay == e0.y) || (e1.x == bx && e1.y == by) || (e0.x == bx && e0.y == by) ||
