@@ -57,7 +57,6 @@ public:
     void SetRect(const Rectf& rect) { m_Rect = rect; }
     void SetOffset(const Vector2f& offset) { m_Offset = offset; }
     void SetPixelsToUnits(float pixelsToUnits) { m_PixelsToUnits = pixelsToUnits; }
-    void SetExtrude(uint32_t extrude) { m_Extrude = extrude; }
     void SetIsPolygon(bool isPolygon) { m_IsPolygon = isPolygon; }
 
 private:
