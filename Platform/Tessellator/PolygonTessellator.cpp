@@ -41,6 +41,13 @@ PolygonTessellator::~PolygonTessellator()
         gluDeleteTess(static_cast<GLUtesselator*>(m_Tess));
 }
 
+void PolygonTessellator::SetNonZeroWinding(bool nonZero)
+{
+    if (m_Tess != nullptr)
+        gluTessProperty(static_cast<GLUtesselator*>(m_Tess), GLU_TESS_WINDING_RULE,
+                        nonZero ? GLU_TESS_WINDING_NONZERO : GLU_TESS_WINDING_ODD);
+}
+
 void PolygonTessellator::AddContour(const float* points, int count)
 {
     if (count < 3)
@@ -219,5 +226,21 @@ bool PolygonTessellator::Tessellate(int maxPolygonSize)
     }
     MergeTriangles(maxPolygonSize);
     m_Triangles.clear();
+    return true;
+}
+
+bool TessellateNonZeroTriangles(const std::vector<std::vector<float>>& contours, std::vector<float>& vertices,
+                                std::vector<int>& triangles)
+{
+    vertices.clear();
+    triangles.clear();
+    PolygonTessellator tessellator;
+    tessellator.SetNonZeroWinding(true);
+    for (const std::vector<float>& contour : contours)
+        tessellator.AddContour(contour.data(), int(contour.size() / 2));
+    if (!tessellator.Tessellate(3))
+        return false;
+    vertices.assign(tessellator.GetVertices(), tessellator.GetVertices() + 2 * size_t(tessellator.GetVertexCount()));
+    triangles.assign(tessellator.GetElements(), tessellator.GetElements() + 3 * size_t(tessellator.GetPolygonCount()));
     return true;
 }

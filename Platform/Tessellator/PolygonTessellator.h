@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+/// Cuts closed contours (x, y pairs each) into triangles by the non-zero winding rule: `vertices` gets x, y
+/// pairs and `triangles` three indices into them per triangle. False when the system tessellator failed.
+bool TessellateNonZeroTriangles(const std::vector<std::vector<float>>& contours, std::vector<float>& vertices,
+                                std::vector<int>& triangles);
+
 class PolygonTessellator
 {
 public:
@@ -18,6 +23,8 @@ public:
     PolygonTessellator(const PolygonTessellator&) = delete;
     PolygonTessellator& operator=(const PolygonTessellator&) = delete;
 
+    /// Fills by the non-zero winding rule (a region covered twice stays filled) instead of the odd one.
+    void SetNonZeroWinding(bool nonZero);
     /// Adds one closed contour of `count` points, `x, y` pairs 8 bytes apart. The caller keeps the values
     /// finite; contours of fewer than 3 points are ignored.
     void AddContour(const float* points, int count);

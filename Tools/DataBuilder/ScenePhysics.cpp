@@ -15,6 +15,7 @@
 #include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
+#include "Tools/DataBuilder/Levels/SpriteOutlines.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -98,6 +99,7 @@ ScenePhysicsObjects::ScenePhysicsObjects()
         if (auto* collider = static_cast<PolygonCollider2D*>(Add(go, PolygonCollider2D::kClassID)))
             collider->SetMaterial(ice);
     }
+    FitPolygonCollidersToSprites(m_GameObjects);
 }
 
 ScenePhysicsObjects::~ScenePhysicsObjects()

@@ -172,3 +172,39 @@ TEST(PolygonTessellator, NoContourGivesNoPolygonAndShortContoursAreIgnored)
     EXPECT_EQ(tess.GetPolygonCount(), 0);
 }
 } // namespace
+
+// By the non-zero rule a region two same-way contours cover stays filled, where the odd rule cuts it out.
+TEST(PolygonTessellator, NonZeroTrianglesFillTwiceCoveredRegions)
+{
+    // Two counter-clockwise 4 x 4 squares overlapping in a 2 x 4 band: 24 units by the non-zero rule, 16 by
+    // the odd rule.
+    const std::vector<std::vector<float>> contours{{0, 0, 4, 0, 4, 4, 0, 4}, {2, 0, 6, 0, 6, 4, 2, 4}};
+    std::vector<float> vertices;
+    std::vector<int> triangles;
+    ASSERT_TRUE(TessellateNonZeroTriangles(contours, vertices, triangles));
+    ASSERT_EQ(triangles.size() % 3, 0u);
+    double area = 0.0;
+    for (size_t t = 0; t < triangles.size(); t += 3)
+    {
+        const float* a = &vertices[2 * size_t(triangles[t])];
+        const float* b = &vertices[2 * size_t(triangles[t + 1])];
+        const float* c = &vertices[2 * size_t(triangles[t + 2])];
+        area += std::fabs(double(b[0] - a[0]) * (c[1] - a[1]) - double(b[1] - a[1]) * (c[0] - a[0])) / 2.0;
+    }
+    EXPECT_NEAR(area, 24.0, 1e-4);
+
+    PolygonTessellator odd;
+    for (const std::vector<float>& contour : contours)
+        odd.AddContour(contour.data(), 4);
+    ASSERT_TRUE(odd.Tessellate(3));
+    double oddArea = 0.0;
+    for (int t = 0; t < odd.GetPolygonCount(); ++t)
+    {
+        const int* e = odd.GetElements() + 3 * t;
+        const float* a = odd.GetVertices() + 2 * e[0];
+        const float* b = odd.GetVertices() + 2 * e[1];
+        const float* c = odd.GetVertices() + 2 * e[2];
+        oddArea += std::fabs(double(b[0] - a[0]) * (c[1] - a[1]) - double(b[1] - a[1]) * (c[0] - a[0])) / 2.0;
+    }
+    EXPECT_NEAR(oddArea, 16.0, 1e-4);
+}

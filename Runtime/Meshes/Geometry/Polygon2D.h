@@ -9,6 +9,8 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector2f.h"
 
+class Sprite;
+
 class Polygon2D
 {
 public:
@@ -38,6 +40,11 @@ public:
     /// One `count`-gon inscribed in the ellipse of per-axis radii `radius` about `center`: point k at angle
     /// k * 2 pi / count clockwise from straight up (the step is added up, so its rounding accumulates).
     void SetRegularPolygon(int count, const Vector2f& radius, const Vector2f& center);
+
+    /// Replaces the paths by the sprite's outline in its local units (alpha above `alphaTolerance`, holes
+    /// when `holeDetection`, `detail` as the sprite's outline takes it), each point moved by `offset`.
+    static void GenerateFromSprite(Polygon2D& polygon, Sprite& sprite, const Vector2f& offset, int alphaTolerance,
+                                   bool holeDetection, float detail);
 
     Paths& GetPaths() { return m_Paths; }
     const Paths& GetPaths() const { return m_Paths; }

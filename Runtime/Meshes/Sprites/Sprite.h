@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Meshes/Geometry/Polygon2D.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderData.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
 
@@ -37,6 +38,11 @@ public:
     /// The texture rectangle for a script; false (with the message a script raises) for a tightly packed
     /// sprite.
     bool GetTextureRectForScript(Rectf& rect, const char*& error) const;
+    /// Fills `paths` with the sprite's outline in local units: the boundary of its mesh for a polygon sprite,
+    /// else the pixels of its rectangle whose alpha is above `alphaTolerance`, grown by `extrude` pixels (a
+    /// negative value takes the sprite's own) and simplified to keep the share `detail` of the points (0..1;
+    /// negative derives it from the area). Without readable pixels the paths stay as they were.
+    void GenerateOutline(int alphaTolerance, bool holeDetection, Polygon2D::Paths& paths, int extrude, float detail);
     /// Marks the UVs of every live sprite for recomputation at its next load-time awake.
     static void InvalidateAllUVs();
 
@@ -51,6 +57,7 @@ public:
     void SetRect(const Rectf& rect) { m_Rect = rect; }
     void SetOffset(const Vector2f& offset) { m_Offset = offset; }
     void SetPixelsToUnits(float pixelsToUnits) { m_PixelsToUnits = pixelsToUnits; }
+    void SetIsPolygon(bool isPolygon) { m_IsPolygon = isPolygon; }
 
 private:
     Rectf m_Rect{};

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Platform/Tessellator/PolygonTessellator.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
@@ -59,6 +61,15 @@ void PolygonCollider2D::Reset()
 
 void PolygonCollider2D::ResetFromContext()
 {
+    // Fit the outline of the sprite drawn on this game object, as an editor would.
+    if (const Quarn::GameObject* go = GetGameObjectPtr())
+        if (auto* renderer = static_cast<SpriteRenderer*>(go->FindComponentOfExactClass(SpriteRenderer::kClassID)))
+            if (Sprite* sprite = renderer->GetSprite())
+            {
+                Polygon2D::GenerateFromSprite(m_Points, *sprite, {0.0f, 0.0f}, 200, true, 0.25f);
+                if (m_Points.GetPathCount() > 0)
+                    return;
+            }
     // Without renderer bounds or a sprite outline to fit, the collider becomes the fallback pentagon.
     m_Points.SetRegularPolygon(5, {1.0f, 1.0f}, {0.0f, 0.0f});
 }

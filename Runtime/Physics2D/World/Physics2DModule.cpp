@@ -1,7 +1,9 @@
 // The 2D physics module's registration: the manager is made at engine initialisation, published as the
-// IPhysics2D module and destroyed at engine clean-up.
+// IPhysics2D module and destroyed at engine clean-up; its polygon tessellator is installed for sprite outlines.
+#include "Platform/Tessellator/PolygonTessellator.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
+#include "Runtime/Meshes/Sprites/Outline/OutlineTessellator.h"
 #include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
 
@@ -35,4 +37,6 @@ void RegisterModule_Physics2D()
     lifecycle.initialize.Register(&InitializeModule);
     lifecycle.second.Register(&SecondStep);
     lifecycle.cleanup.Register(&CleanupModule);
+    // The module's polygon tessellator also fills sprite outlines.
+    SetOutlineTessellator(&TessellateNonZeroTriangles);
 }

@@ -334,3 +334,29 @@ TEST_F(Texture2DTest, StreamedPayloadsOutsideTheDataFolderAreRefused)
     EXPECT_TRUE(device.uploads.empty());
 }
 } // namespace
+
+// Whole levels read as 32-bit colours: converted from the stored format, refused (logged) into too small a
+// buffer, and silently without CPU pixels.
+TEST_F(Texture2DTest, GetPixels32ReadsWholeLevelsAsRGBA32)
+{
+    ProbeTexture* texture = Make();
+    ASSERT_TRUE(texture->Reinitialize(4, 2, kTexFormatRGB24, kTexture2DMipChain, 1, -1, 0));
+    uint8_t* level0 = texture->GetTextureData()->GetImageData(0, 0);
+    for (int i = 0; i < 4 * 2 * 3; ++i)
+        level0[i] = uint8_t(i);
+    uint8_t* level1 = texture->GetTextureData()->GetImageData(0, 1);
+    level1[0] = 200, level1[1] = 201, level1[2] = 202;
+    std::vector<ColorRGBA32> out(8);
+    ASSERT_TRUE(texture->GetPixels32(0, out.data(), out.size()));
+    EXPECT_EQ((std::vector<int>{out[5].r, out[5].g, out[5].b, out[5].a}), (std::vector<int>{15, 16, 17, 255}));
+    ASSERT_TRUE(texture->GetPixels32(1, out.data(), 2));
+    EXPECT_EQ((std::vector<int>{out[0].r, out[0].g, out[0].b, out[0].a}), (std::vector<int>{200, 201, 202, 255}));
+
+    TextureLogCapture log;
+    EXPECT_FALSE(texture->GetPixels32(0, out.data(), 7));
+    EXPECT_TRUE(log.Contains("GetPixels32 failed: insufficent pixel buffer size (7), must be at least 4 x 2"));
+    EXPECT_FALSE(texture->GetPixels32(5, out.data(), out.size())) << "no such level";
+    const size_t logged = TextureLogCapture::Messages().size();
+    EXPECT_FALSE(Make()->GetPixels32(0, out.data(), out.size())) << "no storage";
+    EXPECT_EQ(TextureLogCapture::Messages().size(), logged);
+}
