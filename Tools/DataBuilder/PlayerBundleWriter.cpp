@@ -18,6 +18,7 @@
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
+#include "Tools/DataBuilder/Levels/SceneSprites.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -53,7 +54,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const ResourceObjects resources(options.resources);
     const ScenePhysicsObjects physics;
     const SceneCameraObjects cameras;
-    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid();
+    const SceneSpriteObjects sprites(physics);
+    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
+                   sprites.IsValid();
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
         int32_t managerExternals = 0;
@@ -135,7 +138,12 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             {
                 physics.ReferToMaterials(level, levelExternals);
                 const int64_t afterPhysics = physics.AddSceneObjects(level, nextPathID);
-                cameras.AddSceneObjects(level, afterPhysics);
+                const int64_t afterCameras = cameras.AddSceneObjects(level, afterPhysics);
+                if (options.art)
+                {
+                    sprites.ReferToSprites(level, levelExternals);
+                    sprites.AddSceneObjects(level, afterCameras);
+                }
                 physics.AddMaterials(shared);
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
@@ -148,6 +156,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 const GameAudioClips audio(MakeGameSounds(), "sharedassets0.resource");
                 written = written && audio.IsValid() && audio.WriteResourceFile(data);
                 audio.AddClips(shared, nextAssetID);
+                written = written && sprites.AddSprites(shared, art);
                 written = written && (options.artFolder.empty() || art.WriteArtFiles(options.artFolder));
                 // The textures live with the art, so its assets file is written while it does.
                 written = written && WriteFile(shared, data + "/sharedassets0.assets");
