@@ -54,7 +54,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const ResourceObjects resources(options.resources);
     const ScenePhysicsObjects physics;
     const SceneCameraObjects cameras;
-    const SceneSpriteObjects sprites(physics);
+    const SceneSpriteObjects sprites(physics, options.art);
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    sprites.IsValid();
     {

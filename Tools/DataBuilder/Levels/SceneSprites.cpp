@@ -65,8 +65,10 @@ private:
 };
 } // namespace
 
-SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics)
+SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics, bool withArt)
 {
+    if (!withArt)
+        return;
     const SpriteSortingLayers layers;
     // Atlas tiles are 32 pixels: the ground's full tile, the platforms' upper half of another, the crates'.
     Sprite* ground = Cut("Ground Tile", kAtlas, 192, 0, 32, 32);
@@ -101,10 +103,11 @@ SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics)
                             tile, 0, 0);
         }
         else if (std::strcmp(name, "Crate") == 0)
-            AddRenderer(go, crate, 0, 0);
+            AddRenderer(MakeGameObject("Crate Sprite", 0.0f, 0.0f, 1.0f, go), crate, 0, 0);
         else if (std::strcmp(name, "Ball") == 0)
         {
-            if (auto* renderer = static_cast<SpriteRenderer*>(AddRenderer(go, coin, 0, 1)))
+            if (auto* renderer =
+                    static_cast<SpriteRenderer*>(AddRenderer(MakeGameObject("Ball Sprite", 0.0f, 0.0f, 1.0f, go), coin, 0, 1)))
                 renderer->SetColor(kBallTint);
         }
         else if (std::strcmp(name, "Hero") == 0)

@@ -1,7 +1,8 @@
 // SceneSprites: the sprites cut from the game's art at 32 pixels per unit and the sprite renderers of the first
 // scene: the sky behind everything, a row of tiles over each box the 2D physics rests on (the ground and the
 // platforms), the crates, the ball, five tinted coins and the hero in front, mirrored, its pivot at its feet
-// on a child placed at the bottom of its collider. The sprites are assets of the scene's shared assets file;
+// at the bottom of its collider. The physics objects' sprites are on children of theirs, so the physics
+// objects keep their components. The sprites are assets of the scene's shared assets file;
 // the renderers draw with the built-in "Sprites-Default.mat" of the default resources.
 #pragma once
 
@@ -22,9 +23,10 @@ public:
     /// Pixels of the art per world unit.
     static constexpr float kPixelsPerUnit = 32.0f;
 
-    /// Cuts the sprites and adds sprite renderers to new game objects and to the physics objects that show
-    /// (crates, ball, hero). The class registry must be up; the textures are set by AddSprites.
-    explicit SceneSpriteObjects(const ScenePhysicsObjects& physics);
+    /// Cuts the sprites and adds sprite renderers to new game objects, some children of the physics objects
+    /// that show (crates, ball, hero); nothing without the art. The class registry must be up; the textures
+    /// are set by AddSprites.
+    SceneSpriteObjects(const ScenePhysicsObjects& physics, bool withArt);
     ~SceneSpriteObjects();
     SceneSpriteObjects(const SceneSpriteObjects&) = delete;
     SceneSpriteObjects& operator=(const SceneSpriteObjects&) = delete;
@@ -37,7 +39,7 @@ public:
     /// In the scene: the shared assets file and the default resources as the next external references, and
     /// the sprites' and the default material's references through them.
     void ReferToSprites(SerializedFileWriter& scene, int32_t& externals) const;
-    /// The game objects of this file (sky, tiles, coins, the hero's sprite) followed by their components, at
+    /// The game objects of this file (sky, tiles, coins, the physics objects' sprites) followed by their components, at
     /// path IDs from `firstPathID`; the next free one.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
     /// Points each sprite at its texture of `art` (atlas, hero, coin, sky) and adds the sprites at path IDs
