@@ -8,6 +8,9 @@
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Utilities/VersionedHandleList.h"
+#include "Runtime/Gfx/Async/AsyncBufferJobs.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
@@ -64,6 +67,51 @@ Matrix4x4f SpriteFlippedWorld(const Matrix4x4f& world, bool flipX, bool flipY)
             m.Get(row, 1) = -m.Get(row, 1);
     }
     return m;
+}
+
+/// One sprite of a geometry job: its geometry (one reference held), tint, channels and matrix.
+struct SpriteJobSprite
+{
+    SharedSpriteRenderData* data;
+    ColorRGBA color;
+    uint32_t channels;
+    Matrix4x4f matrix;
+};
+
+/// A geometry job's record: the device fills its output before the job runs.
+struct SpriteJobRecord : AsyncBufferJobArg
+{
+    AsyncBufferJobOutput out;
+    SpriteJobSprite sprites[kSpriteJobRecordCapacity];
+    uint32_t baseVertex = 0;
+    int32_t spriteCount = 0;
+    bool linear = false;
+};
+
+/// On a job worker: writes the record's sprites one after another from its base vertex, releases their
+/// geometry and frees the record.
+void RunSpriteGeometryJob(AsyncBufferJobArg* arg)
+{
+    auto* record = static_cast<SpriteJobRecord*>(arg);
+    auto* vertices = static_cast<uint8_t*>(record->out.vertexData);
+    auto* indices = static_cast<uint16_t*>(record->out.indexData);
+    uint32_t base = record->baseVertex;
+    for (int32_t i = 0; i < record->spriteCount; ++i)
+    {
+        const SpriteJobSprite& sprite = record->sprites[i];
+        const uint32_t v = uint32_t(sprite.data->vertices.size());
+        const uint32_t n = uint32_t(sprite.data->indices.size());
+        if (vertices != nullptr && indices != nullptr)
+        {
+            AppendSpriteGeometry(vertices, indices, sprite.channels, sprite.matrix, sprite.data->vertices.data(), v,
+                                 sprite.data->indices.data(), n, PackSpriteColor(sprite.color, record->linear), base);
+            vertices += size_t(v) * record->vertexStride;
+            indices += n;
+        }
+        base += v;
+        sprite.data->Release(kMemSprites);
+    }
+    QuarnDelete(record, kMemTempJobAlloc);
 }
 
 VertexDeclaration* SpriteDeclaration(uint32_t channels)
@@ -253,15 +301,17 @@ bool SpriteRenderer::DrawSingle(int subMeshIndex, const VertexChannelMap& pass)
 bool SpriteRenderer::DrawBatch(const std::vector<RunNode>& nodes, uint32_t first, uint32_t count,
                                uint32_t vertexCount, uint32_t indexCount, const VertexChannelMap& pass, bool linear)
 {
-    DynamicVBO* vbo = GetGfxDevice().GetDynamicVBO();
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO* vbo = device.GetDynamicVBO();
+    if (vbo == nullptr)
+        return false;
     const uint32_t channels = SpriteOutputChannels(pass.sourceMask);
     const uint32_t stride = SpriteOutputStride(channels);
-    DynamicVBOChunkHandle chunk;
-    if (vbo == nullptr || !vbo->AcquireChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, chunk))
-        return false;
-    auto* vertexOut = static_cast<uint8_t*>(chunk.vertices);
-    uint16_t* indexOut = chunk.indices;
-    uint32_t base = 0, indicesWritten = 0;
+    // Job records of up to 64 sprites each, written here and consumed and freed by the geometry jobs.
+    std::vector<AsyncBufferJobArg*> records;
+    records.reserve(kSpriteBatchMaxJobRecords);
+    SpriteJobRecord* open = nullptr;
+    uint32_t base = 0, indices = 0;
     for (uint32_t i = first; i < first + count; ++i)
     {
         const SpriteRenderer& renderer = *nodes[i].renderer;
@@ -271,22 +321,71 @@ bool SpriteRenderer::DrawBatch(const std::vector<RunNode>& nodes, uint32_t first
         const uint32_t v = uint32_t(data->vertices.size());
         const uint32_t n = uint32_t(data->indices.size());
         // The plan counted the geometry as it was; a sprite changed since does not pass the chunk.
-        if (base + v <= vertexCount && indicesWritten + n <= indexCount)
+        if (base + v > vertexCount || indices + n > indexCount)
         {
-            AppendSpriteGeometry(vertexOut + size_t(base) * stride, indexOut + indicesWritten, channels,
-                                 SpriteFlippedWorld(nodes[i].worldMatrix, renderer.m_FlipX, renderer.m_FlipY),
-                                 data->vertices.data(), v, data->indices.data(), n, renderer.GetPackedColor(linear), base);
-            base += v;
-            indicesWritten += n;
+            data->Release(kMemSprites);
+            continue;
         }
-        data->Release(kMemSprites);
+        if (open == nullptr)
+        {
+            open = QUARN_NEW(SpriteJobRecord, kMemTempJobAlloc)();
+            open->output = &open->out;
+            open->vertexStride = stride;
+            open->baseVertex = base;
+            open->linear = linear;
+            records.push_back(open);
+        }
+        open->sprites[open->spriteCount++] = SpriteJobSprite{
+            data, renderer.m_Color, channels, SpriteFlippedWorld(nodes[i].worldMatrix, renderer.m_FlipX, renderer.m_FlipY)};
+        open->vertexCount += v;
+        open->indexCount += n;
+        base += v;
+        indices += n;
+        if (open->spriteCount == int32_t(kSpriteJobRecordCapacity))
+            open = nullptr;
     }
-    vbo->CommitChunk(chunk, base, indicesWritten);
+    if (records.empty())
+        return false;
+    DynamicVBOChunkHandle chunk;
+    if (GetJobQueue() != nullptr)
+    {
+        const uint32_t handle = device.GetAsyncHandleList().Allocate();
+        for (AsyncBufferJobArg* record : records)
+            record->handle = handle;
+        device.ExecuteAsyncWithDynamicVBO(&RunSpriteGeometryJob, records.data(), int(records.size()),
+                                          kPrimitiveTriangles, nullptr);
+        const AsyncDynamicVBOChunk shared = device.GetAsyncDynamicVBOChunk();
+        // Ends the jobs and commits the chunk before it is drawn.
+        device.WaitOnAsyncHandle(handle);
+        chunk = DynamicVBOChunkHandle{shared.vertices, shared.indices, shared.id, shared.frame};
+    }
+    else
+    {
+        // Without job workers the records are written here, into a chunk of their own.
+        const bool granted = vbo->AcquireChunk(stride, base, indices, kPrimitiveTriangles, chunk);
+        auto* vertexOut = granted ? static_cast<uint8_t*>(chunk.vertices) : nullptr;
+        uint16_t* indexOut = granted ? chunk.indices : nullptr;
+        for (AsyncBufferJobArg* record : records)
+        {
+            static_cast<SpriteJobRecord*>(record)->out = AsyncBufferJobOutput{vertexOut, indexOut, 0, 0};
+            if (granted)
+            {
+                vertexOut += size_t(record->vertexCount) * stride;
+                indexOut += record->indexCount;
+            }
+            RunSpriteGeometryJob(record);
+        }
+        if (!granted)
+            return false;
+        vbo->CommitChunk(chunk, base, indices);
+    }
+    if (chunk.id == -1)
+        return false;
     if (const ShaderPropertySheet* sheet = nodes[first].renderer->GetPropertySheet())
-        GetGfxDevice().SetShaderPropertiesCopied(*sheet);
-    const DynamicVBODrawParams range{int32_t(stride), 0, int32_t(base), 0, int32_t(indicesWritten)};
+        device.SetShaderPropertiesCopied(*sheet);
+    const DynamicVBODrawParams range{int32_t(stride), 0, int32_t(base), 0, int32_t(indices)};
     vbo->SubmitChunk(chunk, pass, channels, SpriteDeclaration(channels), &range);
-    return base != 0;
+    return true;
 }
 
 int SpriteRenderer::DrawRun(const std::vector<RunNode>& nodes, const VertexChannelMap& pass)

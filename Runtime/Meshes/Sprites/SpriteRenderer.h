@@ -1,5 +1,6 @@
 // SpriteRenderer: the renderer that draws one sprite's mesh tinted by a colour and mirrored by the flips, one
-// sprite at a time or a run of sprites batched into one dynamic-buffer chunk per draw.
+// sprite at a time or a run of sprites batched into one dynamic-buffer chunk per draw, which geometry jobs on
+// the job workers write.
 #pragma once
 
 #include <cstdint>
@@ -87,7 +88,8 @@ public:
     static bool IsLinearColorSpace();
 
 private:
-    /// Draws `count` sprites' geometry into one chunk under `matrices` (flips applied), one draw.
+    /// Draws `count` sprites' geometry into one chunk under their matrices (flips applied), one draw; job
+    /// records of 64 sprites are written by geometry jobs (here without a job system).
     static bool DrawBatch(const std::vector<RunNode>& nodes, uint32_t first, uint32_t count, uint32_t vertexCount,
                           uint32_t indexCount, const VertexChannelMap& pass, bool linear);
     static void OnSceneLoadCompleted() { LoadDefaultMaterial(); }
