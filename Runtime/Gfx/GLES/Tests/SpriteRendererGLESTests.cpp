@@ -130,3 +130,39 @@ TEST_F(SpriteRendererGLES, RunsDrawOneBatchPerDrawWrittenByGeometryJobs)
             DestroyJobSystem();
     }
 }
+
+TEST_F(SpriteRendererGLES, TheRenderLoopsBatchDrawsARunUnlessBatchingIsOffOrTheSlotIsNotTheFirst)
+{
+    std::vector<BatchRecord> records(6);
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        records[i].worldMatrix.SetIdentity();
+        records[i].renderer = MakeRenderer(ColorRGBA{1, 1, 1, 1});
+    }
+    struct Case
+    {
+        const char* name;
+        bool dynamicBatching;
+        int secondSlotAt; ///< -1: every record draws slot 0
+        int draws;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"one run", true, -1, 1, 0},
+        {"batching off", false, -1, 6, 0},
+        {"a second slot splits the run", true, 2, 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        for (size_t i = 0; i < records.size(); ++i)
+            records[i].subMesh = int(i) == c.secondSlotAt ? 1 : 0;
+        LogCapture log;
+        EXPECT_EQ(CountDraws([&] {
+                      records[0].renderer->RenderBatch(records.data(), int(records.size()), *m_Program->out.channels,
+                                                       c.dynamicBatching);
+                  }),
+                  c.draws)
+            << c.name;
+        EXPECT_EQ(log.Count(), c.warnings) << c.name;
+    }
+}
