@@ -34,7 +34,11 @@
 #include <cinttypes>
 
 #include "Classes/Tests/PlayerChecks/PlayerChecksImage.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #endif
@@ -126,6 +130,41 @@ void InstallPhysics2DStepCheck()
                       steps == gFixedSteps ? "for" : "differs from", gFixedSteps);
     });
 }
+
+/// The test tree's player counts the draws each camera of the first frame sends to GL, from one
+/// camera's pre-render to the next, and logs them.
+GLCallCounter* gFirstFrameDraws = nullptr;
+std::string gCountedCamera;
+int gCountedCameras = 0;
+
+void CountCameraDraws(Camera* camera)
+{
+    if (gCountedCameras > 2)
+        return;
+    if (gFirstFrameDraws != nullptr)
+        ConsolePrintf("draws: %s %d\n", gCountedCamera.c_str(),
+                      GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex") +
+                          GLCallCounter::Count("glDrawArrays"));
+    if (gFirstFrameDraws == nullptr && gCountedCameras == 0)
+        if (GfxDeviceGLES* device = GetRealGfxDeviceGLES())
+            gFirstFrameDraws = new GLCallCounter(device->GetDispatch().gl);
+    GLCallCounter::Reset();
+    gCountedCamera = camera != nullptr ? camera->GetName() : "";
+    if (++gCountedCameras > 2)
+    {
+        delete gFirstFrameDraws;
+        gFirstFrameDraws = nullptr;
+    }
+}
+
+void InstallCameraDrawCount()
+{
+    GetEngineEventCallbacks().cameraPreRender.Register(&CountCameraDraws);
+    GetEngineLifecycleCallbacks().cleanup.Register([] {
+        delete gFirstFrameDraws;
+        gFirstFrameDraws = nullptr;
+    });
+}
 #endif
 } // namespace
 
@@ -183,6 +222,7 @@ int main(int argc, char** argv)
     InstallPlayerDrivers();
 #ifdef QUARN_PLAYER_CHECKS
     InstallPhysics2DStepCheck();
+    InstallCameraDrawCount();
 #endif
     // The scripting runtime's start registers the bindings, then the engine API's image (whose sealing binds
     // its internal calls), before it opens the assemblies the data names.

@@ -71,6 +71,9 @@ constexpr int64_t kRenderTexturePathID = 106;
 constexpr int64_t kPhysicsPathID = 110;
 /// Path IDs of a sprite cut from the texture and a game object with a Transform and a sprite renderer of it.
 constexpr int64_t kSpritePathID = 120;
+/// Path IDs of a sprite of the whole texture with its pivot at its bottom, and a game object with a Transform
+/// and a sprite renderer of it on the material, behind the scene and mirrored on y (150 to 153).
+constexpr int64_t kFeetSpritePathID = 150;
 /// Path IDs of a distance, a hinge and a spring joint on the 2D physics game object.
 constexpr int64_t kJointPathID = 140;
 /// The audio manager (audio off, so no kit starts), a clip naming a bank in a resource file, and a game object
@@ -284,6 +287,38 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         spriteObjects[1] = holderTransform;
         spriteObjects[2] = renderer;
     }
+    // The second sprite: the whole texture, pivot at its bottom, drawn with the material in its one slot.
+    auto* feetSprite = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Object* feetObjects[3] = {};
+    if (feetSprite != nullptr)
+    {
+        feetSprite->SetName("Seed/FeetSprite");
+        feetSprite->SetRect(Rectf{0, 0, 4, 4});
+        feetSprite->SetOffset(Vector2f{0, -2});
+        feetSprite->SetPixelsToUnits(4);
+        SpriteRenderData& rd = feetSprite->GetRenderData();
+        rd.texture = texture;
+        rd.textureRect = Rectf{0, 0, 4, 4};
+        rd.uvTransform = Vector4f{4, 2, 4, 0};
+        SharedSpriteRenderData* data = rd.AcquireData();
+        data->vertices = {{{-0.5f, 1.0f, 0}, {}}, {{0.5f, 1.0f, 0}, {}}, {{0.5f, 0.0f, 0}, {}}, {{-0.5f, 0.0f, 0}, {}}};
+        data->indices = {0, 1, 2, 0, 2, 3};
+        Quarn::GameObject* holder = NewGameObject("Seed/FeetHolder");
+        auto* holderTransform = static_cast<Quarn::Component*>(
+            Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        holder->AddComponentInternal(holderTransform);
+        auto* renderer = static_cast<SpriteRenderer*>(
+            Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        holder->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetSortingOrder(-10);
+        renderer->SetSprite(feetSprite);
+        renderer->SetFlipY(true);
+        feetObjects[0] = holder;
+        feetObjects[1] = holderTransform;
+        feetObjects[2] = renderer;
+    }
     auto* audioManager = static_cast<AudioManager*>(Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     audioManager->Reset();
     audioManager->SetDisableAudio(true);
@@ -356,6 +391,12 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
             for (int i = 0; i < 3; ++i)
                 writer.AddObject(kSpritePathID + 1 + i, *spriteObjects[i]);
         }
+        if (feetSprite != nullptr)
+        {
+            writer.AddObject(kFeetSpritePathID, *feetSprite);
+            for (int i = 0; i < 3; ++i)
+                writer.AddObject(kFeetSpritePathID + 1 + i, *feetObjects[i]);
+        }
         writer.AddObject(kAudioPathID, *audioManager);
         writer.AddObject(kAudioPathID + 1, *clip);
         writer.AddObject(kAudioPathID + 2, *speaker);
@@ -424,6 +465,45 @@ bool ReplaceRun(dynamic_array<uint8_t>& bytes, const std::vector<uint32_t>& patt
     return found;
 }
 } // namespace
+
+bool BuildSpriteBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
+{
+    dynamic_array<uint8_t> base(kMemSerialization);
+    if (!BuildSerializedFileSeed({15, false, true}, base))
+        return false;
+    // The second sprite's indices as stored: their count 6, then 0 1 | 2 0 | 2 3 as 16-bit pairs.
+    const std::vector<uint32_t> indices = {6u, 0x00010000u, 0x00000002u, 0x00030002u};
+    // Its rectangle (0, 0, 4, 4) and the texture rectangle of both sprites' kind: zero width and height.
+    const std::vector<uint32_t> rect = {0u, 0u, 0x40800000u, 0x40800000u};
+    struct Edit
+    {
+        const char* name;
+        const std::vector<uint32_t>* pattern;
+        size_t word;
+        uint32_t value;
+    };
+    const Edit edits[] = {{"sprite-index-past-vertices", &indices, 3, 0xFFFF0002u},
+                          {"sprite-index-count", &indices, 0, 0x7FFFFFFFu},
+                          {"sprite-index-count-not-triangles", &indices, 0, 5u},
+                          {"sprite-rect-width-zero", &rect, 2, 0u},
+                          {"sprite-rect-height-zero", &rect, 3, 0u}};
+    for (const Edit& edit : edits)
+    {
+        dynamic_array<uint8_t> bytes(base);
+        const size_t length = edit.pattern->size() * 4;
+        bool found = false;
+        for (size_t i = 0; i + length <= bytes.size(); i += 4)
+            if (std::memcmp(bytes.data() + i, edit.pattern->data(), length) == 0)
+            {
+                std::memcpy(bytes.data() + i + edit.word * 4, &edit.value, 4);
+                found = true;
+            }
+        if (!found)
+            return false;
+        out.emplace_back(edit.name, std::move(bytes));
+    }
+    return true;
+}
 
 bool BuildPhysics2DBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
 {

@@ -2,7 +2,7 @@
 // its name map, a material and a variant collection, the 2D physics settings, a physics material and a game
 // object with a body and the four colliders, a sprite with a sprite renderer, an external reference and a
 // script type, a renderer and a camera, in any version, byte order and type-tree setting the player reads; and broken forms of it for
-// the 2D physics and renderer readers.
+// the 2D physics, renderer and sprite readers.
 #pragma once
 
 #include <cstdint>
@@ -32,3 +32,6 @@ bool BuildPhysics2DBadSeeds(std::vector<std::pair<std::string, dynamic_array<uin
 /// 0x7FFFFFFF, its game object stored in layer 40. False when the seed cannot be written or a pattern is not
 /// found.
 bool BuildRendererBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
+/// Broken forms of the version 15 seed's sprites, by name: an index past the vertices, index counts of
+/// 0x7FFFFFFF and 5, and rectangles of zero width or height. False when a pattern is not found.
+bool BuildSpriteBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # A window run under an X server the test starts itself (Xvfb, on the first free display number, its root
-# white): the window shows the frames (an xwd screenshot of it holds the main camera's sky colour in its centre,
+# white): the window shows the frames (an xwd screenshot of it holds the middle of the sky sprite in its centre,
 # where a window that never got a frame shows the white beneath it, with no GL context error on the way), and a run whose
 # GL contexts fail (SDL's GL renderer taking the thread's current context) ends with status 1. Skips, saying why,
 # only when no X server can be started.
@@ -72,11 +72,12 @@ fi
 offset=$((header + colours * 12 + (height / 2) * line + (width / 2) * 4))
 pixel=$(od -An -tx1 -j "$offset" -N4 "$scratch/window.xwd" | tr -d ' \n')
 echo "window ${width}x${height}, centre pixel $pixel (blue green red, then pad)"
-# The sky (0.36, 0.62, 0.85) as blue, green, red bytes, each within 2.
+# The middle of the sky sprite, halfway up its gradient from the horizon (200, 225, 250) to the top (30, 70,
+# 160): (115, 147, 205) as blue, green, red bytes, each within 2.
 near() { d=$(( $(printf '%d' "0x$1") - $2 )); [ "$d" -ge -2 ] && [ "$d" -le 2 ]; }
 blue=$(echo "$pixel" | cut -c1-2); green=$(echo "$pixel" | cut -c3-4); red=$(echo "$pixel" | cut -c5-6)
-if near "$blue" 217 && near "$green" 158 && near "$red" 92; then
-  echo "window shows the clear colour"
+if near "$blue" 205 && near "$green" 147 && near "$red" 115; then
+  echo "window shows the sky"
 else
   echo "the window does not show the frame"; exit 1
 fi

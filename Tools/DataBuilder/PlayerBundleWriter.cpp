@@ -19,6 +19,7 @@
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
+#include "Tools/DataBuilder/Levels/SceneSprites.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -55,7 +56,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const ScenePhysicsObjects physics;
     const SceneCameraObjects cameras;
     const SceneRenderingObjects rendering;
-    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid();
+    const SceneSpriteObjects sprites(physics, options.art);
+    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
+                   sprites.IsValid();
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
         int32_t managerExternals = 0;
@@ -137,7 +140,13 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             {
                 physics.ReferToMaterials(level, levelExternals);
                 const int64_t afterPhysics = physics.AddSceneObjects(level, nextPathID);
-                rendering.AddSceneObjects(level, cameras.AddSceneObjects(level, afterPhysics));
+                const int64_t afterCameras = cameras.AddSceneObjects(level, afterPhysics);
+                const int64_t afterRendering = rendering.AddSceneObjects(level, afterCameras);
+                if (options.art)
+                {
+                    sprites.ReferToSprites(level, levelExternals);
+                    sprites.AddSceneObjects(level, afterRendering);
+                }
                 physics.AddMaterials(shared);
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
@@ -150,6 +159,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 const GameAudioClips audio(MakeGameSounds(), "sharedassets0.resource");
                 written = written && audio.IsValid() && audio.WriteResourceFile(data);
                 audio.AddClips(shared, nextAssetID);
+                written = written && sprites.AddSprites(shared, art);
                 written = written && (options.artFolder.empty() || art.WriteArtFiles(options.artFolder));
                 // The textures live with the art, so its assets file is written while it does.
                 written = written && WriteFile(shared, data + "/sharedassets0.assets");

@@ -35,6 +35,8 @@ public:
     void ReferToMaterials(SerializedFileWriter& scene, int32_t& externals) const;
     /// Every game object followed by its components, at path IDs from `firstPathID`; the next free one.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
+    /// The game objects, in the order they are written.
+    const std::vector<Object*>& GetGameObjects() const { return m_GameObjects; }
 
 private:
     Object* MakeGameObject(const char* name, float x, float y, float degrees);

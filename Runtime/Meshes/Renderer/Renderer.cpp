@@ -20,6 +20,7 @@
 #include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 namespace
 {
@@ -388,6 +389,15 @@ void Renderer::SetMaterial(InstanceID material, int index)
 {
     if (index >= 0 && size_t(index) < m_Materials.size())
         m_Materials[size_t(index)] = MaterialReference(material);
+}
+
+ShaderPropertySheet& Renderer::GetOrCreatePropertySheet()
+{
+    if (m_PropertySheet == nullptr)
+        SetPropertySheet(QUARN_NEW(ShaderPropertySheet, kMemShader)(GetMemoryLabel()));
+    else if (m_PropertySheet->GetRefCount() > 1)
+        SetPropertySheet(QUARN_NEW(ShaderPropertySheet, kMemShader)(GetMemoryLabel(), *m_PropertySheet));
+    return *m_PropertySheet;
 }
 
 void Renderer::SetSubsetIndex(int index, uint32_t value)

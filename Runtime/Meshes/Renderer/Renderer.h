@@ -92,6 +92,8 @@ public:
     /// Resizes the slots to n (new slots empty).
     void SetMaterialCount(int n);
     void SetMaterial(InstanceID material, int index);
+    /// The renderer's own property block: made when missing, copied first when another holder shares it.
+    ShaderPropertySheet& GetOrCreatePropertySheet();
     const dynamic_array<MaterialReference>& GetMaterials() const { return m_Materials; }
 
     const std::vector<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }

@@ -1,22 +1,47 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 
 #include <algorithm>
-#include <atomic>
 
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/VersionedHandleList.h"
+#include "Runtime/Gfx/Async/AsyncBufferJobs.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormat.h"
 #include "Runtime/Meshes/Sprites/SpriteGeometry.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/ComponentTransfer.h"
+#include "Runtime/Player/Modules/ColorSpace.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
-std::atomic<bool> gSpriteLinearColors{false};
+/// The built-in material new sprite renderers get; main thread only.
+InstanceID gDefaultSpriteMaterial = kInstanceIDNone;
+FastPropertyName gSpriteMainTex, gSpriteAlphaTex, gSpriteAlphaSplit, gSpriteMainTexTexelSize;
+
+/// The four texture property names; a name still queued for the registry stays unset until it exists.
+bool SpritePropertyNamesReady()
+{
+    if (gSpriteMainTex.index == -1 && FastPropertyNameRegistryExists())
+    {
+        gSpriteMainTex.Init("_MainTex");
+        gSpriteAlphaTex.Init("_AlphaTex");
+        gSpriteAlphaSplit.Init("_AlphaSplitEnabled");
+        gSpriteMainTexTexelSize.Init("_MainTex_TexelSize");
+    }
+    return gSpriteMainTex.index != -1 && gSpriteAlphaTex.index != -1 && gSpriteAlphaSplit.index != -1 &&
+           gSpriteMainTexTexelSize.index != -1;
+}
 
 /// Identity with x and y mirrored by the flips.
 Matrix4x4f SpriteFlipMatrix(bool flipX, bool flipY)
@@ -44,6 +69,51 @@ Matrix4x4f SpriteFlippedWorld(const Matrix4x4f& world, bool flipX, bool flipY)
     return m;
 }
 
+/// One sprite of a geometry job: its geometry (one reference held), tint, channels and matrix.
+struct SpriteJobSprite
+{
+    SharedSpriteRenderData* data;
+    ColorRGBA color;
+    uint32_t channels;
+    Matrix4x4f matrix;
+};
+
+/// A geometry job's record: the device fills its output before the job runs.
+struct SpriteJobRecord : AsyncBufferJobArg
+{
+    AsyncBufferJobOutput out;
+    SpriteJobSprite sprites[kSpriteJobRecordCapacity];
+    uint32_t baseVertex = 0;
+    int32_t spriteCount = 0;
+    bool linear = false;
+};
+
+/// On a job worker: writes the record's sprites one after another from its base vertex, releases their
+/// geometry and frees the record.
+void RunSpriteGeometryJob(AsyncBufferJobArg* arg)
+{
+    auto* record = static_cast<SpriteJobRecord*>(arg);
+    auto* vertices = static_cast<uint8_t*>(record->out.vertexData);
+    auto* indices = static_cast<uint16_t*>(record->out.indexData);
+    uint32_t base = record->baseVertex;
+    for (int32_t i = 0; i < record->spriteCount; ++i)
+    {
+        const SpriteJobSprite& sprite = record->sprites[i];
+        const uint32_t v = uint32_t(sprite.data->vertices.size());
+        const uint32_t n = uint32_t(sprite.data->indices.size());
+        if (vertices != nullptr && indices != nullptr)
+        {
+            AppendSpriteGeometry(vertices, indices, sprite.channels, sprite.matrix, sprite.data->vertices.data(), v,
+                                 sprite.data->indices.data(), n, PackSpriteColor(sprite.color, record->linear), base);
+            vertices += size_t(v) * record->vertexStride;
+            indices += n;
+        }
+        base += v;
+        sprite.data->Release(kMemSprites);
+    }
+    QuarnDelete(record, kMemTempJobAlloc);
+}
+
 VertexDeclaration* SpriteDeclaration(uint32_t channels)
 {
     return GetMeshVertexFormatManager().GetMeshVertexFormatForChannels(channels)->GetVertexDeclaration(channels,
@@ -60,18 +130,59 @@ SpriteRenderer::~SpriteRenderer() = default;
 
 void SpriteRenderer::RegisterClassCallbacks()
 {
-    AddClassRegistrationCallback(kClassID, &RegisterClassInfo<SpriteRenderer>, nullptr, nullptr, nullptr);
+    AddClassRegistrationCallback(kClassID, &RegisterClassInfo<SpriteRenderer>, &SpriteRenderer::InitializeClass,
+                                 nullptr, &SpriteRenderer::CleanupClass);
 }
 
-void SpriteRenderer::SetLinearColorSpace(bool linear)
+void SpriteRenderer::InitializeClass()
 {
-    gSpriteLinearColors.store(linear, std::memory_order_relaxed);
+    if (gSpriteMainTex.index == -1)
+    {
+        gSpriteMainTex.Init("_MainTex");
+        gSpriteAlphaTex.Init("_AlphaTex");
+        gSpriteAlphaSplit.Init("_AlphaSplitEnabled");
+        gSpriteMainTexTexelSize.Init("_MainTex_TexelSize");
+    }
+    // Registered once however often the classes are initialised.
+    FixedCallbackList<>& loads = GetEngineEventCallbacks().sceneLoadCompleted;
+    loads.Unregister(&SpriteRenderer::OnSceneLoadCompleted);
+    loads.Register(&SpriteRenderer::OnSceneLoadCompleted);
+}
+
+void SpriteRenderer::CleanupClass()
+{
+    GetEngineEventCallbacks().sceneLoadCompleted.Unregister(&SpriteRenderer::OnSceneLoadCompleted);
+    gDefaultSpriteMaterial = kInstanceIDNone;
+}
+
+void SpriteRenderer::LoadDefaultMaterial()
+{
+    Object* material =
+        GetBuiltinResourceManager().GetResource(ClassIDOf(RendererMaterialClass::kClassName), "Sprites-Default.mat");
+    gDefaultSpriteMaterial = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
+}
+
+InstanceID SpriteRenderer::GetDefaultMaterialID()
+{
+    return gDefaultSpriteMaterial;
+}
+
+bool SpriteRenderer::IsLinearColorSpace()
+{
+    return GetActiveColorSpace(GetGraphicsCaps().hasSRGBReadWrite) == 1;
 }
 
 void SpriteRenderer::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
     BoundsChanged();
+    UpdatePropertySheet();
+}
+
+void SpriteRenderer::ResetFromContext()
+{
+    SetMaterialCount(1);
+    SetMaterial(gDefaultSpriteMaterial, 0);
 }
 
 void SpriteRenderer::SetSprite(const PPtr<Sprite>& sprite)
@@ -80,6 +191,38 @@ void SpriteRenderer::SetSprite(const PPtr<Sprite>& sprite)
         return;
     m_Sprite = sprite;
     BoundsChanged();
+    UpdatePropertySheet();
+}
+
+void SpriteRenderer::UpdatePropertySheet()
+{
+    Sprite* sprite = m_Sprite;
+    if (sprite == nullptr || !SpritePropertyNamesReady())
+        return;
+    ShaderPropertySheet& sheet = GetOrCreatePropertySheet();
+    sheet.Reserve(4);
+    const SpriteRenderData& rd = sprite->GetRenderData();
+    if (const Texture2D* texture = rd.texture)
+    {
+        sheet.SetTextureID(gSpriteMainTex, texture->GetTextureID(), kTexDim2D);
+        sheet.SetVector(gSpriteMainTexTexelSize,
+                        Vector4f{texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetDataWidth()),
+                                 float(texture->GetDataHeight())},
+                        false);
+    }
+    else
+    {
+        sheet.SetTextureID(gSpriteMainTex, 0, kTexDim2D);
+        sheet.SetVector(gSpriteMainTexTexelSize, Vector4f{0, 0, 0, 0}, false);
+    }
+    if (const Texture2D* alpha = rd.alphaTexture)
+    {
+        sheet.SetTextureID(gSpriteAlphaTex, alpha->GetTextureID(), kTexDim2D);
+        sheet.SetFloat(gSpriteAlphaSplit, 1.0f, false);
+    }
+    else
+        sheet.SetFloat(gSpriteAlphaSplit, 0.0f, false);
+    sheet.ComputeHash();
 }
 
 AABB SpriteRenderer::GetLocalAABB() const
@@ -115,9 +258,9 @@ SharedSpriteRenderData* SpriteRenderer::AcquireRenderData() const
     return data;
 }
 
-ColorRGBA32 SpriteRenderer::GetPackedColor() const
+ColorRGBA32 SpriteRenderer::GetPackedColor(bool linear) const
 {
-    return PackSpriteColor(m_Color, gSpriteLinearColors.load(std::memory_order_relaxed));
+    return PackSpriteColor(m_Color, linear);
 }
 
 bool SpriteRenderer::DrawSingle(int subMeshIndex, const VertexChannelMap& pass)
@@ -143,8 +286,11 @@ bool SpriteRenderer::DrawSingle(int subMeshIndex, const VertexChannelMap& pass)
     if (vbo != nullptr && vbo->AcquireChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, chunk))
     {
         AppendSpriteGeometry(chunk.vertices, chunk.indices, channels, SpriteFlipMatrix(m_FlipX, m_FlipY),
-                             data->vertices.data(), vertexCount, data->indices.data(), indexCount, GetPackedColor(), 0);
+                             data->vertices.data(), vertexCount, data->indices.data(), indexCount,
+                             GetPackedColor(IsLinearColorSpace()), 0);
         vbo->CommitChunk(chunk, vertexCount, indexCount);
+        if (m_PropertySheet != nullptr)
+            GetGfxDevice().SetShaderPropertiesCopied(*m_PropertySheet);
         vbo->SubmitChunk(chunk, pass, channels, SpriteDeclaration(channels));
         drawn = true;
     }
@@ -153,17 +299,19 @@ bool SpriteRenderer::DrawSingle(int subMeshIndex, const VertexChannelMap& pass)
 }
 
 bool SpriteRenderer::DrawBatch(const std::vector<RunNode>& nodes, uint32_t first, uint32_t count,
-                               uint32_t vertexCount, uint32_t indexCount, const VertexChannelMap& pass)
+                               uint32_t vertexCount, uint32_t indexCount, const VertexChannelMap& pass, bool linear)
 {
-    DynamicVBO* vbo = GetGfxDevice().GetDynamicVBO();
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO* vbo = device.GetDynamicVBO();
+    if (vbo == nullptr)
+        return false;
     const uint32_t channels = SpriteOutputChannels(pass.sourceMask);
     const uint32_t stride = SpriteOutputStride(channels);
-    DynamicVBOChunkHandle chunk;
-    if (vbo == nullptr || !vbo->AcquireChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, chunk))
-        return false;
-    auto* vertexOut = static_cast<uint8_t*>(chunk.vertices);
-    uint16_t* indexOut = chunk.indices;
-    uint32_t base = 0, indicesWritten = 0;
+    // Job records of up to 64 sprites each, written here and consumed and freed by the geometry jobs.
+    std::vector<AsyncBufferJobArg*> records;
+    records.reserve(kSpriteBatchMaxJobRecords);
+    SpriteJobRecord* open = nullptr;
+    uint32_t base = 0, indices = 0;
     for (uint32_t i = first; i < first + count; ++i)
     {
         const SpriteRenderer& renderer = *nodes[i].renderer;
@@ -173,20 +321,71 @@ bool SpriteRenderer::DrawBatch(const std::vector<RunNode>& nodes, uint32_t first
         const uint32_t v = uint32_t(data->vertices.size());
         const uint32_t n = uint32_t(data->indices.size());
         // The plan counted the geometry as it was; a sprite changed since does not pass the chunk.
-        if (base + v <= vertexCount && indicesWritten + n <= indexCount)
+        if (base + v > vertexCount || indices + n > indexCount)
         {
-            AppendSpriteGeometry(vertexOut + size_t(base) * stride, indexOut + indicesWritten, channels,
-                                 SpriteFlippedWorld(nodes[i].worldMatrix, renderer.m_FlipX, renderer.m_FlipY),
-                                 data->vertices.data(), v, data->indices.data(), n, renderer.GetPackedColor(), base);
-            base += v;
-            indicesWritten += n;
+            data->Release(kMemSprites);
+            continue;
         }
-        data->Release(kMemSprites);
+        if (open == nullptr)
+        {
+            open = QUARN_NEW(SpriteJobRecord, kMemTempJobAlloc)();
+            open->output = &open->out;
+            open->vertexStride = stride;
+            open->baseVertex = base;
+            open->linear = linear;
+            records.push_back(open);
+        }
+        open->sprites[open->spriteCount++] = SpriteJobSprite{
+            data, renderer.m_Color, channels, SpriteFlippedWorld(nodes[i].worldMatrix, renderer.m_FlipX, renderer.m_FlipY)};
+        open->vertexCount += v;
+        open->indexCount += n;
+        base += v;
+        indices += n;
+        if (open->spriteCount == int32_t(kSpriteJobRecordCapacity))
+            open = nullptr;
     }
-    vbo->CommitChunk(chunk, base, indicesWritten);
-    const DynamicVBODrawParams range{int32_t(stride), 0, int32_t(base), 0, int32_t(indicesWritten)};
+    if (records.empty())
+        return false;
+    DynamicVBOChunkHandle chunk;
+    if (GetJobQueue() != nullptr)
+    {
+        const uint32_t handle = device.GetAsyncHandleList().Allocate();
+        for (AsyncBufferJobArg* record : records)
+            record->handle = handle;
+        device.ExecuteAsyncWithDynamicVBO(&RunSpriteGeometryJob, records.data(), int(records.size()),
+                                          kPrimitiveTriangles, nullptr);
+        const AsyncDynamicVBOChunk shared = device.GetAsyncDynamicVBOChunk();
+        // Ends the jobs and commits the chunk before it is drawn.
+        device.WaitOnAsyncHandle(handle);
+        chunk = DynamicVBOChunkHandle{shared.vertices, shared.indices, shared.id, shared.frame};
+    }
+    else
+    {
+        // Without job workers the records are written here, into a chunk of their own.
+        const bool granted = vbo->AcquireChunk(stride, base, indices, kPrimitiveTriangles, chunk);
+        auto* vertexOut = granted ? static_cast<uint8_t*>(chunk.vertices) : nullptr;
+        uint16_t* indexOut = granted ? chunk.indices : nullptr;
+        for (AsyncBufferJobArg* record : records)
+        {
+            static_cast<SpriteJobRecord*>(record)->out = AsyncBufferJobOutput{vertexOut, indexOut, 0, 0};
+            if (granted)
+            {
+                vertexOut += size_t(record->vertexCount) * stride;
+                indexOut += record->indexCount;
+            }
+            RunSpriteGeometryJob(record);
+        }
+        if (!granted)
+            return false;
+        vbo->CommitChunk(chunk, base, indices);
+    }
+    if (chunk.id == -1)
+        return false;
+    if (const ShaderPropertySheet* sheet = nodes[first].renderer->GetPropertySheet())
+        device.SetShaderPropertiesCopied(*sheet);
+    const DynamicVBODrawParams range{int32_t(stride), 0, int32_t(base), 0, int32_t(indices)};
     vbo->SubmitChunk(chunk, pass, channels, SpriteDeclaration(channels), &range);
-    return base != 0;
+    return true;
 }
 
 int SpriteRenderer::DrawRun(const std::vector<RunNode>& nodes, const VertexChannelMap& pass)
@@ -205,6 +404,7 @@ int SpriteRenderer::DrawRun(const std::vector<RunNode>& nodes, const VertexChann
     Matrix4x4f identity;
     identity.SetIdentity();
     device.SetWorldMatrix(identity);
+    const bool linear = IsLinearColorSpace();
     int draws = 0;
     for (const SpriteBatch& batch : PlanSpriteBatches(vertexCounts, indexCounts))
     {
@@ -218,9 +418,36 @@ int SpriteRenderer::DrawRun(const std::vector<RunNode>& nodes, const VertexChann
             continue;
         }
         if (batch.vertexCount != 0)
-            draws += DrawBatch(nodes, batch.first, batch.count, batch.vertexCount, batch.indexCount, pass) ? 1 : 0;
+            draws += DrawBatch(nodes, batch.first, batch.count, batch.vertexCount, batch.indexCount, pass, linear) ? 1
+                                                                                                           : 0;
     }
     return draws;
+}
+
+void SpriteRenderer::RenderBatch(const BatchRecord* records, int count, const VertexChannelMap& pass,
+                                 bool dynamicBatching)
+{
+    GfxDevice& device = GetGfxDevice();
+    std::vector<RunNode> run;
+    run.reserve(size_t(count));
+    const auto drawRun = [&] {
+        DrawRun(run, pass);
+        run.clear();
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const BatchRecord& record = records[i];
+        auto* renderer = static_cast<SpriteRenderer*>(record.renderer);
+        if (dynamicBatching && record.subMesh == 0)
+        {
+            run.push_back(RunNode{record.worldMatrix, renderer});
+            continue;
+        }
+        drawRun();
+        device.SetWorldMatrixAndType(record.worldMatrix, record.transformType);
+        renderer->DrawSingle(record.subMesh, pass);
+    }
+    drawRun();
 }
 
 QUARN_DEFINE_OBJECT_TRANSFERS(SpriteRenderer)

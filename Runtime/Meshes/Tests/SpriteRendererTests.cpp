@@ -2,12 +2,20 @@
 // of sprites, and the stored form.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Meshes/Sprites/SpriteGeometry.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -52,7 +60,7 @@ TEST_F(SpriteRendererTest, FlipXMirrorsTheVerticesAndTheBounds)
     float out[6 * 4];
     uint16_t indices[6];
     AppendSpriteGeometry(out, indices, SpriteOutputChannels(0), flip, data->vertices.data(), 4, data->indices.data(), 6,
-                         renderer->GetPackedColor(), 10);
+                         renderer->GetPackedColor(false), 10);
     EXPECT_EQ(out[0], 0.5f);
     EXPECT_EQ(out[1], 0.5f);
     EXPECT_EQ(indices[2], 12);
@@ -64,6 +72,61 @@ TEST_F(SpriteRendererTest, FlipXMirrorsTheVerticesAndTheBounds)
     EXPECT_EQ(renderer->AcquireRenderData(), nullptr);
 }
 
+TEST_F(SpriteRendererTest, ThePropertyBlockCarriesTheSpritesTextureAndIsCopiedWhenShared)
+{
+    if (!FastPropertyNameRegistryExists())
+        InitPropertyNameRegistry();
+    FastPropertyName mainTex, texelSize, alphaSplit;
+    mainTex.Init("_MainTex");
+    texelSize.Init("_MainTex_TexelSize");
+    alphaSplit.Init("_AlphaSplitEnabled");
+    auto* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->Reinitialize(64, 32, kTexFormatRGBA32, 0, 1, -1, 0));
+    Sprite* sprite = MakeQuadSprite();
+    SpriteRenderer* renderer = Make<SpriteRenderer>();
+    EXPECT_EQ(renderer->GetPropertySheet(), nullptr) << "no sprite, no block";
+
+    struct Case
+    {
+        const char* name;
+        Texture2D* texture;
+        int32_t textureID;
+        Vector4f texel;
+    };
+    const Case cases[] = {
+        {"with a texture", texture, texture->GetTextureID(), {1.0f / 64, 1.0f / 32, 64, 32}},
+        {"without one", nullptr, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        sprite->GetRenderData().texture = c.texture;
+        renderer->SetSprite(nullptr);
+        renderer->SetSprite(sprite);
+        const ShaderPropertySheet* sheet = renderer->GetPropertySheet();
+        ASSERT_NE(sheet, nullptr) << c.name;
+        const TexturePropertyValue* bound = sheet->GetTextureAt(sheet->FindTextureProperty(mainTex));
+        ASSERT_NE(bound, nullptr) << c.name;
+        EXPECT_EQ(bound->textureID, c.textureID) << c.name;
+        EXPECT_EQ(bound->dimension, int32_t(kTexDim2D)) << c.name;
+        EXPECT_EQ(sheet->GetVectorAt(sheet->FindVector(texelSize)), c.texel) << c.name;
+        EXPECT_EQ(sheet->GetFloatAt(sheet->FindFloat(alphaSplit)), 0.0f) << c.name;
+        EXPECT_EQ(sheet->GetPropertyCount(), 3) << c.name << ": updated in place, not added again";
+    }
+
+    // A block a draw still holds is left as it is: the renderer edits a copy.
+    ShaderPropertySheet* held = renderer->GetPropertySheet();
+    held->AddRef();
+    const int32_t heldHash = held->GetHash();
+    sprite->GetRenderData().texture = texture;
+    renderer->SetSprite(nullptr);
+    renderer->SetSprite(sprite);
+    EXPECT_NE(renderer->GetPropertySheet(), held);
+    EXPECT_EQ(held->GetHash(), heldHash);
+    EXPECT_EQ(held->GetTextureAt(held->FindTextureProperty(mainTex))->textureID, 0);
+    EXPECT_NE(renderer->GetPropertySheet()->GetHash(), heldHash);
+    held->Release(kMemShader);
+}
+
 TEST_F(SpriteRendererTest, TheTintIsWrittenInTheActiveColourSpace)
 {
     const ColorRGBA half{0.5f, 0.5f, 0.5f, 0.5f};
@@ -71,6 +134,22 @@ TEST_F(SpriteRendererTest, TheTintIsWrittenInTheActiveColourSpace)
     const ColorRGBA32 gamma = PackSpriteColor(half, false);
     EXPECT_EQ((std::vector<int>{linear.r, linear.g, linear.b, linear.a}), (std::vector<int>{55, 55, 55, 128}));
     EXPECT_EQ((std::vector<int>{gamma.r, gamma.g, gamma.b, gamma.a}), (std::vector<int>{128, 128, 128, 128}));
+
+    // The renderers take the space from the player's setting, gamma on a device without sRGB.
+    PlayerSettings settings(kMemBaseObject, kCreateObjectDefault);
+    settings.Reset();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hadSRGB = caps.hasSRGBReadWrite;
+    SetManagerInSlot(kPlayerSettingsSlot, &settings);
+    for (const auto& [space, srgb, linearTint] : {std::tuple{1, true, true}, {1, false, false}, {0, true, false}})
+    {
+        settings.m_ActiveColorSpace = space;
+        caps.hasSRGBReadWrite = srgb;
+        EXPECT_EQ(SpriteRenderer::IsLinearColorSpace(), linearTint) << "space " << space << ", sRGB " << srgb;
+    }
+    SetManagerInSlot(kPlayerSettingsSlot, nullptr);
+    caps.hasSRGBReadWrite = hadSRGB;
+    EXPECT_FALSE(SpriteRenderer::IsLinearColorSpace()) << "without settings: gamma";
     EXPECT_EQ(SpriteOutputStride(SpriteOutputChannels(0)), 24u);
     EXPECT_EQ(SpriteOutputStride(SpriteOutputChannels(0x02)), 36u);
     EXPECT_EQ(SpriteOutputStride(SpriteOutputChannels(0x82)), 52u);

@@ -1,10 +1,15 @@
 // The built-in resources file the data builder writes: each built-in shader is found by its resource name,
-// carrying its text and the name the text gives it, and the sprites' default material on its shader.
+// carrying its text and the name the text gives it, and the sprites' default material on its shader, which new
+// sprite renderers take once a scene load has completed.
 #include <cstdlib>
 #include <string>
 
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
@@ -50,4 +55,38 @@ TEST_F(DefaultResourcesTest, EveryBuiltinShaderLoadsByItsResourceName)
 
     // A missing source tree writes nothing and says so.
     EXPECT_FALSE(WriteDefaultResources(m_Folder.c_str(), "/nonexistent"));
+}
+
+TEST_F(DefaultResourcesTest, ANewSpriteRendererTakesTheSpritesMaterialOnceASceneLoadCompleted)
+{
+    const char* root = std::getenv("QUARN_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    std::system(("mkdir -p '" + Path("Data") + "'").c_str());
+    ASSERT_TRUE(WriteDefaultResources(m_Folder.c_str(), root));
+    DeleteAllObjects();
+    GetPersistentManager().SetPathRemap("library/quarn default resources",
+                                        Path("Data/quarn default resources").c_str());
+    InitializeBuiltinResources();
+    SpriteRenderer::InitializeClass();
+    const auto newRenderer = [] {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Sprite", "Transform", "SpriteRenderer", nullptr);
+        return go != nullptr ? dynamic_cast<SpriteRenderer*>(&go->GetComponentAtIndex(1)) : nullptr;
+    };
+
+    // Before a scene load the renderer gets its one slot, empty.
+    SpriteRenderer* before = newRenderer();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->GetMaterialCount(), 1);
+    EXPECT_EQ(before->GetMaterialID(0), kInstanceIDNone);
+
+    GetEngineEventCallbacks().sceneLoadCompleted.Invoke();
+    SpriteRenderer* after = newRenderer();
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->GetMaterialCount(), 1);
+    auto* material = dynamic_cast<Quarn::Material*>(Object::IDToPointer(after->GetMaterialID(0)));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material, GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
+    EXPECT_STREQ(material->GetName(), "Sprites-Default");
+    SpriteRenderer::CleanupClass();
+    EXPECT_EQ(SpriteRenderer::GetDefaultMaterialID(), kInstanceIDNone);
 }

@@ -1,10 +1,11 @@
 // Sprite renderers on the GL device: one sprite drawn alone through a dynamic-buffer chunk, and runs of sprites
-// drawn in batches, each batch one counted draw.
+// drawn in batches whose geometry jobs write the chunk, each batch one counted draw.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
@@ -91,7 +92,7 @@ TEST_F(SpriteRendererGLES, ASpriteDrawsAloneTintedThroughOneChunk)
     EXPECT_EQ(CountDraws([&] { EXPECT_FALSE(renderer->DrawSingle(1, *m_Program->out.channels)); }), 0);
 }
 
-TEST_F(SpriteRendererGLES, RunsDrawOneBatchPerDraw)
+TEST_F(SpriteRendererGLES, RunsDrawOneBatchPerDrawWrittenByGeometryJobs)
 {
     std::vector<SpriteRenderer::RunNode> nodes;
     Matrix4x4f place;
@@ -100,11 +101,68 @@ TEST_F(SpriteRendererGLES, RunsDrawOneBatchPerDraw)
     for (int i = 0; i < 10000; ++i)
     {
         place.Get(0, 3) = i < 5000 ? -0.5f : 0.5f;
-        nodes.push_back({place, MakeRenderer(i < 5000 ? ColorRGBA{0, 1, 0, 1} : ColorRGBA{0, 0, 1, 1})});
+        // The last sprite of each half is mirrored: the same quad.
+        SpriteRenderer* renderer = MakeRenderer(i < 5000 ? ColorRGBA{0, 1, 0, 1} : ColorRGBA{0, 0, 1, 1});
+        renderer->SetFlipX(i == 4999 || i == 9999);
+        nodes.push_back({place, renderer});
     }
-    EXPECT_EQ(CountDraws([&] { EXPECT_EQ(SpriteRenderer::DrawRun(nodes, *m_Program->out.channels), 2); }), 2);
-    EXPECT_EQ(ReadTargetPixel(*m_Device, 16, 32), (std::vector<uint8_t>{0, 255, 0, 255}));
-    EXPECT_EQ(ReadTargetPixel(*m_Device, 48, 32), (std::vector<uint8_t>{0, 0, 255, 255}));
-    nodes.resize(65);
-    EXPECT_EQ(CountDraws([&] { EXPECT_EQ(SpriteRenderer::DrawRun(nodes, *m_Program->out.channels), 1); }), 1);
+    // On the job workers and, without a job system, on this thread: the same draws and pixels.
+    for (const bool jobs : {true, false})
+    {
+        SCOPED_TRACE(jobs ? "geometry jobs" : "no job system");
+        if (jobs)
+            CreateJobSystem();
+        const float black[4] = {0, 0, 0, 1};
+        SetColorTarget(*m_Device, m_Color, black);
+        std::vector<SpriteRenderer::RunNode> run = nodes;
+        LogCapture log;
+        EXPECT_EQ(CountDraws([&] { EXPECT_EQ(SpriteRenderer::DrawRun(run, *m_Program->out.channels), 2); }), 2);
+        EXPECT_EQ(ReadTargetPixel(*m_Device, 16, 32), (std::vector<uint8_t>{0, 255, 0, 255}));
+        EXPECT_EQ(ReadTargetPixel(*m_Device, 48, 32), (std::vector<uint8_t>{0, 0, 255, 255}));
+        EXPECT_EQ(ReadTargetPixel(*m_Device, 4, 4), (std::vector<uint8_t>{0, 0, 0, 255}));
+        run.resize(65);
+        EXPECT_EQ(CountDraws([&] { EXPECT_EQ(SpriteRenderer::DrawRun(run, *m_Program->out.channels), 1); }), 1);
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(m_Sprite->GetRenderData().AcquireData()->GetRefCount(), 1) << "every job released its geometry";
+        m_Device->EndAsyncFrame();
+        m_Device->AdvanceDynamicVBOFrame(AdvanceDynamicVBOFrame());
+        if (jobs)
+            DestroyJobSystem();
+    }
+}
+
+TEST_F(SpriteRendererGLES, TheRenderLoopsBatchDrawsARunUnlessBatchingIsOffOrTheSlotIsNotTheFirst)
+{
+    std::vector<BatchRecord> records(6);
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        records[i].worldMatrix.SetIdentity();
+        records[i].renderer = MakeRenderer(ColorRGBA{1, 1, 1, 1});
+    }
+    struct Case
+    {
+        const char* name;
+        bool dynamicBatching;
+        int secondSlotAt; ///< -1: every record draws slot 0
+        int draws;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"one run", true, -1, 1, 0},
+        {"batching off", false, -1, 6, 0},
+        {"a second slot splits the run", true, 2, 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        for (size_t i = 0; i < records.size(); ++i)
+            records[i].subMesh = int(i) == c.secondSlotAt ? 1 : 0;
+        LogCapture log;
+        EXPECT_EQ(CountDraws([&] {
+                      records[0].renderer->RenderBatch(records.data(), int(records.size()), *m_Program->out.channels,
+                                                       c.dynamicBatching);
+                  }),
+                  c.draws)
+            << c.name;
+        EXPECT_EQ(log.Count(), c.warnings) << c.name;
+    }
 }

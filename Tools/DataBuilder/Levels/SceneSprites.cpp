@@ -1,0 +1,273 @@
+#include "Tools/DataBuilder/Levels/SceneSprites.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/GameArt.h"
+#include "Tools/DataBuilder/Levels/SceneCameras.h"
+#include "Tools/DataBuilder/ScenePhysics.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+/// Stands for the built-in sprite material in the scene's renderers; only the writer's map resolves it.
+constexpr InstanceID kDefaultSpriteMaterialStandIn = 0x7FFFFF01;
+constexpr const char* kDefaultResourcesFile = "library/quarn default resources";
+
+/// The coins' tint; the last coin is half transparent.
+constexpr ColorRGBA kCoinTint{1.0f, 0.85f, 0.2f, 1.0f};
+constexpr ColorRGBA kBallTint{0.95f, 0.35f, 0.3f, 1.0f};
+/// Where the hero's feet are below its body's origin: the bottom of the collider's pentagon of radius 1.
+constexpr float kHeroFeetY = -0.809017f;
+
+/// Makes the scene's sorting layers known while renderers are set up, unless a tag manager is installed.
+class SpriteSortingLayers
+{
+public:
+    SpriteSortingLayers()
+    {
+        if (GetManagerPtrBySlot(kTagManagerSlot) != nullptr)
+            return;
+        m_Tags = static_cast<TagManager*>(
+            Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (m_Tags == nullptr)
+            return;
+        m_Tags->Reset();
+        m_Tags->SetSortingLayers(SceneCameraObjects::SortingLayers());
+        SetManagerInSlot(kTagManagerSlot, m_Tags);
+    }
+    ~SpriteSortingLayers()
+    {
+        if (m_Tags == nullptr)
+            return;
+        SetManagerInSlot(kTagManagerSlot, nullptr);
+        Object::DeleteObject(m_Tags);
+    }
+    SpriteSortingLayers(const SpriteSortingLayers&) = delete;
+    SpriteSortingLayers& operator=(const SpriteSortingLayers&) = delete;
+
+private:
+    TagManager* m_Tags = nullptr;
+};
+} // namespace
+
+SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics, bool withArt)
+{
+    if (!withArt)
+        return;
+    const SpriteSortingLayers layers;
+    // Atlas tiles are 32 pixels: the ground's full tile, the platforms' upper half of another, the crates'.
+    Sprite* ground = Cut("Ground Tile", kAtlas, 192, 0, 32, 32);
+    Sprite* platform = Cut("Platform Tile", kAtlas, 128, 16, 32, 16);
+    Sprite* crate = Cut("Crate", kAtlas, 32, 32, 32, 32);
+    // The hero's pivot is at its feet: the middle of its lowest row.
+    Sprite* hero = Cut("Hero", kHero, 0, 0, 64, 64, -32.0f);
+    Sprite* coin = Cut("Coin", kCoin, 0, 0, 32, 32);
+    Sprite* sky = Cut("Sky", kSky, 0, 0, 256, 128);
+    if (!m_Valid)
+        return;
+
+    // The sky, scaled to fill the main camera's view (10 units high, 17.75 wide).
+    AddRenderer(MakeGameObject("Sky", 0.0f, 0.0f, 2.5f, nullptr), sky, SceneCameraObjects::kBackgroundLayerID, -10);
+
+    for (Object* object : physics.GetGameObjects())
+    {
+        auto* go = static_cast<Quarn::GameObject*>(object);
+        const auto* box = static_cast<const BoxCollider2D*>(go->FindComponentOfExactClass(BoxCollider2D::kClassID));
+        const bool body = go->FindComponentOfExactClass(Rigidbody2D::kClassID) != nullptr;
+        const char* name = go->GetName();
+        if (box != nullptr && !body)
+        {
+            // A row of one-unit tiles over the box, the platform's half-height ones on thin boxes.
+            const Vector3f centre = static_cast<Quarn::Transform*>(go->FindTransform())->GetLocalPosition();
+            const Vector2f size = box->GetSize();
+            Sprite* tile = size.y < 1.0f ? platform : ground;
+            const int count = int(std::lround(size.x));
+            for (int i = 0; i < count; ++i)
+                AddRenderer(MakeGameObject(size.y < 1.0f ? "Platform Tile" : "Ground Tile",
+                                           centre.x - 0.5f * size.x + 0.5f + float(i), centre.y, 1.0f, nullptr),
+                            tile, 0, 0);
+        }
+        else if (std::strcmp(name, "Crate") == 0)
+            AddRenderer(MakeGameObject("Crate Sprite", 0.0f, 0.0f, 1.0f, go), crate, 0, 0);
+        else if (std::strcmp(name, "Ball") == 0)
+        {
+            if (auto* renderer =
+                    static_cast<SpriteRenderer*>(AddRenderer(MakeGameObject("Ball Sprite", 0.0f, 0.0f, 1.0f, go), coin, 0, 1)))
+                renderer->SetColor(kBallTint);
+        }
+        else if (std::strcmp(name, "Hero") == 0)
+        {
+            Object* feet = MakeGameObject("Hero Sprite", 0.0f, kHeroFeetY, 1.0f, go);
+            if (auto* renderer =
+                    static_cast<SpriteRenderer*>(AddRenderer(feet, hero, SceneCameraObjects::kForegroundLayerID, 0)))
+                renderer->SetFlipX(true);
+        }
+    }
+
+    // Coins over the platforms and the ground; the last one half transparent.
+    const Vector2f coins[] = {{-5.0f, 0.3f}, {-3.0f, 0.3f}, {1.5f, -3.2f}, {3.0f, -3.2f}, {7.0f, 2.0f}};
+    for (const Vector2f& at : coins)
+        if (auto* renderer =
+                static_cast<SpriteRenderer*>(AddRenderer(MakeGameObject("Coin", at.x, at.y, 1.0f, nullptr), coin, 0, 1)))
+        {
+            ColorRGBA tint = kCoinTint;
+            if (&at == &coins[4])
+                tint.a = 0.5f;
+            renderer->SetColor(tint);
+        }
+}
+
+SceneSpriteObjects::~SceneSpriteObjects()
+{
+    // Children first: the hero's sprite goes before the physics objects that may hold it.
+    for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+        DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(*it));
+    for (Sprite* sprite : m_Sprites)
+        Object::DeleteObject(sprite);
+}
+
+Sprite* SceneSpriteObjects::Cut(const char* name, Picture picture, float x, float y, float width, float height,
+                                float pivotY)
+{
+    auto* sprite = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (sprite == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot make the sprite ") + name);
+        m_Valid = false;
+        return nullptr;
+    }
+    m_Sprites.push_back(sprite);
+    m_SpritePictures.push_back(picture);
+    sprite->SetName(name);
+    sprite->SetRect(Rectf{x, y, width, height});
+    sprite->SetOffset(Vector2f{0.0f, pivotY});
+    sprite->SetPixelsToUnits(kPixelsPerUnit);
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.textureRect = Rectf{x, y, width, height};
+    // Positions in units about the pivot; the player computes the texture coordinates from this transform.
+    rd.uvTransform = Vector4f{kPixelsPerUnit, x + 0.5f * width, kPixelsPerUnit, y + 0.5f * height + pivotY};
+    const float left = -0.5f * width / kPixelsPerUnit, right = 0.5f * width / kPixelsPerUnit;
+    const float bottom = (-0.5f * height - pivotY) / kPixelsPerUnit, top = (0.5f * height - pivotY) / kPixelsPerUnit;
+    SharedSpriteRenderData* data = rd.AcquireData();
+    data->vertices = {{{left, top, 0}, {}}, {{right, top, 0}, {}}, {{right, bottom, 0}, {}}, {{left, bottom, 0}, {}}};
+    data->indices = {0, 1, 2, 2, 3, 0};
+    return sprite;
+}
+
+Object* SceneSpriteObjects::MakeGameObject(const char* name, float x, float y, float scale, Object* parent)
+{
+    auto* go = static_cast<Quarn::GameObject*>(
+        Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (go == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot make the game object ") + name);
+        m_Valid = false;
+        return nullptr;
+    }
+    go->Reset();
+    go->SetName(name);
+    go->Activate();
+    m_GameObjects.push_back(go);
+    std::string error;
+    auto* transform = static_cast<Quarn::Transform*>(AddComponent(go, Quarn::Transform::kClassID, nullptr, &error));
+    if (transform == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot add a transform to ") + name + ": " + error);
+        m_Valid = false;
+        return go;
+    }
+    if (parent != nullptr)
+        transform->SetParent(static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(parent)->FindTransform()),
+                             Quarn::kLocalPositionStays);
+    transform->SetLocalPosition({x, y, 0.0f});
+    transform->SetLocalScale({scale, scale, 1.0f});
+    return go;
+}
+
+Object* SceneSpriteObjects::AddRenderer(Object* gameObject, Sprite* sprite, uint32_t sortingLayerID, int16_t order)
+{
+    if (gameObject == nullptr)
+        return nullptr;
+    auto* go = static_cast<Quarn::GameObject*>(gameObject);
+    std::string error;
+    auto* renderer = static_cast<SpriteRenderer*>(AddComponent(go, SpriteRenderer::kClassID, nullptr, &error));
+    if (renderer == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot add a sprite renderer to ") + go->GetName() + ": " + error);
+        m_Valid = false;
+        return nullptr;
+    }
+    m_Renderers.push_back(renderer);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(kDefaultSpriteMaterialStandIn, 0);
+    renderer->SetSprite(sprite);
+    renderer->SetSortingLayerID(int32_t(sortingLayerID));
+    renderer->SetSortingOrder(order);
+    return renderer;
+}
+
+void SceneSpriteObjects::ReferToSprites(SerializedFileWriter& scene, int32_t& externals) const
+{
+    scene.AddExternal(ScenePhysicsObjects::kMaterialsFile);
+    const int32_t sharedID = ++externals;
+    int64_t pathID = kFirstSpritePathID;
+    for (Sprite* sprite : m_Sprites)
+        scene.MapInstanceID(sprite->GetInstanceID(), sharedID, pathID++);
+
+    BuiltinResourceManager& builtins = GetBuiltinResourceManager();
+    if (!builtins.IsFilled())
+        builtins.Initialize();
+    scene.AddExternal(kDefaultResourcesFile);
+    const int32_t resourcesID = ++externals;
+    for (const BuiltinResourceManager::Row& row : builtins.GetRows())
+        if (row.classID == ClassIDOf(RendererMaterialClass::kClassName) && std::strcmp(row.name, "Sprites-Default.mat") == 0)
+            scene.MapInstanceID(kDefaultSpriteMaterialStandIn, resourcesID, row.localFileID);
+}
+
+int64_t SceneSpriteObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
+{
+    int64_t pathID = firstPathID;
+    for (Object* object : m_GameObjects)
+    {
+        auto* go = static_cast<Quarn::GameObject*>(object);
+        scene.AddObject(pathID++, *go);
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+            scene.AddObject(pathID++, go->GetComponentAtIndex(i));
+    }
+    return pathID;
+}
+
+bool SceneSpriteObjects::AddSprites(SerializedFileWriter& sharedAssets, const GameArtTextures& art) const
+{
+    const std::vector<Texture2D*>& textures = art.GetTextures();
+    bool added = true;
+    int64_t pathID = kFirstSpritePathID;
+    for (size_t i = 0; i < m_Sprites.size(); ++i, ++pathID)
+    {
+        const size_t picture = size_t(m_SpritePictures[i]);
+        if (picture >= textures.size() || textures[picture] == nullptr)
+        {
+            ErrorString(std::string("Data builder: no texture for the sprite ") + m_Sprites[i]->GetName());
+            added = false;
+            continue;
+        }
+        m_Sprites[i]->GetRenderData().texture = textures[picture];
+        sharedAssets.AddObject(pathID, *m_Sprites[i]);
+    }
+    return added;
+}

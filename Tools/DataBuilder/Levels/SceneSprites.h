@@ -1,0 +1,66 @@
+// SceneSprites: the sprites cut from the game's art at 32 pixels per unit and the sprite renderers of the first
+// scene: the sky behind everything, a row of tiles over each box the 2D physics rests on (the ground and the
+// platforms), the crates, the ball, five tinted coins and the hero in front, mirrored, its pivot at its feet
+// at the bottom of its collider. The physics objects' sprites are on children of theirs, so the physics
+// objects keep their components. The sprites are assets of the scene's shared assets file;
+// the renderers draw with the built-in "Sprites-Default.mat" of the default resources.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class GameArtTextures;
+class Object;
+class ScenePhysicsObjects;
+class SerializedFileWriter;
+class Sprite;
+
+class SceneSpriteObjects
+{
+public:
+    /// Path ID of the first sprite in the shared assets file.
+    static constexpr int64_t kFirstSpritePathID = 200;
+    /// Pixels of the art per world unit.
+    static constexpr float kPixelsPerUnit = 32.0f;
+
+    /// Cuts the sprites and adds sprite renderers to new game objects, some children of the physics objects
+    /// that show (crates, ball, hero); nothing without the art. The class registry must be up; the textures
+    /// are set by AddSprites.
+    SceneSpriteObjects(const ScenePhysicsObjects& physics, bool withArt);
+    ~SceneSpriteObjects();
+    SceneSpriteObjects(const SceneSpriteObjects&) = delete;
+    SceneSpriteObjects& operator=(const SceneSpriteObjects&) = delete;
+
+    /// False (logged) when an object could not be made.
+    bool IsValid() const { return m_Valid; }
+    const std::vector<Sprite*>& GetSprites() const { return m_Sprites; }
+    const std::vector<Object*>& GetRenderers() const { return m_Renderers; }
+
+    /// In the scene: the shared assets file and the default resources as the next external references, and
+    /// the sprites' and the default material's references through them.
+    void ReferToSprites(SerializedFileWriter& scene, int32_t& externals) const;
+    /// The game objects of this file (sky, tiles, coins, the physics objects' sprites) followed by their components, at
+    /// path IDs from `firstPathID`; the next free one.
+    int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
+    /// Points each sprite at its texture of `art` (atlas, hero, coin, sky) and adds the sprites at path IDs
+    /// from kFirstSpritePathID; false (logged) when the art has no such texture.
+    bool AddSprites(SerializedFileWriter& sharedAssets, const GameArtTextures& art) const;
+
+private:
+    enum Picture
+    {
+        kAtlas,
+        kHero,
+        kCoin,
+        kSky
+    };
+    Sprite* Cut(const char* name, Picture picture, float x, float y, float width, float height, float pivotY = 0.0f);
+    Object* MakeGameObject(const char* name, float x, float y, float scale, Object* parent);
+    Object* AddRenderer(Object* gameObject, Sprite* sprite, uint32_t sortingLayerID, int16_t order);
+
+    std::vector<Sprite*> m_Sprites;
+    std::vector<int> m_SpritePictures;
+    std::vector<Object*> m_GameObjects;
+    std::vector<Object*> m_Renderers;
+    bool m_Valid = true;
+};

@@ -1,0 +1,154 @@
+// The first scene's sprite renderers as the data builder makes them: the tiles cover exactly the boxes the 2D
+// physics rests on, each kind of renderer has its sorting layer, order and tint, the physics objects keep
+// their own components, and the hero's feet stand at the bottom of its collider.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
+#include "Tools/DataBuilder/Levels/SceneCameras.h"
+#include "Tools/DataBuilder/Levels/SceneSprites.h"
+#include "Tools/DataBuilder/ScenePhysics.h"
+
+using namespace LoadingTests;
+
+namespace
+{
+using SceneSpritesTest = LoadingFixture;
+
+Quarn::GameObject& GameObjectOf(Object* renderer)
+{
+    return static_cast<SpriteRenderer*>(renderer)->GetGameObject();
+}
+
+AABB WorldBoundsOf(Object* object)
+{
+    auto* renderer = static_cast<SpriteRenderer*>(object);
+    const auto* transform = static_cast<Quarn::Transform*>(renderer->GetGameObject().FindTransform());
+    return renderer->GetWorldAABB(transform->GetLocalToWorldMatrix());
+}
+
+TEST_F(SceneSpritesTest, TileRowsCoverTheBoxesThePhysicsRestsOnExactly)
+{
+    const ScenePhysicsObjects physics;
+    const SceneSpriteObjects sprites(physics, true);
+    ASSERT_TRUE(physics.IsValid());
+    ASSERT_TRUE(sprites.IsValid());
+    std::vector<Object*> tiles;
+    for (Object* renderer : sprites.GetRenderers())
+        if (std::string(GameObjectOf(renderer).GetName()).find("Tile") != std::string::npos)
+            tiles.push_back(renderer);
+
+    size_t covered = 0;
+    for (Object* object : physics.GetGameObjects())
+    {
+        auto* go = static_cast<Quarn::GameObject*>(object);
+        const auto* box = static_cast<const BoxCollider2D*>(go->FindComponentOfExactClass(BoxCollider2D::kClassID));
+        if (box == nullptr || go->FindComponentOfExactClass(Rigidbody2D::kClassID) != nullptr)
+            continue;
+        const Vector3f at = static_cast<Quarn::Transform*>(go->FindTransform())->GetPosition();
+        const Vector2f size = box->GetSize();
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        int count = 0;
+        for (Object* tile : tiles)
+        {
+            const AABB bounds = WorldBoundsOf(tile);
+            if (std::abs(bounds.m_Center.x - at.x) > 0.5f * size.x || std::abs(bounds.m_Center.y - at.y) > 0.5f * size.y)
+                continue;
+            ++count;
+            minX = std::min(minX, bounds.GetMin().x), maxX = std::max(maxX, bounds.GetMax().x);
+            minY = std::min(minY, bounds.GetMin().y), maxY = std::max(maxY, bounds.GetMax().y);
+            EXPECT_FLOAT_EQ(bounds.m_Extent.x, 0.5f) << go->GetName() << ": tiles are one unit wide";
+        }
+        EXPECT_EQ(count, int(size.x)) << go->GetName();
+        EXPECT_FLOAT_EQ(minX, at.x - 0.5f * size.x) << go->GetName();
+        EXPECT_FLOAT_EQ(maxX, at.x + 0.5f * size.x) << go->GetName();
+        EXPECT_FLOAT_EQ(minY, at.y - 0.5f * size.y) << go->GetName();
+        EXPECT_FLOAT_EQ(maxY, at.y + 0.5f * size.y) << go->GetName();
+        covered += size_t(count);
+    }
+    EXPECT_EQ(covered, tiles.size()) << "no tile outside the boxes";
+    EXPECT_EQ(tiles.size(), 27u) << "20 ground tiles and platforms of 4 and 3";
+}
+
+TEST_F(SceneSpritesTest, RenderersTakeTheirLayersOrdersAndTintsAndTheHeroStandsOnItsCollider)
+{
+    const ScenePhysicsObjects physics;
+    std::map<std::string, int> componentsBefore;
+    for (Object* go : physics.GetGameObjects())
+        componentsBefore[static_cast<Quarn::GameObject*>(go)->GetName()] =
+            static_cast<Quarn::GameObject*>(go)->GetComponentCount();
+    const SceneSpriteObjects sprites(physics, true);
+    ASSERT_TRUE(sprites.IsValid());
+
+    struct Expected
+    {
+        uint32_t layer;
+        int order;
+        int count;
+    };
+    const std::map<std::string, Expected> expected = {
+        {"Sky", {SceneCameraObjects::kBackgroundLayerID, -10, 1}},
+        {"Ground Tile", {0, 0, 20}},
+        {"Platform Tile", {0, 0, 7}},
+        {"Crate Sprite", {0, 0, 3}},
+        {"Ball Sprite", {0, 1, 1}},
+        {"Coin", {0, 1, 5}},
+        {"Hero Sprite", {SceneCameraObjects::kForegroundLayerID, 0, 1}},
+    };
+    std::map<std::string, int> counts;
+    int halfCoins = 0;
+    for (Object* object : sprites.GetRenderers())
+    {
+        auto* renderer = static_cast<SpriteRenderer*>(object);
+        const std::string name = renderer->GetGameObject().GetName();
+        ++counts[name];
+        const auto found = expected.find(name);
+        ASSERT_NE(found, expected.end()) << name;
+        EXPECT_EQ(uint32_t(renderer->GetSortingLayerID()), found->second.layer) << name;
+        EXPECT_EQ(renderer->GetSortingOrder(), found->second.order) << name;
+        EXPECT_EQ(renderer->GetMaterialCount(), 1) << name;
+        EXPECT_NE(renderer->GetMaterialID(0), kInstanceIDNone) << name << ": the default sprite material";
+        EXPECT_EQ(renderer->GetFlipX(), name == "Hero Sprite") << name;
+        if (name == "Coin")
+        {
+            const ColorRGBA tint = renderer->GetColor();
+            EXPECT_EQ((std::vector<float>{tint.r, tint.g, tint.b}), (std::vector<float>{1.0f, 0.85f, 0.2f}));
+            halfCoins += tint.a == 0.5f ? 1 : 0;
+            EXPECT_TRUE(tint.a == 0.5f || tint.a == 1.0f);
+        }
+    }
+    for (const auto& [name, entry] : expected)
+        EXPECT_EQ(counts[name], entry.count) << name;
+    EXPECT_EQ(halfCoins, 1);
+
+    for (Object* object : physics.GetGameObjects())
+    {
+        auto* go = static_cast<Quarn::GameObject*>(object);
+        EXPECT_EQ(go->GetComponentCount(), componentsBefore[go->GetName()]) << go->GetName();
+        if (std::string(go->GetName()) != "Hero")
+            continue;
+        // The pivot at the hero's feet sits at the lowest point of its pentagon.
+        const auto* polygon = static_cast<const PolygonCollider2D*>(go->FindComponentOfExactClass(PolygonCollider2D::kClassID));
+        ASSERT_NE(polygon, nullptr);
+        float lowest = 1e9f;
+        for (const Vector2f& point : polygon->GetPoly().GetPath(0))
+            lowest = std::min(lowest, point.y);
+        const float heroY = static_cast<Quarn::Transform*>(go->FindTransform())->GetPosition().y;
+        for (Object* renderer : sprites.GetRenderers())
+            if (std::string(GameObjectOf(renderer).GetName()) == "Hero Sprite")
+            {
+                EXPECT_NEAR(WorldBoundsOf(renderer).GetMin().y, heroY + lowest, 1e-5f);
+                EXPECT_FLOAT_EQ(WorldBoundsOf(renderer).m_Extent.y, 1.0f) << "64 pixels at 32 per unit";
+            }
+    }
+}
+} // namespace
