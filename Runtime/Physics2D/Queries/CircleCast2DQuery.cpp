@@ -9,6 +9,8 @@
 
 namespace
 {
+constexpr size_t kCastCandidateReserve = 64;
+
 /// The manifold of a circle (side B, at `castPose`) against one child of `shape` (side A, at `transform`):
 /// the normal points from the shape towards the circle. False for a shape pair without a manifold function.
 bool CollideWithCircle(b2Manifold& manifold, const b2Shape& shape, int32 child, const b2Transform& transform,
@@ -79,6 +81,8 @@ int32_t Cast2DQueryBase::RunQuery(int32_t flags)
     // Nothing that is not finite may reach the library's sweeps and tree queries.
     if (!m_SweptBox.IsValid() || !b2IsValid(m_Angle))
         return 0;
+    // Room for a typical sweep at once, rather than doubling up to it from one.
+    m_Candidates.reserve(kCastCandidateReserve);
     world->QueryAABB(this, m_SweptBox);
     if (m_Candidates.empty())
         return 0;
@@ -165,7 +169,8 @@ bool Cast2DQueryBase::Search(CastCandidate2D& candidate, bool startInside)
         if (time < 0.0f)
             continue;
         const b2Vec2 position = (1.0f - time) * m_Start + time * m_End;
-        candidate.castPose.Set(position, m_Angle);
+        // The cast keeps its angle: the start's rotation serves every pose.
+        candidate.castPose = b2Transform(position, m_StartTransform.q);
         candidate.distance = (position - m_Start).Length();
         candidate.time = time;
         candidate.childIndex = child;
