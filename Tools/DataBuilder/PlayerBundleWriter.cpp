@@ -18,6 +18,7 @@
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
+#include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -53,7 +54,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const ResourceObjects resources(options.resources);
     const ScenePhysicsObjects physics;
     const SceneCameraObjects cameras;
-    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid();
+    const SceneJointObjects joints;
+    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
+                   joints.IsValid();
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
         int32_t managerExternals = 0;
@@ -135,7 +138,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             {
                 physics.ReferToMaterials(level, levelExternals);
                 const int64_t afterPhysics = physics.AddSceneObjects(level, nextPathID);
-                cameras.AddSceneObjects(level, afterPhysics);
+                joints.AddSceneObjects(level, cameras.AddSceneObjects(level, afterPhysics));
                 physics.AddMaterials(shared);
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
