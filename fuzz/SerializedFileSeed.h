@@ -2,7 +2,7 @@
 // its name map, a material and a variant collection, the 2D physics settings, a physics material and a game
 // object with a body and the four colliders, a sprite with a sprite renderer, an external reference and a
 // script type, in any version, byte order and type-tree setting the player reads; and broken forms of it for
-// the 2D physics readers.
+// the 2D physics readers, and the joints stored as of older class versions.
 #pragma once
 
 #include <cstdint>
@@ -27,3 +27,7 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
 /// infinity or minus infinity; the layer matrix stored with 0 or 40 rows; the polygon path with 0x7FFFFFFF
 /// points. False when the seed cannot be written or a pattern is not found.
 bool BuildPhysics2DBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
+
+/// The version 15 seed with its joints stored as of class versions 1 to 4, by name ("joints-v1" ...), each
+/// also with every moderate float made NaN, infinity and minus infinity. False when a seed cannot be written.
+bool BuildJointVersionSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
