@@ -15,6 +15,7 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -104,7 +106,10 @@ Quarn::GameObject* NewGameObject(const char* name)
 }
 } // namespace
 
-bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<uint8_t>& out)
+namespace
+{
+/// The seed of `kind`; with `jointVersion` above 0 the joints' types are stored as of that class version.
+bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic_array<uint8_t>& out)
 {
     Quarn::GameObject* objects[kObjectCount];
     Quarn::Transform* transforms[kObjectCount];
@@ -416,7 +421,17 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kPhysicsPathID + i, *physics[i]);
         for (int i = 0; i < 3; ++i)
+        {
+            // Their layout is the current one under an older class version, as an older writer stored it.
+            if (jointVersion > 0)
+            {
+                TypeTree tree(kMemTypeTree);
+                GenerateTypeTree(*joints[i], tree, kLoadFromSerializedFile | kBuildCurrentTypeTree);
+                tree.NodeAt(0).m_Version = int16_t(jointVersion);
+                writer.AddType(joints[i]->GetClassID(), &tree);
+            }
             writer.AddObject(kJointPathID + i, *joints[i]);
+        }
         writer.AddObject(kPreloadPathID, *preload);
         writer.AddObject(kShaderPathID, *shader);
         writer.AddObject(kScriptMapperPathID, *mapper);
@@ -440,6 +455,12 @@ bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<u
         Object::DeleteObject(object);
     return written;
 }
+} // namespace
+
+bool BuildSerializedFileSeed(const SerializedFileSeedKind& kind, dynamic_array<uint8_t>& out)
+{
+    return BuildSeed(kind, 0, out);
+}
 
 namespace
 {
@@ -449,6 +470,21 @@ bool LooksLikeFloat(const uint8_t* at)
     std::memcpy(&value, at, 4);
     const float magnitude = std::fabs(value);
     return std::isnormal(value) && magnitude >= 1e-3f && magnitude <= 1e5f;
+}
+
+/// The seed with every value that reads as a moderate float in its objects' data set to `value`: the header
+/// and the metadata stay readable (the header's fourth big-endian word is where the data starts).
+dynamic_array<uint8_t> WithEveryFloatAs(const dynamic_array<uint8_t>& seed, float value)
+{
+    dynamic_array<uint8_t> bytes(seed);
+    if (bytes.size() < 16)
+        return bytes;
+    const size_t dataStart =
+        (size_t(bytes[12]) << 24 | size_t(bytes[13]) << 16 | size_t(bytes[14]) << 8 | size_t(bytes[15])) & ~size_t(3);
+    for (size_t i = dataStart; i + 4 <= bytes.size(); i += 4)
+        if (LooksLikeFloat(bytes.data() + i))
+            std::memcpy(bytes.data() + i, &value, 4);
+    return bytes;
 }
 
 /// Replaces every aligned run of `pattern` (words) by `replacement` at the pattern's first word.
@@ -513,20 +549,10 @@ bool BuildPhysics2DBadSeeds(std::vector<std::pair<std::string, dynamic_array<uin
     const std::pair<const char*, float> floats[] = {{"physics2d-nan", std::numeric_limits<float>::quiet_NaN()},
                                                     {"physics2d-plus-infinity", std::numeric_limits<float>::infinity()},
                                                     {"physics2d-minus-infinity", -std::numeric_limits<float>::infinity()}};
-    // Only the objects' data is made hostile: the header and the metadata stay readable (the header's fourth
-    // big-endian word is where the data starts).
     if (base.size() < 16)
         return false;
-    const size_t dataStart =
-        (size_t(base[12]) << 24 | size_t(base[13]) << 16 | size_t(base[14]) << 8 | size_t(base[15])) & ~size_t(3);
     for (const auto& [name, value] : floats)
-    {
-        dynamic_array<uint8_t> bytes(base);
-        for (size_t i = dataStart; i + 4 <= bytes.size(); i += 4)
-            if (LooksLikeFloat(bytes.data() + i))
-                std::memcpy(bytes.data() + i, &value, 4);
-        out.emplace_back(name, std::move(bytes));
-    }
+        out.emplace_back(name, WithEveryFloatAs(base, value));
     // The layer matrix: its count 32, then rows of all bits.
     std::vector<uint32_t> matrix(33, 0xFFFFFFFFu);
     matrix[0] = 32;
@@ -579,5 +605,23 @@ bool BuildRendererBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint
     layer = 40;
     std::memcpy(bytes.data() + at, &layer, 4);
     out.emplace_back("renderer-layer-40", std::move(bytes));
+    return true;
+}
+
+bool BuildJointVersionSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
+{
+    const std::pair<const char*, float> floats[] = {{"nan", std::numeric_limits<float>::quiet_NaN()},
+                                                    {"plus-infinity", std::numeric_limits<float>::infinity()},
+                                                    {"minus-infinity", -std::numeric_limits<float>::infinity()}};
+    for (int32_t version = 1; version <= 4; ++version)
+    {
+        dynamic_array<uint8_t> seed(kMemSerialization);
+        if (!BuildSeed({15, false, true}, version, seed) || seed.size() < 16)
+            return false;
+        const std::string name = "joints-v" + std::to_string(version);
+        for (const auto& [suffix, value] : floats)
+            out.emplace_back(name + "-" + suffix, WithEveryFloatAs(seed, value));
+        out.emplace_back(name, std::move(seed));
+    }
     return true;
 }

@@ -2,7 +2,7 @@
 // its name map, a material and a variant collection, the 2D physics settings, a physics material and a game
 // object with a body and the four colliders, a sprite with a sprite renderer, an external reference and a
 // script type, a renderer and a camera, in any version, byte order and type-tree setting the player reads; and broken forms of it for
-// the 2D physics, renderer and sprite readers.
+// the 2D physics, renderer and sprite readers, and the joints stored as of older class versions.
 #pragma once
 
 #include <cstdint>
@@ -35,3 +35,6 @@ bool BuildRendererBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint
 /// Broken forms of the version 15 seed's sprites, by name: an index past the vertices, index counts of
 /// 0x7FFFFFFF and 5, and rectangles of zero width or height. False when a pattern is not found.
 bool BuildSpriteBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
+/// The version 15 seed with its joints stored as of class versions 1 to 4, by name ("joints-v1" ...), each
+/// also with every moderate float made NaN, infinity and minus infinity. False when a seed cannot be written.
+bool BuildJointVersionSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);

@@ -149,6 +149,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the sprite seeds\n");
         ++failures;
     }
+    if (!BuildJointVersionSeeds(broken))
+    {
+        std::fprintf(stderr, "could not write the joint version seeds\n");
+        ++failures;
+    }
     for (const auto& [name, bytes] : broken)
     {
         FILE* file = std::fopen((std::string(argv[1]) + "/" + name + ".seed").c_str(), "wb");

@@ -18,6 +18,7 @@
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
+#include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
@@ -55,10 +56,11 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const ResourceObjects resources(options.resources);
     const ScenePhysicsObjects physics;
     const SceneCameraObjects cameras;
+    const SceneJointObjects joints;
     const SceneRenderingObjects rendering;
     const SceneSpriteObjects sprites(physics, options.art);
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
-                   sprites.IsValid();
+                   joints.IsValid() && sprites.IsValid();
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
         int32_t managerExternals = 0;
@@ -141,7 +143,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 physics.ReferToMaterials(level, levelExternals);
                 const int64_t afterPhysics = physics.AddSceneObjects(level, nextPathID);
                 const int64_t afterCameras = cameras.AddSceneObjects(level, afterPhysics);
-                const int64_t afterRendering = rendering.AddSceneObjects(level, afterCameras);
+                const int64_t afterJoints = joints.AddSceneObjects(level, afterCameras);
+                const int64_t afterRendering = rendering.AddSceneObjects(level, afterJoints);
                 if (options.art)
                 {
                     sprites.ReferToSprites(level, levelExternals);

@@ -9,12 +9,13 @@
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+// The connected body's reference converts to and from a pointer inline, which needs the whole class.
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/World/BodyList.h"
 
 class b2Body;
 class b2Joint;
 struct b2JointDef;
-class Rigidbody2D;
 
 class Joint2D : public Behaviour
 {

@@ -9,6 +9,8 @@
 
 namespace
 {
+constexpr size_t kCastCandidateReserve = 64;
+
 /// The manifold of a circle (side B, at `castPose`) against one child of `shape` (side A, at `transform`):
 /// the normal points from the shape towards the circle. False for a shape pair without a manifold function.
 bool CollideWithCircle(b2Manifold& manifold, const b2Shape& shape, int32 child, const b2Transform& transform,
@@ -36,6 +38,16 @@ bool CollideWithCircle(b2Manifold& manifold, const b2Shape& shape, int32 child, 
         return false;
     }
 }
+/// Whether `child` of `shape` at `transform` may lie within the touch distance of what `startBox` bounds.
+bool StartMayTouch(const b2AABB& startBox, const b2Shape& shape, int32 child, const b2Transform& transform)
+{
+    b2AABB box;
+    shape.ComputeAABB(&box, transform, child);
+    // The skin is added as well, for a shape whose box might leave it out.
+    const float reach = kOverlapTouchDistance + shape.m_radius;
+    return box.lowerBound.x - startBox.upperBound.x <= reach && startBox.lowerBound.x - box.upperBound.x <= reach &&
+           box.lowerBound.y - startBox.upperBound.y <= reach && startBox.lowerBound.y - box.upperBound.y <= reach;
+}
 } // namespace
 
 Cast2DQueryBase::Cast2DQueryBase(const Vector2f& start, const Vector2f& end, float angle, int32_t layerMask,
@@ -55,9 +67,9 @@ void Cast2DQueryBase::Prepare(int32_t flags)
     b2Transform endTransform;
     endTransform.Set(m_End, m_Angle);
     b2AABB endBox;
-    m_Shape->ComputeAABB(&m_SweptBox, m_StartTransform, 0);
+    m_Shape->ComputeAABB(&m_StartBox, m_StartTransform, 0);
     m_Shape->ComputeAABB(&endBox, endTransform, 0);
-    m_SweptBox.Combine(endBox);
+    m_SweptBox.Combine(m_StartBox, endBox);
     m_Input.proxyA.Set(m_Shape, 0);
     m_Input.sweepA.localCenter.SetZero();
     m_Input.sweepA.c0 = m_Start;
@@ -79,6 +91,8 @@ int32_t Cast2DQueryBase::RunQuery(int32_t flags)
     // Nothing that is not finite may reach the library's sweeps and tree queries.
     if (!m_SweptBox.IsValid() || !b2IsValid(m_Angle))
         return 0;
+    // Room for a typical sweep at once, rather than doubling up to it from one.
+    m_Candidates.reserve(kCastCandidateReserve);
     world->QueryAABB(this, m_SweptBox);
     if (m_Candidates.empty())
         return 0;
@@ -139,7 +153,9 @@ bool Cast2DQueryBase::Search(CastCandidate2D& candidate, bool startInside)
     for (int32 child = 0; child < children; ++child)
     {
         float time = -1.0f;
-        if (startInside)
+        // Boxes farther apart than the touch distance hold shapes that are too: the distance search is
+        // left out for them.
+        if (startInside && StartMayTouch(m_StartBox, *shape, child, candidate.bodyTransform))
         {
             b2DistanceInput input;
             input.proxyA.Set(m_Shape, 0);
@@ -165,7 +181,8 @@ bool Cast2DQueryBase::Search(CastCandidate2D& candidate, bool startInside)
         if (time < 0.0f)
             continue;
         const b2Vec2 position = (1.0f - time) * m_Start + time * m_End;
-        candidate.castPose.Set(position, m_Angle);
+        // The cast keeps its angle: the start's rotation serves every pose.
+        candidate.castPose = b2Transform(position, m_StartTransform.q);
         candidate.distance = (position - m_Start).Length();
         candidate.time = time;
         candidate.childIndex = child;

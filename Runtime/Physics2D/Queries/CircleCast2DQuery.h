@@ -55,6 +55,8 @@ private:
     DepthRange2D m_Depths;
     const b2Shape* m_Shape = nullptr;
     b2Transform m_StartTransform;
+    /// The shape's box at the start, and the union of it with the box at the end.
+    b2AABB m_StartBox;
     b2AABB m_SweptBox;
     b2TOIInput m_Input;
     dynamic_array<RaycastHit2D>* m_Results;

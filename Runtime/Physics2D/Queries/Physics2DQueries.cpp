@@ -17,6 +17,7 @@
 namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr size_t kQueryHitReserve = 16;
 
 Vector2f NormalizedQueryDirection(const Vector2f& direction)
 {
@@ -88,6 +89,8 @@ int32_t Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direct
     if (capacity <= 0 || hits == nullptr)
         return 0;
     dynamic_array<RaycastHit2D> found(kMemTempAlloc);
+    // Room for the hits of a typical ray at once, rather than doubling up to it from one.
+    found.reserve(kQueryHitReserve);
     RaycastAll(origin, direction, layerMask, flags, found, distance, minimumDepth, maximumDepth);
     // RaycastAll scaled the fractions already.
     return CopyHits(found, hits, capacity, false);
@@ -122,6 +125,7 @@ int32_t Physics2DManager::CircleCast(const Vector2f& origin, const Vector2f& dir
     if (!IsFiniteVector(end))
         return 0;
     dynamic_array<RaycastHit2D> found(kMemTempAlloc);
+    found.reserve(kQueryHitReserve);
     CircleCast2DQuery query(origin, end, 0.0f, layerMask, found, minimumDepth, maximumDepth, radius);
     query.RunQuery(0);
     return CopyHits(found, hits, capacity, distance == kInfinity);

@@ -7,7 +7,10 @@
 
 #include "Runtime/Core/Logging/Log.h"
 
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 
 namespace Physics2DTests
 {
@@ -330,4 +333,66 @@ TEST_F(JointTest, AHingeWithLimitsThatAreNotNumbersLoadsItsDefaultsAndCanBeCreat
     EXPECT_LE(revolute->GetLowerLimit(), revolute->GetUpperLimit());
 }
 } // namespace
+} // namespace Physics2DTests
+
+namespace Physics2DTests
+{
+namespace
+{
+/// `joint`'s data read into `target` against its own layout stored as of class `version`, as a file written
+/// then would be read.
+void ReadAsVersion(Joint2D& joint, Joint2D& target, int16_t version)
+{
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(joint, tree, kLoadFromSerializedFile | kBuildCurrentTypeTree);
+    tree.NodeAt(0).m_Version = version;
+    BlockMemoryCacheWriter sink(kMemTempAlloc);
+    StreamBinaryWriter writer(0, kMemTempAlloc);
+    writer.InitWrite(sink);
+    joint.TransferWrite(writer);
+    ASSERT_TRUE(writer.FinishWriting());
+    const uint64_t size = sink.GetSize();
+    MemoryCacherReadBlocks blocks(sink.GetBlocks(), int32_t(size), BlockMemoryCacheWriter::kBlockSize);
+    TolerantBinaryReader reader(0, kMemTempAlloc);
+    reader.Init(tree.Root(), 0, size, 0, kMemTempAlloc);
+    reader.GetCachedReader().InitRead(blocks, 0, size);
+    target.TransferTolerantRead(reader);
+    reader.End();
+    EXPECT_FALSE(reader.HasFailed());
+}
+} // namespace
+
+TEST_F(JointTest, DataOfClassVersionThreeOrLowerLoadsWithoutAutomaticAnchorOrDistance)
+{
+    for (int16_t version = 1; version <= 4; ++version)
+        for (ClassIDType classID : {DistanceJoint2D::kClassID, SpringJoint2D::kClassID, HingeJoint2D::kClassID})
+        {
+            SCOPED_TRACE(testing::Message() << "class " << classID << ", version " << version);
+            auto* stored = static_cast<AnchoredJoint2D*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
+            auto* loaded = static_cast<AnchoredJoint2D*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
+            stored->Reset();
+            loaded->Reset();
+            stored->SetAutoConfigureConnectedAnchor(true);
+            stored->SetConnectedAnchor({2, 3});
+            if (classID == DistanceJoint2D::kClassID)
+                static_cast<DistanceJoint2D*>(stored)->SetAutoConfigureDistance(true);
+            if (classID == SpringJoint2D::kClassID)
+                static_cast<SpringJoint2D*>(stored)->SetAutoConfigureDistance(true);
+            ReadAsVersion(*stored, *loaded, version);
+
+            const bool automatic = version >= 4;
+            EXPECT_EQ(loaded->GetAutoConfigureConnectedAnchor(), automatic);
+            EXPECT_EQ(loaded->GetConnectedAnchor(), (Vector2f{2, 3})) << "the stored connected anchor is kept";
+            if (classID == DistanceJoint2D::kClassID)
+            {
+                EXPECT_EQ(static_cast<DistanceJoint2D*>(loaded)->GetAutoConfigureDistance(), automatic);
+            }
+            if (classID == SpringJoint2D::kClassID)
+            {
+                EXPECT_EQ(static_cast<SpringJoint2D*>(loaded)->GetAutoConfigureDistance(), automatic);
+            }
+            Object::DeleteObject(stored);
+            Object::DeleteObject(loaded);
+        }
+}
 } // namespace Physics2DTests

@@ -120,6 +120,33 @@ TEST_F(QueryTest, ACircleCastReportsTheCentreAtContactItsTravelAndTheFaceNormal)
     EXPECT_EQ(hit.centroid.x, 5.0f);
 }
 
+TEST_F(QueryTest, ACircleCastListsEachColliderOnceInOrderAtItsEarliestChildWithNormalsTowardsTheCaster)
+{
+    // A zigzag edge crossed three times by the path, then a circle: two hits, the edge's at its first segment.
+    GameObject* zigzag = Make("zigzag", {0, 0, 0}, "EdgeCollider2D");
+    const Vector2f points[] = {{2, -1}, {2, 1}, {3, -1}, {3, 1}};
+    Get<EdgeCollider2D>(zigzag)->SetPoints(points, 4);
+    GameObject* ball = Make("ball", {6, 0, 0}, "CircleCollider2D");
+    RaycastHit2D hits[4];
+    ASSERT_EQ(m_Manager->CircleCast({0, 0}, {1, 0}, -1, hits, 4, 0.25f, 10.0f, -kQueryInf, kQueryInf), 2);
+    EXPECT_EQ(hits[0].collider, Get<EdgeCollider2D>(zigzag));
+    EXPECT_NEAR(hits[0].centroid.x, 1.75f, 0.02f);
+    EXPECT_NEAR(hits[0].point.x, 2.0f, 0.01f);
+    EXPECT_NEAR(hits[0].normal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(hits[1].collider, Get<CircleCollider2D>(ball));
+    EXPECT_NEAR(hits[1].centroid.x, 5.25f, 0.02f);
+    EXPECT_NEAR(hits[1].normal.x, -1.0f, 1e-3f);
+    EXPECT_LT(hits[0].fraction, hits[1].fraction);
+
+    // Cast back the other way: the same colliders in the opposite order, each normal turned round.
+    ASSERT_EQ(m_Manager->CircleCast({9, 0}, {-1, 0}, -1, hits, 4, 0.25f, 10.0f, -kQueryInf, kQueryInf), 2);
+    EXPECT_EQ(hits[0].collider, Get<CircleCollider2D>(ball));
+    EXPECT_NEAR(hits[0].normal.x, 1.0f, 1e-3f);
+    EXPECT_EQ(hits[1].collider, Get<EdgeCollider2D>(zigzag));
+    EXPECT_NEAR(hits[1].centroid.x, 3.25f, 0.02f) << "the segment at x = 3 is met first from this side";
+    EXPECT_NEAR(hits[1].normal.x, 1.0f, 0.05f);
+}
+
 TEST_F(QueryTest, CapacitiesLastIndicesAndNonFiniteCastsWriteNothing)
 {
     Make("box", {3, 0, 0}, "BoxCollider2D");
