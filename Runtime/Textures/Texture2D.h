@@ -101,10 +101,6 @@ public:
     const SharedTextureData* GetTextureData() const { return m_TexData; }
     SharedTextureData* GetTextureData() { return m_TexData; }
 
-    /// Level `level` of image 0 as RGBA32 into `out` (room for `length` pixels, at least the level's size;
-    /// logged when smaller); false silently without CPU pixels or for a level that does not decode.
-    bool GetPixels32(int level, ColorRGBA32* out, size_t length) const;
-
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsUploaded() const { return m_Uploaded; }
