@@ -135,13 +135,13 @@ MemoryLabel AudioManager::KitMemoryLabel(uint32_t type)
     {
     case 1:
     case 2:
-        return kMemFMODStream;
+        return kMemAudioKitStream;
     case 4:
-        return kMemFMODSample;
+        return kMemAudioKitSample;
     case 8:
-        return kMemFMODExtraDSP;
+        return kMemAudioKitExtraDSP;
     default:
-        return kMemFMOD;
+        return kMemAudioKit;
     }
 }
 
