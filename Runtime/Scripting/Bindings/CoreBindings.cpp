@@ -1,6 +1,7 @@
 // One line per binding family.
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
+#include "Runtime/Scripting/Bindings/Audio/AudioBindings.h"
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
@@ -20,4 +21,5 @@ void RegisterCoreBindings()
     RegisterSceneBindings();
     RegisterShaderBindings();
     RegisterMathBindings();
+    RegisterAudioBindings();
 }
