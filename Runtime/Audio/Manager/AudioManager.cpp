@@ -71,6 +71,17 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalG
 
 AudioManager::~AudioManager() = default;
 
+ScriptAudioBuffers& AudioManager::GetScriptAudioBuffers()
+{
+    if (m_ScriptAudioBuffers == nullptr)
+    {
+        m_ScriptAudioBuffers = std::make_unique<ScriptAudioBuffers>();
+        if (!m_DisableAudio)
+            m_ScriptAudioBuffers->Allocate(m_KitSystem);
+    }
+    return *m_ScriptAudioBuffers;
+}
+
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);

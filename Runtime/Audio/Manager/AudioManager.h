@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Platform/AudioKit/System.h"
+#include "Runtime/Audio/Filters/ScriptAudioBuffers.h"
 #include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Audio/sound/AudioList.h"
@@ -98,6 +100,8 @@ public:
 
     AudioKit::System* GetKitSystem() const { return m_KitSystem; }
     SoundManager* GetSoundManager() const { return m_SoundManager; }
+    /// The scripts' sample arrays, made for the running kit on first use.
+    ScriptAudioBuffers& GetScriptAudioBuffers();
     bool IsAudioDisabled() const { return m_DisableAudio; }
     AudioKit::ChannelGroup* GetChannelGroup_KitMaster() const { return m_ChannelGroup_KitMaster; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
@@ -160,6 +164,7 @@ private:
     uint8_t m_OutputDeviceGUID[16] = {};
     int32_t m_KitStarts = 0;
     SoundManager* m_SoundManager = nullptr;
+    std::unique_ptr<ScriptAudioBuffers> m_ScriptAudioBuffers;
     SourceList m_Sources;
     ScheduledSourceList m_ScheduledSources;
     ListenerList m_Listeners;
