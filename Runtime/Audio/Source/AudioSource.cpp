@@ -14,6 +14,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
 
 namespace
 {
@@ -291,7 +292,7 @@ void AudioSource::Play(double delay)
         }
         else
         {
-            // Sound made only by script filters: none exist on this engine yet.
+            // The kit cannot play a script filter as a voice of its own.
             const Quarn::GameObject* go = GetGameObjectPtr();
             WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an audioclip "
                                              "to the audiosource (%s).",
@@ -304,6 +305,7 @@ void AudioSource::Play(double delay)
     if (instance == nullptr)
         return;
     instance->setChannelGroup(m_dryGroup);
+    AttachFilterDSPs();
     PushSettingsToChannels();
     m_UserPaused = false;
     instance->SetPositionPCM(m_StartSample);
@@ -338,6 +340,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     instance->UpdateVolume();
     instance->SetLoop(false);
     instance->m_Owner = this;
+    AttachFilterDSPs();
     if (m_dryGroup != nullptr)
         instance->setChannelGroup(m_dryGroup);
     const Vector3f position = GetPosition();
@@ -382,7 +385,50 @@ void AudioSource::Stop(bool stopOneShots)
         }
     }
     if (m_OneShots.Empty())
+    {
+        DetachFilterDSPs();
         UnlinkFromManager();
+    }
+}
+
+bool AudioSource::CollectFilterDSPs(bool create, std::vector<AudioKit::DSP*>& units) const
+{
+    units.clear();
+    const Quarn::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return false;
+    for (int32_t i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Quarn::Component& component = go->GetComponentAtIndex(i);
+        if (!IsDerivedFromClassID(component.GetClassID(), MonoBehaviour::kClassID))
+            continue;
+        auto& behaviour = static_cast<MonoBehaviour&>(component);
+        void* unit = create ? behaviour.GetAudioCustomFilter() : behaviour.GetAudioCustomFilterIfPresent();
+        if (unit != nullptr)
+            units.push_back(static_cast<AudioKit::DSP*>(unit));
+    }
+    return !units.empty();
+}
+
+void AudioSource::AttachFilterDSPs()
+{
+    if (m_wetGroup == nullptr)
+        return;
+    std::vector<AudioKit::DSP*> units;
+    CollectFilterDSPs(true, units);
+    for (AudioKit::DSP* dsp : units)
+    {
+        AUDIOKIT_CHECK(kAudioSourceFile, dsp->remove());
+        AUDIOKIT_CHECK(kAudioSourceFile, m_wetGroup->addDSP(dsp, nullptr));
+    }
+}
+
+void AudioSource::DetachFilterDSPs()
+{
+    std::vector<AudioKit::DSP*> units;
+    CollectFilterDSPs(false, units);
+    for (AudioKit::DSP* dsp : units)
+        AUDIOKIT_CHECK(kAudioSourceFile, dsp->remove());
 }
 
 void AudioSource::OnChannelStopped(SoundChannel& channel)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Audio/Source/AudioBehaviour.h"
@@ -96,6 +97,13 @@ public:
     int32_t GetRolloffMode() const { return rolloffMode; }
 
     void PushSettingsToChannels();
+    /// The filter units of the game object's script behaviours, in component order; `create` makes the units
+    /// of behaviours that have none yet. False when there are none.
+    bool CollectFilterDSPs(bool create, std::vector<AudioKit::DSP*>& units) const;
+    /// Moves the game object's filter units to the head of the wet group's chain (when it exists).
+    void AttachFilterDSPs();
+    /// Takes the game object's existing filter units off the kit graph.
+    void DetachFilterDSPs();
     void EnsureGroups();
     void RouteGroups();
     void RefreshPauseState();

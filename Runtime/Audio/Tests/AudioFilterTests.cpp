@@ -266,3 +266,36 @@ TEST_F(AudioFilterTest, TheMixerThreadRunsTheListenersFilterOnWhatItHears)
     EXPECT_GE(gFilterReads.load(), 3);
     source->Stop(true);
 }
+
+TEST_F(AudioFilterTest, ASourcesFiltersJoinItsWetGroupWhileItPlays)
+{
+    Quarn::GameObject* speaker = NewGameObject("Speaker");
+    Attenuator* script = nullptr;
+    MonoBehaviour* behaviour = AddAttenuator(speaker, 0.5f, script);
+    ASSERT_NE(behaviour, nullptr);
+    std::string error;
+    auto* source = static_cast<AudioSource*>(AddComponent(speaker, AudioSource::kClassID, nullptr, &error));
+    ASSERT_NE(source, nullptr) << error;
+    source->SetPlayOnAwake(false);
+    source->SetClip(NewClip());
+    source->SetLoop(true);
+    source->Play(0.0);
+    m_Manager->Update();
+    ASSERT_TRUE(source->IsPlaying());
+    AudioKit::DSP* dsp = UnitOf(*behaviour);
+    ASSERT_NE(source->GetWetGroup(), nullptr);
+    ASSERT_EQ(source->GetWetGroup()->m_Chain.size(), 1u);
+    EXPECT_EQ(source->GetWetGroup()->m_Chain.front(), dsp);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (gFilterReads.load() < 3 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_Manager->Update();
+    }
+    EXPECT_GE(gFilterReads.load(), 3);
+
+    // Stopped, the source lets its filters go.
+    source->Stop(true);
+    EXPECT_TRUE(source->GetWetGroup()->m_Chain.empty());
+}
