@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Platform/Shell/Application.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
@@ -80,6 +81,26 @@ ScriptAudioBuffers& AudioManager::GetScriptAudioBuffers()
             m_ScriptAudioBuffers->Allocate(m_KitSystem);
     }
     return *m_ScriptAudioBuffers;
+}
+
+AudioEffectHost& AudioManager::GetEffectHost()
+{
+    if (m_EffectHost == nullptr)
+        m_EffectHost = std::make_unique<AudioEffectHost>();
+    return *m_EffectHost;
+}
+
+AudioEffectEntry* AudioManager::FindSpatializerEffect()
+{
+    if (m_SpatializerPlugin.empty() || m_DisableAudio)
+        return nullptr;
+    GetEffectHost().RescanEffects();
+    std::vector<AudioEffectEntry*> spatializers;
+    m_EffectHost->GetSpatializerEffects(spatializers);
+    for (AudioEffectEntry* entry : spatializers)
+        if (m_SpatializerPlugin == entry->description->definition.name)
+            return entry;
+    return nullptr;
 }
 
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
@@ -318,6 +339,8 @@ void AudioManager::CloseAudioKit()
             AUDIOKIT_CHECK(kAudioManagerFile, (*group)->release());
         *group = nullptr;
     }
+    if (m_EffectHost != nullptr)
+        m_EffectHost->DestroyEntries();
     if (m_MasterDSP != nullptr)
         AUDIOKIT_CHECK(kAudioManagerFile, m_MasterDSP->release());
     m_MasterDSP = nullptr;
@@ -545,7 +568,7 @@ void AudioManager::Update()
     int rate = 0;
     m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     globals.sampleRate = rate;
-    globals.flags = (globals.flags & ~3u) | 1u | (GetPlayerPause() != 0 ? 2u : 0u);
+    globals.flags = (globals.flags.load() & ~3u) | 1u | (GetPlayerPause() != 0 ? 2u : 0u);
     ProcessScheduledSources();
     for (AudioListener* listener = m_Listeners.First(); listener != nullptr;)
     {

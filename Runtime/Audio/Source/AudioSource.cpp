@@ -7,6 +7,7 @@
 
 #include "Platform/AudioKit/ChannelGroup.h"
 #include "Platform/AudioKit/System.h"
+#include "Runtime/Audio/Effects/AudioEffectHost.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -100,8 +101,12 @@ void AudioSource::SetClip(AudioClip* clip)
 void AudioSource::SetVolume(float volume)
 {
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    // A spatializer leaves the distance to the engine: the voice's volume carries the blended attenuation.
+    float channelVolume = m_Volume;
+    if (m_SpatializerData != nullptr)
+        channelVolume *= (ComputeDistanceAttenuation() - 1.0f) * m_SpatializerData->spatialBlend + 1.0f;
     ForEachLiveChannel([&](SoundChannelInstance& instance) {
-        instance.m_SourceVolume = m_Volume;
+        instance.m_SourceVolume = channelVolume;
         instance.UpdateVolume();
     });
 }
@@ -179,9 +184,35 @@ void AudioSource::SetMaxDistance(float distance)
 void AudioSource::SetSpatialize(bool spatialize)
 {
     Spatialize = spatialize;
-    // No spatializer unit is ever made here, so wanting one asks the groups for it.
-    if (spatialize)
+    if (spatialize != (m_SpatializerDSP != nullptr))
         EnsureGroups();
+}
+
+void AudioSource::UpdateSpatializer()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!Spatialize)
+    {
+        m_SpatializerData = nullptr;
+        if (m_SpatializerDSP != nullptr)
+            AudioEffectHost::ReleaseInstance(m_SpatializerDSP);
+        m_SpatializerDSP = nullptr;
+        return;
+    }
+    if (m_SpatializerDSP != nullptr || manager == nullptr || manager->GetKitSystem() == nullptr || m_dryGroup == nullptr)
+        return;
+    AudioEffectEntry* effect = manager->FindSpatializerEffect();
+    if (effect == nullptr)
+    {
+        WarningStringObject("Failed to initialize spatializer. No plugin has been selected. Please check that the project "
+                            "audio settings and the plugin importer settings have been set up correctly.",
+                            GetInstanceID());
+        return;
+    }
+    m_SpatializerDSP = manager->GetEffectHost().CreateInstance(*effect, *manager->GetKitSystem(), nullptr, nullptr,
+                                                               &m_SpatializerData);
+    if (m_SpatializerDSP != nullptr)
+        AUDIOKIT_CHECK(kAudioSourceFile, m_dryGroup->addDSP(m_SpatializerDSP, nullptr));
 }
 
 void AudioSource::PushSettingsToChannels()
@@ -215,10 +246,7 @@ void AudioSource::EnsureGroups()
     if (m_wetGroup == nullptr &&
         AUDIOKIT_CHECK(kAudioSourceFile, system->createChannelGroup("ASrcWetGroup", &m_wetGroup)) != AudioKit::AUDIOKIT_OK)
         m_wetGroup = nullptr;
-    if (Spatialize)
-        WarningStringObject("Failed to initialize spatializer. No plugin has been selected. Please check that the project "
-                            "audio settings and the plugin importer settings have been set up correctly.",
-                            GetInstanceID());
+    UpdateSpatializer();
     RouteGroups();
     UpdateAllChannels();
 }
@@ -548,6 +576,10 @@ void AudioSource::ReleaseResources()
 {
     // The voices go before the groups they run in.
     Stop(true);
+    m_SpatializerData = nullptr;
+    if (m_SpatializerDSP != nullptr)
+        AudioEffectHost::ReleaseInstance(m_SpatializerDSP);
+    m_SpatializerDSP = nullptr;
     if (m_dryGroup != nullptr)
         AUDIOKIT_CHECK(kAudioSourceFile, m_dryGroup->release());
     if (m_wetGroup != nullptr)

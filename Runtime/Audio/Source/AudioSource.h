@@ -29,6 +29,7 @@ struct AudioMixerGroupReferenceName
 };
 
 class AudioSource;
+struct AudioSpatializerData;
 
 /// One voice started by PlayOneShot, freed when its voice ends.
 struct AudioSourceOneShot
@@ -109,7 +110,9 @@ public:
     void RefreshPauseState();
     /// Moves both DSP-clock delays of the main voice by `shift` ticks.
     void ShiftDelaysByPause(uint64_t shift);
-    /// Stops everything and releases the dry and wet groups.
+    /// Makes or releases the spatializer unit as `Spatialize` asks (groups must exist).
+    void UpdateSpatializer();
+    /// Stops everything and releases the spatializer, the dry and the wet groups.
     void ReleaseResources();
     /// Sets the main voice's start delay (the audio manager's scheduled start).
     void SetStartDelay(uint64_t clock);
@@ -134,6 +137,8 @@ public:
     size_t GetOneShotCount() const { return m_OneShots.Size(); }
     AudioKit::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
     AudioKit::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
+    AudioKit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    const AudioSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
     bool HasStartDelay() const { return m_HasStartDelay; }
     bool IsUpgraded() const { return m_Upgraded; }
     bool IsUserPaused() const { return m_UserPaused; }
@@ -156,6 +161,8 @@ private:
     float ListenerDistance(const Vector3f& position) const;
     void ApplySpatialSettings(SoundChannelInstance& instance, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance& instance, float distance);
+    /// The spatializer data's source and listener matrices.
+    void UpdateSpatializerMatrices();
     void UpdateChannelsIfMode(int32_t mode);
     Vector3f GetPosition() const;
     /// Every live voice: the main one, then the one-shots.
@@ -184,6 +191,9 @@ private:
     SoundChannel m_Channel;
     AudioKit::ChannelGroup* m_dryGroup = nullptr;
     AudioKit::ChannelGroup* m_wetGroup = nullptr;
+    /// The spatializer plug-in's unit on the dry group and the data the spatial update fills.
+    AudioKit::DSP* m_SpatializerDSP = nullptr;
+    AudioSpatializerData* m_SpatializerData = nullptr;
     bool m_IgnoreListenerVolume = false;
     bool m_PlayOnAwake = true;
     bool m_HasStartDelay = false;
