@@ -33,12 +33,14 @@ void ScriptAudioBuffers::Allocate(AudioKit::System* kit)
 {
     if (kit == nullptr)
         return;
-    std::lock_guard<std::mutex> filter(m_FilterLock);
-    std::lock_guard<std::mutex> reader(m_PCMReaderLock);
+    // The kit is asked before the locks are taken: the mixer thread holds the kit's lock while it takes the
+    // filter lock.
     unsigned int blockLength = 0;
     int buffers = 0, outputChannels = 0, maxInputChannels = 0;
     kit->getDSPBufferSize(&blockLength, &buffers);
     kit->getSoftwareFormat(nullptr, nullptr, &outputChannels, &maxInputChannels, nullptr, nullptr);
+    std::lock_guard<std::mutex> filter(m_FilterLock);
+    std::lock_guard<std::mutex> reader(m_PCMReaderLock);
     Release();
     // The kit mixes in stereo whatever the format says.
     const int32_t channels = std::max({outputChannels, maxInputChannels, 2});
