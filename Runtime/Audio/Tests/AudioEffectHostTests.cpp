@@ -101,7 +101,9 @@ std::vector<std::string>& EffectLog()
 
 void RecordEffectLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
-    EffectLog().emplace_back(message);
+    // The allocator's own note is logged from inside an allocation.
+    if (std::strstr(message, "Using memoryadresses") == nullptr)
+        EffectLog().emplace_back(message);
 }
 
 class AudioEffectHostTest : public GameObjectTests::GameObjectFixture
@@ -126,6 +128,7 @@ protected:
     void TearDown() override
     {
         SetLogPreprocessHook(nullptr);
+        std::vector<std::string>().swap(EffectLog());
         if (m_Object != nullptr)
             DestroyObjectWithChecks(m_Object, true);
         if (m_Clip != nullptr)
