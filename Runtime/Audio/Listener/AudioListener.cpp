@@ -8,6 +8,8 @@
 #include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -111,7 +113,21 @@ void AudioListener::UpdateAttributes()
     m_LastPosition = position;
 }
 
-QUARN_REGISTER_CLASS(AudioListener, AudioListener, nullptr, nullptr, nullptr)
+QUARN_REGISTER_CLASS(AudioListener, AudioListener, &AudioListener::InitializeClass, nullptr, nullptr)
+
+void AudioListener::InitializeClass()
+{
+    if (!IsMessageHandlerRegistrationOpen())
+        return;
+    AddComponentMessageHandler(kClassID, kOnDidAddComponent, &AudioListener::OnDidAddComponent, 0);
+}
+
+void AudioListener::OnDidAddComponent(Object* receiver, int32_t, MessageArgument*)
+{
+    auto* listener = static_cast<AudioListener*>(receiver);
+    if (listener->GetIsActiveAndEnabled())
+        listener->ApplyFilters();
+}
 
 void AudioListener::ApplyFilters()
 {

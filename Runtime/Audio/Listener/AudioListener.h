@@ -11,6 +11,8 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
+struct MessageArgument;
+
 class AudioListener : public AudioBehaviour
 {
     QUARN_DECLARE_CLASS(AudioListener, AudioBehaviour)
@@ -20,6 +22,9 @@ public:
     ~AudioListener() override;
 
     static const char* GetTypeString() { return kClassName; }
+    static void InitializeClass();
+    /// The game object got a component: the filters are applied again.
+    static void OnDidAddComponent(Object* receiver, int32_t messageID, MessageArgument* argument);
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     QUARN_DECLARE_OBJECT_TRANSFERS
 

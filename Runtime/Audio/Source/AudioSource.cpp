@@ -13,6 +13,8 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -48,7 +50,18 @@ AudioSource::~AudioSource()
         FreeOneShot(*oneShot);
 }
 
-void AudioSource::InitializeClass() {}
+void AudioSource::InitializeClass()
+{
+    if (!IsMessageHandlerRegistrationOpen())
+        return;
+    // A script filter added later joins the wet group.
+    AddComponentMessageHandler(kClassID, kOnDidAddComponent, &AudioSource::OnDidAddComponent, 0);
+}
+
+void AudioSource::OnDidAddComponent(Object* receiver, int32_t, MessageArgument*)
+{
+    static_cast<AudioSource*>(receiver)->AttachFilterDSPs();
+}
 
 AudioClip* AudioSource::GetClip() const
 {

@@ -30,6 +30,7 @@ struct AudioMixerGroupReferenceName
 
 class AudioSource;
 struct AudioSpatializerData;
+struct MessageArgument;
 
 /// One voice started by PlayOneShot, freed when its voice ends.
 struct AudioSourceOneShot
@@ -49,6 +50,8 @@ public:
 
     static const char* GetTypeString() { return kClassName; }
     static void InitializeClass();
+    /// The game object got a component: its script filters join the wet group.
+    static void OnDidAddComponent(Object* receiver, int32_t messageID, MessageArgument* argument);
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     QUARN_DECLARE_OBJECT_TRANSFERS
 

@@ -4,6 +4,7 @@
 // raises; a listener puts its game object's filters on its chain, where the mixer thread runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -65,6 +66,8 @@ protected:
         AudioFilterTests::GetAudioFilterTestsClasses();
         Object::CallClassInitializeCallbacks();
         CreateMessageHandlerTable();
+        AudioSource::InitializeClass();
+        AudioListener::InitializeClass();
         FinishMessageHandlerRegistration();
         m_Scripts = ScriptingTests::CreateTestMonoManager({"QuarnEngine.dll", "TestScripts.dll", "AudioFilterTests.dll"});
         ASSERT_NE(m_Scripts, nullptr);
@@ -298,4 +301,32 @@ TEST_F(AudioFilterTest, ASourcesFiltersJoinItsWetGroupWhileItPlays)
     // Stopped, the source lets its filters go.
     source->Stop(true);
     EXPECT_TRUE(source->GetWetGroup()->m_Chain.empty());
+}
+
+TEST_F(AudioFilterTest, AFilterAddedLaterJoinsTheListenersChainAndThePlayingSourcesWetGroup)
+{
+    std::string error;
+    Quarn::GameObject* ears = NewGameObject("Ears");
+    ASSERT_NE(AddComponent(ears, AudioListener::kClassID, nullptr, &error), nullptr) << error;
+    Attenuator* script = nullptr;
+    MonoBehaviour* listened = AddAttenuator(ears, 0.5f, script);
+    ASSERT_NE(listened, nullptr);
+    AudioKit::ChannelGroup* chain = m_Manager->GetChannelGroup_FX_IgnoreVolume();
+    EXPECT_EQ(std::count(chain->m_Chain.begin(), chain->m_Chain.end(), UnitOf(*listened)), 1);
+
+    Quarn::GameObject* speaker = NewGameObject("Speaker");
+    auto* source = static_cast<AudioSource*>(AddComponent(speaker, AudioSource::kClassID, nullptr, &error));
+    ASSERT_NE(source, nullptr) << error;
+    source->SetPlayOnAwake(false);
+    source->SetClip(NewClip());
+    source->SetLoop(true);
+    source->Play(0.0);
+    m_Manager->Update();
+    ASSERT_NE(source->GetWetGroup(), nullptr);
+    EXPECT_TRUE(source->GetWetGroup()->m_Chain.empty());
+    MonoBehaviour* played = AddAttenuator(speaker, 0.5f, script);
+    ASSERT_NE(played, nullptr);
+    ASSERT_EQ(source->GetWetGroup()->m_Chain.size(), 1u);
+    EXPECT_EQ(source->GetWetGroup()->m_Chain.front(), UnitOf(*played));
+    source->Stop(true);
 }
