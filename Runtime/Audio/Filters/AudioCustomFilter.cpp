@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/AudioKit/System.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Audio/Source/AudioSource.h"
@@ -77,7 +78,7 @@ void AudioCustomFilter::Init()
             AUDIOKIT_CHECK(kAudioCustomFilterFile, m_DSP->setUserData(this));
             AUDIOKIT_CHECK(kAudioCustomFilterFile, m_DSP->setBypass(true));
         }
-        m_KitStart = manager->GetKitStarts();
+        m_Kit = manager->GetKitSystem();
     }
     // Made here, on the main thread, before the mixer thread's first callback looks for them.
     manager->GetScriptAudioBuffers();
@@ -97,9 +98,11 @@ void AudioCustomFilter::Cleanup()
         return;
     if (m_PlayingSource != nullptr)
         m_PlayingSource->Stop(true);
-    // Released only while the kit that made it runs: a closed kit took its units with it.
+    // Released only while the kit that made it lives (a restart keeps its units); a released kit took its
+    // units with it.
     const AudioManager* manager = FilterAudioManager();
-    if (manager != nullptr && manager->GetKitStarts() == m_KitStart)
+    AudioKit::System* kit = manager != nullptr ? manager->GetKitSystem() : nullptr;
+    if (kit != nullptr && kit == m_Kit && std::find(kit->m_DSPs.begin(), kit->m_DSPs.end(), m_DSP) != kit->m_DSPs.end())
         AUDIOKIT_CHECK(kAudioCustomFilterFile, m_DSP->release());
     m_DSP = nullptr;
 }

@@ -42,8 +42,8 @@ public:
 private:
     ScriptingDomainPtr m_Domain = nullptr;
     AudioKit::DSP* m_DSP = nullptr;
-    /// The kit start that made the unit: a unit of a closed kit went with it.
-    int32_t m_KitStart = 0;
+    /// The kit that made the unit: a released kit took its units with it.
+    AudioKit::System* m_Kit = nullptr;
     MonoBehaviour* m_Behaviour = nullptr;
     std::atomic<int32_t> m_InCallback{0};
 };

@@ -369,6 +369,9 @@ void AudioManager::ReInitAudioKit()
     Object::FindObjectsOfClass(AudioSource::kClassID, sources, false);
     for (Object* source : sources)
         source->AwakeAfterLoad(0);
+    // The listeners' script filters go on the new listener chain.
+    for (AudioListener* listener = m_Listeners.First(); listener != nullptr; listener = ListenerList::Next(*listener))
+        listener->ApplyFilters();
     m_ConfigurationChanged = true;
     m_ConfigurationChanged = false;
     m_DeviceWasChanged = false;

@@ -239,6 +239,12 @@ TEST_F(AudioFilterTest, TheUnitIsBypassedWhileTheBehaviourIsDisabledAndGoesWithI
     listener->ApplyFilters();
     EXPECT_EQ(std::count(chain->m_Chain.begin(), chain->m_Chain.end(), dsp), 1);
 
+    // A restarted kit has a new listener chain, and the listener's filters go on it.
+    m_Manager->ReInitAudioKit();
+    chain = m_Manager->GetChannelGroup_FX_IgnoreVolume();
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(std::count(chain->m_Chain.begin(), chain->m_Chain.end(), UnitOf(*behaviour)), 1);
+
     DestroyObjectWithChecks(behaviour, true);
     EXPECT_EQ(std::count(chain->m_Chain.begin(), chain->m_Chain.end(), dsp), 0);
 }
