@@ -120,6 +120,18 @@ public:
     uint64_t m_Clock = 0;
     std::vector<float> m_MixScratch;
     std::vector<Channel*> m_MixOrder;
+    /// One block's mix of a group whose units run; the first m_SubmixCount records are the block's.
+    struct Submix
+    {
+        ChannelGroup* group = nullptr;
+        int depth = 0;
+        std::vector<float> mix;
+    };
+    std::vector<Submix> m_Submixes;
+    size_t m_SubmixCount = 0;
+    std::vector<float> m_FinishedSubmix;
+    /// The block's mix of the group, cleared and activated on first use; null for null.
+    float* SubmixOf(ChannelGroup* group, unsigned frames);
 
     // The mixer thread: free-running for the null output, pulled by the update for the WAV writer.
     std::thread m_MixerThread;

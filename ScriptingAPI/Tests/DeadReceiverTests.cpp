@@ -55,6 +55,8 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)",
      "NullReferenceException: (null)"},
     {"QuarnEngine.MonoBehaviour::StopCoroutine_Auto(QuarnEngine.Coroutine)", "NullReferenceException: (null)"},
+    // A one-shot of no clip does nothing before the receiver is looked at.
+    {"QuarnEngine.AudioSource::PlayOneShot(QuarnEngine.AudioClip,System.Single)", ""},
 };
 
 /// Handle classes whose every member reads its native record first and names that read in the exception.

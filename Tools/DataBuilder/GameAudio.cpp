@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "Platform/AudioKit/Bank/Bank.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
@@ -184,6 +185,20 @@ int64_t GameAudioClips::AddClips(SerializedFileWriter& assets, int64_t firstPath
     for (AudioClip* clip : m_Clips)
         assets.AddObject(firstPathID++, *clip);
     return firstPathID;
+}
+
+void GameAudioClips::ReferToClips(SerializedFileWriter& scene, int32_t fileID, int64_t firstPathID) const
+{
+    for (AudioClip* clip : m_Clips)
+        scene.MapInstanceID(clip->GetInstanceID(), fileID, firstPathID++);
+}
+
+AudioClip* GameAudioClips::Find(const char* name) const
+{
+    for (AudioClip* clip : m_Clips)
+        if (clip->GetName() == std::string_view(name))
+            return clip;
+    return nullptr;
 }
 
 bool GameAudioClips::WriteResourceFile(const std::string& dataFolder) const

@@ -39,6 +39,11 @@ public:
     bool IsValid() const { return m_Valid; }
     /// Adds the clips from `firstPathID`; the next free path ID.
     int64_t AddClips(SerializedFileWriter& assets, int64_t firstPathID) const;
+    /// In a scene: the clips' references through the file holding them (local file ID `fileID`), as
+    /// AddClips placed them from `firstPathID`.
+    void ReferToClips(SerializedFileWriter& scene, int32_t fileID, int64_t firstPathID) const;
+    /// The clip of that name, or null.
+    AudioClip* Find(const char* name) const;
     /// Writes the resource file of the banks into the data folder.
     bool WriteResourceFile(const std::string& dataFolder) const;
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "Tools/DataBuilder/BuilderFolders.h"
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
+#include "Tools/DataBuilder/Levels/SceneAudio.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
@@ -138,32 +140,43 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             const int64_t nextPathID = sceneScripts.AddSceneObjects(level, 1);
             SerializedFileWriter shared(SerializedFileWriterSettings{});
             // The first scene also holds the 2D physics objects, its shared assets their materials and the art.
+            std::optional<GameArtTextures> art;
+            std::optional<GameAudioClips> audio;
+            std::optional<SceneAudioObjects> sceneAudio;
             if (scene == 0)
             {
                 physics.ReferToMaterials(level, levelExternals);
+                const int32_t sharedFileID = levelExternals;
+                // The sounds' clips follow the art; their banks go into the scene's resource file, and the scene's
+                // sources and listener join the game objects before these are written.
+                if (options.art)
+                {
+                    art.emplace();
+                    audio.emplace(MakeGameSounds(), "sharedassets0.resource");
+                    written = written && art->IsValid() && audio->IsValid() && audio->WriteResourceFile(data);
+                    const int64_t firstClipID = art->AddTextures(shared, 2);
+                    audio->AddClips(shared, firstClipID);
+                    audio->ReferToClips(level, sharedFileID, firstClipID);
+                    sceneAudio.emplace(*audio, cameras, physics, sprites.FindGameObjects("Coin"));
+                    written = written && sceneAudio->IsValid();
+                }
                 const int64_t afterPhysics = physics.AddSceneObjects(level, nextPathID);
                 const int64_t afterCameras = cameras.AddSceneObjects(level, afterPhysics);
                 const int64_t afterJoints = joints.AddSceneObjects(level, afterCameras);
                 const int64_t afterRendering = rendering.AddSceneObjects(level, afterJoints);
+                const int64_t afterAudio = sceneAudio ? sceneAudio->AddSceneObjects(level, afterRendering) : afterRendering;
                 if (options.art)
                 {
                     sprites.ReferToSprites(level, levelExternals);
-                    sprites.AddSceneObjects(level, afterRendering);
+                    sprites.AddSceneObjects(level, afterAudio);
                 }
                 physics.AddMaterials(shared);
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
-            if (scene == 0 && options.art)
+            if (art)
             {
-                const GameArtTextures art;
-                written = written && art.IsValid();
-                const int64_t nextAssetID = art.AddTextures(shared, 2);
-                // The sounds' clips follow the art; their banks go into the scene's resource file.
-                const GameAudioClips audio(MakeGameSounds(), "sharedassets0.resource");
-                written = written && audio.IsValid() && audio.WriteResourceFile(data);
-                audio.AddClips(shared, nextAssetID);
-                written = written && sprites.AddSprites(shared, art);
-                written = written && (options.artFolder.empty() || art.WriteArtFiles(options.artFolder));
+                written = written && sprites.AddSprites(shared, *art);
+                written = written && (options.artFolder.empty() || art->WriteArtFiles(options.artFolder));
                 // The textures live with the art, so its assets file is written while it does.
                 written = written && WriteFile(shared, data + "/sharedassets0.assets");
                 continue;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
@@ -165,6 +166,14 @@ void ScenePhysicsObjects::ReferToMaterials(SerializedFileWriter& scene, int32_t&
     int64_t pathID = kFirstMaterialPathID;
     for (Object* material : m_Materials)
         scene.MapInstanceID(material->GetInstanceID(), fileID, pathID++);
+}
+
+Object* ScenePhysicsObjects::FindGameObject(const char* name) const
+{
+    for (Object* object : m_GameObjects)
+        if (static_cast<Quarn::GameObject*>(object)->GetName() == std::string_view(name))
+            return object;
+    return nullptr;
 }
 
 int64_t ScenePhysicsObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const

@@ -33,6 +33,8 @@ public:
     /// In the scene: the shared assets file as the next external reference (its local file ID is
     /// ++externals) and the materials' references through it.
     void ReferToMaterials(SerializedFileWriter& scene, int32_t& externals) const;
+    /// The first game object of that name, or null.
+    Object* FindGameObject(const char* name) const;
     /// Every game object followed by its components, at path IDs from `firstPathID`; the next free one.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
     /// The game objects, in the order they are written.

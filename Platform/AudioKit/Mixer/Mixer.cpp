@@ -1,6 +1,8 @@
 // The float mixer: each block it chooses the real voices (the first by priority, then by audibility), mixes
 // them into a stereo buffer with linear resampling, volume and pan, advances the virtual ones without mixing,
-// runs the master group's units and advances the DSP clock. The mixer thread runs it free for the null
+// runs the groups' units and advances the DSP clock. A group below the master whose chain has a unit to run
+// gets a mix of its own: the voices below it mix into it, its units run on it, deepest group first, and it
+// is added to the mix of the next such group above it, or to the output; the master's units run last. The mixer thread runs it free for the null
 // output and on request for the WAV writer; the device output runs it on the device's thread.
 #include <algorithm>
 #include <chrono>
@@ -243,7 +245,63 @@ uint64_t DelayClock(const Channel& channel, DELAYTYPE type)
 {
     return uint64_t(channel.m_DelayHi[type]) << 32 | channel.m_DelayLo[type];
 }
+
+bool HasUnitToRun(const ChannelGroup& group)
+{
+    for (const DSP* dsp : group.m_Chain)
+        if (!dsp->m_Bypass && dsp->m_Description.read != nullptr)
+            return true;
+    return false;
+}
+
+/// The nearest group from `group` up, below the master, whose units run; null when the mix goes to the output.
+ChannelGroup* SubmixGroup(ChannelGroup* group, const ChannelGroup* master)
+{
+    for (; group != nullptr && group != master; group = group->m_Parent)
+        if (HasUnitToRun(*group))
+            return group;
+    return nullptr;
+}
+
+int GroupDepth(const ChannelGroup* group)
+{
+    int depth = 0;
+    for (; group != nullptr; group = group->m_Parent)
+        ++depth;
+    return depth;
+}
+
+/// Runs the chain's units on the stereo mix in place, head first.
+void RunUnits(const ChannelGroup& group, float* mix, std::vector<float>& scratch, unsigned frames)
+{
+    scratch.resize(size_t(frames) * 2);
+    for (DSP* dsp : group.m_Chain)
+    {
+        if (dsp->m_Bypass || dsp->m_Description.read == nullptr)
+            continue;
+        if (dsp->m_Description.read(&dsp->m_State, mix, scratch.data(), frames, 2, 2) == AUDIOKIT_OK)
+            std::memcpy(mix, scratch.data(), size_t(frames) * 2 * sizeof(float));
+    }
+}
 } // namespace
+
+float* System::SubmixOf(ChannelGroup* group, unsigned frames)
+{
+    if (group == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < m_SubmixCount; ++i)
+        if (m_Submixes[i].group == group)
+            return m_Submixes[i].mix.data();
+    if (m_SubmixCount == m_Submixes.size())
+        m_Submixes.emplace_back();
+    Submix& submix = m_Submixes[m_SubmixCount];
+    // Only the active ones are searched: the spare records past the count keep their buffers.
+    ++m_SubmixCount;
+    submix.group = group;
+    submix.depth = GroupDepth(group);
+    submix.mix.assign(size_t(frames) * 2, 0.0f);
+    return submix.mix.data();
+}
 
 void System::MixBlock(float* out, unsigned frames)
 {
@@ -302,24 +360,38 @@ void System::MixBlock(float* out, unsigned frames)
         Channel& channel = *candidate.channel;
         const double step = double(channel.m_Frequency) / double(m_SampleRate);
         channel.m_Virtual = i >= size_t(m_RealVoices);
+        float* target = out;
+        if (!channel.m_Virtual)
+            if (float* submix = SubmixOf(SubmixGroup(channel.m_Group, m_Master), frames))
+                target = submix;
         const bool going = channel.m_Virtual ? AdvanceVirtualVoice(channel, candidate.count, step)
-                                             : MixVoice(channel, out, candidate.offset, candidate.count, step, candidate.gains);
+                                             : MixVoice(channel, target, candidate.offset, candidate.count, step, candidate.gains);
         if (!going)
             channel.m_Ended = true;
     }
 
-    // The master group's units, head first.
-    if (!m_Master->m_Chain.empty())
+    // The groups' own mixes, deepest first, each into the next one up (which may only now become active).
+    while (m_SubmixCount > 0)
     {
-        m_MixScratch.resize(size_t(frames) * 2);
-        for (DSP* dsp : m_Master->m_Chain)
-        {
-            if (dsp->m_Bypass || dsp->m_Description.read == nullptr)
-                continue;
-            if (dsp->m_Description.read(&dsp->m_State, out, m_MixScratch.data(), frames, 2, 2) == AUDIOKIT_OK)
-                std::memcpy(out, m_MixScratch.data(), size_t(frames) * 2 * sizeof(float));
-        }
+        size_t deepest = 0;
+        for (size_t i = 1; i < m_SubmixCount; ++i)
+            if (m_Submixes[i].depth > m_Submixes[deepest].depth)
+                deepest = i;
+        const size_t last = m_SubmixCount - 1;
+        std::swap(m_Submixes[deepest], m_Submixes[last]);
+        ChannelGroup* group = m_Submixes[last].group;
+        RunUnits(*group, m_Submixes[last].mix.data(), m_MixScratch, frames);
+        // The finished mix leaves the records before the next group up may take one.
+        m_FinishedSubmix.swap(m_Submixes[last].mix);
+        m_SubmixCount = last;
+        float* target = SubmixOf(SubmixGroup(group->m_Parent, m_Master), frames);
+        if (target == nullptr)
+            target = out;
+        for (size_t i = 0; i < size_t(frames) * 2; ++i)
+            target[i] += m_FinishedSubmix[i];
     }
+    if (!m_Master->m_Chain.empty())
+        RunUnits(*m_Master, out, m_MixScratch, frames);
     m_Clock = blockEnd;
 }
 

@@ -341,3 +341,87 @@ TEST(AudioKitSystem, MixerThreadRacesMainThreadVoiceChanges)
     sound->release();
     system->release();
 }
+
+namespace
+{
+/// A group unit that adds a constant or scales, by its user data's two floats {add, scale}.
+RESULT AddThenScaleRead(DSP_STATE* state, float* in, float* out, unsigned length, int, int outchannels)
+{
+    const float* factors = static_cast<const float*>(state->plugindata);
+    for (size_t i = 0; i < size_t(length) * size_t(outchannels); ++i)
+        out[i] = (in[i] + factors[0]) * factors[1];
+    return AUDIOKIT_OK;
+}
+
+DSP* AddGroupUnit(System& system, ChannelGroup& group, float* factors)
+{
+    DSP_DESCRIPTION description{};
+    description.read = &AddThenScaleRead;
+    description.userdata = factors;
+    DSP* dsp = nullptr;
+    system.createDSP(&description, &dsp);
+    group.addDSP(dsp, nullptr);
+    return dsp;
+}
+} // namespace
+
+TEST(AudioKitSystem, GroupUnitsRunOnTheirOwnMixDeepestGroupFirst)
+{
+    System* system = KitTest::PulledSystem();
+    Capture capture;
+    AddCapture(*system, capture);
+    ChannelGroup *master = nullptr, *outer = nullptr, *inner = nullptr, *leaf = nullptr;
+    system->getMasterChannelGroup(&master);
+    system->createChannelGroup("outer", &outer);
+    system->createChannelGroup("inner", &inner);
+    system->createChannelGroup("leaf", &leaf);
+    outer->addGroup(inner);
+    inner->addGroup(leaf);
+    // The inner unit adds 0.1, the outer one halves: their order shows in the result.
+    float innerFactors[2] = {0.1f, 1.0f}, outerFactors[2] = {0.0f, 0.5f};
+    DSP* innerUnit = AddGroupUnit(*system, *inner, innerFactors);
+    DSP* outerUnit = AddGroupUnit(*system, *outer, outerFactors);
+
+    const std::vector<uint8_t> bank = ConstantBank(16384, 48000, 48000);
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_2D | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    Sound* first = nullptr;
+    ASSERT_EQ(sound->getSubSound(0, &first), AUDIOKIT_OK);
+    Channel *voice = nullptr, *other = nullptr;
+    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, first, false, &voice), AUDIOKIT_OK);
+    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, first, true, &other), AUDIOKIT_OK);
+
+    struct Case
+    {
+        const char* what;
+        ChannelGroup* group;
+        bool innerBypass, outerBypass;
+        ChannelGroup* otherGroup; // null: the second voice is paused
+        float expected;
+    };
+    const Case cases[] = {
+        {"inner, then outer", inner, false, false, nullptr, (0.5f + 0.1f) * 0.5f},
+        {"a group without units below them", leaf, false, false, nullptr, (0.5f + 0.1f) * 0.5f},
+        {"outer only: the inner unit has no mix to run on", outer, false, false, nullptr, 0.25f},
+        {"inner bypassed", inner, true, false, nullptr, 0.25f},
+        {"both bypassed", inner, true, true, nullptr, 0.5f},
+        {"a voice on the master beside one on inner", inner, false, false, master, 0.5f + 0.3f},
+        {"two voices summed before the outer unit", inner, false, false, outer, (0.6f + 0.5f) * 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        voice->setChannelGroup(c.group);
+        innerUnit->setBypass(c.innerBypass);
+        outerUnit->setBypass(c.outerBypass);
+        other->setPaused(c.otherGroup == nullptr);
+        if (c.otherGroup != nullptr)
+            other->setChannelGroup(c.otherGroup);
+        system->update();
+        std::lock_guard<std::mutex> guard(capture.lock);
+        ASSERT_FALSE(capture.last.empty());
+        EXPECT_NEAR(capture.last[0], c.expected, 1e-5f) << c.what;
+        EXPECT_NEAR(capture.last.back(), c.expected, 1e-5f) << c.what;
+    }
+    sound->release();
+    system->release();
+}

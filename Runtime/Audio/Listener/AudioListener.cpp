@@ -3,12 +3,18 @@
 
 #include <cmath>
 
+#include "Runtime/Audio/Filters/AudioCustomFilter.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/Manager/KitCheck.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
 
 namespace
 {
@@ -107,4 +113,51 @@ void AudioListener::UpdateAttributes()
     m_LastPosition = position;
 }
 
-QUARN_REGISTER_CLASS(AudioListener, AudioListener, nullptr, nullptr, nullptr)
+QUARN_REGISTER_CLASS(AudioListener, AudioListener, &AudioListener::InitializeClass, nullptr, nullptr)
+
+void AudioListener::InitializeClass()
+{
+    if (!IsMessageHandlerRegistrationOpen())
+        return;
+    AddComponentMessageHandler(kClassID, kOnDidAddComponent, &AudioListener::OnDidAddComponent, 0);
+}
+
+void AudioListener::OnDidAddComponent(Object* receiver, int32_t, MessageArgument*)
+{
+    auto* listener = static_cast<AudioListener*>(receiver);
+    if (listener->GetIsActiveAndEnabled())
+        listener->ApplyFilters();
+}
+
+void AudioListener::ApplyFilters()
+{
+    const Quarn::GameObject* go = GetGameObjectPtr();
+    AudioManager* manager = GetAudioManagerPtr();
+    if (go == nullptr || manager == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr)
+        return;
+    for (int32_t i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Quarn::Component& component = go->GetComponentAtIndex(i);
+        if (!IsDerivedFromClassID(component.GetClassID(), MonoBehaviour::kClassID))
+            continue;
+        auto* dsp = static_cast<AudioKit::DSP*>(static_cast<MonoBehaviour&>(component).GetAudioCustomFilter());
+        if (dsp == nullptr)
+            continue;
+        void* userData = nullptr;
+        dsp->getUserData(&userData);
+        auto* filter = static_cast<AudioCustomFilter*>(userData);
+        if (filter != nullptr && filter->m_PlayingSource != nullptr)
+        {
+            WarningStringObject("GameObject has both an AudioSource and an AudioListener attached. While built-in filters "
+                                "like lowpass are instantiated separately, the custom script DSP filter components may "
+                                "only be used by either the AudioSource or AudioListener at a time. In this case it was "
+                                "attached to the AudioListener first, so it remains connected to this.",
+                                GetInstanceID());
+            continue;
+        }
+        if (filter != nullptr)
+            filter->m_PlayingListener = this;
+        AUDIOKIT_CHECK("Runtime/Audio/AudioListener", dsp->remove());
+        AUDIOKIT_CHECK("Runtime/Audio/AudioListener", manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr));
+    }
+}

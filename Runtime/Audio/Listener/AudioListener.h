@@ -1,6 +1,7 @@
 // AudioListener: the ears of the scene. Every update it hands the kit's 3D listener the position, velocity and
 // orientation of its game object, and keeps its world-to-local matrix for the sources. The audio manager keeps
-// the enabled listeners in a list; the one enabled last is the one that counts.
+// the enabled listeners in a list; the one enabled last is the one that counts. The script filters of its
+// game object process everything that does not bypass the listener's effects.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include "Runtime/Audio/sound/AudioList.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
+
+struct MessageArgument;
 
 class AudioListener : public AudioBehaviour
 {
@@ -19,6 +22,9 @@ public:
     ~AudioListener() override;
 
     static const char* GetTypeString() { return kClassName; }
+    static void InitializeClass();
+    /// The game object got a component: the filters are applied again.
+    static void OnDidAddComponent(Object* receiver, int32_t messageID, MessageArgument* argument);
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     QUARN_DECLARE_OBJECT_TRANSFERS
 
@@ -30,8 +36,10 @@ public:
 
     /// Pushes position, velocity and orientation to the kit's listener 0.
     void UpdateAttributes();
-    /// Places the script filters of the game object on the listener chain (none exist on this engine yet).
-    void ApplyFilters() {}
+    /// Places the script filter units of the game object's behaviours, in component order, at the head of the
+    /// listener chain (the manager's effects group that ignores the listener volume); a filter a source of
+    /// the game object plays is left to it, with a warning.
+    void ApplyFilters();
 
     const Vector3f& GetPosition() const { return m_LastPosition; }
     const Vector3f& GetVelocity() const { return m_Velocity; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Platform/Shell/Application.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
@@ -71,6 +72,37 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalG
 
 AudioManager::~AudioManager() = default;
 
+ScriptAudioBuffers& AudioManager::GetScriptAudioBuffers()
+{
+    if (m_ScriptAudioBuffers == nullptr)
+    {
+        m_ScriptAudioBuffers = std::make_unique<ScriptAudioBuffers>();
+        if (!m_DisableAudio)
+            m_ScriptAudioBuffers->Allocate(m_KitSystem);
+    }
+    return *m_ScriptAudioBuffers;
+}
+
+AudioEffectHost& AudioManager::GetEffectHost()
+{
+    if (m_EffectHost == nullptr)
+        m_EffectHost = std::make_unique<AudioEffectHost>();
+    return *m_EffectHost;
+}
+
+AudioEffectEntry* AudioManager::FindSpatializerEffect()
+{
+    if (m_SpatializerPlugin.empty() || m_DisableAudio)
+        return nullptr;
+    GetEffectHost().RescanEffects();
+    std::vector<AudioEffectEntry*> spatializers;
+    m_EffectHost->GetSpatializerEffects(spatializers);
+    for (AudioEffectEntry* entry : spatializers)
+        if (m_SpatializerPlugin == entry->description->definition.name)
+            return entry;
+    return nullptr;
+}
+
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -135,13 +167,13 @@ MemoryLabel AudioManager::KitMemoryLabel(uint32_t type)
     {
     case 1:
     case 2:
-        return kMemFMODStream;
+        return kMemAudioKitStream;
     case 4:
-        return kMemFMODSample;
+        return kMemAudioKitSample;
     case 8:
-        return kMemFMODExtraDSP;
+        return kMemAudioKitExtraDSP;
     default:
-        return kMemFMOD;
+        return kMemAudioKit;
     }
 }
 
@@ -307,6 +339,8 @@ void AudioManager::CloseAudioKit()
             AUDIOKIT_CHECK(kAudioManagerFile, (*group)->release());
         *group = nullptr;
     }
+    if (m_EffectHost != nullptr)
+        m_EffectHost->DestroyEntries();
     if (m_MasterDSP != nullptr)
         AUDIOKIT_CHECK(kAudioManagerFile, m_MasterDSP->release());
     m_MasterDSP = nullptr;
@@ -335,6 +369,9 @@ void AudioManager::ReInitAudioKit()
     Object::FindObjectsOfClass(AudioSource::kClassID, sources, false);
     for (Object* source : sources)
         source->AwakeAfterLoad(0);
+    // The listeners' script filters go on the new listener chain.
+    for (AudioListener* listener = m_Listeners.First(); listener != nullptr; listener = ListenerList::Next(*listener))
+        listener->ApplyFilters();
     m_ConfigurationChanged = true;
     m_ConfigurationChanged = false;
     m_DeviceWasChanged = false;
@@ -534,7 +571,7 @@ void AudioManager::Update()
     int rate = 0;
     m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     globals.sampleRate = rate;
-    globals.flags = (globals.flags & ~3u) | 1u | (GetPlayerPause() != 0 ? 2u : 0u);
+    globals.flags = (globals.flags.load() & ~3u) | 1u | (GetPlayerPause() != 0 ? 2u : 0u);
     ProcessScheduledSources();
     for (AudioListener* listener = m_Listeners.First(); listener != nullptr;)
     {

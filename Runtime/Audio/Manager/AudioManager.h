@@ -4,10 +4,14 @@
 // that scheduled starts are counted on, and tears the kit down before it is destroyed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Platform/AudioKit/System.h"
+#include "Runtime/Audio/Effects/AudioEffectHost.h"
+#include "Runtime/Audio/Filters/ScriptAudioBuffers.h"
 #include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Audio/sound/AudioList.h"
@@ -15,13 +19,14 @@
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 
 /// The process-wide record the master unit and the effect host read: DSP tick, flags (bit 0 running, bit 1
-/// player paused), output rate and DSP buffer length.
+/// player paused), output rate and DSP buffer length. The main thread writes it while the mixer thread reads
+/// it, so each field is atomic.
 struct AudioHostGlobals
 {
-    uint64_t dspTick = 0;
-    uint32_t flags = 0;
-    int32_t sampleRate = 0;
-    int32_t dspBufferSize = 0;
+    std::atomic<uint64_t> dspTick{0};
+    std::atomic<uint32_t> flags{0};
+    std::atomic<int32_t> sampleRate{0};
+    std::atomic<int32_t> dspBufferSize{0};
 };
 AudioHostGlobals& GetAudioHostGlobals();
 
@@ -98,6 +103,14 @@ public:
 
     AudioKit::System* GetKitSystem() const { return m_KitSystem; }
     SoundManager* GetSoundManager() const { return m_SoundManager; }
+    /// The scripts' sample arrays, made for the running kit on first use.
+    ScriptAudioBuffers& GetScriptAudioBuffers();
+    /// The plug-in effects (made on first use).
+    AudioEffectHost& GetEffectHost();
+    /// The spatializer effect named by the settings: the first spatializer of the rescanned effects with
+    /// exactly that name; null for an empty name, for none and while audio is disabled.
+    AudioEffectEntry* FindSpatializerEffect();
+    void SetSpatializerPlugin(const std::string& name) { m_SpatializerPlugin = name; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
     AudioKit::ChannelGroup* GetChannelGroup_KitMaster() const { return m_ChannelGroup_KitMaster; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
@@ -160,6 +173,8 @@ private:
     uint8_t m_OutputDeviceGUID[16] = {};
     int32_t m_KitStarts = 0;
     SoundManager* m_SoundManager = nullptr;
+    std::unique_ptr<ScriptAudioBuffers> m_ScriptAudioBuffers;
+    std::unique_ptr<AudioEffectHost> m_EffectHost;
     SourceList m_Sources;
     ScheduledSourceList m_ScheduledSources;
     ListenerList m_Listeners;

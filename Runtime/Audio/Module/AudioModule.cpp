@@ -3,10 +3,13 @@
 #include "Runtime/Audio/Module/AudioModule.h"
 
 #include "Runtime/Audio/AudioClasses.h"
+#include "Runtime/Audio/Filters/AudioCustomFilter.h"
+#include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/sound/SoundInstance.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
 
 void AudioModule::SetPause(bool paused)
 {
@@ -28,6 +31,32 @@ void AudioModule::Update()
         if (SoundManager* sounds = manager->GetSoundManager())
             sounds->Update();
     }
+}
+
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(Behaviour& behaviour)
+{
+    // Only script components read samples.
+    return QUARN_NEW(AudioCustomFilter, kMemAudio)(static_cast<MonoBehaviour*>(&behaviour));
+}
+
+void* AudioModule::GetAudioCustomFilterHandle(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
+}
+
+void AudioModule::SetAudioCustomFilterState(void* handle, int32_t state)
+{
+    const AudioManager* manager = GetAudioManagerPtr();
+    if (handle == nullptr || manager == nullptr || manager->IsAudioDisabled() || manager->GetKitSystem() == nullptr)
+        return;
+    AUDIOKIT_CHECK("Runtime/Audio/AudioModule", static_cast<AudioKit::DSP*>(handle)->setBypass(state != 0));
+}
+
+void AudioModule::ReleaseAudioCustomFilter(AudioCustomFilter*& filter)
+{
+    if (filter != nullptr)
+        QuarnDelete(filter, kMemAudio);
+    filter = nullptr;
 }
 
 namespace

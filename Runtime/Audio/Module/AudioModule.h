@@ -1,5 +1,5 @@
 // AudioModule: the one implementation of IAudio. The player's pause reaches the manager's player pause; the
-// fixed and frame updates run the manager's work. Behaviours' custom filters are not made in this build.
+// fixed and frame updates run the manager's work; behaviours with OnAudioFilterRead get their custom filters.
 #pragma once
 
 #include "Runtime/Audio/Interface/IAudio.h"
@@ -12,8 +12,8 @@ public:
     void Update() override;
     void OnApplicationQuit() override {}
     void EndOfFrame() override {}
-    AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) override { return nullptr; }
-    void* GetAudioCustomFilterHandle(AudioCustomFilter* filter) override { return nullptr; }
-    void SetAudioCustomFilterState(void* handle, int32_t state) override {}
-    void ReleaseAudioCustomFilter(AudioCustomFilter*& filter) override { filter = nullptr; }
+    AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) override;
+    void* GetAudioCustomFilterHandle(AudioCustomFilter* filter) override;
+    void SetAudioCustomFilterState(void* handle, int32_t state) override;
+    void ReleaseAudioCustomFilter(AudioCustomFilter*& filter) override;
 };

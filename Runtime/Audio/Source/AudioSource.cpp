@@ -7,13 +7,17 @@
 
 #include "Platform/AudioKit/ChannelGroup.h"
 #include "Platform/AudioKit/System.h"
+#include "Runtime/Audio/Effects/AudioEffectHost.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
 
 namespace
 {
@@ -46,7 +50,18 @@ AudioSource::~AudioSource()
         FreeOneShot(*oneShot);
 }
 
-void AudioSource::InitializeClass() {}
+void AudioSource::InitializeClass()
+{
+    if (!IsMessageHandlerRegistrationOpen())
+        return;
+    // A script filter added later joins the wet group.
+    AddComponentMessageHandler(kClassID, kOnDidAddComponent, &AudioSource::OnDidAddComponent, 0);
+}
+
+void AudioSource::OnDidAddComponent(Object* receiver, int32_t, MessageArgument*)
+{
+    static_cast<AudioSource*>(receiver)->AttachFilterDSPs();
+}
 
 AudioClip* AudioSource::GetClip() const
 {
@@ -99,8 +114,12 @@ void AudioSource::SetClip(AudioClip* clip)
 void AudioSource::SetVolume(float volume)
 {
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    // A spatializer leaves the distance to the engine: the voice's volume carries the blended attenuation.
+    float channelVolume = m_Volume;
+    if (m_SpatializerData != nullptr)
+        channelVolume *= (ComputeDistanceAttenuation() - 1.0f) * m_SpatializerData->spatialBlend + 1.0f;
     ForEachLiveChannel([&](SoundChannelInstance& instance) {
-        instance.m_SourceVolume = m_Volume;
+        instance.m_SourceVolume = channelVolume;
         instance.UpdateVolume();
     });
 }
@@ -178,9 +197,35 @@ void AudioSource::SetMaxDistance(float distance)
 void AudioSource::SetSpatialize(bool spatialize)
 {
     Spatialize = spatialize;
-    // No spatializer unit is ever made here, so wanting one asks the groups for it.
-    if (spatialize)
+    if (spatialize != (m_SpatializerDSP != nullptr))
         EnsureGroups();
+}
+
+void AudioSource::UpdateSpatializer()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!Spatialize)
+    {
+        m_SpatializerData = nullptr;
+        if (m_SpatializerDSP != nullptr)
+            AudioEffectHost::ReleaseInstance(m_SpatializerDSP);
+        m_SpatializerDSP = nullptr;
+        return;
+    }
+    if (m_SpatializerDSP != nullptr || manager == nullptr || manager->GetKitSystem() == nullptr || m_dryGroup == nullptr)
+        return;
+    AudioEffectEntry* effect = manager->FindSpatializerEffect();
+    if (effect == nullptr)
+    {
+        WarningStringObject("Failed to initialize spatializer. No plugin has been selected. Please check that the project "
+                            "audio settings and the plugin importer settings have been set up correctly.",
+                            GetInstanceID());
+        return;
+    }
+    m_SpatializerDSP = manager->GetEffectHost().CreateInstance(*effect, *manager->GetKitSystem(), nullptr, nullptr,
+                                                               &m_SpatializerData);
+    if (m_SpatializerDSP != nullptr)
+        AUDIOKIT_CHECK(kAudioSourceFile, m_dryGroup->addDSP(m_SpatializerDSP, nullptr));
 }
 
 void AudioSource::PushSettingsToChannels()
@@ -214,10 +259,7 @@ void AudioSource::EnsureGroups()
     if (m_wetGroup == nullptr &&
         AUDIOKIT_CHECK(kAudioSourceFile, system->createChannelGroup("ASrcWetGroup", &m_wetGroup)) != AudioKit::AUDIOKIT_OK)
         m_wetGroup = nullptr;
-    if (Spatialize)
-        WarningStringObject("Failed to initialize spatializer. No plugin has been selected. Please check that the project "
-                            "audio settings and the plugin importer settings have been set up correctly.",
-                            GetInstanceID());
+    UpdateSpatializer();
     RouteGroups();
     UpdateAllChannels();
 }
@@ -291,7 +333,7 @@ void AudioSource::Play(double delay)
         }
         else
         {
-            // Sound made only by script filters: none exist on this engine yet.
+            // The kit cannot play a script filter as a voice of its own.
             const Quarn::GameObject* go = GetGameObjectPtr();
             WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an audioclip "
                                              "to the audiosource (%s).",
@@ -304,6 +346,7 @@ void AudioSource::Play(double delay)
     if (instance == nullptr)
         return;
     instance->setChannelGroup(m_dryGroup);
+    AttachFilterDSPs();
     PushSettingsToChannels();
     m_UserPaused = false;
     instance->SetPositionPCM(m_StartSample);
@@ -338,6 +381,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     instance->UpdateVolume();
     instance->SetLoop(false);
     instance->m_Owner = this;
+    AttachFilterDSPs();
     if (m_dryGroup != nullptr)
         instance->setChannelGroup(m_dryGroup);
     const Vector3f position = GetPosition();
@@ -382,7 +426,50 @@ void AudioSource::Stop(bool stopOneShots)
         }
     }
     if (m_OneShots.Empty())
+    {
+        DetachFilterDSPs();
         UnlinkFromManager();
+    }
+}
+
+bool AudioSource::CollectFilterDSPs(bool create, std::vector<AudioKit::DSP*>& units) const
+{
+    units.clear();
+    const Quarn::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return false;
+    for (int32_t i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Quarn::Component& component = go->GetComponentAtIndex(i);
+        if (!IsDerivedFromClassID(component.GetClassID(), MonoBehaviour::kClassID))
+            continue;
+        auto& behaviour = static_cast<MonoBehaviour&>(component);
+        void* unit = create ? behaviour.GetAudioCustomFilter() : behaviour.GetAudioCustomFilterIfPresent();
+        if (unit != nullptr)
+            units.push_back(static_cast<AudioKit::DSP*>(unit));
+    }
+    return !units.empty();
+}
+
+void AudioSource::AttachFilterDSPs()
+{
+    if (m_wetGroup == nullptr)
+        return;
+    std::vector<AudioKit::DSP*> units;
+    CollectFilterDSPs(true, units);
+    for (AudioKit::DSP* dsp : units)
+    {
+        AUDIOKIT_CHECK(kAudioSourceFile, dsp->remove());
+        AUDIOKIT_CHECK(kAudioSourceFile, m_wetGroup->addDSP(dsp, nullptr));
+    }
+}
+
+void AudioSource::DetachFilterDSPs()
+{
+    std::vector<AudioKit::DSP*> units;
+    CollectFilterDSPs(false, units);
+    for (AudioKit::DSP* dsp : units)
+        AUDIOKIT_CHECK(kAudioSourceFile, dsp->remove());
 }
 
 void AudioSource::OnChannelStopped(SoundChannel& channel)
@@ -502,6 +589,10 @@ void AudioSource::ReleaseResources()
 {
     // The voices go before the groups they run in.
     Stop(true);
+    m_SpatializerData = nullptr;
+    if (m_SpatializerDSP != nullptr)
+        AudioEffectHost::ReleaseInstance(m_SpatializerDSP);
+    m_SpatializerDSP = nullptr;
     if (m_dryGroup != nullptr)
         AUDIOKIT_CHECK(kAudioSourceFile, m_dryGroup->release());
     if (m_wetGroup != nullptr)

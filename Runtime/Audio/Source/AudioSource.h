@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Audio/Source/AudioBehaviour.h"
@@ -28,6 +29,8 @@ struct AudioMixerGroupReferenceName
 };
 
 class AudioSource;
+struct AudioSpatializerData;
+struct MessageArgument;
 
 /// One voice started by PlayOneShot, freed when its voice ends.
 struct AudioSourceOneShot
@@ -47,6 +50,8 @@ public:
 
     static const char* GetTypeString() { return kClassName; }
     static void InitializeClass();
+    /// The game object got a component: its script filters join the wet group.
+    static void OnDidAddComponent(Object* receiver, int32_t messageID, MessageArgument* argument);
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     QUARN_DECLARE_OBJECT_TRANSFERS
 
@@ -96,12 +101,21 @@ public:
     int32_t GetRolloffMode() const { return rolloffMode; }
 
     void PushSettingsToChannels();
+    /// The filter units of the game object's script behaviours, in component order; `create` makes the units
+    /// of behaviours that have none yet. False when there are none.
+    bool CollectFilterDSPs(bool create, std::vector<AudioKit::DSP*>& units) const;
+    /// Moves the game object's filter units to the head of the wet group's chain (when it exists).
+    void AttachFilterDSPs();
+    /// Takes the game object's existing filter units off the kit graph.
+    void DetachFilterDSPs();
     void EnsureGroups();
     void RouteGroups();
     void RefreshPauseState();
     /// Moves both DSP-clock delays of the main voice by `shift` ticks.
     void ShiftDelaysByPause(uint64_t shift);
-    /// Stops everything and releases the dry and wet groups.
+    /// Makes or releases the spatializer unit as `Spatialize` asks (groups must exist).
+    void UpdateSpatializer();
+    /// Stops everything and releases the spatializer, the dry and the wet groups.
     void ReleaseResources();
     /// Sets the main voice's start delay (the audio manager's scheduled start).
     void SetStartDelay(uint64_t clock);
@@ -126,6 +140,8 @@ public:
     size_t GetOneShotCount() const { return m_OneShots.Size(); }
     AudioKit::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
     AudioKit::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
+    AudioKit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    const AudioSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
     bool HasStartDelay() const { return m_HasStartDelay; }
     bool IsUpgraded() const { return m_Upgraded; }
     bool IsUserPaused() const { return m_UserPaused; }
@@ -148,6 +164,8 @@ private:
     float ListenerDistance(const Vector3f& position) const;
     void ApplySpatialSettings(SoundChannelInstance& instance, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance& instance, float distance);
+    /// The spatializer data's source and listener matrices.
+    void UpdateSpatializerMatrices();
     void UpdateChannelsIfMode(int32_t mode);
     Vector3f GetPosition() const;
     /// Every live voice: the main one, then the one-shots.
@@ -176,6 +194,9 @@ private:
     SoundChannel m_Channel;
     AudioKit::ChannelGroup* m_dryGroup = nullptr;
     AudioKit::ChannelGroup* m_wetGroup = nullptr;
+    /// The spatializer plug-in's unit on the dry group and the data the spatial update fills.
+    AudioKit::DSP* m_SpatializerDSP = nullptr;
+    AudioSpatializerData* m_SpatializerData = nullptr;
     bool m_IgnoreListenerVolume = false;
     bool m_PlayOnAwake = true;
     bool m_HasStartDelay = false;

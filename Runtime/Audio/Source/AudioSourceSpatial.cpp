@@ -2,11 +2,15 @@
 // spread and reverb send, and the distance attenuation the kit asks for through its rolloff callback.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Platform/AudioKit/Channel.h"
+#include "Runtime/Audio/Effects/AudioEffectHost.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -66,7 +70,17 @@ float AudioSource::EvaluateRolloff(float distance)
 
 float AudioSource::ComputeDistanceAttenuation()
 {
-    return EvaluateRolloff(ListenerDistance(GetPosition()));
+    const float distance = ListenerDistance(GetPosition());
+    float attenuation = EvaluateRolloff(distance);
+    // A spatializer may replace the engine's attenuation.
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr && m_SpatializerData->distanceAttenuation != nullptr)
+        if (AudioEffectState* state = AudioEffectHost::StateOf(m_SpatializerDSP))
+        {
+            float replaced = 0.0f;
+            if (m_SpatializerData->distanceAttenuation(state, distance, attenuation, &replaced) == 0)
+                attenuation = replaced;
+        }
+    return attenuation;
 }
 
 float AudioSource::RolloffCallback(AudioKit::Channel* channel, float)
@@ -100,10 +114,41 @@ void AudioSource::ApplySpatialSettings(SoundChannelInstance& instance, float dis
     const float degrees = spread < 0.0f ? 0.0f : (spread > 1.0f ? 360.0f : spread * 360.0f);
     const float stereoPan = std::clamp(Pan2D, -1.0f, 1.0f);
     SoundChannelInstance* channel = &instance;
-    CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->set3DPanLevel (spatialBlendLevel)",
-                      channel->set3DPanLevel(spatialBlendLevel));
-    CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->set3DSpread (spread * 360.0f)", channel->set3DSpread(degrees));
-    CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->setPan (stereoPan)", channel->setPan(stereoPan));
+    if (m_SpatializerDSP != nullptr)
+    {
+        // The plug-in places the sound.
+        CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->set3DPanLevel (0.0f)", channel->set3DPanLevel(0.0f));
+        CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->set3DSpread (180.0f)", channel->set3DSpread(180.0f));
+        CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->setPan (0.0f)", channel->setPan(0.0f));
+    }
+    else
+    {
+        CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->set3DPanLevel (spatialBlendLevel)",
+                          channel->set3DPanLevel(spatialBlendLevel));
+        CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->set3DSpread (spread * 360.0f)",
+                          channel->set3DSpread(degrees));
+        CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->setPan (stereoPan)", channel->setPan(stereoPan));
+    }
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialBlend = spatialBlendLevel;
+        m_SpatializerData->spread = degrees;
+        m_SpatializerData->stereoPan = stereoPan;
+    }
+}
+
+void AudioSource::UpdateSpatializerMatrices()
+{
+    if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr)
+        return;
+    const Quarn::GameObject* go = GetGameObjectPtr();
+    const auto* transform = go != nullptr ? static_cast<const Quarn::Transform*>(go->FindTransform()) : nullptr;
+    const Matrix4x4f source = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f();
+    const AudioManager* manager = GetAudioManagerPtr();
+    const AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
+    const Matrix4x4f& ears = listener != nullptr ? listener->GetWorldToLocalMatrix() : source;
+    std::copy(std::begin(source.m_Data), std::end(source.m_Data), m_SpatializerData->sourceMatrix);
+    std::copy(std::begin(ears.m_Data), std::end(ears.m_Data), m_SpatializerData->listenerMatrix);
 }
 
 int32_t AudioSource::ReverbRoomLevel(float level)
@@ -123,6 +168,8 @@ void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& instance, float dista
     CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->getReverbProperties (&props)", channel->getReverbProperties(&props));
     props.Room = ReverbRoomLevel(level);
     CheckAudioKitCall(kAudioSourceSpatialFile, __LINE__, "channel->setReverbProperties(&props)", channel->setReverbProperties(&props));
+    if (m_SpatializerData != nullptr)
+        m_SpatializerData->reverbZoneMix = level;
 }
 
 void AudioSource::UpdateChannel(SoundChannel& channel)
@@ -144,6 +191,7 @@ void AudioSource::UpdateChannel(SoundChannel& channel)
     const float distance = ListenerDistance(position);
     ApplySpatialSettings(*instance, distance);
     ApplyReverbZoneMix(*instance, distance);
+    UpdateSpatializerMatrices();
     m_LastPosition = position;
     SetVolume(m_Volume);
 }

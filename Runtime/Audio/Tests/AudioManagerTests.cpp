@@ -127,11 +127,11 @@ TEST_F(AudioManagerTest, ScheduledStartsCountFromNowOrOnThePauseCorrectedClock)
 
 TEST_F(AudioManagerTest, KitMemoryTypesMapToTheKitLabels)
 {
-    EXPECT_EQ(AudioManager::KitMemoryLabel(1), kMemFMODStream);
-    EXPECT_EQ(AudioManager::KitMemoryLabel(4), kMemFMODSample);
-    EXPECT_EQ(AudioManager::KitMemoryLabel(8), kMemFMODExtraDSP);
-    EXPECT_EQ(AudioManager::KitMemoryLabel(3), kMemFMOD);
-    EXPECT_EQ(AudioManager::KitMemoryLabel(16), kMemFMOD);
+    EXPECT_EQ(AudioManager::KitMemoryLabel(1), kMemAudioKitStream);
+    EXPECT_EQ(AudioManager::KitMemoryLabel(4), kMemAudioKitSample);
+    EXPECT_EQ(AudioManager::KitMemoryLabel(8), kMemAudioKitExtraDSP);
+    EXPECT_EQ(AudioManager::KitMemoryLabel(3), kMemAudioKit);
+    EXPECT_EQ(AudioManager::KitMemoryLabel(16), kMemAudioKit);
 }
 
 TEST_F(AudioManagerTest, KitFileNamesStayInsideTheDataFolder)

@@ -258,15 +258,15 @@ AudioKit::RESULT SoundChannelInstance::isPlaying(bool& playing)
     return m_KitChannel->isPlaying(&playing);
 }
 
-void SoundChannelInstance::SetKitChannel(AudioKit::Channel* fmodchannel)
+void SoundChannelInstance::SetKitChannel(AudioKit::Channel* kitChannel)
 {
     CheckMainThread(__PRETTY_FUNCTION__);
-    m_KitChannel = fmodchannel;
-    if (fmodchannel == nullptr)
+    m_KitChannel = kitChannel;
+    if (kitChannel == nullptr)
         return;
-    AUDIOKIT_CHECK(kSoundChannelFile, fmodchannel->setUserData(&m_UserData));
-    AUDIOKIT_CHECK(kSoundChannelFile, fmodchannel->setCallback(KitChannelCallback));
-    AUDIOKIT_CHECK(kSoundChannelFile, fmodchannel->getFrequency(&m_BaseFrequency));
+    AUDIOKIT_CHECK(kSoundChannelFile, kitChannel->setUserData(&m_UserData));
+    AUDIOKIT_CHECK(kSoundChannelFile, kitChannel->setCallback(KitChannelCallback));
+    AUDIOKIT_CHECK(kSoundChannelFile, kitChannel->getFrequency(&m_BaseFrequency));
     ApplyBufferedParameters();
 }
 
@@ -330,15 +330,15 @@ void SoundChannelInstance::Update()
         m_Buffer.pending &= ~uint32_t(kPendingPositionPCM);
 }
 
-AudioKit::RESULT SoundChannelInstance::KitChannelCallback(AudioKit::Channel* fmodchannel, int type, void*, void*)
+AudioKit::RESULT SoundChannelInstance::KitChannelCallback(AudioKit::Channel* kitChannel, int type, void*, void*)
 {
     SoundUserDataGeneric* userData = nullptr;
-    AUDIOKIT_CHECK(kSoundChannelFile, fmodchannel->getUserData((void**)&userData));
+    AUDIOKIT_CHECK(kSoundChannelFile, kitChannel->getUserData((void**)&userData));
     if (userData == nullptr || userData->tag != SoundChannelUserDataTag() || type != AudioKit::AUDIOKIT_CHANNEL_CALLBACKTYPE_END)
         return AudioKit::AUDIOKIT_OK;
     if (userData->object == nullptr)
         return AudioKit::AUDIOKIT_OK;
-    AUDIOKIT_CHECK(kSoundChannelFile, fmodchannel->setUserData(NULL));
+    AUDIOKIT_CHECK(kSoundChannelFile, kitChannel->setUserData(NULL));
     SoundChannelInstance* instance = static_cast<SoundChannelInstance*>(userData->object);
     instance->m_KitChannel = nullptr;
     QuarnDelete(instance, kMemAudio);

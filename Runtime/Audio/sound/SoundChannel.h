@@ -66,7 +66,6 @@ public:
     AudioKit::RESULT SetLoop(bool loop);
     AudioKit::RESULT isPlaying(bool& playing);
 
-    void SetFMODChannel(AudioKit::Channel* channel) { SetKitChannel(channel); }
     void SetKitChannel(AudioKit::Channel* channel);
     void ApplyBufferedParameters();
     void UpdateVolume();

@@ -1,6 +1,7 @@
 // One line per binding family.
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
+#include "Runtime/Scripting/Bindings/Audio/AudioBindings.h"
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
@@ -22,4 +23,5 @@ void RegisterCoreBindings()
     RegisterShaderBindings();
     RegisterMathBindings();
     RegisterPhysics2DBindings();
+    RegisterAudioBindings();
 }

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 
 #include <string>
+#include <string_view>
 
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -61,6 +62,14 @@ Object* SceneCameraObjects::MakeCamera(const char* name)
     // Both look at the scene from in front of it.
     transform->SetLocalPosition({0.0f, 0.0f, -10.0f});
     return camera;
+}
+
+Object* SceneCameraObjects::FindGameObject(const char* name) const
+{
+    for (Object* object : m_GameObjects)
+        if (static_cast<Quarn::GameObject*>(object)->GetName() == std::string_view(name))
+            return object;
+    return nullptr;
 }
 
 int64_t SceneCameraObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const

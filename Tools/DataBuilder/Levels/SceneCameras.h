@@ -25,6 +25,8 @@ public:
     SceneCameraObjects& operator=(const SceneCameraObjects&) = delete;
 
     bool IsValid() const { return m_Valid; }
+    /// The first game object of that name, or null.
+    Object* FindGameObject(const char* name) const;
     /// Every game object followed by its components, at path IDs from `firstPathID`; the next free one.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
     /// The three sorting layers, in drawing order.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
@@ -167,6 +168,15 @@ Sprite* SceneSpriteObjects::Cut(const char* name, Picture picture, float x, floa
     data->vertices = {{{left, top, 0}, {}}, {{right, top, 0}, {}}, {{right, bottom, 0}, {}}, {{left, bottom, 0}, {}}};
     data->indices = {0, 1, 2, 2, 3, 0};
     return sprite;
+}
+
+std::vector<Object*> SceneSpriteObjects::FindGameObjects(const char* name) const
+{
+    std::vector<Object*> found;
+    for (Object* go : m_GameObjects)
+        if (static_cast<Quarn::GameObject*>(go)->GetName() == std::string_view(name))
+            found.push_back(go);
+    return found;
 }
 
 Object* SceneSpriteObjects::MakeGameObject(const char* name, float x, float y, float scale, Object* parent)

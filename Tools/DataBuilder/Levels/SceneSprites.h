@@ -35,6 +35,8 @@ public:
     bool IsValid() const { return m_Valid; }
     const std::vector<Sprite*>& GetSprites() const { return m_Sprites; }
     const std::vector<Object*>& GetRenderers() const { return m_Renderers; }
+    /// This file's game objects of that name (the coins are "Coin").
+    std::vector<Object*> FindGameObjects(const char* name) const;
 
     /// In the scene: the shared assets file and the default resources as the next external references, and
     /// the sprites' and the default material's references through them.

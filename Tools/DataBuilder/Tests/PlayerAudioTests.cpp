@@ -1,10 +1,15 @@
 // The game's audio through the built player: the data builder writes the bundle with its sounds, the player
 // runs 60 frames twice with --wav, and the two WAV files are byte for byte the same, each frame's share exactly
-// 800 stereo frames (48000 Hz at 60 frames a second). Skipped when the programs are not built.
+// 800 stereo frames (48000 Hz at 60 frames a second). The mix matches the golden WAV within 4 steps per
+// sample, and its level follows from level0's sources: after the effects have ended only the music sounds,
+// its first chord's three notes at the music source's volume, the right channel at nine tenths of the left;
+// the coins' chime rings only at the start. Skipped when the programs are not built.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +18,9 @@
 
 namespace
 {
+constexpr int kWavRate = 48000;
+constexpr size_t kWavHeader = 44;
+
 bool ProgramExists(const std::string& path)
 {
     struct stat info;
@@ -24,9 +32,68 @@ std::vector<char> ReadAll(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
+
+/// One channel (0 left, 1 right) of the 16-bit stereo samples after the header.
+std::vector<double> WavChannel(const std::vector<char>& wav, int channel)
+{
+    std::vector<double> out;
+    for (size_t at = kWavHeader + size_t(channel) * 2; at + 1 < wav.size(); at += 4)
+    {
+        int16_t value;
+        std::memcpy(&value, wav.data() + at, 2);
+        out.push_back(value);
+    }
+    return out;
+}
+
+/// The amplitude of the sine of `frequency` in samples [first, first + count) (Goertzel, Hann window).
+double ToneAmplitude(const std::vector<double>& samples, size_t first, size_t count, double frequency)
+{
+    const double w = 2.0 * M_PI * frequency / kWavRate;
+    double re = 0.0, im = 0.0, windowSum = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(count - 1));
+        re += samples[first + i] * window * std::cos(w * double(i));
+        im -= samples[first + i] * window * std::sin(w * double(i));
+        windowSum += window;
+    }
+    return 2.0 * std::hypot(re, im) / windowSum;
+}
+
+std::string GoldenWavPath()
+{
+    const char* source = std::getenv("QUARN_SOURCE_DIR");
+    return std::string(source != nullptr ? source : ".") + "/Tools/DataBuilder/Tests/Data/Level0Audio.wav";
+}
+
+/// Empty when the mix is the golden's within `tolerance` per sample. With QUARN_UPDATE_GOLDENS=1 a missing
+/// golden is written, and the comparison fails all the same.
+std::string CompareWithGoldenWav(const std::vector<char>& wav, int tolerance)
+{
+    const std::string path = GoldenWavPath();
+    const std::vector<char> golden = ReadAll(path);
+    if (golden.empty())
+    {
+        if (std::getenv("QUARN_UPDATE_GOLDENS") == nullptr)
+            return "no golden " + path + " (QUARN_UPDATE_GOLDENS=1 writes it)";
+        std::ofstream(path, std::ios::binary).write(wav.data(), std::streamsize(wav.size()));
+        return "wrote the new golden " + path + " (QUARN_UPDATE_GOLDENS is set, so the run fails)";
+    }
+    if (golden.size() != wav.size())
+        return "the golden has " + std::to_string(golden.size()) + " bytes, the mix " + std::to_string(wav.size());
+    const std::vector<double> mix[2] = {WavChannel(wav, 0), WavChannel(wav, 1)};
+    const std::vector<double> want[2] = {WavChannel(golden, 0), WavChannel(golden, 1)};
+    for (int c = 0; c < 2; ++c)
+        for (size_t i = 0; i < mix[c].size(); ++i)
+            if (std::abs(mix[c][i] - want[c][i]) > tolerance)
+                return "channel " + std::to_string(c) + " sample " + std::to_string(i) + ": " +
+                       std::to_string(mix[c][i]) + " against " + std::to_string(want[c][i]);
+    return {};
+}
 } // namespace
 
-TEST(PlayerAudio, TwoRunsWriteTheSameWav)
+TEST(PlayerAudio, TwoRunsWriteTheSameWavMatchingTheGoldenAndTheScenesSources)
 {
     const std::string builder = "Tools/DataBuilder/QuarnDataBuilder";
     const std::string player = "Classes/QuarnPlayer";
@@ -46,11 +113,31 @@ TEST(PlayerAudio, TwoRunsWriteTheSameWav)
         runs[i] = ReadAll(wav);
     }
     // Every frame's update pulls 800 stereo frames of 16 bits (48000 Hz at 60 frames a second).
-    ASSERT_GE(runs[0].size(), 44u + 60u * 800u * 4u);
-    EXPECT_EQ((runs[0].size() - 44u) % (800u * 4u), 0u);
+    ASSERT_GE(runs[0].size(), kWavHeader + 60u * 800u * 4u);
+    EXPECT_EQ((runs[0].size() - kWavHeader) % (800u * 4u), 0u);
     EXPECT_EQ(std::string(runs[0].begin(), runs[0].begin() + 4), "RIFF");
     EXPECT_EQ(runs[0], runs[1]);
     // The clips' banks were found and opened: nothing was reported about them.
     const std::vector<char> log = ReadAll(dir + "/player0.log");
     EXPECT_EQ(std::string(log.begin(), log.end()).find("Cannot create AudioKit::Sound"), std::string::npos);
+    EXPECT_EQ(CompareWithGoldenWav(runs[0], 4), "");
+
+    const std::vector<double> left = WavChannel(runs[0], 0), right = WavChannel(runs[0], 1);
+    const size_t frames = left.size();
+    ASSERT_GE(frames, size_t(kWavRate));
+    // The last half second: the effects have ended, the music (volume 0.5, each note 0.12 of full scale,
+    // the right channel 0.9 of the left) plays its first chord.
+    const size_t lateStart = frames - size_t(kWavRate / 2), lateCount = size_t(kWavRate / 2);
+    const double note = 0.5 * 0.12 * 32767.0;
+    for (double frequency : {261.63, 329.63, 392.0})
+    {
+        const double l = ToneAmplitude(left, lateStart, lateCount, frequency);
+        const double r = ToneAmplitude(right, lateStart, lateCount, frequency);
+        EXPECT_NEAR(l, note, 0.15 * note) << frequency << " Hz";
+        EXPECT_NEAR(r / l, 0.9, 0.05) << frequency << " Hz";
+    }
+    // The second chord's own note and the chime's first tone are silent late; the chime rings early.
+    EXPECT_LT(ToneAmplitude(left, lateStart, lateCount, 220.0), 0.05 * note);
+    EXPECT_LT(ToneAmplitude(left, lateStart, lateCount, 987.8), 0.05 * note);
+    EXPECT_GT(ToneAmplitude(left, 0, size_t(kWavRate) * 8 / 100, 987.8), 0.1 * note);
 }
