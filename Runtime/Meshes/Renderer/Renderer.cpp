@@ -20,6 +20,7 @@
 #include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 namespace
 {
@@ -382,6 +383,22 @@ void Renderer::SetMaterialCount(int n)
     m_Materials = std::move(resized);
     SyncSubsetIndices();
     BoundsChanged();
+}
+
+ShaderPropertySheet& Renderer::GetOrCreatePropertySheet()
+{
+    ShaderPropertySheet* sheet = GetPropertySheet();
+    if (sheet == nullptr)
+    {
+        sheet = QUARN_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+        SetPropertySheet(sheet);
+    }
+    else if (sheet->GetRefCount() > 1)
+    {
+        sheet = QUARN_NEW(ShaderPropertySheet, kMemShader)(kMemShader, *sheet);
+        SetPropertySheet(sheet);
+    }
+    return *sheet;
 }
 
 void Renderer::SetMaterial(InstanceID material, int index)
