@@ -456,6 +456,8 @@ void Mesh::RecalculateBoundsInternal(bool notify)
         else
             m_LocalAABB = AABB{(hi + lo) * 0.5f, (hi - lo) * 0.5f};
     }
+    for (uint32_t s = 0; s < GetSubMeshCount(); ++s)
+        RecalculateSubMeshBounds(s);
     if (notify)
         NotifyBoundsChanged();
 }

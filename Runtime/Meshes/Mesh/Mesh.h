@@ -181,6 +181,34 @@ public:
     void RecalculateNormals();
     void MarkDynamic() { m_StateFlags |= kDynamic; }
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+
+    // Sub-meshes and indices.
+    /// Option bits of SetIndices.
+    enum IndexOptions : uint32_t
+    {
+        kIndices16Bit = 1,
+        kIndicesMarkCollisionDirty = 4,
+    };
+    uint32_t GetSubMeshCount() const { return uint32_t(m_SharedData->m_SubMeshes.size()); }
+    /// The first index of an existing sub-mesh; null when the buffer is empty or the sub-mesh starts past it.
+    const uint16_t* GetSubMeshIndices(uint32_t subMesh) const;
+    /// Replaces a sub-mesh's indices (16- or 32-bit as `options` says); false (logged, the mesh unchanged) for
+    /// null indices, a missing sub-mesh, a triangle count not divisible by 3 or an index past the vertices.
+    bool SetIndices(const void* indices, uint32_t count, uint32_t subMesh, uint32_t topology, uint32_t options);
+    bool SetTriangles(const void* indices, uint32_t count, uint32_t subMesh, uint32_t topology, uint32_t options)
+    {
+        return SetIndices(indices, count, subMesh, topology, options | kIndicesMarkCollisionDirty);
+    }
+    /// Appends the triangle list of one sub-mesh (strips and quads converted); lines and points append nothing.
+    void GetTriangles(std::vector<uint32_t>& out, uint32_t subMesh) const;
+    /// The triangle list of every sub-mesh in order.
+    void GetTriangles(std::vector<uint32_t>& out) const;
+    /// The sub-mesh's indices as they are stored, whatever the topology.
+    void GetIndices(std::vector<uint32_t>& out, uint32_t subMesh) const;
+    /// Cuts or extends the sub-mesh list (0 leaves none); extending can recompute the bounds.
+    void SetSubMeshCount(uint32_t count, bool recalculateBounds);
+    void UpdateSubMeshVertexRange(uint32_t subMesh);
+    void RecalculateSubMeshBounds(uint32_t subMesh);
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
     void ClearSkinCaches();
 

@@ -5,21 +5,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Meshes/VertexData/VertexData.h"
 
 /// One sub-mesh: its draw range and the second index range used when its topology is drawn as triangles.
+/// Index positions count 16-bit indices (a byte offset is twice the position).
 struct SubMesh
 {
     uint32_t topology = 0;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     uint32_t baseVertex = 0;
+    /// The vertex range the indices reference: the smallest index, and largest - smallest + 1.
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
     uint32_t triangleFirstIndex = 0;
     uint32_t triangleIndexCount = 0;
+    /// Bounds of the vertices the indices reference.
+    AABB localAABB{};
 };
 
 struct BoneInfluence
