@@ -35,7 +35,6 @@ public:
             onUpdate(*this);
         Renderer::UpdateRenderer();
     }
-    void SetDynamicLightmapIndex(uint16_t index) { m_LightmapIndexDynamic = index; }
     int updates = 0;
     void (*onUpdate)(TestRenderer&) = nullptr;
 };
