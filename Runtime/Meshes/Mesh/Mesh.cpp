@@ -115,7 +115,8 @@ void Mesh::ReleaseBeforeDestroy()
     }
     m_IntermediateUsers.Clear();
     m_CollisionData.Release();
-    if (m_RenderingData != nullptr)
+    ReleaseSkinBuffers();
+    if (m_RenderingData != nullptr && m_RenderingData->GetRefCount() == 1)
         m_RenderingData->ReleaseBuffers();
     if (m_Device != nullptr)
     {
@@ -141,6 +142,7 @@ void Mesh::ReleaseBeforeDestroy()
 void Mesh::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
+    UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = MeshIDList().AllocateIndex();
 }
@@ -691,7 +693,18 @@ void Mesh::AddSubMesh(const SubMesh& subMesh)
 
 bool CollectMeshVertexStreams(Mesh& mesh, MeshVertexStreams& streams, uint32_t channelMask, Mesh* secondMesh, int)
 {
-    if (mesh.GetVertexBuffer() == nullptr || mesh.GetDeviceVertexCount() == 0)
+    if (mesh.GetVertexBuffer() == nullptr)
+    {
+        // Drawn from the mesh's own upload.
+        MeshBuffers buffers;
+        if (!mesh.GetMeshBuffers(buffers, channelMask, secondMesh, false) || buffers.declaration == nullptr)
+            return false;
+        streams.streamCount = std::min(buffers.streamCount, MeshVertexStreams::kMaxStreams);
+        std::copy(buffers.streams, buffers.streams + streams.streamCount, streams.streams);
+        streams.declaration = buffers.declaration;
+        return true;
+    }
+    if (mesh.GetDeviceVertexCount() == 0)
         return false;
     VertexChannelsInfo layout{};
     for (int c = 0; c < kShaderChannelCount; ++c)
@@ -717,22 +730,8 @@ bool CollectMeshVertexStreams(Mesh& mesh, MeshVertexStreams& streams, uint32_t c
 
 DrawBuffersRange GetSubMeshDrawRange(Mesh& mesh, int subMesh, bool usePatches)
 {
-    const SubMesh& sub = mesh.GetSubMeshes()[size_t(subMesh)];
-    DrawBuffersRange range;
-    range.topology = sub.topology;
-    range.firstIndexByte = sub.firstIndex * uint32_t(sizeof(uint16_t));
-    range.indexCount = sub.indexCount;
     // Patches cannot be strips, and without patches the device has no quads: both draw the triangle list.
-    if ((usePatches && sub.topology == kPrimitiveTriangleStrip) || (!usePatches && sub.topology == kPrimitiveQuads))
-    {
-        range.topology = kPrimitiveTriangles;
-        range.firstIndexByte = sub.triangleFirstIndex * uint32_t(sizeof(uint16_t));
-        range.indexCount = sub.triangleIndexCount;
-    }
-    range.baseVertex = sub.baseVertex;
-    range.firstVertex = sub.firstVertex;
-    range.vertexCount = sub.vertexCount;
-    return range;
+    return mesh.GetSubMeshDrawRange(uint32_t(subMesh), usePatches);
 }
 
 int GetSubMeshCount(Mesh& mesh)
@@ -744,6 +743,8 @@ namespace
 {
 GfxBuffer* GetMeshIndexBuffer(Mesh& mesh)
 {
+    if (mesh.GetIndexBuffer() == nullptr && mesh.GetVertexBuffer() == nullptr)
+        return mesh.GetRenderingIndexBuffer();
     return mesh.GetIndexBuffer();
 }
 

@@ -15,6 +15,7 @@
 #include "Runtime/Gfx/Device/VertexDeclaration.h"
 #include "Runtime/Gfx/Draw/MeshDrawServices.h"
 #include "Runtime/Meshes/Mesh/MeshCollisionData.h"
+#include "Runtime/Meshes/Mesh/MeshVertexFormat.h"
 #include "Runtime/Meshes/Mesh/SharedMeshData.h"
 #include "Runtime/Meshes/Mesh/SharedMeshRenderingData.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
@@ -212,6 +213,32 @@ public:
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
     void ClearSkinCaches();
 
+    // Device upload and draw data.
+    /// After load: clears the skin caches, converts formats, uploads, and frees the CPU copy of a mesh that
+    /// is not readable (and has no skin) unless it keeps its vertices or indices.
+    void UploadMeshData(bool markNoLongerReadable);
+    /// Sends the changed vertex streams and indices to the device; strips and quads get their triangle lists
+    /// after the stored indices in the device copy only.
+    void UploadToDevice();
+    /// The index buffer, streams and declaration for drawing `channels` (with an additional mesh's streams
+    /// appended); false without geometry on the device.
+    bool GetMeshBuffers(MeshBuffers& out, uint32_t channels, Mesh* additionalMesh, bool appendStreamsOnly);
+    /// The draw range of an existing sub-mesh; strips (with `stripsAsTriangleLists`) and quads (without) are
+    /// drawn from their triangle lists.
+    DrawBuffersRange GetSubMeshDrawRange(uint32_t subMesh, bool stripsAsTriangleLists) const;
+    /// The skin form of 4, 2 or 1 bones per vertex on the device; null without a skin or indices.
+    GfxBuffer* GetSkinBuffer(int bonesPerVertex);
+    void ReleaseSkinBuffers();
+    /// Float16 channels become Float32 (normals with three components) when the device cannot read them.
+    void ConvertFormatsForDevice();
+    /// Colours are in the same byte order on the device: only the state bit follows.
+    void SetColorsToDeviceOrder(bool toDeviceOrder);
+    /// Replaces rendering data that others hold by a fresh one of this mesh alone (re-uploaded in full).
+    void UnshareRenderingData();
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+
     // Users.
     void AddObjectUser(MeshUserNode& node) { m_Users.PushBack(node); }
     void AddIntermediateUser(MeshUserNode& node) { m_IntermediateUsers.PushBack(node); }
@@ -229,6 +256,8 @@ public:
 
     GfxBuffer* GetVertexBuffer() const { return m_VertexBuffer; }
     GfxBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
+    /// The index buffer of the mesh's own upload.
+    GfxBuffer* GetRenderingIndexBuffer() const { return m_RenderingData->indexBuffer; }
     const VertexChannelsInfo& GetLayout() const { return m_Layout; }
     uint32_t GetStride() const { return m_Stride; }
     uint32_t GetDeviceVertexCount() const { return m_DeviceVertexCount; }
@@ -270,7 +299,12 @@ private:
     uint32_t m_DeviceVertexCount = 0;
     std::vector<uint8_t> m_DeviceVertices;
     bool m_HasDeviceSubMeshes = false;
+    /// The skin forms on the device: 4, 2 and 1 bones per vertex.
+    GfxBuffer* m_SkinBuffers[3] = {nullptr, nullptr, nullptr};
 };
+
+/// Appends the triangle lists of the strip and quad sub-meshes to `indexCopy` and records where they lie.
+void BuildTriangleListRanges(std::vector<SubMesh>& subMeshes, std::vector<uint16_t>& indexCopy);
 
 /// The mesh's one vertex stream (the second mesh's as a second stream) and the device declaration of the
 /// layout's channels in `channelMask`; false without vertices.
