@@ -2,6 +2,7 @@
 
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
@@ -15,4 +16,5 @@ void RegisterMeshesClasses()
     SpriteRenderer::RegisterClassCallbacks();
     MeshFilter::RegisterClassCallbacks();
     MeshRenderer::RegisterClassCallbacks();
+    LineRenderer::RegisterClassCallbacks();
 }

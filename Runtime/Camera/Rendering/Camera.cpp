@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -62,6 +63,15 @@ bool ProvideWorldToCamera(Matrix4x4f& worldToCamera)
     if (camera == nullptr)
         return false;
     worldToCamera = camera->GetWorldToCameraMatrix();
+    return true;
+}
+
+bool ProvideLineCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
+{
+    if (camera == nullptr)
+        return false;
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    cameraToWorld = camera->GetCameraToWorldMatrix();
     return true;
 }
 } // namespace
@@ -312,6 +322,7 @@ void Camera::InitializeClass()
     SetCurrentCameraViewProvider(&ProvideView);
     SetCurrentCameraPixelSizeProvider(&ProvidePixelSize);
     SetCurrentCameraWorldToCameraProvider(&ProvideWorldToCamera);
+    SetLineCameraMatricesProvider(&ProvideLineCameraMatrices);
     SetRenderTextureReleasedHook(&TellCamerasOfReleasedTexture);
     static const CameraRegistryHooks hooks{&DescribeRegisteredCamera};
     CameraRegistry::SetHooks(&hooks);
@@ -322,6 +333,7 @@ void Camera::CleanupClass()
     SetCurrentCameraViewProvider(nullptr);
     SetCurrentCameraPixelSizeProvider(nullptr);
     SetCurrentCameraWorldToCameraProvider(nullptr);
+    SetLineCameraMatricesProvider(nullptr);
     SetRenderTextureReleasedHook(nullptr);
     CameraRegistry::SetHooks(nullptr);
     GetCameraRegistry().ClearCameras();
