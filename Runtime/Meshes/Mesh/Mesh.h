@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
 #include "Runtime/Gfx/Device/VertexDeclaration.h"
 #include "Runtime/Gfx/Draw/MeshDrawServices.h"
 #include "Runtime/Meshes/Mesh/MeshCollisionData.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Meshes/VertexData/VertexData.h"
