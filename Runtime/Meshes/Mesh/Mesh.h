@@ -30,6 +30,15 @@ struct BlendShapeVertex
     Vector3f normal{};
     Vector3f tangent{};
     uint32_t index = 0;
+
+    static const char* GetTypeString() { return "BlendShapeVertex"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(vertex, "vertex", 0x200000);
+        transfer.Transfer(normal, "normal", 0x200000);
+        transfer.Transfer(tangent, "tangent", 0x200000);
+        transfer.Transfer(index, "index");
+    }
 };
 
 struct MeshBlendShape
@@ -38,6 +47,16 @@ struct MeshBlendShape
     uint32_t vertexCount = 0;
     bool hasNormals = false;
     bool hasTangents = false;
+
+    static const char* GetTypeString() { return "MeshBlendShape"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(firstVertex, "firstVertex");
+        transfer.Transfer(vertexCount, "vertexCount");
+        transfer.Transfer(hasNormals, "hasNormals");
+        transfer.Transfer(hasTangents, "hasTangents");
+        transfer.Align();
+    }
 };
 
 struct MeshBlendShapeChannel
@@ -46,6 +65,15 @@ struct MeshBlendShapeChannel
     uint32_t nameHash = 0;
     int32_t frameIndex = 0;
     int32_t frameCount = 0;
+
+    static const char* GetTypeString() { return "MeshBlendShapeChannel"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+        transfer.Transfer(nameHash, "nameHash");
+        transfer.Transfer(frameIndex, "frameIndex");
+        transfer.Transfer(frameCount, "frameCount");
+    }
 };
 
 struct BlendShapeData
@@ -58,6 +86,15 @@ struct BlendShapeData
     /// The first channel named exactly `name`; -1 when none.
     int32_t GetChannelIndex(const char* name) const;
     void Clear();
+
+    static const char* GetTypeString() { return "BlendShapeData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(vertices, "vertices");
+        transfer.Transfer(shapes, "shapes");
+        transfer.Transfer(channels, "channels");
+        transfer.Transfer(fullWeights, "fullWeights");
+    }
 };
 
 /// A node in one of the mesh's user lists. Components link one to hear the mesh's native messages; an
@@ -117,6 +154,8 @@ public:
     Mesh& operator=(const Mesh&) = delete;
 
     static void RegisterClassCallbacks();
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    QUARN_DECLARE_OBJECT_TRANSFERS
     void ReleaseBeforeDestroy() override;
     void AwakeAfterLoad(int32_t mode) override;
     void AwakeOnLoadingThread() override;
@@ -239,6 +278,12 @@ public:
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    /// 0 (off) to 3: how the geometry is stored when the mesh is written.
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    /// After a read: indices that are odd in bytes, outside the buffer or past the vertices drop the geometry;
+    /// a skin of another length than the vertices and blend-shape vertices past them are dropped (logged).
+    void RepairAfterRead();
 
     // Users.
     void AddObjectUser(MeshUserNode& node) { m_Users.PushBack(node); }
@@ -267,6 +312,9 @@ public:
     const std::vector<SubMesh>& GetSubMeshes() const { return m_SharedData->m_SubMeshes; }
 
 private:
+    template <class TransferFunction> void TransferGeometry(TransferFunction& transfer);
+    template <class TransferFunction> void TransferOlderVertexArrays(TransferFunction& transfer);
+    void TakeBakedCollisionMeshes(const std::vector<uint8_t>& convex, const std::vector<uint8_t>& triangles);
     /// Computes the bounds; `notify` sends the bounds message afterwards.
     void RecalculateBoundsInternal(bool notify);
     void NotifyBoundsChanged();
@@ -280,6 +328,8 @@ private:
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
+    /// The last read found an odd number of index bytes.
+    bool m_IndexBytesOdd = false;
     uint8_t m_StateFlags = kVertexDataChanged | kIndexDataChanged;
     AABB m_LocalAABB{};
     BlendShapeData m_Shapes;
