@@ -13,6 +13,7 @@
 #include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Meshes/Mesh/Kernels/MeshKernels.h"
 #include "Runtime/Meshes/Mesh/MeshDynamicDraw.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -579,27 +580,25 @@ void Mesh::RecalculateNormals()
         VertexData& data = m_SharedData->m_VertexData;
         StrideIterator<Vector3f> positions = data.GetChannelIterator<Vector3f>(kShaderChannelVertex);
         StrideIterator<Vector3f> normals = data.GetChannelIterator<Vector3f>(kShaderChannelNormal);
-        for (uint32_t v = 0; v < count; ++v)
-            normals[v] = Vector3f{0, 0, 0};
+        // The triangles of the triangle sub-meshes, indices past the vertices left out.
+        std::vector<uint32_t> triangles;
+        const std::vector<uint16_t>& indices = m_SharedData->m_IndexBuffer;
         for (const SubMesh& sub : m_SharedData->m_SubMeshes)
         {
             if (sub.topology != 0)
                 continue;
-            const std::vector<uint16_t>& indices = m_SharedData->m_IndexBuffer;
-            for (uint32_t i = sub.firstIndex; i + 2 < sub.firstIndex + sub.indexCount && i + 2 < indices.size(); i += 3)
+            for (uint64_t i = sub.firstIndex; i + 2 < uint64_t(sub.firstIndex) + sub.indexCount && i + 2 < indices.size();
+                 i += 3)
             {
                 const uint32_t a = indices[i] + sub.baseVertex, b = indices[i + 1] + sub.baseVertex,
                                c = indices[i + 2] + sub.baseVertex;
-                if (a >= count || b >= count || c >= count)
-                    continue;
-                const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
-                normals[a] += face;
-                normals[b] += face;
-                normals[c] += face;
+                if (a < count && b < count && c < count)
+                    triangles.insert(triangles.end(), {a, b, c});
             }
         }
-        for (uint32_t v = 0; v < count; ++v)
-            normals[v] = NormalizeRobust(normals[v]);
+        RecalculateNormalsFromTriangles(reinterpret_cast<const uint8_t*>(positions.pointer), positions.stride,
+                                        triangles.data(), count, triangles.size() / 3,
+                                        reinterpret_cast<uint8_t*>(normals.pointer), normals.stride);
     }
     m_StateFlags |= kVertexDataChanged;
     NotifyObjectUsers(kOnDidModifyMesh);
