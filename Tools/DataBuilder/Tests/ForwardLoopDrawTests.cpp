@@ -44,7 +44,7 @@ constexpr uint32_t kBackLayer = 11;
 constexpr uint32_t kFrontLayer = 12;
 
 /// The class of the test renderer (the mesh renderer's own ID belongs to the mesh renderer).
-constexpr ClassIDType kQuadRendererClassID = 250;
+constexpr ClassIDType kQuadRendererClassID = 251;
 /// A renderer of a test class that draws one quad of one colour over its local bounds.
 class QuadRenderer : public Renderer
 {
