@@ -98,7 +98,8 @@ template <class TransferFunction> void Mesh::TransferGeometry(TransferFunction& 
         {
             const std::vector<uint16_t>& indices = m_SharedData->m_IndexBuffer;
             indexBytes.resize(indices.size() * 2);
-            std::memcpy(indexBytes.data(), indices.data(), indexBytes.size());
+            if (!indices.empty())
+                std::memcpy(indexBytes.data(), indices.data(), indexBytes.size());
         }
         else
             compressed.Compress(*this, GetMeshCompressionBits(m_MeshCompression));
@@ -138,7 +139,8 @@ template <class TransferFunction> void Mesh::TransferGeometry(TransferFunction& 
             // An odd byte count cannot hold 16-bit indices: the repair after the read drops the geometry.
             m_IndexBytesOdd = indexBytes.size() % 2 != 0;
             indices.resize(indexBytes.size() / 2);
-            std::memcpy(indices.data(), indexBytes.data(), indices.size() * 2);
+            if (!indices.empty())
+                std::memcpy(indices.data(), indexBytes.data(), indices.size() * 2);
             if (swap)
                 for (uint16_t& index : indices)
                     index = uint16_t((index >> 8) | (index << 8));
