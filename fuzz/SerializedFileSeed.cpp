@@ -11,6 +11,10 @@
 
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
+#include "Runtime/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -93,6 +97,9 @@ constexpr uint32_t kRendererHolderLayer = 8;
 constexpr int64_t kCubemapPathID = 180;
 constexpr int64_t kVolumePathID = 181;
 constexpr int64_t kRenderSettingsPathID = 182;
+/// Path IDs of a compressed and a raw mesh, a game object with a Transform, a mesh filter and a mesh renderer of
+/// them, and a game object with a Transform and a line renderer (170 to 178).
+constexpr int64_t kMeshPathID = 170;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -324,6 +331,61 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         feetObjects[1] = holderTransform;
         feetObjects[2] = renderer;
     }
+    // Two meshes of a strip and a quad sub-mesh (the first compressed), drawn by a filter and renderer, and a
+    // local-space line of three points.
+    Object* meshObjects[9] = {};
+    for (int m = 0; m < 2; ++m)
+    {
+        auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->SetName(m == 0 ? "Seed/CompressedMesh" : "Seed/Mesh");
+        const Vector3f corners[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+        const ColorRGBA32 colors[6] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                                       {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+        mesh->SetVertices(corners, 6);
+        mesh->SetColors32(colors, 6);
+        mesh->SetSubMeshCount(2, false);
+        const uint16_t strip[4] = {0, 1, 2, 3};
+        const uint16_t quad[4] = {1, 4, 5, 3};
+        mesh->SetIndices(strip, 4, 0, kPrimitiveTriangleStrip, Mesh::kIndices16Bit);
+        mesh->SetIndices(quad, 4, 1, kPrimitiveQuads, Mesh::kIndices16Bit);
+        mesh->RecalculateBounds();
+        mesh->SetMeshCompression(m == 0 ? 2 : 0);
+        meshObjects[m] = mesh;
+    }
+    {
+        Quarn::GameObject* holder = NewGameObject("Seed/MeshHolder");
+        auto* holderTransform = static_cast<Quarn::Component*>(
+            Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        holder->AddComponentInternal(holderTransform);
+        auto* filter = static_cast<MeshFilter*>(Object::Produce(MeshFilter::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        holder->AddComponentInternal(filter);
+        auto* meshRenderer =
+            static_cast<MeshRenderer*>(Object::Produce(MeshRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        holder->AddComponentInternal(meshRenderer);
+        filter->SetSharedMesh(meshObjects[0]->GetInstanceID());
+        meshRenderer->SetMaterialCount(2);
+        meshRenderer->SetMaterial(material->GetInstanceID(), 0);
+        meshRenderer->SetAdditionalVertexStreams(meshObjects[1]->GetInstanceID());
+        meshObjects[2] = holder;
+        meshObjects[3] = holderTransform;
+        meshObjects[4] = filter;
+        meshObjects[5] = meshRenderer;
+        Quarn::GameObject* rope = NewGameObject("Seed/Line");
+        auto* ropeTransform = static_cast<Quarn::Component*>(
+            Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        rope->AddComponentInternal(ropeTransform);
+        auto* line = static_cast<LineRenderer*>(Object::Produce(LineRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        rope->AddComponentInternal(line);
+        const Vector3f points[3] = {{0, 0, 0}, {0.5f, -0.5f, 0}, {1, -0.75f, 0}};
+        line->SetPositions(points, 3);
+        line->SetWidths(0.12f, 0.06f);
+        line->SetColors(ColorRGBA32{140, 90, 40, 255}, ColorRGBA32{70, 45, 20, 255});
+        line->SetMaterialCount(1);
+        line->SetMaterial(material->GetInstanceID(), 0);
+        meshObjects[6] = rope;
+        meshObjects[7] = ropeTransform;
+        meshObjects[8] = line;
+    }
     auto* audioManager = static_cast<AudioManager*>(Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     audioManager->Reset();
     audioManager->SetDisableAudio(true);
@@ -402,6 +464,8 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
             for (int i = 0; i < 3; ++i)
                 writer.AddObject(kFeetSpritePathID + 1 + i, *feetObjects[i]);
         }
+        for (int i = 0; i < 9; ++i)
+            writer.AddObject(kMeshPathID + i, *meshObjects[i]);
         writer.AddObject(kAudioPathID, *audioManager);
         writer.AddObject(kAudioPathID + 1, *clip);
         writer.AddObject(kAudioPathID + 2, *speaker);

@@ -14,6 +14,8 @@ class Object;
 struct BoundCurve
 {
     Object* targetObject = nullptr;
+    /// What the binding stored when it bound the curve (a slot index, a property name and its kind).
+    uint32_t boundValue = 0;
 };
 
 /// The binding of the properties of one class; the animation module calls it for every bound curve.
@@ -30,6 +32,20 @@ public:
     /// The value type of a bound property, a class ID or a message-parameter pseudo class ID.
     virtual int32_t GetValueType(const BoundCurve& bound) const = 0;
     virtual std::string GetPropertyPath(const BoundCurve& bound) const = 0;
+    /// Parses a path into the attribute the binding binds by; false when it animates nothing there. By
+    /// default the attribute is 0 and the answer BindProperty's.
+    virtual bool GenerateBinding(const char* propertyPath, bool isPPtrCurve, uint32_t& attribute) const
+    {
+        attribute = 0;
+        return BindProperty(propertyPath, isPPtrCurve);
+    }
+    /// Binds a generated attribute: stores the bound value in `bound` and answers the value type. By default
+    /// the bound value is the attribute itself.
+    virtual int32_t Bind(uint32_t attribute, BoundCurve& bound) const
+    {
+        bound.boundValue = attribute;
+        return GetValueType(bound);
+    }
 };
 
 class IAnimation

@@ -6,6 +6,7 @@
 #include "Runtime/Lighting/Culling/CullScene.h"
 #include "Runtime/Lighting/Forward/ForwardLights.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
+#include "Runtime/Meshes/Renderer/RendererAnimationBindings.h"
 #include "Runtime/Shaders/Assets/Material.h"
 
 namespace
@@ -31,6 +32,24 @@ void ReleaseNodeMaterial(ThreadSharedObject* sharedData)
     sharedData->Release(kMemMaterial);
 }
 
+bool GetAnimatedMaterialValue(InstanceID id, int32_t propertyName, bool isColor, Vector4f& value)
+{
+    Quarn::Material* material = PPtr<Quarn::Material>(id);
+    FastPropertyName name;
+    name.index = propertyName;
+    if (material == nullptr || !material->HasProperty(name))
+        return false;
+    if (isColor)
+    {
+        const ColorRGBA color = material->GetColor(name);
+        value = Vector4f{color.r, color.g, color.b, color.a};
+    }
+    else
+        value = Vector4f{material->GetFloat(name), 0, 0, 0};
+    return true;
+}
+
+const RendererMaterialValueHooks kMaterialValueHooks{&GetAnimatedMaterialValue};
 const RenderNodeMaterialHooks kNodeMaterialHooks{&ResolveNodeMaterial, &NodeFallbackMaterial, &ReleaseNodeMaterial};
 const ForwardLightingHooks kForwardLightingHooks{&SetupForwardBaseLights, &SetupForwardVertexLights};
 } // namespace
@@ -41,10 +60,12 @@ void StartLighting()
     InstallSceneCullingHooks();
     SetForwardLightingHooks(&kForwardLightingHooks);
     SetRenderNodeMaterialHooks(&kNodeMaterialHooks);
+    SetRendererMaterialValueHooks(&kMaterialValueHooks);
 }
 
 void StopLighting()
 {
+    SetRendererMaterialValueHooks(nullptr);
     SetRenderNodeMaterialHooks(nullptr);
     SetForwardLightingHooks(nullptr);
     SetSceneCullingHooks(nullptr);

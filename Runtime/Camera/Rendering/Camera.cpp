@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -73,6 +74,15 @@ bool ProvideWorldToCamera(Matrix4x4f& worldToCamera)
     if (camera == nullptr)
         return false;
     worldToCamera = camera->GetWorldToCameraMatrix();
+    return true;
+}
+
+bool ProvideLineCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
+{
+    if (camera == nullptr)
+        return false;
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    cameraToWorld = camera->GetCameraToWorldMatrix();
     return true;
 }
 } // namespace
@@ -323,6 +333,7 @@ void Camera::InitializeClass()
     SetCurrentCameraViewProvider(&ProvideView);
     SetCurrentCameraPixelSizeProvider(&ProvidePixelSize);
     SetCurrentCameraWorldToCameraProvider(&ProvideWorldToCamera);
+    SetLineCameraMatricesProvider(&ProvideLineCameraMatrices);
     SetRenderTextureReleasedHook(&TellCamerasOfReleasedTexture);
     SetBackBufferViewportHook(&CurrentCameraBackBufferViewport);
     static const CameraRegistryHooks hooks{&DescribeRegisteredCamera};
@@ -334,6 +345,7 @@ void Camera::CleanupClass()
     SetCurrentCameraViewProvider(nullptr);
     SetCurrentCameraPixelSizeProvider(nullptr);
     SetCurrentCameraWorldToCameraProvider(nullptr);
+    SetLineCameraMatricesProvider(nullptr);
     SetRenderTextureReleasedHook(nullptr);
     SetBackBufferViewportHook(nullptr);
     CameraRegistry::SetHooks(nullptr);

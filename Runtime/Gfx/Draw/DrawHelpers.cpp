@@ -36,7 +36,10 @@ void DrawMeshSubsetWithStreams(const MeshVertexStreams& streams, Mesh& mesh, con
     if (services == nullptr)
         return;
     const int count = services->getSubMeshCount(mesh);
-    subMesh = std::clamp(subMesh, 0, std::max(count - 1, 0));
+    // A mesh without sub-meshes has nothing to clamp to.
+    if (count <= 0)
+        return;
+    subMesh = std::clamp(subMesh, 0, count - 1);
     GfxDevice& device = GetGfxDevice();
     const bool patches = device.IsShaderActive(kHullStage) || device.IsShaderActive(kDomainStage);
     const DrawBuffersRange range = services->getSubMeshDrawRange(mesh, subMesh, patches);

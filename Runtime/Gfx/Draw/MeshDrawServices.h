@@ -13,7 +13,7 @@ class VertexDeclaration;
 /// The vertex streams of a mesh (and its additional-streams mesh) for a draw, with their declaration.
 struct MeshVertexStreams
 {
-    static constexpr int kMaxStreams = 2;
+    static constexpr int kMaxStreams = 6;
     VertexStreamSource streams[kMaxStreams];
     int streamCount = 0;
     VertexDeclaration* declaration = nullptr;

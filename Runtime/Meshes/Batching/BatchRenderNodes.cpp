@@ -235,6 +235,8 @@ bool DynamicCandidate(const Candidate& c, uint32_t channelCount)
     return c.secondMesh == nullptr && c.properties == nullptr && c.subMesh->topology != kPrimitiveLineStrip &&
            c.subMesh->indexCount <= kDynamicBatchMaxMeshIndices &&
            (c.transformType & kTransformOddNegativeScale) == 0 && !c.mesh->GetIndices().empty() &&
+           // The CPU batch copies from the device copy's vertex bytes; a mesh drawn from its own upload has none.
+           !c.mesh->GetVertexData().empty() &&
            SmallEnoughToBatch(c.subMesh->vertexCount, channelCount);
 }
 

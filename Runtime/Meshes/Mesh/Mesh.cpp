@@ -13,6 +13,7 @@
 #include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Meshes/Mesh/Kernels/MeshKernels.h"
 #include "Runtime/Meshes/Mesh/MeshDynamicDraw.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -115,7 +116,8 @@ void Mesh::ReleaseBeforeDestroy()
     }
     m_IntermediateUsers.Clear();
     m_CollisionData.Release();
-    if (m_RenderingData != nullptr)
+    ReleaseSkinBuffers();
+    if (m_RenderingData != nullptr && m_RenderingData->GetRefCount() == 1)
         m_RenderingData->ReleaseBuffers();
     if (m_Device != nullptr)
     {
@@ -141,6 +143,7 @@ void Mesh::ReleaseBeforeDestroy()
 void Mesh::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
+    UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = MeshIDList().AllocateIndex();
 }
@@ -456,6 +459,8 @@ void Mesh::RecalculateBoundsInternal(bool notify)
         else
             m_LocalAABB = AABB{(hi + lo) * 0.5f, (hi - lo) * 0.5f};
     }
+    for (uint32_t s = 0; s < GetSubMeshCount(); ++s)
+        RecalculateSubMeshBounds(s);
     if (notify)
         NotifyBoundsChanged();
 }
@@ -575,27 +580,25 @@ void Mesh::RecalculateNormals()
         VertexData& data = m_SharedData->m_VertexData;
         StrideIterator<Vector3f> positions = data.GetChannelIterator<Vector3f>(kShaderChannelVertex);
         StrideIterator<Vector3f> normals = data.GetChannelIterator<Vector3f>(kShaderChannelNormal);
-        for (uint32_t v = 0; v < count; ++v)
-            normals[v] = Vector3f{0, 0, 0};
+        // The triangles of the triangle sub-meshes, indices past the vertices left out.
+        std::vector<uint32_t> triangles;
+        const std::vector<uint16_t>& indices = m_SharedData->m_IndexBuffer;
         for (const SubMesh& sub : m_SharedData->m_SubMeshes)
         {
             if (sub.topology != 0)
                 continue;
-            const std::vector<uint16_t>& indices = m_SharedData->m_IndexBuffer;
-            for (uint32_t i = sub.firstIndex; i + 2 < sub.firstIndex + sub.indexCount && i + 2 < indices.size(); i += 3)
+            for (uint64_t i = sub.firstIndex; i + 2 < uint64_t(sub.firstIndex) + sub.indexCount && i + 2 < indices.size();
+                 i += 3)
             {
                 const uint32_t a = indices[i] + sub.baseVertex, b = indices[i + 1] + sub.baseVertex,
                                c = indices[i + 2] + sub.baseVertex;
-                if (a >= count || b >= count || c >= count)
-                    continue;
-                const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
-                normals[a] += face;
-                normals[b] += face;
-                normals[c] += face;
+                if (a < count && b < count && c < count)
+                    triangles.insert(triangles.end(), {a, b, c});
             }
         }
-        for (uint32_t v = 0; v < count; ++v)
-            normals[v] = NormalizeRobust(normals[v]);
+        RecalculateNormalsFromTriangles(reinterpret_cast<const uint8_t*>(positions.pointer), positions.stride,
+                                        triangles.data(), count, triangles.size() / 3,
+                                        reinterpret_cast<uint8_t*>(normals.pointer), normals.stride);
     }
     m_StateFlags |= kVertexDataChanged;
     NotifyObjectUsers(kOnDidModifyMesh);
@@ -689,7 +692,18 @@ void Mesh::AddSubMesh(const SubMesh& subMesh)
 
 bool CollectMeshVertexStreams(Mesh& mesh, MeshVertexStreams& streams, uint32_t channelMask, Mesh* secondMesh, int)
 {
-    if (mesh.GetVertexBuffer() == nullptr || mesh.GetDeviceVertexCount() == 0)
+    if (mesh.GetVertexBuffer() == nullptr)
+    {
+        // Drawn from the mesh's own upload.
+        MeshBuffers buffers;
+        if (!mesh.GetMeshBuffers(buffers, channelMask, secondMesh, false) || buffers.declaration == nullptr)
+            return false;
+        streams.streamCount = std::min(buffers.streamCount, MeshVertexStreams::kMaxStreams);
+        std::copy(buffers.streams, buffers.streams + streams.streamCount, streams.streams);
+        streams.declaration = buffers.declaration;
+        return true;
+    }
+    if (mesh.GetDeviceVertexCount() == 0)
         return false;
     VertexChannelsInfo layout{};
     for (int c = 0; c < kShaderChannelCount; ++c)
@@ -715,22 +729,8 @@ bool CollectMeshVertexStreams(Mesh& mesh, MeshVertexStreams& streams, uint32_t c
 
 DrawBuffersRange GetSubMeshDrawRange(Mesh& mesh, int subMesh, bool usePatches)
 {
-    const SubMesh& sub = mesh.GetSubMeshes()[size_t(subMesh)];
-    DrawBuffersRange range;
-    range.topology = sub.topology;
-    range.firstIndexByte = sub.firstIndex * uint32_t(sizeof(uint16_t));
-    range.indexCount = sub.indexCount;
     // Patches cannot be strips, and without patches the device has no quads: both draw the triangle list.
-    if ((usePatches && sub.topology == kPrimitiveTriangleStrip) || (!usePatches && sub.topology == kPrimitiveQuads))
-    {
-        range.topology = kPrimitiveTriangles;
-        range.firstIndexByte = sub.triangleFirstIndex * uint32_t(sizeof(uint16_t));
-        range.indexCount = sub.triangleIndexCount;
-    }
-    range.baseVertex = sub.baseVertex;
-    range.firstVertex = sub.firstVertex;
-    range.vertexCount = sub.vertexCount;
-    return range;
+    return mesh.GetSubMeshDrawRange(uint32_t(subMesh), usePatches);
 }
 
 int GetSubMeshCount(Mesh& mesh)
@@ -742,6 +742,8 @@ namespace
 {
 GfxBuffer* GetMeshIndexBuffer(Mesh& mesh)
 {
+    if (mesh.GetIndexBuffer() == nullptr && mesh.GetVertexBuffer() == nullptr)
+        return mesh.GetRenderingIndexBuffer();
     return mesh.GetIndexBuffer();
 }
 

@@ -12,9 +12,11 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
 #include "Runtime/Gfx/Device/VertexDeclaration.h"
 #include "Runtime/Gfx/Draw/MeshDrawServices.h"
 #include "Runtime/Meshes/Mesh/MeshCollisionData.h"
+#include "Runtime/Meshes/Mesh/MeshVertexFormat.h"
 #include "Runtime/Meshes/Mesh/SharedMeshData.h"
 #include "Runtime/Meshes/Mesh/SharedMeshRenderingData.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
@@ -28,6 +30,15 @@ struct BlendShapeVertex
     Vector3f normal{};
     Vector3f tangent{};
     uint32_t index = 0;
+
+    static const char* GetTypeString() { return "BlendShapeVertex"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(vertex, "vertex", 0x200000);
+        transfer.Transfer(normal, "normal", 0x200000);
+        transfer.Transfer(tangent, "tangent", 0x200000);
+        transfer.Transfer(index, "index");
+    }
 };
 
 struct MeshBlendShape
@@ -36,6 +47,16 @@ struct MeshBlendShape
     uint32_t vertexCount = 0;
     bool hasNormals = false;
     bool hasTangents = false;
+
+    static const char* GetTypeString() { return "MeshBlendShape"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(firstVertex, "firstVertex");
+        transfer.Transfer(vertexCount, "vertexCount");
+        transfer.Transfer(hasNormals, "hasNormals");
+        transfer.Transfer(hasTangents, "hasTangents");
+        transfer.Align();
+    }
 };
 
 struct MeshBlendShapeChannel
@@ -44,6 +65,15 @@ struct MeshBlendShapeChannel
     uint32_t nameHash = 0;
     int32_t frameIndex = 0;
     int32_t frameCount = 0;
+
+    static const char* GetTypeString() { return "MeshBlendShapeChannel"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+        transfer.Transfer(nameHash, "nameHash");
+        transfer.Transfer(frameIndex, "frameIndex");
+        transfer.Transfer(frameCount, "frameCount");
+    }
 };
 
 struct BlendShapeData
@@ -56,6 +86,15 @@ struct BlendShapeData
     /// The first channel named exactly `name`; -1 when none.
     int32_t GetChannelIndex(const char* name) const;
     void Clear();
+
+    static const char* GetTypeString() { return "BlendShapeData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(vertices, "vertices");
+        transfer.Transfer(shapes, "shapes");
+        transfer.Transfer(channels, "channels");
+        transfer.Transfer(fullWeights, "fullWeights");
+    }
 };
 
 /// A node in one of the mesh's user lists. Components link one to hear the mesh's native messages; an
@@ -115,6 +154,8 @@ public:
     Mesh& operator=(const Mesh&) = delete;
 
     static void RegisterClassCallbacks();
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    QUARN_DECLARE_OBJECT_TRANSFERS
     void ReleaseBeforeDestroy() override;
     void AwakeAfterLoad(int32_t mode) override;
     void AwakeOnLoadingThread() override;
@@ -181,8 +222,68 @@ public:
     void RecalculateNormals();
     void MarkDynamic() { m_StateFlags |= kDynamic; }
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+
+    // Sub-meshes and indices.
+    /// Option bits of SetIndices.
+    enum IndexOptions : uint32_t
+    {
+        kIndices16Bit = 1,
+        kIndicesMarkCollisionDirty = 4,
+    };
+    uint32_t GetSubMeshCount() const { return uint32_t(m_SharedData->m_SubMeshes.size()); }
+    /// The first index of an existing sub-mesh; null when the buffer is empty or the sub-mesh starts past it.
+    const uint16_t* GetSubMeshIndices(uint32_t subMesh) const;
+    /// Replaces a sub-mesh's indices (16- or 32-bit as `options` says); false (logged, the mesh unchanged) for
+    /// null indices, a missing sub-mesh, a triangle count not divisible by 3 or an index past the vertices.
+    bool SetIndices(const void* indices, uint32_t count, uint32_t subMesh, uint32_t topology, uint32_t options);
+    bool SetTriangles(const void* indices, uint32_t count, uint32_t subMesh, uint32_t topology, uint32_t options)
+    {
+        return SetIndices(indices, count, subMesh, topology, options | kIndicesMarkCollisionDirty);
+    }
+    /// Appends the triangle list of one sub-mesh (strips and quads converted); lines and points append nothing.
+    void GetTriangles(std::vector<uint32_t>& out, uint32_t subMesh) const;
+    /// The triangle list of every sub-mesh in order.
+    void GetTriangles(std::vector<uint32_t>& out) const;
+    /// The sub-mesh's indices as they are stored, whatever the topology.
+    void GetIndices(std::vector<uint32_t>& out, uint32_t subMesh) const;
+    /// Cuts or extends the sub-mesh list (0 leaves none); extending can recompute the bounds.
+    void SetSubMeshCount(uint32_t count, bool recalculateBounds);
+    void UpdateSubMeshVertexRange(uint32_t subMesh);
+    void RecalculateSubMeshBounds(uint32_t subMesh);
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
     void ClearSkinCaches();
+
+    // Device upload and draw data.
+    /// After load: clears the skin caches, converts formats, uploads, and frees the CPU copy of a mesh that
+    /// is not readable (and has no skin) unless it keeps its vertices or indices.
+    void UploadMeshData(bool markNoLongerReadable);
+    /// Sends the changed vertex streams and indices to the device; strips and quads get their triangle lists
+    /// after the stored indices in the device copy only.
+    void UploadToDevice();
+    /// The index buffer, streams and declaration for drawing `channels` (with an additional mesh's streams
+    /// appended); false without geometry on the device.
+    bool GetMeshBuffers(MeshBuffers& out, uint32_t channels, Mesh* additionalMesh, bool appendStreamsOnly);
+    /// The draw range of an existing sub-mesh; strips (with `stripsAsTriangleLists`) and quads (without) are
+    /// drawn from their triangle lists.
+    DrawBuffersRange GetSubMeshDrawRange(uint32_t subMesh, bool stripsAsTriangleLists) const;
+    /// The skin form of 4, 2 or 1 bones per vertex on the device; null without a skin or indices.
+    GfxBuffer* GetSkinBuffer(int bonesPerVertex);
+    void ReleaseSkinBuffers();
+    /// Float16 channels become Float32 (normals with three components) when the device cannot read them.
+    void ConvertFormatsForDevice();
+    /// Colours are in the same byte order on the device: only the state bit follows.
+    void SetColorsToDeviceOrder(bool toDeviceOrder);
+    /// Replaces rendering data that others hold by a fresh one of this mesh alone (re-uploaded in full).
+    void UnshareRenderingData();
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    /// 0 (off) to 3: how the geometry is stored when the mesh is written.
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    /// After a read: indices that are odd in bytes, outside the buffer or past the vertices drop the geometry;
+    /// a skin of another length than the vertices and blend-shape vertices past them are dropped (logged).
+    void RepairAfterRead();
 
     // Users.
     void AddObjectUser(MeshUserNode& node) { m_Users.PushBack(node); }
@@ -201,6 +302,8 @@ public:
 
     GfxBuffer* GetVertexBuffer() const { return m_VertexBuffer; }
     GfxBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
+    /// The index buffer of the mesh's own upload.
+    GfxBuffer* GetRenderingIndexBuffer() const { return m_RenderingData->indexBuffer; }
     const VertexChannelsInfo& GetLayout() const { return m_Layout; }
     uint32_t GetStride() const { return m_Stride; }
     uint32_t GetDeviceVertexCount() const { return m_DeviceVertexCount; }
@@ -209,6 +312,9 @@ public:
     const std::vector<SubMesh>& GetSubMeshes() const { return m_SharedData->m_SubMeshes; }
 
 private:
+    template <class TransferFunction> void TransferGeometry(TransferFunction& transfer);
+    template <class TransferFunction> void TransferOlderVertexArrays(TransferFunction& transfer);
+    void TakeBakedCollisionMeshes(const std::vector<uint8_t>& convex, const std::vector<uint8_t>& triangles);
     /// Computes the bounds; `notify` sends the bounds message afterwards.
     void RecalculateBoundsInternal(bool notify);
     void NotifyBoundsChanged();
@@ -222,6 +328,8 @@ private:
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
+    /// The last read found an odd number of index bytes.
+    bool m_IndexBytesOdd = false;
     uint8_t m_StateFlags = kVertexDataChanged | kIndexDataChanged;
     AABB m_LocalAABB{};
     BlendShapeData m_Shapes;
@@ -242,7 +350,12 @@ private:
     uint32_t m_DeviceVertexCount = 0;
     std::vector<uint8_t> m_DeviceVertices;
     bool m_HasDeviceSubMeshes = false;
+    /// The skin forms on the device: 4, 2 and 1 bones per vertex.
+    GfxBuffer* m_SkinBuffers[3] = {nullptr, nullptr, nullptr};
 };
+
+/// Appends the triangle lists of the strip and quad sub-meshes to `indexCopy` and records where they lie.
+void BuildTriangleListRanges(std::vector<SubMesh>& subMeshes, std::vector<uint16_t>& indexCopy);
 
 /// The mesh's one vertex stream (the second mesh's as a second stream) and the device declaration of the
 /// layout's channels in `channelMask`; false without vertices.

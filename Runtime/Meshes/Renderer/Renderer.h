@@ -95,6 +95,8 @@ public:
     /// The renderer's own property block: made when missing, copied first when another holder shares it.
     ShaderPropertySheet& GetOrCreatePropertySheet();
     const dynamic_array<MaterialReference>& GetMaterials() const { return m_Materials; }
+    /// The property block to write: made when missing, copied first while shared with the render side.
+    ShaderPropertySheet& GetOrCreatePropertySheet();
 
     const std::vector<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
     void SetSubsetIndices(std::vector<uint32_t> indices) { m_SubsetIndices = std::move(indices); }

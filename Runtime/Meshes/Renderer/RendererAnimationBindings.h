@@ -1,31 +1,73 @@
 // The animation bindings of renderers: material references in the material slots (binding kind 21) and
-// material property values seen by one renderer (binding kind 22). Until renderers hold material slots they
-// bind no property.
+// material property values seen by one renderer (binding kind 22). Property values go into the renderer's own
+// property block, never into a shared material; the emission colour's blue component also reaches the
+// realtime GI module. Materials live above this library, so their values are read through hooks it installs.
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Core/Math/Vector4f.h"
 
-/// A binding of renderers that binds no property yet: every value reads as zero or none and writes nothing.
-class NeutralRendererBinding : public IAnimationGenericBinding
+/// How the material binding reads a material's value; the shader assets' side installs it. Without it no
+/// material has any property.
+struct RendererMaterialValueHooks
 {
-public:
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
-    InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }
-    bool BindProperty(const char*, bool) const override { return false; }
-    int32_t GetValueType(const BoundCurve&) const override { return 0; }
-    std::string GetPropertyPath(const BoundCurve&) const override { return {}; }
+    /// The material's colour (`isColor`) or float (in x) named by the property-name number; false when the
+    /// ID is no material or the material lacks the property.
+    bool (*getValue)(InstanceID material, int32_t propertyName, bool isColor, Vector4f& value) = nullptr;
 };
+void SetRendererMaterialValueHooks(const RendererMaterialValueHooks* hooks);
 
-class RendererAnimationBinding : public NeutralRendererBinding
+/// Material references: "m_Materials.Array.data[N]" on reference curves, bound to the slot index.
+class RendererAnimationBinding : public IAnimationGenericBinding
 {
 public:
     static constexpr int32_t kBindingKind = 21;
+
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    /// Puts the material into the bound slot when the slot exists.
+    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
+    /// The slot's material, or none past the slots.
+    InstanceID GetPPtrValue(const BoundCurve& bound) const override;
+    bool BindProperty(const char* propertyPath, bool isPPtrCurve) const override;
+    int32_t GetValueType(const BoundCurve& bound) const override;
+    std::string GetPropertyPath(const BoundCurve&) const override { return {}; }
+    /// The slot index after the first '[', for reference curves only; -1 fails.
+    bool GenerateBinding(const char* propertyPath, bool isPPtrCurve, uint32_t& attribute) const override;
 };
 
-class RendererMaterialAnimationBinding : public NeutralRendererBinding
+/// Material property values: "material.NAME" (a float) or "material.NAME.c" with c one of r g b a (a colour
+/// component) or x y z w (a vector component), on float curves.
+class RendererMaterialAnimationBinding : public IAnimationGenericBinding
 {
 public:
     static constexpr int32_t kBindingKind = 22;
+    /// The value type of a bound material property.
+    static constexpr int32_t kMaterialPropertyValueType = 100002;
+    /// Attribute kinds in bits 30-31.
+    enum Kind : uint32_t
+    {
+        kVector = 0,
+        kColor = 1,
+        kFloat = 2,
+    };
+    static constexpr uint32_t kNameMask = 0x0FFFFFFFu;
+    static uint32_t KindOf(uint32_t attribute) { return attribute >> 30; }
+    static int ComponentOf(uint32_t attribute) { return int((attribute >> 28) & 3u); }
+
+    /// The renderer's property block first, then the first material in slot order holding the property; 0.
+    float GetFloatValue(const BoundCurve& bound) const override;
+    /// Writes the renderer's property block and re-hashes it; the emission colour's blue component also
+    /// updates the realtime GI emission of a renderer with a dynamic lightmap.
+    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }
+    bool BindProperty(const char* propertyPath, bool isPPtrCurve) const override;
+    int32_t GetValueType(const BoundCurve&) const override { return kMaterialPropertyValueType; }
+    std::string GetPropertyPath(const BoundCurve&) const override { return {}; }
+    bool GenerateBinding(const char* propertyPath, bool isPPtrCurve, uint32_t& attribute) const override;
+    /// The attribute with its name hash replaced by the registered name's number (all 28 bits when none).
+    int32_t Bind(uint32_t attribute, BoundCurve& bound) const override;
 };

@@ -21,12 +21,13 @@
 
 namespace
 {
-/// A concrete renderer under the MeshRenderer ClassID, which the code base does not implement yet.
+/// A test class of concrete renderer with fixed bounds that counts its scene updates.
+constexpr ClassIDType kTestRendererClassID = 250;
 class TestRenderer : public Renderer
 {
 public:
     TestRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode) {}
-    ClassIDType GetDynamicClassID() const override { return 23; }
+    ClassIDType GetDynamicClassID() const override { return kTestRendererClassID; }
     void UpdateLocalAABB() override { m_LocalAABB = AABB{{0, 0, 0}, {0.5f, 0.5f, 0.5f}}; }
     void UpdateRenderer() override
     {
@@ -95,7 +96,7 @@ protected:
     void SetUp() override
     {
         ObjectFixture::SetUp();
-        Object::RegisterClass(23, Renderer::kClassID, "MeshRenderer", int32_t(sizeof(TestRenderer)),
+        Object::RegisterClass(kTestRendererClassID, Renderer::kClassID, "TestRenderer", int32_t(sizeof(TestRenderer)),
                               &ProduceTestRenderer, false);
         Object::InitializeAllClasses();
     }
@@ -136,7 +137,7 @@ TEST_F(RendererClass, TheInitialiserRegistersTheTransformAndLayerHandlers)
     FinishMessageHandlerRegistration();
     const MessageHandlerTable* table = GetMessageHandlerTable();
     ASSERT_NE(table, nullptr);
-    for (ClassIDType classID : {25, 23})
+    for (ClassIDType classID : {Renderer::kClassID, kTestRendererClassID})
     {
         SCOPED_TRACE(classID);
         EXPECT_TRUE(table->HasBit(classID, kOnTransformChanged.messageID));
@@ -145,7 +146,7 @@ TEST_F(RendererClass, TheInitialiserRegistersTheTransformAndLayerHandlers)
     EXPECT_EQ(ObjectTests::CapturedConsole().size(), 0u);
 
     auto* renderer =
-        static_cast<TestRenderer*>(Object::Produce(23, 0, kMemBaseObject, kCreateObjectDefault));
+        static_cast<TestRenderer*>(Object::Produce(kTestRendererClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(renderer, nullptr);
     renderer->ClearDirtyFlags();
     MessageArgument layers;
@@ -191,7 +192,7 @@ TEST_F(RendererClass, StaticallyBatchedRenderersWithoutALiveRootRenderInTheHidde
     ASSERT_NE(identity->GetGameObjectPtr(), nullptr);
     EXPECT_EQ(identity->GetGameObject().GetHideFlags(), 61u);
 
-    Quarn::GameObject* go = CreateGameObjectWithComponents("batched", "Transform", "MeshRenderer", nullptr);
+    Quarn::GameObject* go = CreateGameObjectWithComponents("batched", "Transform", "TestRenderer", nullptr);
     ASSERT_NE(go, nullptr);
     auto* renderer = dynamic_cast<TestRenderer*>(&go->GetComponentAtIndex(1));
     ASSERT_NE(renderer, nullptr);
@@ -256,7 +257,7 @@ protected:
     }
     TestRenderer* Make(const char* name)
     {
-        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "MeshRenderer", nullptr);
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "TestRenderer", nullptr);
         return go != nullptr ? dynamic_cast<TestRenderer*>(&go->GetComponentAtIndex(1)) : nullptr;
     }
     RecordingScene scene;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Audio/Interface/IAudio.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Physics/IPhysics.h"
@@ -44,6 +45,9 @@ class IEnlighten
 {
 public:
     virtual ~IEnlighten() = default;
+    /// Sets the realtime GI emission of the system holding `renderer` (found by its instance ID); whether one
+    /// was updated.
+    virtual bool UpdateRendererEmission(Object& renderer, const ColorRGBA& color) = 0;
 };
 
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();

@@ -43,13 +43,15 @@ constexpr int kSize = 64;
 constexpr uint32_t kBackLayer = 11;
 constexpr uint32_t kFrontLayer = 12;
 
-/// A renderer under the mesh renderer's class ID that draws one quad of one colour over its local bounds.
+/// The class of the test renderer (the mesh renderer's own ID belongs to the mesh renderer).
+constexpr ClassIDType kQuadRendererClassID = 251;
+/// A renderer of a test class that draws one quad of one colour over its local bounds.
 class QuadRenderer : public Renderer
 {
 public:
     QuadRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(kRendererTest, label, mode) {}
     ~QuadRenderer() override { ReleaseBuffers(); }
-    ClassIDType GetDynamicClassID() const override { return 23; }
+    ClassIDType GetDynamicClassID() const override { return kQuadRendererClassID; }
     bool IsBatchable() const override { return true; }
 
     void Set(float x0, float y0, float x1, float y1, const uint8_t (&colour)[4])
@@ -136,7 +138,7 @@ protected:
     void SetUp() override
     {
         LoadingFixture::SetUp();
-        Object::RegisterClass(23, Renderer::kClassID, "MeshRenderer", int32_t(sizeof(QuadRenderer)),
+        Object::RegisterClass(kQuadRendererClassID, Renderer::kClassID, "QuadRenderer", int32_t(sizeof(QuadRenderer)),
                               &ProduceQuadRenderer, false);
         Object::InitializeAllClasses();
         ASSERT_TRUE(GLTestContextReady()) << "no GL context: " << GLTestContextError();
@@ -201,7 +203,7 @@ protected:
     QuadRenderer* Quad(int32_t queue, uint32_t layer, int16_t order, float x0, float y0, float x1, float y1,
                        const uint8_t (&colour)[4])
     {
-        Quarn::GameObject* go = CreateGameObjectWithComponents("Quad", "Transform", "MeshRenderer", nullptr);
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Quad", "Transform", "QuadRenderer", nullptr);
         auto* renderer = go != nullptr ? dynamic_cast<QuadRenderer*>(&go->GetComponentAtIndex(1)) : nullptr;
         if (renderer == nullptr)
             return nullptr;
