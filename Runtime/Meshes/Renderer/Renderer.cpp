@@ -385,22 +385,6 @@ void Renderer::SetMaterialCount(int n)
     BoundsChanged();
 }
 
-ShaderPropertySheet& Renderer::GetOrCreatePropertySheet()
-{
-    ShaderPropertySheet* sheet = GetPropertySheet();
-    if (sheet == nullptr)
-    {
-        sheet = QUARN_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
-        SetPropertySheet(sheet);
-    }
-    else if (sheet->GetRefCount() > 1)
-    {
-        sheet = QUARN_NEW(ShaderPropertySheet, kMemShader)(kMemShader, *sheet);
-        SetPropertySheet(sheet);
-    }
-    return *sheet;
-}
-
 void Renderer::SetMaterial(InstanceID material, int index)
 {
     if (index >= 0 && size_t(index) < m_Materials.size())

@@ -92,8 +92,6 @@ public:
     /// Resizes the slots to n (new slots empty).
     void SetMaterialCount(int n);
     void SetMaterial(InstanceID material, int index);
-    /// The renderer's own property block: made when missing, copied first when another holder shares it.
-    ShaderPropertySheet& GetOrCreatePropertySheet();
     const dynamic_array<MaterialReference>& GetMaterials() const { return m_Materials; }
     /// The property block to write: made when missing, copied first while shared with the render side.
     ShaderPropertySheet& GetOrCreatePropertySheet();
