@@ -16,13 +16,12 @@
 #include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
+#include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/SpriteOutlines.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
-
 PhysicsMaterial2D* MakeMaterial(const char* name, float friction, float bounciness)
 {
     auto* material = static_cast<PhysicsMaterial2D*>(
@@ -105,48 +104,26 @@ ScenePhysicsObjects::ScenePhysicsObjects()
 
 ScenePhysicsObjects::~ScenePhysicsObjects()
 {
-    for (Object* go : m_GameObjects)
-        DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(go));
+    DestroyBuilderGameObjects(m_GameObjects);
     for (Object* material : m_Materials)
         Object::DeleteObject(material);
 }
 
 Object* ScenePhysicsObjects::MakeGameObject(const char* name, float x, float y, float degrees)
 {
-    auto* go = static_cast<Quarn::GameObject*>(
-        Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (go == nullptr)
-    {
-        ErrorString(std::string("Data builder: cannot make the game object ") + name);
+    const BuilderGameObject made = MakeBuilderGameObject(name, m_GameObjects);
+    if (made.transform == nullptr)
         m_Valid = false;
-        return nullptr;
-    }
-    go->Reset();
-    go->SetName(name);
-    go->Activate();
-    m_GameObjects.push_back(go);
-    auto* transform = static_cast<Quarn::Transform*>(Add(go, Quarn::Transform::kClassID));
-    if (transform != nullptr)
-    {
-        transform->SetLocalPosition({x, y, 0.0f});
-        const float half = degrees * kPi / 360.0f;
-        transform->SetLocalRotation(Quaternionf{0.0f, 0.0f, std::sin(half), std::cos(half)});
-    }
-    return go;
+    else
+        PlaceBuilderTransform(*made.transform, x, y, 0.0f, degrees);
+    return made.gameObject;
 }
 
 Object* ScenePhysicsObjects::Add(Object* gameObject, int classID)
 {
-    if (gameObject == nullptr)
-        return nullptr;
-    auto* go = static_cast<Quarn::GameObject*>(gameObject);
-    std::string error;
-    Object* component = AddComponent(go, classID, nullptr, &error);
-    if (component == nullptr)
-    {
-        ErrorString(std::string("Data builder: cannot add a component to ") + go->GetName() + ": " + error);
+    Object* component = AddBuilderComponent(gameObject, classID);
+    if (gameObject != nullptr && component == nullptr)
         m_Valid = false;
-    }
     return component;
 }
 
@@ -170,21 +147,10 @@ void ScenePhysicsObjects::ReferToMaterials(SerializedFileWriter& scene, int32_t&
 
 Object* ScenePhysicsObjects::FindGameObject(const char* name) const
 {
-    for (Object* object : m_GameObjects)
-        if (static_cast<Quarn::GameObject*>(object)->GetName() == std::string_view(name))
-            return object;
-    return nullptr;
+    return FindBuilderGameObject(m_GameObjects, name);
 }
 
 int64_t ScenePhysicsObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
 {
-    int64_t pathID = firstPathID;
-    for (Object* object : m_GameObjects)
-    {
-        auto* go = static_cast<Quarn::GameObject*>(object);
-        scene.AddObject(pathID++, *go);
-        for (int i = 0; i < go->GetComponentCount(); ++i)
-            scene.AddObject(pathID++, go->GetComponentAtIndex(i));
-    }
-    return pathID;
+    return AddBuilderGameObjects(scene, m_GameObjects, firstPathID);
 }

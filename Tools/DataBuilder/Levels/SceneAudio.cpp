@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -18,19 +19,9 @@ namespace
 {
 Object* SceneAudioAdd(Object* gameObject, int classID, bool& valid)
 {
-    if (gameObject == nullptr)
-    {
-        valid = false;
-        return nullptr;
-    }
-    auto* go = static_cast<Quarn::GameObject*>(gameObject);
-    std::string error;
-    Object* component = AddComponent(go, classID, nullptr, &error);
+    Object* component = AddBuilderComponent(gameObject, classID);
     if (component == nullptr)
-    {
-        ErrorString(std::string("Data builder: cannot add a component to ") + go->GetName() + ": " + error);
         valid = false;
-    }
     return component;
 }
 } // namespace
@@ -69,27 +60,17 @@ SceneAudioObjects::SceneAudioObjects(const GameAudioClips& clips, const SceneCam
 
 SceneAudioObjects::~SceneAudioObjects()
 {
-    for (Object* go : m_GameObjects)
-        DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(go));
+    DestroyBuilderGameObjects(m_GameObjects);
 }
 
 Object* SceneAudioObjects::MakeGameObject(const char* name, float x, float y)
 {
-    auto* go = static_cast<Quarn::GameObject*>(
-        Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (go == nullptr)
-    {
-        ErrorString(std::string("Data builder: cannot make the game object ") + name);
+    const BuilderGameObject made = MakeBuilderGameObject(name, m_GameObjects);
+    if (made.transform == nullptr)
         m_Valid = false;
-        return nullptr;
-    }
-    go->Reset();
-    go->SetName(name);
-    go->Activate();
-    m_GameObjects.push_back(go);
-    if (auto* transform = static_cast<Quarn::Transform*>(SceneAudioAdd(go, Quarn::Transform::kClassID, m_Valid)))
-        transform->SetLocalPosition({x, y, 0.0f});
-    return go;
+    else
+        made.transform->SetLocalPosition({x, y, 0.0f});
+    return made.gameObject;
 }
 
 Object* SceneAudioObjects::AddSource(Object* gameObject, const GameAudioClips& clips, const char* clipName, float volume)
@@ -112,13 +93,5 @@ Object* SceneAudioObjects::AddSource(Object* gameObject, const GameAudioClips& c
 
 int64_t SceneAudioObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
 {
-    int64_t pathID = firstPathID;
-    for (Object* object : m_GameObjects)
-    {
-        auto* go = static_cast<Quarn::GameObject*>(object);
-        scene.AddObject(pathID++, *go);
-        for (int i = 0; i < go->GetComponentCount(); ++i)
-            scene.AddObject(pathID++, go->GetComponentAtIndex(i));
-    }
-    return pathID;
+    return AddBuilderGameObjects(scene, m_GameObjects, firstPathID);
 }

@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
+#include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 
 #include <string>
 #include <string_view>
@@ -32,57 +33,31 @@ SceneCameraObjects::SceneCameraObjects()
 
 SceneCameraObjects::~SceneCameraObjects()
 {
-    for (Object* go : m_GameObjects)
-        DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(go));
+    DestroyBuilderGameObjects(m_GameObjects);
 }
 
 Object* SceneCameraObjects::MakeCamera(const char* name)
 {
-    auto* go = static_cast<Quarn::GameObject*>(
-        Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (go == nullptr)
-    {
-        ErrorString(std::string("Data builder: cannot make the game object ") + name);
-        m_Valid = false;
-        return nullptr;
-    }
-    go->Reset();
-    go->SetName(name);
-    go->Activate();
-    m_GameObjects.push_back(go);
-    std::string error;
-    auto* transform = static_cast<Quarn::Transform*>(AddComponent(go, Quarn::Transform::kClassID, nullptr, &error));
-    Object* camera = transform != nullptr ? AddComponent(go, Camera::kClassID, nullptr, &error) : nullptr;
+    const BuilderGameObject made = MakeBuilderGameObject(name, m_GameObjects);
+    Object* camera = made.transform != nullptr ? AddBuilderComponent(made.gameObject, Camera::kClassID) : nullptr;
     if (camera == nullptr)
     {
-        ErrorString(std::string("Data builder: cannot add a component to ") + name + ": " + error);
         m_Valid = false;
         return nullptr;
     }
     // Both look at the scene from in front of it.
-    transform->SetLocalPosition({0.0f, 0.0f, -10.0f});
+    made.transform->SetLocalPosition({0.0f, 0.0f, -10.0f});
     return camera;
 }
 
 Object* SceneCameraObjects::FindGameObject(const char* name) const
 {
-    for (Object* object : m_GameObjects)
-        if (static_cast<Quarn::GameObject*>(object)->GetName() == std::string_view(name))
-            return object;
-    return nullptr;
+    return FindBuilderGameObject(m_GameObjects, name);
 }
 
 int64_t SceneCameraObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
 {
-    int64_t pathID = firstPathID;
-    for (Object* object : m_GameObjects)
-    {
-        auto* go = static_cast<Quarn::GameObject*>(object);
-        scene.AddObject(pathID++, *go);
-        for (int i = 0; i < go->GetComponentCount(); ++i)
-            scene.AddObject(pathID++, go->GetComponentAtIndex(i));
-    }
-    return pathID;
+    return AddBuilderGameObjects(scene, m_GameObjects, firstPathID);
 }
 
 TagManager::SortingLayerList SceneCameraObjects::SortingLayers()

@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
+#include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 
 #include <cmath>
 #include <string>
@@ -49,8 +50,7 @@ SceneJointObjects::SceneJointObjects()
 
 SceneJointObjects::~SceneJointObjects()
 {
-    for (Object* go : m_GameObjects)
-        DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(go));
+    DestroyBuilderGameObjects(m_GameObjects);
 }
 
 void SceneJointObjects::MakeBridge()
@@ -173,51 +173,23 @@ Object* SceneJointObjects::MakeBox(const char* name, const Vector2f& position, f
 
 Object* SceneJointObjects::MakeGameObject(const char* name, const Vector2f& position, float degrees)
 {
-    auto* go = static_cast<Quarn::GameObject*>(
-        Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (go == nullptr)
-    {
-        ErrorString(std::string("Data builder: cannot make the game object ") + name);
+    const BuilderGameObject made = MakeBuilderGameObject(name, m_GameObjects);
+    if (made.transform == nullptr)
         m_Valid = false;
-        return nullptr;
-    }
-    go->Reset();
-    go->SetName(name);
-    go->Activate();
-    m_GameObjects.push_back(go);
-    if (auto* transform = static_cast<Quarn::Transform*>(Add(go, Quarn::Transform::kClassID)))
-    {
-        transform->SetLocalPosition({position.x, position.y, 0.0f});
-        const float half = degrees * kPi / 360.0f;
-        transform->SetLocalRotation(Quaternionf{0.0f, 0.0f, std::sin(half), std::cos(half)});
-    }
-    return go;
+    else
+        PlaceBuilderTransform(*made.transform, position.x, position.y, 0.0f, degrees);
+    return made.gameObject;
 }
 
 Object* SceneJointObjects::Add(Object* gameObject, int classID)
 {
-    if (gameObject == nullptr)
-        return nullptr;
-    auto* go = static_cast<Quarn::GameObject*>(gameObject);
-    std::string error;
-    Object* component = AddComponent(go, classID, nullptr, &error);
-    if (component == nullptr)
-    {
-        ErrorString(std::string("Data builder: cannot add a component to ") + go->GetName() + ": " + error);
+    Object* component = AddBuilderComponent(gameObject, classID);
+    if (gameObject != nullptr && component == nullptr)
         m_Valid = false;
-    }
     return component;
 }
 
 int64_t SceneJointObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
 {
-    int64_t pathID = firstPathID;
-    for (Object* object : m_GameObjects)
-    {
-        auto* go = static_cast<Quarn::GameObject*>(object);
-        scene.AddObject(pathID++, *go);
-        for (int i = 0; i < go->GetComponentCount(); ++i)
-            scene.AddObject(pathID++, go->GetComponentAtIndex(i));
-    }
-    return pathID;
+    return AddBuilderGameObjects(scene, m_GameObjects, firstPathID);
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/GameArt.h"
+#include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -181,32 +182,19 @@ std::vector<Object*> SceneSpriteObjects::FindGameObjects(const char* name) const
 
 Object* SceneSpriteObjects::MakeGameObject(const char* name, float x, float y, float scale, Object* parent)
 {
-    auto* go = static_cast<Quarn::GameObject*>(
-        Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (go == nullptr)
-    {
-        ErrorString(std::string("Data builder: cannot make the game object ") + name);
-        m_Valid = false;
-        return nullptr;
-    }
-    go->Reset();
-    go->SetName(name);
-    go->Activate();
-    m_GameObjects.push_back(go);
-    std::string error;
-    auto* transform = static_cast<Quarn::Transform*>(AddComponent(go, Quarn::Transform::kClassID, nullptr, &error));
+    const BuilderGameObject made = MakeBuilderGameObject(name, m_GameObjects);
+    Quarn::Transform* transform = made.transform;
     if (transform == nullptr)
     {
-        ErrorString(std::string("Data builder: cannot add a transform to ") + name + ": " + error);
         m_Valid = false;
-        return go;
+        return made.gameObject;
     }
     if (parent != nullptr)
         transform->SetParent(static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(parent)->FindTransform()),
                              Quarn::kLocalPositionStays);
     transform->SetLocalPosition({x, y, 0.0f});
     transform->SetLocalScale({scale, scale, 1.0f});
-    return go;
+    return made.gameObject;
 }
 
 Object* SceneSpriteObjects::AddRenderer(Object* gameObject, Sprite* sprite, uint32_t sortingLayerID, int16_t order)
@@ -251,15 +239,7 @@ void SceneSpriteObjects::ReferToSprites(SerializedFileWriter& scene, int32_t& ex
 
 int64_t SceneSpriteObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
 {
-    int64_t pathID = firstPathID;
-    for (Object* object : m_GameObjects)
-    {
-        auto* go = static_cast<Quarn::GameObject*>(object);
-        scene.AddObject(pathID++, *go);
-        for (int i = 0; i < go->GetComponentCount(); ++i)
-            scene.AddObject(pathID++, go->GetComponentAtIndex(i));
-    }
-    return pathID;
+    return AddBuilderGameObjects(scene, m_GameObjects, firstPathID);
 }
 
 bool SceneSpriteObjects::AddSprites(SerializedFileWriter& sharedAssets, const GameArtTextures& art) const

@@ -1,0 +1,35 @@
+// BuilderGameObjects: what the data builder's scene-object sets share: a named, active game object with its
+// Transform, components added with their refusals logged, a lookup by name, and writing a set of game objects
+// with their components into a scene at consecutive path IDs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class Object;
+class SerializedFileWriter;
+namespace Quarn
+{
+class Transform;
+}
+
+/// A made game object and its Transform; either may be null.
+struct BuilderGameObject
+{
+    Object* gameObject = nullptr;
+    Quarn::Transform* transform = nullptr;
+};
+
+/// A new active game object named `name` with a Transform, appended to `owned` once made; the game object is
+/// null (logged) when it cannot be made, the Transform null (logged) when it cannot be added.
+BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned);
+/// A component of `classID` added to `gameObject`; null for no game object, and null (logged) when refused.
+Object* AddBuilderComponent(Object* gameObject, int classID);
+/// Sets a Transform's local position to (x, y, z) and its rotation to `degrees` about the z axis.
+void PlaceBuilderTransform(Quarn::Transform& transform, float x, float y, float z = 0.0f, float degrees = 0.0f);
+/// The first of `gameObjects` named `name`, or null.
+Object* FindBuilderGameObject(const std::vector<Object*>& gameObjects, const char* name);
+/// Each game object followed by its components at path IDs from `firstPathID`; the next free one.
+int64_t AddBuilderGameObjects(SerializedFileWriter& scene, const std::vector<Object*>& gameObjects, int64_t firstPathID);
+/// Destroys each game object with its components.
+void DestroyBuilderGameObjects(const std::vector<Object*>& gameObjects);
