@@ -6,33 +6,11 @@
 
 #include "Runtime/Meshes/Mesh/MeshTransfer.h"
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"
-#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
 #include "fuzz/FuzzCoreRuntime.h"
+#include "fuzz/TransferSeedFile.h"
 
 namespace
 {
-bool WriteMeshSeed(const std::string& path, Mesh& mesh)
-{
-    BlockMemoryCacheWriter sink(kMemTempAlloc);
-    StreamBinaryWriter writer(0, kMemTempAlloc);
-    writer.InitWrite(sink);
-    writer.Transfer(mesh, "Base");
-    if (!writer.FinishWriting())
-        return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    uint64_t left = sink.GetSize();
-    for (int b = 0; left > 0; ++b)
-    {
-        const size_t bytes = size_t(std::min<uint64_t>(left, BlockMemoryCacheWriter::kBlockSize));
-        std::fwrite(sink.GetBlocks()[b], 1, bytes, file);
-        left -= bytes;
-    }
-    return std::fclose(file) == 0;
-}
-
 void MakeSeedMesh(Mesh& mesh)
 {
     const uint32_t n = 12;
@@ -85,9 +63,9 @@ int main(int argc, char** argv)
         Mesh mesh;
         MakeSeedMesh(mesh);
         mesh.SetMeshCompression(uint8_t(level));
-        written = WriteMeshSeed(folder + "/level" + std::to_string(level), mesh) && written;
+        written = WriteTransferSeedFile(folder + "/level" + std::to_string(level), mesh) && written;
     }
     Mesh empty;
-    written = WriteMeshSeed(folder + "/empty", empty) && written;
+    written = WriteTransferSeedFile(folder + "/empty", empty) && written;
     return written ? 0 : 1;
 }

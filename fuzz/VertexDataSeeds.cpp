@@ -5,33 +5,8 @@
 #include <vector>
 
 #include "Runtime/Meshes/VertexData/VertexDataTransfer.h"
-#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
 #include "fuzz/FuzzCoreRuntime.h"
-
-namespace
-{
-bool WriteVertexDataSeed(const std::string& path, VertexData& data)
-{
-    BlockMemoryCacheWriter sink(kMemTempAlloc);
-    StreamBinaryWriter writer(0, kMemTempAlloc);
-    writer.InitWrite(sink);
-    writer.Transfer(data, "Base");
-    if (!writer.FinishWriting())
-        return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    uint64_t left = sink.GetSize();
-    for (int b = 0; left > 0; ++b)
-    {
-        const size_t bytes = size_t(std::min<uint64_t>(left, BlockMemoryCacheWriter::kBlockSize));
-        std::fwrite(sink.GetBlocks()[b], 1, bytes, file);
-        left -= bytes;
-    }
-    return std::fclose(file) == 0;
-}
-} // namespace
+#include "fuzz/TransferSeedFile.h"
 
 int main(int argc, char** argv)
 {
@@ -66,7 +41,7 @@ int main(int argc, char** argv)
         data.Resize(seed.vertices, seed.channels, 0, *seed.streams, *seed.formats);
         for (uint32_t i = 0; data.GetDataPtr() != nullptr && i < data.GetDataSize(); ++i)
             data.GetDataPtr()[i] = uint8_t(i * 13 + 1);
-        written = WriteVertexDataSeed(folder + "/" + seed.name, data) && written;
+        written = WriteTransferSeedFile(folder + "/" + seed.name, data) && written;
     }
     return written ? 0 : 1;
 }

@@ -17,7 +17,7 @@
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 
 class MonoScript;
-struct AudioCustomFilter;
+class AudioCustomFilter;
 struct BehaviourGUIState;
 struct MessageArgument;
 struct MonoScriptCache;
