@@ -3,8 +3,10 @@
 
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
+#include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
+#include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 #include "Runtime/Scripting/Bindings/Shaders/ShaderBindings.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
@@ -20,4 +22,6 @@ void RegisterCoreBindings()
     RegisterSceneBindings();
     RegisterShaderBindings();
     RegisterMathBindings();
+    RegisterCameraBindings();
+    RegisterRenderingBindings();
 }

@@ -1,0 +1,5 @@
+#include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
+
+void RegisterRenderingBindings()
+{
+}
