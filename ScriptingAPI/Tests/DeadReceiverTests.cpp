@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Collector.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/InternalCalls.h"
 #include "Platform/Tollan/Invoke.h"
@@ -46,6 +47,11 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.Object::ToString()", ""},
     // The finalizer's release of a record that is not there does nothing.
     {"QuarnEngine.Coroutine::ReleaseCoroutine()", ""},
+    // The handles of native records make or free their own record; they have no engine object to be missing.
+    {"QuarnEngine.Gradient::Init()", ""},
+    {"QuarnEngine.Gradient::Cleanup()", ""},
+    {"QuarnEngine.AnimationCurve::Init(QuarnEngine.Keyframe[])", ""},
+    {"QuarnEngine.AnimationCurve::Cleanup()", ""},
     // A bundle request without an operation has no bundle and nothing to switch off.
     {"QuarnEngine.AssetBundleCreateRequest::get_assetBundle()", ""},
     {"QuarnEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()", ""},
@@ -128,4 +134,7 @@ TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaise
             }
         }
     EXPECT_GT(instanceCalls, 0);
+    // The records the handle classes made go with their handles.
+    tollan::CollectGarbage();
+    tollan::RunPendingFinalizers();
 }

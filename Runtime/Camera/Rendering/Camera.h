@@ -146,6 +146,9 @@ public:
     void SetDepth(float depth);
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    /// The layers whose objects take part in mouse-event picking (all by default; not stored).
+    uint32_t GetEventMask() const { return m_EventMask.m_Bits; }
+    void SetEventMask(uint32_t mask) { m_EventMask.m_Bits = mask; }
     int32_t GetTargetDisplay() const { return m_TargetDisplay; }
     void SetTargetDisplay(int32_t display) { m_TargetDisplay = display; }
     /// Per-layer cull distances (0: the far plane); spherical distances compare with the distance from
@@ -173,6 +176,7 @@ private:
     ColorRGBA m_BackGroundColor{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
     Rectf m_NormalizedViewPortRect{0.0f, 0.0f, 1.0f, 1.0f};
     BitField m_CullingMask{0xFFFFFFFFu};
+    BitField m_EventMask{0xFFFFFFFFu};
     float m_Depth = 0.0f;
     float m_OrthographicSize = 5.0f;
     float m_NearClip = 0.3f;

@@ -4,9 +4,11 @@
 #include "Runtime/Scripting/Bindings/Audio/AudioBindings.h"
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
+#include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/Physics2D/Physics2DBindings.h"
+#include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 #include "Runtime/Scripting/Bindings/Shaders/ShaderBindings.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
@@ -24,4 +26,6 @@ void RegisterCoreBindings()
     RegisterMathBindings();
     RegisterPhysics2DBindings();
     RegisterAudioBindings();
+    RegisterCameraBindings();
+    RegisterRenderingBindings();
 }

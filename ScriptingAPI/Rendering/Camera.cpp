@@ -1,0 +1,34 @@
+// Camera's managed logic: the pick rays of mouse events and the render loop's three callbacks.
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+GameObject* Camera::RaycastTry(Ray ray, float distance, int32_t layerMask)
+{
+    return INTERNAL_CALL_RaycastTry(this, &ray, distance, layerMask, QueryTriggerInteraction::UseGlobal);
+}
+
+GameObject* Camera::RaycastTry2D(Ray ray, float distance, int32_t layerMask)
+{
+    return INTERNAL_CALL_RaycastTry2D(this, &ray, distance, layerMask);
+}
+
+// Each runs every combined handler, earliest first; a handler that raises ends the call there.
+void Camera::FireOnPreCull(Camera* cam)
+{
+    if (CameraRenderCallback* handlers = Statics()->preCullCallback)
+        handlers->Call(cam);
+}
+
+void Camera::FireOnPreRender(Camera* cam)
+{
+    if (CameraRenderCallback* handlers = Statics()->preRenderCallback)
+        handlers->Call(cam);
+}
+
+void Camera::FireOnPostRender(Camera* cam)
+{
+    if (CameraRenderCallback* handlers = Statics()->postRenderCallback)
+        handlers->Call(cam);
+}
+} // namespace QuarnEngine
