@@ -1,7 +1,7 @@
 #!/bin/sh
 # A window run under an X server the test starts itself (Xvfb, on the first free display number, its root
-# white): the window shows the frames (an xwd screenshot of it holds the middle of the sky sprite in its centre,
-# where a window that never got a frame shows the white beneath it, with no GL context error on the way), and a run whose
+# white): the window shows the frames (an xwd screenshot of it holds the hero's body in its centre, as the main camera
+# follows the hero, where a window that never got a frame shows the white beneath it, with no GL context error on the way), and a run whose
 # GL contexts fail (SDL's GL renderer taking the thread's current context) ends with status 1. Skips, saying why,
 # only when no X server can be started.
 # Arguments: the player, the bundle, a scratch path.
@@ -72,12 +72,11 @@ fi
 offset=$((header + colours * 12 + (height / 2) * line + (width / 2) * 4))
 pixel=$(od -An -tx1 -j "$offset" -N4 "$scratch/window.xwd" | tr -d ' \n')
 echo "window ${width}x${height}, centre pixel $pixel (blue green red, then pad)"
-# The middle of the sky sprite, halfway up its gradient from the horizon (200, 225, 250) to the top (30, 70,
-# 160): (115, 147, 205) as blue, green, red bytes, each within 2.
+# The hero's body, drawn (200, 30, 40): (40, 30, 200) as blue, green, red bytes, each within 2.
 near() { d=$(( $(printf '%d' "0x$1") - $2 )); [ "$d" -ge -2 ] && [ "$d" -le 2 ]; }
 blue=$(echo "$pixel" | cut -c1-2); green=$(echo "$pixel" | cut -c3-4); red=$(echo "$pixel" | cut -c5-6)
-if near "$blue" 205 && near "$green" 147 && near "$red" 115; then
-  echo "window shows the sky"
+if near "$blue" 40 && near "$green" 30 && near "$red" 200; then
+  echo "window shows the hero"
 else
   echo "the window does not show the frame"; exit 1
 fi

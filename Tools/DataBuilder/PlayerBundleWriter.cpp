@@ -18,6 +18,7 @@
 #include "Tools/DataBuilder/BuilderFolders.h"
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
+#include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
@@ -63,6 +64,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const SceneSpriteObjects sprites(physics, options.art);
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    joints.IsValid() && sprites.IsValid();
+    // The main camera follows the hero.
+    written = written && ParentBuilderGameObject(cameras.FindGameObject("Main Camera"), physics.FindGameObject("Hero"));
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
         int32_t managerExternals = 0;

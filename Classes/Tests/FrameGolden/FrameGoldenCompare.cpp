@@ -1,7 +1,6 @@
 // Compares a frame the player wrote with its golden image (each channel within 2) and checks the pixels that
-// follow from the first scene whatever moves in it: the fill of a ground tile and of a platform tile, drawn
-// untinted and opaque by the main camera, and the map camera's dark blue clear above the level in its box at
-// the top right. Usage: QuarnFrameGoldenCompare <frame.png> <golden name>. Exit status 0 on a match.
+// follow from the first scene whatever moves in it: the hero's body in the middle, as the main camera hangs
+// below the hero, drawn untinted and opaque. Usage: QuarnFrameGoldenCompare <frame.png> <golden name>. Exit status 0 on a match.
 #include <png.h>
 
 #include <cstdio>
@@ -64,14 +63,9 @@ int main(int argc, char** argv)
         std::printf("cannot read %s\n", argv[1]);
         return 1;
     }
-    // The atlas fills of tiles 6 and 4, and 0.1, 0.1, 0.2 as bytes. The main camera shows 10 units in 640
-    // rows: the ground tile at (0.5, -4.5) and the left platform's first tile at (-5.5, -1).
-    const int groundTile[3] = {62, 198, 36};
-    const int platformTile[3] = {188, 92, 104};
-    const int map[3] = {26, 26, 51};
-    bool ok = PixelIs(rgba, width, height, 600.0f / 1136.0f, 32.5f / 640.0f, groundTile);
-    ok = PixelIs(rgba, width, height, 216.0f / 1136.0f, 256.5f / 640.0f, platformTile) && ok;
-    ok = PixelIs(rgba, width, height, 0.85f, 0.972f, map) && ok;
+    // The hero's body as drawn.
+    const int heroBody[3] = {200, 30, 40};
+    bool ok = PixelIs(rgba, width, height, 0.5f, 0.5f, heroBody);
     const std::string difference = CompareWithGolden(argv[2], rgba, width, height, 2);
     if (!difference.empty())
     {

@@ -46,6 +46,21 @@ void PlaceBuilderTransform(Quarn::Transform& transform, float x, float y, float 
     transform.SetLocalRotation(Quaternionf{0.0f, 0.0f, std::sin(half), std::cos(half)});
 }
 
+bool ParentBuilderGameObject(Object* child, Object* parent)
+{
+    auto* childTransform =
+        child != nullptr ? static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(child)->FindTransform()) : nullptr;
+    auto* parentTransform =
+        parent != nullptr ? static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(parent)->FindTransform()) : nullptr;
+    if (childTransform == nullptr || parentTransform == nullptr)
+    {
+        ErrorString("Data builder: no game object or Transform to hang below another");
+        return false;
+    }
+    childTransform->SetParent(parentTransform, Quarn::kLocalPositionStays);
+    return true;
+}
+
 Object* FindBuilderGameObject(const std::vector<Object*>& gameObjects, const char* name)
 {
     for (Object* object : gameObjects)

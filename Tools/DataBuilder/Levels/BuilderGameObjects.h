@@ -27,6 +27,8 @@ BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& 
 Object* AddBuilderComponent(Object* gameObject, int classID);
 /// Sets a Transform's local position to (x, y, z) and its rotation to `degrees` about the z axis.
 void PlaceBuilderTransform(Quarn::Transform& transform, float x, float y, float z = 0.0f, float degrees = 0.0f);
+/// Hangs `child`'s Transform below `parent`'s, its local position kept; false (logged) when either is missing.
+bool ParentBuilderGameObject(Object* child, Object* parent);
 /// The first of `gameObjects` named `name`, or null.
 Object* FindBuilderGameObject(const std::vector<Object*>& gameObjects, const char* name);
 /// Each game object followed by its components at path IDs from `firstPathID`; the next free one.

@@ -83,8 +83,9 @@ SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics, bool 
     if (!m_Valid)
         return;
 
-    // The sky, scaled to fill the main camera's view (10 units high, 17.75 wide).
-    AddRenderer(MakeGameObject("Sky", 0.0f, 0.0f, 2.5f, nullptr), sky, SceneCameraObjects::kBackgroundLayerID, -10);
+    // The sky, 40 units wide and 20 high: it fills the main camera's view (17.75 by 10 units) wherever that
+    // follows the hero across the level.
+    AddRenderer(MakeGameObject("Sky", 0.0f, 0.0f, 5.0f, nullptr), sky, SceneCameraObjects::kBackgroundLayerID, -10);
 
     for (Object* object : physics.GetGameObjects())
     {
