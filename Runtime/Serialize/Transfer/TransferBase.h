@@ -8,11 +8,6 @@
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 
-namespace gaitrix::memory
-{
-class Allocator;
-}
-
 class TransferBase
 {
 public:
@@ -23,9 +18,6 @@ public:
     void SetUserData(void* userData) { m_UserData = userData; }
     /// Label of the containers and strings the transfer allocates.
     MemoryLabel GetMemoryLabel() const { return m_MemLabel; }
-    /// Allocator of the relocatable blob being transferred; an asset sets its own before its blob.
-    gaitrix::memory::Allocator* GetBlobAllocator() const { return m_BlobAllocator; }
-    void SetBlobAllocator(gaitrix::memory::Allocator* allocator) { m_BlobAllocator = allocator; }
 
     /// References are stored relative to a serialized file (transfer flag 0x1).
     bool IsSerializingFileReferences() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
@@ -50,7 +42,6 @@ protected:
 
     TransferInstructionFlags m_Flags;
     void* m_UserData = nullptr;
-    gaitrix::memory::Allocator* m_BlobAllocator = nullptr;
     MemoryLabel m_MemLabel;
     int32_t m_Version = 1;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "Runtime/Animation/Gaitrix/Blobs/BlobAllocatorScope.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
@@ -71,7 +72,7 @@ public:
         }
         else
         {
-            T* record = GetOrCreate(transfer.GetBlobAllocator());
+            T* record = GetOrCreate(GetBlobAllocator(&transfer));
             if (record == nullptr)
             {
                 ErrorString("Animation data: no memory for a record of the blob being transferred.");

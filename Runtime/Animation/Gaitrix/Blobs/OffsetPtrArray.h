@@ -121,7 +121,7 @@ void TransferBlobArray(TransferFunction& transfer, const char* name, uint32_t& c
         return;
     else
     {
-        OffsetPtrArray<T> array(data, count, transfer.GetBlobAllocator());
+        OffsetPtrArray<T> array(data, count, GetBlobAllocator(&transfer));
         if constexpr (TransferFunction::kIsTypeTreeBuilding)
         {
             transfer.BeginTransfer(name, "vector", &data, kNoTransferFlags);

@@ -106,7 +106,7 @@ inline std::vector<uint8_t> WriteOwner(Owner& owner, gaitrix::memory::Allocator*
 {
     TransferTests::VectorSink sink(64);
     StreamBinaryWriter writer(0, kMemTempAlloc);
-    writer.SetBlobAllocator(allocator);
+    gaitrix::BlobAllocatorScope blobScope(&writer, allocator);
     writer.InitWrite(sink);
     writer.Transfer(owner, "Base");
     EXPECT_TRUE(writer.FinishWriting());
@@ -118,7 +118,7 @@ template <class Reader> bool ReadOwner(const std::vector<uint8_t>& bytes, Owner&
 {
     TransferTests::VectorSource source(bytes, 64);
     Reader reader(0, kMemTempAlloc);
-    reader.SetBlobAllocator(&allocator);
+    gaitrix::BlobAllocatorScope blobScope(&reader, &allocator);
     reader.InitRead(source, 0, bytes.size());
     reader.Transfer(owner, "Base");
     const bool failed = reader.HasFailed();
@@ -140,7 +140,7 @@ inline bool ReadOwnerTolerant(const TypeTree& tree, const std::vector<uint8_t>& 
     TransferTests::VectorSource source(bytes, 64);
     const TransferInstructionFlags flags = swap ? TransferInstructionFlags(kSwapEndianess) : 0u;
     TolerantBinaryReader reader(flags, kMemTempAlloc);
-    reader.SetBlobAllocator(&allocator);
+    gaitrix::BlobAllocatorScope blobScope(&reader, &allocator);
     reader.Init(tree.Root(), 0, bytes.size(), flags, kMemTempAlloc);
     reader.GetCachedReader().InitRead(source, 0, bytes.size());
     reader.Transfer(owner, "Base");

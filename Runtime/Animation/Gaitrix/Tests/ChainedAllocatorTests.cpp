@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Animation/Gaitrix/Blobs/BlobReserve.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Gaitrix/Memory/ChainedAllocator.h"
 
@@ -140,4 +141,32 @@ TEST(GaitrixAllocator, AllocatesAlignedUnderItsLabel)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % 16, 0u);
     allocator.Deallocate(memory);
     allocator.Deallocate(nullptr);
+}
+
+TEST(ChainedAllocator, BlobReservationIsBoundedByTheBytesLeft)
+{
+    struct ReserveCase
+    {
+        uint64_t storedSize;
+        uint64_t remaining;
+        bool reserved;
+    };
+    const ReserveCase cases[] = {
+        {2000, 200, true},          // a blob may be larger in memory than stored
+        {0, 0, true},               // nothing to reserve
+        {0xFFFFFFFFull, 64, false}, // a hostile size
+        {16 * 100 + 4096 + 1, 100, false},
+    };
+    for (const ReserveCase& test : cases)
+    {
+        SCOPED_TRACE(test.storedSize);
+        ChainedAllocator chain(4096);
+        EXPECT_EQ(gaitrix::ReserveBlobBlock(chain, test.storedSize, test.remaining), test.reserved);
+        const bool hasBlock = test.reserved && test.storedSize != 0;
+        EXPECT_EQ(chain.GetFirstBlock() != nullptr, hasBlock);
+        if (hasBlock)
+        {
+            EXPECT_EQ(chain.GetFirstBlock()->capacity, test.storedSize);
+        }
+    }
 }

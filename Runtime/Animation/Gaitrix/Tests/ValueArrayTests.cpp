@@ -122,7 +122,7 @@ TEST(ValueArray, ThreeBoolsAndOneIntAreStoredByteForByte)
     ValueArrayBytes read;
     TransferTests::VectorSource source(expected, 16);
     StreamBinaryReader reader(0, kMemTempAlloc);
-    reader.SetBlobAllocator(&chain);
+    gaitrix::BlobAllocatorScope blobScope(&reader, &chain);
     reader.InitRead(source, 0, expected.size());
     reader.Transfer(read, "Base");
     EXPECT_EQ(reader.End(), expected.size());
@@ -142,7 +142,7 @@ TEST(ValueArray, SwappedReadKeepsBoolBytesAndReversesEachVectorComponent)
     ValueArrayBytes read;
     TransferTests::VectorSource source(big, 16);
     SwappedStreamBinaryReader reader(0, kMemTempAlloc);
-    reader.SetBlobAllocator(&chain);
+    gaitrix::BlobAllocatorScope blobScope(&reader, &chain);
     reader.InitRead(source, 0, big.size());
     reader.Transfer(read, "Base");
     EXPECT_EQ(reader.End(), big.size());
