@@ -65,6 +65,8 @@ public:
     {
         if constexpr (TransferFunction::kIsRemapping)
             return;
+        else if constexpr (requires { transfer.TransferOffsetPtr(Get(), "data"); })
+            transfer.TransferOffsetPtr(Get(), "data"); // blob images and their sizes
         else if constexpr (TransferFunction::kIsTypeTreeBuilding)
         {
             T temporary{};

@@ -121,6 +121,8 @@ void TransferBlobArray(TransferFunction& transfer, const char* name, uint32_t& c
         return;
     else
     {
+        static_assert(!requires { transfer.TransferOffsetPtr(data.Get(), name); },
+                      "blob images of counted arrays are not laid out yet");
         OffsetPtrArray<T> array(data, count, GetBlobAllocator(&transfer));
         if constexpr (TransferFunction::kIsTypeTreeBuilding)
         {

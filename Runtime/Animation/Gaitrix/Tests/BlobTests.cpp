@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Runtime/Animation/Gaitrix/Tests/BlobFixture.h"
+#include "Runtime/Serialize/Transfer/Blobs/BlobWriter.h"
 
 using namespace GaitrixBlobTests;
 
@@ -42,6 +43,19 @@ void ExpectBuiltRoot(const Root* root, const uint8_t* begin, const uint8_t* end)
     ASSERT_TRUE(inside(root->m_IDs.Get()));
     EXPECT_EQ(root->m_IDs[1], 0x01020304u);
 }
+
+/// A record with a pointer, as runtime memory images hold them.
+struct ImageRecord
+{
+    static const char* GetTypeString() { return "Image"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Count, "m_Count");
+        transfer.Transfer(m_Leaf, "m_Leaf");
+    }
+    uint32_t m_Count = 0x01020304u;
+    gaitrix::OffsetPtr<Leaf> m_Leaf;
+};
 } // namespace
 
 TEST(OffsetPtr, DesignatesItsAddressPlusTheOffsetAndNullIsZero)
@@ -245,4 +259,29 @@ TEST(BlobTransfer, StoredCountsTheDataCannotHoldFailTheReadWithEmptyArrays)
             reserved += block->capacity;
         EXPECT_LE(reserved, 4096u * 2) << "no storage was reserved for the claimed count";
     }
+}
+
+TEST(BlobTransfer, RecordPointersGoToBlobImagesAsTheirOwnBlocks)
+{
+    Leaf leaf;
+    leaf.m_Weight = 2.0f;
+    leaf.m_Mirror = true;
+    ImageRecord image;
+    image.m_Leaf.Set(&leaf);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BlobWriter writer(bytes, 0, kBlobRunningPlatform);
+    writer.Transfer(image, "Base");
+    ASSERT_FALSE(writer.HasFailed());
+    // The count, padding to the 8-byte slot, the slot (distance 8 to the leaf's block), then the leaf.
+    ASSERT_EQ(bytes.size(), 24u);
+    int64_t slot = 0;
+    std::memcpy(&slot, bytes.data() + 8, 8);
+    EXPECT_EQ(slot, 8);
+    float weight = 0;
+    std::memcpy(&weight, bytes.data() + 16, 4);
+    EXPECT_EQ(weight, 2.0f);
+    EXPECT_EQ(bytes[20], 1);
+    // The image is itself a blob: its pointer designates the leaf at its new address.
+    const ImageRecord* placed = reinterpret_cast<const ImageRecord*>(bytes.data());
+    EXPECT_EQ(placed->m_Leaf->m_Weight, 2.0f);
 }
