@@ -61,7 +61,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const SceneCameraObjects cameras;
     const SceneJointObjects joints;
     const SceneRenderingObjects rendering;
-    const SceneSpriteObjects sprites(physics, options.art);
+    const SceneSpriteObjects sprites(physics, joints, options.art);
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    joints.IsValid() && sprites.IsValid();
     // The main camera follows the hero.

@@ -17,10 +17,12 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
+#include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -30,6 +32,8 @@ namespace
 constexpr InstanceID kDefaultSpriteMaterialStandIn = 0x7FFFFF01;
 constexpr const char* kDefaultResourcesFile = "library/quarn default resources";
 
+/// The lantern's glow.
+constexpr ColorRGBA kLanternTint{1.0f, 0.6f, 0.25f, 1.0f};
 /// The coins' tint; the last coin is half transparent.
 constexpr ColorRGBA kCoinTint{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr ColorRGBA kBallTint{0.95f, 0.35f, 0.3f, 1.0f};
@@ -66,6 +70,14 @@ private:
     TagManager* m_Tags = nullptr;
 };
 } // namespace
+
+SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics, const SceneJointObjects& joints,
+                                       bool withArt)
+    : SceneSpriteObjects(physics, withArt)
+{
+    if (withArt && m_Valid)
+        AddJointSprites(joints);
+}
 
 SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics, bool withArt)
 {
@@ -218,6 +230,54 @@ Object* SceneSpriteObjects::AddRenderer(Object* gameObject, Sprite* sprite, uint
     renderer->SetSortingLayerID(int32_t(sortingLayerID));
     renderer->SetSortingOrder(order);
     return renderer;
+}
+
+void SceneSpriteObjects::AddJointSprites(const SceneJointObjects& joints)
+{
+    const SpriteSortingLayers layers;
+    Sprite* platform = FindSprite("Platform Tile");
+    Sprite* crate = FindSprite("Crate");
+    Sprite* coin = FindSprite("Coin");
+    if (platform == nullptr || crate == nullptr || coin == nullptr)
+    {
+        m_Valid = false;
+        return;
+    }
+    for (Object* object : joints.GetGameObjects())
+    {
+        auto* go = static_cast<Quarn::GameObject*>(object);
+        const std::string name = go->GetName();
+        if (const auto* box = static_cast<const BoxCollider2D*>(go->FindComponentOfExactClass(BoxCollider2D::kClassID)))
+        {
+            // Planks and links are thin boards; posts, the ceiling, the weight and the crates are blocks. Each
+            // tile is stretched over its box: the platform tile is one unit by half a unit, the crate one unit.
+            const bool board = name == "Plank" || name == "Link";
+            const Vector2f size = box->GetSize();
+            Object* child = MakeGameObject((name + " Sprite").c_str(), box->GetOffset().x, box->GetOffset().y, 1.0f, go);
+            AddRenderer(child, board ? platform : crate, 0, 0);
+            if (auto* transform = child != nullptr ? static_cast<Quarn::Transform*>(
+                                                         static_cast<Quarn::GameObject*>(child)->FindTransform())
+                                                   : nullptr)
+                transform->SetLocalScale({size.x, board ? size.y * 2.0f : size.y, 1.0f});
+        }
+        else if (const auto* circle =
+                     static_cast<const CircleCollider2D*>(go->FindComponentOfExactClass(CircleCollider2D::kClassID)))
+        {
+            // The lantern: the coin's disc, warm and lit, as wide as its circle.
+            Object* child = MakeGameObject("Lantern Sprite", circle->GetOffset().x, circle->GetOffset().y,
+                                           2.0f * circle->GetRadius(), go);
+            if (auto* renderer = static_cast<SpriteRenderer*>(AddRenderer(child, coin, 0, 1)))
+                renderer->SetColor(kLanternTint);
+        }
+    }
+}
+
+Sprite* SceneSpriteObjects::FindSprite(const char* name) const
+{
+    for (Sprite* sprite : m_Sprites)
+        if (std::strcmp(sprite->GetName(), name) == 0)
+            return sprite;
+    return nullptr;
 }
 
 void SceneSpriteObjects::ReferToSprites(SerializedFileWriter& scene, int32_t& externals) const

@@ -12,6 +12,7 @@
 class GameArtTextures;
 class Object;
 class ScenePhysicsObjects;
+class SceneJointObjects;
 class SerializedFileWriter;
 class Sprite;
 
@@ -27,6 +28,9 @@ public:
     /// that show (crates, ball, hero); nothing without the art. The class registry must be up; the textures
     /// are set by AddSprites.
     SceneSpriteObjects(const ScenePhysicsObjects& physics, bool withArt);
+    /// The same, and the jointed objects drawn too: posts, ceiling, planks, links, weight and crates by tiles
+    /// stretched over their boxes on child objects, the lantern by a tinted coin over its circle.
+    SceneSpriteObjects(const ScenePhysicsObjects& physics, const SceneJointObjects& joints, bool withArt);
     ~SceneSpriteObjects();
     SceneSpriteObjects(const SceneSpriteObjects&) = delete;
     SceneSpriteObjects& operator=(const SceneSpriteObjects&) = delete;
@@ -59,6 +63,9 @@ private:
     Sprite* Cut(const char* name, Picture picture, float x, float y, float width, float height, float pivotY = 0.0f);
     Object* MakeGameObject(const char* name, float x, float y, float scale, Object* parent);
     Object* AddRenderer(Object* gameObject, Sprite* sprite, uint32_t sortingLayerID, int16_t order);
+    /// Sprites over the jointed objects (see the constructor), cut from the sprites this object holds.
+    void AddJointSprites(const SceneJointObjects& joints);
+    Sprite* FindSprite(const char* name) const;
 
     std::vector<Sprite*> m_Sprites;
     std::vector<int> m_SpritePictures;
