@@ -1,6 +1,7 @@
 // The first scene's sprite renderers as the data builder makes them: the tiles cover exactly the boxes the 2D
 // physics rests on, each kind of renderer has its sorting layer, order and tint, the physics objects keep
-// their own components, and the hero's feet stand at the bottom of its collider.
+// their own components, the hero's feet stand at the bottom of its collider, and each jointed object's sprite
+// covers its collider.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -14,7 +15,9 @@
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
+#include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 
@@ -150,5 +153,47 @@ TEST_F(SceneSpritesTest, RenderersTakeTheirLayersOrdersAndTintsAndTheHeroStandsO
                 EXPECT_FLOAT_EQ(WorldBoundsOf(renderer).m_Extent.y, 1.0f) << "64 pixels at 32 per unit";
             }
     }
+}
+
+// Every jointed object with a box or a circle gets one sprite on a child of its own, and an upright one's
+// sprite covers its box exactly (the lantern's disc its circle).
+TEST_F(SceneSpritesTest, EachJointedObjectsSpriteCoversItsCollider)
+{
+    const ScenePhysicsObjects physics;
+    const SceneJointObjects joints;
+    const SceneSpriteObjects sprites(physics, joints, true);
+    ASSERT_TRUE(sprites.IsValid());
+    int shapes = 0, upright = 0;
+    for (Object* object : joints.GetGameObjects())
+    {
+        auto* go = static_cast<Quarn::GameObject*>(object);
+        const auto* box = static_cast<const BoxCollider2D*>(go->FindComponentOfExactClass(BoxCollider2D::kClassID));
+        const auto* circle =
+            static_cast<const CircleCollider2D*>(go->FindComponentOfExactClass(CircleCollider2D::kClassID));
+        if (box == nullptr && circle == nullptr)
+            continue;
+        ++shapes;
+        std::vector<Object*> drawing;
+        for (Object* renderer : sprites.GetRenderers())
+        {
+            const auto* parent = static_cast<Quarn::Transform*>(GameObjectOf(renderer).FindTransform())->GetParent();
+            if (parent != nullptr && &parent->GetGameObject() == go)
+                drawing.push_back(renderer);
+        }
+        ASSERT_EQ(drawing.size(), 1u) << go->GetName();
+        const auto* transform = static_cast<Quarn::Transform*>(go->FindTransform());
+        if (transform->GetLocalRotation().z != 0.0f)
+            continue;
+        ++upright;
+        const AABB bounds = WorldBoundsOf(drawing[0]);
+        const Vector2f half = box != nullptr ? Vector2f(box->GetSize().x * 0.5f, box->GetSize().y * 0.5f)
+                                             : Vector2f(circle->GetRadius(), circle->GetRadius());
+        EXPECT_NEAR(bounds.m_Extent.x, half.x, 1e-4f) << go->GetName();
+        EXPECT_NEAR(bounds.m_Extent.y, half.y, 1e-4f) << go->GetName();
+        EXPECT_NEAR(bounds.m_Center.x, transform->GetPosition().x, 1e-4f) << go->GetName();
+        EXPECT_NEAR(bounds.m_Center.y, transform->GetPosition().y, 1e-4f) << go->GetName();
+    }
+    EXPECT_GT(shapes, 10);
+    EXPECT_GT(upright, 3);
 }
 } // namespace
