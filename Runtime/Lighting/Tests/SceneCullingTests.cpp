@@ -123,7 +123,7 @@ TEST_F(SceneCullingJobs, ObliquePlanesKeepWhatTheBoxPlanesTestKeeps)
     std::uniform_real_distribution<float> place(-12.0f, 12.0f), size(0.0f, 3.0f);
     for (AABB& box : bounds)
         box = AABB{{place(random), place(random), place(random)}, {size(random), size(random), size(random)}};
-    const Vector3f normals[6] = {{0.6f, 0.8f, 0.0f},   {-0.6f, 0.0f, 0.8f}, {0.0f, -0.8f, -0.6f},
+    const Vector3f normals[6] = {{0.6f, 0.8f, 0.0f},    {-0.6f, 0.0f, 0.8f},    {0.0f, -0.8f, -0.6f},
                                  {0.48f, -0.6f, 0.64f}, {-0.36f, 0.48f, -0.8f}, {0.0f, 0.6f, 0.8f}};
     for (int p = 0; p < 6; ++p)
         parameters.planes[p] = Plane{normals[p], 6.0f};
