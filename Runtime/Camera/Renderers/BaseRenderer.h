@@ -97,6 +97,9 @@ public:
     uint32_t GetTransformType() const { return m_TransformType; }
     /// Runs UpdateTransformInfo when either dirty flag is set and clears both.
     void RefreshTransformInfo();
+    /// Where the cached world matrix lies; the dirty flags sit just before it, the world bounds and transform
+    /// type just after. For loops over many renderers to prefetch ahead.
+    const void* GetTransformBlockAddress() const { return &m_WorldMatrix; }
 
     uint8_t GetRendererKind() const { return m_RendererKind; }
     uint8_t GetCastShadows() const { return m_CastShadows; }
@@ -132,10 +135,11 @@ protected:
     int32_t m_ReflectionProbeUsage = 0;
     uint8_t m_TransformDirty = 1;
     uint8_t m_BoundsDirty = 1;
+    // The transform block that culling copies per visible renderer, kept together after its dirty flags.
     Matrix4x4f m_WorldMatrix;
     AABB m_WorldAABB;
-    AABB m_LocalAABB;
     uint32_t m_TransformType = 0;
+    AABB m_LocalAABB;
     ShaderPropertySheet* m_PropertySheet = nullptr;
     uint32_t m_SortingKey = kDefaultSortingKey;
     int32_t m_LightProbeUsage = 0;

@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/Culling/CullScene.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
@@ -36,8 +37,20 @@ struct VisibleSortingRanges
     const SceneCullingParameters* parameters = nullptr;
     CullResults* results = nullptr;
     bool typeHasListeners[kRendererTypeCount] = {};
+    /// Whether any type has listeners: without any, a node's renderer is not read for its type.
+    bool anyTypeHasListeners = false;
     std::vector<VisibleSortingRange> ranges;
 };
+
+/// Starts loading the lines of the renderer's dirty flags, world matrix, bounds and transform type (under 100
+/// bytes from just before the matrix): touching every 48 bytes reaches each line they span.
+inline void PrefetchTransformBlock(const BaseRenderer* renderer)
+{
+    const char* block = static_cast<const char*>(renderer->GetTransformBlockAddress());
+    __builtin_prefetch(block - 4);
+    __builtin_prefetch(block + 44);
+    __builtin_prefetch(block + sizeof(Matrix4x4f) + sizeof(AABB) + sizeof(uint32_t) - 1);
+}
 
 void SortVisibleRange(void* userData, uint32_t index)
 {
@@ -55,9 +68,14 @@ void SortVisibleRange(void* userData, uint32_t index)
         record.renderer = node.renderer;
         record.lodFade = 0.0f;
         record.hasLights = false;
-        const uint8_t type = node.renderer->GetRendererKind();
-        if (node.needsCullCallback != 0 || (type < kRendererTypeCount && all.typeHasListeners[type]))
+        if (node.needsCullCallback != 0)
             range.noted.push_back(position);
+        else if (all.anyTypeHasListeners)
+        {
+            const uint8_t type = node.renderer->GetRendererKind();
+            if (type < kRendererTypeCount && all.typeHasListeners[type])
+                range.noted.push_back(position);
+        }
     }
 }
 
@@ -74,7 +92,10 @@ void SortVisibleRenderers(void* userData)
         total += size_t(list.count);
     results.visibleRenderers.resize_uninitialized(total);
     for (int type = 0; type < kRendererTypeCount; ++type)
+    {
         all.typeHasListeners[type] = GetEngineEventCallbacks().prepareRenderersOfType[type].count != 0;
+        all.anyTypeHasListeners = all.anyTypeHasListeners || all.typeHasListeners[type];
+    }
     size_t firstRecord = 0;
     for (int n = 0; n < kCullListCount; ++n)
     {
@@ -162,8 +183,17 @@ void CullScene(SceneCullingParameters& parameters, Camera& camera, CullResults& 
     if (scene != nullptr)
         scene->SetStructureLocked(false);
 
-    for (VisibleRenderer& visible : results.visibleRenderers)
+    // The renderers lie scattered in memory: their transform blocks are fetched a few records ahead.
+    constexpr size_t kPrefetchAhead = 16;
+    VisibleRenderer* records = results.visibleRenderers.data();
+    const size_t recordCount = results.visibleRenderers.size();
+    for (size_t i = 0; i < std::min(kPrefetchAhead, recordCount); ++i)
+        PrefetchTransformBlock(records[i].renderer);
+    for (size_t i = 0; i < recordCount; ++i)
     {
+        if (i + kPrefetchAhead < recordCount)
+            PrefetchTransformBlock(records[i + kPrefetchAhead].renderer);
+        VisibleRenderer& visible = records[i];
         BaseRenderer* renderer = visible.renderer;
         visible.worldMatrix = renderer->GetWorldMatrix();
         visible.worldBounds = renderer->GetWorldAABB();

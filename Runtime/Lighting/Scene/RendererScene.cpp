@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/Scene/RendererScene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
@@ -175,10 +176,13 @@ void RendererScene::MarkVisibleFromCulling(const SceneCullingOutput& output)
             m_Visibility[size_t(index)] |= kSeenThisFrame;
     }
     SetStructureLocked(true);
+    // Most nodes were notified already or not seen: the scan skips to the next one seen and not notified.
     for (int32_t i = 0; i < GetNodeCount(); ++i)
     {
-        if (m_Visibility[size_t(i)] != kSeenThisFrame)
-            continue;
+        const void* next = std::memchr(m_Visibility.data() + i, kSeenThisFrame, size_t(GetNodeCount() - i));
+        if (next == nullptr)
+            break;
+        i = int32_t(static_cast<const uint8_t*>(next) - m_Visibility.data());
         m_Visibility[size_t(i)] |= kNotifiedThisFrame;
         if (m_Nodes[size_t(i)].renderer != nullptr && m_Nodes[size_t(i)].disabled == 0)
             m_Nodes[size_t(i)].renderer->OnBecameVisible();

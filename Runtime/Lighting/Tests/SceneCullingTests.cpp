@@ -4,6 +4,7 @@
 // by range jobs, in list order.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/Culling/CullScene.h"
 #include "Runtime/Lighting/Culling/SceneNodeCulling.h"
+#include "Runtime/Meshes/Geometry/Intersection.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 namespace
@@ -110,6 +112,33 @@ TEST_F(SceneCullingJobs, LayersPast31AreCulledAndLayerDistancesApply)
     EXPECT_EQ(Cull(), (std::vector<int32_t>{1, 3}));
     parameters.layerFarDistances[8] = 2.0f;
     EXPECT_EQ(Cull(), (std::vector<int32_t>{1}));
+}
+
+// Six oblique planes with normals of every sign, against boxes of random centres and extents: the jobs keep
+// exactly the boxes the plain box-planes test keeps.
+TEST_F(SceneCullingJobs, ObliquePlanesKeepWhatTheBoxPlanesTestKeeps)
+{
+    MakeList(2000, -100.0f, 100.0f);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-12.0f, 12.0f), size(0.0f, 3.0f);
+    for (AABB& box : bounds)
+        box = AABB{{place(random), place(random), place(random)}, {size(random), size(random), size(random)}};
+    const Vector3f normals[6] = {{0.6f, 0.8f, 0.0f},    {-0.6f, 0.0f, 0.8f},    {0.0f, -0.8f, -0.6f},
+                                 {0.48f, -0.6f, 0.64f}, {-0.36f, 0.48f, -0.8f}, {0.0f, 0.6f, 0.8f}};
+    for (int p = 0; p < 6; ++p)
+        parameters.planes[p] = Plane{normals[p], 6.0f};
+    parameters.planeCount = 6;
+    std::vector<int32_t> expected;
+    for (int i = 0; i < 2000; ++i)
+        if (IntersectAABBPlanes(bounds[size_t(i)], parameters.planes, 6))
+            expected.push_back(i);
+    ASSERT_GT(expected.size(), 100u);
+    ASSERT_LT(expected.size(), 1900u);
+    EXPECT_EQ(Cull(), expected);
+    for (size_t i = 0; i < bounds.size(); ++i)
+        EXPECT_EQ(IsSceneNodeVisible(parameters, nodes[i], bounds[i]),
+                  IntersectAABBPlanes(bounds[i], parameters.planes, 6))
+            << "box " << i;
 }
 
 int DropNodesBelow300(const RendererNode*, const AABB*, int32_t* visible, int count, void*)
