@@ -2,7 +2,6 @@
 // one level of one image to the image pixel routines; reading the current render target into the texture and
 // resizing it. Nothing here uploads.
 #include <algorithm>
-#include <limits>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -143,12 +142,6 @@ bool Texture2D::GetPixels32Region(int x, int y, int width, int height, int mip, 
                                                     [&](const ImagePixels& p) {
                                                         return GetImagePixels32(p, x, y, width, height, out);
                                                     });
-}
-
-bool Texture2D::GetPixels32(int level, ColorRGBA32* out, size_t length) const
-{
-    // A buffer past what an int counts is as good as the largest one it counts: levels never reach it.
-    return GetPixels32(level, out, int(std::min<size_t>(length, size_t(std::numeric_limits<int>::max()))));
 }
 
 bool Texture2D::GetPixels32(int mip, ColorRGBA32* out, int length) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Meshes/Sprites/Outline/OutlineTessellator.h"
@@ -268,7 +269,8 @@ void GenerateSpriteOutline(Texture2D* texture, const Rectf& rect, const Vector2f
         {
             const size_t texels = size_t(std::max(textureWidth, 0)) * size_t(std::max(textureHeight, 0));
             std::vector<ColorRGBA32> whole(texels);
-            if (!texture->GetPixels32(0, whole.data(), texels))
+            // Texture sizes stay far below what an int counts.
+            if (!texture->GetPixels32(0, whole.data(), int(std::min<size_t>(texels, size_t(INT32_MAX)))))
             {
                 ErrorString("Sprite outline generation failed - could not read texture pixel data. Did you forget "
                             "to make the texture readable?");
