@@ -50,6 +50,9 @@ endif()
 # (Tools/TestSupport/TestHeaders.h). gcc uses it only in units built with the same optimisation, sanitizer and
 # machine options (-Winvalid-pch fails the others under -Werror): a test program may add definitions, include
 # folders and floating-point options of its own, not those.
+# The ThreadSanitizer tree builds the test programs of quarn_thread_tests() from the files named there only.
+option(QUARN_THREAD_TESTS_ONLY "Test programs with thread tests keep only those tests' files" OFF)
+
 option(QUARN_TEST_PCH "Test programs share a precompiled header of GoogleTest and common headers" OFF)
 
 if(QUARN_SANITIZE)
@@ -131,13 +134,20 @@ endfunction()
 
 # quarn_thread_tests(<test target> <test files>...): the tests of these files (relative to the folder) start
 # threads. They carry the ctest label "tsan", which the ThreadSanitizer run selects (CMakePresets.json), and
-# the test program joins QuarnThreadTests, the target the ThreadSanitizer tree builds.
+# the test program joins QuarnThreadTests, the target the ThreadSanitizer tree builds. The test files after
+# NATIVES hold native bodies of the program's test image that the named ones call: with QUARN_THREAD_TESTS_ONLY
+# they are built too (their own tests unlabelled).
 function(quarn_thread_tests test_target)
   if(NOT TARGET ${test_target})
     return()
   endif()
+  cmake_parse_arguments(Q "" "" "NATIVES" ${ARGN})
+  foreach(file ${Q_NATIVES})
+    get_filename_component(path ${file} ABSOLUTE)
+    set_property(TARGET ${test_target} APPEND PROPERTY QUARN_THREAD_TEST_FILES ${path})
+  endforeach()
   set(names "")
-  foreach(file ${ARGN})
+  foreach(file ${Q_UNPARSED_ARGUMENTS})
     get_filename_component(path ${file} ABSOLUTE)
     if(NOT EXISTS ${path})
       message(FATAL_ERROR "quarn_thread_tests(${test_target}): ${file} does not exist")
@@ -161,16 +171,43 @@ function(quarn_thread_tests test_target)
     endforeach()
   endforeach()
   set_property(TARGET ${test_target} APPEND PROPERTY QUARN_THREAD_TEST_NAMES ${names})
+  foreach(file ${Q_UNPARSED_ARGUMENTS})
+    get_filename_component(path ${file} ABSOLUTE)
+    set_property(TARGET ${test_target} APPEND PROPERTY QUARN_THREAD_TEST_FILES ${path})
+  endforeach()
   if(NOT TARGET QuarnThreadTests)
     add_custom_target(QuarnThreadTests)
   endif()
   add_dependencies(QuarnThreadTests ${test_target})
 endfunction()
 
+# quarn_thread_test_sources(<test target>): with QUARN_THREAD_TESTS_ONLY, the program keeps of its test files
+# only those quarn_thread_tests() named, beside its support files (the sources without tests of their own).
+function(quarn_thread_test_sources test_target)
+  get_target_property(labelled ${test_target} QUARN_THREAD_TEST_FILES)
+  get_target_property(sources ${test_target} SOURCES)
+  get_target_property(folder ${test_target} SOURCE_DIR)
+  set(kept "")
+  foreach(source ${sources})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+    if(NOT path IN_LIST labelled AND EXISTS ${path} AND path MATCHES "\\.cpp$")
+      file(STRINGS ${path} uses REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+      if(uses)
+        continue()
+      endif()
+    endif()
+    list(APPEND kept ${source})
+  endforeach()
+  set_property(TARGET ${test_target} PROPERTY SOURCES ${kept})
+endfunction()
+
 # quarn_discover_tests(<test target>): registers the program's tests with ctest, those quarn_thread_tests()
 # named with the label "tsan".
 function(quarn_discover_tests test_target)
   get_target_property(names ${test_target} QUARN_THREAD_TEST_NAMES)
+  if(names AND QUARN_THREAD_TESTS_ONLY)
+    quarn_thread_test_sources(${test_target})
+  endif()
   set(options DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set(environment ENVIRONMENT "QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(NOT names)

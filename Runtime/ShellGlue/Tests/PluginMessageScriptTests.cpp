@@ -23,12 +23,6 @@
 
 namespace PluginTests
 {
-void PluginReceiver::OnPlugin(tollan::Object* value)
-{
-    ++calls;
-    last = value;
-}
-
 namespace
 {
 using Quarn::GameObject;
