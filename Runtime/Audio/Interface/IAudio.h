@@ -8,7 +8,7 @@
 class Behaviour;
 
 /// A behaviour's custom audio filter, owned by the audio module.
-struct AudioCustomFilter;
+class AudioCustomFilter;
 
 class IAudio
 {
