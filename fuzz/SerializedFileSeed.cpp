@@ -17,6 +17,7 @@
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
@@ -513,6 +514,16 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         written = writer.Write(out);
     }
 
+    // Game objects go first, each with its components and children as the engine destroys them (a component's
+    // release may look at its siblings); then the assets.
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfClass(Quarn::GameObject::kClassID, gameObjects, false);
+    std::vector<InstanceID> gameObjectIDs;
+    for (Object* object : gameObjects)
+        gameObjectIDs.push_back(object->GetInstanceID());
+    for (InstanceID id : gameObjectIDs)
+        if (Object* object = Object::IDToPointer(id))
+            DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(object));
     dynamic_array<Object*> live(kMemTempAlloc);
     Object::FindObjectsOfClass(Object::kClassID, live, false);
     for (Object* object : live)
