@@ -256,7 +256,9 @@ RESULT System::createSound(const char* name_or_data, MODE mode, CREATESOUNDEXINF
         created->m_ExInfo = *exinfo;
         created->m_HasExInfo = true;
     }
-    if ((mode & AUDIOKIT_NONBLOCKING) != 0)
+    // The WAV output renders frame by frame, and a run must not depend on how soon the loader thread gets to a
+    // sound: there a sound asked for without blocking is opened at once, ready when the call returns.
+    if ((mode & AUDIOKIT_NONBLOCKING) != 0 && m_Wav == nullptr)
     {
         {
             std::lock_guard<std::recursive_mutex> guard(m_Lock);

@@ -268,6 +268,25 @@ TEST(AudioKitSystem, NonBlockingSoundsOpenOnTheLoaderThread)
     system->release();
 }
 
+// The WAV output renders frame by frame: a sound asked for without blocking is ready when the call returns, so a
+// run never depends on how soon the loader thread gets to it.
+TEST(AudioKitSystem, NonBlockingSoundsOfAWavRunAreReadyAtOnce)
+{
+    System* system = nullptr;
+    System_Create(&system);
+    system->setOutput(AUDIOKIT_OUTPUTTYPE_WAVWRITER);
+    system->setOutputPath((::testing::TempDir() + "/ready.wav").c_str());
+    ASSERT_EQ(system->init(32, 0, nullptr), AUDIOKIT_OK);
+    const std::vector<uint8_t> bank = ConstantBank(100, 4096, 48000);
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_NONBLOCKING | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    OPENSTATE state = AUDIOKIT_OPENSTATE_LOADING;
+    sound->getOpenState(&state, nullptr, nullptr, nullptr);
+    EXPECT_EQ(state, AUDIOKIT_OPENSTATE_READY);
+    sound->release();
+    system->release();
+}
+
 TEST(AudioKitSystem, WavRunsAreByteIdentical)
 {
     const std::vector<uint8_t> bank = ConstantBank(12000, 30000, 22050);

@@ -107,8 +107,11 @@ TEST(PlayerAudio, TwoRunsWriteTheSameWavMatchingTheGoldenAndTheScenesSources)
     for (int i = 0; i < 2; ++i)
     {
         const std::string wav = dir + "/run" + std::to_string(i) + ".wav";
-        const std::string command = "'" + player + "' --bundle '" + bundle + "' --frames 60 --wav '" + wav +
-                                    "' > '" + dir + "/player" + std::to_string(i) + ".log' 2>&1";
+        // The virtual display link's fixed ticks keep the physics, and so the listener on the camera that follows
+        // the hero, the same in every run.
+        const std::string command = "'" + player + "' --bundle '" + bundle +
+                                    "' --display-link virtual --frames 60 --wav '" + wav + "' > '" + dir + "/player" +
+                                    std::to_string(i) + ".log' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         runs[i] = ReadAll(wav);
     }
