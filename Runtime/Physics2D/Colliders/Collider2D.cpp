@@ -213,6 +213,37 @@ void Collider2D::SetMaterial(PhysicsMaterial2D* material)
     m_Material = material;
 }
 
+namespace
+{
+/// Whether a dynamic body's rotational inertia stays well above zero with `shape` of `density` added, summed as
+/// the library sums it (the new fixture first). The library asserts on an inertia that its moving of the mass
+/// centre cancels to zero, which a tiny shape far from the body's origin does in floating point.
+bool InertiaStaysPositiveWith(const b2Body& body, const b2Shape& shape, float density)
+{
+    if (body.GetType() != b2_dynamicBody || body.IsFixedRotation() || density <= 0.0f)
+        return true;
+    float mass = 0.0f, inertia = 0.0f;
+    b2Vec2 centre(0.0f, 0.0f);
+    auto add = [&](const b2Shape& each, float eachDensity) {
+        if (eachDensity == 0.0f)
+            return;
+        b2MassData data;
+        each.ComputeMass(&data, eachDensity);
+        mass += data.mass;
+        centre += data.mass * data.center;
+        inertia += data.I;
+    };
+    add(shape, density);
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        add(*fixture->GetShape(), fixture->GetDensity());
+    if (!(mass > 0.0f) || !(inertia > 0.0f))
+        return true;
+    centre *= 1.0f / mass;
+    const float remaining = inertia - mass * b2Dot(centre, centre);
+    return std::isfinite(remaining) && remaining > inertia * 1e-6f;
+}
+} // namespace
+
 void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& definition, b2Body* body,
                                 b2Shape* const* shapes, int shapeCount)
 {
@@ -228,6 +259,15 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& definiti
     definition.restitutionThreshold = GetPhysics2DVelocityThreshold();
     definition.density = rigidbody != nullptr && rigidbody->GetUseAutoMass() ? m_Density : 1.0f;
     definition.isSensor = m_IsTrigger;
+    bool refused = false;
+    auto create = [&](const b2FixtureDef& fixture) {
+        if (!InertiaStaysPositiveWith(*body, *fixture.shape, fixture.density))
+        {
+            refused = true;
+            return;
+        }
+        m_Fixtures.push_back(body->CreateFixture(&fixture));
+    };
     if (shapes != nullptr)
     {
         m_Fixtures.reserve(size_t(shapeCount));
@@ -235,11 +275,15 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& definiti
         {
             b2FixtureDef copy = definition;
             copy.shape = shapes[i];
-            m_Fixtures.push_back(body->CreateFixture(&copy));
+            create(copy);
         }
     }
     else
-        m_Fixtures.push_back(body->CreateFixture(&definition));
+        create(definition);
+    if (refused)
+        ErrorStringObject("Collider2D: a shape this small this far from its body's centre of mass leaves the body no "
+                          "rotational inertia; the shape is not created.",
+                          GetInstanceID());
     if (rigidbody != nullptr)
         rigidbody->ResetMassData();
     m_FixtureMatrix = matrix;

@@ -63,6 +63,21 @@ TEST_F(ColliderTest, FixturesGoToTheNearestRigidbodyOrTheGroundBody)
     EXPECT_EQ(box->GetAttachedBody(), GetPhysics2DGroundBody());
 }
 
+// A tiny circle far from its rigidbody's centre would leave the body an inertia that the library's moving of
+// the mass centre cancels to zero (it asserts on that): such a shape is not created, and a normal one still is.
+TEST_F(ColliderTest, AShapeLeavingItsBodyNoRotationalInertiaIsNotCreated)
+{
+    GameObject* far = Make("far", {0, 0, 0}, "Rigidbody2D", "CircleCollider2D");
+    CircleCollider2D* speck = Get<CircleCollider2D>(far);
+    speck->SetRadius(1e-4f);
+    speck->SetOffset({100000.0f, 0.0f});
+    EXPECT_TRUE(speck->GetFixtures().empty());
+    speck->SetRadius(0.5f);
+    speck->SetOffset({1.0f, 0.0f});
+    EXPECT_EQ(speck->GetFixtures().size(), 1u);
+    EXPECT_GT(Get<Rigidbody2D>(far)->GetBody()->GetInertia(), 0.0f);
+}
+
 TEST_F(ColliderTest, ScaleShapesTheFixtures)
 {
     GameObject* flat = Make("flat", {0, 0, 0}, "BoxCollider2D");
