@@ -13,13 +13,13 @@
 #include "Runtime/Audio/Effects/AudioEffectHost.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Tests/ConstantClip.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Player/Modules/NativePluginRegistry.h"
-#include "Tools/SoundBankWriter/SoundBankWriter.h"
 
 namespace
 {
@@ -153,20 +153,8 @@ protected:
     /// A playing, looping, fully 3D source of a constant clip on a new game object.
     AudioSource& PlayingSource(bool spatialize)
     {
-        const std::vector<uint8_t> bank = SoundBankWriter::WriteBank(
-            2, {SoundBankWriter::EncodePcm16(std::vector<int16_t>(44100, 1000), 1, 44100)});
         m_BankFile = "AudioEffectHostTests-" + std::to_string(getpid()) + ".resource";
-        std::FILE* file = std::fopen(m_BankFile.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        std::fwrite(bank.data(), 1, bank.size(), file);
-        std::fclose(file);
-        m_Clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Clip->m_Frequency = 44100;
-        m_Clip->m_Channels = 1;
-        m_Clip->m_Length = 1.0f;
-        m_Clip->m_Resource.m_Source = m_BankFile.c_str();
-        m_Clip->m_Resource.m_Size = bank.size();
-        m_Clip->AwakeAfterLoad(0);
+        m_Clip = MakeConstantClip(1000, m_BankFile);
 
         m_Object = GameObjectTests::CreateGameObject("Speaker");
         GameObjectTests::AddTransform(m_Object);

@@ -19,6 +19,7 @@
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Module/AudioModule.h"
 #include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Tests/ConstantClip.h"
 #include "Runtime/Audio/Tests/AudioFilterTestsClasses.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
@@ -31,7 +32,6 @@
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
-#include "Tools/SoundBankWriter/SoundBankWriter.h"
 
 namespace
 {
@@ -148,20 +148,8 @@ protected:
     /// A clip of a second of a constant, in a bank file of its own.
     AudioClip* NewClip()
     {
-        const std::vector<uint8_t> bank = SoundBankWriter::WriteBank(
-            2, {SoundBankWriter::EncodePcm16(std::vector<int16_t>(44100, 8000), 1, 44100)});
         m_BankFile = "AudioFilterTests-" + std::to_string(getpid()) + ".resource";
-        std::FILE* file = std::fopen(m_BankFile.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        std::fwrite(bank.data(), 1, bank.size(), file);
-        std::fclose(file);
-        m_Clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Clip->m_Frequency = 44100;
-        m_Clip->m_Channels = 1;
-        m_Clip->m_Length = 1.0f;
-        m_Clip->m_Resource.m_Source = m_BankFile.c_str();
-        m_Clip->m_Resource.m_Size = bank.size();
-        m_Clip->AwakeAfterLoad(0);
+        m_Clip = MakeConstantClip(8000, m_BankFile);
         return m_Clip;
     }
 
