@@ -35,6 +35,12 @@ public:
     SceneSpriteObjects(const SceneSpriteObjects&) = delete;
     SceneSpriteObjects& operator=(const SceneSpriteObjects&) = delete;
 
+    /// The sprite check's pair instead of the level's sprites (SpriteCheckScene.cpp).
+    struct CheckPair
+    {
+    };
+    explicit SceneSpriteObjects(CheckPair);
+
     /// False (logged) when an object could not be made.
     bool IsValid() const { return m_Valid; }
     const std::vector<Sprite*>& GetSprites() const { return m_Sprites; }
