@@ -681,6 +681,18 @@ TEST_F(BuiltinShaderDraw, TheGUITextureDrawerNineSlicesInScreenPixelsFromTheTopT
         EXPECT_EQ(draws(), 0);
         EXPECT_EQ(GetDrawnGUITextureQuadCount(), 0u);
     }
+    // Cells of no area are left out: none without borders, the middle ones when the borders meet.
+    const struct
+    {
+        int left, right, top, bottom;
+        size_t quads;
+    } cells[] = {{0, 0, 0, 0, 1}, {2, 2, 2, 2, 9}, {2, 0, 0, 0, 2}, {16, 16, 16, 16, 4}, {0, 0, 4, 4, 3}};
+    for (const auto& c : cells)
+        EXPECT_EQ(BuildGUITextureQuads(Rectf{0, 0, kSize, kSize}, 4, 4, Rectf{0, 0, 1, 1}, c.left, c.right, c.top,
+                                       c.bottom)
+                      .size(),
+                  c.quads)
+            << c.left << " " << c.right << " " << c.top << " " << c.bottom;
     // Two-pixel borders over a 32-pixel square: each corner cell shows its 2 x 2 texels one to one.
     DrawGUITexture(Rectf{0, 0, kSize, kSize}, texture, Rectf{0, 0, 1, 1}, 2, 2, 2, 2, ColorRGBA32{255, 128, 255, 255},
                    nullptr);
