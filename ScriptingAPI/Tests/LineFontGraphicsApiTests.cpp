@@ -12,6 +12,8 @@
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/MethodBuilder.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Class.h"
 #include "Runtime/Camera/Rendering/Culling/CullingGroup.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
@@ -105,6 +107,18 @@ TEST_F(LineFontGraphicsApi, SetPositionStoresAPointAndRefusesAnIndexOutsideThePo
         EXPECT_EQ(ObjectTests::CountCaptured(kOutOfBounds), c.stored ? 0 : 1);
         for (size_t i = 0; i < after.size(); ++i)
             EXPECT_EQ(after[i], c.stored && int(i) == c.index ? Vector3f(7.0f, 8.0f, 9.0f) : before[i]) << i;
+    }
+    // A handle without a line renderer behind it raises the empty null reference.
+    auto* dead = static_cast<QuarnEngine::LineRenderer*>(tollan::NewObject(QuarnEngine::LineRenderer::ManagedClass()));
+    try
+    {
+        dead->SetPosition(0, QuarnEngine::Vector3{});
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const tollan::ManagedException& raised)
+    {
+        EXPECT_STREQ(tollan::GetClassName(tollan::GetObjectClass(raised.GetObject())), "NullReferenceException");
+        EXPECT_EQ(tollan::StringToUTF8(tollan::GetExceptionMessage(raised.GetObject())), "");
     }
 }
 

@@ -1,21 +1,31 @@
 #include "Runtime/Camera/Rendering/Culling/CullingGroup.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace
 {
-/// The registered groups, main thread only.
-std::vector<CullingGroup*>& RegisteredCullingGroups()
+/// The registered groups. Locked: a group a script never disposed is destroyed from the managed finalizer's
+/// thread.
+struct CullingGroupList
 {
-    static std::vector<CullingGroup*>* groups = new std::vector<CullingGroup*>;
-    return *groups;
+    std::mutex lock;
+    std::vector<CullingGroup*> groups;
+};
+
+CullingGroupList& RegisteredCullingGroups()
+{
+    static CullingGroupList* list = new CullingGroupList;
+    return *list;
 }
 } // namespace
 
 CullingGroup::CullingGroup()
 {
-    RegisteredCullingGroups().push_back(this);
+    CullingGroupList& list = RegisteredCullingGroups();
+    const std::lock_guard<std::mutex> guard(list.lock);
+    list.groups.push_back(this);
     m_Registered = true;
 }
 
@@ -28,12 +38,15 @@ void CullingGroup::Destroy()
 {
     if (!m_Registered)
         return;
-    std::vector<CullingGroup*>& groups = RegisteredCullingGroups();
-    groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
+    CullingGroupList& list = RegisteredCullingGroups();
+    const std::lock_guard<std::mutex> guard(list.lock);
+    list.groups.erase(std::remove(list.groups.begin(), list.groups.end(), this), list.groups.end());
     m_Registered = false;
 }
 
 size_t CullingGroup::GetRegisteredCount()
 {
-    return RegisteredCullingGroups().size();
+    CullingGroupList& list = RegisteredCullingGroups();
+    const std::lock_guard<std::mutex> guard(list.lock);
+    return list.groups.size();
 }

@@ -1,6 +1,6 @@
 // CullingGroup: a script-owned group of bounding spheres whose visibility the cameras report. This build keeps
-// the groups' registration: a group is listed from its construction until it is destroyed; nothing culls
-// its spheres yet.
+// the groups' registration: a group is listed from its construction until it is destroyed (from any thread:
+// an undisposed group is destroyed by the managed finalizer's); nothing culls its spheres yet.
 #pragma once
 
 #include <cstddef>
