@@ -1,5 +1,5 @@
 // The sprite check: a script's view of the main camera and two sprite renderers, changing one thing a frame so
-// that each frame the player writes shows one change.
+// that each frame the player writes shows one change, then moving a line's first point.
 #include <cstdio>
 #include <string>
 
@@ -81,6 +81,25 @@ void SpriteCheck::Update()
     {
         back->set_enabled(false);
         LogSpriteCheck("frame 5: back sprite disabled");
+    }
+    else if (frame == 6)
+    {
+        // The first point up to the camera's top left; the indices just outside the three points change nothing.
+        QuarnEngine::GameObject* go = QuarnEngine::GameObject::Find(tollan::NewString("Line"));
+        tollan::Object* type = tollan::GetTypeObject(tollan::GetClassType(QuarnEngine::LineRenderer::ManagedClass()));
+        auto* line = go != nullptr ? static_cast<QuarnEngine::LineRenderer*>(go->GetComponent(type)) : nullptr;
+        if (line == nullptr)
+        {
+            LogSpriteCheck("the line is missing");
+            return;
+        }
+        const QuarnEngine::Vector3 at = camera->get_transform()->get_position();
+        QuarnEngine::Vector3 corner{};
+        corner.Construct(at.x - 1.2f, at.y + 0.9f, 0.0f);
+        line->SetPosition(-1, corner);
+        line->SetPosition(3, corner);
+        line->SetPosition(0, corner);
+        LogSpriteCheck("frame 6: line point 0 moved");
     }
 }
 } // namespace PlayerChecks

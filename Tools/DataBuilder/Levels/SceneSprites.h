@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
+
 class GameArtTextures;
 class Object;
 class ScenePhysicsObjects;
@@ -35,7 +37,7 @@ public:
     SceneSpriteObjects(const SceneSpriteObjects&) = delete;
     SceneSpriteObjects& operator=(const SceneSpriteObjects&) = delete;
 
-    /// The sprite check's pair instead of the level's sprites (SpriteCheckScene.cpp).
+    /// The sprite check's pair and line instead of the level's sprites (SpriteCheckScene.cpp).
     struct CheckPair
     {
     };
@@ -59,6 +61,9 @@ public:
     bool AddSprites(SerializedFileWriter& sharedAssets, const GameArtTextures& art) const;
 
 private:
+    /// Stands for the built-in sprite material in the scene's renderers; only the writer's map resolves it.
+    static constexpr InstanceID kDefaultMaterialStandIn = 0x7FFFFF01;
+
     enum Picture
     {
         kAtlas,

@@ -1,6 +1,11 @@
 #include "Tools/DataBuilder/Levels/SpriteCheckScene.h"
 
+#include <string>
+
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
@@ -39,4 +44,24 @@ SceneSpriteObjects::SceneSpriteObjects(CheckPair)
     const Vector3f at = SpriteCheckScene::kCameraPosition;
     AddRenderer(MakeGameObject("Back Sprite", at.x + 0.25f, at.y, 1.0f, nullptr), ground, 0, 0);
     AddRenderer(MakeGameObject("Front Sprite", at.x - 0.25f, at.y, 1.0f, nullptr), crate, 0, 1);
+
+    // The line: three points a unit below the camera's line of sight, 2.4 units long and 0.2 wide.
+    Object* go = MakeGameObject("Line", 0.0f, 0.0f, 1.0f, nullptr);
+    std::string error;
+    auto* line = go != nullptr ? static_cast<LineRenderer*>(AddComponent(static_cast<Quarn::GameObject*>(go),
+                                                                          LineRenderer::kClassID, nullptr, &error))
+                               : nullptr;
+    if (line == nullptr)
+    {
+        ErrorString("Data builder: cannot add the sprite check's line renderer: " + error);
+        m_Valid = false;
+        return;
+    }
+    line->SetMaterialCount(1);
+    line->SetMaterial(kDefaultMaterialStandIn, 0);
+    line->SetUseWorldSpace(true);
+    const Vector3f points[3] = {{at.x - 1.2f, at.y - 1.0f, 0.0f}, {at.x, at.y - 1.0f, 0.0f}, {at.x + 1.2f, at.y - 1.0f, 0.0f}};
+    line->SetPositions(points, 3);
+    line->SetWidths(0.2f, 0.2f);
+    line->SetColors(SpriteCheckScene::kLineColour, SpriteCheckScene::kLineColour);
 }
