@@ -33,6 +33,7 @@
 #include "Runtime/Player/SceneHousekeeping.h"
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
+#include "Runtime/Text/TextClasses.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/Scripting/LoadTimeMethods.h"
@@ -66,6 +67,7 @@ void RegisterPlayerClassLists()
     RegisterTextureClasses();
     RegisterShaderAssetClasses();
     RegisterMeshesClasses();
+    RegisterTextClasses();
     RegisterCameraRenderingClasses();
     RegisterLightingClasses();
     RegisterPhysics2DClasses();

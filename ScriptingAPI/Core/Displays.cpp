@@ -98,6 +98,13 @@ void CullingGroup::SendEvents(CullingGroup* cullingGroup, void* eventsPtr, int32
     }
 }
 
+/// An undisposed group is reported and released by the engine.
+void CullingGroup::Finalize()
+{
+    if (m_Ptr != nullptr)
+        FinalizerFailure();
+}
+
 // QuarnEngine.DrivenRectTracker: the player drives nothing.
 void DrivenRectTracker::Add(Object*, RectTransform*, int32_t) {}
 void DrivenRectTracker::Clear() {}

@@ -52,6 +52,8 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.Gradient::Cleanup()", ""},
     {"QuarnEngine.AnimationCurve::Init(QuarnEngine.Keyframe[])", ""},
     {"QuarnEngine.AnimationCurve::Cleanup()", ""},
+    {"QuarnEngine.CullingGroup::Dispose()", ""},
+    {"QuarnEngine.CullingGroup::FinalizerFailure()", ""},
     // A bundle request without an operation has no bundle and nothing to switch off.
     {"QuarnEngine.AssetBundleCreateRequest::get_assetBundle()", ""},
     {"QuarnEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()", ""},

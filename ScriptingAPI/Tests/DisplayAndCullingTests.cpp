@@ -15,7 +15,6 @@
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;
-using QuarnEngine::CullingGroup;
 using QuarnEngine::CullingStateEvent;
 using QuarnEngine::Display;
 
@@ -23,7 +22,7 @@ namespace
 {
 int gDisplayNotices = 0;
 std::vector<int32_t> gEvents;
-CullingGroup* gGroup = nullptr;
+QuarnEngine::CullingGroup* gGroup = nullptr;
 int gClearAfter = -1;
 
 void CountDisplayNotice()
@@ -122,7 +121,7 @@ TEST_F(DisplayAndCulling, TheDisplayUpdateRebuildsTheListAndNotifiesScriptsOnThe
 
 TEST_F(DisplayAndCulling, CullingEventsRunInOrderUntilTheHandlerClearsTheCallback)
 {
-    auto* group = static_cast<CullingGroup*>(tollan::NewObject(CullingGroup::ManagedClass()));
+    auto* group = static_cast<QuarnEngine::CullingGroup*>(tollan::NewObject(QuarnEngine::CullingGroup::ManagedClass()));
     CullingStateEvent events[3] = {{4, 0, 1}, {7, 1, 0}, {9, 0, 1}};
     const struct
     {
@@ -144,12 +143,12 @@ TEST_F(DisplayAndCulling, CullingEventsRunInOrderUntilTheHandlerClearsTheCallbac
         gGroup = group;
         gClearAfter = batch.clearAfter;
         group->set_onStateChanged(NewHandler<QuarnEngine::CullingStateChangedCallback>(TestHandlers().cullingEvent));
-        CullingGroup::SendEvents(group, events, batch.count);
+        QuarnEngine::CullingGroup::SendEvents(group, events, batch.count);
         EXPECT_EQ(gEvents, batch.seen);
     }
     group->set_onStateChanged(nullptr);
     gEvents.clear();
-    CullingGroup::SendEvents(group, events, 3);
+    QuarnEngine::CullingGroup::SendEvents(group, events, 3);
     EXPECT_TRUE(gEvents.empty());
-    EXPECT_THROW(CullingGroup::SendEvents(nullptr, events, 3), tollan::ManagedException);
+    EXPECT_THROW(QuarnEngine::CullingGroup::SendEvents(nullptr, events, 3), tollan::ManagedException);
 }

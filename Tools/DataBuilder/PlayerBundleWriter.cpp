@@ -58,14 +58,18 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const SceneScriptObjects sceneScripts(options.sceneScripts);
     const ResourceObjects resources(options.resources);
     const ScenePhysicsObjects physics;
-    const SceneCameraObjects cameras;
+    const bool checkScene = options.spriteCheckScene && options.art;
+    const SceneCameraObjects cameras =
+        checkScene ? SceneCameraObjects(SceneCameraObjects::CheckCamera{}) : SceneCameraObjects();
     const SceneJointObjects joints;
     const SceneRenderingObjects rendering;
-    const SceneSpriteObjects sprites(physics, joints, options.art);
+    const SceneSpriteObjects sprites = checkScene ? SceneSpriteObjects(SceneSpriteObjects::CheckPair{})
+                                                  : SceneSpriteObjects(physics, joints, options.art);
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    joints.IsValid() && sprites.IsValid();
     // The main camera follows the hero.
-    written = written && ParentBuilderGameObject(cameras.FindGameObject("Main Camera"), physics.FindGameObject("Hero"));
+    written = written && (checkScene || ParentBuilderGameObject(cameras.FindGameObject("Main Camera"),
+                                                                physics.FindGameObject("Hero")));
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
         int32_t managerExternals = 0;
@@ -146,7 +150,16 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             std::optional<GameArtTextures> art;
             std::optional<GameAudioClips> audio;
             std::optional<SceneAudioObjects> sceneAudio;
-            if (scene == 0)
+            if (scene == 0 && checkScene)
+            {
+                // The sprite check's scene: its camera and sprites over the art, nothing of the level.
+                art.emplace();
+                written = written && art->IsValid();
+                art->AddTextures(shared, 2);
+                sprites.ReferToSprites(level, levelExternals);
+                sprites.AddSceneObjects(level, cameras.AddSceneObjects(level, nextPathID));
+            }
+            else if (scene == 0)
             {
                 physics.ReferToMaterials(level, levelExternals);
                 const int32_t sharedFileID = levelExternals;

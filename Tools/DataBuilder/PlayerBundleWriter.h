@@ -31,6 +31,9 @@ struct PlayerBundleOptions
     bool art = false;
     /// With the art: the folder its PNG and JPEG files go to ("" writes none).
     std::string artFolder;
+    /// With the art: level0 holds, beside the behaviours, the sprite check's camera and two sprites
+    /// (SpriteCheckScene.h) instead of the level.
+    bool spriteCheckScene = false;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

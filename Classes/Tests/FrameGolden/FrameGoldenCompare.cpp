@@ -1,6 +1,8 @@
 // Compares a frame the player wrote with its golden image (each channel within 2) and checks the pixels that
 // follow from the first scene whatever moves in it: the hero's body in the middle, as the main camera hangs
-// below the hero, drawn untinted and opaque. Usage: QuarnFrameGoldenCompare <frame.png> <golden name>. Exit status 0 on a match.
+// below the hero, drawn untinted and opaque. Usage: QuarnFrameGoldenCompare <frame.png> <golden name>
+// [<fx>,<fy>=<r>,<g>,<b>]...; pixels given so (at fractions of the frame, y from the bottom) are checked instead
+// of the hero's. Exit status 0 on a match.
 #include <png.h>
 
 #include <cstdio>
@@ -51,9 +53,9 @@ bool PixelIs(const std::vector<uint8_t>& rgba, int width, int height, float fx, 
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc < 3)
     {
-        std::printf("usage: %s <frame.png> <golden name>\n", argv[0]);
+        std::printf("usage: %s <frame.png> <golden name> [<fx>,<fy>=<r>,<g>,<b>]...\n", argv[0]);
         return 2;
     }
     std::vector<uint8_t> rgba;
@@ -63,9 +65,21 @@ int main(int argc, char** argv)
         std::printf("cannot read %s\n", argv[1]);
         return 1;
     }
-    // The hero's body as drawn.
+    // The hero's body as drawn, unless the pixels to check are given.
     const int heroBody[3] = {200, 30, 40};
-    bool ok = PixelIs(rgba, width, height, 0.5f, 0.5f, heroBody);
+    bool ok = argc > 3 || PixelIs(rgba, width, height, 0.5f, 0.5f, heroBody);
+    for (int i = 3; i < argc; ++i)
+    {
+        float fx = 0.0f, fy = 0.0f;
+        int colour[3] = {};
+        if (std::sscanf(argv[i], "%f,%f=%d,%d,%d", &fx, &fy, &colour[0], &colour[1], &colour[2]) != 5 || !(fx >= 0.0f) ||
+            !(fx < 1.0f) || !(fy >= 0.0f) || !(fy < 1.0f))
+        {
+            std::printf("not a pixel to check: %s\n", argv[i]);
+            return 2;
+        }
+        ok = PixelIs(rgba, width, height, fx, fy, colour) && ok;
+    }
     const std::string difference = CompareWithGolden(argv[2], rgba, width, height, 2);
     if (!difference.empty())
     {

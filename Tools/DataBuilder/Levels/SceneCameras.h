@@ -20,6 +20,11 @@ public:
 
     /// The class registry must be up with the camera class registered.
     SceneCameraObjects();
+    /// The sprite check's one camera instead (SpriteCheckScene.cpp).
+    struct CheckCamera
+    {
+    };
+    explicit SceneCameraObjects(CheckCamera);
     ~SceneCameraObjects();
     SceneCameraObjects(const SceneCameraObjects&) = delete;
     SceneCameraObjects& operator=(const SceneCameraObjects&) = delete;

@@ -28,8 +28,6 @@
 
 namespace
 {
-/// Stands for the built-in sprite material in the scene's renderers; only the writer's map resolves it.
-constexpr InstanceID kDefaultSpriteMaterialStandIn = 0x7FFFFF01;
 constexpr const char* kDefaultResourcesFile = "library/quarn default resources";
 
 /// The lantern's glow.
@@ -225,7 +223,7 @@ Object* SceneSpriteObjects::AddRenderer(Object* gameObject, Sprite* sprite, uint
     }
     m_Renderers.push_back(renderer);
     renderer->SetMaterialCount(1);
-    renderer->SetMaterial(kDefaultSpriteMaterialStandIn, 0);
+    renderer->SetMaterial(kDefaultMaterialStandIn, 0);
     renderer->SetSprite(sprite);
     renderer->SetSortingLayerID(int32_t(sortingLayerID));
     renderer->SetSortingOrder(order);
@@ -295,7 +293,7 @@ void SceneSpriteObjects::ReferToSprites(SerializedFileWriter& scene, int32_t& ex
     const int32_t resourcesID = ++externals;
     for (const BuiltinResourceManager::Row& row : builtins.GetRows())
         if (row.classID == ClassIDOf(RendererMaterialClass::kClassName) && std::strcmp(row.name, "Sprites-Default.mat") == 0)
-            scene.MapInstanceID(kDefaultSpriteMaterialStandIn, resourcesID, row.localFileID);
+            scene.MapInstanceID(kDefaultMaterialStandIn, resourcesID, row.localFileID);
 }
 
 int64_t SceneSpriteObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
+
 class GameArtTextures;
 class Object;
 class ScenePhysicsObjects;
@@ -35,6 +37,12 @@ public:
     SceneSpriteObjects(const SceneSpriteObjects&) = delete;
     SceneSpriteObjects& operator=(const SceneSpriteObjects&) = delete;
 
+    /// The sprite check's pair and line instead of the level's sprites (SpriteCheckScene.cpp).
+    struct CheckPair
+    {
+    };
+    explicit SceneSpriteObjects(CheckPair);
+
     /// False (logged) when an object could not be made.
     bool IsValid() const { return m_Valid; }
     const std::vector<Sprite*>& GetSprites() const { return m_Sprites; }
@@ -53,6 +61,9 @@ public:
     bool AddSprites(SerializedFileWriter& sharedAssets, const GameArtTextures& art) const;
 
 private:
+    /// Stands for the built-in sprite material in the scene's renderers; only the writer's map resolves it.
+    static constexpr InstanceID kDefaultMaterialStandIn = 0x7FFFFF01;
+
     enum Picture
     {
         kAtlas,

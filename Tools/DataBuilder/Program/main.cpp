@@ -2,7 +2,8 @@
 // "--script <assembly file>:<namespace>.<class>" after it puts a game object with a behaviour of that class in
 // every scene, with the script fields of a new instance of the class (or, after "=<namespace>.<class>", of
 // that class: the fields' older form); "--scenes <count>" gives the number of scenes (1 to 64, 1 when
-// absent); each "--resource <path>" stores a game object loadable by that path. The game's art goes to
+// absent); each "--resource <path>" stores a game object loadable by that path; "--level0 sprite-check" puts the
+// sprite check's camera and two sprites in the first scene instead of the level (SpriteCheckScene.h). The game's art goes to
 // level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. The managed runtime runs with
 // the engine API's image (and, in the test tree, the check behaviours' image), as in the player.
 #include <cstdio>
@@ -38,6 +39,12 @@ int main(int argc, char** argv)
             options.sceneCount = int(count);
             continue;
         }
+        if (!usage && std::strcmp(argv[i], "--level0") == 0)
+        {
+            usage = std::strcmp(argv[i + 1], "sprite-check") != 0;
+            options.spriteCheckScene = true;
+            continue;
+        }
         if (!usage && std::strcmp(argv[i], "--resource") == 0)
         {
             options.resources.emplace_back(argv[i + 1]);
@@ -55,7 +62,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--resource <path>]... [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 sprite-check] [--resource <path>]... [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();

@@ -18,6 +18,7 @@
 #include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
+#include "Runtime/IMGUI/Drawing/GUITexture.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Objects/Registry/ClassTable.h"
@@ -635,5 +636,82 @@ TEST_F(BuiltinShaderDraw, BlitsDrawEachPassAndTheCopyMaterialCopies)
     EXPECT_NEAR(rgba[2], 50, 2);
     RenderTexture::SetActive(nullptr, 0, -1, 0);
     CleanupBlitCopyMaterial();
+}
+TEST_F(BuiltinShaderDraw, TheGUITextureDrawerNineSlicesInScreenPixelsFromTheTopTinted)
+{
+    constexpr int kSize = 32;
+    auto* target =
+        static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(kSize);
+    target->SetHeight(kSize);
+    ASSERT_TRUE(target->Create());
+    RenderTexture::SetActive(target, 0, -1, 0);
+    m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->Clear(7, clear, 1.0f, 0);
+
+    // Every texel its own colour: red from its column, green from its row (row 0 at the bottom).
+    auto* texture =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(texture->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+    ImageView level;
+    ASSERT_TRUE(texture->GetWritableImageView(level, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            uint8_t* texel = level.GetRowPtr(y) + x * 4;
+            texel[0] = uint8_t(10 + 60 * x);
+            texel[1] = uint8_t(10 + 60 * y);
+            texel[2] = 100;
+            texel[3] = 255;
+        }
+    texture->UploadToDevice(false);
+
+    const auto draws = [] {
+        return GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex") +
+               GLCallCounter::Count("glDrawArrays");
+    };
+    {
+        TextureLogCapture log;
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        ResetDrawnGUITextureQuadCount();
+        DrawGUITexture(Rectf{0, 0, kSize, kSize}, nullptr, Rectf{0, 0, 1, 1}, 2, 2, 2, 2, ColorRGBA32{255, 255, 255, 255},
+                       nullptr);
+        EXPECT_TRUE(log.Contains("DrawGUITexture: texture is null"));
+        EXPECT_EQ(draws(), 0);
+        EXPECT_EQ(GetDrawnGUITextureQuadCount(), 0u);
+    }
+    // Cells of no area are left out: none without borders, the middle ones when the borders meet.
+    const struct
+    {
+        int left, right, top, bottom;
+        size_t quads;
+    } cells[] = {{0, 0, 0, 0, 1}, {2, 2, 2, 2, 9}, {2, 0, 0, 0, 2}, {16, 16, 16, 16, 4}, {0, 0, 4, 4, 3}};
+    for (const auto& c : cells)
+        EXPECT_EQ(BuildGUITextureQuads(Rectf{0, 0, kSize, kSize}, 4, 4, Rectf{0, 0, 1, 1}, c.left, c.right, c.top,
+                                       c.bottom)
+                      .size(),
+                  c.quads)
+            << c.left << " " << c.right << " " << c.top << " " << c.bottom;
+    // Two-pixel borders over a 32-pixel square: each corner cell shows its 2 x 2 texels one to one.
+    DrawGUITexture(Rectf{0, 0, kSize, kSize}, texture, Rectf{0, 0, 1, 1}, 2, 2, 2, 2, ColorRGBA32{255, 128, 255, 255},
+                   nullptr);
+    EXPECT_EQ(GetDrawnGUITextureQuadCount(), 9u);
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kImageRGBA32, pixels.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    for (const int gx : {0, 1, 30, 31})
+        for (const int gy : {0, 1, 30, 31})
+        {
+            SCOPED_TRACE("GUI pixel " + std::to_string(gx) + ", " + std::to_string(gy));
+            // GUI rows run down from the top: the top two show the texture's top two rows.
+            const int texelX = gx < 2 ? gx : gx - 28;
+            const int texelY = gy < 2 ? 3 - gy : 31 - gy;
+            const uint8_t* pixel = pixels.data() + (size_t(kSize - 1 - gy) * kSize + size_t(gx)) * 4;
+            EXPECT_NEAR(pixel[0], 10 + 60 * texelX, 2);
+            EXPECT_NEAR(pixel[1], (10 + 60 * texelY) * 128 / 255, 2);
+            EXPECT_NEAR(pixel[2], 100, 2);
+        }
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
 }
 } // namespace

@@ -204,4 +204,5 @@ void RegisterCameraBindings()
     RegisterBinding("QuarnEngine.Camera::GetAllCameras", &GetAllCameras);
     RegisterBinding("QuarnEngine.Camera::INTERNAL_CALL_RaycastTry", &INTERNAL_CALL_RaycastTry);
     RegisterBinding("QuarnEngine.Camera::INTERNAL_CALL_RaycastTry2D", &INTERNAL_CALL_RaycastTry2D);
+    RegisterCullingGroupBindings();
 }

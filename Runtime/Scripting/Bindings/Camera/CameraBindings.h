@@ -4,3 +4,5 @@
 
 /// Registers every "QuarnEngine.Camera::" binding.
 void RegisterCameraBindings();
+/// Registers the "QuarnEngine.CullingGroup::" bindings (RegisterCameraBindings calls it).
+void RegisterCullingGroupBindings();

@@ -236,4 +236,5 @@ void RegisterRenderingBindings()
     RegisterBinding("QuarnEngine.Sprites.DataUtility::Internal_GetMinSize", &DataUtility_GetMinSize);
     RegisterBinding("QuarnEngine.SortingLayer::GetLayerValueFromID", &SortingLayer_GetLayerValueFromID);
     RegisterGizmoAndHandleBindings();
+    RegisterLineFontAndGraphicsBindings();
 }

@@ -5,3 +5,6 @@
 /// Registers the "QuarnEngine.Renderer::", "SpriteRenderer::", "Sprite::", "Sprites.DataUtility::",
 /// "SortingLayer::", "Gizmos::", "Gradient::" and "AnimationCurve::" bindings.
 void RegisterRenderingBindings();
+/// Registers the "QuarnEngine.LineRenderer::", "Font::" and "Graphics::" bindings (RegisterRenderingBindings
+/// calls it).
+void RegisterLineFontAndGraphicsBindings();

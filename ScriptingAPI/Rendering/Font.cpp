@@ -1,0 +1,26 @@
+// Font's managed logic: the static rebuild notice's handlers and its raise.
+#include "Platform/Tollan/Delegate.h"
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+void Font::add_textureRebuilt(FontTextureRebuildCallback* value)
+{
+    StaticFields* statics = Statics();
+    statics->textureRebuilt =
+        static_cast<FontTextureRebuildCallback*>(tollan::CombineDelegates(statics->textureRebuilt, value));
+}
+
+void Font::remove_textureRebuilt(FontTextureRebuildCallback* value)
+{
+    StaticFields* statics = Statics();
+    statics->textureRebuilt =
+        static_cast<FontTextureRebuildCallback*>(tollan::RemoveDelegate(statics->textureRebuilt, value));
+}
+
+void Font::InvokeTextureRebuilt_Internal(Font* font)
+{
+    if (FontTextureRebuildCallback* handlers = Statics()->textureRebuilt)
+        handlers->Call(font);
+}
+} // namespace QuarnEngine
