@@ -319,6 +319,17 @@ float* System::SubmixOf(ChannelGroup* group, unsigned frames)
 void System::MixBlock(float* out, unsigned frames)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    // Units see at most one DSP buffer per block: their side-chain buffers hold that much.
+    if (m_DSPBufferLength > 0 && frames > m_DSPBufferLength)
+    {
+        for (unsigned done = 0; done < frames;)
+        {
+            const unsigned count = std::min(frames - done, m_DSPBufferLength);
+            MixBlock(out + size_t(done) * 2, count);
+            done += count;
+        }
+        return;
+    }
     std::memset(out, 0, size_t(frames) * 2 * sizeof(float));
     if (!m_Initialized)
         return;
