@@ -105,6 +105,68 @@ RESULT ChannelGroup::setMute(bool mute)
     return AUDIOKIT_OK;
 }
 
+RESULT ChannelGroup::setPitch(float pitch)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock);
+    if (!(pitch >= 0.0f) || pitch > 1e6f)
+        return AUDIOKIT_ERR_INVALID_PARAM;
+    m_Pitch = pitch;
+    return AUDIOKIT_OK;
+}
+
+RESULT ChannelGroup::getPitch(float* pitch)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock);
+    if (pitch == nullptr)
+        return AUDIOKIT_ERR_INVALID_PARAM;
+    *pitch = m_Pitch;
+    return AUDIOKIT_OK;
+}
+
+RESULT ChannelGroup::getNumChannels(int* numchannels)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock);
+    if (numchannels == nullptr)
+        return AUDIOKIT_ERR_INVALID_PARAM;
+    int count = 0;
+    for (const auto& channel : m_System->m_Channels)
+        count += channel->m_InUse && channel->m_Group == this ? 1 : 0;
+    *numchannels = count;
+    return AUDIOKIT_OK;
+}
+
+RESULT ChannelGroup::getChannel(int index, Channel** channel)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock);
+    if (channel == nullptr || index < 0)
+        return AUDIOKIT_ERR_INVALID_PARAM;
+    for (const auto& each : m_System->m_Channels)
+        if (each->m_InUse && each->m_Group == this && index-- == 0)
+        {
+            *channel = each.get();
+            return AUDIOKIT_OK;
+        }
+    return AUDIOKIT_ERR_INVALID_PARAM;
+}
+
+RESULT ChannelGroup::getNumGroups(int* numgroups)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock);
+    if (numgroups == nullptr)
+        return AUDIOKIT_ERR_INVALID_PARAM;
+    *numgroups = int(m_Children.size());
+    return AUDIOKIT_OK;
+}
+
+RESULT ChannelGroup::getGroup(int index, ChannelGroup** group)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock);
+    if (group == nullptr || index < 0 || size_t(index) >= m_Children.size())
+        return AUDIOKIT_ERR_INVALID_PARAM;
+    *group = m_Children[size_t(index)];
+    return AUDIOKIT_OK;
+}
+
 RESULT ChannelGroup::setPaused(bool paused)
 {
     std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock);
@@ -112,7 +174,7 @@ RESULT ChannelGroup::setPaused(bool paused)
     return AUDIOKIT_OK;
 }
 
-RESULT ChannelGroup::addDSP(DSP* dsp, void** connection)
+RESULT ChannelGroup::addDSP(DSP* dsp, DSPConnection** connection)
 {
     std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock);
     if (dsp == nullptr || dsp->m_IsHead)
@@ -120,8 +182,10 @@ RESULT ChannelGroup::addDSP(DSP* dsp, void** connection)
     m_System->DetachDSP(*dsp);
     m_Chain.insert(m_Chain.begin(), dsp);
     dsp->m_Chain = this;
+    dsp->m_ChainOutput.m_System = m_System;
+    dsp->m_ChainOutput.m_Input = dsp;
     if (connection != nullptr)
-        *connection = nullptr;
+        *connection = &dsp->m_ChainOutput;
     return AUDIOKIT_OK;
 }
 

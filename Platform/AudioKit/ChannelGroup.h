@@ -19,9 +19,17 @@ public:
     RESULT setVolume(float volume);
     RESULT getVolume(float* volume);
     RESULT setMute(bool mute);
+    /// Scales the playback rate of every channel below the group.
+    RESULT setPitch(float pitch);
+    RESULT getPitch(float* pitch);
+    /// The channels playing in this group itself.
+    RESULT getNumChannels(int* numchannels);
+    RESULT getChannel(int index, Channel** channel);
+    RESULT getNumGroups(int* numgroups);
+    RESULT getGroup(int index, ChannelGroup** group);
     RESULT setPaused(bool paused);
     /// Puts the unit at the head of the group's chain (taking it off any chain it was on).
-    RESULT addDSP(DSP* dsp, void** connection);
+    RESULT addDSP(DSP* dsp, DSPConnection** connection);
     RESULT getDSPHead(DSP** dsp);
     RESULT getName(char* name, int namelen);
 
@@ -31,6 +39,7 @@ public:
     ChannelGroup* m_Parent = nullptr;
     std::vector<ChannelGroup*> m_Children;
     float m_Volume = 1.0f;
+    float m_Pitch = 1.0f;
     bool m_Mute = false;
     bool m_Paused = false;
     DSP* m_Head = nullptr;

@@ -476,6 +476,18 @@ RESULT System::createDSP(const DSP_DESCRIPTION* description, DSP** dsp)
     return AUDIOKIT_OK;
 }
 
+RESULT System::createDSPByType(int type, DSP** dsp)
+{
+    if (dsp == nullptr)
+        return AUDIOKIT_ERR_INVALID_PARAM;
+    *dsp = nullptr;
+    if (type != AUDIOKIT_DSP_TYPE_MIXER)
+        return AUDIOKIT_ERR_UNSUPPORTED;
+    DSP_DESCRIPTION description{};
+    std::memcpy(description.name, "Mixer", 6);
+    return createDSP(&description, dsp);
+}
+
 void System::DetachDSP(DSP& dsp)
 {
     if (dsp.m_Chain == nullptr)

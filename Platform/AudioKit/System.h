@@ -72,6 +72,8 @@ public:
     RESULT createChannelGroup(const char* name, ChannelGroup** channelgroup);
     RESULT getMasterChannelGroup(ChannelGroup** channelgroup);
     RESULT createDSP(const DSP_DESCRIPTION* description, DSP** dsp);
+    /// A built-in unit; only AUDIOKIT_DSP_TYPE_MIXER is built in, others answer AUDIOKIT_ERR_UNSUPPORTED.
+    RESULT createDSPByType(int type, DSP** dsp);
     RESULT playSound(int channelid, Sound* sound, bool paused, Channel** channel);
     RESULT getDSPClock(unsigned int* hi, unsigned int* lo);
     RESULT getChannelsPlaying(int* channels);

@@ -10,6 +10,7 @@ namespace AudioKit
 {
 class Channel;
 class DSP;
+class DSPConnection;
 class Sound;
 class System;
 

@@ -63,10 +63,14 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         checkScene ? SceneCameraObjects(SceneCameraObjects::CheckCamera{}) : SceneCameraObjects();
     const SceneJointObjects joints;
     const SceneRenderingObjects rendering;
-    const SceneSpriteObjects sprites = checkScene ? SceneSpriteObjects(SceneSpriteObjects::CheckPair{})
-                                                  : SceneSpriteObjects(physics, joints, options.art);
+    // The art comes before the sprites: the hero's collider is fitted to its sprite's outline as they are made.
+    std::optional<GameArtTextures> art;
+    if (options.art)
+        art.emplace();
+    const SceneSpriteObjects sprites = checkScene ? SceneSpriteObjects(SceneSpriteObjects::CheckPair{}, &*art)
+                                                  : SceneSpriteObjects(physics, joints, art ? &*art : nullptr);
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
-                   joints.IsValid() && sprites.IsValid();
+                   joints.IsValid() && sprites.IsValid() && (!art || art->IsValid());
     // The main camera follows the hero.
     written = written && (checkScene || ParentBuilderGameObject(cameras.FindGameObject("Main Camera"),
                                                                 physics.FindGameObject("Hero")));
@@ -147,14 +151,11 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             const int64_t nextPathID = sceneScripts.AddSceneObjects(level, 1);
             SerializedFileWriter shared(SerializedFileWriterSettings{});
             // The first scene also holds the 2D physics objects, its shared assets their materials and the art.
-            std::optional<GameArtTextures> art;
             std::optional<GameAudioClips> audio;
             std::optional<SceneAudioObjects> sceneAudio;
             if (scene == 0 && checkScene)
             {
                 // The sprite check's scene: its camera and sprites over the art, nothing of the level.
-                art.emplace();
-                written = written && art->IsValid();
                 art->AddTextures(shared, 2);
                 sprites.ReferToSprites(level, levelExternals);
                 sprites.AddSceneObjects(level, cameras.AddSceneObjects(level, nextPathID));
@@ -165,11 +166,10 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 const int32_t sharedFileID = levelExternals;
                 // The sounds' clips follow the art; their banks go into the scene's resource file, and the scene's
                 // sources and listener join the game objects before these are written.
-                if (options.art)
+                if (art)
                 {
-                    art.emplace();
                     audio.emplace(MakeGameSounds(), "sharedassets0.resource");
-                    written = written && art->IsValid() && audio->IsValid() && audio->WriteResourceFile(data);
+                    written = written && audio->IsValid() && audio->WriteResourceFile(data);
                     const int64_t firstClipID = art->AddTextures(shared, 2);
                     audio->AddClips(shared, firstClipID);
                     audio->ReferToClips(level, sharedFileID, firstClipID);
@@ -181,7 +181,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 const int64_t afterJoints = joints.AddSceneObjects(level, afterCameras);
                 const int64_t afterRendering = rendering.AddSceneObjects(level, afterJoints);
                 const int64_t afterAudio = sceneAudio ? sceneAudio->AddSceneObjects(level, afterRendering) : afterRendering;
-                if (options.art)
+                if (art)
                 {
                     sprites.ReferToSprites(level, levelExternals);
                     sprites.AddSceneObjects(level, afterAudio);
@@ -189,9 +189,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 physics.AddMaterials(shared);
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
-            if (art)
+            if (scene == 0 && art)
             {
-                written = written && sprites.AddSprites(shared, *art);
+                sprites.AddSprites(shared);
                 written = written && (options.artFolder.empty() || art->WriteArtFiles(options.artFolder));
                 // The textures live with the art, so its assets file is written while it does.
                 written = written && WriteFile(shared, data + "/sharedassets0.assets");

@@ -17,7 +17,6 @@
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
-#include "Tools/DataBuilder/Levels/SpriteOutlines.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -95,11 +94,10 @@ ScenePhysicsObjects::ScenePhysicsObjects()
         Object* go = MakeGameObject("Hero", -8.5f, 4.5f, 0.0f);
         if (auto* body = static_cast<Rigidbody2D*>(Add(go, Rigidbody2D::kClassID)))
             body->SetConstraints(4);
-        // Added to the game object, the collider takes the unit pentagon.
+        // Added to the game object, the collider takes the unit pentagon until the hero's sprite fits it.
         if (auto* collider = static_cast<PolygonCollider2D*>(Add(go, PolygonCollider2D::kClassID)))
             collider->SetMaterial(ice);
     }
-    FitPolygonCollidersToSprites(m_GameObjects);
 }
 
 ScenePhysicsObjects::~ScenePhysicsObjects()

@@ -1,7 +1,8 @@
 // ScenePhysics: the 2D physics objects the data builder puts in the first scene: the ground row and two
 // platforms (box colliders without a body, so on the world's ground body), three crates (body and box
 // collider) at different heights, a ball (circle collider with the "Bouncy" material), a slanted edge ramp
-// and the hero (body with its rotation frozen, the default pentagon and the "Ice" material). The two
+// and the hero (body with its rotation frozen, a polygon collider on the "Ice" material that the hero's sprite
+// fits to its outline, Levels/SceneSprites). The two
 // materials are assets of the scene's shared assets file, which the scene refers to.
 #pragma once
 

@@ -229,13 +229,16 @@ bool AdvanceVirtualVoice(Channel& channel, unsigned count, double step)
     return true;
 }
 
-/// The voice's volume through its groups, and whether a group pauses it.
-float GroupVolume(const Channel& channel, bool& paused)
+/// The voice's volume through its groups (an inactive group head silences it), the groups' pitch, and whether
+/// a group pauses it.
+float GroupVolume(const Channel& channel, bool& paused, float& pitch)
 {
     float volume = 1.0f;
+    pitch = 1.0f;
     for (const ChannelGroup* group = channel.m_Group; group != nullptr; group = group->m_Parent)
     {
-        volume *= group->m_Mute ? 0.0f : group->m_Volume;
+        volume *= group->m_Mute || !group->m_Head->m_Active ? 0.0f : group->m_Volume;
+        pitch *= group->m_Pitch;
         paused = paused || group->m_Paused;
     }
     return volume;
@@ -271,16 +274,26 @@ int GroupDepth(const ChannelGroup* group)
     return depth;
 }
 
-/// Runs the chain's units on the stereo mix in place, head first.
+/// Runs the chain's units on the stereo mix in place, head first: each stage gives what its unit makes at its
+/// output connection's mix plus its input at its dry path's mix (a bypassed unit makes its input).
 void RunUnits(const ChannelGroup& group, float* mix, std::vector<float>& scratch, unsigned frames)
 {
     scratch.resize(size_t(frames) * 2);
+    const size_t samples = size_t(frames) * 2;
     for (DSP* dsp : group.m_Chain)
     {
-        if (dsp->m_Bypass || dsp->m_Description.read == nullptr)
-            continue;
-        if (dsp->m_Description.read(&dsp->m_State, mix, scratch.data(), frames, 2, 2) == AUDIOKIT_OK)
-            std::memcpy(mix, scratch.data(), size_t(frames) * 2 * sizeof(float));
+        const float wet = dsp->m_ChainOutput.m_Mix;
+        const float dry = dsp->m_ChainDry != nullptr ? dsp->m_ChainDry->m_Mix : 0.0f;
+        const bool made = !dsp->m_Bypass && dsp->m_Description.read != nullptr &&
+                          dsp->m_Description.read(&dsp->m_State, mix, scratch.data(), frames, 2, 2) == AUDIOKIT_OK;
+        if (made && wet == 1.0f && dry == 0.0f)
+            std::memcpy(mix, scratch.data(), samples * sizeof(float));
+        else if (made)
+            for (size_t i = 0; i < samples; ++i)
+                mix[i] = scratch[i] * wet + mix[i] * dry;
+        else if (wet + dry != 1.0f)
+            for (size_t i = 0; i < samples; ++i)
+                mix[i] *= wet + dry;
     }
 }
 } // namespace
@@ -306,6 +319,17 @@ float* System::SubmixOf(ChannelGroup* group, unsigned frames)
 void System::MixBlock(float* out, unsigned frames)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    // Units see at most one DSP buffer per block: their side-chain buffers hold that much.
+    if (m_DSPBufferLength > 0 && frames > m_DSPBufferLength)
+    {
+        for (unsigned done = 0; done < frames;)
+        {
+            const unsigned count = std::min(frames - done, m_DSPBufferLength);
+            MixBlock(out + size_t(done) * 2, count);
+            done += count;
+        }
+        return;
+    }
     std::memset(out, 0, size_t(frames) * 2 * sizeof(float));
     if (!m_Initialized)
         return;
@@ -316,6 +340,7 @@ void System::MixBlock(float* out, unsigned frames)
     {
         Channel* channel;
         float audibility;
+        float pitch;
         VoiceGains gains;
         unsigned offset;
         unsigned count;
@@ -328,7 +353,8 @@ void System::MixBlock(float* out, unsigned frames)
         if (!channel.m_InUse || channel.m_Ended || channel.m_Paused)
             continue;
         bool groupPaused = false;
-        const float groupVolume = GroupVolume(channel, groupPaused);
+        float groupPitch = 1.0f;
+        const float groupVolume = GroupVolume(channel, groupPaused, groupPitch);
         if (groupPaused)
             continue;
         const uint64_t start = DelayClock(channel, AUDIOKIT_DELAYTYPE_DSPCLOCK_START);
@@ -345,7 +371,7 @@ void System::MixBlock(float* out, unsigned frames)
         const float volume = channel.m_Mute ? 0.0f : channel.m_Volume * groupVolume * attenuation;
         const float pan = channel.m_Pan + (channel.m_Pan3D - channel.m_Pan) * level;
         VoiceGains gains{volume * std::min(1.0f, 1.0f - pan), volume * std::min(1.0f, 1.0f + pan)};
-        candidates.push_back({&channel, volume, gains, offset, count});
+        candidates.push_back({&channel, volume, groupPitch, gains, offset, count});
         if (end != 0 && end <= blockEnd)
             channel.m_Ended = true;
     }
@@ -358,7 +384,7 @@ void System::MixBlock(float* out, unsigned frames)
     {
         Candidate& candidate = candidates[i];
         Channel& channel = *candidate.channel;
-        const double step = double(channel.m_Frequency) / double(m_SampleRate);
+        const double step = double(channel.m_Frequency) * double(candidate.pitch) / double(m_SampleRate);
         channel.m_Virtual = i >= size_t(m_RealVoices);
         float* target = out;
         if (!channel.m_Virtual)

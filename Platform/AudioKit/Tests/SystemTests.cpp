@@ -1,6 +1,7 @@
 // The system: the pulled WAV output's clock, mixing levels and pan, sub-sounds, end callbacks, virtual
 // voices, start delays, loads on the loader thread, the WAV file, and the mixer thread racing the main
 // thread's voice changes.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/AudioKit/Tests/KitTestSupport.h"
 
@@ -442,5 +444,41 @@ TEST(AudioKitSystem, GroupUnitsRunOnTheirOwnMixDeepestGroupFirst)
         EXPECT_NEAR(capture.last.back(), c.expected, 1e-5f) << c.what;
     }
     sound->release();
+    system->release();
+}
+
+namespace
+{
+unsigned gLongestUnitBlock = 0;
+RESULT NoteBlockLength(DSP_STATE*, float* in, float* out, unsigned length, int, int outchannels)
+{
+    gLongestUnitBlock = std::max(gLongestUnitBlock, length);
+    std::copy(in, in + size_t(length) * size_t(outchannels), out);
+    return AUDIOKIT_OK;
+}
+} // namespace
+
+// An output that asks for more than one DSP buffer gets it in blocks of at most that length, so that no unit
+// (nor the side-chain buffers sized by it) sees a longer block.
+TEST(AudioKitSystem, LongPullsReachTheUnitsInBlocksOfTheDSPBufferLength)
+{
+    System* system = KitTest::PulledSystem();
+    DSP_DESCRIPTION description{};
+    std::snprintf(description.name, sizeof(description.name), "Lengths");
+    description.read = &NoteBlockLength;
+    DSP* dsp = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &dsp), AUDIOKIT_OK);
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    master->addDSP(dsp, nullptr);
+    unsigned length = 0;
+    int buffers = 0;
+    system->getDSPBufferSize(&length, &buffers);
+    const uint64_t before = KitTest::Clock(*system);
+    gLongestUnitBlock = 0;
+    std::vector<float> out(size_t(length) * 5 / 2 * 2);
+    system->MixBlock(out.data(), length * 5 / 2);
+    EXPECT_EQ(gLongestUnitBlock, length);
+    EXPECT_EQ(KitTest::Clock(*system) - before, uint64_t(length * 5 / 2)) << "every frame mixed once";
     system->release();
 }

@@ -74,6 +74,18 @@ AudioKit::RESULT ForwardRead(AudioKit::DSP_STATE* kitState, float* in, float* ou
     return result == 0 ? AudioKit::AUDIOKIT_OK : AudioKit::AUDIOKIT_ERR_UNSUPPORTED;
 }
 
+AudioKit::RESULT ForwardSetParameter(AudioKit::DSP_STATE* kitState, int index, float value)
+{
+    auto* state = static_cast<AudioEffectState*>(kitState->plugindata);
+    if (state == nullptr || state->description == nullptr)
+        return AudioKit::AUDIOKIT_ERR_INVALID_HANDLE;
+    const AudioEffectDefinition& definition = state->description->definition;
+    if (definition.setFloatParameter == nullptr)
+        return AudioKit::AUDIOKIT_OK;
+    return definition.setFloatParameter(state, index, value) == 0 ? AudioKit::AUDIOKIT_OK
+                                                                   : AudioKit::AUDIOKIT_ERR_INVALID_PARAM;
+}
+
 void Unlink(AudioEffectState& state)
 {
     if (state.previous != nullptr)
@@ -165,6 +177,7 @@ AudioKit::DSP* AudioEffectHost::CreateInstance(AudioEffectEntry& entry, AudioKit
     AudioKit::DSP_DESCRIPTION kitDescription{};
     std::memcpy(kitDescription.name, description->definition.name, sizeof(kitDescription.name) - 1);
     kitDescription.read = &ForwardRead;
+    kitDescription.setparameter = &ForwardSetParameter;
     kitDescription.userdata = state;
     AudioKit::DSP* dsp = nullptr;
     if (AUDIOKIT_CHECK(kAudioEffectHostFile, system.createDSP(&kitDescription, &dsp)) != AudioKit::AUDIOKIT_OK || dsp == nullptr)
@@ -196,6 +209,16 @@ AudioKit::DSP* AudioEffectHost::CreateInstance(AudioEffectEntry& entry, AudioKit
     if (spatializer != nullptr)
         *spatializer = state->spatializerData;
     return dsp;
+}
+
+AudioEffectDescription* AudioEffectHost::DescribeEffect(const AudioEffectDefinition& definition)
+{
+    return MakeDescription(definition);
+}
+
+void AudioEffectHost::ReleaseDescription(AudioEffectDescription* description)
+{
+    Release(description);
 }
 
 AudioEffectState* AudioEffectHost::StateOf(AudioKit::DSP* dsp)

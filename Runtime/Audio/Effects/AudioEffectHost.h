@@ -52,6 +52,10 @@ public:
     /// data, null for other effects.
     AudioKit::DSP* CreateInstance(AudioEffectEntry& entry, AudioKit::System& system, void* effectData, float* sideChain,
                                   AudioSpatializerData** spatializer);
+    /// A description of `definition` for an entry outside the registry (the mixer's own effects); its instances
+    /// hold references of their own, and the caller's goes with ReleaseDescription.
+    static AudioEffectDescription* DescribeEffect(const AudioEffectDefinition& definition);
+    static void ReleaseDescription(AudioEffectDescription* description);
     /// Calls the plug-in's release, frees the instance's state and releases its unit; null is ignored.
     static void ReleaseInstance(AudioKit::DSP* dsp);
     /// The state of an instance's unit; null for other units.

@@ -9,6 +9,8 @@
 #include "Platform/Shell/Application.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Audio/sound/SoundInstance.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -332,6 +334,8 @@ void AudioManager::CloseAudioKit()
         for (Object* source : sources)
             static_cast<AudioSource*>(source)->ReleaseResources();
     }
+    for (AudioMixer* mixer : m_Mixers)
+        mixer->ReleaseRuntime();
     for (AudioKit::ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
                                            &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume})
     {
@@ -405,9 +409,13 @@ void AudioManager::AwakeAfterLoad(int32_t mode)
 
 void AudioManager::ReleaseBeforeDestroy()
 {
+    if (m_KitSystem != nullptr)
+        for (AudioMixer* mixer : m_Mixers)
+            mixer->ReleaseRuntime();
     m_Sources.Clear();
     m_ScheduledSources.Clear();
     m_Listeners.Clear();
+    m_Mixers.clear();
     if (m_KitSystem != nullptr)
     {
         CloseAudioKit();
@@ -572,6 +580,12 @@ void AudioManager::Update()
     m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     globals.sampleRate = rate;
     globals.flags = (globals.flags.load() & ~3u) | 1u | (GetPlayerPause() != 0 ? 2u : 0u);
+    {
+        const TimeManager* time = GetTimeManager();
+        const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+        for (size_t i = 0; i < m_Mixers.size(); ++i)
+            m_Mixers[i]->Update(deltaTime);
+    }
     ProcessScheduledSources();
     for (AudioListener* listener = m_Listeners.First(); listener != nullptr;)
     {
@@ -591,6 +605,25 @@ void AudioManager::Update()
         m_ResetRequested = false;
         ReInitAudioKit();
     }
+}
+
+void AudioManager::AddMixer(AudioMixer& mixer)
+{
+    RemoveMixer(mixer);
+    m_Mixers.push_back(&mixer);
+}
+
+void AudioManager::RemoveMixer(AudioMixer& mixer)
+{
+    m_Mixers.erase(std::remove(m_Mixers.begin(), m_Mixers.end(), &mixer), m_Mixers.end());
+}
+
+void AudioManager::RerouteAll()
+{
+    for (AudioSource* source = m_Sources.First(); source != nullptr; source = SourceList::Next(*source))
+        source->RouteGroups();
+    for (size_t i = 0; i < m_Mixers.size(); ++i)
+        m_Mixers[i]->ReconnectOutput();
 }
 
 void AudioManager::FixedUpdate()

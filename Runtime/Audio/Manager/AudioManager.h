@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/AudioKit/System.h"
 #include "Runtime/Audio/Effects/AudioEffectHost.h"
@@ -30,6 +31,7 @@ struct AudioHostGlobals
 };
 AudioHostGlobals& GetAudioHostGlobals();
 
+class AudioMixer;
 class SoundManager;
 
 class AudioManager : public GlobalGameManager
@@ -99,6 +101,12 @@ public:
                         const AudioKit::VECTOR& up);
     /// The frame's kit work (through the audio module).
     void Update();
+    /// The live mixers, updated every frame (a mixer adds itself while it exists).
+    void AddMixer(AudioMixer& mixer);
+    void RemoveMixer(AudioMixer& mixer);
+    const std::vector<AudioMixer*>& GetMixers() const { return m_Mixers; }
+    /// Routes every source's groups again, then reconnects every mixer's output.
+    void RerouteAll();
     void FixedUpdate();
 
     AudioKit::System* GetKitSystem() const { return m_KitSystem; }
@@ -175,6 +183,7 @@ private:
     SoundManager* m_SoundManager = nullptr;
     std::unique_ptr<ScriptAudioBuffers> m_ScriptAudioBuffers;
     std::unique_ptr<AudioEffectHost> m_EffectHost;
+    std::vector<AudioMixer*> m_Mixers;
     SourceList m_Sources;
     ScheduledSourceList m_ScheduledSources;
     ListenerList m_Listeners;

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Physics2D/Bodies/WeightlessFixtures.h"
 #include "Runtime/Physics2D/Colliders/Collider2D.h"
 #include "Runtime/Physics2D/Joints/Joint2D.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
@@ -28,6 +29,7 @@ float ClampValue(float value, float low, float high)
 {
     return value < low ? low : value > high ? high : value;
 }
+
 
 float Drag(float value)
 {
@@ -264,7 +266,7 @@ void Rigidbody2D::UpdateConstraints(bool release)
     if (m_Body->IsFixedRotation() != IsFrozenRotation())
     {
         // The library resets the mass on this change: the mass rule goes in again.
-        m_Body->SetFixedRotation(IsFrozenRotation());
+        CallWithWeightlessFixtures(*m_Body, [&] { m_Body->SetFixedRotation(IsFrozenRotation()); });
         InstallMass();
     }
     for (b2Joint** joint : {&m_FreezeX, &m_FreezeY})
@@ -448,7 +450,7 @@ void Rigidbody2D::SetIsKinematic(bool kinematic)
     const b2BodyType type = kinematic ? b2_kinematicBody : b2_dynamicBody;
     if (m_Body->GetType() != type)
     {
-        m_Body->SetType(type);
+        CallWithWeightlessFixtures(*m_Body, [&] { m_Body->SetType(type); });
         ResetMassData();
     }
     WakeUp();

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Bodies/WeightlessFixtures.h"
 #include "Runtime/Physics2D/Contacts/ContactPairRecord.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
@@ -297,8 +298,15 @@ void Collider2D::DestroyFixtures(bool suspendContacts)
         if (Physics2DManager* manager = GetPhysics2DManager())
             manager->SetColliderContactsState(*this, suspendContacts ? kContactSuspended : kContactDead);
         b2Body* body = m_Fixtures[0]->GetBody();
-        for (b2Fixture* fixture : m_Fixtures)
-            fixture->GetBody()->DestroyFixture(fixture);
+        auto destroy = [&] {
+            for (b2Fixture* fixture : m_Fixtures)
+                fixture->GetBody()->DestroyFixture(fixture);
+        };
+        // What stays on a dynamic body may be a speck that a larger shape going away leaves without inertia.
+        if (body->GetType() == b2_dynamicBody)
+            CallWithWeightlessFixtures(*body, destroy);
+        else
+            destroy();
         if (body->GetType() != b2_staticBody)
             if (auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer))
                 rigidbody->ResetMassData();

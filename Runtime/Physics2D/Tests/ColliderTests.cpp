@@ -2,7 +2,9 @@
 // polygon decomposition and its validity test, and the load repairs.
 #include <cstring>
 #include <limits>
+#include <string>
 
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Physics2D/Colliders/PolygonValidity.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
@@ -76,6 +78,60 @@ TEST_F(ColliderTest, AShapeLeavingItsBodyNoRotationalInertiaIsNotCreated)
     speck->SetOffset({1.0f, 0.0f});
     EXPECT_EQ(speck->GetFixtures().size(), 1u);
     EXPECT_GT(Get<Rigidbody2D>(far)->GetBody()->GetInertia(), 0.0f);
+}
+
+// The check above is skipped for a body without rotation or one that is kinematic, so such a body may hold a
+// speck; turning rotation on or making it dynamic later goes through the library's own mass reset, which
+// asserts on that inertia. The body takes the mass rule's inertia instead.
+TEST_F(ColliderTest, ABodyGivenRotationLaterWithAShapeLeavingNoInertiaKeepsAPositiveOne)
+{
+    const struct
+    {
+        const char* name;
+        void (*hold)(Rigidbody2D&);
+        void (*release)(Rigidbody2D&);
+    } cases[] = {
+        {"frozen rotation", [](Rigidbody2D& body) { body.SetConstraints(4); },
+         [](Rigidbody2D& body) { body.SetConstraints(0); }},
+        {"kinematic", [](Rigidbody2D& body) { body.SetIsKinematic(true); },
+         [](Rigidbody2D& body) { body.SetIsKinematic(false); }},
+    };
+    for (const auto& each : cases)
+    {
+        GameObject* far = Make(each.name, {0, 0, 0}, "Rigidbody2D");
+        Rigidbody2D* body = Get<Rigidbody2D>(far);
+        each.hold(*body);
+        std::string error;
+        auto* speck = static_cast<CircleCollider2D*>(AddComponent(far, CircleCollider2D::kClassID, nullptr, &error));
+        ASSERT_NE(speck, nullptr) << each.name << ": " << error;
+        speck->SetRadius(1e-4f);
+        speck->SetOffset({100000.0f, 0.0f});
+        ASSERT_EQ(speck->GetFixtures().size(), 1u) << each.name << ": the speck is allowed while it cannot turn";
+        const float density = speck->GetFixtures()[0]->GetDensity();
+        each.release(*body);
+        EXPECT_EQ(body->GetBody()->GetType(), b2_dynamicBody) << each.name;
+        EXPECT_FALSE(body->GetBody()->IsFixedRotation()) << each.name;
+        EXPECT_GT(body->GetBody()->GetInertia(), 0.0f) << each.name;
+        EXPECT_GT(body->GetBody()->GetMass(), 0.0f) << each.name;
+        EXPECT_EQ(speck->GetFixtures()[0]->GetDensity(), density) << each.name;
+    }
+}
+
+// A speck beside a larger shape leaves the body inertia enough; the larger one going away would leave the
+// library's own reset with the speck alone.
+TEST_F(ColliderTest, ASpeckLeftAloneOnItsBodyKeepsAPositiveInertia)
+{
+    GameObject* body = Make("body", {0, 0, 0}, "Rigidbody2D", "BoxCollider2D");
+    GameObject* far = Make("far", {0, 0, 0}, "CircleCollider2D");
+    TransformOf(far).SetParent(&TransformOf(body));
+    CircleCollider2D* speck = Get<CircleCollider2D>(far);
+    speck->SetRadius(1e-4f);
+    speck->SetOffset({100000.0f, 0.0f});
+    ASSERT_EQ(speck->GetFixtures().size(), 1u) << "the box gives the body its inertia";
+    DestroyObjectWithChecks(Get<BoxCollider2D>(body), false);
+    ASSERT_EQ(speck->GetFixtures().size(), 1u);
+    EXPECT_GT(Get<Rigidbody2D>(body)->GetBody()->GetInertia(), 0.0f);
+    EXPECT_GT(speck->GetFixtures()[0]->GetDensity(), 0.0f);
 }
 
 TEST_F(ColliderTest, ScaleShapesTheFixtures)

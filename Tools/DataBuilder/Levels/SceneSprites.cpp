@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -18,11 +19,13 @@
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
+#include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
+#include "Tools/DataBuilder/Levels/SpriteOutlines.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -35,8 +38,11 @@ constexpr ColorRGBA kLanternTint{1.0f, 0.6f, 0.25f, 1.0f};
 /// The coins' tint; the last coin is half transparent.
 constexpr ColorRGBA kCoinTint{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr ColorRGBA kBallTint{0.95f, 0.35f, 0.3f, 1.0f};
-/// Where the hero's feet are below its body's origin: the bottom of the collider's pentagon of radius 1.
+/// Where the hero's feet are below its body's origin, where they stood on the collider's first pentagon of
+/// radius 1; its start and the camera below it stay where they were.
 constexpr float kHeroFeetY = -0.809017f;
+/// The ramp's tiles are the platforms' half-unit ones.
+constexpr float kRampTileHeight = 0.5f;
 
 /// Makes the scene's sorting layers known while renderers are set up, unless a tag manager is installed.
 class SpriteSortingLayers
@@ -70,24 +76,24 @@ private:
 } // namespace
 
 SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics, const SceneJointObjects& joints,
-                                       bool withArt)
-    : SceneSpriteObjects(physics, withArt)
+                                       const GameArtTextures* art)
+    : SceneSpriteObjects(physics, art)
 {
-    if (withArt && m_Valid)
+    if (art != nullptr && m_Valid)
         AddJointSprites(joints);
 }
 
-SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics, bool withArt)
+SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics, const GameArtTextures* art) : m_Art(art)
 {
-    if (!withArt)
+    if (art == nullptr)
         return;
     const SpriteSortingLayers layers;
     // Atlas tiles are 32 pixels: the ground's full tile, the platforms' upper half of another, the crates'.
     Sprite* ground = Cut("Ground Tile", kAtlas, 192, 0, 32, 32);
     Sprite* platform = Cut("Platform Tile", kAtlas, 128, 16, 32, 16);
     Sprite* crate = Cut("Crate", kAtlas, 32, 32, 32, 32);
-    // The hero's pivot is at its feet: the middle of its lowest row.
-    Sprite* hero = Cut("Hero", kHero, 0, 0, 64, 64, -32.0f);
+    // The hero's pivot is its body's origin, above its feet (the middle of its lowest row) by kHeroFeetY.
+    Sprite* hero = Cut("Hero", kHero, 0, 0, 64, 64, -32.0f - kHeroFeetY * kPixelsPerUnit);
     Sprite* coin = Cut("Coin", kCoin, 0, 0, 32, 32);
     Sprite* sky = Cut("Sky", kSky, 0, 0, 256, 128);
     if (!m_Valid)
@@ -125,12 +131,15 @@ SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics, bool 
         }
         else if (std::strcmp(name, "Hero") == 0)
         {
-            Object* feet = MakeGameObject("Hero Sprite", 0.0f, kHeroFeetY, 1.0f, go);
+            // Drawn by the hero itself, so that its collider is fitted to the sprite's outline.
             if (auto* renderer =
-                    static_cast<SpriteRenderer*>(AddRenderer(feet, hero, SceneCameraObjects::kForegroundLayerID, 0)))
+                    static_cast<SpriteRenderer*>(AddRenderer(go, hero, SceneCameraObjects::kForegroundLayerID, 0)))
                 renderer->SetFlipX(true);
         }
+        else if (std::strcmp(name, "Ramp") == 0)
+            AddRampTiles(*go, platform);
     }
+    FitPolygonCollidersToSprites(physics.GetGameObjects());
 
     // Coins over the platforms and the ground; the last one half transparent.
     const Vector2f coins[] = {{-5.0f, 0.3f}, {-3.0f, 0.3f}, {1.5f, -3.2f}, {3.0f, -3.2f}, {7.0f, 2.0f}};
@@ -147,7 +156,7 @@ SceneSpriteObjects::SceneSpriteObjects(const ScenePhysicsObjects& physics, bool 
 
 SceneSpriteObjects::~SceneSpriteObjects()
 {
-    // Children first: the hero's sprite goes before the physics objects that may hold it.
+    // Children first: the crates' and the ramp's sprites go before the physics objects that hold them.
     for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
         DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(*it));
     for (Sprite* sprite : m_Sprites)
@@ -165,8 +174,16 @@ Sprite* SceneSpriteObjects::Cut(const char* name, Picture picture, float x, floa
         return nullptr;
     }
     m_Sprites.push_back(sprite);
-    m_SpritePictures.push_back(picture);
     sprite->SetName(name);
+    // The texture comes first: an outline is traced from its pixels as soon as a collider is fitted.
+    const std::vector<Texture2D*>& textures = m_Art->GetTextures();
+    if (size_t(picture) < textures.size() && textures[size_t(picture)] != nullptr)
+        sprite->GetRenderData().texture = textures[size_t(picture)];
+    else
+    {
+        ErrorString(std::string("Data builder: no texture for the sprite ") + name);
+        m_Valid = false;
+    }
     sprite->SetRect(Rectf{x, y, width, height});
     sprite->SetOffset(Vector2f{0.0f, pivotY});
     sprite->SetPixelsToUnits(kPixelsPerUnit);
@@ -301,22 +318,46 @@ int64_t SceneSpriteObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t
     return AddBuilderGameObjects(scene, m_GameObjects, firstPathID);
 }
 
-bool SceneSpriteObjects::AddSprites(SerializedFileWriter& sharedAssets, const GameArtTextures& art) const
+void SceneSpriteObjects::AddSprites(SerializedFileWriter& sharedAssets) const
 {
-    const std::vector<Texture2D*>& textures = art.GetTextures();
-    bool added = true;
     int64_t pathID = kFirstSpritePathID;
-    for (size_t i = 0; i < m_Sprites.size(); ++i, ++pathID)
+    for (Sprite* sprite : m_Sprites)
+        sharedAssets.AddObject(pathID++, *sprite);
+}
+
+void SceneSpriteObjects::AddRampTiles(Object& ramp, Sprite* tile)
+{
+    const auto* edge = static_cast<const EdgeCollider2D*>(
+        static_cast<Quarn::GameObject&>(ramp).FindComponentOfExactClass(EdgeCollider2D::kClassID));
+    if (edge == nullptr || tile == nullptr)
+        return;
+    // Each of the edge's segments carries a row of whole tiles, squeezed to its length, their tops on it.
+    const auto& points = edge->GetPoints();
+    for (size_t i = 0; i + 1 < points.size(); ++i)
     {
-        const size_t picture = size_t(m_SpritePictures[i]);
-        if (picture >= textures.size() || textures[picture] == nullptr)
-        {
-            ErrorString(std::string("Data builder: no texture for the sprite ") + m_Sprites[i]->GetName());
-            added = false;
+        const Vector2f from = points[i], to = points[i + 1];
+        const float dx = to.x - from.x, dy = to.y - from.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0.0f))
             continue;
+        const int count = std::max(1, int(std::lround(length)));
+        const float along = length / float(count);
+        // Half a tile below the segment, on the side away from what slides on it.
+        const float nx = dy / length * 0.5f * kRampTileHeight, ny = -dx / length * 0.5f * kRampTileHeight;
+        const float degrees = std::atan2(dy, dx) * 57.29578f;
+        for (int k = 0; k < count; ++k)
+        {
+            const float t = (float(k) + 0.5f) / float(count);
+            Object* child = MakeGameObject("Ramp Tile", from.x + t * dx + nx, from.y + t * dy + ny, 1.0f, &ramp);
+            AddRenderer(child, tile, 0, 0);
+            if (auto* transform = child != nullptr ? static_cast<Quarn::Transform*>(
+                                                         static_cast<Quarn::GameObject*>(child)->FindTransform())
+                                                   : nullptr)
+            {
+                const Vector3f at = transform->GetLocalPosition();
+                PlaceBuilderTransform(*transform, at.x, at.y, at.z, degrees);
+                transform->SetLocalScale({along, 1.0f, 1.0f});
+            }
         }
-        m_Sprites[i]->GetRenderData().texture = textures[picture];
-        sharedAssets.AddObject(pathID, *m_Sprites[i]);
     }
-    return added;
 }

@@ -1,9 +1,10 @@
 // SceneSprites: the sprites cut from the game's art at 32 pixels per unit and the sprite renderers of the first
 // scene: the sky behind everything, a row of tiles over each box the 2D physics rests on (the ground and the
-// platforms), the crates, the ball, five tinted coins and the hero in front, mirrored, its pivot at its feet
-// at the bottom of its collider. The physics objects' sprites are on children of theirs, so the physics
-// objects keep their components. The sprites are assets of the scene's shared assets file;
-// the renderers draw with the built-in "Sprites-Default.mat" of the default resources.
+// platforms) and along each segment of the ramp, the crates, the ball, five tinted coins and the hero in front,
+// mirrored. The hero draws its sprite itself, and its polygon collider is fitted to the sprite's outline as an
+// editor would; the other physics objects' sprites are on children of theirs, so they keep their components.
+// The sprites are assets of the scene's shared assets file; the renderers draw with the built-in
+// "Sprites-Default.mat" of the default resources.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +27,14 @@ public:
     /// Pixels of the art per world unit.
     static constexpr float kPixelsPerUnit = 32.0f;
 
-    /// Cuts the sprites and adds sprite renderers to new game objects, some children of the physics objects
-    /// that show (crates, ball, hero); nothing without the art. The class registry must be up; the textures
-    /// are set by AddSprites.
-    SceneSpriteObjects(const ScenePhysicsObjects& physics, bool withArt);
+    /// Cuts the sprites from the textures of `art` and adds sprite renderers to new game objects, some
+    /// children of the physics objects that show (crates, ball, ramp), and one to the hero, whose polygon
+    /// collider then takes the sprite's outline; nothing without the art. The class registry must be up;
+    /// `art` must outlive this.
+    SceneSpriteObjects(const ScenePhysicsObjects& physics, const GameArtTextures* art);
     /// The same, and the jointed objects drawn too: posts, ceiling, planks, links, weight and crates by tiles
     /// stretched over their boxes on child objects, the lantern by a tinted coin over its circle.
-    SceneSpriteObjects(const ScenePhysicsObjects& physics, const SceneJointObjects& joints, bool withArt);
+    SceneSpriteObjects(const ScenePhysicsObjects& physics, const SceneJointObjects& joints, const GameArtTextures* art);
     ~SceneSpriteObjects();
     SceneSpriteObjects(const SceneSpriteObjects&) = delete;
     SceneSpriteObjects& operator=(const SceneSpriteObjects&) = delete;
@@ -41,7 +43,7 @@ public:
     struct CheckPair
     {
     };
-    explicit SceneSpriteObjects(CheckPair);
+    SceneSpriteObjects(CheckPair, const GameArtTextures* art);
 
     /// False (logged) when an object could not be made.
     bool IsValid() const { return m_Valid; }
@@ -56,9 +58,8 @@ public:
     /// The game objects of this file (sky, tiles, coins, the physics objects' sprites) followed by their components, at
     /// path IDs from `firstPathID`; the next free one.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
-    /// Points each sprite at its texture of `art` (atlas, hero, coin, sky) and adds the sprites at path IDs
-    /// from kFirstSpritePathID; false (logged) when the art has no such texture.
-    bool AddSprites(SerializedFileWriter& sharedAssets, const GameArtTextures& art) const;
+    /// The sprites at path IDs from kFirstSpritePathID.
+    void AddSprites(SerializedFileWriter& sharedAssets) const;
 
 private:
     /// Stands for the built-in sprite material in the scene's renderers; only the writer's map resolves it.
@@ -76,10 +77,12 @@ private:
     Object* AddRenderer(Object* gameObject, Sprite* sprite, uint32_t sortingLayerID, int16_t order);
     /// Sprites over the jointed objects (see the constructor), cut from the sprites this object holds.
     void AddJointSprites(const SceneJointObjects& joints);
+    /// Tiles along the segments of the ramp's edge collider, on children of the ramp.
+    void AddRampTiles(Object& ramp, Sprite* tile);
     Sprite* FindSprite(const char* name) const;
 
+    const GameArtTextures* m_Art = nullptr;
     std::vector<Sprite*> m_Sprites;
-    std::vector<int> m_SpritePictures;
     std::vector<Object*> m_GameObjects;
     std::vector<Object*> m_Renderers;
     bool m_Valid = true;

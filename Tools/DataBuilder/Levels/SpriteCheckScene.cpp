@@ -33,7 +33,7 @@ SceneCameraObjects::SceneCameraObjects(CheckCamera)
     static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition(SpriteCheckScene::kCameraPosition);
 }
 
-SceneSpriteObjects::SceneSpriteObjects(CheckPair)
+SceneSpriteObjects::SceneSpriteObjects(CheckPair, const GameArtTextures* art) : m_Art(art)
 {
     // Tiles of the atlas, each a flat colour inside a two-pixel rim.
     Sprite* crate = Cut("Crate", kAtlas, 32, 32, 32, 32);

@@ -1,7 +1,7 @@
 // The first scene's sprite renderers as the data builder makes them: the tiles cover exactly the boxes the 2D
-// physics rests on, each kind of renderer has its sorting layer, order and tint, the physics objects keep
-// their own components, the hero's feet stand at the bottom of its collider, and each jointed object's sprite
-// covers its collider.
+// physics rests on and lie along the ramp, each kind of renderer has its sorting layer, order and tint, the
+// physics objects keep their own components but for the hero's renderer, the hero's collider is its sprite's
+// outline with the feet where they stood, and each jointed object's sprite covers its collider.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -16,6 +16,8 @@
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
+#include "Runtime/Physics2D/Colliders/EdgeCollider2D.h"
+#include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
@@ -42,12 +44,14 @@ AABB WorldBoundsOf(Object* object)
 TEST_F(SceneSpritesTest, TileRowsCoverTheBoxesThePhysicsRestsOnExactly)
 {
     const ScenePhysicsObjects physics;
-    const SceneSpriteObjects sprites(physics, true);
+    const GameArtTextures art;
+    const SceneSpriteObjects sprites(physics, &art);
     ASSERT_TRUE(physics.IsValid());
     ASSERT_TRUE(sprites.IsValid());
     std::vector<Object*> tiles;
     for (Object* renderer : sprites.GetRenderers())
-        if (std::string(GameObjectOf(renderer).GetName()).find("Tile") != std::string::npos)
+        if (std::string(GameObjectOf(renderer).GetName()).find("Tile") != std::string::npos &&
+            std::string(GameObjectOf(renderer).GetName()) != "Ramp Tile")
             tiles.push_back(renderer);
 
     size_t covered = 0;
@@ -82,14 +86,15 @@ TEST_F(SceneSpritesTest, TileRowsCoverTheBoxesThePhysicsRestsOnExactly)
     EXPECT_EQ(tiles.size(), 27u) << "20 ground tiles and platforms of 4 and 3";
 }
 
-TEST_F(SceneSpritesTest, RenderersTakeTheirLayersOrdersAndTintsAndTheHeroStandsOnItsCollider)
+TEST_F(SceneSpritesTest, RenderersTakeTheirLayersOrdersAndTintsAndTheHeroStandsOnItsOutline)
 {
     const ScenePhysicsObjects physics;
     std::map<std::string, int> componentsBefore;
     for (Object* go : physics.GetGameObjects())
         componentsBefore[static_cast<Quarn::GameObject*>(go)->GetName()] =
             static_cast<Quarn::GameObject*>(go)->GetComponentCount();
-    const SceneSpriteObjects sprites(physics, true);
+    const GameArtTextures art;
+    const SceneSpriteObjects sprites(physics, &art);
     ASSERT_TRUE(sprites.IsValid());
 
     struct Expected
@@ -105,7 +110,8 @@ TEST_F(SceneSpritesTest, RenderersTakeTheirLayersOrdersAndTintsAndTheHeroStandsO
         {"Crate Sprite", {0, 0, 3}},
         {"Ball Sprite", {0, 1, 1}},
         {"Coin", {0, 1, 5}},
-        {"Hero Sprite", {SceneCameraObjects::kForegroundLayerID, 0, 1}},
+        {"Ramp Tile", {0, 0, 4}},
+        {"Hero", {SceneCameraObjects::kForegroundLayerID, 0, 1}},
     };
     std::map<std::string, int> counts;
     int halfCoins = 0;
@@ -120,7 +126,7 @@ TEST_F(SceneSpritesTest, RenderersTakeTheirLayersOrdersAndTintsAndTheHeroStandsO
         EXPECT_EQ(renderer->GetSortingOrder(), found->second.order) << name;
         EXPECT_EQ(renderer->GetMaterialCount(), 1) << name;
         EXPECT_NE(renderer->GetMaterialID(0), kInstanceIDNone) << name << ": the default sprite material";
-        EXPECT_EQ(renderer->GetFlipX(), name == "Hero Sprite") << name;
+        EXPECT_EQ(renderer->GetFlipX(), name == "Hero") << name;
         if (name == "Coin")
         {
             const ColorRGBA tint = renderer->GetColor();
@@ -136,22 +142,86 @@ TEST_F(SceneSpritesTest, RenderersTakeTheirLayersOrdersAndTintsAndTheHeroStandsO
     for (Object* object : physics.GetGameObjects())
     {
         auto* go = static_cast<Quarn::GameObject*>(object);
-        EXPECT_EQ(go->GetComponentCount(), componentsBefore[go->GetName()]) << go->GetName();
-        if (std::string(go->GetName()) != "Hero")
+        const bool hero = std::string(go->GetName()) == "Hero";
+        EXPECT_EQ(go->GetComponentCount(), componentsBefore[go->GetName()] + (hero ? 1 : 0)) << go->GetName();
+        if (!hero)
             continue;
-        // The pivot at the hero's feet sits at the lowest point of its pentagon.
+        // The collider is the outline of the sprite's opaque pixels (the body of 10 of its 16 columns, the faint
+        // arm left out), grown by at most two pixels, not the pentagon (0.95 wide each side); its lowest points are
+        // the feet, on the picture's edge, where the pentagon's foot was.
         const auto* polygon = static_cast<const PolygonCollider2D*>(go->FindComponentOfExactClass(PolygonCollider2D::kClassID));
         ASSERT_NE(polygon, nullptr);
-        float lowest = 1e9f;
+        ASSERT_EQ(polygon->GetPoly().GetPathCount(), 1);
+        float lowest = 1e9f, highest = -1e9f, widest = 0.0f;
         for (const Vector2f& point : polygon->GetPoly().GetPath(0))
+        {
             lowest = std::min(lowest, point.y);
+            highest = std::max(highest, point.y);
+            widest = std::max(widest, std::abs(point.x));
+        }
+        EXPECT_NEAR(lowest, -0.809017f, 1e-4f);
+        constexpr float kTwoPixels = 2.0f / 32.0f;
+        EXPECT_GE(highest, -0.809017f + 1.875f - 1e-4f) << "the head's top, a row below the picture's";
+        EXPECT_LE(highest, -0.809017f + 1.875f + kTwoPixels + 1e-4f);
+        EXPECT_GE(widest, 0.625f - 1e-4f);
+        EXPECT_LE(widest, 0.625f + kTwoPixels + 1e-4f);
+        const auto* renderer = static_cast<SpriteRenderer*>(go->FindComponentOfExactClass(SpriteRenderer::kClassID));
+        ASSERT_NE(renderer, nullptr);
         const float heroY = static_cast<Quarn::Transform*>(go->FindTransform())->GetPosition().y;
-        for (Object* renderer : sprites.GetRenderers())
-            if (std::string(GameObjectOf(renderer).GetName()) == "Hero Sprite")
-            {
-                EXPECT_NEAR(WorldBoundsOf(renderer).GetMin().y, heroY + lowest, 1e-5f);
-                EXPECT_FLOAT_EQ(WorldBoundsOf(renderer).m_Extent.y, 1.0f) << "64 pixels at 32 per unit";
-            }
+        EXPECT_NEAR(WorldBoundsOf(const_cast<SpriteRenderer*>(renderer)).GetMin().y, heroY + lowest, 1e-5f)
+            << "the feet are the picture's lowest row";
+        EXPECT_FLOAT_EQ(WorldBoundsOf(const_cast<SpriteRenderer*>(renderer)).m_Extent.y, 1.0f) << "64 pixels at 32 per unit";
+    }
+}
+
+// The ramp's tiles lie under its edge: each tile's top side runs along one segment, and the tops together
+// cover each segment once.
+TEST_F(SceneSpritesTest, TheRampsTilesLieAlongItsSegments)
+{
+    const ScenePhysicsObjects physics;
+    const GameArtTextures art;
+    const SceneSpriteObjects sprites(physics, &art);
+    ASSERT_TRUE(sprites.IsValid());
+    auto* ramp = static_cast<Quarn::GameObject*>(physics.FindGameObject("Ramp"));
+    ASSERT_NE(ramp, nullptr);
+    const auto* edge = static_cast<const EdgeCollider2D*>(ramp->FindComponentOfExactClass(EdgeCollider2D::kClassID));
+    ASSERT_NE(edge, nullptr);
+    const auto& points = edge->GetPoints();
+    std::vector<float> covered(points.size() - 1, 0.0f);
+    int tiles = 0;
+    for (Object* object : sprites.GetRenderers())
+    {
+        if (std::string(GameObjectOf(object).GetName()) != "Ramp Tile")
+            continue;
+        ++tiles;
+        const auto* transform = static_cast<Quarn::Transform*>(GameObjectOf(object).FindTransform());
+        ASSERT_EQ(transform->GetParent(), ramp->FindTransform());
+        const Matrix4x4f world = transform->GetLocalToWorldMatrix();
+        const Vector3f left = world.MultiplyPoint3(Vector3f(-0.5f, 0.25f, 0.0f));
+        const Vector3f right = world.MultiplyPoint3(Vector3f(0.5f, 0.25f, 0.0f));
+        const Vector3f below = world.MultiplyPoint3(Vector3f(0.0f, -0.25f, 0.0f));
+        bool onOne = false;
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+        {
+            const Vector2f a = points[i], b = points[i + 1];
+            const float dx = b.x - a.x, dy = b.y - a.y, length = std::sqrt(dx * dx + dy * dy);
+            auto across = [&](const Vector3f& p) { return (dx * (p.y - a.y) - dy * (p.x - a.x)) / length; };
+            auto along = [&](const Vector3f& p) { return (dx * (p.x - a.x) + dy * (p.y - a.y)) / length; };
+            if (std::abs(across(left)) > 1e-4f || std::abs(across(right)) > 1e-4f)
+                continue;
+            onOne = true;
+            EXPECT_LT(across(below), 0.0f) << "the tile hangs below the slope";
+            EXPECT_GE(along(left), -1e-4f);
+            EXPECT_LE(along(right), length + 1e-4f);
+            covered[i] += along(right) - along(left);
+        }
+        EXPECT_TRUE(onOne) << "tile " << tiles << " lies on no segment";
+    }
+    EXPECT_EQ(tiles, 4);
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+    {
+        const Vector2f a = points[i], b = points[i + 1];
+        EXPECT_NEAR(covered[i], std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)), 1e-4f) << i;
     }
 }
 
@@ -161,7 +231,8 @@ TEST_F(SceneSpritesTest, EachJointedObjectsSpriteCoversItsCollider)
 {
     const ScenePhysicsObjects physics;
     const SceneJointObjects joints;
-    const SceneSpriteObjects sprites(physics, joints, true);
+    const GameArtTextures art;
+    const SceneSpriteObjects sprites(physics, joints, &art);
     ASSERT_TRUE(sprites.IsValid());
     int shapes = 0, upright = 0;
     for (Object* object : joints.GetGameObjects())
