@@ -177,6 +177,8 @@ void SceneMeshObjects::MakeRenderers()
     line->SetUseWorldSpace(false);
     line->SetMaterialCount(1);
     line->SetMaterial(material, 0);
+    // Behind the tiles on the default layer, so that it does not split their batch.
+    line->SetSortingOrder(kRopeSortingOrder);
 }
 
 void SceneMeshObjects::ReferToAssets(SerializedFileWriter& scene, int32_t& externals) const

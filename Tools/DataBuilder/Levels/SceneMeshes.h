@@ -22,6 +22,7 @@ public:
     /// Where the rope hangs from: below the left platform, near its left end.
     static constexpr float kRopeX = -5.25f, kRopeY = -1.25f;
     static constexpr int kRopePointCount = 8;
+    static constexpr int16_t kRopeSortingOrder = -1;
 
     /// Makes the meshes, the material and the game objects; the class registry must be up.
     SceneMeshObjects();
