@@ -29,8 +29,10 @@ namespace LineRendererDetail
 LineCameraMatricesProvider gCameraMatrices = nullptr;
 std::atomic<uint32_t> gBuiltStrips{0};
 
-/// Lines of one geometry dispatch.
-constexpr int kLinesPerGroup = 128;
+/// Lines of one geometry dispatch at most, and the vertices of its chunk at most (a chunk of the dynamic VBO
+/// holds up to 65536): few dispatches, as each waits for its jobs before the next may take the shared chunk.
+constexpr int kLinesPerGroup = 1024;
+constexpr uint64_t kGroupVertices = 65536;
 /// Position, colour and the first texture coordinates.
 constexpr uint32_t kLineChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
                                    (1u << kShaderChannelTexCoord0);
@@ -229,15 +231,14 @@ void LineRenderer::BuildGeometry(BaseRenderer* const* renderers, int count, cons
     if (vbo == nullptr)
         return;
     const bool jobs = GetJobQueue() != nullptr;
-    for (int first = 0; first < count; first += LineRendererDetail::kLinesPerGroup)
+    for (int next = 0; next < count;)
     {
-        const int end = std::min(count, first + LineRendererDetail::kLinesPerGroup);
         std::vector<LineRendererDetail::LineJob*> group;
         std::vector<LineRenderer*> lines;
         uint64_t offset = 0;
-        for (int i = first; i < end; ++i)
+        for (; next < count && int(group.size()) < LineRendererDetail::kLinesPerGroup; ++next)
         {
-            auto* line = dynamic_cast<LineRenderer*>(renderers[i]);
+            auto* line = dynamic_cast<LineRenderer*>(renderers[next]);
             if (line == nullptr)
                 continue;
             const size_t n = line->m_Positions.size();
@@ -246,6 +247,10 @@ void LineRenderer::BuildGeometry(BaseRenderer* const* renderers, int count, cons
                 continue;
             if (n < 2)
                 continue;
+            // A line that would overfill the group's chunk starts the next group (a line too long for any
+            // chunk still gets one of its own, which the VBO refuses, logged).
+            if (!group.empty() && offset / kBytesPerPoint * 2 + 2 * uint64_t(n) > LineRendererDetail::kGroupVertices)
+                break;
             // The geometry offset is a 32-bit byte offset into the group's chunk.
             if (offset + uint64_t(kBytesPerPoint) * n > uint64_t(std::numeric_limits<int32_t>::max()))
             {
