@@ -37,7 +37,8 @@ constexpr uint64_t kGroupVertices = 65536;
 constexpr uint32_t kLineChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
                                    (1u << kShaderChannelTexCoord0);
 
-/// One line's geometry job: copies of everything the worker reads.
+/// One line's geometry job: copies of what the worker reads, but for a world-space line's points, which it reads
+/// in place (the building thread waits for the jobs before it returns, so nothing changes them meanwhile).
 struct LineJob : AsyncBufferJobArg
 {
     AsyncBufferJobOutput out;
@@ -48,10 +49,8 @@ struct LineJob : AsyncBufferJobArg
 void RunLineJob(AsyncBufferJobArg* argument)
 {
     LineJob& job = *static_cast<LineJob*>(argument);
-    if (job.out.vertexData == nullptr || job.out.vertexCountOrBytes < 2 * job.points.size())
+    if (job.out.vertexData == nullptr || job.out.vertexCountOrBytes < 2 * job.input.count)
         return;
-    job.input.positions = job.points.data();
-    job.input.count = job.points.size();
     BuildLineStrip(job.input, static_cast<LineVertex*>(job.out.vertexData));
     LineRendererDetail::gBuiltStrips.fetch_add(1, std::memory_order_relaxed);
 }
@@ -271,11 +270,17 @@ void LineRenderer::BuildGeometry(BaseRenderer* const* renderers, int count, cons
             job->input.endWidth = line->m_EndWidth;
             job->input.startColor = line->m_StartColor;
             job->input.endColor = line->m_EndColor;
-            job->points.resize_uninitialized(n);
-            line->RefreshTransformInfo();
-            for (size_t p = 0; p < n; ++p)
-                job->points[p] = line->m_UseWorldSpace ? line->m_Positions[p]
-                                                       : line->m_WorldMatrix.MultiplyPoint3(line->m_Positions[p]);
+            job->input.count = n;
+            if (line->m_UseWorldSpace)
+                job->input.positions = line->m_Positions.data();
+            else
+            {
+                job->points.resize_uninitialized(n);
+                line->RefreshTransformInfo();
+                for (size_t p = 0; p < n; ++p)
+                    job->points[p] = line->m_WorldMatrix.MultiplyPoint3(line->m_Positions[p]);
+                job->input.positions = job->points.data();
+            }
             line->m_GeometryOffset = int32_t(offset);
             line->m_GeometryCamera = worldToCamera;
             line->m_GeometryPointCount = uint32_t(n);
