@@ -22,6 +22,7 @@
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
+#include "Tools/DataBuilder/Levels/SceneMeshes.h"
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
@@ -69,8 +70,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         art.emplace();
     const SceneSpriteObjects sprites = checkScene ? SceneSpriteObjects(SceneSpriteObjects::CheckPair{}, &*art)
                                                   : SceneSpriteObjects(physics, joints, art ? &*art : nullptr);
+    const SceneMeshObjects meshes;
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
-                   joints.IsValid() && sprites.IsValid() && (!art || art->IsValid());
+                   joints.IsValid() && sprites.IsValid() && (!art || art->IsValid()) && meshes.IsValid();
     // The main camera follows the hero.
     written = written && (checkScene || ParentBuilderGameObject(cameras.FindGameObject("Main Camera"),
                                                                 physics.FindGameObject("Hero")));
@@ -150,6 +152,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             sceneScripts.ReferToScripts(level, levelExternals);
             const int64_t nextPathID = sceneScripts.AddSceneObjects(level, 1);
             SerializedFileWriter shared(SerializedFileWriterSettings{});
+            int32_t sharedExternals = 0;
             // The first scene also holds the 2D physics objects, its shared assets their materials and the art.
             std::optional<GameAudioClips> audio;
             std::optional<SceneAudioObjects> sceneAudio;
@@ -184,9 +187,13 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 if (art)
                 {
                     sprites.ReferToSprites(level, levelExternals);
-                    sprites.AddSceneObjects(level, afterAudio);
+                    const int64_t afterSprites = sprites.AddSceneObjects(level, afterAudio);
+                    meshes.ReferToAssets(level, levelExternals);
+                    meshes.AddSceneObjects(level, afterSprites);
                 }
                 physics.AddMaterials(shared);
+                if (options.art)
+                    meshes.AddAssets(shared, sharedExternals);
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
             if (scene == 0 && art)

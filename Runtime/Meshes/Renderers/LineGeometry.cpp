@@ -8,13 +8,18 @@ void BuildLineStrip(const LineStripInput& input, LineVertex* out)
     if (n < 2 || out == nullptr)
         return;
     Vector3f direction{0, 0, 0};
+    // Each point is taken into the camera's space once: the next one's view is kept for the following step.
+    Vector3f next = input.worldToCamera.MultiplyPoint3(input.positions[0]);
     for (size_t i = 0; i < n; ++i)
     {
         const float t = float(i) / float(n - 1);
-        const Vector3f view = input.worldToCamera.MultiplyPoint3(input.positions[i]);
+        const Vector3f view = next;
         // The last point keeps the direction of the segment before it.
         if (i + 1 < n)
-            direction = view - input.worldToCamera.MultiplyPoint3(input.positions[i + 1]);
+        {
+            next = input.worldToCamera.MultiplyPoint3(input.positions[i + 1]);
+            direction = view - next;
+        }
         float sx = view.y * direction.z - view.z * direction.y;
         float sy = view.z * direction.x - view.x * direction.z;
         const float length = std::sqrt(sx * sx + sy * sy);

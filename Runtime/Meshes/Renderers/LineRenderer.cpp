@@ -29,13 +29,16 @@ namespace LineRendererDetail
 LineCameraMatricesProvider gCameraMatrices = nullptr;
 std::atomic<uint32_t> gBuiltStrips{0};
 
-/// Lines of one geometry dispatch.
-constexpr int kLinesPerGroup = 128;
+/// Lines of one geometry dispatch at most, and the vertices of its chunk at most (a chunk of the dynamic VBO
+/// holds up to 65536): few dispatches, as each waits for its jobs before the next may take the shared chunk.
+constexpr int kLinesPerGroup = 1024;
+constexpr uint64_t kGroupVertices = 65536;
 /// Position, colour and the first texture coordinates.
 constexpr uint32_t kLineChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
                                    (1u << kShaderChannelTexCoord0);
 
-/// One line's geometry job: copies of everything the worker reads.
+/// One line's geometry job: copies of what the worker reads, but for a world-space line's points, which it reads
+/// in place (the building thread waits for the jobs before it returns, so nothing changes them meanwhile).
 struct LineJob : AsyncBufferJobArg
 {
     AsyncBufferJobOutput out;
@@ -46,10 +49,8 @@ struct LineJob : AsyncBufferJobArg
 void RunLineJob(AsyncBufferJobArg* argument)
 {
     LineJob& job = *static_cast<LineJob*>(argument);
-    if (job.out.vertexData == nullptr || job.out.vertexCountOrBytes < 2 * job.points.size())
+    if (job.out.vertexData == nullptr || job.out.vertexCountOrBytes < 2 * job.input.count)
         return;
-    job.input.positions = job.points.data();
-    job.input.count = job.points.size();
     BuildLineStrip(job.input, static_cast<LineVertex*>(job.out.vertexData));
     LineRendererDetail::gBuiltStrips.fetch_add(1, std::memory_order_relaxed);
 }
@@ -229,15 +230,14 @@ void LineRenderer::BuildGeometry(BaseRenderer* const* renderers, int count, cons
     if (vbo == nullptr)
         return;
     const bool jobs = GetJobQueue() != nullptr;
-    for (int first = 0; first < count; first += LineRendererDetail::kLinesPerGroup)
+    for (int next = 0; next < count;)
     {
-        const int end = std::min(count, first + LineRendererDetail::kLinesPerGroup);
         std::vector<LineRendererDetail::LineJob*> group;
         std::vector<LineRenderer*> lines;
         uint64_t offset = 0;
-        for (int i = first; i < end; ++i)
+        for (; next < count && int(group.size()) < LineRendererDetail::kLinesPerGroup; ++next)
         {
-            auto* line = dynamic_cast<LineRenderer*>(renderers[i]);
+            auto* line = dynamic_cast<LineRenderer*>(renderers[next]);
             if (line == nullptr)
                 continue;
             const size_t n = line->m_Positions.size();
@@ -246,6 +246,10 @@ void LineRenderer::BuildGeometry(BaseRenderer* const* renderers, int count, cons
                 continue;
             if (n < 2)
                 continue;
+            // A line that would overfill the group's chunk starts the next group (a line too long for any
+            // chunk still gets one of its own, which the VBO refuses, logged).
+            if (!group.empty() && offset / kBytesPerPoint * 2 + 2 * uint64_t(n) > LineRendererDetail::kGroupVertices)
+                break;
             // The geometry offset is a 32-bit byte offset into the group's chunk.
             if (offset + uint64_t(kBytesPerPoint) * n > uint64_t(std::numeric_limits<int32_t>::max()))
             {
@@ -266,11 +270,17 @@ void LineRenderer::BuildGeometry(BaseRenderer* const* renderers, int count, cons
             job->input.endWidth = line->m_EndWidth;
             job->input.startColor = line->m_StartColor;
             job->input.endColor = line->m_EndColor;
-            job->points.resize_uninitialized(n);
-            line->RefreshTransformInfo();
-            for (size_t p = 0; p < n; ++p)
-                job->points[p] = line->m_UseWorldSpace ? line->m_Positions[p]
-                                                       : line->m_WorldMatrix.MultiplyPoint3(line->m_Positions[p]);
+            job->input.count = n;
+            if (line->m_UseWorldSpace)
+                job->input.positions = line->m_Positions.data();
+            else
+            {
+                job->points.resize_uninitialized(n);
+                line->RefreshTransformInfo();
+                for (size_t p = 0; p < n; ++p)
+                    job->points[p] = line->m_WorldMatrix.MultiplyPoint3(line->m_Positions[p]);
+                job->input.positions = job->points.data();
+            }
             line->m_GeometryOffset = int32_t(offset);
             line->m_GeometryCamera = worldToCamera;
             line->m_GeometryPointCount = uint32_t(n);

@@ -23,13 +23,16 @@
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -132,6 +135,33 @@ Object* ProduceQuadRenderer(MemoryLabel label, ObjectCreationMode mode)
     return new (memory) QuadRenderer(label, mode);
 }
 
+/// The class of the counting mesh renderer.
+constexpr ClassIDType kCountedMeshRendererClassID = 252;
+/// A mesh renderer that counts the draws asked of it directly, which the forward loop leaves to its nodes.
+class CountedMeshRenderer : public MeshRenderer
+{
+public:
+    CountedMeshRenderer(MemoryLabel label, ObjectCreationMode mode) : MeshRenderer(label, mode) {}
+    ClassIDType GetDynamicClassID() const override { return kCountedMeshRendererClassID; }
+    void Render(int subMesh, const VertexChannelMap& channels) override
+    {
+        ++directDraws;
+        MeshRenderer::Render(subMesh, channels);
+    }
+    void RenderBatch(const BatchRecord* records, int count, const VertexChannelMap& channels, bool merge) override
+    {
+        ++directDraws;
+        MeshRenderer::RenderBatch(records, count, channels, merge);
+    }
+    int directDraws = 0;
+};
+
+Object* ProduceCountedMeshRenderer(MemoryLabel label, ObjectCreationMode mode)
+{
+    void* memory = AllocateLabelled(sizeof(CountedMeshRenderer), 16, label, 0, "", __LINE__);
+    return new (memory) CountedMeshRenderer(label, mode);
+}
+
 class ForwardLoopDraw : public LoadingFixture
 {
 protected:
@@ -140,6 +170,8 @@ protected:
         LoadingFixture::SetUp();
         Object::RegisterClass(kQuadRendererClassID, Renderer::kClassID, "QuadRenderer", int32_t(sizeof(QuadRenderer)),
                               &ProduceQuadRenderer, false);
+        Object::RegisterClass(kCountedMeshRendererClassID, MeshRenderer::kClassID, "CountedMeshRenderer",
+                              int32_t(sizeof(CountedMeshRenderer)), &ProduceCountedMeshRenderer, false);
         Object::InitializeAllClasses();
         ASSERT_TRUE(GLTestContextReady()) << "no GL context: " << GLTestContextError();
         m_Device = StartTestDeviceGLES();
@@ -300,5 +332,63 @@ TEST_F(ForwardLoopDraw, OpaqueAndTransparentQuadsInSortingLayersDrawInTheirOrder
     ExpectColour(At(pixels, 1.5f, 1.5f), 0, 128, 0);    // half green over black
     ExpectColour(At(pixels, -1.5f, 1.5f), 127, 128, 0); // half green over red
     EXPECT_EQ(CompareWithGolden("forward-loop-sorting-layers", pixels, kSize, kSize, 2), "");
+}
+
+// Mesh renderers go through the forward loop as render nodes drawn by the nodes' callbacks, never by the
+// renderers themselves: each renderer draws each sub-mesh with its material, at its own place.
+TEST_F(ForwardLoopDraw, MeshRenderersDrawThroughTheirNodesOneDrawPerSubMeshAndMaterial)
+{
+    // Two white unit-wide halves: sub-mesh 0 left of the origin, sub-mesh 1 right of it.
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(mesh, nullptr);
+    const Vector3f positions[8] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0},
+                                   {0, -1, 0},  {1, -1, 0}, {1, 1, 0}, {0, 1, 0}};
+    const ColorRGBA32 white[8] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+                                  {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+                                  {255, 255, 255, 255}, {255, 255, 255, 255}};
+    ASSERT_TRUE(mesh->SetVertices(positions, 8));
+    ASSERT_TRUE(mesh->SetColors32(white, 8));
+    mesh->SetSubMeshCount(2, false);
+    const uint16_t left[6] = {0, 1, 2, 0, 2, 3}, right[6] = {4, 5, 6, 4, 6, 7};
+    ASSERT_TRUE(mesh->SetIndices(left, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    ASSERT_TRUE(mesh->SetIndices(right, 6, 1, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    mesh->RecalculateBounds();
+    FastPropertyName color;
+    color.Init("_Color");
+    Quarn::Material* red = Quarn::Material::CreateMaterial(m_Shader, 0);
+    Quarn::Material* green = Quarn::Material::CreateMaterial(m_Shader, 0);
+    red->SetColor(color, ColorRGBA{1, 0, 0, 1});
+    green->SetColor(color, ColorRGBA{0, 1, 0, 1});
+
+    std::vector<CountedMeshRenderer*> renderers;
+    for (float x : {-3.0f, 0.0f, 3.0f})
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Mesh", "Transform", "CountedMeshRenderer", nullptr);
+        ASSERT_NE(go, nullptr);
+        static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition({x, 0, 0});
+        auto* renderer = dynamic_cast<CountedMeshRenderer*>(&go->GetComponentAtIndex(1));
+        ASSERT_NE(renderer, nullptr);
+        renderer->SetMesh(mesh->GetInstanceID());
+        renderer->SetMaterialCount(2);
+        renderer->SetMaterial(red->GetInstanceID(), 0);
+        renderer->SetMaterial(green->GetInstanceID(), 1);
+        renderers.push_back(renderer);
+    }
+    std::vector<uint8_t> pixels;
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        pixels = Render();
+        EXPECT_EQ(GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex"), 6);
+    }
+    for (CountedMeshRenderer* renderer : renderers)
+        EXPECT_EQ(renderer->directDraws, 0);
+    for (float x : {-3.0f, 0.0f, 3.0f})
+    {
+        SCOPED_TRACE(x);
+        ExpectColour(At(pixels, x - 0.5f, 0.5f), 255, 0, 0);
+        ExpectColour(At(pixels, x + 0.5f, -0.5f), 0, 255, 0);
+    }
+    ExpectColour(At(pixels, -1.5f, 0), 0, 0, 0);
+    ExpectColour(At(pixels, 1.5f, 0), 0, 0, 0);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Rendering/Loops/InstanceBatcher.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
@@ -14,7 +15,26 @@ InstanceBatcher::InstanceBatcher(bool dynamicBatching)
     m_Records.reserve(128);
 }
 
-InstanceBatcher::~InstanceBatcher() = default;
+InstanceBatcher::~InstanceBatcher()
+{
+    m_Nodes.Release();
+}
+
+int InstanceBatcher::AddNode(BaseRenderer& renderer, const VisibleRenderer& visible, int subMesh)
+{
+    if (renderer.GetRendererKind() != kRendererMesh)
+        return -1;
+    const int index = renderer.AddAsRenderNode(m_Nodes, -1, -1, 0);
+    if (index < 0)
+        return -2;
+    RenderNode& node = m_Nodes.nodes[size_t(index)];
+    if (node.callbacks == nullptr || node.callbacks->draw == nullptr)
+        return -1;
+    node.worldMatrix = visible.worldMatrix;
+    node.transformType = visible.transformType;
+    node.subMesh = uint32_t(std::max(subMesh, 0));
+    return index;
+}
 
 void InstanceBatcher::ApplyProperties()
 {
@@ -32,8 +52,16 @@ void InstanceBatcher::AddRenderer(BaseRenderer& renderer, const VisibleRenderer&
         Flush();
     m_CurrentPass = &pass;
     m_CurrentType = renderer.GetRendererKind();
+    const int node = AddNode(renderer, visible, subMesh);
+    if (node == -2)
+        return;
     if (!batchable)
     {
+        if (node >= 0)
+        {
+            m_Nodes.nodes[size_t(node)].callbacks->draw(m_Nodes, uint32_t(node), pass);
+            return;
+        }
         m_Device.SetWorldMatrixAndType(visible.worldMatrix, visible.transformType);
         renderer.Render(subMesh, pass);
         return;
@@ -41,7 +69,7 @@ void InstanceBatcher::AddRenderer(BaseRenderer& renderer, const VisibleRenderer&
     BatchRecord record;
     record.worldMatrix = visible.worldMatrix;
     record.renderer = &renderer;
-    record.nodeIndex = -1;
+    record.nodeIndex = node;
     record.subMesh = subMesh;
     record.transformType = visible.transformType;
     m_Records.push_back(record);
@@ -52,8 +80,14 @@ void InstanceBatcher::DrawRenderer(BaseRenderer& renderer, const VisibleRenderer
 {
     if (GetPropertyCount() != 0)
         ApplyProperties();
-    m_Device.SetWorldMatrixAndType(visible.worldMatrix, visible.transformType);
-    renderer.Render(subMesh, pass);
+    const int node = AddNode(renderer, visible, subMesh);
+    if (node >= 0)
+        m_Nodes.nodes[size_t(node)].callbacks->draw(m_Nodes, uint32_t(node), pass);
+    else if (node == -1)
+    {
+        m_Device.SetWorldMatrixAndType(visible.worldMatrix, visible.transformType);
+        renderer.Render(subMesh, pass);
+    }
 }
 
 void InstanceBatcher::Flush()
@@ -61,7 +95,25 @@ void InstanceBatcher::Flush()
     if (m_Records.empty())
         return;
     ++m_Flushes;
-    if (m_Records.size() == 1)
+    const BuildSettings* build = GetBuildSettingsPtr();
+    const bool merge = m_DynamicBatching && (build == nullptr || build->enableDynamicBatching);
+    if (m_Records[0].nodeIndex >= 0)
+    {
+        // A run of one kind: every record has its node. Without dynamic batching each node draws alone.
+        const RenderNodeCallbacks& callbacks = *m_Nodes.nodes[size_t(m_Records[0].nodeIndex)].callbacks;
+        if (m_Records.size() == 1 || !merge || callbacks.batchDraw == nullptr)
+            for (const BatchRecord& record : m_Records)
+                callbacks.draw(m_Nodes, uint32_t(record.nodeIndex), *m_CurrentPass);
+        else
+        {
+            dynamic_array<uint32_t> nodes(kMemTempAlloc);
+            nodes.reserve(m_Records.size());
+            for (const BatchRecord& record : m_Records)
+                nodes.push_back(uint32_t(record.nodeIndex));
+            callbacks.batchDraw(m_Nodes, nodes.data(), int(nodes.size()), *m_CurrentPass);
+        }
+    }
+    else if (m_Records.size() == 1)
     {
         const BatchRecord& record = m_Records[0];
         m_Device.SetWorldMatrixAndType(record.worldMatrix, record.transformType);
@@ -69,8 +121,6 @@ void InstanceBatcher::Flush()
     }
     else
     {
-        const BuildSettings* build = GetBuildSettingsPtr();
-        const bool merge = m_DynamicBatching && (build == nullptr || build->enableDynamicBatching);
         m_Records[0].renderer->RenderBatch(m_Records.data(), int(m_Records.size()), *m_CurrentPass, merge);
     }
     m_Records.clear();

@@ -1,12 +1,15 @@
 // InstanceBatcher: collects consecutive draws of one pass and one renderer kind that may be drawn together and
 // draws them when the state changes (a single one with its own matrix, several through the renderer kind's
-// batch draw), or draws at once what cannot be batched. Its property sheet holds the per-batch values the
-// loop sets before they go to the device. Lives on the stack of one loop pass; main thread only.
+// batch draw), or draws at once what cannot be batched. Mesh renderers are drawn from render nodes they add
+// to the batcher's queue, through the nodes' callbacks, which read the node data alone; the nodes' references
+// are dropped with the batcher. Its property sheet holds the per-batch values the loop sets before they go to
+// the device. Lives on the stack of one loop pass; main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
+#include "Runtime/Camera/Renderers/RenderNodeQueue.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
@@ -32,11 +35,18 @@ public:
     void Flush();
 
     size_t GetQueuedCount() const { return m_Records.size(); }
+    /// The render nodes added so far (mesh renderers' draws).
+    const RenderNodeQueue& GetNodes() const { return m_Nodes; }
     /// Flushes that drew something; for the loops' statistics and tests.
     int GetFlushCount() const { return m_Flushes; }
 
 private:
+    /// A node of `renderer` with the visible record's matrix and the sub-mesh, when its kind draws through node
+    /// callbacks; -1 when it draws itself, -2 when it has nothing to draw.
+    int AddNode(BaseRenderer& renderer, const VisibleRenderer& visible, int subMesh);
+
     GfxDevice& m_Device;
+    RenderNodeQueue m_Nodes;
     dynamic_array<BatchRecord> m_Records{kMemTempAlloc};
     const VertexChannelMap* m_CurrentPass = nullptr;
     int32_t m_CurrentType = -1;

@@ -128,3 +128,20 @@ TEST_F(LineRendererGLES, GeometryIsBuiltOncePerViewAndPointCountAndDrawnAsOneStr
     DrawAll();
     EXPECT_EQ(GLCallCounter::Count("glDrawArrays"), 0);
 }
+
+TEST_F(LineRendererGLES, LinesOfMoreVerticesThanOneChunkHoldsAreBuiltInSeveralChunksAndAllDrawn)
+{
+    // Three lines of 12000 points: 72000 strip vertices, more than the 65536 of one dynamic-VBO chunk.
+    for (float y : {0.5f, 0.0f, -0.5f})
+        MakeLine(y, 12000);
+    Build(0);
+    EXPECT_EQ(LineRenderer::GetBuiltGeometryCount(), 3u);
+    EXPECT_EQ(m_Lines[1]->GetGeometryOffset(), 12000 * 48) << "the first two share a chunk";
+    EXPECT_EQ(m_Lines[2]->GetGeometryOffset(), 0) << "the third starts a chunk of its own";
+
+    GLCallCounter counter(m_Device->GetDispatch().gl);
+    DrawAll();
+    EXPECT_EQ(GLCallCounter::Count("glDrawArrays"), 3);
+    for (int y : {48, 32, 16})
+        EXPECT_EQ(ReadTargetPixel(*m_Device, 32, y), (std::vector<uint8_t>{255, 255, 255, 255})) << y;
+}

@@ -255,6 +255,17 @@ void CompressedMesh::Compress(const Mesh& mesh, const MeshCompressionBits& bits)
 
 bool CompressedMesh::IsValid() const
 {
+    if (!FitsExceptIndexValues())
+        return false;
+    const uint32_t n = CompressedMeshDetail::LayoutOf(*this).vertexCount;
+    for (uint32_t i = 0; i < m_Triangles.m_NumItems; ++i)
+        if (m_Triangles.ItemAt(i) >= n)
+            return false;
+    return true;
+}
+
+bool CompressedMesh::FitsExceptIndexValues() const
+{
     const PackedFloatArray* floats[] = {&m_Vertices, &m_UV, &m_Normals, &m_Tangents, &m_FloatColors};
     const PackedIntArray* ints[] = {&m_NormalSigns, &m_TangentSigns, &m_Weights, &m_BoneIndices, &m_Triangles};
     for (const PackedFloatArray* vector : floats)
@@ -282,25 +293,33 @@ bool CompressedMesh::IsValid() const
         return false;
     if (m_Triangles.m_NumItems > CompressedMeshDetail::kMaxIndices)
         return false;
-    for (uint32_t i = 0; i < m_Triangles.m_NumItems; ++i)
-        if (m_Triangles.ItemAt(i) >= n)
-            return false;
     return CompressedMeshDetail::SkinFits(*this, uint32_t(n));
 }
 
 bool CompressedMesh::Decompress(Mesh& mesh) const
 {
-    if (!IsValid())
+    // The indices are unpacked once, then checked against the vertex count before the mesh changes.
+    std::vector<uint16_t> unpacked;
+    bool valid = FitsExceptIndexValues();
+    const CompressedMeshDetail::Layout layout = CompressedMeshDetail::LayoutOf(*this);
+    const uint32_t n = layout.vertexCount;
+    if (valid)
+    {
+        unpacked.resize(m_Triangles.m_NumItems);
+        std::vector<uint32_t> wide(m_Triangles.m_NumItems);
+        m_Triangles.UnpackInts(wide.data());
+        for (size_t i = 0; i < wide.size() && valid; ++i)
+        {
+            valid = wide[i] < n;
+            unpacked[i] = uint16_t(wide[i]);
+        }
+    }
+    if (!valid)
     {
         ErrorStringObject(kCorruptError, mesh.GetInstanceID());
         return false;
     }
-    const CompressedMeshDetail::Layout layout = CompressedMeshDetail::LayoutOf(*this);
-    const uint32_t n = layout.vertexCount;
-
-    std::vector<uint16_t>& indices = mesh.GetIndexBufferForEdit();
-    indices.resize(m_Triangles.m_NumItems);
-    m_Triangles.UnpackInts(indices.data());
+    mesh.GetIndexBufferForEdit().swap(unpacked);
 
     VertexChannelFormats formats;
     std::copy(kDefaultVertexChannelFormats, kDefaultVertexChannelFormats + kShaderChannelCount, formats);

@@ -44,6 +44,8 @@ struct CompressedMesh
     bool Decompress(Mesh& mesh) const;
     /// Whether Decompress would accept the vectors (every count, byte size and index checked).
     bool IsValid() const;
+    /// IsValid but for the index values, which Decompress checks as it unpacks them.
+    bool FitsExceptIndexValues() const;
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace PackedBitDetail
@@ -40,6 +41,38 @@ uint64_t ReadBits(const std::vector<uint8_t>& data, uint64_t position, uint32_t 
     return value;
 }
 
+/// Sequential reads of `bits`-bit items (at most 32) from bit `position` on: one unaligned 8-byte load per item
+/// where eight bytes remain from the first one read (a shift of at most 7 plus 32 bits fits the word), byte by
+/// byte near the end.
+class BitItemReader
+{
+public:
+    BitItemReader(const std::vector<uint8_t>& data, uint64_t position, uint32_t bits)
+        : m_Data(data), m_Position(position), m_Bits(bits), m_Mask(MaxQuantized(bits))
+    {
+    }
+    uint32_t Next()
+    {
+        uint64_t value;
+        if (m_Bits <= 32 && (m_Position >> 3) + 8 <= m_Data.size())
+        {
+            uint64_t word;
+            std::memcpy(&word, m_Data.data() + (m_Position >> 3), sizeof(word));
+            value = (word >> (m_Position & 7)) & m_Mask;
+        }
+        else
+            value = m_Bits == 0 ? 0 : ReadBits(m_Data, m_Position, m_Bits);
+        m_Position += m_Bits;
+        return uint32_t(value);
+    }
+
+private:
+    const std::vector<uint8_t>& m_Data;
+    uint64_t m_Position;
+    uint32_t m_Bits;
+    uint64_t m_Mask;
+};
+
 bool Consistent(uint32_t bitSize, uint32_t items, size_t bytes)
 {
     return bitSize <= 32 && PackedBitVectorByteSize(bitSize, items) == bytes;
@@ -62,8 +95,9 @@ template <class T> void PackIntegers(PackedIntArray& out, const T* values, size_
 
 template <class T> void UnpackIntegers(const PackedIntArray& in, T* destination)
 {
+    BitItemReader reader(in.m_Data, 0, in.m_BitSize);
     for (uint32_t i = 0; i < in.m_NumItems; ++i)
-        destination[i] = T(in.m_BitSize == 0 ? 0 : ReadBits(in.m_Data, uint64_t(i) * in.m_BitSize, in.m_BitSize));
+        destination[i] = T(reader.Next());
 }
 } // namespace PackedBitDetail
 
@@ -127,16 +161,15 @@ void PackedFloatArray::UnpackFloats(float* destination, int components, size_t s
     const double scale =
         m_BitSize == 0 ? double(m_Range) : double(m_Range) / double(PackedBitDetail::MaxQuantized(m_BitSize));
     const uint64_t elements = count < 0 ? uint64_t(m_NumItems / uint32_t(std::max(components, 1))) : uint64_t(count);
-    uint64_t position = uint64_t(firstItem) * m_BitSize;
+    PackedBitDetail::BitItemReader reader(m_Data, uint64_t(firstItem) * m_BitSize, m_BitSize);
+    const double start = double(m_Start);
     uint8_t* bytes = reinterpret_cast<uint8_t*>(destination);
     for (uint64_t e = 0; e < elements; ++e)
     {
         float* element = reinterpret_cast<float*>(bytes + e * stride);
-        for (int c = 0; c < components; ++c, position += m_BitSize)
-        {
-            const uint64_t q = m_BitSize == 0 ? 0 : PackedBitDetail::ReadBits(m_Data, position, m_BitSize);
-            element[c] = float(scale * double(q) + double(m_Start));
-        }
+        // Items are at most 32 bits: their conversion to double is a signed 64-bit one, which is quick.
+        for (int c = 0; c < components; ++c)
+            element[c] = float(scale * double(int64_t(reader.Next())) + start);
     }
 }
 
@@ -167,7 +200,7 @@ void PackedIntArray::UnpackInts(uint16_t* destination) const
 
 uint32_t PackedIntArray::ItemAt(uint32_t index) const
 {
-    return m_BitSize == 0 ? 0 : uint32_t(PackedBitDetail::ReadBits(m_Data, uint64_t(index) * m_BitSize, m_BitSize));
+    return PackedBitDetail::BitItemReader(m_Data, uint64_t(index) * m_BitSize, m_BitSize).Next();
 }
 
 bool PackedIntArray::IsConsistent() const
