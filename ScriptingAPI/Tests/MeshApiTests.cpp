@@ -226,7 +226,7 @@ TEST_F(MeshApi, IndicesOutsideTheVerticesOrNegativeAreRefusedAndTheOldOnesKept)
     } cases[] = {
         {"set_triangles at the vertex count", [](ManagedMesh* m) { m->set_triangles(Indices({0, 1, 4})); }},
         {"set_triangles negative", [](ManagedMesh* m) { m->set_triangles(Indices({0, -1, 2})); }},
-        {"SetTriangles far past", [](ManagedMesh* m) { m->SetTriangles(Indices({0, 1, 70000}), 0); }},
+        {"SetTriangles past 16 bits", [](ManagedMesh* m) { m->SetTriangles(Indices({0, 1, 65537}), 0); }},
         {"SetTriangles from a list", [](ManagedMesh* m) {
              auto* list = tollan::List<int32_t>::New();
              for (int32_t i : {3, std::numeric_limits<int32_t>::min(), 0})
