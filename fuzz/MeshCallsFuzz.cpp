@@ -156,7 +156,7 @@ void Call(QuarnEngine::Mesh& mesh, Input& in)
     case 6: mesh.set_triangles(Ints(in)); break;
     case 7: mesh.SetTriangles(Ints(in), int32_t(in.Byte() % 6) - 1); break;
     case 8: mesh.SetTrianglesInternal(ListOf<int32_t>(in, [&] { return in.Index(); }), in.Byte() % 4); break;
-    case 9: mesh.set_subMeshCount(int32_t(in.Byte() % 7) - 1); break;
+    case 9: mesh.set_subMeshCount((in.Byte() & 15) == 0 ? in.Int() : int32_t(in.Byte() % 7) - 1); break;
     case 10: mesh.Clear((in.Byte() & 1) != 0); break;
     case 11:
         mesh.SetVerticesInternal(ListOf<Vector3>(in, [&] { return Vector3{in.Float(), in.Float(), in.Float()}; }));

@@ -292,6 +292,8 @@ TEST_F(MeshApi, ChannelsListsAndSubMeshCountsTakeOnlyWhatTheyCanHold)
          {"The mesh data must be given as a generic list"}, 4, true, 1},
         {"subMeshCount -1", [](ManagedMesh* m) { m->set_subMeshCount(-1); },
          {"subMeshCount can't be set to negative value"}, 4, true, 1},
+        {"subMeshCount past the limit", [](ManagedMesh* m) { m->set_subMeshCount(std::numeric_limits<int32_t>::max()); },
+         {"subMeshCount can't be set above 65535"}, 4, true, 1},
         {"subMeshCount 0 removes them all", [](ManagedMesh* m) { m->set_subMeshCount(0); }, {}, 4, true, 0},
         {"GetIndices at the sub-mesh count", [](ManagedMesh* m) {
              m->set_subMeshCount(2);

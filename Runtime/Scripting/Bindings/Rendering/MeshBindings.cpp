@@ -30,6 +30,8 @@ constexpr const char* kNormalsRefused = "Not allowed to access normals on mesh '
 constexpr const char* kTangentsRefused = "Not allowed to access tangents on mesh '%s'";
 constexpr const char* kUVRefused = "Not allowed to access uv on mesh '%s'";
 constexpr const char* kColorsRefused = "Not allowed to access colors on mesh '%s'";
+/// Far more sub-meshes than any mesh draws: a script's count never sizes an allocation unchecked.
+constexpr int32_t kMaxScriptSubMeshCount = 65535;
 
 /// The values a script handed over: an element pointer and a count within the array.
 struct Elements
@@ -396,6 +398,12 @@ void set_subMeshCount(ScriptingObjectPtr self, int32_t count)
     if (count < 0)
     {
         ErrorStringObject("subMeshCount can't be set to negative value", mesh.GetInstanceID());
+        return;
+    }
+    if (count > kMaxScriptSubMeshCount)
+    {
+        ErrorStringObject(FormatString("subMeshCount can't be set above %d", kMaxScriptSubMeshCount),
+                          mesh.GetInstanceID());
         return;
     }
     mesh.SetSubMeshCount(uint32_t(count), true);
