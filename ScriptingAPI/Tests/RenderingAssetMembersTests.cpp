@@ -26,41 +26,40 @@ template <class T> T* Unbound()
 
 TEST_F(RenderingAssetMembers, ManagedMembersOnAnUnboundHandleRaiseTheEmptyNullReference)
 {
-    using namespace QuarnEngine;
     tollan::String* name = tollan::NewString("_Color");
     const struct
     {
         const char* what;
         std::function<void()> call;
     } cases[] = {
-        {"Material.color get", [] { Unbound<Material>()->get_color(); }},
-        {"Material.color set", [] { Unbound<Material>()->set_color(Color{}); }},
-        {"Material.mainTexture", [] { Unbound<Material>()->get_mainTexture(); }},
-        {"Material.mainTextureOffset", [] { Unbound<Material>()->set_mainTextureOffset(Vector2{}); }},
-        {"Material.SetColor(name)", [&] { Unbound<Material>()->SetColorByName(name, Color{}); }},
-        {"Material.GetColor(name)", [&] { Unbound<Material>()->GetColorByName(name); }},
-        {"Material.GetTexture(name)", [&] { Unbound<Material>()->GetTextureByName(name); }},
-        {"Material.SetFloat(name)", [&] { Unbound<Material>()->SetFloatByName(name, 1.0f); }},
-        {"Material.HasProperty(name)", [&] { Unbound<Material>()->HasPropertyByName(name); }},
-        {"Material.SetTextureOffset", [&] { Unbound<Material>()->SetTextureOffset(name, Vector2{}); }},
-        {"Material.SetInt", [&] { Unbound<Material>()->SetInt(name, 3); }},
-        {"Mesh.Clear()", [] { Unbound<Mesh>()->ClearKeepingLayout(); }},
-        {"Mesh.SetVertices(list)", [] { Unbound<Mesh>()->SetVertices(tollan::List<Vector3>::New()); }},
-        {"Mesh.SetTriangles(list)", [] { Unbound<Mesh>()->SetTrianglesFromList(tollan::List<int32_t>::New(), 0); }},
-        {"Mesh.SetUVs", [] { Unbound<Mesh>()->SetUVs(0, tollan::List<Vector2>::New()); }},
-        {"Texture.width", [] { Unbound<Texture2D>()->Virtualget_width(); }},
-        {"RenderTexture.height", [] { Unbound<RenderTexture>()->Virtualget_height(); }},
-        {"Texture2D.SetPixels(colors)", [] { Unbound<Texture2D>()->SetPixelsOfLevel0(nullptr); }},
-        {"Texture2D.GetPixels(mip)", [] { Unbound<Texture2D>()->GetPixelsOfLevel(2); }},
-        {"Texture2D.Apply()", [] { Unbound<Texture2D>()->ApplyAndRebuildMipmaps(); }},
-        {"Texture2D.Resize", [] { Unbound<Texture2D>()->Resize(4, 4); }},
+        {"Material.color get", [] { Unbound<QuarnEngine::Material>()->get_color(); }},
+        {"Material.color set", [] { Unbound<QuarnEngine::Material>()->set_color(QuarnEngine::Color{}); }},
+        {"Material.mainTexture", [] { Unbound<QuarnEngine::Material>()->get_mainTexture(); }},
+        {"Material.mainTextureOffset", [] { Unbound<QuarnEngine::Material>()->set_mainTextureOffset(QuarnEngine::Vector2{}); }},
+        {"Material.SetColor(name)", [&] { Unbound<QuarnEngine::Material>()->SetColorByName(name, QuarnEngine::Color{}); }},
+        {"Material.GetColor(name)", [&] { Unbound<QuarnEngine::Material>()->GetColorByName(name); }},
+        {"Material.GetTexture(name)", [&] { Unbound<QuarnEngine::Material>()->GetTextureByName(name); }},
+        {"Material.SetFloat(name)", [&] { Unbound<QuarnEngine::Material>()->SetFloatByName(name, 1.0f); }},
+        {"Material.HasProperty(name)", [&] { Unbound<QuarnEngine::Material>()->HasPropertyByName(name); }},
+        {"Material.SetTextureOffset", [&] { Unbound<QuarnEngine::Material>()->SetTextureOffset(name, QuarnEngine::Vector2{}); }},
+        {"Material.SetInt", [&] { Unbound<QuarnEngine::Material>()->SetInt(name, 3); }},
+        {"Mesh.Clear()", [] { Unbound<QuarnEngine::Mesh>()->ClearKeepingLayout(); }},
+        {"Mesh.SetVertices(list)", [] { Unbound<QuarnEngine::Mesh>()->SetVertices(tollan::List<QuarnEngine::Vector3>::New()); }},
+        {"Mesh.SetTriangles(list)", [] { Unbound<QuarnEngine::Mesh>()->SetTrianglesFromList(tollan::List<int32_t>::New(), 0); }},
+        {"Mesh.SetUVs", [] { Unbound<QuarnEngine::Mesh>()->SetUVs(0, tollan::List<QuarnEngine::Vector2>::New()); }},
+        {"Texture.width", [] { Unbound<QuarnEngine::Texture2D>()->Virtualget_width(); }},
+        {"RenderTexture.height", [] { Unbound<QuarnEngine::RenderTexture>()->Virtualget_height(); }},
+        {"Texture2D.SetPixels(colors)", [] { Unbound<QuarnEngine::Texture2D>()->SetPixelsOfLevel0(nullptr); }},
+        {"Texture2D.GetPixels(mip)", [] { Unbound<QuarnEngine::Texture2D>()->GetPixelsOfLevel(2); }},
+        {"Texture2D.Apply()", [] { Unbound<QuarnEngine::Texture2D>()->ApplyAndRebuildMipmaps(); }},
+        {"Texture2D.Resize", [] { Unbound<QuarnEngine::Texture2D>()->Resize(4, 4); }},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RaisedText(c.call), "NullReferenceException: ");
     }
-    EXPECT_EQ(RaisedText([] { Unbound<Mesh>()->SetUVs(0, nullptr); }),
+    EXPECT_EQ(RaisedText([] { Unbound<QuarnEngine::Mesh>()->SetUVs(0, nullptr); }),
               "NullReferenceException: Object reference not set to an instance of an object.");
 }
 } // namespace RenderingAssetMembersTests
