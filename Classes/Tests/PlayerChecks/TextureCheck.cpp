@@ -1,6 +1,6 @@
-// The texture check: the engine API has no texture classes yet, so it reads the native side the way the
-// engine does: the loaded Texture2D objects, the texture-ID registry of the device layer and the pixels a
-// readable texture keeps, compared with the data builder's art drawn again.
+// The texture check: the engine API shows neither the loaded textures nor their device copies, so it reads the
+// native side the way the engine does: the loaded Texture2D objects, the texture-ID registry of the device
+// layer and the pixels a readable texture keeps, compared with the data builder's art drawn again.
 #include <algorithm>
 #include <cstdio>
 #include <string>

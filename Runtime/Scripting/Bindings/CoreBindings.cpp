@@ -8,8 +8,11 @@
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/Physics2D/Physics2DBindings.h"
+#include "Runtime/Scripting/Bindings/Rendering/MeshBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
+#include "Runtime/Scripting/Bindings/Rendering/TextureBindings.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
+#include "Runtime/Scripting/Bindings/Shaders/MaterialBindings.h"
 #include "Runtime/Scripting/Bindings/Shaders/ShaderBindings.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
@@ -28,4 +31,7 @@ void RegisterCoreBindings()
     RegisterAudioBindings();
     RegisterCameraBindings();
     RegisterRenderingBindings();
+    RegisterMeshBindings();
+    RegisterTextureBindings();
+    RegisterMaterialBindings();
 }
