@@ -8,7 +8,9 @@
 
 uint32_t RenderNodeQueue::AllocateData(uint32_t bytes)
 {
-    const size_t offset = data.size();
+    // Every block starts on the allocator's own alignment, so any record type can live in it.
+    constexpr size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    const size_t offset = (data.size() + kAlignment - 1) & ~(kAlignment - 1);
     const size_t needed = offset + bytes;
     if (needed > data.capacity())
         data.reserve(std::max(needed, 2 * data.capacity()));

@@ -95,7 +95,7 @@ struct RenderNodeQueue
     std::vector<RenderNode> nodes;
     std::vector<uint8_t> data;
 
-    /// Room for `bytes` more bytes of per-node data (capacity doubling); the offset of the new bytes.
+    /// Room for `bytes` more bytes of per-node data (capacity doubling), aligned for any record; their offset.
     uint32_t AllocateData(uint32_t bytes);
     template <class T> T* GetData(uint32_t offset) { return reinterpret_cast<T*>(data.data() + offset); }
     template <class T> const T* GetData(uint32_t offset) const

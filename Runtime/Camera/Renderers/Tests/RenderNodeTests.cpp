@@ -2,6 +2,7 @@
 // the sub-mesh per slot, the references the queue holds until it is released, and the sorting key.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
@@ -129,10 +130,17 @@ TEST_F(RenderNodes, ANodeCopiesTheRendererAndHoldsItsMaterialsUntilTheQueueIsRel
     ASSERT_EQ(empty.AddAsRenderNode(queue, -1, -1, 3), 1);
     EXPECT_EQ(queue.nodes[1].materialCount, 0);
     EXPECT_EQ(queue.GetMaterials(queue.nodes[0])[2].material, 900);
+    // A third node's records follow the first's three sub-mesh numbers, aligned for their pointers.
+    SlotRenderer single;
+    single.materials = {200};
+    ASSERT_EQ(single.AddAsRenderNode(queue, -1, -1, 3), 2);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(queue.GetMaterials(queue.nodes[2])) % alignof(RenderNodeMaterial), 0u);
+    EXPECT_EQ(queue.GetMaterials(queue.nodes[2])[0].material, 200);
 
     queue.Release();
     EXPECT_TRUE(queue.nodes.empty());
     EXPECT_EQ(gShared[0]->GetRefCount(), 1);
+    EXPECT_EQ(gShared[1]->GetRefCount(), 1);
     EXPECT_EQ(gShared[2]->GetRefCount(), 1);
 }
 
