@@ -70,6 +70,16 @@ const std::map<std::string, std::string> kHandleClassAnswers = {
     {"QuarnEngine.AsyncOperation::", "NullReferenceException: GetRef"},
 };
 
+/// The 3D physics module is not built: its calls raise the missing method, on any receiver.
+bool IsUnbuiltModuleCall(const std::string& name)
+{
+    for (const char* prefix : {"QuarnEngine.Physics::", "QuarnEngine.Rigidbody::", "QuarnEngine.Collider::",
+                               "QuarnEngine.CharacterController::", "QuarnEngine.Joint::"})
+        if (name.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
 bool IsOutsideTheEngine(const std::string& name)
 {
     for (const char* prefix : {"QuarnEngine.iOS.", "QuarnEngine.TouchScreenKeyboard::", "QuarnEngine.Collider2D::"})
@@ -80,6 +90,8 @@ bool IsOutsideTheEngine(const std::string& name)
 
 std::string ExpectedAnswer(const std::string& name)
 {
+    if (IsUnbuiltModuleCall(name))
+        return "MissingMethodException: The internal call " + name + " is not registered.";
     if (auto own = kOwnAnswers.find(name); own != kOwnAnswers.end())
         return own->second;
     for (const auto& [prefix, answer] : kHandleClassAnswers)
@@ -130,7 +142,8 @@ TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaise
             {
                 // Static members decide for themselves; they must come back, raising or not.
                 tollan::Invoke(method, nullptr, arguments.data(), &exception);
-                EXPECT_EQ(Outcome(exception).find("MissingMethodException"), std::string::npos);
+                EXPECT_EQ(Outcome(exception).find("MissingMethodException") == std::string::npos,
+                          !IsUnbuiltModuleCall(name));
             }
         }
     EXPECT_GT(instanceCalls, 0);

@@ -98,10 +98,7 @@ TEST(EngineInternalCalls, EveryRegistrationIsDeclaredAndEveryDeclarationRegister
     // Registered by the engine for API classes a later change declares: Random, the UI rect-transform
     // layout and the shader property ids.
     const std::vector<std::string> registeredOnly = {"QuarnEngine.Random::", "QuarnEngine.RectTransform::",
-                                                     "QuarnEngine.Shader::", "QuarnEngine.Physics2D::",
-                                                     "QuarnEngine.Rigidbody2D::", "QuarnEngine.Collider2D::",
-                                                     "QuarnEngine.CircleCollider2D::", "QuarnEngine.BoxCollider2D::",
-                                                     "QuarnEngine.PolygonCollider2D::"};
+                                                     "QuarnEngine.Shader::"};
     const std::map<std::string, std::string> declared = DeclaredInternalCalls();
     std::set<std::string> registered;
     for (const std::string& name : tollan::GetInternalCallNames())
