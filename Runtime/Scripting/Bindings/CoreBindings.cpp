@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
+#include "Runtime/Scripting/Bindings/Particles/ParticleBindings.h"
 #include "Runtime/Scripting/Bindings/Physics2D/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
@@ -28,4 +29,5 @@ void RegisterCoreBindings()
     RegisterAudioBindings();
     RegisterCameraBindings();
     RegisterRenderingBindings();
+    RegisterParticleBindings();
 }
