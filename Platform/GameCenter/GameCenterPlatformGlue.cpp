@@ -59,6 +59,13 @@ void GameCenterPlatformGlue::Configure(const std::string& libraryFolder, const s
     if (!m_File.empty())
         RemoveStaleAtomicWriteTemporaries(m_File);
     m_Achievements = ReadKeptAchievements(m_File);
+    m_Configured = true;
+}
+
+bool GameCenterPlatformGlue::IsConfigured() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Configured;
 }
 
 void GameCenterPlatformGlue::Authenticate()

@@ -48,6 +48,8 @@ public:
     /// lists; reads the kept progress.
     void Configure(const std::string& libraryFolder, const std::vector<std::string>& listedAchievements);
 
+    /// Whether Configure ran.
+    bool IsConfigured() const;
     bool IsAvailable() const { return true; }
     /// Signs the local player in; the answer "AuthenticateCallbackWrapper" (1) is queued.
     void Authenticate();
@@ -99,6 +101,7 @@ private:
     std::vector<AchievementProgressRecord> m_Achievements;
     std::vector<std::string> m_Listed;
     std::string m_File;
+    bool m_Configured = false;
     bool m_Authenticated = false;
     bool m_ShowBanner = true;
     int32_t m_LiveLoaders = 0;

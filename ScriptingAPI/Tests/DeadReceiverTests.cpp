@@ -52,6 +52,12 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.Gradient::Cleanup()", ""},
     {"QuarnEngine.AnimationCurve::Init(QuarnEngine.Keyframe[])", ""},
     {"QuarnEngine.AnimationCurve::Cleanup()", ""},
+    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,"
+     "System.Int32,System.Int32)", ""},
+    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,"
+     "System.String[])", ""},
+    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()", ""},
+    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()", ""},
     // A bundle request without an operation has no bundle and nothing to switch off.
     {"QuarnEngine.AssetBundleCreateRequest::get_assetBundle()", ""},
     {"QuarnEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()", ""},

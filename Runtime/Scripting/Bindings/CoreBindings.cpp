@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 #include "Runtime/Scripting/Bindings/Shaders/ShaderBindings.h"
+#include "Runtime/Scripting/Bindings/Social/SocialBindings.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
 
@@ -30,4 +31,5 @@ void RegisterCoreBindings()
     RegisterCameraBindings();
     RegisterRenderingBindings();
     RegisterParticleBindings();
+    RegisterSocialBindings();
 }
