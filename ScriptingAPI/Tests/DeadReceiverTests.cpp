@@ -88,7 +88,7 @@ bool IsUnbuiltModuleCall(const std::string& name)
 
 bool IsOutsideTheEngine(const std::string& name)
 {
-    for (const char* prefix : {"QuarnEngine.iOS.", "QuarnEngine.TouchScreenKeyboard::", "QuarnEngine.Collider2D::"})
+    for (const char* prefix : {"QuarnEngine.iOS.", "QuarnEngine.TouchScreenKeyboard::"})
         if (name.rfind(prefix, 0) == 0)
             return true;
     return false;
@@ -117,8 +117,8 @@ TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaise
         {
             const std::string name = tollan::GetMethodInternalCallName(method);
             // The unhandled-exception hook ends the process on the main thread by design. The platform glue
-            // behind notifications, ads and the keyboard, and the 2D physics module, are not built: what answers
-            // their calls here is a test stand-in or nothing.
+            // behind notifications, ads and the keyboard is not built: what answers their calls here is a test
+            // stand-in or nothing.
             if (name.empty() || name == "QuarnEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()" ||
                 IsOutsideTheEngine(name))
                 continue;
