@@ -31,8 +31,8 @@ namespace QE = QuarnEngine;
 
 namespace
 {
-constexpr float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kPhysicsInfinity = std::numeric_limits<float>::infinity();
+const float kPhysicsNaN = std::numeric_limits<float>::quiet_NaN();
 
 class Physics2DApi : public ObjectApiFixture
 {
@@ -147,14 +147,14 @@ TEST_F(Physics2DApi, QueriesFillInTheDefaultsAndFoldTheUnboundedCastBack)
 
     EXPECT_EQ(QE::Physics2D::OverlapCircle(V(0, -2.4f), 0.2f, -1), groundHandle);
     EXPECT_EQ(QE::Physics2D::OverlapCircle(V(0, -1.0f), 0.2f, -1), nullptr);
-    const QE::RaycastHit2D cast = QE::Physics2D::CircleCast(V(0, 0), 0.5f, V(0, -1), kInf, -1);
+    const QE::RaycastHit2D cast = QE::Physics2D::CircleCast(V(0, 0), 0.5f, V(0, -1), kPhysicsInfinity, -1);
     EXPECT_EQ(cast.m_Collider, groundHandle);
     EXPECT_NEAR(cast.m_Fraction, 2.0f, 0.02f);
 
     // Layer 2 is left out of the default mask but found with every layer.
     ground->GetGameObjectPtr()->SetLayer(2);
     EXPECT_EQ(QE::Physics2D::Raycast(V(0, 0), V(0, -1)).m_Collider, Handle<QE::Collider2D>(lower));
-    EXPECT_EQ(QE::Physics2D::Raycast(V(0, 0), V(0, -1), kInf, -1).m_Collider, groundHandle);
+    EXPECT_EQ(QE::Physics2D::Raycast(V(0, 0), V(0, -1), kPhysicsInfinity, -1).m_Collider, groundHandle);
 }
 
 TEST_F(Physics2DApi, DepthRangesGivenTheWrongWayRoundAreSwapped)
@@ -165,7 +165,7 @@ TEST_F(Physics2DApi, DepthRangesGivenTheWrongWayRoundAreSwapped)
     {
         float minDepth, maxDepth;
         bool found;
-    } cases[] = {{4, 6, true}, {6, 4, true}, {10, -kInf, true}, {6, 10, false}, {10, 6, false}, {5, 5, true}};
+    } cases[] = {{4, 6, true}, {6, 4, true}, {10, -kPhysicsInfinity, true}, {6, 10, false}, {10, 6, false}, {5, 5, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.minDepth) + " to " + std::to_string(c.maxDepth));
@@ -180,23 +180,23 @@ TEST_F(Physics2DApi, AQueryWithAPointOrDirectionThatIsNotFiniteReportsNoHit)
 {
     Make<BoxCollider2D>("Ground", {0, -3, 0});
     // Each sane query hits; each with one bad value must come back empty.
-    const std::vector<QE::Vector2> bad = {V(kNaN, 0), V(0, kNaN), V(kInf, 0), V(0, -kInf)};
+    const std::vector<QE::Vector2> bad = {V(kPhysicsNaN, 0), V(0, kPhysicsNaN), V(kPhysicsInfinity, 0), V(0, -kPhysicsInfinity)};
     ASSERT_TRUE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::Raycast(V(0, 0), V(0, -1))));
     for (const QE::Vector2& b : bad)
     {
         SCOPED_TRACE(std::to_string(b.x) + ", " + std::to_string(b.y));
         EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::Raycast(b, V(0, -1))));
         EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::Raycast(V(0, 0), b)));
-        EXPECT_TRUE(Hits(QE::Physics2D::RaycastAll(b, V(0, -1), kInf, -1)).empty());
-        EXPECT_TRUE(Hits(QE::Physics2D::RaycastAll(V(0, 0), b, kInf, -1)).empty());
+        EXPECT_TRUE(Hits(QE::Physics2D::RaycastAll(b, V(0, -1), kPhysicsInfinity, -1)).empty());
+        EXPECT_TRUE(Hits(QE::Physics2D::RaycastAll(V(0, 0), b, kPhysicsInfinity, -1)).empty());
         EXPECT_TRUE(Hits(QE::Physics2D::LinecastAll(b, V(0, -10))).empty());
         EXPECT_TRUE(Hits(QE::Physics2D::LinecastAll(V(0, 0), b)).empty());
-        EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::CircleCast(b, 0.5f, V(0, -1), kInf, -1)));
-        EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::CircleCast(V(0, 0), 0.5f, b, kInf, -1)));
+        EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::CircleCast(b, 0.5f, V(0, -1), kPhysicsInfinity, -1)));
+        EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::CircleCast(V(0, 0), 0.5f, b, kPhysicsInfinity, -1)));
         EXPECT_EQ(QE::Physics2D::OverlapCircle(b, 1.0f, -1), nullptr);
     }
-    EXPECT_EQ(QE::Physics2D::OverlapCircle(V(0, -3), kNaN, -1), nullptr);
-    EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::CircleCast(V(0, 0), kInf, V(0, -1), kInf, -1)));
+    EXPECT_EQ(QE::Physics2D::OverlapCircle(V(0, -3), kPhysicsNaN, -1), nullptr);
+    EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::CircleCast(V(0, 0), kPhysicsInfinity, V(0, -1), kPhysicsInfinity, -1)));
 }
 
 TEST_F(Physics2DApi, BodyMembersMoveTheBodyAndTheShortForceIsModeZero)
@@ -252,7 +252,7 @@ TEST_F(Physics2DApi, AVelocityForceOrTorqueThatIsNotFiniteIsRefusedWithAnErrorAn
         {"short torque", [&](float bad) { body->AddTorqueOfForce(bad); }},
     };
     for (const Case& c : cases)
-        for (float bad : {kNaN, kInf, -kInf})
+        for (float bad : {kPhysicsNaN, kPhysicsInfinity, -kPhysicsInfinity})
         {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(bad));
             ObjectTests::CapturedConsole().clear();
@@ -344,8 +344,8 @@ TEST_F(Physics2DApi, TheThreeDimensionalCallsAreDeclaredAndRaiseTheMissingMethod
     QE::RaycastHit hit{};
     const QE::Vector3 origin{0, 0, 0}, down{0, -1, 0};
     const char* missing = "System.MissingMethodException";
-    EXPECT_EQ(RaisedClass([&] { QE::Physics::Raycast(origin, down, &hit, kInf, -5); }), missing);
-    EXPECT_EQ(RaisedClass([&] { QE::Physics::RaycastAllRay(QE::Ray{origin, down}, kInf, -5); }), missing);
-    EXPECT_EQ(RaisedClass([&] { QE::Physics::SphereCast(origin, 1.0f, down, &hit, kInf, -5); }), missing);
+    EXPECT_EQ(RaisedClass([&] { QE::Physics::Raycast(origin, down, &hit, kPhysicsInfinity, -5); }), missing);
+    EXPECT_EQ(RaisedClass([&] { QE::Physics::RaycastAllRay(QE::Ray{origin, down}, kPhysicsInfinity, -5); }), missing);
+    EXPECT_EQ(RaisedClass([&] { QE::Physics::SphereCast(origin, 1.0f, down, &hit, kPhysicsInfinity, -5); }), missing);
     EXPECT_EQ(QE::LayerMask::ToInt(QE::LayerMask::FromInt(-5)), -5);
 }
