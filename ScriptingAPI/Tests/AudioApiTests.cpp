@@ -1,10 +1,14 @@
-// The managed audio classes over a running kit: the short forms of Play and PlayOneShot, the volumes with
-// their NaN refusals, and the callbacks the engine invokes by name, with and without handlers.
+// The managed audio classes over a running kit (whose mixer runs on its own thread): the short forms of Play
+// and PlayOneShot, a one-shot that ends, the volumes with their NaN refusals, and the callbacks the engine
+// invokes by name, with and without handlers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
+#include "Tools/SoundBankWriter/SoundBankWriter.h"
 
 using namespace EngineApiTests;
 namespace QE = QuarnEngine;
@@ -151,6 +156,41 @@ TEST_F(AudioApi, AOneShotOfAClipAloneLeavesTheSourcesClipAlone)
     source->Stop();
     m_Manager->Update();
     EXPECT_EQ(m_Source->GetOneShotCount(), 0u);
+}
+
+TEST_F(AudioApi, AOneShotStopsPlayingWhenItsClipEnds)
+{
+    // A twentieth of a second of sound, in a bank of its own.
+    const std::vector<uint8_t> bank =
+        SoundBankWriter::WriteBank(2, {SoundBankWriter::EncodePcm16(std::vector<int16_t>(2205, 1000), 1, 44100)});
+    const std::string bankFile = m_BankFile + ".short";
+    std::FILE* file = std::fopen(bankFile.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bank.data(), 1, bank.size(), file);
+    std::fclose(file);
+    auto* shortClip = static_cast<AudioClip*>(::Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shortClip->m_Frequency = 44100;
+    shortClip->m_Channels = 1;
+    shortClip->m_Length = 0.05f;
+    shortClip->m_Resource.m_Source = bankFile.c_str();
+    shortClip->m_Resource.m_Size = bank.size();
+    shortClip->AwakeAfterLoad(0);
+
+    QE::AudioSource* source = Source();
+    source->PlayOneShotAtFullVolume(Handle<QE::AudioClip>(shortClip));
+    m_Manager->Update();
+    EXPECT_TRUE(source->get_isPlaying());
+    // The kit mixes on its own clock: the clip ends within a few of its lengths.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (source->get_isPlaying() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_Manager->Update();
+    }
+    EXPECT_FALSE(source->get_isPlaying());
+    EXPECT_EQ(m_Source->GetOneShotCount(), 0u);
+    DestroyObjectWithChecks(shortClip, true);
+    std::remove(bankFile.c_str());
 }
 
 TEST_F(AudioApi, VolumesKeepTheirRangesAndRefuseNaN)
