@@ -27,6 +27,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 #include "Tools/SoundBankWriter/SoundBankWriter.h"
 
