@@ -26,6 +26,7 @@
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Audio/AudioClasses.h"
+#include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -72,6 +73,7 @@ void RegisterPlayerClassLists()
     RegisterLightingClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
+    RegisterParticlesClasses();
 }
 
 const PlayerStartupHooks kStartupHooks{

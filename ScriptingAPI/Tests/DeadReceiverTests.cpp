@@ -54,6 +54,12 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.AnimationCurve::Cleanup()", ""},
     {"QuarnEngine.CullingGroup::Dispose()", ""},
     {"QuarnEngine.CullingGroup::FinalizerFailure()", ""},
+    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,"
+     "System.Int32,System.Int32)", ""},
+    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,"
+     "System.String[])", ""},
+    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()", ""},
+    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()", ""},
     // A bundle request without an operation has no bundle and nothing to switch off.
     {"QuarnEngine.AssetBundleCreateRequest::get_assetBundle()", ""},
     {"QuarnEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()", ""},
@@ -72,9 +78,19 @@ const std::map<std::string, std::string> kHandleClassAnswers = {
     {"QuarnEngine.AsyncOperation::", "NullReferenceException: GetRef"},
 };
 
+/// The 3D physics module is not built: its calls raise the missing method, on any receiver.
+bool IsUnbuiltModuleCall(const std::string& name)
+{
+    for (const char* prefix : {"QuarnEngine.Physics::", "QuarnEngine.Rigidbody::", "QuarnEngine.Collider::",
+                               "QuarnEngine.CharacterController::", "QuarnEngine.Joint::"})
+        if (name.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
 bool IsOutsideTheEngine(const std::string& name)
 {
-    for (const char* prefix : {"QuarnEngine.iOS.", "QuarnEngine.TouchScreenKeyboard::", "QuarnEngine.Collider2D::"})
+    for (const char* prefix : {"QuarnEngine.iOS.", "QuarnEngine.TouchScreenKeyboard::"})
         if (name.rfind(prefix, 0) == 0)
             return true;
     return false;
@@ -82,6 +98,8 @@ bool IsOutsideTheEngine(const std::string& name)
 
 std::string ExpectedAnswer(const std::string& name)
 {
+    if (IsUnbuiltModuleCall(name))
+        return "MissingMethodException: The internal call " + name + " is not registered.";
     if (auto own = kOwnAnswers.find(name); own != kOwnAnswers.end())
         return own->second;
     for (const auto& [prefix, answer] : kHandleClassAnswers)
@@ -101,8 +119,8 @@ TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaise
         {
             const std::string name = tollan::GetMethodInternalCallName(method);
             // The unhandled-exception hook ends the process on the main thread by design. The platform glue
-            // behind notifications, ads and the keyboard, and the 2D physics module, are not built: what answers
-            // their calls here is a test stand-in or nothing.
+            // behind notifications, ads and the keyboard is not built: what answers their calls here is a test
+            // stand-in or nothing.
             if (name.empty() || name == "QuarnEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()" ||
                 IsOutsideTheEngine(name))
                 continue;
@@ -132,7 +150,8 @@ TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaise
             {
                 // Static members decide for themselves; they must come back, raising or not.
                 tollan::Invoke(method, nullptr, arguments.data(), &exception);
-                EXPECT_EQ(Outcome(exception).find("MissingMethodException"), std::string::npos);
+                EXPECT_EQ(Outcome(exception).find("MissingMethodException") == std::string::npos,
+                          !IsUnbuiltModuleCall(name));
             }
         }
     EXPECT_GT(instanceCalls, 0);

@@ -40,7 +40,12 @@ void StartEngineApi()
 const std::vector<std::string>& DeclaredOnlyCalls()
 {
     static const std::vector<std::string> prefixes = {"QuarnEngine.Collider2D::",
-                                                      "QuarnEngine.iOS.RemoteNotification::get_soundName"};
+                                                      "QuarnEngine.iOS.RemoteNotification::get_soundName",
+                                                      "QuarnEngine.Physics::",
+                                                      "QuarnEngine.Rigidbody::",
+                                                      "QuarnEngine.Collider::",
+                                                      "QuarnEngine.CharacterController::",
+                                                      "QuarnEngine.Joint::"};
     return prefixes;
 }
 

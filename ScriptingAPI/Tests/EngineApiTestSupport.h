@@ -19,7 +19,8 @@ void RegisterKeyboardStandIns();
 void RegisterNotificationStandIns();
 void RegisterPhysics2DStandIns();
 /// The prefixes of internal calls declared without a registration of the engine yet (the 2D physics
-/// query and the remote-notification sound, whose platform glue is not built); sealing logs them.
+/// query, the remote-notification sound, whose platform glue is not built, and the 3D physics module's
+/// calls); sealing logs them.
 const std::vector<std::string>& DeclaredOnlyCalls();
 /// Whether a registration message is about one of those declared-only calls.
 bool IsAboutDeclaredOnlyCall(const std::string& message);

@@ -92,16 +92,10 @@ std::map<std::string, std::string> DeclaredInternalCalls()
 TEST(EngineInternalCalls, EveryRegistrationIsDeclaredAndEveryDeclarationRegisteredByItsExactName)
 {
     EngineApiTests::StartEngineApi();
-    // Bindings whose managed classes are not declared yet: the 2D physics and audio families until their
-    // classes are, 3D physics until its subsystem is built, and the core families whose API classes a later
-    // issue declares.
-    // Registered by the engine for API classes a later change declares: Random, the UI rect-transform
-    // layout and the shader property ids.
-    const std::vector<std::string> registeredOnly = {"QuarnEngine.Random::", "QuarnEngine.RectTransform::",
-                                                     "QuarnEngine.Shader::", "QuarnEngine.Physics2D::",
-                                                     "QuarnEngine.Rigidbody2D::", "QuarnEngine.Collider2D::",
-                                                     "QuarnEngine.CircleCollider2D::", "QuarnEngine.BoxCollider2D::",
-                                                     "QuarnEngine.PolygonCollider2D::"};
+    // Registered by the engine for API classes a later change declares: the UI rect-transform layout and the
+    // shader property ids.
+    const std::vector<std::string> registeredOnly = {"QuarnEngine.RectTransform::",
+                                                     "QuarnEngine.Shader::"};
     const std::map<std::string, std::string> declared = DeclaredInternalCalls();
     std::set<std::string> registered;
     for (const std::string& name : tollan::GetInternalCallNames())

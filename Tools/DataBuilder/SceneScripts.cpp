@@ -6,6 +6,8 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -100,6 +102,17 @@ SceneScriptObjects::SceneScriptObjects(const std::vector<SceneScript>& scripts)
             ErrorString("Data builder: no Transform for " + named.className + ": " + error);
             m_Valid = false;
         }
+        if (named.fallingBox && entry.transform != nullptr)
+        {
+            static_cast<Quarn::Transform*>(entry.transform)->SetPosition({1.3f, -2.0f, 0.0f});
+            entry.body = AddComponent(go, Rigidbody2D::kClassID, nullptr, &error);
+            entry.box = AddComponent(go, BoxCollider2D::kClassID, nullptr, &error);
+            if (entry.body == nullptr || entry.box == nullptr)
+            {
+                ErrorString("Data builder: no falling box for " + named.className + ": " + error);
+                m_Valid = false;
+            }
+        }
         // With the script's class bound, the behaviour gets a new instance of it, whose fields it stores; else
         // it stores the script alone.
         behaviour->Reset();
@@ -164,6 +177,9 @@ int64_t SceneScriptObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t
         scene.AddObject(pathID++, *entry.gameObject);
         if (entry.transform != nullptr)
             scene.AddObject(pathID++, *entry.transform);
+        for (Object* physics : {entry.body, entry.box})
+            if (physics != nullptr)
+                scene.AddObject(pathID++, *physics);
         scene.AddObject(pathID++, *entry.behaviour);
     }
     return pathID;

@@ -26,6 +26,9 @@ struct SceneScript
     std::string className;
     std::string storedNameSpace = {};
     std::string storedClassName = {};
+    /// The behaviour's game object is a falling unit box: a body and a box collider, at (1.3, -2) above the
+    /// first scene's ground, in a column the scene's other physics objects stay out of.
+    bool fallingBox = false;
 };
 
 /// Reads "<assembly file>:<namespace>.<class>" ("<assembly file>:<class>" in the global namespace), followed
@@ -74,6 +77,9 @@ private:
         Object* gameObject = nullptr;
         Object* transform = nullptr;
         Object* behaviour = nullptr;
+        /// The falling box's body and collider, or null.
+        Object* body = nullptr;
+        Object* box = nullptr;
     };
     std::vector<Entry> m_Scripts;
     bool m_Valid = true;

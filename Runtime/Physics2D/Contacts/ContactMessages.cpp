@@ -1,5 +1,4 @@
 #include "Runtime/Physics2D/Contacts/ContactMessages.h"
-#include <atomic>
 
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -8,7 +7,12 @@
 #include "Runtime/Physics2D/Colliders/Collider2D.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/ScriptingFieldQueries.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 
 namespace
 {
@@ -92,14 +96,81 @@ void SendContactMessages(dynamic_array<ContactPairRecord>& pending)
     }
 }
 
-ScriptingObjectPtr ConvertContactToManagedCollision2D(const ContactPairRecord&)
+namespace
 {
-    // The managed engine API does not declare the collision class yet; the first lookup logs that it is
-    // missing, and later contacts are passed on as null without logging again.
-    static std::atomic<bool> s_Reported{false};
-    if (!s_Reported.exchange(true))
-        FindScriptingClassOrLog("QuarnEngine.dll", "QuarnEngine", "Collision2D");
-    return nullptr;
+/// A contact point as scripts hold it.
+struct ManagedContactPoint2D
+{
+    Vector2f point;
+    Vector2f normal;
+    ScriptingObjectPtr collider;
+    ScriptingObjectPtr otherCollider;
+};
+
+/// The managed collision class and its field offsets, found once; null class when the image lacks it.
+struct Collision2DLayout
+{
+    ScriptingClassPtr klass = nullptr;
+    ScriptingClassPtr contactClass = nullptr;
+    int32_t rigidbody = -1, collider = -1, contacts = -1, relativeVelocity = -1, enabled = -1;
+};
+
+Collision2DLayout FindCollision2DLayout()
+{
+    Collision2DLayout layout;
+    ScriptingClassPtr klass = FindScriptingClassOrLog("QuarnEngine.dll", "QuarnEngine", "Collision2D");
+    ScriptingClassPtr contact = FindScriptingClassOrLog("QuarnEngine.dll", "QuarnEngine", "ContactPoint2D");
+    if (klass == nullptr || contact == nullptr)
+        return layout;
+    auto offset = [klass](const char* name) { return GetScriptingFieldOffset(GetScriptingClassField(klass, name)); };
+    layout.rigidbody = offset("m_Rigidbody");
+    layout.collider = offset("m_Collider");
+    layout.contacts = offset("m_Contacts");
+    layout.relativeVelocity = offset("m_RelativeVelocity");
+    layout.enabled = offset("m_Enabled");
+    if (layout.rigidbody < 0 || layout.collider < 0 || layout.contacts < 0 || layout.relativeVelocity < 0 ||
+        layout.enabled < 0)
+        return layout;
+    layout.klass = klass;
+    layout.contactClass = contact;
+    return layout;
+}
+
+template <class T>
+void SetCollisionField(ScriptingObjectPtr object, int32_t offset, const T& value)
+{
+    *reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset) = value;
+}
+
+ScriptingObjectPtr WrapperOrNull(::Object* object)
+{
+    return object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr;
+}
+} // namespace
+
+ScriptingObjectPtr ConvertContactToManagedCollision2D(const ContactPairRecord& record)
+{
+    // Looked up on the main thread, where every contact message is sent.
+    static const Collision2DLayout layout = FindCollision2DLayout();
+    if (layout.klass == nullptr)
+        return nullptr;
+    const Collision2DView view = MakeCollision2DView(record);
+    ScriptingObjectPtr collision = NewScriptingObject(layout.klass);
+    if (collision == nullptr)
+        return nullptr;
+    ScriptingObjectPtr collider = WrapperOrNull(view.collider);
+    ScriptingObjectPtr own = WrapperOrNull(view.otherCollider);
+    constexpr int32_t kPointSize = int32_t(sizeof(ManagedContactPoint2D));
+    ScriptingArrayPtr contacts = NewScriptingArray(layout.contactClass, kPointSize, view.pointCount);
+    for (int32_t i = 0; contacts != nullptr && i < view.pointCount; ++i)
+        *static_cast<ManagedContactPoint2D*>(GetScriptingArrayElementAddress(contacts, i, kPointSize)) =
+            ManagedContactPoint2D{view.points[i], view.normal, collider, own};
+    SetCollisionField(collision, layout.rigidbody, WrapperOrNull(view.rigidbody));
+    SetCollisionField(collision, layout.collider, collider);
+    SetCollisionField(collision, layout.contacts, static_cast<ScriptingObjectPtr>(contacts));
+    SetCollisionField(collision, layout.relativeVelocity, view.relativeVelocity);
+    SetCollisionField(collision, layout.enabled, view.enabled);
+    return collision;
 }
 
 ScriptingObjectPtr Physics2DManager::ConvertContactToCollision2D(void* contact)

@@ -261,6 +261,7 @@ void PlayerLoop()
     if (input != nullptr && input->GetTextFieldInput() && !guiFocusBefore)
         input->ResetInput();
     GetMemoryManager().MaintainAllocators(false);
+    Call(hooks.gameCenterDeliverQueuedResult);
     if (services.endOfFrameDeviceMaintenance != nullptr)
         services.endOfFrameDeviceMaintenance(++gDeviceFrameCounter);
 }

@@ -35,6 +35,7 @@ struct PlayerLoopHooks
     void (*legacyParticlesUpdate)();
     void (*speedTreeWindUpdate)();
     void (*giUpdate)();
+    void (*gameCenterDeliverQueuedResult)();
 };
 
 /// The process-wide record the modules fill in.

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
+#include "Runtime/Scripting/Bindings/Particles/ParticleBindings.h"
 #include "Runtime/Scripting/Bindings/Physics2D/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/MeshBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 #include "Runtime/Scripting/Bindings/Shaders/MaterialBindings.h"
 #include "Runtime/Scripting/Bindings/Shaders/ShaderBindings.h"
+#include "Runtime/Scripting/Bindings/Social/SocialBindings.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
 
@@ -34,4 +36,6 @@ void RegisterCoreBindings()
     RegisterMeshBindings();
     RegisterTextureBindings();
     RegisterMaterialBindings();
+    RegisterParticleBindings();
+    RegisterSocialBindings();
 }

@@ -2,8 +2,9 @@
 // "--script <assembly file>:<namespace>.<class>" after it puts a game object with a behaviour of that class in
 // every scene, with the script fields of a new instance of the class (or, after "=<namespace>.<class>", of
 // that class: the fields' older form); "--scenes <count>" gives the number of scenes (1 to 64, 1 when
-// absent); each "--resource <path>" stores a game object loadable by that path; "--level0 sprite-check" puts the
-// sprite check's camera and two sprites in the first scene instead of the level (SpriteCheckScene.h). The game's art goes to
+// absent); "--falling-box" after a "--script" makes that behaviour's game object a falling unit box; each
+// "--resource <path>" stores a game object loadable by that path; "--level0 sprite-check" puts the sprite
+// check's camera and two sprites in the first scene instead of the level (SpriteCheckScene.h). The game's art goes to
 // level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. The managed runtime runs with
 // the engine API's image (and, in the test tree, the check behaviours' image), as in the player.
 #include <cstdio>
@@ -30,6 +31,13 @@ int main(int argc, char** argv)
     bool usage = argc < 2 || std::strncmp(argv[1], "--", 2) == 0;
     for (int i = 2; i < argc && !usage; i += 2)
     {
+        // A flag of no value: the next argument is two on.
+        if (std::strcmp(argv[i], "--falling-box") == 0 && !options.sceneScripts.empty())
+        {
+            options.sceneScripts.back().fallingBox = true;
+            --i;
+            continue;
+        }
         usage = i + 1 >= argc;
         if (!usage && std::strcmp(argv[i], "--scenes") == 0)
         {
@@ -62,7 +70,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 sprite-check] [--resource <path>]... [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 sprite-check] [--resource <path>]... [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();

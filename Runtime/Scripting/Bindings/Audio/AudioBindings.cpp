@@ -1,6 +1,6 @@
 // Audio bindings: `this` is resolved with GetNativeOrThrow; the checks a script's value gets before that (an
-// infinite or NaN pitch, a null one-shot clip, the old delay argument of Play) come first, so they behave the
-// same on a destroyed source.
+// infinite or NaN pitch, a NaN volume, a null one-shot clip, the old delay argument of Play) come first, so
+// they behave the same on a destroyed source. A NaN volume never reaches the mixer.
 #include "Runtime/Scripting/Bindings/Audio/AudioBindings.h"
 
 #include <cmath>
@@ -37,6 +37,11 @@ float AudioListener_get_volume()
 
 void AudioListener_set_volume(float volume)
 {
+    if (std::isnan(volume))
+    {
+        ErrorString("Attempt to set the listener volume to NaN value from script ignored!");
+        return;
+    }
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->SetVolume(volume);
 }
@@ -48,6 +53,11 @@ float AudioSource_get_volume(ScriptingObjectPtr self)
 
 void AudioSource_set_volume(ScriptingObjectPtr self, float volume)
 {
+    if (std::isnan(volume))
+    {
+        ErrorStringObject("Attempt to set volume to NaN value from script ignored!", AudioWarningContext(self));
+        return;
+    }
     GetNativeOrThrow<AudioSource>(self)->SetVolume(volume);
 }
 

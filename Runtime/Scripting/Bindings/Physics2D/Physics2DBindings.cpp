@@ -1,11 +1,17 @@
 // 2D physics bindings: thin adapters. `this` is resolved with GetNativeOrThrow; vectors travel by pointer,
-// copied in and out; hit records leave with the collider as its managed object.
+// copied in and out; hit records leave with the collider as its managed object. A query whose points,
+// direction or radius are not finite reports no hit without reaching the world (the library asserts or loops
+// on them); a velocity, force or torque that is not finite is refused with an error and the body kept as it
+// was (it would spread to every body it touches in the next step).
 #include "Runtime/Scripting/Bindings/Physics2D/Physics2DBindings.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
@@ -57,6 +63,22 @@ void Out(T* result, const T& value)
     *CheckScriptingArgumentNotNull(result) = value;
 }
 
+bool Finite(const Vector2f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+/// Whether a value a script gives a body may reach it; logs the refusal against the body otherwise.
+bool AcceptedForBody(bool finite, const char* what, ScriptingObjectPtr self)
+{
+    if (finite)
+        return true;
+    ::Object* object = GetCachedPtrFromScriptingWrapper(self);
+    ErrorStringObject(std::string("Rigidbody2D: a ") + what + " that is not finite is ignored.",
+                      object != nullptr ? object->GetInstanceID() : kInstanceIDNone);
+    return false;
+}
+
 ManagedRaycastHit2D ToManaged(const RaycastHit2D& hit)
 {
     return {hit.centroid, hit.point, hit.normal, hit.distance, hit.fraction, TwinOf(hit.collider)};
@@ -94,20 +116,25 @@ ScriptingArrayPtr INTERNAL_CALL_LinecastAll(const Vector2f* start, const Vector2
 {
     const Vector2f from = In(start), to = In(end);
     dynamic_array<RaycastHit2D> found(kMemTempAlloc);
-    if (Physics2DManager* manager = GetPhysics2DManager())
+    Physics2DManager* manager = GetPhysics2DManager();
+    if (manager != nullptr && Finite(from) && Finite(to))
         manager->LinecastAll(from, to, layerMask, 0, found, minimumDepth, maximumDepth);
     return HitArray(found);
 }
 
-void INTERNAL_CALL_Internal_Raycast(const Vector2f* origin, const Vector2f* direction, float distance,
-                                    int32_t layerMask, float minimumDepth, float maximumDepth,
-                                    ManagedRaycastHit2D* result)
+int32_t INTERNAL_CALL_Internal_Raycast(const Vector2f* origin, const Vector2f* direction, float distance,
+                                       int32_t layerMask, float minimumDepth, float maximumDepth,
+                                       ManagedRaycastHit2D* result)
 {
     const Vector2f from = In(origin), along = In(direction);
     Physics2DManager* manager = GetPhysics2DManager();
+    if (manager == nullptr || !Finite(from) || !Finite(along))
+        return 0;
     RaycastHit2D hit;
-    if (manager != nullptr && manager->Raycast(from, along, layerMask, 0, &hit, 1, distance, minimumDepth, maximumDepth) > 0)
-        Out(result, ToManaged(hit));
+    if (manager->Raycast(from, along, layerMask, 0, &hit, 1, distance, minimumDepth, maximumDepth) == 0)
+        return 0;
+    Out(result, ToManaged(hit));
+    return 1;
 }
 
 ScriptingArrayPtr INTERNAL_CALL_RaycastAll(const Vector2f* origin, const Vector2f* direction, float distance,
@@ -115,7 +142,8 @@ ScriptingArrayPtr INTERNAL_CALL_RaycastAll(const Vector2f* origin, const Vector2
 {
     const Vector2f from = In(origin), along = In(direction);
     dynamic_array<RaycastHit2D> found(kMemTempAlloc);
-    if (Physics2DManager* manager = GetPhysics2DManager())
+    Physics2DManager* manager = GetPhysics2DManager();
+    if (manager != nullptr && Finite(from) && Finite(along))
         manager->RaycastAll(from, along, layerMask, 0, found, distance, minimumDepth, maximumDepth);
     return HitArray(found);
 }
@@ -127,7 +155,7 @@ void INTERNAL_CALL_Internal_CircleCast(const Vector2f* origin, float radius, con
     const Vector2f from = In(origin), along = In(direction);
     Physics2DManager* manager = GetPhysics2DManager();
     RaycastHit2D hit;
-    if (manager != nullptr &&
+    if (manager != nullptr && Finite(from) && Finite(along) && std::isfinite(radius) &&
         manager->CircleCast(from, along, layerMask, &hit, 1, radius, distance, minimumDepth, maximumDepth) > 0)
         Out(result, ToManaged(hit));
 }
@@ -137,7 +165,7 @@ ScriptingObjectPtr INTERNAL_CALL_OverlapCircle(const Vector2f* point, float radi
 {
     const Vector2f centre = In(point);
     Physics2DManager* manager = GetPhysics2DManager();
-    if (manager == nullptr)
+    if (manager == nullptr || !Finite(centre) || !std::isfinite(radius))
         return nullptr;
     return TwinOf(manager->OverlapCircle(centre, radius, layerMask, minimumDepth, maximumDepth));
 }
@@ -155,7 +183,9 @@ void INTERNAL_get_velocity(ScriptingObjectPtr self, Vector2f* result)
 void INTERNAL_set_velocity(ScriptingObjectPtr self, const Vector2f* value)
 {
     Rigidbody2D& body = Body(self);
-    body.SetVelocity(In(value));
+    const Vector2f velocity = In(value);
+    if (AcceptedForBody(Finite(velocity), "velocity", self))
+        body.SetVelocity(velocity);
 }
 
 float get_angularVelocity(ScriptingObjectPtr self)
@@ -165,7 +195,9 @@ float get_angularVelocity(ScriptingObjectPtr self)
 
 void set_angularVelocity(ScriptingObjectPtr self, float degreesPerSecond)
 {
-    Body(self).SetAngularVelocity(degreesPerSecond);
+    Rigidbody2D& body = Body(self);
+    if (AcceptedForBody(std::isfinite(degreesPerSecond), "angular velocity", self))
+        body.SetAngularVelocity(degreesPerSecond);
 }
 
 void set_angularDrag(ScriptingObjectPtr self, float drag)
@@ -186,19 +218,25 @@ void set_isKinematic(ScriptingObjectPtr self, ScriptingBool kinematic)
 void INTERNAL_CALL_AddForce(ScriptingObjectPtr self, const Vector2f* force, int32_t mode)
 {
     Rigidbody2D& body = Body(self);
-    body.AddForce(In(force), mode);
+    const Vector2f value = In(force);
+    if (AcceptedForBody(Finite(value), "force", self))
+        body.AddForce(value, mode);
 }
 
 void INTERNAL_CALL_AddForceAtPosition(ScriptingObjectPtr self, const Vector2f* force, const Vector2f* position,
                                       int32_t mode)
 {
     Rigidbody2D& body = Body(self);
-    body.AddForceAtPosition(In(force), In(position), mode);
+    const Vector2f value = In(force), at = In(position);
+    if (AcceptedForBody(Finite(value), "force", self) && AcceptedForBody(Finite(at), "force position", self))
+        body.AddForceAtPosition(value, at, mode);
 }
 
 void AddTorque(ScriptingObjectPtr self, float torque, int32_t mode)
 {
-    Body(self).AddTorque(torque, mode);
+    Rigidbody2D& body = Body(self);
+    if (AcceptedForBody(std::isfinite(torque), "torque", self))
+        body.AddTorque(torque, mode);
 }
 
 void INTERNAL_CALL_GetPointVelocity(ScriptingObjectPtr self, const Vector2f* point, Vector2f* result)

@@ -1,0 +1,12 @@
+#include "Runtime/Particles/ParticlesClasses.h"
+
+void RegisterClassRecord_EllipsoidParticleEmitter();
+void RegisterClassRecord_ParticleEmitter();
+void RegisterClassRecord_ParticleSystem();
+
+void RegisterParticlesClasses()
+{
+    RegisterClassRecord_EllipsoidParticleEmitter(); // 15
+    RegisterClassRecord_ParticleEmitter();          // 88
+    RegisterClassRecord_ParticleSystem();           // 198
+}

@@ -1,0 +1,243 @@
+// The managed audio classes over a running kit (whose mixer runs on its own thread): the short forms of Play
+// and PlayOneShot, a one-shot that ends, the volumes with their NaN refusals, and the callbacks the engine
+// invokes by name, with and without handlers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/ClassBuilder.h"
+#include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Delegate.h"
+#include "Platform/Tollan/Image.h"
+#include "Platform/Tollan/MethodBuilder.h"
+#include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Tests/ConstantClip.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "ScriptingAPI/Tests/ObjectApiFixture.h"
+#include "Tools/SoundBankWriter/SoundBankWriter.h"
+
+using namespace EngineApiTests;
+namespace QE = QuarnEngine;
+
+namespace
+{
+std::vector<std::string> gHeard;
+
+void HeardSamples(tollan::Array* data)
+{
+    gHeard.push_back("samples " + std::to_string(tollan::GetArrayLength(data)));
+    *static_cast<float*>(tollan::GetArrayElementAddress(data, 0)) = 0.5f;
+}
+void HeardPosition(int32_t position)
+{
+    gHeard.push_back("position " + std::to_string(position));
+}
+void HeardConfiguration(bool deviceWasChanged)
+{
+    gHeard.push_back(deviceWasChanged ? "device changed" : "configuration changed");
+}
+
+tollan::Delegate* HandlerOf(tollan::Class* delegateClass, const char* name)
+{
+    static tollan::Class* klass = [] {
+        tollan::Image* image = tollan::RegisterImage("AudioApiTestHandlers.dll");
+        tollan::Class* handlers = tollan::ClassBuilder(image, "", "Handlers");
+        const tollan::CoreClasses& core = tollan::GetCoreClasses();
+        tollan::MethodBuilder(handlers, "Samples").Invoker(&HeardSamples).Params({tollan::GetArrayClass(core.single)});
+        tollan::MethodBuilder(handlers, "Position").Invoker(&HeardPosition).Params({core.int32});
+        tollan::MethodBuilder(handlers, "Configuration").Invoker(&HeardConfiguration).Params({core.boolean});
+        tollan::SealImage(image);
+        return handlers;
+    }();
+    return tollan::NewDelegate(delegateClass, nullptr, tollan::FindMethod(klass, name), nullptr);
+}
+
+class AudioApi : public ObjectApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectApiFixture::SetUp();
+        CreateFileSystem();
+        m_Manager = static_cast<AudioManager*>(
+            ::Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Manager->Reset();
+        SetManagerInSlot(kAudioManagerSlot, m_Manager);
+        m_Manager->AwakeAfterLoad(0);
+        ASSERT_NE(m_Manager->GetKitSystem(), nullptr);
+        m_BankFile = "AudioApiTests-" + std::to_string(getpid()) + ".resource";
+        m_Clip = MakeConstantClip(1000, m_BankFile);
+        m_Speaker = static_cast<Quarn::GameObject*>(
+            ::Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Speaker->Reset();
+        m_Speaker->Activate();
+        std::string error;
+        ASSERT_NE(AddComponent(m_Speaker, Quarn::Transform::kClassID, nullptr, &error), nullptr) << error;
+        m_Source = static_cast<AudioSource*>(AddComponent(m_Speaker, AudioSource::kClassID, nullptr, &error));
+        ASSERT_NE(m_Source, nullptr) << error;
+        m_Source->SetPlayOnAwake(false);
+        gHeard.clear();
+    }
+
+    void TearDown() override
+    {
+        DestroyGameObjectImmediate(m_Speaker);
+        DestroyObjectWithChecks(m_Clip, true);
+        DestroyObjectWithChecks(m_Manager, true);
+        SetManagerInSlot(kAudioManagerSlot, nullptr);
+        std::remove(m_BankFile.c_str());
+        DestroyFileSystem();
+        ObjectApiFixture::TearDown();
+    }
+
+    QE::AudioSource* Source() { return Handle<QE::AudioSource>(m_Source); }
+    QE::AudioClip* Clip() { return Handle<QE::AudioClip>(m_Clip); }
+
+    AudioManager* m_Manager = nullptr;
+    std::string m_BankFile;
+    AudioClip* m_Clip = nullptr;
+    Quarn::GameObject* m_Speaker = nullptr;
+    AudioSource* m_Source = nullptr;
+};
+} // namespace
+
+TEST_F(AudioApi, PlayWithoutADelayIsPlayOfDelayZero)
+{
+    QE::AudioSource* source = Source();
+    source->set_clip(Clip());
+    struct Outcome
+    {
+        bool playing, delayed;
+        int warnings;
+    };
+    auto run = [&](void (*play)(QE::AudioSource*)) {
+        ObjectTests::CapturedConsole().clear();
+        play(source);
+        m_Manager->Update();
+        const Outcome outcome{source->get_isPlaying(), m_Source->HasStartDelay(),
+                              int(ObjectTests::CapturedConsole().size())};
+        source->Stop();
+        m_Manager->Update();
+        return outcome;
+    };
+    const Outcome bare = run([](QE::AudioSource* s) { s->PlayNow(); });
+    const Outcome zero = run([](QE::AudioSource* s) { s->Play(0); });
+    EXPECT_TRUE(bare.playing);
+    EXPECT_EQ(bare.playing, zero.playing);
+    EXPECT_EQ(bare.delayed, zero.delayed);
+    EXPECT_EQ(bare.warnings, zero.warnings);
+    EXPECT_FALSE(bare.delayed);
+}
+
+TEST_F(AudioApi, AOneShotOfAClipAloneLeavesTheSourcesClipAlone)
+{
+    QE::AudioSource* source = Source();
+    EXPECT_EQ(source->get_clip(), nullptr);
+    source->PlayOneShotAtFullVolume(Clip());
+    EXPECT_EQ(m_Source->GetOneShotCount(), 1u);
+    EXPECT_EQ(source->get_clip(), nullptr);
+    // A one-shot of no clip does nothing.
+    source->PlayOneShotAtFullVolume(nullptr);
+    EXPECT_EQ(m_Source->GetOneShotCount(), 1u);
+    source->Stop();
+    m_Manager->Update();
+    EXPECT_EQ(m_Source->GetOneShotCount(), 0u);
+}
+
+TEST_F(AudioApi, AOneShotStopsPlayingWhenItsClipEnds)
+{
+    // A twentieth of a second of sound, in a bank of its own.
+    const std::vector<uint8_t> bank =
+        SoundBankWriter::WriteBank(2, {SoundBankWriter::EncodePcm16(std::vector<int16_t>(2205, 1000), 1, 44100)});
+    const std::string bankFile = m_BankFile + ".short";
+    std::FILE* file = std::fopen(bankFile.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bank.data(), 1, bank.size(), file);
+    std::fclose(file);
+    auto* shortClip = static_cast<AudioClip*>(::Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shortClip->m_Frequency = 44100;
+    shortClip->m_Channels = 1;
+    shortClip->m_Length = 0.05f;
+    shortClip->m_Resource.m_Source = bankFile.c_str();
+    shortClip->m_Resource.m_Size = bank.size();
+    shortClip->AwakeAfterLoad(0);
+
+    QE::AudioSource* source = Source();
+    source->PlayOneShotAtFullVolume(Handle<QE::AudioClip>(shortClip));
+    m_Manager->Update();
+    EXPECT_TRUE(source->get_isPlaying());
+    // The kit mixes on its own clock: the clip ends within a few of its lengths.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (source->get_isPlaying() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_Manager->Update();
+    }
+    EXPECT_FALSE(source->get_isPlaying());
+    EXPECT_EQ(m_Source->GetOneShotCount(), 0u);
+    DestroyObjectWithChecks(shortClip, true);
+    std::remove(bankFile.c_str());
+}
+
+TEST_F(AudioApi, VolumesKeepTheirRangesAndRefuseNaN)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    QE::AudioListener::set_volume(0.0f);
+    EXPECT_EQ(m_Manager->GetVolume(), 0.0f);
+    // The listener volume is not clamped.
+    QE::AudioListener::set_volume(1.75f);
+    EXPECT_EQ(QE::AudioListener::get_volume(), 1.75f);
+    ObjectTests::CapturedConsole().clear();
+    QE::AudioListener::set_volume(nan);
+    EXPECT_EQ(QE::AudioListener::get_volume(), 1.75f);
+    EXPECT_EQ(ObjectTests::CountCaptured("listener volume to NaN"), 1);
+
+    QE::AudioSource* source = Source();
+    source->set_volume(1.5f);
+    EXPECT_EQ(source->get_volume(), 1.0f);
+    source->set_volume(0.25f);
+    source->set_volume(nan);
+    EXPECT_EQ(source->get_volume(), 0.25f);
+    EXPECT_EQ(ObjectTests::CountCaptured("Attempt to set volume to NaN"), 1);
+}
+
+TEST_F(AudioApi, TheEngineCallbacksReachTheirHandlersOrNothing)
+{
+    QE::AudioClip* clip = Clip();
+    tollan::Array* samples = tollan::NewArray(tollan::GetCoreClasses().single, 4);
+    // Without handlers nothing runs and the samples stay as they were.
+    clip->InvokePCMReaderCallback_Internal(samples);
+    clip->InvokePCMSetPositionCallback_Internal(3);
+    QE::AudioSettings::InvokeOnAudioConfigurationChanged(true);
+    EXPECT_TRUE(gHeard.empty());
+    EXPECT_EQ(*static_cast<float*>(tollan::GetArrayElementAddress(samples, 0)), 0.0f);
+
+    clip->m_PCMReaderCallback = static_cast<QE::PCMReaderCallback*>(
+        HandlerOf(QE::PCMReaderCallback::ManagedClass(), "Samples"));
+    clip->m_PCMSetPositionCallback = static_cast<QE::PCMSetPositionCallback*>(
+        HandlerOf(QE::PCMSetPositionCallback::ManagedClass(), "Position"));
+    QE::AudioSettings::Statics()->OnAudioConfigurationChanged = static_cast<QE::AudioConfigurationChangedCallback*>(
+        HandlerOf(QE::AudioConfigurationChangedCallback::ManagedClass(), "Configuration"));
+    clip->InvokePCMReaderCallback_Internal(samples);
+    clip->InvokePCMSetPositionCallback_Internal(3);
+    QE::AudioSettings::InvokeOnAudioConfigurationChanged(true);
+    QE::AudioSettings::Statics()->OnAudioConfigurationChanged = nullptr;
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"samples 4", "position 3", "device changed"}));
+    // The handler's samples are what the engine reads back.
+    EXPECT_EQ(*static_cast<float*>(tollan::GetArrayElementAddress(samples, 0)), 0.5f);
+}
