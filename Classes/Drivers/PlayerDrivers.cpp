@@ -25,6 +25,7 @@
 #include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/DownloadCache.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
@@ -70,6 +71,7 @@ void RegisterPlayerClassLists()
     RegisterLightingClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
+    RegisterAnimationClasses();
 }
 
 const PlayerStartupHooks kStartupHooks{
