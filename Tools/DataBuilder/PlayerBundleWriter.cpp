@@ -24,6 +24,7 @@
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
+#include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -179,6 +180,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             if (art)
             {
                 written = written && sprites.AddSprites(shared, *art);
+                const CharacterClipObjects character;
+                written = written && character.IsValid();
+                character.AddAssets(shared);
                 written = written && (options.artFolder.empty() || art->WriteArtFiles(options.artFolder));
                 // The textures live with the art, so its assets file is written while it does.
                 written = written && WriteFile(shared, data + "/sharedassets0.assets");

@@ -101,7 +101,7 @@ QUARN_DEFINE_OBJECT_TRANSFERS(AnimationClip)
 void AnimationClip::AwakeAfterLoad(int32_t mode)
 {
     Motion::AwakeAfterLoad(mode);
-    m_CachedRange = kRangeNotComputed;
+    InvalidateRange();
     if (m_MuscleClip != nullptr && m_MuscleClip->m_Clip.Get() != nullptr)
         gaitrix::ValidateClip(*m_MuscleClip->m_Clip, GetName());
     if (const gaitrix::ClipMuscleConstant* muscleClip = GetMuscleClipConstant())
@@ -157,6 +157,11 @@ bool AnimationClip::IsHumanMotion() const
 bool AnimationClip::IsLooping() const
 {
     return m_MuscleClip != nullptr && m_MuscleClip->m_LoopTime;
+}
+
+void AnimationClip::InvalidateRange()
+{
+    m_CachedRange = kRangeNotComputed;
 }
 
 std::pair<float, float> AnimationClip::GetRange()

@@ -58,6 +58,8 @@ public:
 
     /// (start, stop) over every curve's keys and the events; (0, 1) for a clip without any.
     std::pair<float, float> GetRange();
+    /// The next GetRange computes the range again.
+    void InvalidateRange();
 
     /// Fires the events the window `from` → `to` selects through the installed delivery.
     void FireAnimationEvents(Object& component, AnimatorStateInfo* stateInfo, AnimatorClipInfo* clipInfo, bool reverse,
