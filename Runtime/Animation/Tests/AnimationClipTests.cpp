@@ -280,3 +280,25 @@ TEST_F(AnimationClipTest, AKeyStreamThatWouldReadPastItsDataIsLoggedOnceAndNotSa
     EXPECT_EQ(muscle.m_Clip->m_StreamedClip.dataCount, 0u);
     EXPECT_EQ(clip->GetBindingConstant().genericBindings.size(), 2u) << "the curve numbering is kept";
 }
+
+TEST_F(AnimationClipTest, AStoredCompiledClipSizeTheDataCannotHoldReservesNothing)
+{
+    AnimationClip* original = NewClip();
+    std::vector<uint8_t> bytes = WriteClip(*original);
+    // An empty name, the flags, seven empty curve arrays, rate, wrap mode and bounds come first.
+    const size_t sizeOffset = 4 + 4 + 28 + 8 + 24;
+    uint32_t stored = 0;
+    std::memcpy(&stored, bytes.data() + sizeOffset, 4);
+    ASSERT_EQ(stored, 0u);
+    const uint32_t huge = 0xFFFFFFF0u;
+    std::memcpy(bytes.data() + sizeOffset, &huge, 4);
+    AnimationClip* read = NewClip();
+    EXPECT_FALSE(ReadClip<StreamBinaryReader>(bytes, *read));
+    EXPECT_EQ(ObjectTests::CountCaptured("stored blob size 4294967280"), 1);
+    EXPECT_EQ(read->GetMuscleClipSize(), huge) << "kept as stored";
+    ASSERT_NE(read->GetMuscleClipConstant(), nullptr);
+    EXPECT_EQ(read->GetMuscleClipConstant()->m_StopTime, 1.0f) << "the records read into ordinary blocks";
+    const auto* block = read->GetBlobAllocator().GetFirstBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_LT(block->capacity, 1u << 20);
+}
