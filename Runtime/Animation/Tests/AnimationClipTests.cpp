@@ -302,3 +302,13 @@ TEST_F(AnimationClipTest, AStoredCompiledClipSizeTheDataCannotHoldReservesNothin
     ASSERT_NE(block, nullptr);
     EXPECT_LT(block->capacity, 1u << 20);
 }
+
+TEST_F(AnimationClipTest, ClipReferencesResolveToLiveClipsOnly)
+{
+    AnimationClip* clip = NewClip();
+    EXPECT_EQ(static_cast<AnimationClip*>(PPtr<AnimationClip>(clip)), clip);
+    EXPECT_EQ(static_cast<AnimationClip*>(PPtr<AnimationClip>()), nullptr);
+    const InstanceID id = clip->GetInstanceID();
+    Object::DeleteObject(clip);
+    EXPECT_EQ(static_cast<AnimationClip*>(PPtr<AnimationClip>(id)), nullptr) << "a deleted clip, nothing to load";
+}

@@ -192,9 +192,10 @@ bool CompileClip(AnimationClip& clip, const ClipCompileSettings& settings)
     muscle->m_StopTime = range.second;
     muscle->m_LoopTime = settings.loop;
 
-    // The stored size is what the records take in the clip's blocks, so that a read reserves them as one block.
+    // The stored size is what the records take in the clip's blocks, with room for the padding of each of the
+    // six records and arrays in whatever order a read allocates them, so that a read reserves one block.
     const auto* block = blocks.GetFirstBlock();
-    clip.SetMuscleClipSize(uint32_t(blocks.GetCursor() - block->dataStart));
+    clip.SetMuscleClipSize(uint32_t(blocks.GetCursor() - block->dataStart) + 6 * 16);
 
     AnimationClipBindingConstant& bindings = clip.GetBindingConstant();
     bindings.genericBindings.clear();
