@@ -2,6 +2,7 @@
 #include "fuzz/SerializedFileSeed.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,6 +32,7 @@
 #include "Runtime/Physics2D/Joints/HingeJoint2D.h"
 #include "Runtime/Physics2D/Joints/SpringJoint2D.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Source/AudioSource.h"
@@ -101,6 +103,9 @@ constexpr int64_t kRenderSettingsPathID = 182;
 /// Path IDs of a compressed and a raw mesh, a game object with a Transform, a mesh filter and a mesh renderer of
 /// them, and a game object with a Transform and a line renderer (170 to 178).
 constexpr int64_t kMeshPathID = 170;
+/// Path IDs of an animation clip with every curve kind, a compiled clip, bindings and an event, and of the same
+/// clip compressed (220, 221).
+constexpr int64_t kAnimationClipPathID = 220;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -117,6 +122,64 @@ Quarn::GameObject* NewGameObject(const char* name)
 namespace
 {
 /// The seed of `kind`; with `jointVersion` above 0 the joints' types are stored as of that class version.
+/// A clip whose object curve shows `sprite` and whose compiled clip is a stepped stream of that curve's index
+/// and one constant, bound to the sprite renderer.
+AnimationClip* NewSeedClip(bool compressed, Object* sprite)
+{
+    auto* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (clip == nullptr)
+        return nullptr;
+    clip->SetName(compressed ? "Seed/CompressedClip" : "Seed/Clip");
+    clip->SetCompressed(compressed);
+    QuaternionCurve turn;
+    turn.path = "Arm";
+    turn.curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(0.0f, Quaternionf{0, 0, 0, 1}));
+    turn.curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(0.5f, Quaternionf{0, 0.6f, 0, 0.8f}));
+    clip->GetRotationCurves().push_back(turn);
+    FloatCurve alpha;
+    alpha.attribute = "m_Color.a";
+    alpha.classID = ClassIDOf("SpriteRenderer");
+    alpha.curve.AddKey(Keyframe(0.0f, 1.0f));
+    clip->GetFloatCurves().push_back(alpha);
+    PPtrCurve sprites;
+    sprites.attribute = "m_Sprite";
+    sprites.classID = ClassIDOf("SpriteRenderer");
+    sprites.curve.push_back({0.0f, PPtr<Object>(sprite)});
+    sprites.curve.push_back({0.5f, PPtr<Object>(sprite)});
+    clip->GetPPtrCurves().push_back(sprites);
+    AnimationEvent step;
+    step.time = 0.25f;
+    step.functionName = "Footstep";
+    step.objectReferenceParameter = PPtr<Object>(sprite);
+    clip->GetEvents().push_back(step);
+
+    gaitrix::memory::ChainedAllocator& blocks = clip->GetBlobAllocator();
+    gaitrix::ClipMuscleConstant* muscle = clip->GetOrCreateMuscleClip();
+    auto* compiled = new (blocks.Allocate(sizeof(gaitrix::Clip), 8)) gaitrix::Clip();
+    const float inf = std::numeric_limits<float>::infinity();
+    const uint32_t words[] = {0, 1, 0, 0, 0, 0, 0, 0x3F000000u, 1, 0, 0, 0, 0, 0, std::bit_cast<uint32_t>(inf), 0};
+    gaitrix::OffsetPtrArray<uint32_t> stream(compiled->m_StreamedClip.data, compiled->m_StreamedClip.dataCount, &blocks);
+    stream.Resize(uint32_t(std::size(words)));
+    std::memcpy(stream.data(), words, sizeof(words));
+    compiled->m_StreamedClip.curveCount = 1;
+    gaitrix::OffsetPtrArray<float> constants(compiled->m_ConstantClip.data, compiled->m_ConstantClip.dataCount, &blocks);
+    constants.Resize(1);
+    constants[0] = 1.0f;
+    muscle->m_Clip.Set(compiled);
+    muscle->m_LoopTime = true;
+    clip->SetMuscleClipSize(1024);
+    GenericBinding shown;
+    shown.attribute = 0x5678;
+    shown.classID = uint16_t(ClassIDOf("SpriteRenderer"));
+    shown.isPPtrCurve = 1;
+    GenericBinding faded = shown;
+    faded.isPPtrCurve = 0;
+    clip->GetBindingConstant().genericBindings.push_back(shown);
+    clip->GetBindingConstant().genericBindings.push_back(faded);
+    clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(sprite));
+    return clip;
+}
+
 bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic_array<uint8_t>& out)
 {
     Quarn::GameObject* objects[kObjectCount];
@@ -467,6 +530,9 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         }
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kMeshPathID + i, *meshObjects[i]);
+        for (int i = 0; i < 2; ++i)
+            if (AnimationClip* animation = NewSeedClip(i == 1, sprite))
+                writer.AddObject(kAnimationClipPathID + i, *animation);
         writer.AddObject(kAudioPathID, *audioManager);
         writer.AddObject(kAudioPathID + 1, *clip);
         writer.AddObject(kAudioPathID + 2, *speaker);

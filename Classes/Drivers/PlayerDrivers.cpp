@@ -25,6 +25,7 @@
 #include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/DownloadCache.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Physics2D/Physics2DClasses.h"
@@ -74,6 +75,7 @@ void RegisterPlayerClassLists()
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
     RegisterParticlesClasses();
+    RegisterAnimationClasses();
 }
 
 const PlayerStartupHooks kStartupHooks{

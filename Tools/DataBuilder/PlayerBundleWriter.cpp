@@ -25,6 +25,7 @@
 #include "Tools/DataBuilder/Levels/SceneMeshes.h"
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
+#include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -199,6 +200,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             if (scene == 0 && art)
             {
                 sprites.AddSprites(shared);
+                const CharacterClipObjects character;
+                written = written && character.IsValid();
+                character.AddAssets(shared);
                 written = written && (options.artFolder.empty() || art->WriteArtFiles(options.artFolder));
                 // The textures live with the art, so its assets file is written while it does.
                 written = written && WriteFile(shared, data + "/sharedassets0.assets");

@@ -50,6 +50,15 @@ float4 QuatAlign(const float4& current, const float4& incoming);
 
 struct alignas(16) xform
 {
+    static const char* GetTypeString() { return "xform"; }
+    static constexpr uint64_t kBlobMinStoredSize = 48;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(t, "t");
+        transfer.Transfer(q, "q");
+        transfer.Transfer(s, "s");
+    }
+
     float4 t{0, 0, 0, 0};
     float4 q{0, 0, 0, 1};
     float4 s{1, 1, 1, 1};
