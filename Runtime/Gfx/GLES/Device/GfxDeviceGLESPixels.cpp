@@ -4,6 +4,8 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <cstring>
 #include <vector>
@@ -318,6 +320,21 @@ bool IsFloatReadType(GLenum type)
 {
     return type == GL_FLOAT || type == GL_HALF_FLOAT || type == GL_HALF_FLOAT_OES;
 }
+
+/// Turns RGBA pixels into ARGB where they lie: each pixel's bytes rotate by one.
+void RotateRGBAIntoARGB(uint8_t* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint32_t value;
+        std::memcpy(&value, pixels + i * 4, 4);
+        if constexpr (std::endian::native == std::endian::little)
+            value = value << 8 | value >> 24;
+        else
+            value = value >> 8 | value << 24;
+        std::memcpy(pixels + i * 4, &value, 4);
+    }
+}
 } // namespace
 
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
@@ -389,6 +406,13 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
          (image.format == kTexFormatRGBAHalf && level >= 6 && level <= 13 && readType == GL_FLOAT));
     if (direct)
         gl.glReadPixels(left, bottom, width, height, wantedFormat, wantedType, destination);
+    else if (image.format == kImageARGB32 && packed && readFormat == GL_RGBA && readType == GL_UNSIGNED_BYTE)
+    {
+        // GL has no ARGB read: the RGBA bytes land in the image itself and are rotated there, with no block
+        // of their own and no second copy.
+        gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+        RotateRGBAIntoARGB(destination, size_t(width) * size_t(height));
+    }
     else
     {
         // Read as 8-bit or float RGBA, then convert into the image. A target GL reads as floats is read as
