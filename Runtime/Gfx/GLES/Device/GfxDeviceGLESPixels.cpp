@@ -321,8 +321,9 @@ bool IsFloatReadType(GLenum type)
     return type == GL_FLOAT || type == GL_HALF_FLOAT || type == GL_HALF_FLOAT_OES;
 }
 
-/// Turns RGBA pixels into ARGB where they lie: each pixel's bytes rotate by one.
-void RotateRGBAIntoARGB(uint8_t* pixels, size_t count)
+/// Turns RGBA pixels into ARGB where they lie: each pixel's bytes rotate by one. Made for the wider vectors
+/// too, chosen when the processor has them.
+__attribute__((target_clones("avx2", "default"))) void RotateRGBAIntoARGB(uint8_t* pixels, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
