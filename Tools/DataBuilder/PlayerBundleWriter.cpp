@@ -22,6 +22,7 @@
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
+#include "Tools/DataBuilder/Levels/SceneMeshes.h"
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
@@ -62,8 +63,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const SceneJointObjects joints;
     const SceneRenderingObjects rendering;
     const SceneSpriteObjects sprites(physics, joints, options.art);
+    const SceneMeshObjects meshes;
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
-                   joints.IsValid() && sprites.IsValid();
+                   joints.IsValid() && sprites.IsValid() && meshes.IsValid();
     // The main camera follows the hero.
     written = written && ParentBuilderGameObject(cameras.FindGameObject("Main Camera"), physics.FindGameObject("Hero"));
     {
@@ -142,6 +144,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             sceneScripts.ReferToScripts(level, levelExternals);
             const int64_t nextPathID = sceneScripts.AddSceneObjects(level, 1);
             SerializedFileWriter shared(SerializedFileWriterSettings{});
+            int32_t sharedExternals = 0;
             // The first scene also holds the 2D physics objects, its shared assets their materials and the art.
             std::optional<GameArtTextures> art;
             std::optional<GameAudioClips> audio;
@@ -171,9 +174,13 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 if (options.art)
                 {
                     sprites.ReferToSprites(level, levelExternals);
-                    sprites.AddSceneObjects(level, afterAudio);
+                    const int64_t afterSprites = sprites.AddSceneObjects(level, afterAudio);
+                    meshes.ReferToAssets(level, levelExternals);
+                    meshes.AddSceneObjects(level, afterSprites);
                 }
                 physics.AddMaterials(shared);
+                if (options.art)
+                    meshes.AddAssets(shared, sharedExternals);
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
             if (art)

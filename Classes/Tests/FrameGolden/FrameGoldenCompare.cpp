@@ -32,20 +32,27 @@ bool ReadFrame(const char* path, std::vector<uint8_t>& bottomUp, int& width, int
     return true;
 }
 
-/// Whether the pixel at the fractions (fx, fy) of the frame (y from the bottom) is the colour, within 2.
-bool PixelIs(const std::vector<uint8_t>& rgba, int width, int height, float fx, float fy, const int colour[3])
+/// Whether the pixel at (x, y) of the frame (y from the bottom) is the colour, within `tolerance`.
+bool PixelAtIs(const std::vector<uint8_t>& rgba, int width, int height, int x, int y, const int colour[3],
+               int tolerance)
 {
-    const int x = int(fx * float(width));
-    const int y = int(fy * float(height));
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return false;
     const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
     for (int c = 0; c < 3; ++c)
-        if (std::abs(int(p[c]) - colour[c]) > 2)
+        if (std::abs(int(p[c]) - colour[c]) > tolerance)
         {
             std::printf("pixel (%d, %d) is (%d, %d, %d), expected (%d, %d, %d)\n", x, y, p[0], p[1], p[2], colour[0],
                         colour[1], colour[2]);
             return false;
         }
     return true;
+}
+
+/// Whether the pixel at the fractions (fx, fy) of the frame (y from the bottom) is the colour, within 2.
+bool PixelIs(const std::vector<uint8_t>& rgba, int width, int height, float fx, float fy, const int colour[3])
+{
+    return PixelAtIs(rgba, width, height, int(fx * float(width)), int(fy * float(height)), colour, 2);
 }
 } // namespace
 
@@ -66,6 +73,17 @@ int main(int argc, char** argv)
     // The hero's body as drawn.
     const int heroBody[3] = {200, 30, 40};
     bool ok = PixelIs(rgba, width, height, 0.5f, 0.5f, heroBody);
+    // In the map camera's still view of the whole level (a 60-degree perspective from 10 units before the
+    // scene into its box at the top right of a 1136 x 640 frame): the hills half a unit behind the scene at
+    // the vertical edge of their 25th column, 0.536 of the way from their crest to their foot colour (within
+    // the compressed colours' step), and the rope 0.15 of its length down, between its second and third points' colours.
+    if (width == 1136 && height == 640)
+    {
+        const int hills[3] = {58, 135, 58};
+        const int rope[3] = {139, 92, 46};
+        ok = PixelAtIs(rgba, width, height, 971, 502, hills, 4) && ok;
+        ok = PixelAtIs(rgba, width, height, 890, 520, rope, 3) && ok;
+    }
     const std::string difference = CompareWithGolden(argv[2], rgba, width, height, 2);
     if (!difference.empty())
     {

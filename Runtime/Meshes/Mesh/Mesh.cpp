@@ -99,7 +99,9 @@ Mesh::~Mesh()
 
 void Mesh::RegisterClassCallbacks()
 {
-    AddClassRegistrationCallback(kClassID, &RegisterClassInfo<Mesh>, nullptr, nullptr, nullptr);
+    // The draw helpers below this module reach meshes through the table it installs with the class.
+    AddClassRegistrationCallback(kClassID, &RegisterClassInfo<Mesh>, &InstallMeshDrawServices, nullptr,
+                                 [] { SetMeshDrawServices(nullptr); });
 }
 
 void Mesh::ReleaseBeforeDestroy()

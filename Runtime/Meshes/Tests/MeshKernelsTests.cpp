@@ -2,9 +2,11 @@
 // strengths, and area-weighted normals of degenerate and unused vertices.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Math/Simd/SkinningKernels.h"
 #include "Runtime/Meshes/Mesh/Kernels/MeshKernels.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 
@@ -96,6 +98,101 @@ TEST(MeshKernels, SkinningBlendsTheWeightedBoneMatricesAndKeepsTheTangentSign)
         EXPECT_EQ(out[0].normal, (Vector3f{0, 1, 0}));
         EXPECT_EQ(out[0].tangent[3], -1.0f);
         EXPECT_EQ(out[1].tangent[3], 1.0f);
+    }
+}
+
+// Packed streams take the 4-wide kernels; the same vertices with a padded stride take the general ones. Both
+// give the same vertices for every bone count and channel set, and a bone index past the matrices (which the
+// 4-wide kernels refuse) still skins the other vertices through the general kernel, that bone counting as none.
+TEST(MeshKernels, PackedAndPaddedStreamsSkinAlikeForEveryBoneCountAndChannelSet)
+{
+    constexpr int kCount = 37, kBones = 5, kPadded = 48;
+    Matrix4x4f bones[kBones];
+    for (int b = 0; b < kBones; ++b)
+    {
+        const float a = 0.4f * float(b + 1), s = 1.0f + 0.1f * float(b);
+        bones[b] = Translation(float(b), -0.5f * float(b), 2.0f);
+        bones[b].Get(0, 0) = s * std::cos(a);
+        bones[b].Get(0, 1) = -s * std::sin(a);
+        bones[b].Get(1, 0) = s * std::sin(a);
+        bones[b].Get(1, 1) = s * std::cos(a);
+        bones[b].Get(2, 2) = 0.5f + 0.2f * float(b);
+    }
+    struct Case
+    {
+        int bonesPerVertex;
+        int floats; // 3: position; 6: and normal; 10: and tangent
+        bool badBone;
+    };
+    const Case cases[] = {{1, 3, false}, {1, 6, false}, {1, 10, false}, {2, 3, false}, {2, 6, false},
+                          {2, 10, false}, {4, 3, false}, {4, 6, false}, {4, 10, false}, {2, 10, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.bonesPerVertex << " bones, " << c.floats << " floats"
+                                        << (c.badBone ? ", a bad bone" : ""));
+        const int stride = 4 * c.floats;
+        std::vector<uint8_t> packed(size_t(kCount) * size_t(stride)), padded(size_t(kCount) * kPadded, 0);
+        for (int v = 0; v < kCount; ++v)
+            for (int k = 0; k < c.floats; ++k)
+            {
+                const float value = k == 9 ? (v % 2 != 0 ? -1.0f : 1.0f) : std::sin(0.7f * float(v) + 1.3f * float(k));
+                std::memcpy(&packed[size_t(v * stride + 4 * k)], &value, 4);
+                std::memcpy(&padded[size_t(v * kPadded + 4 * k)], &value, 4);
+            }
+        const size_t influenceSize = c.bonesPerVertex == 1 ? 4 : size_t(8 * c.bonesPerVertex);
+        std::vector<uint8_t> influences(size_t(kCount) * influenceSize);
+        for (int v = 0; v < kCount; ++v)
+        {
+            uint8_t* at = &influences[size_t(v) * influenceSize];
+            for (int k = 0; k < c.bonesPerVertex; ++k)
+            {
+                const int32_t bone = c.badBone && v == 5 && k == 1 ? kBones : (v + 2 * k) % kBones;
+                const float weight = c.bonesPerVertex == 1 ? 1.0f : (k == 0 ? 0.6f : 0.4f / float(c.bonesPerVertex - 1));
+                if (c.bonesPerVertex == 1)
+                    std::memcpy(at, &bone, 4);
+                else
+                {
+                    std::memcpy(at + 4 * k, &weight, 4);
+                    std::memcpy(at + 4 * c.bonesPerVertex + 4 * k, &bone, 4);
+                }
+            }
+        }
+        auto skin = [&](const std::vector<uint8_t>& in, int inStride) {
+            std::vector<uint8_t> out(in.size(), 0xCD);
+            SkinDeformJob* job = AllocateSkinDeformJob(kBones, 0);
+            std::memcpy(job->boneMatrices, bones, sizeof(bones));
+            job->bonesPerVertex = c.bonesPerVertex;
+            job->boneInfluences = influences.data();
+            job->source = in.data();
+            job->destination = out.data();
+            job->sourceStride = job->destinationStride = inStride;
+            job->hasNormals = c.floats >= 6;
+            job->hasTangents = c.floats == 10;
+            job->normalOffset = 12;
+            job->tangentOffset = 24;
+            job->vertexCount = kCount;
+            RunSkinDeformJob(job);
+            return out;
+        };
+        const std::vector<uint8_t> fast = skin(packed, stride), general = skin(padded, kPadded);
+        if (!c.badBone)
+        {
+            // The packed stream went through the 4-wide kernel itself: the same bytes.
+            const int form = c.bonesPerVertex == 1 ? 0 : c.bonesPerVertex == 2 ? 1 : 2;
+            const int layout = c.floats == 3 ? 0 : c.floats == 6 ? 1 : 2;
+            std::vector<uint8_t> direct(packed.size());
+            Simd::kSkinVerticesKernels[3 * form + layout](bones, kBones, packed.data(), packed.data() + packed.size(),
+                                                          influences.data(), direct.data());
+            EXPECT_EQ(fast, direct);
+        }
+        for (int v = 0; v < kCount; ++v)
+            for (int k = 0; k < c.floats; ++k)
+            {
+                float a, b;
+                std::memcpy(&a, &fast[size_t(v * stride + 4 * k)], 4);
+                std::memcpy(&b, &general[size_t(v * kPadded + 4 * k)], 4);
+                ASSERT_NEAR(a, b, 1e-5f * (1.0f + std::fabs(b))) << "vertex " << v << ", float " << k;
+            }
     }
 }
 

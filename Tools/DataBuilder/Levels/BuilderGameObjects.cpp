@@ -7,8 +7,11 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned)
@@ -86,4 +89,24 @@ void DestroyBuilderGameObjects(const std::vector<Object*>& gameObjects)
 {
     for (Object* go : gameObjects)
         DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(go));
+}
+
+BuilderSortingLayers::BuilderSortingLayers()
+{
+    if (GetManagerPtrBySlot(kTagManagerSlot) != nullptr)
+        return;
+    m_Tags = static_cast<TagManager*>(Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (m_Tags == nullptr)
+        return;
+    m_Tags->Reset();
+    m_Tags->SetSortingLayers(SceneCameraObjects::SortingLayers());
+    SetManagerInSlot(kTagManagerSlot, m_Tags);
+}
+
+BuilderSortingLayers::~BuilderSortingLayers()
+{
+    if (m_Tags == nullptr)
+        return;
+    SetManagerInSlot(kTagManagerSlot, nullptr);
+    Object::DeleteObject(m_Tags);
 }

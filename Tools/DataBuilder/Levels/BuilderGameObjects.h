@@ -8,6 +8,7 @@
 
 class Object;
 class SerializedFileWriter;
+class TagManager;
 namespace Quarn
 {
 class Transform;
@@ -35,3 +36,17 @@ Object* FindBuilderGameObject(const std::vector<Object*>& gameObjects, const cha
 int64_t AddBuilderGameObjects(SerializedFileWriter& scene, const std::vector<Object*>& gameObjects, int64_t firstPathID);
 /// Destroys each game object with its components.
 void DestroyBuilderGameObjects(const std::vector<Object*>& gameObjects);
+
+/// Makes the scene's sorting layers known while renderers are set up (a renderer refuses a layer the tag
+/// manager does not list), unless a tag manager is installed already.
+class BuilderSortingLayers
+{
+public:
+    BuilderSortingLayers();
+    ~BuilderSortingLayers();
+    BuilderSortingLayers(const BuilderSortingLayers&) = delete;
+    BuilderSortingLayers& operator=(const BuilderSortingLayers&) = delete;
+
+private:
+    TagManager* m_Tags = nullptr;
+};

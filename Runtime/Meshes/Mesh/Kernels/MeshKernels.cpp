@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/Simd/SkinningKernels.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 
 namespace MeshKernelsDetail
@@ -94,6 +95,42 @@ void SkinVertices(const SkinDeformJob& job, const uint8_t* source, uint8_t* dest
             // The tangent's w (its handedness) stays as it was.
             WriteVector3(out + job.tangentOffset, m.MultiplyVector3(ReadVector3(in + job.tangentOffset)));
     }
+}
+
+/// The 4-wide kernel for the job's packed stream (position, then normal, then tangent, nothing else), or null
+/// when the general kernel must run: another stride or offset, tangents without normals, overlapping buffers
+/// or a bone index outside the matrices (which the general kernel counts as no bone).
+Simd::SkinVerticesFunction FastSkinningKernel(const SkinDeformJob& job, const uint8_t* source, const uint8_t* destination)
+{
+    if (job.hasTangents && !job.hasNormals)
+        return nullptr;
+    const int layout = job.hasTangents ? Simd::kSkinLayoutPNT : job.hasNormals ? Simd::kSkinLayoutPN : Simd::kSkinLayoutP;
+    const int size = Simd::SkinningVertexSize(layout);
+    if (job.sourceStride != size || job.destinationStride != size || (job.hasNormals && job.normalOffset != 12) ||
+        (job.hasTangents && job.tangentOffset != 24))
+        return nullptr;
+    const int form = job.bonesPerVertex == 4   ? Simd::kSkinFourBones
+                     : job.bonesPerVertex == 2 ? Simd::kSkinTwoBones
+                     : job.bonesPerVertex == 1 ? Simd::kSkinOneBone
+                                               : -1;
+    if (form < 0)
+        return nullptr;
+    const size_t bytes = size_t(job.vertexCount) * size_t(size);
+    if (source < destination + bytes && destination < source + bytes)
+        return nullptr;
+    const int bones = job.bonesPerVertex;
+    const size_t influenceSize = size_t(Simd::SkinningInfluenceSize(form));
+    const uint8_t* influences = static_cast<const uint8_t*>(job.boneInfluences);
+    for (int32_t v = 0; v < job.vertexCount; ++v)
+    {
+        int32_t index[4];
+        std::memcpy(index, influences + size_t(v) * influenceSize + (bones == 1 ? 0 : 4 * size_t(bones)),
+                    4 * size_t(bones));
+        for (int k = 0; k < bones; ++k)
+            if (index[k] < 0 || index[k] >= job.boneCount)
+                return nullptr;
+    }
+    return Simd::kSkinVerticesKernels[3 * form + layout];
 }
 
 void AddScaled(uint8_t* at, const Vector3f& delta, float x)
@@ -203,7 +240,13 @@ void DeformSkinnedMesh(SkinDeformJob& job)
             source = blended;
     }
     if (job.boneCount > 0 && job.boneMatrices != nullptr && job.boneInfluences != nullptr)
-        MeshKernelsDetail::SkinVertices(job, source, destination);
+    {
+        if (Simd::SkinVerticesFunction fast = MeshKernelsDetail::FastSkinningKernel(job, source, destination))
+            fast(job.boneMatrices, job.boneCount, source,
+                 source + size_t(job.vertexCount) * size_t(job.sourceStride), job.boneInfluences, destination);
+        else
+            MeshKernelsDetail::SkinVertices(job, source, destination);
+    }
     if (blended != nullptr)
         FreeLabelled(blended, kMemTempAlloc);
 }
