@@ -23,6 +23,7 @@
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/Levels/SceneMeshes.h"
+#include "Tools/DataBuilder/Levels/SceneMonitor.h"
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
@@ -62,10 +63,16 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const SceneCameraObjects cameras;
     const SceneJointObjects joints;
     const SceneRenderingObjects rendering;
+    const SceneMonitorObjects monitor;
+    // The reflection is an asset of the art's shared assets file.
+    if (RenderSettings* settings = rendering.GetSettings(); settings != nullptr && options.art)
+        monitor.SetReflection(*settings);
     const SceneSpriteObjects sprites(physics, joints, options.art);
     const SceneMeshObjects meshes;
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
-                   joints.IsValid() && sprites.IsValid() && meshes.IsValid();
+                   joints.IsValid() && sprites.IsValid() && meshes.IsValid() && monitor.IsValid();
+    // The signpost shows the monitor's render texture and its triangle in a tint.
+    written = written && monitor.DressSignpost(FindBuilderGameObject(meshes.GetGameObjects(), "Signpost"));
     // The main camera follows the hero.
     written = written && ParentBuilderGameObject(cameras.FindGameObject("Main Camera"), physics.FindGameObject("Hero"));
     {
@@ -176,11 +183,16 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     sprites.ReferToSprites(level, levelExternals);
                     const int64_t afterSprites = sprites.AddSceneObjects(level, afterAudio);
                     meshes.ReferToAssets(level, levelExternals);
-                    meshes.AddSceneObjects(level, afterSprites);
+                    const int64_t afterMeshes = meshes.AddSceneObjects(level, afterSprites);
+                    monitor.ReferToAssets(level, sharedFileID);
+                    monitor.AddSceneObjects(level, afterMeshes);
                 }
                 physics.AddMaterials(shared);
                 if (options.art)
+                {
                     meshes.AddAssets(shared, sharedExternals);
+                    monitor.AddAssets(shared, sharedExternals);
+                }
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
             if (art)
