@@ -6,7 +6,10 @@
 
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -19,6 +22,9 @@ namespace PlayerChecks
 namespace
 {
 int gMonitorRenders = 0;
+/// Counts the GL calls of the monitor camera's second render, up to the next camera's.
+GLCallCounter* gMonitorCalls = nullptr;
+RenderTexture* gMonitor = nullptr;
 
 /// Reads the monitor's target as it stands into an ARGB texture and writes its pixels to `path`.
 bool ReadMonitorInto(RenderTexture& monitor, const char* path)
@@ -46,21 +52,45 @@ bool ReadMonitorInto(RenderTexture& monitor, const char* path)
     return std::fclose(out) == 0 && read;
 }
 
-void ReadBackAtSecondMonitorRender(Camera* camera)
+void CountAndReadBackTheSecondMonitorRender(Camera* camera)
 {
     const char* path = std::getenv("QUARN_MONITOR_PNG");
-    if (path == nullptr || camera == nullptr || std::strcmp(camera->GetName(), "Monitor Camera") != 0 ||
-        ++gMonitorRenders != 2)
+    if (path == nullptr || camera == nullptr)
         return;
-    RenderTexture* monitor = camera->GetTargetTexture();
-    const bool written = monitor != nullptr && ReadMonitorInto(*monitor, path);
-    ConsolePrintf(written ? "monitor check: %s read back into %s\n" : "monitor check: %s could not be read into %s\n",
-                  monitor != nullptr ? monitor->GetName() : "(no target)", path);
+    if (gMonitorCalls != nullptr)
+    {
+        // The monitor's camera has rendered its second frame: what it sent to GL, then what it left.
+        ConsolePrintf("monitor check: the monitor's render binds %d framebuffer and draws %d\n",
+                      GLCallCounter::Count("glBindFramebuffer"),
+                      GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex") +
+                          GLCallCounter::Count("glDrawArrays"));
+        delete gMonitorCalls;
+        gMonitorCalls = nullptr;
+        RenderTexture* monitor = gMonitor;
+        const bool written = monitor != nullptr && ReadMonitorInto(*monitor, path);
+        ConsolePrintf(written ? "monitor check: %s read back into %s\n"
+                              : "monitor check: %s could not be read into %s\n",
+                      monitor != nullptr ? monitor->GetName() : "(no target)", path);
+        return;
+    }
+    // Counted from its second render on, once its texture exists and the first frame's uploads are done.
+    if (std::strcmp(camera->GetName(), "Monitor Camera") != 0 || ++gMonitorRenders != 2)
+        return;
+    gMonitor = camera->GetTargetTexture();
+    if (GfxDeviceGLES* device = GetRealGfxDeviceGLES())
+    {
+        gMonitorCalls = new GLCallCounter(device->GetDispatch().gl);
+        GLCallCounter::Reset();
+    }
 }
 } // namespace
 
 void InstallMonitorReadBack()
 {
-    GetEngineEventCallbacks().cameraPreRender.Register(&ReadBackAtSecondMonitorRender);
+    GetEngineEventCallbacks().cameraPreRender.Register(&CountAndReadBackTheSecondMonitorRender);
+    GetEngineLifecycleCallbacks().cleanup.Register([] {
+        delete gMonitorCalls;
+        gMonitorCalls = nullptr;
+    });
 }
 } // namespace PlayerChecks
