@@ -321,9 +321,8 @@ bool IsFloatReadType(GLenum type)
     return type == GL_FLOAT || type == GL_HALF_FLOAT || type == GL_HALF_FLOAT_OES;
 }
 
-/// Turns RGBA pixels into ARGB where they lie: each pixel's bytes rotate by one. Made for the wider vectors
-/// too, chosen when the processor has them.
-__attribute__((target_clones("avx2", "default"))) void RotateRGBAIntoARGB(uint8_t* pixels, size_t count)
+/// Turns RGBA pixels into ARGB where they lie: each pixel's bytes rotate by one.
+[[gnu::always_inline]] inline void RotatePixelsInPlace(uint8_t* pixels, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
@@ -335,6 +334,23 @@ __attribute__((target_clones("avx2", "default"))) void RotateRGBAIntoARGB(uint8_
             value = value >> 8 | value << 24;
         std::memcpy(pixels + i * 4, &value, 4);
     }
+}
+
+/// The same loop compiled for the wider vectors.
+[[gnu::target("avx2")]] void RotatePixelsInPlaceWide(uint8_t* pixels, size_t count)
+{
+    RotatePixelsInPlace(pixels, count);
+}
+
+/// The rotation, in the wider vectors when the processor has them (chosen at the call, not by a resolver the
+/// loader runs: sanitizer runtimes are not up then).
+void RotateRGBAIntoARGB(uint8_t* pixels, size_t count)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        RotatePixelsInPlaceWide(pixels, count);
+    else
+        RotatePixelsInPlace(pixels, count);
 }
 } // namespace
 
