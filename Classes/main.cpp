@@ -33,6 +33,7 @@
 #ifdef QUARN_PLAYER_CHECKS
 #include <cinttypes>
 
+#include "Classes/Tests/PlayerChecks/MonitorReadBack.h"
 #include "Classes/Tests/PlayerChecks/PlayerChecksImage.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
@@ -134,12 +135,14 @@ void InstallPhysics2DStepCheck()
 /// The test tree's player counts the draws each camera of the first frame sends to GL, from one
 /// camera's pre-render to the next, and logs them.
 GLCallCounter* gFirstFrameDraws = nullptr;
+/// The first frame's cameras: the monitor's, the main and the map camera.
+constexpr int kCountedCameras = 3;
 std::string gCountedCamera;
 int gCountedCameras = 0;
 
 void CountCameraDraws(Camera* camera)
 {
-    if (gCountedCameras > 2)
+    if (gCountedCameras > kCountedCameras)
         return;
     if (gFirstFrameDraws != nullptr)
         ConsolePrintf("draws: %s %d\n", gCountedCamera.c_str(),
@@ -150,7 +153,7 @@ void CountCameraDraws(Camera* camera)
             gFirstFrameDraws = new GLCallCounter(device->GetDispatch().gl);
     GLCallCounter::Reset();
     gCountedCamera = camera != nullptr ? camera->GetName() : "";
-    if (++gCountedCameras > 2)
+    if (++gCountedCameras > kCountedCameras)
     {
         delete gFirstFrameDraws;
         gFirstFrameDraws = nullptr;
@@ -223,6 +226,7 @@ int main(int argc, char** argv)
 #ifdef QUARN_PLAYER_CHECKS
     InstallPhysics2DStepCheck();
     InstallCameraDrawCount();
+    PlayerChecks::InstallMonitorReadBack();
 #endif
     // The scripting runtime's start registers the bindings, then the engine API's image (whose sealing binds
     // its internal calls), before it opens the assemblies the data names.

@@ -1,6 +1,11 @@
 #include "Runtime/Textures/Cubemap.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Gfx/Async/AsyncUploadManager.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
@@ -69,6 +74,33 @@ void Cubemap::UploadToDevice(bool force)
     device.SetTextureName(m_TexID, GetName());
     if (!m_IsReadable)
         ReleaseTextureData();
+}
+
+bool Cubemap::StreamedPayloadAgrees() const
+{
+    if (!Texture2D::StreamedPayloadAgrees())
+        return false;
+    const uint64_t block = uint64_t(m_TexData->GetImageSize()) * uint64_t(m_TexData->GetImageCount());
+    return GetGLWidth() == GetGLHeight() && m_TexData->GetImageCount() == 6 &&
+           m_TexData->GetWidth() == m_TexData->GetHeight() &&
+           block <= uint64_t(std::numeric_limits<int32_t>::max());
+}
+
+void Cubemap::FillAsyncUploadRequest(AsyncUploadRequest& request)
+{
+    const int32_t faceSize = int32_t(m_TexData->GetImageSize());
+    request.imageDataSize = faceSize * m_TexData->GetImageCount();
+    request.faceDataSize = faceSize;
+    request.imageCount = 1;
+    request.width = GetGLWidth();
+    request.height = GetGLHeight();
+    request.mainImage = request.secondImage = AsyncUploadRequest::ImageDesc();
+    request.secondTextureID = 0;
+    m_TextureSettings.m_WrapMode = 1;
+    constexpr uint32_t kDimensionBits = 0xFu << 14, kWrapBits = 0x3u << 25, kConvertBits = 0x3u << 29;
+    request.flags = (request.flags & ~(0xFFu | kDimensionBits | kWrapBits | kConvertBits)) |
+                    uint32_t(GetMipmapCount() & 0xFF) | uint32_t(kTexDimCube) << 14 | 1u << 25;
+    SetTexelSize(1.0f / float(std::max(GetGLWidth(), 1)), 1.0f / float(std::max(GetGLHeight(), 1)));
 }
 
 void Cubemap::RebuildMipmaps()

@@ -29,8 +29,14 @@ public:
     /// not hold six square faces is refused (logged).
     void UploadToDevice(bool force) override;
     void RebuildMipmaps() override;
+    /// The six faces as one cube upload of the whole block, clamped; never converted or padded.
+    void FillAsyncUploadRequest(AsyncUploadRequest& request) override;
 
     const std::vector<PPtr<Texture2D>>& GetSourceTextures() const { return m_SourceTextures; }
+
+protected:
+    /// Texture2D's checks, and a storage of six square faces whose block a cube upload can address.
+    bool StreamedPayloadAgrees() const override;
 
 private:
     std::vector<PPtr<Texture2D>> m_SourceTextures;

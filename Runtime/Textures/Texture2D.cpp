@@ -607,7 +607,9 @@ void Texture2D::LoadStreamedPayload()
     }
     const uint64_t expected = uint64_t(m_TexData->GetImageSize()) * uint64_t(m_TexData->GetImageCount());
     FileHandle file;
-    if (m_StreamData.size != expected || m_TexData->GetDataSize() < expected || !file.Open(path, 0) ||
+    // Resolved against the data folder, as the queued read is.
+    const auto absolute = GetFileSystem().ToAbsolutePath(path);
+    if (m_StreamData.size != expected || m_TexData->GetDataSize() < expected || !file.Open(absolute.c_str(), 0) ||
         file.ReadAt(m_StreamData.offset, m_TexData->GetData(), expected) != expected)
     {
         ErrorStringObject(FormatString("Texture '%s' could not read its streamed payload from '%s'", GetName(), path),

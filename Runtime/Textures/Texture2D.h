@@ -128,7 +128,7 @@ protected:
     /// Reads the payload a streamed texture names, when its path stays inside the data folder.
     void LoadStreamedPayload();
     /// The path stays inside the data folder and the stated size is the storage's images.
-    bool StreamedPayloadAgrees() const;
+    virtual bool StreamedPayloadAgrees() const;
     /// Registers the texture IDs, waits until the queued upload is done and drops the CPU storage.
     void WaitForStreamedUpload();
 

@@ -23,6 +23,7 @@
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/Levels/SceneMeshes.h"
+#include "Tools/DataBuilder/Levels/SceneMonitor.h"
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
@@ -72,8 +73,15 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const SceneSpriteObjects sprites = checkScene ? SceneSpriteObjects(SceneSpriteObjects::CheckPair{}, &*art)
                                                   : SceneSpriteObjects(physics, joints, art ? &*art : nullptr);
     const SceneMeshObjects meshes;
+    const SceneMonitorObjects monitor;
+    // The reflection is an asset of the art's shared assets file.
+    if (RenderSettings* settings = rendering.GetSettings(); settings != nullptr && options.art)
+        monitor.SetReflection(*settings);
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
-                   joints.IsValid() && sprites.IsValid() && (!art || art->IsValid()) && meshes.IsValid();
+                   joints.IsValid() && sprites.IsValid() && (!art || art->IsValid()) && meshes.IsValid() &&
+                   monitor.IsValid();
+    // The signpost shows the monitor's render texture and its triangle in a tint.
+    written = written && monitor.DressSignpost(FindBuilderGameObject(meshes.GetGameObjects(), "Signpost"));
     // The main camera follows the hero.
     written = written && (checkScene || ParentBuilderGameObject(cameras.FindGameObject("Main Camera"),
                                                                 physics.FindGameObject("Hero")));
@@ -190,11 +198,16 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     sprites.ReferToSprites(level, levelExternals);
                     const int64_t afterSprites = sprites.AddSceneObjects(level, afterAudio);
                     meshes.ReferToAssets(level, levelExternals);
-                    meshes.AddSceneObjects(level, afterSprites);
+                    const int64_t afterMeshes = meshes.AddSceneObjects(level, afterSprites);
+                    monitor.ReferToAssets(level, sharedFileID);
+                    monitor.AddSceneObjects(level, afterMeshes);
                 }
                 physics.AddMaterials(shared);
                 if (options.art)
+                {
                     meshes.AddAssets(shared, sharedExternals);
+                    monitor.AddAssets(shared, sharedExternals);
+                }
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
             if (scene == 0 && art)

@@ -1,8 +1,9 @@
 // Compares a frame the player wrote with its golden image (each channel within 2) and checks the pixels that
 // follow from the first scene whatever moves in it: the hero's body in the middle, as the main camera hangs
-// below the hero, drawn untinted and opaque. Usage: QuarnFrameGoldenCompare <frame.png> <golden name>
+// below the hero, drawn untinted and opaque, and in the map camera's box the signpost's tinted triangles and
+// its board showing the monitor's close-up. Usage: QuarnFrameGoldenCompare <frame.png> <golden name>
 // [<fx>,<fy>=<r>,<g>,<b>]...; pixels given so (at fractions of the frame, y from the bottom) are checked instead
-// of the hero's. Exit status 0 on a match.
+// of the level's. Exit status 0 on a match.
 #include <png.h>
 
 #include <cstdio>
@@ -97,6 +98,16 @@ int main(int argc, char** argv)
         const int rope[3] = {139, 92, 46};
         ok = PixelAtIs(rgba, width, height, 971, 502, hills, 4) && ok;
         ok = PixelAtIs(rgba, width, height, 890, 520, rope, 3) && ok;
+        // The signpost's arrow tip and post: their vertex colours through the default white texture times the
+        // tint (1, 0.55, 0.2) of their material, which sets no texture.
+        const int tip[3] = {214, 97, 22};
+        const int post[3] = {112, 42, 8};
+        ok = PixelAtIs(rgba, width, height, 875, 510, tip, 3) && ok;
+        ok = PixelAtIs(rgba, width, height, 864, 501, post, 3) && ok;
+        // The board shows the monitor's close-up of the hero's start, live: in the first frame the hero's body
+        // is in its middle.
+        if (std::string(argv[2]) == "level0-frame-1")
+            ok = PixelAtIs(rgba, width, height, 864, 509, heroBody, 4) && ok;
     }
     const std::string difference = CompareWithGolden(argv[2], rgba, width, height, 2);
     if (!difference.empty())

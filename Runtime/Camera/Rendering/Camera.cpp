@@ -77,6 +77,18 @@ bool ProvideWorldToCamera(Matrix4x4f& worldToCamera)
     return true;
 }
 
+void AddFilterToCamera(Object& camera, const ImageFilter& filter)
+{
+    if (auto* c = dynamic_cast<Camera*>(&camera))
+        c->AddImageFilter(filter);
+}
+
+void RemoveFilterFromCamera(Object& camera, const ImageFilter& filter)
+{
+    if (auto* c = dynamic_cast<Camera*>(&camera))
+        c->RemoveImageFilter(filter);
+}
+
 bool ProvideLineCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
 {
     if (camera == nullptr)
@@ -338,6 +350,8 @@ void Camera::InitializeClass()
     SetBackBufferViewportHook(&CurrentCameraBackBufferViewport);
     static const CameraRegistryHooks hooks{&DescribeRegisteredCamera};
     CameraRegistry::SetHooks(&hooks);
+    static const CameraImageFilterHooks filterHooks{&AddFilterToCamera, &RemoveFilterFromCamera};
+    SetCameraImageFilterHooks(&filterHooks);
 }
 
 void Camera::CleanupClass()
@@ -349,6 +363,7 @@ void Camera::CleanupClass()
     SetRenderTextureReleasedHook(nullptr);
     SetBackBufferViewportHook(nullptr);
     CameraRegistry::SetHooks(nullptr);
+    SetCameraImageFilterHooks(nullptr);
     GetCameraRegistry().ClearCameras();
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -19,6 +20,8 @@ struct CullResults;
 struct RenderLoop;
 struct SceneCullingParameters;
 struct ShaderPassContext;
+
+class ImageFilters;
 
 class Camera : public Behaviour
 {
@@ -57,6 +60,7 @@ public:
     uint32_t GetClearFlags() const { return m_ClearFlags; }
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
     InstanceID GetTargetTextureID() const { return m_TargetTexture.GetInstanceID(); }
+    RenderTexture* GetTargetTexture() const { return m_TargetTexture; }
     int32_t GetRenderingPath() const { return m_RenderingPath; }
 
     void SetNear(float value) { m_NearClip = value; }
@@ -157,6 +161,28 @@ public:
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
 
+    // Image filters: the render loop's chains, and the targets the camera renders into for them.
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
+    ImageFilters& GetImageFilters();
+    /// Renders into an intermediate target: with image filters, unless multisampled render textures and the
+    /// quality level's anti-aliasing give the camera one of their own.
+    bool NeedsIntermediateTarget();
+    /// The anti-aliasing of the intermediate target: the target texture's when it has one and the device
+    /// multisamples render textures, else 1.
+    int GetIntermediateAntiAliasing() const;
+    /// Whether the scene goes straight into the back buffer (no intermediate and no target texture).
+    bool RendersStraightToBackBuffer();
+    /// HDR asked for, the device's default HDR format renderable and no quality anti-aliasing.
+    bool ResolveHDR() const;
+    /// What the camera draws into during its render (an image filters' temporary, or its target texture);
+    /// the target texture outside a render.
+    RenderTexture* GetCurrentTargetTexture() const;
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTarget = texture; }
+    /// The pixel rect when the camera draws into the back buffer or its own target, else the whole current
+    /// target.
+    Rectf GetTargetRect() const;
+
     /// A render texture's device surfaces are going away: a camera targeting it (created at run time) falls
     /// back to the back buffer with an error.
     void OnRenderTextureReleased(RenderTexture* texture);
@@ -200,6 +226,7 @@ private:
     Vector3f m_LastPosition;
     Vector3f m_Velocity;
     RenderLoop* m_RenderLoop = nullptr;
+    RenderTexture* m_CurrentTarget = nullptr;
 };
 
 /// The registry's current camera; null when none is set or it no longer exists.

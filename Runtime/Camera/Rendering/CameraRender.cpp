@@ -1,15 +1,19 @@
 // Rendering one culled camera: the re-entry guard, the script notices around the render, the target, viewport,
-// matrices and shader globals of the pass, the clear, the scene render loop and the render-object pass.
+// matrices and shader globals of the pass (drawing into the image filters' first temporary when the camera
+// has filters), the clear, the scene render loop, the render-object pass and the final image filters.
 #include <cmath>
 
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
+#include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
@@ -70,7 +74,7 @@ void Camera::Clear(bool colorOnly)
     }
     const float rgba[4] = {color.r, color.g, color.b, color.a};
     // The scissor keeps the clear inside the camera's rectangle: one device clear per camera.
-    device.SetScissorRect(FlipScreenRectForDevice(device, RoundRectToInt(GetPixelRect())));
+    device.SetScissorRect(FlipScreenRectForDevice(device, RoundRectToInt(GetTargetRect())));
     device.Clear(mask, rgba, 1.0f, 0);
     device.DisableScissor();
 }
@@ -78,15 +82,36 @@ void Camera::Clear(bool colorOnly)
 float Camera::PrepareRenderPass(ShaderPassContext& context, uint32_t flags)
 {
     GfxDevice& device = GetGfxDevice();
-    const RenderTexture* target = m_TargetTexture;
+    RenderTexture* target = m_TargetTexture;
+    ImageFilters& filters = GetImageFilters();
+    if ((flags & 4u) != 0)
+        filters.Prepare(NeedsIntermediateTarget(), ResolveHDR(), GetIntermediateAntiAliasing());
+    RenderTexture* current = nullptr;
+    if (!RendersStraightToBackBuffer())
+    {
+        if ((flags & 16u) != 0)
+            current = filters.GetCurrentOutput();
+        else if ((current = filters.GetFirstTemporary()) != nullptr && target != nullptr &&
+                 (m_ClearFlags == 3 || m_ClearFlags == 4) && (flags & 128u) == 0)
+            BlitCopy(target, current); // what is drawn over keeps the target's old contents
+    }
+    if (current == nullptr)
+        current = target;
     if ((flags & 2u) != 0)
     {
-        if (target != nullptr)
-            RenderTexture::SetActive(const_cast<RenderTexture*>(target), 0, -1, 0);
+        if (current != nullptr && (!GetGraphicsCaps().hasRenderTextures || !current->Create()))
+            current = nullptr;
+        m_CurrentTarget = current;
+        if (current != nullptr)
+            RenderTexture::SetActive(current, 0, -1, 0);
         else if (const GfxDeviceCreationServices& services = GetGfxDeviceCreationServices(); services.activateBackBuffer)
             services.activateBackBuffer();
-        device.SetViewport(FlipScreenRectForDevice(device, RoundRectToInt(GetPixelRect())));
+        const RenderSurfaceBase* color = device.GetActiveRenderColorSurface(0).object;
+        const Rectf viewport = color == nullptr || color->backBuffer != 0 ? GetPixelRect() : GetTargetRect();
+        device.SetViewport(FlipScreenRectForDevice(device, RoundRectToInt(viewport)));
     }
+    else
+        m_CurrentTarget = current;
     const Matrix4x4f worldToCamera = GetWorldToCameraMatrix();
     const Matrix4x4f projection = GetProjectionMatrix();
     device.SetProjectionMatrix(projection);
@@ -143,8 +168,13 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, uint32_t f
     if (notify)
         SendNativeMessage(kOnPostRender, none);
     const bool live = (flags & 1u) != 0 || GetEnabled();
-    if (live && results.replacementShader == nullptr)
-        GetCameraRegistry().InvokeRenderObjectCallbacks(&InvokeRenderObjectBehaviour);
+    if (live)
+    {
+        if (results.replacementShader == nullptr)
+            GetCameraRegistry().InvokeRenderObjectCallbacks(&InvokeRenderObjectBehaviour);
+        RenderImageEffects(GetRenderLoop(), m_TargetTexture, false);
+    }
+    m_CurrentTarget = m_TargetTexture;
     m_IsRendering = false;
     results.SyncJobs();
     ReleaseBuiltinTextures(GetRenderLoop());

@@ -1,6 +1,7 @@
 // Streamed textures: the loading thread queues the payload's read and upload, the asynchronous upload manager
 // reads it on the file-reader thread and uploads it (directly, or as the scaled and padded device-sized
-// copies its conversion job makes), and AwakeAfterLoad waits for it and leaves no CPU pixels behind.
+// copies its conversion job makes), and AwakeAfterLoad waits for it and leaves no CPU pixels behind. A cube
+// map's payload goes up as one cube of six faces.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -23,6 +24,7 @@
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -49,12 +51,24 @@ public:
     {
         uploads.push_back({id, dataSize, width, height, format, mipCount, std::vector<uint8_t>(data, data + dataSize)});
     }
-    void SetTextureParams(TextureID id, TextureDimension, TextureFilterMode, TextureWrapMode, int, float, bool,
-                          TextureColorSpace, int) override
+    void UploadTextureCube(TextureID id, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           TextureFormat format, int mipCount, uint32_t, TextureColorSpace) override
+    {
+        cubes.push_back({id, dataSize, size, size, format, mipCount, std::vector<uint8_t>(data, data + dataSize)});
+        faceSizes.push_back(faceDataSize);
+    }
+    void SetTextureParams(TextureID id, TextureDimension dimension, TextureFilterMode, TextureWrapMode wrap, int,
+                          float, bool, TextureColorSpace, int) override
     {
         params.push_back(id);
+        paramDimensions.push_back(dimension);
+        paramWraps.push_back(wrap);
     }
     std::vector<StreamedUpload> uploads;
+    std::vector<StreamedUpload> cubes;
+    std::vector<int> faceSizes;
+    std::vector<TextureDimension> paramDimensions;
+    std::vector<TextureWrapMode> paramWraps;
     std::vector<TextureID> params;
 };
 
@@ -119,6 +133,48 @@ protected:
         Texture2D::CleanupClass();
     }
 
+    Cubemap* MakeCube()
+    {
+        auto* cube = new Cubemap(kMemBaseObject, kCreateObjectDefault);
+        textures.push_back(cube);
+        return cube;
+    }
+
+    /// The stored fields of `shape` up to its image data, then the streamed payload's (offset, size, path).
+    template <class T>
+    static std::vector<uint8_t> StreamedForm(T& shape, uint32_t offset, uint32_t size, const std::string& path)
+    {
+        std::vector<uint8_t> stored = WriteStream(shape);
+        stored.resize(60);
+        auto push = [&](uint32_t value) {
+            const size_t at = stored.size();
+            stored.resize(at + 4);
+            std::memcpy(&stored[at], &value, 4);
+        };
+        push(0);
+        push(offset);
+        push(size);
+        push(uint32_t(path.size()));
+        stored.insert(stored.end(), path.begin(), path.end());
+        while (stored.size() % 4 != 0)
+            stored.push_back(0);
+        return stored;
+    }
+
+    /// A cube map read with the fields of `shape` (a cube map, or a one-image texture of the same side) and a
+    /// streamed payload; its six (null) source textures follow.
+    template <class T> Cubemap* ReadStreamedCube(T& shape, uint32_t offset, uint32_t size, const std::string& path)
+    {
+        std::vector<uint8_t> stored = StreamedForm(shape, offset, size, path);
+        Cubemap* empty = MakeCube();
+        const std::vector<uint8_t> whole = WriteStream(*empty);
+        constexpr size_t kSourceTexturesBytes = 4 + 6 * 12;
+        stored.insert(stored.end(), whole.end() - ptrdiff_t(kSourceTexturesBytes), whole.end());
+        Cubemap* cube = MakeCube();
+        ReadStream<StreamBinaryReader>(stored, *cube);
+        return cube;
+    }
+
     Texture2D* Make()
     {
         textures.push_back(new Texture2D(kMemBaseObject, kCreateObjectDefault));
@@ -142,21 +198,7 @@ protected:
     {
         Texture2D* shape = Make();
         EXPECT_TRUE(shape->Reinitialize(width, height, format, flags, 1, -1, 0));
-        std::vector<uint8_t> stored = WriteStream(*shape);
-        // The fields up to the image data, no inline bytes, then the streamed payload.
-        stored.resize(60);
-        auto push = [&](uint32_t value) {
-            const size_t at = stored.size();
-            stored.resize(at + 4);
-            std::memcpy(&stored[at], &value, 4);
-        };
-        push(0);
-        push(offset);
-        push(size);
-        push(uint32_t(path.size()));
-        stored.insert(stored.end(), path.begin(), path.end());
-        while (stored.size() % 4 != 0)
-            stored.push_back(0);
+        const std::vector<uint8_t> stored = StreamedForm(*shape, offset, size, path);
         Texture2D* texture = Make();
         ReadStream<StreamBinaryReader>(stored, *texture);
         return texture;
@@ -284,6 +326,55 @@ TEST_F(Texture2DStreaming, RefusedAndFailedPayloadsUploadNothing)
     shortFile->AwakeAfterLoad(0);
     EXPECT_NE(Printed().find("async texture load: failed to load"), std::string::npos) << Printed();
     EXPECT_EQ(shortFile->GetTextureData(), nullptr);
+    EXPECT_TRUE(device.uploads.empty());
+}
+
+// A streamed cube map goes up as one cube of its whole block (six faces with their mips), clamped whatever
+// wrap mode it was stored with; stored data of one face is not queued, and its read is refused rather than
+// sent as six faces.
+TEST_F(Texture2DStreaming, ACubemapPayloadUploadsItsSixFacesAsOneClampedCube)
+{
+    const uint32_t faceSize = uint32_t(ComputeFullMipChainSize(4, 4, kTexFormatRGBA32));
+    const std::vector<uint8_t> pixels = Pattern(faceSize * 6);
+    WritePayload(pixels, 8);
+    Cubemap* shape = MakeCube();
+    ASSERT_TRUE(shape->Reinitialize(4, 4, kTexFormatRGBA32, kTexture2DMipChain, 6, -1, 0));
+    shape->SetWrapMode(0);
+    Cubemap* cube = ReadStreamedCube(*shape, 8, faceSize * 6, file);
+    ASSERT_NE(cube->GetTextureData(), nullptr);
+    ASSERT_EQ(cube->GetImageCount(), 6);
+    EXPECT_EQ(cube->GetWrapMode(), 0);
+
+    AwakeOnAnotherThread(*cube);
+    ASSERT_NE(cube->GetAsyncUploadHandle().request, nullptr);
+    cube->AwakeAfterLoad(0);
+    EXPECT_TRUE(device.uploads.empty()) << "no face goes up as a 2D texture";
+    ASSERT_EQ(device.cubes.size(), 1u);
+    const StreamedUpload& upload = device.cubes[0];
+    EXPECT_EQ(upload.id, cube->GetTextureID());
+    EXPECT_EQ(upload.dataSize, int(faceSize * 6));
+    EXPECT_EQ(device.faceSizes[0], int(faceSize));
+    EXPECT_EQ(upload.width, 4);
+    EXPECT_EQ(upload.mipCount, 3);
+    EXPECT_EQ(upload.bytes, pixels);
+    EXPECT_EQ(device.paramDimensions, (std::vector<TextureDimension>{kTexDimCube}));
+    EXPECT_EQ(device.paramWraps, (std::vector<TextureWrapMode>{1}));
+    EXPECT_EQ(cube->GetWrapMode(), 1);
+    EXPECT_EQ(cube->GetTextureData(), nullptr);
+    EXPECT_EQ(Printed(), "");
+
+    device.cubes.clear();
+    Texture2D* oneFace = Make();
+    ASSERT_TRUE(oneFace->Reinitialize(4, 4, kTexFormatRGBA32, kTexture2DMipChain, 1, -1, 0));
+    TextureLogCapture log;
+    Cubemap* flat = ReadStreamedCube(*oneFace, 8, faceSize, file);
+    ASSERT_EQ(flat->GetImageCount(), 1);
+    AwakeOnAnotherThread(*flat);
+    EXPECT_EQ(flat->GetAsyncUploadHandle().request, nullptr);
+    flat->AwakeAfterLoad(0);
+    EXPECT_TRUE(log.Contains("GetGLWidth() != GetGLHeight() || GetImageCount() != 6"))
+        << ::testing::PrintToString(TextureLogCapture::Messages());
+    EXPECT_TRUE(device.cubes.empty());
     EXPECT_TRUE(device.uploads.empty());
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class Object;
+class RenderSettings;
 class SerializedFileWriter;
 
 class SceneRenderingObjects
@@ -16,9 +17,11 @@ public:
     SceneRenderingObjects& operator=(const SceneRenderingObjects&) = delete;
 
     bool IsValid() const { return m_Settings != nullptr; }
+    /// The settings the scene stores, for the other object sets to complete; null when not made.
+    RenderSettings* GetSettings() const { return m_Settings; }
     /// The render settings at `firstPathID`; the next free path ID.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
 
 private:
-    Object* m_Settings = nullptr;
+    RenderSettings* m_Settings = nullptr;
 };

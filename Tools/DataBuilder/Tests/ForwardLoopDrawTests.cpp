@@ -1,14 +1,17 @@
 // The scene render loop and the forward loop on the GL device with the built-in coloured shader: test
 // renderers drawing quads are culled, split into the opaque and transparent lists by their material's queue
 // (2500 opaque, 2501 transparent), sorted by sorting layer and order, batched and drawn; the frame is checked
-// against its golden image and pixel by pixel where the colours follow from the quads.
+// against its golden image and pixel by pixel where the colours follow from the quads. A camera with image
+// filters draws into their temporaries and the filters hand the image on into its target.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Gfx/Device/GfxBuffer.h"
@@ -19,6 +22,7 @@
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
+#include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
@@ -32,8 +36,8 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Shaders/Assets/Material.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
@@ -390,5 +394,152 @@ TEST_F(ForwardLoopDraw, MeshRenderersDrawThroughTheirNodesOneDrawPerSubMeshAndMa
     }
     ExpectColour(At(pixels, -1.5f, 0), 0, 0, 0);
     ExpectColour(At(pixels, 1.5f, 0), 0, 0, 0);
+}
+
+/// The filters' tints: each filter copies its source and lays a half-transparent colour over it.
+Quarn::Material* gOpaqueTint = nullptr;
+Quarn::Material* gFinalTint = nullptr;
+std::vector<Object*> gFilterSources;
+
+void TintedCopy(Quarn::Material* tint, Object* source, Object* destination)
+{
+    gFilterSources.push_back(source);
+    auto* into = dynamic_cast<RenderTexture*>(destination);
+    BlitCopy(dynamic_cast<Texture*>(source), into);
+    GraphicsBlit(nullptr, into, *tint, -1, true, -1);
+}
+void OpaqueTintFilter(Behaviour*, Object* source, Object* destination)
+{
+    TintedCopy(gOpaqueTint, source, destination);
+}
+void FinalTintFilter(Behaviour*, Object* source, Object* destination)
+{
+    TintedCopy(gFinalTint, source, destination);
+}
+
+class CameraFilterDraw : public ForwardLoopDraw
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLoopDraw::SetUp();
+        if (GetTempRenderTexturePool() == nullptr)
+        {
+            InstallTempRenderTextureOps();
+            CreateTempRenderTexturePool();
+            m_OwnPool = true;
+        }
+        gOpaqueTint = Tint(ColorRGBA{0, 0, 1, 0.5f});
+        gFinalTint = Tint(ColorRGBA{1, 1, 1, 0.5f});
+        gFilterSources.clear();
+    }
+    void TearDown() override
+    {
+        CleanupBlitCopyMaterial();
+        if (m_OwnPool)
+        {
+            GetTempRenderTexturePool()->Cleanup();
+            DestroyTempRenderTexturePool();
+        }
+        ForwardLoopDraw::TearDown();
+    }
+    /// A material over the coloured shader blending `colour` over whatever is there, whatever the depth.
+    Quarn::Material* Tint(const ColorRGBA& colour)
+    {
+        Quarn::Material* material = Quarn::Material::CreateMaterial(m_Shader, 0);
+        const auto set = [&](const char* name, float value) {
+            FastPropertyName property;
+            property.Init(name);
+            material->SetFloat(property, value);
+        };
+        set("_ZTest", 8.0f);
+        set("_ZWrite", 0.0f);
+        FastPropertyName color;
+        color.Init("_Color");
+        material->SetColor(color, colour);
+        return material;
+    }
+    /// The red opaque quad in front on the left, the green transparent one behind it across the middle.
+    void MakeScene()
+    {
+        const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255};
+        ASSERT_NE(Quad(2000, 0, 0, -4, -4, 0, 4, red), nullptr);
+        QuadRenderer* behind = Quad(3000, 0, 0, -2, -1, 2, 1, green);
+        ASSERT_NE(behind, nullptr);
+        static_cast<Quarn::Transform*>(behind->GetGameObject().FindTransform())->SetLocalPosition({0, 0, 1});
+    }
+    static int Draws()
+    {
+        return GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawArrays");
+    }
+    bool m_OwnPool = false;
+};
+
+// The opaque filter tints what the opaque objects left (blue over it), the transparent quad is drawn after it
+// against the scene's depth (hidden behind the red quad), and the final filter tints everything (white over it)
+// into the camera's target.
+TEST_F(CameraFilterDraw, OpaqueFiltersRunBeforeTheTransparentObjectsAndTheFinalOnesIntoTheTarget)
+{
+    MakeScene();
+    Render(); // the programs' first use is not counted
+    AddCameraImageFilter(*m_Camera, ImageFilter{m_Camera, &OpaqueTintFilter, false, true});
+    AddCameraImageFilter(*m_Camera, ImageFilter{m_Camera, &FinalTintFilter, false, false});
+    ASSERT_EQ(m_Camera->GetImageFilters().GetOpaqueFilters().size(), 1u);
+    ASSERT_EQ(m_Camera->GetImageFilters().GetFilters().size(), 1u);
+    EXPECT_TRUE(m_Camera->NeedsIntermediateTarget());
+    std::vector<uint8_t> pixels;
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        pixels = Render();
+        // Two quads, and a copy and a tint per filter. The camera clears its temporary; each filter's destination
+        // gives up its old contents, which this device does by clearing it when it is bound.
+        EXPECT_EQ(Draws(), 6);
+        EXPECT_EQ(GLCallCounter::Count("glClear"), 3);
+    }
+    ASSERT_EQ(gFilterSources.size(), 2u);
+    EXPECT_NE(gFilterSources[0], m_Target);
+    EXPECT_NE(gFilterSources[1], m_Target);
+    EXPECT_NE(gFilterSources[0], gFilterSources[1]) << "the final chain reads what the opaque one wrote";
+    EXPECT_STREQ(gFilterSources[0]->GetName(), "ImageEffects Temp");
+
+    // background black: blue half over it, then white half: (128, 128, 191)
+    ExpectColour(At(pixels, 4, 3), 128, 128, 191);
+    ExpectColour(At(pixels, -3, 3), 191, 128, 191);    // red, tinted twice
+    ExpectColour(At(pixels, -1, 0), 191, 128, 191);    // the green quad behind the red one is hidden
+    ExpectColour(At(pixels, 1, 0), 128, 255, 128);     // green, drawn after the opaque tint
+    EXPECT_EQ(CompareWithGolden("camera-image-filters", pixels, kSize, kSize, 2), "");
+
+    // Removed again, the camera draws straight into its target: no temporaries, no copies.
+    RemoveCameraImageFilter(*m_Camera, ImageFilter{m_Camera, &OpaqueTintFilter, false, true});
+    RemoveCameraImageFilter(*m_Camera, ImageFilter{m_Camera, &FinalTintFilter, false, false});
+    EXPECT_FALSE(m_Camera->NeedsIntermediateTarget());
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        pixels = Render();
+        EXPECT_EQ(Draws(), 2);
+    }
+    ExpectColour(At(pixels, 4, 3), 0, 0, 0);
+    ExpectColour(At(pixels, -1, 0), 255, 0, 0);
+    ExpectColour(At(pixels, 1, 0), 0, 255, 0);
+}
+
+// One final filter writes straight into the target; the temporaries go back to the pool after each frame, so
+// frames after the first make none.
+TEST_F(CameraFilterDraw, ASingleFilterWritesTheTargetAndTheTemporariesAreReused)
+{
+    MakeScene();
+    AddCameraImageFilter(*m_Camera, ImageFilter{m_Camera, &FinalTintFilter, false, false});
+    Render();
+    const int32_t made = GetTempRenderTexturePool()->creationCounter;
+    std::vector<uint8_t> pixels;
+    for (int frame = 0; frame < 3; ++frame)
+        pixels = Render();
+    EXPECT_EQ(GetTempRenderTexturePool()->creationCounter, made);
+    EXPECT_TRUE(GetTempRenderTexturePool()->handedOut.empty());
+    ASSERT_EQ(gFilterSources.size(), 4u);
+    ExpectColour(At(pixels, 4, 3), 128, 128, 128);
+    ExpectColour(At(pixels, -1, 0), 255, 128, 128);
+    ExpectColour(At(pixels, 1, 0), 128, 255, 128); // the transparent quad was drawn before the filter
+    EXPECT_EQ(m_Camera->GetCurrentTargetTexture(), m_Target);
 }
 } // namespace

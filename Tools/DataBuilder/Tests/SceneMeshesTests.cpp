@@ -152,14 +152,17 @@ TEST_F(SceneMeshesBundle, TheSceneDrawsTheMeshesOnTheBackgroundAndHangsTheRopeFr
     const InstanceID material = GetPersistentManager().PathAndLocalIDToInstanceID(
         "sharedassets0.assets", SceneMeshObjects::kFirstMeshPathID + 2);
 
+    // The signpost is dressed by the monitor (its materials and its order in front of the hills).
     struct Case
     {
         const char* name;
         int64_t meshPathID;
         int materials;
+        int16_t sortingOrder;
+        bool colored;
     };
-    for (const Case& c : {Case{"Hills", SceneMeshObjects::kFirstMeshPathID, 1},
-                          Case{"Signpost", SceneMeshObjects::kFirstMeshPathID + 1, 2}})
+    for (const Case& c : {Case{"Hills", SceneMeshObjects::kFirstMeshPathID, 1, -5, true},
+                          Case{"Signpost", SceneMeshObjects::kFirstMeshPathID + 1, 2, -4, false}})
     {
         SCOPED_TRACE(c.name);
         auto* filter = ComponentOf<MeshFilter>(c.name, MeshFilter::kClassID);
@@ -169,9 +172,9 @@ TEST_F(SceneMeshesBundle, TheSceneDrawsTheMeshesOnTheBackgroundAndHangsTheRopeFr
         EXPECT_EQ(filter->GetSharedMesh(),
                   GetPersistentManager().PathAndLocalIDToInstanceID("sharedassets0.assets", c.meshPathID));
         EXPECT_EQ(renderer->GetSortingLayerID(), int32_t(SceneCameraObjects::kBackgroundLayerID));
-        EXPECT_EQ(renderer->GetSortingOrder(), -5);
+        EXPECT_EQ(renderer->GetSortingOrder(), c.sortingOrder);
         ASSERT_EQ(renderer->GetMaterialCount(), c.materials);
-        for (int i = 0; i < c.materials; ++i)
+        for (int i = 0; c.colored && i < c.materials; ++i)
             EXPECT_EQ(renderer->GetMaterialID(i), material);
     }
 

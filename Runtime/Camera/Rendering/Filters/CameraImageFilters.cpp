@@ -60,6 +60,29 @@ void DiscardStepDestination(RenderTexture* destination, RenderTexture* source)
     if (depth.object != nullptr && depth.object->backBuffer == 0 && !sourceDepth)
         device.DiscardContents(depth);
 }
+
+/// After a chain into a texture, what is drawn next keeps testing against the scene's depth: the chain's
+/// source depth goes under the active colour surface when the two match in size and samples.
+void KeepSceneDepth(RenderTexture* chainSource)
+{
+    if (chainSource == nullptr || !IsGfxDeviceCreated())
+        return;
+    RenderSurfaceBase* sceneDepth = chainSource->GetDepthSurface().object;
+    if (sceneDepth == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceBase* color = device.GetActiveRenderColorSurface(0).object;
+    const RenderSurfaceBase* depth = device.GetActiveRenderDepthSurface().object;
+    if (color == nullptr || depth == nullptr || depth == sceneDepth)
+        return;
+    if (depth->width != sceneDepth->width || depth->height != sceneDepth->height ||
+        depth->samples != sceneDepth->samples)
+        return;
+    RenderTexture* owner = RenderTexture::GetActive(0);
+    RenderSurfaceBase* colors[1] = {color};
+    RenderTexture* owners[1] = {owner};
+    RenderTexture::SetActiveSurfaces(1, colors, sceneDepth, owners, 0, -1, 0);
+}
 } // namespace camerafilters
 
 RenderTexture* GetImageFilterTemp(bool withDepth, bool hdr, int antiAliasing)
@@ -153,6 +176,7 @@ void ImageFilters::Render(RenderTexture* destination, bool needsIntermediate, bo
         source = GetSourceFor(needsIntermediate, straightToBackBuffer);
 
     const ChainState saved = gChain;
+    RenderTexture* const chainSource = source;
     gChain = ChainState{false, source, finalDestination};
     const std::vector<ImageFilter> list = opaquePass ? m_Opaque : m_Filters;
     RenderTexture* spare = nullptr;
@@ -208,6 +232,8 @@ void ImageFilters::Render(RenderTexture* destination, bool needsIntermediate, bo
         BlitCopy(source, destination);
         copied = true;
     }
+    if (!list.empty() && finalDestination != nullptr)
+        KeepSceneDepth(chainSource);
     if (!list.empty() || copied)
         m_Output = finalDestination;
     if (source != nullptr && source != m_First && source != m_Second && source != finalDestination)

@@ -90,6 +90,7 @@ void RenderScene(RenderLoop& loop, int renderPath, CullResults& results)
     loop.queueRangeEnd = kOpaqueQueueLimit + 1;
     RenderForwardObjects(loop, loop.opaqueObjects, true, renderPath, true);
     // The skybox draws for clear flags 1 only, from the render settings' material, which this system has not.
+    RenderImageEffects(loop, camera.GetTargetTexture(), true);
     loop.queueRangeStart = kOpaqueQueueLimit + 1;
     loop.queueRangeEnd = kQueueRangeEnd;
     RenderForwardObjects(loop, loop.transparentObjects, false, renderPath, false);

@@ -1,10 +1,12 @@
 // The scene render loop of one camera: turns the culling result into the opaque and transparent render object
 // lists (one record per visible renderer and material slot), runs the forward loop over each (the opaque one
-// clearing first) and keeps the built-in texture slots that the loops fill.
+// clearing first), runs the camera's image filters after the opaque objects and after everything, and keeps
+// the built-in texture slots that the loops fill.
 #pragma once
 
 #include <cstdint>
 
+#include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
@@ -59,6 +61,7 @@ struct RenderLoop
     int32_t queueRangeEnd = kQueueRangeEnd;
     dynamic_array<RenderObjectData> opaqueObjects{kMemDynamicArray};
     dynamic_array<RenderObjectData> transparentObjects{kMemDynamicArray};
+    ImageFilters imageFilters;
     static constexpr int kBuiltinTextureCount = 15;
     RenderTexture* builtinTextures[kBuiltinTextureCount] = {};
 };
@@ -70,6 +73,10 @@ void DestroyRenderLoop(RenderLoop* loop);
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results);
 /// The per-render entry: the lists, then the opaque forward run (clearing first) and the transparent run.
 void RenderScene(RenderLoop& loop, int renderPath, CullResults& results);
+
+/// The image-effect step: the opaque stage's filters (between the opaque and the transparent objects, after
+/// which the camera draws into their result) or the final ones into `target` (null: the back buffer).
+void RenderImageEffects(RenderLoop& loop, RenderTexture* target, bool opaqueStage);
 
 void SetBuiltinTexture(RenderLoop& loop, int index, RenderTexture* texture);
 /// Index 1 is the texture active on the device (null for the back buffer).

@@ -4,6 +4,8 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <cstring>
 #include <vector>
@@ -318,6 +320,38 @@ bool IsFloatReadType(GLenum type)
 {
     return type == GL_FLOAT || type == GL_HALF_FLOAT || type == GL_HALF_FLOAT_OES;
 }
+
+/// Turns RGBA pixels into ARGB where they lie: each pixel's bytes rotate by one.
+[[gnu::always_inline]] inline void RotatePixelsInPlace(uint8_t* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint32_t value;
+        std::memcpy(&value, pixels + i * 4, 4);
+        if constexpr (std::endian::native == std::endian::little)
+            value = value << 8 | value >> 24;
+        else
+            value = value >> 8 | value << 24;
+        std::memcpy(pixels + i * 4, &value, 4);
+    }
+}
+
+/// The same loop compiled for the wider vectors.
+[[gnu::target("avx2")]] void RotatePixelsInPlaceWide(uint8_t* pixels, size_t count)
+{
+    RotatePixelsInPlace(pixels, count);
+}
+
+/// The rotation, in the wider vectors when the processor has them (chosen at the call, not by a resolver the
+/// loader runs: sanitizer runtimes are not up then).
+void RotateRGBAIntoARGB(uint8_t* pixels, size_t count)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        RotatePixelsInPlaceWide(pixels, count);
+    else
+        RotatePixelsInPlace(pixels, count);
+}
 } // namespace
 
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
@@ -389,6 +423,13 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
          (image.format == kTexFormatRGBAHalf && level >= 6 && level <= 13 && readType == GL_FLOAT));
     if (direct)
         gl.glReadPixels(left, bottom, width, height, wantedFormat, wantedType, destination);
+    else if (image.format == kImageARGB32 && packed && readFormat == GL_RGBA && readType == GL_UNSIGNED_BYTE)
+    {
+        // GL has no ARGB read: the RGBA bytes land in the image itself and are rotated there, with no block
+        // of their own and no second copy.
+        gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+        RotateRGBAIntoARGB(destination, size_t(width) * size_t(height));
+    }
     else
     {
         // Read as 8-bit or float RGBA, then convert into the image. A target GL reads as floats is read as

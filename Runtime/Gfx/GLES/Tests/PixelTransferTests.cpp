@@ -194,6 +194,29 @@ TEST_F(PixelTransferGLES, ReadbackWritesOnlyInsideTheImage)
         }
     }
 }
+
+// An ARGB image gets each pixel's bytes in its own order, whether the read fills the whole image (read in place
+// and rotated there) or a part of it (converted from a block of its own).
+TEST_F(PixelTransferGLES, ARGBReadsPutAlphaFirstInWholeAndPartialImages)
+{
+    const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+    m_Device->Clear(1, color, 1.0f, 0);
+    const std::vector<uint8_t> argb{255, 51, 102, 153};
+    for (const int width : {4, 3})
+    {
+        SCOPED_TRACE(width);
+        std::vector<uint8_t> pixels(4 * 4 * 4, 0xEE);
+        ImageReference image(4, 4, 16, kImageARGB32, pixels.data());
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, width, 4, 0, 0));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                const uint8_t* p = pixels.data() + size_t(y * 16 + x * 4);
+                const std::vector<uint8_t> pixel(p, p + 4);
+                EXPECT_EQ(pixel, x < width ? argb : std::vector<uint8_t>(4, 0xEE)) << x << "," << y;
+            }
+    }
+}
 } // namespace
 
 namespace
