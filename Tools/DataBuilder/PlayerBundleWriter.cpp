@@ -10,6 +10,7 @@
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -54,6 +55,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const std::string data = bundle + "/Data";
     if (!MakeBuilderFolder(bundle) || !MakeBuilderFolder(data))
         return false;
+    // The scene's materials set their values by property name, and a name made before the registry exists
+    // would be queued for a registry start that outlives it.
+    InitPropertyNameRegistry();
 
     std::vector<Object*> made;
     // Outlives the scenes' behaviours, whose classes are found through it; stored as the bundle's.
