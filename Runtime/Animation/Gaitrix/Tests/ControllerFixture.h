@@ -77,9 +77,8 @@ inline void SetStateTree(gaitrix::memory::Allocator& allocator, gaitrix::StateCo
 
 /// States 0 Idle (clip 0), 1 Run (1D tree over clips 0 and 1), 2 Jump (clip 2); Idle -> Run when speed > 0.05,
 /// Run -> Idle when speed < 0.05, any state -> Jump on the trigger, Jump -> Idle on exit time 0.75.
-inline gaitrix::ControllerConstant* BuildController(gaitrix::memory::Allocator& allocator)
+inline void FillController(gaitrix::memory::Allocator& allocator, gaitrix::ControllerConstant* controller)
 {
-    auto* controller = NewRecord<gaitrix::ControllerConstant>(allocator);
     auto* values = NewRecord<gaitrix::ValueArrayConstant>(allocator);
     NewArray(allocator, values->m_Count, values->m_ValueArray,
              std::vector<gaitrix::ValueConstant>{{kSpeedID, 0, gaitrix::kFloatType, 0},
@@ -139,6 +138,12 @@ inline gaitrix::ControllerConstant* BuildController(gaitrix::memory::Allocator& 
     gaitrix::SelectorTransitionConstant* toIdle =
         NewPointerArray(allocator, entry->m_TransitionCount, entry->m_TransitionConstantArray, 1);
     toIdle->m_Destination = 0;
+}
+
+inline gaitrix::ControllerConstant* BuildController(gaitrix::memory::Allocator& allocator)
+{
+    auto* controller = NewRecord<gaitrix::ControllerConstant>(allocator);
+    FillController(allocator, controller);
     return controller;
 }
 } // namespace GaitrixControllerTests
