@@ -37,6 +37,8 @@ template <class Curve> void WidenRange(const std::vector<Curve>& curves, float& 
     }
 }
 
+AnimationClip::ClipChangedCallback g_ClipChanged = nullptr;
+
 void InitializeAnimationClipClass()
 {
     RegisterRenamedField(AnimationClip::kClassName, "m_UseCompression", "m_Compressed");
@@ -47,8 +49,43 @@ using namespace animationclip;
 
 AnimationClip::AnimationClip(MemoryLabel label, ObjectCreationMode mode) : Motion(label, mode) {}
 
+void AnimationClip::SetClipChangedCallback(ClipChangedCallback callback)
+{
+    g_ClipChanged = callback;
+}
+
+void AnimationClip::AddUser(AnimationClipUserNode& node)
+{
+    RemoveUser(node);
+    node.previous = m_Users.previous;
+    node.next = &m_Users;
+    m_Users.previous->next = &node;
+    m_Users.previous = &node;
+}
+
+void AnimationClip::RemoveUser(AnimationClipUserNode& node)
+{
+    if (node.previous == nullptr || node.next == nullptr)
+        return;
+    node.previous->next = node.next;
+    node.next->previous = node.previous;
+    node.previous = node.next = nullptr;
+}
+
+void AnimationClip::ReleaseBeforeDestroy()
+{
+    if (g_ClipChanged != nullptr)
+        g_ClipChanged(nullptr, m_Users);
+    while (m_Users.next != &m_Users)
+        RemoveUser(*m_Users.next);
+    Motion::ReleaseBeforeDestroy();
+}
+
 AnimationClip::~AnimationClip()
 {
+    // A user still linked must not keep pointing into the clip.
+    while (m_Users.next != &m_Users)
+        RemoveUser(*m_Users.next);
     ReleaseMuscleClip();
 }
 
@@ -107,6 +144,8 @@ void AnimationClip::AwakeAfterLoad(int32_t mode)
     if (const gaitrix::ClipMuscleConstant* muscleClip = GetMuscleClipConstant())
         CheckBindingsCoverCurves(m_ClipBindingConstant, gaitrix::ClipCurveCount(*muscleClip), GetName(),
                                  GetInstanceID());
+    if (g_ClipChanged != nullptr)
+        g_ClipChanged(this, m_Users);
 }
 
 void AnimationClip::SetName(const char* name)

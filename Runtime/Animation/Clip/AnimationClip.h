@@ -16,6 +16,15 @@
 
 struct CompressedAnimationCurve;
 
+/// A node of a clip's user list (the legacy states that play it): circular and doubly linked, the head in the
+/// clip.
+struct AnimationClipUserNode
+{
+    AnimationClipUserNode* previous = nullptr;
+    AnimationClipUserNode* next = nullptr;
+    Object* owner = nullptr;
+};
+
 /// Transfer option: a compressed clip's compressed rotation curves are neither written nor read.
 inline constexpr TransferInstructionFlags kSkipCompressedRotationCurves = TransferInstructionFlags(0x2000000);
 
@@ -33,8 +42,20 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     QUARN_DECLARE_OBJECT_TRANSFERS
 
-    /// Invalidates the range, checks the compiled curves and their bindings against each other.
+    /// Invalidates the range, checks the compiled curves and their bindings against each other, and calls the
+    /// clip-changed function with the clip and its users.
     void AwakeAfterLoad(int32_t mode) override;
+    /// Calls the clip-changed function with no clip and the users, then unlinks every user.
+    void ReleaseBeforeDestroy() override;
+
+    /// The one process-wide function clips call with (clip, users) after a load and (null, users) before they
+    /// go; null removes it.
+    using ClipChangedCallback = void (*)(AnimationClip* clip, AnimationClipUserNode& users);
+    static void SetClipChangedCallback(ClipChangedCallback callback);
+    /// The head of the user list; a user appends its node with AddUser and leaves with RemoveUser.
+    AnimationClipUserNode& GetUsers() { return m_Users; }
+    void AddUser(AnimationClipUserNode& node);
+    static void RemoveUser(AnimationClipUserNode& node);
     void SetName(const char* name) override;
 
     float GetAverageDuration() const override;
@@ -94,6 +115,7 @@ private:
     void RenameOldRootMotionCurves();
 
     gaitrix::memory::ChainedAllocator m_BlobAllocator{4096};
+    AnimationClipUserNode m_Users{&m_Users, &m_Users, nullptr};
     float m_SampleRate = 60;
     bool m_Compressed = false;
     bool m_UseHighQualityCurve = true;

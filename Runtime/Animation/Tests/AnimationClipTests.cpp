@@ -312,3 +312,38 @@ TEST_F(AnimationClipTest, ClipReferencesResolveToLiveClipsOnly)
     Object::DeleteObject(clip);
     EXPECT_EQ(static_cast<AnimationClip*>(PPtr<AnimationClip>(id)), nullptr) << "a deleted clip, nothing to load";
 }
+
+TEST_F(AnimationClipTest, UsersHearLoadsAndAreUnlinkedBeforeTheClipGoes)
+{
+    struct Heard
+    {
+        AnimationClip* clip;
+        int users;
+    };
+    static std::vector<Heard> heard;
+    heard.clear();
+    AnimationClip::SetClipChangedCallback([](AnimationClip* clip, AnimationClipUserNode& users) {
+        int count = 0;
+        for (AnimationClipUserNode* node = users.next; node != &users; node = node->next)
+            ++count;
+        heard.push_back({clip, count});
+    });
+    AnimationClip* clip = NewClip();
+    AnimationClipUserNode first, second;
+    clip->AddUser(first);
+    clip->AddUser(second);
+    EXPECT_EQ(clip->GetUsers().previous, &second) << "appended at the tail";
+    clip->AwakeAfterLoad(0);
+    AnimationClip::RemoveUser(first);
+    clip->AddUser(first);
+    clip->ReleaseBeforeDestroy();
+    AnimationClip::SetClipChangedCallback(nullptr);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].clip, clip);
+    EXPECT_EQ(heard[0].users, 2);
+    EXPECT_EQ(heard[1].clip, nullptr);
+    EXPECT_EQ(heard[1].users, 2);
+    EXPECT_EQ(first.next, nullptr);
+    EXPECT_EQ(second.previous, nullptr);
+    EXPECT_EQ(clip->GetUsers().next, &clip->GetUsers()) << "the list is empty";
+}
