@@ -2,6 +2,7 @@
 // makes it, written by the engine's writer, with copies cut short every 64 bytes and with one bit flipped
 // every 16 bytes.
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,9 +26,17 @@ int main(int argc, char** argv)
     const std::string path = folder + "/character";
     bool written = false;
     {
-        const CharacterClipObjects character;
-        const CharacterControllerObject controller(character.GetClips());
-        written = controller.Get() != nullptr && WriteTransferSeedFile(path, *controller.Get());
+        // The clips only need to exist: the controller stores references to them.
+        std::deque<AnimationClip> clips;
+        std::vector<AnimationClip*> pointers;
+        for (const CharacterClipObjects::ClipPlan& plan : CharacterClipObjects::Plans())
+        {
+            clips.emplace_back(kMemTempAlloc, kCreateObjectDefault);
+            clips.back().SetName(plan.name);
+            pointers.push_back(&clips.back());
+        }
+        AnimatorController controller(kMemTempAlloc, kCreateObjectDefault);
+        written = BuildCharacterController(controller, pointers) && WriteTransferSeedFile(path, controller);
     }
     if (written)
     {

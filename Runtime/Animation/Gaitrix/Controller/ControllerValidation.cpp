@@ -155,6 +155,9 @@ struct Checker
     {
         if (machine.m_StateCount != 0 && machine.m_DefaultState >= machine.m_StateCount)
             return Fail("the default state is out of range");
+        // One motion set per layer that plays the machine: a larger count would size memory on nothing.
+        if (machine.m_MotionSetCount > constant.m_LayerCount)
+            return Fail("a state machine has more motion sets than the controller has layers");
         for (uint32_t i = 0; i < machine.m_StateCount; ++i)
         {
             const StateConstant* state = machine.m_StateConstantArray[i].Get();
@@ -229,6 +232,8 @@ struct Checker
                 return Fail("a layer is missing");
             if (layer->m_StateMachineIndex >= constant.m_StateMachineCount)
                 return Fail("a layer's state machine index is out of range");
+            if (layer->m_StateMachineMotionSetIndex >= constant.m_StateMachineArray[layer->m_StateMachineIndex]->m_MotionSetCount)
+                return Fail("a layer's motion set index is out of range");
         }
         return true;
     }

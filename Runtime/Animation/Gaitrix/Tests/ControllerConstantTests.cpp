@@ -263,6 +263,8 @@ TEST(ControllerConstant, AnIndexOutOfRangeFailsTheCheckWithTheControllersName)
     } cases[] = {
         {"layer state machine", [](auto& c, auto&) { c.m_LayerArray[0]->m_StateMachineIndex = 1; }},
         {"default state", [&](auto& c, auto&) { machine(c).m_DefaultState = 3; }},
+        {"motion set count", [&](auto& c, auto&) { machine(c).m_MotionSetCount = 0xFFFFFFFFu; }},
+        {"layer motion set", [](auto& c, auto&) { c.m_LayerArray[0]->m_StateMachineMotionSetIndex = 1; }},
         {"transition destination", [&](auto& c, auto&) { state(c, 0).m_TransitionConstantArray[0]->m_DestinationState = 3; }},
         {"selector destination", [&](auto& c, auto&) { machine(c).m_AnyStateTransitionConstantArray[0]->m_DestinationState = 30001; }},
         {"selector transition", [&](auto& c, auto&) { machine(c).m_SelectorStateConstantArray[0]->m_TransitionConstantArray[0]->m_Destination = 9; }},
