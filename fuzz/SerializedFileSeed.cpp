@@ -33,6 +33,7 @@
 #include "Runtime/Physics2D/Joints/SpringJoint2D.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Source/AudioSource.h"
@@ -106,6 +107,8 @@ constexpr int64_t kMeshPathID = 170;
 /// Path IDs of an animation clip with every curve kind, a compiled clip, bindings and an event, and of the same
 /// clip compressed (220, 221).
 constexpr int64_t kAnimationClipPathID = 220;
+/// Path ID of an animator controller whose one state plays the first clip (230).
+constexpr int64_t kAnimatorControllerPathID = 230;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -178,6 +181,59 @@ AnimationClip* NewSeedClip(bool compressed, Object* sprite)
     clip->GetBindingConstant().genericBindings.push_back(faded);
     clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(sprite));
     return clip;
+}
+
+/// One layer, one state machine whose one state plays `clip` through a one-leaf blend tree, on a float parameter.
+AnimatorController* NewSeedController(AnimationClip* clip)
+{
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (controller == nullptr)
+        return nullptr;
+    controller->SetName("Seed/Controller");
+    gaitrix::memory::ChainedAllocator& blocks = controller->GetBlobAllocator();
+    gaitrix::ControllerConstant* constant = controller->GetOrCreateController();
+    auto make = [&blocks]<class T>(T*) { return new (blocks.Allocate(sizeof(T), 8)) T(); };
+    auto* values = make(static_cast<gaitrix::ValueArrayConstant*>(nullptr));
+    gaitrix::OffsetPtrArray<gaitrix::ValueConstant> entries(values->m_ValueArray, values->m_Count, &blocks);
+    entries.Resize(1);
+    entries[0] = {0x5EED, 0, gaitrix::kFloatType, 0};
+    constant->m_Values.Set(values);
+    constant->m_DefaultValues.Set(gaitrix::CreateValueArray(values, blocks));
+    gaitrix::OffsetPtrArray<gaitrix::OffsetPtr<gaitrix::LayerConstant>> layers(constant->m_LayerArray, constant->m_LayerCount, &blocks);
+    layers.Resize(1);
+    layers[0].Set(make(static_cast<gaitrix::LayerConstant*>(nullptr)));
+    layers[0]->m_DefaultWeight = 1;
+    gaitrix::OffsetPtrArray<gaitrix::OffsetPtr<gaitrix::StateMachineConstant>> machines(constant->m_StateMachineArray,
+                                                                                      constant->m_StateMachineCount, &blocks);
+    machines.Resize(1);
+    auto* machine = make(static_cast<gaitrix::StateMachineConstant*>(nullptr));
+    machines[0].Set(machine);
+    machine->m_MotionSetCount = 1;
+    gaitrix::OffsetPtrArray<gaitrix::OffsetPtr<gaitrix::StateConstant>> states(machine->m_StateConstantArray,
+                                                                             machine->m_StateCount, &blocks);
+    states.Resize(1);
+    auto* state = make(static_cast<gaitrix::StateConstant*>(nullptr));
+    states[0].Set(state);
+    state->m_NameID = 0x1D1E;
+    state->m_Loop = true;
+    gaitrix::OffsetPtrArray<int32_t> indices(state->m_BlendTreeConstantIndexArray, state->m_BlendTreeIndexCount, &blocks);
+    indices.Resize(1);
+    indices[0] = 0;
+    gaitrix::OffsetPtrArray<gaitrix::OffsetPtr<gaitrix::BlendTreeConstant>> trees(state->m_BlendTreeConstantArray,
+                                                                                state->m_BlendTreeCount, &blocks);
+    trees.Resize(1);
+    auto* tree = make(static_cast<gaitrix::BlendTreeConstant*>(nullptr));
+    trees[0].Set(tree);
+    gaitrix::OffsetPtrArray<gaitrix::OffsetPtr<gaitrix::BlendTreeNodeConstant>> nodes(tree->m_NodeArray, tree->m_NodeCount, &blocks);
+    nodes.Resize(1);
+    nodes[0].Set(make(static_cast<gaitrix::BlendTreeNodeConstant*>(nullptr)));
+    nodes[0]->m_ClipID = 0;
+    nodes[0]->m_Duration = 1;
+    controller->SetControllerSize(4096);
+    controller->GetTOS()[0x1D1E] = "Idle";
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+    return controller;
 }
 
 bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic_array<uint8_t>& out)
@@ -530,9 +586,15 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         }
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kMeshPathID + i, *meshObjects[i]);
+        AnimationClip* firstAnimation = nullptr;
         for (int i = 0; i < 2; ++i)
             if (AnimationClip* animation = NewSeedClip(i == 1, sprite))
+            {
                 writer.AddObject(kAnimationClipPathID + i, *animation);
+                firstAnimation = firstAnimation != nullptr ? firstAnimation : animation;
+            }
+        if (AnimatorController* controller = NewSeedController(firstAnimation))
+            writer.AddObject(kAnimatorControllerPathID, *controller);
         writer.AddObject(kAudioPathID, *audioManager);
         writer.AddObject(kAudioPathID + 1, *clip);
         writer.AddObject(kAudioPathID + 2, *speaker);

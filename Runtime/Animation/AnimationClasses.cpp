@@ -1,8 +1,10 @@
 #include "Runtime/Animation/AnimationClasses.h"
 
 void RegisterClassRecord_AnimationClip();
+void RegisterClassRecord_AnimatorController();
 
 void RegisterAnimationClasses()
 {
     RegisterClassRecord_AnimationClip(); // with Motion, its base
+    RegisterClassRecord_AnimatorController(); // with RuntimeAnimatorController, its base
 }

@@ -28,6 +28,7 @@
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
 #include "Tools/DataBuilder/Levels/SceneSprites.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
+#include "Tools/DataBuilder/Animation/CharacterController.h"
 #include "Tools/DataBuilder/ResourceObjects.h"
 #include "Tools/DataBuilder/ScenePhysics.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -220,6 +221,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 const CharacterClipObjects character;
                 written = written && character.IsValid();
                 character.AddAssets(shared);
+                const CharacterControllerObject controller(character.GetClips());
+                written = controller.AddAsset(shared) && written;
                 written = written && (options.artFolder.empty() || art->WriteArtFiles(options.artFolder));
                 // The textures live with the art, so its assets file is written while it does.
                 written = written && WriteFile(shared, data + "/sharedassets0.assets");

@@ -1,0 +1,277 @@
+#include "Tools/DataBuilder/Animation/CharacterController.h"
+
+#include <new>
+#include <string>
+
+#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/Crc32.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace charactercontroller
+{
+using namespace CharacterControllerPlan;
+
+/// Makes the records of one constant from one allocator; `failed` once anything was refused.
+struct Maker
+{
+    gaitrix::memory::Allocator& allocator;
+    bool failed = false;
+
+    template <class T> T* Record()
+    {
+        void* memory = allocator.Allocate(sizeof(T), alignof(T) < 8 ? 8 : alignof(T));
+        failed = failed || memory == nullptr;
+        return memory != nullptr ? new (memory) T() : nullptr;
+    }
+
+    template <class T> T* Array(uint32_t& count, gaitrix::OffsetPtr<T>& data, uint32_t wanted)
+    {
+        gaitrix::OffsetPtrArray<T> array(data, count, &allocator);
+        failed = failed || !array.Resize(wanted);
+        return array.data();
+    }
+
+    template <class T> void Records(uint32_t& count, gaitrix::OffsetPtr<gaitrix::OffsetPtr<T>>& data, uint32_t wanted)
+    {
+        gaitrix::OffsetPtr<T>* slots = Array(count, data, wanted);
+        for (uint32_t i = 0; slots != nullptr && i < count; ++i)
+            slots[i].Set(Record<T>());
+    }
+
+    gaitrix::BlendTreeConstant* Leaf(uint32_t clip)
+    {
+        auto* tree = Record<gaitrix::BlendTreeConstant>();
+        if (tree == nullptr)
+            return nullptr;
+        Records(tree->m_NodeCount, tree->m_NodeArray, 1);
+        if (tree->m_NodeCount == 1 && !tree->m_NodeArray[0].IsNull())
+        {
+            tree->m_NodeArray[0]->m_ClipID = clip;
+            tree->m_NodeArray[0]->m_Duration = 1;
+        }
+        return tree;
+    }
+
+    /// Idle at speed 0, run from 0.1 on.
+    gaitrix::BlendTreeConstant* RunTree(uint32_t idleClip, uint32_t runClip)
+    {
+        auto* tree = Record<gaitrix::BlendTreeConstant>();
+        if (tree == nullptr)
+            return nullptr;
+        Records(tree->m_NodeCount, tree->m_NodeArray, 3);
+        if (failed)
+            return tree;
+        gaitrix::BlendTreeNodeConstant& root = *tree->m_NodeArray[0];
+        root.m_BlendType = gaitrix::kSimple1D;
+        root.m_BlendEventID = NameID(kSpeed);
+        if (uint32_t* children = Array(root.m_ChildCount, root.m_ChildIndices, 2))
+            children[0] = 1, children[1] = 2;
+        auto* data = Record<gaitrix::Blend1dDataConstant>();
+        if (data != nullptr)
+            if (float* thresholds = Array(data->m_ChildThresholdCount, data->m_ChildThresholdArray, 2))
+                thresholds[0] = 0.0f, thresholds[1] = 0.1f;
+        root.m_Blend1dData.Set(data);
+        tree->m_NodeArray[1]->m_ClipID = idleClip;
+        tree->m_NodeArray[1]->m_Duration = 1;
+        tree->m_NodeArray[2]->m_ClipID = runClip;
+        tree->m_NodeArray[2]->m_Duration = 1;
+        return tree;
+    }
+
+    void PlayTree(gaitrix::StateConstant& state, gaitrix::BlendTreeConstant* tree)
+    {
+        if (int32_t* indices = Array(state.m_BlendTreeIndexCount, state.m_BlendTreeConstantIndexArray, 1))
+            indices[0] = 0;
+        if (gaitrix::OffsetPtr<gaitrix::BlendTreeConstant>* trees =
+                Array(state.m_BlendTreeCount, state.m_BlendTreeConstantArray, 1))
+            trees[0].Set(tree);
+    }
+
+    gaitrix::TransitionConstant* Transition(gaitrix::TransitionConstant& transition, uint32_t destination, float duration)
+    {
+        transition.m_DestinationState = destination;
+        transition.m_TransitionDuration = duration;
+        return &transition;
+    }
+
+    void Condition(gaitrix::TransitionConstant& transition, uint32_t mode, const char* parameter, float threshold)
+    {
+        Records(transition.m_ConditionCount, transition.m_ConditionConstantArray, 1);
+        if (transition.m_ConditionCount == 1 && !transition.m_ConditionConstantArray[0].IsNull())
+        {
+            gaitrix::ConditionConstant& condition = *transition.m_ConditionConstantArray[0];
+            condition.m_ConditionMode = mode;
+            condition.m_EventID = NameID(parameter);
+            condition.m_EventThreshold = threshold;
+        }
+    }
+};
+
+struct Parameter
+{
+    const char* name;
+    uint32_t type;
+};
+constexpr Parameter kParameters[] = {
+    {kFacing, gaitrix::kBoolType},      {kGrounded, gaitrix::kBoolType},   {kIndicator, gaitrix::kBoolType},
+    {kSelfPropelled, gaitrix::kBoolType}, {kFrozen, gaitrix::kBoolType},   {kSpeed, gaitrix::kFloatType},
+    {kVerticalSpeed, gaitrix::kFloatType}, {kLand, gaitrix::kTriggerType}, {kJump, gaitrix::kTriggerType},
+    {kGesture, gaitrix::kTriggerType},  {kIdleA, gaitrix::kTriggerType},   {kIdleB, gaitrix::kTriggerType},
+};
+
+enum StateIndex : uint32_t
+{
+    kIdleState,
+    kRunState,
+    kJumpState,
+    kFallState,
+    kLandState,
+};
+
+bool Fill(Maker& make, gaitrix::ControllerConstant& constant)
+{
+    auto* values = make.Record<gaitrix::ValueArrayConstant>();
+    if (values == nullptr)
+        return false;
+    constexpr uint32_t kParameterCount = uint32_t(sizeof(kParameters) / sizeof(kParameters[0]));
+    gaitrix::ValueConstant* entries = make.Array(values->m_Count, values->m_ValueArray, kParameterCount);
+    uint32_t bools = 0, floats = 0;
+    for (uint32_t i = 0; entries != nullptr && i < kParameterCount; ++i)
+    {
+        const bool isFloat = kParameters[i].type == gaitrix::kFloatType;
+        entries[i] = {NameID(kParameters[i].name), 0, kParameters[i].type, isFloat ? floats++ : bools++};
+    }
+    constant.m_Values.Set(values);
+    gaitrix::ValueArray* defaults = gaitrix::CreateValueArray(values, make.allocator);
+    make.failed = make.failed || defaults == nullptr;
+    if (defaults != nullptr && defaults->m_BoolCount > 1)
+    {
+        defaults->m_BoolValues[0] = true; // facing right
+        defaults->m_BoolValues[1] = true; // standing on the ground
+    }
+    constant.m_DefaultValues.Set(defaults);
+
+    make.Records(constant.m_LayerCount, constant.m_LayerArray, 1);
+    make.Records(constant.m_StateMachineCount, constant.m_StateMachineArray, 1);
+    if (make.failed)
+        return false;
+    constant.m_LayerArray[0]->m_DefaultWeight = 1.0f;
+    constant.m_LayerArray[0]->m_BodyMask = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    gaitrix::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
+    machine.m_MotionSetCount = 1;
+    machine.m_DefaultState = kIdleState;
+    make.Records(machine.m_StateCount, machine.m_StateConstantArray, 5);
+    if (make.failed)
+        return false;
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        gaitrix::StateConstant& state = *machine.m_StateConstantArray[i];
+        const std::string path = std::string("Base Layer.") + kStateNames[i];
+        state.m_NameID = NameID(kStateNames[i]);
+        state.m_PathID = NameID(path.c_str());
+        state.m_FullPathID = state.m_PathID;
+        state.m_Loop = i == kIdleState || i == kRunState;
+        make.PlayTree(state, i == kRunState ? make.RunTree(0, 1) : make.Leaf(i));
+    }
+
+    // Idle and run cross-fade on the speed; a jump, a fall and a landing follow each other.
+    gaitrix::StateConstant& idle = *machine.m_StateConstantArray[kIdleState];
+    make.Records(idle.m_TransitionCount, idle.m_TransitionConstantArray, 1);
+    gaitrix::StateConstant& run = *machine.m_StateConstantArray[kRunState];
+    make.Records(run.m_TransitionCount, run.m_TransitionConstantArray, 1);
+    gaitrix::StateConstant& jump = *machine.m_StateConstantArray[kJumpState];
+    make.Records(jump.m_TransitionCount, jump.m_TransitionConstantArray, 1);
+    gaitrix::StateConstant& fall = *machine.m_StateConstantArray[kFallState];
+    make.Records(fall.m_TransitionCount, fall.m_TransitionConstantArray, 1);
+    gaitrix::StateConstant& land = *machine.m_StateConstantArray[kLandState];
+    make.Records(land.m_TransitionCount, land.m_TransitionConstantArray, 1);
+    make.Records(machine.m_AnyStateTransitionCount, machine.m_AnyStateTransitionConstantArray, 1);
+    if (make.failed)
+        return false;
+
+    make.Condition(*make.Transition(*idle.m_TransitionConstantArray[0], kRunState, 0.1f), gaitrix::kConditionGreater,
+                   kSpeed, 0.01f);
+    make.Condition(*make.Transition(*run.m_TransitionConstantArray[0], kIdleState, 0.1f), gaitrix::kConditionLess,
+                   kSpeed, 0.01f);
+    gaitrix::TransitionConstant& toFall = *make.Transition(*jump.m_TransitionConstantArray[0], kFallState, 0.05f);
+    toFall.m_HasExitTime = true;
+    toFall.m_ExitTime = 0.9f;
+    make.Condition(*make.Transition(*fall.m_TransitionConstantArray[0], kLandState, 0.0f), gaitrix::kConditionIf, kLand,
+                   0.0f);
+    gaitrix::TransitionConstant& toIdle = *make.Transition(*land.m_TransitionConstantArray[0], kIdleState, 0.1f);
+    toIdle.m_HasExitTime = true;
+    toIdle.m_ExitTime = 0.9f;
+    gaitrix::TransitionConstant& anyJump =
+        *make.Transition(*machine.m_AnyStateTransitionConstantArray[0], kJumpState, 0.0f);
+    make.Condition(anyJump, gaitrix::kConditionIf, kJump, 0.0f);
+    return !make.failed;
+}
+} // namespace charactercontroller
+using namespace charactercontroller;
+
+uint32_t CharacterControllerPlan::NameID(const char* name)
+{
+    return CRC32Finish(CRC32Update(CRC32Begin(), name, std::char_traits<char>::length(name)));
+}
+
+bool BuildCharacterController(AnimatorController& controller, const std::vector<AnimationClip*>& clips)
+{
+    if (clips.size() != 5)
+    {
+        ErrorString("Data builder: the character controller needs the character's five clips");
+        return false;
+    }
+    controller.SetName("character");
+    gaitrix::ControllerConstant* constant = controller.GetOrCreateController();
+    Maker make{controller.GetBlobAllocator()};
+    if (constant == nullptr || !Fill(make, *constant))
+    {
+        ErrorString("Data builder: no memory for the character controller");
+        return false;
+    }
+    // The stored size is what the asset's blocks hold, so that a read reserves one block.
+    uint64_t size = 0;
+    for (const auto* block = controller.GetBlobAllocator().GetFirstBlock(); block != nullptr; block = block->next)
+        size += block->capacity;
+    controller.SetControllerSize(uint32_t(size));
+
+    AnimatorController::TOSMap& texts = controller.GetTOS();
+    for (const Parameter& parameter : kParameters)
+        texts.emplace(NameID(parameter.name), parameter.name);
+    for (const char* state : CharacterControllerPlan::kStateNames)
+    {
+        texts.emplace(NameID(state), state);
+        const std::string path = std::string("Base Layer.") + state;
+        texts.emplace(NameID(path.c_str()), path);
+    }
+    for (AnimationClip* clip : clips)
+        controller.GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+    controller.CheckLoadedData();
+    return controller.GetControllerConstant()->m_LayerCount == 1;
+}
+
+CharacterControllerObject::CharacterControllerObject(const std::vector<AnimationClip*>& clips)
+{
+    m_Controller = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (m_Controller == nullptr)
+    {
+        ErrorString("Data builder: no class for AnimatorController");
+        return;
+    }
+    m_Valid = BuildCharacterController(*m_Controller, clips);
+}
+
+CharacterControllerObject::~CharacterControllerObject()
+{
+    if (m_Controller != nullptr)
+        Object::DeleteObject(m_Controller);
+}
+
+bool CharacterControllerObject::AddAsset(SerializedFileWriter& assets) const
+{
+    if (m_Valid)
+        assets.AddObject(CharacterControllerPlan::kControllerPathID, *m_Controller);
+    return m_Valid;
+}
