@@ -20,6 +20,7 @@
 #include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "ScriptingAPI/Tests/AnimationEvents/AnimationEventScriptHooks.h"
 #include "ScriptingAPI/Tests/AnimationEvents/AnimationEventScripts.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
@@ -31,6 +32,15 @@ namespace
 {
 std::vector<std::string> gEventLogErrors;
 std::vector<AnimationEvent>* gHeldEvents = nullptr;
+/// The context object of each script exception entry.
+std::vector<int32_t> gExceptionContexts;
+
+void CaptureEventException(const char*, const char*, const char*, int32_t, const char*, int32_t, int32_t mode,
+                           int32_t instanceID, int64_t, int64_t)
+{
+    if (mode == kScriptingExceptionLogMode)
+        gExceptionContexts.push_back(instanceID);
+}
 
 void CaptureEventLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t mode,
                      int32_t)
@@ -71,11 +81,14 @@ protected:
         m_Manager->LoadAssemblies();
         gEventLogErrors.clear();
         SetLogPreprocessHook(&CaptureEventLog);
+        gExceptionContexts.clear();
+        SetScriptingLogDispatch(&CaptureEventException);
         ASSERT_NE(GetFireAnimationEventFunction(), nullptr) << "the core bindings install the delivery";
     }
     void TearDown() override
     {
         SetLogPreprocessHook(nullptr);
+        SetScriptingLogDispatch(nullptr);
         gHeldEvents = nullptr;
         ObjectApiFixture::TearDown();
     }
@@ -196,6 +209,21 @@ TEST_F(AnimationEventDelivery, EveryBehaviourWithTheMethodIsCalledPastOneThatCan
     go->SetActive(false);
     EXPECT_FALSE(Fire(event, *go->FindTransform()));
     EXPECT_EQ(first->calls, 1);
+}
+
+TEST_F(AnimationEventDelivery, AHandlersExceptionIsLoggedWithItsBehaviourAndTheNextIsStillCalled)
+{
+    Quarn::GameObject* go = NewGameObject("Animated");
+    auto* first = AddScript<scripts::Receiver>(go, scripts::GetAnimationEventScriptsClasses().Receiver);
+    auto* second = AddScript<scripts::Receiver>(go, scripts::GetAnimationEventScriptsClasses().Receiver);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    AnimationEvent event = EventNamed("Fail");
+    EXPECT_TRUE(Fire(event, *go->FindTransform()));
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_EQ(second->calls, 1);
+    const std::vector<int32_t> contexts = {int32_t(go->GetComponentAtIndex(1).GetInstanceID()),
+                                           int32_t(go->GetComponentAtIndex(2).GetInstanceID())};
+    EXPECT_EQ(gExceptionContexts, contexts);
 }
 
 TEST_F(AnimationEventDelivery, TheRecordCarriesTheEventAndTheAnimatorsRecords)

@@ -63,6 +63,12 @@ void Receiver::Shrink()
     ++calls;
     AnimationEventTests::ShrinkHeldEvents();
 }
+void Receiver::Fail()
+{
+    ++calls;
+    Ref<Transform> none = missing;
+    none->get_position();
+}
 
 void PairStep::Step(int32_t, int32_t) { ++calls; }
 } // namespace AnimationEventScripts
