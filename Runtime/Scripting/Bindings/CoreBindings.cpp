@@ -1,6 +1,7 @@
 // One line per binding family.
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
+#include "Runtime/Scripting/Bindings/Animation/AnimationEventDelivery.h"
 #include "Runtime/Scripting/Bindings/Audio/AudioBindings.h"
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
@@ -38,4 +39,5 @@ void RegisterCoreBindings()
     RegisterMaterialBindings();
     RegisterParticleBindings();
     RegisterSocialBindings();
+    RegisterAnimationBindings();
 }
