@@ -305,14 +305,14 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     const uint32_t n = layout.vertexCount;
     if (valid)
     {
-        unpacked.resize(m_Triangles.m_NumItems);
         std::vector<uint32_t> wide(m_Triangles.m_NumItems);
         m_Triangles.UnpackInts(wide.data());
-        for (size_t i = 0; i < wide.size() && valid; ++i)
-        {
-            valid = wide[i] < n;
-            unpacked[i] = uint16_t(wide[i]);
-        }
+        uint32_t largest = 0;
+        for (const uint32_t index : wide)
+            largest = std::max(largest, index);
+        valid = wide.empty() || largest < n;
+        if (valid)
+            unpacked.assign(wide.begin(), wide.end());
     }
     if (!valid)
     {
