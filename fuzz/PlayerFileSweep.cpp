@@ -174,15 +174,15 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
 
     // The swept positions: the focused objects' bytes first (when asked), then the rest of the file.
     std::vector<size_t> focused, rest;
-    if (options.focusClassID != 0 && options.renders)
+    if (options.focusClass && options.renders)
     {
-        for (const auto& [first, last] : ObjectRangesOfClass(intact, options.focusClassID))
+        for (const auto& [first, last] : ObjectRangesOfClass(intact, *options.focusClass))
             for (size_t at = first; at < last && at < intact.size(); ++at)
                 focused.push_back(at);
         if (focused.empty())
         {
             std::fprintf(stderr, "%s sweep: no object of class %d in %s\n", options.label,
-                         int(options.focusClassID), options.fileName);
+                         int(*options.focusClass), options.fileName);
             return 1;
         }
     }
@@ -243,7 +243,7 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
     std::printf("%s sweep: %zu runs of %d frames over a %zu-byte file in %.1f s", options.label, inputs,
                 options.frames, intact.size(), elapsed());
     if (!focused.empty())
-        std::printf(", the %zu bytes of its class-%d objects %s", focused.size(), int(options.focusClassID),
+        std::printf(", the %zu bytes of its class-%d objects %s", focused.size(), int(*options.focusClass),
                     describe(focusedStep).c_str());
     std::printf(", %s%s\n", focused.empty() ? "" : "the rest ",
                 restStarted ? describe(restStep).c_str() : "not reached");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 /// What one sweep cuts and how far each child runs.
 struct PlayerFileSweepOptions
@@ -20,9 +21,9 @@ struct PlayerFileSweepOptions
     /// Whether each child runs the player program (the fourth argument) over the bundle for its frames, so
     /// the cut scene also renders on the GL device; else the engine runs in the child without graphics.
     bool renders = false;
-    /// When not 0 (a rendering sweep only), the positions are the bytes of the file's objects of this class
-    /// alone, every one of them cut and flipped, coarse to fine as for the whole file.
-    int32_t focusClassID = 0;
+    /// When set (a rendering sweep only), the bytes of the file's objects of this class are swept first, coarse
+    /// to fine as for the whole file, then the rest of the file.
+    std::optional<int32_t> focusClass;
 };
 
 /// The program's main: `<bundle folder> <scratch folder> [seconds]`, then `<player program>` for a sweep that
