@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv)
 {
-    const PlayerFileSweepOptions options{"level0", "level0", 30, true, 60, true};
+    const PlayerFileSweepOptions options{"level0", "level0", 30, true, 60, true, std::nullopt};
     return RunPlayerFileSweep(argc, argv, options);
 }

@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv)
 {
-    const PlayerFileSweepOptions options{"globalgamemanagers", "managers", 3, false, 20, false};
+    const PlayerFileSweepOptions options{"globalgamemanagers", "managers", 3, false, 20, false, std::nullopt};
     return RunPlayerFileSweep(argc, argv, options);
 }

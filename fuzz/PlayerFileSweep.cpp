@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -20,6 +22,9 @@
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/SceneHousekeeping.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 
 namespace
 {
@@ -93,6 +98,25 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
     _exit(127);
 }
 
+/// The byte ranges [first, last) of the objects of `classID` in the serialized file `bytes`, read from memory
+/// with the engine's own file reader (the runtime set up and torn down around it: only the exec'd children
+/// of a rendering sweep start their own).
+std::vector<std::pair<size_t, size_t>> ObjectRangesOfClass(std::string bytes, int32_t classID)
+{
+    std::vector<std::pair<size_t, size_t>> ranges;
+    PlayerInitRuntime();
+    uint8_t* block = reinterpret_cast<uint8_t*>(bytes.data());
+    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
+    SerializedFile* file = QUARN_NEW(SerializedFile, kMemSerialization)(source, false, 0, bytes.size(), 0x100u);
+    if (file->ReadHeader() == 0)
+        for (const SerializedObjectEntry& entry : file->GetObjects())
+            if (entry.classID == classID)
+                ranges.emplace_back(size_t(entry.byteStart), size_t(entry.byteStart) + entry.byteSize);
+    file->Release();
+    PlayerCleanupRuntime();
+    return ranges;
+}
+
 /// 0 when the child ended well, 1 when it crashed or reported, 2 when it hung.
 int RunCut(const std::string& bundle, const std::string& file, const std::string& bytes,
            const PlayerFileSweepOptions& options, const std::string& player)
@@ -148,43 +172,80 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
         return 1;
     }
 
+    // The swept positions: the focused objects' bytes first (when asked), then the rest of the file.
+    std::vector<size_t> focused, rest;
+    if (options.focusClass && options.renders)
+    {
+        for (const auto& [first, last] : ObjectRangesOfClass(intact, *options.focusClass))
+            for (size_t at = first; at < last && at < intact.size(); ++at)
+                focused.push_back(at);
+        if (focused.empty())
+        {
+            std::fprintf(stderr, "%s sweep: no object of class %d in %s\n", options.label,
+                         int(*options.focusClass), options.fileName);
+            return 1;
+        }
+    }
+    for (size_t at = 0, f = 0; at < intact.size(); ++at)
+    {
+        while (f < focused.size() && focused[f] < at)
+            ++f;
+        if (f == focused.size() || focused[f] != at)
+            rest.push_back(at);
+    }
+
     const auto started = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     constexpr size_t kSteps[] = {64, 16, 4, 1};
     size_t inputs = 0;
-    size_t finestStep = 0;
     int failures = 0;
     bool timedOut = false;
-    for (size_t s = 0; s < std::size(kSteps) && !timedOut; ++s)
-    {
-        const size_t step = kSteps[s];
-        for (size_t at = 0; at < intact.size() && !timedOut; at += step)
+    /// Runs the cut and the flip at each position, coarse to fine; the finest step finished, or 0.
+    auto sweep = [&](const std::vector<size_t>& positions) {
+        size_t finestStep = 0;
+        for (size_t s = 0; s < std::size(kSteps) && !timedOut; ++s)
         {
-            if (s != 0 && at % kSteps[s - 1] == 0)
-                continue;
-            std::string flipped = intact;
-            flipped[at] = char(uint8_t(flipped[at]) ^ uint8_t(1u << (at % 8)));
-            for (const std::string& cut : {intact.substr(0, at), flipped})
+            const size_t step = kSteps[s];
+            for (size_t p = 0; p < positions.size() && !timedOut; p += step)
             {
-                const int result = RunCut(bundle, file, cut, options, player);
-                if (result != 0)
+                if (s != 0 && p % kSteps[s - 1] == 0)
+                    continue;
+                const size_t at = positions[p];
+                std::string flipped = intact;
+                flipped[at] = char(uint8_t(flipped[at]) ^ uint8_t(1u << (at % 8)));
+                for (const std::string& cut : {intact.substr(0, at), flipped})
                 {
-                    ++failures;
-                    std::fprintf(stderr, "%s sweep: the %s at byte %zu %s\n", options.label,
-                                 cut.size() == at ? "cut" : "bit flip", at,
-                                 result == 2 ? "hangs the player" : "crashes or reports");
+                    const int result = RunCut(bundle, file, cut, options, player);
+                    if (result != 0)
+                    {
+                        ++failures;
+                        std::fprintf(stderr, "%s sweep: the %s at byte %zu %s\n", options.label,
+                                     cut.size() == at ? "cut" : "bit flip", at,
+                                     result == 2 ? "hangs the player" : "crashes or reports");
+                    }
+                    ++inputs;
                 }
-                ++inputs;
+                timedOut = elapsed() > bound;
             }
-            timedOut = elapsed() > bound;
+            if (!timedOut)
+                finestStep = step;
         }
-        if (!timedOut)
-            finestStep = step;
-    }
+        return finestStep;
+    };
+    auto describe = [](size_t finestStep) {
+        return finestStep != 0 ? "every " + std::to_string(finestStep) + " bytes"
+                               : std::string("stopped at the time bound in the first pass");
+    };
+    const size_t focusedStep = focused.empty() ? 0 : sweep(focused);
+    const bool restStarted = !timedOut;
+    const size_t restStep = sweep(rest);
     WriteWhole(file, intact);
-    std::printf("%s sweep: %zu runs of %d frames over a %zu-byte file in %.1f s, %s\n", options.label, inputs,
-                options.frames, intact.size(), elapsed(),
-                finestStep != 0 ? ("every " + std::to_string(finestStep) + " bytes").c_str()
-                                : "stopped at the time bound in the first pass");
+    std::printf("%s sweep: %zu runs of %d frames over a %zu-byte file in %.1f s", options.label, inputs,
+                options.frames, intact.size(), elapsed());
+    if (!focused.empty())
+        std::printf(", the %zu bytes of its class-%d objects %s", focused.size(), int(*options.focusClass),
+                    describe(focusedStep).c_str());
+    std::printf(", %s%s\n", focused.empty() ? "" : "the rest ",
+                restStarted ? describe(restStep).c_str() : "not reached");
     return failures == 0 ? 0 : 1;
 }

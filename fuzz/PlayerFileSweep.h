@@ -2,6 +2,9 @@
 // through the player in a child process. The managers-file and first-scene sweeps are two uses of it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 /// What one sweep cuts and how far each child runs.
 struct PlayerFileSweepOptions
 {
@@ -18,6 +21,9 @@ struct PlayerFileSweepOptions
     /// Whether each child runs the player program (the fourth argument) over the bundle for its frames, so
     /// the cut scene also renders on the GL device; else the engine runs in the child without graphics.
     bool renders = false;
+    /// When set (a rendering sweep only), the bytes of the file's objects of this class are swept first, coarse
+    /// to fine as for the whole file, then the rest of the file.
+    std::optional<int32_t> focusClass;
 };
 
 /// The program's main: `<bundle folder> <scratch folder> [seconds]`, then `<player program>` for a sweep that
@@ -25,5 +31,6 @@ struct PlayerFileSweepOptions
 /// folder, and for each position the file is cut there, or has bit i % 8 of byte i flipped, and run; a child
 /// that crashes, reports, outlives its seconds or (the player program) exits with a status other than 0 fails
 /// the sweep. Positions go from coarse (every 64 bytes) to
-/// fine until the time bound (default 60 s). 0 when every run ended well.
+/// fine until the time bound (default 60 s), over the whole file or the focused objects' bytes. 0 when every
+/// run ended well.
 int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& options);

@@ -135,6 +135,80 @@ TEST(PackedBitVector, IntegersTakeTheLargestBitLengthAndQuaternionsSelectTheirLa
     EXPECT_NEAR(back[2].x, 0.5f, 1e-2f);
 }
 
+namespace CompressedMeshTestsDetail
+{
+/// Item `index` read bit by bit, least significant first, as the stream is laid out.
+uint64_t ItemBitByBit(const std::vector<uint8_t>& data, uint32_t bits, uint64_t index)
+{
+    uint64_t value = 0;
+    for (uint32_t b = 0; b < bits; ++b)
+    {
+        const uint64_t at = index * bits + b;
+        value |= uint64_t((data[size_t(at / 8)] >> (at % 8)) & 1u) << b;
+    }
+    return value;
+}
+} // namespace CompressedMeshTestsDetail
+
+// Bulk unpacking reads runs of items through whole words, aligned bytes and halves, and item by item near
+// the end: every width, every run length around the buffer's size and the last items must read as the
+// stream defines them, also from an odd first item.
+TEST(PackedBitVector, BulkUnpackReadsEveryItemAsTheStreamLaysItOut)
+{
+    using CompressedMeshTestsDetail::ItemBitByBit;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (const uint32_t bits : {1u, 6u, 8u, 10u, 16u, 17u, 31u, 32u})
+        for (const size_t count : {size_t(1), size_t(7), size_t(511), size_t(1031)})
+        {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << count << " items");
+            std::vector<uint32_t> values(count);
+            for (uint32_t& v : values)
+                v = bits == 32 ? next() : next() & ((1u << bits) - 1);
+            values[0] = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1; // the largest sets the bit size
+            PackedIntArray ints;
+            ints.PackInts(values.data(), count);
+            ASSERT_EQ(ints.m_BitSize, bits);
+            std::vector<uint32_t> wide(count);
+            std::vector<uint16_t> narrow(count);
+            ints.UnpackInts(wide.data());
+            ints.UnpackInts(narrow.data());
+            EXPECT_EQ(wide, values);
+            for (size_t i = 0; i < count; ++i)
+                ASSERT_EQ(narrow[i], uint16_t(values[i])) << i;
+            EXPECT_EQ(ints.ItemAt(uint32_t(count - 1)), values.back());
+
+            // Floats: two-component elements from item 1 on, packed and strided, against the formula.
+            std::vector<float> floats(count);
+            for (size_t i = 0; i < count; ++i)
+                floats[i] = float(values[i] % 1000u) * 0.25f - 10.0f;
+            floats[0] = -10.0f;
+            if (count > 1)
+                floats[1] = 240.0f;
+            PackedFloatArray packed;
+            packed.PackFloats(floats.data(), 1, sizeof(float), count, int(bits), false);
+            const size_t elements = (count - 1) / 2;
+            if (elements == 0 || packed.m_BitSize == 0)
+                continue;
+            const double scale = double(packed.m_Range) / double((uint64_t(1) << packed.m_BitSize) - 1);
+            std::vector<float> flat(2 * elements), strided(3 * elements, -7.0f);
+            packed.UnpackFloats(flat.data(), 2, 2 * sizeof(float), 1, int64_t(elements));
+            packed.UnpackFloats(strided.data(), 2, 3 * sizeof(float), 1, int64_t(elements));
+            for (size_t i = 0; i < 2 * elements; ++i)
+            {
+                const uint64_t q = ItemBitByBit(packed.m_Data, packed.m_BitSize, 1 + i);
+                const float expected = float(scale * double(q) + double(packed.m_Start));
+                ASSERT_EQ(flat[i], expected) << i;
+                ASSERT_EQ(strided[(i / 2) * 3 + i % 2], expected) << i;
+            }
+            for (size_t e = 0; e < elements; ++e)
+                ASSERT_EQ(strided[e * 3 + 2], -7.0f) << "the stride's gap is written at element " << e;
+        }
+}
+
 TEST(CompressedMesh, SkinWeightsAreStoredInThirtyFirstsThatSumToOne)
 {
     Mesh mesh;

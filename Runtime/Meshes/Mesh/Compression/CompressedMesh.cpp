@@ -158,19 +158,16 @@ void UnpackSkin(const CompressedMesh& m, std::vector<BoneInfluence>& skin)
 }
 
 /// Rebuilds z of unit vectors from (x, y) and its sign.
-Vector3f UnitFromXY(float x, float y, bool positive)
+/// Without branches on the data: outside the unit disc (or for NaN) z is 0 and (x, y) is scaled to length 1.
+inline Vector3f UnitFromXY(float x, float y, bool positive)
 {
     const float zz = 1.0f - x * x - y * y;
-    float z = 0.0f;
-    if (zz >= 0.0f)
-        z = std::sqrt(zz);
-    else
-    {
-        const float length = std::sqrt(x * x + y * y);
-        x /= length;
-        y /= length;
-    }
-    return Vector3f{x, y, positive ? z : -z};
+    const bool inside = zz >= 0.0f;
+    const float z = std::sqrt(std::max(zz, 0.0f));
+    const float length = std::sqrt(x * x + y * y);
+    x = inside ? x : x / length;
+    y = inside ? y : y / length;
+    return Vector3f{x, y, inside ? (positive ? z : -z) : (positive ? 0.0f : -0.0f)};
 }
 } // namespace CompressedMeshDetail
 
@@ -305,14 +302,14 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     const uint32_t n = layout.vertexCount;
     if (valid)
     {
-        unpacked.resize(m_Triangles.m_NumItems);
         std::vector<uint32_t> wide(m_Triangles.m_NumItems);
         m_Triangles.UnpackInts(wide.data());
-        for (size_t i = 0; i < wide.size() && valid; ++i)
-        {
-            valid = wide[i] < n;
-            unpacked[i] = uint16_t(wide[i]);
-        }
+        uint32_t largest = 0;
+        for (const uint32_t index : wide)
+            largest = std::max(largest, index);
+        valid = wide.empty() || largest < n;
+        if (valid)
+            unpacked.assign(wide.begin(), wide.end());
     }
     if (!valid)
     {
@@ -370,19 +367,30 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     }
     if (m_FloatColors.m_NumItems != 0)
     {
-        std::vector<ColorRGBA> colors(n);
-        m_FloatColors.UnpackFloats(&colors[0].r, 4, sizeof(ColorRGBA), 0, n);
         if (layout.floatColors)
         {
             StrideIterator<ColorRGBA> out = data.GetChannelIterator<ColorRGBA>(kShaderChannelColor);
-            for (uint32_t v = 0; v < n && out.pointer != nullptr; ++v)
-                out[v] = colors[v];
+            if (out.pointer != nullptr)
+                m_FloatColors.UnpackFloats(&out.pointer->r, 4, out.stride, 0, n);
         }
         else
         {
+            // A chunk of colours at a time, each channel clamped to 0..1 and rounded to a byte (without
+            // branches: a channel not above 0, NaN included, gives 0, one above 1 gives 255).
             StrideIterator<ColorRGBA32> out = data.GetChannelIterator<ColorRGBA32>(kShaderChannelColor);
-            for (uint32_t v = 0; v < n && out.pointer != nullptr; ++v)
-                out[v] = ColorRGBA32::FromFloatColor(colors[v]);
+            constexpr uint32_t kColorChunk = 256;
+            ColorRGBA chunk[kColorChunk];
+            auto byte = [](float x) { return uint8_t(std::min(x > 0.0f ? x : 0.0f, 1.0f) * 255.0f + 0.5f); };
+            for (uint32_t first = 0; first < n && out.pointer != nullptr; first += kColorChunk)
+            {
+                const uint32_t count = std::min(kColorChunk, n - first);
+                m_FloatColors.UnpackFloats(&chunk[0].r, 4, sizeof(ColorRGBA), 4 * first, count);
+                for (uint32_t k = 0; k < count; ++k)
+                {
+                    const ColorRGBA& c = chunk[k];
+                    out[first + k] = ColorRGBA32{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+                }
+            }
             mesh.SetColorsToDeviceOrder(true);
         }
     }

@@ -26,7 +26,7 @@ void WriteBits(std::vector<uint8_t>& data, uint64_t position, uint32_t bits, uin
     }
 }
 
-uint64_t ReadBits(const std::vector<uint8_t>& data, uint64_t position, uint32_t bits)
+uint64_t ReadBits(const uint8_t* data, uint64_t position, uint32_t bits)
 {
     uint64_t value = 0;
     uint32_t done = 0;
@@ -41,37 +41,53 @@ uint64_t ReadBits(const std::vector<uint8_t>& data, uint64_t position, uint32_t 
     return value;
 }
 
-/// Sequential reads of `bits`-bit items (at most 32) from bit `position` on: one unaligned 8-byte load per item
-/// where eight bytes remain from the first one read (a shift of at most 7 plus 32 bits fits the word), byte by
-/// byte near the end.
-class BitItemReader
-{
-public:
-    BitItemReader(const std::vector<uint8_t>& data, uint64_t position, uint32_t bits)
-        : m_Data(data), m_Position(position), m_Bits(bits), m_Mask(MaxQuantized(bits))
-    {
-    }
-    uint32_t Next()
-    {
-        uint64_t value;
-        if (m_Bits <= 32 && (m_Position >> 3) + 8 <= m_Data.size())
-        {
-            uint64_t word;
-            std::memcpy(&word, m_Data.data() + (m_Position >> 3), sizeof(word));
-            value = (word >> (m_Position & 7)) & m_Mask;
-        }
-        else
-            value = m_Bits == 0 ? 0 : ReadBits(m_Data, m_Position, m_Bits);
-        m_Position += m_Bits;
-        return uint32_t(value);
-    }
+/// Items unpacked at a time into a buffer before they are converted.
+constexpr size_t kUnpackChunk = 512;
 
-private:
-    const std::vector<uint8_t>& m_Data;
-    uint64_t m_Position;
-    uint32_t m_Bits;
-    uint64_t m_Mask;
-};
+/// Unpacks `count` items of `bits` bits (at most 32) from bit `position` on into `out`, masked to the bits.
+/// Every item whose first byte has eight bytes after it comes from one unaligned 8-byte load (a shift of at
+/// most 7 plus 32 bits fits the word), in a loop without branches; byte-aligned 8- and 16-bit items are read
+/// as bytes and halves; the items near the end are read byte by byte. The caller has checked the items exist.
+void UnpackBitRun(const uint8_t* data, size_t size, uint64_t position, uint32_t bits, uint32_t* out, size_t count)
+{
+    if (bits == 0 || bits > 32)
+    {
+        std::fill(out, out + count, 0u);
+        return;
+    }
+    size_t fast = 0;
+    if (size >= 8)
+    {
+        // The last bit position whose byte still has eight bytes from it on.
+        const uint64_t lastWordBit = uint64_t(size - 8) * 8 + 7;
+        if (position <= lastWordBit)
+            fast = size_t(std::min<uint64_t>((lastWordBit - position) / bits + 1, count));
+    }
+    const uint8_t* first = data + (position >> 3);
+    if (bits == 8 && (position & 7) == 0)
+        for (size_t i = 0; i < fast; ++i)
+            out[i] = first[i];
+    else if (bits == 16 && (position & 7) == 0)
+        for (size_t i = 0; i < fast; ++i)
+        {
+            uint16_t half;
+            std::memcpy(&half, first + 2 * i, sizeof(half));
+            out[i] = half;
+        }
+    else
+    {
+        const uint64_t mask = MaxQuantized(bits);
+        for (size_t i = 0; i < fast; ++i)
+        {
+            const uint64_t at = position + uint64_t(i) * bits;
+            uint64_t word;
+            std::memcpy(&word, data + (at >> 3), sizeof(word));
+            out[i] = uint32_t((word >> (at & 7)) & mask);
+        }
+    }
+    for (size_t i = fast; i < count; ++i)
+        out[i] = uint32_t(ReadBits(data, position + uint64_t(i) * bits, bits));
+}
 
 bool Consistent(uint32_t bitSize, uint32_t items, size_t bytes)
 {
@@ -95,9 +111,21 @@ template <class T> void PackIntegers(PackedIntArray& out, const T* values, size_
 
 template <class T> void UnpackIntegers(const PackedIntArray& in, T* destination)
 {
-    BitItemReader reader(in.m_Data, 0, in.m_BitSize);
-    for (uint32_t i = 0; i < in.m_NumItems; ++i)
-        destination[i] = T(reader.Next());
+    if constexpr (sizeof(T) == sizeof(uint32_t))
+        UnpackBitRun(in.m_Data.data(), in.m_Data.size(), 0, in.m_BitSize, destination, in.m_NumItems);
+    else
+    {
+        uint32_t buffer[kUnpackChunk];
+        for (uint32_t done = 0; done < in.m_NumItems;)
+        {
+            const size_t count = std::min<size_t>(kUnpackChunk, in.m_NumItems - done);
+            UnpackBitRun(in.m_Data.data(), in.m_Data.size(), uint64_t(done) * in.m_BitSize, in.m_BitSize, buffer,
+                         count);
+            for (size_t i = 0; i < count; ++i)
+                destination[done + i] = T(buffer[i]);
+            done += uint32_t(count);
+        }
+    }
 }
 } // namespace PackedBitDetail
 
@@ -161,15 +189,52 @@ void PackedFloatArray::UnpackFloats(float* destination, int components, size_t s
     const double scale =
         m_BitSize == 0 ? double(m_Range) : double(m_Range) / double(PackedBitDetail::MaxQuantized(m_BitSize));
     const uint64_t elements = count < 0 ? uint64_t(m_NumItems / uint32_t(std::max(components, 1))) : uint64_t(count);
-    PackedBitDetail::BitItemReader reader(m_Data, uint64_t(firstItem) * m_BitSize, m_BitSize);
+    if (components <= 0)
+        return;
     const double start = double(m_Start);
+    const size_t perElement = size_t(std::max(components, 1));
+    const bool packed = stride == perElement * sizeof(float);
     uint8_t* bytes = reinterpret_cast<uint8_t*>(destination);
-    for (uint64_t e = 0; e < elements; ++e)
+    // Whole elements a chunk at a time: the items unpacked in bulk, then each scaled in double precision
+    // (items are at most 32 bits: their conversion to double is a signed 64-bit one, which is quick).
+    const size_t elementsPerChunk = std::max<size_t>(PackedBitDetail::kUnpackChunk / perElement, 1);
+    std::vector<uint32_t> large;
+    uint32_t small[PackedBitDetail::kUnpackChunk];
+    uint32_t* buffer = small;
+    if (elementsPerChunk * perElement > PackedBitDetail::kUnpackChunk)
     {
-        float* element = reinterpret_cast<float*>(bytes + e * stride);
-        // Items are at most 32 bits: their conversion to double is a signed 64-bit one, which is quick.
-        for (int c = 0; c < components; ++c)
-            element[c] = float(scale * double(int64_t(reader.Next())) + start);
+        large.resize(elementsPerChunk * perElement);
+        buffer = large.data();
+    }
+    uint64_t item = firstItem;
+    for (uint64_t e = 0; e < elements;)
+    {
+        const size_t chunkElements = size_t(std::min<uint64_t>(elementsPerChunk, elements - e));
+        const size_t items = chunkElements * perElement;
+        PackedBitDetail::UnpackBitRun(m_Data.data(), m_Data.size(), item * m_BitSize, m_BitSize, buffer, items);
+        if (packed && m_BitSize < 32)
+        {
+            // Items below 2^31 convert exactly as signed 32-bit values, which vectorizes.
+            float* out = reinterpret_cast<float*>(bytes + e * stride);
+            const int32_t* narrow = reinterpret_cast<const int32_t*>(buffer);
+            for (size_t i = 0; i < items; ++i)
+                out[i] = float(scale * double(narrow[i]) + start);
+        }
+        else if (packed)
+        {
+            float* out = reinterpret_cast<float*>(bytes + e * stride);
+            for (size_t i = 0; i < items; ++i)
+                out[i] = float(scale * double(int64_t(buffer[i])) + start);
+        }
+        else
+            for (size_t k = 0; k < chunkElements; ++k)
+            {
+                float* element = reinterpret_cast<float*>(bytes + (e + k) * stride);
+                for (int c = 0; c < components; ++c)
+                    element[c] = float(scale * double(int64_t(buffer[k * perElement + size_t(c)])) + start);
+            }
+        item += items;
+        e += chunkElements;
     }
 }
 
@@ -200,7 +265,9 @@ void PackedIntArray::UnpackInts(uint16_t* destination) const
 
 uint32_t PackedIntArray::ItemAt(uint32_t index) const
 {
-    return PackedBitDetail::BitItemReader(m_Data, uint64_t(index) * m_BitSize, m_BitSize).Next();
+    uint32_t value = 0;
+    PackedBitDetail::UnpackBitRun(m_Data.data(), m_Data.size(), uint64_t(index) * m_BitSize, m_BitSize, &value, 1);
+    return value;
 }
 
 bool PackedIntArray::IsConsistent() const
@@ -240,7 +307,7 @@ void PackedQuaternionArray::UnpackQuaternions(Quaternionf* destination) const
     uint64_t position = 0;
     for (uint32_t i = 0; i < m_NumItems && uint64_t(i) * 4 + 4 <= m_Data.size(); ++i)
     {
-        const uint32_t selector = uint32_t(PackedBitDetail::ReadBits(m_Data, position, 3));
+        const uint32_t selector = uint32_t(PackedBitDetail::ReadBits(m_Data.data(), position, 3));
         position += 3;
         const int largest = int(selector & 3);
         float q[4] = {0, 0, 0, 0};
@@ -250,7 +317,7 @@ void PackedQuaternionArray::UnpackQuaternions(Quaternionf* destination) const
             if (k == largest)
                 continue;
             const uint32_t bits = k == (largest + 1) % 4 ? 9 : 10;
-            const uint64_t stored = PackedBitDetail::ReadBits(m_Data, position, bits);
+            const uint64_t stored = PackedBitDetail::ReadBits(m_Data.data(), position, bits);
             position += bits;
             q[k] = float(double(stored) / (double((1u << bits) - 1) * 0.5) - 1.0);
             sum += q[k] * q[k];
