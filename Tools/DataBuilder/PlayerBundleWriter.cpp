@@ -69,8 +69,10 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     std::optional<GameArtTextures> art;
     if (options.art)
         art.emplace();
-    const SceneSpriteObjects sprites = checkScene ? SceneSpriteObjects(SceneSpriteObjects::CheckPair{}, &*art)
+    SceneSpriteObjects sprites = checkScene ? SceneSpriteObjects(SceneSpriteObjects::CheckPair{}, &*art)
                                                   : SceneSpriteObjects(physics, joints, art ? &*art : nullptr);
+    if (!checkScene)
+        sprites.AddCrateSprites(sceneScripts.GetFallingBoxes());
     const SceneMeshObjects meshes;
     bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    joints.IsValid() && sprites.IsValid() && (!art || art->IsValid()) && meshes.IsValid();
