@@ -28,11 +28,6 @@ struct InstanceIDMapLock
 };
 } // namespace
 
-::Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper)
-{
-    return wrapper != nullptr ? AsEngineObject(wrapper)->cachedPtr : nullptr;
-}
-
 void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, ::Object* object)
 {
     if (wrapper != nullptr)

@@ -26,8 +26,12 @@ static_assert(offsetof(ManagedEngineObject, instanceID) == 16, "the instance ID 
 static_assert(offsetof(ManagedEngineObject, cachedPtr) == 24, "the native pointer follows the instance ID");
 #pragma GCC diagnostic pop
 
-/// The native object a managed engine object stands for; null for null.
-::Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper);
+/// The native object a managed engine object stands for; null for null. Inline: every binding's receiver
+/// goes through it.
+inline ::Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper)
+{
+    return wrapper != nullptr ? static_cast<ManagedEngineObject*>(wrapper)->cachedPtr : nullptr;
+}
 /// Stores the native pointer; a null wrapper is ignored.
 void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, ::Object* object);
 /// The instance ID stored in a managed engine object; 0 for null.

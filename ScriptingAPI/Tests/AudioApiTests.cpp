@@ -1,6 +1,6 @@
 // The managed audio classes over a running kit (whose mixer runs on its own thread): the short forms of Play
 // and PlayOneShot, a one-shot that ends, the volumes with their NaN refusals, and the callbacks the engine
-// invokes by name, with and without handlers.
+// invokes by name, with and without handlers; what reaches the mix is read off a tap on the master group.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +22,7 @@
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Audio/Tests/ConstantClip.h"
+#include "Runtime/Audio/Tests/MixCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -240,4 +241,156 @@ TEST_F(AudioApi, TheEngineCallbacksReachTheirHandlersOrNothing)
     EXPECT_EQ(gHeard, (std::vector<std::string>{"samples 4", "position 3", "device changed"}));
     // The handler's samples are what the engine reads back.
     EXPECT_EQ(*static_cast<float*>(tollan::GetArrayElementAddress(samples, 0)), 0.5f);
+}
+
+namespace
+{
+/// A second of a ramp that never passes zero, so that any shift, scale or resampling shows in the mix.
+std::vector<int16_t> RampSamples(size_t count)
+{
+    std::vector<int16_t> samples(count);
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = int16_t(1000 + int(i * 37 % 5000));
+    return samples;
+}
+
+size_t FirstSoundingFrame(const std::vector<float>& mix)
+{
+    for (size_t i = 0; i < mix.size(); ++i)
+        if (mix[i] != 0.0f)
+            return i / 2;
+    return mix.size() / 2;
+}
+
+/// Polls the tap (updating the manager) until `frames` frames after the first sounding one were captured;
+/// those frames, or what there was at the deadline.
+std::vector<float> MixFromOnset(MixCapture& capture, AudioManager& manager, size_t frames)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<float> mix = capture.Samples();
+    while (mix.size() / 2 < FirstSoundingFrame(mix) + frames && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        manager.Update();
+        mix = capture.Samples();
+    }
+    const size_t onset = FirstSoundingFrame(mix);
+    const size_t end = std::min(mix.size(), (onset + frames) * 2);
+    return std::vector<float>(mix.begin() + std::ptrdiff_t(std::min(onset * 2, end)), mix.begin() + std::ptrdiff_t(end));
+}
+
+size_t SoundingFrames(const std::vector<float>& mix)
+{
+    size_t count = 0;
+    for (size_t i = 0; i + 1 < mix.size(); i += 2)
+        count += (mix[i] != 0.0f || mix[i + 1] != 0.0f) ? 1 : 0;
+    return count;
+}
+
+class AudioApiMix : public AudioApi
+{
+protected:
+    void SetUp() override
+    {
+        AudioApi::SetUp();
+        m_RampFile = m_BankFile + ".ramp";
+        m_Ramp = MakeClipOfSamples(RampSamples(44100), m_RampFile);
+        m_Capture = std::make_unique<MixCapture>(*m_Manager);
+        m_Manager->GetKitSystem()->getSoftwareFormat(&m_Rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        m_Capture.reset();
+        DestroyObjectWithChecks(m_Ramp, true);
+        std::remove(m_RampFile.c_str());
+        AudioApi::TearDown();
+    }
+
+    std::string m_RampFile;
+    AudioClip* m_Ramp = nullptr;
+    std::unique_ptr<MixCapture> m_Capture;
+    int m_Rate = 0;
+};
+} // namespace
+
+TEST_F(AudioApiMix, PlayAndPlayOfDelayZeroMixTheSameSamples)
+{
+    QE::AudioSource* source = Source();
+    source->set_clip(Handle<QE::AudioClip>(m_Ramp));
+    constexpr size_t kFrames = 8192;
+    auto mixOf = [&](void (*play)(QE::AudioSource*)) {
+        m_Capture->Restart();
+        play(source);
+        m_Manager->Update();
+        std::vector<float> mix = MixFromOnset(*m_Capture, *m_Manager, kFrames);
+        m_Capture->Pause();
+        source->Stop();
+        m_Manager->Update();
+        return mix;
+    };
+    const std::vector<float> bare = mixOf([](QE::AudioSource* s) { s->PlayNow(); });
+    const std::vector<float> zero = mixOf([](QE::AudioSource* s) { s->Play(0); });
+    ASSERT_EQ(bare.size(), kFrames * 2);
+    ASSERT_EQ(zero.size(), kFrames * 2);
+    EXPECT_EQ(SoundingFrames(bare), kFrames);
+    EXPECT_TRUE(std::memcmp(bare.data(), zero.data(), bare.size() * sizeof(float)) == 0);
+    // The mix starts at the clip's first sample, at its level.
+    EXPECT_NEAR(bare[0], 1000.0f / 32768.0f, 1e-3f);
+}
+
+TEST_F(AudioApiMix, AListenerVolumeOfZeroSilencesTheMix)
+{
+    QE::AudioSource* source = Source();
+    source->set_clip(Handle<QE::AudioClip>(m_Ramp));
+    source->set_loop(true);
+    m_Capture->Restart();
+    source->PlayNow();
+    m_Manager->Update();
+    ASSERT_EQ(MixFromOnset(*m_Capture, *m_Manager, 1024).size(), 1024u * 2);
+
+    QE::AudioListener::set_volume(0.0f);
+    m_Manager->Update();
+    // The block being mixed when the volume changed may still sound; every one after it is silent.
+    m_Capture->Restart();
+    ASSERT_TRUE(m_Capture->WaitForFrames(8192));
+    std::vector<float> mix = m_Capture->Samples();
+    mix.erase(mix.begin(), mix.begin() + 4096 * 2);
+    EXPECT_EQ(SoundingFrames(mix), 0u);
+    EXPECT_TRUE(source->get_isPlaying());
+
+    QE::AudioListener::set_volume(1.0f);
+    m_Manager->Update();
+    m_Capture->Restart();
+    EXPECT_EQ(MixFromOnset(*m_Capture, *m_Manager, 1024).size(), 1024u * 2);
+    source->Stop();
+    m_Manager->Update();
+}
+
+TEST_F(AudioApiMix, AOneShotSoundsForItsClipsLengthAndIsOverWhenItStopsPlaying)
+{
+    const std::string shortFile = m_BankFile + ".short";
+    AudioClip* shortClip = MakeClipOfSamples(RampSamples(2205), shortFile);
+    QE::AudioSource* source = Source();
+    m_Capture->Restart();
+    source->PlayOneShotAtFullVolume(Handle<QE::AudioClip>(shortClip));
+    m_Manager->Update();
+    EXPECT_TRUE(source->get_isPlaying());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source->get_isPlaying() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_Manager->Update();
+    }
+    EXPECT_FALSE(source->get_isPlaying());
+    // By then the whole clip was mixed; nothing sounds after it.
+    const std::vector<float> atEnd = m_Capture->Samples();
+    const size_t expected = size_t(std::lround(2205.0 * double(m_Rate) / 44100.0));
+    const size_t sounded = SoundingFrames(atEnd);
+    EXPECT_GE(sounded + 2, expected);
+    EXPECT_LE(sounded, expected + 2);
+    ASSERT_TRUE(m_Capture->WaitForFrames(atEnd.size() / 2 + 4096));
+    EXPECT_EQ(SoundingFrames(m_Capture->Samples()), sounded);
+    m_Capture.reset();
+    DestroyObjectWithChecks(shortClip, true);
+    std::remove(shortFile.c_str());
 }

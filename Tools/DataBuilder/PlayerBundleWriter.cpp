@@ -75,8 +75,10 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     std::optional<GameArtTextures> art;
     if (options.art)
         art.emplace();
-    const SceneSpriteObjects sprites = checkScene ? SceneSpriteObjects(SceneSpriteObjects::CheckPair{}, &*art)
+    SceneSpriteObjects sprites = checkScene ? SceneSpriteObjects(SceneSpriteObjects::CheckPair{}, &*art)
                                                   : SceneSpriteObjects(physics, joints, art ? &*art : nullptr);
+    if (!checkScene)
+        sprites.AddCrateSprites(sceneScripts.GetFallingBoxes());
     const SceneMeshObjects meshes;
     const SceneMonitorObjects monitor;
     // The reflection is an asset of the art's shared assets file.

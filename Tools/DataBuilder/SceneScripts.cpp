@@ -133,6 +133,15 @@ SceneScriptObjects::~SceneScriptObjects()
     }
 }
 
+std::vector<Object*> SceneScriptObjects::GetFallingBoxes() const
+{
+    std::vector<Object*> boxes;
+    for (const Entry& entry : m_Scripts)
+        if (entry.body != nullptr)
+            boxes.push_back(entry.gameObject);
+    return boxes;
+}
+
 void NameScriptAssembly(MonoManager& manager, const char* assembly)
 {
     MonoManager::AssemblyNameList& names = manager.GetAssemblyNames();

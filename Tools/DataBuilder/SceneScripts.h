@@ -57,6 +57,8 @@ public:
 
     /// False (logged) when an object could not be made or a class for stored fields is not found.
     bool IsValid() const { return m_Valid; }
+    /// The game objects made falling boxes, in the order of their scripts.
+    std::vector<Object*> GetFallingBoxes() const;
     bool IsEmpty() const { return m_Scripts.empty(); }
 
     /// Lists the scripts and names every assembly not named yet, in the order the scripts give them.

@@ -52,6 +52,28 @@ void PhysicsCheck::Start()
     for (int64_t i = 0; i < int64_t(tollan::GetArrayLength(hits)); ++i)
         names += " " + NameOf(static_cast<QE::RaycastHit2D*>(tollan::GetArrayElementAddress(hits, i))->GetCollider());
     PhysicsLog("physics check: linecast through the box finds" + names);
+
+    // The main camera leaves the hero and watches the box: at the box's first x, at its height in each frame,
+    // so that the frames show how far the box moved sideways.
+    m_StartX = at.x;
+    if (QE::GameObject* camera = QE::GameObject::Find(tollan::NewString("Main Camera")))
+        camera->get_transform()->SetParent(nullptr, true);
+}
+
+void PhysicsCheck::LateUpdate()
+{
+    ++m_Frame;
+    const QE::Vector3 box = get_transform()->get_position();
+    if (QE::GameObject* camera = QE::GameObject::Find(tollan::NewString("Main Camera")))
+    {
+        QE::Transform* view = camera->get_transform();
+        const QE::Vector3 was = view->get_position();
+        view->set_position(QE::Vector3{m_StartX, box.y, was.z});
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "physics check: frame %d after %d steps, x %.4f", m_Frame, m_Step,
+                  double(box.x - m_StartX));
+    PhysicsLog(line);
 }
 
 void PhysicsCheck::FixedUpdate()

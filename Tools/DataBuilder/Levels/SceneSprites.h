@@ -45,6 +45,10 @@ public:
     };
     SceneSpriteObjects(CheckPair, const GameArtTextures* art);
 
+    /// A crate sprite over each of `boxes` (unit boxes with a body), on a child of each, so that scripts moving
+    /// them are seen doing so (FallingBoxSprites.cpp); nothing without the art.
+    void AddCrateSprites(const std::vector<Object*>& boxes);
+
     /// False (logged) when an object could not be made.
     bool IsValid() const { return m_Valid; }
     const std::vector<Sprite*>& GetSprites() const { return m_Sprites; }

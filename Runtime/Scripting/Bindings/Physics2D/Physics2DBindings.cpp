@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -68,14 +69,28 @@ bool Finite(const Vector2f& v)
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-/// Whether a value a script gives a body may reach it; logs the refusal against the body otherwise.
-bool AcceptedForBody(bool finite, const char* what, ScriptingObjectPtr self)
+/// Whether the float is finite, read as its bits (its exponent is not all ones).
+bool FiniteBits(const float& value)
 {
-    if (finite)
-        return true;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & 0x7F800000u) != 0x7F800000u;
+}
+
+/// Logs the refusal of a value that is not finite against the body.
+[[gnu::cold, gnu::noinline]] void RefuseForBody(const char* what, ScriptingObjectPtr self)
+{
     ::Object* object = GetCachedPtrFromScriptingWrapper(self);
     ErrorStringObject(std::string("Rigidbody2D: a ") + what + " that is not finite is ignored.",
                       object != nullptr ? object->GetInstanceID() : kInstanceIDNone);
+}
+
+/// Whether a value a script gives a body may reach it; logs the refusal against the body otherwise.
+inline bool AcceptedForBody(bool finite, const char* what, ScriptingObjectPtr self)
+{
+    if (finite) [[likely]]
+        return true;
+    RefuseForBody(what, self);
     return false;
 }
 
@@ -183,8 +198,11 @@ void INTERNAL_get_velocity(ScriptingObjectPtr self, Vector2f* result)
 void INTERNAL_set_velocity(ScriptingObjectPtr self, const Vector2f* value)
 {
     Rigidbody2D& body = Body(self);
-    const Vector2f velocity = In(value);
-    if (AcceptedForBody(Finite(velocity), "velocity", self))
+    // The script has just stored the two components one by one: they are checked as 32-bit words and the
+    // body reads them itself, since one wide load of both (what a copy of the record compiles to) waits for
+    // those stores to retire, the largest cost of this call.
+    const Vector2f& velocity = In(value);
+    if (AcceptedForBody(FiniteBits(velocity.x) && FiniteBits(velocity.y), "velocity", self))
         body.SetVelocity(velocity);
 }
 
