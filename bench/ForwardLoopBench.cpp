@@ -131,7 +131,7 @@ void QuadRenderer::Render(int, const VertexChannelMap& channels)
 Matrix4x4f PlaceOf(int i)
 {
     Matrix4x4f world;
-    world.SetTranslate(Vector3f((float(i % 40) + 0.5f) / 20.0f - 1.0f, (float(i / 40) + 0.5f) / 12.5f - 1.0f, 0));
+    world.SetTranslate(Vector3f{(float(i % 40) + 0.5f) / 20.0f - 1.0f, (float(i / 40) + 0.5f) / 12.5f - 1.0f, 0});
     return world;
 }
 
@@ -184,7 +184,7 @@ Fixture& GetFixture()
         {
             f->materials[m] = Quarn::Material::CreateMaterialCopy(*sprites, 0);
             f->materials[m]->SetTexture(mainTexture, f->white);
-            f->materials[m]->SetColor(f->color, ColorRGBA(float(m), 0.5f, float(1 - m), 1.0f));
+            f->materials[m]->SetColor(f->color, ColorRGBA{float(m), 0.5f, float(1 - m), 1.0f});
             f->materials[m]->SetCustomRenderQueue(2000);
         }
         f->renderers.reserve(kRenderers);

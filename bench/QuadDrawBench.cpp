@@ -141,8 +141,8 @@ void DrawThroughTheDevice(Fixture& f)
         device.SetBlendState(f.blends[(i / 3) & 1]);
         const float* c = &f.colors[size_t(i) * 4];
         const float* o = &f.offsets[size_t(i) * 4];
-        sheet.SetVector(f.color, Vector4f(c[0], c[1], c[2], c[3]), false);
-        sheet.SetVector(f.offset, Vector4f(o[0], o[1], o[2], o[3]), false);
+        sheet.SetVector(f.color, Vector4f{c[0], c[1], c[2], c[3]}, false);
+        sheet.SetVector(f.offset, Vector4f{o[0], o[1], o[2], o[3]}, false);
         sheet.SetTextureID(f.mainTex, int32_t(f.textures[(i / 2) & 1]), kTexDim2D);
         device.SetShaderProperties(sheet);
         device.DrawFromBuffers(f.indices, &stream, 1, &range, 1, f.declaration, *f.out.channels);

@@ -137,14 +137,14 @@ Fixture& GetFixture()
         for (int m = 0; m < kMaterials; ++m)
         {
             f->materials[m] = Quarn::Material::CreateMaterialCopy(*sprites, 0);
-            f->materials[m]->SetColor(f->color, ColorRGBA(float(m % 2), float((m / 2) % 2), float(m / 4), 0.9f));
+            f->materials[m]->SetColor(f->color, ColorRGBA{float(m % 2), float((m / 2) % 2), float(m / 4), 0.9f});
         }
         for (int i = 0; i < kColors; ++i)
             f->colors.emplace_back(float(i % 5) / 4.0f, float(i % 7) / 6.0f, float(i % 3) / 2.0f, 1.0f);
         for (int i = 0; i < kQuads; ++i)
         {
             Matrix4x4f world;
-            world.SetTranslate(Vector3f(float((i * 37) % 127) / 64.0f - 1.0f, float((i * 91) % 127) / 64.0f - 1.0f, 0));
+            world.SetTranslate(Vector3f{float((i * 37) % 127) / 64.0f - 1.0f, float((i * 91) % 127) / 64.0f - 1.0f, 0});
             f->worlds.push_back(world);
         }
 

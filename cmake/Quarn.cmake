@@ -40,6 +40,11 @@ if(QUARN_OPTIMIZE)
   add_compile_options(${QUARN_OPTIMIZE})
 endif()
 
+# The sized forms of operator delete, which the engine replaces and calls, as gcc has them on by default.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsized-deallocation>)
+endif()
+
 # 128-bit compare-and-swap of the lock-free structures (the core's), for every unit alike: a precompiled header
 # serves only units built with the same machine options.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
@@ -55,9 +60,16 @@ option(QUARN_THREAD_TESTS_ONLY "Test programs with thread tests keep only those 
 
 option(QUARN_TEST_PCH "Test programs share a precompiled header of GoogleTest and common headers" OFF)
 
+# clang's set of undefined behaviour checks holds one gcc's has not, the call of a function through a pointer
+# of another function type: the internal calls are such calls by design (an enum crosses as its integer, a
+# managed class's pointer as its base's), so the trees check what gcc's set checks.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(QUARN_NO_FUNCTION_CHECK -fno-sanitize=function)
+endif()
 if(QUARN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined ${QUARN_NO_FUNCTION_CHECK} -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined ${QUARN_NO_FUNCTION_CHECK})
 endif()
 if(QUARN_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -134,20 +146,14 @@ endfunction()
 
 # quarn_thread_tests(<test target> <test files>...): the tests of these files (relative to the folder) start
 # threads. They carry the ctest label "tsan", which the ThreadSanitizer run selects (CMakePresets.json), and
-# the test program joins QuarnThreadTests, the target the ThreadSanitizer tree builds. The test files after
-# NATIVES hold native bodies of the program's test image that the named ones call: with QUARN_THREAD_TESTS_ONLY
-# they are built too (their own tests unlabelled).
+# the test program joins QuarnThreadTests, the target the ThreadSanitizer tree builds. The native bodies of a
+# program's test image live in support files (files without tests), which that tree builds with them.
 function(quarn_thread_tests test_target)
   if(NOT TARGET ${test_target})
     return()
   endif()
-  cmake_parse_arguments(Q "" "" "NATIVES" ${ARGN})
-  foreach(file ${Q_NATIVES})
-    get_filename_component(path ${file} ABSOLUTE)
-    set_property(TARGET ${test_target} APPEND PROPERTY QUARN_THREAD_TEST_FILES ${path})
-  endforeach()
   set(names "")
-  foreach(file ${Q_UNPARSED_ARGUMENTS})
+  foreach(file ${ARGN})
     get_filename_component(path ${file} ABSOLUTE)
     if(NOT EXISTS ${path})
       message(FATAL_ERROR "quarn_thread_tests(${test_target}): ${file} does not exist")
@@ -171,7 +177,7 @@ function(quarn_thread_tests test_target)
     endforeach()
   endforeach()
   set_property(TARGET ${test_target} APPEND PROPERTY QUARN_THREAD_TEST_NAMES ${names})
-  foreach(file ${Q_UNPARSED_ARGUMENTS})
+  foreach(file ${ARGN})
     get_filename_component(path ${file} ABSOLUTE)
     set_property(TARGET ${test_target} APPEND PROPERTY QUARN_THREAD_TEST_FILES ${path})
   endforeach()

@@ -29,7 +29,12 @@ struct RaisedMessage
 
     void Format(const char* format, va_list arguments) __attribute__((format(printf, 2, 0)))
     {
-        std::vsnprintf(text, sizeof(text), format != nullptr ? format : "", arguments);
+        if (format == nullptr)
+        {
+            text[0] = '\0';
+            return;
+        }
+        std::vsnprintf(text, sizeof(text), format, arguments);
     }
 };
 } // namespace

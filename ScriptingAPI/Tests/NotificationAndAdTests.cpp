@@ -20,6 +20,7 @@
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "ScriptingAPI/Tests/NotificationStandIns.h"
 
 namespace
 {
@@ -30,110 +31,6 @@ using QuarnEngine::CalendarUnit;
 using QuarnEngine::LocalNotification;
 using QuarnEngine::RemoteNotification;
 
-constexpr int64_t kReferenceTicks = 631139040000000000; // 2001-01-01 00:00:00
-constexpr int64_t kDay = tollan::kTicksPerDay;
-
-/// A text as the glue keeps it, in UTF-8; a null text stays null.
-struct StandInText
-{
-    bool set = false;
-    std::string utf8;
-};
-StandInText Keep(tollan::String* value) { return value == nullptr ? StandInText{} : StandInText{true, tollan::StringToUTF8(value)}; }
-tollan::String* Give(const StandInText& text) { return text.set ? tollan::NewString(text.utf8.c_str()) : nullptr; }
-
-/// What the notification glue keeps per notification.
-struct StandInNotification
-{
-    double fireSeconds = 0.0;
-    StandInText texts[5];
-    int32_t repeatInterval = 0, repeatCalendar = 0, hasAction = 0, badge = 0;
-    tollan::Object* userInfo = nullptr;
-};
-
-int gReleased = 0;
-std::vector<void*> gAdsReleased;
-
-template <class T>
-StandInNotification* Of(T* self)
-{
-    return static_cast<StandInNotification*>(self->notificationWrapper);
-}
-
-void Init(LocalNotification* self) { self->notificationWrapper = new StandInNotification; }
-template <class T>
-void Release(T* self)
-{
-    delete Of(self);
-    self->notificationWrapper = nullptr;
-    ++gReleased;
-}
-double GetFireDate(LocalNotification* self) { return Of(self)->fireSeconds; }
-void SetFireDate(LocalNotification* self, double seconds) { Of(self)->fireSeconds = seconds; }
-template <int I>
-tollan::String* GetText(LocalNotification* self) { return Give(Of(self)->texts[I]); }
-template <int I>
-void SetText(LocalNotification* self, tollan::String* value) { Of(self)->texts[I] = Keep(value); }
-template <int32_t StandInNotification::*F, class T>
-int32_t GetInt(T* self) { return Of(self)->*F; }
-template <int32_t StandInNotification::*F>
-void SetInt(LocalNotification* self, int32_t value) { Of(self)->*F = value; }
-// Booleans cross as one byte each way.
-template <class T>
-bool GetFlag(T* self) { return Of(self)->hasAction != 0; }
-void SetFlag(LocalNotification* self, bool value) { Of(self)->hasAction = value ? 1 : 0; }
-template <class T>
-tollan::Object* GetUserInfo(T* self) { return Of(self)->userInfo; }
-void SetUserInfo(LocalNotification* self, tollan::Object* value) { Of(self)->userInfo = value; }
-tollan::String* DefaultSoundName() { return tollan::NewString("default"); }
-tollan::String* RemoteText(RemoteNotification* self) { return Give(Of(self)->texts[0]); }
-void ReleaseAd(void* handle) { gAdsReleased.push_back(handle); }
-
-void RegisterStandIns()
-{
-    static const bool registered = [] {
-        const auto add = [](const std::string& name, auto function) {
-            tollan::RegisterInternalCall(name.c_str(), reinterpret_cast<const void*>(function));
-        };
-        const std::string local = "QuarnEngine.iOS.LocalNotification::";
-        add(local + "InitWrapper", &Init);
-        add(local + "Destroy", &Release<LocalNotification>);
-        add(local + "GetFireDate", &GetFireDate);
-        add(local + "SetFireDate", &SetFireDate);
-        add(local + "get_timeZone", &GetText<0>);
-        add(local + "set_timeZone", &SetText<0>);
-        add(local + "get_alertBody", &GetText<1>);
-        add(local + "set_alertBody", &SetText<1>);
-        add(local + "get_alertAction", &GetText<2>);
-        add(local + "set_alertAction", &SetText<2>);
-        add(local + "get_alertLaunchImage", &GetText<3>);
-        add(local + "set_alertLaunchImage", &SetText<3>);
-        add(local + "get_soundName", &GetText<4>);
-        add(local + "set_soundName", &SetText<4>);
-        add(local + "get_repeatInterval", &GetInt<&StandInNotification::repeatInterval, LocalNotification>);
-        add(local + "set_repeatInterval", &SetInt<&StandInNotification::repeatInterval>);
-        add(local + "get_repeatCalendar", &GetInt<&StandInNotification::repeatCalendar, LocalNotification>);
-        add(local + "set_repeatCalendar", &SetInt<&StandInNotification::repeatCalendar>);
-        add(local + "get_hasAction", &GetFlag<LocalNotification>);
-        add(local + "set_hasAction", &SetFlag);
-        add(local + "get_applicationIconBadgeNumber", &GetInt<&StandInNotification::badge, LocalNotification>);
-        add(local + "set_applicationIconBadgeNumber", &SetInt<&StandInNotification::badge>);
-        add(local + "get_defaultSoundName", &DefaultSoundName);
-        add(local + "get_userInfo", &GetUserInfo<LocalNotification>);
-        add(local + "set_userInfo", &SetUserInfo);
-        const std::string remote = "QuarnEngine.iOS.RemoteNotification::";
-        add(remote + "Destroy", &Release<RemoteNotification>);
-        add(remote + "get_alertBody", &RemoteText);
-        add(remote + "get_hasAction", &GetFlag<RemoteNotification>);
-        add(remote + "get_applicationIconBadgeNumber", &GetInt<&StandInNotification::badge, RemoteNotification>);
-        add(remote + "get_userInfo", &GetUserInfo<RemoteNotification>);
-        add("QuarnEngine.iOS.ADBannerView::Native_DestroyBanner", &ReleaseAd);
-        add("QuarnEngine.iOS.ADInterstitialAd::Native_DestroyInterstitial", &ReleaseAd);
-        return true;
-    }();
-    (void)registered;
-}
-
 class NotificationAndAdTest : public ::testing::Test
 {
 protected:
@@ -141,8 +38,8 @@ protected:
     {
         // The stand-ins are registered before the image is sealed (StartEngineApi).
         EngineApiTests::StartEngineApi();
-        gReleased = 0;
-        gAdsReleased.clear();
+        NotificationStandIns::gReleased = 0;
+        NotificationStandIns::gAdsReleased.clear();
     }
 
     static LocalNotification* NewLocal()
@@ -159,8 +56,8 @@ TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndI
 {
     LocalNotification* a = NewLocal();
     LocalNotification* b = NewLocal();
-    ASSERT_NE(Of(a), nullptr);
-    ASSERT_NE(Of(a), Of(b));
+    ASSERT_NE(NotificationStandIns::Of(a), nullptr);
+    ASSERT_NE(NotificationStandIns::Of(a), NotificationStandIns::Of(b));
 
     a->set_alertBody(tollan::NewString("Your crops are ready"));
     a->set_alertAction(tollan::NewString("harvest"));
@@ -180,10 +77,10 @@ TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndI
     EXPECT_EQ(NotificationAndAdText(a->get_timeZone()), "Europe/Oslo");
     EXPECT_EQ(NotificationAndAdText(a->get_alertLaunchImage()), "launch.png");
     EXPECT_EQ(NotificationAndAdText(a->get_soundName()), "bell.caf");
-    EXPECT_EQ(Of(a)->hasAction, 1);
+    EXPECT_EQ(NotificationStandIns::Of(a)->hasAction, 1);
     EXPECT_TRUE(a->get_hasAction());
     EXPECT_EQ(a->get_applicationIconBadgeNumber(), -3);
-    EXPECT_EQ(Of(a)->repeatInterval, 272);
+    EXPECT_EQ(NotificationStandIns::Of(a)->repeatInterval, 272);
     EXPECT_EQ(a->get_repeatInterval(), interval);
     EXPECT_EQ(a->get_repeatCalendar(), CalendarIdentifier::ISO8601Calendar);
     EXPECT_EQ(a->get_userInfo(), info);
@@ -192,14 +89,14 @@ TEST_F(NotificationAndAdTest, ALocalNotificationsPropertiesReachItsOwnRecordAndI
     EXPECT_EQ(NotificationAndAdText(b->get_alertBody()), "<null>");
     EXPECT_FALSE(b->get_hasAction());
     a->set_hasAction(false);
-    EXPECT_EQ(Of(a)->hasAction, 0);
+    EXPECT_EQ(NotificationStandIns::Of(a)->hasAction, 0);
 
     for (LocalNotification* notification : {a, b})
     {
         notification->Finalize();
         notification->Finalize();
     }
-    EXPECT_EQ(gReleased, 2);
+    EXPECT_EQ(NotificationStandIns::gReleased, 2);
 }
 
 TEST_F(NotificationAndAdTest, FireDatesCrossAsSecondsSinceTheReferenceDate)
@@ -210,17 +107,17 @@ TEST_F(NotificationAndAdTest, FireDatesCrossAsSecondsSinceTheReferenceDate)
         int64_t ticks;
         double seconds;
     } cases[] = {
-        {kReferenceTicks, 0.0},
-        {kReferenceTicks + kDay, 86400.0},
-        {kReferenceTicks - 5000000, -0.5},
-        {kReferenceTicks + 1234567, 0.1234567},
+        {NotificationStandIns::kReferenceTicks, 0.0},
+        {NotificationStandIns::kReferenceTicks + NotificationStandIns::kDay, 86400.0},
+        {NotificationStandIns::kReferenceTicks - 5000000, -0.5},
+        {NotificationStandIns::kReferenceTicks + 1234567, 0.1234567},
         {tollan::kUnixEpochTicks, -978307200.0},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.seconds);
         notification->set_fireDate(tollan::MakeDateTime(c.ticks, tollan::kDateTimeUtc));
-        EXPECT_EQ(Of(notification)->fireSeconds, c.seconds);
+        EXPECT_EQ(NotificationStandIns::Of(notification)->fireSeconds, c.seconds);
         const tollan::DateTimeValue read = notification->get_fireDate();
         EXPECT_EQ(read.GetTicks(), c.ticks);
         EXPECT_EQ(read.GetKind(), tollan::kDateTimeUtc);
@@ -230,10 +127,12 @@ TEST_F(NotificationAndAdTest, FireDatesCrossAsSecondsSinceTheReferenceDate)
     {
         double seconds;
         int64_t ticks;
-    } truncated[] = {{0.00000019, kReferenceTicks + 1}, {-0.00000019, kReferenceTicks - 1}, {-0.0, kReferenceTicks}};
+    } truncated[] = {{0.00000019, NotificationStandIns::kReferenceTicks + 1},
+                     {-0.00000019, NotificationStandIns::kReferenceTicks - 1},
+                     {-0.0, NotificationStandIns::kReferenceTicks}};
     for (const auto& c : truncated)
     {
-        Of(notification)->fireSeconds = c.seconds;
+        NotificationStandIns::Of(notification)->fireSeconds = c.seconds;
         EXPECT_EQ(notification->get_fireDate().GetTicks(), c.ticks) << c.seconds;
     }
     notification->Finalize();
@@ -262,7 +161,7 @@ TEST_F(NotificationAndAdTest, AnEngineFireDateNoTickCountHoldsRaisesTheOverflowE
     };
     for (const auto& c : cases)
         EXPECT_EQ(EngineApiTests::RaisedClass([&] {
-                      Of(notification)->fireSeconds = c.seconds;
+                      NotificationStandIns::Of(notification)->fireSeconds = c.seconds;
                       notification->get_fireDate();
                   }),
                   c.raised)
@@ -278,10 +177,10 @@ TEST_F(NotificationAndAdTest, AReceivedNotificationReadsItsRecordAndOneWithoutAR
     EXPECT_EQ(EngineApiTests::RaisedClass([&] { scriptMade->Finalize(); }), "");
     auto* unbound = static_cast<LocalNotification*>(tollan::NewObject(LocalNotification::ManagedClass()));
     EXPECT_EQ(EngineApiTests::RaisedClass([&] { unbound->Finalize(); }), "");
-    EXPECT_EQ(gReleased, 0);
+    EXPECT_EQ(NotificationStandIns::gReleased, 0);
 
     auto* received = static_cast<RemoteNotification*>(tollan::NewObject(RemoteNotification::ManagedClass()));
-    auto* record = new StandInNotification;
+    auto* record = new NotificationStandIns::StandInNotification;
     record->texts[0] = {true, "A friend sent you a gift"};
     record->hasAction = 1;
     record->badge = 2;
@@ -292,9 +191,9 @@ TEST_F(NotificationAndAdTest, AReceivedNotificationReadsItsRecordAndOneWithoutAR
     EXPECT_EQ(received->get_userInfo(), nullptr);
     received->Finalize();
     received->Finalize();
-    EXPECT_EQ(gReleased, 1);
+    EXPECT_EQ(NotificationStandIns::gReleased, 1);
     // An unregistered query raises the missing-method exception rather than calling nothing.
-    record = new StandInNotification;
+    record = new NotificationStandIns::StandInNotification;
     received->notificationWrapper = record;
     EXPECT_EQ(EngineApiTests::RaisedClass([&] { received->get_soundName(); }), "System.MissingMethodException");
     received->Finalize();
@@ -399,16 +298,11 @@ TEST_F(NotificationAndAdTest, AnAdsFinalizerReleasesItsViewAndNothingWithoutOne)
     auto* interstitial = static_cast<ADInterstitialAd*>(tollan::NewObject(ADInterstitialAd::ManagedClass()));
     banner->Finalize();
     interstitial->Finalize();
-    EXPECT_TRUE(gAdsReleased.empty());
+    EXPECT_TRUE(NotificationStandIns::gAdsReleased.empty());
     banner->_bannerView = &bannerView;
     interstitial->interstitialView = &interstitialView;
     banner->Finalize();
     interstitial->Finalize();
-    EXPECT_EQ(gAdsReleased, (std::vector<void*>{&bannerView, &interstitialView}));
+    EXPECT_EQ(NotificationStandIns::gAdsReleased, (std::vector<void*>{&bannerView, &interstitialView}));
 }
 } // namespace
-
-void EngineApiTests::RegisterNotificationStandIns()
-{
-    RegisterStandIns();
-}

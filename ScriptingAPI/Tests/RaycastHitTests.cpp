@@ -11,7 +11,6 @@
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Image.h"
-#include "Platform/Tollan/InternalCalls.h"
 #include "Platform/Tollan/Invoke.h"
 #include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/Object.h"
@@ -21,6 +20,7 @@
 #include "Runtime/Physics/RaycastHit.h"
 #include "Runtime/Physics2D/Interface/RaycastHit2D.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
+#include "ScriptingAPI/Tests/Physics2DStandIns.h"
 
 using namespace EngineApiTests;
 using ManagedCollider2D = QuarnEngine::Collider2D;
@@ -30,41 +30,15 @@ using ManagedTransform = QuarnEngine::Transform;
 
 namespace
 {
-// What the stand-in answers for the attached body, and how often it was asked. Static storage, so the
-// collector sees the handles.
-ManagedCollider2D* gAttachedTo = nullptr;
-ManagedRigidbody2D* gAttachedBody = nullptr;
-int gAttachedCalls = 0;
-
-/// The 2D module's call as its binding behaves: a null or destroyed receiver raises an empty null reference.
-ManagedRigidbody2D* StandInAttachedRigidbody(ManagedCollider2D* self)
-{
-    ++gAttachedCalls;
-    if (!QuarnEngine::Object::op_Implicit(self))
-        tollan::RaiseException(tollan::CreateCoreException("NullReferenceException", ""));
-    return self == gAttachedTo ? gAttachedBody : nullptr;
-}
-
-} // namespace
-
-// Registered before the image is sealed (the calls bind to their slots at sealing).
-void EngineApiTests::RegisterPhysics2DStandIns()
-{
-    tollan::RegisterInternalCall("QuarnEngine.Collider2D::get_attachedRigidbody()",
-                                 reinterpret_cast<const void*>(&StandInAttachedRigidbody));
-}
-
-namespace
-{
 class RaycastHitTest : public ObjectApiFixture
 {
 protected:
     void SetUp() override
     {
         ObjectApiFixture::SetUp();
-        gAttachedTo = nullptr;
-        gAttachedBody = nullptr;
-        gAttachedCalls = 0;
+        Physics2DStandIns::gAttachedTo = nullptr;
+        Physics2DStandIns::gAttachedBody = nullptr;
+        Physics2DStandIns::gAttachedCalls = 0;
     }
 
     static ManagedGameObject* NewGameObject(const char* name)
@@ -177,16 +151,16 @@ TEST_F(RaycastHitTest, A2DHitFindsItsBodyAndTransformThroughALiveColliderOnly)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        gAttachedTo = c.collider;
-        gAttachedBody = c.attached;
-        gAttachedCalls = 0;
+        Physics2DStandIns::gAttachedTo = c.collider;
+        Physics2DStandIns::gAttachedBody = c.attached;
+        Physics2DStandIns::gAttachedCalls = 0;
         QuarnEngine::RaycastHit2D hit{};
         hit.m_Collider = c.collider;
         EXPECT_EQ(hit.GetRigidbody(), c.rigidbody);
         EXPECT_EQ(hit.GetTransform(), c.transform);
         EXPECT_EQ(QuarnEngine::RaycastHit2D::op_Implicit(hit), c.hit);
         // Only a live collider is asked for its body.
-        EXPECT_EQ(gAttachedCalls > 0, c.hit);
+        EXPECT_EQ(Physics2DStandIns::gAttachedCalls > 0, c.hit);
     }
 }
 
@@ -223,5 +197,5 @@ TEST_F(RaycastHitTest, GettersCalledThroughTheInvokerRaiseForANullReceiverAndAns
             EXPECT_EQ(result, nullptr);
         }
     }
-    EXPECT_EQ(gAttachedCalls, 0);
+    EXPECT_EQ(Physics2DStandIns::gAttachedCalls, 0);
 }

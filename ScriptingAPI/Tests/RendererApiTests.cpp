@@ -272,14 +272,28 @@ TEST_F(RendererApi, GizmosTakeAnyArgumentAndDoNothing)
               "");
 }
 
-TEST_F(RendererApi, ACollectedGradientOrCurveFreesItsRecordExactlyOnce)
+/// Makes a gradient whose only reference dies with this frame, and checks that it holds a record.
+__attribute__((noinline)) void MakeUnreferencedGradient(size_t recordsBefore)
 {
-    const size_t gradients = CountLiveGradientRecords();
     auto* gradient = static_cast<QuarnEngine::Gradient*>(tollan::NewObject(QuarnEngine::Gradient::ManagedClass()));
     gradient->Construct();
     EXPECT_NE(gradient->m_Ptr, nullptr);
-    EXPECT_EQ(CountLiveGradientRecords(), gradients + 1);
-    gradient = nullptr;
+    EXPECT_EQ(CountLiveGradientRecords(), recordsBefore + 1);
+}
+
+/// Overwrites the stack below the caller, so that no stale copy of a dropped reference keeps its object.
+__attribute__((noinline)) void ClearStackBelowRendererTest()
+{
+    volatile char area[16384];
+    for (size_t i = 0; i < sizeof(area); ++i)
+        area[i] = 0;
+}
+
+TEST_F(RendererApi, ACollectedGradientOrCurveFreesItsRecordExactlyOnce)
+{
+    const size_t gradients = CountLiveGradientRecords();
+    MakeUnreferencedGradient(gradients);
+    ClearStackBelowRendererTest();
     tollan::CollectGarbage();
     tollan::RunPendingFinalizers();
     EXPECT_EQ(CountLiveGradientRecords(), gradients);

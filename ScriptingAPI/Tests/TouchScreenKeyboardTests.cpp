@@ -4,66 +4,16 @@
 
 #include <string>
 
-#include "Platform/Tollan/InternalCalls.h"
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/Input/KeyboardPlatforms.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "ScriptingAPI/Tests/TouchScreenKeyboardStandIns.h"
 
 namespace
 {
 using QuarnEngine::TouchScreenKeyboard;
-using QuarnEngine::TouchScreenKeyboard_InternalConstructorHelperArguments;
 using QuarnEngine::TouchScreenKeyboardType;
-
-struct StandInKeyboard
-{
-    TouchScreenKeyboard_InternalConstructorHelperArguments arguments;
-    std::string text;
-    std::string placeholder;
-    int32_t active = 0;
-};
-
-int gTouchScreenKeyboardReleased = 0;
-int32_t gHideInput = -1;
-
-StandInKeyboard* Of(TouchScreenKeyboard* self) { return static_cast<StandInKeyboard*>(self->m_Ptr); }
-
-void CreateKeyboard(TouchScreenKeyboard* self, TouchScreenKeyboard_InternalConstructorHelperArguments* arguments,
-            tollan::String* text, tollan::String* placeholder)
-{
-    self->m_Ptr = new StandInKeyboard{*arguments, tollan::StringToUTF8(text), tollan::StringToUTF8(placeholder)};
-}
-void DestroyKeyboard(TouchScreenKeyboard* self)
-{
-    delete Of(self);
-    ++gTouchScreenKeyboardReleased;
-}
-tollan::String* GetKeyboardText(TouchScreenKeyboard* self) { return tollan::NewString(Of(self)->text.c_str()); }
-void SetKeyboardText(TouchScreenKeyboard* self, tollan::String* value) { Of(self)->text = tollan::StringToUTF8(value); }
-// Booleans cross as one byte each way.
-void SetHideInput(bool value) { gHideInput = value ? 1 : 0; }
-bool GetActive(TouchScreenKeyboard* self) { return Of(self)->active != 0; }
-void SetActive(TouchScreenKeyboard* self, bool value) { Of(self)->active = value ? 1 : 0; }
-bool GetDone(TouchScreenKeyboard*) { return false; }
-bool GetCanceled(TouchScreenKeyboard*) { return true; }
-
-void TouchScreenKeyboardRegisterStandIns()
-{
-    const std::string prefix = "QuarnEngine.TouchScreenKeyboard::";
-    const auto add = [&](const char* name, const void* function) {
-        tollan::RegisterInternalCall((prefix + name).c_str(), function);
-    };
-    add("TouchScreenKeyboard_InternalConstructorHelper", reinterpret_cast<const void*>(&CreateKeyboard));
-    add("Destroy", reinterpret_cast<const void*>(&DestroyKeyboard));
-    add("get_text", reinterpret_cast<const void*>(&GetKeyboardText));
-    add("set_text", reinterpret_cast<const void*>(&SetKeyboardText));
-    add("set_hideInput", reinterpret_cast<const void*>(&SetHideInput));
-    add("get_active", reinterpret_cast<const void*>(&GetActive));
-    add("set_active", reinterpret_cast<const void*>(&SetActive));
-    add("get_done", reinterpret_cast<const void*>(&GetDone));
-    add("get_wasCanceled", reinterpret_cast<const void*>(&GetCanceled));
-}
 
 class TouchScreenKeyboardTest : public ::testing::Test
 {
@@ -72,7 +22,7 @@ protected:
     {
         // The stand-ins are registered before the image is sealed (StartEngineApi).
         EngineApiTests::StartEngineApi();
-        gTouchScreenKeyboardReleased = 0;
+        KeyboardStandIns::gTouchScreenKeyboardReleased = 0;
     }
 };
 
@@ -94,7 +44,7 @@ TEST_F(TouchScreenKeyboardTest, EachOpenFormHandsItsFlagsAndPlaceholderToANewKey
     {
         SCOPED_TRACE(i);
         ASSERT_NE(keyboards[i], nullptr);
-        const StandInKeyboard* native = Of(keyboards[i]);
+        const KeyboardStandIns::StandInKeyboard* native = KeyboardStandIns::Of(keyboards[i]);
         ASSERT_NE(native, nullptr);
         EXPECT_EQ(native->arguments.keyboardType, expected[i].type);
         EXPECT_EQ(native->arguments.autocorrection, expected[i].autocorrection);
@@ -111,14 +61,14 @@ TEST_F(TouchScreenKeyboardTest, EachOpenFormHandsItsFlagsAndPlaceholderToANewKey
     EXPECT_EQ(tollan::StringToUTF8(keyboards[1]->get_text()), "1234");
     EXPECT_EQ(tollan::StringToUTF8(keyboards[0]->get_text()), "name");
     EXPECT_TRUE(keyboards[1]->get_active());
-    EXPECT_EQ(Of(keyboards[1])->active, 1);
+    EXPECT_EQ(KeyboardStandIns::Of(keyboards[1])->active, 1);
     EXPECT_FALSE(keyboards[0]->get_active());
     EXPECT_FALSE(keyboards[1]->get_done());
     EXPECT_TRUE(keyboards[1]->get_wasCanceled());
     TouchScreenKeyboard::set_hideInput(true);
-    EXPECT_EQ(gHideInput, 1);
+    EXPECT_EQ(KeyboardStandIns::gHideInput, 1);
     TouchScreenKeyboard::set_hideInput(false);
-    EXPECT_EQ(gHideInput, 0);
+    EXPECT_EQ(KeyboardStandIns::gHideInput, 0);
 
     // The finalizer releases each keyboard once, however often it runs.
     for (TouchScreenKeyboard* keyboard : keyboards)
@@ -126,7 +76,7 @@ TEST_F(TouchScreenKeyboardTest, EachOpenFormHandsItsFlagsAndPlaceholderToANewKey
         keyboard->Finalize();
         keyboard->Finalize();
     }
-    EXPECT_EQ(gTouchScreenKeyboardReleased, 3);
+    EXPECT_EQ(KeyboardStandIns::gTouchScreenKeyboardReleased, 3);
 }
 
 TEST_F(TouchScreenKeyboardTest, SupportedOnTheKeyboardPlatformsOnly)
@@ -138,8 +88,3 @@ TEST_F(TouchScreenKeyboardTest, SupportedOnTheKeyboardPlatformsOnly)
     EXPECT_TRUE(TouchScreenKeyboard::get_isSupported()); // this player reports platform code 8
 }
 } // namespace
-
-void EngineApiTests::RegisterKeyboardStandIns()
-{
-    TouchScreenKeyboardRegisterStandIns();
-}

@@ -104,7 +104,7 @@ TEST_F(TransformApi, PositionsAndTranslationInWorldAndOwnSpace)
     {
         SCOPED_TRACE(c.what);
         ManagedTransform* turned = NewTransform("turned");
-        Native(turned)->SetRotation(EulerToQuaternion(Vector3f(0.0f, 1.5707964f, 0.0f)));
+        Native(turned)->SetRotation(EulerToQuaternion(Vector3f{0.0f, 1.5707964f, 0.0f}));
         c.move(turned);
         EXPECT_EQ(Text(turned->get_position()), c.position);
     }

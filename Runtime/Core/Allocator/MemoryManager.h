@@ -129,7 +129,6 @@ private:
     mutable Mutex m_CustomAllocatorMutex;
     /// A registered allocator's address, or (free) the index of the next free slot: any value <= 512.
     uintptr_t m_CustomAllocators[kCustomSlotCount];
-    int32_t m_NextFreeCustomSlot = 0;
     BaseAllocator* m_LabelAllocators[kMemLabelCount];
     /// The general heaps of the standard set: calls to them are made directly, not through their table.
     static constexpr int kGeneralHeapCount = 4;

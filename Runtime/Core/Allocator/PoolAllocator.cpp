@@ -57,7 +57,6 @@ PoolAllocator::PoolAllocator(bool, const char*, uint32_t blockSize, uint32_t bub
     : m_BlockSize(blockSize < kMinBlockSize ? kMinBlockSize : blockSize),
       m_BubbleSize(0),
       m_BlocksPerBubble(0),
-      m_Enabled(true),
       m_Bubbles(label),
       m_FreeList(nullptr),
       m_Alignment(alignment),

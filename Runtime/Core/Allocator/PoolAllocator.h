@@ -39,7 +39,6 @@ private:
     uint32_t m_BlockSize;
     uint32_t m_BubbleSize;
     uint32_t m_BlocksPerBubble;
-    bool m_Enabled;
     dynamic_array<void*> m_Bubbles;
     void* m_FreeList;
     int32_t m_Alignment;

@@ -18,12 +18,13 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 
-/// Impossible requests must come back as null from the system heap instead of stopping the sanitizer.
-extern "C" __attribute__((weak, used)) const char* __asan_default_options()
+/// Impossible requests must come back as null from the system heap instead of stopping the sanitizer. (Not
+/// weak: a runtime linked statically, as clang's is, holds a weak default of its own that would win.)
+extern "C" __attribute__((used)) const char* __asan_default_options()
 {
     return "allocator_may_return_null=1";
 }
-extern "C" __attribute__((weak, used)) const char* __tsan_default_options()
+extern "C" __attribute__((used)) const char* __tsan_default_options()
 {
     return "allocator_may_return_null=1";
 }

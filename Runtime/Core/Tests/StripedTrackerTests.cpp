@@ -164,7 +164,7 @@ TEST(StripedPointerTracker, ThreadsInOneRegionKeepOwnershipExact)
     {
         // Each thread works in its own 64 MiB range of one region; all of them empty and refill the
         // region's level-1 table over and over.
-        threads.emplace_back([&tracker, &failures, base, t] {
+        threads.emplace_back([&tracker, &failures, t] {
             const uint64_t range = base + (uint64_t(t) << 26);
             for (int i = 0; i < 3000; ++i)
             {

@@ -114,7 +114,8 @@ TEST(UTF16String, ConvertsAndCopiesIntoIndependentBuffers)
     assigned = text;
     EXPECT_EQ(assigned.GetLength(), 4);
     EXPECT_EQ(assigned.GetData()[0], 'a');
-    assigned = assigned; // self-assignment keeps the text
+    UTF16String& same = assigned;
+    assigned = same; // self-assignment keeps the text
     EXPECT_EQ(assigned.GetLength(), 4);
     EXPECT_EQ(assigned.GetData()[0], 'a');
 

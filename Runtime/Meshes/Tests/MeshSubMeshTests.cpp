@@ -117,9 +117,10 @@ TEST(MeshSubMeshes, ResizingOneSubMeshMovesTheLaterOnesAndKeepsTheirIndices)
 
 TEST(MeshSubMeshes, SettingIndicesAnnouncesTheBoundsAndCopiesSharedData)
 {
+    // The counter outlives the mesh, which tells its users of its end.
+    IntermediateCounter counter;
     Mesh mesh;
     MakeVertices(mesh, 4);
-    IntermediateCounter counter;
     mesh.AddIntermediateUser(counter.node);
     SharedMeshData* held = mesh.AcquireSharedMeshData();
     mesh.ClearSkinCaches();
@@ -178,6 +179,7 @@ TEST(MeshSubMeshes, TriangleListsOfEveryTopology)
 
 TEST(MeshSubMeshes, TheSubMeshCountCutsAppendsOrEmpties)
 {
+    IntermediateCounter counter; // outlives the mesh, which tells its users of its end
     Mesh mesh;
     MakeVertices(mesh, 6);
     mesh.SetSubMeshCount(3, false);
@@ -185,7 +187,6 @@ TEST(MeshSubMeshes, TheSubMeshCountCutsAppendsOrEmpties)
     ASSERT_TRUE(Set16(mesh, {3, 4, 5}, 1, kPrimitiveTriangles));
     ASSERT_TRUE(Set16(mesh, {1, 2}, 2, kPrimitiveLines));
 
-    IntermediateCounter counter;
     mesh.AddIntermediateUser(counter.node);
     mesh.SetSubMeshCount(1, true);
     EXPECT_EQ(mesh.GetSubMeshCount(), 1u);

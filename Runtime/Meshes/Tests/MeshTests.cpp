@@ -80,8 +80,9 @@ TEST(Mesh, PositionCountsAboveTheIndexRangeOrBelowAnIndexInUseAreRefused)
 
 TEST(Mesh, BoundsFollowThePositionsAndAreAnnouncedOnlyWhenTheCountChanges)
 {
-    Mesh mesh;
+    // The listener outlives the mesh, which tells its users of its end.
     BoundsListener listener;
+    Mesh mesh;
     mesh.AddIntermediateUser(listener.node);
     const Vector3f first[2] = {{-1, 0, 2}, {3, 4, 2}};
     mesh.SetVertices(first, 2);

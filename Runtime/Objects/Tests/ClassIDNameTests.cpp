@@ -9,10 +9,14 @@
 #include <fstream>
 #include <map>
 // GCC 12 sees the regex automaton's moved states as maybe uninitialized when it inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #include <set>
 #include <sstream>
 #include <string>

@@ -71,14 +71,19 @@ public:
     std::function<void()> onWillDestroy;
 };
 
-inline ScriptedComponent* AddScripted(Quarn::GameObject* go, const std::string& tag,
-                                      ClassIDType classID = ClassIDOf("MonoBehaviour"))
+inline ScriptedComponent* AddScripted(Quarn::GameObject* go, const std::string& tag, ClassIDType classID)
 {
     ScriptedComponent* component = GameObjectTests::CreateWithID<ScriptedComponent>();
     component->tag = tag;
     component->classID = classID;
     go->AddComponentInternal(component);
     return component;
+}
+
+/// A scripted component that counts as a behaviour.
+inline ScriptedComponent* AddScripted(Quarn::GameObject* go, const std::string& tag)
+{
+    return AddScripted(go, tag, ClassIDOf("MonoBehaviour"));
 }
 
 /// An object of a chosen ClassID whose serialized references are `references`.

@@ -18,7 +18,10 @@ protected:
         ObjectTests::CapturedConsole().clear();
         return go;
     }
-    static Quarn::Transform* Transform(ClassIDType classID = ClassIDOf("Transform")) { return NewTransform(classID); }
+    static Quarn::Transform* Transform(ClassIDType classID = Quarn::Transform::kClassID)
+    {
+        return NewTransform(classID);
+    }
     static size_t ErrorCount() { return ObjectTests::CapturedConsole().size(); }
 };
 } // namespace

@@ -75,28 +75,33 @@ inline GameObject* CreateGameObject(const char* name, bool active = true)
 }
 
 /// A transform (ClassID 4, or the rect transform stand-in for 224) not yet attached to a game object.
-inline Quarn::Transform* NewTransform(ClassIDType classID = ClassIDOf("Transform"))
+inline Quarn::Transform* NewTransform(ClassIDType classID = Quarn::Transform::kClassID)
 {
     if (classID == 224)
         return CreateWithID<TestRectTransform>();
     return CreateWithID<Quarn::Transform>();
 }
 
-inline Quarn::Transform* AddTransform(GameObject* go, ClassIDType classID = ClassIDOf("Transform"))
+inline Quarn::Transform* AddTransform(GameObject* go, ClassIDType classID = Quarn::Transform::kClassID)
 {
     Quarn::Transform* transform = NewTransform(classID);
     go->AddComponentInternal(transform);
     return transform;
 }
 
-inline RecordingComponent* AddRecorder(GameObject* go, const std::string& tag,
-                                       ClassIDType classID = ClassIDOf("MonoBehaviour"))
+inline RecordingComponent* AddRecorder(GameObject* go, const std::string& tag, ClassIDType classID)
 {
     RecordingComponent* component = CreateWithID<RecordingComponent>();
     component->tag = tag;
     component->classID = classID;
     go->AddComponentInternal(component);
     return component;
+}
+
+/// A recorder that counts as a behaviour.
+inline RecordingComponent* AddRecorder(GameObject* go, const std::string& tag)
+{
+    return AddRecorder(go, tag, ClassIDOf("MonoBehaviour"));
 }
 
 /// Object fixture plus: the rect transform stand-in for ClassID 224, the test classes, and the message table

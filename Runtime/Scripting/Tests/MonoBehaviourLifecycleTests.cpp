@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingDestroy.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Tests/LifecycleNatives.h"
 #include "Runtime/Scripting/Tests/LifecycleTestsClasses.h"
 #include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"
 #include "Runtime/Scripting/Tests/Support/CoroutineScripts.h"
@@ -26,25 +27,6 @@ using Quarn::GameObject;
 
 namespace
 {
-/// What Recorder's Awake and OnDestroy do besides counting.
-enum class AwakeAction
-{
-    kNothing,
-    kDestroyGameObject,
-    kRaise,
-    kDisable,
-    kDestroyAgainInOnDestroy,
-};
-AwakeAction gAction = AwakeAction::kNothing;
-/// The last Recorder whose Awake ran (its component may be gone by the time AddComponent returns).
-Recorder* gLastAwake = nullptr;
-/// Calls of StartDestroyer's methods (its managed object is not read once its behaviour is gone).
-int gStartDestroyerStarts = 0;
-int gStartDestroyerRenders = 0;
-int gStartDestroyerGUIs = 0;
-/// CoroutineStarter's Start destroys its behaviour before handing back its enumerator.
-bool gCoroutineStartDestroys = false;
-
 /// An immediate-mode GUI module that runs no GUI, only counts the calls it is asked to make.
 class CountingGUI : public IIMGUI
 {
@@ -54,19 +36,10 @@ public:
     ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
     bool CallGUIMethod(void*, BehaviourGUIState&, int32_t, int32_t, ScriptingMethodPtr, InstanceID) override
     {
-        ++gStartDestroyerGUIs;
+        ++LifecycleRecords::gStartDestroyerGUIs;
         return true;
     }
 };
-
-/// The Recorder whose next OnDisable destroys the object with ID gOnDisableTarget at once.
-Recorder* gDestroyingOnDisable = nullptr;
-InstanceID gOnDisableTarget = 0;
-
-::MonoBehaviour* NativeOf(::ManagedEngineObject* managed)
-{
-    return static_cast<::MonoBehaviour*>(static_cast<::Object*>(managed->cachedPtr));
-}
 
 class BehaviourLifecycle : public ScriptedObjectsTests::ScriptedObjectsFixture
 {
@@ -75,11 +48,11 @@ protected:
     {
         ScriptedObjectsFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(ObjectTests::InstallDelayedCallManagers(time, delayed));
-        gAction = AwakeAction::kNothing;
+        LifecycleRecords::gAction = LifecycleRecords::AwakeAction::kNothing;
     }
     void TearDown() override
     {
-        gAction = AwakeAction::kNothing;
+        LifecycleRecords::gAction = LifecycleRecords::AwakeAction::kNothing;
         ScriptedObjectsFixture::TearDown();
     }
     /// The delayed-call pass of mode 1 (the one that runs pending Start calls).
@@ -90,96 +63,34 @@ protected:
 };
 } // namespace
 
-void Recorder::Awake()
-{
-    ++awakes;
-    gLastAwake = this;
-    switch (gAction)
-    {
-    case AwakeAction::kDestroyGameObject:
-        DestroyObjectWithChecks(&NativeOf(this)->GetGameObject(), false);
-        break;
-    case AwakeAction::kRaise:
-        RaiseInvalidOperationException("awake failed");
-    case AwakeAction::kDisable:
-        NativeOf(this)->SetEnabled(false);
-        break;
-    default:
-        break;
-    }
-}
-void Recorder::OnEnable() { ++enables; }
-void Recorder::OnDisable()
-{
-    ++disables;
-    if (this != gDestroyingOnDisable)
-        return;
-    gDestroyingOnDisable = nullptr;
-    DestroyObjectWithChecks(::Object::FindInstanceIDInMap(gOnDisableTarget), false);
-}
-void Recorder::Start() { ++starts; }
-void Recorder::OnDestroy()
-{
-    ++destroys;
-    // Destroying the game object destroys this behaviour again.
-    if (gAction == AwakeAction::kDestroyAgainInOnDestroy)
-        DestroyObjectWithChecks(&NativeOf(this)->GetGameObject(), false);
-}
-void StartDestroyer::Start()
-{
-    ++gStartDestroyerStarts;
-    DestroyObjectWithChecks(NativeOf(this), false);
-}
-void StartDestroyer::OnRenderImage(tollan::Object*, tollan::Object*) { ++gStartDestroyerRenders; }
-void StartDestroyer::OnGUI() { ++gStartDestroyerGUIs; }
-tollan::Object* CoroutineStarter::Start()
-{
-    ++starts;
-    if (gCoroutineStartDestroys)
-        DestroyObjectWithChecks(NativeOf(this), false);
-    // The coroutine form: a coroutine that yields once and then ends.
-    return CoroutineScripts::NewScriptedEnumerator("start", {nullptr});
-}
-void Receiver::TakeFloat(float value)
-{
-    ++calls;
-    lastFloat = value;
-}
-void Receiver::TakeText(tollan::String* text)
-{
-    ++calls;
-    lastText = text;
-}
-void Receiver::TakeTwo(int32_t, int32_t) { ++calls; }
-
 TEST_F(BehaviourLifecycle, AwakeThatDestroysRaisesOrDisablesStopsTheSequence)
 {
     const struct
     {
         const char* name;
-        AwakeAction action;
+        LifecycleRecords::AwakeAction action;
         int enables, disables, starts;
         bool alive, enabled;
     } cases[] = {
-        {"plain", AwakeAction::kNothing, 1, 0, 1, true, true},
+        {"plain", LifecycleRecords::AwakeAction::kNothing, 1, 0, 1, true, true},
         // The game object is gone: no OnEnable, no Start; leaving the managers on the way out gives OnDisable.
-        {"destroys its game object", AwakeAction::kDestroyGameObject, 0, 1, 0, false, false},
+        {"destroys its game object", LifecycleRecords::AwakeAction::kDestroyGameObject, 0, 1, 0, false, false},
         // An exception disables the behaviour at once: it leaves the managers and gets OnDisable.
-        {"raises", AwakeAction::kRaise, 0, 1, 0, true, false},
-        {"disables itself", AwakeAction::kDisable, 0, 1, 0, true, false},
+        {"raises", LifecycleRecords::AwakeAction::kRaise, 0, 1, 0, true, false},
+        {"disables itself", LifecycleRecords::AwakeAction::kDisable, 0, 1, 0, true, false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        gAction = c.action;
+        LifecycleRecords::gAction = c.action;
         GameObject* go = NewGameObject("go");
         const InstanceID goID = go->GetInstanceID();
-        gLastAwake = nullptr;
+        LifecycleRecords::gLastAwake = nullptr;
         // A behaviour whose Awake destroyed its game object is not handed back.
         auto* behaviour = dynamic_cast<::MonoBehaviour*>(
             AddComponent(go, ::MonoBehaviour::kClassID, GetLifecycleTestsClasses().Recorder, nullptr));
         EXPECT_EQ(behaviour != nullptr, c.alive);
-        Recorder* recorder = gLastAwake;
+        Recorder* recorder = LifecycleRecords::gLastAwake;
         ASSERT_NE(recorder, nullptr);
         RunDelayedCalls();
         RunDelayedCalls();
@@ -192,7 +103,7 @@ TEST_F(BehaviourLifecycle, AwakeThatDestroysRaisesOrDisablesStopsTheSequence)
         {
             EXPECT_EQ(behaviour->GetEnabled(), c.enabled);
         }
-        if (c.action == AwakeAction::kRaise)
+        if (c.action == LifecycleRecords::AwakeAction::kRaise)
         {
             EXPECT_EQ(ScriptingTests::CountLogged("awake failed"), 1);
         }
@@ -228,7 +139,7 @@ TEST_F(BehaviourLifecycle, CoroutineStartAfterDisableAndEnableRunsOnce)
 
 TEST_F(BehaviourLifecycle, DestroyingAgainFromOnDestroyIsReportedOnce)
 {
-    gAction = AwakeAction::kDestroyAgainInOnDestroy;
+    LifecycleRecords::gAction = LifecycleRecords::AwakeAction::kDestroyAgainInOnDestroy;
     GameObject* go = NewGameObject("go");
     ::MonoBehaviour* behaviour = AddScript(go, GetLifecycleTestsClasses().Recorder);
     auto* recorder = reinterpret_cast<Recorder*>(behaviour->GetInstance());
@@ -256,28 +167,30 @@ TEST_F(BehaviourLifecycle, CallsThatRunStartFirstStopWhenStartDestroysTheBehavio
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        gStartDestroyerStarts = gStartDestroyerRenders = gStartDestroyerGUIs = 0;
+        LifecycleRecords::gStartDestroyerStarts = 0;
+        LifecycleRecords::gStartDestroyerRenders = 0;
+        LifecycleRecords::gStartDestroyerGUIs = 0;
         GameObject* go = NewGameObject("go");
         ::MonoBehaviour* behaviour = AddScript(go, GetLifecycleTestsClasses().StartDestroyer);
         ASSERT_NE(behaviour, nullptr);
         const InstanceID id = behaviour->GetInstanceID();
         c.call(*behaviour);
-        EXPECT_EQ(gStartDestroyerStarts, 1);
+        EXPECT_EQ(LifecycleRecords::gStartDestroyerStarts, 1);
         EXPECT_EQ(Object::FindInstanceIDInMap(id), nullptr);
-        EXPECT_EQ(gStartDestroyerRenders, 0);
-        EXPECT_EQ(gStartDestroyerGUIs, 0);
+        EXPECT_EQ(LifecycleRecords::gStartDestroyerRenders, 0);
+        EXPECT_EQ(LifecycleRecords::gStartDestroyerGUIs, 0);
         DestroyObjectWithChecks(go, false);
     }
     SetIIMGUI(previousGUI);
 
     // A coroutine-form Start that destroys its behaviour starts no coroutine.
     CoroutineScripts::ResetCoroutineScripts();
-    gCoroutineStartDestroys = true;
+    LifecycleRecords::gCoroutineStartDestroys = true;
     GameObject* go = NewGameObject("coroutine");
     ::MonoBehaviour* behaviour = AddScript(go, GetLifecycleTestsClasses().CoroutineStarter);
     const InstanceID id = behaviour->GetInstanceID();
     RunDelayedCalls();
-    gCoroutineStartDestroys = false;
+    LifecycleRecords::gCoroutineStartDestroys = false;
     EXPECT_EQ(Object::FindInstanceIDInMap(id), nullptr);
     EXPECT_TRUE(CoroutineScripts::Steps().empty());
     CoroutineScripts::ResetCoroutineScripts();
@@ -321,11 +234,11 @@ TEST_F(BehaviourLifecycle, DestroyWithoutDelaySurvivesAnOnDisableThatDestroysAtO
             ids[i] = nodes[i]->GetInstanceID();
             behaviours[i] = AddScript(nodes[i], GetLifecycleTestsClasses().Recorder);
         }
-        gDestroyingOnDisable = reinterpret_cast<Recorder*>(behaviours[c.disabling]->GetInstance());
-        gOnDisableTarget = ids[c.target];
+        LifecycleRecords::gDestroyingOnDisable = reinterpret_cast<Recorder*>(behaviours[c.disabling]->GetInstance());
+        LifecycleRecords::gOnDisableTarget = ids[c.target];
 
         ScriptingDestroyObject(c.behaviourOnly ? behaviours[c.destroyed]->GetInstanceID() : ids[c.destroyed], 0.0f);
-        EXPECT_EQ(gDestroyingOnDisable, nullptr) << "the destroying OnDisable ran";
+        EXPECT_EQ(LifecycleRecords::gDestroyingOnDisable, nullptr) << "the destroying OnDisable ran";
         EXPECT_EQ(Object::FindInstanceIDInMap(ids[c.target]), nullptr);
         // What is left is destroyed by the scheduled call.
         RunDelayedCalls();
@@ -333,7 +246,7 @@ TEST_F(BehaviourLifecycle, DestroyWithoutDelaySurvivesAnOnDisableThatDestroysAtO
         for (InstanceID id : ids)
             if (Object* left = Object::FindInstanceIDInMap(id))
                 DestroyObjectWithChecks(left, false);
-        gDestroyingOnDisable = nullptr;
+        LifecycleRecords::gDestroyingOnDisable = nullptr;
         ScriptingTests::ClearLoggedEntries();
     }
 }

@@ -9,30 +9,9 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Tests/RectTransformReapplyNatives.h"
 #include "Runtime/Scripting/Tests/RectTransformTestsClasses.h"
 #include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
-
-namespace
-{
-/// The instance IDs the managed reapply call was given, in order (0 for null).
-std::vector<int32_t> gReappliedInstanceIDs;
-/// While set, the managed reapply call raises "reapply failed" after recording.
-bool gRaiseOnReapply = false;
-
-std::vector<int32_t> TakeReappliedInstanceIDs()
-{
-    std::vector<int32_t> taken;
-    taken.swap(gReappliedInstanceIDs);
-    return taken;
-}
-} // namespace
-
-void RectTransformReapplyTests::RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
-{
-    gReappliedInstanceIDs.push_back(driven != nullptr ? driven->instanceID : 0);
-    if (gRaiseOnReapply)
-        RaiseInvalidOperationException("reapply failed");
-}
 
 // The directive below stays within this file's namespace: a jumbo unit shares the global one.
 namespace RectTransformReapplyCases
@@ -52,13 +31,13 @@ protected:
         rect = static_cast<RectTransform*>(
             Object::Produce(RectTransform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         ASSERT_NE(rect, nullptr);
-        TakeReappliedInstanceIDs();
-        gRaiseOnReapply = false;
+        RectTransformReapplyRecords::TakeReappliedInstanceIDs();
+        RectTransformReapplyRecords::gRaiseOnReapply = false;
     }
 
     void TearDown() override
     {
-        gRaiseOnReapply = false;
+        RectTransformReapplyRecords::gRaiseOnReapply = false;
         if (manager != nullptr)
             Object::DeleteObject(manager);
         ScriptingFixture::TearDown();
@@ -87,13 +66,14 @@ TEST_F(RectTransformReapplyTest, AwakeningAndDeactivationHandTheTransformToScrip
 {
     rect->AwakeAfterLoad(0);
     rect->Deactivate(0);
-    EXPECT_TRUE(TakeReappliedInstanceIDs().empty());
+    EXPECT_TRUE(RectTransformReapplyRecords::TakeReappliedInstanceIDs().empty());
     EXPECT_EQ(rect->GetScriptingWrapper(), nullptr);
 
     LoadScriptingManager();
     rect->AwakeAfterLoad(0);
     rect->Deactivate(1);
-    EXPECT_EQ(TakeReappliedInstanceIDs(), (std::vector<int32_t>{rect->GetInstanceID(), rect->GetInstanceID()}));
+    EXPECT_EQ(RectTransformReapplyRecords::TakeReappliedInstanceIDs(),
+              (std::vector<int32_t>{rect->GetInstanceID(), rect->GetInstanceID()}));
     // The managed object was made for the call, of the managed class of rect transforms.
     ASSERT_NE(rect->GetScriptingWrapper(), nullptr);
     EXPECT_EQ(GetScriptingObjectClass(rect->GetScriptingWrapper()),
@@ -104,9 +84,9 @@ TEST_F(RectTransformReapplyTest, AwakeningAndDeactivationHandTheTransformToScrip
 TEST_F(RectTransformReapplyTest, ExceptionOfTheScriptsIsLoggedWithTheTransform)
 {
     LoadScriptingManager();
-    gRaiseOnReapply = true;
+    RectTransformReapplyRecords::gRaiseOnReapply = true;
     rect->AwakeAfterLoad(0);
-    EXPECT_EQ(TakeReappliedInstanceIDs(), std::vector<int32_t>{rect->GetInstanceID()});
+    EXPECT_EQ(RectTransformReapplyRecords::TakeReappliedInstanceIDs(), std::vector<int32_t>{rect->GetInstanceID()});
     ASSERT_EQ(CountLogged("reapply failed"), 1);
     for (const LoggedEntry& entry : LoggedEntries())
     {

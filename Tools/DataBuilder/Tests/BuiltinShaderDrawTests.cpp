@@ -268,7 +268,7 @@ TEST_F(BuiltinShaderDraw, TheSpritesMaterialDrawsItsTextureTintedAndBlended)
     FastPropertyName tint;
     tint.Init("_Color");
     material->SetTexture(mainTex, texture);
-    material->SetColor(tint, ColorRGBA(1.0f, 0.5f, 1.0f, 0.75f));
+    material->SetColor(tint, ColorRGBA{1.0f, 0.5f, 1.0f, 0.75f});
     EXPECT_EQ(material->GetTexture(mainTex), texture);
 
     LogCapture log;
@@ -295,7 +295,7 @@ TEST_F(BuiltinShaderDraw, ApplyingTheSpritesPassAgainCallsGLOnlyForWhatChanged)
     tint.Init("_Color");
     Quarn::Material* other = Quarn::Material::CreateMaterialCopy(*material, 0);
     ASSERT_NE(other, nullptr);
-    other->SetColor(tint, ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    other->SetColor(tint, ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f});
     ShaderPassContext context;
     // The programs' first use.
     ASSERT_NE(other->SetPass(0, context, 0), nullptr);
@@ -305,14 +305,14 @@ TEST_F(BuiltinShaderDraw, ApplyingTheSpritesPassAgainCallsGLOnlyForWhatChanged)
     ASSERT_NE(material->SetPass(0, context, 0), nullptr);
     EXPECT_EQ(GLCallCounter::Total(), 0) << "an unchanged pass reaches GL";
 
-    material->SetColor(tint, ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f));
+    material->SetColor(tint, ColorRGBA{0.25f, 0.5f, 0.75f, 1.0f});
     ASSERT_NE(material->SetPass(0, context, 0), nullptr);
     EXPECT_EQ(GLCallCounter::Count("glUniform4fv"), 1);
     EXPECT_EQ(GLCallCounter::Total(), 1);
 
     // The same value written again is no change to GL.
     GLCallCounter::Reset();
-    material->SetColor(tint, ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f));
+    material->SetColor(tint, ColorRGBA{0.25f, 0.5f, 0.75f, 1.0f});
     ASSERT_NE(material->SetPass(0, context, 0), nullptr);
     EXPECT_EQ(GLCallCounter::Total(), 0);
 
@@ -441,7 +441,7 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         ASSERT_NE(material, nullptr);
         material->SetTexture(mainTex, mainTexture);
         material->SetTexture(clipTex, clipTexture);
-        material->SetColor(color, ColorRGBA(float(tint.r), float(tint.g), float(tint.b), float(tint.a)));
+        material->SetColor(color, ColorRGBA{float(tint.r), float(tint.g), float(tint.b), float(tint.a)});
         LogCapture log;
         const std::vector<uint8_t> pixels = RenderInto(*m_Device, [material, &vertexColour, pass = c.pass](GfxDeviceGLES& gl) {
             ShaderPassContext context;
@@ -560,7 +560,7 @@ TEST_F(BuiltinShaderDraw, AFlippedBlitQuadSwapsTheVerticalTextureCoordinates)
     material->SetTexture(mainTex, texture);
     FastPropertyName tint;
     tint.Init("_Color");
-    material->SetColor(tint, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+    material->SetColor(tint, ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f});
     for (const bool flip : {false, true})
     {
         const std::vector<uint8_t> pixels = RenderInto(*m_Device, [&](GfxDeviceGLES& gl) {

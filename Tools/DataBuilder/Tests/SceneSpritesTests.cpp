@@ -257,8 +257,8 @@ TEST_F(SceneSpritesTest, EachJointedObjectsSpriteCoversItsCollider)
             continue;
         ++upright;
         const AABB bounds = WorldBoundsOf(drawing[0]);
-        const Vector2f half = box != nullptr ? Vector2f(box->GetSize().x * 0.5f, box->GetSize().y * 0.5f)
-                                             : Vector2f(circle->GetRadius(), circle->GetRadius());
+        const Vector2f half = box != nullptr ? Vector2f{box->GetSize().x * 0.5f, box->GetSize().y * 0.5f}
+                                             : Vector2f{circle->GetRadius(), circle->GetRadius()};
         EXPECT_NEAR(bounds.m_Extent.x, half.x, 1e-4f) << go->GetName();
         EXPECT_NEAR(bounds.m_Extent.y, half.y, 1e-4f) << go->GetName();
         EXPECT_NEAR(bounds.m_Center.x, transform->GetPosition().x, 1e-4f) << go->GetName();

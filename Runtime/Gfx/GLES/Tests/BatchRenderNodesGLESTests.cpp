@@ -297,7 +297,7 @@ TEST_F(BatchRenderNodesGLES, ANodeWithItsOwnPropertiesIsDrawnAloneWithThem)
     for (bool staticBatch : {false, true})
     {
         SCOPED_TRACE(staticBatch ? "static batch" : "dynamic batch");
-        block.SetVector(tint, Vector4f(0.5f, 0.25f, staticBatch ? 0.5f : 1.0f, 1.0f), false);
+        block.SetVector(tint, Vector4f{0.5f, 0.25f, staticBatch ? 0.5f : 1.0f, 1.0f}, false);
         RenderNodeQueue queue;
         for (int i = 0; i < 5; ++i)
         {
@@ -330,7 +330,7 @@ TEST_F(BatchRenderNodesGLES, AMeshNodeDrawnAloneDrawsItsSubMeshUnderItsMatrixWit
     FastPropertyName tint;
     tint.Init("_Tint");
     ShaderPropertySheet block;
-    block.SetVector(tint, Vector4f(0.5f, 0.25f, 1.0f, 1.0f), false);
+    block.SetVector(tint, Vector4f{0.5f, 0.25f, 1.0f, 1.0f}, false);
     // Sub-mesh 0 one triangle, sub-mesh 1 two.
     Mesh mesh;
     MakeMesh(*m_Device, mesh, 4, {0, 1, 2, 0, 1, 2, 0, 2, 3});

@@ -225,13 +225,13 @@ TEST_F(DrawPathGLES, TheSameValueSetTwiceIssuesOneUniformCall)
     ShaderPropertySheet sheet;
     FastPropertyName tint;
     tint.Init("_Tint");
-    sheet.SetVector(tint, Vector4f(0.5f, 0.25f, 1.0f, 1.0f), false);
+    sheet.SetVector(tint, Vector4f{0.5f, 0.25f, 1.0f, 1.0f}, false);
     program.Bind(*m_Device);
     GLCallCounter counter(m_Device->GetDispatch().gl);
     m_Device->SetShaderProperties(sheet);
     m_Device->SetShaderProperties(sheet);
     EXPECT_EQ(GLCallCounter::Count("glUniform4fv"), 1);
-    sheet.SetVector(tint, Vector4f(0.5f, 0.25f, 1.0f, 0.5f), false);
+    sheet.SetVector(tint, Vector4f{0.5f, 0.25f, 1.0f, 0.5f}, false);
     m_Device->SetShaderProperties(sheet);
     EXPECT_EQ(GLCallCounter::Count("glUniform4fv"), 2);
 }
@@ -259,7 +259,7 @@ TEST_F(DrawPathGLES, ValuesOfAUniformBlockGoToItsShadowAndTexturesFollow)
     color.Init("_BlockColor");
     FastPropertyName mainTex;
     mainTex.Init("_MainTex");
-    sheet.SetVector(color, Vector4f(0.25f, 0.5f, 0.75f, 1.0f), false);
+    sheet.SetVector(color, Vector4f{0.25f, 0.5f, 0.75f, 1.0f}, false);
     sheet.SetTextureID(mainTex, int32_t(texture), kTexDim2D);
     // Another texture on unit 0 first, so binding the program's texture is seen.
     m_Device->BindTextureWithSampler(0, kTexDim2D, 0, 4);

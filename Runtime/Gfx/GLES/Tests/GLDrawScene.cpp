@@ -290,7 +290,7 @@ std::vector<uint8_t> RenderGoldenScene(GfxDeviceGLES& device, bool es2,
         FastPropertyName tint;
         tint.Init("_Tint");
         sheet.SetTextureID(mainTex, int32_t(texture), kTexDim2D);
-        sheet.SetVector(tint, Vector4f(1.0f, 1.0f, 1.0f, 0.75f), false);
+        sheet.SetVector(tint, Vector4f{1.0f, 1.0f, 1.0f, 0.75f}, false);
         program.Bind(device);
         device.SetShaderProperties(sheet);
         quad.Draw(device, program);

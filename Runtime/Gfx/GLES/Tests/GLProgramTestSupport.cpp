@@ -28,7 +28,10 @@ GLuint BuildTestProgram(GLDispatchGLES& dispatch, const char* vertex, const char
 {
     GLuint vs = dispatch.CompileShader(0, vertex);
     GLuint fs = dispatch.CompileShader(4, fragment);
-    const bool compiled = dispatch.CheckShader(vs) & dispatch.CheckShader(fs);
+    // Both stages are checked, so that each logs its own errors.
+    const bool vertexCompiled = dispatch.CheckShader(vs);
+    const bool fragmentCompiled = dispatch.CheckShader(fs);
+    const bool compiled = vertexCompiled && fragmentCompiled;
     GLuint program = 0;
     if (compiled)
     {

@@ -47,7 +47,7 @@ protected:
         m_Textures.push_back(texture);
         return texture;
     }
-    RenderTargetSetup Setup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    RenderTargetSetup TargetsOf(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     {
         RenderSurfaceBase* colors[1] = {color};
         return BuildRenderTargetSetup(color != nullptr ? 1 : 0, colors, depth, 0, -1, 0);
@@ -67,7 +67,7 @@ TEST_F(RenderTargetsGLES, APairWithoutARegisteredFramebufferGetsABuiltOneThatThe
     EXPECT_NE(color->textureID, 0);
     EXPECT_NE(color->flags & kSurfaceShellStorage, 0u);
 
-    m_Device->SetRenderTargets(Setup(color, depth));
+    m_Device->SetRenderTargets(TargetsOf(color, depth));
     m_Device->ApplyPendingTargets();
     const GLuint built = m_Device->CurrentTargetFramebuffer();
     ASSERT_NE(built, 0u);
@@ -82,7 +82,7 @@ TEST_F(RenderTargetsGLES, APairWithoutARegisteredFramebufferGetsABuiltOneThatThe
     {
         // The same target again binds nothing.
         GLCallCounter counter(m_Device->GetDispatch().gl);
-        m_Device->SetRenderTargets(Setup(color, depth));
+        m_Device->SetRenderTargets(TargetsOf(color, depth));
         EXPECT_EQ(GLCallCounter::Count("glBindFramebuffer"), 0);
         EXPECT_EQ(GLCallCounter::Count("glGenFramebuffers"), 0);
     }
@@ -109,7 +109,7 @@ TEST_F(RenderTargetsGLES, ARegisteredFramebufferIsBoundAndTheTextureIDFollowsThe
     GLuint registered = 0;
     m_Gl->glGenFramebuffers(1, &registered);
     GLESRegisterSurfaceFramebuffer(color, nullptr, registered);
-    m_Device->SetRenderTargets(Setup(color, nullptr));
+    m_Device->SetRenderTargets(TargetsOf(color, nullptr));
     m_Device->ApplyPendingTargets();
     EXPECT_EQ(m_Device->GetDispatch().GetFramebufferBinding(0), registered);
 

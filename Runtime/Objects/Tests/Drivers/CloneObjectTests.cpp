@@ -165,7 +165,7 @@ protected:
 
     /// An active (or inactive) game object with a transform of the class given, under `parent` when given.
     static GameObject* NewNode(const char* name, Transform* parent = nullptr,
-                               ClassIDType transformClass = ClassIDOf("Transform"), bool active = true)
+                               ClassIDType transformClass = Transform::kClassID, bool active = true)
     {
         GameObject* go = GameObjectTests::CreateGameObject(name, active);
         auto* transform = static_cast<Transform*>(Object::Produce(transformClass, 0, kMemBaseObject, kCreateObjectDefault));

@@ -101,22 +101,27 @@ TEST_F(ApplicationBindings, ApplicationAndSystemQuestionsAnswerFromThePlayerAndT
     // The documents folder is made when missing.
     EXPECT_EQ(access(documents.c_str(), F_OK), 0);
 
+    // Flags cross as one byte, numbers as four.
     const struct
     {
         const char* binding;
         int32_t expected;
+        bool flag;
     } numbers[] = {
-        {"QuarnEngine.Application::get_isPlaying()", 1},
-        {"QuarnEngine.Application::get_isEditor()", 0},
-        {"QuarnEngine.Application::get_isWebPlayer()", 0},
-        {"QuarnEngine.Application::get_platform()", 8},
-        {"QuarnEngine.Application::get_isHumanControllingUs()", IsHumanControllingUs() ? 1 : 0},
-        {"QuarnEngine.Application::get_installMode()", 0},
-        {"QuarnEngine.SystemInfo::get_deviceType()", 1},
-        {"QuarnEngine.SystemInfo::get_systemMemorySize()", GetPhysicalMemoryMB()},
+        {"QuarnEngine.Application::get_isPlaying()", 1, true},
+        {"QuarnEngine.Application::get_isEditor()", 0, true},
+        {"QuarnEngine.Application::get_isWebPlayer()", 0, true},
+        {"QuarnEngine.Application::get_platform()", 8, false},
+        {"QuarnEngine.Application::get_isHumanControllingUs()", IsHumanControllingUs() ? 1 : 0, true},
+        {"QuarnEngine.Application::get_installMode()", 0, false},
+        {"QuarnEngine.SystemInfo::get_deviceType()", 1, false},
+        {"QuarnEngine.SystemInfo::get_systemMemorySize()", GetPhysicalMemoryMB(), false},
     };
     for (const auto& n : numbers)
-        EXPECT_EQ(Binding<IntGetter>(n.binding)(), n.expected) << n.binding;
+    {
+        const int32_t value = n.flag ? Binding<ScriptingBool()>(n.binding)() : Binding<IntGetter>(n.binding)();
+        EXPECT_EQ(value, n.expected) << n.binding;
+    }
     EXPECT_GT(GetPhysicalMemoryMB(), 0);
     const int32_t reachability = Binding<IntGetter>("QuarnEngine.Application::get_internetReachability()")();
     EXPECT_TRUE(reachability == 0 || reachability == 2) << reachability;

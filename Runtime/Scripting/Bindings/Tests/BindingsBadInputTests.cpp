@@ -60,13 +60,13 @@ using Convert = void(Self, const Vector3f*, Vector3f*);
 using Message = void(Self, Text, Self, int32_t);
 
 void V3Out(const char* n, Self s) { Vector3f v; Call<GetV3>(n, s, &v); }
-void V3In(const char* n, Self s) { const Vector3f v(1, 2, 3); Call<SetV3>(n, s, &v); }
+void V3In(const char* n, Self s) { const Vector3f v{1, 2, 3}; Call<SetV3>(n, s, &v); }
 void QOut(const char* n, Self s) { Quaternionf q; Call<GetQ>(n, s, &q); }
 void QIn(const char* n, Self s) { const Quaternionf q; Call<SetQ>(n, s, &q); }
 void V2Out(const char* n, Self s) { Vector2f v; Call<GetV2>(n, s, &v); }
-void V2In(const char* n, Self s) { const Vector2f v(1, 2); Call<SetV2>(n, s, &v); }
+void V2In(const char* n, Self s) { const Vector2f v{1, 2}; Call<SetV2>(n, s, &v); }
 void MatrixOut(const char* n, Self s) { Matrix4x4f m; Call<void(Self, Matrix4x4f*)>(n, s, &m); }
-void Conversion(const char* n, Self s) { const Vector3f in(1, 0, 0); Vector3f out; Call<Convert>(n, s, &in, &out); }
+void Conversion(const char* n, Self s) { const Vector3f in{1, 0, 0}; Vector3f out; Call<Convert>(n, s, &in, &out); }
 void NoArguments(const char* n, Self s) { Call<void(Self)>(n, s); }
 void ReturnsObject(const char* n, Self s) { Call<Self(Self)>(n, s); }
 void WithNullString(const char* n, Self s) { Call<void(Self, Text)>(n, s, nullptr); }
@@ -156,7 +156,7 @@ const Entry kEntries[] = {
     {"QuarnEngine.Transform::INTERNAL_get_localToWorldMatrix", Receives::kTransform, &MatrixOut},
     {"QuarnEngine.Transform::INTERNAL_CALL_RotateAroundInternal", Receives::kTransform,
      [](const char* n, Self s) {
-         const Vector3f axis(0, 1, 0);
+         const Vector3f axis{0, 1, 0};
          Call<void(Self, const Vector3f*, float)>(n, s, &axis, 1.0f);
      }},
     {"QuarnEngine.Transform::INTERNAL_CALL_TransformDirection", Receives::kTransform, &Conversion},

@@ -31,7 +31,7 @@ public:
 
     /// A new active game object with a Transform (ClassID 4, or 224 for a rect transform) under `parent`.
     static GameObject* NewGameObject(const char* name, GameObject* parent = nullptr,
-                                     ClassIDType transformClass = ClassIDOf("Transform"));
+                                     ClassIDType transformClass = Quarn::Transform::kClassID);
     /// Adds a script component of the class; fails the test when refused.
     static MonoBehaviour* AddScript(GameObject* go, ScriptingClassPtr klass);
     static Transform& TransformOf(const GameObject* go);

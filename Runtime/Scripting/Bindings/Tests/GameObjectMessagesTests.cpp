@@ -6,45 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Scripting/Bindings/Components/GameObjectMessages.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"
+#include "Runtime/Scripting/Bindings/Tests/MessageReceiverNatives.h"
 
 namespace BindingTests
 {
 namespace
 {
-/// What a receiver does after counting, by its game object's name.
-enum class Action
-{
-    kNothing,
-    kDestroyOwnGameObject,
-    kAddChild,
-    kDestroySibling,
-};
-std::map<std::string, Action> gActions;
-std::vector<std::string> gCalls;
-/// The game object kDestroySibling destroys.
-GameObject* gVictim = nullptr;
-
-MonoBehaviour* NativeOf(Receiver* receiver)
-{
-    return static_cast<MonoBehaviour*>(receiver->cachedPtr);
-}
-
 class GameObjectMessages : public BindingsFixture
 {
 protected:
     void SetUp() override
     {
         BindingsFixture::SetUp();
-        gActions.clear();
-        gCalls.clear();
-        gVictim = nullptr;
+        MessageReceivers::gActions.clear();
+        MessageReceivers::gCalls.clear();
+        MessageReceivers::gVictim = nullptr;
     }
     void TearDown() override
     {
-        gActions.clear();
+        MessageReceivers::gActions.clear();
         BindingsFixture::TearDown();
     }
 
@@ -58,56 +40,24 @@ protected:
 };
 } // namespace
 
-void Receiver::Ping()
-{
-    ++pings;
-    GameObject& go = NativeOf(this)->GetGameObject();
-    gCalls.emplace_back(go.GetName());
-    switch (gActions[go.GetName()])
-    {
-    case Action::kDestroyOwnGameObject:
-        DestroyObjectWithChecks(&go, false);
-        break;
-    case Action::kAddChild:
-    {
-        GameObject* child = BindingsFixture::NewGameObject("added", &go);
-        BindingsFixture::AddScript(child, GetBindingsTestsClasses().Receiver);
-        gActions[go.GetName()] = Action::kNothing;
-        break;
-    }
-    case Action::kDestroySibling:
-        if (gVictim != nullptr)
-            DestroyObjectWithChecks(gVictim, false);
-        gVictim = nullptr;
-        break;
-    default:
-        break;
-    }
-}
-
-void Receiver::Take(tollan::Object* value)
-{
-    lastValue = value;
-}
-
 TEST_F(GameObjectMessages, SendMessageCallsEveryReceiverOfAnActiveGameObjectUntilItIsDestroyed)
 {
     GameObject* pair = WithReceivers("pair", nullptr, 2);
     EXPECT_TRUE(ScriptingSendMessage(*pair, "Ping", nullptr));
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"pair", "pair"}));
+    EXPECT_EQ(MessageReceivers::gCalls, (std::vector<std::string>{"pair", "pair"}));
     // No method of that name, and an inactive game object, call nobody.
     EXPECT_FALSE(ScriptingSendMessage(*pair, "Pong", nullptr));
     EXPECT_FALSE(ScriptingSendMessage(*pair, nullptr, nullptr));
     pair->SetActive(false);
-    gCalls.clear();
+    MessageReceivers::gCalls.clear();
     EXPECT_FALSE(ScriptingSendMessage(*pair, "Ping", nullptr));
-    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(MessageReceivers::gCalls.empty());
 
     // The first receiver destroys the game object: the call ends there and counts as received.
     GameObject* doomed = WithReceivers("doomed", nullptr, 2);
-    gActions["doomed"] = Action::kDestroyOwnGameObject;
+    MessageReceivers::gActions["doomed"] = MessageReceivers::Action::kDestroyOwnGameObject;
     EXPECT_TRUE(ScriptingSendMessage(*doomed, "Ping", nullptr));
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"doomed"}));
+    EXPECT_EQ(MessageReceivers::gCalls, (std::vector<std::string>{"doomed"}));
 
     // The value reaches a method with one parameter.
     GameObject* taker = WithReceivers("taker", nullptr);
@@ -119,6 +69,7 @@ TEST_F(GameObjectMessages, SendMessageCallsEveryReceiverOfAnActiveGameObjectUnti
 
 TEST_F(GameObjectMessages, WalksUpAndDownSurviveReceiversThatChangeTheHierarchy)
 {
+    using MessageReceivers::Action;
     const struct
     {
         const char* what;
@@ -144,14 +95,14 @@ TEST_F(GameObjectMessages, WalksUpAndDownSurviveReceiversThatChangeTheHierarchy)
         GameObject* first = WithReceivers("first", root);
         GameObject* deep = WithReceivers("deep", first);
         GameObject* second = WithReceivers("second", root);
-        gActions = c.actions;
-        gVictim = second;
-        gCalls.clear();
+        MessageReceivers::gActions = c.actions;
+        MessageReceivers::gVictim = second;
+        MessageReceivers::gCalls.clear();
         const bool called = c.broadcast ? ScriptingBroadcastMessage(*root, "Ping", nullptr)
                                         : ScriptingSendMessageUpwards(*deep, "Ping", nullptr);
         EXPECT_TRUE(called);
-        EXPECT_EQ(gCalls, c.calls);
-        gActions.clear();
+        EXPECT_EQ(MessageReceivers::gCalls, c.calls);
+        MessageReceivers::gActions.clear();
         if (Object::FindInstanceIDInMap(root->GetInstanceID()) != nullptr)
             DestroyGameObjectImmediate(root);
     }

@@ -29,7 +29,7 @@ using GetPositionCall = void(ScriptingObjectPtr, Vector3f*);
 
 void OtherGetPosition(ScriptingObjectPtr, Vector3f* result)
 {
-    *result = Vector3f(-1.0f, -1.0f, -1.0f);
+    *result = Vector3f{-1.0f, -1.0f, -1.0f};
 }
 
 class InternalCallConventions : public ScriptingTests::ScriptingFixture
@@ -70,7 +70,7 @@ TEST_F(InternalCallConventions, TheReceiverMustBeALiveObjectOfTheBindingsClass)
 {
     GameObject* go = NewGameObject("Mover");
     Transform* transform = TransformOf(go);
-    transform->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    transform->SetLocalPosition(Vector3f{1.0f, 2.0f, 3.0f});
     ScriptingObjectPtr transformTwin = GetOrCreateScriptingWrapper(transform);
     ScriptingObjectPtr gameObjectTwin = GetOrCreateScriptingWrapper(go);
     ASSERT_NE(transformTwin, nullptr);
@@ -97,12 +97,12 @@ TEST_F(InternalCallConventions, TheReceiverMustBeALiveObjectOfTheBindingsClass)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Vector3f position(9.0f, 9.0f, 9.0f);
+        Vector3f position{9.0f, 9.0f, 9.0f};
         EXPECT_EQ(RaisedBy([&] { getPosition(c.receiver, &position); }), c.raised);
         if (c.raised.className.empty())
-            EXPECT_EQ(position, Vector3f(1.0f, 2.0f, 3.0f));
+            EXPECT_EQ(position, (Vector3f{1.0f, 2.0f, 3.0f}));
         else
-            EXPECT_EQ(position, Vector3f(9.0f, 9.0f, 9.0f));
+            EXPECT_EQ(position, (Vector3f{9.0f, 9.0f, 9.0f}));
     }
     // The quiet form answers null for the same receivers.
     EXPECT_EQ(GetNativeOrNull<Transform>(transformTwin), transform);

@@ -103,8 +103,8 @@ TEST_F(ObjectModelBindings, ObjectRows)
     GameObject* victim = NewGameObject("Victim");
     const InstanceID victimID = victim->GetInstanceID();
     ScriptingObjectPtr victimTwin = Twin(victim);
-    const Vector3f at(1.0f, 2.0f, 3.0f);
-    const Quaternionf turned(0.0f, 0.0f, 1.0f, 0.0f);
+    const Vector3f at{1.0f, 2.0f, 3.0f};
+    const Quaternionf turned{0.0f, 0.0f, 1.0f, 0.0f};
 
     const Row rows[] = {
         // Before the clones below add more: the only Marked script sits on an inactive game object.

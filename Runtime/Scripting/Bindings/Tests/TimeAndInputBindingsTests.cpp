@@ -225,9 +225,9 @@ TEST_F(TimeAndInputBindings, KeyNamesAxesAndButtonsGoByNameAndNullNamesFindNothi
     input->GetMousePosition()[1] = 34.0f;
     input->GetMouseDelta()[2] = 1.5f;
     input->GetMouseDelta()[3] = -2.5f;
-    Vector3f position(9.0f, 9.0f, 9.0f);
+    Vector3f position{9.0f, 9.0f, 9.0f};
     Binding<void(Vector3f*)>("QuarnEngine.Input::INTERNAL_get_mousePosition(QuarnEngine.Vector3&)")(&position);
-    EXPECT_EQ(position, Vector3f(12.0f, 34.0f, 0.0f));
+    EXPECT_EQ(position, (Vector3f{12.0f, 34.0f, 0.0f}));
     Vector2f scroll;
     Binding<void(Vector2f*)>("QuarnEngine.Input::INTERNAL_get_mouseScrollDelta(QuarnEngine.Vector2&)")(&scroll);
     EXPECT_EQ(scroll, (Vector2f{1.5f, -2.5f}));
@@ -295,7 +295,7 @@ TEST_F(TimeAndInputBindings, TouchesAreCopiedWithinTheCountAndControllersComeAsA
     SetLastAcceleration(sample);
     Vector3f acceleration;
     Binding<void(Vector3f*)>("QuarnEngine.Input::INTERNAL_get_acceleration(QuarnEngine.Vector3&)")(&acceleration);
-    EXPECT_EQ(acceleration, Vector3f(0.1f, -0.2f, 0.3f));
+    EXPECT_EQ(acceleration, (Vector3f{0.1f, -0.2f, 0.3f}));
     const float zero[3] = {};
     SetLastAcceleration(zero);
 }

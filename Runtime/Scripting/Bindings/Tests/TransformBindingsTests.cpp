@@ -51,10 +51,10 @@ protected:
         b = NewGameObject("b", parentGo);
         c = NewGameObject("c", parentGo);
         c->SetActive(false);
-        TransformOf(parentGo).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
-        TransformOf(parentGo).SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
-        TransformOf(parentGo).SetLocalRotation(Quaternionf(0.0f, 0.0f, 1.0f, 0.0f));
-        TransformOf(a).SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+        TransformOf(parentGo).SetLocalPosition(Vector3f{10.0f, 0.0f, 0.0f});
+        TransformOf(parentGo).SetLocalScale(Vector3f{2.0f, 2.0f, 2.0f});
+        TransformOf(parentGo).SetLocalRotation(Quaternionf{0.0f, 0.0f, 1.0f, 0.0f});
+        TransformOf(a).SetLocalPosition(Vector3f{1.0f, 0.0f, 0.0f});
         parent = Twin(&TransformOf(parentGo));
         at = Twin(&TransformOf(a));
         bt = Twin(&TransformOf(b));
@@ -126,7 +126,7 @@ TEST_F(TransformBindings, TransformRows)
     auto q = [](auto get, Self self) { Quaternionf r; get(self, &r); return Q(r); };
     auto apply = [](auto call, Self self, const Vector3f& in) { Vector3f out; call(self, &in, &out); return V3(out); };
     auto text = [](const char* value) { return CreateScriptingString(value); };
-    const Vector3f one(1.0f, 0.0f, 0.0f);
+    const Vector3f one{1.0f, 0.0f, 0.0f};
     const std::string outOfBounds = "raises QuarnEngine.QuarnException \"Transform child out of bounds\"";
 
     const Row rows[] = {
@@ -134,14 +134,14 @@ TEST_F(TransformBindings, TransformRows)
         {"world position up the chain", [&] { return v3(getPosition, at); }, "8 0 0"},
         {"world position set through the parent's space",
          [&] {
-             const Vector3f p(6.0f, 0.0f, 0.0f);
+             const Vector3f p{6.0f, 0.0f, 0.0f};
              setPosition(at, &p);
              return v3(getLocalPosition, at);
          },
          "2 0 0"},
         {"local position",
          [&] {
-             const Vector3f p(1.0f, 2.0f, 3.0f);
+             const Vector3f p{1.0f, 2.0f, 3.0f};
              setLocalPosition(at, &p);
              return v3(getLocalPosition, at);
          },
@@ -149,35 +149,35 @@ TEST_F(TransformBindings, TransformRows)
         {"world rotation is the product up the chain", [&] { return q(getRotation, at); }, "0 0 1 0"},
         {"world rotation set under a turned parent",
          [&] {
-             const Quaternionf r(0.0f, 0.0f, 1.0f, 0.0f);
+             const Quaternionf r{0.0f, 0.0f, 1.0f, 0.0f};
              setRotation(at, &r);
              return q(getLocalRotation, at);
          },
          "0 0 0 1"},
         {"world rotation set to zero",
          [&] {
-             const Quaternionf r(0, 0, 0, 0);
+             const Quaternionf r{0, 0, 0, 0};
              setRotation(bt, &r);
              return q(getLocalRotation, bt);
          },
          "0 0 0 1"},
         {"local rotation normalised",
          [&] {
-             const Quaternionf r(0, 0, 0, 2);
+             const Quaternionf r{0, 0, 0, 2};
              setLocalRotation(at, &r);
              return q(getLocalRotation, at);
          },
          "0 0 0 1"},
         {"local rotation of zero length",
          [&] {
-             const Quaternionf r(0, 0, 0, 0);
+             const Quaternionf r{0, 0, 0, 0};
              setLocalRotation(at, &r);
              return q(getLocalRotation, at);
          },
          "0 0 0 1"},
         {"local scale",
          [&] {
-             const Vector3f s(1, 2, 3);
+             const Vector3f s{1, 2, 3};
              setLocalScale(deepT, &s);
              return v3(getLocalScale, deepT);
          },
@@ -206,7 +206,7 @@ TEST_F(TransformBindings, TransformRows)
          "-2 10 -0.5 5"},
         {"rotate about a world axis",
          [&] {
-             const Vector3f axis(0, 0, 1);
+             const Vector3f axis{0, 0, 1};
              TransformOf(b).SetLocalRotation(Quaternionf());
              rotateAround(bt, &axis, 3.14159265f);
              return q(getLocalRotation, bt);
@@ -214,7 +214,7 @@ TEST_F(TransformBindings, TransformRows)
          "0 0 1 -4.37e-08"},
         {"rotate about a null axis changes nothing",
          [&] {
-             const Vector3f axis(0, 0, 0);
+             const Vector3f axis{0, 0, 0};
              TransformOf(b).SetLocalRotation(Quaternionf());
              rotateAround(bt, &axis, 1.0f);
              return q(getLocalRotation, bt);
@@ -228,12 +228,12 @@ TEST_F(TransformBindings, TransformRows)
              return apply(point, at, one);
          },
          "6 0 0"},
-        {"inverse point", [&] { return apply(inversePoint, at, Vector3f(6, 0, 0)); }, "1 0 0"},
+        {"inverse point", [&] { return apply(inversePoint, at, Vector3f{6, 0, 0}); }, "1 0 0"},
         {"inverse point under a flat scale",
          [&] {
-             TransformOf(parentGo).SetLocalScale(Vector3f(2.0f, 0.0f, 2.0f));
-             const std::string flat = apply(inversePoint, parent, Vector3f(10, 5, 0));
-             TransformOf(parentGo).SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+             TransformOf(parentGo).SetLocalScale(Vector3f{2.0f, 0.0f, 2.0f});
+             const std::string flat = apply(inversePoint, parent, Vector3f{10, 5, 0});
+             TransformOf(parentGo).SetLocalScale(Vector3f{2.0f, 2.0f, 2.0f});
              return flat;
          },
          "0 0 0"},
@@ -342,16 +342,16 @@ TEST_F(TransformBindings, RectTransformRows)
              return Floats({r.x, r.y, r.width, r.height});
          },
          "-50 -50 100 100"},
-        {"anchor min", [&] { return roundTrip("anchorMin", Vector2f(0.0f, 0.25f)); }, "0 0.25"},
-        {"anchor max", [&] { return roundTrip("anchorMax", Vector2f(1.0f, 0.75f)); }, "1 0.75"},
-        {"anchored position", [&] { return roundTrip("anchoredPosition", Vector2f(3.0f, 4.0f)); }, "3 4"},
-        {"size delta", [&] { return roundTrip("sizeDelta", Vector2f(20.0f, 10.0f)); }, "20 10"},
-        {"pivot", [&] { return roundTrip("pivot", Vector2f(0.0f, 1.0f)); }, "0 1"},
+        {"anchor min", [&] { return roundTrip("anchorMin", Vector2f{0.0f, 0.25f}); }, "0 0.25"},
+        {"anchor max", [&] { return roundTrip("anchorMax", Vector2f{1.0f, 0.75f}); }, "1 0.75"},
+        {"anchored position", [&] { return roundTrip("anchoredPosition", Vector2f{3.0f, 4.0f}); }, "3 4"},
+        {"size delta", [&] { return roundTrip("sizeDelta", Vector2f{20.0f, 10.0f}); }, "20 10"},
+        {"pivot", [&] { return roundTrip("pivot", Vector2f{0.0f, 1.0f}); }, "0 1"},
         // Within 8e-5 of the stored value the setter changes nothing.
         {"pivot nearly unchanged",
          [&] {
              auto [get, set] = field("pivot");
-             const Vector2f nearly(0.00005f, 1.0f);
+             const Vector2f nearly{0.00005f, 1.0f};
              set(self, &nearly);
              Vector2f read;
              get(self, &read);

@@ -199,7 +199,7 @@ TEST_F(MaterialPassValuesTest, EachKindOfChangeShowsInTheNextApplication)
         int32_t name;
         Vector4f expected;
     } cases[] = {
-        {"colour", [](MaterialPassValuesTest& t) { t.material->SetColor(Name("_Color"), ColorRGBA(0, 1, 0, 1)); },
+        {"colour", [](MaterialPassValuesTest& t) { t.material->SetColor(Name("_Color"), ColorRGBA{0, 1, 0, 1}); },
          color, V(0, 1, 0, 1)},
         {"colour component",
          [](MaterialPassValuesTest& t) { t.material->SetColorComponent(Name("_Color"), 2, 0.5f); }, color,
@@ -244,14 +244,14 @@ TEST_F(MaterialPassValuesTest, KeywordsRenderersAndTableChangesGetTheirOwnValues
     material->EnableKeyword("GLOW_ON");
     EXPECT_EQ(Apply().vectors[glowColor], V(0, 0, 1, 1));
     // A change made while the other variant's buffer is not in use reaches it too.
-    material->SetColor(Name("_Color"), ColorRGBA(0.25f, 0.5f, 0.75f, 1));
+    material->SetColor(Name("_Color"), ColorRGBA{0.25f, 0.5f, 0.75f, 1});
     EXPECT_EQ(Apply().vectors[color], V(0.25f, 0.5f, 0.75f, 1));
     material->DisableKeyword("GLOW_ON");
     EXPECT_EQ(Apply().vectors[color], V(0.25f, 0.5f, 0.75f, 1));
 
     // While a renderer holds the working data, a change goes to the material's copy and to the device.
     SharedMaterialData* held = material->AcquireSharedMaterialData();
-    material->SetColor(Name("_Color"), ColorRGBA(1, 1, 0, 1));
+    material->SetColor(Name("_Color"), ColorRGBA{1, 1, 0, 1});
     EXPECT_EQ(Apply().vectors[color], V(1, 1, 0, 1));
     EXPECT_EQ(held->properties.GetVectorAt(held->properties.FindVector(Name("_Color"))), V(0.25f, 0.5f, 0.75f, 1));
     held->Release(kMemMaterial);
@@ -269,6 +269,6 @@ TEST_F(MaterialPassValuesTest, AMaterialWhoseShaderIsDestroyedFallsBackToTheErro
     Object::DeleteObject(shader);
     shader = nullptr;
     EXPECT_EQ(material->GetShader(), GetErrorShader());
-    material->SetColor(Name("_Color"), ColorRGBA(0, 1, 0, 1));
+    material->SetColor(Name("_Color"), ColorRGBA{0, 1, 0, 1});
     material->SetPass(0, context, 0);
 }
