@@ -106,7 +106,7 @@ TEST_F(LineFontGraphicsApi, SetPositionStoresAPointAndRefusesAnIndexOutsideThePo
         ASSERT_EQ(after.size(), 3u);
         EXPECT_EQ(ObjectTests::CountCaptured(kOutOfBounds), c.stored ? 0 : 1);
         for (size_t i = 0; i < after.size(); ++i)
-            EXPECT_EQ(after[i], c.stored && int(i) == c.index ? Vector3f(7.0f, 8.0f, 9.0f) : before[i]) << i;
+            EXPECT_EQ(after[i], (c.stored && int(i) == c.index ? Vector3f{7.0f, 8.0f, 9.0f} : before[i])) << i;
     }
     // A handle without a line renderer behind it raises the empty null reference.
     auto* dead = static_cast<QuarnEngine::LineRenderer*>(tollan::NewObject(QuarnEngine::LineRenderer::ManagedClass()));

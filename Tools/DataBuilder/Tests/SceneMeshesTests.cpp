@@ -182,7 +182,7 @@ TEST_F(SceneMeshesBundle, TheSceneDrawsTheMeshesOnTheBackgroundAndHangsTheRopeFr
     ASSERT_NE(rope, nullptr);
     EXPECT_FALSE(rope->GetUseWorldSpace());
     ASSERT_EQ(rope->GetPositions().size(), size_t(SceneMeshObjects::kRopePointCount));
-    EXPECT_EQ(rope->GetPositions()[0], Vector3f(0, 0, 0)) << "tied to the platform's underside";
+    EXPECT_EQ(rope->GetPositions()[0], (Vector3f{0, 0, 0})) << "tied to the platform's underside";
     for (size_t i = 1; i < rope->GetPositions().size(); ++i)
         EXPECT_LT(rope->GetPositions()[i].y, rope->GetPositions()[i - 1].y) << "hanging down";
     EXPECT_EQ(rope->GetMaterialID(0), material);

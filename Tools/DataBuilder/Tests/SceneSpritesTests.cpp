@@ -197,9 +197,9 @@ TEST_F(SceneSpritesTest, TheRampsTilesLieAlongItsSegments)
         const auto* transform = static_cast<Quarn::Transform*>(GameObjectOf(object).FindTransform());
         ASSERT_EQ(transform->GetParent(), ramp->FindTransform());
         const Matrix4x4f world = transform->GetLocalToWorldMatrix();
-        const Vector3f left = world.MultiplyPoint3(Vector3f(-0.5f, 0.25f, 0.0f));
-        const Vector3f right = world.MultiplyPoint3(Vector3f(0.5f, 0.25f, 0.0f));
-        const Vector3f below = world.MultiplyPoint3(Vector3f(0.0f, -0.25f, 0.0f));
+        const Vector3f left = world.MultiplyPoint3(Vector3f{-0.5f, 0.25f, 0.0f});
+        const Vector3f right = world.MultiplyPoint3(Vector3f{0.5f, 0.25f, 0.0f});
+        const Vector3f below = world.MultiplyPoint3(Vector3f{0.0f, -0.25f, 0.0f});
         bool onOne = false;
         for (size_t i = 0; i + 1 < points.size(); ++i)
         {
