@@ -31,7 +31,6 @@ namespace scripts = AnimationEventScripts;
 namespace
 {
 std::vector<std::string> gEventLogErrors;
-std::vector<AnimationEvent>* gHeldEvents = nullptr;
 /// The context object of each script exception entry.
 std::vector<int32_t> gExceptionContexts;
 
@@ -89,7 +88,7 @@ protected:
     {
         SetLogPreprocessHook(nullptr);
         SetScriptingLogDispatch(nullptr);
-        gHeldEvents = nullptr;
+        AnimationEventTests::HoldEvents(nullptr);
         ObjectApiFixture::TearDown();
     }
 
@@ -116,15 +115,6 @@ protected:
     DelayedCallManager* m_Delayed = nullptr;
 };
 } // namespace
-
-void AnimationEventTests::ShrinkHeldEvents()
-{
-    if (gHeldEvents != nullptr)
-    {
-        gHeldEvents->clear();
-        gHeldEvents->shrink_to_fit();
-    }
-}
 
 TEST_F(AnimationEventDelivery, EachArgumentKindReceivesItsEventField)
 {
@@ -327,7 +317,7 @@ TEST_F(AnimationEventDelivery, AHandlerThatEmptiesTheClipsEventsEndsItsWalk)
         event.time = time;
         clip->GetEvents().push_back(event);
     }
-    gHeldEvents = &clip->GetEvents();
+    AnimationEventTests::HoldEvents(&clip->GetEvents());
     clip->FireAnimationEvents(*go->FindTransform(), nullptr, nullptr, false, 0.0f, 1.0f);
     EXPECT_EQ(receiver->calls, 1);
     EXPECT_TRUE(clip->GetEvents().empty());
