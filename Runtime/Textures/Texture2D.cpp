@@ -597,7 +597,14 @@ void Texture2D::LoadStreamedPayload()
         return;
     }
     UnshareTextureData();
-    if (!m_TexData->HasData())
+    const uint64_t expected = uint64_t(m_TexData->GetImageSize()) * uint64_t(m_TexData->GetImageCount());
+    FileHandle file;
+    // Resolved against the data folder, as the queued read is. The storage is made only for a payload that
+    // agrees with the texture's shape and that the file holds whole, so stored sizes never size it alone.
+    const auto absolute = GetFileSystem().ToAbsolutePath(path);
+    const bool readable = m_StreamData.size == expected && file.Open(absolute.c_str(), 0) &&
+                          m_StreamData.offset <= file.Size() && expected <= file.Size() - m_StreamData.offset;
+    if (readable && !m_TexData->HasData())
     {
         SharedTextureData* storage =
             NewStorage(StorageLabel(this), m_TexData->GetWidth(), m_TexData->GetHeight(), m_TexData->GetFormat(),
@@ -605,11 +612,7 @@ void Texture2D::LoadStreamedPayload()
         ReleaseTextureData();
         m_TexData = storage;
     }
-    const uint64_t expected = uint64_t(m_TexData->GetImageSize()) * uint64_t(m_TexData->GetImageCount());
-    FileHandle file;
-    // Resolved against the data folder, as the queued read is.
-    const auto absolute = GetFileSystem().ToAbsolutePath(path);
-    if (m_StreamData.size != expected || m_TexData->GetDataSize() < expected || !file.Open(absolute.c_str(), 0) ||
+    if (!readable || m_TexData->GetDataSize() < expected ||
         file.ReadAt(m_StreamData.offset, m_TexData->GetData(), expected) != expected)
     {
         ErrorStringObject(FormatString("Texture '%s' could not read its streamed payload from '%s'", GetName(), path),
@@ -711,8 +714,9 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
         }
         else if (!empty)
         {
-            const bool allocate = dataSize != 0 || m_IsReadable ||
-                                  (transfer.GetFlags() & kTransferReadingBuiltinResources) != 0;
+            // Bytes are reserved for the data this file holds; a payload streamed from elsewhere gets its storage
+            // when it is read and found whole.
+            const bool allocate = dataSize != 0 || (transfer.GetFlags() & kTransferReadingBuiltinResources) != 0;
             m_TexData = NewStorage(StorageLabel(this), width, height, format, uint32_t(imageSize), imageCount,
                                    m_MipCount, true, allocate);
             if (allocate && !m_TexData->HasData())
