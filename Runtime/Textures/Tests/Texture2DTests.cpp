@@ -333,6 +333,42 @@ TEST_F(Texture2DTest, StreamedPayloadsOutsideTheDataFolderAreRefused)
     EXPECT_EQ(streamed->GetTextureData(), nullptr);
     EXPECT_TRUE(device.uploads.empty());
 }
+
+// A readable texture whose bytes are not in its file reserves none when it is read: a payload that cannot be
+// read whole never gets storage, so a stored shape alone never sizes an allocation.
+TEST_F(Texture2DTest, AReadableTextureWithoutItsBytesReservesNoneUntilItsPayloadIsReadWhole)
+{
+    ProbeTexture* source = Make();
+    ASSERT_TRUE(source->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    source->SetIsReadable(true);
+    const std::vector<uint8_t> bytes = Stored(*source);
+    // The fields, no inline bytes, and a payload inside the data folder that is not there.
+    const std::string path = "missing.resource";
+    std::vector<uint8_t> stored(bytes.begin(), bytes.begin() + kDataSize);
+    auto push = [&](uint32_t value) {
+        const size_t at = stored.size();
+        stored.resize(at + 4);
+        std::memcpy(&stored[at], &value, 4);
+    };
+    push(0);
+    push(0);
+    push(64);
+    push(uint32_t(path.size()));
+    stored.insert(stored.end(), path.begin(), path.end());
+    while (stored.size() % 4 != 0)
+        stored.push_back(0);
+    TextureLogCapture log;
+    ProbeTexture* streamed = Make();
+    ReadStream<StreamBinaryReader>(stored, static_cast<Texture2D&>(*streamed));
+    ASSERT_TRUE(streamed->IsReadable());
+    ASSERT_NE(streamed->GetTextureData(), nullptr);
+    EXPECT_FALSE(streamed->GetTextureData()->HasData());
+    device.uploads.clear();
+    streamed->AwakeAfterLoad(0);
+    EXPECT_TRUE(log.Contains("could not read its streamed payload"));
+    EXPECT_EQ(streamed->GetTextureData(), nullptr);
+    EXPECT_TRUE(device.uploads.empty());
+}
 } // namespace
 
 // Whole levels read as 32-bit colours: converted from the stored format, refused (logged) into too small a
