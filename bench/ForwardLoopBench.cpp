@@ -10,7 +10,6 @@
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/VertexDeclaration.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "bench/ForwardLoopFixture.h"
+#include "bench/GLBenchDevice.h"
 
 namespace
 {
@@ -137,11 +137,5 @@ BENCHMARK(BM_ForwardLoop_1000RenderersByHand)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv)
 {
-    InitCommandLine(0, nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGLBenchmarks(argc, argv);
 }

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "bench/ForwardLoopFixture.h"
+#include "bench/GLBenchDevice.h"
 
 namespace
 {
@@ -139,11 +139,5 @@ BENCHMARK(BM_ForwardLoop_500MeshRenderersByHand)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    InitCommandLine(0, nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGLBenchmarks(argc, argv);
 }
