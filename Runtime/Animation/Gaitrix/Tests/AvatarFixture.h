@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
+#include "Runtime/Animation/Gaitrix/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
+#include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 
 namespace GaitrixAvatarTests
@@ -111,6 +114,22 @@ inline gaitrix::AvatarConstant* BuildGenericRig(gaitrix::memory::Allocator& allo
     }
     constant->m_RootMotionSkeleton.Set(rootMotion);
     constant->m_RootMotionSkeletonPose.Set(rootMotionPose);
+    return constant;
+}
+
+/// A value description of one value per entry of `types`, IDs 100 on, each its type's next index.
+inline gaitrix::ValueArrayConstant* MakeValueConstant(gaitrix::memory::Allocator& allocator,
+                                                      std::initializer_list<uint32_t> types)
+{
+    auto* constant = new (allocator.Allocate(sizeof(gaitrix::ValueArrayConstant), 8)) gaitrix::ValueArrayConstant();
+    gaitrix::OffsetPtrArray<gaitrix::ValueConstant> entries(constant->m_ValueArray, constant->m_Count, &allocator);
+    entries.Resize(uint32_t(types.size()));
+    uint32_t i = 0, perType[16] = {};
+    for (uint32_t type : types)
+    {
+        entries[i] = {100 + i, 0, type, perType[type]++};
+        ++i;
+    }
     return constant;
 }
 

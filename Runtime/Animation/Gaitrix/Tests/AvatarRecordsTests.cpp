@@ -19,19 +19,6 @@ void MakeHumanoid(gaitrix::AvatarConstant& constant, gaitrix::memory::Allocator&
     constant.m_Human->m_Skeleton.Set(skeleton);
 }
 
-gaitrix::ValueArrayConstant* ValuesOf(gaitrix::memory::Allocator& allocator, std::initializer_list<uint32_t> types)
-{
-    auto* constant = new (allocator.Allocate(sizeof(gaitrix::ValueArrayConstant), 8)) gaitrix::ValueArrayConstant();
-    gaitrix::OffsetPtrArray<gaitrix::ValueConstant> entries(constant->m_ValueArray, constant->m_Count, &allocator);
-    entries.Resize(uint32_t(types.size()));
-    uint32_t i = 0, perType[16] = {};
-    for (uint32_t type : types)
-    {
-        entries[i] = {100 + i, 0, type, perType[type]++};
-        ++i;
-    }
-    return constant;
-}
 } // namespace
 
 TEST(AvatarRecords, CreatorsFollowTheConstantAndPairWithTheirDestroyers)
@@ -140,7 +127,7 @@ TEST(AvatarRecords, AnimationSetsAndTheirMemoryFreeEverythingTheyHold)
     EXPECT_EQ(set->clips[2].muscleClip, nullptr);
     EXPECT_EQ(set->clips[2].indexTable.floatIndices, nullptr);
     // What the builder adds: the value constant, a mask per layer and every clip's index arrays.
-    set->valueConstant = ValuesOf(heap, {gaitrix::kFloatType, gaitrix::kPositionType});
+    set->valueConstant = MakeValueConstant(heap, {gaitrix::kFloatType, gaitrix::kPositionType});
     for (uint32_t layer = 0; layer < 2; ++layer)
         set->layerMasks[layer] = gaitrix::CreateValueArrayMask(set->valueConstant, heap);
     for (uint32_t clip = 0; clip < 3; ++clip)
@@ -181,8 +168,8 @@ TEST(AvatarRecords, AnimationSetsAndTheirMemoryFreeEverythingTheyHold)
 TEST(AvatarRecords, PlayableOutputsHoldWhatTheirFlagsAskAndCopyOverTheSmallerCounts)
 {
     CountingAllocator heap;
-    gaitrix::ValueArrayConstant* three = ValuesOf(heap, {gaitrix::kFloatType, gaitrix::kFloatType, gaitrix::kFloatType});
-    gaitrix::ValueArrayConstant* two = ValuesOf(heap, {gaitrix::kFloatType, gaitrix::kFloatType});
+    gaitrix::ValueArrayConstant* three = MakeValueConstant(heap, {gaitrix::kFloatType, gaitrix::kFloatType, gaitrix::kFloatType});
+    gaitrix::ValueArrayConstant* two = MakeValueConstant(heap, {gaitrix::kFloatType, gaitrix::kFloatType});
     const struct
     {
         uint32_t motionFlags;

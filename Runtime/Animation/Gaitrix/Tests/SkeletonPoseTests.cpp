@@ -9,29 +9,29 @@ using gaitrix::math::xform;
 
 namespace
 {
-void ExpectNear(const float4& a, const float4& b, float tolerance = 1e-5f)
+void ExpectPoseNear(const float4& a, const float4& b, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
-void ExpectNear(const xform& a, const xform& b, float tolerance = 1e-5f)
+void ExpectPoseNear(const xform& a, const xform& b, float tolerance = 1e-5f)
 {
-    ExpectNear(a.t, b.t, tolerance);
-    ExpectNear(a.s, b.s, tolerance);
+    ExpectPoseNear(a.t, b.t, tolerance);
+    ExpectPoseNear(a.s, b.s, tolerance);
     const float sign = gaitrix::math::Dot(a.q, b.q) < 0 ? -1.0f : 1.0f;
-    ExpectNear(a.q, b.q * sign, tolerance);
+    ExpectPoseNear(a.q, b.q * sign, tolerance);
     EXPECT_NEAR(a.q.w, sign * b.q.w, tolerance);
 }
 
-struct Rig
+struct PoseRig
 {
     CountingAllocator heap;
     gaitrix::Skeleton* skeleton = BuildRigSkeleton(heap);
     gaitrix::SkeletonPose* local = BuildRigPose(heap, 0.05f);
     gaitrix::SkeletonPose* global = gaitrix::CreateSkeletonPose(*skeleton, heap);
-    ~Rig()
+    ~PoseRig()
     {
         gaitrix::DestroySkeletonPose(global, heap);
         gaitrix::DestroySkeletonPose(local, heap);
@@ -81,7 +81,7 @@ TEST(SkeletonPose, CreationGivesDefaultsAndCopiesStopAtTheShorterPose)
 
 TEST(SkeletonPose, GlobalPosesChainsAndMatricesAgree)
 {
-    Rig rig;
+    PoseRig rig;
     // A pose of one node converts to itself.
     {
         gaitrix::SkeletonPose* one = gaitrix::CreateSkeletonPose(1u, rig.heap);
@@ -98,26 +98,26 @@ TEST(SkeletonPose, GlobalPosesChainsAndMatricesAgree)
     xform expected = rig.local->m_X[0];
     for (uint32_t node : {1u, 2u, 3u, 6u, 7u, 8u})
         expected = gaitrix::math::XformMul(expected, rig.local->m_X[node]);
-    ExpectNear(rig.global->m_X[8], expected);
+    ExpectPoseNear(rig.global->m_X[8], expected);
 
     // A chain from node 8 down to stop 6 recomputes 6, 7 and 8 from 3's global only.
     gaitrix::SkeletonPose* chain = gaitrix::CreateSkeletonPose(*rig.skeleton, rig.heap);
     chain->m_X[3] = rig.global->m_X[3];
     gaitrix::SkeletonPoseComputeGlobalChain(*rig.skeleton, *rig.local, *chain, 8, 6);
-    ExpectNear(chain->m_X[8], rig.global->m_X[8]);
+    ExpectPoseNear(chain->m_X[8], rig.global->m_X[8]);
     EXPECT_EQ(chain->m_X[2], xform{}); // above the stop node: untouched
     // node = stop computes that node alone.
     gaitrix::SkeletonPose* single = gaitrix::CreateSkeletonPose(*rig.skeleton, rig.heap);
     single->m_X[6] = rig.global->m_X[6];
     gaitrix::SkeletonPoseComputeGlobalChain(*rig.skeleton, *rig.local, *single, 7, 7);
-    ExpectNear(single->m_X[7], rig.global->m_X[7]);
+    ExpectPoseNear(single->m_X[7], rig.global->m_X[7]);
     EXPECT_EQ(single->m_X[8], xform{});
 
     // The local chain undoes the global one; from the root it copies the global and stops.
     gaitrix::SkeletonPose* back = gaitrix::CreateSkeletonPose(*rig.skeleton, rig.heap);
     gaitrix::SkeletonPoseComputeLocalChain(*rig.skeleton, *rig.global, *back, 8, 6);
     for (uint32_t node : {6u, 7u, 8u})
-        ExpectNear(back->m_X[node], rig.local->m_X[node], 1e-4f);
+        ExpectPoseNear(back->m_X[node], rig.local->m_X[node], 1e-4f);
     EXPECT_EQ(back->m_X[3], xform{});
     gaitrix::SkeletonPoseComputeLocalChain(*rig.skeleton, *rig.global, *back, 0, 0);
     EXPECT_EQ(back->m_X[0], rig.global->m_X[0]);
@@ -125,10 +125,10 @@ TEST(SkeletonPose, GlobalPosesChainsAndMatricesAgree)
     // Rotation chains touch rotations alone.
     gaitrix::SkeletonPose* rotations = gaitrix::CreateSkeletonPose(*rig.skeleton, rig.heap);
     gaitrix::SkeletonPoseComputeGlobalRotationChain(*rig.skeleton, *rig.local, *rotations, 8, 0);
-    ExpectNear(rotations->m_X[8].q, rig.global->m_X[8].q);
+    ExpectPoseNear(rotations->m_X[8].q, rig.global->m_X[8].q);
     EXPECT_EQ(rotations->m_X[8].t, (float4{0, 0, 0, 0}));
     gaitrix::SkeletonPoseComputeLocalRotationChain(*rig.skeleton, *rotations, *back, 8, 8);
-    ExpectNear(back->m_X[8].q, rig.local->m_X[8].q, 1e-4f);
+    ExpectPoseNear(back->m_X[8].q, rig.local->m_X[8].q, 1e-4f);
 
     // Uniform scales: the matrix path agrees with the transform path.
     gaitrix::SkeletonMatrixPose* localM = gaitrix::CreateSkeletonMatrixPose(*rig.skeleton, rig.heap);
@@ -136,15 +136,15 @@ TEST(SkeletonPose, GlobalPosesChainsAndMatricesAgree)
     gaitrix::SkeletonPoseToMatrices(*rig.local, *localM);
     gaitrix::SkeletonMatrixPoseComputeGlobal(*rig.skeleton, *localM, *globalM);
     const gaitrix::AffineX fromX = gaitrix::XformToMatrix(rig.global->m_X[29]);
-    ExpectNear(globalM->m_X[29].c0, fromX.c0);
-    ExpectNear(globalM->m_X[29].c3, fromX.c3);
+    ExpectPoseNear(globalM->m_X[29].c0, fromX.c0);
+    ExpectPoseNear(globalM->m_X[29].c3, fromX.c3);
     gaitrix::SkeletonMatrixPose* backM = gaitrix::CreateSkeletonMatrixPose(*rig.skeleton, rig.heap);
     gaitrix::SkeletonMatrixPoseComputeLocalChain(*rig.skeleton, *globalM, *backM, 29, 20);
-    ExpectNear(backM->m_X[25].c1, localM->m_X[25].c1, 1e-4f);
-    ExpectNear(backM->m_X[25].c3, localM->m_X[25].c3, 1e-4f);
+    ExpectPoseNear(backM->m_X[25].c1, localM->m_X[25].c1, 1e-4f);
+    ExpectPoseNear(backM->m_X[25].c3, localM->m_X[25].c3, 1e-4f);
     gaitrix::SkeletonMatrixPose* chainM = gaitrix::CreateSkeletonMatrixPose(*rig.skeleton, rig.heap);
     gaitrix::SkeletonMatrixPoseComputeGlobalChain(*rig.skeleton, *localM, *chainM, 29, 0);
-    ExpectNear(chainM->m_X[29].c3, globalM->m_X[29].c3, 1e-4f);
+    ExpectPoseNear(chainM->m_X[29].c3, globalM->m_X[29].c3, 1e-4f);
 
     for (gaitrix::SkeletonMatrixPose* pose : {localM, globalM, backM, chainM})
         gaitrix::DestroySkeletonMatrixPose(pose, rig.heap);
