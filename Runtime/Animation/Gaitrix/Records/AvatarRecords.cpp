@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
+#include "Runtime/Serialize/Transfer/Blobs/BlobWriter.h"
 
 namespace gaitrix
 {
@@ -37,6 +38,23 @@ ClipMotionResult* CreateClipMotionResult(memory::Allocator& allocator)
 HumanPose* CreateHumanPose(memory::Allocator& allocator)
 {
     return avatarrecords::New<HumanPose>(allocator, 16);
+}
+
+static_assert(sizeof(AvatarMemory) == AvatarMemory::kBlobSize);
+
+void AvatarMemory::TransferBlobWrite(const AvatarMemory& memory, BlobWriter& writer)
+{
+    writer.Push(sizeof(AvatarMemory), &memory, 16);
+    for (const math::xform* x : {&memory.m_AvatarX, &memory.m_LeftFootX, &memory.m_RightFootX})
+        for (const math::float4* v : {&x->t, &x->q, &x->s})
+            for (float f : {v->x, v->y, v->z, v->w})
+                writer.TransferBasicData(f);
+    for (float f : {memory.m_Pivot.x, memory.m_Pivot.y, memory.m_Pivot.z, memory.m_Pivot.w})
+        writer.TransferBasicData(f);
+    writer.TransferBasicData(memory.m_PivotWeight);
+    writer.TransferBasicData(memory.m_FirstEval);
+    writer.TransferBasicData(memory.m_SkeletonPoseOutputReady);
+    writer.Pop();
 }
 
 AvatarInput* CreateAvatarInput(const AvatarConstant*, memory::Allocator& allocator)

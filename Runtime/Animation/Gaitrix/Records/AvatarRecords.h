@@ -11,6 +11,8 @@
 #include "Runtime/Animation/Gaitrix/Skeleton/Skeleton.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
 
+class BlobWriter;
+
 namespace gaitrix
 {
 struct AvatarInput
@@ -26,9 +28,13 @@ struct AvatarInput
     bool feetStep = false;
 };
 
-/// Flat, without pointers: a recording restores it by copying.
+/// Flat, without pointers: a recording restores it by copying its blob image over it.
 struct alignas(16) AvatarMemory
 {
+    /// The blob image: the record's own bytes, every float byte-swapped when the writer swaps.
+    static void TransferBlobWrite(const AvatarMemory& memory, BlobWriter& writer);
+    static constexpr uint64_t kBlobSize = 176;
+
     math::xform m_AvatarX;
     math::xform m_LeftFootX;
     math::xform m_RightFootX;

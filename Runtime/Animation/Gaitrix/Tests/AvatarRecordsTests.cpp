@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Gaitrix/Records/AvatarRecords.h"
 #include "Runtime/Animation/Gaitrix/Tests/AvatarFixture.h"
 #include "Runtime/Animation/Gaitrix/Tests/ClipFixture.h"
+#include "Runtime/Serialize/Transfer/Blobs/BlobWriter.h"
 
 using namespace GaitrixAvatarTests;
 
@@ -211,4 +217,41 @@ TEST(AvatarRecords, PlayableOutputsHoldWhatTheirFlagsAskAndCopyOverTheSmallerCou
         heap.Deallocate(constant);
     }
     EXPECT_EQ(heap.Live(), 0u);
+}
+
+TEST(AvatarRecords, AnAvatarMemoryBlobIsTheRecordItsBytesSwappedOnRequest)
+{
+    gaitrix::AvatarMemory memory;
+    memory.m_AvatarX.t = {1, 2, 3, 0};
+    memory.m_RightFootX.q = {0, 0.6f, 0, 0.8f};
+    memory.m_Pivot = {0.5f, 0, -0.5f, 0};
+    memory.m_PivotWeight = 0.25f;
+    memory.m_FirstEval = false;
+    memory.m_SkeletonPoseOutputReady = true;
+    for (bool swap : {false, true})
+    {
+        SCOPED_TRACE(swap);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        {
+            BlobWriter writer(bytes, swap ? TransferInstructionFlags(kSwapEndianess) : 0u, kBlobRunningPlatform);
+            gaitrix::AvatarMemory::TransferBlobWrite(memory, writer);
+            ASSERT_FALSE(writer.HasFailed());
+        }
+        ASSERT_EQ(bytes.size(), sizeof(gaitrix::AvatarMemory));
+        std::vector<uint8_t> expected(sizeof(gaitrix::AvatarMemory), 0);
+        std::memcpy(expected.data(), &memory, offsetof(gaitrix::AvatarMemory, m_FirstEval) + 2);
+        if (swap)
+            for (size_t word = 0; word < offsetof(gaitrix::AvatarMemory, m_FirstEval); word += 4)
+                std::reverse(expected.begin() + long(word), expected.begin() + long(word) + 4);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
+        if (!swap)
+        {
+            gaitrix::AvatarMemory restored;
+            std::memcpy(&restored, bytes.data(), bytes.size());
+            EXPECT_EQ(restored.m_RightFootX, memory.m_RightFootX);
+            EXPECT_EQ(restored.m_PivotWeight, 0.25f);
+            EXPECT_FALSE(restored.m_FirstEval);
+            EXPECT_TRUE(restored.m_SkeletonPoseOutputReady);
+        }
+    }
 }
