@@ -76,6 +76,8 @@ void InitializeAnimationModule()
 void CleanupAnimationModule()
 {
     SetAnimatedSkinningHook(nullptr);
+    // Bindings still registered belong to classes that are gone with the module.
+    gGenericBindingCount = 0;
     IAnimation* module = GetIAnimation();
     SetIAnimation(nullptr);
     if (module != nullptr)

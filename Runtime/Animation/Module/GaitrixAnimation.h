@@ -19,5 +19,6 @@ IAnimationGenericBinding* FindRegisteredGenericBinding(int32_t classID, int32_t 
 /// alignment 16) and publishes it, and enters the former field names of the avatar data. A module that is
 /// published already is kept.
 void InitializeAnimationModule();
-/// Clean-up: clears the skinning hook, destroys and frees the published module and publishes null.
+/// Clean-up: clears the skinning hook and the registered bindings, destroys and frees the published module and
+/// publishes null.
 void CleanupAnimationModule();

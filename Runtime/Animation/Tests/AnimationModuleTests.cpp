@@ -73,4 +73,8 @@ TEST(AnimationModule, GenericBindingsAreRegisteredReplacedAndRemoved)
     EXPECT_EQ(FindRegisteredGenericBinding(25, 2), &second);
     module.RegisterGenericBinding(25, 2, nullptr);
     EXPECT_EQ(FindRegisteredGenericBinding(25, 2), nullptr);
+    // The module's clean-up forgets what classes left registered.
+    module.RegisterGenericBinding(26, 1, &first);
+    CleanupAnimationModule();
+    EXPECT_EQ(FindRegisteredGenericBinding(26, 1), nullptr);
 }
