@@ -151,7 +151,10 @@ public:
             return;
         EXPECT_EQ(m_Live.erase(address), 1u) << "freed a block that is not live";
         m_Heap.Deallocate(address);
+        m_LastFreed = address;
     }
+    /// The address most recently freed: a record freed after its children is the last of its destroyer.
+    const void* LastFreed() const { return m_LastFreed; }
     size_t Live() const { return m_Live.size(); }
     uint64_t AlignmentOf(const void* address) const
     {
@@ -164,5 +167,6 @@ private:
     gaitrix::memory::GaitrixAllocator m_Heap{kMemAnimation};
     std::map<void*, uint64_t> m_Live;
     uint32_t m_Allocations = 0;
+    const void* m_LastFreed = nullptr;
 };
 } // namespace GaitrixAvatarTests

@@ -94,13 +94,23 @@ TEST(AvatarRecords, CreatorsFollowTheConstantAndPairWithTheirDestroyers)
         if (c.outputPoses)
             EXPECT_EQ(output->humanoidWorkPose->m_Count, 3u);
 
-        // The animator's order of release.
+        // What the animator adds for its controller.
+        gaitrix::ValueArrayConstant* values = MakeValueConstant(chain, {gaitrix::kFloatType, gaitrix::kPositionType});
+        workspace->values = gaitrix::CreateValueArray(values, heap);
+        workspace->valueMask = gaitrix::CreateValueArrayMask(values, heap);
+
+        // The animator's order of release; each record goes after what it holds.
         if (c.rig == kNoAvatar)
+        {
             gaitrix::DestroyAvatarConstant(constant, heap);
+            EXPECT_EQ(heap.LastFreed(), constant);
+        }
         gaitrix::DestroyAvatarInput(input, heap);
         gaitrix::DestroyAvatarWorkspace(workspace, heap);
+        EXPECT_EQ(heap.LastFreed(), workspace);
         gaitrix::DestroyAvatarMemory(memory, heap);
         gaitrix::DestroyAvatarOutput(output, heap);
+        EXPECT_EQ(heap.LastFreed(), output);
         EXPECT_EQ(heap.Live(), 0u);
     }
     CountingAllocator heap;
@@ -166,8 +176,10 @@ TEST(AvatarRecords, AnimationSetsAndTheirMemoryFreeEverythingTheyHold)
         EXPECT_EQ(memory->caches[2], nullptr);
         EXPECT_EQ(memory->sampleBuffer->valueCount, stored ? 4u : 6u);
         gaitrix::DestroyAnimationSetMemory(memory, heap);
+        EXPECT_EQ(heap.LastFreed(), memory);
     }
     gaitrix::DestroyAnimationSet(set, heap);
+    EXPECT_EQ(heap.LastFreed(), set);
     EXPECT_EQ(heap.Live(), 0u);
 }
 
@@ -195,6 +207,7 @@ TEST(AvatarRecords, PlayableOutputsHoldWhatTheirFlagsAskAndCopyOverTheSmallerCou
         EXPECT_EQ(output->pose != nullptr, c.pose);
         EXPECT_EQ(output->secondPose != nullptr, c.secondPose);
         gaitrix::DestroyAnimationPlayableOutput(output, heap);
+        EXPECT_EQ(heap.LastFreed(), output);
     }
 
     gaitrix::AnimationPlayableOutput* source = gaitrix::CreateAnimationPlayableOutput(three, 1, false, 0, heap);
