@@ -14,7 +14,7 @@
 using namespace GaitrixStateMachineTests;
 using CharacterControllerPlan::NameID;
 
-namespace
+namespace characterstatemachinetests
 {
 enum : uint32_t
 {
@@ -137,7 +137,8 @@ TestNode* StateMixer(ControllerRun& run, int32_t side)
     TestNode* motionSet = run.MotionSet(0);
     return side < motionSet->inputCount ? motionSet->inputs[side] : nullptr;
 }
-} // namespace
+} // namespace characterstatemachinetests
+using namespace characterstatemachinetests;
 
 TEST_F(CharacterStateMachineTest, ASpeedOfHalfCrossFadesIdleToRunAndPlaysTheRunClip)
 {
@@ -159,16 +160,17 @@ TEST_F(CharacterStateMachineTest, ASpeedOfHalfCrossFadesIdleToRunAndPlaysTheRunC
     EXPECT_EQ(runMixer->weights[1], 1.0f);
     EXPECT_EQ(runMixer->inputs[1]->state.stateNameID, NameID("Run"));
 
+    // Idle's blend lasts a tenth of its short clip: small steps show it partway.
     float weight = 0;
     bool partway = false;
-    for (uint32_t i = 0; i < 60 && Memory().m_InTransition; ++i)
+    for (uint32_t i = 0; i < 600 && Memory().m_InTransition; ++i)
     {
         const float nextWeight = run.MotionSet(0)->weights[1];
         EXPECT_GE(nextWeight, weight);
         EXPECT_FLOAT_EQ(run.MotionSet(0)->weights[0] + nextWeight, 1.0f);
         partway = partway || (nextWeight > 0 && nextWeight < 1);
         weight = nextWeight;
-        run.Step(kFrame);
+        run.Step(kFrame / 10);
     }
     EXPECT_TRUE(partway);
     EXPECT_EQ(Memory().m_CurrentStateIndex, kRun);
@@ -228,15 +230,18 @@ TEST_F(CharacterStateMachineTest, JumpLeavesOnExitTimeAndLandsThroughLandBackToI
     run.Step(kFrame);
     run.SetTrigger(NameID(CharacterControllerPlan::kJump));
     std::vector<uint32_t> sequence{Memory().m_CurrentStateIndex};
-    float jumpTime = 0;
+    float jumpTime = 0, jumpStep = 0, leftAt = -1;
     for (uint32_t i = 0; i < 600 && sequence.size() < 5; ++i)
     {
         const bool inJump = Memory().m_CurrentStateIndex == kJump && !Memory().m_InTransition;
+        const float before = Memory().m_CurrentStatePreviousTime;
         run.Step(kFrame);
-        if (inJump && Memory().m_InTransition)
+        if (inJump && Memory().m_CurrentStateIndex == kJump && !Memory().m_InTransition)
+            jumpStep = Memory().m_CurrentStatePreviousTime - before, jumpTime = Memory().m_CurrentStatePreviousTime;
+        else if (inJump)
         {
-            jumpTime = Memory().m_CurrentStatePreviousTime;
-            EXPECT_EQ(Memory().m_NextStateIndex, kFall);
+            leftAt = before;
+            EXPECT_EQ(Memory().m_InTransition ? Memory().m_NextStateIndex : Memory().m_CurrentStateIndex, kFall);
         }
         if (Memory().m_CurrentStateIndex == kFall)
             run.SetTrigger(NameID(CharacterControllerPlan::kLand));
@@ -244,8 +249,11 @@ TEST_F(CharacterStateMachineTest, JumpLeavesOnExitTimeAndLandsThroughLandBackToI
             sequence.push_back(Memory().m_CurrentStateIndex);
     }
     EXPECT_EQ(sequence, (std::vector<uint32_t>{kIdle, kJump, kFall, kLand, kIdle}));
-    EXPECT_GE(jumpTime, 0.9f); // the time that passed the exit time
-    EXPECT_LT(jumpTime, 0.9f + kFrame / (clips[kJump]->m_StopTime - clips[kJump]->m_StartTime) + 1e-5f);
+    // Jump is left in the update whose time step crosses the exit time.
+    EXPECT_GT(jumpStep, 0.0f);
+    EXPECT_EQ(leftAt, jumpTime);
+    EXPECT_LT(leftAt, 0.9f);
+    EXPECT_GE(leftAt + jumpStep, 0.9f);
 }
 
 TEST_F(CharacterStateMachineTest, AnExitTimeBelowOnePassesInAnyLoopAndOneAboveOnlyOnce)

@@ -1,6 +1,7 @@
 // State machine evaluation pieces: exit times across loops, condition modes over every value type, selector
 // states with their behaviour messages, and a sender that stops the evaluation.
 #include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 using namespace GaitrixControllerTests;
 using namespace GaitrixStateMachineTests;
 
-namespace
+namespace statemachineevaluationtests
 {
 struct ConditionValues
 {
@@ -36,7 +37,8 @@ struct ConditionValues
     int32_t intValue = 3;
     bool bools[2] = {true, false};
 };
-} // namespace
+} // namespace statemachineevaluationtests
+using namespace statemachineevaluationtests;
 
 TEST(StateMachineEvaluation, ExitTimesBelowOnePassInEveryLoopAndAboveOneOnlyOnce)
 {
@@ -105,7 +107,7 @@ TEST(StateMachineEvaluation, ConditionsCompareByTheirParametersType)
     }
 }
 
-namespace
+namespace statemachineevaluationtests
 {
 /// The fixture controller with Idle -> Run sent through its entry selector (which leads to Run).
 class SelectorStateMachineTest : public testing::Test
@@ -125,7 +127,7 @@ protected:
     gaitrix::ControllerConstant* constant = nullptr;
     std::unique_ptr<ControllerRun> run;
 };
-} // namespace
+} // namespace statemachineevaluationtests
 
 TEST_F(SelectorStateMachineTest, ASelectorOnTheWaySendsItsMessageAndResolvesToItsDestination)
 {
