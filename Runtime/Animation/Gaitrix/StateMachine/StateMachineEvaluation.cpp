@@ -362,7 +362,8 @@ float EvaluateStateMotionSets(Evaluation& e, const StateConstant& state, bool is
     if (state.m_MirrorParamID != 0)
         ReadBoolParameter(e.values, e.input.valueArray, state.m_MirrorParamID, mirror);
     float cycleOffset = state.m_CycleOffset;
-    ReadFloatParameter(e.values, e.input.valueArray, state.m_CycleOffsetParamID, cycleOffset);
+    if (state.m_CycleOffsetParamID != 0)
+        ReadFloatParameter(e.values, e.input.valueArray, state.m_CycleOffsetParamID, cycleOffset);
     cycleOffset = cycleOffset < 0.0f ? 0.0f : (cycleOffset > 1.0f ? 1.0f : cycleOffset);
 
     MotionSetWorkspace& sets = *e.workspace.motionSets;
