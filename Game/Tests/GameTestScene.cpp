@@ -77,17 +77,26 @@ QuarnEngine::GameObject* GameTestScene::AddGameObject(const char* name)
     return Handle<QuarnEngine::GameObject>(CreateGameObjectWithComponents(name, "Transform", nullptr));
 }
 
-void GameTestScene::RunFrame()
+void GameTestScene::RunFrame(const std::function<void()>& afterUpdate)
 {
     ++m_Frame;
     m_Now += kFrameSeconds;
     m_Time->SetFrameCount(m_Frame);
     m_Time->SetFrameTime(m_Now);
+    m_Input->ProcessInput();
     for (::MonoBehaviour* behaviour : m_Behaviours)
         behaviour->Update();
+    if (afterUpdate)
+        afterUpdate();
     m_Delayed->Update(kDelayedCallUpdate);
     for (::MonoBehaviour* behaviour : m_Behaviours)
         behaviour->LateUpdate();
+    m_Input->InputEndFrame();
+}
+
+void GameTestScene::SetKey(int32_t code, bool down)
+{
+    m_Input->SetKeyState(code, down);
 }
 
 std::vector<std::string> GameTestScene::Exceptions() const

@@ -5,6 +5,7 @@
 #include "Platform/Tollan/StrongHandle.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/ArrayRef.h"
+#include "ScriptingAPI/SDK/Exceptions.h"
 #include "ScriptingAPI/SDK/Objects.h"
 #include "ScriptingAPI/SDK/Ref.h"
 #include "ScriptingAPI/SDK/Strings.h"
