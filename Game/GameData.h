@@ -12,6 +12,14 @@ inline constexpr const char kMusicName[] = "Music";
 /// The main camera's game object.
 inline constexpr const char kMainCameraName[] = "Main Camera";
 
+/// The player's child that dips on landing and eases back.
+inline constexpr const char kDipChildName[] = "Dip";
+/// Steps the player controllers schedule by name.
+inline constexpr const char kLoseJumpGraceStep[] = "LoseJumpGrace";
+inline constexpr const char kEndGestureStep[] = "EndGesture";
+inline constexpr const char kResetJumpStep[] = "ResetJump";
+inline constexpr const char kReleaseActionClaimStep[] = "ReleaseActionClaim";
+
 /// Input-kit actions: the steering and selection axis, interact, jump (the jump trigger's text) and pause.
 inline constexpr const char kHorizontalAction[] = "Horizontal";
 inline constexpr const char kInteractAction[] = "Interact";
