@@ -20,6 +20,9 @@
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
+#include "Tools/DataBuilder/Levels/GameLevel0.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
@@ -40,6 +43,12 @@ constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   k
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
                                     kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot,
                                     kPhysics2DSettingsSlot, kAudioManagerSlot};
+
+/// Path ID of the game level's first sound in its shared assets file.
+constexpr int64_t kGameClipPathID = 500;
+/// Path IDs of the game level's art textures and of its sprites there.
+constexpr int64_t kGameTexturePathID = 510;
+constexpr int64_t kGameSpritePathID = 520;
 
 bool WriteFile(SerializedFileWriter& writer, const std::string& path)
 {
@@ -62,7 +71,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
 
     std::vector<Object*> made;
     // Outlives the scenes' behaviours, whose classes are found through it; stored as the bundle's.
-    const BuildScriptManager scriptClasses(options.sceneScripts);
+    const BuildScriptManager scriptClasses(options.sceneScripts, options.gameLevel
+                                                                     ? std::vector<const char*>{LevelBuilder::kGameAssembly}
+                                                                     : std::vector<const char*>{});
     const SceneScriptObjects sceneScripts(options.sceneScripts);
     const ResourceObjects resources(options.resources);
     const ScenePhysicsObjects physics;
@@ -84,7 +95,18 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     // The reflection is an asset of the art's shared assets file.
     if (RenderSettings* settings = rendering.GetSettings(); settings != nullptr && options.art)
         monitor.SetReflection(*settings);
-    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
+    // The game's level, with its sounds made here when the art is on (the showcase's are made per scene).
+    std::optional<GameAudioClips> gameAudio;
+    std::optional<LevelSprites> gameSprites;
+    LevelBuilder gameLevel;
+    if (options.gameLevel && art)
+    {
+        gameAudio.emplace(MakeGameSounds(), "sharedassets0.resource");
+        gameSprites.emplace(*art);
+    }
+    const bool gameLevelBuilt = !options.gameLevel || BuildGameLevel0(gameLevel, gameAudio ? &*gameAudio : nullptr,
+                                                                      gameSprites ? &*gameSprites : nullptr);
+    bool written = gameLevelBuilt && (!gameAudio || gameAudio->IsValid()) && sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    joints.IsValid() && sprites.IsValid() && (!art || art->IsValid()) && meshes.IsValid() &&
                    monitor.IsValid();
     // The signpost shows the monitor's render texture and its triangle in a tint.
@@ -127,7 +149,10 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 build->version = "5.3.3f1";
             }
             if (scriptManager)
+            {
                 sceneScripts.AddToScriptManager(*static_cast<MonoManager*>(manager));
+                gameLevel.AddToScriptManager(*static_cast<MonoManager*>(manager));
+            }
             if (slot == kTagManagerSlot)
                 static_cast<TagManager*>(manager)->SetSortingLayers(SceneCameraObjects::SortingLayers());
             if (options.editManager)
@@ -159,6 +184,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             assets.AddObject(1, *preload);
         }
         sceneScripts.AddScripts(assets);
+        gameLevel.AddScripts(assets);
         written = written && preload != nullptr && WriteFile(assets, data + "/globalgamemanagers.assets");
 
         for (int scene = 0; scene < options.sceneCount; ++scene)
@@ -166,13 +192,32 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             SerializedFileWriter level(SerializedFileWriterSettings{});
             int32_t levelExternals = 0;
             sceneScripts.ReferToScripts(level, levelExternals);
+            // The scripts file, when the scene's behaviours refer to it already.
+            const int32_t scriptsFileID = sceneScripts.IsEmpty() ? 0 : levelExternals;
             const int64_t nextPathID = sceneScripts.AddSceneObjects(level, 1);
             SerializedFileWriter shared(SerializedFileWriterSettings{});
             int32_t sharedExternals = 0;
             // The first scene also holds the 2D physics objects, its shared assets their materials and the art.
             std::optional<GameAudioClips> audio;
             std::optional<SceneAudioObjects> sceneAudio;
-            if (scene == 0 && checkScene)
+            if (scene == 0 && options.gameLevel)
+            {
+                gameLevel.ReferToScripts(level, levelExternals, scriptsFileID);
+                if (gameAudio)
+                {
+                    level.AddExternal("sharedassets0.assets");
+                    const int32_t sharedFileID = ++levelExternals;
+                    gameAudio->ReferToClips(level, sharedFileID, kGameClipPathID);
+                    gameAudio->AddClips(shared, kGameClipPathID);
+                    written = written && gameAudio->WriteResourceFile(data);
+                    // The art's textures and the level's sprites cut from them.
+                    art->AddTextures(shared, kGameTexturePathID);
+                    gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
+                    gameSprites->AddSprites(shared, kGameSpritePathID);
+                }
+                gameLevel.AddSceneObjects(level, nextPathID);
+            }
+            else if (scene == 0 && checkScene)
             {
                 // The sprite check's scene: its camera and sprites over the art, nothing of the level.
                 art->AddTextures(shared, 2);
@@ -217,7 +262,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 }
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
-            if (scene == 0 && art)
+            if (scene == 0 && art && !options.gameLevel)
             {
                 sprites.AddSprites(shared);
                 const CharacterClipObjects character;
