@@ -29,6 +29,7 @@
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Game/GameImage.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 #ifdef QUARN_PLAYER_CHECKS
 #include <cinttypes>
@@ -233,6 +234,7 @@ int main(int argc, char** argv)
     SetInternalCallDriver([] {
         RegisterCoreBindings();
         RegisterEngineApiImage();
+        RegisterGameImage();
 #ifdef QUARN_PLAYER_CHECKS
         // The test tree's player also carries the check behaviours its run tests put in a bundle.
         RegisterPlayerChecksImage();

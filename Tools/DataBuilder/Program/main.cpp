@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/ShellGlue/ManagedRuntimeStart.h"
+#include "Game/GameImage.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 #ifdef QUARN_PLAYER_CHECKS
 #include "Classes/Tests/PlayerChecks/PlayerChecksImage.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     SetInternalCallDriver([] {
         RegisterCoreBindings();
         RegisterEngineApiImage();
+        RegisterGameImage();
 #ifdef QUARN_PLAYER_CHECKS
         RegisterPlayerChecksImage();
 #endif

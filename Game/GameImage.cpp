@@ -1,0 +1,8 @@
+#include "Game/GameImage.h"
+
+#include "Game/Game.h"
+
+void RegisterGameImage()
+{
+    Game::GetGameClasses();
+}

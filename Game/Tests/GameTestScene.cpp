@@ -1,0 +1,120 @@
+#include "Game/Tests/GameTestScene.h"
+
+#include <functional>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Scripting/Fields/TransferScriptFields.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+
+namespace GameTests
+{
+namespace
+{
+std::vector<LoggedLine> gGameSceneLog;
+
+void GameSceneLogLine(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+{
+    gGameSceneLog.push_back({message != nullptr ? message : "", false});
+}
+
+void GameSceneException(const char* message, const char*, const char*, int32_t, const char*, int32_t, int32_t mode,
+                        int32_t, int64_t, int64_t)
+{
+    gGameSceneLog.push_back({message != nullptr ? message : "", mode == kScriptingExceptionLogMode});
+}
+} // namespace
+
+void GameTestScene::SetUp()
+{
+    ObjectApiFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ObjectTests::InstallDelayedCallManagers(m_Time, m_Delayed));
+    RegisterClassInfo<InputManager>();
+    ::Object::InitializeAllClasses();
+    m_Input = static_cast<InputManager*>(::Object::Produce(InputManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(m_Input, nullptr);
+    m_Input->Reset();
+    m_Input->AwakeAfterLoad(0);
+    SetManagerInSlot(kInputManagerSlot, m_Input);
+    InstallScriptFieldTransfers();
+    Game::GetGameClasses();
+    m_Manager->GetAssemblyNames().emplace_back("Game.dll");
+    m_Manager->LoadAssemblies();
+    gGameSceneLog.clear();
+    SetLogPreprocessHook(&GameSceneLogLine);
+    SetScriptingLogDispatch(&GameSceneException);
+}
+
+void GameTestScene::TearDown()
+{
+    SetLogPreprocessHook(nullptr);
+    SetScriptingLogDispatch(nullptr);
+    SetManagerInSlot(kInputManagerSlot, nullptr);
+    ObjectApiFixture::TearDown();
+}
+
+tollan::Object* GameTestScene::AddBehaviourOfClass(const char* name, tollan::Class* klass)
+{
+    Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    std::string error;
+    auto* behaviour = dynamic_cast<::MonoBehaviour*>(AddComponent(go, ::MonoBehaviour::kClassID, klass, &error));
+    EXPECT_NE(behaviour, nullptr) << error;
+    if (behaviour == nullptr)
+        return nullptr;
+    m_Behaviours.push_back(behaviour);
+    return behaviour->GetInstance();
+}
+
+QuarnEngine::GameObject* GameTestScene::AddGameObject(const char* name)
+{
+    return Handle<QuarnEngine::GameObject>(CreateGameObjectWithComponents(name, "Transform", nullptr));
+}
+
+void GameTestScene::RunFrame()
+{
+    ++m_Frame;
+    m_Now += kFrameSeconds;
+    m_Time->SetFrameCount(m_Frame);
+    m_Time->SetFrameTime(m_Now);
+    for (::MonoBehaviour* behaviour : m_Behaviours)
+        behaviour->Update();
+    m_Delayed->Update(kDelayedCallUpdate);
+    for (::MonoBehaviour* behaviour : m_Behaviours)
+        behaviour->LateUpdate();
+}
+
+std::vector<std::string> GameTestScene::Exceptions() const
+{
+    std::vector<std::string> found;
+    for (const LoggedLine& line : gGameSceneLog)
+        if (line.exception)
+            found.push_back(line.message);
+    return found;
+}
+
+std::vector<std::string> GameTestScene::LogLines() const
+{
+    std::vector<std::string> found;
+    for (const LoggedLine& line : gGameSceneLog)
+        if (!line.exception)
+            found.push_back(line.message);
+    return found;
+}
+
+void GameTestScene::ClearLog()
+{
+    gGameSceneLog.clear();
+}
+
+std::string RaisedBy(const std::function<void()>& call)
+{
+    return EngineApiTests::RaisedClass(call);
+}
+} // namespace GameTests
