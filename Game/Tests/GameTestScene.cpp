@@ -83,6 +83,8 @@ void GameTestScene::RunFrame()
     m_Now += kFrameSeconds;
     m_Time->SetFrameCount(m_Frame);
     m_Time->SetFrameTime(m_Now);
+    // Scheduled calls count from the earlier of the two clocks, so the fixed one keeps up.
+    m_Time->SetFixedTime(m_Now);
     for (::MonoBehaviour* behaviour : m_Behaviours)
         behaviour->Update();
     m_Delayed->Update(kDelayedCallUpdate);
