@@ -31,7 +31,7 @@ void LevelSelectMenu::Construct()
 
 void LevelSelectMenu::Start()
 {
-    inputPlayer = QE::Ref(InputKit::get_Players())->PlayerById(inputPlayerId);
+    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
     QE::ArrayRef<QE::Transform*> levels(items);
     // The stored count is outside data, and a new game stores 0: the first level is always open, and no
     // more levels are than items.

@@ -77,7 +77,7 @@ QuarnEngine::GameObject* GameTestScene::AddGameObject(const char* name)
     return Handle<QuarnEngine::GameObject>(CreateGameObjectWithComponents(name, "Transform", nullptr));
 }
 
-void GameTestScene::RunFrame()
+void GameTestScene::RunFrame(const std::function<void()>& afterUpdate)
 {
     ++m_Frame;
     m_Now += kFrameSeconds;
@@ -85,11 +85,20 @@ void GameTestScene::RunFrame()
     m_Time->SetFrameTime(m_Now);
     // Scheduled calls count from the earlier of the two clocks, so the fixed one keeps up.
     m_Time->SetFixedTime(m_Now);
+    m_Input->ProcessInput();
     for (::MonoBehaviour* behaviour : m_Behaviours)
         behaviour->Update();
+    if (afterUpdate)
+        afterUpdate();
     m_Delayed->Update(kDelayedCallUpdate);
     for (::MonoBehaviour* behaviour : m_Behaviours)
         behaviour->LateUpdate();
+    m_Input->InputEndFrame();
+}
+
+void GameTestScene::SetKey(int32_t code, bool down)
+{
+    m_Input->SetKeyState(code, down);
 }
 
 std::vector<std::string> GameTestScene::Exceptions() const

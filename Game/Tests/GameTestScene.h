@@ -48,11 +48,14 @@ protected:
     QuarnEngine::GameObject* AddGameObject(const char* name);
 
     /// One frame of the clock's nominal step (deltaTime 0.02 s): Update of each behaviour in the order they
-    /// were added (Start first for one not started yet), the delayed calls, LateUpdate. The frame count goes
-    /// up by one.
-    void RunFrame();
+    /// were added (Start first for one not started yet), the delayed calls, LateUpdate, the end of the input
+    /// frame. The frame count goes up by one. `afterUpdate` runs after the behaviours' Update, where a
+    /// script would read this frame's input.
+    void RunFrame(const std::function<void()>& afterUpdate = {});
     /// Seconds each frame advances the clock.
     static constexpr double kFrameSeconds = 0.02;
+    /// A key of the engine's input goes down or up before the next frame.
+    void SetKey(int32_t code, bool down);
     /// The engine's frame count of the frame last run.
     int32_t Frame() const { return m_Frame; }
 

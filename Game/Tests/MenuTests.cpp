@@ -7,7 +7,6 @@
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Type.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
-#include "Runtime/Player/Input/InputManager.h"
 
 using namespace GameTests;
 namespace QE = QuarnEngine;
@@ -23,12 +22,10 @@ protected:
     /// One frame with the key held down from its start (pressed in this frame).
     void PressKey(int32_t code)
     {
-        m_Input->SetKeyState(code, true);
+        SetKey(code, true);
         RunFrame();
-        m_Input->InputEndFrame();
-        m_Input->SetKeyState(code, false);
+        SetKey(code, false);
         RunFrame();
-        m_Input->InputEndFrame();
     }
 
     /// A level select over `levels` items at x = 0, 1, 2, ... with `stored` levels unlocked.

@@ -81,6 +81,21 @@ tollan::String* operator""_ms()
     return strings_detail::Interned<L>();
 }
 
+/// The managed string of a constant text of static storage (an entry of a table of the game's texts), made
+/// once, as `"text"_ms` makes a literal's.
+template <const auto& Text>
+tollan::String* ManagedText()
+{
+    return strings_detail::Interned<strings_detail::Literal(Text)>();
+}
+
+/// Whether the managed string holds exactly the constant text (a null string equals none).
+template <std::size_t N>
+bool TextEquals(const tollan::String* string, const char (&text)[N])
+{
+    return tollan::StringEqualsUTF8(string, text, N - 1);
+}
+
 /// The pieces joined as managed `a + b + ...` joins them (numbers in their managed text form).
 template <class... T>
 tollan::String* Concat(const T&... pieces)

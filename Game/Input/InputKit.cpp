@@ -1,0 +1,84 @@
+// The input kit over the engine's keys: one player, whose actions are the game's action map.
+#include <cstdint>
+
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "ScriptingAPI/SDK/Script.h"
+
+namespace Game
+{
+namespace QE = QuarnEngine;
+
+namespace
+{
+/// Key codes of the engine's input.
+constexpr int32_t kKeyReturn = 13;
+constexpr int32_t kKeySpace = 32;
+constexpr int32_t kKeyA = 97;
+constexpr int32_t kKeyD = 100;
+constexpr int32_t kKeyE = 101;
+constexpr int32_t kKeyP = 112;
+constexpr int32_t kKeyUp = 273;
+constexpr int32_t kKeyRight = 275;
+constexpr int32_t kKeyLeft = 276;
+
+/// The keys of a button action, two at most (0 for none).
+struct KitKeys
+{
+    int32_t first = 0;
+    int32_t second = 0;
+};
+
+KitKeys KitButtonKeys(const tollan::String* action)
+{
+    if (QE::TextEquals(action, Data::kJumpAction))
+        return {kKeySpace, kKeyUp};
+    if (QE::TextEquals(action, Data::kInteractAction))
+        return {kKeyE, kKeyReturn};
+    if (QE::TextEquals(action, Data::kPauseAction))
+        return {kKeyP, 0};
+    return {};
+}
+
+bool KitKeyHeld(int32_t key)
+{
+    return key != 0 && QE::Input::GetKey(key);
+}
+} // namespace
+
+bool InputKitPlayer::ActionPressed(tollan::String* action)
+{
+    const KitKeys keys = KitButtonKeys(action);
+    return (keys.first != 0 && QE::Input::GetKeyDown(keys.first)) ||
+           (keys.second != 0 && QE::Input::GetKeyDown(keys.second));
+}
+
+float InputKitPlayer::ActionAxis(tollan::String* action)
+{
+    if (!QE::TextEquals(action, Data::kHorizontalAction))
+        return 0.0f;
+    const bool right = KitKeyHeld(kKeyRight) || KitKeyHeld(kKeyD);
+    const bool left = KitKeyHeld(kKeyLeft) || KitKeyHeld(kKeyA);
+    return float(int(right) - int(left));
+}
+
+InputKitPlayer* InputKitPlayerRegistry::PlayerById(int32_t id)
+{
+    if (id != 0)
+        return nullptr;
+    if (m_Player == nullptr)
+    {
+        m_Player = QE::New<InputKitPlayer>();
+        m_Player->id = 0;
+    }
+    return m_Player;
+}
+
+InputKitPlayerRegistry* InputKit::Players()
+{
+    StaticFields* kit = Statics();
+    if (kit->s_Players == nullptr)
+        kit->s_Players = QE::New<InputKitPlayerRegistry>();
+    return kit->s_Players;
+}
+} // namespace Game
