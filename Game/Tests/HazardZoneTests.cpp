@@ -5,6 +5,10 @@
 
 #include "Game/GameData.h"
 #include "Game/Tests/LevelTestScene.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Physics2D/Settings/Physics2DSettings.h"
+#include "Runtime/Physics2D/World/Physics2DManager.h"
+#include "Runtime/Physics2D/World/Physics2DState.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Type.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
@@ -92,7 +96,7 @@ TEST_F(HazardZoneLevel, TheZonesRespawnAndReloadStepsComeAtTheirTimes)
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }
 
-TEST_F(HazardZoneLevel, ALaserThatHitsNothingEndsAtItsRestPointAndNeitherKillsNorCountsWhileFrozen)
+TEST_F(HazardZoneLevel, ALaserThatHitsNothingEndsAtItsRestPointEveryFrame)
 {
     auto* laser = AddBehaviour<Game::LaserHazard>("Laser");
     laser->get_transform()->set_position(QE::Vector3{-50.0f, -50.0f, 0.0f});
@@ -133,4 +137,70 @@ TEST_F(HazardZoneLevel, ThePitDestroysWhatFallsInAndTheFallingPlayerRestartsTheL
     EXPECT_EQ(PrefInt(Data::kDeathCountKey), 1);
     EXPECT_TRUE(QE::Object::op_Implicit(m_Player)) << "the level keeps its player";
     EXPECT_TRUE(Logged(SceneRequest(""))) << "and starts again";
+}
+
+namespace
+{
+/// The level with a 2D physics world, so the laser's ray meets the colliders in its way.
+class LaserLevel : public LevelTestScene
+{
+protected:
+    void SetUp() override
+    {
+        GameTestScene::SetUp();
+        m_World = QUARN_NEW(Physics2DManager, kMemPhysics2D)();
+        SetIPhysics2D(m_World);
+        GetPhysics2DState()->manager = m_World;
+        m_Settings = static_cast<Physics2DSettings*>(
+            ::Object::Produce(Physics2DSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Settings->Reset();
+        SetManagerInSlot(kPhysics2DSettingsSlot, m_Settings);
+        LevelTestSceneStart();
+    }
+    void TearDown() override
+    {
+        DestroyEveryObject();
+        SetManagerInSlot(kPhysics2DSettingsSlot, nullptr);
+        ::Object::DeleteObject(m_Settings);
+        GetPhysics2DState()->manager = nullptr;
+        SetIPhysics2D(nullptr);
+        QuarnDelete(m_World, kMemPhysics2D);
+        LevelTestScene::TearDown();
+    }
+
+    Physics2DManager* m_World = nullptr;
+    Physics2DSettings* m_Settings = nullptr;
+};
+} // namespace
+
+TEST_F(LaserLevel, ALaserOnTheFrozenPlayerNeitherKillsNorCountsAndOnTheLivePlayerKillsOnce)
+{
+    MakePlayer();
+    MakeFader();
+    MakeAchievements();
+    MakePoint(Data::kRespawnPointNames[0], -10.0f, 0.0f);
+    m_Player->get_transform()->set_position(QE::Vector3{5.0f, 0.0f, 0.0f});
+    auto* laser = AddBehaviour<Game::LaserHazard>("Laser");
+    laser->get_gameObject()->AddComponent(tollan::GetTypeObject(tollan::GetClassType(QE::LineRenderer::ManagedClass())));
+    laser->beamStart = laser->get_transform();
+    laser->beamRestEnd = MakePoint("BeamRest", 50.0f, 0.0f)->get_transform();
+    laser->impactMarker = MakePoint("Impact", 0.0f, 0.0f);
+    laser->hitLayers = QE::LayerMask{-1};
+    m_Controller->frozen = true;
+    RunFrame();
+    RunFrame();
+    const QE::Vector3 at = laser->impactMarker->get_transform()->get_position();
+    EXPECT_LT(at.x, 6.0f) << "the beam ends on the player";
+    EXPECT_TRUE(laser->playerWasFrozen);
+    EXPECT_FALSE(laser->triggered);
+    EXPECT_FALSE(HasPref(Data::kDeathCountKey));
+
+    m_Controller->frozen = false;
+    RunFrame();
+    EXPECT_TRUE(laser->triggered);
+    EXPECT_TRUE(m_Controller->frozen) << "the respawn chain froze him";
+    m_Controller->frozen = false;
+    RunFrame();
+    EXPECT_EQ(PrefInt(Data::kDeathCountKey), 1) << "one death while triggered";
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }

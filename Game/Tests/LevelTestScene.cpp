@@ -13,6 +13,8 @@
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Scripting/Bindings/Social/SocialBindings.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
@@ -37,6 +39,11 @@ QE::Component* AddOfClass(QE::GameObject* owner, tollan::Class* klass)
 void LevelTestScene::SetUp()
 {
     GameTestScene::SetUp();
+    LevelTestSceneStart();
+}
+
+void LevelTestScene::LevelTestSceneStart()
+{
     m_Folder = testing::TempDir() + "game-level-" +
                testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
     ASSERT_EQ(std::system(("rm -rf '" + m_Folder + "' && mkdir -p '" + m_Folder + "'").c_str()), 0);
@@ -55,6 +62,20 @@ void LevelTestScene::TearDown()
     QuarnSetLibraryPath(nullptr);
     GameTestScene::TearDown();
     std::system(("rm -rf '" + m_Folder + "'").c_str());
+}
+
+void LevelTestScene::DestroyEveryObject()
+{
+    dynamic_array<::Object*> objects;
+    ::Object::FindObjectsOfClass(Quarn::GameObject::kClassID, objects, false);
+    std::vector<InstanceID> ids;
+    for (::Object* object : objects)
+        ids.push_back(object->GetInstanceID());
+    // A child goes with its parent, so each one is looked up again before it is destroyed.
+    for (InstanceID id : ids)
+        if (auto* go = static_cast<Quarn::GameObject*>(::Object::IDToPointer(id)))
+            DestroyGameObjectImmediate(go);
+    m_Behaviours.clear();
 }
 
 QE::GameObject* LevelTestScene::MakePlayer()

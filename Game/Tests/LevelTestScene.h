@@ -17,6 +17,10 @@ class LevelTestScene : public GameTestScene
 protected:
     void SetUp() override;
     void TearDown() override;
+    /// SetUp after the game's test scene: a fixture that installs more first calls this.
+    void LevelTestSceneStart();
+    /// Destroys every game object of the test now.
+    void DestroyEveryObject();
 
     /// "Player": a controller, a box collider, an audio source, and the animated child with its animator.
     QuarnEngine::GameObject* MakePlayer();
