@@ -15,6 +15,7 @@ namespace Data = Game::Data;
 namespace
 {
 constexpr int32_t kEscape = 27;
+constexpr int32_t kReturn = 13;
 
 class MenuLevel : public LevelTestScene
 {
@@ -76,6 +77,12 @@ TEST_F(MenuLevel, EscapeTogglesTheMenuAndThePauseOncePerPressAndTheActionNeedsAn
     EXPECT_FALSE(menu->menuOpen);
     EXPECT_FALSE(menu->panelA->get_activeSelf());
     EXPECT_FALSE(menu->pauseController->paused) << "two presses pause and resume once each";
+    PressKey(kReturn);
+    EXPECT_EQ(LoggedCount("Scene '"), 0) << "the action does nothing while the menu is closed";
+    PressKey(kEscape);
+    PressKey(kReturn);
+    EXPECT_TRUE(Logged(SceneRequest(Data::kMenuScene)));
+    EXPECT_FALSE(menu->pauseController->paused) << "leaving for the menu resumes";
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }
 
@@ -178,4 +185,28 @@ TEST_F(MenuLevel, AnExitWithoutANextSceneReloadsAndMismatchedArraysSendNothing)
     RunSeconds(1.6);
     EXPECT_EQ(LoggedCount(SceneRequest("")), 1) << "the active scene again, once";
     EXPECT_TRUE(exit->fadingMusic);
+}
+
+TEST_F(MenuLevel, ATimedLoadHidesTwoOfItsGroupThenLoads)
+{
+    auto* group = AddBehaviour<Game::ObjectGroup>("Boot");
+    QE::GameObject* first = MakePoint(Data::kGroupObject1Name, 0.0f, 0.0f);
+    QE::GameObject* second = MakePoint(Data::kGroupObject2Name, 0.0f, 0.0f);
+    SetParent(first, group->get_gameObject());
+    SetParent(second, group->get_gameObject());
+    group->object3 = MakePoint("Third", 0.0f, 0.0f);
+    auto* load = static_cast<Game::TimedSceneLoad*>(static_cast<void*>(group->get_gameObject()->AddComponent(
+        tollan::GetTypeObject(tollan::GetClassType(Game::TimedSceneLoad::ManagedClass())))));
+    load->sceneName = tollan::NewString(Data::kLevelScenes[0]);
+    load->Start();
+    RunFrame();
+    EXPECT_EQ(group->object1, first);
+    EXPECT_EQ(group->object2, second);
+    RunSeconds(1.9);
+    EXPECT_TRUE(second->get_activeSelf());
+    RunSeconds(0.2);
+    EXPECT_TRUE(first->get_activeSelf());
+    EXPECT_FALSE(second->get_activeSelf());
+    EXPECT_FALSE(group->object3->get_activeSelf());
+    EXPECT_TRUE(Logged(SceneRequest(Data::kLevelScenes[0])));
 }
