@@ -12,6 +12,14 @@ inline constexpr const char kMusicName[] = "Music";
 /// The main camera's game object.
 inline constexpr const char kMainCameraName[] = "Main Camera";
 
+/// The player's child that dips on landing and eases back.
+inline constexpr const char kDipChildName[] = "Dip";
+/// Steps the player controllers schedule by name.
+inline constexpr const char kLoseJumpGraceStep[] = "LoseJumpGrace";
+inline constexpr const char kEndGestureStep[] = "EndGesture";
+inline constexpr const char kResetJumpStep[] = "ResetJump";
+inline constexpr const char kReleaseActionClaimStep[] = "ReleaseActionClaim";
+
 /// Input-kit actions: the steering and selection axis, interact, jump (the jump trigger's text) and pause.
 inline constexpr const char kHorizontalAction[] = "Horizontal";
 inline constexpr const char kInteractAction[] = "Interact";
@@ -79,14 +87,6 @@ inline constexpr const char kSparkleChildName[] = "Sparkle";
 inline constexpr const char kLockIconDetailName[] = "Detail";
 inline constexpr const char kGroupObject1Name[] = "GroupA";
 inline constexpr const char kGroupObject2Name[] = "GroupB";
-
-/// Animator parameters of the hazards, collectibles, level items and doors.
-inline constexpr const char kDeathTrigger[] = "Die";
-inline constexpr const char kReviveTrigger[] = "Revive";
-inline constexpr const char kSignalBool[] = "Signal";
-inline constexpr const char kCollectTrigger[] = "Collect";
-inline constexpr const char kChooseTrigger[] = "Choose";
-inline constexpr const char kDoorOpenTrigger[] = "Open";
 
 /// Steps scheduled by name: one name per role, shared by every class that has a step of that role.
 inline constexpr const char kStepFadeToBlack[] = "FadeToBlack";

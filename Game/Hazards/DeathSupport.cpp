@@ -27,12 +27,6 @@ void ReportHundredth(GameCenterAchievements* achievements, int32_t count)
         QE::Ref(achievements)->Unlock(Text(Data::kHundredDeathsAchievement));
 }
 
-QE::Animator* ChildAnimator(QE::GameObject* player)
-{
-    QE::Ref<QE::Transform> child = QE::Ref(QE::Ref(player)->get_transform())->Find(Text(Data::kAnimatedChildName));
-    return QE::GetComponentOf<QE::Animator>(child.operator->());
-}
-
 KitCharacterController* ControllerOf(QE::GameObject* player)
 {
     return QE::GetComponentOf<KitCharacterController>(QE::Ref(player).operator->());

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "Game/Pending/PendingAlias.h"
 #include "Game/Game.h"
 #include "ScriptingAPI/SDK/Script.h"
 
@@ -19,8 +18,6 @@ void StoreCount(int32_t count);
 /// System.NullReferenceException then).
 void ReportHundredth(GameCenterAchievements* achievements, int32_t count);
 
-/// The `Animator` of the player's animated child (a missing player or child raises).
-QuarnEngine::Animator* ChildAnimator(QuarnEngine::GameObject* player);
 /// The player's `KitCharacterController` (a missing player raises).
 KitCharacterController* ControllerOf(QuarnEngine::GameObject* player);
 /// The first object found under the respawn-point names; none logs the missing-point prefix and `self`'s name.

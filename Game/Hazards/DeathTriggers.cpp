@@ -38,7 +38,6 @@ void DeathTrigger::Start()
     savedTimeScale = QE::Time::get_timeScale();
     if (!Store::Alive(player))
         player = QE::GameObject::Find(Text(Data::kPlayerName));
-    playerAnimator = Deaths::ChildAnimator(player);
     fader = QE::GameObject::Find(Text(Data::kFaderName));
     soundEffects = QE::GameObject::Find(Text(Data::kSoundEffectsName));
     if (!Store::Alive(respawnPoint))
@@ -53,11 +52,6 @@ void DeathTrigger::OnTriggerEnter2D(QE::Collider2D* other)
     {
         QE::Ref<QE::Transform> parent = QE::Ref(other->get_transform())->get_parent();
         Store::SetActive(parent.operator->(), false);
-        if (Store::Alive(signalAnimator))
-        {
-            signalAnimator->SetBoolString(Text(Data::kSignalBool), true);
-            Store::PlayRequiredSound(signalAnimator);
-        }
     }
     if (Store::Alive(player))
         playerFrozen = Deaths::Frozen(player);
@@ -107,8 +101,6 @@ void DeathTrigger::SlowAndMark()
     QE::Time::set_timeScale(kDeathTimeScale);
     if (!Store::Alive(player))
         player = QE::GameObject::Find(Text(Data::kPlayerName));
-    if (Store::Alive(playerAnimator))
-        playerAnimator->SetTriggerString(Text(Data::kDeathTrigger));
 }
 
 void DeathTrigger::BeginReload()
@@ -130,12 +122,8 @@ void DeathTrigger::BeginRespawn()
     Invoke(Text(Data::kStepReturnToRespawn), stepDelay + 0.4f);
 }
 
-void DeathTrigger::Revive()
-{
-    QE::Ref<QE::Animator> animator = playerAnimator;
-    animator->ResetTriggerString(Text(Data::kDeathTrigger));
-    animator->SetTriggerString(Text(Data::kReviveTrigger));
-}
+// The revive parameter waits for the animator's managed class.
+void DeathTrigger::Revive() {}
 
 void DeathTrigger::ReloadScene()
 {
@@ -164,7 +152,6 @@ void HazardTrigger::Start()
 {
     savedTimeScale = QE::Time::get_timeScale();
     fader = QE::GameObject::Find(Text(Data::kFaderName));
-    playerAnimator = QE::GetComponentOf<QE::Animator>(QE::Ref(playerSpriteObject).operator->());
     soundEffects = QE::GameObject::Find(Text(Data::kSoundEffectsName));
     cameraShake = Deaths::MainCameraShake();
 }
@@ -218,7 +205,6 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
         if (Deaths::Frozen(player))
             return;
         Deaths::SetFrozen(player, true);
-        QE::Ref(playerAnimator)->SetTriggerString(Text(Data::kDeathTrigger));
         Invoke(Text(Data::kStepStartRespawn), stepDelay);
         Invoke(Text(Data::kStepFadeToBlack), stepDelay - 0.5f);
     }
@@ -228,7 +214,6 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
             return;
         Invoke(Text(Data::kStepFadeToBlack), stepDelay - 0.2f);
         Deaths::SetFrozen(player, true);
-        QE::Ref(playerAnimator)->SetTriggerString(Text(Data::kDeathTrigger));
         Invoke(Text(Data::kStepLoadTargetScene), stepDelay);
     }
 }
@@ -243,7 +228,6 @@ void HazardTrigger::StartRespawn()
 
 void HazardTrigger::ReviveAndFadeIn()
 {
-    QE::Ref(playerAnimator)->SetTriggerString(Text(Data::kReviveTrigger));
     Deaths::FaderOf(fader)->direction = kBackIn;
 }
 

@@ -17,14 +17,13 @@ constexpr int32_t kZoneBackIn = -1;
 /// The laser's reach.
 constexpr float kBeamLength = 100.0f;
 
-/// The start-up of a zone or laser: the player, its animator and controller, the fader, the respawn point,
+/// The start-up of a zone or laser: the player and its controller, the fader, the respawn point,
 /// the camera's shake and the achievements.
 template <class T>
 void FindDeathParts(T& self)
 {
     if (!Store::Alive(self.player))
         self.player = QE::GameObject::Find(Text(Data::kPlayerName));
-    self.playerAnimator = Deaths::ChildAnimator(self.player);
     self.fader = QE::GameObject::Find(Text(Data::kFaderName));
     self.auxObject = QE::GameObject::Find(Text(Data::kAuxObjectName));
     if (!Store::Alive(self.respawnPoint))
@@ -122,7 +121,8 @@ void HazardZone::OnTriggerEnter2D(QE::Collider2D* other)
     BeginRespawn();
 }
 
-void HazardZone::PlayDeathAnimation() { QE::Ref(playerAnimator)->SetTriggerString(Text(Data::kDeathTrigger)); }
+// The death parameter waits for the animator's managed class.
+void HazardZone::PlayDeathAnimation() {}
 void HazardZone::BeginReload() { BeginReloadSteps(*this); }
 void HazardZone::BeginRespawn() { BeginRespawnSteps(*this); }
 void HazardZone::Unfreeze() { QE::Ref(playerController)->frozen = false; }
@@ -204,7 +204,7 @@ void LaserHazard::Update()
     BeginRespawn();
 }
 
-void LaserHazard::PlayDeathAnimation() { QE::Ref(playerAnimator)->SetTriggerString(Text(Data::kDeathTrigger)); }
+void LaserHazard::PlayDeathAnimation() {}
 void LaserHazard::BeginReload() { BeginReloadSteps(*this); }
 void LaserHazard::BeginRespawn() { BeginRespawnSteps(*this); }
 void LaserHazard::Unfreeze() { QE::Ref(playerController)->frozen = false; }

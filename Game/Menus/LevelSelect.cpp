@@ -96,16 +96,12 @@ void LevelSelectMenu::MoveCursor(int32_t direction)
 void LevelSelectMenu::EnableInput() { ready = true; }
 void LevelSelectMenu::Idle() {}
 
-void LevelItem::Start()
-{
-    animator = QE::GetComponentOf<QE::Animator>(this);
-}
+void LevelItem::Start() {}
 
 void LevelItem::Choose()
 {
     if (!unlocked)
         return;
-    QE::Ref(animator)->SetTriggerString(Text(Data::kChooseTrigger));
     Store::PlayRequiredSound(this);
     Invoke(Text(Data::kStepLoadLevel), kChooseDelay);
 }

@@ -119,17 +119,13 @@ void SceneDoor::Construct()
     openDelay = 0.5f;
 }
 
-void SceneDoor::Start()
-{
-    animator = QE::GetComponentOf<QE::Animator>(this);
-}
+void SceneDoor::Start() {}
 
 void SceneDoor::Enter()
 {
     QE::Ref<QE::AudioSource> source = QE::GetComponentOf<QE::AudioSource>(this);
     if (Store::Alive(source->get_clip()))
         source->PlayNow();
-    QE::Ref(animator)->SetTriggerString(Text(Data::kDoorOpenTrigger));
     Invoke(Text(Data::kStepLoadLevel), openDelay);
 }
 

@@ -8,9 +8,3 @@ void SoundEffects::PlayEffect(int32_t) {}
 void PauseMenu::TogglePause() { paused = !paused; }
 void PauseMenu::Resume() { paused = false; }
 }
-namespace Game
-{
-void Animator::SetTriggerString(tollan::String* name) { lastTrigger = name; }
-void Animator::ResetTriggerString(tollan::String*) {}
-void Animator::SetBoolString(tollan::String* name, bool) { lastTrigger = name; }
-}

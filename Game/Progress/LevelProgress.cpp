@@ -57,7 +57,6 @@ void Collectible::Start()
 {
     if (QE::PlayerPrefs::GetInt(Store::CollectibleKey(collectibleId), 0) == 1)
         Store::SetActive(Store::ObjectOf(this), false);
-    animator = QE::GetComponentOf<QE::Animator>(Store::ObjectOf(this));
     if (!Store::Alive(player))
         player = QE::GameObject::Find(Text(Data::kPlayerName));
     if (!Store::Alive(sparkle))
@@ -72,7 +71,6 @@ void Collectible::OnTriggerEnter2D(QE::Collider2D* other)
 {
     if (!Store::SameText(QE::Ref(other)->get_name(), QE::Ref(player)->get_name()))
         return;
-    QE::Ref(animator)->SetTriggerString(Text(Data::kCollectTrigger));
     Invoke(Text(Data::kStepPlaySparkle), kSparkleDelay);
     Invoke(Text(Data::kStepVanish), vanishDelay);
     QE::PlayerPrefs::SetInt(Store::CollectibleKey(collectibleId), 1);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "Game/Pending/PendingAlias.h"
 #include "Game/Game.h"
 #include "ScriptingAPI/SDK/Script.h"
 

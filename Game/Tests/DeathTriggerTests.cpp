@@ -42,10 +42,6 @@ protected:
     }
 
     QE::Vector3 PlayerAt() const { return m_Player->get_transform()->get_position(); }
-    std::string LastTrigger() const
-    {
-        return m_PlayerAnimator->lastTrigger != nullptr ? tollan::StringToUTF8(m_PlayerAnimator->lastTrigger) : "";
-    }
 
     Game::ScreenFader* m_Fader = nullptr;
     Game::GameCenterAchievements* m_Achievements = nullptr;
@@ -79,7 +75,6 @@ TEST_F(DeathTriggerLevel, TheRespawnChainRunsItsStepsAtTheirTimes)
     trigger->OnTriggerEnter2D(m_PlayerCollider);
     EXPECT_EQ(QE::Time::get_timeScale(), 0.5f);
     EXPECT_TRUE(m_Controller->frozen);
-    EXPECT_EQ(LastTrigger(), Data::kDeathTrigger);
     EXPECT_EQ(PrefInt(Data::kDeathCountKey), 1);
     EXPECT_TRUE(Logged("deaths: 1"));
     WalkChain(*this, [this](double t) { RunUntil(t); },
@@ -90,7 +85,6 @@ TEST_F(DeathTriggerLevel, TheRespawnChainRunsItsStepsAtTheirTimes)
                     return at.x == 1.0f && at.y == 2.0f && at.z == -1.0f && QE::Time::get_timeScale() == 1.0f;
                 }},
                {2.0, "re-armed", [&] { return !trigger->triggered; }},
-               {2.5, "revived", [&] { return LastTrigger() == Data::kReviveTrigger; }},
                {3.7, "fading back in", [&] { return m_Fader->direction == -5; }},
                {4.5, "unfrozen", [&] { return !m_Controller->frozen; }}});
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
@@ -154,19 +148,15 @@ TEST_F(DeathTriggerLevel, TheCountFromAHostileStoreStaysInRange)
     EXPECT_EQ(PrefInt(Data::kDeathCountKey), 1) << "a count stored as another kind reads as none";
 }
 
-TEST_F(DeathTriggerLevel, TheMarkerDeactivatesItsParentAndSignalsWhateverElseHappens)
+TEST_F(DeathTriggerLevel, TheMarkerDeactivatesItsParentWhateverElseHappens)
 {
     Game::DeathTrigger* trigger = MakeTrigger(true);
-    auto* signal = AddBehaviour<QE::Animator>("Signal");
-    AddAudioSource(signal);
-    trigger->signalAnimator = signal;
     QE::GameObject* carrier = MakePoint("Crate", 0.0f, 0.0f);
     QE::Collider2D* marker = MakeCollider(Data::kDeathMarkerName);
     SetParent(marker->get_gameObject(), carrier);
     m_Controller->frozen = true;
     trigger->OnTriggerEnter2D(marker);
     EXPECT_FALSE(carrier->get_activeSelf());
-    EXPECT_EQ(tollan::StringToUTF8(signal->lastTrigger), Data::kSignalBool);
     EXPECT_FALSE(HasPref(Data::kDeathCountKey));
 }
 
@@ -214,7 +204,6 @@ TEST_F(DeathTriggerLevel, TheHazardTriggersModesEndInRespawnLoadOrDestructionAtF
         ClearLog();
         auto* hazard = AddBehaviour<Game::HazardTrigger>("Hazard");
         hazard->player = m_Player;
-        hazard->playerSpriteObject = m_PlayerAnimator->get_gameObject();
         hazard->defaultRespawnPoint = m_Respawn;
         hazard->stepDelay = 1.0f;
         hazard->respawnOnDeath = mode.respawn;

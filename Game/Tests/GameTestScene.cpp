@@ -4,9 +4,16 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Physics2D/Interface/IPhysics2D.h"
+#include "Runtime/Physics2D/Settings/Physics2DSettings.h"
+#include "Runtime/Physics2D/World/Physics2DManager.h"
+#include "Runtime/Physics2D/World/Physics2DState.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -57,6 +64,26 @@ void GameTestScene::TearDown()
     SetLogPreprocessHook(nullptr);
     SetScriptingLogDispatch(nullptr);
     SetManagerInSlot(kInputManagerSlot, nullptr);
+    if (m_World != nullptr)
+    {
+        // The bodies and colliders leave the world before it goes.
+        dynamic_array<::Object*> gameObjects;
+        ::Object::FindObjectsOfClass(Quarn::GameObject::kClassID, gameObjects, false);
+        std::vector<Quarn::GameObject*> roots;
+        for (::Object* go : gameObjects)
+        {
+            auto* transform = static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(go)->FindTransform());
+            if (transform == nullptr || transform->GetParent() == nullptr)
+                roots.push_back(static_cast<Quarn::GameObject*>(go));
+        }
+        for (Quarn::GameObject* root : roots)
+            DestroyGameObjectImmediate(root);
+        SetManagerInSlot(kPhysics2DSettingsSlot, nullptr);
+        ::Object::DeleteObject(m_PhysicsSettings);
+        GetPhysics2DState()->manager = nullptr;
+        SetIPhysics2D(nullptr);
+        QuarnDelete(m_World, kMemPhysics2D);
+    }
     ObjectApiFixture::TearDown();
 }
 
@@ -77,14 +104,41 @@ QuarnEngine::GameObject* GameTestScene::AddGameObject(const char* name)
     return Handle<QuarnEngine::GameObject>(CreateGameObjectWithComponents(name, "Transform", nullptr));
 }
 
-void GameTestScene::RunFrame(const std::function<void()>& afterUpdate)
+void GameTestScene::InstallPhysics2D()
 {
+    m_World = QUARN_NEW(Physics2DManager, kMemPhysics2D)();
+    SetIPhysics2D(m_World);
+    GetPhysics2DState()->manager = m_World;
+    m_PhysicsSettings =
+        static_cast<Physics2DSettings*>(::Object::Produce(Physics2DSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_PhysicsSettings->Reset();
+    SetManagerInSlot(kPhysics2DSettingsSlot, m_PhysicsSettings);
+}
+
+QuarnEngine::GameObject* GameTestScene::AddMainCamera()
+{
+    Quarn::GameObject* camera = CreateGameObjectWithComponents("Main Camera", "Transform", "Camera", nullptr);
+    camera->SetTag(Quarn::kMainCameraTag);
+    return Handle<QuarnEngine::GameObject>(camera);
+}
+
+void GameTestScene::RunFrame(const std::function<void()>& afterUpdate, int fixedSteps)
+{
+    for (int step = 0; step < fixedSteps; ++step)
+    {
+        m_FixedNow += double(m_Time->GetFixedTimestep());
+        m_Time->SetFixedTime(m_FixedNow);
+        m_Time->SetInsideFixedStep(true);
+        for (::MonoBehaviour* behaviour : m_Behaviours)
+            behaviour->FixedUpdate();
+        if (m_World != nullptr)
+            m_World->FixedUpdate();
+        m_Time->SetInsideFixedStep(false);
+    }
     ++m_Frame;
     m_Now += kFrameSeconds;
     m_Time->SetFrameCount(m_Frame);
     m_Time->SetFrameTime(m_Now);
-    // Scheduled calls count from the earlier of the two clocks, so the fixed one keeps up.
-    m_Time->SetFixedTime(m_Now);
     m_Input->ProcessInput();
     for (::MonoBehaviour* behaviour : m_Behaviours)
         behaviour->Update();

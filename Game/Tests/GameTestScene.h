@@ -14,6 +14,8 @@
 
 class DelayedCallManager;
 class InputManager;
+class Physics2DManager;
+class Physics2DSettings;
 class MonoBehaviour;
 class TimeManager;
 namespace Quarn
@@ -47,11 +49,17 @@ protected:
     /// A bare game object with a Transform, as the engine API sees it.
     QuarnEngine::GameObject* AddGameObject(const char* name);
 
-    /// One frame of the clock's nominal step (deltaTime 0.02 s): Update of each behaviour in the order they
-    /// were added (Start first for one not started yet), the delayed calls, LateUpdate, the end of the input
-    /// frame. The frame count goes up by one. `afterUpdate` runs after the behaviours' Update, where a
+    /// A 2D physics world (its settings at their defaults), stepped by the frames' fixed steps.
+    void InstallPhysics2D();
+    /// The main camera: a game object tagged as the main camera with a Camera, as the engine API sees it.
+    QuarnEngine::GameObject* AddMainCamera();
+
+    /// One frame of the clock's nominal step (deltaTime 0.02 s): `fixedSteps` fixed steps (the behaviours'
+    /// FixedUpdate, then the 2D world's step when one is installed), Update of each behaviour in the order
+    /// they were added (Start first for one not started yet), the delayed calls, LateUpdate, the end of the
+    /// input frame. The frame count goes up by one. `afterUpdate` runs after the behaviours' Update, where a
     /// script would read this frame's input.
-    void RunFrame(const std::function<void()>& afterUpdate = {});
+    void RunFrame(const std::function<void()>& afterUpdate = {}, int fixedSteps = 1);
     /// Seconds each frame advances the clock.
     static constexpr double kFrameSeconds = 0.02;
     /// A key of the engine's input goes down or up before the next frame.
@@ -68,9 +76,12 @@ protected:
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Delayed = nullptr;
     InputManager* m_Input = nullptr;
+    Physics2DManager* m_World = nullptr;
+    Physics2DSettings* m_PhysicsSettings = nullptr;
     std::vector<::MonoBehaviour*> m_Behaviours;
     int32_t m_Frame = 0;
     double m_Now = 0.0;
+    double m_FixedNow = 0.0;
 };
 
 /// The managed exception `call` raised, as "Namespace.Name", or "" when it raised none.

@@ -5,10 +5,6 @@
 
 #include "Game/GameData.h"
 #include "Game/Tests/LevelTestScene.h"
-#include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Physics2D/Settings/Physics2DSettings.h"
-#include "Runtime/Physics2D/World/Physics2DManager.h"
-#include "Runtime/Physics2D/World/Physics2DState.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Type.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
@@ -148,28 +144,9 @@ protected:
     void SetUp() override
     {
         GameTestScene::SetUp();
-        m_World = QUARN_NEW(Physics2DManager, kMemPhysics2D)();
-        SetIPhysics2D(m_World);
-        GetPhysics2DState()->manager = m_World;
-        m_Settings = static_cast<Physics2DSettings*>(
-            ::Object::Produce(Physics2DSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Settings->Reset();
-        SetManagerInSlot(kPhysics2DSettingsSlot, m_Settings);
+        InstallPhysics2D();
         LevelTestSceneStart();
     }
-    void TearDown() override
-    {
-        DestroyEveryObject();
-        SetManagerInSlot(kPhysics2DSettingsSlot, nullptr);
-        ::Object::DeleteObject(m_Settings);
-        GetPhysics2DState()->manager = nullptr;
-        SetIPhysics2D(nullptr);
-        QuarnDelete(m_World, kMemPhysics2D);
-        LevelTestScene::TearDown();
-    }
-
-    Physics2DManager* m_World = nullptr;
-    Physics2DSettings* m_Settings = nullptr;
 };
 } // namespace
 

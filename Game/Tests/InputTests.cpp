@@ -8,7 +8,7 @@ using namespace GameTests;
 namespace QE = QuarnEngine;
 using QuarnEngine::operator""_ms;
 
-namespace
+namespace input_tests
 {
 constexpr int32_t kSpace = 32;
 constexpr int32_t kKeyUp = 273;
@@ -36,7 +36,9 @@ protected:
     /// The engine's frame count set as the player loop sets it.
     void AtFrame(int32_t frame) { m_Time->SetFrameCount(frame); }
 };
-} // namespace
+} // namespace input_tests
+
+using namespace input_tests;
 
 TEST_F(InputKitScene, OnlyPlayerZeroExistsAndKeepsItsIdentity)
 {

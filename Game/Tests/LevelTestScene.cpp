@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/Bindings/Social/SocialBindings.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
@@ -57,6 +58,21 @@ void LevelTestScene::LevelTestSceneStart()
 
 void LevelTestScene::TearDown()
 {
+    // Objects go whole, components before their game object (a playing source looks at its object's filters
+    // as it stops), rather than in the fixture's order of deletion.
+    dynamic_array<::Object*> gameObjects;
+    ::Object::FindObjectsOfClass(Quarn::GameObject::kClassID, gameObjects, false);
+    std::vector<InstanceID> roots;
+    for (::Object* object : gameObjects)
+    {
+        auto* transform = static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(object)->FindTransform());
+        if (transform == nullptr || transform->GetParent() == nullptr)
+            roots.push_back(object->GetInstanceID());
+    }
+    for (InstanceID id : roots)
+        if (auto* root = static_cast<Quarn::GameObject*>(::Object::IDToPointer(id)))
+            DestroyGameObjectImmediate(root);
+    m_Behaviours.clear();
     GetGameCenterPlatformGlue().Reset();
     GetStandardUserDefaults().Open("");
     QuarnSetLibraryPath(nullptr);
@@ -64,31 +80,24 @@ void LevelTestScene::TearDown()
     std::system(("rm -rf '" + m_Folder + "'").c_str());
 }
 
-void LevelTestScene::DestroyEveryObject()
-{
-    dynamic_array<::Object*> objects;
-    ::Object::FindObjectsOfClass(Quarn::GameObject::kClassID, objects, false);
-    std::vector<InstanceID> ids;
-    for (::Object* object : objects)
-        ids.push_back(object->GetInstanceID());
-    // A child goes with its parent, so each one is looked up again before it is destroyed.
-    for (InstanceID id : ids)
-        if (auto* go = static_cast<Quarn::GameObject*>(::Object::IDToPointer(id)))
-            DestroyGameObjectImmediate(go);
-    m_Behaviours.clear();
-}
-
 QE::GameObject* LevelTestScene::MakePlayer()
 {
-    QE::Collider2D* collider = MakeCollider(Game::Data::kPlayerName);
-    m_PlayerCollider = collider;
-    m_Player = collider->get_gameObject();
+    // Set up as a level sets it before the character wakes: its unlocked control lock and its children.
+    QE::GameObject* lock = MakePoint("Control Lock", 0.0f, 0.0f);
+    AddOfClass(lock, Game::ControlLock::ManagedClass());
+    m_Player = MakePoint(Game::Data::kPlayerName, 0.0f, 0.0f);
+    m_Player->SetActive(false);
+    m_PlayerCollider = static_cast<QE::Collider2D*>(
+        AddOfClass(m_Player, tollan::FindClass(QE::GetQuarnEngineClasses().image, "QuarnEngine", "BoxCollider2D")));
+    AddAudioSource(m_PlayerCollider);
+    SetParent(MakePoint(Game::Data::kAnimatedChildName, 0.0f, 0.0f), m_Player);
+    SetParent(MakePoint(Game::Data::kDipChildName, 0.0f, 0.0f), m_Player);
+    if (!QE::Object::op_Implicit(QE::Camera::get_main()))
+        AddMainCamera();
     m_Controller = static_cast<Game::KitCharacterController*>(
         static_cast<void*>(AddOfClass(m_Player, Game::KitCharacterController::ManagedClass())));
-    AddAudioSource(collider);
-    QE::GameObject* sprite = MakePoint(Game::Data::kAnimatedChildName, 0.0f, 0.0f);
-    SetParent(sprite, m_Player);
-    m_PlayerAnimator = static_cast<QE::Animator*>(static_cast<void*>(AddOfClass(sprite, QE::Animator::ManagedClass())));
+    m_Controller->controlLockObject = lock;
+    m_Player->SetActive(true);
     return m_Player;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Game/Pending/PendingAlias.h"
 #include "Game/Tests/GameTestScene.h"
 
 namespace GameTests
@@ -19,10 +18,8 @@ protected:
     void TearDown() override;
     /// SetUp after the game's test scene: a fixture that installs more first calls this.
     void LevelTestSceneStart();
-    /// Destroys every game object of the test now.
-    void DestroyEveryObject();
 
-    /// "Player": a controller, a box collider, an audio source, and the animated child with its animator.
+    /// "Player": a controller, a box collider, an audio source, and the animated child.
     QuarnEngine::GameObject* MakePlayer();
     /// A game object `name` at (x, y) with a box collider: what a trigger's message receives.
     QuarnEngine::Collider2D* MakeCollider(const char* name, float x = 0.0f, float y = 0.0f);
@@ -65,7 +62,6 @@ protected:
     QuarnEngine::GameObject* m_Player = nullptr;
     QuarnEngine::Collider2D* m_PlayerCollider = nullptr;
     Game::KitCharacterController* m_Controller = nullptr;
-    QuarnEngine::Animator* m_PlayerAnimator = nullptr;
     std::string m_Folder;
     double m_Mark = 0.0;
 };

@@ -1,4 +1,0 @@
-// TEMPORARY
-#pragma once
-namespace Game { struct Animator; }
-namespace QuarnEngine { using Animator = ::Game::Animator; }
