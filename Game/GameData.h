@@ -20,6 +20,29 @@ inline constexpr const char kEndGestureStep[] = "EndGesture";
 inline constexpr const char kResetJumpStep[] = "ResetJump";
 inline constexpr const char kReleaseActionClaimStep[] = "ReleaseActionClaim";
 
+/// Steps and messages of the small trigger scripts.
+inline constexpr const char kSendStep[] = "Send";
+inline constexpr const char kFireStep[] = "Fire";
+inline constexpr const char kFireSecondStep[] = "FireSecond";
+inline constexpr const char kPingStep[] = "Ping";
+inline constexpr const char kPingMessage[] = "OnPing";
+/// The second name the delayed messages answer to, beside the player's.
+inline constexpr const char kCompanionName[] = "Companion";
+/// The collider name a name sound plays for.
+inline constexpr const char kNameSoundName[] = "Player";
+/// The child a flag-shown object shows when its object is unset.
+inline constexpr const char kFlagShownChildName[] = "Shown";
+/// The pause screen's log lines.
+inline constexpr const char kPausedText[] = "Paused";
+inline constexpr const char kResumedText[] = "Resumed";
+/// The speed zone's log line before the speed it restores.
+inline constexpr const char kNormalSpeedText[] = "Normal speed ";
+
+/// The fader's steps and the name of its set-direction method, sent to the fader's object.
+inline constexpr const char kFadeToBlackStep[] = "FadeToBlack";
+inline constexpr const char kFadeFromBlackStep[] = "FadeFromBlack";
+inline constexpr const char kSetDirectionMessage[] = "SetDirection";
+
 /// Input-kit actions: the steering and selection axis, interact, jump (the jump trigger's text) and pause.
 inline constexpr const char kHorizontalAction[] = "Horizontal";
 inline constexpr const char kInteractAction[] = "Interact";

@@ -68,7 +68,7 @@ TEST_F(HazardZoneLevel, TheZonesRespawnAndReloadStepsComeAtTheirTimes)
     zone->OnTriggerEnter2D(m_PlayerCollider);
     EXPECT_TRUE(m_Controller->frozen);
     RunUntil(1.45);
-    EXPECT_EQ(m_Fader->direction, 0);
+    EXPECT_EQ(m_Fader->direction, -1) << "still the level's fade-in";
     RunUntil(1.55);
     EXPECT_EQ(m_Fader->direction, 30);
     RunUntil(1.95);

@@ -60,9 +60,14 @@ protected:
 
 TEST_F(MenuLevel, EscapeTogglesTheMenuAndThePauseOncePerPressAndTheActionNeedsAnOpenMenu)
 {
+    auto* music = AddBehaviour<QE::UIText>(Data::kMusicName);
+    AddAudioSource(music);
     auto* menu = AddBehaviour<Game::InGameMenu>("Pause");
     AddAudioSource(menu);
-    menu->get_gameObject()->AddComponent(tollan::GetTypeObject(tollan::GetClassType(Game::PauseMenu::ManagedClass())));
+    auto* pause = static_cast<Game::PauseMenu*>(static_cast<void*>(menu->get_gameObject()->AddComponent(
+        tollan::GetTypeObject(tollan::GetClassType(Game::PauseMenu::ManagedClass())))));
+    pause->pausePanel = MakePoint("PausePanel", 0.0f, 0.0f);
+    pause->Start();
     menu->panelA = MakePoint("PanelA", 0.0f, 0.0f);
     menu->panelB = MakePoint("PanelB", 0.0f, 0.0f);
     menu->panelA->SetActive(false);

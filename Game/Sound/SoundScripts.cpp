@@ -1,0 +1,301 @@
+// The sound effects, the pause screen and the small trigger and timer scripts.
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "ScriptingAPI/SDK/Script.h"
+
+namespace Game
+{
+namespace QE = QuarnEngine;
+
+namespace
+{
+/// Whether the collider entering is the player's (by its name).
+bool IsPlayerCollider(QE::Collider2D* other)
+{
+    return QE::TextEquals(QE::Ref(other)->get_name(), Data::kPlayerName);
+}
+
+bool Alive(QE::Object* object)
+{
+    return QE::Object::op_Implicit(object);
+}
+
+QE::AudioSource* OwnAudio(QE::Component* component)
+{
+    return QE::GetComponentOf<QE::AudioSource>(component);
+}
+
+QE::GameObject* PlayerObject()
+{
+    return QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
+}
+} // namespace
+
+void SoundEffects::PlayEffect(int32_t index)
+{
+    QE::AudioClip* clip = QE::ArrayRef<QE::AudioClip*>(clips)[index];
+    QE::Ref(OwnAudio(this))->PlayOneShot(clip, 1.0f);
+}
+
+void PauseMenu::Start()
+{
+    if (!Alive(musicSource))
+    {
+        QE::Ref<QE::GameObject> music(QE::GameObject::Find(QE::ManagedText<Data::kMusicName>()));
+        musicSource = QE::GetComponentOf<QE::AudioSource>(&*music);
+    }
+    savedTimeScale = QE::Time::get_timeScale();
+    savedVolume = QE::Ref(musicSource)->get_volume();
+}
+
+void PauseMenu::Pause()
+{
+    QE::Debug::Log(QE::ManagedText<Data::kPausedText>());
+    paused = true;
+    QE::Ref(pausePanel)->SetActive(true);
+    QE::Time::set_timeScale(0.0f);
+    QE::Ref(musicSource)->set_volume(0.1f);
+}
+
+void PauseMenu::Resume()
+{
+    QE::Debug::Log(QE::ManagedText<Data::kResumedText>());
+    paused = false;
+    QE::Ref(pausePanel)->SetActive(false);
+    QE::Time::set_timeScale(savedTimeScale);
+    QE::Ref(musicSource)->set_volume(savedVolume);
+}
+
+void PauseMenu::TogglePause()
+{
+    if (paused)
+        Resume();
+    else
+        Pause();
+}
+
+void DelayedMessages::OnTriggerEnter2D(QE::Collider2D* other)
+{
+    tollan::String* name = QE::Ref(other)->get_name();
+    if (!QE::TextEquals(name, Data::kPlayerName) && !QE::TextEquals(name, Data::kCompanionName))
+        return;
+    if (onceOnly && fired)
+        return;
+    if (onceOnly)
+        fired = true;
+    Invoke(QE::ManagedText<Data::kSendStep>(), delay);
+}
+
+void DelayedMessages::Send()
+{
+    if (!soundPlayed)
+    {
+        soundPlayed = true;
+        if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
+            audio->PlayNow();
+    }
+    QE::ArrayRef<QE::GameObject*> receivers(targets);
+    QE::ArrayRef<tollan::String*> names(messages);
+    if (receivers.Length() == 0 || names.Length() != receivers.Length())
+        return;
+    QE::ArrayRef<int32_t> numbers(values);
+    for (int32_t i = 0; i < receivers.Length(); ++i)
+    {
+        if (numbers.Length() == 0)
+        {
+            QE::Ref(receivers[i])->SendMessageName(names[i]);
+            continue;
+        }
+        int32_t value = numbers[i];
+        QE::Ref(receivers[i])->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().int32, &value),
+                                           QE::SendMessageOptions::RequireReceiver);
+    }
+}
+
+void TimedTrap::Construct()
+{
+    rearmTime = 5.0f;
+    armed = true;
+}
+
+void TimedTrap::Start()
+{
+    timer = rearmTime;
+}
+
+void TimedTrap::Update()
+{
+    timer -= QE::Time::get_deltaTime();
+    if (timer <= 0.0f && !armed)
+    {
+        timer = rearmTime;
+        armed = true;
+    }
+}
+
+void TimedTrap::OnTriggerEnter2D(QE::Collider2D* other)
+{
+    if (!IsPlayerCollider(other) || !armed)
+        return;
+    if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
+        audio->PlayOneShot(warnClip, 1.0f);
+    if (Alive(particlesC))
+        particlesC->PlayWithChildren();
+    armed = false;
+    timer = rearmTime;
+    Invoke(QE::ManagedText<Data::kFireStep>(), fireDelay);
+}
+
+void TimedTrap::Fire()
+{
+    if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
+        audio->PlayOneShot(fireClip, 1.0f);
+    QE::Ref(particlesA)->PlayWithChildren();
+    Invoke(QE::ManagedText<Data::kFireSecondStep>(), 1.2f);
+}
+
+void TimedTrap::FireSecond()
+{
+    QE::Ref(particlesB)->PlayWithChildren();
+}
+
+void IdleFidget::Construct()
+{
+    timer = 10.0f;
+}
+
+void IdleFidget::Start()
+{
+    if (!Alive(watched))
+        watched = QE::GetComponentOf<KitCharacterController>(this);
+}
+
+void IdleFidget::Update()
+{
+    if (QE::Ref(watched)->get_enabled())
+    {
+        timer = 15.0f;
+        return;
+    }
+    timer -= QE::Time::get_deltaTime();
+    if (timer >= 0.0f)
+        return;
+    idleAlternate = !idleAlternate;
+    timer = 15.0f;
+}
+
+void SpeedZone::Construct()
+{
+    zoneSpeed = GameFlags::Statics()->baseSpeed + 0.2f;
+}
+
+void SpeedZone::Start()
+{
+    if (!Alive(playerController))
+    {
+        QE::Ref<QE::GameObject> player(PlayerObject());
+        playerController = QE::GetComponentOf<KitCharacterController>(&*player);
+    }
+    normalSpeed = GameFlags::Statics()->baseSpeed;
+}
+
+void SpeedZone::OnTriggerEnter2D(QE::Collider2D* other)
+{
+    if (IsPlayerCollider(other))
+        EnterZone();
+}
+
+void SpeedZone::OnTriggerExit2D(QE::Collider2D* other)
+{
+    if (IsPlayerCollider(other))
+        LeaveZone();
+}
+
+void SpeedZone::EnterZone()
+{
+    if (Alive(playerController))
+        playerController->maxSpeed = zoneSpeed;
+}
+
+void SpeedZone::LeaveZone()
+{
+    QE::Debug::Log(QE::Concat(Data::kNormalSpeedText, normalSpeed));
+    QE::Ref(playerController)->maxSpeed = normalSpeed;
+}
+
+void ControlPanel::Start()
+{
+    if (!Alive(playerController))
+    {
+        QE::Ref<QE::GameObject> player(PlayerObject());
+        playerController = QE::GetComponentOf<KitCharacterController>(&*player);
+    }
+    QE::Ref<QE::GameObject> animated(QE::Ref(playerController)->spriteObject);
+    playerAudio = QE::GetComponentOf<QE::AudioSource>(&*animated);
+}
+
+void ControlPanel::OpenFor(QE::GameObject* sender)
+{
+    if (!Alive(panel) || sender != expectedObject || panel->get_activeSelf())
+        return;
+    open = true;
+    if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
+        audio->PlayNow();
+    panel->SetActive(true);
+    QE::Ref(playerController)->set_enabled(false);
+    QE::Ref(playerAudio)->set_enabled(false);
+}
+
+void ControlPanel::CloseFor(QE::GameObject* sender)
+{
+    if (!Alive(panel) || sender != expectedObject || !panel->get_activeSelf() || !open)
+        return;
+    open = false;
+    panel->SetActive(false);
+    QE::Ref(playerController)->set_enabled(true);
+    QE::Ref(playerAudio)->set_enabled(true);
+}
+
+void ControlPanel::Update() {}
+
+void FlagShownObject::Start()
+{
+    if (!Alive(shownObject))
+    {
+        QE::Ref<QE::Transform> child(QE::Ref(get_transform())->Find(QE::ManagedText<Data::kFlagShownChildName>()));
+        shownObject = child->get_gameObject();
+    }
+    QE::Ref(shownObject)->SetActive(GameFlags::Statics()->flag2);
+}
+
+void DelayedPing::Construct()
+{
+    delay = 1.0f;
+}
+
+void DelayedPing::Start()
+{
+    Invoke(QE::ManagedText<Data::kPingStep>(), delay);
+}
+
+void DelayedPing::Ping()
+{
+    QE::Ref(target)->SendMessage(QE::ManagedText<Data::kPingMessage>(), nullptr, QE::SendMessageOptions::RequireReceiver);
+}
+
+void NameSound::OnTriggerEnter2D(QE::Collider2D* other)
+{
+    if (QE::TextEquals(QE::Ref(other)->get_name(), Data::kNameSoundName))
+        QE::Ref(OwnAudio(this))->PlayNow();
+}
+
+void NameLogger::OnTriggerEnter2D(QE::Collider2D* other)
+{
+    QE::Debug::Log(QE::Ref(other)->get_name());
+}
+
+void MusicSwitch::MusicOff()
+{
+    GameFlags::Statics()->flag11 = false;
+}
+} // namespace Game
