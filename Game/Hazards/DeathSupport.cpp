@@ -24,7 +24,7 @@ void StoreCount(int32_t count)
 void ReportHundredth(GameCenterAchievements* achievements, int32_t count)
 {
     if (count >= 100)
-        QE::Ref(achievements)->Unlock(Text(Data::kHundredDeathsAchievement));
+        QE::Ref(achievements)->Unlock(QE::ManagedText<Data::kHundredDeathsAchievement>());
 }
 
 KitCharacterController* ControllerOf(QE::GameObject* player)

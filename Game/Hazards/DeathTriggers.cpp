@@ -37,9 +37,9 @@ void DeathTrigger::Start()
 {
     savedTimeScale = QE::Time::get_timeScale();
     if (!Store::Alive(player))
-        player = QE::GameObject::Find(Text(Data::kPlayerName));
-    fader = QE::GameObject::Find(Text(Data::kFaderName));
-    soundEffects = QE::GameObject::Find(Text(Data::kSoundEffectsName));
+        player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
+    fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
+    soundEffects = QE::GameObject::Find(QE::ManagedText<Data::kSoundEffectsName>());
     if (!Store::Alive(respawnPoint))
         respawnPoint = Deaths::FindRespawnPoint(this);
     cameraShake = Deaths::MainCameraShake();
@@ -67,16 +67,16 @@ void DeathTrigger::OnTriggerEnter2D(QE::Collider2D* other)
     if (shakeOnDeath && Store::Alive(cameraShake))
         cameraShake->Shake(shakeDuration, shakeAmount, shakeDecrease);
     triggered = true;
-    Invoke(Text(Data::kStepRearm), stepDelay + 0.5f);
+    Invoke(QE::ManagedText<Data::kStepRearm>(), stepDelay + 0.5f);
     if (!respawnMode)
     {
-        QE::Debug::Log(Text(Data::kReloadText));
+        QE::Debug::Log(QE::ManagedText<Data::kReloadText>());
         SlowAndMark();
         BeginReload();
     }
     else
     {
-        QE::Debug::Log(Text(Data::kRespawnText));
+        QE::Debug::Log(QE::ManagedText<Data::kRespawnText>());
         BeginRespawn();
     }
 
@@ -100,14 +100,14 @@ void DeathTrigger::SlowAndMark()
 {
     QE::Time::set_timeScale(kDeathTimeScale);
     if (!Store::Alive(player))
-        player = QE::GameObject::Find(Text(Data::kPlayerName));
+        player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
 }
 
 void DeathTrigger::BeginReload()
 {
     Deaths::SetFrozen(player, true);
-    Invoke(Text(Data::kStepFadeToBlack), stepDelay);
-    Invoke(Text(Data::kStepReloadScene), stepDelay + 1.0f);
+    Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay);
+    Invoke(QE::ManagedText<Data::kStepReloadScene>(), stepDelay + 1.0f);
 }
 
 void DeathTrigger::BeginRespawn()
@@ -115,11 +115,11 @@ void DeathTrigger::BeginRespawn()
     QE::Time::set_timeScale(kDeathTimeScale);
     Deaths::SetFrozen(player, true);
     SlowAndMark();
-    Invoke(Text(Data::kStepRevive), stepDelay + 1.0f);
-    Invoke(Text(Data::kStepFadeToBlack), stepDelay);
-    Invoke(Text(Data::kStepFadeBackIn), stepDelay + 2.2f);
-    Invoke(Text(Data::kStepUnfreeze), stepDelay + 3.0f);
-    Invoke(Text(Data::kStepReturnToRespawn), stepDelay + 0.4f);
+    Invoke(QE::ManagedText<Data::kStepRevive>(), stepDelay + 1.0f);
+    Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay);
+    Invoke(QE::ManagedText<Data::kStepFadeBackIn>(), stepDelay + 2.2f);
+    Invoke(QE::ManagedText<Data::kStepUnfreeze>(), stepDelay + 3.0f);
+    Invoke(QE::ManagedText<Data::kStepReturnToRespawn>(), stepDelay + 0.4f);
 }
 
 // The revive parameter waits for the animator's managed class.
@@ -128,7 +128,7 @@ void DeathTrigger::Revive() {}
 void DeathTrigger::ReloadScene()
 {
     QE::Time::set_timeScale(savedTimeScale);
-    QE::Debug::Log(Text(Data::kReloadingSceneText));
+    QE::Debug::Log(QE::ManagedText<Data::kReloadingSceneText>());
     Store::LoadScene(Store::ActiveSceneName());
 }
 
@@ -151,8 +151,8 @@ void HazardTrigger::Awake()
 void HazardTrigger::Start()
 {
     savedTimeScale = QE::Time::get_timeScale();
-    fader = QE::GameObject::Find(Text(Data::kFaderName));
-    soundEffects = QE::GameObject::Find(Text(Data::kSoundEffectsName));
+    fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
+    soundEffects = QE::GameObject::Find(QE::ManagedText<Data::kSoundEffectsName>());
     cameraShake = Deaths::MainCameraShake();
 }
 
@@ -171,7 +171,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
     if (entered && firstTouchArmed)
     {
         firstTouchArmed = false;
-        Invoke(Text(Data::kStepRearmFirstTouch), 2.0f);
+        Invoke(QE::ManagedText<Data::kStepRearmFirstTouch>(), 2.0f);
         QE::Ref(QE::GetComponentOf<SoundEffects>(QE::Ref(soundEffects).operator->()))->PlayEffect(kFirstTouchEffect);
     }
     if (entered && Store::Alive(messageTarget) && message != nullptr && tollan::GetStringLength(message) > 0 &&
@@ -190,7 +190,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
 
     const bool respawn = respawnOnDeath, sequence = playDeathSequence, load = loadSceneOnDeath;
     if (entered && load && !sequence)
-        Invoke(Text(Data::kStepLoadTargetScene), stepDelay);
+        Invoke(QE::ManagedText<Data::kStepLoadTargetScene>(), stepDelay);
     else if ((entered && !respawn && !sequence && !load) || !Store::Alive(player) || !Store::Alive(defaultRespawnPoint))
     {
         // The player's entry slowed the game: the object that goes away takes no step that would restore it.
@@ -199,31 +199,31 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
         QE::Object::DestroyNow(Store::ObjectOf(other));
     }
     else if (entered && respawn && !sequence)
-        Invoke(Text(Data::kStepStartRespawn), stepDelay);
+        Invoke(QE::ManagedText<Data::kStepStartRespawn>(), stepDelay);
     else if (entered && respawn && sequence)
     {
         if (Deaths::Frozen(player))
             return;
         Deaths::SetFrozen(player, true);
-        Invoke(Text(Data::kStepStartRespawn), stepDelay);
-        Invoke(Text(Data::kStepFadeToBlack), stepDelay - 0.5f);
+        Invoke(QE::ManagedText<Data::kStepStartRespawn>(), stepDelay);
+        Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay - 0.5f);
     }
     else if (entered && load && sequence)
     {
         if (Deaths::Frozen(player))
             return;
-        Invoke(Text(Data::kStepFadeToBlack), stepDelay - 0.2f);
+        Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay - 0.2f);
         Deaths::SetFrozen(player, true);
-        Invoke(Text(Data::kStepLoadTargetScene), stepDelay);
+        Invoke(QE::ManagedText<Data::kStepLoadTargetScene>(), stepDelay);
     }
 }
 
 void HazardTrigger::StartRespawn()
 {
     FadeToBlack();
-    Invoke(Text(Data::kStepReviveAndFadeIn), 1.0f);
-    Invoke(Text(Data::kStepUnfreeze), 2.0f);
-    Invoke(Text(Data::kStepReturnToRespawn), 0.5f);
+    Invoke(QE::ManagedText<Data::kStepReviveAndFadeIn>(), 1.0f);
+    Invoke(QE::ManagedText<Data::kStepUnfreeze>(), 2.0f);
+    Invoke(QE::ManagedText<Data::kStepReturnToRespawn>(), 0.5f);
 }
 
 void HazardTrigger::ReviveAndFadeIn()
@@ -239,8 +239,8 @@ void HazardTrigger::ReturnToRespawn()
     bool atCheckpoint = false;
     if (Store::Alive(checkpointRespawnPoint))
     {
-        QE::Ref<QE::GameObject> named = QE::GameObject::Find(Text(Data::kPlayerName));
-        QE::Ref<QE::Transform> marker = QE::Ref(named->get_transform())->Find(Text(Data::kCheckpointMarkerName));
+        QE::Ref<QE::GameObject> named = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
+        QE::Ref<QE::Transform> marker = QE::Ref(named->get_transform())->Find(QE::ManagedText<Data::kCheckpointMarkerName>());
         atCheckpoint = QE::Ref(marker->get_gameObject())->get_activeSelf();
     }
     Deaths::MoveToPoint(player, atCheckpoint ? checkpointRespawnPoint : defaultRespawnPoint);

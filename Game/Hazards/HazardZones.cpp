@@ -23,9 +23,9 @@ template <class T>
 void FindDeathParts(T& self)
 {
     if (!Store::Alive(self.player))
-        self.player = QE::GameObject::Find(Text(Data::kPlayerName));
-    self.fader = QE::GameObject::Find(Text(Data::kFaderName));
-    self.auxObject = QE::GameObject::Find(Text(Data::kAuxObjectName));
+        self.player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
+    self.fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
+    self.auxObject = QE::GameObject::Find(QE::ManagedText<Data::kAuxObjectName>());
     if (!Store::Alive(self.respawnPoint))
         self.respawnPoint = Deaths::FindRespawnPoint(&self);
     self.playerController = Deaths::ControllerOf(self.player);
@@ -51,8 +51,8 @@ template <class T>
 void BeginReloadSteps(T& self)
 {
     QE::Ref(self.playerController)->frozen = true;
-    self.Invoke(Text(Data::kStepFadeToBlack), self.deathDelay);
-    self.Invoke(Text(Data::kStepReloadScene), self.deathDelay + 1.0f);
+    self.Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), self.deathDelay);
+    self.Invoke(QE::ManagedText<Data::kStepReloadScene>(), self.deathDelay + 1.0f);
 }
 
 template <class T>
@@ -60,10 +60,10 @@ void BeginRespawnSteps(T& self)
 {
     QE::Ref(self.playerController)->frozen = true;
     self.PlayDeathAnimation();
-    self.Invoke(Text(Data::kStepUnfreeze), self.deathDelay + 1.0f);
-    self.Invoke(Text(Data::kStepFadeToBlack), self.deathDelay);
-    self.Invoke(Text(Data::kStepFadeBackIn), self.deathDelay + 2.2f);
-    self.Invoke(Text(Data::kStepReturnToRespawn), self.deathDelay + 0.4f);
+    self.Invoke(QE::ManagedText<Data::kStepUnfreeze>(), self.deathDelay + 1.0f);
+    self.Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), self.deathDelay);
+    self.Invoke(QE::ManagedText<Data::kStepFadeBackIn>(), self.deathDelay + 2.2f);
+    self.Invoke(QE::ManagedText<Data::kStepReturnToRespawn>(), self.deathDelay + 0.4f);
 }
 
 template <class T>
@@ -109,15 +109,15 @@ void HazardZone::OnTriggerEnter2D(QE::Collider2D* other)
     Deaths::StoreCount(count);
     Deaths::ReportHundredth(achievements, count);
     PlayDeathSoundAndShake(*this);
-    Invoke(Text(Data::kStepRearm), deathDelay + 0.5f);
+    Invoke(QE::ManagedText<Data::kStepRearm>(), deathDelay + 0.5f);
     if (!respawnInPlace)
     {
-        QE::Debug::Log(Text(Data::kReloadText));
+        QE::Debug::Log(QE::ManagedText<Data::kReloadText>());
         PlayDeathAnimation();
         BeginReload();
         return;
     }
-    QE::Debug::Log(Text(Data::kRespawnText));
+    QE::Debug::Log(QE::ManagedText<Data::kRespawnText>());
     BeginRespawn();
 }
 
@@ -186,7 +186,7 @@ void LaserHazard::Update()
     Deaths::StoreCount(count);
     PlayDeathSoundAndShake(*this);
     triggered = true;
-    Invoke(Text(Data::kStepRearm), deathDelay + 3.0f);
+    Invoke(QE::ManagedText<Data::kStepRearm>(), deathDelay + 3.0f);
     if (!respawnInPlace)
     {
         QE::Ref<PositionCheckpoint> checkpoint = QE::GetComponentOf<PositionCheckpoint>(this);
@@ -195,12 +195,12 @@ void LaserHazard::Update()
              (checkpoint->trackedName != nullptr && tollan::GetStringLength(checkpoint->trackedName) > 0)) &&
             checkpoint->saveA)
             checkpoint->SaveNow();
-        QE::Debug::Log(Text(Data::kReloadText));
+        QE::Debug::Log(QE::ManagedText<Data::kReloadText>());
         PlayDeathAnimation();
         BeginReload();
         return;
     }
-    QE::Debug::Log(Text(Data::kRespawnText));
+    QE::Debug::Log(QE::ManagedText<Data::kRespawnText>());
     BeginRespawn();
 }
 

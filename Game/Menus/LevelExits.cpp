@@ -27,13 +27,13 @@ void LevelExit::Construct()
 
 void LevelExit::Start()
 {
-    player = QE::GameObject::Find(Text(Data::kPlayerName));
-    fader = QE::GameObject::Find(Text(Data::kFaderName));
-    auxObject = QE::GameObject::Find(Text(Data::kAuxObjectName));
+    player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
+    fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
+    auxObject = QE::GameObject::Find(QE::ManagedText<Data::kAuxObjectName>());
     if (nextScene == nullptr || tollan::GetStringLength(nextScene) == 0)
         nextScene = Store::ActiveSceneName();
     if (!Store::Alive(musicSource))
-        musicSource = QE::GetComponentOf<QE::AudioSource>(QE::GameObject::Find(Text(Data::kMusicName)));
+        musicSource = QE::GetComponentOf<QE::AudioSource>(QE::GameObject::Find(QE::ManagedText<Data::kMusicName>()));
 }
 
 void LevelExit::Update()
@@ -47,7 +47,7 @@ void LevelExit::OnTriggerEnter2D(QE::Collider2D* other)
     if (used || !Store::NameIs(other, Data::kPlayerName))
         return;
     used = true;
-    Invoke(Text(Data::kStepLoadNextScene), exitDelay - kLoadLead);
+    Invoke(QE::ManagedText<Data::kStepLoadNextScene>(), exitDelay - kLoadLead);
     BeginExit();
     QE::ArrayRef<QE::GameObject*> receivers(targets);
     QE::ArrayRef<tollan::String*> names(messages);
@@ -66,7 +66,7 @@ void LevelExit::BeginExit()
         Store::SetInt(Data::kSlotAFlagKey, 0);
     FadeToBlack();
     fadingMusic = true;
-    Invoke(Text(Data::kStepRearm), exitDelay);
+    Invoke(QE::ManagedText<Data::kStepRearm>(), exitDelay);
 }
 
 void LevelExit::FadeMusicStep()
@@ -90,7 +90,7 @@ void SceneTrigger::OnTriggerEnter2D(QE::Collider2D* other)
 
 void SceneTrigger::LoadScene()
 {
-    QE::Debug::Log(Text(Data::kSceneTriggerText));
+    QE::Debug::Log(QE::ManagedText<Data::kSceneTriggerText>());
     Store::LoadScene(sceneName);
 }
 
@@ -101,7 +101,7 @@ void TimedSceneLoad::Construct()
 
 void TimedSceneLoad::Start()
 {
-    Invoke(Text(Data::kStepLoadNow), loadDelay);
+    Invoke(QE::ManagedText<Data::kStepLoadNow>(), loadDelay);
     if (!Store::Alive(group))
         group = QE::GetComponentOf<ObjectGroup>(this);
 }
@@ -116,9 +116,9 @@ void ObjectGroup::Start()
 {
     QE::Ref<QE::Transform> own = get_transform();
     if (!Store::Alive(object1))
-        object1 = QE::Ref(own->Find(Text(Data::kGroupObject1Name)))->get_gameObject();
+        object1 = QE::Ref(own->Find(QE::ManagedText<Data::kGroupObject1Name>()))->get_gameObject();
     if (!Store::Alive(object2))
-        object2 = QE::Ref(own->Find(Text(Data::kGroupObject2Name)))->get_gameObject();
+        object2 = QE::Ref(own->Find(QE::ManagedText<Data::kGroupObject2Name>()))->get_gameObject();
 }
 
 void ObjectGroup::ShowAll()

@@ -53,22 +53,22 @@ void LevelSelectMenu::Start()
 void LevelSelectMenu::Update()
 {
     QE::Ref<InputKitPlayer> kit = inputPlayer;
-    if (kit->ActionPressed(Text(Data::kInteractAction)) || QE::Input::GetButtonDown(Text(Data::kActionButton)) ||
-        VirtualInputRegistry::GetButtonDown(Text(Data::kActionButton)))
+    if (kit->ActionPressed(QE::ManagedText<Data::kInteractAction>()) || QE::Input::GetButtonDown(QE::ManagedText<Data::kActionButton>()) ||
+        VirtualInputRegistry::GetButtonDown(QE::ManagedText<Data::kActionButton>()))
     {
         QE::ArrayRef<QE::Transform*> levels(items);
         QE::Ref(QE::GetComponentOf<LevelItem>(QE::Ref(levels[int64_t(selected) - 1]).operator->()))->Choose();
     }
-    if (kit->ActionPressed(Text(Data::kPauseAction)) || QE::Input::GetButtonDown(Text(Data::kPauseButton)))
-        Store::LoadScene(Text(Data::kLevelSelectBackScene));
-    const float steer = kit->ActionAxis(Text(Data::kHorizontalAction));
+    if (kit->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || QE::Input::GetButtonDown(QE::ManagedText<Data::kPauseButton>()))
+        Store::LoadScene(QE::ManagedText<Data::kLevelSelectBackScene>());
+    const float steer = kit->ActionAxis(QE::ManagedText<Data::kHorizontalAction>());
     if (steer < -kAxisThreshold)
         MoveCursor(-1);
     else if (steer > kAxisThreshold)
         MoveCursor(1);
     else
     {
-        const float raw = QE::Input::GetAxisRaw(Text(Data::kHorizontalAxis));
+        const float raw = QE::Input::GetAxisRaw(QE::ManagedText<Data::kHorizontalAxis>());
         if (raw < -kAxisThreshold)
             MoveCursor(-1);
         else if (raw > kAxisThreshold)
@@ -81,7 +81,7 @@ void LevelSelectMenu::MoveCursor(int32_t direction)
     if (!ready)
         return;
     ready = false;
-    Invoke(Text(Data::kStepEnableInput), kCursorPause);
+    Invoke(QE::ManagedText<Data::kStepEnableInput>(), kCursorPause);
     if (unlockedCount >= 2)
         Store::PlayRequiredSound(this);
     if (direction == -1)
@@ -103,7 +103,7 @@ void LevelItem::Choose()
     if (!unlocked)
         return;
     Store::PlayRequiredSound(this);
-    Invoke(Text(Data::kStepLoadLevel), kChooseDelay);
+    Invoke(QE::ManagedText<Data::kStepLoadLevel>(), kChooseDelay);
 }
 
 void LevelItem::ChooseThis() { Choose(); }
@@ -118,7 +118,7 @@ void LevelLockIcon::Start()
 {
     levelItem = QE::GetComponentOf<LevelItem>(QE::Ref(QE::Ref(get_transform())->get_parent()).operator->());
     icon = QE::GetComponentOf<QE::SpriteRenderer>(this);
-    QE::Ref<QE::Transform> detail = QE::Ref(get_transform())->Find(Text(Data::kLockIconDetailName));
+    QE::Ref<QE::Transform> detail = QE::Ref(get_transform())->Find(QE::ManagedText<Data::kLockIconDetailName>());
     iconDetail = QE::GetComponentOf<QE::SpriteRenderer>(detail.operator->());
     const bool shown = QE::Ref(levelItem)->unlocked;
     QE::Ref(icon)->set_enabled(shown);
@@ -135,17 +135,17 @@ void ProgressShortcuts::Start()
 void ProgressShortcuts::UnlockAll()
 {
     Store::SetInt(Data::kLevelsUnlockedKey, Data::kLevelCount);
-    Store::LoadScene(Text(Data::kLevelSelectScene));
+    Store::LoadScene(QE::ManagedText<Data::kLevelSelectScene>());
 }
 
 void ProgressShortcuts::UnlockFirst()
 {
     Store::SetInt(Data::kLevelsUnlockedKey, 1);
-    Store::LoadScene(Text(Data::kLevelSelectScene));
+    Store::LoadScene(QE::ManagedText<Data::kLevelSelectScene>());
 }
 
 void TitleLoader::LoadTitle()
 {
-    Store::LoadScene(Text(Data::kTitleScene));
+    Store::LoadScene(QE::ManagedText<Data::kTitleScene>());
 }
 } // namespace Game

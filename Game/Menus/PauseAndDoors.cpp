@@ -34,9 +34,9 @@ tollan::String* DoorScene(tollan::String* objectName)
         return nullptr;
     const std::string name = tollan::StringToUTF8(objectName);
     if (name == Data::kMenuDoorName)
-        return Text(Data::kMenuScene);
+        return QE::ManagedText<Data::kMenuScene>();
     if (name == Data::kTitleDoorName)
-        return Text(Data::kTitleScene);
+        return QE::ManagedText<Data::kTitleScene>();
     for (int32_t level = 1; level <= Data::kLevelCount; ++level)
         if (name == Data::kLevelDoorPrefix + std::to_string(level))
             return Text(Data::kLevelScenes[level - 1]);
@@ -52,8 +52,8 @@ void InGameMenu::Start()
 
 void InGameMenu::Update()
 {
-    if (QE::Ref(inputPlayer)->ActionPressed(Text(Data::kPauseAction)) || QE::Input::GetKeyDown(kEscapeKey) ||
-        QE::Input::GetButtonDown(Text(Data::kPauseButton)))
+    if (QE::Ref(inputPlayer)->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || QE::Input::GetKeyDown(kEscapeKey) ||
+        QE::Input::GetButtonDown(QE::ManagedText<Data::kPauseButton>()))
     {
         Store::PlayRequiredSound(this);
         ToggleMenu();
@@ -97,7 +97,7 @@ void InGameMenu::Quit()
 {
     QE::Ref(pauseController)->Resume();
     Store::PlayRequiredSound(this);
-    QE::Debug::Log(Text(Data::kQuitText));
+    QE::Debug::Log(QE::ManagedText<Data::kQuitText>());
     QE::Application::Quit();
 }
 
@@ -106,12 +106,12 @@ void InGameMenu::ExitToMenu()
     if (Store::Alive(pauseController))
         pauseController->Resume();
     Store::PlayRequiredSound(this);
-    Store::LoadScene(Text(Data::kMenuScene));
+    Store::LoadScene(QE::ManagedText<Data::kMenuScene>());
 }
 
 void InGameMenu::LogQuitOption()
 {
-    QE::Debug::Log(QE::Format(Text(Data::kQuitOptionFormat), quitSelected));
+    QE::Debug::Log(QE::Format(QE::ManagedText<Data::kQuitOptionFormat>(), quitSelected));
 }
 
 void SceneDoor::Construct()
@@ -126,7 +126,7 @@ void SceneDoor::Enter()
     QE::Ref<QE::AudioSource> source = QE::GetComponentOf<QE::AudioSource>(this);
     if (Store::Alive(source->get_clip()))
         source->PlayNow();
-    Invoke(Text(Data::kStepLoadLevel), openDelay);
+    Invoke(QE::ManagedText<Data::kStepLoadLevel>(), openDelay);
 }
 
 void SceneDoor::LoadLevel()
@@ -141,12 +141,12 @@ void SceneDoor::LoadLevel()
 
 void SceneLoader::LoadScene()
 {
-    Store::LoadScene(Text(Data::kLoaderScene));
+    Store::LoadScene(QE::ManagedText<Data::kLoaderScene>());
 }
 
 void RestartKey::Update()
 {
-    if (QE::Input::GetKeyDownByName(Text(Data::kRestartKey)))
+    if (QE::Input::GetKeyDownByName(QE::ManagedText<Data::kRestartKey>()))
         QE::SceneManager::LoadSceneByIndex(QE::SceneManager::GetActiveScene().get_buildIndex(), QE::LoadSceneMode::Single);
 }
 } // namespace Game

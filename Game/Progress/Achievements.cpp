@@ -23,10 +23,10 @@ void GameCenterAchievements::OnSignedIn(bool success)
 {
     if (!success)
     {
-        QE::Debug::Log(Text(Data::kSignInFailedText));
+        QE::Debug::Log(QE::ManagedText<Data::kSignInFailedText>());
         return;
     }
-    QE::Debug::Log(Text(Data::kSignedInText));
+    QE::Debug::Log(QE::ManagedText<Data::kSignedInText>());
     QE::Social::LoadAchievements(QE::BindMethod<QE::GameCenterAchievementsCallback>(this, "OnAchievementsLoaded"));
 }
 
@@ -34,7 +34,7 @@ void GameCenterAchievements::OnAchievementsLoaded(tollan::Array* achievements)
 {
     const int32_t count = QE::ArrayRef<QE::GcAchievementData>(achievements).Length();
     if (count == 0)
-        QE::Debug::Log(Text(Data::kNoAchievementsText));
+        QE::Debug::Log(QE::ManagedText<Data::kNoAchievementsText>());
     else
         QE::Debug::Log(QE::Concat(Data::kAchievementsLoadedPrefix, count, Data::kAchievementsLoadedSuffix));
 }
@@ -60,7 +60,7 @@ void UnlockRequest::OnReported(bool success)
 tollan::String* GameCenterAchievements::UnlockWithStatus(tollan::String* id)
 {
     QE::Ref<UnlockRequest> request = QE::New<UnlockRequest>();
-    request->status = Text(Data::kReportPendingText);
+    request->status = QE::ManagedText<Data::kReportPendingText>();
     QE::Social::ReportProgress(id, 100.0, QE::BindMethod<QE::GameCenterResultCallback>(request.Get(), "OnReported"));
     return request->status;
 }

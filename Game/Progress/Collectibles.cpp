@@ -30,8 +30,8 @@ void CollectibleCounter::Show()
     QE::Debug::Log(QE::Concat(Data::kCollectiblesPrefix, sum));
     QE::Ref(countLabel)->SetText(QE::Concat(sum));
     if (sum == Data::kCollectibleCount)
-        QE::Ref(achievements)->Unlock(Text(Data::kCollectorAchievement));
-    Invoke(Text(Data::kStepHide), kCounterShownSeconds);
+        QE::Ref(achievements)->Unlock(QE::ManagedText<Data::kCollectorAchievement>());
+    Invoke(QE::ManagedText<Data::kStepHide>(), kCounterShownSeconds);
 }
 
 void CollectibleCounter::Hide()
@@ -56,6 +56,6 @@ void ProgressReset::StartNewGame()
     Store::SetInt(Data::kDeathCountKey, 0);
     for (int32_t i = 1; i <= Data::kCollectibleCount; ++i)
         QE::PlayerPrefs::SetInt(Store::CollectibleKey(i), 0);
-    Store::LoadScene(Text(Data::kMenuScene));
+    Store::LoadScene(QE::ManagedText<Data::kMenuScene>());
 }
 } // namespace Game

@@ -31,7 +31,7 @@ void LevelProgress::Start()
                                                               stat6, stat7, stat8, stat9};
         if (Store::GetInt(Data::kGameCompletedKey) != 0)
         {
-            QE::Debug::Log(Text(Data::kSummaryText));
+            QE::Debug::Log(QE::ManagedText<Data::kSummaryText>());
             SetAllActive(stats, true);
             Store::SetActive(hideWhenComplete, false);
             QE::Ref(placedA)->set_position(QE::Ref(anchorA)->get_position());
@@ -44,7 +44,7 @@ void LevelProgress::Start()
         }
         else
         {
-            QE::Debug::Log(Text(Data::kNoSummaryText));
+            QE::Debug::Log(QE::ManagedText<Data::kNoSummaryText>());
             SetAllActive(stats, false);
         }
     }
@@ -58,21 +58,21 @@ void Collectible::Start()
     if (QE::PlayerPrefs::GetInt(Store::CollectibleKey(collectibleId), 0) == 1)
         Store::SetActive(Store::ObjectOf(this), false);
     if (!Store::Alive(player))
-        player = QE::GameObject::Find(Text(Data::kPlayerName));
+        player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
     if (!Store::Alive(sparkle))
     {
         QE::Ref<QE::Transform> grandparent = QE::Ref(QE::Ref(get_transform())->get_parent())->get_parent();
-        sparkle = QE::GetComponentOf<QE::ParticleSystem>(grandparent->Find(Text(Data::kSparkleChildName)));
+        sparkle = QE::GetComponentOf<QE::ParticleSystem>(grandparent->Find(QE::ManagedText<Data::kSparkleChildName>()));
     }
-    counterDisplay = QE::GetComponentOf<CollectibleCounter>(QE::GameObject::Find(Text(Data::kCollectibleCounterName)));
+    counterDisplay = QE::GetComponentOf<CollectibleCounter>(QE::GameObject::Find(QE::ManagedText<Data::kCollectibleCounterName>()));
 }
 
 void Collectible::OnTriggerEnter2D(QE::Collider2D* other)
 {
     if (!Store::SameText(QE::Ref(other)->get_name(), QE::Ref(player)->get_name()))
         return;
-    Invoke(Text(Data::kStepPlaySparkle), kSparkleDelay);
-    Invoke(Text(Data::kStepVanish), vanishDelay);
+    Invoke(QE::ManagedText<Data::kStepPlaySparkle>(), kSparkleDelay);
+    Invoke(QE::ManagedText<Data::kStepVanish>(), vanishDelay);
     QE::PlayerPrefs::SetInt(Store::CollectibleKey(collectibleId), 1);
     if (Store::Alive(counterDisplay))
         counterDisplay->Show();
@@ -101,7 +101,7 @@ void ProgressMenu::PressButton()
     QE::Ref(clickSource)->PlayNow();
     if (!askFirst)
     {
-        Invoke(Text(Data::kStepContinue), kPressDelay);
+        Invoke(QE::ManagedText<Data::kStepContinue>(), kPressDelay);
         return;
     }
     Store::SetActive(confirmPanel, true);
@@ -144,7 +144,7 @@ void ProgressMenu::Continue()
 
 void SavedSlotClearer::ClearSavedSlot()
 {
-    QE::Debug::Log(Text(Data::kClearSlotText));
+    QE::Debug::Log(QE::ManagedText<Data::kClearSlotText>());
     Store::SetInt(Data::kSlotAFlagKey, 0);
 }
 } // namespace Game

@@ -104,7 +104,7 @@ tollan::String* ActiveSceneName()
 
 GameCenterAchievements* FindAchievements(const char* missingText)
 {
-    QE::Ref<QE::GameObject> holder = QE::GameObject::Find(Text(Data::kAchievementsName));
+    QE::Ref<QE::GameObject> holder = QE::GameObject::Find(QE::ManagedText<Data::kAchievementsName>());
     GameCenterAchievements* found = QE::GetComponentOf<GameCenterAchievements>(holder.operator->());
     if (found == nullptr)
         QE::Debug::LogError(Text(missingText));

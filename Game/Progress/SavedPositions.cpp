@@ -55,7 +55,7 @@ void PositionCheckpoint::Start()
     if (!Store::Alive(tracked) && trackedName != nullptr && tollan::GetStringLength(trackedName) > 0)
         tracked = QE::Ref(QE::GameObject::Find(trackedName))->get_transform();
     if (!Store::Alive(savedPositions))
-        savedPositions = QE::GetComponentOf<SavedPositions>(QE::Ref(QE::GameObject::Find(Text(Data::kSavedPositionsName))).Get());
+        savedPositions = QE::GetComponentOf<SavedPositions>(QE::Ref(QE::GameObject::Find(QE::ManagedText<Data::kSavedPositionsName>())).Get());
 }
 
 void PositionCheckpoint::OnTriggerEnter2D(QE::Collider2D* other)
