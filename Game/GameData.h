@@ -62,8 +62,8 @@ inline constexpr const char kDuplicateTail[] = " registered.";
 inline constexpr const char kDeviceBackendRefusal[] =
     "The device input back end answers from the engine's input and cannot be driven by virtual controls";
 /// The screen fader's and the shared sound effects' objects.
-inline constexpr const char kFaderName[] = "Fader";
-inline constexpr const char kSoundEffectsName[] = "SoundEffects";
+inline constexpr const char kFaderName[] = "Screen Fader";
+inline constexpr const char kSoundEffectsName[] = "Sound Effects";
 
 /// The long-lived object carrying `GameCenterAchievements`, found by name by every script that unlocks one.
 inline constexpr const char kAchievementsName[] = "Achievements";
