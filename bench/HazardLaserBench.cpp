@@ -113,10 +113,20 @@ LaserLevel& TheLevel()
             AddComponent(MakeAt("Ground", float(i), -1.0f), BoxCollider2D::kClassID, nullptr, nullptr);
         for (int row = 0; row < 10; ++row)
             AddComponent(MakeAt("Wall", 30.0f, float(row)), BoxCollider2D::kClassID, nullptr, nullptr);
-        // The player's controller, which a beam that hits reads for frozen.
-        auto* controller = static_cast<Game::KitCharacterController*>(
-            static_cast<void*>(tollan::NewObject(Game::KitCharacterController::ManagedClass())));
-        tollan::NewGCHandle(controller);
+        // What the lasers find at their start: the player with its controller (woken with an unlocked control
+        // lock), a respawn point and the achievements object.
+        Quarn::GameObject* lock = MakeAt("Control Lock", 0.0f, 0.0f);
+        AddComponent(lock, MonoBehaviour::kClassID, Game::ControlLock::ManagedClass(), nullptr);
+        Quarn::GameObject* player = MakeAt("Player", -50.0f, -50.0f);
+        player->SetActive(false);
+        auto* controllerBehaviour = static_cast<MonoBehaviour*>(
+            AddComponent(player, MonoBehaviour::kClassID, Game::KitCharacterController::ManagedClass(), nullptr));
+        auto* controller = static_cast<Game::KitCharacterController*>(static_cast<void*>(controllerBehaviour->GetInstance()));
+        controller->controlLockObject = ManagedOf<QE::GameObject>(lock);
+        player->SetActive(true);
+        MakeAt("RespawnPoint", 0.0f, 0.0f);
+        AddComponent(MakeAt("Achievements", 0.0f, 0.0f), MonoBehaviour::kClassID,
+                     Game::GameCenterAchievements::ManagedClass(), nullptr);
         for (int i = 0; i < kLasers; ++i)
         {
             Beam beam;
@@ -134,12 +144,15 @@ LaserLevel& TheLevel()
             laser->beamRestEnd = ManagedOf<QE::Transform>(beam.rest);
             laser->impactMarker = ManagedOf<QE::GameObject>(&beam.impact->GetGameObject());
             laser->lineRenderer = ManagedOf<QE::LineRenderer>(beam.line);
-            laser->playerController = controller;
             laser->hitLayers = QE::LayerMask::FromInt(-1);
             level.beams.push_back(beam);
         }
         for (int i = 0; i < kZones; ++i)
             AddComponent(MakeAt("Zone", float(i), 20.0f), MonoBehaviour::kClassID, Game::HazardZone::ManagedClass(), nullptr);
+        // The first frame starts the lasers.
+        for (Beam& beam : level.beams)
+            beam.behaviour->Update();
+        (void)controller;
         return level;
     }();
     return s_Level;

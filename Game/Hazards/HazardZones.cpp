@@ -176,8 +176,11 @@ void LaserHazard::Update()
     playerWasFrozen = QE::Ref(playerController)->frozen;
     if (playerWasFrozen)
         return;
-    QE::Collider2D* struck = record.GetCollider();
-    if (triggered || !(Store::NameIs(struck, Data::kPlayerName) || Store::NameIs(struck, Data::kLaserSecondTargetName)))
+    if (triggered)
+        return;
+    // The struck collider's name, read once (each read makes a string).
+    tollan::String* struck = QE::Ref(record.GetCollider())->get_name();
+    if (!QE::TextEquals(struck, Data::kPlayerName) && !QE::TextEquals(struck, Data::kLaserSecondTargetName))
         return;
 
     Store::PlayOwnSound(this);
