@@ -8,6 +8,8 @@
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Field.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/String.h"
+#include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -62,18 +64,19 @@ Object* LevelBuilder::AddComponent(Object* gameObject, int32_t classID)
     return component;
 }
 
-MonoScript* LevelBuilder::ScriptFor(const char* className)
+MonoScript* LevelBuilder::ScriptFor(const char* className, const char* assembly, const char* nameSpace)
 {
     for (MonoScript* script : m_Scripts)
-        if (std::string_view(script->GetScriptClassName().c_str()) == className)
+        if (std::string_view(script->GetScriptClassName().c_str()) == className &&
+            std::string_view(script->GetNameSpace().c_str()) == nameSpace)
             return script;
     auto* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (script == nullptr)
         return nullptr;
     script->Reset();
-    script->Init(std::string_view(), className, "", kGameAssembly, false);
+    script->Init(std::string_view(), className, nameSpace, assembly, false);
     script->SetName(className);
-    if (ScriptingClassPtr klass = FindScriptingClass(kGameAssembly, "", className))
+    if (ScriptingClassPtr klass = FindScriptingClass(assembly, nameSpace, className))
         script->SetClass(klass);
     else
     {
@@ -86,7 +89,13 @@ MonoScript* LevelBuilder::ScriptFor(const char* className)
 
 MonoBehaviour* LevelBuilder::AddBehaviour(Object* gameObject, const char* className)
 {
-    MonoScript* script = ScriptFor(className);
+    return AddBehaviour(gameObject, className, kGameAssembly, "");
+}
+
+MonoBehaviour* LevelBuilder::AddBehaviour(Object* gameObject, const char* className, const char* assembly,
+                                          const char* nameSpace)
+{
+    MonoScript* script = ScriptFor(className, assembly, nameSpace);
     auto* behaviour =
         static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (gameObject == nullptr || script == nullptr || behaviour == nullptr)
@@ -193,6 +202,26 @@ void LevelBuilder::SetReferences(MonoBehaviour* behaviour, const char* field, co
     {
         tollan::Object* wrapper = objects[i] != nullptr ? GetOrCreateScriptingWrapper(objects[i]) : nullptr;
         std::memcpy(tollan::GetArrayElementAddress(array, int64_t(i)), &wrapper, sizeof wrapper);
+    }
+    WriteLevelField(address, array);
+}
+
+void LevelBuilder::SetText(MonoBehaviour* behaviour, const char* field, const char* text)
+{
+    tollan::String* value = tollan::NewString(text);
+    WriteLevelField(FieldAddress(behaviour, field, sizeof value, true), value);
+}
+
+void LevelBuilder::SetTexts(MonoBehaviour* behaviour, const char* field, const std::vector<std::string>& texts)
+{
+    void* address = FieldAddress(behaviour, field, sizeof(void*), true);
+    if (address == nullptr)
+        return;
+    tollan::Array* array = tollan::NewArray(tollan::GetCoreClasses().string, int64_t(texts.size()));
+    for (size_t i = 0; array != nullptr && i < texts.size(); ++i)
+    {
+        tollan::String* text = tollan::NewString(texts[i].c_str());
+        std::memcpy(tollan::GetArrayElementAddress(array, int64_t(i)), &text, sizeof text);
     }
     WriteLevelField(address, array);
 }
