@@ -347,6 +347,8 @@ void DirectorManager::Reset()
 {
     m_ClassMap.clear();
     m_Callbacks.clear();
+    // Playables created since the last phase join the live list first, so that none survives the reset.
+    ProcessPlayableQueues();
     for (Playable* playable : m_LivePlayables)
         QueuePlayableDelete(playable);
     ProcessPlayableQueues();
