@@ -4,10 +4,13 @@
 
 #include <vector>
 
+#include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
+#include "Runtime/Animation/Tests/ClipTestSupport.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 namespace
@@ -156,4 +159,39 @@ TEST_F(AnimationPlayableTest, APlainConnectionNeedsARebindUntilTheNextPreparatio
     EXPECT_TRUE(clips.empty());
     // Post-order through the allocator: nothing is left (the leak check holds it).
     root->DestroyTree(allocator);
+}
+
+TEST_F(AnimationPlayableTest, AClipSamplesThroughItsEntryOfTheBoundClips)
+{
+    auto* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    AnimationClipTests::GiveConstantMuscleClip(*clip, {7.0f, 9.0f});
+    auto* other = static_cast<AnimationClip*>(Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    AnimationClipTests::GiveConstantMuscleClip(*other, {5.0f});
+
+    // The layout's float 0 is driven by the clip's second curve; the other clip is not bound.
+    const int16_t floatCurves[] = {1};
+    const AnimationClipSetEntry entries[] = {{clip, 2, floatCurves, 1}};
+    m_Evaluation.clips = entries;
+    m_Evaluation.clipCount = 1;
+
+    AnimationClipPlayable bound(clip);
+    bound.AllocateMemory(m_Evaluation);
+    bound.Evaluate(m_Evaluation, AnimationEvaluationInput{}, m_Output);
+    EXPECT_EQ(m_Output.written->m_FloatValues[0], 1);
+    EXPECT_EQ(m_Output.values->m_FloatValues[0], 9.0f);
+
+    AnimationClipPlayable unbound(other);
+    unbound.AllocateMemory(m_Evaluation);
+    EXPECT_TRUE(unbound.IsMemoryAllocated());
+    unbound.SetKeepUnwritten(false);
+    unbound.Evaluate(m_Evaluation, AnimationEvaluationInput{}, m_Output);
+    EXPECT_EQ(m_Output.values->m_FloatValues[0], -1.0f);
+
+    std::vector<const AnimationClip*> clips;
+    bound.CollectClips(clips);
+    EXPECT_EQ(clips, (std::vector<const AnimationClip*>{clip}));
+    bound.DeallocateMemory();
+    unbound.DeallocateMemory();
+    DestroyObjectWithChecks(clip, true);
+    DestroyObjectWithChecks(other, true);
 }
