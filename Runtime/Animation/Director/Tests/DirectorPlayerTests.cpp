@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "Runtime/Animation/Director/Tests/DirectorTestSupport.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
@@ -220,4 +222,49 @@ TEST_F(DirectorPlayerTest, AModeAndPhaseChangeTakesEffectOnlyThroughANewPlay)
     EXPECT_EQ(again->GetGraph()->GetUpdatePhase(), kDirectorPhaseFixedUpdate);
     EXPECT_EQ(again->GetGraph()->GetTimeUpdateMode(), kDirectorTimeUnscaled);
     EXPECT_EQ(GetDirectorManager().GetFixedUpdateGraphs().size(), 1u);
+}
+
+namespace
+{
+/// A node without script code, which may be prepared on a job thread.
+class JobSafePlayable : public Playable
+{
+public:
+    void PrepareFrame(const FrameData&) override { prepares.fetch_add(1); }
+    std::atomic<int> prepares{0};
+};
+} // namespace
+
+TEST_F(DirectorPlayerTest, GraphsFreeOfScriptCodeArePreparedInTheParallelList)
+{
+    std::vector<std::unique_ptr<JobSafePlayable>> roots;
+    std::vector<TestDirectorPlayer*> players;
+    for (int i = 0; i < 8; ++i)
+    {
+        roots.push_back(std::make_unique<JobSafePlayable>());
+        auto leaf = std::make_unique<JobSafePlayable>();
+        ASSERT_TRUE(Playable::Connect(leaf.get(), roots.back().get(), -1, -1));
+        TestDirectorPlayer* player = NewPlayer();
+        player->processFrames = false;
+        player->Play(roots.back().get(), nullptr);
+        players.push_back(player);
+        roots.push_back(std::move(leaf));
+    }
+    // One recording node keeps its graph on the main thread.
+    TestDirectorPlayer* mainThread = NewPlayer();
+    mainThread->Play(Node("main"), nullptr);
+
+    const DirectorManager& manager = GetDirectorManager();
+    EXPECT_EQ(manager.GetParallelItems(kDirectorPhaseUpdate).size(), 8u);
+    EXPECT_EQ(manager.GetMainThreadItems(kDirectorPhaseUpdate).size(), 1u);
+    EXPECT_TRUE(players[0]->GetGraph()->GetFrameData().canRunInJob);
+    EXPECT_FALSE(mainThread->GetGraph()->GetFrameData().canRunInJob);
+
+    Frame(0.02);
+    Frame(0.02);
+    // Binding prepared each node once, then each frame once more.
+    for (const std::unique_ptr<JobSafePlayable>& node : roots)
+        EXPECT_EQ(node->prepares.load(), 3);
+    for (TestDirectorPlayer* player : players)
+        player->Stop();
 }
