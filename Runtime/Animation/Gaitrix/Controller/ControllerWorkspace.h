@@ -7,6 +7,8 @@
 
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 
+class Playable;
+
 namespace gaitrix
 {
 /// A pending request to move a layer's state machine to a state; stateID 0 is none.
@@ -80,7 +82,7 @@ struct StateMachineOutput
     bool ikOnFeet = false;
     uint32_t currentStateMessages = 128;
     uint32_t nextStateMessages = 128;
-    void* playables = nullptr;
+    Playable* const* playables = nullptr; ///< one motion-set mixer per motion set, set by the graph's owner
     bool interrupted = false;
 };
 
