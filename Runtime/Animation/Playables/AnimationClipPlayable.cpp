@@ -6,7 +6,12 @@
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
 
-AnimationClipPlayable::AnimationClipPlayable(const AnimationClip* clip) : m_Clip(clip) {}
+AnimationClipPlayable::AnimationClipPlayable(const AnimationClip* clip) : m_Clip(clip)
+{
+    const gaitrix::ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClipConstant() : nullptr;
+    if (muscle != nullptr)
+        m_State.clipLength = muscle->m_StopTime - muscle->m_StartTime;
+}
 
 AnimationClipPlayable::~AnimationClipPlayable()
 {
@@ -17,15 +22,15 @@ void AnimationClipPlayable::PrepareFrame(const FrameData& frame)
 {
     if (GetPlayState() == 0 || frame.frameId == m_LastFrameId)
         return;
-    m_PreviousTime = m_Time;
-    m_Time += m_Speed * float(frame.time - frame.previousTime);
+    m_State.previousTime = m_State.time;
+    m_State.time = double(float(m_State.time) + m_Speed * float(frame.time - frame.previousTime));
     m_LastFrameId = frame.frameId;
 }
 
 void AnimationClipPlayable::SetTime(double time)
 {
-    m_PreviousTime = m_Time;
-    m_Time = float(time);
+    m_State.previousTime = m_State.time;
+    m_State.time = double(float(time));
 }
 
 void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& constant)
@@ -93,10 +98,12 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         return;
     }
     const float length = muscle->m_StopTime - muscle->m_StartTime;
-    const float normalized = length != 0.0f ? m_Time / length : 0.0f;
+    const float time = float(m_State.time);
+    const float normalized = length != 0.0f ? time / length : 0.0f;
     const gaitrix::ClipTime clipTime =
-        gaitrix::ComputeClipTime(muscle->m_LoopTime, muscle->m_CycleOffset + m_StateCycleOffset, normalized * m_StateTimeScale,
-                                 muscle->m_StartTime + m_StateStartOffset, muscle->m_StopTime, m_Speed, m_Time < 0.0f);
+        gaitrix::ComputeClipTime(muscle->m_LoopTime, muscle->m_CycleOffset + m_State.cycleOffset, normalized,
+                                 muscle->m_StartTime + m_StateStartOffset, muscle->m_StopTime,
+                                 m_Speed * m_State.playbackSpeed, time < 0.0f);
     gaitrix::SampleClipCurves(*muscle->m_Clip, clipTime.clipTime, *m_Cache, *m_Samples);
 
     if (m_KeepUnwritten)

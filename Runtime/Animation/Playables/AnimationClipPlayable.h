@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
 namespace gaitrix
@@ -21,7 +22,7 @@ public:
     /// Advances the time once per frame id while playing.
     void PrepareFrame(const FrameData& frame) override;
     void SetTime(double time) override;
-    double GetTime() const override { return double(m_Time); }
+    double GetTime() const override { return m_State.time; }
 
     /// Finds the clip's entry among the bound clips and makes the sampling memory.
     void AllocateMemory(const AnimationEvaluationConstant& constant) override;
@@ -33,7 +34,9 @@ public:
     void SetEventFlags(int32_t flags) override { m_EventFlags = flags; }
 
     int32_t GetEventFlags() const { return m_EventFlags; }
-    float GetPreviousTime() const { return m_PreviousTime; }
+    float GetPreviousTime() const { return float(m_State.previousTime); }
+    /// The fields a state machine writes every update (its time included).
+    gaitrix::StateMachineClipState& GetStateMachineState() { return m_State; }
     void SetSpeed(float speed) { m_Speed = speed; }
     float GetSpeed() const { return m_Speed; }
     /// When set, values the clip does not animate stay unwritten; else they take their defaults.
@@ -47,11 +50,9 @@ private:
     const AnimationClipSetEntry* m_Entry = nullptr;
     gaitrix::ClipCurveCache* m_Cache = nullptr;
     gaitrix::ClipSampleBuffer* m_Samples = nullptr;
-    float m_Time = 0.0f;
-    float m_PreviousTime = 0.0f;
-    /// Handed to the clip-time computation by the state machine; the second is added to the start time.
-    float m_StateTimeScale = 1.0f;
-    float m_StateCycleOffset = 0.0f;
+    /// The time, the previous time and what a state machine sets for the clip-time computation.
+    gaitrix::StateMachineClipState m_State;
+    /// Added to the clip's start time.
     float m_StateStartOffset = 0.0f;
     bool m_KeepUnwritten = true;
     int32_t m_EventFlags = 0x80;
