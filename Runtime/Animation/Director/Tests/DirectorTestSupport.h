@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes/Drivers/PlayerDrivers.h"
@@ -82,7 +83,9 @@ inline std::vector<std::string>& Logged()
 
 inline void RecordLogged(const char* message, const char*, LogType, bool)
 {
-    Logged().emplace_back(message);
+    // The allocator's note on high addresses (sanitizer builds map memory there) is no director's doing.
+    if (std::string_view(message).find("Using memoryadresses") == std::string_view::npos)
+        Logged().emplace_back(message);
 }
 
 inline double& ClockNow()
