@@ -15,8 +15,8 @@
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;
-namespace scripts = DirectorScripts;
-namespace director = QuarnEngine;
+namespace playablescripts = DirectorScripts;
+namespace playableapi = QuarnEngine;
 
 namespace
 {
@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ObjectApiFixture::SetUp();
-        scripts::GetDirectorScriptsClasses();
+        playablescripts::GetDirectorScriptsClasses();
     }
 
     template <class T> T* New()
@@ -36,7 +36,7 @@ protected:
         return object;
     }
 
-    static ::Playable* NodeOf(director::Playable* managed)
+    static ::Playable* NodeOf(playableapi::Playable* managed)
     {
         return GetManagedPlayablePointer(reinterpret_cast<ScriptingObjectPtr>(managed));
     }
@@ -47,10 +47,10 @@ TEST_F(ScriptPlayableTest, EachClassCostsOneEntryAndOnlyItsOverridesAreCalled)
 {
     DirectorManager& manager = GetDirectorManager();
     const size_t classesBefore = manager.GetScriptClassCount();
-    scripts::PrepareOnly* first = New<scripts::PrepareOnly>();
-    scripts::PrepareOnly* second = New<scripts::PrepareOnly>();
-    scripts::Silent* silent = New<scripts::Silent>();
-    scripts::Everything* everything = New<scripts::Everything>();
+    playablescripts::PrepareOnly* first = New<playablescripts::PrepareOnly>();
+    playablescripts::PrepareOnly* second = New<playablescripts::PrepareOnly>();
+    playablescripts::Silent* silent = New<playablescripts::Silent>();
+    playablescripts::Everything* everything = New<playablescripts::Everything>();
     EXPECT_EQ(manager.GetScriptClassCount(), classesBefore + 3);
 
     ::Playable* prepareNode = NodeOf(first);
@@ -63,7 +63,7 @@ TEST_F(ScriptPlayableTest, EachClassCostsOneEntryAndOnlyItsOverridesAreCalled)
     EXPECT_NE(first->get_uniqueId(), second->get_uniqueId());
 
     // first <- everything: PrepareFrame reaches the class that overrides it, ProcessFrame only Everything.
-    ASSERT_TRUE(director::Playable::Connect(everything, first, -1, -1));
+    ASSERT_TRUE(playableapi::Playable::Connect(everything, first, -1, -1));
     FrameData frame;
     frame.frameId = 7;
     prepareNode->PrepareFrame(frame);
@@ -76,10 +76,10 @@ TEST_F(ScriptPlayableTest, EachClassCostsOneEntryAndOnlyItsOverridesAreCalled)
     EXPECT_EQ(everything->processes, 1);
 
     // PrepareOnly does not override OnSetPlayState or OnSetTime: the state is stored, its inputs are not reached.
-    first->set_state(director::PlayState::Paused);
-    EXPECT_EQ(first->get_state(), director::PlayState::Paused);
+    first->set_state(playableapi::PlayState::Paused);
+    EXPECT_EQ(first->get_state(), playableapi::PlayState::Paused);
     EXPECT_EQ(everything->stateSets, 0);
-    EXPECT_EQ(everything->get_state(), director::PlayState::Playing);
+    EXPECT_EQ(everything->get_state(), playableapi::PlayState::Playing);
     first->set_time(1.5);
     EXPECT_EQ(everything->timeSets, 0);
     // Everything overrides both, and passes them on.
@@ -90,13 +90,13 @@ TEST_F(ScriptPlayableTest, EachClassCostsOneEntryAndOnlyItsOverridesAreCalled)
 
 TEST_F(ScriptPlayableTest, ACycleThroughConnectIsRefused)
 {
-    scripts::Silent* root = New<scripts::Silent>();
-    scripts::Silent* child = New<scripts::Silent>();
-    scripts::Silent* grandchild = New<scripts::Silent>();
-    ASSERT_TRUE(director::Playable::Connect(child, root, -1, -1));
-    ASSERT_TRUE(director::Playable::Connect(grandchild, child, -1, -1));
-    EXPECT_FALSE(director::Playable::Connect(root, grandchild, -1, -1));
-    EXPECT_FALSE(director::Playable::Connect(root, root, -1, -1));
+    playablescripts::Silent* root = New<playablescripts::Silent>();
+    playablescripts::Silent* child = New<playablescripts::Silent>();
+    playablescripts::Silent* grandchild = New<playablescripts::Silent>();
+    ASSERT_TRUE(playableapi::Playable::Connect(child, root, -1, -1));
+    ASSERT_TRUE(playableapi::Playable::Connect(grandchild, child, -1, -1));
+    EXPECT_FALSE(playableapi::Playable::Connect(root, grandchild, -1, -1));
+    EXPECT_FALSE(playableapi::Playable::Connect(root, root, -1, -1));
     EXPECT_EQ(grandchild->get_inputCount(), 0);
     EXPECT_EQ(root->get_inputCount(), 1);
     EXPECT_EQ(ObjectTests::CountCaptured("the graph would be a cycle"), 2);
@@ -104,20 +104,20 @@ TEST_F(ScriptPlayableTest, ACycleThroughConnectIsRefused)
 
 TEST_F(ScriptPlayableTest, ASceneUnloadDeletesEveryScriptPlayable)
 {
-    std::vector<scripts::PrepareOnly*> playables;
+    std::vector<playablescripts::PrepareOnly*> playables;
     for (int i = 0; i < 3; ++i)
-        playables.push_back(New<scripts::PrepareOnly>());
-    ASSERT_TRUE(director::Playable::Connect(playables[1], playables[0], -1, -1));
+        playables.push_back(New<playablescripts::PrepareOnly>());
+    ASSERT_TRUE(playableapi::Playable::Connect(playables[1], playables[0], -1, -1));
     DirectorManager& manager = GetDirectorManager();
     manager.ProcessPlayableQueues();
     EXPECT_EQ(manager.GetLivePlayables().size(), 3u);
 
     // One was released by its script already, one was made since the last phase; the unload takes them all.
     playables[2]->Dispose();
-    playables.push_back(New<scripts::PrepareOnly>());
+    playables.push_back(New<playablescripts::PrepareOnly>());
     GetEngineEventCallbacks().sceneObjectsUnloaded.Invoke();
     EXPECT_TRUE(manager.GetLivePlayables().empty());
     EXPECT_EQ(manager.GetScriptClassCount(), 0u);
-    for (scripts::PrepareOnly* playable : playables)
+    for (playablescripts::PrepareOnly* playable : playables)
         EXPECT_EQ(NodeOf(playable), nullptr);
 }
