@@ -75,7 +75,8 @@ void DirectorGraph::AdvanceTime(float delta, float timeScale)
 
 void DirectorGraph::SetUpdatePhase(int32_t phase)
 {
-    if (!m_Registered)
+    // A phase outside the seven would index past the manager's phase lists.
+    if (!m_Registered && phase >= 0 && phase < kDirectorPhaseCount)
         m_UpdatePhase = phase;
 }
 

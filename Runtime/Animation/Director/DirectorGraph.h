@@ -29,7 +29,7 @@ public:
     void AdvanceTime(float delta, float timeScale);
     void SetTime(double time) { m_Frame.time = time; }
     double GetTime() const { return m_Frame.time; }
-    /// Ignored while registered.
+    /// Ignored while registered and for a value that is no phase.
     void SetUpdatePhase(int32_t phase);
     /// Manual mode leaves the manager at once.
     void SetTimeUpdateMode(int32_t mode);

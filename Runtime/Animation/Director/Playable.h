@@ -2,6 +2,7 @@
 // in a pooled record, the frame callbacks a graph's walk calls, and the connection operations.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Animation/Director/FrameData.h"
@@ -80,12 +81,7 @@ public:
     int16_t GetCallbackIndex() const { return m_CallbackIndex; }
     ScriptingGCHandle GetGCHandle() const { return m_GCHandle; }
     /// Marks the node as queued for deletion; false when it already was.
-    bool MarkQueuedForDeletion()
-    {
-        const bool first = !m_DeletionQueued;
-        m_DeletionQueued = true;
-        return first;
-    }
+    bool MarkQueuedForDeletion() { return !m_DeletionQueued.exchange(true); }
 
 protected:
     /// The managed object of a port's node: null for an empty port, the marker and native nodes.
@@ -98,7 +94,8 @@ protected:
     int32_t m_PlayState = kPlaying;
     int16_t m_CallbackIndex = -1;
     ScriptingGCHandle m_GCHandle = 0;
-    bool m_DeletionQueued = false;
+    /// Deletion may be asked for from any thread.
+    std::atomic<bool> m_DeletionQueued{false};
 
 private:
     void AddReferrer(Playable* holder);

@@ -20,7 +20,8 @@ AnimationClipPlayable::~AnimationClipPlayable()
 
 void AnimationClipPlayable::PrepareFrame(const FrameData& frame)
 {
-    if (GetPlayState() == 0 || frame.frameId == m_LastFrameId)
+    // A state machine sets the time of the clips it plays every update; the frame walk does not move it on.
+    if (GetPlayState() == 0 || frame.frameId == m_LastFrameId || m_State.stateMachineMemory != nullptr)
         return;
     m_State.previousTime = m_State.time;
     m_State.time = double(float(m_State.time) + m_Speed * float(frame.time - frame.previousTime));

@@ -19,7 +19,7 @@ public:
     explicit AnimationClipPlayable(const AnimationClip* clip = nullptr);
     ~AnimationClipPlayable() override;
 
-    /// Advances the time once per frame id while playing.
+    /// Advances the time once per frame id while playing, unless a state machine drives it.
     void PrepareFrame(const FrameData& frame) override;
     void SetTime(double time) override;
     double GetTime() const override { return m_State.time; }

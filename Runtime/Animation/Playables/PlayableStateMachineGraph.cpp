@@ -11,12 +11,7 @@ Playable* PlayableStateMachineGraph::CreateAnimationMixerPlayable(gaitrix::memor
 
 Playable* PlayableStateMachineGraph::CreateAnimationClipPlayable(const void* clip, gaitrix::memory::Allocator& allocator)
 {
-    AnimationClipPlayable* node =
-        CreateAnimationPlayable<AnimationClipPlayable>(allocator, static_cast<const AnimationClip*>(clip));
-    // The state machine sets the node's time every update; the frame walk must not move it on as well.
-    if (node != nullptr)
-        node->SetPlayState(0);
-    return node;
+    return CreateAnimationPlayable<AnimationClipPlayable>(allocator, static_cast<const AnimationClip*>(clip));
 }
 
 Playable* PlayableStateMachineGraph::CreateAnimationPosePlayable(bool captureOnNextEvaluation,

@@ -142,7 +142,12 @@ TEST_F(ControllerPlayableTest, TheScriptedRunPassesTheSameStatesAsTheBareEvaluat
         Playable* stateMixer = motionSet->GetInput(0);
         ASSERT_TRUE(IsPlayableNode(stateMixer));
         ASSERT_TRUE(IsPlayableNode(stateMixer->GetInput(0)));
-        EXPECT_NE(dynamic_cast<AnimationClipPlayable*>(stateMixer->GetInput(0)), nullptr);
+        auto* clip = dynamic_cast<AnimationClipPlayable*>(stateMixer->GetInput(0));
+        ASSERT_NE(clip, nullptr);
+        // The clip's time is the state machine's: the frame walk that reached the clip after the controller did
+        // not move it on.
+        const gaitrix::StateMachineClipState& clipState = clip->GetStateMachineState();
+        EXPECT_DOUBLE_EQ(clip->GetTime(), double(clipState.normalizedTime) * clipState.clipLength);
         EXPECT_EQ(playable.GetLayerMixer()->GetInputWeight(0), 1.0f);
         DestroyObjectWithChecks(player->GetGameObjectPtr(), true);
         GetDirectorManager().EvaluatePhase(kDirectorPhaseUpdate);

@@ -214,6 +214,13 @@ TEST_F(DirectorPlayerTest, AModeAndPhaseChangeTakesEffectOnlyThroughANewPlay)
     EXPECT_TRUE(GetDirectorManager().GetNormalUpdateGraphs().empty());
     Frame(0.02);
 
+    // A value that is no phase is ignored: the graph keeps the default phase.
+    TestDirectorPlayer* stray = NewPlayer();
+    stray->phase = kDirectorPhaseCount + 2;
+    stray->Play(Node("stray"), nullptr);
+    EXPECT_EQ(stray->GetGraph()->GetUpdatePhase(), kDirectorPhaseUpdate);
+    DestroyPlayer(stray);
+
     // A new Play picks up the new phase and mode.
     TestDirectorPlayer* again = NewPlayer();
     again->phase = kDirectorPhaseFixedUpdate;
