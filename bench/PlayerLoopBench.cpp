@@ -1,5 +1,6 @@
-// One PlayerLoop frame over the null device: empty (no objects, no modules) and with 10000 behaviours whose
-// Update is empty, beside a plain loop of virtual Update calls over the same objects. The 10000-behaviour
+// One PlayerLoop frame over the null device: empty (no objects, no modules), the empty frame without the
+// director's nine hooks (the frame as it was before the director installed them), and with 10000 behaviours
+// whose Update is empty, beside a plain loop of virtual Update calls over the same objects. The 10000-behaviour
 // frame is measured against the plain loop plus the empty frame.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -51,6 +53,20 @@ void EmptyFrame(benchmark::State& state)
         PlayerLoop();
 }
 
+void EmptyFrameWithoutDirector(benchmark::State& state)
+{
+    SetBehavioursRegistered(false);
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    const PlayerLoopHooks saved = hooks;
+    hooks.directorPrepareFrame = nullptr;
+    hooks.directorFixedUpdate = nullptr;
+    hooks.directorStage0 = hooks.directorStage1 = hooks.directorStage2 = hooks.directorStage3 = nullptr;
+    hooks.directorStage4 = hooks.directorStage5 = hooks.directorStage6 = nullptr;
+    for (auto _ : state)
+        PlayerLoop();
+    hooks = saved;
+}
+
 void FrameWith10000EmptyUpdates(benchmark::State& state)
 {
     SetBehavioursRegistered(true);
@@ -72,6 +88,7 @@ void PlainVirtualUpdateLoop(benchmark::State& state)
 }
 
 BENCHMARK(EmptyFrame)->Unit(benchmark::kNanosecond);
+BENCHMARK(EmptyFrameWithoutDirector)->Unit(benchmark::kNanosecond);
 BENCHMARK(FrameWith10000EmptyUpdates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainVirtualUpdateLoop)->Unit(benchmark::kMicrosecond);
 } // namespace

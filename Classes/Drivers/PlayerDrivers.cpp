@@ -26,6 +26,7 @@
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Animation/AnimationClasses.h"
+#include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Physics2D/Physics2DClasses.h"
@@ -76,6 +77,7 @@ void RegisterPlayerClassLists()
     RegisterAudioClasses();
     RegisterParticlesClasses();
     RegisterAnimationClasses();
+    RegisterDirectorClasses();
 }
 
 const PlayerStartupHooks kStartupHooks{

@@ -53,6 +53,9 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.AnimationCurve::Init(QuarnEngine.Keyframe[])", ""},
     {"QuarnEngine.AnimationCurve::Cleanup()", ""},
     {"QuarnEngine.CullingGroup::Dispose()", ""},
+    // A managed playable makes its own native node and hands it back; without one there is nothing to free.
+    {"QuarnEngine.Experimental.Director.Playable::InstantiateEnginePlayable()", ""},
+    {"QuarnEngine.Experimental.Director.Playable::ReleaseEnginePlayable()", ""},
     {"QuarnEngine.CullingGroup::FinalizerFailure()", ""},
     {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,"
      "System.Int32,System.Int32)", ""},

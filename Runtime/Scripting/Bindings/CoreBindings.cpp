@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
+#include "Runtime/Scripting/Bindings/Director/PlayableBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/Particles/ParticleBindings.h"
@@ -36,4 +37,5 @@ void RegisterCoreBindings()
     RegisterParticleBindings();
     RegisterSocialBindings();
     RegisterAnimationBindings();
+    RegisterPlayableBindings();
 }

@@ -1,0 +1,455 @@
+#include "Runtime/Animation/Director/DirectorManager.h"
+
+#include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/Director/DirectorPlayer.h"
+#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Animation/Director/PlayableConnections.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Statics/RuntimeStatic.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingClassQueries.h"
+
+namespace
+{
+RuntimeStatic<DirectorManager> gDirectorManager(kMemDirector, "Director", "DirectorManager");
+
+template <int32_t Phase> void EvaluateDirectorPhase()
+{
+    if (DirectorManager* manager = GetDirectorManagerPtr())
+        manager->EvaluatePhase(Phase);
+}
+
+void DirectorTimeStepHook()
+{
+    if (DirectorManager* manager = GetDirectorManagerPtr())
+        manager->TimeStep();
+}
+
+void DirectorFixedTimeStepHook()
+{
+    if (DirectorManager* manager = GetDirectorManagerPtr())
+        manager->FixedTimeStep();
+}
+
+void DirectorResetHook()
+{
+    if (DirectorManager* manager = GetDirectorManagerPtr())
+        manager->Reset();
+}
+
+void PrepareFrameOfNode(PlayableTraversalVisitor&, const FrameData& frame, Playable* node, DirectorPlayer*, int32_t,
+                        void*)
+{
+    node->PrepareFrame(frame);
+}
+
+/// Removes every item of `graph`, swapping with the last (order not kept).
+void RemoveItemsOfGraph(dynamic_array<GraphEvaluationItem>& items, const DirectorGraph* graph)
+{
+    for (size_t i = 0; i < items.size();)
+    {
+        if (items[i].graph == graph)
+        {
+            items[i] = items.back();
+            items.pop_back();
+        }
+        else
+            ++i;
+    }
+}
+
+bool RemoveGraph(dynamic_array<DirectorGraph*>& graphs, const DirectorGraph* graph)
+{
+    for (size_t i = 0; i < graphs.size(); ++i)
+    {
+        if (graphs[i] == graph)
+        {
+            graphs[i] = graphs.back();
+            graphs.pop_back();
+            return true;
+        }
+    }
+    return false;
+}
+
+struct AdvanceJobData
+{
+    DirectorGraph* const* graphs;
+    float scaled;
+    float unscaled;
+    float fixedDelta;
+    float timeScale;
+    bool fixed;
+};
+
+void AdvanceGraphJob(void* userData, uint32_t index)
+{
+    const AdvanceJobData& data = *static_cast<const AdvanceJobData*>(userData);
+    DirectorGraph* graph = data.graphs[index];
+    float delta = 0.0f;
+    if (data.fixed)
+        delta = data.fixedDelta;
+    else
+    {
+        switch (graph->GetTimeUpdateMode())
+        {
+        case kDirectorTimeScaled:
+        case kDirectorTimePlayerScaled:
+            delta = data.scaled;
+            break;
+        case kDirectorTimeUnscaled:
+            delta = data.unscaled;
+            break;
+        default:
+            break;
+        }
+    }
+    graph->AdvanceTime(delta, data.timeScale);
+}
+
+void PrepareItemJob(void* userData, uint32_t index)
+{
+    DirectorManager::PrepareItem(static_cast<GraphEvaluationItem*>(userData)[index]);
+}
+} // namespace
+
+DirectorManager& GetDirectorManager()
+{
+    return *gDirectorManager.Get();
+}
+
+DirectorManager* GetDirectorManagerPtr()
+{
+    return gDirectorManager.Get();
+}
+
+PlayableTraversalVisitor MakeDirectorPrepareVisitor()
+{
+    PlayableTraversalVisitor visitor;
+    visitor.callback = &PrepareFrameOfNode;
+    visitor.followPlayingInputs = true;
+    return visitor;
+}
+
+DirectorManager::DirectorManager()
+{
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.directorPrepareFrame = &DirectorTimeStepHook;
+    hooks.directorFixedUpdate = &DirectorFixedTimeStepHook;
+    hooks.directorStage0 = &EvaluateDirectorPhase<0>;
+    hooks.directorStage1 = &EvaluateDirectorPhase<1>;
+    hooks.directorStage2 = &EvaluateDirectorPhase<2>;
+    hooks.directorStage3 = &EvaluateDirectorPhase<3>;
+    hooks.directorStage4 = &EvaluateDirectorPhase<4>;
+    hooks.directorStage5 = &EvaluateDirectorPhase<5>;
+    hooks.directorStage6 = &EvaluateDirectorPhase<6>;
+    GetEngineEventCallbacks().sceneObjectsUnloaded.Register(&DirectorResetHook);
+    GetEngineEventCallbacks().exitPlayMode.Register(&DirectorResetHook);
+    GetPlayableConnectionsPool();
+}
+
+DirectorManager::~DirectorManager()
+{
+    ProcessGraphReleases();
+    Reset();
+    GetEngineEventCallbacks().sceneObjectsUnloaded.Unregister(&DirectorResetHook);
+    GetEngineEventCallbacks().exitPlayMode.Unregister(&DirectorResetHook);
+    GetPlayableConnectionsPool().FreeAll();
+}
+
+void DirectorManager::PushRequest(LockFreeStack& stack, void* payload)
+{
+    Request* request = QUARN_NEW(Request, kMemDirector)();
+    request->link.next = nullptr;
+    request->payload = payload;
+    stack.Push(&request->link);
+}
+
+void DirectorManager::RegisterGraph(DirectorGraph* graph)
+{
+    if (graph->m_UpdatePhase == kDirectorPhaseFixedUpdate)
+        m_FixedGraphs.push_back(graph);
+    else
+        m_NormalGraphs.push_back(graph);
+
+    const int32_t phase = graph->m_UpdatePhase;
+    dynamic_array<DirectorPhaseCallback> callbacks(kMemTempAlloc);
+    for (size_t j = 0; j < graph->m_Players.size(); ++j)
+    {
+        const GraphEvaluationItem item{graph, graph->m_Players[j], graph->m_Ports[j], graph->m_Roots[j],
+                                       graph->m_Hashes[j]};
+        if (graph->m_Frame.canRunInJob)
+            m_Parallel[phase].push_back(item);
+        else
+            m_MainThread[phase].push_back(item);
+
+        callbacks.clear();
+        graph->m_Players[j]->GetPhaseCallbacks(callbacks);
+        for (const DirectorPhaseCallback& callback : callbacks)
+        {
+            if (callback.phase < 0 || callback.phase >= kDirectorPhaseCount)
+                continue;
+            std::vector<CallbackGroup>& groups = m_Groups[callback.phase];
+            CallbackGroup* group = nullptr;
+            for (size_t g = groups.size(); g-- > 0;)
+            {
+                if (groups[g].function == callback.function)
+                {
+                    group = &groups[g];
+                    break;
+                }
+            }
+            if (group == nullptr)
+            {
+                groups.push_back(CallbackGroup{callback.function, dynamic_array<GraphEvaluationItem>(kMemDynamicArray)});
+                group = &groups.back();
+            }
+            group->items.push_back(GraphEvaluationItem{item.graph, item.player, item.port, item.root, 0});
+        }
+    }
+}
+
+void DirectorManager::UnregisterGraph(DirectorGraph* graph)
+{
+    const bool normal = RemoveGraph(m_NormalGraphs, graph);
+    const bool fixed = RemoveGraph(m_FixedGraphs, graph);
+    if (!normal && !fixed)
+        return;
+    const int32_t phase = graph->m_UpdatePhase;
+    if (phase >= 0 && phase < kDirectorPhaseCount)
+    {
+        RemoveItemsOfGraph(m_Parallel[phase], graph);
+        RemoveItemsOfGraph(m_MainThread[phase], graph);
+    }
+    for (std::vector<CallbackGroup>& groups : m_Groups)
+        for (CallbackGroup& group : groups)
+            RemoveItemsOfGraph(group.items, graph);
+}
+
+void DirectorManager::QueueGraphUnregister(DirectorGraph* graph)
+{
+    if (graph->m_UnregisterQueued)
+        return;
+    graph->m_UnregisterQueued = true;
+    PushRequest(m_GraphRequests, graph);
+}
+
+void DirectorManager::RemovePlayer(const DirectorPlayer* player)
+{
+    for (size_t i = 0; i < m_NormalGraphs.size();)
+    {
+        DirectorGraph* graph = m_NormalGraphs[i];
+        if (graph->HasPlayer(player) && graph->GetBindingCount() < 2)
+            UnregisterGraph(graph); // swaps the last graph into slot i
+        else
+            ++i;
+    }
+}
+
+void DirectorManager::ProcessGraphReleases()
+{
+    // Most phases find no request: a plain load spares the exchange.
+    if (!m_GraphRequests.HasTop())
+        return;
+    LockFreeNode* node = m_GraphRequests.PopAll();
+    while (node != nullptr)
+    {
+        LockFreeNode* next = node->next;
+        Request* request = reinterpret_cast<Request*>(node);
+        DirectorGraph* graph = static_cast<DirectorGraph*>(request->payload);
+        graph->m_UnregisterQueued = false;
+        UnregisterGraph(graph);
+        if (graph->m_Released)
+            QuarnDelete(graph, kMemDirector);
+        QuarnDelete(request, kMemDirector);
+        node = next;
+    }
+}
+
+void DirectorManager::AdvanceGraphs(dynamic_array<DirectorGraph*>& graphs, bool fixed)
+{
+    AdvanceJobData data{graphs.data(), m_DeltaTime, m_UnscaledDeltaTime, m_FixedDeltaTime, m_TimeScale, fixed};
+    if (GetJobQueue() == nullptr)
+    {
+        for (uint32_t i = 0; i < uint32_t(graphs.size()); ++i)
+            AdvanceGraphJob(&data, i);
+        return;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, &AdvanceGraphJob, &data, uint32_t(graphs.size()));
+    SyncJobFence(fence);
+}
+
+void DirectorManager::TimeStep()
+{
+    GetPlayableConnectionsPool().Restock();
+    if (m_NormalGraphs.empty())
+        return;
+    if (const TimeManager* time = GetTimeManager())
+    {
+        m_DeltaTime = time->GetDeltaTime();
+        m_UnscaledDeltaTime = float(time->GetUnscaledDeltaTime());
+        m_TimeScale = time->GetTimeScale();
+    }
+    AdvanceGraphs(m_NormalGraphs, false);
+}
+
+void DirectorManager::FixedTimeStep()
+{
+    if (m_FixedGraphs.empty())
+        return;
+    if (const TimeManager* time = GetTimeManager())
+    {
+        m_FixedDeltaTime = time->GetDeltaTime();
+        m_TimeScale = time->GetTimeScale();
+    }
+    AdvanceGraphs(m_FixedGraphs, true);
+}
+
+void DirectorManager::PrepareItem(GraphEvaluationItem& item)
+{
+    PlayableTraversalVisitor visitor = MakeDirectorPrepareVisitor();
+    FrameData& frame = item.graph->GetFrameData();
+    PlayableTraversal::Visit(visitor, frame, item.root, nullptr, item.player, item.port, nullptr, 1.0f);
+    if (visitor.hash != item.hash)
+    {
+        frame.flags |= FrameData::kTopologyChanged;
+        item.player->OnGraphTopologyChanged(frame, item.root, item.port);
+        item.hash = visitor.hash;
+    }
+}
+
+void DirectorManager::EvaluatePhase(int32_t phase)
+{
+    if (phase < 0 || phase >= kDirectorPhaseCount)
+        return;
+    ProcessGraphReleases();
+    ProcessPlayableQueues();
+
+    dynamic_array<GraphEvaluationItem>& parallel = m_Parallel[phase];
+    if (parallel.empty() && m_MainThread[phase].empty() && m_Groups[phase].empty())
+        return;
+    JobFence fence;
+    const bool jobs = !parallel.empty() && GetJobQueue() != nullptr;
+    if (jobs)
+        ScheduleJobForEach(fence, &PrepareItemJob, parallel.data(), uint32_t(parallel.size()));
+    else
+        for (GraphEvaluationItem& item : parallel)
+            PrepareItem(item);
+    for (size_t i = 0; i < m_MainThread[phase].size(); ++i)
+        PrepareItem(m_MainThread[phase][i]);
+    if (jobs)
+        SyncJobFence(fence);
+
+    std::vector<CallbackGroup>& groups = m_Groups[phase];
+    for (size_t g = 0; g < groups.size(); ++g)
+        groups[g].function(groups[g].items);
+}
+
+void DirectorManager::Reset()
+{
+    m_ClassMap.clear();
+    m_Callbacks.clear();
+    // Playables created since the last phase join the live list first, so that none survives the reset.
+    ProcessPlayableQueues();
+    for (Playable* playable : m_LivePlayables)
+        QueuePlayableDelete(playable);
+    ProcessPlayableQueues();
+}
+
+int32_t DirectorManager::GenerateUniqueId()
+{
+    return m_NextId.fetch_add(1) + 1;
+}
+
+int16_t DirectorManager::ResolveScriptCallbacks(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return -1;
+    if (auto found = m_ClassMap.find(klass); found != m_ClassMap.end())
+        return found->second;
+    ScriptingClassPtr lookup = klass;
+    while (lookup != nullptr && IsScriptingClassGenericDefinition(lookup))
+        lookup = GetScriptingParentClass(lookup);
+    if (lookup != nullptr && lookup != klass)
+        if (auto found = m_ClassMap.find(lookup); found != m_ClassMap.end())
+            return found->second;
+
+    ScriptPlayableCallbacks callbacks{};
+    if (!FindScriptPlayableOverrides(klass, callbacks) || m_Callbacks.size() >= size_t(INT16_MAX))
+    {
+        m_ClassMap[klass] = -1;
+        return -1;
+    }
+    m_Callbacks.push_back(callbacks);
+    const int16_t index = int16_t(m_Callbacks.size());
+    m_ClassMap[klass] = index;
+    return index;
+}
+
+const ScriptPlayableCallbacks* DirectorManager::GetScriptCallbacks(int16_t index) const
+{
+    if (index < 1 || size_t(index) > m_Callbacks.size())
+        return nullptr;
+    return &m_Callbacks[size_t(index) - 1];
+}
+
+void DirectorManager::QueuePlayableAdd(Playable* playable)
+{
+    PushRequest(m_AddRequests, playable);
+}
+
+void DirectorManager::QueuePlayableDelete(Playable* playable)
+{
+    if (!playable->MarkQueuedForDeletion())
+        return;
+    ClearManagedPlayablePointer(playable->GetManagedObject());
+    PushRequest(m_DeleteRequests, playable);
+}
+
+void DirectorManager::ProcessPlayableQueues()
+{
+    if (!m_AddRequests.HasTop() && !m_DeleteRequests.HasTop())
+        return;
+    LockFreeNode* node = m_AddRequests.PopAll();
+    // The stack hands the newest first; the live list keeps creation order.
+    LockFreeNode* reversed = nullptr;
+    while (node != nullptr)
+    {
+        LockFreeNode* next = node->next;
+        node->next = reversed;
+        reversed = node;
+        node = next;
+    }
+    while (reversed != nullptr)
+    {
+        LockFreeNode* next = reversed->next;
+        Request* request = reinterpret_cast<Request*>(reversed);
+        m_LivePlayables.push_back(static_cast<Playable*>(request->payload));
+        QuarnDelete(request, kMemDirector);
+        reversed = next;
+    }
+
+    node = m_DeleteRequests.PopAll();
+    while (node != nullptr)
+    {
+        LockFreeNode* next = node->next;
+        Request* request = reinterpret_cast<Request*>(node);
+        Playable* playable = static_cast<Playable*>(request->payload);
+        for (size_t i = 0; i < m_LivePlayables.size(); ++i)
+        {
+            if (m_LivePlayables[i] == playable)
+            {
+                m_LivePlayables[i] = m_LivePlayables.back();
+                m_LivePlayables.pop_back();
+                break;
+            }
+        }
+        playable->ReleaseScriptHandle();
+        QuarnDelete(playable, kMemDirector);
+        QuarnDelete(request, kMemDirector);
+        node = next;
+    }
+}

@@ -1,0 +1,75 @@
+// PlayableConnections: the pooled port storage of playable nodes, recycled through five size classes so that
+// graphs built and torn down every frame do not reach the general allocator.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Threads/LockFreeStack.h"
+
+class Playable;
+
+/// One port: the weight (inputs only) and the playable on the other side; null for an empty port.
+struct PlayableInput
+{
+    float weight;
+    Playable* source;
+};
+/// An output port; only the pointer is used.
+using PlayableOutput = PlayableInput;
+
+/// The ports of one playable. The link comes first so that a record is its own free-list node.
+struct PlayableConnections
+{
+    LockFreeNode link;
+    dynamic_array<PlayableInput> inputs;
+    dynamic_array<PlayableOutput> outputs;
+    /// 0 to 4: room for 4 << sizeClass ports on each side.
+    int32_t sizeClass;
+
+    explicit PlayableConnections(int32_t cls);
+    /// Room of each side for this record's class.
+    size_t ClassCapacity() const { return size_t(4) << sizeClass; }
+};
+
+/// Free lists of port records per size class.
+class PlayableConnectionsPool
+{
+public:
+    static constexpr int32_t kClassCount = 5;
+
+    PlayableConnectionsPool();
+    ~PlayableConnectionsPool();
+    PlayableConnectionsPool(const PlayableConnectionsPool&) = delete;
+    PlayableConnectionsPool& operator=(const PlayableConnectionsPool&) = delete;
+
+    /// A new record of that class (label "Director"), counted as allocated and in use.
+    PlayableConnections* Allocate(int32_t cls);
+    /// A record from the class's free list, or a new one (which marks the pool as run dry); both sides empty.
+    PlayableConnections* Acquire(int32_t cls);
+    /// Puts the record back on its class's free list.
+    void Release(PlayableConnections* record);
+    /// A record with twice the room holding the same ports (the old one is released); at class 4 the arrays
+    /// double in place and the same record is returned.
+    PlayableConnections* Grow(PlayableConnections* record);
+    /// Once per frame: when a class ran dry, refills each empty free list of a class in use with as many
+    /// records as were ever allocated for it.
+    void Restock();
+    /// Frees every record on the free lists (records in use are their owners').
+    void FreeAll();
+
+    int32_t GetAllocatedCount(int32_t cls) const { return m_Allocated[cls].load(); }
+    int32_t GetInUseCount(int32_t cls) const { return m_InUse[cls].load(); }
+    bool RanDry() const { return m_RanDry.load() != 0; }
+
+private:
+    float m_GrowthFactor = 1.0f;
+    std::atomic<int32_t> m_RanDry{0};
+    std::atomic<int32_t> m_Allocated[kClassCount];
+    std::atomic<int32_t> m_InUse[kClassCount];
+    LockFreeStack m_Free[kClassCount];
+};
+
+/// The process-wide pool, which the director manager owns; it exists from first use.
+PlayableConnectionsPool& GetPlayableConnectionsPool();

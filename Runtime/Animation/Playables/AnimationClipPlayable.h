@@ -1,0 +1,62 @@
+// AnimationClipPlayable: the leaf that samples one animation clip at its own time, which the frame's
+// PrepareFrame advances once per frame by the speed.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+namespace gaitrix
+{
+struct ClipCurveCache;
+struct ClipSampleBuffer;
+} // namespace gaitrix
+
+class AnimationClipPlayable : public AnimationPlayable
+{
+public:
+    explicit AnimationClipPlayable(const AnimationClip* clip = nullptr);
+    ~AnimationClipPlayable() override;
+
+    /// Advances the time once per frame id while playing, unless a state machine drives it.
+    void PrepareFrame(const FrameData& frame) override;
+    void SetTime(double time) override;
+    double GetTime() const override { return m_State.time; }
+
+    /// Finds the clip's entry among the bound clips and makes the sampling memory.
+    void AllocateMemory(const AnimationEvaluationConstant& constant) override;
+    void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                  AnimationOutput& output) override;
+    void CollectClips(std::vector<const AnimationClip*>& clips) override;
+    void DeallocateMemory() override;
+    const AnimationClip* GetClip() const override { return m_Clip; }
+    void SetEventFlags(int32_t flags) override { m_EventFlags = flags; }
+
+    int32_t GetEventFlags() const { return m_EventFlags; }
+    float GetPreviousTime() const { return float(m_State.previousTime); }
+    /// The fields a state machine writes every update (its time included).
+    gaitrix::StateMachineClipState& GetStateMachineState() { return m_State; }
+    gaitrix::StateMachineClipState* GetStateMachineClipState() override { return &m_State; }
+    void SetSpeed(float speed) { m_Speed = speed; }
+    float GetSpeed() const { return m_Speed; }
+    /// When set, values the clip does not animate stay unwritten; else they take their defaults.
+    void SetKeepUnwritten(bool keep) { m_KeepUnwritten = keep; }
+
+protected:
+    void FreeMemory() override;
+
+private:
+    const AnimationClip* m_Clip;
+    const AnimationClipSetEntry* m_Entry = nullptr;
+    gaitrix::ClipCurveCache* m_Cache = nullptr;
+    gaitrix::ClipSampleBuffer* m_Samples = nullptr;
+    /// The time, the previous time and what a state machine sets for the clip-time computation.
+    gaitrix::StateMachineClipState m_State;
+    /// Added to the clip's start time.
+    float m_StateStartOffset = 0.0f;
+    bool m_KeepUnwritten = true;
+    int32_t m_EventFlags = 0x80;
+    float m_Speed = 1.0f;
+    int32_t m_LastFrameId = -1;
+};

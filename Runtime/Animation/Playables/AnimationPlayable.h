@@ -1,0 +1,81 @@
+// AnimationPlayable: the abstract node of an animation tree. It adds the evaluation operations to Playable,
+// each forwarding to the inputs unless a kind overrides it, and the helpers that build and tear down trees.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
+#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Playables/AnimationEvaluation.h"
+
+class AnimationClip;
+
+class AnimationPlayable : public Playable
+{
+public:
+    AnimationPlayable();
+    ~AnimationPlayable() override = default;
+
+    /// Animation nodes stay on the main thread.
+    bool CanRunInJob() const override { return false; }
+    /// Frees the node's evaluation buffers, then the base release.
+    void ReleaseScriptHandle() override;
+    /// The base connection; the node then needs a rebind.
+    bool SetInputConnection(Playable* source, int32_t port) override;
+
+    // Operations added by animation nodes, in slot order.
+    virtual void AllocateMemory(const AnimationEvaluationConstant& constant);
+    virtual void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                          AnimationOutput& output) = 0;
+    virtual void CollectClips(std::vector<const AnimationClip*>& clips);
+    /// Called on the root before every evaluation: clears the rebind flag, then forwards.
+    virtual void PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output);
+    virtual void DeallocateMemory();
+    /// The own rebind flag or any input's.
+    virtual bool NeedsRebind() const;
+    virtual const AnimationClip* GetClip() const { return nullptr; }
+    virtual void SetEventFlags(int32_t flags) {}
+    /// Forwards, then destroys this node (post-order).
+    virtual void DestroyTree(gaitrix::memory::Allocator& allocator);
+    virtual void DestroySelf(gaitrix::memory::Allocator& allocator);
+    /// The fields a state machine writes of a clip node; null for every other kind.
+    virtual gaitrix::StateMachineClipState* GetStateMachineClipState() { return nullptr; }
+
+    bool GetBindingsDirty() const { return m_BindingsDirty; }
+    void ClearBindingsDirty() { m_BindingsDirty = false; }
+    bool IsMemoryAllocated() const { return m_MemoryAllocated; }
+    gaitrix::memory::Allocator& GetAllocator() { return m_Allocator; }
+
+    /// The animation node of an input port, or null. Every input of an animation node is an animation node.
+    AnimationPlayable* GetAnimationInput(int32_t port) const
+    {
+        Playable* input = GetInput(port);
+        return IsPlayableNode(input) ? static_cast<AnimationPlayable*>(input) : nullptr;
+    }
+
+protected:
+    /// Frees what AllocateMemory made; the base has nothing to free.
+    virtual void FreeMemory() {}
+
+    bool m_BindingsDirty = false;
+    gaitrix::memory::GaitrixAllocator m_Allocator;
+    bool m_MemoryAllocated = false;
+};
+
+/// Creates a node of kind T with `allocator`.
+template <class T, class... Args> T* CreateAnimationPlayable(gaitrix::memory::Allocator& allocator, Args&&... args)
+{
+    void* memory = allocator.Allocate(sizeof(T), alignof(T) < 16 ? 16 : alignof(T));
+    return memory != nullptr ? new (memory) T(static_cast<Args&&>(args)...) : nullptr;
+}
+
+/// Connect, then both nodes' rebind flags cleared.
+bool AnimationConnect(AnimationPlayable* source, AnimationPlayable* target, int32_t sourcePort, int32_t targetPort);
+/// Disconnect, then the node's rebind flag cleared.
+void AnimationDisconnect(AnimationPlayable* playable, int32_t port);
+/// AllocateMemory on every node, parent first.
+void AllocateMemoryTree(AnimationPlayable* root, const AnimationEvaluationConstant& constant);
+/// The release on every node, inputs first.
+void ReleaseTree(AnimationPlayable* root);

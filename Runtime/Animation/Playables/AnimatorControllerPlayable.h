@@ -1,0 +1,109 @@
+// AnimatorControllerPlayable: the animation node that runs a controller. It owns the controller's runtime
+// memory, builds the layer mixer and one motion-set mixer per layer below it, evaluates the state machines
+// every frame (which wire the states' clips into those mixers), and answers parameter and state queries by
+// status bits.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorStateInfo.h"
+
+class AnimatorController;
+class AnimationLayerMixerPlayable;
+
+namespace gaitrix
+{
+struct ClipMuscleConstant;
+struct ControllerConstant;
+struct ControllerInput;
+struct ControllerMemory;
+struct ControllerWorkspace;
+struct StateMachineMemory;
+} // namespace gaitrix
+
+/// The status bits of a parameter operation.
+enum AnimatorParameterStatus : int32_t
+{
+    kParameterOK = 1,
+    kParameterTypeMismatch = 2,
+    kParameterNotFound = 4,
+    kParameterNoController = 8,
+    kParameterControlledByCurve = 16,
+};
+
+class AnimatorControllerPlayable : public AnimationPlayable, public gaitrix::StateMachineBehaviourSender
+{
+public:
+    AnimatorControllerPlayable();
+    ~AnimatorControllerPlayable() override;
+
+    /// Stores the controller, then rebuilds.
+    void SetController(AnimatorController* controller);
+    AnimatorController* GetController() const { return m_Controller; }
+    /// Frees the runtime memory and the sub-tree, then makes both again from the controller's constant.
+    void Rebuild();
+
+    /// Evaluates the state machines by the frame's delta.
+    void PrepareFrame(const FrameData& frame) override;
+    /// Forgets the controller (freeing its memory), then the animation release.
+    void ReleaseScriptHandle() override;
+    void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                  AnimationOutput& output) override;
+    /// The controller's clips in its order (null for one that does not resolve); not forwarded.
+    void CollectClips(std::vector<const AnimationClip*>& clips) override;
+    void PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output) override;
+    const AnimationClip* GetClip() const override { return nullptr; }
+
+    /// One update of every state machine, then the triggers consumed and the layer weights.
+    void EvaluateStateMachines(float deltaTime);
+
+    int32_t GetFloat(uint32_t id, float& value) const;
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t GetInteger(uint32_t id, int32_t& value) const;
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t GetBool(uint32_t id, bool& value) const;
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t ResetTrigger(uint32_t id);
+    int32_t SetTrigger(uint32_t id);
+
+    /// True for 0 <= layer < the layer count; otherwise (with a controller memory) logs the invalid layer.
+    bool ValidateLayerIndex(int32_t layer) const;
+    int32_t GetLayerCount() const;
+    /// `which`: 0 the current state, 1 the next state (only while a transition runs), 2 the exit state.
+    bool GetStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) const;
+    /// The controller memory exists.
+    bool IsValid() const { return m_Memory != nullptr; }
+
+    // The behaviour sender of the state machine evaluation.
+    bool CanContinue() const override { return IsValid(); }
+    bool WantsStateMachineMessages() const override { return false; }
+    void SendStateMachineMessage(uint32_t, int32_t, uint32_t) override {}
+
+    gaitrix::ControllerMemory* GetControllerMemory() const { return m_Memory; }
+    gaitrix::ControllerInput* GetControllerInput() const { return m_Input; }
+    AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    /// The motion-set mixer of a state machine's motion set, or null.
+    Playable* GetStateMixer(uint32_t machine, uint32_t motionSet) const;
+
+private:
+    void FreeMemory() override;
+    void FreeRuntime();
+    void RebuildTree();
+    /// The parameter's value entry, or a status (4 not found, 8 no memory) with `index` untouched.
+    int32_t FindParameter(uint32_t id, uint32_t& type, uint32_t& index) const;
+    int32_t SetParameter(uint32_t id, bool isFloat, bool isInt, float floatValue, int32_t intValue, bool boolValue);
+
+    AnimatorController* m_Controller = nullptr;
+    const gaitrix::ControllerConstant* m_Constant = nullptr;
+    gaitrix::ControllerInput* m_Input = nullptr;
+    gaitrix::ControllerMemory* m_Memory = nullptr;
+    gaitrix::ControllerWorkspace* m_Workspace = nullptr;
+    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    /// Per state machine, one mixer per motion set.
+    std::vector<std::vector<Playable*>> m_StateMixers;
+    std::vector<const void*> m_Clips;
+    std::vector<const gaitrix::ClipMuscleConstant*> m_ClipConstants;
+};
