@@ -2,6 +2,7 @@
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
 #include "Runtime/Scripting/Bindings/Animation/AnimationEventDelivery.h"
+#include "Runtime/Scripting/Bindings/Animation/LegacyAnimationBindings.h"
 #include "Runtime/Scripting/Bindings/Audio/AudioBindings.h"
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
@@ -32,6 +33,7 @@ void RegisterCoreBindings()
     RegisterMathBindings();
     RegisterPhysics2DBindings();
     RegisterAudioBindings();
+    RegisterLegacyAnimationBindings();
     RegisterCameraBindings();
     RegisterRenderingBindings();
     RegisterMeshBindings();
