@@ -297,3 +297,44 @@ TEST_F(LiftScene, PlatformsRunThroughTheirPointsAndShuttlesWaitForTheirReturn)
     RunFrame();
     EXPECT_EQ(loop->currentTarget, loop->pointB) << "back at A it departs again";
 }
+
+TEST_F(LiftScene, ATimedShuttlePlaysItsParticlesOnlyTowardA)
+{
+    auto* shuttle = AddBehaviour<Game::TimedShuttle>("Timed shuttle");
+    shuttle->platform = AddGameObject("Shuttle platform")->get_transform();
+    shuttle->pointA = Marker("A", 0.0f, 0.0f);
+    shuttle->pointB = Marker("B", 3.0f, 0.0f);
+    shuttle->particlesA = AddParticles(AddGameObject("Dust A"));
+    shuttle->particlesB = AddParticles(AddGameObject("Dust B"));
+    shuttle->speed = 2.0f;
+    shuttle->firstDelay = 100.0f;
+    shuttle->interval = 100.0f;
+    RunFrame();
+    shuttle->SwitchTarget();
+    EXPECT_EQ(shuttle->currentTarget, shuttle->pointB);
+    EXPECT_FALSE(shuttle->particlesA->get_isPlaying()) << "toward B: no particles";
+    EXPECT_FALSE(shuttle->particlesB->get_isPlaying());
+    RunSeconds(2.0);
+    EXPECT_EQ(LocalOf(shuttle->platform).x, 3.0f);
+    shuttle->SwitchTarget();
+    EXPECT_EQ(shuttle->currentTarget, shuttle->pointA);
+    EXPECT_TRUE(shuttle->particlesA->get_isPlaying()) << "toward A: both systems play";
+    EXPECT_TRUE(shuttle->particlesB->get_isPlaying());
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(LiftScene, AShuttleWithTooFewClipsStopsAtTheIndexError)
+{
+    auto* call = AddBehaviour<Game::ShuttleCall>("Shuttle call");
+    AddAudio(call->get_gameObject());
+    call->mover = AddGameObject("Called platform");
+    call->pointA = MarkerObject("A", 0.0f, 0.0f);
+    call->pointB = MarkerObject("B", 5.0f, 0.0f);
+    call->clips = QE::ArrayRef<QE::AudioClip*>::New(1);
+    RunFrame();
+    EXPECT_EQ(RaisedBy([&] { call->GoToB(); }), "") << "clip 0 is there";
+    EXPECT_EQ(RaisedBy([&] { call->GoToA(); }), "System.IndexOutOfRangeException");
+    EXPECT_EQ(call->currentTarget, call->pointA) << "the target changed before the sound step";
+    RunSeconds(0.5);
+    EXPECT_EQ(Exceptions().size(), 1u) << "the scheduled second clip fails too, once";
+}

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -83,6 +84,11 @@ bool MechanismScene::RendererOn(QE::GameObject* object)
 {
     auto* renderer = static_cast<::Renderer*>(Native(object)->FindComponentDerivedFrom(::Renderer::kClassID));
     return renderer != nullptr && renderer->GetEnabled();
+}
+
+QE::ParticleSystem* MechanismScene::AddParticles(QE::GameObject* object)
+{
+    return Add<::ParticleSystem, QE::ParticleSystem>(object);
 }
 
 void MechanismScene::AddAnimation(QE::GameObject* object)

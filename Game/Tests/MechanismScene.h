@@ -46,6 +46,8 @@ protected:
     /// A body on `object`.
     QuarnEngine::Rigidbody2D* AddBody(QuarnEngine::GameObject* object);
 
+    /// A particle system on `object`.
+    QuarnEngine::ParticleSystem* AddParticles(QuarnEngine::GameObject* object);
     /// The legacy animation that the button scripts play, on `object`.
     void AddAnimation(QuarnEngine::GameObject* object);
     /// Whether the renderer of `object` is enabled (false when it has none).
