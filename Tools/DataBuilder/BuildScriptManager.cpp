@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
 
-BuildScriptManager::BuildScriptManager(const std::vector<SceneScript>& scripts)
+BuildScriptManager::BuildScriptManager(const std::vector<SceneScript>& scripts, const std::vector<const char*>& assemblies)
 {
     // Made, it takes the scripting-manager slot.
     m_Manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -14,6 +14,8 @@ BuildScriptManager::BuildScriptManager(const std::vector<SceneScript>& scripts)
     NameScriptAssembly(*m_Manager, "QuarnEngine.dll");
     for (const SceneScript& script : scripts)
         NameScriptAssembly(*m_Manager, script.assembly.c_str());
+    for (const char* assembly : assemblies)
+        NameScriptAssembly(*m_Manager, assembly);
     if (GetScriptingDomain() == nullptr)
         return;
     m_Manager->LoadAssemblies();

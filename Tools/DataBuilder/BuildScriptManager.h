@@ -13,8 +13,8 @@ class MonoManager;
 class BuildScriptManager
 {
 public:
-    /// The class registry must be up.
-    explicit BuildScriptManager(const std::vector<SceneScript>& scripts);
+    /// The class registry must be up. `assemblies` are named after the scripts' (the game's image).
+    explicit BuildScriptManager(const std::vector<SceneScript>& scripts, const std::vector<const char*>& assemblies = {});
     ~BuildScriptManager();
     BuildScriptManager(const BuildScriptManager&) = delete;
     BuildScriptManager& operator=(const BuildScriptManager&) = delete;

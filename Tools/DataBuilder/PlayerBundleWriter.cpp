@@ -20,6 +20,8 @@
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
+#include "Tools/DataBuilder/Levels/GameLevel0.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
@@ -40,6 +42,9 @@ constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   k
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
                                     kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot,
                                     kPhysics2DSettingsSlot, kAudioManagerSlot};
+
+/// Path ID of the game level's first sound in its shared assets file.
+constexpr int64_t kGameClipPathID = 500;
 
 bool WriteFile(SerializedFileWriter& writer, const std::string& path)
 {
@@ -62,7 +67,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
 
     std::vector<Object*> made;
     // Outlives the scenes' behaviours, whose classes are found through it; stored as the bundle's.
-    const BuildScriptManager scriptClasses(options.sceneScripts);
+    const BuildScriptManager scriptClasses(options.sceneScripts, options.gameLevel
+                                                                     ? std::vector<const char*>{LevelBuilder::kGameAssembly}
+                                                                     : std::vector<const char*>{});
     const SceneScriptObjects sceneScripts(options.sceneScripts);
     const ResourceObjects resources(options.resources);
     const ScenePhysicsObjects physics;
@@ -84,7 +91,13 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     // The reflection is an asset of the art's shared assets file.
     if (RenderSettings* settings = rendering.GetSettings(); settings != nullptr && options.art)
         monitor.SetReflection(*settings);
-    bool written = sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
+    // The game's level, with its sounds made here when the art is on (the showcase's are made per scene).
+    std::optional<GameAudioClips> gameAudio;
+    LevelBuilder gameLevel;
+    if (options.gameLevel && options.art)
+        gameAudio.emplace(MakeGameSounds(), "sharedassets0.resource");
+    const bool gameLevelBuilt = !options.gameLevel || BuildGameLevel0(gameLevel, gameAudio ? &*gameAudio : nullptr);
+    bool written = gameLevelBuilt && (!gameAudio || gameAudio->IsValid()) && sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    joints.IsValid() && sprites.IsValid() && (!art || art->IsValid()) && meshes.IsValid() &&
                    monitor.IsValid();
     // The signpost shows the monitor's render texture and its triangle in a tint.
@@ -127,7 +140,10 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 build->version = "5.3.3f1";
             }
             if (scriptManager)
+            {
                 sceneScripts.AddToScriptManager(*static_cast<MonoManager*>(manager));
+                gameLevel.AddToScriptManager(*static_cast<MonoManager*>(manager));
+            }
             if (slot == kTagManagerSlot)
                 static_cast<TagManager*>(manager)->SetSortingLayers(SceneCameraObjects::SortingLayers());
             if (options.editManager)
@@ -159,6 +175,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             assets.AddObject(1, *preload);
         }
         sceneScripts.AddScripts(assets);
+        gameLevel.AddScripts(assets);
         written = written && preload != nullptr && WriteFile(assets, data + "/globalgamemanagers.assets");
 
         for (int scene = 0; scene < options.sceneCount; ++scene)
@@ -172,7 +189,20 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             // The first scene also holds the 2D physics objects, its shared assets their materials and the art.
             std::optional<GameAudioClips> audio;
             std::optional<SceneAudioObjects> sceneAudio;
-            if (scene == 0 && checkScene)
+            if (scene == 0 && options.gameLevel)
+            {
+                gameLevel.ReferToScripts(level, levelExternals);
+                if (gameAudio)
+                {
+                    level.AddExternal("sharedassets0.assets");
+                    const int32_t sharedFileID = ++levelExternals;
+                    gameAudio->ReferToClips(level, sharedFileID, kGameClipPathID);
+                    gameAudio->AddClips(shared, kGameClipPathID);
+                    written = written && gameAudio->WriteResourceFile(data);
+                }
+                gameLevel.AddSceneObjects(level, nextPathID);
+            }
+            else if (scene == 0 && checkScene)
             {
                 // The sprite check's scene: its camera and sprites over the art, nothing of the level.
                 art->AddTextures(shared, 2);
@@ -217,7 +247,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 }
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
-            if (scene == 0 && art)
+            if (scene == 0 && art && !options.gameLevel)
             {
                 sprites.AddSprites(shared);
                 const CharacterClipObjects character;

@@ -34,6 +34,9 @@ struct PlayerBundleOptions
     /// With the art: level0 holds, beside the behaviours, the sprite check's camera and two sprites
     /// (SpriteCheckScene.h) instead of the level.
     bool spriteCheckScene = false;
+    /// level0 is the game's level 0 (Levels/GameLevel0.h) instead of the showcase, its sounds in its shared
+    /// assets from path ID 500 when the art is on.
+    bool gameLevel = false;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

@@ -4,7 +4,8 @@
 // that class: the fields' older form); "--scenes <count>" gives the number of scenes (1 to 64, 1 when
 // absent); "--falling-box" after a "--script" makes that behaviour's game object a falling unit box; each
 // "--resource <path>" stores a game object loadable by that path; "--level0 sprite-check" puts the sprite
-// check's camera and two sprites in the first scene instead of the level (SpriteCheckScene.h). The game's art goes to
+// check's camera and two sprites in the first scene instead of the showcase level, "--level0 game" the game's
+// level 0 (Levels/GameLevel0.h), "--level0 showcase" the showcase (the default). The game's art goes to
 // level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. The managed runtime runs with
 // the engine API's image (and, in the test tree, the check behaviours' image), as in the player.
 #include <cstdio>
@@ -50,8 +51,9 @@ int main(int argc, char** argv)
         }
         if (!usage && std::strcmp(argv[i], "--level0") == 0)
         {
-            usage = std::strcmp(argv[i + 1], "sprite-check") != 0;
-            options.spriteCheckScene = true;
+            options.spriteCheckScene = std::strcmp(argv[i + 1], "sprite-check") == 0;
+            options.gameLevel = std::strcmp(argv[i + 1], "game") == 0;
+            usage = !options.spriteCheckScene && !options.gameLevel && std::strcmp(argv[i + 1], "showcase") != 0;
             continue;
         }
         if (!usage && std::strcmp(argv[i], "--resource") == 0)
@@ -71,7 +73,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 sprite-check] [--resource <path>]... [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--resource <path>]... [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();

@@ -1,0 +1,44 @@
+// The game probe: in its first frame how many camera shakes show their test button, then every 60 frames the
+// player's position and ground contact as the game's controller sees them.
+#include <cstdio>
+
+#include "Classes/Tests/PlayerChecks/PlayerChecks.h"
+#include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Type.h"
+#include "ScriptingAPI/Core/TypedComponentLookup.h"
+
+namespace PlayerChecks
+{
+void GameProbe::Update()
+{
+    const int32_t frame = QuarnEngine::Time::get_frameCount();
+    if (frame == 1)
+    {
+        // The shake's test button is a developer's aid: no level of the game may show it.
+        tollan::Array* shakes = QuarnEngine::Object::FindObjectsOfType(
+            tollan::GetTypeObject(tollan::GetClassType(Game::CameraShake::ManagedClass())));
+        int32_t shown = 0;
+        const int64_t count = tollan::GetArrayLength(shakes);
+        for (int64_t i = 0; i < count; ++i)
+            shown += static_cast<Game::CameraShake**>(tollan::GetArrayData(shakes))[i]->showTestButton ? 1 : 0;
+        char line[120];
+        std::snprintf(line, sizeof line, "game probe: %d camera shakes, %d with the test button", int(count), int(shown));
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+    if (frame % 60 != 0)
+        return;
+    QuarnEngine::GameObject* player = QuarnEngine::GameObject::Find(tollan::NewString("Player"));
+    if (player == nullptr)
+    {
+        QuarnEngine::Debug::Log(tollan::NewString("game probe: no player"));
+        return;
+    }
+    const QuarnEngine::Vector3 at = player->get_transform()->get_position();
+    auto* controller = QuarnEngine::GetComponentOf<Game::KitCharacterController>(player);
+    char line[120];
+    std::snprintf(line, sizeof line, "player x %.2f y %.2f grounded %d", double(at.x), double(at.y),
+                  controller != nullptr ? int(controller->grounded) : -1);
+    QuarnEngine::Debug::Log(tollan::NewString(line));
+}
+} // namespace PlayerChecks

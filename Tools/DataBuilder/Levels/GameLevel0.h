@@ -1,0 +1,11 @@
+// The game's level 0: the ground and two platforms with a gap between them, the player "Player" on the
+// input-kit controller, the main camera following it within the level's bounds and able to shake, the screen
+// fader, the sound effects, the looping music the pause menu finds by name, and the pause menu with its panel.
+#pragma once
+
+class GameAudioClips;
+class LevelBuilder;
+
+/// Builds the level into `level`; `audio` gives the jump and music clips (none without it). False (logged)
+/// when something could not be made.
+bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio);

@@ -1,0 +1,246 @@
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Field.h"
+#include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Type.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
+#include "Tools/DataBuilder/SceneScripts.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+LevelBuilder::~LevelBuilder()
+{
+    DestroyBuilderGameObjects(m_Roots);
+    for (MonoScript* script : m_Scripts)
+        Object::DeleteObject(script);
+}
+
+Object* LevelBuilder::MakeObject(const char* name, float x, float y, Object* parent, int32_t layer, float z)
+{
+    const BuilderGameObject made = MakeBuilderGameObject(name, m_GameObjects);
+    if (made.gameObject == nullptr || made.transform == nullptr)
+    {
+        m_Valid = false;
+        return made.gameObject;
+    }
+    auto* go = static_cast<Quarn::GameObject*>(made.gameObject);
+    go->SetActive(false);
+    go->SetLayer(uint32_t(layer));
+    if (parent == nullptr)
+        m_Roots.push_back(go);
+    else if (!ParentBuilderGameObject(made.gameObject, parent))
+        m_Valid = false;
+    PlaceBuilderTransform(*made.transform, x, y, z);
+    return made.gameObject;
+}
+
+void LevelBuilder::Scale(Object* gameObject, float x, float y)
+{
+    if (gameObject == nullptr)
+        return;
+    if (auto* transform = static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(gameObject)->FindTransform()))
+        transform->SetLocalScale({x, y, 1.0f});
+}
+
+Object* LevelBuilder::AddComponent(Object* gameObject, int32_t classID)
+{
+    Object* component = AddBuilderComponent(gameObject, classID);
+    m_Valid = m_Valid && component != nullptr;
+    return component;
+}
+
+MonoScript* LevelBuilder::ScriptFor(const char* className)
+{
+    for (MonoScript* script : m_Scripts)
+        if (std::string_view(script->GetScriptClassName().c_str()) == className)
+            return script;
+    auto* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (script == nullptr)
+        return nullptr;
+    script->Reset();
+    script->Init(std::string_view(), className, "", kGameAssembly, false);
+    script->SetName(className);
+    if (ScriptingClassPtr klass = FindScriptingClass(kGameAssembly, "", className))
+        script->SetClass(klass);
+    else
+    {
+        ErrorString(std::string("Data builder: the game has no class ") + className);
+        m_Valid = false;
+    }
+    m_Scripts.push_back(script);
+    return script;
+}
+
+MonoBehaviour* LevelBuilder::AddBehaviour(Object* gameObject, const char* className)
+{
+    MonoScript* script = ScriptFor(className);
+    auto* behaviour =
+        static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (gameObject == nullptr || script == nullptr || behaviour == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot add the behaviour ") + className);
+        if (behaviour != nullptr)
+            Object::DeleteObject(behaviour);
+        m_Valid = false;
+        return nullptr;
+    }
+    behaviour->Reset();
+    behaviour->SetScript(PPtr<MonoScript>(script));
+    static_cast<Quarn::GameObject*>(gameObject)->AddComponentInternal(behaviour);
+    return behaviour;
+}
+
+void* LevelBuilder::FieldAddress(MonoBehaviour* behaviour, const char* field, size_t size, bool reference)
+{
+    tollan::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    tollan::Class* klass = instance != nullptr ? tollan::GetObjectClass(instance) : nullptr;
+    tollan::Field* found = nullptr;
+    for (tollan::Class* at = klass; at != nullptr && found == nullptr; at = tollan::GetClassParent(at))
+        found = tollan::FindField(at, field);
+    tollan::Class* fieldClass = found != nullptr ? tollan::GetTypeClass(tollan::GetFieldType(found)) : nullptr;
+    const bool referenceType = fieldClass != nullptr && !tollan::IsClassValueType(fieldClass);
+    const size_t fieldSize = fieldClass == nullptr ? 0
+                             : referenceType       ? sizeof(void*)
+                                                   : size_t(tollan::GetClassValueSize(fieldClass));
+    if (found == nullptr || referenceType != reference || fieldSize != size)
+    {
+        ErrorString(std::string("Data builder: no field ") + field + " of " + std::to_string(size) + " bytes on the behaviour " +
+                    (klass != nullptr ? tollan::GetClassName(klass) : "without an instance"));
+        m_Valid = false;
+        return nullptr;
+    }
+    return reinterpret_cast<char*>(instance) + tollan::GetFieldOffset(found);
+}
+
+namespace
+{
+template <class T>
+void WriteLevelField(void* address, const T& value)
+{
+    if (address != nullptr)
+        std::memcpy(address, &value, sizeof(T));
+}
+} // namespace
+
+void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, float value)
+{
+    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+}
+
+void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, int32_t value)
+{
+    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+}
+
+void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, bool value)
+{
+    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+}
+
+void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, Vector2f value)
+{
+    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+}
+
+void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, Vector3f value)
+{
+    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+}
+
+void LevelBuilder::SetReference(MonoBehaviour* behaviour, const char* field, Object* object)
+{
+    tollan::Object* wrapper = object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr;
+    if (object != nullptr && wrapper == nullptr)
+    {
+        ErrorString(std::string("Data builder: no managed form of the object for the field ") + field);
+        m_Valid = false;
+        return;
+    }
+    WriteLevelField(FieldAddress(behaviour, field, sizeof wrapper, true), wrapper);
+}
+
+void LevelBuilder::SetReferences(MonoBehaviour* behaviour, const char* field, const std::vector<Object*>& objects)
+{
+    void* address = FieldAddress(behaviour, field, sizeof(void*), true);
+    if (address == nullptr)
+        return;
+    tollan::Object* instance = behaviour->GetInstance();
+    tollan::Field* found = nullptr;
+    for (tollan::Class* at = tollan::GetObjectClass(instance); at != nullptr && found == nullptr; at = tollan::GetClassParent(at))
+        found = tollan::FindField(at, field);
+    tollan::Class* element = tollan::GetClassElementClass(tollan::GetTypeClass(tollan::GetFieldType(found)));
+    tollan::Array* array = element != nullptr ? tollan::NewArray(element, int64_t(objects.size())) : nullptr;
+    if (array == nullptr)
+    {
+        ErrorString(std::string("Data builder: the field ") + field + " is not an array of references");
+        m_Valid = false;
+        return;
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        tollan::Object* wrapper = objects[i] != nullptr ? GetOrCreateScriptingWrapper(objects[i]) : nullptr;
+        std::memcpy(tollan::GetArrayElementAddress(array, int64_t(i)), &wrapper, sizeof wrapper);
+    }
+    WriteLevelField(address, array);
+}
+
+void LevelBuilder::KeepInactive(Object* gameObject)
+{
+    m_Inactive.push_back(gameObject);
+}
+
+void LevelBuilder::Finish()
+{
+    for (Object* go : m_GameObjects)
+        if (std::find(m_Inactive.begin(), m_Inactive.end(), go) == m_Inactive.end())
+            static_cast<Quarn::GameObject*>(go)->SetActive(true);
+}
+
+Object* LevelBuilder::Find(const char* name) const
+{
+    return FindBuilderGameObject(m_GameObjects, name);
+}
+
+void LevelBuilder::AddToScriptManager(MonoManager& manager) const
+{
+    for (MonoScript* script : m_Scripts)
+        manager.RegisterScript(script);
+    if (!m_Scripts.empty())
+        NameScriptAssembly(manager, kGameAssembly);
+}
+
+void LevelBuilder::AddScripts(SerializedFileWriter& assets) const
+{
+    int64_t pathID = kFirstGameScriptPathID;
+    for (MonoScript* script : m_Scripts)
+        assets.AddObject(pathID++, *script);
+}
+
+void LevelBuilder::ReferToScripts(SerializedFileWriter& scene, int32_t& externals) const
+{
+    if (m_Scripts.empty())
+        return;
+    scene.AddExternal(SceneScriptObjects::kScriptsFile);
+    const int32_t fileID = ++externals;
+    int64_t pathID = kFirstGameScriptPathID;
+    for (MonoScript* script : m_Scripts)
+        scene.MapInstanceID(script->GetInstanceID(), fileID, pathID++);
+}
+
+int64_t LevelBuilder::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
+{
+    return AddBuilderGameObjects(scene, m_GameObjects, firstPathID);
+}

@@ -1,0 +1,89 @@
+// LevelBuilder: the small level API the game's levels are written with. It makes named game objects (with
+// their layers, parents and local placement), engine components, and behaviours of the game's image
+// ("Game.dll") whose fields it sets by name: numbers, flags, vectors, and references to the level's objects
+// and to assets. The behaviours' scripts go to the game-manager assets file from kFirstGameScriptPathID, the
+// objects into a scene at consecutive path IDs. The class registry must be up; with the managed runtime
+// running (and the game's image named by the build's script manager) the behaviours store their fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector3f.h"
+
+class MonoBehaviour;
+class MonoManager;
+class MonoScript;
+class Object;
+class SerializedFileWriter;
+
+class LevelBuilder
+{
+public:
+    /// The game's image, named in the build's script manager.
+    static constexpr const char* kGameAssembly = "Game.dll";
+    /// Path ID of the first game script in the game-manager assets file.
+    static constexpr int64_t kFirstGameScriptPathID = 500;
+
+    LevelBuilder() = default;
+    ~LevelBuilder();
+    LevelBuilder(const LevelBuilder&) = delete;
+    LevelBuilder& operator=(const LevelBuilder&) = delete;
+
+    /// A new game object with a Transform at local (x, y, z) on `layer`, below `parent` when given. It stays
+    /// inactive, so its behaviours wake only once their fields are set, until Finish.
+    Object* MakeObject(const char* name, float x, float y, Object* parent = nullptr, int32_t layer = 0, float z = 0.0f);
+    /// The Transform's local scale.
+    void Scale(Object* gameObject, float x, float y);
+    /// An engine component of `classID` on the game object; null (logged) when refused.
+    Object* AddComponent(Object* gameObject, int32_t classID);
+    /// A behaviour of the game's class `className` (global namespace) on the game object; null (logged) when
+    /// it cannot be made.
+    MonoBehaviour* AddBehaviour(Object* gameObject, const char* className);
+
+    /// Fields of a behaviour's managed instance by name; a missing field, a field of another size or a
+    /// behaviour without an instance logs and makes the level invalid.
+    void Set(MonoBehaviour* behaviour, const char* field, float value);
+    void Set(MonoBehaviour* behaviour, const char* field, int32_t value);
+    void Set(MonoBehaviour* behaviour, const char* field, bool value);
+    void Set(MonoBehaviour* behaviour, const char* field, Vector2f value);
+    void Set(MonoBehaviour* behaviour, const char* field, Vector3f value);
+    /// A reference field: to a game object, a component or an asset (null clears it).
+    void SetReference(MonoBehaviour* behaviour, const char* field, Object* object);
+    /// An array field of references (clips, objects).
+    void SetReferences(MonoBehaviour* behaviour, const char* field, const std::vector<Object*>& objects);
+
+    /// Whether the object is active once the level is finished (all are, unless set otherwise).
+    void KeepInactive(Object* gameObject);
+    /// Activates the objects (their behaviours wake with the fields set); call once, after the last field.
+    void Finish();
+
+    /// The first game object of that name, or null.
+    Object* Find(const char* name) const;
+    const std::vector<Object*>& GetGameObjects() const { return m_GameObjects; }
+    bool IsValid() const { return m_Valid; }
+
+    /// Lists the scripts with the script manager (naming the game's image).
+    void AddToScriptManager(MonoManager& manager) const;
+    /// The scripts at path IDs from kFirstGameScriptPathID.
+    void AddScripts(SerializedFileWriter& assets) const;
+    /// In a scene: the scripts' references through the game-manager assets file, the next external (local
+    /// file ID ++externals). Nothing without behaviours.
+    void ReferToScripts(SerializedFileWriter& scene, int32_t& externals) const;
+    /// Each game object followed by its components at path IDs from `firstPathID`; the next free one.
+    int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
+
+private:
+    /// The field's address in the behaviour's instance when it exists with `size` bytes; null (logged) else.
+    void* FieldAddress(MonoBehaviour* behaviour, const char* field, size_t size, bool reference);
+    MonoScript* ScriptFor(const char* className);
+
+    std::vector<Object*> m_GameObjects;
+    /// The game objects made without a parent (destroying one destroys its children).
+    std::vector<Object*> m_Roots;
+    std::vector<Object*> m_Inactive;
+    std::vector<MonoScript*> m_Scripts;
+    bool m_Valid = true;
+};
