@@ -61,6 +61,120 @@ inline constexpr const char kDuplicateButtonText[] = "There is already a virtual
 inline constexpr const char kDuplicateTail[] = " registered.";
 inline constexpr const char kDeviceBackendRefusal[] =
     "The device input back end answers from the engine's input and cannot be driven by virtual controls";
+/// The screen fader's and the shared sound effects' objects.
+inline constexpr const char kFaderName[] = "Screen Fader";
+inline constexpr const char kSoundEffectsName[] = "Sound Effects";
+
+/// The long-lived object carrying `GameCenterAchievements`, found by name by every script that unlocks one.
+inline constexpr const char kAchievementsName[] = "Achievements";
+/// Achievement ids.
+inline constexpr const char kHundredDeathsAchievement[] = "deaths.hundred";
+inline constexpr const char kCollectorAchievement[] = "collectibles.all";
+/// Achievement log lines and status texts.
+inline constexpr const char kSignedInText[] = "achievements: signed in";
+inline constexpr const char kSignInFailedText[] = "achievements: sign-in failed";
+inline constexpr const char kNoAchievementsText[] = "achievements: none loaded";
+inline constexpr const char kAchievementsLoadedPrefix[] = "achievements: loaded ";
+inline constexpr const char kAchievementsLoadedSuffix[] = " achievements";
+inline constexpr const char kReportedText[] = "achievement reported";
+inline constexpr const char kReportFailedText[] = "achievement report failed";
+inline constexpr const char kReportPendingText[] = "achievement report sent";
+inline constexpr const char kResetDoneText[] = "achievements reset";
+inline constexpr const char kResetFailedText[] = "achievements reset failed";
+inline constexpr const char kAchievementsMissingText[] = "No GameCenterAchievements on the achievements object";
+
+/// Preference keys: they persist in the player's preferences, so they never change.
+inline constexpr const char kDeathCountKey[] = "deathCount";
+inline constexpr const char kLevelsUnlockedKey[] = "levelsUnlocked";
+inline constexpr const char kGameCompletedKey[] = "gameCompleted";
+/// Collectible n's key is the prefix followed by n (1 ... 26).
+inline constexpr const char kCollectiblePrefix[] = "collectible";
+inline constexpr int kCollectibleCount = 26;
+inline constexpr const char kSlotAFlagKey[] = "savedA";
+inline constexpr const char kSlotAXKey[] = "savedAX";
+inline constexpr const char kSlotAYKey[] = "savedAY";
+inline constexpr const char kSlotBFlagKey[] = "savedB";
+inline constexpr const char kSlotBXKey[] = "savedBX";
+inline constexpr const char kSlotBYKey[] = "savedBY";
+
+/// Objects the hazard and progress scripts find by name.
+inline constexpr const char kAnimatedChildName[] = "Sprite";
+inline constexpr const char kCheckpointMarkerName[] = "CheckpointMarker";
+inline constexpr const char kDeathMarkerName[] = "DeathMarker";
+inline constexpr const char kRespawnPointNames[3][16] = {"RespawnPoint", "Respawn", "SpawnPoint"};
+inline constexpr const char kLaserSecondTargetName[] = "PlayerBody";
+inline constexpr const char kAuxObjectName[] = "LevelAux";
+inline constexpr const char kSavedPositionsName[] = "SavedPositions";
+inline constexpr const char kCollectibleCounterName[] = "CollectibleCounter";
+inline constexpr const char kSparkleChildName[] = "Sparkle";
+inline constexpr const char kLockIconDetailName[] = "Detail";
+inline constexpr const char kGroupObject1Name[] = "GroupA";
+inline constexpr const char kGroupObject2Name[] = "GroupB";
+
+/// Steps scheduled by name: one name per role, shared by every class that has a step of that role.
+inline constexpr const char kStepFadeToBlack[] = "FadeToBlack";
+inline constexpr const char kStepFadeBackIn[] = "FadeFromBlack";
+inline constexpr const char kStepReturnToRespawn[] = "ReturnToRespawn";
+inline constexpr const char kStepRevive[] = "Revive";
+inline constexpr const char kStepRearm[] = "Rearm";
+inline constexpr const char kStepUnfreeze[] = "Unfreeze";
+inline constexpr const char kStepReloadScene[] = "ReloadScene";
+inline constexpr const char kStepStartRespawn[] = "StartRespawn";
+inline constexpr const char kStepReviveAndFadeIn[] = "ReviveAndFadeIn";
+inline constexpr const char kStepLoadTargetScene[] = "LoadTargetScene";
+inline constexpr const char kStepRearmFirstTouch[] = "RearmFirstTouch";
+inline constexpr const char kStepHide[] = "Hide";
+inline constexpr const char kStepPlaySparkle[] = "PlaySparkle";
+inline constexpr const char kStepVanish[] = "Vanish";
+inline constexpr const char kStepContinue[] = "Continue";
+inline constexpr const char kStepEnableInput[] = "EnableInput";
+inline constexpr const char kStepLoadLevel[] = "LoadLevel";
+inline constexpr const char kStepLoadNextScene[] = "LoadNextScene";
+inline constexpr const char kStepBeginExit[] = "BeginExit";
+inline constexpr const char kStepLoadNow[] = "LoadNow";
+
+/// Hazard and progress log texts.
+inline constexpr const char kDeathCountPrefix[] = "deaths: ";
+inline constexpr const char kRespawnMissingPrefix[] = "No respawn point for ";
+inline constexpr const char kReloadText[] = "death: the scene starts again";
+inline constexpr const char kRespawnText[] = "death: respawning";
+inline constexpr const char kReloadingSceneText[] = "reloading the scene";
+inline constexpr const char kSavedAText[] = "saved position A";
+inline constexpr const char kSavedABText[] = "saved positions A and B";
+inline constexpr const char kRestoredAText[] = "restored position A";
+inline constexpr const char kRestoredBText[] = "restored position B";
+inline constexpr const char kCollectiblesPrefix[] = "collectibles: ";
+inline constexpr const char kCounterMissingText[] = "No GameCenterAchievements for the collectible counter";
+inline constexpr const char kSummaryText[] = "level progress: the game is complete";
+inline constexpr const char kNoSummaryText[] = "level progress: the game is not complete";
+inline constexpr const char kResetAchievementsDone[] = "progress: achievements reset";
+inline constexpr const char kResetAchievementsFailed[] = "progress: achievements reset failed";
+inline constexpr const char kClearSlotText[] = "progress: saved position cleared";
+
+/// Scenes: the 21 levels in play order, the menu, title, level select and the level select's back scene.
+inline constexpr const char kLevelScenes[21][8] = {"Level0",  "Level1",  "Level2",  "Level3",  "Level4",  "Level5",
+                                                  "Level6",  "Level7",  "Level8",  "Level9",  "Level10", "Level11",
+                                                  "Level12", "Level13", "Level14", "Level15", "Level16", "Level17",
+                                                  "Level18", "Level19", "Level20"};
+inline constexpr int kLevelCount = 21;
+inline constexpr const char kMenuScene[] = "Menu";
+inline constexpr const char kTitleScene[] = "Title";
+inline constexpr const char kLevelSelectScene[] = "LevelSelect";
+inline constexpr const char kLevelSelectBackScene[] = "Boot";
+/// The fixed scene of the one-call loader.
+inline constexpr const char kLoaderScene[] = "Credits";
+
+/// Menu texts: the restart key, and the menu's, doors' and exits' log lines.
+inline constexpr const char kRestartKey[] = "r";
+inline constexpr const char kQuitText[] = "menu: quit";
+inline constexpr const char kQuitOptionFormat[] = "menu: quit selected {0}";
+inline constexpr const char kDoorLoadPrefix[] = "door: loading ";
+inline constexpr const char kSceneTriggerText[] = "scene trigger: loading";
+inline constexpr const char kExitMismatchPrefix[] = "The targets and messages of the level exit differ in length: ";
+/// The door table: object names "Door1" ... "Door21" lead to the levels, then the menu and the title doors.
+inline constexpr const char kMenuDoorName[] = "DoorMenu";
+inline constexpr const char kTitleDoorName[] = "DoorTitle";
+inline constexpr const char kLevelDoorPrefix[] = "Door";
 } // namespace Game::Data
 
 /// Interactables, levers and movers: the engine buttons beside the action, the messages and clips they use,

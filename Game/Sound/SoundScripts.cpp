@@ -230,7 +230,7 @@ void ControlPanel::Start()
         QE::Ref<QE::GameObject> player(PlayerObject());
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
     }
-    QE::Ref<QE::GameObject> animated(QE::Ref(playerController)->spriteObject);
+    QE::Ref<QE::GameObject> animated{QE::Ref(playerController)->spriteObject};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*animated);
 }
 
@@ -262,7 +262,7 @@ void FlagShownObject::Start()
 {
     if (!Alive(shownObject))
     {
-        QE::Ref<QE::Transform> child(QE::Ref(get_transform())->Find(QE::ManagedText<Data::kFlagShownChildName>()));
+        QE::Ref<QE::Transform> child{QE::Ref(get_transform())->Find(QE::ManagedText<Data::kFlagShownChildName>())};
         shownObject = child->get_gameObject();
     }
     QE::Ref(shownObject)->SetActive(GameFlags::Statics()->flag2);

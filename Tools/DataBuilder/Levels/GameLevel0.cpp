@@ -9,6 +9,7 @@
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/GameLevel0Progress.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 
 namespace
@@ -101,6 +102,7 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio)
     Object* panel = level.MakeObject("Pause Panel", 0.0f, 0.0f, pause);
     level.KeepInactive(panel);
     level.SetReference(level.AddBehaviour(pause, "PauseMenu"), "pausePanel", panel);
+    AddGameLevel0Progress(level);
     level.Finish();
     return level.IsValid();
 }

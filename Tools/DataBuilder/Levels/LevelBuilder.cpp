@@ -8,6 +8,8 @@
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Field.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/String.h"
+#include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -193,6 +195,26 @@ void LevelBuilder::SetReferences(MonoBehaviour* behaviour, const char* field, co
     {
         tollan::Object* wrapper = objects[i] != nullptr ? GetOrCreateScriptingWrapper(objects[i]) : nullptr;
         std::memcpy(tollan::GetArrayElementAddress(array, int64_t(i)), &wrapper, sizeof wrapper);
+    }
+    WriteLevelField(address, array);
+}
+
+void LevelBuilder::SetText(MonoBehaviour* behaviour, const char* field, const char* text)
+{
+    tollan::String* value = tollan::NewString(text);
+    WriteLevelField(FieldAddress(behaviour, field, sizeof value, true), value);
+}
+
+void LevelBuilder::SetTexts(MonoBehaviour* behaviour, const char* field, const std::vector<std::string>& texts)
+{
+    void* address = FieldAddress(behaviour, field, sizeof(void*), true);
+    if (address == nullptr)
+        return;
+    tollan::Array* array = tollan::NewArray(tollan::GetCoreClasses().string, int64_t(texts.size()));
+    for (size_t i = 0; array != nullptr && i < texts.size(); ++i)
+    {
+        tollan::String* text = tollan::NewString(texts[i].c_str());
+        std::memcpy(tollan::GetArrayElementAddress(array, int64_t(i)), &text, sizeof text);
     }
     WriteLevelField(address, array);
 }

@@ -54,6 +54,9 @@ public:
     void SetReference(MonoBehaviour* behaviour, const char* field, Object* object);
     /// An array field of references (clips, objects).
     void SetReferences(MonoBehaviour* behaviour, const char* field, const std::vector<Object*>& objects);
+    /// A string field, and an array field of strings.
+    void SetText(MonoBehaviour* behaviour, const char* field, const char* text);
+    void SetTexts(MonoBehaviour* behaviour, const char* field, const std::vector<std::string>& texts);
 
     /// Whether the object is active once the level is finished (all are, unless set otherwise).
     void KeepInactive(Object* gameObject);

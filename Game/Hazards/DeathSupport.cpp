@@ -1,0 +1,72 @@
+// The death scripts' shared steps over the preferences, the player's objects and the fader.
+#include "Game/Hazards/DeathSupport.h"
+
+#include "Game/GameData.h"
+#include "Game/Progress/ProgressStore.h"
+#include "ScriptingAPI/Core/TypedComponentLookup.h"
+
+namespace Game::Deaths
+{
+namespace QE = QuarnEngine;
+using Store::Text;
+
+int32_t NextCount()
+{
+    return Store::Saturate(int64_t(Store::GetInt(Data::kDeathCountKey)) + 1);
+}
+
+void StoreCount(int32_t count)
+{
+    Store::SetInt(Data::kDeathCountKey, count);
+    QE::Debug::Log(QE::Concat(Data::kDeathCountPrefix, count));
+}
+
+void ReportHundredth(GameCenterAchievements* achievements, int32_t count)
+{
+    if (count >= 100)
+        QE::Ref(achievements)->Unlock(QE::ManagedText<Data::kHundredDeathsAchievement>());
+}
+
+KitCharacterController* ControllerOf(QE::GameObject* player)
+{
+    return QE::GetComponentOf<KitCharacterController>(QE::Ref(player).operator->());
+}
+
+QE::GameObject* FindRespawnPoint(QE::MonoBehaviour* self)
+{
+    for (const char* name : Data::kRespawnPointNames)
+        if (QE::GameObject* found = QE::GameObject::Find(Text(name)); Store::Alive(found))
+            return found;
+    QE::Debug::Log(QE::Concat(Data::kRespawnMissingPrefix, QE::Ref(self)->get_name()));
+    return nullptr;
+}
+
+CameraShake* MainCameraShake()
+{
+    QE::Camera* camera = QE::Camera::get_main();
+    return Store::Alive(camera) ? QE::GetComponentOf<CameraShake>(camera) : nullptr;
+}
+
+QE::Ref<ScreenFader> FaderOf(QE::GameObject* fader)
+{
+    return QE::GetComponentOf<ScreenFader>(QE::Ref(fader).operator->());
+}
+
+void MoveToPoint(QE::GameObject* player, QE::GameObject* point)
+{
+    QE::Ref<QE::Transform> body = QE::Ref(player)->get_transform();
+    const QE::Vector3 to = QE::Ref(QE::Ref(point)->get_transform())->get_position();
+    const QE::Vector3 from = body->get_position();
+    body->set_position(QE::Vector3{to.x, to.y, from.z});
+}
+
+bool Frozen(QE::GameObject* player)
+{
+    return QE::Ref(ControllerOf(player))->frozen;
+}
+
+void SetFrozen(QE::GameObject* player, bool frozen)
+{
+    QE::Ref(ControllerOf(player))->frozen = frozen;
+}
+} // namespace Game::Deaths

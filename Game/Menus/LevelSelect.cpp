@@ -1,0 +1,151 @@
+// The level select: its cursor over the unlocked items, the items, their lock icons, the developer
+// shortcuts and the title loader.
+#include "Game/GameData.h"
+#include "Game/Progress/ProgressStore.h"
+#include "ScriptingAPI/Core/TypedComponentLookup.h"
+
+namespace Game
+{
+namespace QE = QuarnEngine;
+using Store::Text;
+
+namespace
+{
+/// Seconds the cursor ignores input after a move, and from a choice to its level's load.
+constexpr float kCursorPause = 0.2f;
+constexpr float kChooseDelay = 0.3f;
+/// The steering axis' dead zone.
+constexpr float kAxisThreshold = 0.5f;
+
+QE::Vector3 LocalPositionOfItem(QE::ArrayRef<QE::Transform*> items, int32_t selected)
+{
+    return QE::Ref(items[int64_t(selected) - 1])->get_localPosition();
+}
+} // namespace
+
+void LevelSelectMenu::Construct()
+{
+    selected = 1;
+    ready = true;
+}
+
+void LevelSelectMenu::Start()
+{
+    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    QE::ArrayRef<QE::Transform*> levels(items);
+    // The stored count is outside data, and a new game stores 0: the first level is always open, and no
+    // more levels are than items.
+    const int32_t stored = Store::GetInt(Data::kLevelsUnlockedKey);
+    const int32_t count = levels.Length();
+    unlockedCount = stored < 1 ? 1 : stored > count ? count : stored;
+    selected = unlockedCount;
+    QE::Ref(cursor)->set_localPosition(LocalPositionOfItem(levels, selected));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const bool open = i < unlockedCount;
+        QE::Ref<QE::Transform> item = levels[i];
+        QE::Ref(QE::GetComponentOf<QE::SpriteRenderer>(item.operator->()))
+            ->set_color(QE::Color{1.0f, 1.0f, 1.0f, open ? 1.0f : 0.0f});
+        QE::Ref(QE::GetComponentOf<LevelItem>(item.operator->()))->unlocked = open;
+    }
+}
+
+void LevelSelectMenu::Update()
+{
+    QE::Ref<InputKitPlayer> kit = inputPlayer;
+    if (kit->ActionPressed(QE::ManagedText<Data::kInteractAction>()) || QE::Input::GetButtonDown(QE::ManagedText<Data::kActionButton>()) ||
+        VirtualInputRegistry::GetButtonDown(QE::ManagedText<Data::kActionButton>()))
+    {
+        QE::ArrayRef<QE::Transform*> levels(items);
+        QE::Ref(QE::GetComponentOf<LevelItem>(QE::Ref(levels[int64_t(selected) - 1]).operator->()))->Choose();
+    }
+    if (kit->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || QE::Input::GetButtonDown(QE::ManagedText<Data::kPauseButton>()))
+        Store::LoadScene(QE::ManagedText<Data::kLevelSelectBackScene>());
+    const float steer = kit->ActionAxis(QE::ManagedText<Data::kHorizontalAction>());
+    if (steer < -kAxisThreshold)
+        MoveCursor(-1);
+    else if (steer > kAxisThreshold)
+        MoveCursor(1);
+    else
+    {
+        const float raw = QE::Input::GetAxisRaw(QE::ManagedText<Data::kHorizontalAxis>());
+        if (raw < -kAxisThreshold)
+            MoveCursor(-1);
+        else if (raw > kAxisThreshold)
+            MoveCursor(1);
+    }
+}
+
+void LevelSelectMenu::MoveCursor(int32_t direction)
+{
+    if (!ready)
+        return;
+    ready = false;
+    Invoke(QE::ManagedText<Data::kStepEnableInput>(), kCursorPause);
+    if (unlockedCount >= 2)
+        Store::PlayRequiredSound(this);
+    if (direction == -1)
+        selected = selected == 1 ? unlockedCount : selected - 1;
+    else if (direction == 1)
+        selected = selected == unlockedCount ? 1 : selected + 1;
+    else
+        return;
+    QE::Ref(cursor)->set_localPosition(LocalPositionOfItem(QE::ArrayRef<QE::Transform*>(items), selected));
+}
+
+void LevelSelectMenu::EnableInput() { ready = true; }
+void LevelSelectMenu::Idle() {}
+
+void LevelItem::Start() {}
+
+void LevelItem::Choose()
+{
+    if (!unlocked)
+        return;
+    Store::PlayRequiredSound(this);
+    Invoke(QE::ManagedText<Data::kStepLoadLevel>(), kChooseDelay);
+}
+
+void LevelItem::ChooseThis() { Choose(); }
+
+void LevelItem::LoadLevel()
+{
+    if (unlocked)
+        QE::SceneManager::LoadSceneByIndex(levelNumber + 1, QE::LoadSceneMode::Single);
+}
+
+void LevelLockIcon::Start()
+{
+    levelItem = QE::GetComponentOf<LevelItem>(QE::Ref(QE::Ref(get_transform())->get_parent()).operator->());
+    icon = QE::GetComponentOf<QE::SpriteRenderer>(this);
+    QE::Ref<QE::Transform> detail = QE::Ref(get_transform())->Find(QE::ManagedText<Data::kLockIconDetailName>());
+    iconDetail = QE::GetComponentOf<QE::SpriteRenderer>(detail.operator->());
+    const bool shown = QE::Ref(levelItem)->unlocked;
+    QE::Ref(icon)->set_enabled(shown);
+    QE::Ref(iconDetail)->set_enabled(shown);
+}
+
+void ProgressShortcuts::Start()
+{
+    const bool shown = GameFlags::Statics()->flag10;
+    Store::SetActive(buttonAll, shown);
+    Store::SetActive(buttonFirst, shown);
+}
+
+void ProgressShortcuts::UnlockAll()
+{
+    Store::SetInt(Data::kLevelsUnlockedKey, Data::kLevelCount);
+    Store::LoadScene(QE::ManagedText<Data::kLevelSelectScene>());
+}
+
+void ProgressShortcuts::UnlockFirst()
+{
+    Store::SetInt(Data::kLevelsUnlockedKey, 1);
+    Store::LoadScene(QE::ManagedText<Data::kLevelSelectScene>());
+}
+
+void TitleLoader::LoadTitle()
+{
+    Store::LoadScene(QE::ManagedText<Data::kTitleScene>());
+}
+} // namespace Game

@@ -1,0 +1,152 @@
+// The in-game menu, doors, the fixed-scene loader and the restart key.
+#include <string>
+
+#include "Game/GameData.h"
+#include "Game/Progress/ProgressStore.h"
+#include "ScriptingAPI/Core/TypedComponentLookup.h"
+
+namespace Game
+{
+namespace QE = QuarnEngine;
+using Store::Text;
+
+namespace
+{
+/// The Escape key's code.
+constexpr int32_t kEscapeKey = 27;
+
+/// Whether the kit's action, the engine's button or (when `virtualButton`) the virtual-input registry's
+/// button reports a press this frame, tested in that order.
+bool ActionPressedAnywhere(InputKitPlayer* player, const char* action, const char* button, bool virtualButton)
+{
+    if (QE::Ref(player)->ActionPressed(Text(action)))
+        return true;
+    if (QE::Input::GetButtonDown(Text(button)))
+        return true;
+    return virtualButton && VirtualInputRegistry::GetButtonDown(Text(button));
+}
+
+/// The scene of a door's object name in the door table: "Door1" ... "Door21" lead to the levels, then the
+/// menu and title doors; null for a name not in the table.
+tollan::String* DoorScene(tollan::String* objectName)
+{
+    if (objectName == nullptr)
+        return nullptr;
+    const std::string name = tollan::StringToUTF8(objectName);
+    if (name == Data::kMenuDoorName)
+        return QE::ManagedText<Data::kMenuScene>();
+    if (name == Data::kTitleDoorName)
+        return QE::ManagedText<Data::kTitleScene>();
+    for (int32_t level = 1; level <= Data::kLevelCount; ++level)
+        if (name == Data::kLevelDoorPrefix + std::to_string(level))
+            return Text(Data::kLevelScenes[level - 1]);
+    return nullptr;
+}
+} // namespace
+
+void InGameMenu::Start()
+{
+    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    pauseController = QE::GetComponentOf<PauseMenu>(this);
+}
+
+void InGameMenu::Update()
+{
+    if (QE::Ref(inputPlayer)->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || QE::Input::GetKeyDown(kEscapeKey) ||
+        QE::Input::GetButtonDown(QE::ManagedText<Data::kPauseButton>()))
+    {
+        Store::PlayRequiredSound(this);
+        ToggleMenu();
+        QE::Ref(pauseController)->TogglePause();
+    }
+    if (ActionPressedAnywhere(inputPlayer, Data::kInteractAction, Data::kActionButton, true) && menuOpen)
+    {
+        if (quitSelected)
+            Quit();
+        else
+            ExitToMenu();
+    }
+}
+
+void InGameMenu::ToggleMenu()
+{
+    const bool open = !QE::Ref(panelB)->get_activeSelf();
+    menuOpen = open;
+    Store::SetActive(panelA, open);
+    Store::SetActive(panelB, open);
+    Store::PlayRequiredSound(this);
+}
+
+void InGameMenu::ShowMenu()
+{
+    Store::PlayRequiredSound(this);
+    menuOpen = true;
+    Store::SetActive(panelA, true);
+    Store::SetActive(panelB, true);
+}
+
+void InGameMenu::HideMenu()
+{
+    Store::PlayRequiredSound(this);
+    menuOpen = false;
+    Store::SetActive(panelA, false);
+    Store::SetActive(panelB, false);
+}
+
+void InGameMenu::Quit()
+{
+    QE::Ref(pauseController)->Resume();
+    Store::PlayRequiredSound(this);
+    QE::Debug::Log(QE::ManagedText<Data::kQuitText>());
+    QE::Application::Quit();
+}
+
+void InGameMenu::ExitToMenu()
+{
+    if (Store::Alive(pauseController))
+        pauseController->Resume();
+    Store::PlayRequiredSound(this);
+    Store::LoadScene(QE::ManagedText<Data::kMenuScene>());
+}
+
+void InGameMenu::LogQuitOption()
+{
+    QE::Debug::Log(QE::Format(QE::ManagedText<Data::kQuitOptionFormat>(), quitSelected));
+}
+
+void SceneDoor::Construct()
+{
+    openDelay = 0.5f;
+}
+
+void SceneDoor::Start() {}
+
+void SceneDoor::Enter()
+{
+    QE::Ref<QE::AudioSource> source = QE::GetComponentOf<QE::AudioSource>(this);
+    if (Store::Alive(source->get_clip()))
+        source->PlayNow();
+    Invoke(QE::ManagedText<Data::kStepLoadLevel>(), openDelay);
+}
+
+void SceneDoor::LoadLevel()
+{
+    objectName = QE::Ref(Store::ObjectOf(this))->get_name();
+    QE::Debug::Log(objectName);
+    if (tollan::String* tabled = DoorScene(objectName))
+        sceneName = tabled;
+    QE::Debug::Log(QE::Concat(Data::kDoorLoadPrefix, sceneName));
+    Store::LoadScene(sceneName);
+}
+
+void SceneLoader::LoadScene()
+{
+    Store::LoadScene(QE::ManagedText<Data::kLoaderScene>());
+}
+
+void RestartKey::Update()
+{
+    if (QE::Input::GetKeyDownByName(QE::ManagedText<Data::kRestartKey>()))
+        QE::SceneManager::LoadSceneByIndex(QE::SceneManager::GetActiveScene().get_buildIndex(), QE::LoadSceneMode::Single);
+}
+} // namespace Game

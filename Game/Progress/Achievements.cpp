@@ -1,0 +1,95 @@
+// The Game Center reporter and the achievements debug panel: every result comes back later through a
+// callback, which only logs it or shows it on the panel.
+#include "Game/GameData.h"
+#include "Game/Progress/ProgressStore.h"
+#include "ScriptingAPI/SDK/Delegates.h"
+
+namespace Game
+{
+namespace QE = QuarnEngine;
+using Store::Text;
+
+void GameCenterAchievements::Start()
+{
+    QE::Object::DontDestroyOnLoad(Store::ObjectOf(this));
+    QE::GameCenterPlatform::ShowDefaultAchievementBanner(true);
+    if (QE::Ref(QE::Social::get_localUser())->get_authenticated())
+        return;
+    QE::Ref(QE::Social::get_localUser())
+        ->Authenticate(QE::BindMethod<QE::GameCenterResultCallback>(this, "OnSignedIn"));
+}
+
+void GameCenterAchievements::OnSignedIn(bool success)
+{
+    if (!success)
+    {
+        QE::Debug::Log(QE::ManagedText<Data::kSignInFailedText>());
+        return;
+    }
+    QE::Debug::Log(QE::ManagedText<Data::kSignedInText>());
+    QE::Social::LoadAchievements(QE::BindMethod<QE::GameCenterAchievementsCallback>(this, "OnAchievementsLoaded"));
+}
+
+void GameCenterAchievements::OnAchievementsLoaded(tollan::Array* achievements)
+{
+    const int32_t count = QE::ArrayRef<QE::GcAchievementData>(achievements).Length();
+    if (count == 0)
+        QE::Debug::Log(QE::ManagedText<Data::kNoAchievementsText>());
+    else
+        QE::Debug::Log(QE::Concat(Data::kAchievementsLoadedPrefix, count, Data::kAchievementsLoadedSuffix));
+}
+
+void GameCenterAchievements::Unlock(tollan::String* id)
+{
+    StaticFields* statics = Statics();
+    if (statics->s_UnlockCallback == nullptr)
+        statics->s_UnlockCallback = QE::BindStatic<QE::GameCenterResultCallback, GameCenterAchievements>("LogUnlockResult");
+    QE::Social::ReportProgress(id, 100.0, statics->s_UnlockCallback);
+}
+
+void GameCenterAchievements::LogUnlockResult(bool success)
+{
+    QE::Debug::Log(Text(success ? Data::kReportedText : Data::kReportFailedText));
+}
+
+void UnlockRequest::OnReported(bool success)
+{
+    status = Text(success ? Data::kReportedText : Data::kReportFailedText);
+}
+
+tollan::String* GameCenterAchievements::UnlockWithStatus(tollan::String* id)
+{
+    QE::Ref<UnlockRequest> request = QE::New<UnlockRequest>();
+    request->status = QE::ManagedText<Data::kReportPendingText>();
+    QE::Social::ReportProgress(id, 100.0, QE::BindMethod<QE::GameCenterResultCallback>(request.Get(), "OnReported"));
+    return request->status;
+}
+
+void AchievementDebugPanel::Start()
+{
+    Store::SetActive(statusLabel, showPanel);
+    Store::SetActive(controlA, showPanel);
+    Store::SetActive(controlB, showPanel);
+    Store::SetActive(idInput, showPanel);
+}
+
+void AchievementDebugPanel::ResetAchievements()
+{
+    QE::GameCenterPlatform::ResetAllAchievements(QE::BindMethod<QE::GameCenterResultCallback>(this, "OnResetDone"));
+}
+
+void AchievementDebugPanel::OnResetDone(bool success)
+{
+    QE::Ref(statusLabel)->SetText(Text(success ? Data::kResetDoneText : Data::kResetFailedText));
+}
+
+void AchievementDebugPanel::ReportFromInput()
+{
+    tollan::String* text = QE::Ref(idInput)->GetText();
+    QE::Ref(statusLabel)->SetText(QE::Ref(achievements)->UnlockWithStatus(text));
+}
+
+void AchievementDebugPanel::HideControlB() { Store::SetActive(controlB, false); }
+void AchievementDebugPanel::HideControlA() { Store::SetActive(controlA, false); }
+void AchievementDebugPanel::HideStatus() { Store::SetActive(statusLabel, false); }
+} // namespace Game

@@ -1,0 +1,150 @@
+// Level progress, collectibles, the progress menu and the saved-slot clearer, over the progress keys.
+#include "Game/GameData.h"
+#include "Game/Progress/ProgressStore.h"
+#include "ScriptingAPI/Core/TypedComponentLookup.h"
+#include "ScriptingAPI/SDK/Delegates.h"
+
+namespace Game
+{
+namespace QE = QuarnEngine;
+using Store::Text;
+
+namespace
+{
+/// Seconds from a collectible's touch to its sparkle.
+constexpr float kSparkleDelay = 0.5f;
+/// Seconds from the progress menu's button to its continue step.
+constexpr float kPressDelay = 0.5f;
+
+void SetAllActive(std::initializer_list<QE::GameObject*> objects, bool active)
+{
+    for (QE::GameObject* object : objects)
+        Store::SetActive(object, active);
+}
+} // namespace
+
+void LevelProgress::Start()
+{
+    if (showSummary)
+    {
+        const std::initializer_list<QE::GameObject*> stats = {stat1, stat2, stat3, stat4, stat5,
+                                                              stat6, stat7, stat8, stat9};
+        if (Store::GetInt(Data::kGameCompletedKey) != 0)
+        {
+            QE::Debug::Log(QE::ManagedText<Data::kSummaryText>());
+            SetAllActive(stats, true);
+            Store::SetActive(hideWhenComplete, false);
+            QE::Ref(placedA)->set_position(QE::Ref(anchorA)->get_position());
+            QE::Ref(placedB)->set_position(QE::Ref(anchorB)->get_position());
+            QE::Ref(placedC)->set_position(QE::Ref(anchorB)->get_position());
+            QE::Ref(deathsText)->SetText(QE::Concat(Store::GetInt(Data::kDeathCountKey)));
+            const int32_t found = Store::CollectibleSum();
+            QE::Debug::Log(QE::Concat(Data::kCollectiblesPrefix, found));
+            QE::Ref(collectiblesText)->SetText(QE::Concat(found));
+        }
+        else
+        {
+            QE::Debug::Log(QE::ManagedText<Data::kNoSummaryText>());
+            SetAllActive(stats, false);
+        }
+    }
+    if (Store::GetInt(Data::kLevelsUnlockedKey) < levelNumber)
+        Store::SetInt(Data::kLevelsUnlockedKey, levelNumber);
+    unlockedNow = Store::GetInt(Data::kLevelsUnlockedKey);
+}
+
+void Collectible::Start()
+{
+    if (QE::PlayerPrefs::GetInt(Store::CollectibleKey(collectibleId), 0) == 1)
+        Store::SetActive(Store::ObjectOf(this), false);
+    if (!Store::Alive(player))
+        player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
+    if (!Store::Alive(sparkle))
+    {
+        QE::Ref<QE::Transform> grandparent = QE::Ref(QE::Ref(get_transform())->get_parent())->get_parent();
+        sparkle = QE::GetComponentOf<QE::ParticleSystem>(grandparent->Find(QE::ManagedText<Data::kSparkleChildName>()));
+    }
+    counterDisplay = QE::GetComponentOf<CollectibleCounter>(QE::GameObject::Find(QE::ManagedText<Data::kCollectibleCounterName>()));
+}
+
+void Collectible::OnTriggerEnter2D(QE::Collider2D* other)
+{
+    if (!Store::SameText(QE::Ref(other)->get_name(), QE::Ref(player)->get_name()))
+        return;
+    Invoke(QE::ManagedText<Data::kStepPlaySparkle>(), kSparkleDelay);
+    Invoke(QE::ManagedText<Data::kStepVanish>(), vanishDelay);
+    QE::PlayerPrefs::SetInt(Store::CollectibleKey(collectibleId), 1);
+    if (Store::Alive(counterDisplay))
+        counterDisplay->Show();
+}
+
+void Collectible::PlaySparkle() { QE::Ref(sparkle)->PlayWithChildren(); }
+void Collectible::Vanish() { QE::Object::DestroyNow(Store::ObjectOf(this)); }
+
+void Collectible::PlaySoundOnce()
+{
+    if (soundPlayed)
+        return;
+    soundPlayed = true;
+    Store::PlayRequiredSound(this);
+}
+
+void ProgressMenu::Start()
+{
+    clickSource = QE::GetComponentOf<QE::AudioSource>(this);
+}
+
+void ProgressMenu::Update() {}
+
+void ProgressMenu::PressButton()
+{
+    QE::Ref(clickSource)->PlayNow();
+    if (!askFirst)
+    {
+        Invoke(QE::ManagedText<Data::kStepContinue>(), kPressDelay);
+        return;
+    }
+    Store::SetActive(confirmPanel, true);
+    Store::SetActive(menuPanel, false);
+}
+
+void ProgressMenu::ResetProgress()
+{
+    QE::Ref(clickSource)->PlayNow();
+    Store::SetInt(Data::kLevelsUnlockedKey, 0);
+    for (int32_t i = 1; i <= Data::kCollectibleCount; ++i)
+        QE::PlayerPrefs::SetInt(Store::CollectibleKey(i), 0);
+    ResetAchievements();
+    Store::LoadScene(Text(Data::kLevelScenes[0]));
+}
+
+void ProgressMenu::ResetAchievements()
+{
+    StaticFields* statics = Statics();
+    if (statics->s_ResetCallback == nullptr)
+        statics->s_ResetCallback = QE::BindStatic<QE::GameCenterResultCallback, ProgressMenu>("OnAchievementsReset");
+    QE::GameCenterPlatform::ResetAllAchievements(statics->s_ResetCallback);
+}
+
+void ProgressMenu::OnAchievementsReset(bool success)
+{
+    QE::Debug::Log(Text(success ? Data::kResetAchievementsDone : Data::kResetAchievementsFailed));
+}
+
+void ProgressMenu::Continue()
+{
+    QE::Ref(clickSource)->PlayNow();
+    const int32_t reached = Store::GetInt(Data::kLevelsUnlockedKey);
+    if (reached >= 2 && reached <= Data::kLevelCount)
+        fallbackScene = Text(Data::kLevelScenes[reached - 1]);
+    else if (reached == 0 || reached == 1)
+        fallbackScene = Text(Data::kLevelScenes[0]);
+    Store::LoadScene(fallbackScene);
+}
+
+void SavedSlotClearer::ClearSavedSlot()
+{
+    QE::Debug::Log(QE::ManagedText<Data::kClearSlotText>());
+    Store::SetInt(Data::kSlotAFlagKey, 0);
+}
+} // namespace Game

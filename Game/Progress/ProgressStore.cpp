@@ -1,0 +1,113 @@
+// The shared progress helpers over the engine's preferences, objects and scene manager.
+#include "Game/Progress/ProgressStore.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "Game/GameData.h"
+#include "ScriptingAPI/Core/TypedComponentLookup.h"
+
+namespace Game::Store
+{
+namespace QE = QuarnEngine;
+
+tollan::String* Text(const char* text)
+{
+    return tollan::NewString(text);
+}
+
+tollan::String* CollectibleKey(int32_t n)
+{
+    return Text((std::string(Data::kCollectiblePrefix) + std::to_string(n)).c_str());
+}
+
+int32_t GetInt(const char* key)
+{
+    return QE::PlayerPrefs::GetInt(Text(key), 0);
+}
+
+void SetInt(const char* key, int32_t value)
+{
+    QE::PlayerPrefs::SetInt(Text(key), value);
+}
+
+int32_t Saturate(int64_t value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
+
+int32_t CollectibleSum()
+{
+    int64_t sum = 0;
+    for (int32_t i = 1; i <= Data::kCollectibleCount; ++i)
+        sum += QE::PlayerPrefs::GetInt(CollectibleKey(i), 0);
+    return Saturate(sum);
+}
+
+bool Alive(QE::Object* object)
+{
+    return QE::Object::op_Implicit(object);
+}
+
+bool NameIs(QE::Object* object, const char* name)
+{
+    tollan::String* own = QE::Ref(object)->get_name();
+    return own != nullptr && tollan::StringEqualsUTF8(own, name, std::strlen(name));
+}
+
+bool SameText(tollan::String* a, tollan::String* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    const int32_t length = tollan::GetStringLength(a);
+    return length == tollan::GetStringLength(b) &&
+           std::memcmp(tollan::GetStringChars(a), tollan::GetStringChars(b), size_t(length) * sizeof(char16_t)) == 0;
+}
+
+QE::GameObject* ObjectOf(QE::Component* component)
+{
+    return QE::Ref(component)->get_gameObject();
+}
+
+void SetActive(QE::GameObject* object, bool active)
+{
+    QE::Ref(object)->SetActive(active);
+}
+
+void SetActive(QE::Component* component, bool active)
+{
+    SetActive(ObjectOf(component), active);
+}
+
+void PlayOwnSound(QE::Component* self)
+{
+    if (QE::AudioSource* source = QE::GetComponentOf<QE::AudioSource>(self); Alive(source))
+        source->PlayNow();
+}
+
+void PlayRequiredSound(QE::Component* self)
+{
+    QE::Ref(QE::GetComponentOf<QE::AudioSource>(self))->PlayNow();
+}
+
+void LoadScene(tollan::String* name)
+{
+    QE::SceneManager::LoadSceneByName(name, QE::LoadSceneMode::Single);
+}
+
+tollan::String* ActiveSceneName()
+{
+    QE::Scene active = QE::SceneManager::GetActiveScene();
+    return active.get_name();
+}
+
+GameCenterAchievements* FindAchievements(const char* missingText)
+{
+    QE::Ref<QE::GameObject> holder = QE::GameObject::Find(QE::ManagedText<Data::kAchievementsName>());
+    GameCenterAchievements* found = QE::GetComponentOf<GameCenterAchievements>(holder.operator->());
+    if (found == nullptr)
+        QE::Debug::LogError(Text(missingText));
+    return found;
+}
+} // namespace Game::Store

@@ -1,0 +1,203 @@
+// The progress scripts over a preferences file, for the fuzz target and its seeds' truncation sweep.
+#include "fuzz/GameProgressFuzzInput.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "Platform/Shell/UserDefaults.h"
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Exception.h"
+#include "Platform/Tollan/String.h"
+#include "Platform/Tollan/Type.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Fields/TransferScriptFields.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
+#include "ScriptingAPI/SDK/Script.h"
+#include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "fuzz/FuzzRuntime.h"
+
+// The progress scripts make no keyboard, notification or attached-body call.
+void EngineApiTests::RegisterKeyboardStandIns() {}
+void EngineApiTests::RegisterNotificationStandIns() {}
+void EngineApiTests::RegisterPhysics2DStandIns() {}
+
+namespace GameProgressFuzz
+{
+namespace
+{
+namespace QE = QuarnEngine;
+namespace Data = Game::Data;
+
+std::string gFile;
+
+/// The objects one run makes, destroyed at its end.
+struct RunObjects
+{
+    std::vector<Quarn::GameObject*> made;
+
+    QE::GameObject* Object(const char* name)
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        made.push_back(go);
+        return static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(go));
+    }
+    template <class T>
+    T* Add(QE::GameObject* owner)
+    {
+        return static_cast<T*>(static_cast<void*>(
+            owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass())))));
+    }
+    template <class T>
+    T* AddNamed(QE::GameObject* owner, const char* className)
+    {
+        tollan::Class* klass = tollan::FindClass(QE::GetQuarnEngineClasses().image, "QuarnEngine", className);
+        return static_cast<T*>(static_cast<void*>(owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(klass)))));
+    }
+    ~RunObjects()
+    {
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            DestroyGameObjectImmediate(*it);
+    }
+};
+
+void RunScripts(RunObjects& objects)
+{
+    QE::GameObject* holder = objects.Object(Data::kAchievementsName);
+    auto* achievements = objects.Add<Game::GameCenterAchievements>(holder);
+
+    // A level's start: the statistics screen, then levels-unlocked.
+    auto* progress = objects.Add<Game::LevelProgress>(objects.Object("Progress"));
+    progress->levelNumber = 1;
+    progress->showSummary = true;
+    for (QE::GameObject** stat : {&progress->stat1, &progress->stat2, &progress->stat3, &progress->stat4,
+                                  &progress->stat5, &progress->stat6, &progress->stat7, &progress->stat8,
+                                  &progress->stat9, &progress->hideWhenComplete})
+        *stat = objects.Object("Stat");
+    for (QE::Transform** place : {&progress->anchorA, &progress->anchorB, &progress->placedA, &progress->placedB,
+                                  &progress->placedC})
+        *place = objects.Object("Place")->get_transform();
+    progress->collectiblesText = objects.Add<QE::UIText>(objects.Object("Collectibles"));
+    progress->deathsText = objects.Add<QE::UIText>(objects.Object("Deaths"));
+    progress->Start();
+
+    // The progress menu's continue.
+    QE::GameObject* menuObject = objects.Object("ProgressMenu");
+    objects.AddNamed<QE::AudioSource>(menuObject, "AudioSource");
+    auto* menu = objects.Add<Game::ProgressMenu>(menuObject);
+    menu->fallbackScene = tollan::NewString(Data::kMenuScene);
+    menu->Start();
+    menu->Continue();
+
+    // The level select over three items.
+    QE::GameObject* selectObject = objects.Object("LevelSelect");
+    auto* select = objects.Add<Game::LevelSelectMenu>(selectObject);
+    select->cursor = objects.Object("Cursor")->get_transform();
+    QE::ArrayRef<QE::Transform*> items = QE::ArrayRef<QE::Transform*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        QE::GameObject* item = objects.Object("Item");
+        objects.AddNamed<QE::SpriteRenderer>(item, "SpriteRenderer");
+        objects.Add<Game::LevelItem>(item)->levelNumber = i + 1;
+        items[i] = item->get_transform();
+    }
+    select->items = items;
+    select->Start();
+
+    // The collectible count.
+    auto* counter = objects.Add<Game::CollectibleCounter>(objects.Object(Data::kCollectibleCounterName));
+    for (QE::Behaviour** part : {&counter->panelPartA, &counter->panelPartB, &counter->panelPartC, &counter->panelPartD})
+        *part = objects.Add<QE::UIText>(objects.Object("Part"));
+    counter->countLabel = objects.Add<QE::UIText>(objects.Object("Count"));
+    counter->achievements = achievements;
+    counter->Show();
+
+    // A death: the player's fall into a pit.
+    auto* pit = objects.Add<Game::FallPit>(objects.Object("Pit"));
+    pit->achievements = achievements;
+    auto* player = objects.AddNamed<QE::Collider2D>(objects.Object(Data::kPlayerName), "BoxCollider2D");
+    pit->OnTriggerEnter2D(player);
+}
+} // namespace
+
+void Start()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    StartFuzzRuntime(true);
+    EngineApiTests::StartEngineApi();
+    Game::GetGameClasses();
+    if (ScriptingDomainPtr domain = GetScriptingDomain())
+        AttachScriptingThread(domain);
+    auto* manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager->GetAssemblyNames().emplace_back("QuarnEngine.dll");
+    manager->GetAssemblyNames().emplace_back("Game.dll");
+    manager->LoadAssemblies();
+    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
+    manager->MapNativeClassesToScriptingClasses();
+    GetCommonScriptingClasses();
+    InstallScriptFieldTransfers();
+    auto* tags = static_cast<TagManager*>(Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    tags->Reset();
+    SetManagerInSlot(kTagManagerSlot, tags);
+    gFile = "/tmp/quarn-game-progress-fuzz-" + std::to_string(getpid());
+}
+
+bool Run(const uint8_t* data, size_t size)
+{
+    if (FILE* file = std::fopen(gFile.c_str(), "wb"))
+    {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    // The player's reader of the defaults file: a damaged file keeps what was read before the damage.
+    GetStandardUserDefaults().Open(gFile);
+    bool raised = false;
+    {
+        RunObjects objects;
+        try
+        {
+            RunScripts(objects);
+        }
+        catch (const tollan::ManagedException&)
+        {
+            raised = true;
+        }
+    }
+    GetStandardUserDefaults().Open("");
+    std::remove(gFile.c_str());
+    return !raised;
+}
+
+std::string PreferencesFile(int64_t value)
+{
+    UserDefaultsStore::Values values;
+    auto integer = [&](const std::string& key) {
+        UserDefaultValue stored;
+        stored.kind = UserDefaultValue::kInteger;
+        stored.numberType = 'q';
+        stored.integer = value;
+        values[key] = stored;
+    };
+    integer(Data::kDeathCountKey);
+    integer(Data::kLevelsUnlockedKey);
+    integer(Data::kGameCompletedKey);
+    for (int32_t n = 0; n <= Data::kCollectibleCount + 1; ++n)
+        integer(Data::kCollectiblePrefix + std::to_string(n));
+    return UserDefaultsStore::Serialize(values);
+}
+} // namespace GameProgressFuzz
