@@ -18,6 +18,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -110,6 +111,9 @@ Mechanisms& Made()
         SetManagerInSlot(kTimeManagerSlot, m->time);
         SetManagerInSlot(kDelayedCallManagerSlot, delayed);
         InstallTimeManagerClockSource();
+        // The levers look up the main camera's shake at start.
+        Quarn::GameObject* camera = CreateGameObjectWithComponents("Main Camera", "Transform", "Camera", nullptr);
+        camera->SetTag(Quarn::kMainCameraTag);
         for (int i = 0; i < kLifts; ++i)
         {
             auto* lift = AddScript<Game::CallLift>(MakeObject("Lift", 0.0f, float(i)));

@@ -71,11 +71,15 @@ void Lever::Update()
 
     if (checkGesture && Ref<PlayerCharacterController>(gestureOwner)->gestureBusy && UseZone::Alive(gestureOwner))
         return;
-    if (!useVirtualButton && UseZone::EngineActionDown() && playerInside && usable)
+    // Every source is tested together with the player inside and the lever usable: the flags first, so a
+    // lever nobody stands at reads no input.
+    if (!playerInside || !usable)
+        return;
+    if (!useVirtualButton && UseZone::EngineActionDown())
         return Use();
-    if (useVirtualButton && UseZone::VirtualActionDown() && playerInside && usable)
+    if (useVirtualButton && UseZone::VirtualActionDown())
         return Use();
-    if (UseZone::KitInteractPressed(inputPlayer) && playerInside && usable)
+    if (UseZone::KitInteractPressed(inputPlayer))
         Use();
 }
 

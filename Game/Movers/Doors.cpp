@@ -1,5 +1,6 @@
 // The sliding door and the message-driven movers, arms and props.
 #include <cmath>
+#include <cstdint>
 
 #include "Game/Game.h"
 #include "Game/GameData.h"
@@ -197,7 +198,8 @@ void WaypointFollower::Update()
 
 void WaypointFollower::NextWaypoint()
 {
-    if (current < count - 1)
+    // In 64 bits: a scene count of the int minimum has no count - 1 of its own.
+    if (int64_t(current) < int64_t(count) - 1)
         current += 1;
     else
         current = 0;
@@ -299,7 +301,8 @@ void CountingButton::Hit()
     Ref<ParticleSystem>(effect)->PlayWithChildren();
     if (!bodyDynamic)
         return;
-    presses += 1;
+    // Counting on past the int maximum wraps, as managed integers do.
+    presses = int32_t(uint32_t(presses) + 1u);
     if (presses >= pressesNeeded)
     {
         Debug::Log(GAME_TEXT(kCountingButtonLog));

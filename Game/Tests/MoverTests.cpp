@@ -248,3 +248,133 @@ TEST_F(MoverScene, SceneSpeedsThatAreNegativeNotANumberOrHugeKeepEveryMoverFinit
             EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
         }
 }
+
+TEST_F(MoverScene, AFallingPlatformShakesOnceTouchedAndFallsOnItsFirstTimer)
+{
+    auto* platform = AddBehaviour<Game::ShakeThenFall>("Falling platform");
+    QE::Rigidbody2D* body = AddBody(platform->get_gameObject());
+    body->set_isKinematic(true);
+    PlaceLocal(platform, 2.0f, 1.0f);
+    RunFrame();
+    platform->OnTriggerEnter2D(OtherCollider("Crate"));
+    EXPECT_FALSE(platform->shaking) << "only the player sets it off";
+    platform->OnTriggerEnter2D(PlayerCollider());
+    EXPECT_TRUE(platform->shaking);
+    RunSeconds(0.6);
+    platform->OnTriggerEnter2D(PlayerCollider()); // touched again while shaking: the timer runs on
+    const QE::Vector3 shaken = LocalOf(platform);
+    EXPECT_LE(std::fabs(shaken.x - 2.0f), 0.5f) << "jitters about its home";
+    EXPECT_EQ(shaken.z, 0.0f);
+    RunSeconds(0.5);
+    EXPECT_TRUE(platform->fallen) << "one second after the first touch";
+    EXPECT_FALSE(platform->shaking);
+    EXPECT_FALSE(body->get_isKinematic()) << "gravity takes it";
+    platform->Restore();
+    EXPECT_TRUE(body->get_isKinematic());
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(MoverScene, AGatePlaysItsEffectsAtEveryToggleAndEveryOpen)
+{
+    auto* gate = AddBehaviour<Game::SlidingGate>("Gate frame");
+    for (const char* child : {"Gate", "Marker A", "Marker B"})
+        AddGameObject(child)->get_transform()->SetParentKeepingWorldPose(gate->get_transform());
+    PlaceLocal(gate->get_transform()->Find(tollan::NewString("Marker B")), 0.0f, 2.0f);
+    auto effects = QE::ArrayRef<QE::ParticleSystem*>::New(1);
+    effects[0] = AddParticles(AddGameObject("Gate dust"));
+    gate->toggleEffects = effects;
+    gate->speed = 10.0f;
+    RunFrame();
+    EXPECT_EQ(gate->mover, gate->get_transform()->Find(tollan::NewString("Gate"))) << "found by name";
+    gate->Toggle();
+    EXPECT_TRUE(gate->open);
+    EXPECT_TRUE(effects[0]->get_isPlaying());
+    effects[0]->StopWithChildren();
+    gate->Open();
+    EXPECT_TRUE(effects[0]->get_isPlaying()) << "also when it is open already";
+    RunSeconds(0.5);
+    EXPECT_EQ(LocalOf(gate->mover).y, 2.0f);
+    gate->toggleRequest = true;
+    RunFrame();
+    EXPECT_FALSE(gate->open);
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(MoverScene, UseButtonMoversTwoAndThreeIgnoreTheButtonOnMobile)
+{
+    for (const bool mobile : {false, true})
+    {
+        SCOPED_TRACE(mobile ? "mobile" : "desktop");
+        Game::GameFlags::Statics()->isMobile = mobile;
+        auto* b = AddBehaviour<Game::UseButtonMoverB>("Mover B");
+        auto* c = AddBehaviour<Game::UseButtonMoverC>("Mover C");
+        b->mover = AddGameObject("Moved B");
+        c->mover = AddGameObject("Moved C");
+        for (QE::GameObject** end : {&b->pointA, &c->pointA})
+            *end = Point("A", 0.0f, 0.0f)->get_gameObject();
+        for (QE::GameObject** end : {&b->pointB, &c->pointB})
+            *end = Point("B", 0.0f, 4.0f)->get_gameObject();
+        b->hint = AddGameObject("Hint B");
+        AddSprite(b->hint);
+        c->hint = AddGameObject("Hint C");
+        AddSprite(c->hint);
+        b->OnTriggerEnter2D(PlayerCollider());
+        c->OnTriggerEnter2D(PlayerCollider());
+        RunFrame();
+        PressKeyInNextFrame(kLeftShift);
+        EXPECT_EQ(b->atB, !mobile);
+        EXPECT_EQ(c->atB, !mobile);
+        EXPECT_EQ(RendererOn(b->hint), mobile) << "the prompt shows exactly while bound for A";
+    }
+    Game::GameFlags::Statics()->isMobile = false;
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(MoverScene, ARiderIsCarriedByItsPlatformAndLeftWhereItStepsOff)
+{
+    auto* rider = AddBehaviour<Game::PlatformRider>("Rider zone");
+    rider->platform = AddGameObject("Platform");
+    QE::Rigidbody2D* body = AddBody(rider->platform);
+    body->set_isKinematic(true);
+    QE::Collider2D* player = PlayerCollider();
+    auto* controller = AddBehaviourTo<Game::KitCharacterController>(player->get_gameObject());
+    RunFrame();
+    rider->OnTriggerEnter2D(OtherCollider("Crate"));
+    EXPECT_EQ(rider->rider, nullptr) << "only the player rides";
+    rider->OnTriggerEnter2D(player);
+    EXPECT_EQ(player->get_transform()->get_parent(), rider->platform->get_transform());
+    body->set_velocity(QE::Vector2{1.5f, 0.0f});
+    RunFrame();
+    EXPECT_EQ(controller->addedVelocityX, body->get_velocity().x);
+    rider->OnTriggerExit2D(player);
+    EXPECT_EQ(player->get_transform()->get_parent(), nullptr);
+    EXPECT_EQ(rider->rider, nullptr);
+}
+
+TEST_F(MoverScene, AStopLiftCyclesItsStopsAndSaysSoOfAnIndexOutside)
+{
+    auto* lift = AddBehaviour<Game::ThreeStopLift>("Stop lift");
+    AddAudio(lift->get_gameObject());
+    float y = 0.0f;
+    for (const char* child : {"Car", "Stop 1", "Stop 2", "Stop 3"})
+    {
+        QE::Transform* part = AddGameObject(child)->get_transform();
+        part->SetParentKeepingWorldPose(lift->get_transform());
+        PlaceLocal(part, 0.0f, y);
+        y += 2.0f;
+    }
+    lift->interval = 0.5f;
+    lift->approach = 0.5f;
+    RunFrame();
+    EXPECT_EQ(lift->target, lift->stop1);
+    RunSeconds(0.5);
+    EXPECT_EQ(lift->stopIndex, 2);
+    EXPECT_EQ(lift->target, lift->stop2);
+    RunSeconds(1.0);
+    EXPECT_EQ(lift->stopIndex, 1) << "3 wraps to 1";
+    EXPECT_EQ(lift->target, lift->stop1);
+    lift->stopIndex = 7;
+    lift->NextStop();
+    EXPECT_EQ(lift->target, lift->stop1) << "outside 1 to 3 the target is kept";
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
