@@ -1,4 +1,5 @@
-// The game probe: in its first frame how many camera shakes show their test button, then every 60 frames the
+// The game probe: in its first frame how many camera shakes show their test button, how many achievement
+// panels are shown and how many progress shortcuts there are, then every 60 frames the
 // player's position and ground contact as the game's controller sees them.
 #include <cstdio>
 
@@ -24,6 +25,17 @@ void GameProbe::Update()
             shown += static_cast<Game::CameraShake**>(tollan::GetArrayData(shakes))[i]->showTestButton ? 1 : 0;
         char line[120];
         std::snprintf(line, sizeof line, "game probe: %d camera shakes, %d with the test button", int(count), int(shown));
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+        // So are the achievements panel (shown only when a scene asks) and the progress shortcuts.
+        tollan::Array* panels = QuarnEngine::Object::FindObjectsOfType(
+            tollan::GetTypeObject(tollan::GetClassType(Game::AchievementDebugPanel::ManagedClass())));
+        int32_t panelsShown = 0;
+        for (int64_t i = 0; i < int64_t(tollan::GetArrayLength(panels)); ++i)
+            panelsShown += static_cast<Game::AchievementDebugPanel**>(tollan::GetArrayData(panels))[i]->showPanel ? 1 : 0;
+        tollan::Array* shortcuts = QuarnEngine::Object::FindObjectsOfType(
+            tollan::GetTypeObject(tollan::GetClassType(Game::ProgressShortcuts::ManagedClass())));
+        std::snprintf(line, sizeof line, "game probe: %d achievement panels shown, %d progress shortcuts", int(panelsShown),
+                      int(tollan::GetArrayLength(shortcuts)));
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
     if (frame % 60 != 0)

@@ -4,6 +4,7 @@
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
@@ -70,6 +71,24 @@ bool AddGameLevel0Progress(LevelBuilder& level)
     level.SetReference(beam, "beamRestEnd", TransformOf(beamRest));
     level.SetReference(beam, "impactMarker", impact);
     level.Set(beam, "hitLayers", int32_t(1 | (1 << 8)));
+
+    // A collectible behind the spikes, its sparkle beside it, and the counter it shows (UI labels, not drawn).
+    Object* counter = level.MakeObject(Data::kCollectibleCounterName, 0.0f, 0.0f);
+    MonoBehaviour* count = level.AddBehaviour(counter, "CollectibleCounter");
+    for (const char* part : {"panelPartA", "panelPartB", "panelPartC", "panelPartD", "countLabel"})
+        level.SetReference(count, part,
+                           level.AddBehaviour(level.MakeObject(part, 0.0f, 0.0f, counter), "UIText", "QuarnEngine.dll",
+                                              "QuarnEngine.UI"));
+    Object* hoard = level.MakeObject("Collectibles", -5.0f, 0.5f);
+    level.AddComponent(level.MakeObject(Data::kSparkleChildName, 0.0f, 0.0f, hoard), ParticleSystem::kClassID);
+    Object* item = level.MakeObject("Collectible", 0.0f, 0.0f, level.MakeObject("Collectible Holder", 0.0f, 0.0f, hoard));
+    level.Scale(item, 0.5f, 0.5f);
+    if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(item, BoxCollider2D::kClassID)))
+        box->SetIsTrigger(true);
+    AddQuietSource(level, item);
+    MonoBehaviour* collectible = level.AddBehaviour(item, "Collectible");
+    level.Set(collectible, "collectibleId", int32_t(1));
+    level.Set(collectible, "vanishDelay", 1.0f);
 
     // A checkpoint on the near platform that saves the crate's place for the level's next start.
     Object* crate = level.MakeObject("Crate", -2.0f, 0.0f);

@@ -64,18 +64,19 @@ Object* LevelBuilder::AddComponent(Object* gameObject, int32_t classID)
     return component;
 }
 
-MonoScript* LevelBuilder::ScriptFor(const char* className)
+MonoScript* LevelBuilder::ScriptFor(const char* className, const char* assembly, const char* nameSpace)
 {
     for (MonoScript* script : m_Scripts)
-        if (std::string_view(script->GetScriptClassName().c_str()) == className)
+        if (std::string_view(script->GetScriptClassName().c_str()) == className &&
+            std::string_view(script->GetNameSpace().c_str()) == nameSpace)
             return script;
     auto* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (script == nullptr)
         return nullptr;
     script->Reset();
-    script->Init(std::string_view(), className, "", kGameAssembly, false);
+    script->Init(std::string_view(), className, nameSpace, assembly, false);
     script->SetName(className);
-    if (ScriptingClassPtr klass = FindScriptingClass(kGameAssembly, "", className))
+    if (ScriptingClassPtr klass = FindScriptingClass(assembly, nameSpace, className))
         script->SetClass(klass);
     else
     {
@@ -88,7 +89,13 @@ MonoScript* LevelBuilder::ScriptFor(const char* className)
 
 MonoBehaviour* LevelBuilder::AddBehaviour(Object* gameObject, const char* className)
 {
-    MonoScript* script = ScriptFor(className);
+    return AddBehaviour(gameObject, className, kGameAssembly, "");
+}
+
+MonoBehaviour* LevelBuilder::AddBehaviour(Object* gameObject, const char* className, const char* assembly,
+                                          const char* nameSpace)
+{
+    MonoScript* script = ScriptFor(className, assembly, nameSpace);
     auto* behaviour =
         static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (gameObject == nullptr || script == nullptr || behaviour == nullptr)

@@ -42,6 +42,8 @@ public:
     /// A behaviour of the game's class `className` (global namespace) on the game object; null (logged) when
     /// it cannot be made.
     MonoBehaviour* AddBehaviour(Object* gameObject, const char* className);
+    /// A behaviour of the class `nameSpace`.`className` of another image (the engine API's UI components).
+    MonoBehaviour* AddBehaviour(Object* gameObject, const char* className, const char* assembly, const char* nameSpace);
 
     /// Fields of a behaviour's managed instance by name; a missing field, a field of another size or a
     /// behaviour without an instance logs and makes the level invalid.
@@ -82,7 +84,7 @@ public:
 private:
     /// The field's address in the behaviour's instance when it exists with `size` bytes; null (logged) else.
     void* FieldAddress(MonoBehaviour* behaviour, const char* field, size_t size, bool reference);
-    MonoScript* ScriptFor(const char* className);
+    MonoScript* ScriptFor(const char* className, const char* assembly, const char* nameSpace);
 
     std::vector<Object*> m_GameObjects;
     /// The game objects made without a parent (destroying one destroys its children).
