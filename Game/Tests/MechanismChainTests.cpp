@@ -84,7 +84,7 @@ TEST_F(ChainScene, AShuttleTripRunsOutAndBackAndRearmsASecondAfterItsStart)
         RunFrame();
         farthest = std::max(farthest, WorldOf(trip->mover->get_transform()).x);
     }
-    EXPECT_EQ(farthest, 3.0f) << "the step lands on B";
+    EXPECT_NEAR(farthest, 3.0f, 1e-5f) << "the steps reach B (within the vector equality that turns it)";
     EXPECT_EQ(trip->currentTarget, trip->pointA) << "at B it turns back";
     EXPECT_FALSE(trip->armed);
     RunSeconds(0.4);
