@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 #include <atomic>
 
 #include "Platform/Tollan/Array.h"
@@ -26,6 +27,9 @@ struct KnownClassTable
 
 std::mutex gKnownClassesMutex;
 std::atomic<KnownClassTable*> gKnownClasses{nullptr};
+/// The tables a growth replaced: readers that loaded one before the swap may still walk it, so they stay for
+/// the life of the process, held here (a doubling leaves fewer than the live table's slots in all of them).
+std::vector<KnownClassTable*>& gRetiredKnownClasses = *new std::vector<KnownClassTable*>;
 size_t gKnownClassCount = 0;
 
 size_t HashClass(const Class* klass)
@@ -63,6 +67,8 @@ void AddKnownClass(const Class* klass)
             for (size_t i = 0; i < table->capacity; ++i)
                 if (const Class* present = table->slots[i].load(std::memory_order_relaxed))
                     PlaceClass(bigger, present);
+        if (table != nullptr)
+            gRetiredKnownClasses.push_back(table);
         gKnownClasses.store(bigger, std::memory_order_release);
         table = bigger;
     }

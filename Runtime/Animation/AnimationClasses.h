@@ -1,7 +1,7 @@
 // The registration records of the animation classes, and the animation module's start-up registration.
 #pragma once
 
-/// Adds the records of Motion and AnimationClip.
+/// Adds the records of Motion and AnimationClip, the controllers and the legacy Animation component.
 void RegisterAnimationClasses();
 
 /// Adds the animation module's callbacks to the engine lifecycle lists: at initialisation it publishes the

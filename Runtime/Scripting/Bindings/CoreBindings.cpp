@@ -2,6 +2,7 @@
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
 #include "Runtime/Scripting/Bindings/Animation/AnimationEventDelivery.h"
+#include "Runtime/Scripting/Bindings/Animation/LegacyAnimationBindings.h"
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
@@ -29,6 +30,7 @@ void RegisterCoreBindings()
     RegisterSceneBindings();
     RegisterShaderBindings();
     RegisterMathBindings();
+    RegisterLegacyAnimationBindings();
     RegisterCameraBindings();
     RegisterRenderingBindings();
     RegisterMeshBindings();

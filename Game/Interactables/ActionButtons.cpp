@@ -1,0 +1,159 @@
+// The action-button interactables: a message-sending zone that claims the action, a two-prompt switch and an
+// animated button with its marker.
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "Game/Interactables/UseZone.h"
+
+namespace Game
+{
+using namespace QuarnEngine;
+
+namespace
+{
+/// Plays `clip` on the behaviour's own audio source (required).
+void PlayZoneClip(Component* self, AudioClip* clip)
+{
+    Ref<AudioSource> source = UseZone::OwnAudio(self);
+    source->set_clip(clip);
+    source->PlayNow();
+}
+
+/// `ControlLock::locked` of the lock object (a missing object or lock raises).
+bool ReadControlLock(GameObject* lockObject)
+{
+    Ref<ControlLock> lock = GetComponentOf<ControlLock>(Ref<GameObject>(lockObject).Get());
+    return lock->locked;
+}
+} // namespace
+
+void ActionInteractable::Start()
+{
+    inputPlayer = UseZone::KitPlayer(inputPlayerId);
+    locked = ReadControlLock(controlLockObject);
+    cameraShake = UseZone::MainCameraShake();
+}
+
+void ActionInteractable::Update()
+{
+    if ((UseZone::KitInteractPressed(inputPlayer) || UseZone::EngineActionDown()) && inZone)
+    {
+        Use();
+        return;
+    }
+    if (UseZone::VirtualActionDown() && inZone)
+        Use();
+}
+
+void ActionInteractable::Use()
+{
+    PlayZoneClip(this, useSound);
+    UseZone::Send(target, message);
+    if (shakeOnUse)
+        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
+}
+
+void ActionInteractable::OnTriggerEnter2D(Collider2D* other)
+{
+    if (!UseZone::IsPlayer(other))
+        return;
+    PlayZoneClip(this, zoneSound);
+    inZone = true;
+    UseZone::SetRendererEnabled(idleMarker, false);
+    UseZone::ClaimAction(true);
+}
+
+void ActionInteractable::OnTriggerExit2D(Collider2D* other)
+{
+    if (!UseZone::IsPlayer(other))
+        return;
+    PlayZoneClip(this, zoneSound);
+    inZone = false;
+    UseZone::SetRendererEnabled(idleMarker, true);
+    UseZone::ClaimAction(false);
+}
+
+void ActionSwitch::Start()
+{
+    inputPlayer = UseZone::KitPlayer(inputPlayerId);
+    locked = ReadControlLock(controlLockObject);
+}
+
+void ActionSwitch::Update()
+{
+    if ((UseZone::KitInteractPressed(inputPlayer) && inZone) || (UseZone::EngineUseDown() && inZone))
+        UseZone::Send(target, GAME_TEXT(kSwitchMessage));
+}
+
+void ActionSwitch::PlayerEntered()
+{
+    inZone = true;
+    UseZone::SetRendererEnabled(idleMarker, false);
+    UseZone::SetRendererEnabled(locked ? promptB : promptA, true);
+}
+
+void ActionSwitch::PlayerLeft()
+{
+    inZone = false;
+    UseZone::SetRendererEnabled(idleMarker, true);
+    UseZone::SetRendererEnabled(locked ? promptB : promptA, false);
+}
+
+void ButtonActivator::Construct()
+{
+    MonoBehaviour::Construct();
+    resetDelay = 5.0f;
+}
+
+void ButtonActivator::Start()
+{
+    locked = ReadControlLock(controlLockObject);
+}
+
+namespace
+{
+void ActivateButton(ButtonActivator* button)
+{
+    UseZone::SetRendererEnabled(button->marker, true);
+    UseZone::SetRendererEnabled(button->locked ? button->promptB : button->promptA, false);
+    button->activated = true;
+    Ref<Animation> animation = GetComponentOf<Animation>(Ref<GameObject>(button->animationObject).Get());
+    animation->PlayDefaultMode(GAME_TEXT(kButtonClip));
+    button->Invoke(GAME_TEXT(kEndActivationStep), button->resetDelay);
+}
+} // namespace
+
+void ButtonActivator::Update()
+{
+    if (!locked && UseZone::EngineUseDown() && !activated && inZone)
+        ActivateButton(this);
+}
+
+void ButtonActivator::Use()
+{
+    if (locked && !activated && inZone)
+        ActivateButton(this);
+}
+
+void ButtonActivator::EndActivation()
+{
+    if (inZone)
+        UseZone::SetRendererEnabled(marker, false);
+    activated = false;
+}
+
+void ButtonActivator::PlayerEntered()
+{
+    inZone = true;
+    if (activated)
+        return;
+    UseZone::SetRendererEnabled(marker, false);
+    UseZone::SetRendererEnabled(locked ? promptB : promptA, true);
+}
+
+void ButtonActivator::PlayerLeft()
+{
+    inZone = false;
+    UseZone::SetRendererEnabled(marker, true);
+    UseZone::SetRendererEnabled(locked ? promptB : promptA, false);
+}
+} // namespace Game

@@ -1,0 +1,277 @@
+// The timed lift, the shuttle lift, the lever-called lift, the timed elevator and the ping-pong mover.
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "Game/Interactables/UseZone.h"
+#include "Game/Movers/MoverPlacement.h"
+
+namespace Game
+{
+using namespace QuarnEngine;
+
+namespace
+{
+/// Plays the behaviour's own audio source when it has one.
+void PlayLiftSound(Component* lift)
+{
+    if (AudioSource* source = UseZone::OwnAudio(lift))
+        source->PlayNow();
+}
+
+/// Snaps onto `target` within `snapDistance`; then, unless `always` or already equal, eases toward it.
+void SnapThenEase(MonoBehaviour* lift, Vector2 target, float speed, float snapDistance, bool always)
+{
+    Ref<Transform> platform = lift->get_transform();
+    Vector2 position = Placement::Local2D(platform);
+    if (Vector2::Distance(position, target) < snapDistance)
+    {
+        Placement::SetLocal2D(lift, platform, target);
+        position = Placement::Local2D(platform);
+    }
+    if (always || position != target)
+        Placement::SetLocal2D(lift, platform, Placement::Eased(position, target, speed));
+}
+
+/// Sets `usable` of the lift's two call levers (each when set).
+void SetCallLevers(CallLift* lift, bool usable)
+{
+    if (UseZone::Alive(lift->slidingLeverObject))
+        Ref<SlidingLever>(GetComponentOf<SlidingLever>(lift->slidingLeverObject))->usable = usable;
+    if (UseZone::Alive(lift->lever))
+        lift->lever->usable = usable;
+}
+} // namespace
+
+void TimedLift::Construct()
+{
+    MonoBehaviour::Construct();
+    speed = 10.0f;
+    returnDelay = 2.0f;
+    snapDistance = 0.1f;
+    interval = 5.0f;
+}
+
+void TimedLift::Start()
+{
+    target = Placement::Local2D(markerA);
+    timer = interval;
+}
+
+void TimedLift::Update()
+{
+    timer -= Time::get_deltaTime();
+    if (timer <= 0.0f)
+    {
+        timer = interval;
+        GoToB();
+        Invoke(GAME_TEXT(kGoToAStep), returnDelay);
+    }
+    SnapThenEase(this, target, speed, snapDistance, false);
+}
+
+void TimedLift::GoToB()
+{
+    PlayLiftSound(this);
+    target = Placement::Local2D(markerB);
+}
+
+void TimedLift::GoToA()
+{
+    PlayLiftSound(this);
+    target = Placement::Local2D(markerA);
+}
+
+void ShuttleLift::Construct()
+{
+    MonoBehaviour::Construct();
+    speed = 3.0f;
+    snapDistance = 0.05f;
+    interval = 3.0f;
+}
+
+void ShuttleLift::Start()
+{
+    target = Placement::Local2D(markerA);
+    timer = interval;
+    Invoke(GAME_TEXT(kBeginStep), startDelay);
+}
+
+void ShuttleLift::Begin()
+{
+    running = true;
+}
+
+void ShuttleLift::Update()
+{
+    if (!running)
+        return;
+    timer -= Time::get_deltaTime();
+    if (timer <= 0.0f)
+    {
+        timer = interval;
+        PlayLiftSound(this);
+        const Vector2 a = Placement::Local2D(markerA);
+        target = target == a ? Placement::Local2D(markerB) : a;
+    }
+    SnapThenEase(this, target, speed, snapDistance, false);
+}
+
+void CallLift::Construct()
+{
+    MonoBehaviour::Construct();
+    speed = 1.0f;
+    returnDelay = 5.0f;
+}
+
+void CallLift::Start()
+{
+    const Vector2 a = Placement::Local2D(markerA);
+    target = UseZone::Alive(lowMarker) ? Vector2{a.x, Placement::Local2D(lowMarker).y} : a;
+}
+
+void CallLift::Update()
+{
+    SnapThenEase(this, target, speed, 0.02f, true);
+    if (goRequest)
+    {
+        goRequest = false;
+        GoToB();
+    }
+}
+
+void CallLift::GoToB()
+{
+    PlayLiftSound(this);
+    SetCallLevers(this, false);
+    target = Vector2{Placement::Local2D(markerB).x, Placement::Local2D(get_transform()).y};
+    // One return per ride: a call during a ride drops the return and the release it had pending, so the
+    // ride is extended instead of being pulled back by an earlier call's return.
+    CancelInvoke(GAME_TEXT(kGoToAStep));
+    CancelInvoke(GAME_TEXT(kReleaseLeversStep));
+    Invoke(GAME_TEXT(kGoToAStep), returnDelay);
+}
+
+void CallLift::GoToA()
+{
+    PlayLiftSound(this);
+    Invoke(GAME_TEXT(kReleaseLeversStep), 1.0f);
+    target = Vector2{Placement::Local2D(markerA).x, Placement::Local2D(get_transform()).y};
+}
+
+void CallLift::ReleaseLevers()
+{
+    if (sendOnRelease && UseZone::Alive(releaseTarget) && releaseMessage != nullptr &&
+        tollan::GetStringLength(releaseMessage) > 0)
+        UseZone::Send(releaseTarget, releaseMessage);
+    SetCallLevers(this, true);
+}
+
+void CallLift::ToggleHeight()
+{
+    PlayLiftSound(this);
+    if (!UseZone::Alive(lowMarker) || !UseZone::Alive(highMarker))
+        return;
+    const float low = Placement::Local2D(lowMarker).y;
+    target.y = target.y != low ? low : Placement::Local2D(highMarker).y;
+}
+
+void TimedElevator::Start()
+{
+    Ref<Transform> self = get_transform();
+    positionA = Placement::Local2D(Ref<Transform>(self->Find(GAME_TEXT(kMarkerAChild))));
+    positionB = Placement::Local2D(Ref<Transform>(self->Find(GAME_TEXT(kMarkerBChild))));
+    target = positionA;
+    platform = self->Find(GAME_TEXT(kElevatorPlatformChild));
+    Invoke(GAME_TEXT(kSwapStep), firstDelay);
+}
+
+void TimedElevator::Update()
+{
+    const float speed = target == positionA ? speedToA : speedToB;
+    Ref<Transform> moved = platform;
+    Placement::SetLocal2D(this, moved, Placement::Stepped(Placement::Local2D(moved), target, speed));
+    if (moved->get_localPosition().y == positionA.y)
+    {
+        if (AudioSource* source = UseZone::OwnAudio(this))
+            source->Stop();
+    }
+}
+
+void TimedElevator::Swap()
+{
+    if (target == positionA)
+    {
+        Invoke(GAME_TEXT(kLandStep), landDelay);
+        target = positionB;
+        Invoke(GAME_TEXT(kSwapStep), waitAfterLeavingA);
+        return;
+    }
+    if (AudioSource* source = UseZone::OwnAudio(this))
+    {
+        source->set_clip(motorClip);
+        source->set_loop(true);
+        source->PlayNow();
+    }
+    target = positionA;
+    Invoke(GAME_TEXT(kSwapStep), waitAfterLeavingB);
+}
+
+void TimedElevator::Land()
+{
+    if (AudioSource* source = UseZone::OwnAudio(this))
+    {
+        source->set_clip(landClip);
+        source->set_loop(false);
+        source->PlayNow();
+    }
+    if (UseZone::Alive(dust))
+        dust->PlayWithChildren();
+}
+
+void PingPongMover::Construct()
+{
+    MonoBehaviour::Construct();
+    speed = 1.0f;
+    interval = 5.0f;
+    easeOut = true;
+}
+
+void PingPongMover::Start()
+{
+    if (!UseZone::Alive(markerA) || !UseZone::Alive(markerB))
+    {
+        Debug::Log(GAME_TEXT(kPingPongNoMarkersLog));
+        return;
+    }
+    positionA = Placement::Local2D(markerA);
+    positionB = Placement::Local2D(markerB);
+    target = positionA;
+    InvokeRepeating(GAME_TEXT(kSwapStep), 2.0f, interval);
+}
+
+void PingPongMover::Update()
+{
+    if (!UseZone::Alive(markerA) || !UseZone::Alive(markerB))
+    {
+        Debug::Log(GAME_TEXT(kPingPongStillNoMarkersLog));
+        return;
+    }
+    const Vector2 position = Placement::Local2D(get_transform());
+    Placement::SetLocal2D(this, get_transform(),
+                          easeOut ? Placement::Eased(position, target, speed) : Placement::Stepped(position, target, speed));
+}
+
+void PingPongMover::Swap()
+{
+    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    if (target == positionA)
+    {
+        if (UseZone::Alive(effect))
+            effect->PlayWithChildren();
+        easeOut = true;
+        target = positionB;
+        return;
+    }
+    easeOut = false;
+    target = positionA;
+}
+} // namespace Game

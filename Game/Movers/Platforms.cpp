@@ -1,0 +1,296 @@
+// The waypoint mover, the shuttles, the platform rider and the carrier zone.
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "Game/Interactables/UseZone.h"
+#include "Game/Movers/MoverPlacement.h"
+
+namespace Game
+{
+using namespace QuarnEngine;
+
+namespace
+{
+Vector3 PointOf(GameObject* point)
+{
+    return Ref<GameObject>(point)->get_transform()->get_position();
+}
+
+/// Steps `mover`'s world position toward `goal` at `speed`.
+void StepShuttle(MonoBehaviour* owner, GameObject* mover, Vector3 goal, float speed)
+{
+    Ref<Transform> moved = Ref<GameObject>(mover)->get_transform();
+    Placement::SetWorld3D(owner, moved, Placement::Stepped(moved->get_position(), goal, speed));
+}
+
+/// Plays clip `index` of `clips` once at full volume on the own audio source (checked access).
+void PlayShuttleClip(Component* owner, tollan::Array* clips, int32_t index)
+{
+    AudioClip* clip = ArrayRef<AudioClip*>(clips)[index];
+    Ref<AudioSource>(UseZone::OwnAudio(owner))->PlayOneShot(clip, 1.0f);
+}
+
+/// The trip's turn, shared by the trip and the loop: out to B with both sounds and the particles, or back.
+template <class S>
+void TurnShuttle(S* shuttle)
+{
+    if (Object::op_Equality(shuttle->currentTarget, shuttle->pointA))
+    {
+        shuttle->Invoke(GAME_TEXT(kPlayParticlesStep), shuttle->particleDelay);
+        shuttle->currentTarget = shuttle->pointB;
+        PlayShuttleClip(shuttle, shuttle->clips, 0);
+        shuttle->Invoke(GAME_TEXT(kPlayClip1Step), 0.1f);
+        return;
+    }
+    shuttle->currentTarget = shuttle->pointA;
+    PlayShuttleClip(shuttle, shuttle->clips, 0);
+}
+
+/// Whether the collider's game object has one of the carrier's names.
+bool Carried(CarrierZone* zone, Collider2D* other)
+{
+    if (UseZone::IsPlayer(other))
+        return true;
+    tollan::String* name = Ref<Collider2D>(other)->get_gameObject()->get_name();
+    return tollan::StringsEqual(name, zone->extraName1) || tollan::StringsEqual(name, zone->extraName2);
+}
+} // namespace
+
+void WaypointMover::Construct()
+{
+    MonoBehaviour::Construct();
+    speed = 1.0f;
+}
+
+void WaypointMover::Start()
+{
+    if (waypointIndex == 0)
+        waypointIndex = 1;
+    if (waypointIndex == 1)
+        currentTarget = waypoint1;
+    else if (waypointIndex == 2)
+        currentTarget = waypoint2;
+    else if (waypointIndex == 3)
+        currentTarget = waypoint3;
+}
+
+void WaypointMover::Advance()
+{
+    const int32_t old = waypointIndex;
+    waypointIndex = old == 3 ? 1 : int32_t(uint32_t(old) + 1u);
+    if (old == 1)
+        currentTarget = waypoint2;
+    else if (old == 2)
+        currentTarget = waypoint3;
+    else if (old == 0 || old == 3)
+        currentTarget = waypoint1;
+}
+
+void WaypointMover::Update()
+{
+    if (advanceRequested)
+    {
+        advanceRequested = false;
+        Advance();
+    }
+    Ref<Transform> self = get_transform();
+    Placement::SetLocal2D(this, self,
+                          Placement::Stepped(Placement::Local2D(self), Placement::Local2D(currentTarget), speed));
+}
+
+void TimedShuttle::Start()
+{
+    currentTarget = pointA;
+    Invoke(GAME_TEXT(kSwitchTargetStep), firstDelay);
+}
+
+void TimedShuttle::Update()
+{
+    Ref<Transform> moved = platform;
+    Placement::SetLocal2D(this, moved,
+                          Placement::Stepped(Placement::Local2D(moved), Placement::Local2D(currentTarget), speed));
+}
+
+void TimedShuttle::SwitchTarget()
+{
+    if (AudioSource* source = UseZone::OwnAudio(this))
+        source->PlayNow();
+    currentTarget = Object::op_Equality(currentTarget, pointA) ? pointB : pointA;
+    if (Object::op_Equality(currentTarget, pointA))
+    {
+        if (UseZone::Alive(particlesA))
+            particlesA->PlayWithChildren();
+        if (UseZone::Alive(particlesB))
+            particlesB->PlayWithChildren();
+    }
+    Invoke(GAME_TEXT(kSwitchTargetStep), interval);
+}
+
+void ShuttleTrip::Construct()
+{
+    MonoBehaviour::Construct();
+    speed = 6.0f;
+}
+
+void ShuttleTrip::Start()
+{
+    currentTarget = pointA;
+    armed = true;
+}
+
+void ShuttleTrip::Update()
+{
+    if (PointOf(mover) == PointOf(pointB))
+        Turn();
+    StepShuttle(this, mover, PointOf(currentTarget), speed);
+}
+
+void ShuttleTrip::Turn()
+{
+    TurnShuttle(this);
+}
+
+void ShuttleTrip::Activate()
+{
+    if (!armed)
+        return;
+    armed = false;
+    Invoke(GAME_TEXT(kRearmStep), 1.0f);
+    Invoke(GAME_TEXT(kTurnStep), startDelay);
+}
+
+void ShuttleTrip::PlayClip1()
+{
+    PlayShuttleClip(this, clips, 1);
+}
+
+void ShuttleTrip::Rearm()
+{
+    armed = true;
+}
+
+void ShuttleTrip::PlayParticles()
+{
+    if (UseZone::Alive(particles))
+        particles->PlayWithChildren();
+}
+
+void ShuttleCall::Construct()
+{
+    MonoBehaviour::Construct();
+    speed = 6.0f;
+}
+
+void ShuttleCall::Start()
+{
+    currentTarget = pointA;
+}
+
+void ShuttleCall::Update()
+{
+    const bool towardB = Object::op_Equality(currentTarget, pointB);
+    StepShuttle(this, mover, PointOf(currentTarget), towardB ? speed : speed * 0.25f);
+}
+
+void ShuttleCall::GoToA()
+{
+    currentTarget = pointA;
+    PlayShuttleClip(this, clips, 2);
+}
+
+void ShuttleCall::GoToB()
+{
+    currentTarget = pointB;
+    PlayShuttleClip(this, clips, 0);
+    Invoke(GAME_TEXT(kPlayClip1Step), 0.4f);
+}
+
+void ShuttleCall::PlayClip1()
+{
+    PlayShuttleClip(this, clips, 1);
+}
+
+void ShuttleLoop::Construct()
+{
+    MonoBehaviour::Construct();
+    speed = 10.0f;
+    loopDelay = 5.0f;
+    loopRate = 2.0f;
+}
+
+void ShuttleLoop::Start()
+{
+    currentTarget = pointA;
+    atA = true;
+    InvokeRepeating(GAME_TEXT(kDepartStep), loopDelay, loopRate);
+}
+
+void ShuttleLoop::Update()
+{
+    const Vector3 position = PointOf(mover);
+    atA = position == PointOf(pointA);
+    if (position == PointOf(pointB))
+        Turn();
+    StepShuttle(this, mover, PointOf(currentTarget), speed);
+}
+
+void ShuttleLoop::Turn()
+{
+    TurnShuttle(this);
+}
+
+void ShuttleLoop::Depart()
+{
+    if (!atA)
+        return;
+    atA = false;
+    Invoke(GAME_TEXT(kTurnStep), 0.0f);
+}
+
+void ShuttleLoop::PlayClip1()
+{
+    PlayShuttleClip(this, clips, 1);
+}
+
+void ShuttleLoop::PlayParticles()
+{
+    if (UseZone::Alive(particles))
+        particles->PlayWithChildren();
+}
+
+void PlatformRider::Update()
+{
+    if (!UseZone::Alive(rider))
+        return;
+    Ref<KitCharacterController> controller = GetComponentOf<KitCharacterController>(rider);
+    Ref<Rigidbody2D> body = GetComponentOf<Rigidbody2D>(Ref<GameObject>(platform).Get());
+    controller->addedVelocityX = body->get_velocity().x;
+}
+
+void PlatformRider::OnTriggerEnter2D(Collider2D* other)
+{
+    if (!UseZone::IsPlayer(other))
+        return;
+    rider = other->get_gameObject();
+    other->get_transform()->SetParentKeepingWorldPose(Ref<GameObject>(platform)->get_transform());
+}
+
+void PlatformRider::OnTriggerExit2D(Collider2D* other)
+{
+    if (!UseZone::IsPlayer(other))
+        return;
+    rider = nullptr;
+    other->get_transform()->SetParentKeepingWorldPose(nullptr);
+}
+
+void CarrierZone::OnTriggerEnter2D(Collider2D* other)
+{
+    if (Carried(this, other))
+        other->get_transform()->SetParentKeepingWorldPose(get_transform());
+}
+
+void CarrierZone::OnTriggerExit2D(Collider2D* other)
+{
+    if (Carried(this, other))
+        other->get_transform()->SetParentKeepingWorldPose(nullptr);
+}
+} // namespace Game

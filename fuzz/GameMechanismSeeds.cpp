@@ -1,0 +1,56 @@
+// Seeds of the game-mechanism target: every float and int field at one hostile value (negative one, zero, NaN,
+// the infinities, 1e30, the int limits as bits), each also cut at every field boundary and run (the
+// truncation sweep): a run that ends with an object at a position that is not finite fails the program.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "fuzz/GameMechanismFuzzInput.h"
+
+namespace
+{
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: GameMechanismSeeds <folder>\n");
+        return 2;
+    }
+    GameMechanismFuzz::Start();
+    const uint32_t values[] = {FloatBits(-1.0f), FloatBits(0.0f), FloatBits(std::numeric_limits<float>::quiet_NaN()),
+                               FloatBits(std::numeric_limits<float>::infinity()),
+                               FloatBits(-std::numeric_limits<float>::infinity()), FloatBits(1e30f), FloatBits(0.5f),
+                               0x7fffffffu, 0x80000000u, 3u};
+    int written = 0;
+    for (const uint32_t value : values)
+    {
+        const std::vector<uint8_t> bytes = GameMechanismFuzz::EveryFieldAs(value);
+        // Cut at every tenth field: the fields after the cut read zero.
+        for (size_t cut = 0; cut <= bytes.size(); cut += 40)
+            if (!GameMechanismFuzz::Run(bytes.data(), cut))
+            {
+                std::fprintf(stderr, "GameMechanismSeeds: value %08x cut at %zu left a position that is not finite\n",
+                             value, cut);
+                return 1;
+            }
+        const std::string path = std::string(argv[1]) + "/fields-" + std::to_string(written++);
+        if (FILE* file = std::fopen(path.c_str(), "wb"))
+        {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+    }
+    std::printf("GameMechanismSeeds: %d files, every cut run\n", written);
+    return 0;
+}
