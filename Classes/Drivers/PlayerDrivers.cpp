@@ -54,7 +54,7 @@
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
-#define QUARN_OPTIONAL_MODULES(X) X(Physics2D) X(Audio)
+#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Physics2D) X(Audio)
 
 #define QUARN_CALL_MODULE(Name) RegisterModule_##Name();
 

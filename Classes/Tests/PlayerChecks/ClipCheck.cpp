@@ -1,5 +1,6 @@
 // The clip check: loads the character's clips from level 0's shared assets and samples each compiled clip at
-// its keys through the animation runtime, resolving the sampled object indices through the clip's object list.
+// its keys through the animation runtime, resolving the sampled object indices through the clip's object list;
+// first it logs whether the animation module is published.
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "Platform/Tollan/String.h"
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
+#include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 
@@ -53,6 +55,8 @@ std::string SampleAtKeys(AnimationClip& clip, bool& asStored)
 
 void ClipCheck::Start()
 {
+    LogClipLine(dynamic_cast<GaitrixAnimation*>(GetIAnimation()) != nullptr ? "clip check: animation module published"
+                                                                             : "clip check: animation module not loaded");
     const auto& plans = CharacterClipObjects::Plans();
     for (size_t i = 0; i < plans.size(); ++i)
     {

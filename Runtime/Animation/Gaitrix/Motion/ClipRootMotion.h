@@ -10,6 +10,8 @@
 
 namespace gaitrix
 {
+struct HumanPoseMask;
+
 struct ClipEvaluationInput
 {
     float time = 0;          ///< normalized
@@ -21,8 +23,26 @@ struct ClipEvaluationInput
     float cycleOffset = 0;
 };
 
+/// The blending operations take a motion flag (the velocities, vertical weight and the current, start and stop
+/// transforms) and a human flag (the previous root and target transforms under mask bit 0, the feet under bits
+/// 53 and 54, the foot pivot factor and the foot speeds); the human flag with bit 0 also selects the motion
+/// values. The delta time and the previous motion transform are never blended.
 struct ClipMotionResult
 {
+    /// Delta time, velocities, weights 0 and the transforms from current to target identity.
+    static void Reset(ClipMotionResult& result);
+    /// The accumulator: zero sums, zero rotations and unit scales.
+    static void Clear(ClipMotionResult& result);
+    static void CopyMasked(ClipMotionResult& dst, const ClipMotionResult& src, bool motion, bool human,
+                           const HumanPoseMask& mask);
+    static void AddWeighted(ClipMotionResult& acc, const ClipMotionResult& src, bool motion, bool human,
+                            const HumanPoseMask& mask, float weight);
+    /// Completes a weighted sum: the missing weight is filled with the identity rotation.
+    static void Normalize(ClipMotionResult& acc, bool motion, bool human, const HumanPoseMask& mask, float weightSum);
+    /// Lays `src` over `dst` with `weight`; 1 or more copies.
+    static void Blend(ClipMotionResult& dst, const ClipMotionResult& src, bool motion, bool human,
+                      const HumanPoseMask& mask, float weight);
+
     float deltaTime = 0;
     math::float4 velocity;
     math::float4 angularVelocity;

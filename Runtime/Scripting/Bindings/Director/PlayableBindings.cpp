@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/ScriptPlayableCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 
 namespace
 {
