@@ -1,7 +1,9 @@
 // A thousand instances of the character's controller advanced one frame each by the state machine evaluation
 // (over the tests' playable graph), with scripted parameters that keep a third of them cross-fading between
-// Idle and Run; beside a plain loop that computes the same blend weights, condition tests, exit-time tests and
-// transition weights from flat arrays. Figures are per frame of all thousand.
+// Idle and Run (the two cross-fades lengthened to half of Idle's loop, six frames, so that a blend is in
+// progress in every frame of those); beside a plain loop that computes the same blend weights, condition
+// tests, exit-time tests and transition weights from flat arrays. Figures are per frame of all thousand;
+// "fading" is the mean count of instances in a transition at the start of a frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +21,7 @@ namespace
 {
 constexpr uint32_t kInstances = 1000;
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFadeDuration = 0.5f;
 
 /// Instance k: a third flip their speed whenever they are not cross-fading, the rest run or stand still.
 float ScriptedSpeed(uint32_t k, bool inTransition, float speed)
@@ -38,6 +41,15 @@ void BM_EvaluateStateMachine(benchmark::State& state)
         for (AnimationClip* clip : character.GetClips())
             clips.push_back(clip->GetMuscleClipConstant());
         const gaitrix::ControllerConstant& constant = *object.Get()->GetControllerConstant();
+        if (constant.m_StateMachineCount == 0)
+        {
+            state.SkipWithError("the character controller did not build");
+            return;
+        }
+        gaitrix::ControllerConstant& root = *object.Get()->GetControllerRoot();
+        for (const uint32_t s : {0u, 1u})
+            root.m_StateMachineArray[0]->m_StateConstantArray[s]->m_TransitionConstantArray[0]->m_TransitionDuration =
+                kFadeDuration;
         gaitrix::memory::GaitrixAllocator heap(kMemAnimation);
         std::vector<std::unique_ptr<GaitrixStateMachineTests::ControllerRun>> runs;
         for (uint32_t k = 0; k < kInstances; ++k)
@@ -45,10 +57,9 @@ void BM_EvaluateStateMachine(benchmark::State& state)
                                                                                      uint32_t(clips.size()), heap));
         const uint32_t speedID = CharacterControllerPlan::NameID(CharacterControllerPlan::kSpeed);
         std::vector<float> speeds(kInstances, 0.0f);
-        uint32_t inTransition = 0;
+        uint64_t inTransition = 0;
         for (auto _ : state)
         {
-            inTransition = 0;
             for (uint32_t k = 0; k < kInstances; ++k)
             {
                 GaitrixStateMachineTests::ControllerRun& run = *runs[k];
@@ -60,7 +71,7 @@ void BM_EvaluateStateMachine(benchmark::State& state)
             }
             benchmark::DoNotOptimize(runs[kInstances - 1]->Machine(0).m_CurrentStatePreviousTime);
         }
-        state.counters["fading"] = double(inTransition);
+        state.counters["fading"] = benchmark::Counter(double(inTransition), benchmark::Counter::kAvgIterations);
         runs.clear();
     }
     StopObjectBenchRuntime();
@@ -72,7 +83,7 @@ BENCHMARK(BM_EvaluateStateMachine)->Unit(benchmark::kMicrosecond);
 struct FlatMachine
 {
     float idleLength = 0, runLength = 0, thresholds[2] = {0.0f, 0.1f};
-    float transitionDuration = 0.1f, exitTime = 0.9f;
+    float transitionDuration = kFadeDuration, exitTime = 0.9f;
 };
 
 struct FlatInstance
@@ -121,10 +132,9 @@ void BM_PlainStateMachineLoop(benchmark::State& state)
     machine.idleLength = 2.0f / CharacterClipObjects::kFramesPerSecond;
     machine.runLength = 4.0f / CharacterClipObjects::kFramesPerSecond;
     std::vector<FlatInstance> instances(kInstances);
-    uint32_t inTransition = 0;
+    uint64_t inTransition = 0;
     for (auto _ : state)
     {
-        inTransition = 0;
         for (uint32_t k = 0; k < kInstances; ++k)
         {
             FlatInstance& instance = instances[k];
@@ -166,7 +176,7 @@ void BM_PlainStateMachineLoop(benchmark::State& state)
         benchmark::DoNotOptimize(instances.data());
         benchmark::ClobberMemory();
     }
-    state.counters["fading"] = double(inTransition);
+    state.counters["fading"] = benchmark::Counter(double(inTransition), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlainStateMachineLoop)->Unit(benchmark::kMicrosecond);
 } // namespace

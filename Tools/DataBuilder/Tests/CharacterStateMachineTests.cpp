@@ -222,6 +222,19 @@ TEST_F(CharacterStateMachineTest, TheJumpTriggerMovesAnyStateToJumpAndIsClearedO
         EXPECT_TRUE(run.GetBool(jump)); // not consumed
         run.SetBool(jump, false);
     }
+
+    // Allowed to, it starts Jump again from its beginning.
+    Machine().m_AnyStateTransitionConstantArray[0]->m_CanTransitionToSelf = true;
+    for (uint32_t i = 0; i < 3; ++i)
+        run.Step(kFrame);
+    const float before = Memory().m_CurrentStatePreviousTime;
+    ASSERT_GT(before, 0.0f);
+    run.SetTrigger(jump);
+    run.Step(kFrame);
+    EXPECT_EQ(Memory().m_CurrentStateIndex, kJump);
+    EXPECT_EQ(Memory().m_ExitStateIndex, kJump);
+    EXPECT_LT(Memory().m_CurrentStatePreviousTime, before);
+    EXPECT_FALSE(run.GetBool(jump));
 }
 
 TEST_F(CharacterStateMachineTest, JumpLeavesOnExitTimeAndLandsThroughLandBackToIdle)

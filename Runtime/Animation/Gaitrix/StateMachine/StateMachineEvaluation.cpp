@@ -362,7 +362,8 @@ float EvaluateStateMotionSets(Evaluation& e, const StateConstant& state, bool is
     if (state.m_MirrorParamID != 0)
         ReadBoolParameter(e.values, e.input.valueArray, state.m_MirrorParamID, mirror);
     float cycleOffset = state.m_CycleOffset;
-    ReadFloatParameter(e.values, e.input.valueArray, state.m_CycleOffsetParamID, cycleOffset);
+    if (state.m_CycleOffsetParamID != 0)
+        ReadFloatParameter(e.values, e.input.valueArray, state.m_CycleOffsetParamID, cycleOffset);
     cycleOffset = cycleOffset < 0.0f ? 0.0f : (cycleOffset > 1.0f ? 1.0f : cycleOffset);
 
     MotionSetWorkspace& sets = *e.workspace.motionSets;
@@ -493,134 +494,6 @@ using namespace statemachineevaluation;
 bool IsEvaluationStopped(const StateMachineInput& input)
 {
     return input.sender != nullptr && !input.sender->CanContinue();
-}
-
-bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant& values,
-                       const ValueArray& valueArray)
-{
-    const uint32_t mode = condition.m_ConditionMode;
-    if (mode == 0 || mode == 5 || mode > kConditionNotEqual)
-        return false;
-    const ValueConstant* parameter = FindParameter(&values, condition.m_EventID);
-    if (parameter == nullptr)
-        return false;
-    const float threshold = condition.m_EventThreshold;
-    const uint32_t slot = parameter->m_Index;
-    switch (parameter->m_Type)
-    {
-    case kBoolType:
-    case kTriggerType:
-        if (slot >= valueArray.m_BoolCount)
-            return false;
-        if (mode == kConditionIf)
-            return valueArray.m_BoolValues[slot];
-        return mode == kConditionIfNot && !valueArray.m_BoolValues[slot];
-    case kIntType:
-    {
-        if (slot >= valueArray.m_IntCount)
-            return false;
-        const float value = float(valueArray.m_IntValues[slot]);
-        switch (mode)
-        {
-        case kConditionEquals: return value == threshold;
-        case kConditionNotEqual: return value != threshold;
-        case kConditionGreater: return value > threshold;
-        case kConditionLess: return value < threshold;
-        default: return false;
-        }
-    }
-    case kFloatType:
-        if (slot >= valueArray.m_FloatCount)
-            return false;
-        if (mode == kConditionGreater)
-            return valueArray.m_FloatValues[slot] > threshold;
-        return mode == kConditionLess && valueArray.m_FloatValues[slot] < threshold;
-    default:
-        return false;
-    }
-}
-
-bool EvaluateSelectorConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant& values,
-                                const ValueArray& valueArray)
-{
-    for (uint32_t i = 0; i < transition.m_ConditionCount; ++i)
-        if (!EvaluateCondition(*transition.m_ConditionConstantArray[i], values, valueArray))
-            return false;
-    return true;
-}
-
-void EvaluateTransition(const TransitionConstant& transition, const TransitionTimes& times, TransitionResult& result,
-                        const ValueArrayConstant& values, const ValueArray& valueArray)
-{
-    result.passed = transition.m_ConditionCount > 0;
-    result.overshoot = 0;
-    if (transition.m_HasExitTime)
-    {
-        result.passed = false;
-        const float exit = transition.m_ExitTime, p = times.previous, c = times.current;
-        if (exit > 1)
-        {
-            if (p < exit && exit <= c)
-                result.passed = true, result.overshoot = c - exit;
-        }
-        else
-        {
-            const float pf = p - std::trunc(p), cf = c - std::trunc(c);
-            const bool wrapped = pf > cf;
-            const float pw = wrapped ? pf - 1 : pf, cw = wrapped ? cf + 1 : cf;
-            if (pw < exit && exit <= cf)
-                result.passed = true, result.overshoot = cf - exit;
-            else if (pf < exit && exit <= cw)
-                result.passed = true, result.overshoot = cw - exit;
-        }
-        if (!result.passed)
-            return;
-    }
-    else if (transition.m_ConditionCount == 0)
-        return;
-    for (uint32_t i = 0; i < transition.m_ConditionCount; ++i)
-    {
-        result.passed = EvaluateCondition(*transition.m_ConditionConstantArray[i], values, valueArray);
-        if (!result.passed)
-            return;
-    }
-}
-
-int32_t FindStateByID(const StateMachineConstant& machine, uint32_t id)
-{
-    for (uint32_t i = 0; i < machine.m_StateCount; ++i)
-    {
-        const StateConstant& state = *machine.m_StateConstantArray[i];
-        if (state.m_FullPathID == id || state.m_PathID == id || state.m_NameID == id)
-            return int32_t(i);
-    }
-    return -1;
-}
-
-const TransitionConstant* GetActiveTransition(const StateMachineConstant& machine, const StateMachineMemory& memory)
-{
-    if (memory.m_TransitionIndex < 0)
-        return nullptr;
-    const uint32_t index = uint32_t(memory.m_TransitionIndex);
-    if (memory.m_TransitionSourceStateIndex == -1)
-        return index < machine.m_AnyStateTransitionCount ? machine.m_AnyStateTransitionConstantArray[index].Get()
-                                                         : nullptr;
-    const StateConstant* state = StateAt(machine, uint32_t(memory.m_TransitionSourceStateIndex));
-    return state != nullptr && index < state->m_TransitionCount ? state->m_TransitionConstantArray[index].Get() : nullptr;
-}
-
-int32_t GetInterruptionListIndex(int32_t source, int32_t sourceKind)
-{
-    if (sourceKind == 0)
-        return 0;
-    switch (source)
-    {
-    case kInterruptionSource: return sourceKind == 1 ? 1 : -1;
-    case kInterruptionDestination: return sourceKind == 2 ? 1 : -1;
-    case kInterruptionSourceThenDestination: return sourceKind == 1 ? 1 : 2;
-    case kInterruptionDestinationThenSource: return sourceKind == 2 ? 1 : 2;
-    default: return -1;
-    }
 }
 
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
+#include "Runtime/Animation/Gaitrix/StateMachine/TransitionEvaluation.h"
 
 namespace gaitrix
 {
@@ -55,29 +56,4 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
 /// True when the sender is present and reports that evaluation must stop.
 bool IsEvaluationStopped(const StateMachineInput& input);
 
-bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant& values,
-                       const ValueArray& valueArray);
-bool EvaluateSelectorConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant& values,
-                                const ValueArray& valueArray);
-
-/// Exit time and conditions of one transition between two normalized times of its source.
-struct TransitionTimes
-{
-    float previous = 0;
-    float current = 0;
-};
-struct TransitionResult
-{
-    bool passed = false;
-    float overshoot = 0;
-};
-void EvaluateTransition(const TransitionConstant& transition, const TransitionTimes& times, TransitionResult& result,
-                        const ValueArrayConstant& values, const ValueArray& valueArray);
-
-/// First state whose full-path, path or name ID equals `id`; -1 when none does.
-int32_t FindStateByID(const StateMachineConstant& machine, uint32_t id);
-/// The transition in progress, or null.
-const TransitionConstant* GetActiveTransition(const StateMachineConstant& machine, const StateMachineMemory& memory);
-/// Position of the in-progress transition's own list among the lists tested while it runs; -1 when not tested.
-int32_t GetInterruptionListIndex(int32_t source, int32_t sourceKind);
 } // namespace gaitrix

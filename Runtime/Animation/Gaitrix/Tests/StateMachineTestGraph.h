@@ -25,7 +25,7 @@ enum class NodeKind
 /// One playable: a fixed number of input slots so that wiring never allocates.
 struct TestNode
 {
-    static constexpr int32_t kMaxInputs = 32;
+    static constexpr int32_t kMaxInputs = 8;
     NodeKind kind = NodeKind::kMixer;
     TestNode* inputs[kMaxInputs] = {};
     float weights[kMaxInputs] = {};
