@@ -250,6 +250,9 @@ void DirectorManager::RemovePlayer(const DirectorPlayer* player)
 
 void DirectorManager::ProcessGraphReleases()
 {
+    // Most phases find no request: a plain load spares the exchange.
+    if (!m_GraphRequests.HasTop())
+        return;
     LockFreeNode* node = m_GraphRequests.PopAll();
     while (node != nullptr)
     {
@@ -326,6 +329,8 @@ void DirectorManager::EvaluatePhase(int32_t phase)
     ProcessPlayableQueues();
 
     dynamic_array<GraphEvaluationItem>& parallel = m_Parallel[phase];
+    if (parallel.empty() && m_MainThread[phase].empty() && m_Groups[phase].empty())
+        return;
     JobFence fence;
     const bool jobs = !parallel.empty() && GetJobQueue() != nullptr;
     if (jobs)
@@ -406,6 +411,8 @@ void DirectorManager::QueuePlayableDelete(Playable* playable)
 
 void DirectorManager::ProcessPlayableQueues()
 {
+    if (!m_AddRequests.HasTop() && !m_DeleteRequests.HasTop())
+        return;
     LockFreeNode* node = m_AddRequests.PopAll();
     // The stack hands the newest first; the live list keeps creation order.
     LockFreeNode* reversed = nullptr;

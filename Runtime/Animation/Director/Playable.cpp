@@ -218,27 +218,6 @@ void Playable::SetInputWeight(int32_t port, float weight)
         m_Connections->inputs[port].weight = weight;
 }
 
-float Playable::GetInputWeight(int32_t port) const
-{
-    if (uint32_t(port) < uint32_t(m_Connections->inputs.size()))
-        return m_Connections->inputs[port].weight;
-    return -1.0f;
-}
-
-Playable* Playable::GetInput(int32_t port) const
-{
-    if (uint32_t(port) < uint32_t(m_Connections->inputs.size()))
-        return m_Connections->inputs[port].source;
-    return nullptr;
-}
-
-Playable* Playable::GetOutput(int32_t port) const
-{
-    if (uint32_t(port) < uint32_t(m_Connections->outputs.size()))
-        return m_Connections->outputs[port].source;
-    return nullptr;
-}
-
 ScriptingObjectPtr Playable::GetPlayableScriptingObject(const Playable* p)
 {
     return IsPlayableNode(p) ? p->m_Managed : nullptr;

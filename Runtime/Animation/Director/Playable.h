@@ -65,14 +65,26 @@ public:
 
     void SetInputWeight(int32_t port, float weight);
     /// The port's weight, -1 for a port out of range.
-    float GetInputWeight(int32_t port) const;
+    float GetInputWeight(int32_t port) const
+    {
+        return uint32_t(port) < uint32_t(m_Connections->inputs.size()) ? m_Connections->inputs[size_t(port)].weight
+                                                                         : -1.0f;
+    }
 
     int32_t GetInputCount() const { return int32_t(m_Connections->inputs.size()); }
     int32_t GetOutputCount() const { return int32_t(m_Connections->outputs.size()); }
     /// The node of an input port, or null (empty port or out of range).
-    Playable* GetInput(int32_t port) const;
+    Playable* GetInput(int32_t port) const
+    {
+        return uint32_t(port) < uint32_t(m_Connections->inputs.size()) ? m_Connections->inputs[size_t(port)].source
+                                                                         : nullptr;
+    }
     /// The target of an output port (may be the player marker), or null.
-    Playable* GetOutput(int32_t port) const;
+    Playable* GetOutput(int32_t port) const
+    {
+        return uint32_t(port) < uint32_t(m_Connections->outputs.size()) ? m_Connections->outputs[size_t(port)].source
+                                                                          : nullptr;
+    }
     /// The size class of the port record, 0 to 4.
     int32_t GetSizeClass() const { return m_Connections->sizeClass; }
     size_t GetInputCapacity() const { return m_Connections->inputs.capacity(); }

@@ -37,6 +37,7 @@ public:
     float GetPreviousTime() const { return float(m_State.previousTime); }
     /// The fields a state machine writes every update (its time included).
     gaitrix::StateMachineClipState& GetStateMachineState() { return m_State; }
+    gaitrix::StateMachineClipState* GetStateMachineClipState() override { return &m_State; }
     void SetSpeed(float speed) { m_Speed = speed; }
     float GetSpeed() const { return m_Speed; }
     /// When set, values the clip does not animate stay unwritten; else they take their defaults.

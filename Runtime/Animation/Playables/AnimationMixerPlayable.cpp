@@ -1,32 +1,25 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 
-#include <vector>
-
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 
 void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                                       AnimationOutput& output)
 {
-    struct Weighted
-    {
-        AnimationPlayable* node;
-        float weight;
-    };
-    std::vector<Weighted> inputs;
+    // The weighted inputs, counted first: the common single input of weight 1 needs no list.
+    int32_t weightedCount = 0, firstWeighted = -1;
     for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (GetAnimationInput(i) != nullptr && GetInputWeight(i) > 0.0f)
+        {
+            if (weightedCount++ == 0)
+                firstWeighted = i;
+        }
+    if (weightedCount == 1 && GetInputWeight(firstWeighted) == 1.0f)
     {
-        AnimationPlayable* node = GetAnimationInput(i);
-        const float weight = GetInputWeight(i);
-        if (node != nullptr && weight > 0.0f)
-            inputs.push_back(Weighted{node, weight});
-    }
-    if (inputs.size() == 1 && inputs[0].weight == 1.0f)
-    {
-        inputs[0].node->Evaluate(constant, input, output);
+        GetAnimationInput(firstWeighted)->Evaluate(constant, input, output);
         return;
     }
-    if (inputs.empty())
+    if (weightedCount == 0)
     {
         ResetAnimationOutput(output);
         return;
@@ -44,12 +37,15 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
         return;
     }
     ResetAnimationOutput(output);
-    for (const Weighted& weighted : inputs)
+    for (int32_t i = firstWeighted; i < GetInputCount(); ++i)
     {
+        AnimationPlayable* node = GetAnimationInput(i);
+        const float weight = GetInputWeight(i);
+        if (node == nullptr || !(weight > 0.0f))
+            continue;
         ResetAnimationOutput(scratch);
-        weighted.node->Evaluate(constant, input, scratch);
-        gaitrix::AccumulateWeighted(*output.values, *weights, *output.written, *scratch.values, *scratch.written,
-                                    weighted.weight);
+        node->Evaluate(constant, input, scratch);
+        gaitrix::AccumulateWeighted(*output.values, *weights, *output.written, *scratch.values, *scratch.written, weight);
     }
     gaitrix::FinishWeighted(*output.values, *output.written, *weights, constant.defaults);
     DestroyAnimationOutput(scratch, temporary);

@@ -21,13 +21,6 @@ bool AnimationPlayable::SetInputConnection(Playable* source, int32_t port)
     return connected;
 }
 
-AnimationPlayable* AnimationPlayable::GetAnimationInput(int32_t port) const
-{
-    // Every input of an animation node is an animation node.
-    Playable* input = GetInput(port);
-    return IsPlayableNode(input) ? static_cast<AnimationPlayable*>(input) : nullptr;
-}
-
 void AnimationPlayable::AllocateMemory(const AnimationEvaluationConstant&)
 {
     m_MemoryAllocated = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 
@@ -39,14 +40,20 @@ public:
     /// Forwards, then destroys this node (post-order).
     virtual void DestroyTree(gaitrix::memory::Allocator& allocator);
     virtual void DestroySelf(gaitrix::memory::Allocator& allocator);
+    /// The fields a state machine writes of a clip node; null for every other kind.
+    virtual gaitrix::StateMachineClipState* GetStateMachineClipState() { return nullptr; }
 
     bool GetBindingsDirty() const { return m_BindingsDirty; }
     void ClearBindingsDirty() { m_BindingsDirty = false; }
     bool IsMemoryAllocated() const { return m_MemoryAllocated; }
     gaitrix::memory::Allocator& GetAllocator() { return m_Allocator; }
 
-    /// The animation node of an input port, or null.
-    AnimationPlayable* GetAnimationInput(int32_t port) const;
+    /// The animation node of an input port, or null. Every input of an animation node is an animation node.
+    AnimationPlayable* GetAnimationInput(int32_t port) const
+    {
+        Playable* input = GetInput(port);
+        return IsPlayableNode(input) ? static_cast<AnimationPlayable*>(input) : nullptr;
+    }
 
 protected:
     /// Frees what AllocateMemory made; the base has nothing to free.

@@ -65,8 +65,8 @@ void PlayableStateMachineGraph::ReleaseRecursive(Playable* playable, gaitrix::me
 
 gaitrix::StateMachineClipState* PlayableStateMachineGraph::GetStateMachineClipState(Playable* playable)
 {
-    AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(playable);
-    return clip != nullptr ? &clip->GetStateMachineState() : nullptr;
+    // Every node of the evaluation's graph is an animation node.
+    return playable != nullptr ? static_cast<AnimationPlayable*>(playable)->GetStateMachineClipState() : nullptr;
 }
 
 void PlayableStateMachineGraph::SetStateMachineMessageMask(Playable* clipPlayable, uint8_t mask, float)
