@@ -19,8 +19,14 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/Animation/CharacterController.h"
 
@@ -106,6 +112,66 @@ TEST_F(AnimatorComponentTest, StartsAtItsDefaultsAndResetKeepsTheTwoOtherSwitche
     EXPECT_TRUE(animator->GetLinearVelocityBlending());
     EXPECT_FALSE(animator->GetAllowConstantClipSamplingOptimization());
     EXPECT_EQ(animator->GetDynamicClassID(), Animator::kClassID);
+}
+
+/// `stored`'s data read into `loaded` against its own layout as of class `version`, with the update mode's
+/// field stored under `updateModeName` (the former switch, or a name the reader does not know).
+void ReadAnimatorAsVersion(Animator& stored, Animator& loaded, int16_t version, const char* updateModeName)
+{
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(stored, tree, kLoadFromSerializedFile | kBuildCurrentTypeTree);
+    tree.NodeAt(0).m_Version = version;
+    const TypeTreeCursor updateMode = TypeTree::FindNodeByPath(tree.Root(), "m_UpdateMode");
+    ASSERT_TRUE(updateMode.IsValid());
+    tree.SetFieldName(updateMode, updateModeName);
+    BlockMemoryCacheWriter sink(kMemTempAlloc);
+    StreamBinaryWriter writer(0, kMemTempAlloc);
+    writer.InitWrite(sink);
+    stored.TransferWrite(writer);
+    ASSERT_TRUE(writer.FinishWriting());
+    const uint64_t size = sink.GetSize();
+    MemoryCacherReadBlocks blocks(sink.GetBlocks(), int32_t(size), BlockMemoryCacheWriter::kBlockSize);
+    TolerantBinaryReader reader(0, kMemTempAlloc);
+    reader.Init(tree.Root(), 0, size, 0, kMemTempAlloc);
+    reader.GetCachedReader().InitRead(blocks, 0, size);
+    loaded.TransferTolerantRead(reader);
+    reader.End();
+    EXPECT_FALSE(reader.HasFailed());
+}
+
+TEST_F(AnimatorComponentTest, OlderDataStoresTheUpdateModeAsTheAnimatePhysicsSwitch)
+{
+    const struct
+    {
+        int16_t version;
+        const char* name;
+        int32_t stored;
+        int32_t loaded;
+    } cases[] = {
+        {2, "m_AnimatePhysics", 1, 1}, {2, "m_AnimatePhysics", 0, 0}, {1, "m_AnimatePhysics", 1, 1},
+        {2, "m_SomethingElse", 1, 0},  {3, "m_UpdateMode", 2, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << ", " << c.name << " " << c.stored);
+        auto* stored =
+            static_cast<Animator*>(Object::Produce(Animator::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* loaded =
+            static_cast<Animator*>(Object::Produce(Animator::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        stored->SetUpdateMode(c.stored);
+        stored->SetCullingMode(1);
+        stored->SetApplyRootMotion(true);
+        stored->SetAllowConstantClipSamplingOptimization(false);
+        loaded->SetUpdateMode(2);
+        ReadAnimatorAsVersion(*stored, *loaded, c.version, c.name);
+        EXPECT_EQ(loaded->GetUpdateMode(), c.loaded);
+        EXPECT_EQ(loaded->GetCullingMode(), 1);
+        EXPECT_TRUE(loaded->GetApplyRootMotion());
+        EXPECT_FALSE(loaded->GetAllowConstantClipSamplingOptimization());
+        EXPECT_TRUE(loaded->GetHasTransformHierarchy());
+        Object::DeleteObject(stored);
+        Object::DeleteObject(loaded);
+    }
 }
 
 TEST_F(AnimatorComponentTest, BindsOnAwakeAndPlaysItsControllerInAGraphOfItsOwn)
