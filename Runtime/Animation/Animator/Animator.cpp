@@ -45,9 +45,13 @@ void Animator::DestroyControllerPlayable()
 
 void Animator::AwakeAfterLoad(int32_t mode)
 {
+    // Joining the managers binds an animator that is active and enabled.
     DirectorPlayer::AwakeAfterLoad(mode);
-    m_RootPlayable = nullptr;
-    Bind();
+    if (!m_Bound)
+    {
+        m_RootPlayable = nullptr;
+        Bind();
+    }
 }
 
 void Animator::Reset()
@@ -67,7 +71,11 @@ void Animator::Deactivate(int32_t mode)
 
 void Animator::RegisterWithManager()
 {
-    if (m_ControllerPlayable != nullptr)
+    // An animator whose bindings were released (by deactivation, or an asset that changed) binds again as it
+    // rejoins, which plays its controller; a bound one plays the playable it owns.
+    if (!m_Bound)
+        Bind();
+    else if (m_ControllerPlayable != nullptr)
         Play(m_ControllerPlayable, nullptr);
 }
 

@@ -64,7 +64,7 @@ public:
     /// Leaves the managers, then releases the bindings.
     void Deactivate(int32_t mode) override;
     void FixedUpdate() override {}
-    /// Plays the owned controller playable when there is one.
+    /// Binds when not bound (which plays), else plays the owned controller playable when there is one.
     void RegisterWithManager() override;
     /// Stops the graph.
     void UnregisterFromManager() override;

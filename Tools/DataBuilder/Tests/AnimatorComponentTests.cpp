@@ -285,8 +285,8 @@ TEST_F(AnimatorComponentTest, DisablingStopsTheGraphDeactivationDropsTheBindings
     float value = 1.0f;
     EXPECT_EQ(animator->GetFloat(NameID(plan::kSpeed), value), kParameterNoController);
     go->Activate();
-    EXPECT_EQ(animator->GetFloat(NameID(plan::kSpeed), value), kParameterOK);
     EXPECT_TRUE(animator->IsBound());
+    EXPECT_EQ(animator->GetFloat(NameID(plan::kSpeed), value), kParameterOK);
     EXPECT_EQ(value, 0.0f);
     ASSERT_NE(animator->GetGraph(), nullptr);
     Frame(*animator);
