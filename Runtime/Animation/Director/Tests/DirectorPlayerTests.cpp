@@ -275,3 +275,17 @@ TEST_F(DirectorPlayerTest, GraphsFreeOfScriptCodeArePreparedInTheParallelList)
     for (TestDirectorPlayer* player : players)
         player->Stop();
 }
+
+TEST_F(DirectorPlayerTest, AGraphDeactivatedBeforeItsReleaseIsStillFreed)
+{
+    TestDirectorPlayer* player = NewPlayer();
+    player->Play(Node("root"), nullptr);
+    player->GetGraph()->Deactivate();
+    // The phase drops the deactivated graph from every list but keeps it: it is not released yet.
+    Frame(0.02);
+    EXPECT_EQ(ItemsOf(nullptr), 0u);
+    // Stopping releases it; the next phase frees it (the leak check holds the rest).
+    player->Stop();
+    Frame(0.02);
+    EXPECT_EQ(player->GetGraph(), nullptr);
+}
