@@ -26,6 +26,8 @@
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Animation/AnimationClasses.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Particles/ParticlesClasses.h"
@@ -78,6 +80,7 @@ void RegisterPlayerClassLists()
     RegisterParticlesClasses();
     RegisterAnimationClasses();
     RegisterDirectorClasses();
+    RegisterAnimatorClasses();
 }
 
 const PlayerStartupHooks kStartupHooks{
@@ -176,6 +179,8 @@ const GfxDeviceCreationServices kGfxDeviceServices{
 void RegisterAllModules()
 {
     QUARN_OPTIONAL_MODULES(QUARN_CALL_MODULE)
+    // The animator's internal calls come with the animation module.
+    RegisterAnimatorBindings();
 }
 
 void InstallPlayerDrivers()

@@ -6,6 +6,7 @@
 #include "Platform/Tollan/Runtime.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Threads.h"
+#include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
@@ -28,6 +29,7 @@ void StartEngineApi()
         // The modules' own bindings, as their registration enters them in a program with the modules.
         RegisterPhysics2DBindings();
         RegisterAudioBindings();
+        RegisterAnimatorBindings();
         RegisterKeyboardStandIns();
         RegisterNotificationStandIns();
         RegisterPhysics2DStandIns();

@@ -1,0 +1,271 @@
+#include "Runtime/Animation/Animator/Animator.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Animation/Animator/AnimatorTransfer.h"
+#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Core/Utilities/Crc32.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+
+Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : DirectorPlayer(label, mode), m_Allocator(kMemAnimation)
+{
+}
+
+Animator::~Animator()
+{
+    DestroyControllerPlayable();
+}
+
+void Animator::ReleaseBeforeDestroy()
+{
+    ReleaseBindings();
+    // The graph goes first: nothing may walk the controller playable once it is freed.
+    DirectorPlayer::ReleaseBeforeDestroy();
+    DestroyControllerPlayable();
+}
+
+void Animator::DestroyControllerPlayable()
+{
+    if (m_ControllerPlayable == nullptr)
+        return;
+    if (m_RootPlayable == m_ControllerPlayable)
+        m_RootPlayable = nullptr;
+    m_ControllerPlayables.clear();
+    // The playable frees the sub-tree it built itself.
+    AnimatorControllerPlayable* playable = m_ControllerPlayable;
+    m_ControllerPlayable = nullptr;
+    playable->~AnimatorControllerPlayable();
+    m_Allocator.Deallocate(playable);
+}
+
+void Animator::AwakeAfterLoad(int32_t mode)
+{
+    // Joining the managers binds an animator that is active and enabled.
+    DirectorPlayer::AwakeAfterLoad(mode);
+    if (!m_Bound)
+    {
+        m_RootPlayable = nullptr;
+        Bind();
+    }
+}
+
+void Animator::Reset()
+{
+    DirectorPlayer::Reset();
+    m_CullingMode = kCullAlwaysAnimate;
+    m_UpdateMode = kUpdateNormal;
+    m_ApplyRootMotion = false;
+    m_HasTransformHierarchy = true;
+}
+
+void Animator::Deactivate(int32_t mode)
+{
+    DirectorPlayer::Deactivate(mode);
+    ReleaseBindings();
+}
+
+void Animator::RegisterWithManager()
+{
+    // An animator whose bindings were released (by deactivation, or an asset that changed) binds again as it
+    // rejoins, which plays its controller; a bound one plays the playable it owns.
+    if (!m_Bound)
+        Bind();
+    else if (m_ControllerPlayable != nullptr)
+        Play(m_ControllerPlayable, nullptr);
+}
+
+void Animator::UnregisterFromManager()
+{
+    Stop();
+}
+
+int32_t Animator::GetTimeUpdateMode() const
+{
+    return m_UpdateMode == kUpdateUnscaledTime ? kDirectorTimeUnscaled : kDirectorTimePlayerScaled;
+}
+
+void Animator::ApplyUpdatePhase()
+{
+    if (m_Graph != nullptr)
+        m_Graph->SetUpdatePhase(m_UpdateMode == kUpdateAnimatePhysics ? kDirectorPhaseFixedUpdate
+                                                                      : kDirectorPhaseAnimation);
+}
+
+void Animator::SetUpdateMode(int32_t mode)
+{
+    m_UpdateMode = mode;
+    if (m_Graph != nullptr)
+    {
+        m_Graph->SetTimeUpdateMode(GetTimeUpdateMode());
+        ApplyUpdatePhase();
+    }
+}
+
+RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
+{
+    return m_Controller;
+}
+
+void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller)
+{
+    if (m_Controller.GetInstanceID() == (controller != nullptr ? controller->GetInstanceID() : kInstanceIDNone))
+        return;
+    m_Controller = controller;
+    ReleaseBindings();
+}
+
+Object* Animator::GetAvatarObject() const
+{
+    Object* avatar = ResolvePersistentReference(m_Avatar.GetInstanceID());
+    return avatar != nullptr && avatar->GetClassID() == AnimatorAvatarReference::kClassID ? avatar : nullptr;
+}
+
+void Animator::Bind()
+{
+    Quarn::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActive())
+        return;
+    ReleaseBindings();
+    RuntimeAnimatorController* runtime = m_Controller;
+    AnimatorController* controller =
+        runtime != nullptr && IsDerivedFromClassID(runtime->GetClassID(), AnimatorController::kClassID)
+            ? static_cast<AnimatorController*>(runtime)
+            : nullptr;
+    if (controller != nullptr)
+    {
+        if (m_ControllerPlayable == nullptr)
+            m_ControllerPlayable = CreateAnimationPlayable<AnimatorControllerPlayable>(m_Allocator);
+        if (m_ControllerPlayable == nullptr)
+            return;
+        m_ControllerPlayable->SetController(controller);
+        m_RootPlayable = m_ControllerPlayable;
+        if (GetIsActiveAndEnabled())
+            Play(m_ControllerPlayable, nullptr);
+    }
+    m_Bound = m_RootPlayable != nullptr;
+}
+
+void Animator::ReleaseBindings()
+{
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetController(nullptr);
+    m_ControllerPlayables.clear();
+    m_Bound = false;
+    if (!GetIsActiveAndEnabled())
+        Stop();
+}
+
+bool Animator::EnsureBound()
+{
+    if (!m_Bound)
+        Bind();
+    if (m_Controller.GetInstanceID() != kInstanceIDNone && m_ControllerPlayable != nullptr)
+        if (gaitrix::ControllerInput* input = m_ControllerPlayable->GetControllerInput())
+            input->speed = m_Speed;
+    return m_Bound;
+}
+
+const dynamic_array<AnimatorControllerPlayable*>& Animator::ControllerPlayables()
+{
+    if (m_ControllerPlayables.empty() && m_RootPlayable != nullptr)
+        if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(m_RootPlayable))
+            m_ControllerPlayables.push_back(playable);
+    return m_ControllerPlayables;
+}
+
+int32_t Animator::StringToHash(const char* name)
+{
+    if (name == nullptr)
+        return 0;
+    return int32_t(CRC32Finish(CRC32Update(CRC32Begin(), name, std::strlen(name))));
+}
+
+namespace animatorparameters
+{
+/// Runs `set` on every controller playable and ORs the statuses: 64 without a root playable, 0 without
+/// controller playables.
+template <class Set>
+int32_t SetOnAll(Playable* root, const dynamic_array<AnimatorControllerPlayable*>& playables, Set set)
+{
+    if (root == nullptr)
+        return kParameterNoControllerPlayable;
+    int32_t status = 0;
+    for (AnimatorControllerPlayable* playable : playables)
+        status |= set(*playable);
+    return status;
+}
+} // namespace animatorparameters
+
+int32_t Animator::SetFloat(uint32_t id, float value)
+{
+    EnsureBound();
+    return animatorparameters::SetOnAll(m_RootPlayable, ControllerPlayables(),
+                                        [&](AnimatorControllerPlayable& p) { return p.SetFloat(id, value); });
+}
+
+int32_t Animator::SetBool(uint32_t id, bool value)
+{
+    EnsureBound();
+    return animatorparameters::SetOnAll(m_RootPlayable, ControllerPlayables(),
+                                        [&](AnimatorControllerPlayable& p) { return p.SetBool(id, value); });
+}
+
+int32_t Animator::SetInteger(uint32_t id, int32_t value)
+{
+    EnsureBound();
+    return animatorparameters::SetOnAll(m_RootPlayable, ControllerPlayables(),
+                                        [&](AnimatorControllerPlayable& p) { return p.SetInteger(id, value); });
+}
+
+int32_t Animator::GetFloat(uint32_t id, float& value)
+{
+    value = 0.0f;
+    EnsureBound();
+    if (m_RootPlayable == nullptr || ControllerPlayables().empty())
+        return kParameterNoControllerPlayable;
+    return m_ControllerPlayables[0]->GetFloat(id, value);
+}
+
+int32_t Animator::SetTrigger(uint32_t id)
+{
+    EnsureBound();
+    if (m_RootPlayable == nullptr || ControllerPlayables().empty())
+        return kParameterNoControllerPlayable;
+    return m_ControllerPlayables[0]->SetTrigger(id);
+}
+
+int32_t Animator::ResetTrigger(uint32_t id)
+{
+    EnsureBound();
+    if (m_RootPlayable == nullptr || ControllerPlayables().empty())
+        return kParameterNoControllerPlayable;
+    return m_ControllerPlayables[0]->ResetTrigger(id);
+}
+
+bool Animator::GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info)
+{
+    if (!EnsureBound() || ControllerPlayables().empty())
+        return false;
+    AnimatorControllerPlayable& playable = *m_ControllerPlayables[0];
+    return playable.ValidateLayerIndex(layer) && playable.GetStateInfo(layer, which, info);
+}
+
+void Animator::SetSpeed(float speed)
+{
+    // A negative or NaN speed would run the state machines backwards or poison their times.
+    m_Speed = speed >= 0.0f ? speed : 0.0f;
+    EnsureBound();
+}
+
+QUARN_DEFINE_OBJECT_TRANSFERS(Animator)
+QUARN_REGISTER_CLASS(Animator, Animator, nullptr, nullptr, nullptr)
+
+void RegisterAnimatorClasses()
+{
+    RegisterClassRecord_Animator(); // 95
+}

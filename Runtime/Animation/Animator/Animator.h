@@ -1,0 +1,148 @@
+// Animator: the component that plays an animator controller on its game object through a director graph
+// whose root is the controller playable it owns. It binds lazily (on load, on first use after an asset it
+// depends on changed, after reactivation), hands parameter operations and state queries to the controller
+// playables of its graph and carries the playback speed into their evaluation.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/Controller/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Director/DirectorPlayer.h"
+#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Playables/AnimatorStateInfo.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Objects/Registry/PPtr.h"
+
+class AnimatorControllerPlayable;
+
+/// The reference type of the avatar, whose asset class lives beside the avatar data.
+struct AnimatorAvatarReference
+{
+    static constexpr const char* kClassName = "Avatar";
+    static constexpr ClassIDType kClassID = kClassTable[FindClassTableIndexByName("Avatar")].classID;
+};
+
+/// The status bit of an animator without a root playable or controller playable.
+constexpr int32_t kParameterNoControllerPlayable = 64;
+
+class Animator : public DirectorPlayer
+{
+    QUARN_DECLARE_CLASS(Animator, DirectorPlayer)
+
+public:
+    static constexpr int32_t kVersion = 3;
+    /// Meta flags of the four serialized switches.
+    static constexpr uint32_t kSwitchMetaFlags = 0x800000;
+
+    enum CullingMode : int32_t
+    {
+        kCullAlwaysAnimate = 0,
+        kCullUpdateTransforms = 1,
+        kCullCompletely = 2,
+    };
+    enum UpdateMode : int32_t
+    {
+        kUpdateNormal = 0,
+        kUpdateAnimatePhysics = 1,
+        kUpdateUnscaledTime = 2,
+    };
+
+    Animator(MemoryLabel label, ObjectCreationMode mode);
+    ~Animator() override;
+
+    static const char* GetTypeString() { return kClassName; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    QUARN_DECLARE_OBJECT_TRANSFERS
+
+    /// Releases the bindings and destroys the owned controller playable, then leaves the director.
+    void ReleaseBeforeDestroy() override;
+    /// Joins the managers, forgets the root playable and binds.
+    void AwakeAfterLoad(int32_t mode) override;
+    void CheckConsistency() override {}
+    /// Culling mode 0, update mode 0, no root motion, a transform hierarchy; the other switches stay.
+    void Reset() override;
+    /// Leaves the managers, then releases the bindings.
+    void Deactivate(int32_t mode) override;
+    void FixedUpdate() override {}
+    /// Binds when not bound (which plays), else plays the owned controller playable when there is one.
+    void RegisterWithManager() override;
+    /// Stops the graph.
+    void UnregisterFromManager() override;
+    /// 2 (unscaled) in the unscaled update mode, else 1.
+    int32_t GetTimeUpdateMode() const override;
+    /// The graph's phase: the first fixed-step phase when animating physics, else the animation phase.
+    void ApplyUpdatePhase() override;
+
+    /// Drops the bindings and rebinds to the avatar, controller and game object; does nothing while the game
+    /// object is absent or inactive.
+    void Bind();
+    /// Frees what binding made; the owned controller playable forgets its controller.
+    void ReleaseBindings();
+    /// Binds when not bound, then hands the speed to the owned controller playable; whether bound.
+    bool EnsureBound();
+    bool IsBound() const { return m_Bound; }
+
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    /// The avatar object, or null (its asset class is not known here).
+    Object* GetAvatarObject() const;
+
+    /// The CRC-32 of the name's UTF-8 bytes as scripts see it; 0 for null.
+    static int32_t StringToHash(const char* name);
+
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t GetFloat(uint32_t id, float& value);
+    int32_t SetTrigger(uint32_t id);
+    int32_t ResetTrigger(uint32_t id);
+    /// `which`: 0 the current state, 1 the next state, 2 the exit state. False (the record untouched) when no
+    /// controller playable reports the layer.
+    bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info);
+
+    /// Stores the playback speed; a negative or NaN speed is stored as 0.
+    void SetSpeed(float speed);
+    float GetSpeed() const { return m_Speed; }
+
+    int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
+    int32_t GetUpdateMode() const { return m_UpdateMode; }
+    void SetUpdateMode(int32_t mode);
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    void SetLinearVelocityBlending(bool linear) { m_LinearVelocityBlending = linear; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has; }
+    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
+
+    /// The owned controller playable, or null.
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    /// The playable the graph plays, or null.
+    Playable* GetRootPlayable() const { return m_RootPlayable; }
+
+private:
+    /// The controller playables of the bound graph; collected when empty.
+    const dynamic_array<AnimatorControllerPlayable*>& ControllerPlayables();
+    void DestroyControllerPlayable();
+
+    PPtr<AnimatorAvatarReference> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kCullAlwaysAnimate;
+    int32_t m_UpdateMode = kUpdateNormal;
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+
+    float m_Speed = 1.0f;
+    bool m_Bound = false;
+    gaitrix::memory::GaitrixAllocator m_Allocator;
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    Playable* m_RootPlayable = nullptr;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
+};
+
+/// The animator library's class list, called by the class driver.
+void RegisterAnimatorClasses();
