@@ -82,9 +82,13 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
     _exit(0);
 }
 
-/// The child of a rendering sweep: the player program over the bundle for the frames, its output discarded.
+/// The input script the player runs under ("" for none).
+std::string gPlayerSweepInput;
+
+/// The child of a rendering sweep: the player program over the bundle for the frames (under the input
+/// script when one is given), its output discarded.
 [[noreturn]] void ExecPlayerProgram(const std::string& program, const std::string& bundle,
-                                    const PlayerFileSweepOptions& options)
+                                    const PlayerFileSweepOptions& options, const std::string& input)
 {
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0)
@@ -93,8 +97,12 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
         dup2(quiet, STDERR_FILENO);
     }
     const std::string frames = std::to_string(options.frames);
-    execl(program.c_str(), program.c_str(), "--bundle", bundle.c_str(), "--frames", frames.c_str(),
-          static_cast<char*>(nullptr));
+    if (!input.empty())
+        execl(program.c_str(), program.c_str(), "--bundle", bundle.c_str(), "--frames", frames.c_str(), "--input",
+              input.c_str(), static_cast<char*>(nullptr));
+    else
+        execl(program.c_str(), program.c_str(), "--bundle", bundle.c_str(), "--frames", frames.c_str(),
+              static_cast<char*>(nullptr));
     _exit(127);
 }
 
@@ -128,7 +136,7 @@ int RunCut(const std::string& bundle, const std::string& file, const std::string
     {
         alarm(options.childSeconds); // a hang ends in SIGALRM, which the exec keeps pending
         if (options.renders)
-            ExecPlayerProgram(player, bundle, options);
+            ExecPlayerProgram(player, bundle, options, gPlayerSweepInput);
         RunPlayer(bundle, options);
     }
     if (child < 0)
@@ -144,12 +152,13 @@ int RunCut(const std::string& bundle, const std::string& file, const std::string
 
 int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& options)
 {
-    if (argc < (options.renders ? 5 : 3))
+    if (argc < (options.renders ? (options.inputScript ? 6 : 5) : 3))
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> <scratch folder> [seconds]%s\n", argv[0],
-                     options.renders ? " <player program>" : "");
+        std::fprintf(stderr, "usage: %s <bundle folder> <scratch folder> [seconds]%s%s\n", argv[0],
+                     options.renders ? " <player program>" : "", options.inputScript ? " <input script>" : "");
         return 2;
     }
+    gPlayerSweepInput = options.inputScript ? argv[5] : "";
     const std::string player = options.renders ? argv[4] : "";
     const std::string source = argv[1];
     const std::string bundle = argv[2];

@@ -24,10 +24,12 @@ struct PlayerFileSweepOptions
     /// When set (a rendering sweep only), the bytes of the file's objects of this class are swept first, coarse
     /// to fine as for the whole file, then the rest of the file.
     std::optional<int32_t> focusClass;
+    /// Whether a rendering sweep's player runs under an input script, given as the fifth argument.
+    bool inputScript = false;
 };
 
 /// The program's main: `<bundle folder> <scratch folder> [seconds]`, then `<player program>` for a sweep that
-/// renders. The bundle is copied into the scratch
+/// renders and `<input script>` for one under input. The bundle is copied into the scratch
 /// folder, and for each position the file is cut there, or has bit i % 8 of byte i flipped, and run; a child
 /// that crashes, reports, outlives its seconds or (the player program) exits with a status other than 0 fails
 /// the sweep. Positions go from coarse (every 64 bytes) to

@@ -183,6 +183,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             SerializedFileWriter level(SerializedFileWriterSettings{});
             int32_t levelExternals = 0;
             sceneScripts.ReferToScripts(level, levelExternals);
+            // The scripts file, when the scene's behaviours refer to it already.
+            const int32_t scriptsFileID = sceneScripts.IsEmpty() ? 0 : levelExternals;
             const int64_t nextPathID = sceneScripts.AddSceneObjects(level, 1);
             SerializedFileWriter shared(SerializedFileWriterSettings{});
             int32_t sharedExternals = 0;
@@ -191,7 +193,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             std::optional<SceneAudioObjects> sceneAudio;
             if (scene == 0 && options.gameLevel)
             {
-                gameLevel.ReferToScripts(level, levelExternals);
+                gameLevel.ReferToScripts(level, levelExternals, scriptsFileID);
                 if (gameAudio)
                 {
                     level.AddExternal("sharedassets0.assets");

@@ -229,12 +229,16 @@ void LevelBuilder::AddScripts(SerializedFileWriter& assets) const
         assets.AddObject(pathID++, *script);
 }
 
-void LevelBuilder::ReferToScripts(SerializedFileWriter& scene, int32_t& externals) const
+void LevelBuilder::ReferToScripts(SerializedFileWriter& scene, int32_t& externals, int32_t scriptsFileID) const
 {
     if (m_Scripts.empty())
         return;
-    scene.AddExternal(SceneScriptObjects::kScriptsFile);
-    const int32_t fileID = ++externals;
+    if (scriptsFileID <= 0)
+    {
+        scene.AddExternal(SceneScriptObjects::kScriptsFile);
+        scriptsFileID = ++externals;
+    }
+    const int32_t fileID = scriptsFileID;
     int64_t pathID = kFirstGameScriptPathID;
     for (MonoScript* script : m_Scripts)
         scene.MapInstanceID(script->GetInstanceID(), fileID, pathID++);

@@ -69,9 +69,10 @@ public:
     void AddToScriptManager(MonoManager& manager) const;
     /// The scripts at path IDs from kFirstGameScriptPathID.
     void AddScripts(SerializedFileWriter& assets) const;
-    /// In a scene: the scripts' references through the game-manager assets file, the next external (local
-    /// file ID ++externals). Nothing without behaviours.
-    void ReferToScripts(SerializedFileWriter& scene, int32_t& externals) const;
+    /// In a scene: the scripts' references through the game-manager assets file, whose local file ID is
+    /// `scriptsFileID` when the scene refers to it already, else the next external (++externals). Nothing
+    /// without behaviours.
+    void ReferToScripts(SerializedFileWriter& scene, int32_t& externals, int32_t scriptsFileID = 0) const;
     /// Each game object followed by its components at path IDs from `firstPathID`; the next free one.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
 

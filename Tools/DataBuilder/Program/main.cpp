@@ -4,8 +4,8 @@
 // that class: the fields' older form); "--scenes <count>" gives the number of scenes (1 to 64, 1 when
 // absent); "--falling-box" after a "--script" makes that behaviour's game object a falling unit box; each
 // "--resource <path>" stores a game object loadable by that path; "--level0 sprite-check" puts the sprite
-// check's camera and two sprites in the first scene instead of the showcase level, "--level0 game" the game's
-// level 0 (Levels/GameLevel0.h), "--level0 showcase" the showcase (the default). The game's art goes to
+// check's camera and two sprites in the first scene instead of the game's level 0 (Levels/GameLevel0.h, the
+// default, "--level0 game"), "--level0 showcase" the engine's showcase level. The game's art goes to
 // level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. The managed runtime runs with
 // the engine API's image (and, in the test tree, the check behaviours' image), as in the player.
 #include <cstdio>
@@ -30,6 +30,8 @@ int main(int argc, char** argv)
 {
     PlayerBundleOptions options;
     options.art = true;
+    // The game's level 0 unless another first scene is asked for.
+    options.gameLevel = true;
     bool usage = argc < 2 || std::strncmp(argv[1], "--", 2) == 0;
     for (int i = 2; i < argc && !usage; i += 2)
     {

@@ -102,7 +102,7 @@ TEST(PlayerAudio, TwoRunsWriteTheSameWavMatchingTheGoldenAndTheScenesSources)
     const std::string dir = ::testing::TempDir() + "/PlayerAudio";
     const std::string bundle = dir + "/Bundle";
     ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
-    ASSERT_EQ(std::system(("'" + builder + "' '" + bundle + "' > '" + dir + "/builder.log' 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system(("'" + builder + "' '" + bundle + "' --level0 showcase > '" + dir + "/builder.log' 2>&1").c_str()), 0);
     std::vector<char> runs[2];
     for (int i = 0; i < 2; ++i)
     {
