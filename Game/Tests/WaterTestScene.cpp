@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "ScriptingAPI/Tests/Physics2DStandIns.h"
 
 namespace GameTests
 {
@@ -20,6 +21,11 @@ QE::GameObject* NewNamedObject(const char* name)
     return go;
 }
 
+QE::GameObject* WaterScene::NewRenderedObject(const char* name)
+{
+    return Handle<QE::GameObject>(CreateGameObjectWithComponents(name, "Transform", "MeshRenderer", nullptr));
+}
+
 void WaterScene::SetUp()
 {
     GameTestScene::SetUp();
@@ -29,6 +35,8 @@ void WaterScene::SetUp()
 
 void WaterScene::TearDown()
 {
+    Physics2DStandIns::gAttachedTo = nullptr;
+    Physics2DStandIns::gAttachedBody = nullptr;
     GameTestScene::TearDown();
 }
 

@@ -22,9 +22,11 @@ protected:
     /// The builder's mesh rebuilt and a water body woken over it; `edit` sets the body's fields first.
     Game::WaterBody* MakeWater(float left, float bottom, float right, float top,
                                const std::function<void(Game::WaterBody&)>& edit = {});
-    /// A body of `size` at `position` with a box collider (or the shape `add` adds) and a Rigidbody2D.
+    /// A body of `size` at `position` with a box collider and a Rigidbody2D.
     QuarnEngine::Collider2D* MakeBox(const char* name, QuarnEngine::Vector2 position, QuarnEngine::Vector2 size);
 
+    /// A game object with a mesh renderer (a splash effect's stand-in).
+    QuarnEngine::GameObject* NewRenderedObject(const char* name);
     std::vector<QuarnEngine::Vector3> MeshVertices() const;
     std::vector<QuarnEngine::Vector2> MeshUvs() const;
     std::vector<int32_t> MeshTriangles() const;

@@ -206,7 +206,7 @@ void WaterBody::StartRandomWave()
 tollan::Object* WaterBody::RandomWaveRoutine()
 {
     randomWaveRunning = true;
-    const int32_t column = QE::Random::RandomRangeInt(0, columnCount);
+    const int32_t column = QE::Random::RandomRangeInt(0, columnCount - 1);
     const float kick = QE::Random::Range(randomImpulseMin, randomImpulseMax);
     QE::Ref<water_surface::FloatList> velocities(columnVelocities);
     velocities->SetItem(column, velocities->GetItem(column) + kick);
