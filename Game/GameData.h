@@ -72,4 +72,15 @@ inline constexpr const char kWaterMaterialMissing[] = "The water's default mater
 /// Refusals of a water grid the builder cannot make.
 inline constexpr const char kWaterSpacingRefused[] = "Water: the column spacing is not a positive finite number";
 inline constexpr const char kWaterGridTooLarge[] = "Water: the grid exceeds the mesh's 16-bit vertex limit";
+
+/// The six switches' object names, switch 1 first, the step that finishes the solved panel, and the panel's log
+/// line when it is closed.
+inline constexpr const char kSwitchName1[] = "Switch 1";
+inline constexpr const char kSwitchName2[] = "Switch 2";
+inline constexpr const char kSwitchName3[] = "Switch 3";
+inline constexpr const char kSwitchName4[] = "Switch 4";
+inline constexpr const char kSwitchName5[] = "Switch 5";
+inline constexpr const char kSwitchName6[] = "Switch 6";
+inline constexpr const char kFinishStep[] = "Finish";
+inline constexpr const char kPanelClosedText[] = "Switch panel closed";
 } // namespace Game::Data
