@@ -83,4 +83,8 @@ inline constexpr const char kSwitchName5[] = "Switch 5";
 inline constexpr const char kSwitchName6[] = "Switch 6";
 inline constexpr const char kFinishStep[] = "Finish";
 inline constexpr const char kPanelClosedText[] = "Switch panel closed";
+
+/// The dial grid's message to its pins and the angles of its dials' six positions (degrees about z).
+inline constexpr const char kPinStateMessage[] = "SetState";
+inline constexpr float kDialAngles[6] = {0.0f, 60.0f, 120.0f, 180.0f, 240.0f, 300.0f};
 } // namespace Game::Data
