@@ -12,7 +12,7 @@ namespace QE = QuarnEngine;
 
 namespace dial_grid_tests
 {
-class DialScene : public WaterScene
+class DialScene : public PuzzleScene
 {
 protected:
     /// The grid with its two dials and `pinCount` pins in a row, started (filled and shown at row 1).

@@ -16,12 +16,12 @@ constexpr int32_t kSwitchKeyRight = 275;
 constexpr int32_t kSwitchKeyLeft = 276;
 constexpr int32_t kSwitchKeySpace = 32;
 
-class SwitchScene : public WaterScene
+class SwitchScene : public PuzzleScene
 {
 protected:
     void SetUp() override
     {
-        WaterScene::SetUp();
+        PuzzleScene::SetUp();
         Game::PuzzleSwitch::Statics()->switchesOn = 0;
         Game::GameFlags::Statics()->isMobile = false;
         QE::GameObject* player = NewNamedObject("Player");

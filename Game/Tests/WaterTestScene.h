@@ -37,6 +37,11 @@ protected:
     Game::WaterBody* m_Water = nullptr;
 };
 
+/// The puzzles' scene: the same objects, players and 2D world.
+class PuzzleScene : public WaterScene
+{
+};
+
 template <class T>
 T* AddComponentTo(QuarnEngine::GameObject* go)
 {
