@@ -87,4 +87,12 @@ inline constexpr const char kPanelClosedText[] = "Switch panel closed";
 /// The dial grid's message to its pins and the angles of its dials' six positions (degrees about z).
 inline constexpr const char kPinStateMessage[] = "SetState";
 inline constexpr float kDialAngles[6] = {0.0f, 60.0f, 120.0f, 180.0f, 240.0f, 300.0f};
+
+/// The drum lock's tiles (drum A's five first) and its three drum buttons.
+inline constexpr const char* const kDrumTileNames[15] = {"Tile 0",  "Tile 1",  "Tile 2",  "Tile 3",  "Tile 4",
+                                                         "Tile 5",  "Tile 6",  "Tile 7",  "Tile 8",  "Tile 9",
+                                                         "Tile 10", "Tile 11", "Tile 12", "Tile 13", "Tile 14"};
+inline constexpr const char kDrumButtonA[] = "Drum A";
+inline constexpr const char kDrumButtonB[] = "Drum B";
+inline constexpr const char kDrumButtonC[] = "Drum C";
 } // namespace Game::Data

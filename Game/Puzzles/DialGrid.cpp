@@ -14,6 +14,7 @@ constexpr int32_t kRows = 36;
 constexpr int32_t kColumns = 18;
 /// Dial A at 4 and dial B at 6.
 constexpr int32_t kSolvingRow = 24;
+constexpr int32_t kDialPositions = 6;
 
 bool Alive(QE::Object* object)
 {
@@ -57,9 +58,9 @@ void DialGridDisplay::SelectRow()
 {
     const int32_t a = QE::Ref(dialA)->state;
     const int32_t b = QE::Ref(dialB)->state;
-    if (a < 1 || a > 6 || b < 1 || b > 6)
+    if (a < 1 || a > dial_grid::kDialPositions || b < 1 || b > dial_grid::kDialPositions)
         return;
-    row = (a - 1) * 6 + b;
+    row = (a - 1) * dial_grid::kDialPositions + b;
 }
 
 void DialGridDisplay::Show()
@@ -88,8 +89,8 @@ void GridDial::Construct()
 {
     state = 1;
     turnSpeed = 1.0f;
-    QE::ArrayRef<float> table = QE::ArrayRef<float>::New(6);
-    for (int32_t i = 0; i < 6; ++i)
+    QE::ArrayRef<float> table = QE::ArrayRef<float>::New(dial_grid::kDialPositions);
+    for (int32_t i = 0; i < dial_grid::kDialPositions; ++i)
         table[i] = Data::kDialAngles[i];
     angles = table;
 }
@@ -120,8 +121,8 @@ void GridDial::Press()
 void GridDial::Step()
 {
     const int32_t old = state;
-    state = old == 6 ? 1 : old + 1;
-    targetAngle = QE::ArrayRef<float>(angles)[old == 6 ? 0 : old];
+    state = old == dial_grid::kDialPositions ? 1 : old + 1;
+    targetAngle = QE::ArrayRef<float>(angles)[old == dial_grid::kDialPositions ? 0 : old];
 }
 
 void GridPin::Construct()

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Game/Tests/WaterTestScene.h"
-#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 
 using namespace GameTests;
 namespace QE = QuarnEngine;
@@ -143,8 +142,7 @@ TEST_F(SwitchScene, TheCursorWrapsBothWaysAndTheBackActionClosesThePanel)
     QE::GameObject* lock = NewNamedObject("Lock");
     panel->controlLock = AddComponentTo<Game::ControlLock>(lock);
     panel->panel = m_Puzzle->get_gameObject();
-    panel->cursor = Handle<QE::GameObject>(CreateGameObjectWithComponents("Cursor", "Transform", "SpriteRenderer", nullptr))
-                        ->get_transform();
+    panel->cursor = NewObjectWith("Cursor", "SpriteRenderer")->get_transform();
     QE::ArrayRef<QE::Transform*> slots = QE::ArrayRef<QE::Transform*>::New(6);
     QE::ArrayRef<Game::PuzzleSwitch*> switches = QE::ArrayRef<Game::PuzzleSwitch*>::New(6);
     for (int i = 0; i < 6; ++i)

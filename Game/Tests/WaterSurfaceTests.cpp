@@ -140,6 +140,10 @@ TEST_F(WaterScene, ARandomRippleNeverStartsOnTheLastColumn)
     for (int c = 0; c < 3; ++c)
         total += m_Water->columnVelocities->GetItem(c);
     EXPECT_FLOAT_EQ(total, 200.0f);
+    // Each ripple's wait ends after its interval, and the body is idle again.
+    for (int frame = 0; frame < 30; ++frame)
+        RunFrame();
+    EXPECT_FALSE(m_Water->randomWaveRunning);
 }
 
 TEST_F(WaterScene, OnePlayerAtATimeIsInsideAndLeavingMakesTheSoundPendingAgain)

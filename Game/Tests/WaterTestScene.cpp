@@ -1,6 +1,7 @@
 #include "Game/Tests/WaterTestScene.h"
 
 #include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/Collector.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
@@ -21,9 +22,9 @@ QE::GameObject* NewNamedObject(const char* name)
     return go;
 }
 
-QE::GameObject* WaterScene::NewRenderedObject(const char* name)
+QE::GameObject* WaterScene::NewObjectWith(const char* name, const char* component)
 {
-    return Handle<QE::GameObject>(CreateGameObjectWithComponents(name, "Transform", "MeshRenderer", nullptr));
+    return Handle<QE::GameObject>(CreateGameObjectWithComponents(name, "Transform", component, nullptr));
 }
 
 void WaterScene::SetUp()
@@ -35,6 +36,10 @@ void WaterScene::SetUp()
 
 void WaterScene::TearDown()
 {
+    // Coroutines started and let go of (the ripples, the buttons' reloads) are freed with their managed
+    // handles: collect them before the scene goes.
+    tollan::CollectGarbage();
+    tollan::RunPendingFinalizers();
     Physics2DStandIns::gAttachedTo = nullptr;
     Physics2DStandIns::gAttachedBody = nullptr;
     GameTestScene::TearDown();

@@ -26,7 +26,9 @@ protected:
     QuarnEngine::Collider2D* MakeBox(const char* name, QuarnEngine::Vector2 position, QuarnEngine::Vector2 size);
 
     /// A game object with a mesh renderer (a splash effect's stand-in).
-    QuarnEngine::GameObject* NewRenderedObject(const char* name);
+    QuarnEngine::GameObject* NewRenderedObject(const char* name) { return NewObjectWith(name, "MeshRenderer"); }
+    /// A game object with a Transform and the engine component of that class name.
+    QuarnEngine::GameObject* NewObjectWith(const char* name, const char* component);
     std::vector<QuarnEngine::Vector3> MeshVertices() const;
     std::vector<QuarnEngine::Vector2> MeshUvs() const;
     std::vector<int32_t> MeshTriangles() const;
