@@ -23,6 +23,7 @@ protected:
         PuzzleScene::SetUp();
         Game::PuzzleSwitch::Statics()->switchesOn = 0;
         Game::GameFlags::Statics()->isMobile = false;
+        AddComponentTo<Game::CameraShake>(AddMainCamera());
         QE::GameObject* player = NewNamedObject("Player");
         player->SetActive(false);
         m_Player = AddComponentTo<Game::KitCharacterController>(player);
@@ -112,8 +113,10 @@ TEST_F(SwitchScene, AFourthSwitchIsRefusedButTurningOffIsAlwaysAccepted)
 
 TEST_F(SwitchScene, TheSolvingPressChimesAtOnceAndReturnsControlASecondLater)
 {
+    m_Puzzle->playerAudio = nullptr;
     RunFrame();
-    ClearLog();
+    EXPECT_EQ(m_Puzzle->playerAudio, m_PlayerAudio) << "found on the player's sprite at start";
+    EXPECT_NE(m_Puzzle->cameraShake, nullptr);
     const int before = m_Door->currentIndex;
     m_Switches[0]->Toggle();
     m_Switches[2]->Toggle();
