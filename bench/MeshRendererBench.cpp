@@ -98,7 +98,7 @@ struct Fixture
 Matrix4x4f PlaceOf(int i)
 {
     Matrix4x4f world;
-    world.SetTranslate(Vector3f((float(i % 25) + 0.5f) / 12.5f - 1.0f, (float(i / 25) + 0.5f) / 10.0f - 1.0f, 0));
+    world.SetTranslate(Vector3f{(float(i % 25) + 0.5f) / 12.5f - 1.0f, (float(i / 25) + 0.5f) / 10.0f - 1.0f, 0});
     return world;
 }
 
@@ -183,7 +183,7 @@ Fixture& GetFixture()
         {
             f->materials[m] = Quarn::Material::CreateMaterialCopy(*sprites, 0);
             f->materials[m]->SetTexture(mainTexture, f->white);
-            f->materials[m]->SetColor(f->color, ColorRGBA(float(m), 0.5f, float(1 - m), 1.0f));
+            f->materials[m]->SetColor(f->color, ColorRGBA{float(m), 0.5f, float(1 - m), 1.0f});
             f->materials[m]->SetCustomRenderQueue(2000);
         }
         f->mesh = MakeGridMesh();
