@@ -35,7 +35,7 @@ struct Fixture : ForwardFixture
 Matrix4x4f PlaceOf(int i)
 {
     Matrix4x4f world;
-    world.SetTranslate(Vector3f((float(i % 25) + 0.5f) / 12.5f - 1.0f, (float(i / 25) + 0.5f) / 10.0f - 1.0f, 0));
+    world.SetTranslate(Vector3f{(float(i % 25) + 0.5f) / 12.5f - 1.0f, (float(i / 25) + 0.5f) / 10.0f - 1.0f, 0});
     return world;
 }
 

@@ -140,7 +140,7 @@ Fixture& GetFixture()
             f->materials[m]->SetColor(f->color, ColorRGBA{float(m % 2), float((m / 2) % 2), float(m / 4), 0.9f});
         }
         for (int i = 0; i < kColors; ++i)
-            f->colors.emplace_back(float(i % 5) / 4.0f, float(i % 7) / 6.0f, float(i % 3) / 2.0f, 1.0f);
+            f->colors.push_back(ColorRGBA{float(i % 5) / 4.0f, float(i % 7) / 6.0f, float(i % 3) / 2.0f, 1.0f});
         for (int i = 0; i < kQuads; ++i)
         {
             Matrix4x4f world;

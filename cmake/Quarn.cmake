@@ -30,6 +30,9 @@ set(QUARN_LINKER "" CACHE STRING "Linker for -fuse-ld (empty: the compiler's def
 set(QUARN_DEBUG_INFO "" CACHE STRING "Debug information option in place of -g (empty: -g)")
 set(QUARN_OPTIMIZE "" CACHE STRING "Optimisation option in place of the build type's (empty: the build type's)")
 set(QUARN_TEST_OPTIMIZE "" CACHE STRING "Optimisation option of the test programs' sources (empty: as the libraries)")
+# QUARN_GENERATED_OPTIMIZE replaces it for the generated class registrations (quarn_managed_classes): long runs of
+# builder calls, run once as an image is made, whose callees keep the libraries' level (the sanitizer trees: -O0).
+set(QUARN_GENERATED_OPTIMIZE "" CACHE STRING "Optimisation option of the generated class registrations (empty: as the libraries)")
 if(QUARN_LINKER)
   add_link_options(-fuse-ld=${QUARN_LINKER})
 endif()
@@ -117,6 +120,11 @@ endfunction()
 # The compile options every test program's units share.
 function(quarn_test_options target)
   target_compile_options(${target} PRIVATE ${QUARN_WARNINGS} ${QUARN_TEST_OPTIMIZE})
+  if(QUARN_TEST_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # clang's header otherwise records the file times of its inputs, which a fresh clone changes: every unit
+    # over it would miss the compiler cache.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   target_link_libraries(${target} PRIVATE GTest::gtest)
   if(NOT QUARN_JUMBO_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)

@@ -8,8 +8,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_BASEDIR="$QUARN_ROOT"
 export CCACHE_NOHASHDIR=1
 # The test programs' units include the shared precompiled header, which ccache caches only when told that no
-# unit depends on definitions made inside it alone or on the time of day (the sources use neither).
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+# unit depends on definitions made inside it alone or on the time of day (the sources use neither), and that
+# headers made during the build (the header itself, the generated class headers) are no race with it: every
+# header of a build is written before the units that read it start.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export QUARN_JOBS="${QUARN_JOBS:-$(nproc)}"
 # Sources per jumbo translation unit of the trees built with QUARN_JUMBO.
 export QUARN_JUMBO_BATCH="${QUARN_JUMBO_BATCH:-8}"
