@@ -10,6 +10,8 @@
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Audio/Scripting/AudioBindings.h"
+#include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/ScriptingClassSource.h"
 #include "bench/ObjectBenchRuntime.h"
@@ -64,6 +66,8 @@ inline void StartTransformBenchRuntime(void (*registerImage)(), const ScriptingC
     if (!tollan::IsRuntimeRunning())
         tollan::InitRuntime("TOLLAN Root Domain");
     RegisterCoreBindings();
+    RegisterPhysics2DBindings();
+    RegisterAudioBindings();
     registerImage();
     SetScriptingClassSource(classSource);
 }

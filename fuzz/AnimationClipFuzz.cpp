@@ -10,13 +10,11 @@
 #include "Runtime/Animation/Clip/AnimationClipTransfer.h"
 #include "Runtime/Animation/Gaitrix/CurveSlots/MuscleCurveSlots.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
-#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
-#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
-#include "fuzz/FuzzCoreRuntime.h"
+#include "fuzz/RecordReaderFuzz.h"
 
 namespace
 {
@@ -71,16 +69,13 @@ void Exercise(AnimationClip& clip)
 
 template <class Reader> void ReadStreamed(std::vector<uint8_t>& bytes)
 {
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
-    Reader reader(0, kMemTempAlloc);
-    reader.InitRead(source, 0, bytes.size());
     AnimationClip clip(kMemTempAlloc, kCreateObjectDefault);
-    if constexpr (Reader::kNeedsByteSwap)
-        clip.TransferSwappedRead(reader);
-    else
-        clip.TransferRead(reader);
-    reader.End();
+    ReadStreamedFuzzRecord<Reader>(bytes, [&](Reader& reader) {
+        if constexpr (Reader::kNeedsByteSwap)
+            clip.TransferSwappedRead(reader);
+        else
+            clip.TransferRead(reader);
+    });
     Exercise(clip);
 }
 
@@ -96,26 +91,19 @@ void ReadTolerant(std::vector<uint8_t>& bytes, bool swapped, bool compressedLayo
         TypeTreeBuilder builder(*tree, 0);
         layout.TransferTypeTree(builder);
     }
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
-    const TransferInstructionFlags flags = swapped ? kSwapEndianess : 0;
-    TolerantBinaryReader reader(flags, kMemTempAlloc);
-    reader.Init(tree->Root(), 0, bytes.size(), flags, kMemTempAlloc);
-    reader.GetCachedReader().InitRead(source, 0, bytes.size());
     AnimationClip clip(kMemTempAlloc, kCreateObjectDefault);
     clip.SetCompressed(compressedLayout);
-    clip.TransferTolerantRead(reader);
-    reader.End();
+    ReadTolerantFuzzRecord(bytes, *tree, swapped,
+                           [&](TolerantBinaryReader& reader) { clip.TransferTolerantRead(reader); });
     Exercise(clip);
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartFuzzCoreRuntime(true);
-    if (size == 0)
+    std::vector<uint8_t> bytes;
+    if (!TakeRecordFuzzInput(data, size, bytes))
         return 0;
-    std::vector<uint8_t> bytes(data, data + size);
     ReadStreamed<StreamBinaryReader>(bytes);
     ReadStreamed<SwappedStreamBinaryReader>(bytes);
     for (bool compressed : {false, true})

@@ -12,13 +12,11 @@
 #include "Runtime/Animation/Controller/AnimatorControllerTransfer.h"
 #include "Runtime/Animation/Gaitrix/BlendTree/BlendTreeEvaluation.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
-#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
-#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
-#include "fuzz/FuzzCoreRuntime.h"
+#include "fuzz/RecordReaderFuzz.h"
 
 namespace
 {
@@ -72,16 +70,13 @@ void Exercise(AnimatorController& controller, const std::vector<uint8_t>& bytes)
 
 template <class Reader> void ReadStreamed(std::vector<uint8_t>& bytes)
 {
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
-    Reader reader(0, kMemTempAlloc);
-    reader.InitRead(source, 0, bytes.size());
     AnimatorController controller(kMemTempAlloc, kCreateObjectDefault);
-    if constexpr (Reader::kNeedsByteSwap)
-        controller.TransferSwappedRead(reader);
-    else
-        controller.TransferRead(reader);
-    reader.End();
+    ReadStreamedFuzzRecord<Reader>(bytes, [&](Reader& reader) {
+        if constexpr (Reader::kNeedsByteSwap)
+            controller.TransferSwappedRead(reader);
+        else
+            controller.TransferRead(reader);
+    });
     Exercise(controller, bytes);
 }
 
@@ -95,25 +90,18 @@ void ReadTolerant(std::vector<uint8_t>& bytes, bool swapped)
         TypeTreeBuilder builder(*tree, 0);
         layout.TransferTypeTree(builder);
     }
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
-    const TransferInstructionFlags flags = swapped ? kSwapEndianess : 0;
-    TolerantBinaryReader reader(flags, kMemTempAlloc);
-    reader.Init(tree->Root(), 0, bytes.size(), flags, kMemTempAlloc);
-    reader.GetCachedReader().InitRead(source, 0, bytes.size());
     AnimatorController controller(kMemTempAlloc, kCreateObjectDefault);
-    controller.TransferTolerantRead(reader);
-    reader.End();
+    ReadTolerantFuzzRecord(bytes, *tree, swapped,
+                           [&](TolerantBinaryReader& reader) { controller.TransferTolerantRead(reader); });
     Exercise(controller, bytes);
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartFuzzCoreRuntime(true);
-    if (size == 0)
+    std::vector<uint8_t> bytes;
+    if (!TakeRecordFuzzInput(data, size, bytes))
         return 0;
-    std::vector<uint8_t> bytes(data, data + size);
     ReadStreamed<StreamBinaryReader>(bytes);
     ReadStreamed<SwappedStreamBinaryReader>(bytes);
     ReadTolerant(bytes, false);

@@ -9,12 +9,10 @@
 
 #include "Runtime/Animation/Gaitrix/Blobs/BlobReserve.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
-#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
-#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
-#include "fuzz/FuzzCoreRuntime.h"
+#include "fuzz/RecordReaderFuzz.h"
 
 namespace
 {
@@ -70,44 +68,35 @@ void Walk(const FuzzBlobOwner& owner)
 /// The stored blob size (first word) reserves a block, then the records follow.
 template <class Reader> void ReadStreamed(std::vector<uint8_t>& bytes)
 {
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
-    Reader reader(0, kMemTempAlloc);
-    reader.InitRead(source, 0, bytes.size());
     gaitrix::memory::ChainedAllocator chain(4096);
-    gaitrix::BlobAllocatorScope scope(&reader, &chain);
-    uint32_t storedSize = 0;
-    reader.Transfer(storedSize, "m_Size");
-    gaitrix::ReserveBlobBlock(chain, storedSize, reader.GetRemainingBytes());
     FuzzBlobOwner owner;
-    reader.Transfer(owner, "Base");
-    reader.End();
+    ReadStreamedFuzzRecord<Reader>(bytes, [&](Reader& reader) {
+        gaitrix::BlobAllocatorScope scope(&reader, &chain);
+        uint32_t storedSize = 0;
+        reader.Transfer(storedSize, "m_Size");
+        gaitrix::ReserveBlobBlock(chain, storedSize, reader.GetRemainingBytes());
+        reader.Transfer(owner, "Base");
+    });
     Walk(owner);
 }
 
 void ReadTolerant(std::vector<uint8_t>& bytes, const TypeTree& tree, bool swap)
 {
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
-    const TransferInstructionFlags flags = swap ? TransferInstructionFlags(kSwapEndianess) : 0u;
-    TolerantBinaryReader reader(flags, kMemTempAlloc);
-    reader.Init(tree.Root(), 0, bytes.size(), flags, kMemTempAlloc);
-    reader.GetCachedReader().InitRead(source, 0, bytes.size());
     gaitrix::memory::ChainedAllocator chain(4096);
-    gaitrix::BlobAllocatorScope scope(&reader, &chain);
     FuzzBlobOwner owner;
-    reader.Transfer(owner, "Base");
-    reader.End();
+    ReadTolerantFuzzRecord(bytes, tree, swap, [&](TolerantBinaryReader& reader) {
+        gaitrix::BlobAllocatorScope scope(&reader, &chain);
+        reader.Transfer(owner, "Base");
+    });
     Walk(owner);
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartFuzzCoreRuntime(true);
-    if (size == 0)
+    std::vector<uint8_t> bytes;
+    if (!TakeRecordFuzzInput(data, size, bytes))
         return 0;
-    std::vector<uint8_t> bytes(data, data + size);
     ReadStreamed<StreamBinaryReader>(bytes);
     ReadStreamed<SwappedStreamBinaryReader>(bytes);
     static TypeTree* tree = [] {

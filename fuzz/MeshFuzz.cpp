@@ -8,13 +8,11 @@
 
 #include "Runtime/Meshes/Mesh/MeshTransfer.h"
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"
-#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
-#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
-#include "fuzz/FuzzCoreRuntime.h"
+#include "fuzz/RecordReaderFuzz.h"
 
 namespace
 {
@@ -49,13 +47,8 @@ void WalkMesh(Mesh& mesh)
 
 template <class Reader> void ReadStreamed(std::vector<uint8_t>& bytes)
 {
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
-    Reader reader(0, kMemTempAlloc);
-    reader.InitRead(source, 0, bytes.size());
     Mesh mesh;
-    reader.Transfer(mesh, "Base");
-    reader.End();
+    ReadStreamedFuzzRecord<Reader>(bytes, [&](Reader& reader) { reader.Transfer(mesh, "Base"); });
     WalkMesh(mesh);
 }
 
@@ -70,27 +63,17 @@ void ReadTolerant(std::vector<uint8_t>& bytes, bool swapped)
         TypeTreeBuilder builder(*tree, 0);
         builder.Transfer(layout, "Base");
     }
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
-    const TransferInstructionFlags flags = swapped ? kSwapEndianess : 0;
-    TolerantBinaryReader reader(flags, kMemTempAlloc);
-    reader.Init(tree->Root(), 0, bytes.size(), flags, kMemTempAlloc);
-    reader.GetCachedReader().InitRead(source, 0, bytes.size());
     Mesh mesh;
-    mesh.TransferTolerantRead(reader);
-    reader.End();
+    ReadTolerantFuzzRecord(bytes, *tree, swapped,
+                           [&](TolerantBinaryReader& reader) { mesh.TransferTolerantRead(reader); });
     WalkMesh(mesh);
 }
 
 void DecodeLoneBlock(std::vector<uint8_t>& bytes)
 {
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
-    StreamBinaryReader reader(0, kMemTempAlloc);
-    reader.InitRead(source, 0, bytes.size());
     CompressedMesh compressed;
-    reader.Transfer(compressed, "Base");
-    reader.End();
+    ReadStreamedFuzzRecord<StreamBinaryReader>(bytes,
+                                               [&](StreamBinaryReader& reader) { reader.Transfer(compressed, "Base"); });
     Mesh mesh;
     if (compressed.Decompress(mesh))
         WalkMesh(mesh);
@@ -99,10 +82,9 @@ void DecodeLoneBlock(std::vector<uint8_t>& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartFuzzCoreRuntime(true);
-    if (size == 0)
+    std::vector<uint8_t> bytes;
+    if (!TakeRecordFuzzInput(data, size, bytes))
         return 0;
-    std::vector<uint8_t> bytes(data, data + size);
     ReadStreamed<StreamBinaryReader>(bytes);
     ReadStreamed<SwappedStreamBinaryReader>(bytes);
     ReadTolerant(bytes, false);

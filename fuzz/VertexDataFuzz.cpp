@@ -6,22 +6,16 @@
 #include <vector>
 
 #include "Runtime/Meshes/VertexData/VertexDataTransfer.h"
-#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
-#include "fuzz/FuzzCoreRuntime.h"
+#include "fuzz/RecordReaderFuzz.h"
 
 namespace
 {
 template <class Reader> void ReadAndWalk(std::vector<uint8_t>& bytes)
 {
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks source(&block, int32_t(bytes.size()), bytes.size());
-    Reader reader(0, kMemTempAlloc);
-    reader.InitRead(source, 0, bytes.size());
     VertexData data;
-    reader.Transfer(data, "Base");
-    reader.End();
+    ReadStreamedFuzzRecord<Reader>(bytes, [&](Reader& reader) { reader.Transfer(data, "Base"); });
     uint32_t sum = 0;
     for (int c = 0; c < kShaderChannelCount; ++c)
     {
@@ -42,10 +36,9 @@ template <class Reader> void ReadAndWalk(std::vector<uint8_t>& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartFuzzCoreRuntime(true);
-    if (size == 0)
+    std::vector<uint8_t> bytes;
+    if (!TakeRecordFuzzInput(data, size, bytes))
         return 0;
-    std::vector<uint8_t> bytes(data, data + size);
     ReadAndWalk<StreamBinaryReader>(bytes);
     ReadAndWalk<SwappedStreamBinaryReader>(bytes);
     return 0;

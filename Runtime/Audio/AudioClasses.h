@@ -2,5 +2,5 @@
 #pragma once
 
 void RegisterAudioClasses();
-/// The audio module's registration with the engine lifecycle lists.
+/// The audio module's registration with the engine lifecycle lists, and of its internal calls.
 void RegisterModule_Audio();

@@ -7,5 +7,5 @@
 void RegisterPhysics2DClasses();
 
 /// Adds the module's callbacks to the engine lifecycle lists: the manager is made at initialisation and
-/// published as the 2D physics module, and destroyed at clean-up.
+/// published as the 2D physics module, and destroyed at clean-up. Registers the module's internal calls.
 void RegisterModule_Physics2D();

@@ -3,11 +3,15 @@
 
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/Runtime.h"
+#include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Scripting/InternalCalls.h"
 
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
 {
+    // The modules register first: the binding driver seals the engine API's image, which binds its internal
+    // calls to what the table holds then.
+    RunOneTimeSetupCallbacks(GetEngineLifecycleCallbacks());
     RegisterAllInternalCalls();
     tollan::SetUnhandledExceptionPolicy(0);
     tollan::SetCommandLineArguments(argc, argv);

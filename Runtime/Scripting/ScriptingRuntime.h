@@ -6,7 +6,8 @@
 /// Root-domain name the runtime starts with.
 inline constexpr const char* kScriptingRootDomainName = "TOLLAN Root Domain";
 
-/// Registers every internal call, then sets the unhandled-exception policy 0, hands over the program's
+/// Runs the program's module registration (the one-time setup of the engine lifecycle lists), so the modules'
+/// internal calls are in the table, and registers every internal call; then sets the unhandled-exception policy 0, hands over the program's
 /// arguments, sets the configuration and data folders and starts the runtime with its root domain (loading
 /// the core library and attaching the calling thread, which becomes the scripting main thread). True.
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv);

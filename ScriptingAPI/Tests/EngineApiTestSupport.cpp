@@ -6,6 +6,8 @@
 #include "Platform/Tollan/Runtime.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Threads.h"
+#include "Runtime/Audio/Scripting/AudioBindings.h"
+#include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 
@@ -23,6 +25,9 @@ void StartEngineApi()
         if (!tollan::IsRuntimeRunning())
             tollan::InitRuntime("TOLLAN Root Domain");
         RegisterCoreBindings();
+        // The modules' own bindings, as their registration enters them in a program with the modules.
+        RegisterPhysics2DBindings();
+        RegisterAudioBindings();
         RegisterKeyboardStandIns();
         RegisterNotificationStandIns();
         RegisterPhysics2DStandIns();

@@ -1,11 +1,12 @@
 // The audio module and its registration: made at engine initialisation, published as IAudio, freed at
-// clean-up.
+// clean-up; its script bindings enter the internal-call table when it registers.
 #include "Runtime/Audio/Module/AudioModule.h"
 
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Audio/Filters/AudioCustomFilter.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Audio/sound/SoundInstance.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
@@ -89,4 +90,5 @@ void RegisterModule_Audio()
     lifecycle.initialize.Register(&InitializeAudioModule);
     lifecycle.second.Register(&AudioModuleListed);
     lifecycle.cleanup.Register(&CleanupAudioModule);
+    RegisterAudioBindings();
 }

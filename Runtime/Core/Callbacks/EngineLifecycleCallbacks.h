@@ -23,7 +23,8 @@ struct EngineLifecycleCallbacks
 /// destruction at exit frees it.
 EngineLifecycleCallbacks& GetEngineLifecycleCallbacks();
 
-/// Once per record: the program's start-up registration (which calls every module's registration), then the
+/// Once per record (the managed runtime's start runs it first, so modules register their internal calls before
+/// the engine API's image binds them): the program's start-up registration (which calls every module's registration), then the
 /// runtime statics not created yet, then list 3; later calls do nothing.
 void RunOneTimeSetupCallbacks(EngineLifecycleCallbacks& record);
 

@@ -1,10 +1,12 @@
 // The 2D physics module's registration: the manager is made at engine initialisation, published as the
-// IPhysics2D module and destroyed at engine clean-up; its polygon tessellator is installed for sprite outlines.
+// IPhysics2D module and destroyed at engine clean-up; its polygon tessellator is installed for sprite outlines,
+// and its script bindings enter the internal-call table.
 #include "Platform/Tessellator/PolygonTessellator.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Meshes/Sprites/Outline/OutlineTessellator.h"
 #include "Runtime/Physics2D/Physics2DClasses.h"
+#include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
 
 namespace
@@ -39,4 +41,5 @@ void RegisterModule_Physics2D()
     lifecycle.cleanup.Register(&CleanupModule);
     // The module's polygon tessellator also fills sprite outlines.
     SetOutlineTessellator(&TessellateNonZeroTriangles);
+    RegisterPhysics2DBindings();
 }

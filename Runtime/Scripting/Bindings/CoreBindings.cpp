@@ -3,14 +3,12 @@
 
 #include "Runtime/Scripting/Bindings/Animation/AnimationEventDelivery.h"
 #include "Runtime/Scripting/Bindings/Animation/LegacyAnimationBindings.h"
-#include "Runtime/Scripting/Bindings/Audio/AudioBindings.h"
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/Particles/ParticleBindings.h"
-#include "Runtime/Scripting/Bindings/Physics2D/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/MeshBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/TextureBindings.h"
@@ -31,8 +29,6 @@ void RegisterCoreBindings()
     RegisterSceneBindings();
     RegisterShaderBindings();
     RegisterMathBindings();
-    RegisterPhysics2DBindings();
-    RegisterAudioBindings();
     RegisterLegacyAnimationBindings();
     RegisterCameraBindings();
     RegisterRenderingBindings();

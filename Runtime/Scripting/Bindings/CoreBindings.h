@@ -4,7 +4,8 @@
 // Adding a family: give it its own subfolder with one registration function,
 // `void Register<Family>Bindings()`, declared in the family's header and calling `RegisterInternalCall` once
 // per binding; then add one line calling it to RegisterCoreBindings in CoreBindings.cpp. The order of the
-// lines does not matter; a name registered twice keeps the later function.
+// lines does not matter; a name registered twice keeps the later function. The optional modules' bindings (2D
+// physics, audio) are not here: each module registers its own when it registers.
 #pragma once
 
 /// Registers every core binding. The player's drivers install it as the binding driver, so the scripting

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Gfx/Device/GfxBuffer.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
@@ -417,6 +419,30 @@ void FinalTintFilter(Behaviour*, Object* source, Object* destination)
     TintedCopy(gFinalTint, source, destination);
 }
 
+Quarn::Material* gDepthTestedBlue = nullptr;
+bool gBoundWithSourceDepth = false;
+
+/// Copies the scene, then draws blue across the view at z = 0.5 tested against whatever depth is bound: in front
+/// of the green quad (z = 1), behind the red one (z = 0).
+void DepthTestedFilter(Behaviour*, Object* source, Object* destination)
+{
+    auto* from = dynamic_cast<RenderTexture*>(source);
+    BlitCopy(from, dynamic_cast<RenderTexture*>(destination));
+    GfxDevice& device = GetGfxDevice();
+    gBoundWithSourceDepth = from != nullptr && from->GetDepthSurface().object != nullptr &&
+                            device.GetActiveRenderDepthSurface().object == from->GetDepthSurface().object;
+    const VertexChannelMap* channels = gDepthTestedBlue->SetPass(0, *GetGlobalPassContext(), 0);
+    Matrix4x4f world;
+    device.SetWorldMatrix(world.SetIdentity());
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+    device.ImmediateVertex(-6.0f, -6.0f, 0.5f);
+    device.ImmediateVertex(-6.0f, 6.0f, 0.5f);
+    device.ImmediateVertex(6.0f, 6.0f, 0.5f);
+    device.ImmediateVertex(6.0f, -6.0f, 0.5f);
+    device.ImmediateEnd();
+}
+
 class CameraFilterDraw : public ForwardLoopDraw
 {
 protected:
@@ -474,6 +500,28 @@ protected:
     }
     bool m_OwnPool = false;
 };
+
+// The final filter writes the camera's target, of the camera's size: bound while the filter runs, the target
+// takes the scene's depth from the source, so what the filter draws is hidden behind the scene's nearer objects.
+TEST_F(CameraFilterDraw, TheFinalDestinationOfTheSourcesSizeIsDrawnAgainstTheScenesDepth)
+{
+    MakeScene();
+    gDepthTestedBlue = Tint(ColorRGBA{0, 0, 1, 1});
+    FastPropertyName ztest;
+    ztest.Init("_ZTest");
+    gDepthTestedBlue->SetFloat(ztest, 4.0f);
+    AddCameraImageFilter(*m_Camera, ImageFilter{m_Camera, &DepthTestedFilter, false, false});
+    gBoundWithSourceDepth = false;
+    const std::vector<uint8_t> pixels = Render();
+    EXPECT_TRUE(gBoundWithSourceDepth);
+    ExpectColour(At(pixels, -3, 3), 255, 0, 0); // red, nearer than the blue
+    ExpectColour(At(pixels, -1, 0), 255, 0, 0); // red in front of the hidden green
+    ExpectColour(At(pixels, 1, 0), 0, 0, 255);  // green is behind the blue
+    ExpectColour(At(pixels, 4, 3), 0, 0, 255);  // the background's depth is the far plane
+    // Once the chain is done, the target is bound with its own depth again.
+    RenderTexture::SetActive(m_Target, 0, -1, 0);
+    EXPECT_EQ(GetGfxDevice().GetActiveRenderDepthSurface().object, m_Target->GetDepthSurface().object);
+}
 
 // The opaque filter tints what the opaque objects left (blue over it), the transparent quad is drawn after it
 // against the scene's depth (hidden behind the red quad), and the final filter tints everything (white over it)

@@ -36,35 +36,62 @@ template <class T> void CopyPrefix(T* destination, uint32_t destinationCount, co
         destination[i] = source[i];
 }
 
+/// Calls f(destination values, count, source values, count) for each kind of value of two arrays.
+template <class F> void ForEachValueKind(ValueArray& destination, const ValueArray& source, F f)
+{
+    f(destination.m_BoolValues.Get(), destination.m_BoolCount, source.m_BoolValues.Get(), source.m_BoolCount);
+    f(destination.m_IntValues.Get(), destination.m_IntCount, source.m_IntValues.Get(), source.m_IntCount);
+    f(destination.m_FloatValues.Get(), destination.m_FloatCount, source.m_FloatValues.Get(), source.m_FloatCount);
+    f(destination.m_PositionValues.Get(), destination.m_PositionCount, source.m_PositionValues.Get(),
+      source.m_PositionCount);
+    f(destination.m_QuaternionValues.Get(), destination.m_QuaternionCount, source.m_QuaternionValues.Get(),
+      source.m_QuaternionCount);
+    f(destination.m_ScaleValues.Get(), destination.m_ScaleCount, source.m_ScaleValues.Get(), source.m_ScaleCount);
+}
+
+/// Calls f(destination flags, count, source flags, count) for the five flagged arrays of two masks.
+template <class F> void ForEachMaskArrayPair(ValueArrayMask& destination, const ValueArrayMask& source, F f)
+{
+    f(destination.m_IntValues.Get(), destination.m_IntCount, source.m_IntValues.Get(), source.m_IntCount);
+    f(destination.m_FloatValues.Get(), destination.m_FloatCount, source.m_FloatValues.Get(), source.m_FloatCount);
+    f(destination.m_PositionValues.Get(), destination.m_PositionCount, source.m_PositionValues.Get(),
+      source.m_PositionCount);
+    f(destination.m_QuaternionValues.Get(), destination.m_QuaternionCount, source.m_QuaternionValues.Get(),
+      source.m_QuaternionCount);
+    f(destination.m_ScaleValues.Get(), destination.m_ScaleCount, source.m_ScaleValues.Get(), source.m_ScaleCount);
+}
+
 bool SameLayoutValue(uint32_t type, const ValueArray& source, uint32_t sourceIndex, ValueArray& destination,
                      uint32_t destinationIndex)
 {
+    const auto copyOne = [&](auto* to, uint32_t toCount, const auto* from, uint32_t fromCount) {
+        if (sourceIndex < fromCount && destinationIndex < toCount)
+            to[destinationIndex] = from[sourceIndex];
+    };
     switch (type)
     {
     case kFloatType:
-        if (sourceIndex < source.m_FloatCount && destinationIndex < destination.m_FloatCount)
-            destination.m_FloatValues[destinationIndex] = source.m_FloatValues[sourceIndex];
+        copyOne(destination.m_FloatValues.Get(), destination.m_FloatCount, source.m_FloatValues.Get(),
+                source.m_FloatCount);
         return true;
     case kIntType:
-        if (sourceIndex < source.m_IntCount && destinationIndex < destination.m_IntCount)
-            destination.m_IntValues[destinationIndex] = source.m_IntValues[sourceIndex];
+        copyOne(destination.m_IntValues.Get(), destination.m_IntCount, source.m_IntValues.Get(), source.m_IntCount);
         return true;
     case kBoolType:
     case kTriggerType:
-        if (sourceIndex < source.m_BoolCount && destinationIndex < destination.m_BoolCount)
-            destination.m_BoolValues[destinationIndex] = source.m_BoolValues[sourceIndex];
+        copyOne(destination.m_BoolValues.Get(), destination.m_BoolCount, source.m_BoolValues.Get(), source.m_BoolCount);
         return true;
     case kPositionType:
-        if (sourceIndex < source.m_PositionCount && destinationIndex < destination.m_PositionCount)
-            destination.m_PositionValues[destinationIndex] = source.m_PositionValues[sourceIndex];
+        copyOne(destination.m_PositionValues.Get(), destination.m_PositionCount, source.m_PositionValues.Get(),
+                source.m_PositionCount);
         return true;
     case kQuaternionType:
-        if (sourceIndex < source.m_QuaternionCount && destinationIndex < destination.m_QuaternionCount)
-            destination.m_QuaternionValues[destinationIndex] = source.m_QuaternionValues[sourceIndex];
+        copyOne(destination.m_QuaternionValues.Get(), destination.m_QuaternionCount, source.m_QuaternionValues.Get(),
+                source.m_QuaternionCount);
         return true;
     case kScaleType:
-        if (sourceIndex < source.m_ScaleCount && destinationIndex < destination.m_ScaleCount)
-            destination.m_ScaleValues[destinationIndex] = source.m_ScaleValues[sourceIndex];
+        copyOne(destination.m_ScaleValues.Get(), destination.m_ScaleCount, source.m_ScaleValues.Get(),
+                source.m_ScaleCount);
         return true;
     default:
         return false;
@@ -193,28 +220,17 @@ void SetValueArrayMask(ValueArrayMask& mask, bool flag)
 
 void CopyValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    CopyPrefix(destination.m_IntValues.Get(), destination.m_IntCount, source.m_IntValues.Get(), source.m_IntCount);
-    CopyPrefix(destination.m_FloatValues.Get(), destination.m_FloatCount, source.m_FloatValues.Get(), source.m_FloatCount);
-    CopyPrefix(destination.m_PositionValues.Get(), destination.m_PositionCount, source.m_PositionValues.Get(),
-               source.m_PositionCount);
-    CopyPrefix(destination.m_QuaternionValues.Get(), destination.m_QuaternionCount, source.m_QuaternionValues.Get(),
-               source.m_QuaternionCount);
-    CopyPrefix(destination.m_ScaleValues.Get(), destination.m_ScaleCount, source.m_ScaleValues.Get(), source.m_ScaleCount);
+    ForEachMaskArrayPair(destination, source, [](uint8_t* d, uint32_t dCount, const uint8_t* s, uint32_t sCount) {
+        CopyPrefix(d, dCount, s, sCount);
+    });
 }
 
 void AndValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    auto andFlags = [](uint8_t* d, uint32_t dCount, const uint8_t* s, uint32_t sCount) {
+    ForEachMaskArrayPair(destination, source, [](uint8_t* d, uint32_t dCount, const uint8_t* s, uint32_t sCount) {
         for (uint32_t i = 0; i < dCount; ++i)
             d[i] = (d[i] != 0 && i < sCount && s[i] != 0) ? 1 : 0;
-    };
-    andFlags(destination.m_IntValues.Get(), destination.m_IntCount, source.m_IntValues.Get(), source.m_IntCount);
-    andFlags(destination.m_FloatValues.Get(), destination.m_FloatCount, source.m_FloatValues.Get(), source.m_FloatCount);
-    andFlags(destination.m_PositionValues.Get(), destination.m_PositionCount, source.m_PositionValues.Get(),
-             source.m_PositionCount);
-    andFlags(destination.m_QuaternionValues.Get(), destination.m_QuaternionCount, source.m_QuaternionValues.Get(),
-             source.m_QuaternionCount);
-    andFlags(destination.m_ScaleValues.Get(), destination.m_ScaleCount, source.m_ScaleValues.Get(), source.m_ScaleCount);
+    });
 }
 
 void InvertValueArrayMask(ValueArrayMask& mask)
@@ -283,14 +299,9 @@ void SetValueWeights(ValueWeightArray& weights, float value)
 
 void CopyValueArray(const ValueArray& source, ValueArray& destination)
 {
-    CopyPrefix(destination.m_BoolValues.Get(), destination.m_BoolCount, source.m_BoolValues.Get(), source.m_BoolCount);
-    CopyPrefix(destination.m_IntValues.Get(), destination.m_IntCount, source.m_IntValues.Get(), source.m_IntCount);
-    CopyPrefix(destination.m_FloatValues.Get(), destination.m_FloatCount, source.m_FloatValues.Get(), source.m_FloatCount);
-    CopyPrefix(destination.m_PositionValues.Get(), destination.m_PositionCount, source.m_PositionValues.Get(),
-               source.m_PositionCount);
-    CopyPrefix(destination.m_QuaternionValues.Get(), destination.m_QuaternionCount, source.m_QuaternionValues.Get(),
-               source.m_QuaternionCount);
-    CopyPrefix(destination.m_ScaleValues.Get(), destination.m_ScaleCount, source.m_ScaleValues.Get(), source.m_ScaleCount);
+    ForEachValueKind(destination, source, [](auto* d, uint32_t dCount, const auto* s, uint32_t sCount) {
+        CopyPrefix(d, dCount, s, sCount);
+    });
 }
 
 void CopyValueArrayByDestination(const ValueArrayConstant& sourceConstant, const ValueArray& source,

@@ -11,6 +11,8 @@
 
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Gaitrix/Memory/ChainedAllocator.h"
+#include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
@@ -130,5 +132,36 @@ bool ReadRecordTolerant(const TypeTree& tree, const std::vector<uint8_t>& bytes,
     const bool failed = reader.HasFailed();
     reader.End();
     return failed;
+}
+
+/// Writes `original` (its blobs in `source`) in both byte orders and reads each back with every reading kind:
+/// the stream reader, the swapped stream reader, and the tolerant reader over each order. Each read must
+/// succeed; `check` gets the record read (a pointer, in an allocator of `capacity` bytes of its own), that allocator and
+/// the little-endian bytes.
+template <class T, class Check>
+void ReadWithEveryReadingKind(T& original, gaitrix::memory::Allocator& source, size_t capacity, Check check)
+{
+    const std::vector<uint8_t> little = WriteRecord(original, &source);
+    TransferTests::RawLayoutWriter<true> swappedWriter;
+    swappedWriter.Transfer(original, "Base");
+    const std::vector<uint8_t>& big = swappedWriter.bytes;
+    ASSERT_EQ(big.size(), little.size());
+    TypeTree tree;
+    BuildRecordTree<T>(tree);
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        gaitrix::memory::ChainedAllocator chain(capacity);
+        auto* read = NewRecord<T>(chain);
+        bool failed = true;
+        if (kind == 0)
+            failed = ReadRecord<StreamBinaryReader>(little, *read, chain);
+        else if (kind == 1)
+            failed = ReadRecord<SwappedStreamBinaryReader>(big, *read, chain);
+        else
+            failed = ReadRecordTolerant(tree, kind == 2 ? little : big, kind == 3, *read, chain);
+        EXPECT_FALSE(failed);
+        check(read, chain, little);
+    }
 }
 } // namespace GaitrixClipTests

@@ -7,7 +7,6 @@
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Gaitrix/Tests/ClipFixture.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
-#include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
 
 using namespace GaitrixClipTests;
 
@@ -99,27 +98,9 @@ TEST(ClipMuscleConstant, EveryReadingKindRoundTripsAFilledRecord)
 {
     gaitrix::memory::ChainedAllocator source(8192);
     gaitrix::ClipMuscleConstant* original = BuildMuscleClip(source);
-    const std::vector<uint8_t> little = WriteRecord(*original, &source);
-    TransferTests::RawLayoutWriter<true> swappedWriter;
-    swappedWriter.Transfer(*original, "Base");
-    const std::vector<uint8_t>& big = swappedWriter.bytes;
-    ASSERT_EQ(big.size(), little.size());
-    TypeTree tree;
-    BuildRecordTree<gaitrix::ClipMuscleConstant>(tree);
-
-    for (int kind = 0; kind < 4; ++kind)
-    {
-        SCOPED_TRACE(kind);
-        gaitrix::memory::ChainedAllocator chain(8192);
-        auto* read = NewRecord<gaitrix::ClipMuscleConstant>(chain);
-        bool failed = true;
-        if (kind == 0)
-            failed = ReadRecord<StreamBinaryReader>(little, *read, chain);
-        else if (kind == 1)
-            failed = ReadRecord<SwappedStreamBinaryReader>(big, *read, chain);
-        else
-            failed = ReadRecordTolerant(tree, kind == 2 ? little : big, kind == 3, *read, chain);
-        EXPECT_FALSE(failed);
+    ReadWithEveryReadingKind(*original, source, 8192, [&](gaitrix::ClipMuscleConstant* read,
+                                                          gaitrix::memory::ChainedAllocator& chain,
+                                                          const std::vector<uint8_t>& little) {
         ASSERT_NE(read->m_Clip.Get(), nullptr);
         EXPECT_EQ(read->m_Clip->m_StreamedClip.dataCount, original->m_Clip->m_StreamedClip.dataCount);
         EXPECT_EQ(read->m_Clip->m_DenseClip.m_SampleArray[5], 40.0f);
@@ -130,7 +111,7 @@ TEST(ClipMuscleConstant, EveryReadingKindRoundTripsAFilledRecord)
         EXPECT_TRUE(read->m_LoopTime);
         EXPECT_FALSE(read->m_KeepOriginalPositionY);
         EXPECT_EQ(WriteRecord(*read, &chain), little);
-    }
+    });
 }
 
 TEST(ClipMuscleConstant, FixedArraysTakeAtMostTheirCapacity)

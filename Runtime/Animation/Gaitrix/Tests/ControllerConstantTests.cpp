@@ -9,12 +9,12 @@
 #include "Runtime/Animation/Gaitrix/Tests/ControllerFixture.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
-#include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
 
 using namespace GaitrixControllerTests;
 using GaitrixClipTests::BuildRecordTree;
 using GaitrixClipTests::ReadRecord;
 using GaitrixClipTests::ReadRecordTolerant;
+using GaitrixClipTests::ReadWithEveryReadingKind;
 using GaitrixClipTests::WriteRecord;
 
 namespace
@@ -149,27 +149,9 @@ TEST(ControllerConstant, EveryReadingKindRoundTripsAController)
 {
     gaitrix::memory::ChainedAllocator source(16384);
     gaitrix::ControllerConstant* original = BuildController(source);
-    const std::vector<uint8_t> little = WriteRecord(*original, &source);
-    TransferTests::RawLayoutWriter<true> swappedWriter;
-    swappedWriter.Transfer(*original, "Base");
-    const std::vector<uint8_t>& big = swappedWriter.bytes;
-    ASSERT_EQ(big.size(), little.size());
-    TypeTree tree;
-    BuildRecordTree<gaitrix::ControllerConstant>(tree);
-
-    for (int kind = 0; kind < 4; ++kind)
-    {
-        SCOPED_TRACE(kind);
-        gaitrix::memory::ChainedAllocator chain(16384);
-        auto* read = NewRecord<gaitrix::ControllerConstant>(chain);
-        bool failed = true;
-        if (kind == 0)
-            failed = ReadRecord<StreamBinaryReader>(little, *read, chain);
-        else if (kind == 1)
-            failed = ReadRecord<SwappedStreamBinaryReader>(big, *read, chain);
-        else
-            failed = ReadRecordTolerant(tree, kind == 2 ? little : big, kind == 3, *read, chain);
-        EXPECT_FALSE(failed);
+    ReadWithEveryReadingKind(*original, source, 16384, [&](gaitrix::ControllerConstant* read,
+                                                           gaitrix::memory::ChainedAllocator& chain,
+                                                           const std::vector<uint8_t>& little) {
         ASSERT_EQ(read->m_StateMachineCount, 1u);
         const gaitrix::StateMachineConstant& machine = *read->m_StateMachineArray[0];
         ASSERT_EQ(machine.m_StateCount, 3u);
@@ -182,7 +164,7 @@ TEST(ControllerConstant, EveryReadingKindRoundTripsAController)
         EXPECT_TRUE(read->m_DefaultValues->m_BoolValues[0]);
         EXPECT_TRUE(gaitrix::ValidateControllerConstant(*read, 3, "read"));
         EXPECT_EQ(WriteRecord(*read, &chain), little);
-    }
+    });
 }
 
 TEST(ControllerConstant, StoredNodesCarryEmptyDataRecords)

@@ -21,8 +21,25 @@ struct ChainState
     bool inFilter = false;
     RenderTexture* source = nullptr;
     RenderTexture* finalDestination = nullptr;
+    /// The depth surface the final destination is bound with while a filter writes it (the source's, when the
+    /// two match in size); null: its own.
+    RenderSurfaceBase* finalDepth = nullptr;
 };
 ChainState gChain;
+
+/// The depth surface a step's destination is used with: a texture that is the chain's final destination and has
+/// the size of the current source takes the source's depth, so a filter drawing into it tests against the scene.
+RenderSurfaceBase* StepDepth(RenderTexture* step)
+{
+    if (step == nullptr)
+        return nullptr;
+    RenderTexture* source = gChain.source;
+    if (gChain.inFilter && step == gChain.finalDestination && source != nullptr &&
+        step->GetWidth() == source->GetWidth() && step->GetHeight() == source->GetHeight() &&
+        source->GetDepthSurface().object != nullptr)
+        return source->GetDepthSurface().object;
+    return step->GetDepthSurface().object;
+}
 
 int BehaviourPosition(const Behaviour* behaviour)
 {
@@ -46,8 +63,9 @@ void Give(RenderTexture* texture)
         pool->Release(texture);
 }
 
-/// Binding a step's destination: its old contents are not needed.
-void DiscardStepDestination(RenderTexture* destination, RenderTexture* source)
+/// Binding a step's destination with `depthSurface`: their old contents are not needed, unless the depth is the
+/// source's own.
+void DiscardStepDestination(RenderTexture* destination, RenderSurfaceBase* depthSurface, RenderTexture* source)
 {
     if (destination == nullptr || !destination->Create() || !IsGfxDeviceCreated())
         return;
@@ -55,7 +73,8 @@ void DiscardStepDestination(RenderTexture* destination, RenderTexture* source)
     RenderSurfaceHandle color = destination->GetColorSurface();
     if (color.object != nullptr && color.object->backBuffer == 0)
         device.DiscardContents(color);
-    RenderSurfaceHandle depth = destination->GetDepthSurface();
+    RenderSurfaceHandle depth;
+    depth.object = depthSurface;
     const bool sourceDepth = source != nullptr && depth.object == source->GetDepthSurface().object;
     if (depth.object != nullptr && depth.object->backBuffer == 0 && !sourceDepth)
         device.DiscardContents(depth);
@@ -84,6 +103,19 @@ void KeepSceneDepth(RenderTexture* chainSource)
     RenderTexture::SetActiveSurfaces(1, colors, sceneDepth, owners, 0, -1, 0);
 }
 } // namespace camerafilters
+
+bool BindImageFilterDestination(RenderTexture* destination, int mipLevel, uint32_t flags)
+{
+    using namespace camerafilters;
+    if (!gChain.inFilter || destination == nullptr || destination != gChain.finalDestination ||
+        gChain.finalDepth == nullptr || gChain.finalDepth == destination->GetDepthSurface().object)
+        return false;
+    if (!destination->Create())
+        return false;
+    RenderSurfaceBase* colors[1] = {destination->GetColorSurface().object};
+    RenderTexture* owners[1] = {destination};
+    return RenderTexture::SetActiveSurfaces(1, colors, gChain.finalDepth, owners, mipLevel, -1, flags);
+}
 
 RenderTexture* GetImageFilterTemp(bool withDepth, bool hdr, int antiAliasing)
 {
@@ -177,7 +209,7 @@ void ImageFilters::Render(RenderTexture* destination, bool needsIntermediate, bo
 
     const ChainState saved = gChain;
     RenderTexture* const chainSource = source;
-    gChain = ChainState{false, source, finalDestination};
+    gChain = ChainState{false, source, finalDestination, nullptr};
     const std::vector<ImageFilter> list = opaquePass ? m_Opaque : m_Filters;
     RenderTexture* spare = nullptr;
     bool chainHDR = hdr;
@@ -209,10 +241,12 @@ void ImageFilters::Render(RenderTexture* destination, bool needsIntermediate, bo
             gChain.inFilter = false;
             continue; // a destination that cannot be made skips the filter
         }
-        DiscardStepDestination(step, source);
+        gChain.finalDepth = step == finalDestination ? StepDepth(step) : nullptr;
+        DiscardStepDestination(step, StepDepth(step), source);
         if (filter.callback != nullptr)
             filter.callback(filter.behaviour, source, step);
         gChain.inFilter = false;
+        gChain.finalDepth = nullptr;
         if (hdr && filter.transformsToLDR && !chainHDR && source != nullptr && source != m_First &&
             source != m_Second && source != step)
         {

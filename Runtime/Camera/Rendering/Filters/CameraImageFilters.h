@@ -4,6 +4,7 @@
 // through intermediate temporaries ("ImageEffects Temp"), the last one into the camera's target.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Camera/ImageFilters.h"
@@ -44,5 +45,8 @@ private:
     RenderTexture* m_Output = nullptr;
 };
 
+/// While a filter runs and `destination` is its chain's final destination of the current source's size, binds it
+/// with the source's depth surface; false (nothing bound) otherwise.
+bool BindImageFilterDestination(RenderTexture* destination, int mipLevel, uint32_t flags);
 /// A camera-sized temporary for the chain: a depth buffer when asked, the device's default (HDR) format.
 RenderTexture* GetImageFilterTemp(bool withDepth, bool hdr, int antiAliasing);

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
 
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Camera/Rendering/RenderTargetUtilities.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -71,7 +72,12 @@ void GraphicsBlit(Texture* source, RenderTexture* destination, Quarn::Material& 
     RenderTexture* active = RenderTexture::GetActive(0);
     const bool multisampled = active != nullptr && active->GetAntiAliasing() > 1;
     if (multisampled || bindDestination)
-        RenderTexture::SetActive(destination, mipOrFace < 0 ? 0 : mipOrFace, -1, multisampled ? 2u : 0u);
+    {
+        const int mip = mipOrFace < 0 ? 0 : mipOrFace;
+        const uint32_t flags = multisampled ? 2u : 0u;
+        if (!BindImageFilterDestination(destination, mip, flags))
+            RenderTexture::SetActive(destination, mip, -1, flags);
+    }
     bool setMainTex = false;
     bool flip = false;
     if (source != nullptr)

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
 namespace

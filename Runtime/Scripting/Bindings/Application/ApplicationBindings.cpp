@@ -9,7 +9,7 @@
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Scripting/Bindings/Application/AdvertisingIdRequests.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/ShellGlue/PlatformAnswers.h"
 #include "Runtime/ShellGlue/Services/ApplicationInfo.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Statics/MainThreadCallQueue.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Coroutines/Coroutine.h"
 #include "Runtime/Scripting/DelayedInvoke.h"
 #include "Runtime/Scripting/MonoBehaviour.h"

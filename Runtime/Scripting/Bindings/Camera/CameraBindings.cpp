@@ -15,7 +15,7 @@
 #include "Runtime/Physics2D/Colliders/Collider2D.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 
 // Named, so that the calls of the classes bound beside it (same managed names) stay apart in one unit.

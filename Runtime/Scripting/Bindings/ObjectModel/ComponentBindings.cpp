@@ -3,7 +3,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Bindings/Components/ComponentQueries.h"
 #include "Runtime/Scripting/Bindings/Components/GameObjectMessages.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/OwnerAccess.h"
 #include "Runtime/Scripting/ScriptingStrings.h"

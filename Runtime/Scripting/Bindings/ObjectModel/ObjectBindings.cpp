@@ -6,7 +6,7 @@
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/ObjectQueries.h"
 #include "Runtime/Scripting/ScriptingDestroy.h"

@@ -17,7 +17,7 @@
 #include "Runtime/Meshes/VertexData/VertexLayout.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedResults.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"

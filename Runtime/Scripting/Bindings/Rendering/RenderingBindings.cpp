@@ -15,7 +15,7 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedResults.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Rendering/GizmoBindings.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClassSource.h"

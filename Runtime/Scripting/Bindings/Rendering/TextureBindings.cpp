@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Loading/AssetBundles/AssetBundle.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedHandle.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArrays.h"

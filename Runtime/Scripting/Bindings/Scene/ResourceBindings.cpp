@@ -6,7 +6,7 @@
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptableObjects.h"

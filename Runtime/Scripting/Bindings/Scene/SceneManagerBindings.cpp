@@ -6,7 +6,7 @@
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedHandle.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjects.h"

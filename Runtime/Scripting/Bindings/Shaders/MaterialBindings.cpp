@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2f.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Shaders/ShaderBindings.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Shaders/Assets/Material.h"

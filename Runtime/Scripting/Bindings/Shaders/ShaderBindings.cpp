@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedHandle.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"

@@ -10,7 +10,7 @@
 #include "Platform/Shell/DeviceIdentity.h"
 #include "Platform/Tollan/GCHandle.h"
 #include "Runtime/Scripting/Bindings/Application/AdvertisingIdRequests.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/AdvertisingIdListenerNatives.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsTestsClasses.h"

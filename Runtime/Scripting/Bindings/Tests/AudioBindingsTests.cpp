@@ -17,7 +17,7 @@
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"
 #include "Tools/SoundBankWriter/SoundBankWriter.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 

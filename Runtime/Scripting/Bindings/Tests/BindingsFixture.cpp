@@ -8,6 +8,8 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
+#include "Runtime/Audio/Scripting/AudioBindings.h"
+#include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
@@ -35,6 +37,9 @@ void BindingsFixture::SetUp()
     SetManagerInSlot(kTagManagerSlot, tags);
 
     RegisterCoreBindings();
+    // The modules' own bindings, as their registration enters them in a program with the modules.
+    RegisterPhysics2DBindings();
+    RegisterAudioBindings();
     ScriptingTests::ClearLoggedEntries();
 }
 

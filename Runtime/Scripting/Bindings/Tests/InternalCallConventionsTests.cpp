@@ -12,7 +12,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedResults.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/ScriptingArrays.h"

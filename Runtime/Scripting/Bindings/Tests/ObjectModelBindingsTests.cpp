@@ -11,7 +11,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingRows.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"
 #include "Runtime/Scripting/ScriptingArrays.h"

@@ -19,7 +19,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedHandle.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Bindings/Tests/ServiceBindingsFixture.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"

@@ -17,7 +17,7 @@
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Bindings/Tests/ServiceBindingsFixture.h"
 #include "Runtime/Scripting/ScriptingArrays.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
 using Quarn::Transform;

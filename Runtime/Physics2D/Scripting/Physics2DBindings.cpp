@@ -3,7 +3,7 @@
 // direction or radius are not finite reports no hit without reaching the world (the library asserts or loops
 // on them); a velocity, force or torque that is not finite is refused with an error and the body kept as it
 // was (it would spread to every body it touches in the next step).
-#include "Runtime/Scripting/Bindings/Physics2D/Physics2DBindings.h"
+#include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
 
 #include <cmath>
 #include <cstddef>
@@ -23,7 +23,7 @@
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
 #include "Runtime/Physics2D/World/Physics2DState.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"

@@ -1,7 +1,7 @@
 // Audio bindings: `this` is resolved with GetNativeOrThrow; the checks a script's value gets before that (an
 // infinite or NaN pitch, a NaN volume, a null one-shot clip, the old delay argument of Play) come first, so
 // they behave the same on a destroyed source. A NaN volume never reaches the mixer.
-#include "Runtime/Scripting/Bindings/Audio/AudioBindings.h"
+#include "Runtime/Audio/Scripting/AudioBindings.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Scripting/Bindings/Conventions/NativeOfWrapper.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 
 namespace
 {
