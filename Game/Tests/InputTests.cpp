@@ -3,6 +3,7 @@
 
 #include "Game/GameData.h"
 #include "Game/Tests/GameTestScene.h"
+#include "Runtime/Player/TimeManager.h"
 
 using namespace GameTests;
 namespace QE = QuarnEngine;

@@ -1,0 +1,191 @@
+// The rotating tiles and their board: the quarter turns, the upright count, the panel's opening and closing
+// and the single solve, on a level with the player.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "Game/GameData.h"
+#include "Game/Tests/PuzzleScene.h"
+
+using namespace GameTests;
+namespace QE = QuarnEngine;
+
+namespace tile_tests
+{
+class TileScene : public PuzzleScene
+{
+protected:
+    void SetUp() override
+    {
+        PuzzleScene::SetUp();
+        MakePlayer();
+        QE::Transform* sprite = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName));
+        AddTo<QE::AudioSource>(sprite->get_gameObject());
+    }
+
+    /// A board with `count` tiles, its panel child, its sound and a door behind it that the solve toggles.
+    Game::TilePuzzleBoard* MakeBoard(int count)
+    {
+        QE::GameObject* doorRoot = MakePoint("Way On", 0.0f, 0.0f);
+        SetParent(MakePoint(Game::Data::kDoorChild, 0.0f, 0.0f), doorRoot);
+        m_Door = AddRun<Game::SlidingDoor>(doorRoot);
+        m_Door->markerA = MakePoint("Door A", 0.0f, 0.0f);
+        m_Door->markerB = MakePoint("Door B", 0.0f, -2.0f);
+        m_Door->soundBusy = true;
+
+        m_Board = AddBehaviour<Game::TilePuzzleBoard>("Tile Board");
+        AddTo<QE::AudioSource>(m_Board->get_gameObject());
+        SetParent(MakePoint(Game::Data::kTilePanelChild, 0.0f, 20.0f), m_Board->get_gameObject());
+        m_Board->notifyTarget = doorRoot;
+        m_Board->hiddenObjects = QE::ArrayRef<QE::GameObject*>::New(1);
+        m_Hidden = MakePoint("Board Frame", 0.0f, 0.0f);
+        QE::ArrayRef<QE::GameObject*>(m_Board->hiddenObjects)[0] = m_Hidden;
+        QE::ArrayRef<QE::GameObject*> objects = QE::ArrayRef<QE::GameObject*>::New(count);
+        for (int i = 0; i < count; ++i)
+        {
+            QE::GameObject* object = MakePoint("Tile", float(i % 5), float(i / 5));
+            AddTo<QE::AudioSource>(object);
+            AddTo<QE::SpriteRenderer>(object);
+            auto* tile = AddRun<Game::RotatingTile>(object);
+            tile->board = m_Board;
+            objects[i] = object;
+            m_Tiles.push_back(tile);
+        }
+        m_Board->tiles = objects;
+        return m_Board;
+    }
+
+    /// Turns a tile (waiting out its turn) until it stands at `state`.
+    void TurnTo(Game::RotatingTile* tile, int32_t state)
+    {
+        while (tile->state != state)
+        {
+            tile->Press();
+            RunSeconds(0.32);
+        }
+    }
+
+    QE::Vector3 DoorTarget() const { return m_Door->target; }
+
+    Game::TilePuzzleBoard* m_Board = nullptr;
+    Game::SlidingDoor* m_Door = nullptr;
+    QE::GameObject* m_Hidden = nullptr;
+    std::vector<Game::RotatingTile*> m_Tiles;
+};
+} // namespace tile_tests
+
+using namespace tile_tests;
+
+TEST_F(TileScene, TilesStartTurnedAndFourPressesBringThemBack)
+{
+    MakeBoard(25);
+    RunFrame();
+    std::set<int32_t> starts;
+    for (Game::RotatingTile* tile : m_Tiles)
+    {
+        EXPECT_GE(tile->state, 2) << "one to three quarters turned at start";
+        EXPECT_LE(tile->state, 4);
+        starts.insert(tile->state);
+    }
+    EXPECT_GT(starts.size(), 1u) << "the start turns are drawn per tile";
+
+    Game::RotatingTile* tile = m_Tiles.front();
+    auto* renderer = QE::GetComponentOf<QE::Renderer>(tile);
+    const int32_t start = tile->state;
+    tile->Press();
+    EXPECT_TRUE(tile->busy);
+    EXPECT_EQ(renderer->get_sortingOrder(), 2) << "drawn below its neighbours while it turns";
+    const int32_t after = tile->state;
+    EXPECT_EQ(after, start == 4 ? 1 : start + 1);
+    tile->Press();
+    EXPECT_EQ(tile->state, after) << "a press while it turns is refused";
+    RunSeconds(0.32);
+    EXPECT_FALSE(tile->busy);
+    EXPECT_EQ(renderer->get_sortingOrder(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        tile->Press();
+        RunSeconds(0.32);
+    }
+    EXPECT_EQ(tile->state, start) << "four quarter turns";
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(TileScene, TheBoardIsSolvedOnlyWithExactlyTwentyFiveUpright)
+{
+    MakeBoard(26);
+    RunFrame();
+    for (size_t i = 0; i < 25; ++i)
+        TurnTo(m_Tiles[i], 1);
+    RunSeconds(1.1);
+    EXPECT_TRUE(m_Board->solved) << "25 of 26 upright";
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+
+    ClearLog();
+    for (Game::RotatingTile* tile : m_Tiles)
+        tile->state = 1;
+    m_Board->solved = false;
+    m_Board->CheckSolved();
+    RunSeconds(1.1);
+    EXPECT_FALSE(m_Board->solved) << "26 upright is not the count the board waits for";
+}
+
+TEST_F(TileScene, OpenAndCloseMoveThePanelAndTakeTheControlAwayAndBack)
+{
+    MakeBoard(25);
+    RunFrame();
+    QE::Transform* panel = m_Board->view->get_transform();
+    m_Board->Open();
+    EXPECT_TRUE(m_Board->open);
+    EXPECT_EQ(panel->get_localPosition().y, 0.0f);
+    EXPECT_FALSE(m_Controller->get_enabled());
+    EXPECT_FALSE(m_Board->playerAudio->get_enabled());
+    EXPECT_FALSE(m_Hidden->get_activeSelf()) << "hidden while the panel is open";
+    m_Board->Close();
+    EXPECT_FALSE(m_Board->open);
+    EXPECT_EQ(panel->get_localPosition().y, 20.0f);
+    EXPECT_TRUE(m_Controller->get_enabled());
+    EXPECT_TRUE(m_Board->playerAudio->get_enabled());
+    EXPECT_TRUE(m_Hidden->get_activeSelf());
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(TileScene, PressesBeforeTheSolveStepSolveOnceAndTheWayOnStaysOpen)
+{
+    MakeBoard(25);
+    RunFrame();
+    m_Board->Open();
+    for (size_t i = 0; i + 1 < m_Tiles.size(); ++i)
+        TurnTo(m_Tiles[i], 1);
+    Game::RotatingTile* last = m_Tiles.back();
+    TurnTo(last, 1);
+    // Within the second before the solve: turn another tile round in full, each press judged upright again.
+    Game::RotatingTile* other = m_Tiles.front();
+    for (int i = 0; i < 4; ++i)
+    {
+        other->busy = false;
+        other->Press();
+    }
+    EXPECT_EQ(other->state, 1);
+    RunSeconds(1.2);
+    ASSERT_TRUE(m_Board->solved);
+    EXPECT_FALSE(m_Board->view->get_activeSelf()) << "the panel closes for good";
+    EXPECT_TRUE(m_Controller->get_enabled());
+    EXPECT_EQ(LoggedCount(Game::Data::kTileBoardSolvedLog), 1);
+    EXPECT_EQ(DoorTarget().y, -2.0f) << "the door is toggled once and stays open";
+    m_Board->Open();
+    EXPECT_FALSE(m_Board->open) << "a solved board does not reopen";
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(TileScene, MissingPiecesRaiseInTheMessageThatNeedsThem)
+{
+    MakeBoard(25);
+    RunFrame();
+    QE::ArrayRef<QE::GameObject*>(m_Board->tiles)[3] = MakePoint("Not A Tile", 0.0f, 0.0f);
+    EXPECT_EQ(RaisedBy([&] { m_Board->CheckSolved(); }), "System.NullReferenceException");
+    auto* bare = AddBehaviour<Game::RotatingTile>("Bare Tile");
+    EXPECT_EQ(RaisedBy([&] { bare->Press(); }), "System.NullReferenceException") << "no audio source";
+    EXPECT_FALSE(bare->busy);
+}
