@@ -333,4 +333,6 @@ inline constexpr const char kPuzzleResetLog[] = "Puzzle pieces rebuilt";
 inline constexpr const char kResetLevelStep[] = "ResetLevel";
 inline constexpr const char kRebuildStep[] = "Rebuild";
 inline constexpr const char kRespawnStep[] = "Respawn";
+/// The tile cursor's log line when it closes the board.
+inline constexpr const char kTileCursorBackLog[] = "Tile cursor closes the board";
 } // namespace Game::Data

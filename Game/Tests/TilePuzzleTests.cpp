@@ -189,3 +189,140 @@ TEST_F(TileScene, MissingPiecesRaiseInTheMessageThatNeedsThem)
     EXPECT_EQ(RaisedBy([&] { bare->Press(); }), "System.NullReferenceException") << "no audio source";
     EXPECT_FALSE(bare->busy);
 }
+
+namespace tile_tests
+{
+constexpr int32_t kCursorJumpKey = 32;
+constexpr int32_t kCursorInteractKey = 101;
+constexpr int32_t kCursorRightKey = 275;
+constexpr int32_t kCursorLeftKey = 276;
+
+class CursorScene : public TileScene
+{
+protected:
+    void SetUp() override
+    {
+        TileScene::SetUp();
+        Game::GameFlags::Statics()->isMobile = false;
+    }
+    /// A cursor over the first `count` tiles of a board of 25, its marker with a sprite, the board open.
+    Game::TileCursor* MakeCursor(int count)
+    {
+        MakeBoard(25);
+        QE::GameObject* object = MakePoint("Tile Cursor", 0.0f, 0.0f);
+        AddTo<QE::AudioSource>(object);
+        auto* cursor = AddRun<Game::TileCursor>(object);
+        cursor->owner = m_Board;
+        cursor->controlLock = AddTo<Game::ControlLock>(MakePoint("Cursor Lock", 0.0f, 0.0f));
+        m_Mark = MakePoint("Cursor Mark", 0.0f, 0.0f);
+        AddTo<QE::SpriteRenderer>(m_Mark);
+        cursor->cursorMark = m_Mark->get_transform();
+        QE::ArrayRef<Game::RotatingTile*> items = QE::ArrayRef<Game::RotatingTile*>::New(count);
+        for (int i = 0; i < count; ++i)
+            items[i] = m_Tiles[size_t(i)];
+        cursor->items = items;
+        RunFrame();
+        m_Board->Open();
+        return cursor;
+    }
+    void Tap(int32_t key)
+    {
+        SetKey(key, true);
+        RunFrame();
+        SetKey(key, false);
+        RunFrame();
+    }
+    QE::GameObject* m_Mark = nullptr;
+};
+} // namespace tile_tests
+
+TEST_F(CursorScene, TheCursorStepsWrapsActsAndClosesTheBoard)
+{
+    struct Case
+    {
+        const char* what;
+        int items;
+        int32_t key;
+        int32_t expected;
+    } cases[] = {
+        {"right from the first of three", 3, kCursorRightKey, 2},
+        {"left from the first wraps to the last", 3, kCursorLeftKey, 3},
+        {"one item: right keeps 1", 1, kCursorRightKey, 1},
+        {"one item: left keeps 1", 1, kCursorLeftKey, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Game::TileCursor* cursor = MakeCursor(c.items);
+        Tap(c.key);
+        EXPECT_EQ(cursor->index, 1) << "the first second ignores the axis: " << c.what;
+        RunSeconds(1.0);
+        Tap(c.key);
+        EXPECT_EQ(cursor->index, c.expected) << c.what;
+        const QE::Vector3 mark = m_Mark->get_transform()->get_position();
+        const QE::Vector3 tile = m_Tiles[size_t(c.expected - 1)]->get_transform()->get_position();
+        EXPECT_EQ(mark.x, tile.x) << "the marker follows: " << c.what;
+        EXPECT_EQ(mark.y, tile.y);
+        EXPECT_TRUE(RendererEnabled(m_Mark));
+        m_Board->Close();
+        m_Tiles.clear();
+    }
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(CursorScene, InteractTurnsTheSelectedTileAndJumpClosesTheBoard)
+{
+    MakeCursor(3);
+    const int32_t before = m_Tiles[0]->state;
+    Tap(kCursorInteractKey);
+    EXPECT_EQ(m_Tiles[0]->state, before == 4 ? 1 : before + 1);
+    Tap(kCursorJumpKey);
+    EXPECT_FALSE(m_Board->open);
+    EXPECT_TRUE(m_Controller->get_enabled());
+    EXPECT_TRUE(Logged(Game::Data::kTileCursorBackLog));
+    const int32_t after = m_Tiles[0]->state;
+    RunSeconds(0.4);
+    Tap(kCursorInteractKey);
+    EXPECT_EQ(m_Tiles[0]->state, after) << "a closed board's cursor reads nothing";
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(CursorScene, ALockedCursorIgnoresEverythingAndAMobileMarkerIsHiddenButFollows)
+{
+    Game::TileCursor* cursor = MakeCursor(3);
+    RunSeconds(1.0);
+    cursor->controlLock->locked = true;
+    const int32_t state = m_Tiles[0]->state;
+    for (int32_t key : {kCursorRightKey, kCursorInteractKey, kCursorJumpKey})
+        Tap(key);
+    EXPECT_EQ(cursor->index, 1);
+    EXPECT_EQ(m_Tiles[0]->state, state);
+    EXPECT_TRUE(m_Board->open);
+    m_Board->Close();
+
+    m_Tiles.clear();
+    Game::GameFlags::Statics()->isMobile = true;
+    Game::TileCursor* mobile = MakeCursor(3);
+    Game::GameFlags::Statics()->isMobile = false;
+    EXPECT_FALSE(RendererEnabled(m_Mark)) << "hidden on mobile";
+    RunSeconds(1.0);
+    Tap(kCursorLeftKey);
+    EXPECT_EQ(mobile->index, 3);
+    EXPECT_EQ(m_Mark->get_transform()->get_position().x, m_Tiles[2]->get_transform()->get_position().x);
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(CursorScene, AnIndexOutsideTheItemsRaisesWhenTheMarkerIsPlaced)
+{
+    for (int32_t index : {0, 4, -2147483647 - 1, 2147483647})
+    {
+        Game::TileCursor* cursor = MakeCursor(3);
+        ClearLog();
+        cursor->index = index;
+        RunFrame();
+        ASSERT_EQ(Exceptions().size(), 1u) << index;
+        EXPECT_NE(Exceptions().front().find("IndexOutOfRangeException"), std::string::npos) << Exceptions().front();
+        EXPECT_EQ(RaisedBy([&] { cursor->Activate(); }), "System.IndexOutOfRangeException") << index;
+        m_Board->Close();
+        m_Tiles.clear();
+    }
+}

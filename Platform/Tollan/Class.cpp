@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <atomic>
+#include <vector>
 
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/CoreLibrary.h"
@@ -27,6 +28,8 @@ struct KnownClassTable
 std::mutex gKnownClassesMutex;
 std::atomic<KnownClassTable*> gKnownClasses{nullptr};
 size_t gKnownClassCount = 0;
+/// The tables replaced by bigger ones, held for the process so that they stay reachable.
+std::vector<KnownClassTable*>& gReplacedClassTables = *new std::vector<KnownClassTable*>;
 
 size_t HashClass(const Class* klass)
 {
@@ -63,6 +66,8 @@ void AddKnownClass(const Class* klass)
             for (size_t i = 0; i < table->capacity; ++i)
                 if (const Class* present = table->slots[i].load(std::memory_order_relaxed))
                     PlaceClass(bigger, present);
+        if (table != nullptr)
+            gReplacedClassTables.push_back(table);
         gKnownClasses.store(bigger, std::memory_order_release);
         table = bigger;
     }
