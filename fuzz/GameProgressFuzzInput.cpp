@@ -105,8 +105,9 @@ void RunScripts(RunObjects& objects)
     QE::GameObject* selectObject = objects.Object("LevelSelect");
     auto* select = objects.Add<Game::LevelSelectMenu>(selectObject);
     select->cursor = objects.Object("Cursor")->get_transform();
-    QE::ArrayRef<QE::Transform*> items = QE::ArrayRef<QE::Transform*>::New(3);
-    for (int32_t i = 0; i < 3; ++i)
+    constexpr int32_t kLevelItemCount = 3;
+    QE::ArrayRef<QE::Transform*> items = QE::ArrayRef<QE::Transform*>::New(kLevelItemCount);
+    for (int32_t i = 0; i < kLevelItemCount; ++i)
     {
         QE::GameObject* item = objects.Object("Item");
         objects.AddNamed<QE::SpriteRenderer>(item, "SpriteRenderer");
