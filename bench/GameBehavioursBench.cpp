@@ -96,3 +96,4 @@ void EmptyUpdateFrame(benchmark::State& state)
 BENCHMARK(GameBehavioursFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(IdleShakesFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EmptyUpdateFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -47,12 +47,10 @@ namespace
 namespace QE = QuarnEngine;
 
 constexpr int kFrames = 300;
-/// Sizes of the arrays the scene's behaviours get.
-constexpr int32_t kLeverTargetCount = 2;
-constexpr int32_t kLeverMessageCount = 1;
-constexpr int32_t kLoopClipCount = 2;
-constexpr int32_t kWaypointCount = 2;
-constexpr int32_t kNoParticles = 0;
+/// Element counts of the arrays the mechanisms hold.
+constexpr int32_t kNoElements = 0;
+constexpr int32_t kOneElement = 1;
+constexpr int32_t kTwoElements = 2;
 constexpr double kFrameSeconds = 0.02;
 /// Key codes: the kit's interact key, the engine's action and use buttons.
 constexpr int32_t kPressedKeys[] = {101, 306, 304};
@@ -156,11 +154,11 @@ void MakeMechanisms(RunObjects& objects)
     objects.AddAudio(leverObject);
     auto* lever = objects.Add<Game::Lever>(leverObject);
     lever->handle = objects.Object("Handle", -2.0f, 0.5f);
-    auto targets = QE::ArrayRef<QE::GameObject*>::New(kLeverTargetCount);
+    auto targets = QE::ArrayRef<QE::GameObject*>::New(kTwoElements);
     targets[0] = liftObject;
     targets[1] = liftObject;
     lever->targets = targets;
-    auto messages = QE::ArrayRef<tollan::String*>::New(kLeverMessageCount);
+    auto messages = QE::ArrayRef<tollan::String*>::New(kOneElement);
     messages[0] = tollan::NewString("GoToB");
     lever->messages = messages;
     lift->lever = lever;
@@ -202,7 +200,7 @@ void MakeMechanisms(RunObjects& objects)
     loop->mover = objects.Object("Loop platform", 0.0f, 5.0f);
     loop->pointA = objects.Object("Loop A", 0.0f, 5.0f);
     loop->pointB = objects.Object("Loop B", 5.0f, 5.0f);
-    loop->clips = QE::ArrayRef<QE::AudioClip*>::New(kLoopClipCount);
+    loop->clips = QE::ArrayRef<QE::AudioClip*>::New(kTwoElements);
     QE::GameObject* pingObject = objects.Object("Ping-pong", 0.0f, -3.0f);
     objects.AddAudio(pingObject);
     auto* ping = objects.Add<Game::PingPongMover>(pingObject);
@@ -213,7 +211,7 @@ void MakeMechanisms(RunObjects& objects)
     waypoints->waypoint2 = objects.Object("W2", 2.0f, -3.0f)->get_transform();
     waypoints->waypoint3 = objects.Object("W3", 0.0f, -3.0f)->get_transform();
     auto* follower = objects.Add<Game::WaypointFollower>(objects.Object("Follower", 0.0f, -7.0f));
-    auto points = QE::ArrayRef<QE::GameObject*>::New(kWaypointCount);
+    auto points = QE::ArrayRef<QE::GameObject*>::New(kTwoElements);
     points[0] = objects.Object("P0", 1.0f, -7.0f);
     points[1] = objects.Object("P1", 2.0f, -7.0f);
     follower->waypoints = points;
@@ -231,7 +229,7 @@ void MakeMechanisms(RunObjects& objects)
     auto* toggle = objects.Add<Game::AutoReturnLift>(objects.Object("Auto-return lift", 0.0f, -14.0f));
     toggle->markerA = objects.Object("RA", 0.0f, -14.0f);
     toggle->markerB = objects.Object("RB", 0.0f, -10.0f);
-    toggle->particles = QE::ArrayRef<QE::ParticleSystem*>::New(kNoParticles);
+    toggle->particles = QE::ArrayRef<QE::ParticleSystem*>::New(kNoElements);
     toggle->goRequest = true;
     toggle->autoReturn = true;
     auto* balance = objects.Add<Game::CounterweightLift>(objects.Object("Counterweight lift", 0.0f, -16.0f));

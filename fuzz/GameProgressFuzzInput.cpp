@@ -42,6 +42,8 @@ namespace QE = QuarnEngine;
 namespace Data = Game::Data;
 
 std::string gFile;
+/// The level select's items.
+constexpr int32_t kSelectItems = 3;
 
 /// The objects one run makes, destroyed at its end.
 struct RunObjects
@@ -105,9 +107,8 @@ void RunScripts(RunObjects& objects)
     QE::GameObject* selectObject = objects.Object("LevelSelect");
     auto* select = objects.Add<Game::LevelSelectMenu>(selectObject);
     select->cursor = objects.Object("Cursor")->get_transform();
-    constexpr int32_t kLevelItemCount = 3;
-    QE::ArrayRef<QE::Transform*> items = QE::ArrayRef<QE::Transform*>::New(kLevelItemCount);
-    for (int32_t i = 0; i < kLevelItemCount; ++i)
+    QE::ArrayRef<QE::Transform*> items = QE::ArrayRef<QE::Transform*>::New(kSelectItems);
+    for (int32_t i = 0; i < kSelectItems; ++i)
     {
         QE::GameObject* item = objects.Object("Item");
         objects.AddNamed<QE::SpriteRenderer>(item, "SpriteRenderer");

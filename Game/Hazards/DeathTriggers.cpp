@@ -216,6 +216,9 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
         Deaths::SetFrozen(player, true);
         Invoke(QE::ManagedText<Data::kStepLoadTargetScene>(), stepDelay);
     }
+    else if (entered && sequence && !respawn && !load)
+        // The death sequence alone schedules no step that would restore the slowed game.
+        QE::Time::set_timeScale(savedTimeScale);
 }
 
 void HazardTrigger::StartRespawn()

@@ -194,7 +194,7 @@ TEST_F(DeathTriggerLevel, TheHazardTriggersModesEndInRespawnLoadOrDestructionAtF
 {
     const std::vector<HazardMode> modes = {{true, false, false, "respawn"}, {true, true, false, "respawn"},
                                            {false, false, true, "load"},    {false, true, true, "load"},
-                                           {false, false, false, "destroy"}};
+                                           {false, true, false, "sequence"}, {false, false, false, "destroy"}};
     for (const HazardMode& mode : modes)
     {
         SCOPED_TRACE(std::string(mode.outcome) + (mode.sequence ? " with the death sequence" : ""));
@@ -215,6 +215,11 @@ TEST_F(DeathTriggerLevel, TheHazardTriggersModesEndInRespawnLoadOrDestructionAtF
         hazard->OnTriggerEnter2D(m_PlayerCollider);
         EXPECT_EQ(PrefInt(Data::kDeathCountKey), 1);
         SetPrefInt(Data::kDeathCountKey, 0);
+        if (std::string(mode.outcome) == "sequence")
+        {
+            EXPECT_EQ(QE::Time::get_timeScale(), 1.0f) << "nothing else comes to restore the speed";
+            continue;
+        }
         if (std::string(mode.outcome) == "destroy")
         {
             EXPECT_EQ(QE::Time::get_timeScale(), 1.0f) << "restored at once";

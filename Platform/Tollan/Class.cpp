@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <atomic>
 #include <vector>
+#include <atomic>
 
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/CoreLibrary.h"
@@ -27,9 +27,10 @@ struct KnownClassTable
 
 std::mutex gKnownClassesMutex;
 std::atomic<KnownClassTable*> gKnownClasses{nullptr};
+/// The tables a growth replaced: readers that loaded one before the swap may still walk it, so they stay for
+/// the life of the process, held here (a doubling leaves fewer than the live table's slots in all of them).
+std::vector<KnownClassTable*>& gRetiredKnownClasses = *new std::vector<KnownClassTable*>;
 size_t gKnownClassCount = 0;
-/// The tables replaced by bigger ones, held for the process so that they stay reachable.
-std::vector<KnownClassTable*>& gReplacedClassTables = *new std::vector<KnownClassTable*>;
 
 size_t HashClass(const Class* klass)
 {
@@ -67,7 +68,7 @@ void AddKnownClass(const Class* klass)
                 if (const Class* present = table->slots[i].load(std::memory_order_relaxed))
                     PlaceClass(bigger, present);
         if (table != nullptr)
-            gReplacedClassTables.push_back(table);
+            gRetiredKnownClasses.push_back(table);
         gKnownClasses.store(bigger, std::memory_order_release);
         table = bigger;
     }

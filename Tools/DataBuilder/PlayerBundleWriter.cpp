@@ -22,6 +22,7 @@
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
@@ -45,6 +46,9 @@ constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   k
 
 /// Path ID of the game level's first sound in its shared assets file.
 constexpr int64_t kGameClipPathID = 500;
+/// Path IDs of the game level's art textures and of its sprites there.
+constexpr int64_t kGameTexturePathID = 510;
+constexpr int64_t kGameSpritePathID = 520;
 
 bool WriteFile(SerializedFileWriter& writer, const std::string& path)
 {
@@ -93,10 +97,15 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         monitor.SetReflection(*settings);
     // The game's level, with its sounds made here when the art is on (the showcase's are made per scene).
     std::optional<GameAudioClips> gameAudio;
+    std::optional<LevelSprites> gameSprites;
     LevelBuilder gameLevel;
-    if (options.gameLevel && options.art)
+    if (options.gameLevel && art)
+    {
         gameAudio.emplace(MakeGameSounds(), "sharedassets0.resource");
-    const bool gameLevelBuilt = !options.gameLevel || BuildGameLevel0(gameLevel, gameAudio ? &*gameAudio : nullptr);
+        gameSprites.emplace(*art);
+    }
+    const bool gameLevelBuilt = !options.gameLevel || BuildGameLevel0(gameLevel, gameAudio ? &*gameAudio : nullptr,
+                                                                      gameSprites ? &*gameSprites : nullptr);
     bool written = gameLevelBuilt && (!gameAudio || gameAudio->IsValid()) && sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    joints.IsValid() && sprites.IsValid() && (!art || art->IsValid()) && meshes.IsValid() &&
                    monitor.IsValid();
@@ -201,6 +210,10 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     gameAudio->ReferToClips(level, sharedFileID, kGameClipPathID);
                     gameAudio->AddClips(shared, kGameClipPathID);
                     written = written && gameAudio->WriteResourceFile(data);
+                    // The art's textures and the level's sprites cut from them.
+                    art->AddTextures(shared, kGameTexturePathID);
+                    gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
+                    gameSprites->AddSprites(shared, kGameSpritePathID);
                 }
                 gameLevel.AddSceneObjects(level, nextPathID);
             }

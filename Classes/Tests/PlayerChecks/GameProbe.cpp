@@ -1,6 +1,6 @@
 // The game probe: in its first frame how many camera shakes show their test button, how many achievement
-// panels are shown and how many progress shortcuts there are, then every 60 frames the
-// player's position and ground contact as the game's controller sees them.
+// panels are shown and how many progress shortcuts there are, then every 60 frames the player's position and
+// ground contact as the game's controller sees them, and where the main camera is.
 #include <cstdio>
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
@@ -52,5 +52,11 @@ void GameProbe::Update()
     std::snprintf(line, sizeof line, "player x %.2f y %.2f grounded %d", double(at.x), double(at.y),
                   controller != nullptr ? int(controller->grounded) : -1);
     QuarnEngine::Debug::Log(tollan::NewString(line));
+    if (QuarnEngine::Camera* camera = QuarnEngine::Camera::get_main())
+    {
+        const QuarnEngine::Vector3 view = camera->get_transform()->get_position();
+        std::snprintf(line, sizeof line, "camera x %.2f y %.2f", double(view.x), double(view.y));
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
 }
 } // namespace PlayerChecks

@@ -11,6 +11,7 @@
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/GameLevel0Progress.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
 {
@@ -20,22 +21,30 @@ constexpr int32_t kLevelPlayerLayer = 8;
 constexpr float kLevelCameraMinX = 0.0f;
 constexpr float kLevelCameraMaxX = 9.0f;
 
-/// A static box of `width` by 1 whose top is at `top`, from x `left`.
-void AddSlab(LevelBuilder& level, const char* name, float left, float width, float top)
+/// Pictures of the game's art, by their index among its textures.
+constexpr size_t kLevelAtlas = 0;
+constexpr size_t kLevelHero = 1;
+
+/// A static box of `width` by 1 whose top is at `top`, from x `left`, showing `tile` stretched over it.
+void AddSlab(LevelBuilder& level, LevelSprites* sprites, Sprite* tile, const char* name, float left, float width, float top)
 {
     Object* slab = level.MakeObject(name, left + width * 0.5f, top - 0.5f);
     level.Scale(slab, width, 1.0f);
     level.AddComponent(slab, BoxCollider2D::kClassID);
+    if (sprites != nullptr)
+        sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, slab), tile, 0);
 }
 } // namespace
 
-bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio)
+bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
 {
     namespace Data = Game::Data;
+    Sprite* tile = sprites != nullptr ? sprites->Cut("Level Ground Tile", kLevelAtlas, 192, 0, 32, 32) : nullptr;
+    Sprite* hero = sprites != nullptr ? sprites->Cut("Level Hero", kLevelHero, 0, 0, 64, 64) : nullptr;
     // The ground up to x = 2, a gap, the near platform to x = 7, a gap, the far platform to x = 14.
-    AddSlab(level, "Ground", -6.0f, 8.0f, -0.5f);
-    AddSlab(level, "Near Platform", 3.0f, 4.0f, -0.5f);
-    AddSlab(level, "Far Platform", 8.0f, 6.0f, -0.5f);
+    AddSlab(level, sprites, tile, "Ground", -6.0f, 8.0f, -0.5f);
+    AddSlab(level, sprites, tile, "Near Platform", 3.0f, 4.0f, -0.5f);
+    AddSlab(level, sprites, tile, "Far Platform", 8.0f, 6.0f, -0.5f);
 
     // The player: a unit box standing on the ground, its rotation frozen.
     Object* lock = level.MakeObject("Control Lock", 0.0f, 0.0f);
@@ -49,7 +58,13 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio)
     if (playerAudio != nullptr)
         playerAudio->SetPlayOnAwake(false);
     Object* groundCheck = level.MakeObject("Ground Check", 0.0f, -0.55f, player, kLevelPlayerLayer);
+    // The dip child shows the character, its 64-pixel picture at half scale over the unit box.
     Object* dip = level.MakeObject(Data::kDipChildName, 0.0f, 0.0f, player, kLevelPlayerLayer);
+    if (sprites != nullptr)
+    {
+        level.Scale(dip, 0.5f, 0.5f);
+        sprites->AddRenderer(dip, hero, 1);
+    }
     MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
     level.SetReference(controller, "controlLockObject", lock);
     level.SetReference(controller, "spriteObject", dip);
@@ -104,5 +119,5 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio)
     level.SetReference(level.AddBehaviour(pause, "PauseMenu"), "pausePanel", panel);
     AddGameLevel0Progress(level);
     level.Finish();
-    return level.IsValid();
+    return level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

@@ -1,0 +1,102 @@
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
+
+#include <cstring>
+#include <string>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/GameArt.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+constexpr const char* kLevelDefaultResourcesFile = "library/quarn default resources";
+}
+
+LevelSprites::LevelSprites(const GameArtTextures& art) : m_Art(art) {}
+
+LevelSprites::~LevelSprites()
+{
+    for (Sprite* sprite : m_Sprites)
+        Object::DeleteObject(sprite);
+}
+
+Sprite* LevelSprites::Cut(const char* name, size_t texture, float x, float y, float width, float height, float pivotY)
+{
+    auto* sprite = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const std::vector<Texture2D*>& textures = m_Art.GetTextures();
+    if (sprite == nullptr || texture >= textures.size() || textures[texture] == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot make the level's sprite ") + name);
+        if (sprite != nullptr)
+            Object::DeleteObject(sprite);
+        m_Valid = false;
+        return nullptr;
+    }
+    m_Sprites.push_back(sprite);
+    sprite->SetName(name);
+    sprite->GetRenderData().texture = textures[texture];
+    sprite->SetRect(Rectf{x, y, width, height});
+    sprite->SetOffset(Vector2f{0.0f, pivotY});
+    sprite->SetPixelsToUnits(kPixelsPerUnit);
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.textureRect = Rectf{x, y, width, height};
+    rd.uvTransform = Vector4f{kPixelsPerUnit, x + 0.5f * width, kPixelsPerUnit, y + 0.5f * height + pivotY};
+    const float left = -0.5f * width / kPixelsPerUnit, right = 0.5f * width / kPixelsPerUnit;
+    const float bottom = (-0.5f * height - pivotY) / kPixelsPerUnit, top = (0.5f * height - pivotY) / kPixelsPerUnit;
+    SharedSpriteRenderData* data = rd.AcquireData();
+    data->vertices = {{{left, top, 0}, {}}, {{right, top, 0}, {}}, {{right, bottom, 0}, {}}, {{left, bottom, 0}, {}}};
+    data->indices = {0, 1, 2, 2, 3, 0};
+    return sprite;
+}
+
+Object* LevelSprites::AddRenderer(Object* gameObject, Sprite* sprite, int16_t order)
+{
+    if (gameObject == nullptr || sprite == nullptr)
+    {
+        m_Valid = false;
+        return nullptr;
+    }
+    auto* go = static_cast<Quarn::GameObject*>(gameObject);
+    std::string error;
+    auto* renderer = static_cast<SpriteRenderer*>(AddComponent(go, SpriteRenderer::kClassID, nullptr, &error));
+    if (renderer == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot add a sprite renderer to ") + go->GetName() + ": " + error);
+        m_Valid = false;
+        return nullptr;
+    }
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(kLevelMaterialStandIn, 0);
+    renderer->SetSprite(sprite);
+    renderer->SetSortingOrder(order);
+    return renderer;
+}
+
+void LevelSprites::ReferToSprites(SerializedFileWriter& scene, int32_t& externals, int32_t sharedFileID,
+                                  int64_t firstPathID) const
+{
+    int64_t pathID = firstPathID;
+    for (Sprite* sprite : m_Sprites)
+        scene.MapInstanceID(sprite->GetInstanceID(), sharedFileID, pathID++);
+    BuiltinResourceManager& builtins = GetBuiltinResourceManager();
+    if (!builtins.IsFilled())
+        builtins.Initialize();
+    scene.AddExternal(kLevelDefaultResourcesFile);
+    const int32_t resourcesID = ++externals;
+    for (const BuiltinResourceManager::Row& row : builtins.GetRows())
+        if (row.classID == ClassIDOf(RendererMaterialClass::kClassName) && std::strcmp(row.name, "Sprites-Default.mat") == 0)
+            scene.MapInstanceID(kLevelMaterialStandIn, resourcesID, row.localFileID);
+}
+
+void LevelSprites::AddSprites(SerializedFileWriter& sharedAssets, int64_t firstPathID) const
+{
+    int64_t pathID = firstPathID;
+    for (Sprite* sprite : m_Sprites)
+        sharedAssets.AddObject(pathID++, *sprite);
+}

@@ -1,0 +1,47 @@
+// LevelSprites: the sprites a game level cuts from the game's art (at 32 pixels a unit) and the sprite
+// renderers it puts on its objects, drawing with the built-in "Sprites-Default.mat" of the default resources.
+// The sprites are assets of the level's shared assets file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class GameArtTextures;
+class Object;
+class SerializedFileWriter;
+class Sprite;
+
+class LevelSprites
+{
+public:
+    /// Pixels of the art per world unit.
+    static constexpr float kPixelsPerUnit = 32.0f;
+
+    /// `art` must outlive this. The class registry must be up.
+    explicit LevelSprites(const GameArtTextures& art);
+    ~LevelSprites();
+    LevelSprites(const LevelSprites&) = delete;
+    LevelSprites& operator=(const LevelSprites&) = delete;
+
+    /// A sprite of the art's picture `texture` (an index of its textures) over the pixel rectangle, its pivot
+    /// `pivotY` pixels above the rectangle's centre; null (logged) when it cannot be made.
+    Sprite* Cut(const char* name, size_t texture, float x, float y, float width, float height, float pivotY = 0.0f);
+    /// A sprite renderer drawing `sprite` on the game object at the sorting order; null (logged) when refused.
+    Object* AddRenderer(Object* gameObject, Sprite* sprite, int16_t order);
+
+    bool IsValid() const { return m_Valid; }
+    /// In the scene: the sprites' references through the shared assets file (local file ID `sharedFileID`),
+    /// as AddSprites places them from `firstPathID`, and the default material's through the default
+    /// resources, the next external (++externals).
+    void ReferToSprites(SerializedFileWriter& scene, int32_t& externals, int32_t sharedFileID, int64_t firstPathID) const;
+    /// The sprites at path IDs from `firstPathID`.
+    void AddSprites(SerializedFileWriter& sharedAssets, int64_t firstPathID) const;
+
+private:
+    /// Stands for the built-in sprite material in the renderers; only the scene writer's map resolves it.
+    static constexpr int32_t kLevelMaterialStandIn = 0x7FFFFF11;
+
+    const GameArtTextures& m_Art;
+    std::vector<Sprite*> m_Sprites;
+    bool m_Valid = true;
+};
