@@ -335,4 +335,38 @@ inline constexpr const char kRebuildStep[] = "Rebuild";
 inline constexpr const char kRespawnStep[] = "Respawn";
 /// The tile cursor's log line when it closes the board.
 inline constexpr const char kTileCursorBackLog[] = "Tile cursor closes the board";
+
+/// The tag the player character carries, which the water treats apart.
+inline constexpr const char kPlayerTag[] = "Player";
+/// What a water mesh made while editing is named after: the object's name, its instance ID, then this.
+inline constexpr const char kWaterMeshSuffix[] = " Water Mesh";
+/// The water's default material in the resources, and the warning when it is missing.
+inline constexpr const char kWaterMaterialPath[] = "Water/Water Material";
+inline constexpr const char kWaterMaterialMissing[] = "The water's default material is not in the resources";
+/// Refusals of a water grid the builder cannot make.
+inline constexpr const char kWaterSpacingRefused[] = "Water: the column spacing is not a positive finite number";
+inline constexpr const char kWaterGridTooLarge[] = "Water: the grid exceeds the mesh's 16-bit vertex limit";
+
+/// The six switches' object names, switch 1 first, the step that finishes the solved panel, and the panel's log
+/// line when it is closed.
+inline constexpr const char kSwitchName1[] = "Switch 1";
+inline constexpr const char kSwitchName2[] = "Switch 2";
+inline constexpr const char kSwitchName3[] = "Switch 3";
+inline constexpr const char kSwitchName4[] = "Switch 4";
+inline constexpr const char kSwitchName5[] = "Switch 5";
+inline constexpr const char kSwitchName6[] = "Switch 6";
+inline constexpr const char kFinishStep[] = "Finish";
+inline constexpr const char kPanelClosedText[] = "Switch panel closed";
+
+/// The dial grid's message to its pins and the angles of its dials' six positions (degrees about z).
+inline constexpr const char kPinStateMessage[] = "SetState";
+inline constexpr float kDialAngles[6] = {0.0f, 60.0f, 120.0f, 180.0f, 240.0f, 300.0f};
+
+/// The drum lock's tiles (drum A's five first) and its three drum buttons.
+inline constexpr const char* const kDrumTileNames[15] = {"Tile 0",  "Tile 1",  "Tile 2",  "Tile 3",  "Tile 4",
+                                                         "Tile 5",  "Tile 6",  "Tile 7",  "Tile 8",  "Tile 9",
+                                                         "Tile 10", "Tile 11", "Tile 12", "Tile 13", "Tile 14"};
+inline constexpr const char kDrumButtonA[] = "Drum A";
+inline constexpr const char kDrumButtonB[] = "Drum B";
+inline constexpr const char kDrumButtonC[] = "Drum C";
 } // namespace Game::Data

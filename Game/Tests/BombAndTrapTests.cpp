@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Game/GameData.h"
-#include "Game/Tests/PuzzleScene.h"
+#include "Game/Tests/StagedLevelScene.h"
 #include "Runtime/Audio/Source/AudioSource.h"
 
 using namespace GameTests;
@@ -14,12 +14,12 @@ using QuarnEngine::operator""_ms;
 
 namespace bomb_tests
 {
-class TrapScene : public PuzzleScene
+class TrapScene : public StagedLevelScene
 {
 protected:
     void SetUp() override
     {
-        PuzzleScene::SetUp();
+        StagedLevelScene::SetUp();
         InstallPhysics2D();
         AddMainCamera();
         m_Player = MakeCollider(Game::Data::kPlayerName, 0.0f, -50.0f);

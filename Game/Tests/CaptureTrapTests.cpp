@@ -5,19 +5,19 @@
 #include <cmath>
 
 #include "Game/GameData.h"
-#include "Game/Tests/PuzzleScene.h"
+#include "Game/Tests/StagedLevelScene.h"
 
 using namespace GameTests;
 namespace QE = QuarnEngine;
 
 namespace capture_tests
 {
-class CaptureScene : public PuzzleScene
+class CaptureScene : public StagedLevelScene
 {
 protected:
     void SetUp() override
     {
-        PuzzleScene::SetUp();
+        StagedLevelScene::SetUp();
         MakePlayer();
         m_Cage = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kDipChildName))->get_gameObject();
         AddTo<QE::SpriteRenderer>(m_Cage);

@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameData.h"
-#include "Game/Tests/PuzzleScene.h"
+#include "Game/Tests/StagedLevelScene.h"
 
 using namespace GameTests;
 namespace QE = QuarnEngine;
 
 namespace cutscene_tests
 {
-class DirectorScene : public PuzzleScene
+class DirectorScene : public StagedLevelScene
 {
 protected:
     void SetUp() override
     {
-        PuzzleScene::SetUp();
+        StagedLevelScene::SetUp();
         MakePlayer();
         m_Fader = MakeFader();
         m_Controls = MakePoint("Controls", 0.0f, 0.0f);

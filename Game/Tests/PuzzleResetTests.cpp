@@ -5,19 +5,19 @@
 #include <string>
 
 #include "Game/GameData.h"
-#include "Game/Tests/PuzzleScene.h"
+#include "Game/Tests/StagedLevelScene.h"
 
 using namespace GameTests;
 namespace QE = QuarnEngine;
 
 namespace reset_tests
 {
-class ResetScene : public PuzzleScene
+class ResetScene : public StagedLevelScene
 {
 protected:
     void SetUp() override
     {
-        PuzzleScene::SetUp();
+        StagedLevelScene::SetUp();
         InstallPhysics2D();
     }
 

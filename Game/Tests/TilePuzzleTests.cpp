@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "Game/GameData.h"
-#include "Game/Tests/PuzzleScene.h"
+#include "Game/Tests/StagedLevelScene.h"
 
 using namespace GameTests;
 namespace QE = QuarnEngine;
 
 namespace tile_tests
 {
-class TileScene : public PuzzleScene
+class TileScene : public StagedLevelScene
 {
 protected:
     void SetUp() override
     {
-        PuzzleScene::SetUp();
+        StagedLevelScene::SetUp();
         MakePlayer();
         QE::Transform* sprite = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName));
         AddTo<QE::AudioSource>(sprite->get_gameObject());
@@ -203,8 +203,15 @@ protected:
     void SetUp() override
     {
         TileScene::SetUp();
+        m_WasMobile = Game::GameFlags::Statics()->isMobile;
         Game::GameFlags::Statics()->isMobile = false;
     }
+    void TearDown() override
+    {
+        Game::GameFlags::Statics()->isMobile = m_WasMobile;
+        TileScene::TearDown();
+    }
+    bool m_WasMobile = false;
     /// A cursor over the first `count` tiles of a board of 25, its marker with a sprite, the board open.
     Game::TileCursor* MakeCursor(int count)
     {

@@ -15,7 +15,7 @@
 
 namespace GameTests
 {
-class PuzzleScene : public LevelTestScene
+class StagedLevelScene : public LevelTestScene
 {
 protected:
     /// A behaviour of the game's class T on an existing object, run by the scene's frames.

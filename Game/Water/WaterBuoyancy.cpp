@@ -1,0 +1,344 @@
+// The water body's bodies: their shapes as world polygons cut at the surface, the push at the submerged part's
+// centroid with drag and lift on its edges, the float-height push, and the level rise by submerged area.
+#include <algorithm>
+#include <cmath>
+
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "ScriptingAPI/SDK/Script.h"
+
+namespace Game
+{
+namespace QE = QuarnEngine;
+
+namespace water_buoyancy
+{
+constexpr float kRadiansPerDegree = 0.017453292f;
+/// The most points a circle is modelled with; more is refused as no shape.
+constexpr int32_t kMaxCirclePoints = 4096;
+
+using Points = QE::ArrayRef<QE::Vector2>;
+
+bool Alive(QE::Object* object)
+{
+    return QE::Object::op_Implicit(object);
+}
+
+bool IsPlayer(QE::Component* component)
+{
+    return QE::Ref(component)->CompareTag(QE::ManagedText<Data::kPlayerTag>());
+}
+
+/// The point turned about `centre` by `degrees`.
+QE::Vector2 Turned(QE::Vector2 point, QE::Vector2 centre, float degrees)
+{
+    const float a = degrees * kRadiansPerDegree;
+    const float dx = point.x - centre.x;
+    const float dy = point.y - centre.y;
+    return QE::Vector2{centre.x + dx * std::cos(a) - dy * std::sin(a), centre.y + dx * std::sin(a) + dy * std::cos(a)};
+}
+
+Points Make(std::initializer_list<QE::Vector2> points)
+{
+    Points result = Points::New(static_cast<int32_t>(points.size()));
+    int32_t i = 0;
+    for (const QE::Vector2 p : points)
+        result[i++] = p;
+    return result;
+}
+
+/// The polygon collider's points in world space, counter-clockwise.
+Points WorldPolygon(QE::PolygonCollider2D* polygon)
+{
+    QE::Ref<QE::PolygonCollider2D> collider(polygon);
+    Points local(collider->get_points());
+    QE::Ref<QE::Transform> transform(collider->get_transform());
+    const int32_t count = local.Length();
+    Points world = Points::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const QE::Vector3 p = transform->TransformPoint(QE::Vector3{local[i].x, local[i].y, 0.0f});
+        world[i] = QE::Vector2{p.x, p.y};
+    }
+    if (PolygonClipper::IsClockwise(world))
+        std::reverse(world.begin(), world.end());
+    return world;
+}
+
+/// The line along the surface at height y, from the left handle's x to the right one's.
+Points SurfaceLine(tollan::List<QE::Vector2>* handles, float y)
+{
+    QE::Ref<tollan::List<QE::Vector2>> list(handles);
+    return Make({QE::Vector2{list->GetItem(2).x, y}, QE::Vector2{list->GetItem(3).x, y}});
+}
+
+QE::Vector3 World(QE::Component* owner, QE::Vector3 local)
+{
+    return QE::Ref(owner->get_transform())->TransformPoint(local);
+}
+
+/// The world y of the surface vertex of the column under world x.
+float SurfaceAt(WaterBody* water, float x)
+{
+    QE::Ref<WaterShapeBuilder> builder(water->shapeBuilder);
+    QE::Ref<tollan::List<QE::Vector2>> handles(builder->handles);
+    const QE::Vector2 leftPoint = handles->GetItem(2);
+    const float left = World(water, QE::Vector3{leftPoint.x, leftPoint.y, 0.0f}).x;
+    const double spacing = 1.0 / static_cast<double>(builder->columnsPerUnit);
+    const double column = std::floor(std::fabs(static_cast<double>(left) - x) / spacing);
+    const int32_t last = water->columnCount - 1;
+    const int32_t index = !(column > 0.0) ? 0 : column >= last ? std::max(last, 0) : static_cast<int32_t>(column);
+    QE::ArrayRef<QE::Vector3> points(water->vertices);
+    return World(water, points[static_cast<int64_t>(water->columnCount) + index]).y;
+}
+
+QE::Vector3 Flat(QE::Vector2 v)
+{
+    return QE::Vector3{v.x, v.y, 0.0f};
+}
+
+float Cross(QE::Vector2 a, QE::Vector2 b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+} // namespace water_buoyancy
+
+float WaterBody::PolygonArea(tollan::Array* points)
+{
+    water_buoyancy::Points list(points);
+    const int32_t n = list.Length();
+    float sum = 0.0f;
+    for (int32_t k = 0; k < n; ++k)
+        sum += water_buoyancy::Cross(list[k], list[(k + 1) % n]) / 2.0f;
+    return std::max(sum, 0.0f);
+}
+
+QE::Vector2 WaterBody::AreaAndCentroid(tollan::Array* points, float* area)
+{
+    water_buoyancy::Points list(points);
+    const int32_t n = list.Length();
+    float signedArea = 0.0f;
+    QE::Vector2 c{0.0f, 0.0f};
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const QE::Vector2 p = list[k];
+        const QE::Vector2 q = list[(k + 1) % n];
+        const float cross = water_buoyancy::Cross(p, q);
+        signedArea += cross / 2.0f;
+        c += (p + q) * cross;
+    }
+    *area = signedArea < 0.0f ? 0.0f : signedArea;
+    return c * (1.0f / (6.0f * signedArea));
+}
+
+tollan::Array* WaterBody::BoxPoints(QE::BoxCollider2D* box)
+{
+    QE::Ref<QE::BoxCollider2D> collider(box);
+    QE::Bounds bounds = collider->get_bounds();
+    const QE::Vector3 c = bounds.GetCenter();
+    QE::Ref<QE::Transform> transform(collider->get_transform());
+    const float a = transform->get_eulerAngles().z;
+    if (a == 0.0f || a == 90.0f || a == 180.0f || a == 270.0f || a == 360.0f)
+    {
+        const QE::Vector3 min = bounds.GetMin();
+        const QE::Vector3 max = bounds.GetMax();
+        const QE::Vector3 e = bounds.GetExtents();
+        return water_buoyancy::Make({QE::Vector2{min.x, c.y + e.y}, QE::Vector2{min.x, c.y - e.y},
+                                     QE::Vector2{max.x, c.y - e.y}, QE::Vector2{max.x, c.y + e.y}});
+    }
+    const QE::Vector2 size = collider->get_size();
+    const QE::Vector3 scale = transform->get_localScale();
+    const float hx = size.x * scale.x / 2.0f;
+    const float hy = size.y * scale.y / 2.0f;
+    const QE::Vector2 centre{c.x, c.y};
+    return water_buoyancy::Make({water_buoyancy::Turned(QE::Vector2{c.x - hx, c.y + hy}, centre, a),
+                                 water_buoyancy::Turned(QE::Vector2{c.x - hx, c.y - hy}, centre, a),
+                                 water_buoyancy::Turned(QE::Vector2{c.x + hx, c.y - hy}, centre, a),
+                                 water_buoyancy::Turned(QE::Vector2{c.x + hx, c.y + hy}, centre, a)});
+}
+
+tollan::Array* WaterBody::CirclePoints(QE::CircleCollider2D* circle)
+{
+    QE::Ref<QE::CircleCollider2D> collider(circle);
+    // The segment count is a scene value: a count past any useful circle is no shape (the clip then fails).
+    int32_t n = circleSegments;
+    if (n > water_buoyancy::kMaxCirclePoints)
+        n = 0;
+    water_buoyancy::Points points = water_buoyancy::Points::New(n);
+    const QE::Vector3 c = collider->get_bounds().GetCenter();
+    QE::Ref<QE::Transform> transform(collider->get_transform());
+    const QE::Vector3 scale = transform->get_localScale();
+    const float r = collider->get_radius() * std::max(scale.x, scale.y) + 0.125f;
+    const float turn = transform->get_eulerAngles().z;
+    const QE::Vector2 centre{c.x, c.y};
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const float angle = static_cast<float>(k) * (360.0f / static_cast<float>(n)) * water_buoyancy::kRadiansPerDegree;
+        points[k] = water_buoyancy::Turned(QE::Vector2{c.x + r * std::cos(angle), c.y + r * std::sin(angle)}, centre, turn);
+    }
+    return points;
+}
+
+tollan::Array* WaterBody::PlayerBoxPoints(QE::Collider2D* collider)
+{
+    const QE::Vector3 p = QE::Ref(QE::Ref(collider)->get_transform())->get_position();
+    const QE::Vector2 s = playerBoxSize;
+    const QE::Vector2 o = playerBoxOffset;
+    return water_buoyancy::Make({QE::Vector2{p.x - s.x / 2.0f + o.x, p.y + s.y / 2.0f + o.y},
+                                 QE::Vector2{p.x - s.x / 2.0f + o.x, p.y - s.y / 2.0f + o.y},
+                                 QE::Vector2{p.x + s.x / 2.0f + o.x, p.y - s.y / 2.0f + o.y},
+                                 QE::Vector2{p.x + s.x / 2.0f + o.x, p.y + s.y / 2.0f + o.y}});
+}
+
+void WaterBody::ApplyDisplacement()
+{
+    QE::Ref<tollan::List<QE::Vector2>> handles(QE::Ref(shapeBuilder)->handles);
+    surfaceY = handles->GetItem(1).y + bodyHeight;
+    surfaceWorldPoint = water_buoyancy::World(this, QE::Vector3{0.0f, surfaceY, 0.0f});
+    QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
+    const int32_t count = inside->GetCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        QE::Ref<QE::GameObject> go(QE::Ref(inside->GetItem(i))->get_gameObject());
+        QE::Bounds bounds = QE::Ref(QE::GetComponentOf<QE::Collider2D>(&*go))->get_bounds();
+        if (!(bounds.GetMin().y < surfaceWorldPoint.y))
+            continue;
+        water_buoyancy::Points line = water_buoyancy::SurfaceLine(handles, surfaceWorldPoint.y);
+        float area = 0.0f;
+        if (QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(&*go); water_buoyancy::Alive(box))
+            area = PolygonArea(PolygonClipper::Clip(BoxPoints(box), line));
+        if (QE::CircleCollider2D* circle = QE::GetComponentOf<QE::CircleCollider2D>(&*go); water_buoyancy::Alive(circle))
+            area = PolygonArea(PolygonClipper::Clip(CirclePoints(circle), line));
+        if (QE::PolygonCollider2D* polygon = QE::GetComponentOf<QE::PolygonCollider2D>(&*go); water_buoyancy::Alive(polygon))
+            area = PolygonArea(PolygonClipper::Clip(water_buoyancy::WorldPolygon(polygon), line));
+        const float rise = area / std::fabs(handles->GetItem(2).x - handles->GetItem(3).x);
+        displacementRise += rise;
+        surfaceY += rise;
+        surfaceWorldPoint.y += rise;
+    }
+}
+
+void WaterBody::PolygonBuoyancy()
+{
+    QE::Ref<tollan::List<QE::Vector2>> handles(QE::Ref(shapeBuilder)->handles);
+    QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
+    const int32_t count = inside->GetCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        QE::Collider2D* collider = inside->GetItem(i);
+        QE::Ref<QE::GameObject> go(QE::Ref(collider)->get_gameObject());
+        QE::Bounds bounds = QE::Ref(QE::GetComponentOf<QE::Collider2D>(&*go))->get_bounds();
+        const float sY = water_buoyancy::SurfaceAt(this, bounds.GetCenter().x);
+        submergedArea = displacedMass = 0.0f;
+        if (!(bounds.GetMin().y < sY))
+            continue;
+        water_buoyancy::Points line = water_buoyancy::SurfaceLine(handles, sY);
+        if (water_buoyancy::IsPlayer(collider))
+        {
+            water_buoyancy::Points box(PlayerBoxPoints(collider));
+            if (box[1].y > sY)
+                continue;
+            ApplyPolygonForces(collider, PolygonClipper::Clip(box, line));
+            continue;
+        }
+        if (QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(&*go); water_buoyancy::Alive(box))
+            ApplyPolygonForces(collider, PolygonClipper::Clip(BoxPoints(box), line));
+        if (QE::CircleCollider2D* circle = QE::GetComponentOf<QE::CircleCollider2D>(&*go); water_buoyancy::Alive(circle))
+            ApplyPolygonForces(collider, PolygonClipper::Clip(CirclePoints(circle), line));
+        if (QE::PolygonCollider2D* polygon = QE::GetComponentOf<QE::PolygonCollider2D>(&*go); water_buoyancy::Alive(polygon))
+            ApplyPolygonForces(collider, PolygonClipper::Clip(water_buoyancy::WorldPolygon(polygon), line));
+    }
+}
+
+void WaterBody::ApplyPolygonForces(QE::Collider2D* collider, tollan::Array* polygon)
+{
+    if (collider == nullptr)
+        return;
+    QE::Rigidbody2D* body = QE::GetComponentOf<QE::Rigidbody2D>(QE::Ref(collider)->get_gameObject());
+    if (!water_buoyancy::Alive(body))
+        return;
+    water_buoyancy::Points points(polygon);
+    const QE::Vector2 centroid = AreaAndCentroid(points, &submergedArea);
+    // A piece of no area (an edge touching the surface, fewer than three points) has no centroid: the formula
+    // divides by the area, and a force at that point would make the body's torque NaN. Such a piece gets
+    // nothing.
+    if (!(submergedArea > 0.0f) || !std::isfinite(centroid.x) || !std::isfinite(centroid.y))
+    {
+        displacedMass = 0.0f;
+        return;
+    }
+    forcePoint = water_buoyancy::Flat(centroid);
+    displacedMass = submergedArea * fluidDensity;
+    const QE::Vector2 gravity = QE::Physics2D::get_gravity();
+    upliftForce = QE::Vector3{-gravity.x * displacedMass, -gravity.y * displacedMass, 0.0f};
+    if (water_buoyancy::IsPlayer(collider))
+        upliftForce *= playerBuoyancyScale;
+    body->AddForceAtPosition(QE::Vector2{upliftForce.x, upliftForce.y}, centroid);
+
+    const int32_t n = points.Length();
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const QE::Vector2 p = points[k];
+        const QE::Vector2 q = points[(k + 1) % n];
+        const QE::Vector2 m = (p + q) / 2.0f;
+        const QE::Vector2 v = body->GetPointVelocity(m);
+        const float speed = std::sqrt(v.x * v.x + v.y * v.y);
+        const QE::Vector2 u = speed <= 1e-5f ? QE::Vector2{0.0f, 0.0f} : v / speed;
+        const QE::Vector2 e = q - p;
+        const float len = std::sqrt(e.x * e.x + e.y * e.y);
+        const QE::Vector2 edge = len <= 1e-5f ? QE::Vector2{0.0f, 0.0f} : e / len;
+        const QE::Vector2 normal{-edge.y, edge.x};
+        const float dot = normal.x * u.x + normal.y * u.y;
+        if (dot > 0.0f)
+            continue;
+        const float drag = std::min(speed * speed * fluidDensity * len * dot * dragCoefficient, maxDrag);
+        body->AddForceAtPosition(u * drag, m);
+        const float lift = std::min(speed * speed * fluidDensity * len * dot * (edge.x * u.x + edge.y * u.y) * liftCoefficient, maxLift);
+        body->AddForceAtPosition(QE::Vector2{u.y, -u.x} * lift, m);
+        if (drawForces)
+        {
+            const QE::Vector3 from = water_buoyancy::Flat(m);
+            QE::Debug::DrawLineDefaults(from, water_buoyancy::Flat(u), QE::Color{0.0f, 1.0f, 0.0f, 1.0f});
+            QE::Debug::DrawLineDefaults(from, QE::Vector3{u.y, -u.x, 0.0f}, QE::Color{0.0f, 0.0f, 1.0f, 1.0f});
+            QE::Debug::DrawLineDefaults(from, water_buoyancy::Flat(-u), QE::Color{1.0f, 0.0f, 0.0f, 1.0f});
+            QE::Debug::DrawLineDefaults(from, water_buoyancy::Flat(normal), QE::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        }
+    }
+    if (n >= 3 && drawSubmergedPolygon)
+        for (int32_t k = 0; k < n; ++k)
+            QE::Debug::DrawLineDefaults(water_buoyancy::Flat(points[k]), water_buoyancy::Flat(points[(k + 1) % n]),
+                                QE::Color{0.0f, 0.0f, 1.0f, 1.0f});
+}
+
+void WaterBody::FloatBuoyancy()
+{
+    QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
+    const int32_t count = inside->GetCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        QE::Ref<QE::Collider2D> collider(inside->GetItem(i));
+        QE::Ref<QE::GameObject> go(collider->get_gameObject());
+        QE::Ref<QE::Rigidbody2D> body(QE::GetComponentOf<QE::Rigidbody2D>(&*go));
+        const QE::Vector3 c = collider->get_bounds().GetCenter();
+        forcePoint = c + QE::Ref(collider->get_transform())->TransformDirection(forcePointOffset);
+        const float sY = water_buoyancy::SurfaceAt(this, c.x);
+        floatForceFactor = 1.0f - (forcePoint.y - sY) / floatHeight;
+        if (!(floatForceFactor > 0.0f))
+            continue;
+        QE::Bounds bounds = QE::Ref(QE::GetComponentOf<QE::Collider2D>(&*go))->get_bounds();
+        if (!(bounds.GetMin().y < sY))
+            continue;
+        const QE::Vector2 gravity = QE::Physics2D::get_gravity();
+        const float push = (floatForceFactor - body->get_velocity().y * bounceDamping) * floatStrength;
+        upliftForce = QE::Vector3{-gravity.x * push, -gravity.y * push, 0.0f};
+        if (water_buoyancy::IsPlayer(&*collider))
+            upliftForce *= playerBuoyancyScale;
+        body->AddForceAtPosition(QE::Vector2{upliftForce.x, upliftForce.y}, QE::Vector2{forcePoint.x, forcePoint.y});
+        const QE::Vector2 centre{c.x, c.y};
+        const QE::Vector2 v = body->GetPointVelocity(centre);
+        const float speed = std::sqrt(v.x * v.x + v.y * v.y);
+        body->AddForceAtPosition(v * (-speed * floatDrag), centre);
+        body->AddTorqueOfForce(-floatAngularDrag * body->get_angularVelocity());
+    }
+}
+} // namespace Game
