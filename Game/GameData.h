@@ -253,6 +253,88 @@ inline constexpr const char kMarkerMoverLog[] = "Marker mover toggled";
 inline constexpr const char kCountingButtonLog[] = "Counting button reached its presses";
 inline constexpr const char kSwingingArmLog[] = "Swinging arm reverses";
 inline constexpr const char kStopLiftIndexLog[] = "Stop lift index outside its stops";
+/// The rotating tile board: the panel child, the solved message, the log line and the tiles' turn.
+inline constexpr const char kTilePanelChild[] = "Panel";
+inline constexpr const char kTileBoardSolvedMessage[] = "Toggle";
+inline constexpr const char kTileBoardSolvedLog[] = "Tile board solved";
+inline constexpr const char kEndTurnStep[] = "EndTurn";
+inline constexpr const char kSolveStep[] = "Solve";
+/// The tiles the board needs upright to be solved.
+inline constexpr int kTileBoardTileCount = 25;
+/// The capture trap: the cage point child, the zoom message, the end menu's log line and its steps.
+inline constexpr const char kCagePointChild[] = "CagePoint";
+inline constexpr const char kZoomMessage[] = "SetTargetSize";
+inline constexpr const char kEndMenuLog[] = "The game is over: end menu shown";
+inline constexpr const char kNoControllerLog[] = "Capture trap found no player controller";
+inline constexpr const char kClearBusyStep[] = "ClearBusy";
+inline constexpr const char kShowEndMenuStep[] = "ShowEndMenu";
+/// Bombs and traps: children and objects found by name, steps scheduled by name.
+inline constexpr const char kBombFlashChild[] = "Flash";
+inline constexpr const char kDropGlowChild[] = "Glow";
+inline constexpr const char kTurnMarkerName[] = "TurnMarker";
+inline constexpr const char kArmStep[] = "Arm";
+inline constexpr const char kExplodeStep[] = "Explode";
+inline constexpr const char kHidePartsStep[] = "HideParts";
+inline constexpr const char kHideFlashStep[] = "HideFlash";
+inline constexpr const char kPlaySoundStep[] = "PlaySound";
+inline constexpr const char kShakeCameraStep[] = "ShakeCamera";
+inline constexpr const char kSendAllStep[] = "SendAll";
+inline constexpr const char kAnimateAndShakeStep[] = "AnimateAndShake";
+inline constexpr const char kPlayDropSoundStep[] = "PlayDropSound";
+inline constexpr const char kReleaseDropStep[] = "ReleaseDrop";
+/// The shared sound effect of a drop trap.
+inline constexpr int kDropEffect = 2;
+/// The cutscene director's cues: each sequence invokes these names at its times, and each names the step it
+/// runs. The fade cues carry the death scripts' fade step names; C5 and C10 are the two focus steps.
+inline constexpr const char kCueFadeOut[] = "FadeToBlack";    // CO
+inline constexpr const char kCueFadeIn[] = "FadeFromBlack";   // CF
+inline constexpr const char kCueM[] = "PlaceActorAtB";        // CM
+inline constexpr const char kCue1[] = "PlaceActorAtA";
+inline constexpr const char kCue2[] = "RaiseActors";
+inline constexpr const char kCue3[] = "AnimateA";
+inline constexpr const char kCue4[] = "PlayerPose";
+inline constexpr const char kCue5[] = "FocusNear";
+inline constexpr const char kCue6[] = "MoveFocusUp";
+inline constexpr const char kCue7[] = "CueActorA";
+inline constexpr const char kCue8[] = "Show1";
+inline constexpr const char kCue9[] = "MoveFocusDown";
+inline constexpr const char kCue10[] = "FocusFar";
+inline constexpr const char kCue11[] = "EndSequence";
+inline constexpr const char kCue12[] = "Show2";
+inline constexpr const char kCue13[] = "RevealShow4";
+inline constexpr const char kCue14[] = "PlayClip6";
+inline constexpr const char kCue15[] = "TriggerPeriodic";
+inline constexpr const char kCue16[] = "LoadFirstScene";
+inline constexpr const char kCue17[] = "ZoomOut";
+inline constexpr const char kCue18[] = "CueActorB";
+inline constexpr const char kCue19[] = "RevealShow5";
+inline constexpr const char kCue20[] = "LoadSecondScene";
+inline constexpr const char kCue21[] = "PlayClip3";
+/// The director's log lines and the scenes its last steps load.
+inline constexpr const char kSequence1Log[] = "Sequence 1 starts";
+inline constexpr const char kSequence2Log[] = "Sequence 2 starts";
+inline constexpr const char kSequence3Log[] = "Sequence 3 starts";
+inline constexpr const char kFocusNearLog[] = "FocusNear";
+inline constexpr const char kFocusFarLog[] = "FocusFar";
+inline constexpr const char kCutsceneFirstScene[] = "Menu";
+inline constexpr const char kCutsceneSecondScene[] = "Title";
+/// The periodic trigger's first tick and its step.
+inline constexpr const char kTickStep[] = "Tick";
+/// The shared sound effect of the director's second actor cue.
+inline constexpr int kCutsceneEffect = 6;
+/// The puzzle resetters: the names the nine rebuilt pieces carry (their prefabs' copies), the respawner's
+/// piece child, the reset's log line and steps.
+inline constexpr const char kResetPieceNames[9][16] = {"Piece1(Clone)", "Piece2(Clone)", "Piece3(Clone)",
+                                                       "Piece4(Clone)", "Piece5(Clone)", "Piece6(Clone)",
+                                                       "Piece7(Clone)", "Piece8(Clone)", "Piece9(Clone)"};
+inline constexpr int kResetPasses = 100;
+inline constexpr const char kRespawnPieceChild[] = "Piece";
+inline constexpr const char kPuzzleResetLog[] = "Puzzle pieces rebuilt";
+inline constexpr const char kResetLevelStep[] = "ResetLevel";
+inline constexpr const char kRebuildStep[] = "Rebuild";
+inline constexpr const char kRespawnStep[] = "Respawn";
+/// The tile cursor's log line when it closes the board.
+inline constexpr const char kTileCursorBackLog[] = "Tile cursor closes the board";
 
 /// The tag the player character carries, which the water treats apart.
 inline constexpr const char kPlayerTag[] = "Player";

@@ -155,8 +155,10 @@ void Update(C& c, Input& input)
         ApplySteering(c, false);
 
     c.selfPropelled = !(c.addedVelocityActive && !c.moving);
-    // A jump pressed this frame waits for the next fixed step, which may come a frame later.
-    if (!c.inputLocked && input.JumpPressed())
+    // A jump pressed this frame waits for the next fixed step, which may come a frame later. A press in the
+    // frame the controller was enabled again closed whatever had taken control (a panel's back action), so it
+    // is no jump.
+    if (!c.inputLocked && input.JumpPressed() && QE::Time::get_frameCount() != c.enabledFrame)
         c.jumpLatched = true;
 }
 

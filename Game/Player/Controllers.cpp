@@ -56,6 +56,11 @@ void PlayerCharacterController::FixedUpdate()
     CharacterBody::FixedUpdate(*this);
 }
 
+void PlayerCharacterController::OnEnable()
+{
+    enabledFrame = QuarnEngine::Time::get_frameCount();
+}
+
 void PlayerCharacterController::ReleaseActionClaim()
 {
     GameFlags::Statics()->actionClaimed = false;
@@ -119,6 +124,11 @@ void KitCharacterController::Update()
 void KitCharacterController::FixedUpdate()
 {
     CharacterBody::FixedUpdate(*this);
+}
+
+void KitCharacterController::OnEnable()
+{
+    enabledFrame = QuarnEngine::Time::get_frameCount();
 }
 
 void KitCharacterController::ReleaseActionClaim()

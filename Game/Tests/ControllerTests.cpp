@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Game/GameData.h"
 #include "Game/Tests/GameTestScene.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 
@@ -347,5 +348,43 @@ TEST_F(ControllerScene, TheEngineInputControllerKeepsItsOwnSpeedAndJumpsOnTheJum
     Run(1);
     EXPECT_FALSE(player->jumpReady);
     EXPECT_GT(Velocity().y, 0.0f);
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions()[0];
+}
+
+TEST_F(ControllerScene, APressThatClosedAPanelIsNoJump)
+{
+    // The tile board's cursor runs before the character: its back action (the jump) closes the board and
+    // gives the character its control back in the same frame.
+    auto* board = AddBehaviour<Game::TilePuzzleBoard>("Tile Board");
+    AddTo<QE::AudioSource>(board->get_gameObject());
+    Child(board->get_gameObject(), Game::Data::kTilePanelChild, QE::Vector3{0.0f, 20.0f, 0.0f});
+    board->hiddenObjects = QE::ArrayRef<QE::GameObject*>::New(0);
+    auto* cursor = AddBehaviour<Game::TileCursor>("Tile Cursor");
+    cursor->owner = board;
+    cursor->controlLock = AddTo<Game::ControlLock>(Named("Cursor Lock"));
+    QE::GameObject* mark = Named("Cursor Mark");
+    AddTo<QE::SpriteRenderer>(mark);
+    cursor->cursorMark = mark->get_transform();
+    QE::GameObject* tileObject = Named("Tile");
+    cursor->items = QE::ArrayRef<Game::RotatingTile*>::New(1);
+    QE::ArrayRef<Game::RotatingTile*>(cursor->items)[0] = AddTo<Game::RotatingTile>(tileObject);
+
+    auto* kit = MakeCharacter<Game::KitCharacterController>();
+    AddTo<QE::AudioSource>(Child(m_Player, Game::Data::kAnimatedChildName, QE::Vector3{0.0f, 0.0f, 0.0f}));
+    board->playerController = kit;
+    Run(10);
+    ASSERT_TRUE(Exceptions().empty()) << Exceptions()[0];
+    ASSERT_TRUE(kit->grounded);
+    board->Open();
+    Run(3);
+    Tap(kJumpKey);
+    EXPECT_FALSE(board->open) << "the jump action closed the board";
+    EXPECT_TRUE(kit->get_enabled());
+    Run(3);
+    EXPECT_TRUE(kit->jumpReady) << "the press that closed the board is no jump";
+    EXPECT_LE(Velocity().y, 0.01f);
+    Tap(kJumpKey);
+    Run(1);
+    EXPECT_FALSE(kit->jumpReady) << "the next press jumps";
     EXPECT_TRUE(Exceptions().empty()) << Exceptions()[0];
 }

@@ -18,6 +18,12 @@ constexpr int32_t kSwitchKeySpace = 32;
 class SwitchScene : public PuzzleScene
 {
 protected:
+    void TearDown() override
+    {
+        // The game's flags are process-wide: give the next test the touch default back.
+        Game::GameFlags::Statics()->isMobile = true;
+        PuzzleScene::TearDown();
+    }
     void SetUp() override
     {
         PuzzleScene::SetUp();

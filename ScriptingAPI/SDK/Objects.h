@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Platform/Tollan/Exception.h"
+#include "ScriptingAPI/SDK/Exceptions.h"
 #include "Platform/Tollan/Object.h"
 
 namespace QuarnEngine
@@ -20,5 +21,22 @@ T* New(Arguments&&... arguments)
     if constexpr (sizeof...(Arguments) > 0 || requires { object->Construct(); })
         object->Construct(std::forward<Arguments>(arguments)...);
     return object;
+}
+
+/// `object as T`: the object when it is a T (or derives from one), else null.
+template <class T>
+T* As(tollan::Object* object)
+{
+    return object != nullptr && tollan::IsInstanceOf(object, T::ManagedClass()) ? static_cast<T*>(static_cast<void*>(object))
+                                                                                : nullptr;
+}
+
+/// `(T)object`: the object when it is a T or null; any other object raises System.InvalidCastException.
+template <class T>
+T* Cast(tollan::Object* object)
+{
+    if (object != nullptr && !tollan::IsInstanceOf(object, T::ManagedClass()))
+        RaiseSystemException("InvalidCastException", "Specified cast is not valid.");
+    return static_cast<T*>(static_cast<void*>(object));
 }
 } // namespace QuarnEngine

@@ -1,0 +1,118 @@
+// The capture trap that ends the game.
+#include <cstdint>
+
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "Game/Interactables/UseZone.h"
+#include "Game/Movers/MoverPlacement.h"
+#include "Game/Progress/ProgressStore.h"
+
+namespace Game
+{
+using namespace QuarnEngine;
+
+namespace
+{
+/// The camera size the trap zooms to.
+constexpr float kCaptureZoomSize = 4.0f;
+/// Seconds from the capture to the first shake and to the end menu.
+constexpr float kCaptureHoldSeconds = 4.0f;
+/// Seconds between two shakes of the cage.
+constexpr float kCageShakeSeconds = 1.0f;
+
+/// Puts the caged sprite at world (x, y, 0) (a null object raises).
+void PlaceCage(GameObject* sprite, float x, float y)
+{
+    Ref<GameObject>(sprite)->get_transform()->set_position(Vector3{x, y, 0.0f});
+}
+} // namespace
+
+void CaptureTrap::Construct()
+{
+    MonoBehaviour::Construct();
+    busy = true;
+    jitter = 0.1f;
+}
+
+void CaptureTrap::Awake()
+{
+    player = GameObject::Find(GAME_TEXT(kPlayerName));
+    Ref<GameObject> found = player;
+    playerController = GetComponentOf<KitCharacterController>(found.operator->());
+    // The player's animator is looked up here once the animator has a managed class.
+    Ref<GameObject> fader = GameObject::Find(GAME_TEXT(kFaderName));
+    controlLocked = Ref<ControlLock>(GetComponentOf<ControlLock>(fader.operator->()))->locked;
+    cagedSprite = Ref<Transform>(found->get_transform()->Find(GAME_TEXT(kDipChildName)))->get_gameObject();
+    cagePosition = Placement::World2D(Ref<Transform>(get_transform()->Find(GAME_TEXT(kCagePointChild))));
+    jitterCentre = cagePosition;
+}
+
+void CaptureTrap::Update()
+{
+    if (active && !busy)
+        JitterCage();
+}
+
+void CaptureTrap::LateUpdate()
+{
+    if (active && !busy)
+        JitterCage();
+}
+
+void CaptureTrap::OnTriggerEnter2D(Collider2D* other)
+{
+    if (UseZone::IsPlayer(other))
+        Capture();
+}
+
+void CaptureTrap::Capture()
+{
+    // The game ends once: a second entry would write the key again, show the end menu twice and start a
+    // second shake cycle beside the first.
+    if (active)
+        return;
+    Store::SetInt(Data::kGameCompletedKey, 1);
+    active = true;
+    Invoke(GAME_TEXT(kClearBusyStep), kCaptureHoldSeconds);
+    if (!UseZone::Alive(playerController))
+        Debug::Log(GAME_TEXT(kNoControllerLog));
+    float size = kCaptureZoomSize;
+    Ref<GameObject>(zoomTarget)->SendMessage(GAME_TEXT(kZoomMessage), tollan::Box(tollan::GetCoreClasses().single, &size),
+                                             SendMessageOptions::RequireReceiver);
+    // The captured pose on the player's animator (speed 0, captured) follows once the animator has a
+    // managed class.
+    Ref<KitCharacterController>(playerController)->set_enabled(false);
+    HideObject();
+    Invoke(GAME_TEXT(kShowEndMenuStep), kCaptureHoldSeconds);
+    Ref<GameObject>(capturedObject)->SetActive(true);
+    Ref<SpriteRenderer>(GetComponentOf<SpriteRenderer>(Ref<GameObject>(cagedSprite).operator->()))->set_enabled(false);
+    PlaceCage(cagedSprite, cagePosition.x, cagePosition.y);
+}
+
+void CaptureTrap::JitterCage()
+{
+    busy = true;
+    Invoke(GAME_TEXT(kClearBusyStep), kCageShakeSeconds);
+    const float x = Random::Range(jitterCentre.x - jitter, jitterCentre.x + jitter);
+    const float y = Random::Range(jitterCentre.y - jitter, jitterCentre.y + jitter);
+    PlaceCage(cagedSprite, x, y);
+}
+
+void CaptureTrap::ClearBusy()
+{
+    busy = false;
+}
+
+void CaptureTrap::ShowEndMenu()
+{
+    Debug::Log(GAME_TEXT(kEndMenuLog));
+    Ref<GameObject>(endMenu)->SetActive(true);
+    // Selecting the menu's first button for UI navigation waits for the UI controls.
+}
+
+void CaptureTrap::HideObject()
+{
+    if (UseZone::Alive(hideObject))
+        hideObject->SetActive(false);
+}
+} // namespace Game

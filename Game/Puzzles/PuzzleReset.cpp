@@ -1,0 +1,116 @@
+// The room resetter, the piece respawner and the carrier respawner.
+#include <cstdint>
+
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "Game/Interactables/UseZone.h"
+#include "Game/Progress/ProgressStore.h"
+
+namespace Game
+{
+using namespace QuarnEngine;
+
+namespace
+{
+/// A copy of `prefab` at `position` with the identity rotation, as a game object: a copy of another type
+/// raises System.InvalidCastException.
+GameObject* CopyPiece(GameObject* prefab, Vector3 position)
+{
+    Ref<GameObject> original = prefab;
+    return Cast<GameObject>(Object::InstantiateAt(original.operator->(), position, Quaternion::get_identity()));
+}
+
+/// The world position of a spawn marker (a null marker raises).
+Vector3 MarkerAt(GameObject* marker)
+{
+    return Ref<GameObject>(marker)->get_transform()->get_position();
+}
+} // namespace
+
+void PuzzleResetter::Start()
+{
+    Invoke(GAME_TEXT(kResetLevelStep), 0.5f);
+}
+
+void PuzzleResetter::ResetLevel()
+{
+    Invoke(GAME_TEXT(kRebuildStep), 1.0f);
+}
+
+void PuzzleResetter::Rebuild()
+{
+    tollan::String* names[9];
+    for (int i = 0; i < 9; ++i)
+        names[i] = Store::Text(Data::kResetPieceNames[i]);
+    // Destruction lands at the end of the frame, so every pass finds the same live copies again.
+    for (int pass = 0; pass < Data::kResetPasses; ++pass)
+    {
+        for (tollan::String* name : names)
+        {
+            GameObject* found = GameObject::Find(name);
+            if (UseZone::Alive(found))
+                Object::Destroy(found, 0.0f);
+        }
+    }
+    Debug::Log(GAME_TEXT(kPuzzleResetLog));
+    GameObject* const prefabs[9] = {piecePrefab1, piecePrefab2, piecePrefab3, piecePrefab4, piecePrefab5,
+                                    piecePrefab6, piecePrefab7, piecePrefab8, piecePrefab9};
+    GameObject* const markers[9] = {spawnPoint1, spawnPoint2, spawnPoint3, spawnPoint4, spawnPoint5,
+                                    spawnPoint6, spawnPoint7, spawnPoint8, spawnPoint9};
+    for (int i = 0; i < 9; ++i)
+    {
+        Ref<GameObject> piece = CopyPiece(prefabs[i], MarkerAt(markers[i]));
+        piece->get_transform()->set_parent(Ref<GameObject>(container)->get_transform());
+    }
+}
+
+void PieceRespawner::Start()
+{
+    currentPiece = Ref<Transform>(get_transform()->Find(GAME_TEXT(kRespawnPieceChild)))->get_gameObject();
+}
+
+void PieceRespawner::Update()
+{
+    if (!respawnRequested)
+        return;
+    respawnRequested = false;
+    Respawn();
+}
+
+void PieceRespawner::Respawn()
+{
+    Object::Destroy(currentPiece, 0.0f);
+    Ref<GameObject> piece = CopyPiece(piecePrefab, Vector3{0.0f, 0.0f, 0.0f});
+    Ref<Transform> placed = piece->get_transform();
+    placed->set_parent(get_transform());
+    placed->set_localPosition(pieceLocalPosition);
+    currentPiece = piece.operator->();
+}
+
+void CarrierRespawner::Start()
+{
+    currentPiece = initialPiece;
+}
+
+void CarrierRespawner::RespawnAfter(float delay)
+{
+    Invoke(GAME_TEXT(kRespawnStep), delay);
+}
+
+void CarrierRespawner::Respawn()
+{
+    Ref<Transform> freed = rider;
+    // The rider's sprite child must be there; its riding pose is cleared once the animator has a managed class.
+    Ref<Transform>(freed->Find(GAME_TEXT(kAnimatedChildName)));
+    freed->set_parent(nullptr);
+    Ref<Rigidbody2D>(GetComponentOf<Rigidbody2D>(freed.operator->()))->set_velocity(Vector2{0.0f, 0.0f});
+    if (UseZone::Alive(initialPiece))
+        Object::Destroy(initialPiece, 0.0f);
+    Object::Destroy(currentPiece, 0.0f);
+    const Vector3 at = Ref<Transform>(spawnMarker)->get_localPosition();
+    currentPiece = As<GameObject>(Object::InstantiateAt(piecePrefab, at, Quaternion::get_identity()));
+    Ref<GameObject> piece = currentPiece;
+    piece->get_transform()->set_parent(get_transform());
+    piece->get_transform()->set_localPosition(at);
+}
+} // namespace Game

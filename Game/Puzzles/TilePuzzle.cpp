@@ -1,0 +1,144 @@
+// The rotating tiles and the board that judges them and shows and hides their panel.
+#include <cstdint>
+
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "Game/Interactables/UseZone.h"
+
+namespace Game
+{
+using namespace QuarnEngine;
+
+namespace
+{
+/// The tile's renderer, which must be there (none raises).
+Renderer* TileRenderer(Component* self)
+{
+    return Ref<Renderer>(GetComponentOf<Renderer>(self));
+}
+
+/// Writes local (x, y, 0) on the panel object (a null panel raises).
+void PlaceTilePanel(GameObject* panel, Vector2 point)
+{
+    Ref<GameObject>(panel)->get_transform()->set_localPosition(Vector3{point.x, point.y, 0.0f});
+}
+
+/// Gives the player back its controller and its sound, or takes them away.
+void SetPlayerControl(KitCharacterController* controller, AudioSource* audio, bool enabled)
+{
+    Ref<KitCharacterController>(controller)->set_enabled(enabled);
+    Ref<AudioSource>(audio)->set_enabled(enabled);
+}
+} // namespace
+
+void RotatingTile::Construct()
+{
+    MonoBehaviour::Construct();
+    state = 1;
+}
+
+void RotatingTile::Start()
+{
+    const int32_t turns = Random::RandomRangeInt(1, 4);
+    for (int32_t i = 0; i < turns; ++i)
+        Turn();
+}
+
+void RotatingTile::Press()
+{
+    if (busy)
+        return;
+    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    busy = true;
+    Invoke(GAME_TEXT(kEndTurnStep), 0.3f);
+    TileRenderer(this)->set_sortingOrder(2);
+    Turn();
+    Ref<TilePuzzleBoard>(board)->CheckSolved();
+}
+
+void RotatingTile::Activate()
+{
+    Press();
+}
+
+void RotatingTile::EndTurn()
+{
+    busy = false;
+    TileRenderer(this)->set_sortingOrder(3);
+}
+
+void RotatingTile::Turn()
+{
+    // The quarter turn's animator trigger follows `state` once the animator has a managed class.
+    state = state == 4 ? 1 : state + 1;
+}
+
+void TilePuzzleBoard::Start()
+{
+    view = Ref<Transform>(get_transform()->Find(GAME_TEXT(kTilePanelChild)))->get_gameObject();
+    if (!UseZone::Alive(playerController))
+    {
+        Ref<GameObject> player = GameObject::Find(GAME_TEXT(kPlayerName));
+        playerController = GetComponentOf<KitCharacterController>(player.operator->());
+    }
+    Ref<Transform> sprite = Ref<KitCharacterController>(playerController)->get_transform()->Find(GAME_TEXT(kAnimatedChildName));
+    playerAudio = GetComponentOf<AudioSource>(sprite.operator->());
+    openPosition = Vector2{0.0f, 0.0f};
+    closedPosition = Vector2{0.0f, 20.0f};
+}
+
+void TilePuzzleBoard::Open()
+{
+    if (solved)
+        return;
+    SetHidden(false);
+    PlaceTilePanel(view, openPosition);
+    open = true;
+    SetPlayerControl(playerController, playerAudio, false);
+}
+
+void TilePuzzleBoard::Close()
+{
+    SetHidden(true);
+    PlaceTilePanel(view, closedPosition);
+    open = false;
+    SetPlayerControl(playerController, playerAudio, true);
+}
+
+void TilePuzzleBoard::SetHidden(bool active)
+{
+    ArrayRef<GameObject*> hidden(hiddenObjects);
+    for (int32_t i = 0; i < hidden.Length(); ++i)
+        Ref<GameObject>(hidden[i])->SetActive(active);
+}
+
+void TilePuzzleBoard::CheckSolved()
+{
+    ArrayRef<GameObject*> entries(tiles);
+    int32_t upright = 0;
+    for (int32_t i = 0; i < entries.Length(); ++i)
+    {
+        Ref<RotatingTile> tile = GetComponentOf<RotatingTile>(Ref<GameObject>(entries[i]).operator->());
+        if (tile->state == 1)
+            ++upright;
+    }
+    if (upright == Data::kTileBoardTileCount)
+        Invoke(GAME_TEXT(kSolveStep), 1.0f);
+}
+
+void TilePuzzleBoard::Solve()
+{
+    // Presses in the second before this step can schedule it again; the board is solved once, so the
+    // message that opens the way on is sent once (a toggled door sent it twice would close again).
+    if (solved)
+        return;
+    SetHidden(true);
+    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    Debug::Log(GAME_TEXT(kTileBoardSolvedLog));
+    solved = true;
+    open = false;
+    SetPlayerControl(playerController, playerAudio, true);
+    Ref<GameObject>(view)->SetActive(false);
+    UseZone::Send(notifyTarget, GAME_TEXT(kTileBoardSolvedMessage));
+}
+} // namespace Game

@@ -1,0 +1,297 @@
+// The cutscene director's three sequences and their steps, and the periodic trigger of a staged actor.
+#include <cstdint>
+
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "Game/Interactables/UseZone.h"
+#include "Game/Progress/ProgressStore.h"
+
+namespace Game
+{
+using namespace QuarnEngine;
+
+namespace
+{
+/// One cue of a sequence: the step's name and its delay from the start.
+struct SequenceCue
+{
+    const char* name;
+    float delay;
+};
+
+constexpr SequenceCue kSequence1[] = {
+    {Data::kCue1, 1.0f},   {Data::kCue2, 1.2f},   {Data::kCue3, 1.25f},   {Data::kCue4, 1.25f},
+    {Data::kCueFadeIn, 1.5f}, {Data::kCue5, 4.0f}, {Data::kCue6, 6.0f},   {Data::kCue7, 10.0f},
+    {Data::kCue8, 13.0f},  {Data::kCue9, 14.0f},  {Data::kCue10, 18.0f},  {Data::kCue11, 20.0f},
+};
+constexpr SequenceCue kSequence2[] = {
+    {Data::kCueFadeOut, 0.1f}, {Data::kCueM, 0.6f},   {Data::kCueFadeIn, 1.4f}, {Data::kCue12, 2.0f},
+    {Data::kCue13, 11.5f},     {Data::kCue14, 12.0f}, {Data::kCue15, 13.0f},    {Data::kCueFadeOut, 29.0f},
+    {Data::kCue16, 32.0f},
+};
+constexpr SequenceCue kSequence3Opening[] = {{Data::kCueFadeOut, 0.2f}, {Data::kCueM, 0.6f}};
+constexpr SequenceCue kSequence3[] = {
+    {Data::kCueFadeIn, 1.2f}, {Data::kCue17, 2.0f},      {Data::kCue18, 4.0f},
+    {Data::kCue19, 9.0f},     {Data::kCueFadeOut, 21.0f}, {Data::kCue20, 23.0f},
+};
+
+template <std::size_t N>
+void ScheduleCues(MonoBehaviour* director, const SequenceCue (&cues)[N])
+{
+    for (const SequenceCue& cue : cues)
+        director->Invoke(Store::Text(cue.name), cue.delay);
+}
+
+/// The camera follow's target and the zoom's size of a focus step.
+void Focus(CameraFollow* follow, Transform* target, CameraZoom* zoom, float size)
+{
+    Ref<CameraFollow>(follow)->target = target;
+    Ref<CameraZoom>(zoom)->SetTargetSize(size);
+}
+
+/// Turns the player to face right when it faces left.
+void FaceRight(KitCharacterController* player)
+{
+    Ref<KitCharacterController> checked = player;
+    if (!checked->facingRight)
+        checked->Flip();
+}
+
+void SetShown(GameObject* object, bool shown)
+{
+    Ref<GameObject>(object)->SetActive(shown);
+}
+} // namespace
+
+void PeriodicAnimatorTrigger::Construct()
+{
+    MonoBehaviour::Construct();
+    period = 10.0f;
+}
+
+void PeriodicAnimatorTrigger::Start()
+{
+    // The actor's animator (on its child) is taken here once the animator has a managed class.
+    Invoke(GAME_TEXT(kTickStep), 2.0f);
+}
+
+void PeriodicAnimatorTrigger::Tick()
+{
+    // The periodic trigger is set here once the animator has a managed class.
+    Invoke(GAME_TEXT(kTickStep), period);
+}
+
+void PeriodicAnimatorTrigger::FireExtra()
+{
+    // The second trigger is set here once the animator has a managed class.
+}
+
+void CutsceneDirector::OnTriggerEnter2D(Collider2D* other)
+{
+    if (UseZone::IsPlayer(other) && armed)
+        StartSequence1();
+}
+
+void CutsceneDirector::StartSequence1()
+{
+    Ref<ScreenFader>(fader)->fadeSpeed = 1.0f;
+    Debug::Log(GAME_TEXT(kSequence1Log));
+    Ref<AudioSource>(musicSource)->set_volume(0.0f);
+    FreezePlayer();
+    FadeOut();
+    ScheduleCues(this, kSequence1);
+}
+
+void CutsceneDirector::StartSequence2()
+{
+    Debug::Log(GAME_TEXT(kSequence2Log));
+    FreezePlayer();
+    ScheduleCues(this, kSequence2);
+}
+
+void CutsceneDirector::StartSequence3()
+{
+    // Started only by the level's message (a lever's), never from a key or a debug control.
+    Debug::Log(GAME_TEXT(kSequence3Log));
+    FreezePlayer();
+    ScheduleCues(this, kSequence3Opening);
+    SetShown(hideA, false);
+    SetShown(hideB, false);
+    ScheduleCues(this, kSequence3);
+}
+
+void CutsceneDirector::FreezePlayer()
+{
+    Ref<KitCharacterController> frozen = player;
+    frozen->horizontalInput = 0.0f;
+    frozen->set_enabled(false);
+    // The player animator's speed 0 and grounded are set here once the animator has a managed class.
+    SetShown(controlsObject, false);
+}
+
+void CutsceneDirector::RestorePlayer()
+{
+    Ref<KitCharacterController>(player)->set_enabled(true);
+    SetShown(controlsObject, true);
+}
+
+void CutsceneDirector::FadeOut()
+{
+    Ref<ScreenFader>(fader)->SetDirection(2);
+}
+
+void CutsceneDirector::FadeIn()
+{
+    Ref<ScreenFader>(fader)->SetDirection(-2);
+}
+
+void CutsceneDirector::FadeToBlack()
+{
+    FadeOut();
+}
+
+void CutsceneDirector::FadeFromBlack()
+{
+    FadeIn();
+}
+
+void CutsceneDirector::FocusNear()
+{
+    Debug::Log(GAME_TEXT(kFocusNearLog));
+    Focus(followScript, focusNear, cameraZoom, 2.0f);
+}
+
+void CutsceneDirector::FocusFar()
+{
+    Debug::Log(GAME_TEXT(kFocusFarLog));
+    Focus(followScript, focusFar, cameraZoom, 3.0f);
+}
+
+void CutsceneDirector::ZoomOut()
+{
+    Ref<CameraZoom>(cameraZoom)->SetTargetSize(3.0f);
+}
+
+void CutsceneDirector::EndSequence()
+{
+    FocusFar();
+    RestorePlayer();
+}
+
+void CutsceneDirector::PlaceActorAtA()
+{
+    Ref<AudioSource>(ambienceSource)->set_volume(0.7f);
+    FaceRight(player);
+    Ref<Transform>(actor)->set_position(Ref<Transform>(spotA)->get_position());
+}
+
+void CutsceneDirector::PlaceActorAtB()
+{
+    FaceRight(player);
+    Ref<Transform>(actor)->set_position(Ref<Transform>(spotB)->get_position());
+}
+
+void CutsceneDirector::RaiseActors()
+{
+    // The two actors' raised bools are set here once the animator has a managed class.
+    ArrayRef<GameObject*> hidden(hideOnRaise);
+    for (int32_t i = 0; i < hidden.Length(); ++i)
+        SetShown(hidden[i], false);
+}
+
+void CutsceneDirector::AnimateA()
+{
+    // The first actor's bool is set here once the animator has a managed class.
+}
+
+void CutsceneDirector::MoveFocusUp()
+{
+    Ref<Transform>(focusNear)->set_localPosition(Vector3{3.0f, 2.0f, 0.0f});
+}
+
+void CutsceneDirector::MoveFocusDown()
+{
+    Ref<Transform>(focusNear)->set_localPosition(Vector3{-1.0f, 1.6f, 0.0f});
+}
+
+void CutsceneDirector::Show1()
+{
+    SetShown(show1, true);
+}
+
+void CutsceneDirector::Show2()
+{
+    SetShown(show2, true);
+}
+
+void CutsceneDirector::Show3()
+{
+    SetShown(show3, true);
+}
+
+void CutsceneDirector::CueActorA()
+{
+    PlayClip(clip4);
+    Invoke(GAME_TEXT(kCue21), 2.0f);
+    // The first actor's first trigger is set here once the animator has a managed class.
+}
+
+void CutsceneDirector::PlayerPose()
+{
+    // The player's pose bool is set here once the animator has a managed class.
+}
+
+void CutsceneDirector::RevealShow4()
+{
+    PlayClip(clip1);
+    SetShown(show4, true);
+}
+
+void CutsceneDirector::LoadFirstScene()
+{
+    Store::LoadScene(GAME_TEXT(kCutsceneFirstScene));
+}
+
+void CutsceneDirector::LoadSecondScene()
+{
+    Store::LoadScene(GAME_TEXT(kCutsceneSecondScene));
+}
+
+void CutsceneDirector::PlayClip6()
+{
+    PlayClip(clip6);
+}
+
+void CutsceneDirector::PlayClip3()
+{
+    PlayClip(clip3);
+}
+
+void CutsceneDirector::TriggerPeriodic()
+{
+    Ref<PeriodicAnimatorTrigger>(periodicTrigger)->FireExtra();
+}
+
+void CutsceneDirector::CueActorB()
+{
+    PlayClip(clip5);
+    Ref<SoundEffects>(soundEffects)->PlayEffect(Data::kCutsceneEffect);
+    // The first actor's second trigger is set here once the animator has a managed class.
+}
+
+void CutsceneDirector::RevealShow5()
+{
+    Ref<AudioSource> own = UseZone::OwnAudio(this);
+    own->set_clip(clip2);
+    own->set_volume(0.4f);
+    own->PlayNow();
+    SetShown(show5, true);
+}
+
+void CutsceneDirector::PlayClip(AudioClip* clip)
+{
+    Ref<AudioSource> own = UseZone::OwnAudio(this);
+    own->set_clip(clip);
+    own->PlayNow();
+}
+} // namespace Game
