@@ -3,6 +3,7 @@
 // The sprites are assets of the level's shared assets file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
