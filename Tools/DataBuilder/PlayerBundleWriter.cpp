@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Game/GameData.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Loading/PreloadData.h"
@@ -21,6 +23,7 @@
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
+#include "Tools/DataBuilder/Levels/GameLevel1.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
@@ -104,8 +107,14 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         gameAudio.emplace(MakeGameSounds(), "sharedassets0.resource");
         gameSprites.emplace(*art);
     }
-    const bool gameLevelBuilt = !options.gameLevel || BuildGameLevel0(gameLevel, gameAudio ? &*gameAudio : nullptr,
-                                                                      gameSprites ? &*gameSprites : nullptr);
+    // Level 1 shares level 0's scripts; its sprites join level 0's in that level's shared assets.
+    LevelBuilder gameLevel1(gameLevel);
+    const bool gameLevelBuilt =
+        !options.gameLevel ||
+        (BuildGameLevel0(gameLevel, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr) &&
+         BuildGameLevel1(gameLevel1, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr));
+    // The game's bundle holds its levels 0 and 1 at least, named by the game's scene names.
+    const int sceneCount = options.gameLevel ? std::max(options.sceneCount, 2) : options.sceneCount;
     bool written = gameLevelBuilt && (!gameAudio || gameAudio->IsValid()) && sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    joints.IsValid() && sprites.IsValid() && (!art || art->IsValid()) && meshes.IsValid() &&
                    monitor.IsValid();
@@ -142,8 +151,10 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             if (slot == kBuildSettingsSlot)
             {
                 auto* build = static_cast<BuildSettings*>(manager);
-                for (int scene = 0; scene < options.sceneCount; ++scene)
-                    build->scenes.emplace_back(("level" + std::to_string(scene)).c_str());
+                for (int scene = 0; scene < sceneCount; ++scene)
+                    build->scenes.emplace_back(options.gameLevel && scene < Game::Data::kLevelCount
+                                                   ? Game::Data::kLevelScenes[scene]
+                                                   : ("level" + std::to_string(scene)).c_str());
                 build->graphicsAPIs.push_back(11);
                 build->graphicsAPIs.push_back(8);
                 build->version = "5.3.3f1";
@@ -187,7 +198,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         gameLevel.AddScripts(assets);
         written = written && preload != nullptr && WriteFile(assets, data + "/globalgamemanagers.assets");
 
-        for (int scene = 0; scene < options.sceneCount; ++scene)
+        for (int scene = 0; scene < sceneCount; ++scene)
         {
             SerializedFileWriter level(SerializedFileWriterSettings{});
             int32_t levelExternals = 0;
@@ -216,6 +227,19 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     gameSprites->AddSprites(shared, kGameSpritePathID);
                 }
                 gameLevel.AddSceneObjects(level, nextPathID);
+            }
+            else if (scene == 1 && options.gameLevel)
+            {
+                // Level 1's clips and sprites are level 0's shared assets.
+                gameLevel1.ReferToScripts(level, levelExternals, scriptsFileID);
+                if (gameAudio)
+                {
+                    level.AddExternal("sharedassets0.assets");
+                    const int32_t sharedFileID = ++levelExternals;
+                    gameAudio->ReferToClips(level, sharedFileID, kGameClipPathID);
+                    gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
+                }
+                gameLevel1.AddSceneObjects(level, nextPathID);
             }
             else if (scene == 0 && checkScene)
             {

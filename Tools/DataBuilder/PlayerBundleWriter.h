@@ -35,7 +35,8 @@ struct PlayerBundleOptions
     /// (SpriteCheckScene.h) instead of the level.
     bool spriteCheckScene = false;
     /// level0 is the game's level 0 (Levels/GameLevel0.h) instead of the showcase, its sounds in its shared
-    /// assets from path ID 500 when the art is on.
+    /// assets from path ID 500 when the art is on, and level1 the game's level 1 (Levels/GameLevel1.h, at
+    /// least two scenes); the build settings name the scenes "Level0", "Level1"... as the game loads them.
     bool gameLevel = false;
 };
 

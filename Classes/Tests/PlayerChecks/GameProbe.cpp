@@ -1,7 +1,9 @@
-// The game probe: in its first frame how many camera shakes show their test button, how many achievement
-// panels are shown and how many progress shortcuts there are, then every 60 frames the player's position and
-// ground contact as the game's controller sees them, and where the main camera is.
+// The game probe: the scene it wakes in (each scene load brings a new probe), in its first frame how many camera
+// shakes show their test button, how many achievement panels are shown and how many progress shortcuts there
+// are, then every 60 frames the player's position and ground contact as the game's controller sees them, and
+// where the main camera is.
 #include <cstdio>
+#include <string>
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
 #include "Platform/Tollan/Array.h"
@@ -11,6 +13,12 @@
 
 namespace PlayerChecks
 {
+void GameProbe::Start()
+{
+    const std::string name = tollan::StringToUTF8(QuarnEngine::SceneManager::GetActiveScene().get_name());
+    QuarnEngine::Debug::Log(tollan::NewString(("game probe: scene " + name + " loaded").c_str()));
+}
+
 void GameProbe::Update()
 {
     const int32_t frame = QuarnEngine::Time::get_frameCount();

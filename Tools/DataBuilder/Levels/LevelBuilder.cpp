@@ -66,6 +66,8 @@ Object* LevelBuilder::AddComponent(Object* gameObject, int32_t classID)
 
 MonoScript* LevelBuilder::ScriptFor(const char* className, const char* assembly, const char* nameSpace)
 {
+    if (m_ScriptOwner != this)
+        return m_ScriptOwner->ScriptFor(className, assembly, nameSpace);
     for (MonoScript* script : m_Scripts)
         if (std::string_view(script->GetScriptClassName().c_str()) == className &&
             std::string_view(script->GetNameSpace().c_str()) == nameSpace)
@@ -260,7 +262,8 @@ void LevelBuilder::AddScripts(SerializedFileWriter& assets) const
 
 void LevelBuilder::ReferToScripts(SerializedFileWriter& scene, int32_t& externals, int32_t scriptsFileID) const
 {
-    if (m_Scripts.empty())
+    const std::vector<MonoScript*>& scripts = m_ScriptOwner->m_Scripts;
+    if (scripts.empty())
         return;
     if (scriptsFileID <= 0)
     {
@@ -269,7 +272,7 @@ void LevelBuilder::ReferToScripts(SerializedFileWriter& scene, int32_t& external
     }
     const int32_t fileID = scriptsFileID;
     int64_t pathID = kFirstGameScriptPathID;
-    for (MonoScript* script : m_Scripts)
+    for (MonoScript* script : scripts)
         scene.MapInstanceID(script->GetInstanceID(), fileID, pathID++);
 }
 

@@ -28,6 +28,9 @@ public:
     static constexpr int64_t kFirstGameScriptPathID = 500;
 
     LevelBuilder() = default;
+    /// A level of the same bundle: its behaviours use `scripts`'s scripts (made there when new), which that
+    /// builder lists and stores for both; `scripts` must outlive this.
+    explicit LevelBuilder(LevelBuilder& scripts) : m_ScriptOwner(&scripts) {}
     ~LevelBuilder();
     LevelBuilder(const LevelBuilder&) = delete;
     LevelBuilder& operator=(const LevelBuilder&) = delete;
@@ -91,5 +94,7 @@ private:
     std::vector<Object*> m_Roots;
     std::vector<Object*> m_Inactive;
     std::vector<MonoScript*> m_Scripts;
+    /// The builder whose scripts these behaviours use (this one unless given).
+    LevelBuilder* m_ScriptOwner = this;
     bool m_Valid = true;
 };

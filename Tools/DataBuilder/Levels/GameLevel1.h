@@ -1,0 +1,12 @@
+// The game's level 1 (scene "Level1"): for now one stretch of ground with the player on it, the main camera
+// following the player, the screen fader, the looping music and the level's progress record (level number 2).
+#pragma once
+
+class GameAudioClips;
+class LevelBuilder;
+class LevelSprites;
+
+/// Builds the level into `level` (a builder sharing level 0's scripts); `audio` gives the music and the jump
+/// (none without it), `sprites` cuts the art the ground and the player show (nothing is drawn without it).
+/// False (logged) when something could not be made.
+bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites);
