@@ -20,6 +20,21 @@ inline constexpr const char kEndGestureStep[] = "EndGesture";
 inline constexpr const char kResetJumpStep[] = "ResetJump";
 inline constexpr const char kReleaseActionClaimStep[] = "ReleaseActionClaim";
 
+/// The player character's animator parameters, which the controllers set and the character's controller asset
+/// declares.
+inline constexpr const char kAnimatorFacing[] = "Facing";
+inline constexpr const char kAnimatorGrounded[] = "Grounded";
+inline constexpr const char kAnimatorIndicator[] = "Indicator";
+inline constexpr const char kAnimatorSelfPropelled[] = "SelfPropelled";
+inline constexpr const char kAnimatorFrozen[] = "Frozen";
+inline constexpr const char kAnimatorSpeed[] = "Speed";
+inline constexpr const char kAnimatorVerticalSpeed[] = "VerticalSpeed";
+inline constexpr const char kAnimatorLand[] = "Land";
+inline constexpr const char kAnimatorJump[] = "Jump";
+inline constexpr const char kAnimatorGesture[] = "Gesture";
+inline constexpr const char kAnimatorIdleA[] = "IdleA";
+inline constexpr const char kAnimatorIdleB[] = "IdleB";
+
 /// Steps and messages of the small trigger scripts.
 inline constexpr const char kSendStep[] = "Send";
 inline constexpr const char kFireStep[] = "Fire";

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Game/GameData.h"
+
 class AnimationClip;
 class AnimatorController;
 class SerializedFileWriter;
@@ -16,19 +18,19 @@ namespace CharacterControllerPlan
 /// Path ID of the controller in the shared assets, after the clips.
 inline constexpr int64_t kControllerPathID = 320;
 
-/// Parameter names in the order of the controller's value description.
-inline constexpr const char* kFacing = "Facing";
-inline constexpr const char* kGrounded = "Grounded";
-inline constexpr const char* kIndicator = "Indicator";
-inline constexpr const char* kSelfPropelled = "SelfPropelled";
-inline constexpr const char* kFrozen = "Frozen";
-inline constexpr const char* kSpeed = "Speed";
-inline constexpr const char* kVerticalSpeed = "VerticalSpeed";
-inline constexpr const char* kLand = "Land";
-inline constexpr const char* kJump = "Jump";
-inline constexpr const char* kGesture = "Gesture";
-inline constexpr const char* kIdleA = "IdleA";
-inline constexpr const char* kIdleB = "IdleB";
+/// Parameter names (the game's own table) in the order of the controller's value description.
+inline constexpr const char* kFacing = Game::Data::kAnimatorFacing;
+inline constexpr const char* kGrounded = Game::Data::kAnimatorGrounded;
+inline constexpr const char* kIndicator = Game::Data::kAnimatorIndicator;
+inline constexpr const char* kSelfPropelled = Game::Data::kAnimatorSelfPropelled;
+inline constexpr const char* kFrozen = Game::Data::kAnimatorFrozen;
+inline constexpr const char* kSpeed = Game::Data::kAnimatorSpeed;
+inline constexpr const char* kVerticalSpeed = Game::Data::kAnimatorVerticalSpeed;
+inline constexpr const char* kLand = Game::Data::kAnimatorLand;
+inline constexpr const char* kJump = Game::Data::kAnimatorJump;
+inline constexpr const char* kGesture = Game::Data::kAnimatorGesture;
+inline constexpr const char* kIdleA = Game::Data::kAnimatorIdleA;
+inline constexpr const char* kIdleB = Game::Data::kAnimatorIdleB;
 
 /// State names in state order.
 inline constexpr const char* kStateNames[5] = {"Idle", "Run", "Jump", "Fall", "Land"};
