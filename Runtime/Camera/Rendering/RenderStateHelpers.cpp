@@ -31,32 +31,6 @@ SavedViewProjection::~SavedViewProjection()
     UpdateCameraWorldClipPlanes(m_Device);
 }
 
-namespace
-{
-int FloorHalf(float value)
-{
-    float v = value + 0.5f;
-    if (v < 0.0f)
-        v -= 0.99999994f;
-    return int(v);
-}
-
-int TruncateNonNegative(float value)
-{
-    return value < 0.0f ? 0 : int(value);
-}
-} // namespace
-
-RectInt RoundRectToInt(const Rectf& rect)
-{
-    RectInt out;
-    out.x = FloorHalf(rect.x);
-    out.y = FloorHalf(rect.y);
-    out.width = TruncateNonNegative(rect.x + rect.width + 0.5f) - out.x;
-    out.height = TruncateNonNegative(rect.y + rect.height + 0.5f) - out.y;
-    return out;
-}
-
 void SetViewportFromRect(GfxDevice& device, const Rectf& rect)
 {
     device.SetViewport(RoundRectToInt(rect));

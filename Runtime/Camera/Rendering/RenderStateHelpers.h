@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Device/ScreenRect.h"
 
 class GfxDevice;
 
@@ -39,8 +40,6 @@ private:
     Matrix4x4f m_View, m_Projection;
 };
 
-/// Left and bottom edges floored (x + 0.5), right and top edges truncated (x + width + 0.5, negative as 0).
-RectInt RoundRectToInt(const Rectf& rect);
 /// Rounds the rect and makes it the device viewport.
 void SetViewportFromRect(GfxDevice& device, const Rectf& rect);
 /// Orthographic matrix over the rect, near -1, far 100.

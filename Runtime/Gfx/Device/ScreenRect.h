@@ -9,14 +9,16 @@
 
 class GfxDevice;
 
-/// x, y = floor(v + 0.5); width, height = trunc(far edge + 0.5) - the rounded origin.
+/// x, y = floor(v + 0.5); width, height = the far edge + 0.5 truncated, a negative one as 0, less the rounded
+/// origin.
 inline RectInt RoundRectToInt(const Rectf& rect)
 {
+    const auto farEdge = [](float v) { return v < 0.0f ? 0 : static_cast<int32_t>(v); };
     RectInt out;
     out.x = static_cast<int32_t>(std::floor(rect.x + 0.5f));
     out.y = static_cast<int32_t>(std::floor(rect.y + 0.5f));
-    out.width = static_cast<int32_t>(rect.x + rect.width + 0.5f) - out.x;
-    out.height = static_cast<int32_t>(rect.y + rect.height + 0.5f) - out.y;
+    out.width = farEdge(rect.x + rect.width + 0.5f) - out.x;
+    out.height = farEdge(rect.y + rect.height + 0.5f) - out.y;
     return out;
 }
 

@@ -240,6 +240,7 @@ TEST(ScreenRect, RoundingKeepsTheFarEdges)
         {{0, 0, 640.4f, 479.6f}, {0, 0, 640, 480}},
         {{10.4f, 20.6f, 30, 40}, {10, 21, 30, 40}}, // far edges 40.4 and 60.6 round to 40 and 61
         {{-0.6f, 0.5f, 1.0f, 1.0f}, {-1, 1, 1, 1}}, // floor, not truncation, for the origin
+        {{-3.0f, 0, 1.0f, 1.0f}, {-3, 0, 3, 1}},    // a far edge left of the screen counts as 0
     };
     for (const auto& c : cases)
         EXPECT_EQ(RoundRectToInt(c.in), c.out) << c.in.x << "," << c.in.y;
