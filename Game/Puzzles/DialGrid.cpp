@@ -178,7 +178,7 @@ void GridCheckButton::Start()
         QE::Ref<QE::GameObject> player(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
     }
-    QE::Ref<QE::GameObject> sprite(QE::Ref(playerController)->spriteObject);
+    QE::Ref<QE::GameObject> sprite{QE::Ref(playerController)->spriteObject};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*sprite);
 }
 

@@ -24,7 +24,7 @@ void PuzzleView::Start()
         QE::Ref<QE::GameObject> player(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
     }
-    QE::Ref<QE::GameObject> sprite(QE::Ref(playerController)->spriteObject);
+    QE::Ref<QE::GameObject> sprite{QE::Ref(playerController)->spriteObject};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*sprite);
 }
 

@@ -23,7 +23,7 @@ void FindPlayer(KitCharacterController*& player, QE::AudioSource*& audio)
         QE::Ref<QE::GameObject> found(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         player = QE::GetComponentOf<KitCharacterController>(&*found);
     }
-    QE::Ref<QE::GameObject> sprite(QE::Ref(player)->spriteObject);
+    QE::Ref<QE::GameObject> sprite{QE::Ref(player)->spriteObject};
     audio = QE::GetComponentOf<QE::AudioSource>(&*sprite);
 }
 

@@ -192,7 +192,7 @@ tollan::Array* WaterBody::PlayerBoxPoints(QE::Collider2D* collider)
 
 void WaterBody::ApplyDisplacement()
 {
-    QE::Ref<tollan::List<QE::Vector2>> handles(QE::Ref(shapeBuilder)->handles);
+    QE::Ref<tollan::List<QE::Vector2>> handles{QE::Ref(shapeBuilder)->handles};
     surfaceY = handles->GetItem(1).y + bodyHeight;
     surfaceWorldPoint = water_buoyancy::World(this, QE::Vector3{0.0f, surfaceY, 0.0f});
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
@@ -220,13 +220,13 @@ void WaterBody::ApplyDisplacement()
 
 void WaterBody::PolygonBuoyancy()
 {
-    QE::Ref<tollan::List<QE::Vector2>> handles(QE::Ref(shapeBuilder)->handles);
+    QE::Ref<tollan::List<QE::Vector2>> handles{QE::Ref(shapeBuilder)->handles};
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
     const int32_t count = inside->GetCount();
     for (int32_t i = 0; i < count; ++i)
     {
         QE::Collider2D* collider = inside->GetItem(i);
-        QE::Ref<QE::GameObject> go(QE::Ref(collider)->get_gameObject());
+        QE::Ref<QE::GameObject> go{QE::Ref(collider)->get_gameObject()};
         QE::Bounds bounds = QE::Ref(QE::GetComponentOf<QE::Collider2D>(&*go))->get_bounds();
         const float sY = water_buoyancy::SurfaceAt(this, bounds.GetCenter().x);
         submergedArea = displacedMass = 0.0f;

@@ -42,7 +42,7 @@ QE::Vector2 Handle(tollan::List<QE::Vector2>* handles, int32_t index)
 /// The world size of one repeat of the material's main texture.
 QE::Vector2 TextureWorldSize(QE::Material* material, float pixelsPerUnit)
 {
-    QE::Ref<QE::Texture> texture(QE::Ref(material)->get_mainTexture());
+    QE::Ref<QE::Texture> texture{QE::Ref(material)->get_mainTexture()};
     return QE::Vector2{static_cast<float>(texture->get_width()) / pixelsPerUnit,
                        static_cast<float>(texture->get_height()) / pixelsPerUnit};
 }

@@ -102,7 +102,7 @@ void WaterBody::Awake()
     surfaceWorldPoint = water_surface::World(this, p);
     surfaceY = restSurfaceY = p.y;
 
-    QE::Ref<tollan::List<QE::Vector2>> handles(QE::Ref(shapeBuilder)->handles);
+    QE::Ref<tollan::List<QE::Vector2>> handles{QE::Ref(shapeBuilder)->handles};
     bodyHeight = std::fabs(handles->GetItem(0).y - handles->GetItem(1).y);
     bodyArea = bodyHeight * std::fabs(handles->GetItem(2).x - handles->GetItem(3).x);
 
@@ -220,7 +220,7 @@ tollan::Object* WaterBody::RandomWaveRoutine()
 
 void WaterBody::PlaceHandles()
 {
-    QE::Ref<water_surface::HandleList> handles(QE::Ref(shapeBuilder)->handles);
+    QE::Ref<water_surface::HandleList> handles{QE::Ref(shapeBuilder)->handles};
     const float bottomY = handles->GetItem(1).y;
     water_surface::SetHandle(handles, 0, handles->GetItem(0).x, bottomY + bodyHeight + displacementRise);
     const float middle = bottomY + bodyHeight / 2.0f + displacementRise / 2.0f;
@@ -231,7 +231,7 @@ void WaterBody::PlaceHandles()
 void WaterBody::FollowHandles()
 {
     rebuildPending = levelPending = false;
-    QE::Ref<water_surface::HandleList> handles(QE::Ref(shapeBuilder)->handles);
+    QE::Ref<water_surface::HandleList> handles{QE::Ref(shapeBuilder)->handles};
     auto width = [&] { return std::fabs(handles->GetItem(2).x - handles->GetItem(3).x); };
     if (displaceWater && displacementRise != 0.0f)
     {
@@ -324,7 +324,7 @@ void WaterBody::ReadMesh()
     uvs = mesh->get_uv();
     QE::ArrayRef<QE::Vector3> points(vertices);
     columnCount = points.Length() / 2;
-    QE::Ref<water_surface::HandleList> handles(QE::Ref(shapeBuilder)->handles);
+    QE::Ref<water_surface::HandleList> handles{QE::Ref(shapeBuilder)->handles};
     restSurfaceY = surfaceY = handles->GetItem(1).y + bodyHeight + displacementRise;
     surfaceWorldPoint = water_surface::World(this, points[static_cast<int64_t>(columnCount) + 1]);
     water_surface::Resize(columnVelocities, columnCount);
