@@ -35,51 +35,43 @@ export DISPLAY=":$number"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-session-bus"
 mkdir -p "${XDG_CACHE_HOME:-$HOME/.cache}" 2> /dev/null
 
-# 1. The frames reach the window: a paced run, shot while it runs.
-"$player" --bundle "$bundle" --window --screen 160x120@1 --display-link paced --frames 150 --data "$scratch/data" \
+# The xwd header: its size at byte 0, the bits per pixel at 44, the bytes per line at 48, the colour count at
+# 76, all big-endian 32-bit; the pixels follow the header and the colour table (12 bytes a colour).
+word() { od -An -tu1 -j "$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
+# The hero's body, drawn (200, 30, 40): (40, 30, 200) as blue, green, red bytes, each within 2.
+near() { d=$(( $(printf '%d' "0x$1") - $2 )); [ "$d" -ge -2 ] && [ "$d" -le 2 ]; }
+# Prints a shot's size and centre pixel; succeeds when that pixel is the hero's.
+shows_hero() {
+  [ "$(word "$1" 44)" = 32 ] || { echo "a screenshot of $(word "$1" 44) bits a pixel"; return 1; }
+  width=$(word "$1" 16); height=$(word "$1" 20); line=$(word "$1" 48)
+  offset=$(( $(word "$1" 0) + $(word "$1" 76) * 12 + (height / 2) * line + (width / 2) * 4 ))
+  pixel=$(od -An -tx1 -j "$offset" -N4 "$1" | tr -d ' \n')
+  echo "window ${width}x${height}, centre pixel $pixel (blue green red, then pad)"
+  near "$(echo "$pixel" | cut -c1-2)" 40 && near "$(echo "$pixel" | cut -c3-4)" 30 && near "$(echo "$pixel" | cut -c5-6)" 200
+}
+
+# 1. The frames reach the window: a paced run, shot again and again while it runs (a loaded machine may take
+# seconds to load the bundle, and the window may close soon after its first frames), until a shot shows the hero.
+"$player" --bundle "$bundle" --window --screen 160x120@1 --display-link paced --frames 240 --data "$scratch/data" \
   > "$scratch/run.log" 2>&1 &
 run=$!
 shot=""
-for i in $(seq 1 100); do
+last=""
+while [ -z "$shot" ] && kill -0 $run 2> /dev/null; do
   sleep 0.1
-  if xwd -silent -name Quarn -out "$scratch/window.xwd" 2> /dev/null; then
-    shot=yes
-    break
+  if xwd -silent -name Quarn -out "$scratch/window.xwd" 2> /dev/null && [ -s "$scratch/window.xwd" ]; then
+    last=$(shows_hero "$scratch/window.xwd") && shot=yes
   fi
 done
-sleep 0.5
-xwd -silent -name Quarn -out "$scratch/window.xwd" 2> /dev/null || shot=""
 wait $run
 status=$?
 cat "$scratch/run.log"
+[ -n "$last" ] && echo "$last"
 if [ -z "$shot" ] || [ $status -ne 0 ]; then
-  echo "the window run failed (status $status, screenshot ${shot:-missing})"
+  echo "the window run failed (status $status, ${last:+last screenshot not the hero}${last:-no screenshot})"
   exit 1
 fi
-# The xwd header: its size at byte 0, the bits per pixel at 44, the bytes per line at 48, the colour count at
-# 76, all big-endian 32-bit; the pixels follow the header and the colour table (12 bytes a colour).
-word() { od -An -tu1 -j "$1" -N4 "$scratch/window.xwd" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
-header=$(word 0)
-bits=$(word 44)
-line=$(word 48)
-colours=$(word 76)
-width=$(word 16)
-height=$(word 20)
-if [ "$bits" -ne 32 ]; then
-  echo "unexpected screenshot of $bits bits a pixel"
-  exit 1
-fi
-offset=$((header + colours * 12 + (height / 2) * line + (width / 2) * 4))
-pixel=$(od -An -tx1 -j "$offset" -N4 "$scratch/window.xwd" | tr -d ' \n')
-echo "window ${width}x${height}, centre pixel $pixel (blue green red, then pad)"
-# The hero's body, drawn (200, 30, 40): (40, 30, 200) as blue, green, red bytes, each within 2.
-near() { d=$(( $(printf '%d' "0x$1") - $2 )); [ "$d" -ge -2 ] && [ "$d" -le 2 ]; }
-blue=$(echo "$pixel" | cut -c1-2); green=$(echo "$pixel" | cut -c3-4); red=$(echo "$pixel" | cut -c5-6)
-if near "$blue" 40 && near "$green" 30 && near "$red" 200; then
-  echo "window shows the hero"
-else
-  echo "the window does not show the frame"; exit 1
-fi
+echo "window shows the hero"
 
 # 2. A GL failure ends the run with status 1: SDL's GL renderer makes its own context current on the thread.
 SDL_RENDER_DRIVER=opengl "$player" --bundle "$bundle" --window --screen 160x120@1 --display-link virtual --frames 30 \
