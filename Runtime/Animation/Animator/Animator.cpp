@@ -18,6 +18,7 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : DirectorPlayer(
 
 Animator::~Animator()
 {
+    DependentList::ClearBackLink(m_AvatarNode);
     DestroyControllerPlayable();
 }
 
@@ -119,10 +120,25 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     ReleaseBindings();
 }
 
-Object* Animator::GetAvatarObject() const
+Avatar* Animator::GetAvatar() const
 {
     Object* avatar = ResolvePersistentReference(m_Avatar.GetInstanceID());
-    return avatar != nullptr && avatar->GetClassID() == AnimatorAvatarReference::kClassID ? avatar : nullptr;
+    return avatar != nullptr && avatar->GetClassID() == Avatar::kClassID ? static_cast<Avatar*>(avatar) : nullptr;
+}
+
+void Animator::SetAvatar(Avatar* avatar)
+{
+    if (m_Avatar.GetInstanceID() == (avatar != nullptr ? avatar->GetInstanceID() : kInstanceIDNone))
+        return;
+    m_Avatar = avatar;
+    ReleaseBindings();
+}
+
+const gaitrix::AvatarConstant* Animator::GetBoundAvatarConstant()
+{
+    EnsureBound();
+    Avatar* avatar = m_AvatarNode.backNode != nullptr ? GetAvatar() : nullptr;
+    return avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
 }
 
 void Animator::Bind()
@@ -131,6 +147,8 @@ void Animator::Bind()
     if (go == nullptr || !go->IsActive())
         return;
     ReleaseBindings();
+    if (Avatar* avatar = GetAvatar())
+        DependentList::SetBackLink(avatar->GetDependents(), m_AvatarNode);
     RuntimeAnimatorController* runtime = m_Controller;
     AnimatorController* controller =
         runtime != nullptr && IsDerivedFromClassID(runtime->GetClassID(), AnimatorController::kClassID)
@@ -155,6 +173,7 @@ void Animator::ReleaseBindings()
     if (m_ControllerPlayable != nullptr)
         m_ControllerPlayable->SetController(nullptr);
     m_ControllerPlayables.clear();
+    DependentList::ClearBackLink(m_AvatarNode);
     m_Bound = false;
     if (!GetIsActiveAndEnabled())
         Stop();
@@ -263,9 +282,10 @@ void Animator::SetSpeed(float speed)
 }
 
 QUARN_DEFINE_OBJECT_TRANSFERS(Animator)
-QUARN_REGISTER_CLASS(Animator, Animator, nullptr, nullptr, nullptr)
+QUARN_REGISTER_CLASS(Animator, Animator, &InitializeAnimatorClass, nullptr, nullptr)
 
 void RegisterAnimatorClasses()
 {
+    RegisterClassRecord_Avatar();   // 90
     RegisterClassRecord_Animator(); // 95
 }

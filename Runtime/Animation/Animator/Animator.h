@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Controller/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
@@ -14,13 +15,6 @@
 #include "Runtime/Objects/Registry/PPtr.h"
 
 class AnimatorControllerPlayable;
-
-/// The reference type of the avatar, whose asset class lives beside the avatar data.
-struct AnimatorAvatarReference
-{
-    static constexpr const char* kClassName = "Avatar";
-    static constexpr ClassIDType kClassID = kClassTable[FindClassTableIndexByName("Avatar")].classID;
-};
 
 /// The status bit of an animator without a root playable or controller playable.
 constexpr int32_t kParameterNoControllerPlayable = 64;
@@ -84,8 +78,11 @@ public:
 
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
-    /// The avatar object, or null (its asset class is not known here).
-    Object* GetAvatarObject() const;
+    /// The avatar, or null.
+    Avatar* GetAvatar() const;
+    void SetAvatar(Avatar* avatar);
+    /// Binds when not bound, then the avatar's constant, or null without a usable avatar.
+    const gaitrix::AvatarConstant* GetBoundAvatarConstant();
 
     /// The CRC-32 of the name's UTF-8 bytes as scripts see it; 0 for null.
     static int32_t StringToHash(const char* name);
@@ -127,7 +124,9 @@ private:
     const dynamic_array<AnimatorControllerPlayable*>& ControllerPlayables();
     void DestroyControllerPlayable();
 
-    PPtr<AnimatorAvatarReference> m_Avatar;
+    PPtr<Avatar> m_Avatar;
+    /// Linked to the avatar's dependents while bound.
+    DependentList m_AvatarNode{this};
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode = kCullAlwaysAnimate;
     int32_t m_UpdateMode = kUpdateNormal;
@@ -144,5 +143,7 @@ private:
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
 };
 
+/// The animator's class initialisation: its native message handlers and the hooks it installs below.
+void InitializeAnimatorClass();
 /// The animator library's class list, called by the class driver.
 void RegisterAnimatorClasses();

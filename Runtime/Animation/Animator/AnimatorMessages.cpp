@@ -1,0 +1,49 @@
+// The animator's class initialisation: the native messages of the assets it depends on, and the queries the
+// animation module below asks of animators.
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Module/AnimatorQueries.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+
+namespace animatormessages
+{
+void OnDidModifyAvatar(Object* receiver, int32_t, MessageArgument*)
+{
+    static_cast<Animator*>(receiver)->ReleaseBindings();
+}
+
+/// The object as an animator, or null for an object of another class.
+Animator* AsAnimator(Object* object)
+{
+    return object != nullptr && object->GetClassID() == Animator::kClassID ? static_cast<Animator*>(object) : nullptr;
+}
+
+bool HasTransformHierarchy(Object* object)
+{
+    Animator* animator = AsAnimator(object);
+    return animator != nullptr && animator->GetHasTransformHierarchy();
+}
+
+const gaitrix::AvatarConstant* BoundAvatarConstant(Object* object)
+{
+    Animator* animator = AsAnimator(object);
+    return animator != nullptr ? animator->GetBoundAvatarConstant() : nullptr;
+}
+
+NamedObject* AvatarOf(Object* object)
+{
+    Animator* animator = AsAnimator(object);
+    return animator != nullptr ? animator->GetAvatar() : nullptr;
+}
+
+const AnimatorQueries kAnimatorQueries{&HasTransformHierarchy, &BoundAvatarConstant, &AvatarOf};
+} // namespace animatormessages
+
+void InitializeAnimatorClass()
+{
+    using namespace animatormessages;
+    SetAnimatorQueries(&kAnimatorQueries);
+    if (!IsMessageHandlerRegistrationOpen())
+        return;
+    AddComponentMessageHandler(Animator::kClassID, kOnDidModifyAvatar, &OnDidModifyAvatar, 0);
+}
