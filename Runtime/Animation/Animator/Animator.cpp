@@ -18,6 +18,7 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : DirectorPlayer(
 
 Animator::~Animator()
 {
+    RemoveRendererListeners();
     DependentList::ClearBackLink(m_AvatarNode);
     DestroyControllerPlayable();
 }
@@ -53,6 +54,7 @@ void Animator::AwakeAfterLoad(int32_t mode)
         m_RootPlayable = nullptr;
         Bind();
     }
+    RefreshRendererVisibility();
 }
 
 void Animator::Reset()
@@ -67,6 +69,7 @@ void Animator::Reset()
 void Animator::Deactivate(int32_t mode)
 {
     DirectorPlayer::Deactivate(mode);
+    RemoveRendererListeners();
     ReleaseBindings();
 }
 

@@ -114,6 +114,21 @@ public:
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
 
+    // Culling by the visibility of the renderers under the animator.
+    /// Rewatches the first renderer of every game object of the hierarchy; with culling mode 0 the animator
+    /// counts as visible and watches nothing. Does nothing while the game object is absent or inactive.
+    void RefreshRendererVisibility();
+    /// The listener added to each watched renderer: visible (0), invisible (1), going away (2).
+    static void OnRendererEvent(void* animator, Object* renderer, int32_t event);
+    /// Stores the flag; an animator that comes into view with a frame to play is bound at once.
+    void SetVisible(bool visible);
+    /// Whether a watched renderer is in the scene and visible; false when none is watched.
+    bool AnyRendererVisible() const;
+    /// Stops watching every renderer of the list and empties it.
+    void RemoveRendererListeners();
+    bool IsVisible() const { return m_Visible; }
+    const dynamic_array<InstanceID>& GetRendererListeners() const { return m_RendererListeners; }
+
     /// The owned controller playable, or null.
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     /// The playable the graph plays, or null.
@@ -141,7 +156,14 @@ private:
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
     Playable* m_RootPlayable = nullptr;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
+    bool m_Visible = false;
+    dynamic_array<InstanceID> m_RendererListeners;
 };
+
+/// Whether a renderer is registered in the scene's renderer list and its culling flag is on; the renderers'
+/// library answers it, installed by the program's drivers. Without it no renderer counts as visible.
+using AnimatorRendererVisibilityQuery = bool (*)(Object* renderer);
+void SetAnimatorRendererVisibilityQuery(AnimatorRendererVisibilityQuery query);
 
 /// The animator's class initialisation: its native message handlers and the hooks it installs below.
 void InitializeAnimatorClass();

@@ -12,6 +12,14 @@ void OnDidModifyAvatar(Object* receiver, int32_t, MessageArgument*)
     static_cast<Animator*>(receiver)->ReleaseBindings();
 }
 
+/// A renderer added to the animator's game object is watched at once.
+void OnDidAddComponent(Object* receiver, int32_t, MessageArgument* argument)
+{
+    auto* added = argument != nullptr ? static_cast<Object*>(argument->value.pointerValue) : nullptr;
+    if (added != nullptr && IsDerivedFromClassID(added->GetClassID(), ClassIDOf("Renderer")))
+        static_cast<Animator*>(receiver)->RefreshRendererVisibility();
+}
+
 /// The object as an animator, or null for an object of another class.
 Animator* AsAnimator(Object* object)
 {
@@ -46,4 +54,5 @@ void InitializeAnimatorClass()
     if (!IsMessageHandlerRegistrationOpen())
         return;
     AddComponentMessageHandler(Animator::kClassID, kOnDidModifyAvatar, &OnDidModifyAvatar, 0);
+    AddComponentMessageHandler(Animator::kClassID, kOnDidAddComponent, &OnDidAddComponent, 2);
 }
