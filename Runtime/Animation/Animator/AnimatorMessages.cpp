@@ -1,6 +1,7 @@
-// The animator's class initialisation: the native messages of the assets it depends on, and the queries the
-// animation module below asks of animators.
+// The animator's class initialisation: the native messages of the assets it depends on, the queries the
+// animation module below asks of animators, and the state machine behaviours' script methods.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/StateMachineBehaviourLookups.h"
 #include "Runtime/Animation/Module/AnimatorQueries.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -51,6 +52,7 @@ void InitializeAnimatorClass()
 {
     using namespace animatormessages;
     SetAnimatorQueries(&kAnimatorQueries);
+    RegisterStateMachineBehaviourMethods();
     if (!IsMessageHandlerRegistrationOpen())
         return;
     AddComponentMessageHandler(Animator::kClassID, kOnDidModifyAvatar, &OnDidModifyAvatar, 0);
