@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animator/AnimatorTransfer.h"
+#include "Runtime/Animation/Animator/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
@@ -164,6 +165,7 @@ void Animator::Bind()
         if (m_ControllerPlayable == nullptr)
             return;
         m_ControllerPlayable->SetController(controller);
+        CreateStateMachineBehaviours(*m_ControllerPlayable);
         m_RootPlayable = m_ControllerPlayable;
         if (GetIsActiveAndEnabled())
             Play(m_ControllerPlayable, nullptr);
@@ -174,7 +176,10 @@ void Animator::Bind()
 void Animator::ReleaseBindings()
 {
     if (m_ControllerPlayable != nullptr)
+    {
+        DestroyStateMachineBehaviours(*m_ControllerPlayable);
         m_ControllerPlayable->SetController(nullptr);
+    }
     m_ControllerPlayables.clear();
     DependentList::ClearBackLink(m_AvatarNode);
     m_Bound = false;

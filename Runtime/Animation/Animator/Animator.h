@@ -114,6 +114,10 @@ public:
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
 
+    /// Sends the pending state messages of `mask` (1 enter, 2 exit, 4 update, 8 move, 16 IK) to the behaviours
+    /// of the states of every controller playable; true when a behaviour method ran without an exception.
+    bool SendStateMachineMessages(uint32_t mask);
+
     // Culling by the visibility of the renderers under the animator.
     /// Rewatches the first renderer of every game object of the hierarchy; with culling mode 0 the animator
     /// counts as visible and watches nothing. Does nothing while the game object is absent or inactive.
