@@ -15,7 +15,7 @@
 #include "ScriptingAPI/Tests/StateMachine/StateMachineScripts.h"
 
 using namespace EngineApiTests;
-namespace scripts = StateMachineScripts;
+namespace machinescripts = StateMachineScripts;
 
 namespace
 {
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         ObjectApiFixture::SetUp();
-        scripts::GetStateMachineScriptsClasses();
+        machinescripts::GetStateMachineScriptsClasses();
         m_Manager->GetAssemblyNames().emplace_back("StateMachineScripts.dll");
         m_Manager->LoadAssemblies();
         RegisterStateMachineBehaviourMethods();
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(StateMachineBehaviourLookup, OnlyTheAcceptedParameterListsBelowTheBaseFillTheSlots)
 {
-    const scripts::StateMachineScriptsClasses& classes = scripts::GetStateMachineScriptsClasses();
+    const machinescripts::StateMachineScriptsClasses& classes = machinescripts::GetStateMachineScriptsClasses();
     struct Case
     {
         const char* what;

@@ -27,7 +27,7 @@
 #include "Tools/DataBuilder/Animation/CharacterController.h"
 
 using namespace EngineApiTests;
-namespace scripts = StateMachineScripts;
+namespace machinescripts = StateMachineScripts;
 
 namespace
 {
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         ObjectApiFixture::SetUp();
-        scripts::GetStateMachineScriptsClasses();
+        machinescripts::GetStateMachineScriptsClasses();
         m_Manager->GetAssemblyNames().emplace_back("StateMachineScripts.dll");
         m_Manager->LoadAssemblies();
         RegisterStateMachineBehaviourMethods();
@@ -115,16 +115,16 @@ protected:
 
 TEST_F(StateMachineBehaviourMessages, TheEnteredStatesBehavioursGetTheirEnterOnce)
 {
-    ::MonoBehaviour* asset = AttachToIdle(scripts::GetStateMachineScriptsClasses().EnterOnly);
-    AttachToIdle(scripts::GetStateMachineScriptsClasses().WrongTypes);
-    AttachToIdle(scripts::GetStateMachineScriptsClasses().Mover);
+    ::MonoBehaviour* asset = AttachToIdle(machinescripts::GetStateMachineScriptsClasses().EnterOnly);
+    AttachToIdle(machinescripts::GetStateMachineScriptsClasses().WrongTypes);
+    AttachToIdle(machinescripts::GetStateMachineScriptsClasses().Mover);
     ::Animator* first = NewAnimator();
     ::Animator* second = NewAnimator();
     ASSERT_TRUE(first->IsBound());
-    auto* enter = CopyOf<scripts::EnterOnly>(*first, 0);
+    auto* enter = CopyOf<machinescripts::EnterOnly>(*first, 0);
     ASSERT_NE(enter, nullptr);
-    EXPECT_NE(enter, static_cast<scripts::EnterOnly*>(asset->GetInstance())) << "each animator has its own copy";
-    EXPECT_NE(enter, CopyOf<scripts::EnterOnly>(*second, 0));
+    EXPECT_NE(enter, static_cast<machinescripts::EnterOnly*>(asset->GetInstance())) << "each animator has its own copy";
+    EXPECT_NE(enter, CopyOf<machinescripts::EnterOnly>(*second, 0));
 
     EXPECT_FALSE(first->SendStateMachineMessages(7)) << "nothing is pending before the first frame";
     Frame(*first);
@@ -137,15 +137,15 @@ TEST_F(StateMachineBehaviourMessages, TheEnteredStatesBehavioursGetTheirEnterOnc
     Frame(*first);
     EXPECT_FALSE(first->SendStateMachineMessages(7)) << "an update, which no behaviour of the state takes";
     EXPECT_EQ(enter->calls, 1);
-    EXPECT_EQ(CopyOf<scripts::EnterOnly>(*second, 0)->calls, 0);
-    EXPECT_EQ(static_cast<scripts::EnterOnly*>(asset->GetInstance())->calls, 0);
+    EXPECT_EQ(CopyOf<machinescripts::EnterOnly>(*second, 0)->calls, 0);
+    EXPECT_EQ(static_cast<machinescripts::EnterOnly*>(asset->GetInstance())->calls, 0);
 
     // Releasing the bindings destroys the copies; the next use makes new ones.
     const InstanceID copyID = first->GetControllerPlayable()->GetStateMachineBehaviours()[0];
     first->ReleaseBindings();
     EXPECT_EQ(::Object::IDToPointer(copyID), nullptr);
     EXPECT_TRUE(first->EnsureBound());
-    EXPECT_NE(CopyOf<scripts::EnterOnly>(*first, 0), nullptr);
+    EXPECT_NE(CopyOf<machinescripts::EnterOnly>(*first, 0), nullptr);
 }
 
 TEST_F(StateMachineBehaviourMessages, AControllerWithoutBehavioursSendsNothing)
