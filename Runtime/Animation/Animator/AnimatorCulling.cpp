@@ -9,13 +9,11 @@ namespace animatorculling
 {
 AnimatorRendererVisibilityQuery gVisibilityQuery = nullptr;
 
-constexpr ClassIDType kRendererClassID = ClassIDOf("Renderer");
-
 /// The object itself, then each child in order, depth first.
 void WatchRenderers(Animator& animator, const Quarn::Transform& transform, dynamic_array<InstanceID>& list)
 {
     if (Quarn::GameObject* go = transform.GetGameObjectPtr())
-        if (Quarn::Component* renderer = go->FindComponentDerivedFrom(kRendererClassID))
+        if (Quarn::Component* renderer = go->FindComponentDerivedFrom(ClassIDOf("Renderer")))
         {
             list.push_back(renderer->GetInstanceID());
             Object::AddEventListener(renderer, &Animator::OnRendererEvent, &animator);
