@@ -228,6 +228,17 @@ void LevelBuilder::SetTexts(MonoBehaviour* behaviour, const char* field, const s
     WriteLevelField(address, array);
 }
 
+void LevelBuilder::SetFlags(MonoBehaviour* behaviour, const char* field, int32_t count, bool value)
+{
+    void* address = FieldAddress(behaviour, field, sizeof(void*), true);
+    if (address == nullptr)
+        return;
+    tollan::Array* array = tollan::NewArray(tollan::GetCoreClasses().boolean, count);
+    for (int32_t i = 0; array != nullptr && i < count; ++i)
+        std::memcpy(tollan::GetArrayElementAddress(array, i), &value, sizeof value);
+    WriteLevelField(address, array);
+}
+
 void LevelBuilder::KeepInactive(Object* gameObject)
 {
     m_Inactive.push_back(gameObject);

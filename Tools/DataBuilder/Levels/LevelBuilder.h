@@ -59,6 +59,8 @@ public:
     void SetReference(MonoBehaviour* behaviour, const char* field, Object* object);
     /// An array field of references (clips, objects).
     void SetReferences(MonoBehaviour* behaviour, const char* field, const std::vector<Object*>& objects);
+    /// An array field of booleans, `count` entries all `value`.
+    void SetFlags(MonoBehaviour* behaviour, const char* field, int32_t count, bool value);
     /// A string field, and an array field of strings.
     void SetText(MonoBehaviour* behaviour, const char* field, const char* text);
     void SetTexts(MonoBehaviour* behaviour, const char* field, const std::vector<std::string>& texts);
