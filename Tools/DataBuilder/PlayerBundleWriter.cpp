@@ -24,6 +24,7 @@
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/GameLevel1.h"
+#include "Tools/DataBuilder/Levels/GameLevelStart.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
@@ -113,9 +114,15 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         !options.gameLevel ||
         (BuildGameLevel0(gameLevel, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr) &&
          BuildGameLevel1(gameLevel1, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr));
-    // The game's bundle holds its levels 0 and 1 at least, named by the game's scene names.
-    const int sceneCount = options.gameLevel ? std::max(options.sceneCount, 2) : options.sceneCount;
-    bool written = gameLevelBuilt && (!gameAudio || gameAudio->IsValid()) && sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
+    // A run that begins at a later level starts in a scene that loads it.
+    LevelBuilder gameStart(gameLevel);
+    const bool startBuilt = !options.gameLevel || options.startLevel <= 0 ||
+                            (options.startLevel < Game::Data::kLevelCount &&
+                             BuildGameLevelStart(gameStart, Game::Data::kLevelScenes[options.startLevel]));
+    // The game's bundle holds its levels 0 and 1 and then the menu scene at least, named by the game's scene names.
+    constexpr int kGameMenuSceneIndex = 2;
+    const int sceneCount = options.gameLevel ? std::max(options.sceneCount, kGameMenuSceneIndex + 1) : options.sceneCount;
+    bool written = gameLevelBuilt && startBuilt && (!gameAudio || gameAudio->IsValid()) && sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    joints.IsValid() && sprites.IsValid() && (!art || art->IsValid()) && meshes.IsValid() &&
                    monitor.IsValid();
     // The signpost shows the monitor's render texture and its triangle in a tint.
@@ -152,7 +159,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             {
                 auto* build = static_cast<BuildSettings*>(manager);
                 for (int scene = 0; scene < sceneCount; ++scene)
-                    build->scenes.emplace_back(options.gameLevel && scene < Game::Data::kLevelCount
+                    build->scenes.emplace_back(options.gameLevel && scene == kGameMenuSceneIndex ? Game::Data::kMenuScene
+                                               : options.gameLevel && scene < Game::Data::kLevelCount
                                                    ? Game::Data::kLevelScenes[scene]
                                                    : ("level" + std::to_string(scene)).c_str());
                 build->graphicsAPIs.push_back(11);
@@ -226,7 +234,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
                     gameSprites->AddSprites(shared, kGameSpritePathID);
                 }
-                gameLevel.AddSceneObjects(level, nextPathID);
+                (options.startLevel > 0 ? gameStart : gameLevel).AddSceneObjects(level, nextPathID);
             }
             else if (scene == 1 && options.gameLevel)
             {

@@ -38,6 +38,9 @@ struct PlayerBundleOptions
     /// assets from path ID 500 when the art is on, and level1 the game's level 1 (Levels/GameLevel1.h, at
     /// least two scenes); the build settings name the scenes "Level0", "Level1"... as the game loads them.
     bool gameLevel = false;
+    /// With the game level: the game's level a run begins in. From 1 on, level0's scene holds only a load of
+    /// that level's scene (Levels/GameLevelStart.h). The game's bundle ends with the menu scene ("Menu").
+    int startLevel = 0;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.
