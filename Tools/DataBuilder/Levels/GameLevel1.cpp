@@ -19,7 +19,7 @@ namespace
 constexpr int32_t kLevel1PlayerLayer = 8;
 /// The level's extent on x (the camera's bounds keep inside it).
 constexpr float kLevel1CameraMinX = 0.0f;
-constexpr float kLevel1CameraMaxX = 26.0f;
+constexpr float kLevel1CameraMaxX = 30.0f;
 constexpr float kLevel1CameraMaxY = 3.0f;
 /// This level's number among the game's levels.
 constexpr int32_t kLevel1Number = 2;

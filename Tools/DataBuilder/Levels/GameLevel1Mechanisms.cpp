@@ -198,8 +198,8 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     Object* leverObject = level.MakeObject("Lever", 4.5f, 0.0f);
     AddBox(level, leverObject, 1.0f, 1.0f, true);
     AddQuietSource(level, leverObject, click);
-    Object* handle = level.MakeObject("Handle", 0.0f, -0.5f, leverObject);
-    Show(level, art, handle, art.leverHandle, 1.0f, 0.9f, 2, "Bar");
+    Object* handle = level.MakeObject("Lever Handle", 0.0f, -0.5f, leverObject);
+    Show(level, art, handle, art.leverHandle, 1.0f, 0.9f, 0, "Bar");
     Object* tint = level.MakeObject("Lever Tint", 4.5f, 1.2f);
     level.Scale(tint, 0.4f, 0.4f);
     if (art.sprites != nullptr)
@@ -262,8 +262,8 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
     Object* rotary = level.MakeObject("Rotary Lever", 12.0f, 0.0f);
     AddBox(level, rotary, 1.0f, 1.0f, true);
     AddQuietSource(level, rotary, click);
-    Object* handle = level.MakeObject("Handle", 0.0f, -0.5f, rotary);
-    Show(level, art, handle, art.rotaryHandle, 1.0f, 0.9f, 2, "Bar");
+    Object* handle = level.MakeObject("Rotary Handle", 0.0f, -0.5f, rotary);
+    Show(level, art, handle, art.rotaryHandle, 1.0f, 0.9f, 0, "Bar");
     // The knob beside it eases between its off and on points, showing the lever's state.
     Object* pointOff = Marker(level, "Knob Off", 11.4f, 0.0f);
     Object* pointOn = Marker(level, "Knob On", 11.4f, 0.8f);
@@ -282,11 +282,11 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
     level.Set(turn, "oneShot", true);
 
     // The shuttle runs above the far ground on its timer, out of a jump's reach.
-    Object* loop = level.MakeObject("Shuttle Loop", 13.0f, 5.0f);
+    Object* loop = level.MakeObject("Shuttle Loop", 13.0f, 3.2f);
     AddQuietSource(level, loop);
-    Object* from = Marker(level, "Point A", 11.0f, 5.0f);
-    Object* to = Marker(level, "Point B", 15.0f, 5.0f);
-    Object* car = MakeMovingPlatform(level, art, art.shuttle, "Shuttle", 11.0f, 5.0f, 1.5f);
+    Object* from = Marker(level, "Point A", 11.0f, 3.2f);
+    Object* to = Marker(level, "Point B", 15.5f, 3.2f);
+    Object* car = MakeMovingPlatform(level, art, art.shuttle, "Shuttle", 11.0f, 3.2f, 1.5f);
     MonoBehaviour* shuttle = level.AddBehaviour(loop, "ShuttleLoop");
     level.SetReference(shuttle, "mover", car);
     level.SetReference(shuttle, "pointA", from);
@@ -297,22 +297,12 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
     level.SetReferences(shuttle, "clips", thud != nullptr ? std::vector<Object*>{thud, thud} : std::vector<Object*>{});
 }
 
-/// The crumbling platform over the pit, the elevator up to the ledge and the exit on it; the fall pit far
-/// below catches what falls.
-void AddFallAndElevator(LevelBuilder& level, const MechanismArt& art, AudioClip* thud)
+/// The elevator from the far ground up to the ledge, the crumbling platform over the ledge's pit and the exit
+/// beyond it; the fall pit far below catches what falls.
+void AddElevatorAndFall(LevelBuilder& level, const MechanismArt& art, AudioClip* thud)
 {
-    Object* crumbling = MakeMovingPlatform(level, art, art.crumbling, "Falling Platform", 17.0f, -0.81f, 2.0f);
-    // Its trigger above the solid box tells it the player stepped on.
-    AddBox(level, crumbling, 1.8f, 0.4f, true, 0.45f);
-    MonoBehaviour* fall = level.AddBehaviour(crumbling, "ShakeThenFall");
-    level.Set(fall, "jitterRange", 0.04f);
-    level.Set(fall, "jitterRate", 5.0f);
-    level.Set(fall, "fallDelay", 4.0f);
-
-    AddGround(level, art, "Landing", 18.0f, 4.0f, -0.58f);
-
-    // The elevator between the landing and the ledge: its platform waits at A, level with the landing, then
-    // climbs to B, level with the ledge, and comes back on its timer.
+    // The elevator at the far ground's end: its platform waits at A, just below the ground, then climbs to B,
+    // just above the ledge, and comes back on its timer.
     Object* elevator = level.MakeObject("Elevator", 23.0f, 0.0f);
     AddQuietSource(level, elevator);
     Marker(level, Data::kMarkerAChild, 0.0f, -0.85f, elevator);
@@ -329,8 +319,18 @@ void AddFallAndElevator(LevelBuilder& level, const MechanismArt& art, AudioClip*
     level.SetReference(lift, "motorClip", thud);
     level.SetReference(lift, "landClip", thud);
 
-    AddGround(level, art, "Ledge", 24.0f, 6.0f, 2.5f);
-    Object* exitDoor = level.MakeObject("Level Exit", 28.0f, 3.5f);
+    // The ledge, its pit bridged by the platform that shakes once stepped on and falls a while later.
+    AddGround(level, art, "Ledge", 24.0f, 3.0f, 2.5f);
+    Object* crumbling = MakeMovingPlatform(level, art, art.crumbling, "Falling Platform", 28.0f, 2.23f, 2.0f);
+    // Its trigger above the solid box tells it the player stepped on.
+    AddBox(level, crumbling, 1.8f, 0.4f, true, 0.45f);
+    MonoBehaviour* fall = level.AddBehaviour(crumbling, "ShakeThenFall");
+    level.Set(fall, "jitterRange", 0.04f);
+    level.Set(fall, "jitterRate", 5.0f);
+    level.Set(fall, "fallDelay", 5.0f);
+    AddGround(level, art, "Far Ledge", 29.0f, 4.0f, 2.46f);
+
+    Object* exitDoor = level.MakeObject("Level Exit", 32.0f, 3.46f);
     AddBox(level, exitDoor, 1.0f, 2.0f, true);
     Show(level, art, exitDoor, art.exit, 1.0f, 2.0f);
     MonoBehaviour* exit = level.AddBehaviour(exitDoor, "LevelExit");
@@ -338,7 +338,7 @@ void AddFallAndElevator(LevelBuilder& level, const MechanismArt& art, AudioClip*
     level.SetReferences(exit, "targets", {});
     level.SetTexts(exit, "messages", {});
 
-    Object* pit = level.MakeObject("Fall Pit", 12.0f, -10.0f);
+    Object* pit = level.MakeObject("Fall Pit", 14.0f, -10.0f);
     AddBox(level, pit, 60.0f, 1.0f, true);
     level.AddBehaviour(pit, "FallPit");
 }
@@ -375,15 +375,15 @@ bool AddGameLevel1Mechanisms(LevelBuilder& level, const GameAudioClips* audio, L
     AudioClip* click = audio != nullptr ? audio->Find("Coin") : nullptr;
     AudioClip* thud = audio != nullptr ? audio->Find("Thud") : nullptr;
 
-    // The ground: the start to x = 6, the lift's gap, the far ground from 10 to 16, the pit, the landing. Each
+    // The ground: the start to x = 6, the lift's gap and the far ground from 10 to 22. Each
     // surface the walk steps onto is 2 hundredths below the last, so the player's box never meets an edge
     // face on as it steps across.
     AddGround(level, art, "Ground", -6.0f, 12.0f, -0.5f);
-    AddGround(level, art, "Far Ground", 10.0f, 6.0f, -0.54f);
+    AddGround(level, art, "Far Ground", 10.0f, 12.0f, -0.54f);
     AddLampAndSign(level, art, lock, click);
     AddLeverAndLift(level, art, click);
     AddDoorAndShuttle(level, art, click, thud);
-    AddFallAndElevator(level, art, thud);
+    AddElevatorAndFall(level, art, thud);
     level.MakeObject(Data::kRespawnPointNames[0], 0.0f, 0.0f);
     return level.IsValid();
 }

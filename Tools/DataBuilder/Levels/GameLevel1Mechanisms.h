@@ -1,7 +1,8 @@
 // Level 1's mechanisms along the walk to its exit, left to right: an info sign; an action button that lights a
 // lamp; a lever whose tint shows whether it is usable, calling the lift across the first gap (spikes below);
-// a rotary lever opening the sliding door on the far ground, a shuttle running over it on its timer; a
-// platform over a pit that shakes and falls once touched; the timed elevator up to the ledge with the exit.
+// a rotary lever opening the sliding door on the far ground, a shuttle running over it on its timer; the timed
+// elevator up to the ledge, and on the ledge a platform over a pit that shakes and falls once touched, before
+// the exit.
 #pragma once
 
 class GameAudioClips;
