@@ -24,6 +24,7 @@
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/Animator/Animator.h"
@@ -197,6 +198,13 @@ void InstallPlayerDrivers()
     InstallScreenManagerIPhone();
     // Script behaviours load and store their scripts' fields.
     InstallScriptFieldTransfers();
+    // Culling animators ask whether their renderers are in the scene and visible.
+    SetAnimatorRendererVisibilityQuery([](Object* object) {
+        if (!IsDerivedFromClassID(object->GetClassID(), Renderer::kClassID))
+            return false;
+        const auto* renderer = static_cast<const Renderer*>(object);
+        return renderer->GetSceneHandle() != -1 && renderer->IsVisibleInScene();
+    });
 
     SetStartupRegistration(&RegisterAllModules);
 }

@@ -52,6 +52,14 @@ class IAnimation
 {
 public:
     virtual ~IAnimation() = default;
+    /// Stores in `outSkeletonIndices` the skeleton index of each bone of `boneNameHashes` in the animator's
+    /// avatar; false when the bones need no mapping, there is no skeleton, or a bone is missing.
+    virtual bool MapBonesToSkeleton(Object* animator, const uint32_t* boneNameHashes, int32_t count,
+                                    int32_t* outSkeletonIndices)
+    {
+        (void)animator, (void)boneNameHashes, (void)count, (void)outSkeletonIndices;
+        return false;
+    }
     /// Installs the binding of a class and binding kind; null removes it. The caller keeps ownership.
     virtual void RegisterGenericBinding(int32_t classID, int32_t bindingKind, IAnimationGenericBinding* binding) = 0;
 };

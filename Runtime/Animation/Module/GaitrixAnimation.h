@@ -6,9 +6,16 @@
 
 #include "Runtime/Animation/IAnimation.h"
 
+namespace gaitrix
+{
+struct AvatarConstant;
+}
+
 class GaitrixAnimation final : public IAnimation
 {
 public:
+    bool MapBonesToSkeleton(Object* animator, const uint32_t* boneNameHashes, int32_t count,
+                            int32_t* outSkeletonIndices) override;
     void RegisterGenericBinding(int32_t classID, int32_t bindingKind, IAnimationGenericBinding* binding) override;
 };
 
