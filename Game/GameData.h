@@ -209,6 +209,7 @@ inline constexpr const char kVerticalAxis[] = "Vertical";
 inline constexpr const char kSwitchMessage[] = "Switch";
 inline constexpr const char kLiftCallMessage[] = "GoToB";
 inline constexpr const char kDoorToggleMessage[] = "Toggle";
+inline constexpr const char kLampToggleMessage[] = "Toggle";
 inline constexpr const char kLiftResetMessage[] = "LiftReset";
 inline constexpr const char kButtonClip[] = "Press";
 inline constexpr const char kPromptClip[] = "Open";

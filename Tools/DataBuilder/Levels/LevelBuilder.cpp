@@ -171,6 +171,11 @@ void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, Vector3f val
     WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
 }
 
+void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, ColorRGBA value)
+{
+    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+}
+
 void LevelBuilder::SetReference(MonoBehaviour* behaviour, const char* field, Object* object)
 {
     tollan::Object* wrapper = object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
@@ -55,6 +56,7 @@ public:
     void Set(MonoBehaviour* behaviour, const char* field, bool value);
     void Set(MonoBehaviour* behaviour, const char* field, Vector2f value);
     void Set(MonoBehaviour* behaviour, const char* field, Vector3f value);
+    void Set(MonoBehaviour* behaviour, const char* field, ColorRGBA value);
     /// A reference field: to a game object, a component or an asset (null clears it).
     void SetReference(MonoBehaviour* behaviour, const char* field, Object* object);
     /// An array field of references (clips, objects).
