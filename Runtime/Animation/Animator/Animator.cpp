@@ -18,6 +18,7 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : DirectorPlayer(
 
 Animator::~Animator()
 {
+    ReleaseCurveBindings();
     DestroyControllerPlayable();
 }
 
@@ -148,10 +149,13 @@ void Animator::Bind()
             Play(m_ControllerPlayable, nullptr);
     }
     m_Bound = m_RootPlayable != nullptr;
+    if (m_Bound)
+        CreateCurveBindings();
 }
 
 void Animator::ReleaseBindings()
 {
+    ReleaseCurveBindings();
     if (m_ControllerPlayable != nullptr)
         m_ControllerPlayable->SetController(nullptr);
     m_ControllerPlayables.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 
@@ -60,6 +61,25 @@ std::vector<Segment> FloatSegments(const AnimationCurve& curve)
     return segments;
 }
 
+/// Hands a curve of a property that a registered binding animates to that binding: its number becomes the
+/// custom type and the binding chooses the attribute. The curve's class is asked first, then its bases.
+void ChooseCustomBinding(GenericBinding& binding, const std::string& attribute, bool isPPtrCurve)
+{
+    constexpr int32_t kFirstCustomBinding = 9, kLastCustomBinding = 25;
+    for (ClassIDType id = binding.classID; id > 0; id = Object::GetSuperClassID(id))
+        for (int32_t kind = kFirstCustomBinding; kind <= kLastCustomBinding; ++kind)
+        {
+            const IAnimationGenericBinding* custom = FindRegisteredGenericBinding(id, kind);
+            uint32_t chosen = 0;
+            if (custom != nullptr && custom->GenerateBinding(attribute.c_str(), isPPtrCurve, chosen))
+            {
+                binding.customType = uint8_t(kind);
+                binding.attribute = chosen;
+                return;
+            }
+        }
+}
+
 bool IsConstant(const std::vector<Segment>& segments)
 {
     for (const Segment& s : segments)
@@ -104,6 +124,7 @@ bool CompileClip(AnimationClip& clip, const ClipCompileSettings& settings)
         compiled.binding.attribute = NameCRC(curve.attribute);
         compiled.binding.classID = uint16_t(curve.classID);
         compiled.binding.script = curve.script;
+        ChooseCustomBinding(compiled.binding, curve.attribute, false);
         compiled.segments = FloatSegments(curve.curve);
         compiled.constant = IsConstant(compiled.segments);
         curves.push_back(compiled);
@@ -121,6 +142,7 @@ bool CompileClip(AnimationClip& clip, const ClipCompileSettings& settings)
         compiled.binding.classID = uint16_t(curve.classID);
         compiled.binding.script = curve.script;
         compiled.binding.isPPtrCurve = 1;
+        ChooseCustomBinding(compiled.binding, curve.attribute, true);
         // The object list holds each object once; a key's value is its index there, held until the next key.
         for (const PPtrKeyframe& key : curve.curve)
         {
