@@ -28,6 +28,7 @@
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
+#include "Runtime/Animation/Director/DirectorModule.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Particles/ParticlesClasses.h"
@@ -56,7 +57,7 @@
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
-#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Physics2D) X(Audio)
+#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Director) X(Physics2D) X(Audio)
 
 #define QUARN_CALL_MODULE(Name) RegisterModule_##Name();
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
-#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Binding/AnimationBindingCache.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -13,7 +13,6 @@
 
 namespace animatorbindings
 {
-constexpr uint16_t kGameObjectBindingClassID = uint16_t(ClassIDOf("GameObject"));
 
 struct PathEntry
 {
@@ -41,49 +40,23 @@ Transform* FindPath(const std::vector<PathEntry>& entries, uint32_t hash)
     return nullptr;
 }
 
-/// The binding registered for `customType` under the curve's class or one of its bases.
-const IAnimationGenericBinding* FindCustomBinding(ClassIDType classID, int32_t customType)
-{
-    for (ClassIDType id = classID; id > 0; id = Object::GetSuperClassID(id))
-        if (IAnimationGenericBinding* binding = FindRegisteredGenericBinding(id, customType))
-            return binding;
-    return nullptr;
-}
-
-/// Binds a float or reference curve on the game object of `transform`; unbound when nothing takes it.
-AnimatorBoundProperty BindGeneric(const AnimatorCurveValue& value, Transform& transform)
+/// Binds a float or reference curve on the game object of `transform` through the binding cache; unbound
+/// when nothing takes it.
+AnimatorBoundProperty BindGeneric(const AnimatorCurveValue& value, Transform& transform, bool reference)
 {
     AnimatorBoundProperty bound;
     bound.valueIndex = value.valueIndex;
-    const GenericBinding& binding = value.binding;
-    Quarn::GameObject* go = transform.GetGameObjectPtr();
-    if (go == nullptr)
+    AnimationBindingCache* cache = GetAnimationBindingCache();
+    if (cache == nullptr)
         return bound;
-    if (binding.classID == kGameObjectBindingClassID)
-    {
-        // A curve cannot switch off the animated root's own game object.
-        static const uint32_t isActive = CRC32Finish(CRC32Update(CRC32Begin(), "m_IsActive", 10));
-        if (binding.attribute == isActive && binding.path != 0 && binding.isPPtrCurve == 0)
-        {
-            bound.kind = kAnimatorBoundActive;
-            bound.target = go;
-        }
+    BoundProperty property;
+    const int32_t type = reference ? cache->BindPPtrCurve(value.binding, transform, property)
+                                   : cache->BindCurve(value.binding, transform, property);
+    if (type == kBoundValueNone || property.kind == kBoundUnbound || property.target == nullptr)
         return bound;
-    }
-    if (binding.customType == 0)
-        return bound;
-    const IAnimationGenericBinding* custom = FindCustomBinding(binding.classID, binding.customType);
-    Quarn::Component* component = go->FindComponentDerivedFrom(binding.classID);
-    if (custom == nullptr || component == nullptr)
-        return bound;
-    BoundCurve curve;
-    curve.targetObject = component;
-    if (custom->Bind(binding.attribute, curve) < 0)
-        return bound;
-    bound.kind = binding.customType;
-    bound.target = component;
-    bound.custom = custom;
-    bound.curve = curve;
+    bound.kind = property.kind;
+    bound.target = property.target;
+    bound.property = property;
     return bound;
 }
 
@@ -175,16 +148,13 @@ void AnimatorBindings::Bind(Transform& root, const std::vector<AnimatorCurveValu
     for (const AnimatorCurveValue& value : floats)
     {
         Transform* target = value.binding.isPPtrCurve == 0 ? FindPath(paths, value.binding.path) : nullptr;
-        m_Floats.push_back(target != nullptr ? BindGeneric(value, *target) : AnimatorBoundProperty{});
+        m_Floats.push_back(target != nullptr ? BindGeneric(value, *target, false) : AnimatorBoundProperty{});
         m_Floats.back().valueIndex = value.valueIndex;
     }
     for (const AnimatorCurveValue& value : references)
     {
         Transform* target = value.binding.isPPtrCurve != 0 ? FindPath(paths, value.binding.path) : nullptr;
-        AnimatorBoundProperty bound = target != nullptr ? BindGeneric(value, *target) : AnimatorBoundProperty{};
-        // Only generic bindings take references.
-        if (bound.custom == nullptr)
-            bound = AnimatorBoundProperty{};
+        AnimatorBoundProperty bound = target != nullptr ? BindGeneric(value, *target, true) : AnimatorBoundProperty{};
         bound.valueIndex = value.valueIndex;
         m_References.push_back(bound);
     }
@@ -268,18 +238,11 @@ void AnimatorBindings::ReadDefaults(gaitrix::ValueArray& values) const
         }
     }
     for (const AnimatorBoundProperty& bound : m_Floats)
-    {
-        if (bound.target == nullptr || bound.valueIndex >= values.m_FloatCount)
-            continue;
-        if (bound.kind == kAnimatorBoundActive)
-            values.m_FloatValues[bound.valueIndex] =
-                static_cast<const Quarn::GameObject*>(bound.target)->IsSelfActive() ? 1.0f : 0.0f;
-        else if (bound.custom != nullptr)
-            values.m_FloatValues[bound.valueIndex] = bound.custom->GetFloatValue(bound.curve);
-    }
+        if (bound.target != nullptr && bound.valueIndex < values.m_FloatCount)
+            values.m_FloatValues[bound.valueIndex] = GetBoundFloat(bound.property);
     for (const AnimatorBoundProperty& bound : m_References)
-        if (bound.custom != nullptr && bound.valueIndex < values.m_IntCount)
-            values.m_IntValues[bound.valueIndex] = int32_t(bound.custom->GetPPtrValue(bound.curve));
+        if (bound.target != nullptr && bound.valueIndex < values.m_IntCount)
+            values.m_IntValues[bound.valueIndex] = int32_t(GetBoundPPtr(bound.property));
 }
 
 void AnimatorBindings::WriteTransforms(const gaitrix::ValueArray& values) const
@@ -321,20 +284,13 @@ bool AnimatorBindings::HasRootTransformCurves(bool rootMotionApplied) const
 void AnimatorBindings::WriteFloats(const gaitrix::ValueArray& values) const
 {
     for (const AnimatorBoundProperty& bound : m_Floats)
-    {
-        if (bound.target == nullptr || bound.valueIndex >= values.m_FloatCount)
-            continue;
-        const float value = values.m_FloatValues[bound.valueIndex];
-        if (bound.kind == kAnimatorBoundActive)
-            static_cast<Quarn::GameObject*>(bound.target)->SetActive(value > 0.001f || value < -0.001f);
-        else if (bound.custom != nullptr)
-            bound.custom->SetFloatValue(bound.curve, value);
-    }
+        if (bound.target != nullptr && bound.valueIndex < values.m_FloatCount)
+            SetBoundFloat(bound.property, values.m_FloatValues[bound.valueIndex]);
 }
 
 void AnimatorBindings::WriteReferences(const gaitrix::ValueArray& values) const
 {
     for (const AnimatorBoundProperty& bound : m_References)
-        if (bound.custom != nullptr && bound.valueIndex < values.m_IntCount)
-            bound.custom->SetPPtrValue(bound.curve, InstanceID(values.m_IntValues[bound.valueIndex]));
+        if (bound.target != nullptr && bound.valueIndex < values.m_IntCount)
+            SetBoundPPtr(bound.property, InstanceID(values.m_IntValues[bound.valueIndex]));
 }

@@ -30,24 +30,23 @@ struct AnimatorCurveValue
     uint32_t valueIndex = 0;
 };
 
-/// Kinds of a bound property; any other non-zero kind is the number of the generic binding that handles it.
-enum AnimatorBoundKind : int32_t
+/// Kinds of a transform binding (as the clips' transform bindings store them).
+enum AnimatorTransformKind : int32_t
 {
     kAnimatorUnbound = 0,
     kAnimatorBoundPosition = 1,
     kAnimatorBoundRotation = 2,
     kAnimatorBoundScale = 3,
-    kAnimatorBoundActive = 7,
 };
 
-/// One curve bound to the object it writes.
+/// One curve bound to the object it writes: a transform binding (kind and target), or a float or
+/// object-reference curve bound through the binding cache (`property`, whose target is `target`).
 struct AnimatorBoundProperty
 {
     int32_t kind = kAnimatorUnbound;
     uint32_t valueIndex = 0;
     Object* target = nullptr;
-    const IAnimationGenericBinding* custom = nullptr;
-    BoundCurve curve;
+    BoundProperty property;
 };
 
 /// The name hash of a transform path below an animated root, extended by one child's name.

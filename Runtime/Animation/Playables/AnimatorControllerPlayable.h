@@ -94,6 +94,8 @@ private:
     void RebuildTree();
     /// The parameter's value entry, or a status (4 not found, 8 no memory) with `index` untouched.
     int32_t FindParameter(uint32_t id, uint32_t& type, uint32_t& index) const;
+    /// True when the controller's clip binding set binds the parameter to a clip curve.
+    bool IsParameterDrivenByCurve(uint32_t id) const;
     int32_t SetParameter(uint32_t id, bool isFloat, bool isInt, float floatValue, int32_t intValue, bool boolValue);
 
     AnimatorController* m_Controller = nullptr;

@@ -148,13 +148,13 @@ void SpriteRenderer::InitializeClass()
     FixedCallbackList<>& loads = GetEngineEventCallbacks().sceneLoadCompleted;
     loads.Unregister(&SpriteRenderer::OnSceneLoadCompleted);
     loads.Register(&SpriteRenderer::OnSceneLoadCompleted);
-    RegisterSpriteRendererAnimationBinding();
+    CreateSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
 {
     GetEngineEventCallbacks().sceneLoadCompleted.Unregister(&SpriteRenderer::OnSceneLoadCompleted);
-    UnregisterSpriteRendererAnimationBinding();
+    DestroySpriteRendererAnimationBinding();
     gDefaultSpriteMaterial = kInstanceIDNone;
 }
 

@@ -5,62 +5,62 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 
-namespace spriterendererbinding
+namespace spritebinding
 {
 SpriteRendererAnimationBinding* gSpriteBinding = nullptr;
+
+SpriteRenderer* BoundSpriteRenderer(const BoundProperty& bound)
+{
+    return dynamic_cast<SpriteRenderer*>(bound.target);
+}
+} // namespace spritebinding
+
+void SpriteRendererAnimationBinding::SetPPtrValue(const BoundProperty& bound, InstanceID value) const
+{
+    if (SpriteRenderer* renderer = spritebinding::BoundSpriteRenderer(bound))
+        renderer->SetSprite(PPtr<Sprite>(value));
 }
 
-void SpriteRendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, InstanceID value) const
+InstanceID SpriteRendererAnimationBinding::GetPPtrValue(const BoundProperty& bound) const
 {
-    auto* renderer = dynamic_cast<SpriteRenderer*>(bound.targetObject);
-    if (renderer == nullptr)
-        return;
-    if (value == kInstanceIDNone)
-    {
-        renderer->SetSprite(PPtr<Sprite>());
-        return;
-    }
-    Object* object = ResolvePersistentReference(value);
-    if (object != nullptr && dynamic_cast<Sprite*>(object) != nullptr)
-        renderer->SetSprite(PPtr<Sprite>(static_cast<Sprite*>(object)));
-}
-
-InstanceID SpriteRendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
-{
-    auto* renderer = dynamic_cast<SpriteRenderer*>(bound.targetObject);
+    const SpriteRenderer* renderer = spritebinding::BoundSpriteRenderer(bound);
     return renderer != nullptr ? renderer->GetSprite().GetInstanceID() : kInstanceIDNone;
 }
 
-bool SpriteRendererAnimationBinding::BindProperty(const char* propertyPath, bool isPPtrCurve) const
+bool SpriteRendererAnimationBinding::GenerateBinding(const char* propertyPath, bool isPPtrCurve,
+                                                     GenericBinding& binding) const
 {
-    return isPPtrCurve && propertyPath != nullptr && std::strcmp(propertyPath, "m_Sprite") == 0;
+    if (!isPPtrCurve || propertyPath == nullptr || std::strcmp(propertyPath, "m_Sprite") != 0)
+        return false;
+    binding.attribute = 0;
+    return true;
 }
 
-int32_t SpriteRendererAnimationBinding::GetValueType(const BoundCurve&) const
+int32_t SpriteRendererAnimationBinding::BindValue(Object& target, const GenericBinding&, BoundProperty&) const
 {
-    return Sprite::kClassID;
+    return dynamic_cast<SpriteRenderer*>(&target) != nullptr ? int32_t(Sprite::kClassID) : kBoundValueNone;
 }
 
-void RegisterSpriteRendererAnimationBinding()
+void CreateSpriteRendererAnimationBinding()
 {
-    using spriterendererbinding::gSpriteBinding;
+    using namespace spritebinding;
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr || gSpriteBinding != nullptr)
         return;
     gSpriteBinding = QUARN_NEW(SpriteRendererAnimationBinding, kMemAnimation)();
-    animation->RegisterGenericBinding(SpriteRenderer::kClassID, SpriteRendererAnimationBinding::kBindingKind,
-                                      gSpriteBinding);
+    animation->RegisterCustomBinding(SpriteRenderer::kClassID, SpriteRendererAnimationBinding::kBindingKind,
+                                     gSpriteBinding);
 }
 
-void UnregisterSpriteRendererAnimationBinding()
+void DestroySpriteRendererAnimationBinding()
 {
-    using spriterendererbinding::gSpriteBinding;
+    using namespace spritebinding;
     if (gSpriteBinding == nullptr)
         return;
     // The module must not keep a pointer to the freed binding.
     if (IAnimation* animation = GetIAnimation())
-        animation->RegisterGenericBinding(SpriteRenderer::kClassID, SpriteRendererAnimationBinding::kBindingKind,
-                                          nullptr);
+        animation->RegisterCustomBinding(SpriteRenderer::kClassID, SpriteRendererAnimationBinding::kBindingKind,
+                                         nullptr);
     QuarnDelete(gSpriteBinding, kMemAnimation);
     gSpriteBinding = nullptr;
 }

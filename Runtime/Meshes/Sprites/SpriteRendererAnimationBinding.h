@@ -1,25 +1,27 @@
-// The animation binding of a sprite renderer's sprite: object-reference curves on "m_Sprite" (binding kind
-// 23) select the sprite the renderer draws.
+// SpriteRendererAnimationBinding: the animation binding of sprite renderers (custom-binding number 23), through
+// which a clip's object-reference curve on "m_Sprite" flips the sprite a renderer draws.
 #pragma once
 
 #include "Runtime/Animation/IAnimation.h"
 
-class SpriteRendererAnimationBinding : public IAnimationGenericBinding
+class SpriteRendererAnimationBinding final : public IAnimationBinding
 {
 public:
     static constexpr int32_t kBindingKind = 23;
 
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    /// Draws the sprite of that ID; none for 0; an ID of anything but a sprite changes nothing.
-    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
-    InstanceID GetPPtrValue(const BoundCurve& bound) const override;
-    bool BindProperty(const char* propertyPath, bool isPPtrCurve) const override;
+    float GetFloatValue(const BoundProperty&) const override { return 0.0f; }
+    void SetFloatValue(const BoundProperty&, float) const override {}
+    /// Gives the bound renderer the sprite (none clears it).
+    void SetPPtrValue(const BoundProperty& bound, InstanceID value) const override;
+    /// The bound renderer's sprite.
+    InstanceID GetPPtrValue(const BoundProperty& bound) const override;
+    /// True for "m_Sprite" on an object-reference curve; the attribute becomes 0.
+    bool GenerateBinding(const char* propertyPath, bool isPPtrCurve, GenericBinding& binding) const override;
     /// The sprite class.
-    int32_t GetValueType(const BoundCurve&) const override;
-    std::string GetPropertyPath(const BoundCurve&) const override { return "m_Sprite"; }
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const override;
 };
 
-/// Registers the binding with the animation module (once), and removes it.
-void RegisterSpriteRendererAnimationBinding();
-void UnregisterSpriteRendererAnimationBinding();
+/// Makes the binding and registers it for the sprite renderer when the animation module is present.
+void CreateSpriteRendererAnimationBinding();
+/// Removes the registration and frees the binding (nothing when none exists).
+void DestroySpriteRendererAnimationBinding();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Binding/AnimationBindingCache.h"
 #include "Runtime/Animation/Clip/AnimationClip.h"
-#include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 
@@ -31,6 +31,22 @@ struct CompiledCurve
 uint32_t NameCRC(const std::string& text)
 {
     return CRC32Finish(CRC32Update(CRC32Begin(), text.data(), text.size()));
+}
+
+/// The binding of a curve: the engine's binding cache names custom properties (a sprite renderer's sprite) by
+/// their binding's number; without the cache the path and attribute are only hashed.
+GenericBinding CurveBinding(const std::string& path, const std::string& attribute, int32_t classID,
+                            const PPtr<Object>& script, bool isPPtrCurve)
+{
+    if (const AnimationBindingCache* cache = GetAnimationBindingCache())
+        return cache->GenerateBinding(path.c_str(), attribute.c_str(), classID, script.GetInstanceID(), isPPtrCurve);
+    GenericBinding binding;
+    binding.path = NameCRC(path);
+    binding.attribute = NameCRC(attribute);
+    binding.classID = uint16_t(classID);
+    binding.script = script;
+    binding.isPPtrCurve = isPPtrCurve ? 1 : 0;
+    return binding;
 }
 
 /// The Hermite segments of a float curve: each key's cubic up to the next key, the last key held.
@@ -59,25 +75,6 @@ std::vector<Segment> FloatSegments(const AnimationCurve& curve)
         segments.push_back({a.time, cubic / (dt * dt * dt), square / (dt * dt), a.outSlope, a.value});
     }
     return segments;
-}
-
-/// Hands a curve of a property that a registered binding animates to that binding: its number becomes the
-/// custom type and the binding chooses the attribute. The curve's class is asked first, then its bases.
-void ChooseCustomBinding(GenericBinding& binding, const std::string& attribute, bool isPPtrCurve)
-{
-    constexpr int32_t kFirstCustomBinding = 9, kLastCustomBinding = 25;
-    for (ClassIDType id = binding.classID; id > 0; id = Object::GetSuperClassID(id))
-        for (int32_t kind = kFirstCustomBinding; kind <= kLastCustomBinding; ++kind)
-        {
-            const IAnimationGenericBinding* custom = FindRegisteredGenericBinding(id, kind);
-            uint32_t chosen = 0;
-            if (custom != nullptr && custom->GenerateBinding(attribute.c_str(), isPPtrCurve, chosen))
-            {
-                binding.customType = uint8_t(kind);
-                binding.attribute = chosen;
-                return;
-            }
-        }
 }
 
 bool IsConstant(const std::vector<Segment>& segments)
@@ -120,11 +117,7 @@ bool CompileClip(AnimationClip& clip, const ClipCompileSettings& settings)
             return false;
         }
         CompiledCurve compiled;
-        compiled.binding.path = NameCRC(curve.path);
-        compiled.binding.attribute = NameCRC(curve.attribute);
-        compiled.binding.classID = uint16_t(curve.classID);
-        compiled.binding.script = curve.script;
-        ChooseCustomBinding(compiled.binding, curve.attribute, false);
+        compiled.binding = CurveBinding(curve.path, curve.attribute, curve.classID, curve.script, false);
         compiled.segments = FloatSegments(curve.curve);
         compiled.constant = IsConstant(compiled.segments);
         curves.push_back(compiled);
@@ -137,12 +130,7 @@ bool CompileClip(AnimationClip& clip, const ClipCompileSettings& settings)
             return false;
         }
         CompiledCurve compiled;
-        compiled.binding.path = NameCRC(curve.path);
-        compiled.binding.attribute = NameCRC(curve.attribute);
-        compiled.binding.classID = uint16_t(curve.classID);
-        compiled.binding.script = curve.script;
-        compiled.binding.isPPtrCurve = 1;
-        ChooseCustomBinding(compiled.binding, curve.attribute, true);
+        compiled.binding = CurveBinding(curve.path, curve.attribute, curve.classID, curve.script, true);
         // The object list holds each object once; a key's value is its index there, held until the next key.
         for (const PPtrKeyframe& key : curve.curve)
         {

@@ -71,7 +71,7 @@ protected:
         m_OwnsModule = GetIAnimation() == nullptr;
         if (m_OwnsModule)
             InitializeAnimationModule();
-        RegisterSpriteRendererAnimationBinding();
+        CreateSpriteRendererAnimationBinding();
         character = std::make_unique<CharacterClipObjects>();
         ASSERT_TRUE(character->IsValid());
         controller = std::make_unique<CharacterControllerObject>(character->GetClips());
@@ -91,7 +91,7 @@ protected:
         for (AnimationClip* clip : ownClips)
             DestroyObjectWithChecks(clip, true);
         character.reset();
-        UnregisterSpriteRendererAnimationBinding();
+        DestroySpriteRendererAnimationBinding();
         if (m_OwnsModule)
             CleanupAnimationModule();
         LoadingTests::LoadingFixture::TearDown();
