@@ -109,6 +109,9 @@ constexpr int64_t kMeshPathID = 170;
 constexpr int64_t kAnimationClipPathID = 220;
 /// Path ID of an animator controller whose one state plays the first clip (230).
 constexpr int64_t kAnimatorControllerPathID = 230;
+/// Path ID of a controller that lists both clips (240): its clip binding set, built after load, merges the plain
+/// and the compressed clip's bindings.
+constexpr int64_t kTwoClipControllerPathID = 240;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -586,15 +589,19 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         }
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kMeshPathID + i, *meshObjects[i]);
-        AnimationClip* firstAnimation = nullptr;
+        AnimationClip* animations[2] = {nullptr, nullptr};
         for (int i = 0; i < 2; ++i)
-            if (AnimationClip* animation = NewSeedClip(i == 1, sprite))
-            {
-                writer.AddObject(kAnimationClipPathID + i, *animation);
-                firstAnimation = firstAnimation != nullptr ? firstAnimation : animation;
-            }
+            if ((animations[i] = NewSeedClip(i == 1, sprite)) != nullptr)
+                writer.AddObject(kAnimationClipPathID + i, *animations[i]);
+        AnimationClip* firstAnimation = animations[0] != nullptr ? animations[0] : animations[1];
         if (AnimatorController* controller = NewSeedController(firstAnimation))
             writer.AddObject(kAnimatorControllerPathID, *controller);
+        if (AnimatorController* both = NewSeedController(firstAnimation))
+        {
+            both->SetName("Seed/TwoClips");
+            both->GetAnimationClips().push_back(PPtr<AnimationClip>(animations[1]));
+            writer.AddObject(kTwoClipControllerPathID, *both);
+        }
         writer.AddObject(kAudioPathID, *audioManager);
         writer.AddObject(kAudioPathID + 1, *clip);
         writer.AddObject(kAudioPathID + 2, *speaker);

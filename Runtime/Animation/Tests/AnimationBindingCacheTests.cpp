@@ -17,8 +17,8 @@ using Quarn::GameObject;
 using Quarn::Transform;
 
 constexpr ClassIDType kLampClassID = 305;
-constexpr ClassIDType kScriptClassID = 114;
-constexpr ClassIDType kScriptAssetClassID = 115;
+constexpr ClassIDType kScriptClassID = ClassIDOf("MonoBehaviour");
+constexpr ClassIDType kScriptAssetClassID = ClassIDOf("MonoScript");
 
 struct Tint
 {
