@@ -31,6 +31,7 @@
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
+#include "Tools/DataBuilder/Levels/SceneCharacter.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/Levels/SceneMeshes.h"
@@ -191,6 +192,18 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     // The main camera follows the hero.
     written = written && (checkScene || ParentBuilderGameObject(cameras.FindGameObject("Main Camera"),
                                                                 physics.FindGameObject("Hero")));
+    // The showcase's character and its assets, made before the scene that refers to them.
+    std::optional<CharacterClipObjects> character;
+    std::optional<CharacterControllerObject> characterController;
+    std::optional<SceneCharacterObjects> sceneCharacter;
+    if (art && !options.gameLevel && !checkScene)
+    {
+        character.emplace();
+        characterController.emplace(character->GetClips());
+        sceneCharacter.emplace(*character, *characterController);
+        written = written && character->IsValid() && sceneCharacter->IsValid() &&
+                  sceneCharacter->StandBeside(cameras.FindGameObject("Main Camera"));
+    }
     {
         SerializedFileWriter managers(SerializedFileWriterSettings{});
         int32_t managerExternals = 0;
@@ -335,7 +348,12 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     meshes.ReferToAssets(level, levelExternals);
                     const int64_t afterMeshes = meshes.AddSceneObjects(level, afterSprites);
                     monitor.ReferToAssets(level, sharedFileID);
-                    monitor.AddSceneObjects(level, afterMeshes);
+                    const int64_t afterMonitor = monitor.AddSceneObjects(level, afterMeshes);
+                    if (sceneCharacter)
+                    {
+                        sceneCharacter->ReferToAssets(level, sharedFileID, levelExternals);
+                        sceneCharacter->AddSceneObjects(level, afterMonitor);
+                    }
                 }
                 physics.AddMaterials(shared);
                 if (options.art)
@@ -348,11 +366,11 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             if (scene == 0 && art && !options.gameLevel)
             {
                 sprites.AddSprites(shared);
-                const CharacterClipObjects character;
-                written = written && character.IsValid();
-                character.AddAssets(shared);
-                const CharacterControllerObject controller(character.GetClips());
-                written = controller.AddAsset(shared) && written;
+                if (character)
+                {
+                    character->AddAssets(shared);
+                    written = characterController->AddAsset(shared) && written;
+                }
                 written = written && (options.artFolder.empty() || art->WriteArtFiles(options.artFolder));
                 // The textures live with the art, so its assets file is written while it does.
                 written = written && WriteFile(shared, data + "/sharedassets0.assets");

@@ -20,6 +20,7 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : DirectorPlayer(
 Animator::~Animator()
 {
     RemoveRendererListeners();
+    ReleaseCurveBindings();
     DependentList::ClearBackLink(m_AvatarNode);
     DestroyControllerPlayable();
 }
@@ -171,10 +172,13 @@ void Animator::Bind()
             Play(m_ControllerPlayable, nullptr);
     }
     m_Bound = m_RootPlayable != nullptr;
+    if (m_Bound)
+        CreateCurveBindings();
 }
 
 void Animator::ReleaseBindings()
 {
+    ReleaseCurveBindings();
     if (m_ControllerPlayable != nullptr)
     {
         DestroyStateMachineBehaviours(*m_ControllerPlayable);

@@ -5,15 +5,22 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Animator/AnimatorClipLayout.h"
+#include "Runtime/Animation/Binding/AnimatorBindings.h"
 #include "Runtime/Animation/Controller/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Objects/Messages/AnimatorMoveRecord.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 
+class AnimationClip;
 class AnimatorControllerPlayable;
 
 /// The status bit of an animator without a root playable or controller playable.
@@ -66,6 +73,14 @@ public:
     int32_t GetTimeUpdateMode() const override;
     /// The graph's phase: the first fixed-step phase when animating physics, else the animation phase.
     void ApplyUpdatePhase() override;
+    /// The update pass in the graph's phase (0 or 3) and the write pass after it (1 or 4).
+    void GetPhaseCallbacks(dynamic_array<DirectorPhaseCallback>& callbacks) override;
+
+    static void UpdatePassCallback(dynamic_array<GraphEvaluationItem>& items);
+    static void WritePassCallback(dynamic_array<GraphEvaluationItem>& items);
+    /// The passes over the animators of one phase list: all evaluations, then all events, then all root
+    /// motion; all pose writes, then all value writes. `forced` lets disabled animators take part.
+    static void ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool doUpdate, bool doWrite, bool forced);
 
     /// Drops the bindings and rebinds to the avatar, controller and game object; does nothing while the game
     /// object is absent or inactive.
@@ -133,6 +148,15 @@ public:
     bool IsVisible() const { return m_Visible; }
     const dynamic_array<InstanceID>& GetRendererListeners() const { return m_RendererListeners; }
 
+    /// The curves of the bound clips and what they write, and the last evaluation's values (null unbound).
+    const AnimatorBindings& GetCurveBindings() const { return m_CurveBindings; }
+    const AnimatorClipLayout& GetClipLayout() const { return m_Layout; }
+    const gaitrix::ValueArray* GetEvaluatedValues() const { return m_Output.values; }
+    /// Set until a write pass with a non-zero delta has written an evaluation.
+    bool IsEvaluationPending() const { return m_EvaluationPending; }
+    /// The world-space root motion of the last evaluation.
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+
     /// The owned controller playable, or null.
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     /// The playable the graph plays, or null.
@@ -142,6 +166,26 @@ private:
     /// The controller playables of the bound graph; collected when empty.
     const dynamic_array<AnimatorControllerPlayable*>& ControllerPlayables();
     void DestroyControllerPlayable();
+    /// Lays out the clips of the graph, binds them below the transform and reads the scene's values as the
+    /// defaults; false (nothing kept) when memory runs out.
+    bool CreateCurveBindings();
+    void ReleaseCurveBindings();
+    /// The tree evaluated by `delta` into the output, then the clips whose events the step crossed.
+    void Evaluate(float delta);
+    void FireAnimationEvents();
+    void ApplyRootMotion();
+    void ApplyBuiltinRootMotion();
+    /// The output's transform values into the bound transforms.
+    void WritePose();
+    /// The output's floats and references into their bound properties.
+    void WriteValues();
+
+    struct PendingEvents
+    {
+        AnimationClip* clip;
+        float from, to;
+        bool reverse;
+    };
 
     PPtr<Avatar> m_Avatar;
     /// Linked to the avatar's dependents while bound.
@@ -162,6 +206,20 @@ private:
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     bool m_Visible = false;
     dynamic_array<InstanceID> m_RendererListeners;
+
+    AnimatorClipLayout m_Layout{m_Allocator};
+    AnimatorBindings m_CurveBindings;
+    AnimationOutput m_Output;
+    std::vector<PendingEvents> m_PendingEvents;
+    float m_InputDelta = 0.0f;
+    bool m_EvaluationPending = true;
+    bool m_InRootMotion = false;
+    /// The root's position value of the previous evaluation, to take the root motion from.
+    Vector3f m_PreviousRootValue;
+    bool m_HasPreviousRootValue = false;
+    Vector3f m_DeltaPosition;
+    Vector3f m_RootPosition;
+    Quaternionf m_RootRotation;
 };
 
 /// Whether a renderer is registered in the scene's renderer list and its culling flag is on; the renderers'

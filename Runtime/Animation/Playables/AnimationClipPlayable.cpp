@@ -120,4 +120,17 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         output.values->m_FloatValues[i] = m_Samples->values[curve];
         output.written->m_FloatValues[i] = 1;
     }
+    // A reference curve holds an index into the clip's objects, held from key to key.
+    const uint32_t ints = std::min(m_Entry->intCount, output.values->m_IntCount);
+    for (uint32_t i = 0; i < ints; ++i)
+    {
+        const int16_t curve = m_Entry->intCurves[i];
+        if (curve < 0 || uint32_t(curve) >= m_Samples->valueCount)
+            continue;
+        const float index = m_Samples->values[curve];
+        if (!(index >= 0.0f) || !(index < float(m_Entry->objectCount)))
+            continue;
+        output.values->m_IntValues[i] = m_Entry->objects[uint32_t(index)];
+        output.written->m_IntValues[i] = 1;
+    }
 }

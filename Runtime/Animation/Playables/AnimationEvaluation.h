@@ -10,13 +10,19 @@
 class AnimationClip;
 
 /// One clip of the bound set: the curves to sample and, per float value of the layout, the clip's curve that
-/// drives it (-1 none).
+/// drives it (-1 none); object references travel as integer values.
 struct AnimationClipSetEntry
 {
     const AnimationClip* clip = nullptr;
     uint32_t curveCount = 0;
     const int16_t* floatCurves = nullptr;
     uint32_t floatCount = 0;
+    /// Per integer value of the layout, the clip's object-reference curve that drives it (-1 none), and the
+    /// InstanceIDs its sampled indices select.
+    const int16_t* intCurves = nullptr;
+    uint32_t intCount = 0;
+    const int32_t* objects = nullptr;
+    uint32_t objectCount = 0;
 };
 
 /// What the evaluation of one animator's tree is bound to.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Messages/AnimatorMoveRecord.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
@@ -92,6 +93,7 @@ void Rigidbody2D::InitializeClass()
         return;
     AddComponentMessageHandler(kClassID, kOnTransformChanged, &Rigidbody2D::OnTransformChanged, 100000);
     AddComponentMessageHandler(kClassID, kOnLayersChanged, &Rigidbody2D::OnLayersChanged, 0);
+    AddComponentMessageHandler(kClassID, kOnAnimatorMoveBuiltin, &Rigidbody2D::OnAnimatorMoveBuiltin, 100006);
 }
 
 void Rigidbody2D::Reset()
@@ -697,6 +699,23 @@ void Rigidbody2D::OnTransformChanged(Object* receiver, int32_t, MessageArgument*
 {
     if (auto* body = dynamic_cast<Rigidbody2D*>(receiver); body != nullptr && argument != nullptr)
         body->TransformChanged(argument->value.intValue);
+}
+
+void Rigidbody2D::OnAnimatorMoveBuiltin(Object* receiver, int32_t, MessageArgument* argument)
+{
+    auto* body = dynamic_cast<Rigidbody2D*>(receiver);
+    auto* record = argument != nullptr ? static_cast<AnimatorMoveBuiltinRecord*>(argument->value.pointerValue) : nullptr;
+    if (body == nullptr || record == nullptr || body->m_Body == nullptr)
+        return;
+    // The body takes the step; the simulation carries it to the transform.
+    const b2Vec2 position = body->m_Body->GetPosition();
+    const b2Vec2 moved(position.x + record->deltaPosition.x, position.y + record->deltaPosition.y);
+    const float angle = ZAngleOfRotation(record->rotation);
+    if (!std::isfinite(moved.x) || !std::isfinite(moved.y) || !std::isfinite(angle))
+        return;
+    body->m_Body->SetTransform(moved, angle);
+    body->WakeUp();
+    record->handled = true;
 }
 
 void Rigidbody2D::OnLayersChanged(Object* receiver, int32_t, MessageArgument*)

@@ -126,6 +126,8 @@ public:
 private:
     static void OnTransformChanged(Object* receiver, int32_t messageID, MessageArgument* argument);
     static void OnLayersChanged(Object* receiver, int32_t messageID, MessageArgument* argument);
+    /// Root motion of an animator on the game object: the body steps by the delta and turns to the rotation.
+    static void OnAnimatorMoveBuiltin(Object* receiver, int32_t messageID, MessageArgument* argument);
     void TransformChanged(int32_t mask);
     void DestroyBody(int32_t mode);
     /// Steps 1-8 of the mass rule.

@@ -2,6 +2,7 @@
 // poses that are not finite.
 #include <limits>
 
+#include "Runtime/Objects/Messages/AnimatorMoveRecord.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
 namespace Physics2DTests
@@ -170,6 +171,47 @@ TEST_F(RigidbodyTest, FreezingPositionAndRotationHoldsTheBody)
     EXPECT_NEAR(rigidbody->GetBody()->GetPosition().x, 2.0f, 1e-3f);
     EXPECT_LT(rigidbody->GetBody()->GetPosition().y, 3.0f) << "free to fall along y";
     EXPECT_EQ(rigidbody->GetBody()->GetAngle(), 0.0f);
+}
+
+TEST_F(RigidbodyTest, AnAnimatorsBuiltinRootMotionMovesTheBodyAndLeavesTheTransformToTheStep)
+{
+    m_Settings->SetGravity({0.0f, 0.0f});
+    GameObject* box = Make("box", {1, 2, 0}, "Rigidbody2D", "BoxCollider2D");
+    Rigidbody2D* rigidbody = Get<Rigidbody2D>(box);
+    const float half = std::sqrt(0.5f);
+    const struct
+    {
+        Vector3f delta;
+        bool handled;
+        float x, y, angle;
+    } cases[] = {
+        {{0.5f, -0.25f, 3.0f}, true, 1.5f, 1.75f, 1.5707964f}, // z is no 2D motion
+        {{std::numeric_limits<float>::infinity(), 0.0f, 0.0f}, false, 1.5f, 1.75f, 1.5707964f},
+    };
+    for (const auto& c : cases)
+    {
+        AnimatorMoveBuiltinRecord record;
+        record.deltaPosition = c.delta;
+        record.rotation = Quaternionf{0.0f, 0.0f, half, half}; // 90 degrees about z
+        MessageArgument argument = MessageArgument::FromPointer(&record, kOnAnimatorMoveBuiltin.parameterKind);
+        box->SendNativeMessage(kOnAnimatorMoveBuiltin, argument);
+        EXPECT_EQ(record.handled, c.handled);
+        EXPECT_NEAR(rigidbody->GetBody()->GetPosition().x, c.x, 1e-5f);
+        EXPECT_NEAR(rigidbody->GetBody()->GetPosition().y, c.y, 1e-5f);
+        EXPECT_NEAR(rigidbody->GetBody()->GetAngle(), c.angle, 1e-5f);
+        EXPECT_EQ(TransformOf(box).GetPosition().x, 1.0f) << "the transform waits for the step";
+    }
+    Step();
+    EXPECT_NEAR(TransformOf(box).GetPosition().x, 1.5f, 1e-4f);
+    EXPECT_NEAR(TransformOf(box).GetPosition().y, 1.75f, 1e-4f);
+
+    // Without a body on the game object nothing takes the motion.
+    GameObject* plain = Make("plain", {0, 0, 0});
+    AnimatorMoveBuiltinRecord record;
+    record.deltaPosition = {1.0f, 0.0f, 0.0f};
+    MessageArgument argument = MessageArgument::FromPointer(&record, kOnAnimatorMoveBuiltin.parameterKind);
+    plain->SendNativeMessage(kOnAnimatorMoveBuiltin, argument);
+    EXPECT_FALSE(record.handled);
 }
 } // namespace
 } // namespace Physics2DTests

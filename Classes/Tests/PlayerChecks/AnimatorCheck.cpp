@@ -1,0 +1,58 @@
+// The animator check: drives the character of the showcase scene from the keys through the animator's calls
+// by name and logs the states its controller goes through, each with the frame it became current in.
+#include <cstdio>
+
+#include "Classes/Tests/PlayerChecks/PlayerChecks.h"
+#include "Game/GameData.h"
+#include "Platform/Tollan/String.h"
+#include "ScriptingAPI/Core/TypedComponentLookup.h"
+
+namespace PlayerChecks
+{
+namespace
+{
+constexpr int32_t kSpaceKeyCode = 32;
+constexpr int32_t kDownKeyCode = 274;
+/// The controller's state names, in its order.
+constexpr const char* kStateNames[] = {"Idle", "Run", "Jump", "Fall", "Land"};
+
+void LogAnimatorLine(const char* text)
+{
+    QuarnEngine::Debug::Log(tollan::NewString(text));
+}
+} // namespace
+
+void AnimatorCheck::Start()
+{
+    QuarnEngine::GameObject* sprite = QuarnEngine::GameObject::Find(tollan::NewString("Character Sprite"));
+    animator = sprite != nullptr ? QuarnEngine::GetComponentOf<QuarnEngine::Animator>(sprite) : nullptr;
+    current = 0;
+    if (animator == nullptr)
+        LogAnimatorLine("animator check: no character animator");
+}
+
+void AnimatorCheck::Update()
+{
+    if (animator == nullptr)
+        return;
+    const float axis = QuarnEngine::Input::GetAxisRaw(tollan::NewString("Horizontal"));
+    animator->SetFloat(tollan::NewString(Game::Data::kAnimatorSpeed), axis != 0.0f ? 1.0f : 0.0f);
+    if (QuarnEngine::Input::GetKeyDown(kSpaceKeyCode))
+        animator->SetTrigger(tollan::NewString(Game::Data::kAnimatorJump));
+    if (QuarnEngine::Input::GetKeyDown(kDownKeyCode))
+        animator->SetTrigger(tollan::NewString(Game::Data::kAnimatorLand));
+
+    QuarnEngine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+    const int32_t hash = state.get_fullPathHash();
+    if (hash == current)
+        return;
+    current = hash;
+    const char* name = "an unknown state";
+    for (const char* candidate : kStateNames)
+        if (state.MatchesName(tollan::NewString(candidate)))
+            name = candidate;
+    char line[96];
+    std::snprintf(line, sizeof line, "animator check: frame %d %s", int(QuarnEngine::Time::get_frameCount()), name);
+    LogAnimatorLine(line);
+}
+} // namespace PlayerChecks

@@ -1,0 +1,324 @@
+// The animator's per-frame passes. The update pass evaluates every taking-part animator's tree into its
+// output, then fires the animation events the step crossed, then applies root motion; the write pass writes
+// the evaluated transforms, floats and references into the scene. Each step runs over the whole list before
+// the next, and every step checks again that an animator is still bound: an event handler may have released
+// it (by deactivating its game object, for example). Script code runs under the ban on immediate destruction.
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
+#include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Messages/MessageDescriptor.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace animatorupdate
+{
+/// The supported-messages bit of a script implementing OnAnimatorMove.
+constexpr uint32_t kOnAnimatorMoveBit = 0x40;
+
+/// Keeps immediate destruction forbidden for its lifetime and restores the previous ban.
+struct DestroyBan
+{
+    DestroyBan() : previous(IsImmediateDestroyForbidden()) { SetImmediateDestroyForbidden(true); }
+    ~DestroyBan() { SetImmediateDestroyForbidden(previous); }
+    DestroyBan(const DestroyBan&) = delete;
+    DestroyBan& operator=(const DestroyBan&) = delete;
+    bool previous;
+};
+
+/// The clip time of a clip node at `time` (seconds of its state).
+float ClipTimeAt(const AnimationClipPlayable& node, const gaitrix::ClipMuscleConstant& muscle, double time)
+{
+    const gaitrix::StateMachineClipState& state = const_cast<AnimationClipPlayable&>(node).GetStateMachineState();
+    const float length = muscle.m_StopTime - muscle.m_StartTime;
+    const float normalized = length != 0.0f ? float(time) / length : 0.0f;
+    return gaitrix::ComputeClipTime(muscle.m_LoopTime, muscle.m_CycleOffset + state.cycleOffset, normalized,
+                                    muscle.m_StartTime, muscle.m_StopTime, node.GetSpeed() * state.playbackSpeed,
+                                    time < 0.0)
+        .clipTime;
+}
+
+/// The clip nodes reached with a positive weight whose clips carry events, with the window of this step.
+template <class Add> void CollectEventClips(AnimationPlayable* node, float weight, Add&& add)
+{
+    if (node == nullptr || !(weight > 0.0f))
+        return;
+    if (auto* clipNode = dynamic_cast<AnimationClipPlayable*>(node))
+    {
+        auto* clip = const_cast<AnimationClip*>(clipNode->GetClip());
+        const gaitrix::ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClipConstant() : nullptr;
+        if (muscle != nullptr && !clip->GetEvents().empty())
+        {
+            const gaitrix::StateMachineClipState& state = clipNode->GetStateMachineState();
+            if (state.time != state.previousTime)
+                add(clip, ClipTimeAt(*clipNode, *muscle, state.previousTime), ClipTimeAt(*clipNode, *muscle, state.time),
+                    clipNode->GetSpeed() * state.playbackSpeed < 0.0f);
+        }
+    }
+    for (int32_t i = 0; i < node->GetInputCount(); ++i)
+        CollectEventClips(node->GetAnimationInput(i), weight * node->GetInputWeight(i), add);
+}
+
+/// Frees the sampling memory of every node, so that none keeps a pointer into a layout about to go.
+void DeallocateMemoryTree(AnimationPlayable* node)
+{
+    if (node == nullptr)
+        return;
+    for (int32_t i = 0; i < node->GetInputCount(); ++i)
+        DeallocateMemoryTree(node->GetAnimationInput(i));
+    node->DeallocateMemory();
+}
+
+Animator* AnimatorOf(const GraphEvaluationItem& item)
+{
+    return dynamic_cast<Animator*>(item.player);
+}
+} // namespace animatorupdate
+
+void Animator::GetPhaseCallbacks(dynamic_array<DirectorPhaseCallback>& callbacks)
+{
+    const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
+    callbacks.push_back(
+        DirectorPhaseCallback{&Animator::UpdatePassCallback, physics ? kDirectorPhaseFixedUpdate : kDirectorPhaseAnimation});
+    callbacks.push_back(DirectorPhaseCallback{&Animator::WritePassCallback,
+                                              physics ? kDirectorPhaseAfterPhysics : kDirectorPhaseAfterAnimation});
+}
+
+void Animator::UpdatePassCallback(dynamic_array<GraphEvaluationItem>& items)
+{
+    ProcessAnimators(items, true, false, false);
+}
+
+void Animator::WritePassCallback(dynamic_array<GraphEvaluationItem>& items)
+{
+    ProcessAnimators(items, false, true, false);
+}
+
+bool Animator::CreateCurveBindings()
+{
+    Quarn::GameObject* go = GetGameObjectPtr();
+    auto* root = go != nullptr ? static_cast<Transform*>(go->FindTransform()) : nullptr;
+    AnimationPlayable* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    if (root == nullptr || tree == nullptr)
+        return false;
+    std::vector<const AnimationClip*> clips;
+    tree->CollectClips(clips);
+    if (!m_Layout.Build(clips))
+        return false;
+    m_Output = CreateAnimationOutput(m_Layout.GetConstant(), m_Allocator);
+    if (m_Output.values == nullptr)
+    {
+        m_Layout.Release();
+        return false;
+    }
+    m_CurveBindings.Bind(*root, m_Layout.GetTransformValues(), m_Layout.GetFloatValues(), m_Layout.GetReferenceValues());
+    m_CurveBindings.ReadDefaults(*m_Layout.GetDefaults());
+    gaitrix::CopyValueArray(*m_Layout.GetDefaults(), *m_Output.values);
+    m_EvaluationPending = true;
+    m_HasPreviousRootValue = false;
+    root->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    return true;
+}
+
+void Animator::ReleaseCurveBindings()
+{
+    animatorupdate::DeallocateMemoryTree(dynamic_cast<AnimationPlayable*>(m_RootPlayable));
+    m_PendingEvents.clear();
+    m_CurveBindings.Release();
+    DestroyAnimationOutput(m_Output, m_Allocator);
+    m_Layout.Release();
+}
+
+void Animator::Evaluate(float delta)
+{
+    m_DeltaPosition = Vector3f();
+    auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    if (tree == nullptr || m_Output.values == nullptr)
+        return;
+    const AnimationEvaluationConstant& constant = m_Layout.GetEvaluationConstant();
+    // The state machines may have made clip nodes since the last pass: each gets its sampling memory once.
+    AllocateMemoryTree(tree, constant);
+    tree->PrepareEvaluation(constant, nullptr);
+    ResetAnimationOutput(m_Output);
+    AnimationEvaluationInput input;
+    input.deltaTime = delta;
+    input.linearVelocityBlending = m_LinearVelocityBlending;
+    tree->Evaluate(constant, input, m_Output);
+    // Values no clip wrote keep the scene's.
+    const gaitrix::ValueArray& defaults = *m_Layout.GetDefaults();
+    gaitrix::ValueArray& values = *m_Output.values;
+    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+        if (m_Output.written->m_FloatValues[i] == 0)
+            values.m_FloatValues[i] = defaults.m_FloatValues[i];
+    for (uint32_t i = 0; i < values.m_IntCount; ++i)
+        if (m_Output.written->m_IntValues[i] == 0)
+            values.m_IntValues[i] = defaults.m_IntValues[i];
+
+    // Generic root motion: the step of the root's own position curve, in world space.
+    Vector3f rootValue;
+    if (m_CurveBindings.GetRootPositionValue(values, rootValue))
+    {
+        if (m_HasPreviousRootValue)
+        {
+            const Transform* parent = m_CurveBindings.GetRoot()->GetParent();
+            m_DeltaPosition = parent != nullptr ? parent->TransformPoint(rootValue) - parent->TransformPoint(m_PreviousRootValue)
+                                                : rootValue - m_PreviousRootValue;
+            m_RootPosition = m_RootPosition + m_DeltaPosition;
+        }
+        m_PreviousRootValue = rootValue;
+        m_HasPreviousRootValue = true;
+    }
+
+    m_PendingEvents.clear();
+    animatorupdate::CollectEventClips(tree, 1.0f, [this](AnimationClip* clip, float from, float to, bool reverse) {
+        m_PendingEvents.push_back(PendingEvents{clip, from, to, reverse});
+    });
+}
+
+void Animator::FireAnimationEvents()
+{
+    // Handlers may release the bindings (which empties the list) or add to it: work on a copy.
+    std::vector<PendingEvents> pending;
+    pending.swap(m_PendingEvents);
+    for (const PendingEvents& record : pending)
+    {
+        if (!m_Bound || m_RootPlayable == nullptr)
+            break;
+        record.clip->FireAnimationEvents(*this, nullptr, nullptr, record.reverse, record.from, record.to);
+    }
+}
+
+void Animator::ApplyRootMotion()
+{
+    m_InRootMotion = true;
+    bool handled = false;
+    Quarn::GameObject* go = GetGameObjectPtr();
+    if (go != nullptr && (go->GetSupportedMessageMask() & animatorupdate::kOnAnimatorMoveBit) != 0)
+    {
+        animatorupdate::DestroyBan ban;
+        MessageArgument none;
+        go->SendNativeMessage(kOnAnimatorMove, none);
+        handled = true;
+    }
+    if (!handled && m_Bound)
+    {
+        if (m_ApplyRootMotion)
+            ApplyBuiltinRootMotion();
+        if (m_Output.values != nullptr && m_CurveBindings.HasRootTransformCurves(m_ApplyRootMotion))
+            m_CurveBindings.WriteRootTransform(*m_Output.values, m_ApplyRootMotion);
+    }
+    // The next step starts from wherever the transform ended.
+    if (m_Bound && m_CurveBindings.GetRoot() != nullptr)
+        m_CurveBindings.GetRoot()->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    m_InRootMotion = false;
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    Quarn::GameObject* go = GetGameObjectPtr();
+    Transform* root = m_CurveBindings.GetRoot();
+    if (go == nullptr || root == nullptr)
+        return;
+    AnimatorMoveBuiltinRecord record;
+    record.deltaPosition = m_DeltaPosition;
+    const float length = Magnitude(m_RootRotation);
+    record.rotation = length > 1e-6f ? m_RootRotation / length : Quaternionf();
+    MessageArgument argument = MessageArgument::FromPointer(&record, kOnAnimatorMoveBuiltin.parameterKind);
+    go->SendNativeMessage(kOnAnimatorMoveBuiltin, argument);
+    if (record.handled)
+        return;
+    root->SetPositionAndRotation(m_RootPosition, record.rotation);
+}
+
+void Animator::WritePose()
+{
+    if (m_Output.values != nullptr)
+        m_CurveBindings.WriteTransforms(*m_Output.values);
+}
+
+void Animator::WriteValues()
+{
+    if (m_Output.values == nullptr)
+        return;
+    m_CurveBindings.WriteFloats(*m_Output.values);
+    if (m_Bound && m_Output.values != nullptr)
+        m_CurveBindings.WriteReferences(*m_Output.values);
+}
+
+void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool doUpdate, bool doWrite, bool forced)
+{
+    using animatorupdate::AnimatorOf;
+    float passDelta = 0.0f;
+    if (!items.empty() && items[0].graph != nullptr)
+    {
+        const FrameData& frame = items[0].graph->GetFrameData();
+        passDelta = float(frame.time - frame.previousTime);
+    }
+    const TimeManager* time = GetTimeManager();
+    const float unscaledDelta = time != nullptr ? float(time->GetUnscaledDeltaTime()) : passDelta;
+
+    // The director's list may change under a handler (a destroyed animator leaves it): each step walks its
+    // own list of the animators that take part, made once.
+    dynamic_array<Animator*> animators(kMemTempAlloc);
+    animators.reserve(items.size());
+    if (doUpdate)
+    {
+        for (const GraphEvaluationItem& item : items)
+        {
+            Animator* animator = AnimatorOf(item);
+            if (animator == nullptr || item.root == nullptr)
+                continue;
+            if ((animator->GetEnabled() || forced) && animator->EnsureBound() &&
+                (animator->m_CullingMode != kCullCompletely || animator->m_EvaluationPending || animator->m_Visible))
+                animators.push_back(animator);
+        }
+        for (Animator* animator : animators)
+            animator->m_InputDelta = animator->m_UpdateMode == kUpdateUnscaledTime ? unscaledDelta : passDelta;
+        for (Animator* animator : animators)
+            if (animator->m_Bound)
+                animator->Evaluate(animator->m_InputDelta);
+        {
+            animatorupdate::DestroyBan ban;
+            for (Animator* animator : animators)
+                if (animator->m_Bound)
+                    animator->FireAnimationEvents();
+        }
+        for (Animator* animator : animators)
+            if (animator->m_Bound)
+                animator->ApplyRootMotion();
+    }
+    if (doWrite)
+    {
+        animators.clear();
+        for (const GraphEvaluationItem& item : items)
+        {
+            Animator* animator = AnimatorOf(item);
+            if (animator != nullptr && (animator->GetEnabled() || forced) && animator->EnsureBound() &&
+                animator->m_Visible)
+                animators.push_back(animator);
+        }
+        for (Animator* animator : animators)
+            if (animator->m_Bound)
+                animator->WritePose();
+        animatorupdate::DestroyBan ban;
+        for (Animator* animator : animators)
+        {
+            Quarn::GameObject* go = animator->GetGameObjectPtr();
+            if (go == nullptr || !go->IsActive() || !animator->m_Bound)
+                continue;
+            animator->WriteValues();
+            if (passDelta != 0.0f)
+                animator->m_EvaluationPending = false;
+        }
+    }
+}

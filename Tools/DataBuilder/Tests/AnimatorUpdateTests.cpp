@@ -1,0 +1,383 @@
+// The animator's per-frame passes over the character's controller: the idle clip's sprites reach the sprite
+// renderer at twelve a second, transform curves reach their transforms (the root's own only without root
+// motion), destroyed and missing targets stay unbound, a zero step leaves the evaluation pending, events fire
+// once per crossing under the destroy ban, and an event that deactivates or destroys an animator leaves the
+// other animators of the pass and the director's lists sound.
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Events/AnimationEvent.h"
+#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Core/Utilities/Crc32.h"
+#include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Tools/DataBuilder/Animation/CharacterClips.h"
+#include "Tools/DataBuilder/Animation/CharacterController.h"
+#include "Tools/DataBuilder/Animation/ClipCompiler.h"
+
+namespace animatorupdatetests
+{
+namespace plan = CharacterControllerPlan;
+constexpr float kStep = 1.0f / 60.0f;
+
+/// What the installed event delivery saw, and what it does to the scene.
+struct EventLog
+{
+    std::vector<std::string> names;
+    std::vector<bool> destroyForbidden;
+    Quarn::GameObject* deactivate = nullptr;
+    Quarn::GameObject* destroy = nullptr;
+};
+EventLog* gEvents = nullptr;
+
+bool RecordEvent(AnimationEvent& event, Object& component, AnimationState*, AnimatorStateInfo*, AnimatorClipInfo*)
+{
+    if (gEvents == nullptr)
+        return false;
+    gEvents->names.push_back(event.functionName + "@" + std::to_string(component.GetInstanceID()));
+    gEvents->destroyForbidden.push_back(IsImmediateDestroyForbidden());
+    if (gEvents->deactivate != nullptr)
+        gEvents->deactivate->SetActive(false);
+    if (gEvents->destroy != nullptr)
+        DestroyObjectWithChecks(gEvents->destroy, true);
+    return true;
+}
+
+uint32_t PathHash(const char* path)
+{
+    return CRC32Finish(CRC32Update(CRC32Begin(), path, std::char_traits<char>::length(path)));
+}
+
+class AnimatorUpdateTest : public LoadingTests::LoadingFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoadingTests::LoadingFixture::SetUp();
+        m_OwnsModule = GetIAnimation() == nullptr;
+        if (m_OwnsModule)
+            InitializeAnimationModule();
+        CreateSpriteRendererAnimationBinding();
+        character = std::make_unique<CharacterClipObjects>();
+        ASSERT_TRUE(character->IsValid());
+        controller = std::make_unique<CharacterControllerObject>(character->GetClips());
+        ASSERT_NE(controller->Get(), nullptr);
+        SetFireAnimationEventFunction(&RecordEvent);
+        gEvents = &events;
+    }
+    void TearDown() override
+    {
+        gEvents = nullptr;
+        SetFireAnimationEventFunction(nullptr);
+        for (Quarn::GameObject* go : roots)
+            DestroyObjectWithChecks(go, true);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+        controller.reset();
+        ownController.reset();
+        for (AnimationClip* clip : ownClips)
+            DestroyObjectWithChecks(clip, true);
+        character.reset();
+        DestroySpriteRendererAnimationBinding();
+        if (m_OwnsModule)
+            CleanupAnimationModule();
+        LoadingTests::LoadingFixture::TearDown();
+    }
+
+    /// An active game object named `name`, below `parent` or a root the fixture destroys.
+    Quarn::GameObject* NewObject(const char* name, Quarn::GameObject* parent = nullptr)
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, Quarn::Transform::kClassName, nullptr);
+        if (parent != nullptr)
+            static_cast<Transform*>(go->FindTransform())->SetParent(static_cast<Transform*>(parent->FindTransform()));
+        else
+            roots.push_back(go);
+        return go;
+    }
+
+    static Transform& TransformOf(Quarn::GameObject* go) { return *static_cast<Transform*>(go->FindTransform()); }
+
+    /// An animator on `go` playing `with` (the character's controller by default), awake.
+    Animator* AddAnimator(Quarn::GameObject* go, AnimatorController* with = nullptr)
+    {
+        auto* animator =
+            static_cast<Animator*>(Object::Produce(Animator::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        go->AddComponentInternal(animator);
+        animator->SetRuntimeAnimatorController(with != nullptr ? with : controller->Get());
+        animator->AwakeAfterLoad(0);
+        return animator;
+    }
+
+    SpriteRenderer* AddSpriteRenderer(Quarn::GameObject* go)
+    {
+        auto* renderer = static_cast<SpriteRenderer*>(
+            Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        go->AddComponentInternal(renderer);
+        return renderer;
+    }
+
+    /// A controller whose idle state plays `idle` (the other states keep the character's clips).
+    AnimatorController* ControllerWithIdle(AnimationClip* idle)
+    {
+        std::vector<AnimationClip*> clips = character->GetClips();
+        clips[0] = idle;
+        ownController = std::make_unique<CharacterControllerObject>(clips);
+        return ownController->Get();
+    }
+
+    /// A looping clip moving the transform at `path` along x by one unit a second (and the root at path "").
+    AnimationClip* PositionClip(const std::vector<std::string>& paths)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ownClips.push_back(clip);
+        clip->SetSampleRate(60.0f);
+        for (const std::string& path : paths)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                FloatCurve curve;
+                curve.path = path;
+                curve.attribute = std::string("m_LocalPosition.") + "xyz"[axis];
+                curve.classID = Quarn::Transform::kClassID;
+                Keyframe from(0.0f, 0.0f), to(2.0f, axis == 0 ? 2.0f : float(axis));
+                from.outSlope = to.inSlope = axis == 0 ? 1.0f : 0.5f * float(axis);
+                curve.curve.AddKey(from);
+                curve.curve.AddKey(to);
+                clip->GetFloatCurves().push_back(curve);
+            }
+        EXPECT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
+        // The three curves of a path are one position binding.
+        auto& bindings = clip->GetBindingConstant().genericBindings;
+        std::vector<GenericBinding> positions;
+        for (size_t i = 0; i < bindings.size(); i += 3)
+        {
+            GenericBinding binding = bindings[i];
+            binding.attribute = kBindPosition;
+            positions.push_back(binding);
+        }
+        bindings.clear();
+        for (const GenericBinding& binding : positions)
+            bindings.push_back(binding);
+        return clip;
+    }
+
+    /// One frame of the animators' graphs: their time steps, the update pass, then the write pass.
+    static void Frame(std::initializer_list<Animator*> animators, float step = kStep)
+    {
+        for (Animator* animator : animators)
+            if (animator->GetGraph() != nullptr)
+                animator->GetGraph()->AdvanceTime(step, 1.0f);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
+    }
+    static void Frame(Animator& animator, float step = kStep) { Frame({&animator}, step); }
+
+    /// Whether any callback list of any phase holds `animator`.
+    static bool InPhaseLists(const Animator* animator)
+    {
+        DirectorManager& director = GetDirectorManager();
+        for (int32_t phase = 0; phase < kDirectorPhaseCount; ++phase)
+            for (size_t g = 0; g < director.GetCallbackGroupCount(phase); ++g)
+                for (const GraphEvaluationItem& item : director.GetCallbackGroupItems(phase, g))
+                    if (item.player == animator)
+                        return true;
+        return false;
+    }
+
+    std::unique_ptr<CharacterClipObjects> character;
+    std::unique_ptr<CharacterControllerObject> controller;
+    std::unique_ptr<CharacterControllerObject> ownController;
+    std::vector<AnimationClip*> ownClips;
+    std::vector<Quarn::GameObject*> roots;
+    EventLog events;
+    bool m_OwnsModule = false;
+};
+
+TEST_F(AnimatorUpdateTest, TheIdleClipShowsItsTwoSpritesInTurnAtTwelveASecond)
+{
+    Quarn::GameObject* go = NewObject("Character");
+    SpriteRenderer* renderer = AddSpriteRenderer(go);
+    Animator* animator = AddAnimator(go);
+    ASSERT_TRUE(animator->IsBound());
+    ASSERT_EQ(animator->GetCurveBindings().GetReferenceBindings().size(), 1u);
+    EXPECT_EQ(animator->GetCurveBindings().GetReferenceBindings()[0].target, renderer);
+    // The update pass runs in the animation phase and the write pass after it; with physics, in the fixed step.
+    for (const auto& [mode, update, write] : {std::tuple{0, kDirectorPhaseAnimation, kDirectorPhaseAfterAnimation},
+                                              std::tuple{1, kDirectorPhaseFixedUpdate, kDirectorPhaseAfterPhysics}})
+    {
+        animator->SetUpdateMode(mode);
+        dynamic_array<DirectorPhaseCallback> callbacks(kMemTempAlloc);
+        animator->GetPhaseCallbacks(callbacks);
+        ASSERT_EQ(callbacks.size(), 2u);
+        EXPECT_EQ(callbacks[0].function, &Animator::UpdatePassCallback);
+        EXPECT_EQ(callbacks[0].phase, update) << mode;
+        EXPECT_EQ(callbacks[1].function, &Animator::WritePassCallback);
+        EXPECT_EQ(callbacks[1].phase, write) << mode;
+    }
+    animator->SetUpdateMode(0);
+
+    const std::vector<Sprite*>& sprites = character->GetSprites();
+    int checked = 0;
+    for (int frame = 1; frame <= 60; ++frame)
+    {
+        Frame(*animator);
+        const double time = frame * double(kStep);
+        const double phase = time * 12.0 - std::floor(time * 12.0);
+        if (phase < 0.01 || phase > 0.99)
+            continue; // a frame boundary: either sprite is right
+        const int expected = int(std::floor(time * 12.0)) % 2;
+        EXPECT_EQ(renderer->GetSprite().GetInstanceID(), sprites[size_t(expected)]->GetInstanceID()) << frame;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+
+    // Running, through the blend tree and the transition, shows only the two clips' sprites, then the run's.
+    animator->SetFloat(plan::NameID(plan::kSpeed), 1.0f);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame(*animator);
+        const InstanceID shown = renderer->GetSprite().GetInstanceID();
+        bool known = false;
+        for (int index : {0, 1, 2, 3, 4, 5})
+            known = known || shown == sprites[size_t(index)]->GetInstanceID();
+        EXPECT_TRUE(known) << frame;
+    }
+    bool running = false;
+    for (int index : {2, 3, 4, 5})
+        running = running || renderer->GetSprite().GetInstanceID() == sprites[size_t(index)]->GetInstanceID();
+    EXPECT_TRUE(running);
+}
+
+TEST_F(AnimatorUpdateTest, TransformCurvesReachTheirTransformsAndTheRootsOnlyWithoutRootMotion)
+{
+    const struct
+    {
+        bool rootMotion;
+        float rootX; ///< after one second, starting at x = 5
+    } cases[] = {{false, 1.0f}, {true, 6.0f - kStep}}; // root motion starts from the first evaluation
+    for (const auto& c : cases)
+    {
+        AnimationClip* clip = PositionClip({"", "Arm/Hand", "Missing"});
+        Quarn::GameObject* go = NewObject("Character");
+        Quarn::GameObject* arm = NewObject("Arm", go);
+        Quarn::GameObject* hand = NewObject("Hand", arm);
+        TransformOf(go).SetLocalPosition(Vector3f{5.0f, 0.0f, 0.0f});
+        Animator* animator = AddAnimator(go, ControllerWithIdle(clip));
+        animator->SetApplyRootMotion(c.rootMotion);
+
+        const auto& bound = animator->GetCurveBindings().GetTransformBindings();
+        ASSERT_EQ(bound.size(), 3u);
+        EXPECT_EQ(bound[0].target, &TransformOf(go));
+        EXPECT_EQ(bound[1].target, &TransformOf(hand));
+        EXPECT_EQ(bound[2].target, nullptr) << "no transform at that path";
+        EXPECT_EQ(animator->GetCurveBindings().HasRootTransformCurves(c.rootMotion), !c.rootMotion);
+
+        for (int frame = 0; frame < 60; ++frame)
+            Frame(*animator);
+        const Vector3f handPosition = TransformOf(hand).GetLocalPosition();
+        EXPECT_NEAR(handPosition.x, 1.0f, 1e-3f) << c.rootMotion;
+        EXPECT_NEAR(handPosition.y, 0.5f, 1e-3f);
+        EXPECT_NEAR(handPosition.z, 1.0f, 1e-3f);
+        EXPECT_NEAR(TransformOf(go).GetLocalPosition().x, c.rootX, 1e-3f) << c.rootMotion;
+        EXPECT_NEAR(animator->GetDeltaPosition().x, kStep, 1e-4f);
+        EXPECT_EQ(TransformOf(arm).GetLocalPosition().x, 0.0f) << "not animated";
+
+        // A destroyed target leaves its entry unbound; the next frames write the others.
+        DestroyObjectWithChecks(hand, true);
+        EXPECT_EQ(bound[1].target, nullptr);
+        for (int frame = 0; frame < 3; ++frame)
+            Frame(*animator);
+        EXPECT_NEAR(TransformOf(go).GetLocalPosition().x, c.rootX + 3.0f * kStep, 1e-3f);
+        DestroyObjectWithChecks(roots.back(), true);
+        roots.pop_back();
+    }
+}
+
+TEST_F(AnimatorUpdateTest, AZeroStepLeavesTheEvaluationPendingAndADisabledAnimatorWritesNothing)
+{
+    Quarn::GameObject* go = NewObject("Character");
+    SpriteRenderer* renderer = AddSpriteRenderer(go);
+    Animator* animator = AddAnimator(go);
+    EXPECT_TRUE(animator->IsEvaluationPending());
+    Frame(*animator, 0.0f);
+    EXPECT_TRUE(animator->IsEvaluationPending());
+    EXPECT_EQ(renderer->GetSprite().GetInstanceID(), character->GetSprites()[0]->GetInstanceID())
+        << "the evaluation is written even so";
+    Frame(*animator);
+    EXPECT_FALSE(animator->IsEvaluationPending());
+
+    animator->SetEnabled(false);
+    renderer->SetSprite(PPtr<Sprite>());
+    for (int frame = 0; frame < 10; ++frame)
+        animator->GetGraph() != nullptr ? Frame(*animator) : GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+    EXPECT_EQ(renderer->GetSprite().GetInstanceID(), kInstanceIDNone);
+}
+
+TEST_F(AnimatorUpdateTest, EventsFireOncePerCrossingUnderTheDestroyBan)
+{
+    // The idle state plays the run clip, whose footstep lies at 0.25 s of its 4/12 s.
+    Quarn::GameObject* go = NewObject("Character");
+    AddSpriteRenderer(go);
+    Animator* animator = AddAnimator(go, ControllerWithIdle(character->GetClips()[1]));
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(*animator);
+    const std::string footstep = "Footstep@" + std::to_string(animator->GetInstanceID());
+    EXPECT_EQ(events.names, (std::vector<std::string>{footstep, footstep, footstep}));
+    for (bool forbidden : events.destroyForbidden)
+        EXPECT_TRUE(forbidden);
+    EXPECT_FALSE(IsImmediateDestroyForbidden()) << "the ban's previous value comes back";
+}
+
+TEST_F(AnimatorUpdateTest, AnEventThatDeactivatesOrDestroysAnAnimatorLeavesThePassSound)
+{
+    Quarn::GameObject* firstObject = NewObject("First");
+    SpriteRenderer* firstRenderer = AddSpriteRenderer(firstObject);
+    AnimatorController* running = ControllerWithIdle(character->GetClips()[1]);
+    Animator* first = AddAnimator(firstObject, running);
+    Quarn::GameObject* secondObject = NewObject("Second");
+    SpriteRenderer* secondRenderer = AddSpriteRenderer(secondObject);
+    Animator* second = AddAnimator(secondObject, running);
+
+    // The first's footstep deactivates its own game object: it writes nothing more; the second still does.
+    events.deactivate = firstObject;
+    int frame = 0;
+    for (; frame < 60 && events.names.empty(); ++frame)
+        Frame({first, second});
+    ASSERT_EQ(events.names.size(), 2u) << "both animators' footsteps";
+    EXPECT_FALSE(first->IsBound());
+    const InstanceID secondShown = secondRenderer->GetSprite().GetInstanceID();
+    EXPECT_NE(secondShown, kInstanceIDNone);
+    EXPECT_NE(firstRenderer->GetSprite().GetInstanceID(), kInstanceIDNone);
+
+    // The second's event destroys the first at once: refused under the ban, with the ban kept for the rest.
+    events = EventLog{};
+    firstObject->Activate();
+    events.destroy = firstObject;
+    for (frame = 0; frame < 30 && events.names.empty(); ++frame)
+        Frame({first, second});
+    ASSERT_FALSE(events.names.empty());
+    EXPECT_NE(Object::IDToPointer(firstObject->GetInstanceID()), nullptr) << "the immediate destroy was refused";
+    EXPECT_FALSE(IsImmediateDestroyForbidden());
+
+    // Destroyed after the frame (where a delayed destroy lands), the first is in no phase list the next frame.
+    events.destroy = nullptr;
+    roots.erase(roots.begin());
+    DestroyObjectWithChecks(firstObject, true);
+    Frame({second});
+    EXPECT_FALSE(InPhaseLists(first));
+    EXPECT_TRUE(InPhaseLists(second));
+}
+} // namespace animatorupdatetests
