@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,28 @@ double RunSeconds(const std::vector<std::string>& arguments)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/// The level's bundle with 200 behaviours of the classes given in turn, written once into a folder of its own.
+/// The program's scratch folder, removed with everything in it when the program ends.
+struct ScratchFolder
+{
+    std::string path;
+    ScratchFolder()
+    {
+        char folder[] = "/tmp/quarn-level-bench-XXXXXX";
+        path = mkdtemp(folder) != nullptr ? folder : "";
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+
+/// The level's bundle with 200 behaviours of the classes given in turn, written once into the scratch folder.
 std::string LevelBundle(const char* name, const std::vector<const char*>& scripts)
 {
-    static const std::string root = [] {
-        char folder[] = "/tmp/quarn-level-bench-XXXXXX";
-        return std::string(mkdtemp(folder) != nullptr ? folder : "");
-    }();
+    static const ScratchFolder scratch;
+    const std::string& root = scratch.path;
     const std::string bundle = root + "/" + name;
     std::vector<std::string> arguments{QUARN_BENCH_BUILDER, bundle, "--level0", "game"};
     for (int i = 0; i < kAddedBehaviours; ++i)
