@@ -196,7 +196,8 @@ bool InitializeEngineGraphics()
     CreateJobSystem();
     // The built-in resources' table, so the engine's own lookups by name (the GUI's texture shader among
     // them) find their objects in the built-in resources file.
-    InitializeBuiltinResources();
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
+        builtins->Initialize();
     Object::CallClassGraphicsCallbacks();
     if (GetMessageHandlerTable() != nullptr)
         FinishMessageHandlerRegistration();
