@@ -34,6 +34,9 @@
 #include "Game/GameData.h"
 #include "Game/GameImage.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
+#ifdef QUARN_BENCH_PLAYER_IMAGE
+#include "bench/BenchPlayerImage.h"
+#endif
 #ifdef QUARN_PLAYER_CHECKS
 #include <cinttypes>
 
@@ -245,6 +248,10 @@ int main(int argc, char** argv)
 #ifdef QUARN_PLAYER_CHECKS
         // The test tree's player also carries the check behaviours its run tests put in a bundle.
         RegisterPlayerChecksImage();
+#endif
+#ifdef QUARN_BENCH_PLAYER_IMAGE
+        // The benchmarks' player carries the behaviours their levels are measured beside.
+        RegisterBenchPlayerImage();
 #endif
     });
     QuarnInitWithCommandLine(int(engineArgs.size()) - 1, engineArgs.data());

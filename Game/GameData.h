@@ -11,6 +11,8 @@ inline constexpr const char kPlayerName[] = "Player";
 inline constexpr const char kMusicName[] = "Music";
 /// The main camera's game object.
 inline constexpr const char kMainCameraName[] = "Main Camera";
+/// The caption of the camera shake's test button.
+inline constexpr const char kTestShakeButton[] = "Test Shake";
 
 /// The player's child that dips on landing and eases back.
 inline constexpr const char kDipChildName[] = "Dip";

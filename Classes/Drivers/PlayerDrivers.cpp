@@ -16,6 +16,7 @@
 #include "Runtime/Gfx/Loop/PlayerLoopGraphics.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/IMGUI/Module/IMGUIModuleRegistration.h"
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
@@ -58,7 +59,7 @@
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
-#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Director) X(Physics2D) X(Audio)
+#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Director) X(Physics2D) X(Audio) X(IMGUI)
 
 #define QUARN_CALL_MODULE(Name) RegisterModule_##Name();
 

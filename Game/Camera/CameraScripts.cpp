@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Game/Game.h"
+#include "Game/GameData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game
@@ -88,6 +89,15 @@ void CameraShake::Update()
     const float dx = QE::Random::Range(-amount, amount);
     const float dy = QE::Random::Range(-amount, amount);
     camera->set_position(QE::Vector3{at.x + dx, at.y + dy, kShakeZ});
+}
+
+void CameraShake::OnGUI()
+{
+    // A developer's aid, off unless a scene turns it on.
+    if (!showTestButton)
+        return;
+    if (QE::GUI::DrawButton(QE::Rect{20.0f, 40.0f, 80.0f, 20.0f}, QE::ManagedText<Data::kTestShakeButton>()))
+        Shake(testDuration, testAmount, testDecrease);
 }
 
 void CameraFollow::Construct()

@@ -1,4 +1,4 @@
-// The screen fader's state and the trigger that schedules a fade out and back in.
+// The screen fader, its drawing, and the trigger that schedules a fade out and back in.
 #include "Game/Game.h"
 #include "Game/GameData.h"
 #include "ScriptingAPI/SDK/Script.h"
@@ -29,6 +29,22 @@ float ScreenFader::SetDirection(int32_t newDirection)
 {
     direction = newDirection;
     return fadeSpeed;
+}
+
+void ScreenFader::OnGUI()
+{
+    // The depth counts in every event (the layout pass sorts by it); the fade advances and draws once a frame,
+    // in the repaint, so the layout pass and the input events of a frame do not speed it up.
+    QE::GUI::set_depth(drawDepth);
+    if (QE::Ref(QE::Event::get_current())->get_type() != QE::EventType::Repaint)
+        return;
+    alpha += float(direction) * fadeSpeed * QE::Time::get_deltaTime();
+    alpha = QE::Mathf::Clamp(alpha, 0.0f, 1.0f);
+    QE::Color tint = QE::GUI::get_color();
+    tint.a = alpha;
+    QE::GUI::set_color(tint);
+    QE::GUI::DrawTextureStretched(
+        QE::Rect{0.0f, 0.0f, float(QE::Screen::get_width()), float(QE::Screen::get_height())}, fadeTexture);
 }
 
 void FadeOnPlayerEnter::OnTriggerEnter2D(QE::Collider2D* other)

@@ -1,5 +1,6 @@
 #include "Game/Tests/GameTestScene.h"
 
+#include <cstring>
 #include <functional>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -29,6 +30,10 @@ std::vector<LoggedLine> gGameSceneLog;
 
 void GameSceneLogLine(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
 {
+    // The allocator's note on high addresses (the sanitizer's heap) can come from the growth of the log
+    // itself: kept, it would be added while the log moves.
+    if (message != nullptr && std::strstr(message, "Using memoryadresses from more that 16GB") != nullptr)
+        return;
     gGameSceneLog.push_back({message != nullptr ? message : "", false});
 }
 

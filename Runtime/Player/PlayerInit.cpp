@@ -194,6 +194,10 @@ bool InitializeEngineGraphics()
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
     CreateJobSystem();
+    // The built-in resources' table, so the engine's own lookups by name (the GUI's texture shader among
+    // them) find their objects in the built-in resources file.
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
+        builtins->Initialize();
     Object::CallClassGraphicsCallbacks();
     if (GetMessageHandlerTable() != nullptr)
         FinishMessageHandlerRegistration();

@@ -57,6 +57,8 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.Experimental.Director.Playable::InstantiateEnginePlayable()", ""},
     {"QuarnEngine.Experimental.Director.Playable::ReleaseEnginePlayable()", ""},
     {"QuarnEngine.CullingGroup::FinalizerFailure()", ""},
+    // An event reads the type of the event the GUI is sending, whichever handle asks.
+    {"QuarnEngine.Event::get_type()", ""},
     {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,"
      "System.Int32,System.Int32)", ""},
     {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,"

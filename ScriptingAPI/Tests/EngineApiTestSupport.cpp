@@ -8,6 +8,7 @@
 #include "Platform/Tollan/Threads.h"
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Audio/Scripting/AudioBindings.h"
+#include "Runtime/IMGUI/Module/GUIBindings.h"
 #include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
@@ -30,6 +31,7 @@ void StartEngineApi()
         RegisterPhysics2DBindings();
         RegisterAudioBindings();
         RegisterAnimatorBindings();
+        RegisterIMGUIBindings();
         RegisterKeyboardStandIns();
         RegisterNotificationStandIns();
         RegisterPhysics2DStandIns();

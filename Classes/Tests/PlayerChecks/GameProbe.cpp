@@ -1,7 +1,7 @@
 // The game probe: the scene it wakes in (each scene load brings a new probe), in its first frame how many camera
 // shakes show their test button, how many achievement panels are shown and how many progress shortcuts there
-// are, then every 60 frames the player's position and ground contact as the game's controller sees them, and
-// where the main camera is.
+// are, in frame 21 the opacity the screen fader drew frame 20 with, then every 60 frames the player's position
+// and ground contact as the game's controller sees them, and where the main camera is.
 #include <cstdio>
 #include <string>
 
@@ -46,6 +46,16 @@ void GameProbe::Update()
                       int(tollan::GetArrayLength(shortcuts)));
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
+    // The fader advances in the repaint, after the behaviours' Update: its opacity now is the one it drew the
+    // last frame with.
+    if (frame == 21)
+        if (QuarnEngine::GameObject* faderObject = QuarnEngine::GameObject::Find(tollan::NewString("Screen Fader")))
+            if (auto* fader = QuarnEngine::GetComponentOf<Game::ScreenFader>(faderObject))
+            {
+                char line[80];
+                std::snprintf(line, sizeof line, "game probe: frame 20 faded at alpha %.4f", double(fader->alpha));
+                QuarnEngine::Debug::Log(tollan::NewString(line));
+            }
     if (frame % 60 != 0)
         return;
     QuarnEngine::GameObject* player = QuarnEngine::GameObject::Find(tollan::NewString("Player"));

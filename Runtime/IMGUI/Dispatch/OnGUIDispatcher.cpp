@@ -48,7 +48,7 @@ bool OnGUIDispatcher::RunMember(UpdateListNode& node)
 {
     GUIDisplayState& state = GetGUIDisplayState();
     const int32_t passDepth = state.passDepth;
-    BeginBehaviourGUI(state);
+    BeginBehaviourGUI(state, &node);
     const bool used = m_Run(node) || state.eventType == GUIEventType::kUsed;
     EndBehaviourGUI(state);
     state.passDepth = passDepth;

@@ -99,7 +99,9 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.AddBehaviour(cameraObject, "CameraShake");
 
     // The fader over everything, the sound effects, the music and the pause menu with its hidden panel.
-    level.AddBehaviour(level.MakeObject("Screen Fader", 0.0f, 0.0f), "ScreenFader");
+    MonoBehaviour* fader = level.AddBehaviour(level.MakeObject("Screen Fader", 0.0f, 0.0f), "ScreenFader");
+    if (sprites != nullptr)
+        level.SetReference(fader, "fadeTexture", sprites->GetFadeTexture());
     Object* effects = level.MakeObject("Sound Effects", 0.0f, 0.0f);
     level.AddComponent(effects, AudioSource::kClassID);
     MonoBehaviour* effectClips = level.AddBehaviour(effects, "SoundEffects");

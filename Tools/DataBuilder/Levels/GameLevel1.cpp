@@ -80,7 +80,9 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.AddBehaviour(cameraObject, "CameraShake");
 
     // The fader over everything, the music and the level's progress record.
-    level.AddBehaviour(level.MakeObject("Screen Fader", 0.0f, 0.0f), "ScreenFader");
+    MonoBehaviour* fader = level.AddBehaviour(level.MakeObject("Screen Fader", 0.0f, 0.0f), "ScreenFader");
+    if (sprites != nullptr)
+        level.SetReference(fader, "fadeTexture", sprites->GetFadeTexture());
     Object* music = level.MakeObject(Data::kMusicName, 0.0f, 0.0f);
     if (auto* source = static_cast<AudioSource*>(level.AddComponent(music, AudioSource::kClassID)))
     {

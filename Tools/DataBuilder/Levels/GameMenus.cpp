@@ -131,7 +131,9 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
 
     AddMenuPlayer(level, audio, sprites, hero, 0.0f);
     AddMenuCamera(level, 2.0f, 1.5f, ColorRGBA{0.20f, 0.16f, 0.30f, 1.0f});
-    level.AddBehaviour(level.MakeObject(Data::kFaderName, 0.0f, 0.0f), "ScreenFader");
+    MonoBehaviour* fader = level.AddBehaviour(level.MakeObject(Data::kFaderName, 0.0f, 0.0f), "ScreenFader");
+    if (sprites != nullptr)
+        level.SetReference(fader, "fadeTexture", sprites->GetFadeTexture());
 
     // Left of the start: the progress menu's post continues at the furthest level reached.
     Object* progress = level.MakeObject("Progress Menu", -2.5f, 0.5f);

@@ -9,6 +9,7 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -18,12 +19,29 @@ namespace
 constexpr const char* kLevelDefaultResourcesFile = "library/quarn default resources";
 }
 
-LevelSprites::LevelSprites(const GameArtTextures& art) : m_Art(art) {}
+LevelSprites::LevelSprites(const GameArtTextures& art) : m_Art(art)
+{
+    m_FadeTexture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (m_FadeTexture != nullptr)
+        m_FadeTexture->Reset();
+    if (m_FadeTexture == nullptr || !m_FadeTexture->Reinitialize(1, 1, kTexFormatRGBA32, 0, 1, 1, 0) ||
+        m_FadeTexture->GetTextureData() == nullptr || m_FadeTexture->GetTextureData()->GetDataSize() < 4)
+    {
+        ErrorString("Data builder: cannot make the levels' fade texture");
+        m_Valid = false;
+        return;
+    }
+    m_FadeTexture->SetName("Level Fade");
+    const uint8_t black[4] = {0, 0, 0, 255};
+    std::memcpy(m_FadeTexture->GetTextureData()->GetData(), black, sizeof(black));
+}
 
 LevelSprites::~LevelSprites()
 {
     for (Sprite* sprite : m_Sprites)
         Object::DeleteObject(sprite);
+    if (m_FadeTexture != nullptr)
+        Object::DeleteObject(m_FadeTexture);
 }
 
 Sprite* LevelSprites::Cut(const char* name, size_t texture, float x, float y, float width, float height, float pivotY)
@@ -55,6 +73,11 @@ Sprite* LevelSprites::Cut(const char* name, size_t texture, float x, float y, fl
     return sprite;
 }
 
+Object* LevelSprites::GetFadeTexture() const
+{
+    return m_FadeTexture;
+}
+
 Object* LevelSprites::AddRenderer(Object* gameObject, Sprite* sprite, int16_t order)
 {
     if (gameObject == nullptr || sprite == nullptr)
@@ -84,6 +107,8 @@ void LevelSprites::ReferToSprites(SerializedFileWriter& scene, int32_t& external
     int64_t pathID = firstPathID;
     for (Sprite* sprite : m_Sprites)
         scene.MapInstanceID(sprite->GetInstanceID(), sharedFileID, pathID++);
+    if (m_FadeTexture != nullptr)
+        scene.MapInstanceID(m_FadeTexture->GetInstanceID(), sharedFileID, kFadeTexturePathID);
     BuiltinResourceManager& builtins = GetBuiltinResourceManager();
     if (!builtins.IsFilled())
         builtins.Initialize();
@@ -99,4 +124,6 @@ void LevelSprites::AddSprites(SerializedFileWriter& sharedAssets, int64_t firstP
     int64_t pathID = firstPathID;
     for (Sprite* sprite : m_Sprites)
         sharedAssets.AddObject(pathID++, *sprite);
+    if (m_FadeTexture != nullptr)
+        sharedAssets.AddObject(kFadeTexturePathID, *m_FadeTexture);
 }

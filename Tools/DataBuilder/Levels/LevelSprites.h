@@ -1,6 +1,7 @@
 // LevelSprites: the sprites a game level cuts from the game's art (at 32 pixels a unit) and the sprite
-// renderers it puts on its objects, drawing with the built-in "Sprites-Default.mat" of the default resources.
-// The sprites are assets of the level's shared assets file.
+// renderers it puts on its objects, drawing with the built-in "Sprites-Default.mat" of the default resources,
+// and the screen fader's 1 x 1 black texture. The sprites and the texture are assets of the level's shared
+// assets file.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@ class GameArtTextures;
 class Object;
 class SerializedFileWriter;
 class Sprite;
+class Texture2D;
 
 class LevelSprites
 {
@@ -29,14 +31,18 @@ public:
     Sprite* Cut(const char* name, size_t texture, float x, float y, float width, float height, float pivotY = 0.0f);
     /// A sprite renderer drawing `sprite` on the game object at the sorting order; null (logged) when refused.
     Object* AddRenderer(Object* gameObject, Sprite* sprite, int16_t order);
+    /// The texture the levels' screen faders stretch over the screen: one opaque black pixel.
+    Object* GetFadeTexture() const;
 
     bool IsValid() const { return m_Valid; }
     /// In the scene: the sprites' references through the shared assets file (local file ID `sharedFileID`),
-    /// as AddSprites places them from `firstPathID`, and the default material's through the default
-    /// resources, the next external (++externals).
+    /// as AddSprites places them from `firstPathID`, the fade texture's at kFadeTexturePathID, and the default
+    /// material's through the default resources, the next external (++externals).
     void ReferToSprites(SerializedFileWriter& scene, int32_t& externals, int32_t sharedFileID, int64_t firstPathID) const;
-    /// The sprites at path IDs from `firstPathID`.
+    /// The sprites at path IDs from `firstPathID`, and the fade texture.
     void AddSprites(SerializedFileWriter& sharedAssets, int64_t firstPathID) const;
+    /// The fade texture's path ID in the shared assets file.
+    static constexpr int64_t kFadeTexturePathID = 270;
 
 private:
     /// Stands for the built-in sprite material in the renderers; only the scene writer's map resolves it.
@@ -44,5 +50,6 @@ private:
 
     const GameArtTextures& m_Art;
     std::vector<Sprite*> m_Sprites;
+    Texture2D* m_FadeTexture = nullptr;
     bool m_Valid = true;
 };

@@ -25,6 +25,9 @@
 #ifdef QUARN_PLAYER_CHECKS
 #include "Classes/Tests/PlayerChecks/PlayerChecksImage.h"
 #endif
+#ifdef QUARN_BENCH_PLAYER_IMAGE
+#include "bench/BenchPlayerImage.h"
+#endif
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"
 
@@ -96,6 +99,9 @@ int main(int argc, char** argv)
         RegisterGameImage();
 #ifdef QUARN_PLAYER_CHECKS
         RegisterPlayerChecksImage();
+#endif
+#ifdef QUARN_BENCH_PLAYER_IMAGE
+        RegisterBenchPlayerImage();
 #endif
     });
     PlayerInitRuntime();

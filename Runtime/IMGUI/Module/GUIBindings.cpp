@@ -1,0 +1,87 @@
+// "QuarnEngine.GUI::" and "QuarnEngine.Event::" bindings over the display's GUI state. The controls and the
+// texture draw work only inside a GUI pass: called from elsewhere they raise System.ArgumentException, as a
+// script outside OnGUI has no event to react to. The tint and depth are plain state and never raise.
+#include "Runtime/IMGUI/Module/GUIBindings.h"
+
+#include <cstdint>
+
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/IMGUI/Dispatch/GUIState.h"
+#include "Runtime/IMGUI/Drawing/GUITexture.h"
+#include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Textures/Builtins/BuiltinTextures.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+
+namespace GUICalls
+{
+/// The grey of a button's face, under the GUI tint (there is no skin to take it from).
+constexpr float kButtonFace = 0.5f;
+
+GUIDisplayState& InsideOnGUI()
+{
+    GUIDisplayState& state = GetGUIDisplayState();
+    if (state.passDepth <= 0)
+        RaiseArgumentException("You can only call GUI functions from inside OnGUI.");
+    return state;
+}
+
+void GUI_INTERNAL_get_color(ColorRGBA* value)
+{
+    *CheckScriptingArgumentNotNull(value) = GetGUIDisplayState().color;
+}
+
+void GUI_INTERNAL_set_color(const ColorRGBA* value)
+{
+    GetGUIDisplayState().color = *CheckScriptingArgumentNotNull(value);
+}
+
+void GUI_set_depth(int32_t depth)
+{
+    GetGUIDisplayState().depth = depth;
+}
+
+ScriptingBool GUI_DrawButton(const Rectf* position, ScriptingStringPtr)
+{
+    const Rectf rect = *CheckScriptingArgumentNotNull(position);
+    GUIDisplayState& state = InsideOnGUI();
+    const bool clicked = GUIButtonBehaviour(state, rect.x, rect.y, rect.width, rect.height);
+    // Its face: a grey box (captions are not drawn, as the GUI has no text drawing).
+    if (state.eventType == GUIEventType::kRepaint)
+        if (Texture2D* white = GetWhiteTexture())
+        {
+            const ColorRGBA tint = state.color;
+            const ColorRGBA face{tint.r * kButtonFace, tint.g * kButtonFace, tint.b * kButtonFace, tint.a};
+            DrawGUITexture(rect, white, Rectf{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0, ColorRGBA32::FromFloatColor(face),
+                           nullptr);
+        }
+    return clicked ? 1 : 0;
+}
+
+void GUI_DrawTextureStretched(const Rectf* position, ScriptingObjectPtr texture)
+{
+    const Rectf rect = *CheckScriptingArgumentNotNull(position);
+    InsideOnGUI();
+    DrawGUITextureStretched(rect, GetNativeOrNull<Texture>(texture));
+}
+
+int32_t Event_get_type(ScriptingObjectPtr self)
+{
+    CheckScriptingArgumentNotNull(self);
+    return GetGUIDisplayState().eventType;
+}
+} // namespace GUICalls
+
+void RegisterIMGUIBindings()
+{
+    using namespace GUICalls;
+    RegisterBinding("QuarnEngine.GUI::INTERNAL_get_color", &GUI_INTERNAL_get_color);
+    RegisterBinding("QuarnEngine.GUI::INTERNAL_set_color", &GUI_INTERNAL_set_color);
+    RegisterBinding("QuarnEngine.GUI::set_depth", &GUI_set_depth);
+    RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawButton", &GUI_DrawButton);
+    RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawTextureStretched", &GUI_DrawTextureStretched);
+    RegisterBinding("QuarnEngine.Event::get_type", &Event_get_type);
+}
