@@ -34,6 +34,11 @@ inline constexpr const char kAnimatorJump[] = "Jump";
 inline constexpr const char kAnimatorGesture[] = "Gesture";
 inline constexpr const char kAnimatorIdleA[] = "IdleA";
 inline constexpr const char kAnimatorIdleB[] = "IdleB";
+/// States of the character's controller (layer 0) in which a land trigger still set is reset: the landing
+/// itself, and the idle and run a walk off a ledge lands in without passing the fall.
+inline constexpr const char kLandingState1[] = "Land";
+inline constexpr const char kLandingState2[] = "Idle";
+inline constexpr const char kLandingState3[] = "Run";
 
 /// Steps and messages of the small trigger scripts.
 inline constexpr const char kSendStep[] = "Send";

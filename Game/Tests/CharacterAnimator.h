@@ -1,0 +1,35 @@
+// The character's animator in the game's test scenes: the data builder's character clips and controller, an
+// Animator on a game object playing it, and its parameters read back from the controller it plays.
+#pragma once
+
+#include <memory>
+
+#include "Game/Game.h"
+
+class Animator;
+class CharacterClipObjects;
+class CharacterControllerObject;
+
+namespace GameTests
+{
+class CharacterAnimator
+{
+public:
+    /// Draws the character's clips and builds its controller; the class registry must be up.
+    CharacterAnimator();
+    ~CharacterAnimator();
+
+    /// A new Animator on `go` playing the character's controller (it binds when `go` is active).
+    QuarnEngine::Animator* AddTo(QuarnEngine::GameObject* go) const;
+
+    /// The parameter of the character's controller on `animator` (a trigger reads as a bool: set until the
+    /// state machine takes it or a script resets it); false or 0 when the animator plays nothing.
+    static bool Bool(QuarnEngine::Animator* animator, const char* name);
+    static float Float(QuarnEngine::Animator* animator, const char* name);
+    static ::Animator* Native(QuarnEngine::Animator* animator);
+
+private:
+    std::unique_ptr<CharacterClipObjects> m_Clips;
+    std::unique_ptr<CharacterControllerObject> m_Controller;
+};
+} // namespace GameTests
