@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Loading/PreloadData.h"
@@ -101,11 +102,17 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     // The game's level, with its sounds made here when the art is on (the showcase's are made per scene).
     std::optional<GameAudioClips> gameAudio;
     std::optional<LevelSprites> gameSprites;
+    // The character's clips and controller, which the levels' characters play; they outlive the levels.
+    std::optional<CharacterClipObjects> gameCharacter;
+    std::optional<CharacterControllerObject> gameCharacterController;
     LevelBuilder gameLevel;
     if (options.gameLevel && art)
     {
         gameAudio.emplace(MakeGameSounds(), "sharedassets0.resource");
         gameSprites.emplace(*art);
+        gameCharacter.emplace();
+        gameCharacterController.emplace(gameCharacter->GetClips());
+        gameLevel.SetCharacterController(gameCharacterController->Get());
     }
     // Level 1 shares level 0's scripts; its sprites join level 0's in that level's shared assets.
     LevelBuilder gameLevel1(gameLevel);
@@ -225,6 +232,12 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     art->AddTextures(shared, kGameTexturePathID);
                     gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
                     gameSprites->AddSprites(shared, kGameSpritePathID);
+                    // The character's sheet, sprites, clips and controller, at the showcase's path IDs.
+                    written = written && gameCharacter->IsValid();
+                    gameCharacter->AddAssets(shared);
+                    written = gameCharacterController->AddAsset(shared) && written;
+                    level.MapInstanceID(gameCharacterController->Get()->GetInstanceID(), sharedFileID,
+                                        CharacterControllerPlan::kControllerPathID);
                 }
                 gameLevel.AddSceneObjects(level, nextPathID);
             }
@@ -238,6 +251,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     const int32_t sharedFileID = ++levelExternals;
                     gameAudio->ReferToClips(level, sharedFileID, kGameClipPathID);
                     gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
+                    level.MapInstanceID(gameCharacterController->Get()->GetInstanceID(), sharedFileID,
+                                        CharacterControllerPlan::kControllerPathID);
                 }
                 gameLevel1.AddSceneObjects(level, nextPathID);
             }

@@ -65,6 +65,7 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
         level.Scale(dip, 0.5f, 0.5f);
         sprites->AddRenderer(dip, hero, 1);
     }
+    level.AddCharacterAnimator(dip);
     MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
     level.SetReference(controller, "controlLockObject", lock);
     level.SetReference(controller, "spriteObject", dip);
