@@ -40,6 +40,12 @@ inline constexpr const char kLandingState1[] = "Land";
 inline constexpr const char kLandingState2[] = "Idle";
 inline constexpr const char kLandingState3[] = "Run";
 
+/// Animator parameters of the small trigger scripts: the bool switched on at start, the timed trap's fire
+/// trigger and the player's bool inside a speed zone (the idle fidgets set the character's idle triggers).
+inline constexpr const char kAtStartBool[] = "Active";
+inline constexpr const char kTrapFireTrigger[] = "Fire";
+inline constexpr const char kSpeedZoneBool[] = "Fast";
+
 /// Steps and messages of the small trigger scripts.
 inline constexpr const char kSendStep[] = "Send";
 inline constexpr const char kFireStep[] = "Fire";

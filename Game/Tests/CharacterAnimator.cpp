@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/GameData.h"
+#include "Game/Tests/PropController.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
@@ -14,12 +16,30 @@ namespace GameTests
 {
 namespace QE = QuarnEngine;
 
+namespace
+{
+using PropControllerPlan::ParameterType;
+namespace D = Game::Data;
+/// Every parameter the game's scripts set on an animator other than the character's.
+const std::vector<PropControllerPlan::Parameter> kPropParameters = {
+    {D::kAtStartBool, ParameterType::kBool},
+    {D::kTrapFireTrigger, ParameterType::kTrigger},
+    {D::kSpeedZoneBool, ParameterType::kBool},
+    {D::kAnimatorIdleA, ParameterType::kTrigger},
+    {D::kAnimatorIdleB, ParameterType::kTrigger},
+};
+} // namespace
+
 CharacterAnimator::CharacterAnimator()
     : m_Clips(std::make_unique<CharacterClipObjects>())
 {
     EXPECT_TRUE(m_Clips->IsValid());
     m_Controller = std::make_unique<CharacterControllerObject>(m_Clips->GetClips());
     EXPECT_NE(m_Controller->Get(), nullptr);
+    m_Props = static_cast<AnimatorController*>(
+        ::Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_TRUE(m_Props != nullptr && !m_Clips->GetClips().empty() &&
+                BuildPropController(*m_Props, "props", m_Clips->GetClips()[0], kPropParameters));
 }
 
 CharacterAnimator::~CharacterAnimator()
@@ -30,6 +50,8 @@ CharacterAnimator::~CharacterAnimator()
     for (::Object* animator : animators)
         static_cast<::Animator*>(animator)->SetRuntimeAnimatorController(nullptr);
     GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+    if (m_Props != nullptr)
+        ::Object::DeleteObject(m_Props);
 }
 
 QE::Animator* CharacterAnimator::AddTo(QE::GameObject* go) const
@@ -38,6 +60,14 @@ QE::Animator* CharacterAnimator::AddTo(QE::GameObject* go) const
         static_cast<void*>(go->AddComponent(tollan::GetTypeObject(tollan::GetClassType(QE::Animator::ManagedClass())))));
     if (::Animator* native = Native(animator))
         native->SetRuntimeAnimatorController(m_Controller->Get());
+    return animator;
+}
+
+QE::Animator* CharacterAnimator::AddPropTo(QE::GameObject* go) const
+{
+    QE::Animator* animator = AddTo(go);
+    if (::Animator* native = Native(animator))
+        native->SetRuntimeAnimatorController(m_Props);
     return animator;
 }
 

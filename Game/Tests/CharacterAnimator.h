@@ -1,5 +1,6 @@
-// The character's animator in the game's test scenes: the data builder's character clips and controller, an
-// Animator on a game object playing it, and its parameters read back from the controller it plays.
+// The animators of the game's test scenes: the data builder's character clips and controller, a prop
+// controller declaring every parameter the game's scripts set on their props, Animators on game objects playing
+// either, and their parameters read back from the controller they play.
 #pragma once
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "Game/Game.h"
 
 class Animator;
+class AnimatorController;
 class CharacterClipObjects;
 class CharacterControllerObject;
 
@@ -21,6 +23,8 @@ public:
 
     /// A new Animator on `go` playing the character's controller (it binds when `go` is active).
     QuarnEngine::Animator* AddTo(QuarnEngine::GameObject* go) const;
+    /// A new Animator on `go` playing the prop controller.
+    QuarnEngine::Animator* AddPropTo(QuarnEngine::GameObject* go) const;
 
     /// The parameter of the character's controller on `animator` (a trigger reads as a bool: set until the
     /// state machine takes it or a script resets it); false or 0 when the animator plays nothing.
@@ -31,5 +35,6 @@ public:
 private:
     std::unique_ptr<CharacterClipObjects> m_Clips;
     std::unique_ptr<CharacterControllerObject> m_Controller;
+    AnimatorController* m_Props = nullptr;
 };
 } // namespace GameTests
