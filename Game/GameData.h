@@ -123,6 +123,12 @@ inline constexpr const char kSlotBFlagKey[] = "savedB";
 inline constexpr const char kSlotBXKey[] = "savedBX";
 inline constexpr const char kSlotBYKey[] = "savedBY";
 
+/// The death scripts' animator parameters: the player's death and revive triggers and the bool a marker object
+/// switches on.
+inline constexpr const char kDeathTrigger[] = "Death";
+inline constexpr const char kReviveTrigger[] = "Revive";
+inline constexpr const char kSignalBool[] = "Signal";
+
 /// Objects the hazard and progress scripts find by name.
 inline constexpr const char kAnimatedChildName[] = "Sprite";
 inline constexpr const char kCheckpointMarkerName[] = "CheckpointMarker";

@@ -27,6 +27,7 @@ const std::vector<PropControllerPlan::Parameter> kPropParameters = {
     {D::kSpeedZoneBool, ParameterType::kBool},
     {D::kAnimatorIdleA, ParameterType::kTrigger},
     {D::kAnimatorIdleB, ParameterType::kTrigger},
+    {D::kSignalBool, ParameterType::kBool},
 };
 } // namespace
 
@@ -83,6 +84,18 @@ bool CharacterAnimator::Bool(QE::Animator* animator, const char* name)
     if (native != nullptr && native->EnsureBound() && native->GetControllerPlayable() != nullptr)
         native->GetControllerPlayable()->GetBool(uint32_t(::Animator::StringToHash(name)), value);
     return value;
+}
+
+void CharacterAnimator::Set(QE::Animator* animator, const char* name, bool value)
+{
+    if (::Animator* native = Native(animator))
+        native->SetBool(uint32_t(::Animator::StringToHash(name)), value);
+}
+
+void CharacterAnimator::Reset(QE::Animator* animator, const char* name)
+{
+    if (::Animator* native = Native(animator))
+        native->ResetTrigger(uint32_t(::Animator::StringToHash(name)));
 }
 
 float CharacterAnimator::Float(QE::Animator* animator, const char* name)

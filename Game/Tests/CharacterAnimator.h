@@ -30,6 +30,10 @@ public:
     /// state machine takes it or a script resets it); false or 0 when the animator plays nothing.
     static bool Bool(QuarnEngine::Animator* animator, const char* name);
     static float Float(QuarnEngine::Animator* animator, const char* name);
+    /// Sets a bool (or a trigger) as a script would.
+    static void Set(QuarnEngine::Animator* animator, const char* name, bool value);
+    /// Clears a trigger, as the state machine taking it would.
+    static void Reset(QuarnEngine::Animator* animator, const char* name);
     static ::Animator* Native(QuarnEngine::Animator* animator);
 
 private:

@@ -411,8 +411,8 @@ TEST_F(ControllerScene, TheCharacterFeedsItsAnimatorFacingGroundSpeedsAndSelfPro
     ASSERT_NE(kit->animator, nullptr) << "fetched from the sprite object at Awake";
     EXPECT_EQ(kit->animator, m_Animator);
     // Clear the controller's defaults (facing right, grounded) so that each write shows.
-    CharacterAnimator::Native(m_Animator)->SetBool(uint32_t(::Animator::StringToHash(D::kAnimatorFacing)), false);
-    CharacterAnimator::Native(m_Animator)->SetBool(uint32_t(::Animator::StringToHash(D::kAnimatorGrounded)), false);
+    CharacterAnimator::Set(m_Animator, D::kAnimatorFacing, false);
+    CharacterAnimator::Set(m_Animator, D::kAnimatorGrounded, false);
     Run(5);
     ASSERT_TRUE(Exceptions().empty()) << Exceptions()[0];
     EXPECT_TRUE(Param(D::kAnimatorFacing));

@@ -37,6 +37,9 @@ protected:
     /// Makes `child` a child of `parent`.
     static void SetParent(QuarnEngine::GameObject* child, QuarnEngine::GameObject* parent);
 
+    /// A parameter of the player's animator (a trigger: set and not yet taken).
+    bool PlayerParam(const char* name) const { return CharacterAnimator::Bool(m_PlayerAnimator, name); }
+
     /// Runs frames until the clock has advanced by `seconds` (rounded to whole frames).
     void RunSeconds(double seconds);
     /// Runs frames until the clock reads `seconds` since the last MarkTime.
