@@ -235,6 +235,8 @@ inline constexpr const char kLiftStop2Child[] = "Stop 2";
 inline constexpr const char kLiftStop3Child[] = "Stop 3";
 inline constexpr const char kLiftStop4Child[] = "Stop 4";
 
+/// The trigger a used slerp lever raises on its own animator, shared with the other animated props.
+inline constexpr const char kActionBTrigger[] = "ActionB";
 inline constexpr const char kEndActivationStep[] = "EndActivation";
 inline constexpr const char kSlerpLeverLaterStep[] = "PlayEffect";
 inline constexpr const char kLampTurnOffStep[] = "TurnOff";

@@ -28,6 +28,7 @@ const std::vector<PropControllerPlan::Parameter> kPropParameters = {
     {D::kAnimatorIdleA, ParameterType::kTrigger},
     {D::kAnimatorIdleB, ParameterType::kTrigger},
     {D::kSignalBool, ParameterType::kBool},
+    {D::kActionBTrigger, ParameterType::kTrigger},
 };
 } // namespace
 
