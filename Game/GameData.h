@@ -303,6 +303,11 @@ inline constexpr const char kNoControllerLog[] = "Capture trap found no player c
 inline constexpr const char kClearBusyStep[] = "ClearBusy";
 inline constexpr const char kShowEndMenuStep[] = "ShowEndMenu";
 /// Bombs and traps: children and objects found by name, steps scheduled by name.
+/// The traps' animator triggers: the press's stomp, a hit and the break of a wall or a hanging drop, a drop.
+inline constexpr const char kStompTrigger[] = "Stomp";
+inline constexpr const char kHitTrigger[] = "Hit";
+inline constexpr const char kBreakTrigger[] = "Break";
+inline constexpr const char kDropTrigger[] = "Drop";
 inline constexpr const char kBombFlashChild[] = "Flash";
 inline constexpr const char kDropGlowChild[] = "Glow";
 inline constexpr const char kTurnMarkerName[] = "TurnMarker";

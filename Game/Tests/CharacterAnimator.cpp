@@ -29,6 +29,10 @@ const std::vector<PropControllerPlan::Parameter> kPropParameters = {
     {D::kAnimatorIdleB, ParameterType::kTrigger},
     {D::kSignalBool, ParameterType::kBool},
     {D::kActionBTrigger, ParameterType::kTrigger},
+    {D::kStompTrigger, ParameterType::kTrigger},
+    {D::kHitTrigger, ParameterType::kTrigger},
+    {D::kBreakTrigger, ParameterType::kTrigger},
+    {D::kDropTrigger, ParameterType::kTrigger},
 };
 } // namespace
 

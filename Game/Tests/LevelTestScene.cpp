@@ -107,6 +107,13 @@ QE::GameObject* LevelTestScene::MakePlayer()
     return m_Player;
 }
 
+QE::Animator* LevelTestScene::AddPropAnimator(QE::GameObject* go)
+{
+    if (m_Character == nullptr)
+        m_Character = std::make_unique<CharacterAnimator>();
+    return m_Character->AddPropTo(go);
+}
+
 QE::Collider2D* LevelTestScene::MakeCollider(const char* name, float x, float y)
 {
     QE::GameObject* object = MakePoint(name, x, y);

@@ -37,6 +37,8 @@ protected:
     /// Makes `child` a child of `parent`.
     static void SetParent(QuarnEngine::GameObject* child, QuarnEngine::GameObject* parent);
 
+    /// An animator on `go` playing the test prop controller, which declares every prop parameter of the game.
+    QuarnEngine::Animator* AddPropAnimator(QuarnEngine::GameObject* go);
     /// A parameter of the player's animator (a trigger: set and not yet taken).
     bool PlayerParam(const char* name) const { return CharacterAnimator::Bool(m_PlayerAnimator, name); }
 
