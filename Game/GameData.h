@@ -297,6 +297,8 @@ inline constexpr const char kSolveStep[] = "Solve";
 inline constexpr int kTileBoardTileCount = 25;
 /// The capture trap: the cage point child, the zoom message, the end menu's log line and its steps.
 inline constexpr const char kCagePointChild[] = "CagePoint";
+/// The bool of the player's captured pose.
+inline constexpr const char kCapturedBool[] = "Captured";
 inline constexpr const char kZoomMessage[] = "SetTargetSize";
 inline constexpr const char kEndMenuLog[] = "The game is over: end menu shown";
 inline constexpr const char kNoControllerLog[] = "Capture trap found no player controller";

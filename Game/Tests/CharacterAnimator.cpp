@@ -97,6 +97,12 @@ void CharacterAnimator::Set(QE::Animator* animator, const char* name, bool value
         native->SetBool(uint32_t(::Animator::StringToHash(name)), value);
 }
 
+void CharacterAnimator::SetFloat(QE::Animator* animator, const char* name, float value)
+{
+    if (::Animator* native = Native(animator))
+        native->SetFloat(uint32_t(::Animator::StringToHash(name)), value);
+}
+
 void CharacterAnimator::Reset(QE::Animator* animator, const char* name)
 {
     if (::Animator* native = Native(animator))

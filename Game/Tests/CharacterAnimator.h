@@ -32,6 +32,7 @@ public:
     static float Float(QuarnEngine::Animator* animator, const char* name);
     /// Sets a bool (or a trigger) as a script would.
     static void Set(QuarnEngine::Animator* animator, const char* name, bool value);
+    static void SetFloat(QuarnEngine::Animator* animator, const char* name, float value);
     /// Clears a trigger, as the state machine taking it would.
     static void Reset(QuarnEngine::Animator* animator, const char* name);
     static ::Animator* Native(QuarnEngine::Animator* animator);

@@ -34,6 +34,8 @@ inline constexpr const char* kIdleB = Game::Data::kAnimatorIdleB;
 /// The death scripts' triggers on the character, which no transition takes yet.
 inline constexpr const char* kDeath = Game::Data::kDeathTrigger;
 inline constexpr const char* kRevive = Game::Data::kReviveTrigger;
+/// The capture trap's pose, which no state shows yet.
+inline constexpr const char* kCaptured = Game::Data::kCapturedBool;
 
 /// State names in state order.
 inline constexpr const char* kStateNames[5] = {"Idle", "Run", "Jump", "Fall", "Land"};
