@@ -292,6 +292,11 @@ inline constexpr const char kTilePanelChild[] = "Panel";
 inline constexpr const char kTileBoardSolvedMessage[] = "Toggle";
 inline constexpr const char kTileBoardSolvedLog[] = "Tile board solved";
 inline constexpr const char kEndTurnStep[] = "EndTurn";
+/// A tile's quarter-turn triggers, one for each orientation it turns from (1 to 4).
+inline constexpr const char kTileTurn1Trigger[] = "Turn1";
+inline constexpr const char kTileTurn2Trigger[] = "Turn2";
+inline constexpr const char kTileTurn3Trigger[] = "Turn3";
+inline constexpr const char kTileTurn4Trigger[] = "Turn4";
 inline constexpr const char kSolveStep[] = "Solve";
 /// The tiles the board needs upright to be solved.
 inline constexpr int kTileBoardTileCount = 25;

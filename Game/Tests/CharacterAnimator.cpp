@@ -33,6 +33,10 @@ const std::vector<PropControllerPlan::Parameter> kPropParameters = {
     {D::kHitTrigger, ParameterType::kTrigger},
     {D::kBreakTrigger, ParameterType::kTrigger},
     {D::kDropTrigger, ParameterType::kTrigger},
+    {D::kTileTurn1Trigger, ParameterType::kTrigger},
+    {D::kTileTurn2Trigger, ParameterType::kTrigger},
+    {D::kTileTurn3Trigger, ParameterType::kTrigger},
+    {D::kTileTurn4Trigger, ParameterType::kTrigger},
 };
 } // namespace
 

@@ -381,6 +381,7 @@ TEST_F(ControllerScene, APressThatClosedAPanelIsNoJump)
     AddTo<QE::SpriteRenderer>(mark);
     cursor->cursorMark = mark->get_transform();
     QE::GameObject* tileObject = Named("Tile");
+    m_Character->AddPropTo(tileObject);
     cursor->items = QE::ArrayRef<Game::RotatingTile*>::New(1);
     QE::ArrayRef<Game::RotatingTile*>(cursor->items)[0] = AddTo<Game::RotatingTile>(tileObject);
 
