@@ -364,6 +364,15 @@ inline constexpr const char kFocusNearLog[] = "FocusNear";
 inline constexpr const char kFocusFarLog[] = "FocusFar";
 inline constexpr const char kCutsceneFirstScene[] = "Menu";
 inline constexpr const char kCutsceneSecondScene[] = "Title";
+/// The director's animator parameters: the raised bool of the second and third actors, the first actor's
+/// bool and its two cue triggers, the player's pose bool; the periodic actor's trigger and its extra one.
+inline constexpr const char kActorRaisedBool[] = "Raised";
+inline constexpr const char kActorAnimateBool[] = "Animate";
+inline constexpr const char kActorFirstTrigger[] = "CueA";
+inline constexpr const char kActorSecondTrigger[] = "CueB";
+inline constexpr const char kPlayerPoseBool[] = "Pose";
+inline constexpr const char kPeriodicTrigger[] = "Periodic";
+inline constexpr const char kPeriodicExtraTrigger[] = "Extra";
 /// The periodic trigger's first tick and its step.
 inline constexpr const char kTickStep[] = "Tick";
 /// The shared sound effect of the director's second actor cue.

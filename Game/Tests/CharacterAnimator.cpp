@@ -37,6 +37,12 @@ const std::vector<PropControllerPlan::Parameter> kPropParameters = {
     {D::kTileTurn2Trigger, ParameterType::kTrigger},
     {D::kTileTurn3Trigger, ParameterType::kTrigger},
     {D::kTileTurn4Trigger, ParameterType::kTrigger},
+    {D::kActorRaisedBool, ParameterType::kBool},
+    {D::kActorAnimateBool, ParameterType::kBool},
+    {D::kActorFirstTrigger, ParameterType::kTrigger},
+    {D::kActorSecondTrigger, ParameterType::kTrigger},
+    {D::kPeriodicTrigger, ParameterType::kTrigger},
+    {D::kPeriodicExtraTrigger, ParameterType::kTrigger},
 };
 } // namespace
 

@@ -36,6 +36,8 @@ inline constexpr const char* kDeath = Game::Data::kDeathTrigger;
 inline constexpr const char* kRevive = Game::Data::kReviveTrigger;
 /// The capture trap's pose, which no state shows yet.
 inline constexpr const char* kCaptured = Game::Data::kCapturedBool;
+/// The cutscene director's pose, which no state shows yet.
+inline constexpr const char* kPose = Game::Data::kPlayerPoseBool;
 
 /// State names in state order.
 inline constexpr const char* kStateNames[5] = {"Idle", "Run", "Jump", "Fall", "Land"};
