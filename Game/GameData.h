@@ -384,6 +384,8 @@ inline constexpr const char kResetPieceNames[9][16] = {"Piece1(Clone)", "Piece2(
                                                        "Piece7(Clone)", "Piece8(Clone)", "Piece9(Clone)"};
 inline constexpr int kResetPasses = 100;
 inline constexpr const char kRespawnPieceChild[] = "Piece";
+/// The rider's riding pose, which a carrier's respawn clears.
+inline constexpr const char kRidingBool[] = "Riding";
 inline constexpr const char kPuzzleResetLog[] = "Puzzle pieces rebuilt";
 inline constexpr const char kResetLevelStep[] = "ResetLevel";
 inline constexpr const char kRebuildStep[] = "Rebuild";

@@ -43,6 +43,7 @@ const std::vector<PropControllerPlan::Parameter> kPropParameters = {
     {D::kActorSecondTrigger, ParameterType::kTrigger},
     {D::kPeriodicTrigger, ParameterType::kTrigger},
     {D::kPeriodicExtraTrigger, ParameterType::kTrigger},
+    {D::kRidingBool, ParameterType::kBool},
 };
 } // namespace
 

@@ -119,7 +119,7 @@ constexpr Parameter kParameters[] = {
     {kVerticalSpeed, gaitrix::kFloatType}, {kLand, gaitrix::kTriggerType}, {kJump, gaitrix::kTriggerType},
     {kGesture, gaitrix::kTriggerType},  {kIdleA, gaitrix::kTriggerType},   {kIdleB, gaitrix::kTriggerType},
     {kDeath, gaitrix::kTriggerType},    {kRevive, gaitrix::kTriggerType},  {kCaptured, gaitrix::kBoolType},
-    {kPose, gaitrix::kBoolType},
+    {kPose, gaitrix::kBoolType},        {kRiding, gaitrix::kBoolType},
 };
 
 enum StateIndex : uint32_t

@@ -38,6 +38,8 @@ inline constexpr const char* kRevive = Game::Data::kReviveTrigger;
 inline constexpr const char* kCaptured = Game::Data::kCapturedBool;
 /// The cutscene director's pose, which no state shows yet.
 inline constexpr const char* kPose = Game::Data::kPlayerPoseBool;
+/// The riding pose a carrier's respawn clears, which no state shows yet.
+inline constexpr const char* kRiding = Game::Data::kRidingBool;
 
 /// State names in state order.
 inline constexpr const char* kStateNames[5] = {"Idle", "Run", "Jump", "Fall", "Land"};
