@@ -196,6 +196,11 @@ inline constexpr const char kLevelSelectBackScene[] = "Boot";
 /// The fixed scene of the one-call loader.
 inline constexpr const char kLoaderScene[] = "Credits";
 
+/// The animator triggers of a scene door opening, a level item chosen and a collectible taken.
+inline constexpr const char kDoorOpenTrigger[] = "Open";
+inline constexpr const char kChooseTrigger[] = "Choose";
+inline constexpr const char kCollectTrigger[] = "Collect";
+
 /// Menu texts: the restart key, and the menu's, doors' and exits' log lines.
 inline constexpr const char kRestartKey[] = "r";
 inline constexpr const char kQuitText[] = "menu: quit";

@@ -44,6 +44,9 @@ const std::vector<PropControllerPlan::Parameter> kPropParameters = {
     {D::kPeriodicTrigger, ParameterType::kTrigger},
     {D::kPeriodicExtraTrigger, ParameterType::kTrigger},
     {D::kRidingBool, ParameterType::kBool},
+    {D::kDoorOpenTrigger, ParameterType::kTrigger},
+    {D::kChooseTrigger, ParameterType::kTrigger},
+    {D::kCollectTrigger, ParameterType::kTrigger},
 };
 } // namespace
 
