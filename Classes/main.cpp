@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,10 @@
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/ShellGlue/LogCallback.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
+#include "Runtime/Scripting/Bindings/Social/SocialBindings.h"
 #include "Runtime/Scripting/InternalCalls.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
+#include "Game/GameData.h"
 #include "Game/GameImage.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 #ifdef QUARN_PLAYER_CHECKS
@@ -235,6 +238,10 @@ int main(int argc, char** argv)
         RegisterCoreBindings();
         RegisterEngineApiImage();
         RegisterGameImage();
+        // The local Game Center takes reports of the game's own achievements, kept in the library folder.
+        ConfigureGameCenter(QuarnGetLibraryPath() != nullptr ? QuarnGetLibraryPath() : "",
+                            std::vector<std::string>(std::begin(Game::Data::kListedAchievements),
+                                                     std::end(Game::Data::kListedAchievements)));
 #ifdef QUARN_PLAYER_CHECKS
         // The test tree's player also carries the check behaviours its run tests put in a bundle.
         RegisterPlayerChecksImage();

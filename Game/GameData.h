@@ -96,6 +96,8 @@ inline constexpr const char kAchievementsName[] = "Achievements";
 /// Achievement ids.
 inline constexpr const char kHundredDeathsAchievement[] = "deaths.hundred";
 inline constexpr const char kCollectorAchievement[] = "collectibles.all";
+/// The achievements the game lists with Game Center; reports of any other id are refused there.
+inline constexpr const char* const kListedAchievements[] = {kHundredDeathsAchievement, kCollectorAchievement};
 /// Achievement log lines and status texts.
 inline constexpr const char kSignedInText[] = "achievements: signed in";
 inline constexpr const char kSignInFailedText[] = "achievements: sign-in failed";
@@ -193,6 +195,11 @@ inline constexpr const char kMenuScene[] = "Menu";
 inline constexpr const char kTitleScene[] = "Title";
 inline constexpr const char kLevelSelectScene[] = "LevelSelect";
 inline constexpr const char kLevelSelectBackScene[] = "Boot";
+/// The first scene of the game's build order, holding the achievements object; it is the level select's
+/// back scene.
+inline constexpr const char kBootScene[] = "Boot";
+/// The door of the menu scene that leads to the level select (a name the door table does not hold).
+inline constexpr const char kLevelSelectDoorName[] = "Level Select Door";
 /// The fixed scene of the one-call loader.
 inline constexpr const char kLoaderScene[] = "Credits";
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
+#include "Tools/DataBuilder/Levels/GameBoot.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/GameLevel1.h"
+#include "Tools/DataBuilder/Levels/GameMenus.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
@@ -53,6 +56,60 @@ constexpr int64_t kGameClipPathID = 500;
 /// Path IDs of the game level's art textures and of its sprites there.
 constexpr int64_t kGameTexturePathID = 510;
 constexpr int64_t kGameSpritePathID = 520;
+
+/// The game's scenes by build index, each written by its own builder over the game's scripts.
+struct GameScene
+{
+    const char* name = nullptr;
+    std::unique_ptr<LevelBuilder> level;
+};
+
+/// The game's build order: the boot scene, the level select, levels 0 and 1, the menu; with a start level,
+/// that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
+/// last. Empty (logged) when a scene could not be made.
+std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioClips* audio, LevelSprites* sprites,
+                                       int startLevel)
+{
+    namespace Data = Game::Data;
+    const auto buildLevel = [&](int number, LevelBuilder& level) {
+        return number == 0 ? BuildGameLevel0(level, audio, sprites) : BuildGameLevel1(level, audio, sprites);
+    };
+    std::vector<GameScene> scenes(startLevel >= 0 ? 6 : 5);
+    for (GameScene& scene : scenes)
+        scene.level = std::make_unique<LevelBuilder>(scripts);
+    bool built = true;
+    if (startLevel >= 0)
+    {
+        // The achievements object first: the level's Finish wakes it with the rest.
+        AddGameAchievements(*scenes[0].level);
+        built = buildLevel(startLevel, *scenes[0].level);
+        scenes[0].name = Data::kLevelScenes[startLevel];
+        scenes[5].name = Data::kBootScene;
+        built = BuildGameBoot(*scenes[5].level, sprites) && built;
+    }
+    else
+    {
+        scenes[0].name = Data::kBootScene;
+        built = BuildGameBoot(*scenes[0].level, sprites);
+    }
+    // The levels by build index = level number + 1, as the level select loads them.
+    constexpr int kGameLevels = 2;
+    scenes[1].name = Data::kLevelSelectScene;
+    built = BuildGameLevelSelect(*scenes[1].level, audio, sprites, kGameLevels) && built;
+    for (int number = 0; number < kGameLevels; ++number)
+    {
+        scenes[size_t(number) + 2].name = Data::kLevelScenes[number];
+        built = buildLevel(number, *scenes[size_t(number) + 2].level) && built;
+    }
+    scenes[4].name = Data::kMenuScene;
+    built = BuildGameMenu(*scenes[4].level, audio, sprites) && built;
+    if (!built)
+    {
+        ErrorString("Data builder: the game's scenes could not be made");
+        scenes.clear();
+    }
+    return scenes;
+}
 
 bool WriteFile(SerializedFileWriter& writer, const std::string& path)
 {
@@ -99,29 +156,35 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     // The reflection is an asset of the art's shared assets file.
     if (RenderSettings* settings = rendering.GetSettings(); settings != nullptr && options.art)
         monitor.SetReflection(*settings);
-    // The game's level, with its sounds made here when the art is on (the showcase's are made per scene).
+    // The game's scenes, with their sounds made here when the art is on (the showcase's are made per scene).
     std::optional<GameAudioClips> gameAudio;
     std::optional<LevelSprites> gameSprites;
-    // The character's clips and controller, which the levels' characters play; they outlive the levels.
+    // The character's clips and controller, which the levels' characters play; they outlive the scenes.
     std::optional<CharacterClipObjects> gameCharacter;
     std::optional<CharacterControllerObject> gameCharacterController;
-    LevelBuilder gameLevel;
+    // Holds the game's scripts, which every game scene's behaviours use; the scenes' sprites all go to the
+    // first scene's shared assets.
+    LevelBuilder gameScripts;
     if (options.gameLevel && art)
     {
         gameAudio.emplace(MakeGameSounds(), "sharedassets0.resource");
         gameSprites.emplace(*art);
         gameCharacter.emplace();
         gameCharacterController.emplace(gameCharacter->GetClips());
-        gameLevel.SetCharacterController(gameCharacterController->Get());
+        gameScripts.SetCharacterController(gameCharacterController->Get());
     }
-    // Level 1 shares level 0's scripts; its sprites join level 0's in that level's shared assets.
-    LevelBuilder gameLevel1(gameLevel);
-    const bool gameLevelBuilt =
-        !options.gameLevel ||
-        (BuildGameLevel0(gameLevel, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr) &&
-         BuildGameLevel1(gameLevel1, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr));
-    // The game's bundle holds its levels 0 and 1 at least, named by the game's scene names.
-    const int sceneCount = options.gameLevel ? std::max(options.sceneCount, 2) : options.sceneCount;
+    const bool startLevelKnown = options.startLevel >= -1 && options.startLevel <= 1;
+    if (!startLevelKnown)
+        ErrorString("Data builder: the game has no start level " + std::to_string(options.startLevel));
+    const std::vector<GameScene> gameScenes =
+        options.gameLevel && startLevelKnown
+            ? BuildGameScenes(gameScripts, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr,
+                              options.startLevel)
+            : std::vector<GameScene>();
+    const bool gameLevelBuilt = !options.gameLevel || !gameScenes.empty();
+    // The game's bundle holds all its scenes at least.
+    const int sceneCount =
+        options.gameLevel ? std::max(options.sceneCount, int(gameScenes.size())) : options.sceneCount;
     bool written = gameLevelBuilt && (!gameAudio || gameAudio->IsValid()) && sceneScripts.IsValid() && resources.IsValid() && physics.IsValid() && cameras.IsValid() &&
                    joints.IsValid() && sprites.IsValid() && (!art || art->IsValid()) && meshes.IsValid() &&
                    monitor.IsValid();
@@ -159,9 +222,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             {
                 auto* build = static_cast<BuildSettings*>(manager);
                 for (int scene = 0; scene < sceneCount; ++scene)
-                    build->scenes.emplace_back(options.gameLevel && scene < Game::Data::kLevelCount
-                                                   ? Game::Data::kLevelScenes[scene]
-                                                   : ("level" + std::to_string(scene)).c_str());
+                    build->scenes.emplace_back(size_t(scene) < gameScenes.size() ? gameScenes[size_t(scene)].name
+                                                                              : ("level" + std::to_string(scene)).c_str());
                 build->graphicsAPIs.push_back(11);
                 build->graphicsAPIs.push_back(8);
                 build->version = "5.3.3f1";
@@ -169,7 +231,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             if (scriptManager)
             {
                 sceneScripts.AddToScriptManager(*static_cast<MonoManager*>(manager));
-                gameLevel.AddToScriptManager(*static_cast<MonoManager*>(manager));
+                gameScripts.AddToScriptManager(*static_cast<MonoManager*>(manager));
             }
             if (slot == kTagManagerSlot)
                 static_cast<TagManager*>(manager)->SetSortingLayers(SceneCameraObjects::SortingLayers());
@@ -202,7 +264,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             assets.AddObject(1, *preload);
         }
         sceneScripts.AddScripts(assets);
-        gameLevel.AddScripts(assets);
+        gameScripts.AddScripts(assets);
         written = written && preload != nullptr && WriteFile(assets, data + "/globalgamemanagers.assets");
 
         for (int scene = 0; scene < sceneCount; ++scene)
@@ -218,33 +280,11 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             // The first scene also holds the 2D physics objects, its shared assets their materials and the art.
             std::optional<GameAudioClips> audio;
             std::optional<SceneAudioObjects> sceneAudio;
-            if (scene == 0 && options.gameLevel)
+            if (size_t(scene) < gameScenes.size())
             {
-                gameLevel.ReferToScripts(level, levelExternals, scriptsFileID);
-                if (gameAudio)
-                {
-                    level.AddExternal("sharedassets0.assets");
-                    const int32_t sharedFileID = ++levelExternals;
-                    gameAudio->ReferToClips(level, sharedFileID, kGameClipPathID);
-                    gameAudio->AddClips(shared, kGameClipPathID);
-                    written = written && gameAudio->WriteResourceFile(data);
-                    // The art's textures and the level's sprites cut from them.
-                    art->AddTextures(shared, kGameTexturePathID);
-                    gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
-                    gameSprites->AddSprites(shared, kGameSpritePathID);
-                    // The character's sheet, sprites, clips and controller, at the showcase's path IDs.
-                    written = written && gameCharacter->IsValid();
-                    gameCharacter->AddAssets(shared);
-                    written = gameCharacterController->AddAsset(shared) && written;
-                    level.MapInstanceID(gameCharacterController->Get()->GetInstanceID(), sharedFileID,
-                                        CharacterControllerPlan::kControllerPathID);
-                }
-                gameLevel.AddSceneObjects(level, nextPathID);
-            }
-            else if (scene == 1 && options.gameLevel)
-            {
-                // Level 1's clips and sprites are level 0's shared assets.
-                gameLevel1.ReferToScripts(level, levelExternals, scriptsFileID);
+                // Every game scene's clips and sprites are the first scene's shared assets.
+                const LevelBuilder& gameScene = *gameScenes[size_t(scene)].level;
+                gameScene.ReferToScripts(level, levelExternals, scriptsFileID);
                 if (gameAudio)
                 {
                     level.AddExternal("sharedassets0.assets");
@@ -253,8 +293,20 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
                     level.MapInstanceID(gameCharacterController->Get()->GetInstanceID(), sharedFileID,
                                         CharacterControllerPlan::kControllerPathID);
+                    if (scene == 0)
+                    {
+                        gameAudio->AddClips(shared, kGameClipPathID);
+                        written = written && gameAudio->WriteResourceFile(data);
+                        // The art's textures and the scenes' sprites cut from them.
+                        art->AddTextures(shared, kGameTexturePathID);
+                        gameSprites->AddSprites(shared, kGameSpritePathID);
+                        // The character's sheet, sprites, clips and controller, at the showcase's path IDs.
+                        written = written && gameCharacter->IsValid();
+                        gameCharacter->AddAssets(shared);
+                        written = gameCharacterController->AddAsset(shared) && written;
+                    }
                 }
-                gameLevel1.AddSceneObjects(level, nextPathID);
+                gameScene.AddSceneObjects(level, nextPathID);
             }
             else if (scene == 0 && checkScene)
             {

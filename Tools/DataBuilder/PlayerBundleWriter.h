@@ -34,10 +34,15 @@ struct PlayerBundleOptions
     /// With the art: level0 holds, beside the behaviours, the sprite check's camera and two sprites
     /// (SpriteCheckScene.h) instead of the level.
     bool spriteCheckScene = false;
-    /// level0 is the game's level 0 (Levels/GameLevel0.h) instead of the showcase, its sounds in its shared
-    /// assets from path ID 500 when the art is on, and level1 the game's level 1 (Levels/GameLevel1.h, at
-    /// least two scenes); the build settings name the scenes "Level0", "Level1"... as the game loads them.
+    /// The game's scenes instead of the showcase, in the game's build order (at least five scenes): the boot
+    /// scene (Levels/GameBoot.h), the level select, levels 0 and 1 (Levels/GameLevel0.h, GameLevel1.h) and the
+    /// menu (Levels/GameMenus.h), named as the game loads them; the sounds, the art and the sprites are the
+    /// first scene's shared assets (from path ID 500 when the art is on), which the others refer to.
     bool gameLevel = false;
+    /// With the game's scenes: the level (0 or 1) whose copy, with the achievements object, takes the boot
+    /// scene's place at build index 0, so that a run starts in it; the boot scene then comes last. -1 (the
+    /// game's own order) starts at the boot scene.
+    int startLevel = -1;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

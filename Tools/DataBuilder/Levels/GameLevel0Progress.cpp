@@ -42,7 +42,6 @@ bool AddGameLevel0Progress(LevelBuilder& level)
     Object* pause = level.Find("Pause Menu");
     if (player == nullptr || pause == nullptr)
         return false;
-    level.AddBehaviour(level.MakeObject(Data::kAchievementsName, 0.0f, 0.0f), "GameCenterAchievements");
     level.MakeObject(Data::kRespawnPointNames[0], 0.0f, 0.0f);
 
     // Spikes on the ground behind the start: a death there respawns the player at the respawn point.

@@ -1,0 +1,223 @@
+#include "Tools/DataBuilder/Levels/GameMenus.h"
+
+#include <string>
+#include <vector>
+
+#include "Game/GameData.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
+
+namespace
+{
+namespace Data = Game::Data;
+
+/// Pictures of the game's art, by their index among its textures.
+constexpr size_t kMenuAtlas = 0;
+constexpr size_t kMenuHero = 1;
+constexpr size_t kMenuCoin = 2;
+/// The player's layer, apart from the ground's (layer 0), so its own box is not its ground.
+constexpr int32_t kMenuPlayerLayer = 8;
+
+Object* MenuTransformOf(Object* gameObject)
+{
+    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
+}
+
+/// An audio source that plays only when asked, with `clip` when given.
+void AddMenuSource(LevelBuilder& level, Object* gameObject, AudioClip* clip)
+{
+    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
+    {
+        source->SetPlayOnAwake(false);
+        if (clip != nullptr)
+            source->SetClip(clip);
+    }
+}
+
+/// The still main camera at (x, y) over a background colour.
+void AddMenuCamera(LevelBuilder& level, float x, float y, ColorRGBA background)
+{
+    Object* cameraObject = level.MakeObject(Data::kMainCameraName, x, y, nullptr, 0, -10.0f);
+    static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
+    if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
+    {
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(4.0f);
+        camera->SetClearFlags(2);
+        camera->SetBackgroundColor(background);
+    }
+}
+
+/// The player as in the levels: a unit box on the input-kit controller standing at x, its rotation frozen,
+/// drawn by its dip child, its animator on its sprite child; and the unlocked control lock it reads.
+void AddMenuPlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, Sprite* hero, float x)
+{
+    Object* lock = level.MakeObject("Control Lock", 0.0f, 0.0f);
+    level.Set(level.AddBehaviour(lock, "ControlLock"), "locked", false);
+    Object* player = level.MakeObject(Data::kPlayerName, x, 0.0f, nullptr, kMenuPlayerLayer);
+    if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(player, Rigidbody2D::kClassID)))
+        body->SetConstraints(Rigidbody2D::kFreezeRotation);
+    level.AddComponent(player, BoxCollider2D::kClassID);
+    AddMenuSource(level, player, nullptr);
+    Object* groundCheck = level.MakeObject("Ground Check", 0.0f, -0.55f, player, kMenuPlayerLayer);
+    Object* dip = level.MakeObject(Data::kDipChildName, 0.0f, 0.0f, player, kMenuPlayerLayer);
+    if (sprites != nullptr)
+    {
+        level.Scale(dip, 0.5f, 0.5f);
+        sprites->AddRenderer(dip, hero, 3);
+    }
+    Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, kMenuPlayerLayer);
+    level.AddCharacterAnimator(sprite);
+    MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
+    level.SetReference(controller, "controlLockObject", lock);
+    level.SetReference(controller, "spriteObject", sprite);
+    level.SetReference(controller, "groundCheck", MenuTransformOf(groundCheck));
+    level.Set(controller, "groundCheckRadius", 0.1f);
+    level.Set(controller, "groundLayers", int32_t(1));
+    level.Set(controller, "jumpForce", 400.0f);
+    level.Set(controller, "landingDip", 0.1f);
+    if (audio != nullptr)
+        level.SetReference(controller, "jumpSound", audio->Find("Jump"));
+    level.SetReferences(controller, "gestureSounds", {});
+}
+
+/// A station of the room at x: a marker above it, shown while the player is away, and a zone in front that
+/// sends `message` to `target` on the action.
+void AddStation(LevelBuilder& level, LevelSprites* sprites, const GameAudioClips* audio, Sprite* marker,
+                const char* name, float x, Object* target, const char* message)
+{
+    Object* idle = level.MakeObject((std::string(name) + " Marker").c_str(), x, 2.0f);
+    level.Scale(idle, 0.5f, 0.5f);
+    if (sprites != nullptr)
+        sprites->AddRenderer(idle, marker, 2);
+    Object* zone = level.MakeObject((std::string(name) + " Zone").c_str(), x, 0.5f);
+    level.Scale(zone, 1.0f, 2.0f);
+    if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(zone, BoxCollider2D::kClassID)))
+        box->SetIsTrigger(true);
+    AddMenuSource(level, zone, nullptr);
+    MonoBehaviour* use = level.AddBehaviour(zone, "ActionInteractable");
+    level.SetReference(use, "target", target);
+    level.SetReference(use, "idleMarker", idle);
+    level.SetReference(use, "controlLockObject", level.Find("Control Lock"));
+    level.SetText(use, "message", message);
+    // The zone plays its clips on entry, exit and use.
+    if (audio != nullptr)
+    {
+        level.SetReference(use, "useSound", audio->Find("Coin"));
+        level.SetReference(use, "zoneSound", audio->Find("Coin"));
+    }
+}
+} // namespace
+
+bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
+{
+    Sprite* tile = sprites != nullptr ? sprites->Cut("Menu Ground Tile", kMenuAtlas, 192, 0, 32, 32) : nullptr;
+    Sprite* crate = sprites != nullptr ? sprites->Cut("Menu Door", kMenuAtlas, 32, 32, 32, 32) : nullptr;
+    Sprite* hero = sprites != nullptr ? sprites->Cut("Menu Hero", kMenuHero, 0, 0, 64, 64) : nullptr;
+    Sprite* coin = sprites != nullptr ? sprites->Cut("Menu Marker", kMenuCoin, 0, 0, 32, 32) : nullptr;
+
+    // The room's floor from x = -6 to 10, its top at y = -0.5.
+    Object* ground = level.MakeObject("Ground", 2.0f, -1.0f);
+    level.Scale(ground, 16.0f, 1.0f);
+    level.AddComponent(ground, BoxCollider2D::kClassID);
+    if (sprites != nullptr)
+        sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, ground), tile, 0);
+
+    AddMenuPlayer(level, audio, sprites, hero, 0.0f);
+    AddMenuCamera(level, 2.0f, 1.5f, ColorRGBA{0.20f, 0.16f, 0.30f, 1.0f});
+    level.AddBehaviour(level.MakeObject(Data::kFaderName, 0.0f, 0.0f), "ScreenFader");
+
+    // Left of the start: the progress menu's post continues at the furthest level reached.
+    Object* progress = level.MakeObject("Progress Menu", -2.5f, 0.5f);
+    level.Scale(progress, 0.5f, 2.0f);
+    AddMenuSource(level, progress, audio != nullptr ? audio->Find("Coin") : nullptr);
+    level.SetText(level.AddBehaviour(progress, "ProgressMenu"), "fallbackScene", Data::kLevelScenes[0]);
+    if (sprites != nullptr)
+        sprites->AddRenderer(progress, tile, 1);
+    AddStation(level, sprites, audio, coin, "Continue", -2.5f, progress, "PressButton");
+
+    // Right of the start: the level select's door, then the first level's (named as in the door table).
+    const struct
+    {
+        std::string name;
+        const char* sceneName;
+        float x;
+    } doors[] = {{Data::kLevelSelectDoorName, Data::kLevelSelectScene, 2.5f},
+                 {std::string(Data::kLevelDoorPrefix) + "1", nullptr, 5.5f}};
+    for (const auto& entry : doors)
+    {
+        Object* door = level.MakeObject(entry.name.c_str(), entry.x, 0.5f);
+        level.Scale(door, 1.0f, 2.0f);
+        AddMenuSource(level, door, audio != nullptr ? audio->Find("Coin") : nullptr);
+        // Its animator has no controller yet: the open trigger plays nothing.
+        level.AddComponent(door, Animator::kClassID);
+        MonoBehaviour* sceneDoor = level.AddBehaviour(door, "SceneDoor");
+        if (entry.sceneName != nullptr)
+            level.SetText(sceneDoor, "sceneName", entry.sceneName);
+        if (sprites != nullptr)
+            sprites->AddRenderer(door, crate, 1);
+        AddStation(level, sprites, audio, coin, entry.name.c_str(), entry.x, door, "Enter");
+    }
+    level.Finish();
+    return level.IsValid() && (sprites == nullptr || sprites->IsValid());
+}
+
+bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, int levelCount)
+{
+    Sprite* crate = sprites != nullptr ? sprites->Cut("Level Select Item", kMenuAtlas, 32, 32, 32, 32) : nullptr;
+    Sprite* coin = sprites != nullptr ? sprites->Cut("Level Select Lock", kMenuCoin, 0, 0, 32, 32) : nullptr;
+    Sprite* tile = sprites != nullptr ? sprites->Cut("Level Select Detail", kMenuAtlas, 128, 16, 32, 16) : nullptr;
+    Sprite* hero = sprites != nullptr ? sprites->Cut("Level Select Cursor", kMenuHero, 0, 0, 64, 64) : nullptr;
+    AudioClip* click = audio != nullptr ? audio->Find("Coin") : nullptr;
+    AddMenuCamera(level, 0.0f, 0.0f, ColorRGBA{0.12f, 0.28f, 0.24f, 1.0f});
+
+    // One item per level in a row, three units apart and centred; each with its lock icon and the icon's
+    // detail above it.
+    std::vector<Object*> items;
+    const int count = levelCount < 1 ? 1 : levelCount;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = "Level Item " + std::to_string(i + 1);
+        Object* item = level.MakeObject(name.c_str(), (float(i) - float(count - 1) * 0.5f) * 3.0f, -0.5f);
+        level.Scale(item, 2.0f, 2.0f);
+        if (sprites != nullptr)
+            sprites->AddRenderer(item, crate, 1);
+        AddMenuSource(level, item, click);
+        // Its animator has no controller yet: the choose trigger plays nothing.
+        level.AddComponent(item, Animator::kClassID);
+        level.Set(level.AddBehaviour(item, "LevelItem"), "levelNumber", int32_t(i + 1));
+        Object* icon = level.MakeObject("Lock Icon", 0.0f, 0.0f, item);
+        level.Scale(icon, 0.5f, 0.5f);
+        Object* detail = level.MakeObject(Data::kLockIconDetailName, 0.0f, -1.0f, icon);
+        if (sprites != nullptr)
+        {
+            sprites->AddRenderer(icon, coin, 2);
+            sprites->AddRenderer(detail, tile, 2);
+        }
+        level.AddBehaviour(icon, "LevelLockIcon");
+        items.push_back(MenuTransformOf(item));
+    }
+
+    // The cursor takes the chosen item's place; its picture stands above the item.
+    Object* cursor = level.MakeObject("Cursor", 0.0f, 0.0f);
+    Object* picture = level.MakeObject("Cursor Picture", 0.0f, 1.75f, cursor);
+    level.Scale(picture, 0.75f, 0.75f);
+    if (sprites != nullptr)
+        sprites->AddRenderer(picture, hero, 3);
+    Object* menu = level.MakeObject("Level Select", 0.0f, 0.0f);
+    AddMenuSource(level, menu, click);
+    MonoBehaviour* select = level.AddBehaviour(menu, "LevelSelectMenu");
+    level.SetReference(select, "cursor", MenuTransformOf(cursor));
+    level.SetReferences(select, "items", items);
+    level.Finish();
+    return level.IsValid() && (sprites == nullptr || sprites->IsValid());
+}

@@ -1,0 +1,16 @@
+// The game's menu scenes. The menu (scene "Menu") is a room the player walks in: a post whose action continues
+// at the furthest level reached (the progress menu), the door of the first level (by the door table) and the
+// door of the level select. The level select (scene "LevelSelect") shows one item per level of the bundle with
+// its lock icon, and the cursor over the chosen one.
+#pragma once
+
+class GameAudioClips;
+class LevelBuilder;
+class LevelSprites;
+
+/// Builds the menu into `level` (a builder sharing the game's scripts); `audio` gives the click and the jump
+/// (none without it), `sprites` cuts the art (nothing is drawn without it). False (logged) on failure.
+bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites);
+
+/// Builds the level select over the game's first `levelCount` levels (at least 1) into `level`.
+bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, int levelCount);
