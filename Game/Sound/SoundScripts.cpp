@@ -33,7 +33,7 @@ QE::GameObject* PlayerObject()
 /// The Animator of the direct child of `owner` with the animated-child name (a missing child raises).
 QE::Animator* AnimatedChildAnimator(QE::Transform* owner)
 {
-    QE::Ref<QE::Transform> child(QE::Ref(owner)->Find(QE::ManagedText<Data::kAnimatedChildName>()));
+    QE::Ref<QE::Transform> child{QE::Ref(owner)->Find(QE::ManagedText<Data::kAnimatedChildName>())};
     return QE::GetComponentOf<QE::Animator>(&*child);
 }
 } // namespace
