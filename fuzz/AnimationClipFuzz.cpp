@@ -1,12 +1,13 @@
 // The stored animation clip: arbitrary bytes read as an AnimationClip with the plain, the byte-swapped and the
 // tolerant reader (against the layouts of a plain and of a compressed clip), then loaded as the engine does
-// (the key stream and bindings checked), sampled across [-1, 2] of its length forward and back, its curve
-// slots and its event windows walked. A read past a compiled array or an event list shows as an
-// out-of-bounds access; a range or sample that loops shows as a timeout.
+// (the key stream and bindings checked), merged into a clip binding set, sampled across [-1, 2] of its length
+// forward and back, its curve slots and its event windows walked. A read past a compiled array or an event list
+// shows as an out-of-bounds access; a range or sample that loops shows as a timeout.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Animation/Binding/ClipBindingSet.h"
 #include "Runtime/Animation/Clip/AnimationClipTransfer.h"
 #include "Runtime/Animation/Gaitrix/CurveSlots/MuscleCurveSlots.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
@@ -51,6 +52,11 @@ void Exercise(AnimationClip& clip)
         }
         gaitrix::DestroyClipSampleBuffer(buffer, allocator);
         gaitrix::DestroyClipCurveCache(cache, allocator);
+    }
+    // The clip twice and a missing one merged into a binding set, as a controller's clips are after load.
+    {
+        gaitrix::memory::GaitrixAllocator allocator(kMemTempAlloc);
+        ReleaseClipBindingSet(CreateClipBindingSet({&clip, nullptr, &clip}, 2, nullptr, allocator), allocator);
     }
     std::vector<AnimationEvent>& events = clip.GetEvents();
     size_t fired = 0;

@@ -71,6 +71,8 @@ void RunStateMachines(const gaitrix::ControllerConstant& constant, const std::ve
 void Exercise(AnimatorController& controller, const std::vector<uint8_t>& bytes)
 {
     controller.CheckLoadedData();
+    if (controller.GetControllerConstant() == nullptr)
+        return;
     const gaitrix::ControllerConstant& constant = *controller.GetControllerConstant();
     (void)controller.FindTOSText(0);
     gaitrix::memory::GaitrixAllocator allocator(kMemTempAlloc);

@@ -1,5 +1,5 @@
 // The stored animator controller played: arbitrary bytes read as an AnimatorController (plain and byte-swapped
-// readers), checked as a load does, given to a controller playable, and 30 frames evaluated, each after
+// readers), checked and given its clip binding set as a load does, given to a controller playable, and 30 frames evaluated, each after
 // parameter calls of every kind on IDs from the input and the controller's own, with state queries of every
 // layer index from -1 to one past the last. A read outside the constant shows as an out-of-bounds access.
 #include <cstddef>
@@ -32,7 +32,10 @@ uint32_t ParameterID(const gaitrix::ControllerConstant& constant, const std::vec
 
 void Play(AnimatorController& controller, const std::vector<uint8_t>& bytes)
 {
-    controller.CheckLoadedData();
+    // The load's check, then the clip binding set over the stored clip references.
+    controller.AwakeAfterLoad(0);
+    if (controller.GetControllerConstant() == nullptr)
+        return;
     AnimatorControllerPlayable playable;
     playable.SetController(&controller);
     const gaitrix::ControllerConstant& constant = *controller.GetControllerConstant();

@@ -32,8 +32,10 @@
 #include "Runtime/Physics2D/Joints/HingeJoint2D.h"
 #include "Runtime/Physics2D/Joints/SpringJoint2D.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Source/AudioSource.h"
@@ -109,6 +111,11 @@ constexpr int64_t kMeshPathID = 170;
 constexpr int64_t kAnimationClipPathID = 220;
 /// Path ID of an animator controller whose one state plays the first clip (230).
 constexpr int64_t kAnimatorControllerPathID = 230;
+/// Path ID of an avatar of three nodes with a two-node humanoid whose node map loading rebuilds (260).
+constexpr int64_t kAvatarPathID = 260;
+/// Path ID of a controller that lists both clips (240): its clip binding set, built after load, merges the plain
+/// and the compressed clip's bindings.
+constexpr int64_t kTwoClipControllerPathID = 240;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -181,6 +188,40 @@ AnimationClip* NewSeedClip(bool compressed, Object* sprite)
     clip->GetBindingConstant().genericBindings.push_back(faded);
     clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(sprite));
     return clip;
+}
+
+/// A chain of three nodes with its poses, a humanoid of the middle node and one the chain lacks, an empty
+/// humanoid node map, and a path table.
+Avatar* NewSeedAvatar()
+{
+    auto* avatar = static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (avatar == nullptr)
+        return nullptr;
+    avatar->SetName("Seed/Avatar");
+    gaitrix::memory::ChainedAllocator& blocks = avatar->GetBlobAllocator();
+    gaitrix::AvatarConstant* constant = avatar->GetOrCreateAvatarConstant();
+    auto chain = [&blocks](const std::vector<uint32_t>& ids) {
+        gaitrix::Skeleton* skeleton = gaitrix::CreateSkeleton(uint32_t(ids.size()), 0, blocks);
+        for (uint32_t i = 0; i < ids.size(); ++i)
+        {
+            skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+            skeleton->m_Node[i].m_AxesId = -1;
+            skeleton->m_ID[i] = ids[i];
+        }
+        return skeleton;
+    };
+    gaitrix::Skeleton* skeleton = chain({0, 0x5EED01, 0x5EED02});
+    constant->m_AvatarSkeleton.Set(skeleton);
+    constant->m_AvatarSkeletonPose.Set(gaitrix::CreateSkeletonPose(*skeleton, blocks));
+    constant->m_DefaultPose.Set(gaitrix::CreateSkeletonPose(*skeleton, blocks));
+    auto* human = new (blocks.Allocate(sizeof(gaitrix::Human), 16)) gaitrix::Human();
+    gaitrix::Skeleton* humanSkeleton = chain({0x5EED01, 0x5EED09});
+    human->m_Skeleton.Set(humanSkeleton);
+    human->m_SkeletonPose.Set(gaitrix::CreateSkeletonPose(*humanSkeleton, blocks));
+    constant->m_Human.Set(human);
+    avatar->SetAvatarSize(2048);
+    avatar->GetTOS() = {{0x5EED01, "Hips"}, {0x5EED02, "Hips/Head"}};
+    return avatar;
 }
 
 /// One layer, one state machine whose one state plays `clip` through a one-leaf blend tree, on a float parameter.
@@ -586,15 +627,21 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         }
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kMeshPathID + i, *meshObjects[i]);
-        AnimationClip* firstAnimation = nullptr;
+        AnimationClip* animations[2] = {nullptr, nullptr};
         for (int i = 0; i < 2; ++i)
-            if (AnimationClip* animation = NewSeedClip(i == 1, sprite))
-            {
-                writer.AddObject(kAnimationClipPathID + i, *animation);
-                firstAnimation = firstAnimation != nullptr ? firstAnimation : animation;
-            }
+            if ((animations[i] = NewSeedClip(i == 1, sprite)) != nullptr)
+                writer.AddObject(kAnimationClipPathID + i, *animations[i]);
+        AnimationClip* firstAnimation = animations[0] != nullptr ? animations[0] : animations[1];
         if (AnimatorController* controller = NewSeedController(firstAnimation))
             writer.AddObject(kAnimatorControllerPathID, *controller);
+        if (Avatar* avatar = NewSeedAvatar())
+            writer.AddObject(kAvatarPathID, *avatar);
+        if (AnimatorController* both = NewSeedController(firstAnimation))
+        {
+            both->SetName("Seed/TwoClips");
+            both->GetAnimationClips().push_back(PPtr<AnimationClip>(animations[1]));
+            writer.AddObject(kTwoClipControllerPathID, *both);
+        }
         writer.AddObject(kAudioPathID, *audioManager);
         writer.AddObject(kAudioPathID + 1, *clip);
         writer.AddObject(kAudioPathID + 2, *speaker);

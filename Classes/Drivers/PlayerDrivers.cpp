@@ -24,10 +24,12 @@
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Network/DownloadCache.h"
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
+#include "Runtime/Animation/Director/DirectorModule.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Particles/ParticlesClasses.h"
@@ -56,7 +58,7 @@
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
-#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Physics2D) X(Audio)
+#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Director) X(Physics2D) X(Audio)
 
 #define QUARN_CALL_MODULE(Name) RegisterModule_##Name();
 
@@ -197,6 +199,13 @@ void InstallPlayerDrivers()
     InstallScreenManagerIPhone();
     // Script behaviours load and store their scripts' fields.
     InstallScriptFieldTransfers();
+    // Culling animators ask whether their renderers are in the scene and visible.
+    SetAnimatorRendererVisibilityQuery([](Object* object) {
+        if (!IsDerivedFromClassID(object->GetClassID(), Renderer::kClassID))
+            return false;
+        const auto* renderer = static_cast<const Renderer*>(object);
+        return renderer->GetSceneHandle() != -1 && renderer->IsVisibleInScene();
+    });
 
     SetStartupRegistration(&RegisterAllModules);
 }

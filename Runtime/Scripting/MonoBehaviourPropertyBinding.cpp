@@ -12,25 +12,25 @@ namespace
 MonoBehaviourPropertyBinding* gBinding = nullptr;
 constexpr float kEnabledThreshold = 0.001f;
 
-Behaviour* BoundBehaviour(const BoundCurve& bound)
+Behaviour* BoundBehaviour(const BoundProperty& bound)
 {
-    return dynamic_cast<Behaviour*>(bound.targetObject);
+    return dynamic_cast<Behaviour*>(bound.target);
 }
 } // namespace
 
-float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float MonoBehaviourPropertyBinding::GetFloatValue(const BoundProperty& bound) const
 {
     const Behaviour* behaviour = BoundBehaviour(bound);
     return behaviour != nullptr && behaviour->GetEnabled() ? 1.0f : 0.0f;
 }
 
-void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void MonoBehaviourPropertyBinding::SetFloatValue(const BoundProperty& bound, float value) const
 {
     if (Behaviour* behaviour = BoundBehaviour(bound))
         behaviour->SetEnabled(value < -kEnabledThreshold || value > kEnabledThreshold);
 }
 
-bool MonoBehaviourPropertyBinding::BindProperty(const char* propertyPath, bool isPPtrCurve) const
+bool MonoBehaviourPropertyBinding::GenerateBinding(const char* propertyPath, bool isPPtrCurve, GenericBinding&) const
 {
     return !isPPtrCurve && propertyPath != nullptr && std::strcmp(propertyPath, "m_Enabled") == 0;
 }
@@ -41,7 +41,7 @@ void CreateMonoBehaviourPropertyBinding()
     if (animation == nullptr || gBinding != nullptr)
         return;
     gBinding = QUARN_NEW(MonoBehaviourPropertyBinding, kMemAnimation)();
-    animation->RegisterGenericBinding(MonoBehaviour::kClassID, MonoBehaviourPropertyBinding::kBindingKind, gBinding);
+    animation->RegisterCustomBinding(MonoBehaviour::kClassID, MonoBehaviourPropertyBinding::kBindingKind, gBinding);
 }
 
 void DestroyMonoBehaviourPropertyBinding()
@@ -50,7 +50,7 @@ void DestroyMonoBehaviourPropertyBinding()
         return;
     // The module must not keep a pointer to the freed binding.
     if (IAnimation* animation = GetIAnimation())
-        animation->RegisterGenericBinding(MonoBehaviour::kClassID, MonoBehaviourPropertyBinding::kBindingKind, nullptr);
+        animation->RegisterCustomBinding(MonoBehaviour::kClassID, MonoBehaviourPropertyBinding::kBindingKind, nullptr);
     QuarnDelete(gBinding, kMemAnimation);
     gBinding = nullptr;
 }

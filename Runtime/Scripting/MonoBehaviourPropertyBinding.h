@@ -4,20 +4,19 @@
 
 #include "Runtime/Animation/IAnimation.h"
 
-class MonoBehaviourPropertyBinding final : public IAnimationGenericBinding
+class MonoBehaviourPropertyBinding final : public IAnimationBinding
 {
 public:
     /// 1 when the bound behaviour is enabled, else 0.
-    float GetFloatValue(const BoundCurve& bound) const override;
+    float GetFloatValue(const BoundProperty& bound) const override;
     /// Enabled exactly when the value lies outside [-0.001, 0.001].
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
-    InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }
+    void SetFloatValue(const BoundProperty& bound, float value) const override;
+    void SetPPtrValue(const BoundProperty&, InstanceID) const override {}
+    InstanceID GetPPtrValue(const BoundProperty&) const override { return kInstanceIDNone; }
     /// True for "m_Enabled" on a curve that is not an object-reference curve.
-    bool BindProperty(const char* propertyPath, bool isPPtrCurve) const override;
-    /// The boolean message-parameter pseudo class ID.
-    int32_t GetValueType(const BoundCurve&) const override { return kBooleanValueType; }
-    std::string GetPropertyPath(const BoundCurve&) const override { return std::string(); }
+    bool GenerateBinding(const char* propertyPath, bool isPPtrCurve, GenericBinding& binding) const override;
+    /// The boolean value type.
+    int32_t BindValue(Object&, const GenericBinding&, BoundProperty&) const override { return kBooleanValueType; }
 
     static constexpr int32_t kBooleanValueType = 100001;
     /// The binding kind it is registered under.

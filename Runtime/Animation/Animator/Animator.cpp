@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animator/AnimatorTransfer.h"
+#include "Runtime/Animation/Animator/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
@@ -18,6 +19,8 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : DirectorPlayer(
 
 Animator::~Animator()
 {
+    RemoveRendererListeners();
+    DependentList::ClearBackLink(m_AvatarNode);
     DestroyControllerPlayable();
 }
 
@@ -52,6 +55,7 @@ void Animator::AwakeAfterLoad(int32_t mode)
         m_RootPlayable = nullptr;
         Bind();
     }
+    RefreshRendererVisibility();
 }
 
 void Animator::Reset()
@@ -66,6 +70,7 @@ void Animator::Reset()
 void Animator::Deactivate(int32_t mode)
 {
     DirectorPlayer::Deactivate(mode);
+    RemoveRendererListeners();
     ReleaseBindings();
 }
 
@@ -119,10 +124,25 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     ReleaseBindings();
 }
 
-Object* Animator::GetAvatarObject() const
+Avatar* Animator::GetAvatar() const
 {
     Object* avatar = ResolvePersistentReference(m_Avatar.GetInstanceID());
-    return avatar != nullptr && avatar->GetClassID() == AnimatorAvatarReference::kClassID ? avatar : nullptr;
+    return avatar != nullptr && avatar->GetClassID() == Avatar::kClassID ? static_cast<Avatar*>(avatar) : nullptr;
+}
+
+void Animator::SetAvatar(Avatar* avatar)
+{
+    if (m_Avatar.GetInstanceID() == (avatar != nullptr ? avatar->GetInstanceID() : kInstanceIDNone))
+        return;
+    m_Avatar = avatar;
+    ReleaseBindings();
+}
+
+const gaitrix::AvatarConstant* Animator::GetBoundAvatarConstant()
+{
+    EnsureBound();
+    Avatar* avatar = m_AvatarNode.backNode != nullptr ? GetAvatar() : nullptr;
+    return avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
 }
 
 void Animator::Bind()
@@ -131,6 +151,8 @@ void Animator::Bind()
     if (go == nullptr || !go->IsActive())
         return;
     ReleaseBindings();
+    if (Avatar* avatar = GetAvatar())
+        DependentList::SetBackLink(avatar->GetDependents(), m_AvatarNode);
     RuntimeAnimatorController* runtime = m_Controller;
     AnimatorController* controller =
         runtime != nullptr && IsDerivedFromClassID(runtime->GetClassID(), AnimatorController::kClassID)
@@ -143,6 +165,7 @@ void Animator::Bind()
         if (m_ControllerPlayable == nullptr)
             return;
         m_ControllerPlayable->SetController(controller);
+        CreateStateMachineBehaviours(*m_ControllerPlayable);
         m_RootPlayable = m_ControllerPlayable;
         if (GetIsActiveAndEnabled())
             Play(m_ControllerPlayable, nullptr);
@@ -153,8 +176,12 @@ void Animator::Bind()
 void Animator::ReleaseBindings()
 {
     if (m_ControllerPlayable != nullptr)
+    {
+        DestroyStateMachineBehaviours(*m_ControllerPlayable);
         m_ControllerPlayable->SetController(nullptr);
+    }
     m_ControllerPlayables.clear();
+    DependentList::ClearBackLink(m_AvatarNode);
     m_Bound = false;
     if (!GetIsActiveAndEnabled())
         Stop();
@@ -263,9 +290,10 @@ void Animator::SetSpeed(float speed)
 }
 
 QUARN_DEFINE_OBJECT_TRANSFERS(Animator)
-QUARN_REGISTER_CLASS(Animator, Animator, nullptr, nullptr, nullptr)
+QUARN_REGISTER_CLASS(Animator, Animator, &InitializeAnimatorClass, nullptr, nullptr)
 
 void RegisterAnimatorClasses()
 {
+    RegisterClassRecord_Avatar();   // 90
     RegisterClassRecord_Animator(); // 95
 }

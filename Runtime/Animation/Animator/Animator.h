@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Controller/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
@@ -14,13 +15,6 @@
 #include "Runtime/Objects/Registry/PPtr.h"
 
 class AnimatorControllerPlayable;
-
-/// The reference type of the avatar, whose asset class lives beside the avatar data.
-struct AnimatorAvatarReference
-{
-    static constexpr const char* kClassName = "Avatar";
-    static constexpr ClassIDType kClassID = kClassTable[FindClassTableIndexByName("Avatar")].classID;
-};
 
 /// The status bit of an animator without a root playable or controller playable.
 constexpr int32_t kParameterNoControllerPlayable = 64;
@@ -84,8 +78,11 @@ public:
 
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
-    /// The avatar object, or null (its asset class is not known here).
-    Object* GetAvatarObject() const;
+    /// The avatar, or null.
+    Avatar* GetAvatar() const;
+    void SetAvatar(Avatar* avatar);
+    /// Binds when not bound, then the avatar's constant, or null without a usable avatar.
+    const gaitrix::AvatarConstant* GetBoundAvatarConstant();
 
     /// The CRC-32 of the name's UTF-8 bytes as scripts see it; 0 for null.
     static int32_t StringToHash(const char* name);
@@ -117,6 +114,25 @@ public:
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
 
+    /// Sends the pending state messages of `mask` (1 enter, 2 exit, 4 update, 8 move, 16 IK) to the behaviours
+    /// of the states of every controller playable; true when a behaviour method ran without an exception.
+    bool SendStateMachineMessages(uint32_t mask);
+
+    // Culling by the visibility of the renderers under the animator.
+    /// Rewatches the first renderer of every game object of the hierarchy; with culling mode 0 the animator
+    /// counts as visible and watches nothing. Does nothing while the game object is absent or inactive.
+    void RefreshRendererVisibility();
+    /// The listener added to each watched renderer: visible (0), invisible (1), going away (2).
+    static void OnRendererEvent(void* animator, Object* renderer, int32_t event);
+    /// Stores the flag; an animator that comes into view with a frame to play is bound at once.
+    void SetVisible(bool visible);
+    /// Whether a watched renderer is in the scene and visible; false when none is watched.
+    bool AnyRendererVisible() const;
+    /// Stops watching every renderer of the list and empties it.
+    void RemoveRendererListeners();
+    bool IsVisible() const { return m_Visible; }
+    const dynamic_array<InstanceID>& GetRendererListeners() const { return m_RendererListeners; }
+
     /// The owned controller playable, or null.
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     /// The playable the graph plays, or null.
@@ -127,7 +143,9 @@ private:
     const dynamic_array<AnimatorControllerPlayable*>& ControllerPlayables();
     void DestroyControllerPlayable();
 
-    PPtr<AnimatorAvatarReference> m_Avatar;
+    PPtr<Avatar> m_Avatar;
+    /// Linked to the avatar's dependents while bound.
+    DependentList m_AvatarNode{this};
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode = kCullAlwaysAnimate;
     int32_t m_UpdateMode = kUpdateNormal;
@@ -142,7 +160,16 @@ private:
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
     Playable* m_RootPlayable = nullptr;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
+    bool m_Visible = false;
+    dynamic_array<InstanceID> m_RendererListeners;
 };
 
+/// Whether a renderer is registered in the scene's renderer list and its culling flag is on; the renderers'
+/// library answers it, installed by the program's drivers. Without it no renderer counts as visible.
+using AnimatorRendererVisibilityQuery = bool (*)(Object* renderer);
+void SetAnimatorRendererVisibilityQuery(AnimatorRendererVisibilityQuery query);
+
+/// The animator's class initialisation: its native message handlers and the hooks it installs below.
+void InitializeAnimatorClass();
 /// The animator library's class list, called by the class driver.
 void RegisterAnimatorClasses();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/LegacyAnimationCalls.h"
 #include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
@@ -95,4 +96,5 @@ void RegisterAnimatorBindings()
     RegisterBinding("QuarnEngine.Animator::SetIntegerString", &SetIntegerString);
     RegisterBinding("QuarnEngine.Animator::SetTriggerString", &SetTriggerString);
     RegisterBinding("QuarnEngine.Animator::ResetTriggerString", &ResetTriggerString);
+    RegisterLegacyAnimationCalls();
 }

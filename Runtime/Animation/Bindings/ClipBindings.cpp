@@ -11,7 +11,7 @@ uint32_t BindingCurveCount(const GenericBinding& binding)
 {
     if (binding.classID != kTransformBindingClassID)
         return 1;
-    if (binding.attribute == kBindPosition || binding.attribute == kBindScale)
+    if (binding.attribute == kBindPosition || binding.attribute == kBindScale || binding.attribute == kBindEulerRotation)
         return 3;
     return binding.attribute == kBindRotation ? 4u : 1u;
 }

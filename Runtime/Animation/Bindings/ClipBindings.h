@@ -23,6 +23,8 @@ enum TransformBindingAttribute : uint32_t
     kBindPosition = 1,
     kBindRotation = 2,
     kBindScale = 3,
+    /// Three Euler angles in degrees, in the order the binding's custom type (minus 10) names.
+    kBindEulerRotation = 4,
 };
 
 struct GenericBinding
@@ -59,7 +61,8 @@ struct AnimationClipBindingConstant
     dynamic_array<PPtr<Object>> pptrCurveMapping{kMemDynamicArray};
 };
 
-/// Compiled curves one binding covers: 3 for a Transform position or scale, 4 for a rotation, else 1.
+/// Compiled curves one binding covers: 3 for a Transform position, scale or Euler rotation, 4 for a quaternion
+/// rotation, else 1.
 uint32_t BindingCurveCount(const GenericBinding& binding);
 
 /// Appends the bindings that the value description of `muscleClip`'s curves implies (data stored before

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Runtime/Animation/Gaitrix/CurveSlots/MuscleCurveSlots.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipValidation.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
@@ -72,10 +75,22 @@ void AnimationClip::RemoveUser(AnimationClipUserNode& node)
     node.previous = node.next = nullptr;
 }
 
+void AnimationClip::SendToUsers(const MessageDescriptor& message)
+{
+    // Collected first: a receiver may leave the list.
+    std::vector<Object*> owners;
+    for (AnimationClipUserNode* node = m_Users.next; node != &m_Users; node = node->next)
+        if (node->owner != nullptr)
+            owners.push_back(node->owner);
+    for (Object* owner : owners)
+        SendNativeMessageToObject(owner, message, nullptr);
+}
+
 void AnimationClip::ReleaseBeforeDestroy()
 {
     if (g_ClipChanged != nullptr)
         g_ClipChanged(nullptr, m_Users);
+    SendToUsers(kOnDidDeleteMotion);
     while (m_Users.next != &m_Users)
         RemoveUser(*m_Users.next);
     Motion::ReleaseBeforeDestroy();
@@ -146,6 +161,7 @@ void AnimationClip::AwakeAfterLoad(int32_t mode)
                                  GetInstanceID());
     if (g_ClipChanged != nullptr)
         g_ClipChanged(this, m_Users);
+    SendToUsers(kOnDidModifyMotion);
 }
 
 void AnimationClip::SetName(const char* name)

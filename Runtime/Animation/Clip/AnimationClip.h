@@ -28,6 +28,8 @@ struct AnimationClipUserNode
 /// Transfer option: a compressed clip's compressed rotation curves are neither written nor read.
 inline constexpr TransferInstructionFlags kSkipCompressedRotationCurves = TransferInstructionFlags(0x2000000);
 
+struct MessageDescriptor;
+
 class AnimationClip : public Motion
 {
     QUARN_DECLARE_CLASS(AnimationClip, Motion)
@@ -56,6 +58,9 @@ public:
     AnimationClipUserNode& GetUsers() { return m_Users; }
     void AddUser(AnimationClipUserNode& node);
     static void RemoveUser(AnimationClipUserNode& node);
+    /// Sends a native message to every user's owner ("OnDidModifyMotion" after a load, "OnDidDeleteMotion" before
+    /// destruction).
+    void SendToUsers(const MessageDescriptor& message);
     void SetName(const char* name) override;
 
     float GetAverageDuration() const override;

@@ -7,13 +7,26 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerValidation.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 
 namespace animatorcontroller
 {
+/// A clip of the controller changed or is going away: the animators rebind.
+void ForwardMotionChange(Object* receiver, int32_t, MessageArgument*)
+{
+    static_cast<RuntimeAnimatorController*>(receiver)->NotifyDependents();
+}
+
 void InitializeAnimatorControllerClass()
 {
     gaitrix::RegisterControllerRenamedFields();
+    if (IsMessageHandlerRegistrationOpen())
+    {
+        AddComponentMessageHandler(AnimatorController::kClassID, kOnDidModifyMotion, &ForwardMotionChange, 0);
+        AddComponentMessageHandler(AnimatorController::kClassID, kOnDidDeleteMotion, &ForwardMotionChange, 0);
+    }
 }
 
 const gaitrix::ControllerConstant& EmptyControllerConstant()
@@ -35,6 +48,7 @@ AnimatorController::~AnimatorController()
 
 void AnimatorController::ReleaseController()
 {
+    m_ClipBindingSet = nullptr;
     m_Controller = nullptr;
     m_ControllerSize = 0;
     m_ControllerValid = true;
@@ -54,9 +68,9 @@ gaitrix::ControllerConstant* AnimatorController::GetOrCreateController()
 
 const gaitrix::ControllerConstant* AnimatorController::GetControllerConstant() const
 {
-    if (m_Controller == nullptr || !m_ControllerValid)
-        return &EmptyControllerConstant();
-    return m_Controller;
+    if (m_Controller == nullptr)
+        return nullptr;
+    return m_ControllerValid ? m_Controller : &EmptyControllerConstant();
 }
 
 const std::string& AnimatorController::FindTOSText(uint32_t id) const
@@ -72,6 +86,20 @@ void AnimatorController::AwakeAfterLoad(int32_t mode)
 {
     RuntimeAnimatorController::AwakeAfterLoad(mode);
     CheckLoadedData();
+    if (m_ClipBindingSet != nullptr || m_Controller == nullptr)
+        return;
+    RebuildClipLinks();
+    m_ClipBindingSet = CreateControllerClipBindingSet(GetControllerConstant(), m_AnimationClips, m_BlobAllocator);
+}
+
+void AnimatorController::ReleaseBeforeDestroy()
+{
+    ReleaseController();
+    m_TOS.clear();
+    m_AnimationClips.clear();
+    m_StateMachineBehaviours.clear();
+    m_StateMachineBehaviourVectorDescription = StateMachineBehaviourVectorDescription{};
+    RuntimeAnimatorController::ReleaseBeforeDestroy();
 }
 
 void AnimatorController::CheckLoadedData()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Binding/ClipBindingSet.h"
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Controller/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Controller/StateMachineBehaviourDescription.h"
@@ -38,14 +39,32 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     QUARN_DECLARE_OBJECT_TRANSFERS
 
-    /// Checks the constant's indices and the behaviour ranges once.
+    /// Checks the constant's indices and the behaviour ranges once; then, when there is a constant and no clip
+    /// binding set yet, links the clips and builds the set in the asset's blocks.
     void AwakeAfterLoad(int32_t mode) override;
+    /// Frees the constant, the set, the text table, the clip and behaviour lists and the description, then
+    /// tells the animators and drops the links.
+    void ReleaseBeforeDestroy() override;
+    void CheckConsistency() override {}
     /// The check of AwakeAfterLoad: a faulty constant is logged with the controller's name and the controller
     /// evaluates as empty; behaviour ranges and indices past their arrays are dropped (logged).
     void CheckLoadedData();
 
-    /// The constant to evaluate: the loaded one when it passed the check, else an empty one (no layers).
-    const gaitrix::ControllerConstant* GetControllerConstant() const;
+    /// The constant to evaluate: the loaded one when it passed the check, an empty one (no layers) when it did
+    /// not, null when there is none.
+    const gaitrix::ControllerConstant* GetControllerConstant() const override;
+    const ClipBindingSet* GetClipBindingSet() const override { return m_ClipBindingSet; }
+    const std::vector<PPtr<AnimationClip>>& GetClipReferences() const override { return m_AnimationClips; }
+    std::string GetNameOfHash(uint32_t hash) const override { return FindTOSText(hash); }
+    const std::vector<PPtr<StateMachineBehaviourClass>>& GetBehaviourReferences() const override
+    {
+        return m_StateMachineBehaviours;
+    }
+    const StateMachineBehaviourVectorDescription& GetBehaviourDescription() const override
+    {
+        return m_StateMachineBehaviourVectorDescription;
+    }
+    std::vector<PPtr<AnimationClip>> CopyClipReferences() const override { return m_AnimationClips; }
     /// The stored root, whatever the check said; null before anything was read or built.
     gaitrix::ControllerConstant* GetControllerRoot() { return m_Controller; }
     /// The root record, allocated with its defaults from the asset's blocks when there is none.
@@ -53,7 +72,8 @@ public:
     gaitrix::memory::ChainedAllocator& GetBlobAllocator() { return m_BlobAllocator; }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     void SetControllerSize(uint32_t size) { m_ControllerSize = size; }
-    /// Frees the constant; the check counts as passed again.
+    /// Frees the constant and the clip binding set (both in the asset's blocks); the check counts as passed
+    /// again.
     void ReleaseController();
 
     TOSMap& GetTOS() { return m_TOS; }
@@ -71,6 +91,7 @@ private:
     uint32_t m_ControllerSize = 0;
     gaitrix::ControllerConstant* m_Controller = nullptr;
     bool m_ControllerValid = true;
+    ClipBindingSet* m_ClipBindingSet = nullptr;
     TOSMap m_TOS;
     std::vector<PPtr<AnimationClip>> m_AnimationClips;
     StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;

@@ -133,7 +133,7 @@ PlayableTraversalVisitor MakeDirectorPrepareVisitor()
     return visitor;
 }
 
-DirectorManager::DirectorManager()
+void InstallDirectorPlayerLoopHooks()
 {
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.directorPrepareFrame = &DirectorTimeStepHook;
@@ -145,6 +145,11 @@ DirectorManager::DirectorManager()
     hooks.directorStage4 = &EvaluateDirectorPhase<4>;
     hooks.directorStage5 = &EvaluateDirectorPhase<5>;
     hooks.directorStage6 = &EvaluateDirectorPhase<6>;
+}
+
+DirectorManager::DirectorManager()
+{
+    InstallDirectorPlayerLoopHooks();
     GetEngineEventCallbacks().sceneObjectsUnloaded.Register(&DirectorResetHook);
     GetEngineEventCallbacks().exitPlayMode.Register(&DirectorResetHook);
     GetPlayableConnectionsPool();

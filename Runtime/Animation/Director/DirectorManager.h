@@ -14,6 +14,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/LockFreeStack.h"
 
+/// Points the nine director hooks of the player loop at the manager's time steps and phase walks.
+void InstallDirectorPlayerLoopHooks();
+
 class DirectorManager
 {
 public:

@@ -1,26 +1,14 @@
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 
 #include "Runtime/Animation/AnimationClasses.h"
+#include "Runtime/Animation/Binding/AnimationBindingCache.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
 #include "Runtime/Animation/Module/AnimatedSkinningHook.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
-#include "Runtime/Core/Logging/Log.h"
 
 namespace
 {
-struct RegisteredBinding
-{
-    int32_t classID;
-    int32_t bindingKind;
-    IAnimationGenericBinding* binding;
-};
-
-constexpr int kMaxGenericBindings = 32;
-// Main thread only: classes register their bindings at class initialisation and remove them at clean-up.
-RegisteredBinding gGenericBindings[kMaxGenericBindings];
-int gGenericBindingCount = 0;
-
 /// The skinning of animated meshes from evaluated poses comes with the skinned-mesh renderer; until then the
 /// installed job has nothing to do.
 void SkinAnimatedMesh(void*) {}
@@ -28,35 +16,10 @@ void SkinAnimatedMesh(void*) {}
 void AnimationModuleListed() {}
 } // namespace
 
-void GaitrixAnimation::RegisterGenericBinding(int32_t classID, int32_t bindingKind, IAnimationGenericBinding* binding)
+void GaitrixAnimation::RegisterCustomBinding(int32_t classID, int32_t number, IAnimationBinding* binding)
 {
-    for (int i = 0; i < gGenericBindingCount; ++i)
-    {
-        RegisteredBinding& entry = gGenericBindings[i];
-        if (entry.classID != classID || entry.bindingKind != bindingKind)
-            continue;
-        if (binding != nullptr)
-            entry.binding = binding;
-        else
-            entry = gGenericBindings[--gGenericBindingCount];
-        return;
-    }
-    if (binding == nullptr)
-        return;
-    if (gGenericBindingCount == kMaxGenericBindings)
-    {
-        ErrorString("The animation module cannot hold another generic binding; the class's properties are not animated.");
-        return;
-    }
-    gGenericBindings[gGenericBindingCount++] = {classID, bindingKind, binding};
-}
-
-IAnimationGenericBinding* FindRegisteredGenericBinding(int32_t classID, int32_t bindingKind)
-{
-    for (int i = 0; i < gGenericBindingCount; ++i)
-        if (gGenericBindings[i].classID == classID && gGenericBindings[i].bindingKind == bindingKind)
-            return gGenericBindings[i].binding;
-    return nullptr;
+    if (AnimationBindingCache* cache = GetAnimationBindingCache())
+        cache->RegisterCustomBinding(classID, number, binding);
 }
 
 void InitializeAnimationModule()
@@ -64,6 +27,7 @@ void InitializeAnimationModule()
     SetAnimatedSkinningHook(&SkinAnimatedMesh);
     if (GetIAnimation() != nullptr)
         return;
+    CreateAnimationBindingCache();
     static bool renamesEntered = false;
     if (!renamesEntered)
     {
@@ -77,7 +41,7 @@ void CleanupAnimationModule()
 {
     SetAnimatedSkinningHook(nullptr);
     // Bindings still registered belong to classes that are gone with the module.
-    gGenericBindingCount = 0;
+    DestroyAnimationBindingCache();
     IAnimation* module = GetIAnimation();
     SetIAnimation(nullptr);
     if (module != nullptr)

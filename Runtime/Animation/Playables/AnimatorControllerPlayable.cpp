@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 
+#include "Runtime/Animation/Binding/ClipBindingSet.h"
+
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
@@ -309,6 +311,16 @@ int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
     return kParameterOK;
 }
 
+bool AnimatorControllerPlayable::IsParameterDrivenByCurve(uint32_t id) const
+{
+    const ClipBindingSet* set = m_Controller != nullptr ? m_Controller->GetClipBindingSet() : nullptr;
+    const gaitrix::AnimationSet* animationSet = set != nullptr ? set->animationSet : nullptr;
+    if (animationSet == nullptr || m_Constant == nullptr)
+        return false;
+    const int32_t position = gaitrix::FindValueIndex(m_Constant->m_Values.Get(), id);
+    return position >= 0 && uint32_t(position) < animationSet->valueCount && animationSet->valueMap[position] != -1;
+}
+
 int32_t AnimatorControllerPlayable::SetParameter(uint32_t id, bool isFloat, bool isInt, float floatValue,
                                                  int32_t intValue, bool boolValue)
 {
@@ -316,6 +328,9 @@ int32_t AnimatorControllerPlayable::SetParameter(uint32_t id, bool isFloat, bool
     const int32_t status = FindParameter(id, type, index);
     if (status != kParameterOK)
         return status;
+    // A parameter a clip's curve drives is written by the animation, never by a script.
+    if (IsParameterDrivenByCurve(id))
+        return kParameterControlledByCurve;
     gaitrix::ValueArray& values = *m_Memory->m_Values;
     if (isFloat)
     {

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
+#include "Runtime/Objects/Registry/ObjectTypes.h"
 
 class AnimatorController;
 class AnimationLayerMixerPlayable;
@@ -83,6 +84,14 @@ public:
     void SendStateMachineMessage(uint32_t, int32_t, uint32_t) override {}
 
     gaitrix::ControllerMemory* GetControllerMemory() const { return m_Memory; }
+    /// The constant in use, or null.
+    const gaitrix::ControllerConstant* GetConstant() const { return m_Constant; }
+    /// The evaluation's workspace: each state machine's pending behaviour messages; null without memory.
+    gaitrix::ControllerWorkspace* GetWorkspace() const { return m_Workspace; }
+    /// The instance IDs of the controller's state machine behaviours as the animator made them (0 for one
+    /// that could not be made); empty until made.
+    std::vector<InstanceID>& GetStateMachineBehaviours() { return m_StateMachineBehaviours; }
+    bool HasStateMachineBehaviours() const { return !m_StateMachineBehaviours.empty(); }
     gaitrix::ControllerInput* GetControllerInput() const { return m_Input; }
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
     /// The motion-set mixer of a state machine's motion set, or null.
@@ -94,6 +103,8 @@ private:
     void RebuildTree();
     /// The parameter's value entry, or a status (4 not found, 8 no memory) with `index` untouched.
     int32_t FindParameter(uint32_t id, uint32_t& type, uint32_t& index) const;
+    /// True when the controller's clip binding set binds the parameter to a clip curve.
+    bool IsParameterDrivenByCurve(uint32_t id) const;
     int32_t SetParameter(uint32_t id, bool isFloat, bool isInt, float floatValue, int32_t intValue, bool boolValue);
 
     AnimatorController* m_Controller = nullptr;
@@ -106,4 +117,5 @@ private:
     std::vector<std::vector<Playable*>> m_StateMixers;
     std::vector<const void*> m_Clips;
     std::vector<const gaitrix::ClipMuscleConstant*> m_ClipConstants;
+    std::vector<InstanceID> m_StateMachineBehaviours;
 };

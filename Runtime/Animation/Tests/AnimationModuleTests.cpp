@@ -3,22 +3,22 @@
 #include <cstdint>
 
 #include "Runtime/Animation/AnimationClasses.h"
+#include "Runtime/Animation/Binding/AnimationBindingCache.h"
 #include "Runtime/Animation/Module/AnimatedSkinningHook.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 
 namespace
 {
-class NoBinding : public IAnimationGenericBinding
+class NoBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve&) const override { return 0; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
-    InstanceID GetPPtrValue(const BoundCurve&) const override { return InstanceID(0); }
-    bool BindProperty(const char*, bool) const override { return false; }
-    int32_t GetValueType(const BoundCurve&) const override { return 0; }
-    std::string GetPropertyPath(const BoundCurve&) const override { return ""; }
+    float GetFloatValue(const BoundProperty&) const override { return 0; }
+    void SetFloatValue(const BoundProperty&, float) const override {}
+    void SetPPtrValue(const BoundProperty&, InstanceID) const override {}
+    InstanceID GetPPtrValue(const BoundProperty&) const override { return InstanceID(0); }
+    bool GenerateBinding(const char*, bool, GenericBinding&) const override { return false; }
+    int32_t BindValue(Object&, const GenericBinding&, BoundProperty&) const override { return -1; }
 };
 } // namespace
 
@@ -59,22 +59,26 @@ TEST(AnimationModule, TheRegistrationAddsOneCallbackToEachLifecycleList)
     EXPECT_EQ(GetIAnimation(), nullptr);
 }
 
-TEST(AnimationModule, GenericBindingsAreRegisteredReplacedAndRemoved)
+TEST(AnimationModule, CustomBindingsReachTheCacheByNumberUntilCleanUp)
 {
-    GaitrixAnimation module;
+    InitializeAnimationModule();
+    IAnimation* module = GetIAnimation();
+    AnimationBindingCache* cache = GetAnimationBindingCache();
+    ASSERT_NE(cache, nullptr);
     NoBinding first, second;
-    module.RegisterGenericBinding(25, 1, &first);
-    module.RegisterGenericBinding(25, 2, &second);
-    EXPECT_EQ(FindRegisteredGenericBinding(25, 1), &first);
-    module.RegisterGenericBinding(25, 1, &second);
-    EXPECT_EQ(FindRegisteredGenericBinding(25, 1), &second);
-    module.RegisterGenericBinding(25, 1, nullptr);
-    EXPECT_EQ(FindRegisteredGenericBinding(25, 1), nullptr);
-    EXPECT_EQ(FindRegisteredGenericBinding(25, 2), &second);
-    module.RegisterGenericBinding(25, 2, nullptr);
-    EXPECT_EQ(FindRegisteredGenericBinding(25, 2), nullptr);
-    // The module's clean-up forgets what classes left registered.
-    module.RegisterGenericBinding(26, 1, &first);
+    module->RegisterCustomBinding(25, 21, &first);
+    module->RegisterCustomBinding(25, 22, &second);
+    EXPECT_EQ(cache->GetCustomBinding(21), &first);
+    module->RegisterCustomBinding(25, 21, &second);
+    EXPECT_EQ(cache->GetCustomBinding(21), &second);
+    module->RegisterCustomBinding(25, 21, nullptr);
+    EXPECT_EQ(cache->GetCustomBinding(21), nullptr);
+    EXPECT_EQ(cache->GetCustomBinding(22), &second);
+    // Numbers past the 26 slots are refused.
+    module->RegisterCustomBinding(25, 26, &first);
+    module->RegisterCustomBinding(25, -1, &first);
+    EXPECT_EQ(cache->GetCustomBinding(26), nullptr);
+    // The module's clean-up takes the cache, and what classes left registered, with it.
     CleanupAnimationModule();
-    EXPECT_EQ(FindRegisteredGenericBinding(26, 1), nullptr);
+    EXPECT_EQ(GetAnimationBindingCache(), nullptr);
 }

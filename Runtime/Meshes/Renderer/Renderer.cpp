@@ -111,8 +111,8 @@ void Renderer::InitializeClass()
         return;
     gRendererBinding = QUARN_NEW(RendererAnimationBinding, kMemAnimation)();
     gMaterialBinding = QUARN_NEW(RendererMaterialAnimationBinding, kMemAnimation)();
-    animation->RegisterGenericBinding(kClassID, RendererAnimationBinding::kBindingKind, gRendererBinding);
-    animation->RegisterGenericBinding(kClassID, RendererMaterialAnimationBinding::kBindingKind, gMaterialBinding);
+    animation->RegisterCustomBinding(kClassID, RendererAnimationBinding::kBindingKind, gRendererBinding);
+    animation->RegisterCustomBinding(kClassID, RendererMaterialAnimationBinding::kBindingKind, gMaterialBinding);
 }
 
 void Renderer::PostInitializeClass()
@@ -131,8 +131,8 @@ void Renderer::CleanupClass()
     // The module must not keep pointers to the freed bindings.
     if (IAnimation* animation = GetIAnimation(); animation != nullptr && gRendererBinding != nullptr)
     {
-        animation->RegisterGenericBinding(kClassID, RendererAnimationBinding::kBindingKind, nullptr);
-        animation->RegisterGenericBinding(kClassID, RendererMaterialAnimationBinding::kBindingKind, nullptr);
+        animation->RegisterCustomBinding(kClassID, RendererAnimationBinding::kBindingKind, nullptr);
+        animation->RegisterCustomBinding(kClassID, RendererMaterialAnimationBinding::kBindingKind, nullptr);
     }
     QuarnDelete(gRendererBinding, kMemAnimation);
     QuarnDelete(gMaterialBinding, kMemAnimation);

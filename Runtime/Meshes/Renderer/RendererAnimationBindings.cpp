@@ -26,9 +26,9 @@ float ComponentAt(const Vector4f& v, int component)
     return values[component & 3];
 }
 
-Renderer* RendererOf(const BoundCurve& bound)
+Renderer* RendererOf(const BoundProperty& bound)
 {
-    return dynamic_cast<Renderer*>(bound.targetObject);
+    return dynamic_cast<Renderer*>(bound.target);
 }
 
 /// The slot index of a material-reference path; false when it does not parse.
@@ -85,67 +85,58 @@ void SetRendererMaterialValueHooks(const RendererMaterialValueHooks* hooks)
     RendererBindingDetail::gValueHooks = hooks != nullptr ? *hooks : RendererMaterialValueHooks{};
 }
 
-void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, InstanceID value) const
+void RendererAnimationBinding::SetPPtrValue(const BoundProperty& bound, InstanceID value) const
 {
     Renderer* renderer = RendererBindingDetail::RendererOf(bound);
-    if (renderer != nullptr && bound.boundValue < uint32_t(renderer->GetMaterialCount()))
-        renderer->SetMaterial(value, int(bound.boundValue));
+    if (renderer != nullptr && bound.customData < uint32_t(renderer->GetMaterialCount()))
+        renderer->SetMaterial(value, int(bound.customData));
 }
 
-InstanceID RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+InstanceID RendererAnimationBinding::GetPPtrValue(const BoundProperty& bound) const
 {
     const Renderer* renderer = RendererBindingDetail::RendererOf(bound);
-    if (renderer == nullptr || bound.boundValue >= uint32_t(renderer->GetMaterialCount()))
+    if (renderer == nullptr || bound.customData >= uint32_t(renderer->GetMaterialCount()))
         return kInstanceIDNone;
-    return renderer->GetMaterialID(int(bound.boundValue));
+    return renderer->GetMaterialID(int(bound.customData));
 }
 
-bool RendererAnimationBinding::BindProperty(const char* propertyPath, bool isPPtrCurve) const
+bool RendererAnimationBinding::GenerateBinding(const char* propertyPath, bool isPPtrCurve,
+                                               GenericBinding& binding) const
 {
-    uint32_t attribute = 0;
-    return GenerateBinding(propertyPath, isPPtrCurve, attribute);
+    return RendererBindingDetail::ParseSlotIndex(propertyPath, isPPtrCurve, binding.attribute);
 }
 
-int32_t RendererAnimationBinding::GetValueType(const BoundCurve&) const
+int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundProperty& bound) const
 {
+    bound.customData = binding.attribute;
     return ClassIDOf("Material");
 }
 
-bool RendererAnimationBinding::GenerateBinding(const char* propertyPath, bool isPPtrCurve, uint32_t& attribute) const
-{
-    return RendererBindingDetail::ParseSlotIndex(propertyPath, isPPtrCurve, attribute);
-}
-
-bool RendererMaterialAnimationBinding::BindProperty(const char* propertyPath, bool isPPtrCurve) const
-{
-    uint32_t attribute = 0;
-    return GenerateBinding(propertyPath, isPPtrCurve, attribute);
-}
-
 bool RendererMaterialAnimationBinding::GenerateBinding(const char* propertyPath, bool isPPtrCurve,
-                                                       uint32_t& attribute) const
+                                                       GenericBinding& binding) const
 {
-    return RendererBindingDetail::ParseMaterialProperty(propertyPath, isPPtrCurve, attribute);
+    return RendererBindingDetail::ParseMaterialProperty(propertyPath, isPPtrCurve, binding.attribute);
 }
 
-int32_t RendererMaterialAnimationBinding::Bind(uint32_t attribute, BoundCurve& bound) const
+int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundProperty& bound) const
 {
+    const uint32_t attribute = binding.attribute;
     int32_t index = -1;
     FindPropertyNameByHash(attribute & kNameMask, index);
     const uint32_t name = index >= 0 ? uint32_t(index) & kNameMask : kNameMask;
-    bound.boundValue = (attribute & ~kNameMask) | name;
+    bound.customData = (attribute & ~kNameMask) | name;
     return kMaterialPropertyValueType;
 }
 
-float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
+float RendererMaterialAnimationBinding::GetFloatValue(const BoundProperty& bound) const
 {
     const Renderer* renderer = RendererBindingDetail::RendererOf(bound);
     if (renderer == nullptr)
         return 0.0f;
-    const uint32_t kind = KindOf(bound.boundValue);
-    const int component = ComponentOf(bound.boundValue);
+    const uint32_t kind = KindOf(bound.customData);
+    const int component = ComponentOf(bound.customData);
     FastPropertyName name;
-    name.index = int32_t(bound.boundValue & kNameMask);
+    name.index = int32_t(bound.customData & kNameMask);
     if (const ShaderPropertySheet* block = renderer->GetPropertySheet())
     {
         if (kind == kVector || kind == kColor)
@@ -173,15 +164,15 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
     return 0.0f;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bound, float value) const
 {
     Renderer* renderer = RendererBindingDetail::RendererOf(bound);
     if (renderer == nullptr)
         return;
-    const uint32_t kind = KindOf(bound.boundValue);
-    const int component = ComponentOf(bound.boundValue);
+    const uint32_t kind = KindOf(bound.customData);
+    const int component = ComponentOf(bound.customData);
     FastPropertyName name;
-    name.index = int32_t(bound.boundValue & kNameMask);
+    name.index = int32_t(bound.customData & kNameMask);
     ShaderPropertySheet& block = renderer->GetOrCreatePropertySheet();
     if (kind == kVector || kind == kColor)
         block.SetVectorComponent(name, component, Vector4f{}, kind == kColor, value);

@@ -20,27 +20,26 @@ struct RendererMaterialValueHooks
 void SetRendererMaterialValueHooks(const RendererMaterialValueHooks* hooks);
 
 /// Material references: "m_Materials.Array.data[N]" on reference curves, bound to the slot index.
-class RendererAnimationBinding : public IAnimationGenericBinding
+class RendererAnimationBinding : public IAnimationBinding
 {
 public:
     static constexpr int32_t kBindingKind = 21;
 
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
+    float GetFloatValue(const BoundProperty&) const override { return 0.0f; }
+    void SetFloatValue(const BoundProperty&, float) const override {}
     /// Puts the material into the bound slot when the slot exists.
-    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
+    void SetPPtrValue(const BoundProperty& bound, InstanceID value) const override;
     /// The slot's material, or none past the slots.
-    InstanceID GetPPtrValue(const BoundCurve& bound) const override;
-    bool BindProperty(const char* propertyPath, bool isPPtrCurve) const override;
-    int32_t GetValueType(const BoundCurve& bound) const override;
-    std::string GetPropertyPath(const BoundCurve&) const override { return {}; }
-    /// The slot index after the first '[', for reference curves only; -1 fails.
-    bool GenerateBinding(const char* propertyPath, bool isPPtrCurve, uint32_t& attribute) const override;
+    InstanceID GetPPtrValue(const BoundProperty& bound) const override;
+    /// The slot index after the first '[' becomes the attribute, for reference curves only; -1 fails.
+    bool GenerateBinding(const char* propertyPath, bool isPPtrCurve, GenericBinding& binding) const override;
+    /// Keeps the slot index; the material class.
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const override;
 };
 
 /// Material property values: "material.NAME" (a float) or "material.NAME.c" with c one of r g b a (a colour
 /// component) or x y z w (a vector component), on float curves.
-class RendererMaterialAnimationBinding : public IAnimationGenericBinding
+class RendererMaterialAnimationBinding : public IAnimationBinding
 {
 public:
     static constexpr int32_t kBindingKind = 22;
@@ -58,16 +57,15 @@ public:
     static int ComponentOf(uint32_t attribute) { return int((attribute >> 28) & 3u); }
 
     /// The renderer's property block first, then the first material in slot order holding the property; 0.
-    float GetFloatValue(const BoundCurve& bound) const override;
+    float GetFloatValue(const BoundProperty& bound) const override;
     /// Writes the renderer's property block and re-hashes it; the emission colour's blue component also
     /// updates the realtime GI emission of a renderer with a dynamic lightmap.
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
-    InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }
-    bool BindProperty(const char* propertyPath, bool isPPtrCurve) const override;
-    int32_t GetValueType(const BoundCurve&) const override { return kMaterialPropertyValueType; }
-    std::string GetPropertyPath(const BoundCurve&) const override { return {}; }
-    bool GenerateBinding(const char* propertyPath, bool isPPtrCurve, uint32_t& attribute) const override;
-    /// The attribute with its name hash replaced by the registered name's number (all 28 bits when none).
-    int32_t Bind(uint32_t attribute, BoundCurve& bound) const override;
+    void SetFloatValue(const BoundProperty& bound, float value) const override;
+    void SetPPtrValue(const BoundProperty&, InstanceID) const override {}
+    InstanceID GetPPtrValue(const BoundProperty&) const override { return kInstanceIDNone; }
+    /// The attribute is the property's name hash with its component and kind.
+    bool GenerateBinding(const char* propertyPath, bool isPPtrCurve, GenericBinding& binding) const override;
+    /// Keeps the attribute with its name hash replaced by the registered name's number (all 28 bits when
+    /// none); the material property value type.
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const override;
 };

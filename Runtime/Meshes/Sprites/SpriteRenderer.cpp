@@ -1,4 +1,5 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"
 
 #include <algorithm>
 
@@ -147,11 +148,13 @@ void SpriteRenderer::InitializeClass()
     FixedCallbackList<>& loads = GetEngineEventCallbacks().sceneLoadCompleted;
     loads.Unregister(&SpriteRenderer::OnSceneLoadCompleted);
     loads.Register(&SpriteRenderer::OnSceneLoadCompleted);
+    CreateSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
 {
     GetEngineEventCallbacks().sceneLoadCompleted.Unregister(&SpriteRenderer::OnSceneLoadCompleted);
+    DestroySpriteRendererAnimationBinding();
     gDefaultSpriteMaterial = kInstanceIDNone;
 }
 

@@ -75,13 +75,13 @@ protected:
         ObjectFixture::TearDown();
     }
     /// Generates and binds a material-property path; false when it does not parse.
-    bool BindMaterialProperty(const char* path, BoundCurve& bound)
+    bool BindMaterialProperty(const char* path, BoundProperty& bound)
     {
-        uint32_t attribute = 0;
-        if (!materialBinding.GenerateBinding(path, false, attribute))
+        GenericBinding binding;
+        if (!materialBinding.GenerateBinding(path, false, binding))
             return false;
-        bound.targetObject = renderer;
-        EXPECT_EQ(materialBinding.Bind(attribute, bound), 100002);
+        bound.target = renderer;
+        EXPECT_EQ(materialBinding.BindValue(*renderer, binding, bound), 100002);
         return true;
     }
 
@@ -108,11 +108,12 @@ TEST_F(RendererBindings, PathsParseIntoSlotIndicesOrPropertyKindsAndComponents)
     };
     for (const PathCase& c : referencePaths)
     {
-        uint32_t attribute = 99;
-        EXPECT_EQ(referenceBinding.GenerateBinding(c.path, c.isPPtrCurve, attribute), c.parses) << c.path;
+        GenericBinding binding;
+        binding.attribute = 99;
+        EXPECT_EQ(referenceBinding.GenerateBinding(c.path, c.isPPtrCurve, binding), c.parses) << c.path;
         if (c.parses)
         {
-            EXPECT_EQ(attribute, c.attribute) << c.path;
+            EXPECT_EQ(binding.attribute, c.attribute) << c.path;
         }
     }
     const uint32_t hashColor = ComputePropertyNameHash("_Color");
@@ -125,11 +126,11 @@ TEST_F(RendererBindings, PathsParseIntoSlotIndicesOrPropertyKindsAndComponents)
     };
     for (const PathCase& c : propertyPaths)
     {
-        uint32_t attribute = 0;
-        EXPECT_EQ(materialBinding.GenerateBinding(c.path, c.isPPtrCurve, attribute), c.parses) << c.path;
+        GenericBinding binding;
+        EXPECT_EQ(materialBinding.GenerateBinding(c.path, c.isPPtrCurve, binding), c.parses) << c.path;
         if (c.parses)
         {
-            EXPECT_EQ(attribute, (hashColor & 0x0FFFFFFFu) | c.attribute) << c.path;
+            EXPECT_EQ(binding.attribute, (hashColor & 0x0FFFFFFFu) | c.attribute) << c.path;
         }
     }
 }
@@ -137,16 +138,16 @@ TEST_F(RendererBindings, PathsParseIntoSlotIndicesOrPropertyKindsAndComponents)
 TEST_F(RendererBindings, ASlotPastTheMaterialsBindsButNeitherSetsNorReads)
 {
     renderer->SetMaterialCount(1);
-    uint32_t attribute = 0;
-    ASSERT_TRUE(referenceBinding.GenerateBinding("m_Materials.Array.data[1]", true, attribute));
-    BoundCurve bound;
-    bound.targetObject = renderer;
-    EXPECT_EQ(referenceBinding.Bind(attribute, bound), 21);
+    GenericBinding binding;
+    ASSERT_TRUE(referenceBinding.GenerateBinding("m_Materials.Array.data[1]", true, binding));
+    BoundProperty bound;
+    bound.target = renderer;
+    EXPECT_EQ(referenceBinding.BindValue(*renderer, binding, bound), 21);
     referenceBinding.SetPPtrValue(bound, InstanceID(1002));
     EXPECT_EQ(referenceBinding.GetPPtrValue(bound), kInstanceIDNone);
     EXPECT_EQ(renderer->GetMaterialID(0), kInstanceIDNone);
 
-    bound.boundValue = 0;
+    bound.customData = 0;
     referenceBinding.SetPPtrValue(bound, InstanceID(1002));
     EXPECT_EQ(referenceBinding.GetPPtrValue(bound), InstanceID(1002));
     EXPECT_EQ(referenceBinding.GetFloatValue(bound), 0.0f);
@@ -165,16 +166,16 @@ TEST_F(RendererBindings, ValuesComeFromTheBlockThenTheFirstMaterialHoldingThem)
     renderer->SetMaterial(InstanceID(1001), 0);
     renderer->SetMaterial(InstanceID(1002), 1);
 
-    BoundCurve green;
+    BoundProperty green;
     ASSERT_TRUE(BindMaterialProperty("material._Tint.g", green));
-    EXPECT_EQ(green.boundValue & 0x0FFFFFFFu, uint32_t(tint.index));
+    EXPECT_EQ(green.customData & 0x0FFFFFFFu, uint32_t(tint.index));
     EXPECT_FLOAT_EQ(materialBinding.GetFloatValue(green), 0.2f);
-    BoundCurve glossCurve;
+    BoundProperty glossCurve;
     ASSERT_TRUE(BindMaterialProperty("material._Gloss", glossCurve));
     EXPECT_FLOAT_EQ(materialBinding.GetFloatValue(glossCurve), 0.75f);
-    BoundCurve unknown;
+    BoundProperty unknown;
     ASSERT_TRUE(BindMaterialProperty("material._NeverRegistered.x", unknown));
-    EXPECT_EQ(unknown.boundValue & 0x0FFFFFFFu, 0x0FFFFFFFu);
+    EXPECT_EQ(unknown.customData & 0x0FFFFFFFu, 0x0FFFFFFFu);
     EXPECT_EQ(materialBinding.GetFloatValue(unknown), 0.0f);
 
     // Writing goes into the renderer's own block, which then answers first.
@@ -197,15 +198,15 @@ TEST_F(RendererBindings, OnlyTheEmissionBlueOfADynamicallyLitRendererReachesReal
     emission.Init("_EmissionColor");
     RecordingGI gi;
     SetIEnlighten(&gi);
-    BoundCurve blue;
+    BoundProperty blue;
     ASSERT_TRUE(BindMaterialProperty("material._EmissionColor.b", blue));
-    BoundCurve red;
+    BoundProperty red;
     ASSERT_TRUE(BindMaterialProperty("material._EmissionColor.r", red));
 
     struct Case
     {
         uint16_t lightmapIndex;
-        BoundCurve* curve;
+        BoundProperty* curve;
         size_t updates;
     };
     const Case cases[] = {{0xFFFF, &blue, 0}, {0xFFFE, &blue, 0}, {3, &red, 0}, {3, &blue, 1}, {0xFFFD, &blue, 2}};

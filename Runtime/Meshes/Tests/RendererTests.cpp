@@ -82,9 +82,9 @@ Object* ProduceTestRenderer(MemoryLabel label, ObjectCreationMode mode)
 class RecordingAnimation : public IAnimation
 {
 public:
-    using Registration = std::tuple<int32_t, int32_t, IAnimationGenericBinding*>;
+    using Registration = std::tuple<int32_t, int32_t, IAnimationBinding*>;
     std::vector<Registration> registrations;
-    void RegisterGenericBinding(int32_t classID, int32_t kind, IAnimationGenericBinding* binding) override
+    void RegisterCustomBinding(int32_t classID, int32_t kind, IAnimationBinding* binding) override
     {
         registrations.emplace_back(classID, kind, binding);
     }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Player/Input/InputEvent.h"
-#include "Runtime/Player/Shared/DependentList.h"
+#include "Runtime/Core/Containers/DependentList.h"
 #include "Runtime/Player/Shared/WeldVertices.h"
 
 namespace

@@ -2,7 +2,6 @@
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 
 #include "Runtime/Scripting/Bindings/Animation/AnimationEventDelivery.h"
-#include "Runtime/Scripting/Bindings/Animation/LegacyAnimationBindings.h"
 #include "Runtime/Scripting/Bindings/Behaviour/BehaviourBindings.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
@@ -30,7 +29,6 @@ void RegisterCoreBindings()
     RegisterSceneBindings();
     RegisterShaderBindings();
     RegisterMathBindings();
-    RegisterLegacyAnimationBindings();
     RegisterCameraBindings();
     RegisterRenderingBindings();
     RegisterMeshBindings();

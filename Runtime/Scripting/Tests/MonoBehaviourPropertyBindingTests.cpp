@@ -16,9 +16,9 @@ public:
     {
         int32_t classID;
         int32_t kind;
-        IAnimationGenericBinding* binding;
+        IAnimationBinding* binding;
     };
-    void RegisterGenericBinding(int32_t classID, int32_t kind, IAnimationGenericBinding* binding) override
+    void RegisterCustomBinding(int32_t classID, int32_t kind, IAnimationBinding* binding) override
     {
         registrations.push_back({classID, kind, binding});
     }
@@ -51,7 +51,8 @@ TEST_F(PropertyBinding, AnAnimatedEnabledFlagSwitchesTheBehaviourThroughItsEnabl
 
     MonoBehaviour* behaviour = AddScript(NewGameObject("animated"), LifecycleTests::GetLifecycleTestsClasses().Recorder);
     auto* recorder = reinterpret_cast<LifecycleTests::Recorder*>(behaviour->GetInstance());
-    const BoundCurve bound{behaviour};
+    BoundProperty bound;
+    bound.target = behaviour;
     const struct
     {
         float value;
@@ -71,12 +72,12 @@ TEST_F(PropertyBinding, AnAnimatedEnabledFlagSwitchesTheBehaviourThroughItsEnabl
         EXPECT_EQ(recorder->disables, f.disables);
     }
 
-    EXPECT_TRUE(binding->BindProperty("m_Enabled", false));
-    EXPECT_FALSE(binding->BindProperty("m_Enabled", true));
-    EXPECT_FALSE(binding->BindProperty("speed", false));
-    EXPECT_FALSE(binding->BindProperty(nullptr, false));
-    EXPECT_EQ(binding->GetValueType(bound), 100001);
-    EXPECT_EQ(binding->GetPropertyPath(bound), "");
+    GenericBinding generated;
+    EXPECT_TRUE(binding->GenerateBinding("m_Enabled", false, generated));
+    EXPECT_FALSE(binding->GenerateBinding("m_Enabled", true, generated));
+    EXPECT_FALSE(binding->GenerateBinding("speed", false, generated));
+    EXPECT_FALSE(binding->GenerateBinding(nullptr, false, generated));
+    EXPECT_EQ(binding->BindValue(*behaviour, generated, bound), 100001);
     EXPECT_EQ(binding->GetPPtrValue(bound), kInstanceIDNone);
 
     // The module is told to forget the binding before it is freed.

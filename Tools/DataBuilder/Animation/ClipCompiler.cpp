@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Binding/AnimationBindingCache.h"
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"
@@ -30,6 +31,22 @@ struct CompiledCurve
 uint32_t NameCRC(const std::string& text)
 {
     return CRC32Finish(CRC32Update(CRC32Begin(), text.data(), text.size()));
+}
+
+/// The binding of a curve: the engine's binding cache names custom properties (a sprite renderer's sprite) by
+/// their binding's number; without the cache the path and attribute are only hashed.
+GenericBinding CurveBinding(const std::string& path, const std::string& attribute, int32_t classID,
+                            const PPtr<Object>& script, bool isPPtrCurve)
+{
+    if (const AnimationBindingCache* cache = GetAnimationBindingCache())
+        return cache->GenerateBinding(path.c_str(), attribute.c_str(), classID, script.GetInstanceID(), isPPtrCurve);
+    GenericBinding binding;
+    binding.path = NameCRC(path);
+    binding.attribute = NameCRC(attribute);
+    binding.classID = uint16_t(classID);
+    binding.script = script;
+    binding.isPPtrCurve = isPPtrCurve ? 1 : 0;
+    return binding;
 }
 
 /// The Hermite segments of a float curve: each key's cubic up to the next key, the last key held.
@@ -100,10 +117,7 @@ bool CompileClip(AnimationClip& clip, const ClipCompileSettings& settings)
             return false;
         }
         CompiledCurve compiled;
-        compiled.binding.path = NameCRC(curve.path);
-        compiled.binding.attribute = NameCRC(curve.attribute);
-        compiled.binding.classID = uint16_t(curve.classID);
-        compiled.binding.script = curve.script;
+        compiled.binding = CurveBinding(curve.path, curve.attribute, curve.classID, curve.script, false);
         compiled.segments = FloatSegments(curve.curve);
         compiled.constant = IsConstant(compiled.segments);
         curves.push_back(compiled);
@@ -116,11 +130,7 @@ bool CompileClip(AnimationClip& clip, const ClipCompileSettings& settings)
             return false;
         }
         CompiledCurve compiled;
-        compiled.binding.path = NameCRC(curve.path);
-        compiled.binding.attribute = NameCRC(curve.attribute);
-        compiled.binding.classID = uint16_t(curve.classID);
-        compiled.binding.script = curve.script;
-        compiled.binding.isPPtrCurve = 1;
+        compiled.binding = CurveBinding(curve.path, curve.attribute, curve.classID, curve.script, true);
         // The object list holds each object once; a key's value is its index there, held until the next key.
         for (const PPtrKeyframe& key : curve.curve)
         {

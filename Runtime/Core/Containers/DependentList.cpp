@@ -1,4 +1,4 @@
-#include "Runtime/Player/Shared/DependentList.h"
+#include "Runtime/Core/Containers/DependentList.h"
 
 void DependentList::AddMutualLink(DependentList& a, DependentList& b)
 {

@@ -1,0 +1,60 @@
+// The animator's class initialisation: the native messages of the assets it depends on, the queries the
+// animation module below asks of animators, and the state machine behaviours' script methods.
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/StateMachineBehaviourLookups.h"
+#include "Runtime/Animation/Module/AnimatorQueries.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+
+namespace animatormessages
+{
+void OnDidModifyAvatar(Object* receiver, int32_t, MessageArgument*)
+{
+    static_cast<Animator*>(receiver)->ReleaseBindings();
+}
+
+/// A renderer added to the animator's game object is watched at once.
+void OnDidAddComponent(Object* receiver, int32_t, MessageArgument* argument)
+{
+    auto* added = argument != nullptr ? static_cast<Object*>(argument->value.pointerValue) : nullptr;
+    if (added != nullptr && IsDerivedFromClassID(added->GetClassID(), ClassIDOf("Renderer")))
+        static_cast<Animator*>(receiver)->RefreshRendererVisibility();
+}
+
+/// The object as an animator, or null for an object of another class.
+Animator* AsAnimator(Object* object)
+{
+    return object != nullptr && object->GetClassID() == Animator::kClassID ? static_cast<Animator*>(object) : nullptr;
+}
+
+bool HasTransformHierarchy(Object* object)
+{
+    Animator* animator = AsAnimator(object);
+    return animator != nullptr && animator->GetHasTransformHierarchy();
+}
+
+const gaitrix::AvatarConstant* BoundAvatarConstant(Object* object)
+{
+    Animator* animator = AsAnimator(object);
+    return animator != nullptr ? animator->GetBoundAvatarConstant() : nullptr;
+}
+
+NamedObject* AvatarOf(Object* object)
+{
+    Animator* animator = AsAnimator(object);
+    return animator != nullptr ? animator->GetAvatar() : nullptr;
+}
+
+const AnimatorQueries kAnimatorQueries{&HasTransformHierarchy, &BoundAvatarConstant, &AvatarOf};
+} // namespace animatormessages
+
+void InitializeAnimatorClass()
+{
+    using namespace animatormessages;
+    SetAnimatorQueries(&kAnimatorQueries);
+    RegisterStateMachineBehaviourMethods();
+    if (!IsMessageHandlerRegistrationOpen())
+        return;
+    AddComponentMessageHandler(Animator::kClassID, kOnDidModifyAvatar, &OnDidModifyAvatar, 0);
+    AddComponentMessageHandler(Animator::kClassID, kOnDidAddComponent, &OnDidAddComponent, 2);
+}
