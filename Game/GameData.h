@@ -231,6 +231,7 @@ inline constexpr const char kVerticalAxis[] = "Vertical";
 inline constexpr const char kSwitchMessage[] = "Switch";
 inline constexpr const char kLiftCallMessage[] = "GoToB";
 inline constexpr const char kDoorToggleMessage[] = "Toggle";
+inline constexpr const char kLampToggleMessage[] = "Toggle";
 inline constexpr const char kLiftResetMessage[] = "LiftReset";
 inline constexpr const char kButtonClip[] = "Press";
 inline constexpr const char kPromptClip[] = "Open";
@@ -438,4 +439,14 @@ inline constexpr const char* const kDrumTileNames[15] = {"Tile 0",  "Tile 1",  "
 inline constexpr const char kDrumButtonA[] = "Drum A";
 inline constexpr const char kDrumButtonB[] = "Drum B";
 inline constexpr const char kDrumButtonC[] = "Drum C";
+
+/// The numbered-tile puzzle: the message its tiles send with their names, its steps run by name, its log
+/// lines, and the close-up zone's prompt log before the shown state.
+inline constexpr const char kReceiveNumberMessage[] = "ReceiveNumber";
+inline constexpr const char kResetPuzzleStep[] = "ResetPuzzle";
+inline constexpr const char kDestroySelfStep[] = "DestroySelf";
+inline constexpr const char kSequenceSolvedLog[] = "Number puzzle solved";
+inline constexpr const char kShowSolvedLog[] = "Show solved ";
+inline constexpr const char kTilesClosedLog[] = "Number panel closed";
+inline constexpr const char kCloseUpPromptLog[] = "Close-up prompt ";
 } // namespace Game::Data

@@ -141,6 +141,9 @@ void ShutdownRuntime()
         LogError("only the main thread shuts the runtime down");
         return;
     }
+    // What no one reaches any more is finalized now, as the runtime will collect nothing later: a native
+    // record such an object still holds (a scene load's operation whose handle was dropped) is released.
+    CollectGarbage();
     RunPendingFinalizers();
     ClearUnhandledExceptionHandlers();
     DetachThread(GetCurrentThread());

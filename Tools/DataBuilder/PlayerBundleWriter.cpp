@@ -27,6 +27,7 @@
 #include "Tools/DataBuilder/Levels/GameBoot.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/GameLevel1.h"
+#include "Tools/DataBuilder/Levels/GameLevel2.h"
 #include "Tools/DataBuilder/Levels/GameMenus.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
@@ -64,7 +65,7 @@ struct GameScene
     std::unique_ptr<LevelBuilder> level;
 };
 
-/// The game's build order: the boot scene, the level select, levels 0 and 1, the menu; with a start level,
+/// The game's build order: the boot scene, the level select, levels 0, 1 and 2, the menu; with a start level,
 /// that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
 /// last. Empty (logged) when a scene could not be made.
 std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioClips* audio, LevelSprites* sprites,
@@ -72,9 +73,13 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
 {
     namespace Data = Game::Data;
     const auto buildLevel = [&](int number, LevelBuilder& level) {
+        if (number == 2)
+            return BuildGameLevel2(level, audio, sprites);
         return number == 0 ? BuildGameLevel0(level, audio, sprites) : BuildGameLevel1(level, audio, sprites);
     };
-    std::vector<GameScene> scenes(startLevel >= 0 ? 6 : 5);
+    constexpr int kGameLevels = 3;
+    const size_t menuIndex = size_t(kGameLevels) + 2;
+    std::vector<GameScene> scenes(startLevel >= 0 ? menuIndex + 2 : menuIndex + 1);
     for (GameScene& scene : scenes)
         scene.level = std::make_unique<LevelBuilder>(scripts);
     bool built = true;
@@ -84,8 +89,8 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
         AddGameAchievements(*scenes[0].level);
         built = buildLevel(startLevel, *scenes[0].level);
         scenes[0].name = Data::kLevelScenes[startLevel];
-        scenes[5].name = Data::kBootScene;
-        built = BuildGameBoot(*scenes[5].level, sprites) && built;
+        scenes.back().name = Data::kBootScene;
+        built = BuildGameBoot(*scenes.back().level, sprites) && built;
     }
     else
     {
@@ -93,16 +98,16 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
         built = BuildGameBoot(*scenes[0].level, sprites);
     }
     // The levels by build index = level number + 1, as the level select loads them.
-    constexpr int kGameLevels = 2;
     scenes[1].name = Data::kLevelSelectScene;
-    built = BuildGameLevelSelect(*scenes[1].level, audio, sprites, kGameLevels) && built;
+    // The level select offers levels 0 and 1 until level 1 leads on to level 2.
+    built = BuildGameLevelSelect(*scenes[1].level, audio, sprites, 2) && built;
     for (int number = 0; number < kGameLevels; ++number)
     {
         scenes[size_t(number) + 2].name = Data::kLevelScenes[number];
         built = buildLevel(number, *scenes[size_t(number) + 2].level) && built;
     }
-    scenes[4].name = Data::kMenuScene;
-    built = BuildGameMenu(*scenes[4].level, audio, sprites) && built;
+    scenes[menuIndex].name = Data::kMenuScene;
+    built = BuildGameMenu(*scenes[menuIndex].level, audio, sprites) && built;
     if (!built)
     {
         ErrorString("Data builder: the game's scenes could not be made");
@@ -173,7 +178,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         gameCharacterController.emplace(gameCharacter->GetClips());
         gameScripts.SetCharacterController(gameCharacterController->Get());
     }
-    const bool startLevelKnown = options.startLevel >= -1 && options.startLevel <= 1;
+    const bool startLevelKnown = options.startLevel >= -1 && options.startLevel <= 2;
     if (!startLevelKnown)
         ErrorString("Data builder: the game has no start level " + std::to_string(options.startLevel));
     const std::vector<GameScene> gameScenes =

@@ -83,6 +83,19 @@ TEST(TollanCollector, FullCollectionFreesUnreachableObjectsAndQueuesTheirFinaliz
         EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
+TEST(TollanCollector, ShutdownFinalizesWhatNoOneReachesAnyMore)
+{
+    // Garbage no collection has seen yet: the shutdown's own collection finalizes it (before, the finalizers
+    // of such objects never ran, and the native records they release leaked).
+    CollectAndDrain();
+    const int32_t first = AllocateGarbage(200);
+    tollan_test::ClobberStack();
+    EXPECT_EQ(FinalizedInRange(first, 200), 0u);
+    ShutdownRuntime();
+    EXPECT_GE(FinalizedInRange(first, 200), 150u);
+    ASSERT_NE(InitRuntime("Tollan Test Domain"), nullptr);
+}
+
 TEST(TollanCollector, FinalizersAreNotRunOffTheMainThread)
 {
     const int32_t first = AllocateGarbage(100);

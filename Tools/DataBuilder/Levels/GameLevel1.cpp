@@ -9,6 +9,7 @@
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/GameLevel1Mechanisms.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
@@ -18,7 +19,8 @@ namespace
 constexpr int32_t kLevel1PlayerLayer = 8;
 /// The level's extent on x (the camera's bounds keep inside it).
 constexpr float kLevel1CameraMinX = 0.0f;
-constexpr float kLevel1CameraMaxX = 12.0f;
+constexpr float kLevel1CameraMaxX = 30.0f;
+constexpr float kLevel1CameraMaxY = 3.0f;
 /// This level's number among the game's levels.
 constexpr int32_t kLevel1Number = 2;
 } // namespace
@@ -26,15 +28,7 @@ constexpr int32_t kLevel1Number = 2;
 bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
 {
     namespace Data = Game::Data;
-    Sprite* tile = sprites != nullptr ? sprites->Cut("Level 1 Ground Tile", 0, 192, 0, 32, 32) : nullptr;
     Sprite* hero = sprites != nullptr ? sprites->Cut("Level 1 Hero", 1, 0, 0, 64, 64) : nullptr;
-
-    // The ground from x = -6 to 18, its top at y = -0.5.
-    Object* ground = level.MakeObject("Ground", 6.0f, -1.0f);
-    level.Scale(ground, 24.0f, 1.0f);
-    level.AddComponent(ground, BoxCollider2D::kClassID);
-    if (sprites != nullptr)
-        sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, ground), tile, 0);
 
     // The player as in level 0: a unit box on the input-kit controller, its rotation frozen.
     Object* lock = level.MakeObject("Control Lock", 0.0f, 0.0f);
@@ -67,6 +61,7 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.SetReferences(controller, "gestureSounds", {});
 
     // The main camera follows the player within the level; a dusk sky tells the level from level 0.
+    // It follows up to the ledge of the exit and can shake.
     Object* cameraObject = level.MakeObject(Data::kMainCameraName, 0.0f, 0.0f, nullptr, 0, -10.0f);
     static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
     if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
@@ -83,7 +78,8 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.Set(follow, "minX", kLevel1CameraMinX);
     level.Set(follow, "maxX", kLevel1CameraMaxX);
     level.Set(follow, "minY", 0.0f);
-    level.Set(follow, "maxY", 2.0f);
+    level.Set(follow, "maxY", kLevel1CameraMaxY);
+    level.AddBehaviour(cameraObject, "CameraShake");
 
     // The fader over everything, the music and the level's progress record.
     level.AddBehaviour(level.MakeObject("Screen Fader", 0.0f, 0.0f), "ScreenFader");
@@ -98,6 +94,7 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     }
     level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber",
               kLevel1Number);
+    const bool mechanisms = AddGameLevel1Mechanisms(level, audio, sprites);
     level.Finish();
-    return level.IsValid() && (sprites == nullptr || sprites->IsValid());
+    return mechanisms && level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

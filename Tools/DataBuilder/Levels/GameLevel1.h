@@ -1,5 +1,6 @@
-// The game's level 1 (scene "Level1"): for now one stretch of ground with the player on it, the main camera
-// following the player, the screen fader, the looping music and the level's progress record (level number 2).
+// The game's level 1 (scene "Level1"): the player, the main camera following it, the screen fader, the looping
+// music and the level's progress record (level number 2), and the mechanisms of its walk to the exit
+// (GameLevel1Mechanisms.h).
 #pragma once
 
 class GameAudioClips;

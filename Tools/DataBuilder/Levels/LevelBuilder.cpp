@@ -180,6 +180,11 @@ void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, Vector3f val
     WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
 }
 
+void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, ColorRGBA value)
+{
+    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+}
+
 void LevelBuilder::SetReference(MonoBehaviour* behaviour, const char* field, Object* object)
 {
     tollan::Object* wrapper = object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr;
@@ -234,6 +239,17 @@ void LevelBuilder::SetTexts(MonoBehaviour* behaviour, const char* field, const s
         tollan::String* text = tollan::NewString(texts[i].c_str());
         std::memcpy(tollan::GetArrayElementAddress(array, int64_t(i)), &text, sizeof text);
     }
+    WriteLevelField(address, array);
+}
+
+void LevelBuilder::SetFlags(MonoBehaviour* behaviour, const char* field, int32_t count, bool value)
+{
+    void* address = FieldAddress(behaviour, field, sizeof(void*), true);
+    if (address == nullptr)
+        return;
+    tollan::Array* array = tollan::NewArray(tollan::GetCoreClasses().boolean, count);
+    for (int32_t i = 0; array != nullptr && i < count; ++i)
+        std::memcpy(tollan::GetArrayElementAddress(array, i), &value, sizeof value);
     WriteLevelField(address, array);
 }
 

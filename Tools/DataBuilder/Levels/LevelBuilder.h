@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
@@ -56,10 +57,13 @@ public:
     void Set(MonoBehaviour* behaviour, const char* field, bool value);
     void Set(MonoBehaviour* behaviour, const char* field, Vector2f value);
     void Set(MonoBehaviour* behaviour, const char* field, Vector3f value);
+    void Set(MonoBehaviour* behaviour, const char* field, ColorRGBA value);
     /// A reference field: to a game object, a component or an asset (null clears it).
     void SetReference(MonoBehaviour* behaviour, const char* field, Object* object);
     /// An array field of references (clips, objects).
     void SetReferences(MonoBehaviour* behaviour, const char* field, const std::vector<Object*>& objects);
+    /// An array field of booleans, `count` entries all `value`.
+    void SetFlags(MonoBehaviour* behaviour, const char* field, int32_t count, bool value);
     /// A string field, and an array field of strings.
     void SetText(MonoBehaviour* behaviour, const char* field, const char* text);
     void SetTexts(MonoBehaviour* behaviour, const char* field, const std::vector<std::string>& texts);

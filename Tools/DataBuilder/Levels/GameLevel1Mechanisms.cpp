@@ -1,0 +1,389 @@
+#include "Tools/DataBuilder/Levels/GameLevel1Mechanisms.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Game/GameData.h"
+#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
+
+namespace Level1Mechanisms
+{
+namespace Data = Game::Data;
+
+/// The art's 256-pixel atlas of 32-pixel tiles.
+constexpr size_t kMechanismAtlas = 0;
+
+/// The level's pictures, cut from the atlas's tiles (by their index, eight a row) once per level.
+struct MechanismArt
+{
+    Sprite* tile(int index, float inset = 0.0f) const
+    {
+        if (sprites == nullptr)
+            return nullptr;
+        const float x = float(index % 8) * 32.0f + inset, y = float(index / 8) * 32.0f + inset;
+        return sprites->Cut(("Level 1 Tile " + std::to_string(index)).c_str(), kMechanismAtlas, x, y,
+                            32.0f - 2.0f * inset, 32.0f - 2.0f * inset);
+    }
+    /// A 6-pixel bar of the tile, pivoted at its foot, for handles that turn about their base.
+    Sprite* bar(int index) const
+    {
+        if (sprites == nullptr)
+            return nullptr;
+        const float x = float(index % 8) * 32.0f + 13.0f, y = float(index / 8) * 32.0f;
+        return sprites->Cut(("Level 1 Bar " + std::to_string(index)).c_str(), kMechanismAtlas, x, y, 6.0f, 32.0f,
+                            -16.0f);
+    }
+    LevelSprites* sprites = nullptr;
+    Sprite* ground = nullptr;
+    Sprite* lift = nullptr;
+    Sprite* elevator = nullptr;
+    Sprite* crumbling = nullptr;
+    Sprite* door = nullptr;
+    Sprite* shuttle = nullptr;
+    Sprite* spikes = nullptr;
+    Sprite* exit = nullptr;
+    Sprite* post = nullptr;
+    Sprite* signBoard = nullptr;
+    Sprite* light = nullptr;
+    Sprite* bulb = nullptr;
+    Sprite* glow = nullptr;
+    Sprite* prompt = nullptr;
+    Sprite* leverHandle = nullptr;
+    Sprite* rotaryHandle = nullptr;
+    Sprite* knob = nullptr;
+};
+
+Object* TransformOf(Object* gameObject)
+{
+    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
+}
+
+/// A picture on the object, stretched over `width` by `height` units by a child of that scale.
+void Show(LevelBuilder& level, const MechanismArt& art, Object* on, Sprite* sprite, float width, float height,
+          int16_t order = 0, const char* name = "Picture")
+{
+    if (art.sprites == nullptr)
+        return;
+    Object* picture = level.MakeObject(name, 0.0f, 0.0f, on);
+    level.Scale(picture, width, height);
+    art.sprites->AddRenderer(picture, sprite, order);
+}
+
+BoxCollider2D* AddBox(LevelBuilder& level, Object* on, float width, float height, bool trigger, float offsetY = 0.0f)
+{
+    auto* box = static_cast<BoxCollider2D*>(level.AddComponent(on, BoxCollider2D::kClassID));
+    if (box == nullptr)
+        return nullptr;
+    box->SetSize(Vector2f{width, height});
+    box->SetOffset(Vector2f{0.0f, offsetY});
+    box->SetIsTrigger(trigger);
+    return box;
+}
+
+/// A platform moved by its scripts' transform: a kinematic body with a solid box, unscaled (a rider parented
+/// to it keeps its own scale).
+Object* MakeMovingPlatform(LevelBuilder& level, const MechanismArt& art, Sprite* sprite, const char* name, float x,
+                           float y, float width, Object* parent = nullptr)
+{
+    Object* platform = level.MakeObject(name, x, y, parent);
+    if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(platform, Rigidbody2D::kClassID)))
+        body->SetIsKinematic(true);
+    AddBox(level, platform, width, 0.5f, false);
+    Show(level, art, platform, sprite, width, 0.5f);
+    return platform;
+}
+
+/// A trigger on top of a platform that parents the player to it while it stands there.
+void AddRider(LevelBuilder& level, Object* platform, float width)
+{
+    Object* zone = level.MakeObject("Rider Zone", 0.0f, 0.45f, platform);
+    AddBox(level, zone, width - 0.2f, 0.4f, true);
+    level.SetReference(level.AddBehaviour(zone, "PlatformRider"), "platform", platform);
+}
+
+/// A static slab of `width` by 1 whose top is at `top`, from x `left`.
+void AddGround(LevelBuilder& level, const MechanismArt& art, const char* name, float left, float width, float top)
+{
+    Object* slab = level.MakeObject(name, left + width * 0.5f, top - 0.5f);
+    AddBox(level, slab, width, 1.0f, false);
+    Show(level, art, slab, art.ground, width, 1.0f, 0, "Tiles");
+}
+
+AudioSource* AddQuietSource(LevelBuilder& level, Object* gameObject, AudioClip* clip = nullptr)
+{
+    auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID));
+    if (source != nullptr)
+    {
+        source->SetPlayOnAwake(false);
+        if (clip != nullptr)
+            source->SetClip(clip);
+    }
+    return source;
+}
+
+Object* Marker(LevelBuilder& level, const char* name, float x, float y, Object* parent = nullptr)
+{
+    return level.MakeObject(name, x, y, parent);
+}
+
+/// The start: an info sign (its panel hidden until the info button) and the button that lights the lamp.
+void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, AudioClip* click)
+{
+    Object* sign = level.MakeObject("Info Sign", -2.5f, 0.25f);
+    AddBox(level, sign, 1.0f, 1.5f, true);
+    Show(level, art, sign, art.post, 0.2f, 1.5f, 0, "Post");
+    Object* board = level.MakeObject("Board", 0.0f, 0.6f, sign);
+    Show(level, art, board, art.signBoard, 0.9f, 0.5f, 1);
+    Object* panel = level.MakeObject("Sign Panel", 0.0f, 2.0f, sign);
+    Show(level, art, panel, art.signBoard, 3.0f, 1.5f, 5);
+    level.KeepInactive(panel);
+    level.SetReference(level.AddBehaviour(sign, "InfoSign"), "panel", panel);
+
+    // The lamp on its post: the bulb's colour and the glow behind it show whether it is lit.
+    Object* lamp = level.MakeObject("Lamp", 2.0f, 2.2f);
+    AddQuietSource(level, lamp, click);
+    Object* lampPost = level.MakeObject("Lamp Post", 0.0f, -1.45f, lamp);
+    Show(level, art, lampPost, art.post, 0.15f, 2.5f, 0, "Post");
+    Object* bulb = level.MakeObject(Data::kLampBulbChild, 0.0f, 0.0f, lamp);
+    level.Scale(bulb, 0.5f, 0.5f);
+    Object* glow = level.MakeObject("Glow", 0.0f, 0.0f, lamp);
+    level.Scale(glow, 1.3f, 1.3f);
+    Object* glowRenderer = nullptr;
+    if (art.sprites != nullptr)
+    {
+        if (auto* bulbRenderer = static_cast<SpriteRenderer*>(art.sprites->AddRenderer(bulb, art.bulb, 2)))
+            bulbRenderer->SetColor(ColorRGBA{0.3f, 0.3f, 0.3f, 1.0f});
+        if ((glowRenderer = art.sprites->AddRenderer(glow, art.glow, 1)) != nullptr)
+            static_cast<Renderer*>(glowRenderer)->SetEnabled(false);
+    }
+    MonoBehaviour* light = level.AddBehaviour(lamp, "Lamp");
+    level.SetReference(light, "glow", glowRenderer);
+    level.Set(light, "offColour", ColorRGBA{0.3f, 0.3f, 0.3f, 1.0f});
+    level.Set(light, "onColour", ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f});
+    // Lit for the rest of a walk through the level.
+    level.Set(light, "autoOffDelay", 60.0f);
+
+    // The action button below it, its prompt marker hidden while the player stands in its zone.
+    Object* button = level.MakeObject("Lamp Button", 2.0f, 0.25f);
+    AddBox(level, button, 0.8f, 1.5f, true);
+    AddQuietSource(level, button, click);
+    Show(level, art, button, art.light, 0.6f, 0.2f, 1, "Plate");
+    Object* prompt = level.MakeObject("Prompt", 0.0f, 0.6f, button);
+    level.Scale(prompt, 0.3f, 0.3f);
+    if (art.sprites != nullptr)
+        art.sprites->AddRenderer(prompt, art.prompt, 3);
+    MonoBehaviour* action = level.AddBehaviour(button, "ActionInteractable");
+    level.SetReference(action, "target", lamp);
+    level.SetReference(action, "idleMarker", prompt);
+    level.SetReference(action, "controlLockObject", lock);
+    level.SetReference(action, "useSound", click);
+    level.SetReference(action, "zoneSound", click);
+    level.SetText(action, "message", Data::kLampToggleMessage);
+}
+
+/// The lever at the first gap's edge, its tint, and the lift it calls from the far side; spikes below.
+void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* click)
+{
+    Object* leverObject = level.MakeObject("Lever", 4.5f, 0.0f);
+    AddBox(level, leverObject, 1.0f, 1.0f, true);
+    AddQuietSource(level, leverObject, click);
+    Object* handle = level.MakeObject("Lever Handle", 0.0f, -0.5f, leverObject);
+    Show(level, art, handle, art.leverHandle, 1.0f, 0.9f, 0, "Bar");
+    Object* tint = level.MakeObject("Lever Tint", 4.5f, 1.2f);
+    level.Scale(tint, 0.4f, 0.4f);
+    if (art.sprites != nullptr)
+        art.sprites->AddRenderer(tint, art.light, 2);
+
+    // The lift rests at marker A on the far side; called, it comes to B at the lever's edge, waits, and
+    // carries the rider back across.
+    Object* markerA = Marker(level, Data::kMarkerAChild, 9.0f, -0.77f);
+    Object* markerB = Marker(level, Data::kMarkerBChild, 7.0f, -0.77f);
+    Object* lift = MakeMovingPlatform(level, art, art.lift, "Lift", 9.0f, -0.77f, 2.0f);
+    AddQuietSource(level, lift, click);
+    AddRider(level, lift, 2.0f);
+
+    MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");
+    level.SetReference(lever, "handle", handle);
+    level.SetReferences(lever, "targets", {lift});
+    level.SetTexts(lever, "messages", {Data::kLiftCallMessage});
+    level.Set(lever, "usable", true);
+    MonoBehaviour* tinted = level.AddBehaviour(tint, "LeverStateTint");
+    level.SetReference(tinted, "lever", lever);
+    level.Set(tinted, "usableColour", ColorRGBA{0.2f, 1.0f, 0.2f, 1.0f});
+    level.Set(tinted, "lockedColour", ColorRGBA{1.0f, 0.15f, 0.15f, 1.0f});
+
+    MonoBehaviour* call = level.AddBehaviour(lift, "CallLift");
+    level.SetReference(call, "markerA", TransformOf(markerA));
+    level.SetReference(call, "markerB", TransformOf(markerB));
+    level.SetReference(call, "lever", lever);
+    level.Set(call, "speed", 2.0f);
+    level.Set(call, "returnDelay", 8.0f);
+
+    // Spikes at the gap's floor: a fall there respawns the player at the start.
+    Object* spikes = level.MakeObject("Spikes", 8.0f, -3.25f);
+    AddBox(level, spikes, 4.0f, 0.5f, true);
+    AddQuietSource(level, spikes, click);
+    Show(level, art, spikes, art.spikes, 4.0f, 0.5f);
+    MonoBehaviour* death = level.AddBehaviour(spikes, "DeathTrigger");
+    level.Set(death, "respawnMode", true);
+    level.SetTexts(death, "messages", {});
+    level.SetReferences(death, "messageTargets", {});
+}
+
+/// The rotary lever on the far ground and the sliding door it opens; the shuttle above them.
+void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* click, AudioClip* thud)
+{
+    // The door leaf stands 4 high on the ground (too high to jump) and slides up out of the way.
+    Object* doorFrame = level.MakeObject("Sliding Door", 14.5f, 0.0f);
+    AddQuietSource(level, doorFrame);
+    Object* leaf = level.MakeObject(Data::kDoorChild, 0.0f, 1.5f, doorFrame);
+    if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(leaf, Rigidbody2D::kClassID)))
+        body->SetIsKinematic(true);
+    AddBox(level, leaf, 0.8f, 4.0f, false);
+    Show(level, art, leaf, art.door, 0.8f, 4.0f, 1);
+    Object* closed = Marker(level, Data::kMarkerAChild, 0.0f, 1.5f, doorFrame);
+    Object* open = Marker(level, Data::kMarkerBChild, 0.0f, 5.5f, doorFrame);
+    MonoBehaviour* door = level.AddBehaviour(doorFrame, "SlidingDoor");
+    level.SetReference(door, "markerA", closed);
+    level.SetReference(door, "markerB", open);
+    level.SetReference(door, "moveSound", thud);
+
+    Object* rotary = level.MakeObject("Rotary Lever", 12.0f, 0.0f);
+    AddBox(level, rotary, 1.0f, 1.0f, true);
+    AddQuietSource(level, rotary, click);
+    Object* handle = level.MakeObject("Rotary Handle", 0.0f, -0.5f, rotary);
+    Show(level, art, handle, art.rotaryHandle, 1.0f, 0.9f, 0, "Bar");
+    // The knob beside it eases between its off and on points, showing the lever's state.
+    Object* pointOff = Marker(level, "Knob Off", 11.4f, 0.0f);
+    Object* pointOn = Marker(level, "Knob On", 11.4f, 0.8f);
+    Object* knob = level.MakeObject("Knob", 11.4f, 0.0f);
+    level.Scale(knob, 0.3f, 0.3f);
+    if (art.sprites != nullptr)
+        art.sprites->AddRenderer(knob, art.knob, 2);
+    MonoBehaviour* turn = level.AddBehaviour(rotary, "RotaryLever");
+    level.SetReference(turn, "handle", handle);
+    level.SetReference(turn, "mover", knob);
+    level.SetReference(turn, "pointOff", pointOff);
+    level.SetReference(turn, "pointOn", pointOn);
+    level.SetReference(turn, "target", doorFrame);
+    level.SetText(turn, "message", Data::kDoorToggleMessage);
+    level.Set(turn, "ready", true);
+    level.Set(turn, "oneShot", true);
+
+    // The shuttle runs above the far ground on its timer, out of a jump's reach.
+    Object* loop = level.MakeObject("Shuttle Loop", 13.0f, 3.2f);
+    AddQuietSource(level, loop);
+    Object* from = Marker(level, "Point A", 11.0f, 3.2f);
+    Object* to = Marker(level, "Point B", 15.5f, 3.2f);
+    Object* car = MakeMovingPlatform(level, art, art.shuttle, "Shuttle", 11.0f, 3.2f, 1.5f);
+    MonoBehaviour* shuttle = level.AddBehaviour(loop, "ShuttleLoop");
+    level.SetReference(shuttle, "mover", car);
+    level.SetReference(shuttle, "pointA", from);
+    level.SetReference(shuttle, "pointB", to);
+    level.Set(shuttle, "speed", 2.0f);
+    level.Set(shuttle, "loopDelay", 1.0f);
+    level.Set(shuttle, "loopRate", 5.0f);
+    level.SetReferences(shuttle, "clips", thud != nullptr ? std::vector<Object*>{thud, thud} : std::vector<Object*>{});
+}
+
+/// The elevator from the far ground up to the ledge, the crumbling platform over the ledge's pit and the exit
+/// beyond it; the fall pit far below catches what falls.
+void AddElevatorAndFall(LevelBuilder& level, const MechanismArt& art, AudioClip* thud)
+{
+    // The elevator at the far ground's end: its platform waits at A, just below the ground, then climbs to B,
+    // just above the ledge, and comes back on its timer.
+    Object* elevator = level.MakeObject("Elevator", 23.0f, 0.0f);
+    AddQuietSource(level, elevator);
+    Marker(level, Data::kMarkerAChild, 0.0f, -0.85f, elevator);
+    Marker(level, Data::kMarkerBChild, 0.0f, 2.27f, elevator);
+    Object* platform = MakeMovingPlatform(level, art, art.elevator, Data::kElevatorPlatformChild, 0.0f, -0.85f, 2.0f, elevator);
+    AddRider(level, platform, 2.0f);
+    MonoBehaviour* lift = level.AddBehaviour(elevator, "TimedElevator");
+    level.Set(lift, "speedToA", 1.5f);
+    level.Set(lift, "speedToB", 1.5f);
+    level.Set(lift, "firstDelay", 35.0f);
+    level.Set(lift, "waitAfterLeavingA", 6.0f);
+    level.Set(lift, "waitAfterLeavingB", 6.0f);
+    level.Set(lift, "landDelay", 2.0f);
+    level.SetReference(lift, "motorClip", thud);
+    level.SetReference(lift, "landClip", thud);
+
+    // The ledge, its pit bridged by the platform that shakes once stepped on and falls a while later.
+    AddGround(level, art, "Ledge", 24.0f, 3.0f, 2.5f);
+    Object* crumbling = MakeMovingPlatform(level, art, art.crumbling, "Falling Platform", 28.0f, 2.23f, 2.0f);
+    // Its trigger above the solid box tells it the player stepped on.
+    AddBox(level, crumbling, 1.8f, 0.4f, true, 0.45f);
+    MonoBehaviour* fall = level.AddBehaviour(crumbling, "ShakeThenFall");
+    level.Set(fall, "jitterRange", 0.04f);
+    level.Set(fall, "jitterRate", 5.0f);
+    level.Set(fall, "fallDelay", 5.0f);
+    AddGround(level, art, "Far Ledge", 29.0f, 4.0f, 2.46f);
+
+    Object* exitDoor = level.MakeObject("Level Exit", 32.0f, 3.46f);
+    AddBox(level, exitDoor, 1.0f, 2.0f, true);
+    Show(level, art, exitDoor, art.exit, 1.0f, 2.0f);
+    MonoBehaviour* exit = level.AddBehaviour(exitDoor, "LevelExit");
+    level.SetText(exit, "nextScene", Data::kMenuScene);
+    level.SetReferences(exit, "targets", {});
+    level.SetTexts(exit, "messages", {});
+
+    Object* pit = level.MakeObject("Fall Pit", 14.0f, -10.0f);
+    AddBox(level, pit, 60.0f, 1.0f, true);
+    level.AddBehaviour(pit, "FallPit");
+}
+} // namespace Level1Mechanisms
+
+bool AddGameLevel1Mechanisms(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
+{
+    using namespace Level1Mechanisms;
+    Object* lock = level.Find("Control Lock");
+    if (lock == nullptr)
+        return false;
+    MechanismArt art;
+    art.sprites = sprites;
+    if (sprites != nullptr)
+    {
+        art.ground = art.tile(6);
+        art.lift = art.tile(15);
+        art.elevator = art.tile(42);
+        art.crumbling = art.tile(24);
+        art.door = art.tile(28);
+        art.shuttle = art.tile(22);
+        art.spikes = art.tile(48);
+        art.exit = art.tile(61);
+        art.post = art.tile(45);
+        art.signBoard = art.tile(43);
+        art.light = art.tile(20, 2.0f);
+        art.bulb = art.tile(54, 2.0f);
+        art.glow = art.tile(27, 2.0f);
+        art.prompt = art.tile(47, 2.0f);
+        art.leverHandle = art.bar(7);
+        art.rotaryHandle = art.bar(12);
+        art.knob = art.tile(4, 2.0f);
+    }
+    AudioClip* click = audio != nullptr ? audio->Find("Coin") : nullptr;
+    AudioClip* thud = audio != nullptr ? audio->Find("Thud") : nullptr;
+
+    // The ground: the start to x = 6, the lift's gap and the far ground from 10 to 22. Each
+    // surface the walk steps onto is 2 hundredths below the last, so the player's box never meets an edge
+    // face on as it steps across.
+    AddGround(level, art, "Ground", -6.0f, 12.0f, -0.5f);
+    AddGround(level, art, "Far Ground", 10.0f, 12.0f, -0.54f);
+    AddLampAndSign(level, art, lock, click);
+    AddLeverAndLift(level, art, click);
+    AddDoorAndShuttle(level, art, click, thud);
+    AddElevatorAndFall(level, art, thud);
+    level.MakeObject(Data::kRespawnPointNames[0], 0.0f, 0.0f);
+    return level.IsValid();
+}

@@ -1,0 +1,14 @@
+// Level 1's mechanisms along the walk to its exit, left to right: an info sign; an action button that lights a
+// lamp; a lever whose tint shows whether it is usable, calling the lift across the first gap (spikes below);
+// a rotary lever opening the sliding door on the far ground, a shuttle running over it on its timer; the timed
+// elevator up to the ledge, and on the ledge a platform over a pit that shakes and falls once touched, before
+// the exit.
+#pragma once
+
+class GameAudioClips;
+class LevelBuilder;
+class LevelSprites;
+
+/// Adds them to `level` (before its Finish; the player, its control lock and the main camera made already).
+/// False (logged) when something could not be made.
+bool AddGameLevel1Mechanisms(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites);

@@ -1,0 +1,235 @@
+#include "Tools/DataBuilder/Levels/GameLevel2.h"
+
+#include <string>
+#include <vector>
+
+#include "Game/GameData.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
+
+namespace
+{
+namespace Data = Game::Data;
+
+/// The player's layer, apart from the ground's (layer 0), so its own box is not its ground.
+constexpr int32_t kLevel2PlayerLayer = 8;
+/// This level's number among the game's levels.
+constexpr int32_t kLevel2Number = 3;
+/// The numbered tiles: 25 in a 5 × 5 panel, tile 1 top left, and the six blocks with entry 0 unmoved.
+constexpr int kLevel2TileCount = 25;
+constexpr int kLevel2BlockEntries = 7;
+constexpr float kLevel2TileSpacing = 0.7f;
+
+Object* Level2Transform(Object* gameObject)
+{
+    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
+}
+
+void Level2QuietSource(LevelBuilder& level, Object* gameObject)
+{
+    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
+        source->SetPlayOnAwake(false);
+}
+
+/// A sprite renderer drawing `sprite`, or a bare one without the art (the tiles' colours live on it).
+void Level2Renderer(LevelBuilder& level, LevelSprites* sprites, Object* gameObject, Sprite* sprite, int16_t order)
+{
+    if (sprites != nullptr)
+        sprites->AddRenderer(gameObject, sprite, order);
+    else
+        level.AddComponent(gameObject, SpriteRenderer::kClassID);
+}
+
+/// The player as in the other levels: a unit box on the input-kit controller, its rotation frozen, its sound
+/// on the sprite child.
+Object* AddLevel2Player(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, Sprite* hero)
+{
+    Object* lock = level.MakeObject("Control Lock", 0.0f, 0.0f);
+    level.Set(level.AddBehaviour(lock, "ControlLock"), "locked", false);
+    Object* player = level.MakeObject(Data::kPlayerName, 0.0f, 0.0f, nullptr, kLevel2PlayerLayer);
+    if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(player, Rigidbody2D::kClassID)))
+        body->SetConstraints(Rigidbody2D::kFreezeRotation);
+    level.AddComponent(player, BoxCollider2D::kClassID);
+    Level2QuietSource(level, player);
+    Object* groundCheck = level.MakeObject("Ground Check", 0.0f, -0.55f, player, kLevel2PlayerLayer);
+    level.MakeObject(Data::kDipChildName, 0.0f, 0.0f, player, kLevel2PlayerLayer);
+    Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, kLevel2PlayerLayer);
+    Level2QuietSource(level, sprite);
+    level.AddCharacterAnimator(sprite);
+    if (sprites != nullptr)
+    {
+        level.Scale(sprite, 0.5f, 0.5f);
+        sprites->AddRenderer(sprite, hero, 1);
+    }
+    MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
+    level.SetReference(controller, "controlLockObject", lock);
+    level.SetReference(controller, "spriteObject", sprite);
+    level.SetReference(controller, "groundCheck", Level2Transform(groundCheck));
+    level.Set(controller, "groundCheckRadius", 0.1f);
+    level.Set(controller, "groundLayers", int32_t(1));
+    level.Set(controller, "jumpForce", 400.0f);
+    level.Set(controller, "landingDip", 0.1f);
+    if (audio != nullptr)
+        level.SetReference(controller, "jumpSound", audio->Find("Jump"));
+    level.SetReferences(controller, "gestureSounds", {});
+    return player;
+}
+
+/// The numbered-tile room: the close-up zone (x 1 to 6), the tiles' panel that it brings from (0, 20) to
+/// beside the player, and the puzzle object standing as the barrier at x 8 with the six blocks before it.
+bool AddLevel2NumberRoom(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
+{
+    Sprite* tileArt = sprites != nullptr ? sprites->Cut("Level 2 Number Tile", 0, 32, 32, 32, 32) : nullptr;
+    Sprite* blockArt = sprites != nullptr ? sprites->Cut("Level 2 Block", 0, 192, 0, 32, 32) : nullptr;
+    Object* coin = audio != nullptr ? audio->Find("Coin") : nullptr;
+    Object* jump = audio != nullptr ? audio->Find("Jump") : nullptr;
+
+    Object* zone = level.MakeObject("Number Close-up", 3.5f, 0.5f);
+    level.Scale(zone, 5.0f, 2.0f);
+    if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(zone, BoxCollider2D::kClassID)))
+        box->SetIsTrigger(true);
+    Object* panel = level.MakeObject("Number Panel", 0.0f, 20.0f);
+    Object* closeUpSpot = level.MakeObject("Number Close-up Spot", 2.2f, 0.2f);
+    Object* exitSpot = level.MakeObject("Number Exit Spot", 0.0f, 20.0f);
+    Object* prompt = level.MakeObject("Number Prompt", 3.5f, 1.5f);
+
+    // The puzzle object is the barrier: a box across the way, removed once solved.
+    Object* puzzleObject = level.MakeObject("Number Puzzle", 8.0f, 1.0f);
+    level.Scale(puzzleObject, 0.5f, 3.0f);
+    level.AddComponent(puzzleObject, BoxCollider2D::kClassID);
+    Level2QuietSource(level, puzzleObject);
+    Level2Renderer(level, sprites, puzzleObject, blockArt, 0);
+
+    std::vector<Object*> tiles, slots;
+    for (int n = 1; n <= kLevel2TileCount; ++n)
+    {
+        const float x = float((n - 1) % 5) * kLevel2TileSpacing;
+        const float y = -float((n - 1) / 5) * kLevel2TileSpacing;
+        Object* tile = level.MakeObject(std::to_string(n).c_str(), x, y, panel);
+        level.Scale(tile, 0.6f, 0.6f);
+        Level2Renderer(level, sprites, tile, tileArt, 2);
+        level.SetReference(level.AddBehaviour(tile, "NumberTile"), "puzzle", puzzleObject);
+        tiles.push_back(tile);
+        slots.push_back(Level2Transform(tile));
+    }
+    Object* cursor = level.MakeObject("Number Cursor", 0.0f, 0.0f, panel);
+    level.Scale(cursor, 0.7f, 0.7f);
+    Level2Renderer(level, sprites, cursor, tileArt, 1);
+
+    // The blocks stand in a column before the barrier, each at the origin of its own slot, drawn in from
+    // the left while lowered.
+    std::vector<Object*> blocks;
+    for (int k = 0; k < kLevel2BlockEntries; ++k)
+    {
+        Object* slot = level.MakeObject(("Block Slot " + std::to_string(k)).c_str(), 7.2f, -0.25f + 0.5f * float(k));
+        Object* block = level.MakeObject(("Block " + std::to_string(k)).c_str(), -1.2f, 0.0f, slot);
+        level.Scale(block, 0.5f, 0.5f);
+        if (k > 0)
+            Level2Renderer(level, sprites, block, blockArt, 1);
+        blocks.push_back(block);
+    }
+    Object* solvedMark = level.MakeObject("Number Solved", 8.0f, 3.0f);
+    Level2Renderer(level, sprites, solvedMark, tileArt, 1);
+    level.KeepInactive(solvedMark);
+    Object* sign = level.MakeObject("Number Room Sign", 9.0f, 2.0f);
+
+    Object* selectorObject = level.MakeObject("Number Selector", 0.0f, 0.0f);
+    Level2QuietSource(level, selectorObject);
+    MonoBehaviour* selector = level.AddBehaviour(selectorObject, "TileSelector");
+    MonoBehaviour* closeUp = level.AddBehaviour(zone, "PuzzleCloseUp");
+    MonoBehaviour* puzzle = level.AddBehaviour(puzzleObject, "SequencePuzzle");
+
+    level.SetReference(selector, "controlLock", level.AddBehaviour(level.MakeObject("Number Lock", 0.0f, 0.0f), "ControlLock"));
+    level.SetReference(selector, "cursor", Level2Transform(cursor));
+    level.SetReferences(selector, "tileSlots", slots);
+    level.SetReference(selector, "closeUp", closeUp);
+    level.SetReference(selector, "closeClip", jump);
+    level.SetReference(selector, "moveClip", jump);
+    level.SetReference(selector, "pressClip", coin);
+    level.Set(selector, "inputPlayerId", int32_t(0));
+
+    level.SetReference(closeUp, "viewObject", Level2Transform(panel));
+    level.SetReference(closeUp, "exitSpot", Level2Transform(exitSpot));
+    level.SetReference(closeUp, "closeUpSpot", Level2Transform(closeUpSpot));
+    level.SetReference(closeUp, "otherPuzzle", puzzle);
+    level.SetReference(closeUp, "promptObject", prompt);
+
+    level.SetReferences(puzzle, "tiles", tiles);
+    level.SetFlags(puzzle, "tileLit", kLevel2TileCount, false);
+    level.SetReferences(puzzle, "blocks", blocks);
+    level.SetFlags(puzzle, "raised", kLevel2BlockEntries - 1, false);
+    level.SetReference(puzzle, "messageTarget", sign);
+    // No shake: the camera's shake is random, and the level's run compares its frames.
+    level.Set(puzzle, "shakeOnFinish", false);
+    level.Set(puzzle, "shakeDuration", 0.3f);
+    level.Set(puzzle, "shakeAmount", 0.1f);
+    level.Set(puzzle, "shakeDecrease", 0.01f);
+    level.SetReference(puzzle, "finishDisables", selector);
+    level.SetReference(puzzle, "selector", selector);
+    level.SetReference(puzzle, "stepClip", coin);
+    level.SetReference(puzzle, "solvedClip", coin);
+    level.SetReference(puzzle, "solvedObject", solvedMark);
+    return level.IsValid();
+}
+} // namespace
+
+bool BuildGameLevel2(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
+{
+    Sprite* tile = sprites != nullptr ? sprites->Cut("Level 2 Ground Tile", 0, 192, 0, 32, 32) : nullptr;
+    Sprite* hero = sprites != nullptr ? sprites->Cut("Level 2 Hero", 1, 0, 0, 64, 64) : nullptr;
+
+    // The ground from x = -6 to 18, its top at y = -0.5.
+    Object* ground = level.MakeObject("Ground", 6.0f, -1.0f);
+    level.Scale(ground, 24.0f, 1.0f);
+    level.AddComponent(ground, BoxCollider2D::kClassID);
+    if (sprites != nullptr)
+        sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, ground), tile, 0);
+    Object* player = AddLevel2Player(level, audio, sprites, hero);
+
+    // The main camera follows the player; a sea-green sky tells the level apart.
+    Object* cameraObject = level.MakeObject(Data::kMainCameraName, 0.0f, 0.0f, nullptr, 0, -10.0f);
+    static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
+    if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
+    {
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(4.0f);
+        camera->SetClearFlags(2);
+        camera->SetBackgroundColor(ColorRGBA{0.30f, 0.58f, 0.60f, 1.0f});
+    }
+    level.AddBehaviour(cameraObject, "CameraShake");
+    MonoBehaviour* follow = level.AddBehaviour(cameraObject, "CameraFollow");
+    level.SetReference(follow, "target", Level2Transform(player));
+    level.Set(follow, "smoothTime", 0.3f);
+    level.Set(follow, "lookAheadFactor", 1.5f);
+    level.Set(follow, "minX", 0.0f);
+    level.Set(follow, "maxX", 12.0f);
+    level.Set(follow, "minY", 0.0f);
+    level.Set(follow, "maxY", 2.0f);
+
+    const bool rooms = AddLevel2NumberRoom(level, audio, sprites);
+
+    level.AddBehaviour(level.MakeObject("Screen Fader", 0.0f, 0.0f), "ScreenFader");
+    Object* music = level.MakeObject(Data::kMusicName, 0.0f, 0.0f);
+    if (auto* source = static_cast<AudioSource*>(level.AddComponent(music, AudioSource::kClassID)))
+    {
+        if (audio != nullptr)
+            source->SetClip(audio->Find("Music"));
+        source->SetVolume(0.5f);
+        source->SetLoop(true);
+        source->SetPlayOnAwake(true);
+    }
+    level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber",
+              kLevel2Number);
+    level.Finish();
+    return rooms && level.IsValid() && (sprites == nullptr || sprites->IsValid());
+}
