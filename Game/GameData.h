@@ -36,6 +36,17 @@ inline constexpr const char kAnimatorJump[] = "Jump";
 inline constexpr const char kAnimatorGesture[] = "Gesture";
 inline constexpr const char kAnimatorIdleA[] = "IdleA";
 inline constexpr const char kAnimatorIdleB[] = "IdleB";
+/// States of the character's controller (layer 0) in which a land trigger still set is reset: the landing
+/// itself, and the idle and run a walk off a ledge lands in without passing the fall.
+inline constexpr const char kLandingState1[] = "Land";
+inline constexpr const char kLandingState2[] = "Idle";
+inline constexpr const char kLandingState3[] = "Run";
+
+/// Animator parameters of the small trigger scripts: the bool switched on at start, the timed trap's fire
+/// trigger and the player's bool inside a speed zone (the idle fidgets set the character's idle triggers).
+inline constexpr const char kAtStartBool[] = "Active";
+inline constexpr const char kTrapFireTrigger[] = "Fire";
+inline constexpr const char kSpeedZoneBool[] = "Fast";
 
 /// Steps and messages of the small trigger scripts.
 inline constexpr const char kSendStep[] = "Send";
@@ -116,6 +127,12 @@ inline constexpr const char kSlotBFlagKey[] = "savedB";
 inline constexpr const char kSlotBXKey[] = "savedBX";
 inline constexpr const char kSlotBYKey[] = "savedBY";
 
+/// The death scripts' animator parameters: the player's death and revive triggers and the bool a marker object
+/// switches on.
+inline constexpr const char kDeathTrigger[] = "Death";
+inline constexpr const char kReviveTrigger[] = "Revive";
+inline constexpr const char kSignalBool[] = "Signal";
+
 /// Objects the hazard and progress scripts find by name.
 inline constexpr const char kAnimatedChildName[] = "Sprite";
 inline constexpr const char kCheckpointMarkerName[] = "CheckpointMarker";
@@ -188,6 +205,11 @@ inline constexpr const char kLevelSelectDoorName[] = "Level Select Door";
 /// The fixed scene of the one-call loader.
 inline constexpr const char kLoaderScene[] = "Credits";
 
+/// The animator triggers of a scene door opening, a level item chosen and a collectible taken.
+inline constexpr const char kDoorOpenTrigger[] = "Open";
+inline constexpr const char kChooseTrigger[] = "Choose";
+inline constexpr const char kCollectTrigger[] = "Collect";
+
 /// Menu texts: the restart key, and the menu's, doors' and exits' log lines.
 inline constexpr const char kRestartKey[] = "r";
 inline constexpr const char kQuitText[] = "menu: quit";
@@ -228,6 +250,8 @@ inline constexpr const char kLiftStop2Child[] = "Stop 2";
 inline constexpr const char kLiftStop3Child[] = "Stop 3";
 inline constexpr const char kLiftStop4Child[] = "Stop 4";
 
+/// The trigger a used slerp lever raises on its own animator, shared with the other animated props.
+inline constexpr const char kActionBTrigger[] = "ActionB";
 inline constexpr const char kEndActivationStep[] = "EndActivation";
 inline constexpr const char kSlerpLeverLaterStep[] = "PlayEffect";
 inline constexpr const char kLampTurnOffStep[] = "TurnOff";
@@ -283,17 +307,29 @@ inline constexpr const char kTilePanelChild[] = "Panel";
 inline constexpr const char kTileBoardSolvedMessage[] = "Toggle";
 inline constexpr const char kTileBoardSolvedLog[] = "Tile board solved";
 inline constexpr const char kEndTurnStep[] = "EndTurn";
+/// A tile's quarter-turn triggers, one for each orientation it turns from (1 to 4).
+inline constexpr const char kTileTurn1Trigger[] = "Turn1";
+inline constexpr const char kTileTurn2Trigger[] = "Turn2";
+inline constexpr const char kTileTurn3Trigger[] = "Turn3";
+inline constexpr const char kTileTurn4Trigger[] = "Turn4";
 inline constexpr const char kSolveStep[] = "Solve";
 /// The tiles the board needs upright to be solved.
 inline constexpr int kTileBoardTileCount = 25;
 /// The capture trap: the cage point child, the zoom message, the end menu's log line and its steps.
 inline constexpr const char kCagePointChild[] = "CagePoint";
+/// The bool of the player's captured pose.
+inline constexpr const char kCapturedBool[] = "Captured";
 inline constexpr const char kZoomMessage[] = "SetTargetSize";
 inline constexpr const char kEndMenuLog[] = "The game is over: end menu shown";
 inline constexpr const char kNoControllerLog[] = "Capture trap found no player controller";
 inline constexpr const char kClearBusyStep[] = "ClearBusy";
 inline constexpr const char kShowEndMenuStep[] = "ShowEndMenu";
 /// Bombs and traps: children and objects found by name, steps scheduled by name.
+/// The traps' animator triggers: the press's stomp, a hit and the break of a wall or a hanging drop, a drop.
+inline constexpr const char kStompTrigger[] = "Stomp";
+inline constexpr const char kHitTrigger[] = "Hit";
+inline constexpr const char kBreakTrigger[] = "Break";
+inline constexpr const char kDropTrigger[] = "Drop";
 inline constexpr const char kBombFlashChild[] = "Flash";
 inline constexpr const char kDropGlowChild[] = "Glow";
 inline constexpr const char kTurnMarkerName[] = "TurnMarker";
@@ -343,6 +379,15 @@ inline constexpr const char kFocusNearLog[] = "FocusNear";
 inline constexpr const char kFocusFarLog[] = "FocusFar";
 inline constexpr const char kCutsceneFirstScene[] = "Menu";
 inline constexpr const char kCutsceneSecondScene[] = "Title";
+/// The director's animator parameters: the raised bool of the second and third actors, the first actor's
+/// bool and its two cue triggers, the player's pose bool; the periodic actor's trigger and its extra one.
+inline constexpr const char kActorRaisedBool[] = "Raised";
+inline constexpr const char kActorAnimateBool[] = "Animate";
+inline constexpr const char kActorFirstTrigger[] = "CueA";
+inline constexpr const char kActorSecondTrigger[] = "CueB";
+inline constexpr const char kPlayerPoseBool[] = "Pose";
+inline constexpr const char kPeriodicTrigger[] = "Periodic";
+inline constexpr const char kPeriodicExtraTrigger[] = "Extra";
 /// The periodic trigger's first tick and its step.
 inline constexpr const char kTickStep[] = "Tick";
 /// The shared sound effect of the director's second actor cue.
@@ -354,6 +399,8 @@ inline constexpr const char kResetPieceNames[9][16] = {"Piece1(Clone)", "Piece2(
                                                        "Piece7(Clone)", "Piece8(Clone)", "Piece9(Clone)"};
 inline constexpr int kResetPasses = 100;
 inline constexpr const char kRespawnPieceChild[] = "Piece";
+/// The rider's riding pose, which a carrier's respawn clears.
+inline constexpr const char kRidingBool[] = "Riding";
 inline constexpr const char kPuzzleResetLog[] = "Puzzle pieces rebuilt";
 inline constexpr const char kResetLevelStep[] = "ResetLevel";
 inline constexpr const char kRebuildStep[] = "Rebuild";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Game/Game.h"
+#include "Game/GameData.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
@@ -118,11 +119,17 @@ LaserLevel& TheLevel()
         Quarn::GameObject* lock = MakeAt("Control Lock", 0.0f, 0.0f);
         AddComponent(lock, MonoBehaviour::kClassID, Game::ControlLock::ManagedClass(), nullptr);
         Quarn::GameObject* player = MakeAt("Player", -50.0f, -50.0f);
+        // The animated child the hazards and the controller look up when they wake (its animator is not needed
+        // here).
+        Quarn::GameObject* sprite = MakeAt(Game::Data::kAnimatedChildName, -50.0f, -50.0f);
+        static_cast<Quarn::Transform*>(sprite->FindTransform())
+            ->SetParent(static_cast<Quarn::Transform*>(player->FindTransform()));
         player->SetActive(false);
         auto* controllerBehaviour = static_cast<MonoBehaviour*>(
             AddComponent(player, MonoBehaviour::kClassID, Game::KitCharacterController::ManagedClass(), nullptr));
         auto* controller = static_cast<Game::KitCharacterController*>(static_cast<void*>(controllerBehaviour->GetInstance()));
         controller->controlLockObject = ManagedOf<QE::GameObject>(lock);
+        controller->spriteObject = ManagedOf<QE::GameObject>(sprite);
         player->SetActive(true);
         MakeAt("RespawnPoint", 0.0f, 0.0f);
         AddComponent(MakeAt("Achievements", 0.0f, 0.0f), MonoBehaviour::kClassID,

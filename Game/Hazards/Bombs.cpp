@@ -123,7 +123,7 @@ void StompTrap::OnTriggerEnter2D(Collider2D* other)
     const bool heavy = ColliderNamed(other, Data::kDeathMarkerName);
     if (!heavy && !UseZone::IsPlayer(other))
         return;
-    // The stomp trigger of the press's animator is set here once the animator has a managed class.
+    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kStompTrigger));
     if (!heavyArrived)
     {
         Invoke(GAME_TEXT(kPlaySoundStep), 0.7f);
@@ -153,7 +153,7 @@ void Breakable::Construct()
 
 void Breakable::Awake()
 {
-    // The animator of `animatedObject` is taken here once the animator has a managed class.
+    animator = GetComponentOf<Animator>(Ref<GameObject>(animatedObject).operator->());
     cameraShake = UseZone::MainCameraShake();
     source = UseZone::OwnAudio(this);
 }
@@ -169,6 +169,7 @@ void Breakable::OnTriggerEnter2D(Collider2D* other)
         return;
     Ref<AudioSource>(source)->PlayNow();
     cooldown = 1.8f;
+    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kHitTrigger));
     Hit();
 }
 
@@ -178,6 +179,7 @@ void Breakable::Hit()
     hitsLeft = h - 1;
     if (h > 1)
         return;
+    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kBreakTrigger));
     Ref<Behaviour>(BlockingPart(get_gameObject()))->set_enabled(false);
     Invoke(GAME_TEXT(kSendAllStep), messageDelay);
     Invoke(GAME_TEXT(kShakeCameraStep), 1.6f);
@@ -215,6 +217,7 @@ void HangingDrop::OnTriggerEnter2D(Collider2D* other)
     if (released || cooldown > 0.0f || !UseZone::IsPlayer(other))
         return;
     cooldown = 2.0f;
+    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kHitTrigger));
     const int32_t h = hitsLeft;
     hitsLeft = h - 1;
     if (h <= 1)
@@ -233,6 +236,7 @@ void HangingDrop::Release()
 
 void DropTrap::Start()
 {
+    animator = GetComponentOf<Animator>(Ref<GameObject>(animatedObject).operator->());
     player = GameObject::Find(GAME_TEXT(kPlayerName));
     soundObject = GameObject::Find(GAME_TEXT(kSoundEffectsName));
     cameraShake = UseZone::MainCameraShake();
@@ -250,10 +254,12 @@ void DropTrap::OnTriggerEnter2D(Collider2D* other)
         return;
     }
     PlayDropSound();
+    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kDropTrigger));
 }
 
 void DropTrap::AnimateAndShake()
 {
+    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kDropTrigger));
     if (shakeOnDrop)
         UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
 }

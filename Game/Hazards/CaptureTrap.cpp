@@ -39,7 +39,8 @@ void CaptureTrap::Awake()
     player = GameObject::Find(GAME_TEXT(kPlayerName));
     Ref<GameObject> found = player;
     playerController = GetComponentOf<KitCharacterController>(found.operator->());
-    // The player's animator is looked up here once the animator has a managed class.
+    playerAnimator = GetComponentOf<Animator>(
+        Ref<Transform>(found->get_transform()->Find(GAME_TEXT(kAnimatedChildName)))->get_gameObject());
     Ref<GameObject> fader = GameObject::Find(GAME_TEXT(kFaderName));
     controlLocked = Ref<ControlLock>(GetComponentOf<ControlLock>(fader.operator->()))->locked;
     cagedSprite = Ref<Transform>(found->get_transform()->Find(GAME_TEXT(kDipChildName)))->get_gameObject();
@@ -79,8 +80,9 @@ void CaptureTrap::Capture()
     float size = kCaptureZoomSize;
     Ref<GameObject>(zoomTarget)->SendMessage(GAME_TEXT(kZoomMessage), tollan::Box(tollan::GetCoreClasses().single, &size),
                                              SendMessageOptions::RequireReceiver);
-    // The captured pose on the player's animator (speed 0, captured) follows once the animator has a
-    // managed class.
+    Ref<Animator> pose = playerAnimator;
+    pose->SetFloat(GAME_TEXT(kAnimatorSpeed), 0.0f);
+    pose->SetBool(GAME_TEXT(kCapturedBool), true);
     Ref<KitCharacterController>(playerController)->set_enabled(false);
     HideObject();
     Invoke(GAME_TEXT(kShowEndMenuStep), kCaptureHoldSeconds);

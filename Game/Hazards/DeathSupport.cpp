@@ -60,6 +60,12 @@ void MoveToPoint(QE::GameObject* player, QE::GameObject* point)
     body->set_position(QE::Vector3{to.x, to.y, from.z});
 }
 
+QE::Animator* PlayerAnimator(QE::GameObject* player)
+{
+    QE::Ref<QE::Transform> child = QE::Ref(QE::Ref(player)->get_transform())->Find(QE::ManagedText<Data::kAnimatedChildName>());
+    return QE::GetComponentOf<QE::Animator>(child.operator->());
+}
+
 bool Frozen(QE::GameObject* player)
 {
     return QE::Ref(ControllerOf(player))->frozen;

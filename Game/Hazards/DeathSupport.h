@@ -1,6 +1,6 @@
 // What the death scripts share: the death count in the preferences (stored + 1, saturated at the largest int,
 // since the store is outside data), the hundred-deaths report, and the player's, fader's, camera's and
-// respawn point's lookups.
+// respawn point's and animator's lookups.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,8 @@ CameraShake* MainCameraShake();
 QuarnEngine::Ref<ScreenFader> FaderOf(QuarnEngine::GameObject* fader);
 /// Puts the player at (x, y) of the point and its own z.
 void MoveToPoint(QuarnEngine::GameObject* player, QuarnEngine::GameObject* point);
+/// The Animator of the player's child of the animated-child name (a missing player or child raises).
+QuarnEngine::Animator* PlayerAnimator(QuarnEngine::GameObject* player);
 /// Whether the player's controller is frozen.
 bool Frozen(QuarnEngine::GameObject* player);
 void SetFrozen(QuarnEngine::GameObject* player, bool frozen);

@@ -38,6 +38,7 @@ void DeathTrigger::Start()
     savedTimeScale = QE::Time::get_timeScale();
     if (!Store::Alive(player))
         player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
+    playerAnimator = Deaths::PlayerAnimator(player);
     fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
     soundEffects = QE::GameObject::Find(QE::ManagedText<Data::kSoundEffectsName>());
     if (!Store::Alive(respawnPoint))
@@ -52,6 +53,11 @@ void DeathTrigger::OnTriggerEnter2D(QE::Collider2D* other)
     {
         QE::Ref<QE::Transform> parent = QE::Ref(other->get_transform())->get_parent();
         Store::SetActive(parent.operator->(), false);
+        if (Store::Alive(signalAnimator))
+        {
+            signalAnimator->SetBool(QE::ManagedText<Data::kSignalBool>(), true);
+            Store::PlayRequiredSound(signalAnimator);
+        }
     }
     if (Store::Alive(player))
         playerFrozen = Deaths::Frozen(player);
@@ -101,6 +107,8 @@ void DeathTrigger::SlowAndMark()
     QE::Time::set_timeScale(kDeathTimeScale);
     if (!Store::Alive(player))
         player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
+    if (Store::Alive(playerAnimator))
+        playerAnimator->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
 }
 
 void DeathTrigger::BeginReload()
@@ -122,8 +130,12 @@ void DeathTrigger::BeginRespawn()
     Invoke(QE::ManagedText<Data::kStepReturnToRespawn>(), stepDelay + 0.4f);
 }
 
-// The revive parameter waits for the animator's managed class.
-void DeathTrigger::Revive() {}
+void DeathTrigger::Revive()
+{
+    QE::Ref<QE::Animator> animator(playerAnimator);
+    animator->ResetTrigger(QE::ManagedText<Data::kDeathTrigger>());
+    animator->SetTrigger(QE::ManagedText<Data::kReviveTrigger>());
+}
 
 void DeathTrigger::ReloadScene()
 {
@@ -152,6 +164,8 @@ void HazardTrigger::Start()
 {
     savedTimeScale = QE::Time::get_timeScale();
     fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
+    QE::Ref<QE::GameObject> sprite(playerSpriteObject);
+    playerAnimator = QE::GetComponentOf<QE::Animator>(sprite.operator->());
     soundEffects = QE::GameObject::Find(QE::ManagedText<Data::kSoundEffectsName>());
     cameraShake = Deaths::MainCameraShake();
 }
@@ -205,6 +219,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
         if (Deaths::Frozen(player))
             return;
         Deaths::SetFrozen(player, true);
+        QE::Ref(playerAnimator)->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
         Invoke(QE::ManagedText<Data::kStepStartRespawn>(), stepDelay);
         Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay - 0.5f);
     }
@@ -214,6 +229,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
             return;
         Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay - 0.2f);
         Deaths::SetFrozen(player, true);
+        QE::Ref(playerAnimator)->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
         Invoke(QE::ManagedText<Data::kStepLoadTargetScene>(), stepDelay);
     }
     else if (entered && sequence && !respawn && !load)
@@ -231,6 +247,7 @@ void HazardTrigger::StartRespawn()
 
 void HazardTrigger::ReviveAndFadeIn()
 {
+    QE::Ref(playerAnimator)->SetTrigger(QE::ManagedText<Data::kReviveTrigger>());
     Deaths::FaderOf(fader)->direction = kBackIn;
 }
 

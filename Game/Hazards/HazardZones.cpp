@@ -17,13 +17,14 @@ constexpr int32_t kZoneBackIn = -1;
 /// The laser's reach.
 constexpr float kBeamLength = 100.0f;
 
-/// The start-up of a zone or laser: the player and its controller, the fader, the respawn point,
+/// The start-up of a zone or laser: the player, its animator and its controller, the fader, the respawn point,
 /// the camera's shake and the achievements.
 template <class T>
 void FindDeathParts(T& self)
 {
     if (!Store::Alive(self.player))
         self.player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
+    self.playerAnimator = Deaths::PlayerAnimator(self.player);
     self.fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
     self.auxObject = QE::GameObject::Find(QE::ManagedText<Data::kAuxObjectName>());
     if (!Store::Alive(self.respawnPoint))
@@ -121,8 +122,10 @@ void HazardZone::OnTriggerEnter2D(QE::Collider2D* other)
     BeginRespawn();
 }
 
-// The death parameter waits for the animator's managed class.
-void HazardZone::PlayDeathAnimation() {}
+void HazardZone::PlayDeathAnimation()
+{
+    QE::Ref(playerAnimator)->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
+}
 void HazardZone::BeginReload() { BeginReloadSteps(*this); }
 void HazardZone::BeginRespawn() { BeginRespawnSteps(*this); }
 void HazardZone::Unfreeze() { QE::Ref(playerController)->frozen = false; }
@@ -207,7 +210,10 @@ void LaserHazard::Update()
     BeginRespawn();
 }
 
-void LaserHazard::PlayDeathAnimation() {}
+void LaserHazard::PlayDeathAnimation()
+{
+    QE::Ref(playerAnimator)->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
+}
 void LaserHazard::BeginReload() { BeginReloadSteps(*this); }
 void LaserHazard::BeginRespawn() { BeginRespawnSteps(*this); }
 void LaserHazard::Unfreeze() { QE::Ref(playerController)->frozen = false; }

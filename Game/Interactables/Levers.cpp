@@ -191,6 +191,7 @@ void SlerpLever::Use()
     Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
     on = !on;
     SendLogged(this, target, message);
+    Ref<Animator>(GetComponentOf<Animator>(this))->SetTrigger(GAME_TEXT(kActionBTrigger));
     Invoke(GAME_TEXT(kSlerpLeverLaterStep), 1.0f);
 }
 

@@ -96,12 +96,16 @@ void LevelSelectMenu::MoveCursor(int32_t direction)
 void LevelSelectMenu::EnableInput() { ready = true; }
 void LevelSelectMenu::Idle() {}
 
-void LevelItem::Start() {}
+void LevelItem::Start()
+{
+    animator = QE::GetComponentOf<QE::Animator>(this);
+}
 
 void LevelItem::Choose()
 {
     if (!unlocked)
         return;
+    QE::Ref(animator)->SetTrigger(QE::ManagedText<Data::kChooseTrigger>());
     Store::PlayRequiredSound(this);
     Invoke(QE::ManagedText<Data::kStepLoadLevel>(), kChooseDelay);
 }

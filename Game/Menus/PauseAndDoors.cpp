@@ -119,13 +119,17 @@ void SceneDoor::Construct()
     openDelay = 0.5f;
 }
 
-void SceneDoor::Start() {}
+void SceneDoor::Start()
+{
+    animator = QE::GetComponentOf<QE::Animator>(this);
+}
 
 void SceneDoor::Enter()
 {
     QE::Ref<QE::AudioSource> source = QE::GetComponentOf<QE::AudioSource>(this);
     if (Store::Alive(source->get_clip()))
         source->PlayNow();
+    QE::Ref(animator)->SetTrigger(QE::ManagedText<Data::kDoorOpenTrigger>());
     Invoke(QE::ManagedText<Data::kStepLoadLevel>(), openDelay);
 }
 

@@ -1,6 +1,6 @@
 // The body both player controllers share: ground test, jump grace, landing dip, steering, gesture, jump and
-// idle countdown, over a controller class and the input source it reads (the input kit or the engine's input).
-// The animator parameter writes of the steps are left out until the animator's managed class exists.
+// idle countdown, over a controller class and the input source it reads (the input kit or the engine's input),
+// each step feeding the character's animator the parameters its states need.
 #pragma once
 
 #include <cmath>
@@ -38,6 +38,24 @@ void Awake(C& c)
 {
     QE::Ref<QE::GameObject> lockObject(c.controlLockObject);
     c.inputLocked = QE::Ref(QE::GetComponentOf<ControlLock>(&*lockObject))->locked;
+    QE::Ref<QE::GameObject> sprite(c.spriteObject);
+    c.animator = QE::GetComponentOf<QE::Animator>(&*sprite);
+}
+
+/// The character's animator; a missing one raises the null reference in the step that meets it.
+template <class C>
+QE::Ref<QE::Animator> Anim(C& c)
+{
+    return QE::Ref<QE::Animator>(c.animator);
+}
+
+/// Whether layer 0's current state is one in which a land trigger still set is reset.
+inline bool InLandingState(QE::Animator& animator)
+{
+    QE::AnimatorStateInfo state = animator.GetCurrentAnimatorStateInfo(0);
+    return state.MatchesName(QE::ManagedText<Data::kLandingState1>()) ||
+           state.MatchesName(QE::ManagedText<Data::kLandingState2>()) ||
+           state.MatchesName(QE::ManagedText<Data::kLandingState3>());
 }
 
 /// Start's steps up to the scheduled call (the kit controller then takes its speed from the flags).
@@ -109,6 +127,7 @@ void TryGesture(C& c)
         return;
     c.gestureBusy = true;
     c.Invoke(QE::ManagedText<Data::kEndGestureStep>(), kGestureSeconds);
+    Anim(c)->SetTrigger(QE::ManagedText<Data::kAnimatorGesture>());
     QE::ArrayRef<QE::AudioClip*> clips(c.gestureSounds);
     if (clips.Length() < 1)
         return;
@@ -123,6 +142,7 @@ void TryGesture(C& c)
 template <class C, class Input>
 void Update(C& c, Input& input)
 {
+    Anim(c)->SetBool(QE::ManagedText<Data::kAnimatorFacing>(), c.facingRight);
     // Landing-dip easing: the child's local z is 0 from here on.
     QE::Ref<QE::Transform> dip(c.dipChild);
     const QE::Vector3 p = dip->get_localPosition();
@@ -134,13 +154,24 @@ void Update(C& c, Input& input)
         c.mayJump = true;
     else if (c.mayJump && !c.IsInvoking(QE::ManagedText<Data::kLoseJumpGraceStep>()))
         c.Invoke(QE::ManagedText<Data::kLoseJumpGraceStep>(), kGraceSeconds);
+    Anim(c)->SetBool(QE::ManagedText<Data::kAnimatorGrounded>(), c.grounded);
 
     if (c.grounded && !c.wasGrounded)
     {
         const QE::Vector3 at = dip->get_localPosition();
         dip->set_localPosition(QE::Vector3{at.x, at.y - c.landingDip, 0.0f});
+        Anim(c)->SetTrigger(QE::ManagedText<Data::kAnimatorLand>());
+    }
+    else if (InLandingState(*Anim(c)))
+    {
+        Anim(c)->ResetTrigger(QE::ManagedText<Data::kAnimatorLand>());
     }
     c.wasGrounded = c.grounded;
+
+    QE::Ref<QE::GameObject> lockObject(c.controlLockObject);
+    LinkedIndicator* indicator = QE::GetComponentOf<LinkedIndicator>(&*lockObject);
+    if (QE::Object::op_Implicit(indicator))
+        Anim(c)->SetBool(QE::ManagedText<Data::kAnimatorIndicator>(), indicator->get_enabled());
 
     if (!c.inputLocked && !c.frozen)
     {
@@ -154,7 +185,11 @@ void Update(C& c, Input& input)
     if (c.inputLocked && !c.frozen)
         ApplySteering(c, false);
 
+    const QE::Vector2 velocity = Body(c)->get_velocity();
+    Anim(c)->SetFloat(QE::ManagedText<Data::kAnimatorSpeed>(), std::fabs(velocity.x));
+    Anim(c)->SetFloat(QE::ManagedText<Data::kAnimatorVerticalSpeed>(), velocity.y);
     c.selfPropelled = !(c.addedVelocityActive && !c.moving);
+    Anim(c)->SetBool(QE::ManagedText<Data::kAnimatorSelfPropelled>(), c.selfPropelled);
     // A jump pressed this frame waits for the next fixed step, which may come a frame later. A press in the
     // frame the controller was enabled again closed whatever had taken control (a panel's back action), so it
     // is no jump.
@@ -173,6 +208,7 @@ void UpdateIdle(C& c)
     c.idleTimer -= QE::Time::get_deltaTime();
     if (c.idleTimer >= 0.0f)
         return;
+    Anim(c)->SetTrigger(c.idleAlternate ? QE::ManagedText<Data::kAnimatorIdleA>() : QE::ManagedText<Data::kAnimatorIdleB>());
     c.idleAlternate = !c.idleAlternate;
     c.idleTimer = kIdleReload;
 }
@@ -185,13 +221,16 @@ void Jump(C& c)
     c.jumpReady = false;
     c.Invoke(QE::ManagedText<Data::kResetJumpStep>(), c.jumpCooldown);
     Audio(c)->PlayOneShot(c.jumpSound, 1.0f);
+    Anim(c)->SetBool(QE::ManagedText<Data::kAnimatorGrounded>(), false);
     QE::Vector2 force{0.0f, c.jumpForce};
     QE::Rigidbody2D::INTERNAL_CALL_AddForce(&*Body(c), &force, QE::ForceMode2D::Force);
+    Anim(c)->SetTrigger(QE::ManagedText<Data::kAnimatorJump>());
 }
 
 template <class C>
 void FixedUpdate(C& c)
 {
+    Anim(c)->SetBool(QE::ManagedText<Data::kAnimatorFrozen>(), c.frozen);
     UpdateIdle(c);
     if (c.inputLocked)
     {

@@ -57,6 +57,7 @@ void Collectible::Start()
 {
     if (QE::PlayerPrefs::GetInt(Store::CollectibleKey(collectibleId), 0) == 1)
         Store::SetActive(Store::ObjectOf(this), false);
+    animator = QE::GetComponentOf<QE::Animator>(this);
     if (!Store::Alive(player))
         player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
     if (!Store::Alive(sparkle))
@@ -71,6 +72,7 @@ void Collectible::OnTriggerEnter2D(QE::Collider2D* other)
 {
     if (!Store::SameText(QE::Ref(other)->get_name(), QE::Ref(player)->get_name()))
         return;
+    QE::Ref(animator)->SetTrigger(QE::ManagedText<Data::kCollectTrigger>());
     Invoke(QE::ManagedText<Data::kStepPlaySparkle>(), kSparkleDelay);
     Invoke(QE::ManagedText<Data::kStepVanish>(), vanishDelay);
     QE::PlayerPrefs::SetInt(Store::CollectibleKey(collectibleId), 1);

@@ -100,8 +100,8 @@ void CarrierRespawner::RespawnAfter(float delay)
 void CarrierRespawner::Respawn()
 {
     Ref<Transform> freed = rider;
-    // The rider's sprite child must be there; its riding pose is cleared once the animator has a managed class.
-    Ref<Transform>(freed->Find(GAME_TEXT(kAnimatedChildName)));
+    Ref<Transform> sprite = freed->Find(GAME_TEXT(kAnimatedChildName));
+    Ref<Animator>(GetComponentOf<Animator>(sprite.operator->()))->SetBool(GAME_TEXT(kRidingBool), false);
     freed->set_parent(nullptr);
     Ref<Rigidbody2D>(GetComponentOf<Rigidbody2D>(freed.operator->()))->set_velocity(Vector2{0.0f, 0.0f});
     if (UseZone::Alive(initialPiece))

@@ -39,6 +39,7 @@ void RotatingTile::Construct()
 
 void RotatingTile::Start()
 {
+    animator = GetComponentOf<Animator>(this);
     const int32_t turns = Random::RandomRangeInt(1, 4);
     for (int32_t i = 0; i < turns; ++i)
         Turn();
@@ -69,7 +70,10 @@ void RotatingTile::EndTurn()
 
 void RotatingTile::Turn()
 {
-    // The quarter turn's animator trigger follows `state` once the animator has a managed class.
+    // The quarter turn from the orientation the tile shows; one outside 1 to 4 turns as from the first.
+    tollan::String* const triggers[4] = {GAME_TEXT(kTileTurn1Trigger), GAME_TEXT(kTileTurn2Trigger),
+                                         GAME_TEXT(kTileTurn3Trigger), GAME_TEXT(kTileTurn4Trigger)};
+    Ref<Animator>(animator)->SetTrigger(triggers[state >= 1 && state <= 4 ? state - 1 : 0]);
     state = state == 4 ? 1 : state + 1;
 }
 

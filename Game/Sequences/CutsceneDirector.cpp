@@ -71,19 +71,26 @@ void PeriodicAnimatorTrigger::Construct()
 
 void PeriodicAnimatorTrigger::Start()
 {
-    // The actor's animator (on its child) is taken here once the animator has a managed class.
+    Ref<Transform> child = get_transform()->Find(GAME_TEXT(kAnimatedChildName));
+    animator = GetComponentOf<Animator>(child.operator->());
     Invoke(GAME_TEXT(kTickStep), 2.0f);
 }
 
 void PeriodicAnimatorTrigger::Tick()
 {
-    // The periodic trigger is set here once the animator has a managed class.
+    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kPeriodicTrigger));
     Invoke(GAME_TEXT(kTickStep), period);
 }
 
 void PeriodicAnimatorTrigger::FireExtra()
 {
-    // The second trigger is set here once the animator has a managed class.
+    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kPeriodicExtraTrigger));
+}
+
+void CutsceneDirector::Start()
+{
+    Ref<Transform> child = Ref<KitCharacterController>(player)->get_transform()->Find(GAME_TEXT(kAnimatedChildName));
+    playerAnimator = GetComponentOf<Animator>(child.operator->());
 }
 
 void CutsceneDirector::OnTriggerEnter2D(Collider2D* other)
@@ -125,7 +132,9 @@ void CutsceneDirector::FreezePlayer()
     Ref<KitCharacterController> frozen = player;
     frozen->horizontalInput = 0.0f;
     frozen->set_enabled(false);
-    // The player animator's speed 0 and grounded are set here once the animator has a managed class.
+    Ref<Animator> pose = playerAnimator;
+    pose->SetFloat(GAME_TEXT(kAnimatorSpeed), 0.0f);
+    pose->SetBool(GAME_TEXT(kAnimatorGrounded), true);
     SetShown(controlsObject, false);
 }
 
@@ -193,7 +202,8 @@ void CutsceneDirector::PlaceActorAtB()
 
 void CutsceneDirector::RaiseActors()
 {
-    // The two actors' raised bools are set here once the animator has a managed class.
+    Ref<Animator>(animatorB)->SetBool(GAME_TEXT(kActorRaisedBool), true);
+    Ref<Animator>(animatorC)->SetBool(GAME_TEXT(kActorRaisedBool), true);
     ArrayRef<GameObject*> hidden(hideOnRaise);
     for (int32_t i = 0; i < hidden.Length(); ++i)
         SetShown(hidden[i], false);
@@ -201,7 +211,7 @@ void CutsceneDirector::RaiseActors()
 
 void CutsceneDirector::AnimateA()
 {
-    // The first actor's bool is set here once the animator has a managed class.
+    Ref<Animator>(animatorA)->SetBool(GAME_TEXT(kActorAnimateBool), true);
 }
 
 void CutsceneDirector::MoveFocusUp()
@@ -233,12 +243,12 @@ void CutsceneDirector::CueActorA()
 {
     PlayClip(clip4);
     Invoke(GAME_TEXT(kCue21), 2.0f);
-    // The first actor's first trigger is set here once the animator has a managed class.
+    Ref<Animator>(animatorA)->SetTrigger(GAME_TEXT(kActorFirstTrigger));
 }
 
 void CutsceneDirector::PlayerPose()
 {
-    // The player's pose bool is set here once the animator has a managed class.
+    Ref<Animator>(playerAnimator)->SetBool(GAME_TEXT(kPlayerPoseBool), true);
 }
 
 void CutsceneDirector::RevealShow4()
@@ -276,7 +286,7 @@ void CutsceneDirector::CueActorB()
 {
     PlayClip(clip5);
     Ref<SoundEffects>(soundEffects)->PlayEffect(Data::kCutsceneEffect);
-    // The first actor's second trigger is set here once the animator has a managed class.
+    Ref<Animator>(animatorA)->SetTrigger(GAME_TEXT(kActorSecondTrigger));
 }
 
 void CutsceneDirector::RevealShow5()

@@ -29,6 +29,13 @@ QE::GameObject* PlayerObject()
 {
     return QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
 }
+
+/// The Animator of the direct child of `owner` with the animated-child name (a missing child raises).
+QE::Animator* AnimatedChildAnimator(QE::Transform* owner)
+{
+    QE::Ref<QE::Transform> child{QE::Ref(owner)->Find(QE::ManagedText<Data::kAnimatedChildName>())};
+    return QE::GetComponentOf<QE::Animator>(&*child);
+}
 } // namespace
 
 void SoundEffects::PlayEffect(int32_t index)
@@ -120,6 +127,7 @@ void TimedTrap::Construct()
 
 void TimedTrap::Start()
 {
+    animator = QE::GetComponentOf<QE::Animator>(this);
     timer = rearmTime;
 }
 
@@ -150,6 +158,7 @@ void TimedTrap::Fire()
 {
     if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
         audio->PlayOneShot(fireClip, 1.0f);
+    QE::Ref(animator)->SetTrigger(QE::ManagedText<Data::kTrapFireTrigger>());
     QE::Ref(particlesA)->PlayWithChildren();
     Invoke(QE::ManagedText<Data::kFireSecondStep>(), 1.2f);
 }
@@ -180,8 +189,18 @@ void IdleFidget::Update()
     timer -= QE::Time::get_deltaTime();
     if (timer >= 0.0f)
         return;
+    QE::Ref(animator)->SetTrigger(idleAlternate ? QE::ManagedText<Data::kAnimatorIdleA>()
+                                                : QE::ManagedText<Data::kAnimatorIdleB>());
     idleAlternate = !idleAlternate;
     timer = 15.0f;
+}
+
+void AnimatorBoolAtStart::Start()
+{
+    if (!active)
+        return;
+    animator = AnimatedChildAnimator(get_transform());
+    QE::Ref(animator)->SetBool(QE::ManagedText<Data::kAtStartBool>(), true);
 }
 
 void SpeedZone::Construct()
@@ -195,6 +214,7 @@ void SpeedZone::Start()
     {
         QE::Ref<QE::GameObject> player(PlayerObject());
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
+        playerAnimator = AnimatedChildAnimator(player->get_transform());
     }
     normalSpeed = GameFlags::Statics()->baseSpeed;
 }
@@ -215,12 +235,15 @@ void SpeedZone::EnterZone()
 {
     if (Alive(playerController))
         playerController->maxSpeed = zoneSpeed;
+    if (Alive(playerAnimator))
+        playerAnimator->SetBool(QE::ManagedText<Data::kSpeedZoneBool>(), true);
 }
 
 void SpeedZone::LeaveZone()
 {
     QE::Debug::Log(QE::Concat(Data::kNormalSpeedText, normalSpeed));
     QE::Ref(playerController)->maxSpeed = normalSpeed;
+    QE::Ref(playerAnimator)->SetBool(QE::ManagedText<Data::kSpeedZoneBool>(), false);
 }
 
 void ControlPanel::Start()

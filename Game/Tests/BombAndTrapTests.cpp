@@ -1,5 +1,5 @@
-// The bomb and its thrower, the stomping press, the breakable wall, the hanging drop and the walker, on a
-// level with a 2D world.
+// The bomb and its thrower, the stomping press, the breakable wall, the hanging drop, the drop trap and the
+// walker, with their animators' triggers, on a level with a 2D world.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +37,14 @@ protected:
         AddTo<QE::CircleCollider2D>(bomb)->set_enabled(false);
         SetParent(MakePoint(Game::Data::kBombFlashChild, 0.0f, 0.0f), bomb);
         return bomb;
+    }
+
+    /// Whether the trigger is set on `animator`, clearing it for the next look.
+    static bool Took(QE::Animator* animator, const char* trigger)
+    {
+        const bool set = CharacterAnimator::Bool(animator, trigger);
+        CharacterAnimator::Reset(animator, trigger);
+        return set;
     }
 
     QE::Collider2D* m_Player = nullptr;
@@ -132,10 +140,13 @@ TEST_F(TrapScene, TheStompAfterTheHeavyObjectSchedulesNothingMore)
     QE::GameObject* object = MakePoint("Press", 0.0f, 0.0f);
     AddTo<QE::AudioSource>(object);
     auto* press = AddRun<Game::StompTrap>(object);
+    press->animator = AddPropAnimator(object);
     RunFrame();
     press->OnTriggerEnter2D(m_Stranger);
     EXPECT_FALSE(press->IsInvoking("PlaySound"_ms));
+    EXPECT_FALSE(Took(press->animator, Game::Data::kStompTrigger));
     press->OnTriggerEnter2D(m_Player);
+    EXPECT_TRUE(Took(press->animator, Game::Data::kStompTrigger));
     EXPECT_TRUE(press->IsInvoking("PlaySound"_ms));
     EXPECT_TRUE(press->IsInvoking("ShakeCamera"_ms));
     RunSeconds(1.4);
@@ -144,6 +155,7 @@ TEST_F(TrapScene, TheStompAfterTheHeavyObjectSchedulesNothingMore)
     EXPECT_TRUE(press->heavyArrived);
     RunSeconds(1.4);
     press->OnTriggerEnter2D(m_Player);
+    EXPECT_TRUE(Took(press->animator, Game::Data::kStompTrigger)) << "it still stomps";
     EXPECT_FALSE(press->IsInvoking("PlaySound"_ms));
     EXPECT_FALSE(press->IsInvoking("ShakeCamera"_ms));
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
@@ -154,7 +166,13 @@ TEST_F(TrapScene, TheWallBreaksOnTheFourthHitAndIgnoresThePlayerInItsCooldown)
     QE::GameObject* object = MakePoint("Wall", 0.0f, 0.0f);
     AddTo<QE::AudioSource>(object);
     auto* block = AddTo<QE::BoxCollider2D>(object);
+    QE::GameObject* animated = MakePoint("Cracks", 0.0f, 0.0f);
+    QE::Animator* animator = AddPropAnimator(animated);
+    object->SetActive(false);
     auto* wall = AddRun<Game::Breakable>(object);
+    wall->animatedObject = animated;
+    object->SetActive(true);
+    EXPECT_EQ(wall->animator, animator) << "taken from the animated object at Awake";
     wall->targets = QE::ArrayRef<QE::GameObject*>::New(1);
     QE::ArrayRef<QE::GameObject*>(wall->targets)[0] = MakePoint("Receiver", 0.0f, 0.0f);
     wall->messages = QE::ArrayRef<tollan::String*>::New(1);
@@ -168,8 +186,11 @@ TEST_F(TrapScene, TheWallBreaksOnTheFourthHitAndIgnoresThePlayerInItsCooldown)
         RunSeconds(hit == 1 ? 0.3 : 1.0);
         wall->OnTriggerEnter2D(m_Player);
         EXPECT_EQ(wall->hitsLeft, 4 - hit);
+        EXPECT_TRUE(Took(animator, Game::Data::kHitTrigger)) << hit;
+        EXPECT_EQ(Took(animator, Game::Data::kBreakTrigger), hit == 4) << hit;
         wall->OnTriggerEnter2D(m_Player);
         EXPECT_EQ(wall->hitsLeft, 4 - hit) << "within 1.8 s of a hit";
+        EXPECT_FALSE(Took(animator, Game::Data::kHitTrigger)) << hit;
         if (hit < 4)
         {
             EXPECT_TRUE(block->get_enabled());
@@ -196,11 +217,14 @@ TEST_F(TrapScene, TheHangingDropFallsOnceAfterThreeHits)
     SetParent(glow, hanging);
     auto* drop = AddBehaviour<Game::HangingDrop>("Drop");
     drop->body = body;
+    drop->animator = AddPropAnimator(holder);
     RunSeconds(2.1);
     for (int hit = 0; hit < 3; ++hit)
     {
         drop->OnTriggerEnter2D(m_Player);
+        EXPECT_TRUE(Took(drop->animator, Game::Data::kHitTrigger)) << hit;
         drop->OnTriggerEnter2D(m_Player);
+        EXPECT_FALSE(Took(drop->animator, Game::Data::kHitTrigger)) << hit;
         RunSeconds(2.1);
     }
     EXPECT_TRUE(drop->released);
@@ -248,5 +272,37 @@ TEST_F(TrapScene, AWalkerClampsItsVelocityAndTurnsAtMarkers)
     RunSeconds(2.1);
     walker->OnTriggerEnter2D(marker);
     EXPECT_EQ(walker->direction, 1);
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(TrapScene, TheDropTrapAnimatesAtOnceOrAfterItsDelay)
+{
+    QE::GameObject* effectsObject = MakePoint(Game::Data::kSoundEffectsName, 0.0f, 0.0f);
+    AddTo<QE::AudioSource>(effectsObject);
+    AddRun<Game::SoundEffects>(effectsObject)->clips = QE::ArrayRef<QE::AudioClip*>::New(3);
+    for (float delay : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE(delay);
+        QE::GameObject* animated = MakePoint("Trapdoor", 0.0f, 0.0f);
+        QE::Animator* animator = AddPropAnimator(animated);
+        auto* trap = AddBehaviour<Game::DropTrap>("Drop Trap");
+        trap->animatedObject = animated;
+        trap->dropObject = MakePoint("Dropped", 0.0f, 5.0f);
+        AddTo<QE::Rigidbody2D>(trap->dropObject)->set_isKinematic(true);
+        AddTo<QE::BoxCollider2D>(trap->dropObject);
+        trap->delay = delay;
+        RunFrame();
+        EXPECT_EQ(trap->animator, animator);
+        trap->OnTriggerEnter2D(m_Stranger);
+        EXPECT_FALSE(Took(animator, Game::Data::kDropTrigger));
+        trap->OnTriggerEnter2D(m_Player);
+        EXPECT_EQ(Took(animator, Game::Data::kDropTrigger), delay == 0.0f);
+        RunSeconds(0.6);
+        EXPECT_EQ(Took(animator, Game::Data::kDropTrigger), delay != 0.0f);
+        trap->OnTriggerEnter2D(m_Player);
+        RunSeconds(0.6);
+        EXPECT_FALSE(Took(animator, Game::Data::kDropTrigger)) << "once until re-armed";
+        EXPECT_TRUE(trap->IsInvoking("ReleaseDrop"_ms));
+    }
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }

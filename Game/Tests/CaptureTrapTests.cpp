@@ -82,15 +82,19 @@ TEST_F(CaptureScene, TheCaptureFreezesAndCagesThePlayerAndShowsTheEndMenuFourSec
     EXPECT_EQ(trap->player, m_Player);
     EXPECT_EQ(trap->playerController, m_Controller);
     EXPECT_EQ(trap->cagedSprite, m_Cage);
+    EXPECT_EQ(trap->playerAnimator, m_PlayerAnimator);
     EXPECT_EQ(trap->cagePosition.x, 5.0f);
     EXPECT_EQ(trap->jitterCentre.y, 1.0f);
     RunFrame();
     trap->OnTriggerEnter2D(m_Stranger);
     EXPECT_FALSE(trap->active) << "only the player is caught";
 
+    CharacterAnimator::SetFloat(m_PlayerAnimator, Game::Data::kAnimatorSpeed, 1.5f);
     trap->OnTriggerEnter2D(m_PlayerCollider);
     EXPECT_EQ(PrefInt(Game::Data::kGameCompletedKey), 1);
     EXPECT_TRUE(trap->active);
+    EXPECT_EQ(CharacterAnimator::Float(m_PlayerAnimator, Game::Data::kAnimatorSpeed), 0.0f);
+    EXPECT_TRUE(PlayerParam(Game::Data::kCapturedBool)) << "the captured pose";
     EXPECT_EQ(m_Zoom->targetSize, 4.0f);
     EXPECT_FALSE(m_Controller->get_enabled());
     EXPECT_FALSE(m_Hidden->get_activeSelf());
@@ -138,6 +142,7 @@ TEST_F(CaptureScene, AMissingReferenceStopsTheCaptureAfterTheStepsBeforeIt)
     EXPECT_EQ(RaisedBy([&] { trap->OnTriggerEnter2D(m_PlayerCollider); }), "System.NullReferenceException");
     EXPECT_EQ(PrefInt(Game::Data::kGameCompletedKey), 1) << "the preference write comes first";
     EXPECT_TRUE(m_Controller->get_enabled()) << "the steps after the zoom are not reached";
+    EXPECT_FALSE(PlayerParam(Game::Data::kCapturedBool));
     EXPECT_FALSE(m_Captured->get_activeSelf());
 
     QE::GameObject* unnamed = MakePoint("Capture Trap Without Cage", 0.0f, 0.0f);

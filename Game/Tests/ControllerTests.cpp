@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "Game/GameData.h"
+#include "Game/Tests/CharacterAnimator.h"
 #include "Game/Tests/GameTestScene.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 
@@ -48,6 +50,7 @@ protected:
     void SetUp() override
     {
         GameTestScene::SetUp();
+        m_Character = std::make_unique<CharacterAnimator>();
         InstallPhysics2D();
         AddTo<Game::CameraShake>(AddMainCamera());
         // The ground's top at y = -0.5, from x = -20 to 20.
@@ -57,6 +60,11 @@ protected:
         AddTo<QE::BoxCollider2D>(m_Ground);
         Game::GameFlags::Statics()->actionClaimed = false;
         Game::GameFlags::Statics()->baseSpeed = 1.0f;
+    }
+    void TearDown() override
+    {
+        m_Character.reset();
+        GameTestScene::TearDown();
     }
 
     /// The character standing on the ground at x = 0 (or at `y` above it), its controller of class C set up
@@ -80,6 +88,8 @@ protected:
         controller->groundCheck = m_Check->get_transform();
         controller->groundLayers = QE::LayerMask::FromInt(1);
         controller->spriteObject = m_Dip;
+        m_Animator = m_Character->AddTo(m_Dip);
+        m_Lock = lockObject;
         if (edit)
             edit(*controller);
         m_Player->SetActive(true);
@@ -102,12 +112,17 @@ protected:
         SetKey(key, false);
     }
     QE::Vector2 Velocity() const { return m_Body->get_velocity(); }
+    bool Param(const char* name) const { return CharacterAnimator::Bool(m_Animator, name); }
+    float FloatParam(const char* name) const { return CharacterAnimator::Float(m_Animator, name); }
 
     QE::GameObject* m_Ground = nullptr;
     QE::GameObject* m_Player = nullptr;
     QE::GameObject* m_Check = nullptr;
     QE::GameObject* m_Dip = nullptr;
     QE::Rigidbody2D* m_Body = nullptr;
+    QE::GameObject* m_Lock = nullptr;
+    QE::Animator* m_Animator = nullptr;
+    std::unique_ptr<CharacterAnimator> m_Character;
 };
 } // namespace controller_tests
 
@@ -366,6 +381,7 @@ TEST_F(ControllerScene, APressThatClosedAPanelIsNoJump)
     AddTo<QE::SpriteRenderer>(mark);
     cursor->cursorMark = mark->get_transform();
     QE::GameObject* tileObject = Named("Tile");
+    m_Character->AddPropTo(tileObject);
     cursor->items = QE::ArrayRef<Game::RotatingTile*>::New(1);
     QE::ArrayRef<Game::RotatingTile*>(cursor->items)[0] = AddTo<Game::RotatingTile>(tileObject);
 
@@ -387,4 +403,125 @@ TEST_F(ControllerScene, APressThatClosedAPanelIsNoJump)
     Run(1);
     EXPECT_FALSE(kit->jumpReady) << "the next press jumps";
     EXPECT_TRUE(Exceptions().empty()) << Exceptions()[0];
+}
+
+TEST_F(ControllerScene, TheCharacterFeedsItsAnimatorFacingGroundSpeedsAndSelfPropulsion)
+{
+    namespace D = Game::Data;
+    auto* kit = MakeCharacter<Game::KitCharacterController>();
+    ASSERT_NE(kit->animator, nullptr) << "fetched from the sprite object at Awake";
+    EXPECT_EQ(kit->animator, m_Animator);
+    // Clear the controller's defaults (facing right, grounded) so that each write shows.
+    CharacterAnimator::Set(m_Animator, D::kAnimatorFacing, false);
+    CharacterAnimator::Set(m_Animator, D::kAnimatorGrounded, false);
+    Run(5);
+    ASSERT_TRUE(Exceptions().empty()) << Exceptions()[0];
+    EXPECT_TRUE(Param(D::kAnimatorFacing));
+    EXPECT_TRUE(Param(D::kAnimatorGrounded));
+    EXPECT_TRUE(Param(D::kAnimatorSelfPropelled));
+    EXPECT_FALSE(Param(D::kAnimatorFrozen));
+    EXPECT_EQ(FloatParam(D::kAnimatorSpeed), 0.0f);
+
+    // Running left: the speed is the velocity's size; the facing follows a frame after the turn, as the
+    // parameter is written before the steering.
+    SetKey(kLeftKey, true);
+    Run(1);
+    EXPECT_FLOAT_EQ(FloatParam(D::kAnimatorSpeed), 1.0f);
+    EXPECT_FALSE(kit->facingRight);
+    EXPECT_TRUE(Param(D::kAnimatorFacing));
+    Run(1);
+    EXPECT_FALSE(Param(D::kAnimatorFacing));
+    SetKey(kLeftKey, false);
+
+    // Carried by an added velocity without input: not self-propelled.
+    kit->addedVelocityActive = true;
+    kit->addedVelocityX = 0.5f;
+    Run(2);
+    EXPECT_FLOAT_EQ(FloatParam(D::kAnimatorSpeed), 0.5f);
+    EXPECT_FALSE(Param(D::kAnimatorSelfPropelled));
+    kit->addedVelocityActive = false;
+
+    // Frozen reaches the animator at the next fixed step, and the other parameters still do.
+    kit->frozen = true;
+    m_Body->set_velocity(QE::Vector2{-0.75f, 0.0f});
+    Run(1);
+    EXPECT_TRUE(Param(D::kAnimatorFrozen));
+    EXPECT_GT(FloatParam(D::kAnimatorSpeed), 0.5f) << "what friction left of the push";
+    EXPECT_FLOAT_EQ(FloatParam(D::kAnimatorSpeed), -Velocity().x);
+    kit->frozen = false;
+    Run(1);
+    EXPECT_FALSE(Param(D::kAnimatorFrozen));
+
+    // The indicator follows the enabled state of a linked indicator beside the control lock, when there is one.
+    auto* indicator = AddTo<Game::LinkedIndicator>(m_Lock);
+    Run(1);
+    EXPECT_TRUE(Param(D::kAnimatorIndicator));
+    indicator->set_enabled(false);
+    Run(1);
+    EXPECT_FALSE(Param(D::kAnimatorIndicator));
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions()[0];
+}
+
+TEST_F(ControllerScene, TheCharacterSetsItsJumpLandGestureAndIdleTriggers)
+{
+    namespace D = Game::Data;
+    auto* kit = MakeCharacter<Game::KitCharacterController>(
+        1.0f, [](auto& c) { c.gestureSounds = QE::ArrayRef<QE::AudioClip*>::New(0); });
+    // The fall ends in one landing: its trigger is set in that frame and reset in the next, as the animator
+    // (which takes no trigger in this scene) stands in one of the landing states.
+    int landings = 0;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        RunFrame();
+        landings += Param(D::kAnimatorLand);
+    }
+    EXPECT_EQ(landings, 1);
+    ASSERT_TRUE(kit->grounded);
+    EXPECT_FALSE(Param(D::kAnimatorJump));
+
+    // The press waits for the next frame's fixed step.
+    Tap(kJumpKey);
+    EXPECT_FALSE(Param(D::kAnimatorJump));
+    Run(1);
+    EXPECT_TRUE(Param(D::kAnimatorJump));
+    Run(2);
+    EXPECT_GT(FloatParam(D::kAnimatorVerticalSpeed), 0.0f);
+    Run(60);
+    ASSERT_TRUE(kit->grounded);
+
+    EXPECT_FALSE(Param(D::kAnimatorGesture));
+    Tap(kInteractKey);
+    EXPECT_TRUE(Param(D::kAnimatorGesture));
+
+    // Standing still after a step: the second idle trigger after 15 s, then the first 15 s later.
+    SetKey(kRightKey, true);
+    Run(1);
+    SetKey(kRightKey, false);
+    const int idleFrames = int(15.0 / kFrameSeconds);
+    Run(idleFrames - 5);
+    EXPECT_FALSE(Param(D::kAnimatorIdleB));
+    Run(10);
+    EXPECT_TRUE(Param(D::kAnimatorIdleB));
+    EXPECT_FALSE(Param(D::kAnimatorIdleA));
+    Run(idleFrames + 5);
+    EXPECT_TRUE(Param(D::kAnimatorIdleA));
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions()[0];
+}
+
+TEST_F(ControllerScene, WithoutAnAnimatorEveryUpdateStopsAtItsFirstStep)
+{
+    auto* kit = MakeCharacter<Game::PlayerCharacterController>();
+    Run(1);
+    ASSERT_TRUE(Exceptions().empty()) << Exceptions()[0];
+    QE::Object::DestroyImmediate(m_Animator, false);
+    ClearLog();
+    kit->facingRight = false;
+    m_Body->set_velocity(QE::Vector2{0.0f, 0.0f});
+    SetKey(kRightKey, true);
+    Run(3);
+    SetKey(kRightKey, false);
+    // Update and FixedUpdate raise in each frame and steer nothing.
+    EXPECT_EQ(Exceptions().size(), 6u);
+    EXPECT_FALSE(kit->facingRight);
+    EXPECT_NEAR(Velocity().x, 0.0f, 1e-4f);
 }

@@ -1,6 +1,11 @@
 // The cutscene director: the armed trigger, the sequences' timed cues (freeze, fades, focus, restore), the
-// actor placement that turns the player to the right once, and steps with missing pieces.
+// actor placement that turns the player to the right once, the actors' and the player's animator parameters,
+// the periodic trigger, and steps with missing pieces.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "Game/GameData.h"
 #include "Game/Tests/StagedLevelScene.h"
@@ -25,6 +30,9 @@ protected:
         AddTo<QE::AudioSource>(object);
         m_Director = AddRun<Game::CutsceneDirector>(object);
         m_Director->fader = m_Fader;
+        m_Director->animatorA = AddPropAnimator(MakePoint("Actor A", 0.0f, 0.0f));
+        m_Director->animatorB = AddPropAnimator(MakePoint("Actor B", 0.0f, 0.0f));
+        m_Director->animatorC = AddPropAnimator(MakePoint("Actor C", 0.0f, 0.0f));
         m_Director->player = m_Controller;
         m_Director->controlsObject = m_Controls;
         m_Director->followScript = AddTo<Game::CameraFollow>(MakePoint("Follow", 0.0f, 0.0f));
@@ -42,13 +50,18 @@ protected:
         m_Director->show1->SetActive(false);
         m_Director->hideA = MakePoint("Hide A", 0.0f, 0.0f);
         m_Director->hideB = MakePoint("Hide B", 0.0f, 0.0f);
-        m_Director->periodicTrigger = AddTo<Game::PeriodicAnimatorTrigger>(MakePoint("Periodic", 0.0f, 0.0f));
+        QE::GameObject* periodic = MakePoint("Periodic", 0.0f, 0.0f);
+        QE::GameObject* periodicChild = MakePoint(Game::Data::kAnimatedChildName, 0.0f, 0.0f);
+        SetParent(periodicChild, periodic);
+        m_PeriodicAnimator = AddPropAnimator(periodicChild);
+        m_Director->periodicTrigger = AddTo<Game::PeriodicAnimatorTrigger>(periodic);
     }
 
     Game::ScreenFader* m_Fader = nullptr;
     QE::GameObject* m_Controls = nullptr;
     QE::AudioSource* m_Music = nullptr;
     Game::CutsceneDirector* m_Director = nullptr;
+    QE::Animator* m_PeriodicAnimator = nullptr;
 };
 } // namespace cutscene_tests
 
@@ -131,4 +144,73 @@ TEST_F(DirectorScene, RaisingWithNothingToHideStopsAndMissingPiecesEndOnlyTheirS
     EXPECT_EQ(Exceptions().size(), 1u) << "the placement at B";
     EXPECT_EQ(m_Fader->direction, -2) << "faded back in at 1.2 s";
     EXPECT_EQ(m_Director->cameraZoom->targetSize, 3.0f) << "zoomed out at 2 s";
+}
+
+TEST_F(DirectorScene, TheStepsSwitchTheActorsAndThePlayersAnimatorParameters)
+{
+    namespace D = Game::Data;
+    RunFrame();
+    EXPECT_EQ(m_Director->playerAnimator, m_PlayerAnimator) << "the player's animated child's, at start";
+    m_Director->soundEffects = AddTo<Game::SoundEffects>(m_Director->get_gameObject());
+    m_Director->soundEffects->clips = QE::ArrayRef<QE::AudioClip*>::New(D::kCutsceneEffect + 1);
+
+    CharacterAnimator::SetFloat(m_PlayerAnimator, D::kAnimatorSpeed, 2.0f);
+    CharacterAnimator::Set(m_PlayerAnimator, D::kAnimatorGrounded, false);
+    m_Director->FreezePlayer();
+    EXPECT_EQ(CharacterAnimator::Float(m_PlayerAnimator, D::kAnimatorSpeed), 0.0f);
+    EXPECT_TRUE(PlayerParam(D::kAnimatorGrounded));
+
+    const struct
+    {
+        const char* step;
+        std::function<void()> run;
+        QE::Animator* animator;
+        const char* parameter;
+    } steps[] = {
+        {"RaiseActors", [&] { m_Director->RaiseActors(); }, m_Director->animatorB, D::kActorRaisedBool},
+        {"AnimateA", [&] { m_Director->AnimateA(); }, m_Director->animatorA, D::kActorAnimateBool},
+        {"CueActorA", [&] { m_Director->CueActorA(); }, m_Director->animatorA, D::kActorFirstTrigger},
+        {"CueActorB", [&] { m_Director->CueActorB(); }, m_Director->animatorA, D::kActorSecondTrigger},
+        {"PlayerPose", [&] { m_Director->PlayerPose(); }, m_PlayerAnimator, D::kPlayerPoseBool},
+        {"TriggerPeriodic", [&] { m_Director->TriggerPeriodic(); }, m_PeriodicAnimator, D::kPeriodicExtraTrigger},
+    };
+    for (const auto& step : steps)
+    {
+        EXPECT_FALSE(CharacterAnimator::Bool(step.animator, step.parameter)) << step.step;
+        EXPECT_EQ(RaisedBy(step.run), "") << step.step;
+        EXPECT_TRUE(CharacterAnimator::Bool(step.animator, step.parameter)) << step.step;
+        CharacterAnimator::Set(step.animator, step.parameter, false);
+    }
+    EXPECT_TRUE(CharacterAnimator::Bool(m_Director->animatorC, D::kActorRaisedBool)) << "both actors rise";
+    EXPECT_FALSE(CharacterAnimator::Bool(m_Director->animatorA, D::kActorRaisedBool));
+    EXPECT_FALSE(CharacterAnimator::Bool(m_Director->animatorB, D::kActorAnimateBool)) << "only the first actor animates";
+
+    // Without the actors' animators the raise stops before it hides anything.
+    m_Director->animatorC = nullptr;
+    m_Director->hideOnRaise = QE::ArrayRef<QE::GameObject*>::New(1);
+    QE::ArrayRef<QE::GameObject*>(m_Director->hideOnRaise)[0] = m_Director->hideA;
+    EXPECT_EQ(RaisedBy([&] { m_Director->RaiseActors(); }), "System.NullReferenceException");
+    EXPECT_TRUE(m_Director->hideA->get_activeSelf());
+}
+
+TEST_F(DirectorScene, ThePeriodicTriggerFiresTwoSecondsInThenEveryPeriod)
+{
+    QE::GameObject* staged = MakePoint("Staged Actor", 0.0f, 0.0f);
+    QE::GameObject* child = MakePoint(Game::Data::kAnimatedChildName, 0.0f, 0.0f);
+    SetParent(child, staged);
+    QE::Animator* animator = AddPropAnimator(child);
+    auto* periodic = AddRun<Game::PeriodicAnimatorTrigger>(staged);
+    periodic->period = 3.0f;
+    MarkTime();
+    RunFrame();
+    EXPECT_EQ(periodic->animator, animator);
+    // Fired at 2, 5 and 8 s, and in none of the spans between.
+    for (const auto& [until, fired] : std::vector<std::pair<double, bool>>{
+             {1.9, false}, {2.2, true}, {4.9, false}, {5.2, true}, {7.9, false}, {8.2, true}})
+    {
+        RunUntil(until);
+        EXPECT_EQ(CharacterAnimator::Bool(animator, Game::Data::kPeriodicTrigger), fired) << until;
+        CharacterAnimator::Reset(animator, Game::Data::kPeriodicTrigger);
+    }
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }

@@ -72,9 +72,12 @@ TEST_F(DeathTriggerLevel, TheRespawnChainRunsItsStepsAtTheirTimes)
 {
     Game::DeathTrigger* trigger = MakeTrigger(true);
     MarkTime();
+    EXPECT_EQ(trigger->playerAnimator, m_PlayerAnimator);
+    EXPECT_FALSE(PlayerParam(Data::kDeathTrigger));
     trigger->OnTriggerEnter2D(m_PlayerCollider);
     EXPECT_EQ(QE::Time::get_timeScale(), 0.5f);
     EXPECT_TRUE(m_Controller->frozen);
+    EXPECT_TRUE(PlayerParam(Data::kDeathTrigger));
     EXPECT_EQ(PrefInt(Data::kDeathCountKey), 1);
     EXPECT_TRUE(Logged("deaths: 1"));
     WalkChain(*this, [this](double t) { RunUntil(t); },
@@ -85,6 +88,8 @@ TEST_F(DeathTriggerLevel, TheRespawnChainRunsItsStepsAtTheirTimes)
                     return at.x == 1.0f && at.y == 2.0f && at.z == -1.0f && QE::Time::get_timeScale() == 1.0f;
                 }},
                {2.0, "re-armed", [&] { return !trigger->triggered; }},
+               {2.5, "revived",
+                [&] { return PlayerParam(Data::kReviveTrigger) && !PlayerParam(Data::kDeathTrigger); }},
                {3.7, "fading back in", [&] { return m_Fader->direction == -5; }},
                {4.5, "unfrozen", [&] { return !m_Controller->frozen; }}});
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
@@ -97,6 +102,7 @@ TEST_F(DeathTriggerLevel, TheReloadChainFadesAndReloadsAtFullSpeed)
     trigger->OnTriggerEnter2D(m_PlayerCollider);
     EXPECT_EQ(QE::Time::get_timeScale(), 0.5f);
     EXPECT_TRUE(m_Controller->frozen);
+    EXPECT_TRUE(PlayerParam(Data::kDeathTrigger));
     WalkChain(*this, [this](double t) { RunUntil(t); },
               {{1.5, "fade to black", [&] { return m_Fader->direction == 30; }},
                {2.0, "re-armed", [&] { return !trigger->triggered; }},
@@ -158,6 +164,19 @@ TEST_F(DeathTriggerLevel, TheMarkerDeactivatesItsParentWhateverElseHappens)
     trigger->OnTriggerEnter2D(marker);
     EXPECT_FALSE(carrier->get_activeSelf());
     EXPECT_FALSE(HasPref(Data::kDeathCountKey));
+
+    // The signal animator switches on, its object's sound playing; without a sound the entry stops there.
+    QE::GameObject* signal = MakePoint("Signal", 0.0f, 0.0f);
+    trigger->signalAnimator = m_Character->AddPropTo(signal);
+    carrier->SetActive(true);
+    EXPECT_EQ(RaisedBy([&] { trigger->OnTriggerEnter2D(marker); }), "System.NullReferenceException");
+    EXPECT_TRUE(CharacterAnimator::Bool(trigger->signalAnimator, Data::kSignalBool));
+    CharacterAnimator::Set(trigger->signalAnimator, Data::kSignalBool, false);
+    AddAudioSource(trigger->signalAnimator);
+    carrier->SetActive(true);
+    EXPECT_EQ(RaisedBy([&] { trigger->OnTriggerEnter2D(marker); }), "");
+    EXPECT_FALSE(carrier->get_activeSelf());
+    EXPECT_TRUE(CharacterAnimator::Bool(trigger->signalAnimator, Data::kSignalBool));
 }
 
 TEST_F(DeathTriggerLevel, MessagesGoIndexForIndexAndANullTargetEndsTheSends)
@@ -202,8 +221,11 @@ TEST_F(DeathTriggerLevel, TheHazardTriggersModesEndInRespawnLoadOrDestructionAtF
         m_Controller->frozen = false;
         QE::Time::set_timeScale(1.0f);
         ClearLog();
+        CharacterAnimator::Reset(m_PlayerAnimator, Data::kDeathTrigger);
+        CharacterAnimator::Reset(m_PlayerAnimator, Data::kReviveTrigger);
         auto* hazard = AddBehaviour<Game::HazardTrigger>("Hazard");
         hazard->player = m_Player;
+        hazard->playerSpriteObject = m_PlayerAnimator->get_gameObject();
         hazard->defaultRespawnPoint = m_Respawn;
         hazard->stepDelay = 1.0f;
         hazard->respawnOnDeath = mode.respawn;
@@ -229,7 +251,9 @@ TEST_F(DeathTriggerLevel, TheHazardTriggersModesEndInRespawnLoadOrDestructionAtF
         }
         EXPECT_EQ(QE::Time::get_timeScale(), 0.5f);
         EXPECT_EQ(m_Controller->frozen, mode.sequence);
+        EXPECT_EQ(PlayerParam(Data::kDeathTrigger), mode.sequence) << "the death animation plays in the sequence";
         RunUntil(4.0);
+        EXPECT_EQ(PlayerParam(Data::kReviveTrigger), std::string(mode.outcome) == "respawn");
         EXPECT_EQ(QE::Time::get_timeScale(), 1.0f);
         if (std::string(mode.outcome) == "respawn")
         {

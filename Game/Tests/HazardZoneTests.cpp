@@ -67,6 +67,7 @@ TEST_F(HazardZoneLevel, TheZonesRespawnAndReloadStepsComeAtTheirTimes)
     MarkTime();
     zone->OnTriggerEnter2D(m_PlayerCollider);
     EXPECT_TRUE(m_Controller->frozen);
+    EXPECT_TRUE(PlayerParam(Data::kDeathTrigger));
     RunUntil(1.45);
     EXPECT_EQ(m_Fader->direction, -1) << "still the level's fade-in";
     RunUntil(1.55);
@@ -176,6 +177,7 @@ TEST_F(LaserLevel, ALaserOnTheFrozenPlayerNeitherKillsNorCountsAndOnTheLivePlaye
     RunFrame();
     EXPECT_TRUE(laser->triggered);
     EXPECT_TRUE(m_Controller->frozen) << "the respawn chain froze him";
+    EXPECT_TRUE(PlayerParam(Data::kDeathTrigger));
     m_Controller->frozen = false;
     RunFrame();
     EXPECT_EQ(PrefInt(Data::kDeathCountKey), 1) << "one death while triggered";

@@ -73,6 +73,7 @@ void LevelTestScene::TearDown()
         if (auto* root = static_cast<Quarn::GameObject*>(::Object::IDToPointer(id)))
             DestroyGameObjectImmediate(root);
     m_Behaviours.clear();
+    m_Character.reset();
     GetGameCenterPlatformGlue().Reset();
     GetStandardUserDefaults().Open("");
     QuarnSetLibraryPath(nullptr);
@@ -90,15 +91,27 @@ QE::GameObject* LevelTestScene::MakePlayer()
     m_PlayerCollider = static_cast<QE::Collider2D*>(
         AddOfClass(m_Player, tollan::FindClass(QE::GetQuarnEngineClasses().image, "QuarnEngine", "BoxCollider2D")));
     AddAudioSource(m_PlayerCollider);
-    SetParent(MakePoint(Game::Data::kAnimatedChildName, 0.0f, 0.0f), m_Player);
+    QE::GameObject* animated = MakePoint(Game::Data::kAnimatedChildName, 0.0f, 0.0f);
+    SetParent(animated, m_Player);
     SetParent(MakePoint(Game::Data::kDipChildName, 0.0f, 0.0f), m_Player);
+    if (m_Character == nullptr)
+        m_Character = std::make_unique<CharacterAnimator>();
+    m_PlayerAnimator = m_Character->AddTo(animated);
     if (!QE::Object::op_Implicit(QE::Camera::get_main()))
         AddMainCamera();
     m_Controller = static_cast<Game::KitCharacterController*>(
         static_cast<void*>(AddOfClass(m_Player, Game::KitCharacterController::ManagedClass())));
     m_Controller->controlLockObject = lock;
+    m_Controller->spriteObject = animated;
     m_Player->SetActive(true);
     return m_Player;
+}
+
+QE::Animator* LevelTestScene::AddPropAnimator(QE::GameObject* go)
+{
+    if (m_Character == nullptr)
+        m_Character = std::make_unique<CharacterAnimator>();
+    return m_Character->AddPropTo(go);
 }
 
 QE::Collider2D* LevelTestScene::MakeCollider(const char* name, float x, float y)

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "Game/Tests/CharacterAnimator.h"
 #include "Game/Tests/GameTestScene.h"
 
 namespace GameTests
@@ -19,7 +21,8 @@ protected:
     /// SetUp after the game's test scene: a fixture that installs more first calls this.
     void LevelTestSceneStart();
 
-    /// "Player": a controller, a box collider, an audio source, and the animated child.
+    /// "Player": a controller, a box collider, an audio source, and the animated child with the character's
+    /// animator.
     QuarnEngine::GameObject* MakePlayer();
     /// A game object `name` at (x, y) with a box collider: what a trigger's message receives.
     QuarnEngine::Collider2D* MakeCollider(const char* name, float x = 0.0f, float y = 0.0f);
@@ -33,6 +36,11 @@ protected:
     void AddAudioSource(QuarnEngine::Component* owner);
     /// Makes `child` a child of `parent`.
     static void SetParent(QuarnEngine::GameObject* child, QuarnEngine::GameObject* parent);
+
+    /// An animator on `go` playing the test prop controller, which declares every prop parameter of the game.
+    QuarnEngine::Animator* AddPropAnimator(QuarnEngine::GameObject* go);
+    /// A parameter of the player's animator (a trigger: set and not yet taken).
+    bool PlayerParam(const char* name) const { return CharacterAnimator::Bool(m_PlayerAnimator, name); }
 
     /// Runs frames until the clock has advanced by `seconds` (rounded to whole frames).
     void RunSeconds(double seconds);
@@ -62,6 +70,9 @@ protected:
     QuarnEngine::GameObject* m_Player = nullptr;
     QuarnEngine::Collider2D* m_PlayerCollider = nullptr;
     Game::KitCharacterController* m_Controller = nullptr;
+    /// The animator on the player's animated child.
+    QuarnEngine::Animator* m_PlayerAnimator = nullptr;
+    std::unique_ptr<CharacterAnimator> m_Character;
     std::string m_Folder;
     double m_Mark = 0.0;
 };

@@ -1,7 +1,10 @@
 // Levers, lamps and tints worked by the player in their areas: one flip per press from any of the sources,
-// the one-shot lever, the messages index for index, the handle's turn and the action claims.
+// the one-shot lever, the messages index for index, the handle's turn, the action claims and the slerp lever's
+// trigger.
 #include <gtest/gtest.h>
 
+#include "Game/GameData.h"
+#include "Game/Tests/CharacterAnimator.h"
 #include "Game/Tests/MechanismScene.h"
 
 using namespace GameTests;
@@ -180,4 +183,27 @@ TEST_F(LeverScene, ALampGoesOutByItselfAfterItsLastToggle)
     EXPECT_FALSE(RendererOn(lamp->glow->get_gameObject()));
     EXPECT_EQ(lamp->bulb->get_color().r, 0.2f);
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(LeverScene, ASlerpLeverRaisesItsAnimatorsTriggerAndItsLaterStepOnEachUse)
+{
+    const CharacterAnimator animators;
+    auto* lever = AddBehaviour<Game::SlerpLever>("Slerp Lever");
+    AddAudio(lever->get_gameObject());
+    lever->handle = AddGameObject("Handle");
+    lever->indicator = AddGameObject("Indicator");
+    lever->usable = true;
+    QE::Animator* animator = animators.AddPropTo(lever->get_gameObject());
+    RunFrame();
+    lever->Use();
+    EXPECT_TRUE(lever->on);
+    EXPECT_TRUE(CharacterAnimator::Bool(animator, Game::Data::kActionBTrigger));
+    EXPECT_TRUE(lever->IsInvoking(tollan::NewString(Game::Data::kSlerpLeverLaterStep)));
+
+    // Without its animator the use has flipped the lever and sent its message, and stops before the later step.
+    QE::Object::DestroyImmediate(animator, false);
+    lever->CancelInvokeAll();
+    EXPECT_EQ(RaisedBy([&] { lever->Use(); }), "System.NullReferenceException");
+    EXPECT_FALSE(lever->on);
+    EXPECT_FALSE(lever->IsInvoking(tollan::NewString(Game::Data::kSlerpLeverLaterStep)));
 }

@@ -215,3 +215,29 @@ TEST_F(MenuLevel, ATimedLoadHidesTwoOfItsGroupThenLoads)
     EXPECT_FALSE(group->object3->get_activeSelf());
     EXPECT_TRUE(Logged(SceneRequest(Data::kLevelScenes[0])));
 }
+
+TEST_F(MenuLevel, AChosenItemAndAnEnteredDoorRaiseTheirAnimatorsTriggers)
+{
+    MakeLevelSelect(2, 1);
+    Game::LevelItem* open = m_Items[0];
+    Game::LevelItem* locked = m_Items[1];
+    for (Game::LevelItem* item : {open, locked})
+    {
+        item->animator = AddPropAnimator(item->get_gameObject());
+        AddAudioSource(item);
+    }
+    locked->Choose();
+    open->Choose();
+    EXPECT_TRUE(CharacterAnimator::Bool(open->animator, Data::kChooseTrigger));
+    EXPECT_FALSE(CharacterAnimator::Bool(locked->animator, Data::kChooseTrigger)) << "a locked item is not chosen";
+
+    auto* door = AddBehaviour<Game::SceneDoor>("Gate");
+    AddAudioSource(door);
+    QE::Animator* doorAnimator = AddPropAnimator(door->get_gameObject());
+    RunFrame();
+    EXPECT_EQ(door->animator, doorAnimator) << "its own, at start";
+    door->Enter();
+    EXPECT_TRUE(CharacterAnimator::Bool(doorAnimator, Data::kDoorOpenTrigger));
+    EXPECT_TRUE(door->IsInvoking(tollan::NewString(Data::kStepLoadLevel)));
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}

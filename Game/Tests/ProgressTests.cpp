@@ -246,3 +246,30 @@ TEST_F(ProgressLevel, AHiddenPanelHidesItsFourControlsAndStillWorks)
     EXPECT_EQ(tollan::StringToUTF8(status->GetText()), Data::kResetDoneText);
     EXPECT_TRUE(Reported().empty()) << "the reset reaches the local file";
 }
+
+TEST_F(ProgressLevel, ACollectibleTakenByThePlayerRaisesItsCollectTrigger)
+{
+    MakePlayer();
+    MakeCounter();
+    QE::GameObject* hoard = MakePoint("Hoard", 0.0f, 0.0f);
+    QE::GameObject* holder = MakePoint("Holder", 0.0f, 0.0f);
+    SetParent(holder, hoard);
+    QE::GameObject* item = MakePoint("Gem", 0.0f, 0.0f);
+    SetParent(item, holder);
+    QE::Animator* animator = AddPropAnimator(item);
+    QE::GameObject* sparkle = MakePoint(Data::kSparkleChildName, 0.0f, 0.0f);
+    SetParent(sparkle, hoard);
+    sparkle->AddComponent(tollan::GetTypeObject(tollan::GetClassType(QE::ParticleSystem::ManagedClass())));
+    auto* collectible = static_cast<Game::Collectible*>(static_cast<void*>(
+        item->AddComponent(tollan::GetTypeObject(tollan::GetClassType(Game::Collectible::ManagedClass())))));
+    collectible->collectibleId = 3;
+    collectible->vanishDelay = 1.0f;
+    collectible->Start();
+    EXPECT_EQ(collectible->animator, animator);
+    collectible->OnTriggerEnter2D(MakeCollider("Crate"));
+    EXPECT_FALSE(CharacterAnimator::Bool(animator, Data::kCollectTrigger));
+    collectible->OnTriggerEnter2D(m_PlayerCollider);
+    EXPECT_TRUE(CharacterAnimator::Bool(animator, Data::kCollectTrigger));
+    EXPECT_EQ(PrefInt(Key(3)), 1);
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}

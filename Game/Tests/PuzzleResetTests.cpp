@@ -127,7 +127,10 @@ TEST_F(ResetScene, ThePieceRespawnerReplacesItsChildInTheFrameAfterARequest)
 TEST_F(ResetScene, TheCarrierRespawnerFreesTheRiderAndReplacesThePieceWithTheFirstOneGone)
 {
     QE::GameObject* rider = MakePoint(Game::Data::kPlayerName, 2.0f, 2.0f);
-    SetParent(MakePoint(Game::Data::kAnimatedChildName, 2.0f, 2.0f), rider);
+    QE::GameObject* riderSprite = MakePoint(Game::Data::kAnimatedChildName, 2.0f, 2.0f);
+    SetParent(riderSprite, rider);
+    QE::Animator* riderAnimator = AddPropAnimator(riderSprite);
+    CharacterAnimator::Set(riderAnimator, Game::Data::kRidingBool, true);
     auto* body = AddTo<QE::Rigidbody2D>(rider);
     body->set_velocity(QE::Vector2{3.0f, -1.0f});
     QE::GameObject* holder = MakePoint("Carrier Holder", 0.0f, 0.0f);
@@ -145,6 +148,7 @@ TEST_F(ResetScene, TheCarrierRespawnerFreesTheRiderAndReplacesThePieceWithTheFir
     respawner->RespawnAfter(0.1f);
     RunSeconds(0.12);
     EXPECT_FALSE(Alive(rider->get_transform()->get_parent())) << "the rider is set free";
+    EXPECT_FALSE(CharacterAnimator::Bool(riderAnimator, Game::Data::kRidingBool)) << "out of its riding pose";
     EXPECT_EQ(body->get_velocity().x, 0.0f);
     ASSERT_TRUE(Alive(respawner->currentPiece)) << "replaced with the first piece already gone";
     EXPECT_FLOAT_EQ(respawner->currentPiece->get_transform()->get_localPosition().x, 4.0f);

@@ -1,9 +1,12 @@
-// The sound effects, the pause screen, the delayed messages, the speed zone and the fade trigger, with the
-// colliders and targets of a test scene.
+// The sound effects, the pause screen, the delayed messages, the speed zone, the fade trigger and the small
+// scripts' animator writes, with the colliders, targets and animators of a test scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "Game/GameData.h"
+#include "Game/Tests/CharacterAnimator.h"
 #include "Game/Tests/GameTestScene.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -32,6 +35,7 @@ protected:
     void SetUp() override
     {
         GameTestScene::SetUp();
+        m_Animators = std::make_unique<CharacterAnimator>();
         InstallPhysics2D();
         m_Player = MakeNamed("Player");
         m_PlayerBox = AddToObject<QE::BoxCollider2D>(m_Player);
@@ -52,9 +56,24 @@ protected:
         for (int i = 0; i < frames; ++i)
             RunFrame();
     }
+    void TearDown() override
+    {
+        m_Animators.reset();
+        GameTestScene::TearDown();
+    }
+    /// A child named `name` of `parent`.
+    static QE::GameObject* ChildOf(QE::GameObject* parent, const char* name)
+    {
+        QE::GameObject* child = MakeNamed(name);
+        child->get_transform()->SetParent(parent->get_transform(), false);
+        return child;
+    }
+    static bool Param(QE::Animator* animator, const char* name) { return CharacterAnimator::Bool(animator, name); }
+
     QE::GameObject* m_Player = nullptr;
     QE::Collider2D* m_PlayerBox = nullptr;
     QE::Collider2D* m_Stranger = nullptr;
+    std::unique_ptr<CharacterAnimator> m_Animators;
 };
 } // namespace sound_tests
 
@@ -153,7 +172,8 @@ TEST_F(SoundScene, ASpeedZoneGivesTheZoneSpeedInsideAndTheBaseSpeedAfter)
     EXPECT_EQ(kit->maxSpeed, 2.0f);
     zone->OnTriggerEnter2D(m_PlayerBox);
     EXPECT_FLOAT_EQ(kit->maxSpeed, 1.2f);
-    zone->OnTriggerExit2D(m_PlayerBox);
+    // A zone given its controller but no animator restores the speed, then stops at the zone bool.
+    EXPECT_EQ(RaisedBy([&] { zone->OnTriggerExit2D(m_PlayerBox); }), "System.NullReferenceException");
     EXPECT_EQ(kit->maxSpeed, 1.0f);
 }
 
@@ -192,4 +212,70 @@ TEST_F(SoundScene, AFadeTriggerWithARateOfZeroNeverFadesBackAndKeepsTheQueueInOr
         EXPECT_TRUE(Exceptions().empty());
         ClearLog();
     }
+}
+
+TEST_F(SoundScene, TheSmallScriptsSetTheirAnimatorsParameters)
+{
+    namespace D = Game::Data;
+    // The switch at start: on its animated child's animator when active, nothing at all otherwise.
+    for (bool active : {true, false})
+    {
+        QE::GameObject* prop = MakeNamed("Prop");
+        prop->SetActive(false);
+        QE::Animator* animator = m_Animators->AddPropTo(ChildOf(prop, D::kAnimatedChildName));
+        auto* atStart = AddToObject<Game::AnimatorBoolAtStart>(prop);
+        atStart->active = active;
+        prop->SetActive(true);
+        atStart->Start();
+        EXPECT_EQ(Param(animator, D::kAtStartBool), active) << active;
+        EXPECT_EQ(atStart->animator, active ? animator : nullptr) << active;
+    }
+    auto* orphan = AddBehaviour<Game::AnimatorBoolAtStart>("No child");
+    orphan->active = true;
+    EXPECT_EQ(RaisedBy([&] { orphan->Start(); }), "System.NullReferenceException");
+
+    // The timed trap fires the trigger of its own animator, and without one stops before its particles.
+    auto* trap = AddBehaviour<Game::TimedTrap>("Trap");
+    QE::Animator* trapAnimator = m_Animators->AddPropTo(trap->get_gameObject());
+    trap->particlesA = AddToObject<QE::ParticleSystem>(MakeNamed("Burst"));
+    trap->Start();
+    EXPECT_EQ(trap->animator, trapAnimator);
+    EXPECT_EQ(RaisedBy([&] { trap->Fire(); }), "");
+    EXPECT_TRUE(Param(trapAnimator, D::kTrapFireTrigger));
+    trap->animator = nullptr;
+    EXPECT_EQ(RaisedBy([&] { trap->Fire(); }), "System.NullReferenceException");
+
+    // The idle fidget: the second trigger 10 s after start while the watched behaviour is off, then the first.
+    auto* fidget = AddBehaviour<Game::IdleFidget>("Fidget");
+    fidget->animator = m_Animators->AddPropTo(MakeNamed("Fidgeting"));
+    auto* watched = AddToObject<Game::ControlLock>(fidget->get_gameObject());
+    fidget->watched = watched;
+    watched->set_enabled(false);
+    Run(int(10.0 / kFrameSeconds) + 2);
+    EXPECT_TRUE(Param(fidget->animator, D::kAnimatorIdleB));
+    EXPECT_FALSE(Param(fidget->animator, D::kAnimatorIdleA));
+    Run(int(15.0 / kFrameSeconds) + 2);
+    EXPECT_TRUE(Param(fidget->animator, D::kAnimatorIdleA));
+}
+
+TEST_F(SoundScene, ASpeedZoneSwitchesThePlayersZoneBoolOnTheAnimatorItFinds)
+{
+    namespace D = Game::Data;
+    Game::GameFlags::Statics()->baseSpeed = 1.0f;
+    m_Player->SetActive(false);
+    auto* kit = AddToObject<Game::KitCharacterController>(m_Player);
+    kit->set_enabled(false);
+    QE::Animator* animator = m_Animators->AddPropTo(ChildOf(m_Player, D::kAnimatedChildName));
+    m_Player->SetActive(true);
+    ClearLog(); // the controller's Awake, without a control lock
+    auto* zone = AddBehaviour<Game::SpeedZone>("Speed Zone");
+    RunFrame();
+    EXPECT_EQ(zone->playerController, kit);
+    EXPECT_EQ(zone->playerAnimator, animator);
+    zone->OnTriggerEnter2D(m_PlayerBox);
+    EXPECT_TRUE(Param(animator, D::kSpeedZoneBool));
+    EXPECT_FLOAT_EQ(kit->maxSpeed, 1.2f);
+    zone->OnTriggerExit2D(m_PlayerBox);
+    EXPECT_FALSE(Param(animator, D::kSpeedZoneBool));
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions()[0];
 }

@@ -47,6 +47,7 @@ protected:
             QE::GameObject* object = MakePoint("Tile", float(i % 5), float(i / 5));
             AddTo<QE::AudioSource>(object);
             AddTo<QE::SpriteRenderer>(object);
+            AddPropAnimator(object);
             auto* tile = AddRun<Game::RotatingTile>(object);
             tile->board = m_Board;
             objects[i] = object;
@@ -67,6 +68,20 @@ protected:
     }
 
     QE::Vector3 DoorTarget() const { return m_Door->target; }
+
+    /// The turn triggers set on the tile's animator (orientations 1 to 4 as bits 0 to 3), cleared for the next look.
+    static int TurnsTaken(Game::RotatingTile* tile)
+    {
+        const char* const triggers[4] = {Game::Data::kTileTurn1Trigger, Game::Data::kTileTurn2Trigger,
+                                         Game::Data::kTileTurn3Trigger, Game::Data::kTileTurn4Trigger};
+        int taken = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            taken |= CharacterAnimator::Bool(tile->animator, triggers[i]) ? 1 << i : 0;
+            CharacterAnimator::Reset(tile->animator, triggers[i]);
+        }
+        return taken;
+    }
 
     Game::TilePuzzleBoard* m_Board = nullptr;
     Game::SlidingDoor* m_Door = nullptr;
@@ -89,6 +104,8 @@ TEST_F(TileScene, TilesStartTurnedAndFourPressesBringThemBack)
         starts.insert(tile->state);
     }
     EXPECT_GT(starts.size(), 1u) << "the start turns are drawn per tile";
+    for (Game::RotatingTile* tile : m_Tiles)
+        EXPECT_EQ(TurnsTaken(tile), (1 << (tile->state - 1)) - 1) << "each start turn from the orientation before it";
 
     Game::RotatingTile* tile = m_Tiles.front();
     auto* renderer = QE::GetComponentOf<QE::Renderer>(tile);
@@ -98,6 +115,7 @@ TEST_F(TileScene, TilesStartTurnedAndFourPressesBringThemBack)
     EXPECT_EQ(renderer->get_sortingOrder(), 2) << "drawn below its neighbours while it turns";
     const int32_t after = tile->state;
     EXPECT_EQ(after, start == 4 ? 1 : start + 1);
+    EXPECT_EQ(TurnsTaken(tile), 1 << (start - 1)) << "the turn from the orientation it showed";
     tile->Press();
     EXPECT_EQ(tile->state, after) << "a press while it turns is refused";
     RunSeconds(0.32);
@@ -109,6 +127,10 @@ TEST_F(TileScene, TilesStartTurnedAndFourPressesBringThemBack)
         RunSeconds(0.32);
     }
     EXPECT_EQ(tile->state, start) << "four quarter turns";
+    TurnsTaken(tile);
+    tile->state = 7;
+    tile->Press();
+    EXPECT_EQ(TurnsTaken(tile), 1) << "an orientation outside 1 to 4 turns as the first";
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }
 

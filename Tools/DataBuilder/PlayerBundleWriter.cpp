@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Loading/PreloadData.h"
@@ -164,6 +165,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     // The game's scenes, with their sounds made here when the art is on (the showcase's are made per scene).
     std::optional<GameAudioClips> gameAudio;
     std::optional<LevelSprites> gameSprites;
+    // The character's clips and controller, which the levels' characters play; they outlive the scenes.
+    std::optional<CharacterClipObjects> gameCharacter;
+    std::optional<CharacterControllerObject> gameCharacterController;
     // Holds the game's scripts, which every game scene's behaviours use; the scenes' sprites all go to the
     // first scene's shared assets.
     LevelBuilder gameScripts;
@@ -171,6 +175,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     {
         gameAudio.emplace(MakeGameSounds(), "sharedassets0.resource");
         gameSprites.emplace(*art);
+        gameCharacter.emplace();
+        gameCharacterController.emplace(gameCharacter->GetClips());
+        gameScripts.SetCharacterController(gameCharacterController->Get());
     }
     const bool startLevelKnown = options.startLevel >= -1 && options.startLevel <= 2;
     if (!startLevelKnown)
@@ -302,6 +309,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     const int32_t sharedFileID = ++levelExternals;
                     gameAudio->ReferToClips(level, sharedFileID, kGameClipPathID);
                     gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
+                    level.MapInstanceID(gameCharacterController->Get()->GetInstanceID(), sharedFileID,
+                                        CharacterControllerPlan::kControllerPathID);
                     if (scene == 0)
                     {
                         gameAudio->AddClips(shared, kGameClipPathID);
@@ -309,6 +318,10 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                         // The art's textures and the scenes' sprites cut from them.
                         art->AddTextures(shared, kGameTexturePathID);
                         gameSprites->AddSprites(shared, kGameSpritePathID);
+                        // The character's sheet, sprites, clips and controller, at the showcase's path IDs.
+                        written = written && gameCharacter->IsValid();
+                        gameCharacter->AddAssets(shared);
+                        written = gameCharacterController->AddAsset(shared) && written;
                     }
                 }
                 gameScene.AddSceneObjects(level, nextPathID);

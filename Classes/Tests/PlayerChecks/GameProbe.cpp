@@ -1,11 +1,13 @@
 // The game probe: the scene it wakes in (each scene load brings a new probe), in its first frame how many camera
 // shakes show their test button, how many achievement panels are shown and how many progress shortcuts there
 // are, in frame 21 the opacity the screen fader drew frame 20 with, then every 60 frames the player's position
-// and ground contact as the game's controller sees them, and where the main camera is.
+// and ground contact as the game's controller sees them, where the main camera is and the speeds the player's
+// animator holds.
 #include <cstdio>
 #include <string>
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
+#include "Game/GameData.h"
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
@@ -74,6 +76,15 @@ void GameProbe::Update()
     {
         const QuarnEngine::Vector3 view = camera->get_transform()->get_position();
         std::snprintf(line, sizeof line, "camera x %.2f y %.2f", double(view.x), double(view.y));
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+    // The speeds the controller gave the character's animator, as the animator reads them back.
+    QuarnEngine::Animator* animator = controller != nullptr ? controller->animator : nullptr;
+    if (QuarnEngine::Object::op_Implicit(animator))
+    {
+        std::snprintf(line, sizeof line, "animator speed %.2f vertical %.2f",
+                      double(animator->GetFloat(tollan::NewString(Game::Data::kAnimatorSpeed))),
+                      double(animator->GetFloat(tollan::NewString(Game::Data::kAnimatorVerticalSpeed))));
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
 }

@@ -118,6 +118,8 @@ constexpr Parameter kParameters[] = {
     {kSelfPropelled, gaitrix::kBoolType}, {kFrozen, gaitrix::kBoolType},   {kSpeed, gaitrix::kFloatType},
     {kVerticalSpeed, gaitrix::kFloatType}, {kLand, gaitrix::kTriggerType}, {kJump, gaitrix::kTriggerType},
     {kGesture, gaitrix::kTriggerType},  {kIdleA, gaitrix::kTriggerType},   {kIdleB, gaitrix::kTriggerType},
+    {kDeath, gaitrix::kTriggerType},    {kRevive, gaitrix::kTriggerType},  {kCaptured, gaitrix::kBoolType},
+    {kPose, gaitrix::kBoolType},        {kRiding, gaitrix::kBoolType},
 };
 
 enum StateIndex : uint32_t

@@ -31,6 +31,15 @@ inline constexpr const char* kJump = Game::Data::kAnimatorJump;
 inline constexpr const char* kGesture = Game::Data::kAnimatorGesture;
 inline constexpr const char* kIdleA = Game::Data::kAnimatorIdleA;
 inline constexpr const char* kIdleB = Game::Data::kAnimatorIdleB;
+/// The death scripts' triggers on the character, which no transition takes yet.
+inline constexpr const char* kDeath = Game::Data::kDeathTrigger;
+inline constexpr const char* kRevive = Game::Data::kReviveTrigger;
+/// The capture trap's pose, which no state shows yet.
+inline constexpr const char* kCaptured = Game::Data::kCapturedBool;
+/// The cutscene director's pose, which no state shows yet.
+inline constexpr const char* kPose = Game::Data::kPlayerPoseBool;
+/// The riding pose a carrier's respawn clears, which no state shows yet.
+inline constexpr const char* kRiding = Game::Data::kRidingBool;
 
 /// State names in state order.
 inline constexpr const char* kStateNames[5] = {"Idle", "Run", "Jump", "Fall", "Land"};

@@ -65,9 +65,13 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
         level.Scale(dip, 0.5f, 0.5f);
         sprites->AddRenderer(dip, hero, 1);
     }
+    // The sprite child carries the character's animator, which the controller feeds and the hazards find by
+    // name; it writes nothing back to the picture yet.
+    Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, kLevelPlayerLayer);
+    level.AddCharacterAnimator(sprite);
     MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
     level.SetReference(controller, "controlLockObject", lock);
-    level.SetReference(controller, "spriteObject", dip);
+    level.SetReference(controller, "spriteObject", sprite);
     level.SetReference(controller, "groundCheck", static_cast<Quarn::GameObject*>(groundCheck)->FindTransform());
     level.Set(controller, "groundCheckRadius", 0.1f);
     level.Set(controller, "groundLayers", int32_t(1));

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel0Progress.h"
 
 #include "Game/GameData.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -85,6 +86,8 @@ bool AddGameLevel0Progress(LevelBuilder& level)
     if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(item, BoxCollider2D::kClassID)))
         box->SetIsTrigger(true);
     AddQuietSource(level, item);
+    // Its animator has no controller yet: the collect trigger it takes plays nothing.
+    level.AddComponent(item, Animator::kClassID);
     MonoBehaviour* collectible = level.AddBehaviour(item, "Collectible");
     level.Set(collectible, "collectibleId", int32_t(1));
     level.Set(collectible, "vanishDelay", 1.0f);

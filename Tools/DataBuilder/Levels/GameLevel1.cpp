@@ -46,9 +46,11 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
         level.Scale(dip, 0.5f, 0.5f);
         sprites->AddRenderer(dip, hero, 1);
     }
+    Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, kLevel1PlayerLayer);
+    level.AddCharacterAnimator(sprite);
     MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
     level.SetReference(controller, "controlLockObject", lock);
-    level.SetReference(controller, "spriteObject", dip);
+    level.SetReference(controller, "spriteObject", sprite);
     level.SetReference(controller, "groundCheck", static_cast<Quarn::GameObject*>(groundCheck)->FindTransform());
     level.Set(controller, "groundCheckRadius", 0.1f);
     level.Set(controller, "groundLayers", int32_t(1));

@@ -65,7 +65,7 @@ Object* AddLevel2Player(LevelBuilder& level, const GameAudioClips* audio, LevelS
     level.MakeObject(Data::kDipChildName, 0.0f, 0.0f, player, kLevel2PlayerLayer);
     Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, kLevel2PlayerLayer);
     Level2QuietSource(level, sprite);
-    level.AddComponent(sprite, Animator::kClassID);
+    level.AddCharacterAnimator(sprite);
     if (sprites != nullptr)
     {
         level.Scale(sprite, 0.5f, 0.5f);

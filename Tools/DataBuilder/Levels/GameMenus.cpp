@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -57,7 +58,7 @@ void AddMenuCamera(LevelBuilder& level, float x, float y, ColorRGBA background)
 }
 
 /// The player as in the levels: a unit box on the input-kit controller standing at x, its rotation frozen,
-/// drawn by its dip child; and the unlocked control lock it reads.
+/// drawn by its dip child, its animator on its sprite child; and the unlocked control lock it reads.
 void AddMenuPlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, Sprite* hero, float x)
 {
     Object* lock = level.MakeObject("Control Lock", 0.0f, 0.0f);
@@ -74,9 +75,11 @@ void AddMenuPlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
         level.Scale(dip, 0.5f, 0.5f);
         sprites->AddRenderer(dip, hero, 3);
     }
+    Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, kMenuPlayerLayer);
+    level.AddCharacterAnimator(sprite);
     MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
     level.SetReference(controller, "controlLockObject", lock);
-    level.SetReference(controller, "spriteObject", dip);
+    level.SetReference(controller, "spriteObject", sprite);
     level.SetReference(controller, "groundCheck", MenuTransformOf(groundCheck));
     level.Set(controller, "groundCheckRadius", 0.1f);
     level.Set(controller, "groundLayers", int32_t(1));
@@ -157,6 +160,8 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
         Object* door = level.MakeObject(entry.name.c_str(), entry.x, 0.5f);
         level.Scale(door, 1.0f, 2.0f);
         AddMenuSource(level, door, audio != nullptr ? audio->Find("Coin") : nullptr);
+        // Its animator has no controller yet: the open trigger plays nothing.
+        level.AddComponent(door, Animator::kClassID);
         MonoBehaviour* sceneDoor = level.AddBehaviour(door, "SceneDoor");
         if (entry.sceneName != nullptr)
             level.SetText(sceneDoor, "sceneName", entry.sceneName);
@@ -189,6 +194,8 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
         if (sprites != nullptr)
             sprites->AddRenderer(item, crate, 1);
         AddMenuSource(level, item, click);
+        // Its animator has no controller yet: the choose trigger plays nothing.
+        level.AddComponent(item, Animator::kClassID);
         level.Set(level.AddBehaviour(item, "LevelItem"), "levelNumber", int32_t(i + 1));
         Object* icon = level.MakeObject("Lock Icon", 0.0f, 0.0f, item);
         level.Scale(icon, 0.5f, 0.5f);

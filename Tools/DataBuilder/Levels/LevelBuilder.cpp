@@ -11,6 +11,7 @@
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Type.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -62,6 +63,14 @@ Object* LevelBuilder::AddComponent(Object* gameObject, int32_t classID)
     Object* component = AddBuilderComponent(gameObject, classID);
     m_Valid = m_Valid && component != nullptr;
     return component;
+}
+
+Object* LevelBuilder::AddCharacterAnimator(Object* gameObject)
+{
+    auto* animator = static_cast<Animator*>(AddComponent(gameObject, Animator::kClassID));
+    if (animator != nullptr)
+        animator->SetRuntimeAnimatorController(m_ScriptOwner->m_CharacterController);
+    return animator;
 }
 
 MonoScript* LevelBuilder::ScriptFor(const char* className, const char* assembly, const char* nameSpace)

@@ -18,6 +18,7 @@ class MonoBehaviour;
 class MonoManager;
 class MonoScript;
 class Object;
+class RuntimeAnimatorController;
 class SerializedFileWriter;
 
 class LevelBuilder
@@ -67,6 +68,12 @@ public:
     void SetText(MonoBehaviour* behaviour, const char* field, const char* text);
     void SetTexts(MonoBehaviour* behaviour, const char* field, const std::vector<std::string>& texts);
 
+    /// The controller the levels' characters play (an asset of the bundle's shared assets); levels made over
+    /// this one's scripts use it too. Null leaves their animators without a controller.
+    void SetCharacterController(RuntimeAnimatorController* controller) { m_CharacterController = controller; }
+    /// An Animator on the game object playing the character's controller; null (logged) when refused.
+    Object* AddCharacterAnimator(Object* gameObject);
+
     /// Whether the object is active once the level is finished (all are, unless set otherwise).
     void KeepInactive(Object* gameObject);
     /// Activates the objects (their behaviours wake with the fields set); call once, after the last field.
@@ -100,5 +107,6 @@ private:
     std::vector<MonoScript*> m_Scripts;
     /// The builder whose scripts these behaviours use (this one unless given).
     LevelBuilder* m_ScriptOwner = this;
+    RuntimeAnimatorController* m_CharacterController = nullptr;
     bool m_Valid = true;
 };

@@ -56,9 +56,9 @@ TEST_F(CharacterControllerTest, PlaysTheFiveClipsOnTheScriptsParameters)
     EXPECT_EQ(controller->GetAnimationClips().size(), 5u);
     EXPECT_EQ(static_cast<AnimationClip*>(controller->GetAnimationClips()[2]), character.GetClips()[2]);
     const gaitrix::ValueArrayConstant& values = *constant.m_Values;
-    EXPECT_EQ(values.m_Count, 12u);
+    EXPECT_EQ(values.m_Count, 17u);
     for (const char* name : {"Facing", "Grounded", "Indicator", "SelfPropelled", "Frozen", "Speed", "VerticalSpeed",
-                             "Land", "Jump", "Gesture", "IdleA", "IdleB"})
+                             "Land", "Jump", "Gesture", "IdleA", "IdleB", "Death", "Revive", "Captured", "Pose", "Riding"})
     {
         EXPECT_GE(gaitrix::FindValueIndex(&values, CharacterControllerPlan::NameID(name)), 0) << name;
         EXPECT_EQ(controller->FindTOSText(CharacterControllerPlan::NameID(name)), name);
