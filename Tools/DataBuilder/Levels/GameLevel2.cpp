@@ -62,15 +62,16 @@ Object* AddLevel2Player(LevelBuilder& level, const GameAudioClips* audio, LevelS
     level.AddComponent(player, BoxCollider2D::kClassID);
     Level2QuietSource(level, player);
     Object* groundCheck = level.MakeObject("Ground Check", 0.0f, -0.55f, player, kLevel2PlayerLayer);
-    level.MakeObject(Data::kDipChildName, 0.0f, 0.0f, player, kLevel2PlayerLayer);
+    // The dip child shows the hero's picture, as in the other levels; the sprite child carries the animator.
+    Object* dip = level.MakeObject(Data::kDipChildName, 0.0f, 0.0f, player, kLevel2PlayerLayer);
+    if (sprites != nullptr)
+    {
+        level.Scale(dip, 0.5f, 0.5f);
+        sprites->AddRenderer(dip, hero, 1);
+    }
     Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, kLevel2PlayerLayer);
     Level2QuietSource(level, sprite);
     level.AddCharacterAnimator(sprite);
-    if (sprites != nullptr)
-    {
-        level.Scale(sprite, 0.5f, 0.5f);
-        sprites->AddRenderer(sprite, hero, 1);
-    }
     MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
     level.SetReference(controller, "controlLockObject", lock);
     level.SetReference(controller, "spriteObject", sprite);
@@ -218,7 +219,9 @@ bool BuildGameLevel2(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
 
     const bool rooms = AddLevel2NumberRoom(level, audio, sprites);
 
-    level.AddBehaviour(level.MakeObject("Screen Fader", 0.0f, 0.0f), "ScreenFader");
+    MonoBehaviour* fader = level.AddBehaviour(level.MakeObject("Screen Fader", 0.0f, 0.0f), "ScreenFader");
+    if (sprites != nullptr)
+        level.SetReference(fader, "fadeTexture", sprites->GetFadeTexture());
     Object* music = level.MakeObject(Data::kMusicName, 0.0f, 0.0f);
     if (auto* source = static_cast<AudioSource*>(level.AddComponent(music, AudioSource::kClassID)))
     {
