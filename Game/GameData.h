@@ -391,4 +391,11 @@ inline constexpr const char* const kDrumTileNames[15] = {"Tile 0",  "Tile 1",  "
 inline constexpr const char kDrumButtonA[] = "Drum A";
 inline constexpr const char kDrumButtonB[] = "Drum B";
 inline constexpr const char kDrumButtonC[] = "Drum C";
+
+/// The lock panel: the two knob buttons' object names (knob A's first), the drum tiles' tag the wrap trigger
+/// looks for, and the grid cursor's log line when it closes its panel.
+inline constexpr const char kKnobButtonA[] = "Knob Button A";
+inline constexpr const char kKnobButtonB[] = "Knob Button B";
+inline constexpr const char kDrumTileTag[] = "DrumTile";
+inline constexpr const char kGridCursorBackLog[] = "Grid cursor closes the panel";
 } // namespace Game::Data
