@@ -398,4 +398,12 @@ inline constexpr const char kKnobButtonA[] = "Knob Button A";
 inline constexpr const char kKnobButtonB[] = "Knob Button B";
 inline constexpr const char kDrumTileTag[] = "DrumTile";
 inline constexpr const char kGridCursorBackLog[] = "Grid cursor closes the panel";
+inline constexpr const char kPanelCursorBackLog[] = "Panel cursor leaves the close-up";
+/// The check button's right-colour line, its three scheduled steps, and the close-up's prompt lines.
+inline constexpr const char kLockCheckRightLog[] = "Lock check: the drums read right";
+inline constexpr const char kResetColourStep[] = "ResetColour";
+inline constexpr const char kClosePanelStep[] = "ClosePanel";
+inline constexpr const char kOpenDoorStep[] = "OpenDoor";
+inline constexpr const char kCloseUpPromptShown[] = "Close-up prompt: True";
+inline constexpr const char kCloseUpPromptHidden[] = "Close-up prompt: False";
 } // namespace Game::Data

@@ -1,9 +1,11 @@
 // The drum lock panel's controls: the knob buttons' half-second readiness and the knob each name turns, the
 // display's three positions and tilts (and no step once moved off them), the door that slides two units
-// down, and the wrap trigger that takes only drum tiles.
+// down, the wrap trigger that takes only drum tiles, the check button's right and wrong colours, the
+// close-up zone, and the panel cursor over them.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Game/GameData.h"
 #include "Game/Tests/StagedLevelScene.h"
@@ -20,6 +22,11 @@ protected:
     void SetUp() override
     {
         StagedLevelScene::SetUp();
+        MakePlayer();
+        QE::Transform* sprite = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName));
+        m_PlayerAudio = AddTo<QE::AudioSource>(sprite->get_gameObject());
+        m_WasMobile = Game::GameFlags::Statics()->isMobile;
+        Game::GameFlags::Statics()->isMobile = false;
         m_Lock = AddBehaviour<Game::DrumCombinationLock>("Lock");
         m_Lock->knobA = MakePoint("Knob A", 0.0f, 0.0f)->get_transform();
         m_Lock->knobB = MakePoint("Knob B", 0.0f, 0.0f)->get_transform();
@@ -33,6 +40,50 @@ protected:
         m_Display = AddRun<Game::StepDisplay>(MakePoint("Display", 0.0f, 0.0f));
         m_Display->target = piece->get_transform();
     }
+    void TearDown() override
+    {
+        Game::GameFlags::Statics()->isMobile = m_WasMobile;
+        StagedLevelScene::TearDown();
+    }
+    /// The close-up zone over the lock, its view object at (0, 20) moved to (0, 0) in the close-up.
+    Game::PuzzleCloseUp* MakeCloseUp()
+    {
+        m_View = MakePoint("Lock View", 0.0f, 20.0f);
+        auto* closeUp = AddRun<Game::PuzzleCloseUp>(MakePoint("Lock Zone", 0.0f, 0.0f));
+        closeUp->viewObject = m_View->get_transform();
+        closeUp->exitSpot = MakePoint("Exit Spot", 0.0f, 20.0f)->get_transform();
+        closeUp->closeUpSpot = MakePoint("Close-up Spot", 0.0f, 0.0f)->get_transform();
+        closeUp->lockPuzzle = m_Lock;
+        return closeUp;
+    }
+    /// A door whose blocker is a bare behaviour, and the check button over the lock, the close-up and the door.
+    Game::ColourCheckButton* MakeCheck(Game::PuzzleCloseUp* closeUp)
+    {
+        QE::GameObject* root = MakePoint("Lock Door", 0.0f, 0.0f);
+        QE::GameObject* panel = MakePoint("Door Panel", 0.0f, 0.0f);
+        SetParent(panel, root);
+        m_Door = AddRun<Game::SlideDoor>(root);
+        m_Door->door = panel->get_transform();
+        m_Door->blocker = AddTo<Game::ControlLock>(MakePoint("Door Blocker", 0.0f, 0.0f));
+        QE::GameObject* object = MakePoint("Check", 0.0f, 0.0f);
+        AddTo<QE::SpriteRenderer>(object);
+        AddTo<QE::AudioSource>(object);
+        auto* check = AddRun<Game::ColourCheckButton>(object);
+        check->lock = m_Lock;
+        check->lockPanel = closeUp;
+        check->door = m_Door;
+        check->wrongColour = QE::Color{1.0f, 0.0f, 0.0f, 1.0f};
+        check->rightColour = QE::Color{0.0f, 1.0f, 0.0f, 1.0f};
+        check->neutralColour = QE::Color{0.5f, 0.5f, 0.5f, 1.0f};
+        return check;
+    }
+    float CheckRed(Game::ColourCheckButton* check) const { return check->spriteRenderer->get_color().r; }
+    float CheckGreen(Game::ColourCheckButton* check) const { return check->spriteRenderer->get_color().g; }
+    bool m_WasMobile = false;
+    QE::AudioSource* m_PlayerAudio = nullptr;
+    QE::GameObject* m_View = nullptr;
+    Game::SlideDoor* m_Door = nullptr;
+
     Game::KnobButton* MakeKnob(const char* name)
     {
         QE::GameObject* object = MakePoint(name, 0.0f, 0.0f);
@@ -174,4 +225,159 @@ TEST_F(LockPanelScene, TheWrapTriggerSendsOnlyDrumTilesBackToTheTop)
     EXPECT_EQ(tile->get_transform()->get_localPosition().y, 2.3f);
     EXPECT_EQ(m_Lock->tileTarget7.y, 2.3f);
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(LockPanelScene, TheCheckButtonShowsWrongForAMomentOrRightThenLeavesTheCloseUpAndOpensTheDoor)
+{
+    AddTo<Game::CameraShake>(AddMainCamera());
+    Game::PuzzleCloseUp* closeUp = MakeCloseUp();
+    Game::ColourCheckButton* check = MakeCheck(closeUp);
+    RunFrame();
+    closeUp->Enter();
+    ASSERT_TRUE(closeUp->inCloseUp);
+    EXPECT_EQ(m_View->get_transform()->get_localPosition().y, 0.0f);
+    EXPECT_FALSE(m_Controller->get_enabled());
+    EXPECT_FALSE(m_PlayerAudio->get_enabled());
+
+    check->Press();
+    EXPECT_EQ(CheckGreen(check), 1.0f) << "white at first: no press in the first half second";
+    RunSeconds(0.5);
+    check->Press();
+    EXPECT_EQ(CheckRed(check), 1.0f);
+    EXPECT_EQ(CheckGreen(check), 0.0f) << "wrong";
+    RunSeconds(0.3);
+    EXPECT_EQ(CheckRed(check), 1.0f) << "still wrong at 0.3 s";
+    RunSeconds(0.2);
+    EXPECT_EQ(CheckRed(check), 0.5f) << "neutral after 0.4 s";
+    RunSeconds(2.0);
+    EXPECT_FALSE(m_Door->opened);
+    EXPECT_TRUE(closeUp->inCloseUp);
+
+    // Drums B once and C four times read 1, 2, 5.
+    for (int drum : {2, 3, 3, 3, 3})
+    {
+        m_Lock->ready = true;
+        m_Lock->TurnWheel(drum);
+    }
+    ASSERT_TRUE(m_Lock->solved);
+    check->ready = true;
+    check->Press();
+    EXPECT_EQ(CheckGreen(check), 1.0f);
+    EXPECT_TRUE(Logged(Game::Data::kLockCheckRightLog));
+    RunSeconds(0.5);
+    EXPECT_EQ(CheckGreen(check), 0.5f);
+    RunSeconds(0.6);
+    EXPECT_FALSE(closeUp->inCloseUp) << "the panel closes at 1.0 s";
+    EXPECT_EQ(m_View->get_transform()->get_localPosition().y, 20.0f);
+    EXPECT_TRUE(m_Controller->get_enabled());
+    EXPECT_FALSE(m_Door->opened);
+    RunSeconds(1.0);
+    EXPECT_TRUE(m_Door->opened) << "and the door opens at 2.0 s";
+    closeUp->Enter();
+    EXPECT_FALSE(closeUp->inCloseUp) << "a solved lock does not open its close-up again";
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+namespace lock_panel_tests
+{
+constexpr int32_t kPanelJumpKey = 32;
+constexpr int32_t kPanelInteractKey = 101;
+constexpr int32_t kPanelRightKey = 275;
+constexpr int32_t kPanelLeftKey = 276;
+} // namespace lock_panel_tests
+
+TEST_F(LockPanelScene, ThePanelCursorStepsScalesWorksItsItemsAndLeavesOnBack)
+{
+    AddTo<Game::CameraShake>(AddMainCamera());
+    Game::PuzzleCloseUp* closeUp = MakeCloseUp();
+    Game::ColourCheckButton* check = MakeCheck(closeUp);
+    Game::KnobButton* knob = MakeKnob(Game::Data::kKnobButtonA);
+    QE::GameObject* wheelObject = MakePoint(Game::Data::kDrumButtonB, 4.0f, 0.0f);
+    AddTo<QE::AudioSource>(wheelObject);
+    auto* wheel = AddRun<Game::DrumWheelButton>(wheelObject);
+    wheel->lockPuzzle = m_Lock;
+    knob->get_transform()->set_position(QE::Vector3{2.0f, 0.0f, 0.0f});
+    check->get_transform()->set_position(QE::Vector3{6.0f, 0.0f, 0.0f});
+
+    QE::GameObject* object = MakePoint("Panel Cursor", 0.0f, 0.0f);
+    auto* cursor = AddRun<Game::PanelCursor>(object);
+    cursor->owner = closeUp;
+    cursor->controlLock = AddTo<Game::ControlLock>(MakePoint("Cursor Lock", 0.0f, 0.0f));
+    QE::GameObject* mark = MakePoint("Cursor Mark", 0.0f, 0.0f);
+    AddTo<QE::SpriteRenderer>(mark);
+    cursor->cursorMark = mark->get_transform();
+    QE::ArrayRef<QE::Component*> items = QE::ArrayRef<QE::Component*>::New(4);
+    items[0] = MakePoint("Bare Item", 0.0f, 0.0f)->get_transform();
+    items[1] = knob;
+    items[2] = wheel;
+    items[3] = check;
+    cursor->items = items;
+    RunFrame();
+    closeUp->Enter();
+    auto tap = [&](int32_t key) {
+        SetKey(key, true);
+        RunFrame();
+        SetKey(key, false);
+        RunFrame();
+    };
+    // A tap once the cursor's 0.2 s cooldown has run out.
+    auto act = [&](int32_t key) {
+        RunSeconds(0.22);
+        tap(key);
+    };
+
+    tap(kPanelInteractKey);
+    tap(kPanelRightKey);
+    EXPECT_EQ(cursor->index, 1) << "neither steps nor presses in the first second";
+    RunSeconds(1.0);
+    tap(kPanelInteractKey);
+    EXPECT_TRUE(Exceptions().empty()) << "a bare item is not activated";
+    tap(kPanelRightKey);
+    EXPECT_EQ(cursor->index, 1) << "the press set the cooldown";
+
+    struct Step
+    {
+        int32_t key;
+        int32_t index;
+        float scale;
+        float x;
+    } steps[] = {
+        {kPanelRightKey, 2, 1.1f, 2.0f},
+        {kPanelRightKey, 3, 0.7f, 4.0f},
+        {kPanelRightKey, 4, 0.7f, 6.0f},
+        {kPanelRightKey, 1, 1.1f, 0.0f},
+        {kPanelLeftKey, 4, 0.7f, 6.0f},
+        {kPanelLeftKey, 3, 0.7f, 4.0f},
+        {kPanelLeftKey, 2, 1.1f, 2.0f},
+    };
+    for (const Step& step : steps)
+    {
+        act(step.key);
+        EXPECT_EQ(cursor->index, step.index);
+        EXPECT_EQ(mark->get_transform()->get_localScale().x, step.scale) << step.index;
+        EXPECT_EQ(mark->get_transform()->get_position().x, step.x) << step.index;
+    }
+    act(kPanelInteractKey);
+    EXPECT_EQ(m_Lock->knobAPosition, 2) << "the knob button is pressed";
+    act(kPanelRightKey);
+    act(kPanelInteractKey);
+    EXPECT_EQ(m_Lock->drumB, 2) << "the drum button turns its drum";
+    act(kPanelRightKey);
+    act(kPanelInteractKey);
+    EXPECT_EQ(CheckGreen(check), 0.0f) << "the check button checks: wrong";
+
+    cursor->controlLock->locked = true;
+    tap(kPanelJumpKey);
+    EXPECT_TRUE(closeUp->inCloseUp) << "a locked cursor does not back out";
+    cursor->controlLock->locked = false;
+    tap(kPanelJumpKey);
+    EXPECT_FALSE(closeUp->inCloseUp);
+    EXPECT_TRUE(m_Controller->get_enabled());
+    EXPECT_TRUE(Logged(Game::Data::kPanelCursorBackLog));
+
+    cursor->index = 5;
+    closeUp->Enter();
+    RunFrame();
+    ASSERT_FALSE(Exceptions().empty());
+    EXPECT_NE(Exceptions().back().find("IndexOutOfRangeException"), std::string::npos) << Exceptions().back();
 }
