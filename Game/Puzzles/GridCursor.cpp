@@ -47,7 +47,7 @@ void GridCursor::Start()
 
 void GridCursor::Update()
 {
-    // The countdown follows the step, so a frame that ends early or raises keeps the cooldown where it was.
+    // The countdown follows the step: a frame whose step raises keeps the cooldown where it was.
     if (!Ref<PuzzleView>(owner)->open || Ref<ControlLock>(controlLock)->locked)
     {
         cooldown -= Time::get_deltaTime();

@@ -13,6 +13,7 @@ namespace lock_panel
 constexpr float kPressCooldown = 0.5f;
 constexpr float kSamePosition = 9.9999994e-11f;
 constexpr float kSameRotation = 0.999999f;
+constexpr int32_t kSteps = 3;
 
 /// The half-second countdown both buttons share: `ready` is raised once it runs out.
 void TickPressCooldown(float& cooldown, bool& ready)
@@ -42,9 +43,9 @@ template <typename T, typename Same>
 T NextOfThree(tollan::Array* entries, T current, Same same)
 {
     QE::ArrayRef<T> set(entries);
-    for (int32_t i = 0; i < 3; ++i)
+    for (int32_t i = 0; i < kSteps; ++i)
         if (same(current, set[i]))
-            return set[i == 2 ? 0 : i + 1];
+            return set[i == kSteps - 1 ? 0 : i + 1];
     return current;
 }
 
@@ -59,9 +60,9 @@ void StepDisplay::Construct()
 {
     QE::MonoBehaviour::Construct();
     speed = 1.0f;
-    positions = QE::ArrayRef<QE::Vector2>::New(3);
-    QE::ArrayRef<QE::Quaternion> identity = QE::ArrayRef<QE::Quaternion>::New(3);
-    for (int32_t i = 0; i < 3; ++i)
+    positions = QE::ArrayRef<QE::Vector2>::New(lock_panel::kSteps);
+    QE::ArrayRef<QE::Quaternion> identity = QE::ArrayRef<QE::Quaternion>::New(lock_panel::kSteps);
+    for (int32_t i = 0; i < lock_panel::kSteps; ++i)
         identity[i] = QE::Quaternion::get_identity();
     rotations = identity;
     targetRotation = QE::Quaternion::get_identity();
@@ -69,12 +70,12 @@ void StepDisplay::Construct()
 
 void StepDisplay::Start()
 {
-    QE::ArrayRef<QE::Vector2> at = QE::ArrayRef<QE::Vector2>::New(3);
+    QE::ArrayRef<QE::Vector2> at = QE::ArrayRef<QE::Vector2>::New(lock_panel::kSteps);
     at[0] = QE::Vector2{8.3f, -0.09f};
     at[1] = QE::Vector2{8.8f, -0.09f};
     at[2] = QE::Vector2{9.3f, -0.09f};
     positions = at;
-    QE::ArrayRef<QE::Quaternion> tilts = QE::ArrayRef<QE::Quaternion>::New(3);
+    QE::ArrayRef<QE::Quaternion> tilts = QE::ArrayRef<QE::Quaternion>::New(lock_panel::kSteps);
     tilts[0] = QE::Quaternion::Euler(0.0f, 0.0f, 0.0f);
     tilts[1] = QE::Quaternion::Euler(0.0f, 0.0f, -15.0f);
     tilts[2] = QE::Quaternion::Euler(0.0f, 0.0f, 15.0f);

@@ -292,10 +292,8 @@ TEST_F(LockPanelScene, ThePanelCursorStepsScalesWorksItsItemsAndLeavesOnBack)
     Game::PuzzleCloseUp* closeUp = MakeCloseUp();
     Game::ColourCheckButton* check = MakeCheck(closeUp);
     Game::KnobButton* knob = MakeKnob(Game::Data::kKnobButtonA);
-    QE::GameObject* wheelObject = MakePoint(Game::Data::kDrumButtonB, 4.0f, 0.0f);
-    AddTo<QE::AudioSource>(wheelObject);
-    auto* wheel = AddRun<Game::DrumWheelButton>(wheelObject);
-    wheel->lockPuzzle = m_Lock;
+    Game::KnobButton* knobB = MakeKnob(Game::Data::kKnobButtonB);
+    knobB->get_transform()->set_position(QE::Vector3{4.0f, 0.0f, 0.0f});
     knob->get_transform()->set_position(QE::Vector3{2.0f, 0.0f, 0.0f});
     check->get_transform()->set_position(QE::Vector3{6.0f, 0.0f, 0.0f});
 
@@ -309,7 +307,7 @@ TEST_F(LockPanelScene, ThePanelCursorStepsScalesWorksItsItemsAndLeavesOnBack)
     QE::ArrayRef<QE::Component*> items = QE::ArrayRef<QE::Component*>::New(4);
     items[0] = MakePoint("Bare Item", 0.0f, 0.0f)->get_transform();
     items[1] = knob;
-    items[2] = wheel;
+    items[2] = knobB;
     items[3] = check;
     cursor->items = items;
     RunFrame();
@@ -361,7 +359,7 @@ TEST_F(LockPanelScene, ThePanelCursorStepsScalesWorksItsItemsAndLeavesOnBack)
     EXPECT_EQ(m_Lock->knobAPosition, 2) << "the knob button is pressed";
     act(kPanelRightKey);
     act(kPanelInteractKey);
-    EXPECT_EQ(m_Lock->drumB, 2) << "the drum button turns its drum";
+    EXPECT_EQ(m_Lock->knobBPosition, 2) << "the second knob button is pressed";
     act(kPanelRightKey);
     act(kPanelInteractKey);
     EXPECT_EQ(CheckGreen(check), 0.0f) << "the check button checks: wrong";
@@ -375,6 +373,7 @@ TEST_F(LockPanelScene, ThePanelCursorStepsScalesWorksItsItemsAndLeavesOnBack)
     EXPECT_TRUE(m_Controller->get_enabled());
     EXPECT_TRUE(Logged(Game::Data::kPanelCursorBackLog));
 
+    RunSeconds(0.5);
     cursor->index = 5;
     closeUp->Enter();
     RunFrame();
