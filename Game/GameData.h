@@ -451,4 +451,16 @@ inline constexpr const char kSequenceSolvedLog[] = "Number puzzle solved";
 inline constexpr const char kShowSolvedLog[] = "Show solved ";
 inline constexpr const char kTilesClosedLog[] = "Number panel closed";
 inline constexpr const char kCloseUpPromptLog[] = "Close-up prompt ";
+/// The lock panel: the two knob buttons' object names (knob A's first), the drum tiles' tag the wrap trigger
+/// looks for, and the grid cursor's log line when it closes its panel.
+inline constexpr const char kKnobButtonA[] = "Knob Button A";
+inline constexpr const char kKnobButtonB[] = "Knob Button B";
+inline constexpr const char kDrumTileTag[] = "DrumTile";
+inline constexpr const char kGridCursorBackLog[] = "Grid cursor closes the panel";
+inline constexpr const char kPanelCursorBackLog[] = "Panel cursor leaves the close-up";
+/// The check button's right-colour line and its three scheduled steps.
+inline constexpr const char kLockCheckRightLog[] = "Lock check: the drums read right";
+inline constexpr const char kResetColourStep[] = "ResetColour";
+inline constexpr const char kClosePanelStep[] = "ClosePanel";
+inline constexpr const char kOpenDoorStep[] = "OpenDoor";
 } // namespace Game::Data

@@ -108,8 +108,10 @@ void CaptureTrap::ClearBusy()
 void CaptureTrap::ShowEndMenu()
 {
     Debug::Log(GAME_TEXT(kEndMenuLog));
-    Ref<GameObject>(endMenu)->SetActive(true);
-    // Selecting the menu's first button for UI navigation waits for the UI controls.
+    Ref<GameObject> menu(endMenu);
+    menu->SetActive(true);
+    // The menu object carries its first button, selected for UI navigation.
+    Ref<UIButton>(GetComponentOf<UIButton>(menu.operator->()))->Select();
 }
 
 void CaptureTrap::HideObject()

@@ -24,6 +24,7 @@ protected:
         AddTo<Game::ControlLock>(MakePoint(Game::Data::kFaderName, 0.0f, 0.0f));
         m_Zoom = AddTo<Game::CameraZoom>(MakePoint("Zoom Camera", 0.0f, 0.0f));
         m_EndMenu = MakePoint("End Menu", 0.0f, 0.0f);
+        m_MenuButton = AddTo<QE::UIButton>(m_EndMenu);
         m_EndMenu->SetActive(false);
         m_Captured = MakePoint("Captured", 0.0f, 0.0f);
         m_Captured->SetActive(false);
@@ -68,6 +69,7 @@ protected:
     QE::GameObject* m_Cage = nullptr;
     Game::CameraZoom* m_Zoom = nullptr;
     QE::GameObject* m_EndMenu = nullptr;
+    QE::UIButton* m_MenuButton = nullptr;
     QE::GameObject* m_Captured = nullptr;
     QE::GameObject* m_Hidden = nullptr;
     QE::Collider2D* m_Stranger = nullptr;
@@ -107,8 +109,10 @@ TEST_F(CaptureScene, TheCaptureFreezesAndCagesThePlayerAndShowsTheEndMenuFourSec
 
     EXPECT_EQ(CountShakes(3.9), 0) << "the cage keeps still for four seconds";
     EXPECT_FALSE(m_EndMenu->get_activeSelf());
+    EXPECT_FALSE(m_MenuButton->m_Selected);
     RunSeconds(0.2);
     EXPECT_TRUE(m_EndMenu->get_activeSelf());
+    EXPECT_TRUE(m_MenuButton->m_Selected) << "the menu's first button is selected for navigation";
     EXPECT_EQ(LoggedCount(Game::Data::kEndMenuLog), 1);
     const int shakes = CountShakes(3.0);
     EXPECT_GE(shakes, 2) << "once a second";

@@ -1,4 +1,5 @@
-// The text label's and input field's stored text: null reads and writes as the empty string.
+// The text label's and input field's stored text (null reads and writes as the empty string), and the button's
+// selected state.
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
@@ -17,4 +18,9 @@ void UIText::SetText(tollan::String* value) { m_Text = UITextStorage::NonNull(va
 
 tollan::String* UIInputField::GetText() { return UITextStorage::NonNull(m_Text); }
 void UIInputField::SetText(tollan::String* value) { m_Text = UITextStorage::NonNull(value); }
+} // namespace QuarnEngine
+
+namespace QuarnEngine
+{
+void UIButton::Select() { m_Selected = true; }
 } // namespace QuarnEngine

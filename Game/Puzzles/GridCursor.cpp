@@ -1,0 +1,94 @@
+// The dial grid panel's selection cursor.
+#include <cstdint>
+
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "Game/Interactables/UseZone.h"
+
+namespace Game
+{
+using namespace QuarnEngine;
+
+namespace grid_cursor
+{
+/// `index` + `step` as the managed int arithmetic does it (wrapping, never undefined).
+int32_t StepIndex(int32_t index, int32_t step)
+{
+    return int32_t(uint32_t(index) + uint32_t(step));
+}
+
+/// Item `index` (from 1); an index outside 1 ... the count raises System.IndexOutOfRangeException through the
+/// checked access.
+Component* ItemAt(ArrayRef<Component*> items, int32_t index)
+{
+    return items[StepIndex(index, -1)];
+}
+
+void StepSound(Component* cursor)
+{
+    if (AudioSource* audio = UseZone::OwnAudio(cursor); UseZone::Alive(audio))
+        audio->PlayNow();
+}
+} // namespace grid_cursor
+
+void GridCursor::Construct()
+{
+    MonoBehaviour::Construct();
+    index = 1;
+    cooldown = 1.0f;
+}
+
+void GridCursor::Start()
+{
+    player = UseZone::KitPlayer(playerId);
+    Ref<SpriteRenderer>(GetComponentOf<SpriteRenderer>(Ref<Transform>(cursorMark).operator->()))
+        ->set_enabled(!UseZone::IsMobile());
+}
+
+void GridCursor::Update()
+{
+    // The countdown follows the step: a frame whose step raises keeps the cooldown where it was.
+    if (!Ref<PuzzleView>(owner)->open || Ref<ControlLock>(controlLock)->locked)
+    {
+        cooldown -= Time::get_deltaTime();
+        return;
+    }
+    if (UseZone::KitInteractPressed(player) || UseZone::EngineActionDown() || UseZone::VirtualActionDown())
+        Activate();
+    ArrayRef<Component*> entries(items);
+    Ref<InputKitPlayer> kit = player;
+    if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) < -0.5f && cooldown < 0.0f)
+    {
+        cooldown = 0.2f;
+        grid_cursor::StepSound(this);
+        index = index == 1 ? entries.Length() : grid_cursor::StepIndex(index, -1);
+    }
+    if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) > 0.5f && cooldown < 0.0f)
+    {
+        cooldown = 0.2f;
+        grid_cursor::StepSound(this);
+        index = index == entries.Length() ? 1 : grid_cursor::StepIndex(index, 1);
+    }
+    if (kit->ActionPressed(GAME_TEXT(kJumpAction)))
+    {
+        Debug::Log(GAME_TEXT(kGridCursorBackLog));
+        owner->Close();
+    }
+    Ref<Component> selected = grid_cursor::ItemAt(entries, index);
+    Ref<Transform> mark(cursorMark);
+    mark->set_position(selected->get_transform()->get_position());
+    const float scale = index == 3 ? 0.4f : 0.5f;
+    mark->set_localScale(Vector3{scale, scale, scale});
+    cooldown -= Time::get_deltaTime();
+}
+
+void GridCursor::Activate()
+{
+    Ref<Component> selected = grid_cursor::ItemAt(ArrayRef<Component*>(items), index);
+    GameObject* object = selected->get_gameObject();
+    if (GridCheckButton* check = GetComponentOf<GridCheckButton>(object); UseZone::Alive(check))
+        check->Press();
+    else if (GridDial* dial = GetComponentOf<GridDial>(object); UseZone::Alive(dial))
+        dial->Press();
+}
+} // namespace Game
