@@ -1,0 +1,76 @@
+// The lock panel's check button.
+#include "Game/Game.h"
+#include "Game/GameData.h"
+#include "Game/Interactables/UseZone.h"
+
+namespace Game
+{
+namespace QE = QuarnEngine;
+
+void ColourCheckButton::Construct()
+{
+    QE::MonoBehaviour::Construct();
+    cooldown = 0.5f;
+}
+
+void ColourCheckButton::Start()
+{
+    spriteRenderer = QE::GetComponentOf<QE::SpriteRenderer>(this);
+}
+
+void ColourCheckButton::Update()
+{
+    cooldown -= QE::Time::get_deltaTime();
+    if (cooldown < 0.0f)
+    {
+        cooldown = 0.5f;
+        ready = true;
+    }
+}
+
+void ColourCheckButton::Press()
+{
+    if (!ready)
+        return;
+    QE::AudioSource* audio = UseZone::OwnAudio(this);
+    if (UseZone::Alive(audio))
+        audio->PlayNow();
+    ready = false;
+    QE::AudioClip* clip = nullptr;
+    if (QE::Ref(lock)->solved)
+    {
+        QE::Debug::Log(GAME_TEXT(kLockCheckRightLog));
+        QE::Ref(spriteRenderer)->set_color(rightColour);
+        Invoke(GAME_TEXT(kResetColourStep), 0.4f);
+        Invoke(GAME_TEXT(kClosePanelStep), 1.0f);
+        Invoke(GAME_TEXT(kOpenDoorStep), 2.0f);
+        clip = rightClip;
+    }
+    else
+    {
+        QE::Ref(spriteRenderer)->set_color(wrongColour);
+        Invoke(GAME_TEXT(kResetColourStep), 0.4f);
+        clip = wrongClip;
+    }
+    if (UseZone::Alive(audio))
+    {
+        audio->set_clip(clip);
+        audio->PlayNow();
+    }
+}
+
+void ColourCheckButton::ResetColour()
+{
+    QE::Ref(spriteRenderer)->set_color(neutralColour);
+}
+
+void ColourCheckButton::OpenDoor()
+{
+    QE::Ref(door)->Open();
+}
+
+void ColourCheckButton::ClosePanel()
+{
+    QE::Ref(lockPanel)->Exit();
+}
+} // namespace Game
