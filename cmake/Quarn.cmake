@@ -15,7 +15,7 @@ endif()
 # with QUARN_JUMBO_TESTS.
 option(QUARN_JUMBO "Jumbo builds of the libraries and programs" OFF)
 option(QUARN_JUMBO_TESTS "Jumbo builds of the test programs too (with QUARN_JUMBO)" OFF)
-set(QUARN_JUMBO_BATCH 8 CACHE STRING "Sources per jumbo translation unit")
+set(QUARN_JUMBO_BATCH 16 CACHE STRING "Sources per jumbo translation unit")
 if(QUARN_JUMBO)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUARN_JUMBO_BATCH})

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ namespace
 namespace QE = QuarnEngine;
 namespace Data = Game::Data;
 
+std::string gFolder;
 std::string gFile;
 /// The level select's items.
 constexpr int32_t kSelectItems = 3;
@@ -156,7 +158,17 @@ void Start()
     auto* tags = static_cast<TagManager*>(Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     tags->Reset();
     SetManagerInSlot(kTagManagerSlot, tags);
-    gFile = "/tmp/quarn-game-progress-fuzz-" + std::to_string(getpid());
+    // A folder of its own: opening a defaults file looks through its folder for stale temporaries, which in a
+    // shared /tmp would be most of each run's time.
+    char folder[] = "/tmp/quarn-game-progress-fuzz-XXXXXX";
+    if (mkdtemp(folder) != nullptr)
+    {
+        gFolder = folder;
+        std::atexit([] { rmdir(gFolder.c_str()); });
+        gFile = gFolder + "/prefs";
+    }
+    else
+        gFile = "/tmp/quarn-game-progress-fuzz-" + std::to_string(getpid());
 }
 
 bool Run(const uint8_t* data, size_t size)

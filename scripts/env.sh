@@ -14,7 +14,7 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export QUARN_JOBS="${QUARN_JOBS:-$(nproc)}"
 # Sources per jumbo translation unit of the trees built with QUARN_JUMBO.
-export QUARN_JUMBO_BATCH="${QUARN_JUMBO_BATCH:-8}"
+export QUARN_JUMBO_BATCH="${QUARN_JUMBO_BATCH:-16}"
 
 # quarn_stage <name> <command>...: runs one stage of a script and prints its wall time at its end. With
 # QUARN_STAGE_TIMES naming a file (.ci/run sets it), each stage is noted there as it starts and ends, for the

@@ -8,7 +8,7 @@
 #include "Runtime/Files/IFileAdapter.h"
 #include "Runtime/Files/MemoryFileData.h"
 
-MemoryFile::MemoryFile(MemoryLabel label, MemoryFileData* data, int mode) : m_Data(data), m_Mode(mode), m_Label(label)
+MemoryFile::MemoryFile(MemoryLabel label, MemoryFileData* data, int mode) : m_Data(data), m_Mode(mode)
 {
     if (m_Data != nullptr)
         m_Data->AddRef();

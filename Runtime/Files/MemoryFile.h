@@ -37,7 +37,6 @@ public:
 private:
     MemoryFileData* m_Data;
     int m_Mode;
-    MemoryLabel m_Label;
     uint64_t m_Position = 0;
 };
 

@@ -8,10 +8,10 @@
 namespace
 {
 std::atomic<ThreadID> s_Owner{};
-constexpr size_t kFields = sizeof(GLEntryPoints) / sizeof(void*);
+constexpr size_t kEntryPointSlots = sizeof(GLEntryPoints) / sizeof(void*);
 /// Per field, the forwarder and the function it calls, once wrapped.
-void* s_Forwarders[kFields] = {};
-void* s_Functions[kFields] = {};
+void* s_Forwarders[kEntryPointSlots] = {};
+void* s_Functions[kEntryPointSlots] = {};
 
 #if defined(QUARN_GL_OWNER_CHECKS)
 [[noreturn]] void ReportForeignThread(size_t field)
@@ -82,7 +82,7 @@ void* GLFunctionBehindOwnerThreadCheck(void* address)
 {
     if (address == nullptr)
         return nullptr;
-    for (size_t i = 0; i < kFields; ++i)
+    for (size_t i = 0; i < kEntryPointSlots; ++i)
         if (s_Forwarders[i] == address)
             return s_Functions[i];
     return address;
