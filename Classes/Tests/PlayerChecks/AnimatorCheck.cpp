@@ -9,7 +9,7 @@
 
 namespace PlayerChecks
 {
-namespace
+namespace animator_check
 {
 constexpr int32_t kSpaceKeyCode = 32;
 constexpr int32_t kDownKeyCode = 274;
@@ -20,7 +20,7 @@ void LogAnimatorLine(const char* text)
 {
     QuarnEngine::Debug::Log(tollan::NewString(text));
 }
-} // namespace
+} // namespace animator_check
 
 void AnimatorCheck::Start()
 {
@@ -28,7 +28,7 @@ void AnimatorCheck::Start()
     animator = sprite != nullptr ? QuarnEngine::GetComponentOf<QuarnEngine::Animator>(sprite) : nullptr;
     current = 0;
     if (animator == nullptr)
-        LogAnimatorLine("animator check: no character animator");
+        animator_check::LogAnimatorLine("animator check: no character animator");
 }
 
 void AnimatorCheck::Update()
@@ -37,9 +37,9 @@ void AnimatorCheck::Update()
         return;
     const float axis = QuarnEngine::Input::GetAxisRaw(tollan::NewString("Horizontal"));
     animator->SetFloat(tollan::NewString(Game::Data::kAnimatorSpeed), axis != 0.0f ? 1.0f : 0.0f);
-    if (QuarnEngine::Input::GetKeyDown(kSpaceKeyCode))
+    if (QuarnEngine::Input::GetKeyDown(animator_check::kSpaceKeyCode))
         animator->SetTrigger(tollan::NewString(Game::Data::kAnimatorJump));
-    if (QuarnEngine::Input::GetKeyDown(kDownKeyCode))
+    if (QuarnEngine::Input::GetKeyDown(animator_check::kDownKeyCode))
         animator->SetTrigger(tollan::NewString(Game::Data::kAnimatorLand));
 
     QuarnEngine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
@@ -48,11 +48,11 @@ void AnimatorCheck::Update()
         return;
     current = hash;
     const char* name = "an unknown state";
-    for (const char* candidate : kStateNames)
+    for (const char* candidate : animator_check::kStateNames)
         if (state.MatchesName(tollan::NewString(candidate)))
             name = candidate;
     char line[96];
     std::snprintf(line, sizeof line, "animator check: frame %d %s", int(QuarnEngine::Time::get_frameCount()), name);
-    LogAnimatorLine(line);
+    animator_check::LogAnimatorLine(line);
 }
 } // namespace PlayerChecks
