@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
@@ -21,8 +22,6 @@ namespace
 {
 namespace Data = Game::Data;
 
-/// The player's layer, apart from the ground's (layer 0), so its own box is not its ground.
-constexpr int32_t kLevel2PlayerLayer = 8;
 /// This level's number among the game's levels.
 constexpr int32_t kLevel2Number = 3;
 /// The numbered tiles: 25 in a 5 × 5 panel, tile 1 top left, and the six blocks with entry 0 unmoved.
@@ -48,42 +47,6 @@ void Level2Renderer(LevelBuilder& level, LevelSprites* sprites, Object* gameObje
         sprites->AddRenderer(gameObject, sprite, order);
     else
         level.AddComponent(gameObject, SpriteRenderer::kClassID);
-}
-
-/// The player as in the other levels: a unit box on the input-kit controller, its rotation frozen, its sound
-/// on the sprite child.
-Object* AddLevel2Player(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, Sprite* hero)
-{
-    Object* lock = level.MakeObject("Control Lock", 0.0f, 0.0f);
-    level.Set(level.AddBehaviour(lock, "ControlLock"), "locked", false);
-    Object* player = level.MakeObject(Data::kPlayerName, 0.0f, 0.0f, nullptr, kLevel2PlayerLayer);
-    if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(player, Rigidbody2D::kClassID)))
-        body->SetConstraints(Rigidbody2D::kFreezeRotation);
-    level.AddComponent(player, BoxCollider2D::kClassID);
-    Level2QuietSource(level, player);
-    Object* groundCheck = level.MakeObject("Ground Check", 0.0f, -0.55f, player, kLevel2PlayerLayer);
-    // The dip child shows the hero's picture, as in the other levels; the sprite child carries the animator.
-    Object* dip = level.MakeObject(Data::kDipChildName, 0.0f, 0.0f, player, kLevel2PlayerLayer);
-    if (sprites != nullptr)
-    {
-        level.Scale(dip, 0.5f, 0.5f);
-        sprites->AddRenderer(dip, hero, 1);
-    }
-    Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, kLevel2PlayerLayer);
-    Level2QuietSource(level, sprite);
-    level.AddCharacterAnimator(sprite);
-    MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
-    level.SetReference(controller, "controlLockObject", lock);
-    level.SetReference(controller, "spriteObject", sprite);
-    level.SetReference(controller, "groundCheck", Level2Transform(groundCheck));
-    level.Set(controller, "groundCheckRadius", 0.1f);
-    level.Set(controller, "groundLayers", int32_t(1));
-    level.Set(controller, "jumpForce", 400.0f);
-    level.Set(controller, "landingDip", 0.1f);
-    if (audio != nullptr)
-        level.SetReference(controller, "jumpSound", audio->Find("Jump"));
-    level.SetReferences(controller, "gestureSounds", {});
-    return player;
 }
 
 /// The numbered-tile room: the close-up zone (x 1 to 6), the tiles' panel that it brings from (0, 20) to
@@ -195,7 +158,9 @@ bool BuildGameLevel2(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.AddComponent(ground, BoxCollider2D::kClassID);
     if (sprites != nullptr)
         sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, ground), tile, 0);
-    Object* player = AddLevel2Player(level, audio, sprites, hero);
+    GamePlayerOptions playerOptions;
+    playerOptions.spriteSource = true;
+    Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);
 
     // The main camera follows the player; a sea-green sky tells the level apart.
     Object* cameraObject = level.MakeObject(Data::kMainCameraName, 0.0f, 0.0f, nullptr, 0, -10.0f);
@@ -219,18 +184,8 @@ bool BuildGameLevel2(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
 
     const bool rooms = AddLevel2NumberRoom(level, audio, sprites);
 
-    MonoBehaviour* fader = level.AddBehaviour(level.MakeObject("Screen Fader", 0.0f, 0.0f), "ScreenFader");
-    if (sprites != nullptr)
-        level.SetReference(fader, "fadeTexture", sprites->GetFadeTexture());
-    Object* music = level.MakeObject(Data::kMusicName, 0.0f, 0.0f);
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(music, AudioSource::kClassID)))
-    {
-        if (audio != nullptr)
-            source->SetClip(audio->Find("Music"));
-        source->SetVolume(0.5f);
-        source->SetLoop(true);
-        source->SetPlayOnAwake(true);
-    }
+    AddGameFader(level, sprites);
+    AddGameMusic(level, audio);
     level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber",
               kLevel2Number);
     level.Finish();

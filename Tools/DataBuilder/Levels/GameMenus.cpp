@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
@@ -24,8 +25,6 @@ namespace Data = Game::Data;
 constexpr size_t kMenuAtlas = 0;
 constexpr size_t kMenuHero = 1;
 constexpr size_t kMenuCoin = 2;
-/// The player's layer, apart from the ground's (layer 0), so its own box is not its ground.
-constexpr int32_t kMenuPlayerLayer = 8;
 
 Object* MenuTransformOf(Object* gameObject)
 {
@@ -55,39 +54,6 @@ void AddMenuCamera(LevelBuilder& level, float x, float y, ColorRGBA background)
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(background);
     }
-}
-
-/// The player as in the levels: a unit box on the input-kit controller standing at x, its rotation frozen,
-/// drawn by its dip child, its animator on its sprite child; and the unlocked control lock it reads.
-void AddMenuPlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, Sprite* hero, float x)
-{
-    Object* lock = level.MakeObject("Control Lock", 0.0f, 0.0f);
-    level.Set(level.AddBehaviour(lock, "ControlLock"), "locked", false);
-    Object* player = level.MakeObject(Data::kPlayerName, x, 0.0f, nullptr, kMenuPlayerLayer);
-    if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(player, Rigidbody2D::kClassID)))
-        body->SetConstraints(Rigidbody2D::kFreezeRotation);
-    level.AddComponent(player, BoxCollider2D::kClassID);
-    AddMenuSource(level, player, nullptr);
-    Object* groundCheck = level.MakeObject("Ground Check", 0.0f, -0.55f, player, kMenuPlayerLayer);
-    Object* dip = level.MakeObject(Data::kDipChildName, 0.0f, 0.0f, player, kMenuPlayerLayer);
-    if (sprites != nullptr)
-    {
-        level.Scale(dip, 0.5f, 0.5f);
-        sprites->AddRenderer(dip, hero, 3);
-    }
-    Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, kMenuPlayerLayer);
-    level.AddCharacterAnimator(sprite);
-    MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
-    level.SetReference(controller, "controlLockObject", lock);
-    level.SetReference(controller, "spriteObject", sprite);
-    level.SetReference(controller, "groundCheck", MenuTransformOf(groundCheck));
-    level.Set(controller, "groundCheckRadius", 0.1f);
-    level.Set(controller, "groundLayers", int32_t(1));
-    level.Set(controller, "jumpForce", 400.0f);
-    level.Set(controller, "landingDip", 0.1f);
-    if (audio != nullptr)
-        level.SetReference(controller, "jumpSound", audio->Find("Jump"));
-    level.SetReferences(controller, "gestureSounds", {});
 }
 
 /// A station of the room at x: a marker above it, shown while the player is away, and a zone in front that
@@ -132,11 +98,11 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
     if (sprites != nullptr)
         sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, ground), tile, 0);
 
-    AddMenuPlayer(level, audio, sprites, hero, 0.0f);
+    GamePlayerOptions playerOptions;
+    playerOptions.pictureOrder = 3;
+    AddGamePlayer(level, audio, sprites, hero, playerOptions);
     AddMenuCamera(level, 2.0f, 1.5f, ColorRGBA{0.20f, 0.16f, 0.30f, 1.0f});
-    MonoBehaviour* fader = level.AddBehaviour(level.MakeObject(Data::kFaderName, 0.0f, 0.0f), "ScreenFader");
-    if (sprites != nullptr)
-        level.SetReference(fader, "fadeTexture", sprites->GetFadeTexture());
+    AddGameFader(level, sprites);
 
     // Left of the start: the progress menu's post continues at the furthest level reached.
     Object* progress = level.MakeObject("Progress Menu", -2.5f, 0.5f);

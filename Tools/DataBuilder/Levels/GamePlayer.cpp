@@ -1,0 +1,79 @@
+#include "Tools/DataBuilder/Levels/GamePlayer.h"
+
+#include "Game/GameData.h"
+#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
+
+namespace
+{
+void AddSilentSource(LevelBuilder& level, Object* gameObject)
+{
+    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
+        source->SetPlayOnAwake(false);
+}
+} // namespace
+
+Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, Sprite* hero,
+                      const GamePlayerOptions& options)
+{
+    namespace Data = Game::Data;
+    Object* lock = level.MakeObject("Control Lock", 0.0f, 0.0f);
+    level.Set(level.AddBehaviour(lock, "ControlLock"), "locked", false);
+    Object* player = level.MakeObject(Data::kPlayerName, options.x, 0.0f, nullptr, options.layer);
+    if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(player, Rigidbody2D::kClassID)))
+        body->SetConstraints(Rigidbody2D::kFreezeRotation);
+    level.AddComponent(player, BoxCollider2D::kClassID);
+    AddSilentSource(level, player);
+    Object* groundCheck = level.MakeObject("Ground Check", 0.0f, -0.55f, player, options.layer);
+    Object* dip = level.MakeObject(Data::kDipChildName, 0.0f, 0.0f, player, options.layer);
+    if (sprites != nullptr)
+    {
+        level.Scale(dip, 0.5f, 0.5f);
+        sprites->AddRenderer(dip, hero, options.pictureOrder);
+    }
+    Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, options.layer);
+    if (options.spriteSource)
+        AddSilentSource(level, sprite);
+    level.AddCharacterAnimator(sprite);
+    MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
+    level.SetReference(controller, "controlLockObject", lock);
+    level.SetReference(controller, "spriteObject", sprite);
+    level.SetReference(controller, "groundCheck", static_cast<Quarn::GameObject*>(groundCheck)->FindTransform());
+    level.Set(controller, "groundCheckRadius", 0.1f);
+    level.Set(controller, "groundLayers", int32_t(1));
+    // Scaled to a level of unit boxes: a jump of about 8 units a second, a dip of a tenth of a unit.
+    level.Set(controller, "jumpForce", 400.0f);
+    level.Set(controller, "landingDip", 0.1f);
+    if (audio != nullptr)
+        level.SetReference(controller, "jumpSound", audio->Find("Jump"));
+    level.SetReferences(controller, "gestureSounds", {});
+    return player;
+}
+
+void AddGameFader(LevelBuilder& level, LevelSprites* sprites)
+{
+    MonoBehaviour* fader =
+        level.AddBehaviour(level.MakeObject(Game::Data::kFaderName, 0.0f, 0.0f), "ScreenFader");
+    if (sprites != nullptr)
+        level.SetReference(fader, "fadeTexture", sprites->GetFadeTexture());
+}
+
+void AddGameMusic(LevelBuilder& level, const GameAudioClips* audio)
+{
+    Object* music = level.MakeObject(Game::Data::kMusicName, 0.0f, 0.0f);
+    if (auto* source = static_cast<AudioSource*>(level.AddComponent(music, AudioSource::kClassID)))
+    {
+        if (audio != nullptr)
+            source->SetClip(audio->Find("Music"));
+        source->SetVolume(0.5f);
+        source->SetLoop(true);
+        source->SetPlayOnAwake(true);
+    }
+}

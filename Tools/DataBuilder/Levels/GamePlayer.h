@@ -1,0 +1,36 @@
+// The parts every game scene builds alike: the player on the input-kit controller, the screen fader and the
+// level's music.
+#pragma once
+
+#include <cstdint>
+
+class GameAudioClips;
+class LevelBuilder;
+class LevelSprites;
+class Object;
+class Sprite;
+
+/// Where and how a scene's player is made.
+struct GamePlayerOptions
+{
+    float x = 0.0f;
+    /// The player's layer, apart from the ground's (layer 0), so its own box is not its ground.
+    int32_t layer = 8;
+    /// The sorting order of the hero's picture.
+    int16_t pictureOrder = 1;
+    /// Gives the sprite child a silent audio source of its own too.
+    bool spriteSource = false;
+};
+
+/// The unlocked control lock and the player: a unit box on the input-kit controller standing at x, its
+/// rotation frozen, a silent audio source, the ground check below it, the hero's 64-pixel picture at half scale
+/// on its dip child and the character's animator on its sprite child, which the controller feeds and the
+/// hazards find by name. Returns the player.
+Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, Sprite* hero,
+                      const GamePlayerOptions& options = {});
+
+/// The screen fader, drawing the shared black texture.
+void AddGameFader(LevelBuilder& level, LevelSprites* sprites);
+
+/// The level's music: looping at half volume from the start.
+void AddGameMusic(LevelBuilder& level, const GameAudioClips* audio);
