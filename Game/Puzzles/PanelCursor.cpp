@@ -4,32 +4,11 @@
 #include "Game/Game.h"
 #include "Game/GameData.h"
 #include "Game/Interactables/UseZone.h"
+#include "Game/Puzzles/CursorSteps.h"
 
 namespace Game
 {
 using namespace QuarnEngine;
-
-namespace panel_cursor
-{
-/// `index` + `step` as the managed int arithmetic does it (wrapping, never undefined).
-int32_t StepIndex(int32_t index, int32_t step)
-{
-    return int32_t(uint32_t(index) + uint32_t(step));
-}
-
-/// Item `index` (from 1); an index outside 1 ... the count raises System.IndexOutOfRangeException through the
-/// checked access.
-Component* ItemAt(ArrayRef<Component*> items, int32_t index)
-{
-    return items[StepIndex(index, -1)];
-}
-
-void StepSound(Component* cursor)
-{
-    if (AudioSource* audio = UseZone::OwnAudio(cursor); UseZone::Alive(audio))
-        audio->PlayNow();
-}
-} // namespace panel_cursor
 
 void PanelCursor::Construct()
 {
@@ -61,21 +40,21 @@ void PanelCursor::Update()
     if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) < -0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
-        panel_cursor::StepSound(this);
-        index = index == 1 ? entries.Length() : panel_cursor::StepIndex(index, -1);
+        CursorSteps::StepSound(this);
+        index = index == 1 ? entries.Length() : CursorSteps::StepIndex(index, -1);
     }
     if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) > 0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
-        panel_cursor::StepSound(this);
-        index = index == entries.Length() ? 1 : panel_cursor::StepIndex(index, 1);
+        CursorSteps::StepSound(this);
+        index = index == entries.Length() ? 1 : CursorSteps::StepIndex(index, 1);
     }
     if (kit->ActionPressed(GAME_TEXT(kJumpAction)))
     {
         Debug::Log(GAME_TEXT(kPanelCursorBackLog));
         owner->Exit();
     }
-    Ref<Component> selected = panel_cursor::ItemAt(entries, index);
+    Ref<Component> selected = CursorSteps::ItemAt(entries, index);
     Ref<Transform> mark(cursorMark);
     mark->set_position(selected->get_transform()->get_position());
     const float scale = index >= 3 ? 0.7f : 1.1f;
@@ -84,7 +63,7 @@ void PanelCursor::Update()
 
 void PanelCursor::Activate()
 {
-    Ref<Component> selected = panel_cursor::ItemAt(ArrayRef<Component*>(items), index);
+    Ref<Component> selected = CursorSteps::ItemAt(ArrayRef<Component*>(items), index);
     GameObject* object = selected->get_gameObject();
     if (KnobButton* knob = GetComponentOf<KnobButton>(object); UseZone::Alive(knob))
         knob->Press();

@@ -4,26 +4,11 @@
 #include "Game/Game.h"
 #include "Game/GameData.h"
 #include "Game/Interactables/UseZone.h"
+#include "Game/Puzzles/CursorSteps.h"
 
 namespace Game
 {
 using namespace QuarnEngine;
-
-namespace
-{
-/// `index` + `step` as the managed int arithmetic does it (wrapping, never undefined).
-int32_t StepIndex(int32_t index, int32_t step)
-{
-    return int32_t(uint32_t(index) + uint32_t(step));
-}
-
-/// Tile `index` (from 1) of the cursor's items; an index outside 1 ... the count raises
-/// System.IndexOutOfRangeException through the checked access.
-RotatingTile* ItemAt(ArrayRef<RotatingTile*> tiles, int32_t index)
-{
-    return tiles[StepIndex(index, -1)];
-}
-} // namespace
 
 void TileCursor::Construct()
 {
@@ -53,14 +38,14 @@ void TileCursor::Update()
         cooldown = 0.2f;
         if (AudioSource* audio = UseZone::OwnAudio(this); UseZone::Alive(audio))
             audio->PlayNow();
-        index = index == 1 ? tiles.Length() : StepIndex(index, -1);
+        index = index == 1 ? tiles.Length() : CursorSteps::StepIndex(index, -1);
     }
     if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) > 0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
         if (AudioSource* audio = UseZone::OwnAudio(this); UseZone::Alive(audio))
             audio->PlayNow();
-        index = index == tiles.Length() ? 1 : StepIndex(index, 1);
+        index = index == tiles.Length() ? 1 : CursorSteps::StepIndex(index, 1);
     }
     if (kit->ActionPressed(GAME_TEXT(kJumpAction)))
     {
@@ -68,12 +53,12 @@ void TileCursor::Update()
         owner->Close();
     }
     // A scene's index outside 1 ... the item count raises here through the checked access.
-    Ref<RotatingTile> selected = ItemAt(tiles, index);
+    Ref<RotatingTile> selected = CursorSteps::ItemAt(tiles, index);
     Ref<Transform>(cursorMark)->set_position(selected->get_transform()->get_position());
 }
 
 void TileCursor::Activate()
 {
-    Ref<RotatingTile>(ItemAt(ArrayRef<RotatingTile*>(items), index))->Press();
+    Ref<RotatingTile>(CursorSteps::ItemAt(ArrayRef<RotatingTile*>(items), index))->Press();
 }
 } // namespace Game
