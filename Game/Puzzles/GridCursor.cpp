@@ -20,8 +20,7 @@ void GridCursor::Construct()
 void GridCursor::Start()
 {
     player = UseZone::KitPlayer(playerId);
-    Ref<SpriteRenderer>(GetComponentOf<SpriteRenderer>(Ref<Transform>(cursorMark).operator->()))
-        ->set_enabled(!UseZone::IsMobile());
+    CursorSteps::ShowMarkUnlessMobile(cursorMark);
 }
 
 void GridCursor::Update()
@@ -40,13 +39,13 @@ void GridCursor::Update()
     {
         cooldown = 0.2f;
         CursorSteps::StepSound(this);
-        index = index == 1 ? entries.Length() : CursorSteps::StepIndex(index, -1);
+        index = CursorSteps::WrapStep(index, entries.Length(), -1);
     }
     if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) > 0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
         CursorSteps::StepSound(this);
-        index = index == entries.Length() ? 1 : CursorSteps::StepIndex(index, 1);
+        index = CursorSteps::WrapStep(index, entries.Length(), 1);
     }
     if (kit->ActionPressed(GAME_TEXT(kJumpAction)))
     {

@@ -20,8 +20,7 @@ void TileCursor::Construct()
 void TileCursor::Start()
 {
     player = UseZone::KitPlayer(playerId);
-    Ref<SpriteRenderer>(GetComponentOf<SpriteRenderer>(Ref<Transform>(cursorMark).operator->()))
-        ->set_enabled(!UseZone::IsMobile());
+    CursorSteps::ShowMarkUnlessMobile(cursorMark);
 }
 
 void TileCursor::Update()
@@ -38,14 +37,14 @@ void TileCursor::Update()
         cooldown = 0.2f;
         if (AudioSource* audio = UseZone::OwnAudio(this); UseZone::Alive(audio))
             audio->PlayNow();
-        index = index == 1 ? tiles.Length() : CursorSteps::StepIndex(index, -1);
+        index = CursorSteps::WrapStep(index, tiles.Length(), -1);
     }
     if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) > 0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
         if (AudioSource* audio = UseZone::OwnAudio(this); UseZone::Alive(audio))
             audio->PlayNow();
-        index = index == tiles.Length() ? 1 : CursorSteps::StepIndex(index, 1);
+        index = CursorSteps::WrapStep(index, tiles.Length(), 1);
     }
     if (kit->ActionPressed(GAME_TEXT(kJumpAction)))
     {
