@@ -20,8 +20,15 @@
 namespace
 {
 constexpr int kAddedBehaviours = 200;
-constexpr int kShortRun = 120;
-constexpr int kLongRun = 600;
+/// The frames of the short and the long run, and the runs of each, shorter in CI's pass (QUARN_BENCH_CI), which
+/// only proves that the benchmark runs.
+struct RunLengths
+{
+    int shortRun = 120;
+    int longRun = 600;
+    int iterations = 5;
+};
+RunLengths gLengths;
 
 /// Runs the program with the arguments, its output discarded; its wall-clock seconds, or a negative value when
 /// it did not exit 0.
@@ -95,9 +102,9 @@ void LevelFrames(benchmark::State& state, const std::string& bundle)
     };
     for (auto _ : state)
     {
-        const double shortRun = run(kShortRun);
-        const double longRun = run(kLongRun);
-        state.SetIterationTime((longRun - shortRun) / double(kLongRun - kShortRun));
+        const double shortRun = run(gLengths.shortRun);
+        const double longRun = run(gLengths.longRun);
+        state.SetIterationTime((longRun - shortRun) / double(gLengths.longRun - gLengths.shortRun));
     }
 }
 
@@ -114,6 +121,17 @@ void GameLevelWithEmptyUpdates(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(GameLevelWithGameBehaviours)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(GameLevelWithEmptyUpdates)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (std::getenv("QUARN_BENCH_CI") != nullptr)
+        gLengths = {30, 60, 1};
+    for (auto* benchmark : {benchmark::RegisterBenchmark("GameLevelWithGameBehaviours", GameLevelWithGameBehaviours),
+                            benchmark::RegisterBenchmark("GameLevelWithEmptyUpdates", GameLevelWithEmptyUpdates)})
+        benchmark->UseManualTime()->Iterations(gLengths.iterations)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

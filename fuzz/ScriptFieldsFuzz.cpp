@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Scripting/ScriptingLiveness.h"
 #include "fuzz/ScriptFieldsFuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -10,5 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     ScriptFieldsFuzz::ReadFields(data[0], data + 1, size - 1);
+    // Each input leaves a managed instance and its arrays behind, and nothing else runs the collector here.
+    static unsigned inputs = 0;
+    if (++inputs % 256 == 0)
+        CollectScriptingGarbage();
     return 0;
 }

@@ -5,6 +5,14 @@
 #include <string>
 
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "fuzz/FuzzCoreRuntime.h"
+
+/// Every refused name past the table's size is reported with the whole table: kept off the run's log.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartFuzzCoreRuntime(true);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
