@@ -346,8 +346,11 @@ ClipBindingSet* CreateClipBindingSet(const std::vector<const AnimationClip*>& cl
             if (found.state == MergeState::kAnimated)
                 sampled = int32_t(curve);
         }
+        // A slot's curve index is stored data: one past the clip's own curves names no curve to sample.
+        const uint32_t clipCurves = ClipCurveCount(*source.muscleClip);
         for (int32_t index : source.muscleClip->m_IndexArray)
-            sampled = std::max(sampled, index + 1);
+            if (index >= 0 && uint32_t(index) < clipCurves)
+                sampled = std::max(sampled, index + 1);
         entry.usedCurveCount = sampled;
     }
 

@@ -130,6 +130,26 @@ TEST_F(ClipBindingSetTest, ClipsShareSlotsAndOnlyCurvesConstantAtOneValueEverywh
     ReleaseClipBindingSet(set, heap);
 }
 
+TEST_F(ClipBindingSetTest, MuscleSlotIndicesPastTheClipsCurvesAreNotSampled)
+{
+    // Five dense curves and three constant ones; the stored slot indices are data and may name any curve.
+    AnimationClip* clip =
+        Clip(5, {0, 1, 0}, {AnimatorFloat("Speed"), TransformCurve("Body", kBindRotation), TransformCurve("Feet", kBindPosition)});
+    gaitrix::ClipMuscleConstant& muscle = *clip->GetMuscleClipRoot();
+    const uint32_t curves = gaitrix::ClipCurveCount(muscle);
+    ASSERT_EQ(curves, 8u);
+    muscle.m_IndexArray[0] = INT32_MAX;
+    muscle.m_IndexArray[1] = int32_t(curves);
+    muscle.m_IndexArray[2] = int32_t(curves) - 1;
+
+    gaitrix::memory::GaitrixAllocator& heap = m_Heap;
+    ClipBindingSet* set = CreateClipBindingSet({clip}, 1, nullptr, heap);
+    ASSERT_NE(set, nullptr);
+    // The last curve is sampled for its slot; the two past the end neither overflow nor size the sampling.
+    EXPECT_EQ(set->animationSet->clips[0].usedCurveCount, int32_t(curves));
+    ReleaseClipBindingSet(set, heap);
+}
+
 TEST_F(ClipBindingSetTest, AControllersSetResolvesItsClipsAndMasksLayersBySkeleton)
 {
     AnimationClip* walk = Clip(7, {}, {AnimatorFloat("Speed"), TransformCurve("Feet", kBindPosition), TransformCurve("Body", kBindScale)});
