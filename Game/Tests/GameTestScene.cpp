@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "Platform/Tollan/Collector.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -89,6 +90,11 @@ void GameTestScene::TearDown()
         SetIPhysics2D(nullptr);
         QuarnDelete(m_World, kMemPhysics2D);
     }
+    // The runtime outlives the test and is never shut down: the managed handles a test let go of (the
+    // Coroutine a behaviour started and dropped holds its finished record) are finalized here, while the
+    // scripting manager still stands, or their native records outlive the program.
+    tollan::CollectGarbage();
+    tollan::RunPendingFinalizers();
     ObjectApiFixture::TearDown();
 }
 

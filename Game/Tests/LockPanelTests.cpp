@@ -380,3 +380,46 @@ TEST_F(LockPanelScene, ThePanelCursorStepsScalesWorksItsItemsAndLeavesOnBack)
     ASSERT_FALSE(Exceptions().empty());
     EXPECT_NE(Exceptions().back().find("IndexOutOfRangeException"), std::string::npos) << Exceptions().back();
 }
+
+TEST_F(LockPanelScene, ThePanelCursorTurnsTheDrumOfTheWheelButtonItSelectsOncePerReload)
+{
+    Game::PuzzleCloseUp* closeUp = MakeCloseUp();
+    QE::GameObject* wheelObject = MakePoint(Game::Data::kDrumButtonB, 0.0f, 0.0f);
+    AddTo<QE::AudioSource>(wheelObject);
+    auto* wheel = AddTo<Game::DrumWheelButton>(wheelObject);
+    wheel->lockPuzzle = m_Lock;
+
+    QE::GameObject* object = MakePoint("Panel Cursor", 0.0f, 0.0f);
+    auto* cursor = AddRun<Game::PanelCursor>(object);
+    cursor->owner = closeUp;
+    cursor->controlLock = AddTo<Game::ControlLock>(MakePoint("Cursor Lock", 0.0f, 0.0f));
+    QE::GameObject* mark = MakePoint("Cursor Mark", 0.0f, 0.0f);
+    AddTo<QE::SpriteRenderer>(mark);
+    cursor->cursorMark = mark->get_transform();
+    QE::ArrayRef<QE::Component*> items = QE::ArrayRef<QE::Component*>::New(1);
+    items[0] = wheel;
+    cursor->items = items;
+    RunFrame();
+    closeUp->Enter();
+    RunSeconds(1.0);
+    ASSERT_TRUE(m_Lock->ready);
+
+    auto press = [&] {
+        SetKey(kPanelInteractKey, true);
+        RunFrame();
+        SetKey(kPanelInteractKey, false);
+        RunFrame();
+    };
+    press();
+    EXPECT_EQ(m_Lock->drumB, 2) << "the cursor's press turns drum B";
+    EXPECT_FALSE(wheel->ready) << "the wheel's reload runs";
+    RunSeconds(0.22);
+    press();
+    EXPECT_EQ(m_Lock->drumB, 2) << "a press within the wheel's 0.3 s reload turns nothing";
+    RunSeconds(0.4);
+    EXPECT_TRUE(wheel->ready) << "the reload has finished";
+    press();
+    EXPECT_EQ(m_Lock->drumB, 3) << "after the reload the next press turns it again";
+    RunSeconds(0.4);
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
