@@ -205,6 +205,9 @@ TEST(VertexData, StoredLayoutsThatCannotBeReadEndEmptyPastTheirBytes)
         const char* message;
     };
     const std::vector<ChannelInfo> five(5, ChannelInfo{0, 0, kVertexFormatFloat32, 3});
+    // A one-byte colour beside the position makes a 13-byte stride: the second vertex's floats are misaligned.
+    std::vector<ChannelInfo> oddStride = PositionRecords({0, 0, kVertexFormatFloat32, 3});
+    oddStride[kShaderChannelColor] = {0, 12, kVertexFormatUNorm8, 1};
     const BadCase cases[] = {
         {"five records", five, 2, 24, "Unknown shader channel count"},
         {"dimension above four", PositionRecords({0, 0, kVertexFormatFloat32, 0xFF}), 2, 24, nullptr},
@@ -212,6 +215,7 @@ TEST(VertexData, StoredLayoutsThatCannotBeReadEndEmptyPastTheirBytes)
         {"format byte 0xFF", PositionRecords({0, 0, 0xFF, 3}), 2, 24, nullptr},
         {"data shorter than the layout", PositionRecords({0, 0, kVertexFormatFloat32, 3}), 2, 20, nullptr},
         {"no data for the vertices", PositionRecords({0, 0, kVertexFormatFloat32, 3}), 1000, 0, nullptr},
+        {"floats at an odd stride", oddStride, 2, 32, nullptr},
     };
     for (const BadCase& c : cases)
     {

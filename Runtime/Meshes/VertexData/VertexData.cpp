@@ -308,6 +308,23 @@ bool VertexData::RebuildLayoutAfterRead(const std::vector<ChannelInfo>& records,
     else
         UpdateStreams(m_VertexCount, m_CurrentChannels, ~m_CurrentChannels, kSingleVertexStreamMasks,
                       kDefaultVertexChannelFormats);
+    // Channels are read in place as arrays of their components: a stream of odd-sized channels would leave a
+    // float channel at an offset or stride its components cannot be read at.
+    for (int c = 0; valid && c < kShaderChannelCount; ++c)
+    {
+        if (!HasChannel(c))
+            continue;
+        const ChannelInfo& channel = m_Channels[c];
+        const StreamInfo& stream = m_Streams[channel.stream];
+        const size_t component = GetVertexFormatSize(channel.format);
+        if (component > 1 && ((stream.offset + channel.offset) % component != 0 || stream.stride % component != 0))
+        {
+            ErrorString(FormatString("Vertex data channel %d has an invalid layout (stream %u, format %u, "
+                                     "dimension %u).",
+                                     c, channel.stream, channel.format, channel.dimension));
+            valid = false;
+        }
+    }
     // The channels are read through the computed layout, so the buffer must hold at least its size.
     if (valid && storedDataSize < m_DataSize)
     {
