@@ -215,22 +215,62 @@ function(quarn_thread_test_sources test_target)
   set_property(TARGET ${test_target} PROPERTY SOURCES ${kept})
 endfunction()
 
-# quarn_discover_tests(<test target>): registers the program's tests with ctest, those quarn_thread_tests()
-# named with the label "tsan".
+# quarn_fresh_process_tests(<test target> <test patterns>...): tests that need a process of their own, as they
+# read what a process starts with (the first instance IDs, the clock's first reading, registries not yet made)
+# or state the program's other tests change.
+function(quarn_fresh_process_tests test_target)
+  if(TARGET ${test_target})
+    set_property(TARGET ${test_target} APPEND PROPERTY QUARN_FRESH_PROCESS_TESTS ${ARGN})
+  endif()
+endfunction()
+
+# Each test of a program in a process of its own (a ctest test each, as the programs list them), instead of one
+# process for the program's tests but those that start threads or need a fresh process. Starting the sanitized
+# runtime and a fixture's engine again for every test costs more than most tests.
+option(QUARN_TEST_EACH_IN_A_PROCESS "Run every test of a test program in a process of its own" OFF)
+
+# quarn_discover_tests(<test target>): registers the program's tests with ctest: those quarn_thread_tests()
+# named, a test each with the label "tsan"; those quarn_fresh_process_tests() named, a test each; the rest as one
+# test named after the program (or a test each with QUARN_TEST_EACH_IN_A_PROCESS).
 function(quarn_discover_tests test_target)
   get_target_property(names ${test_target} QUARN_THREAD_TEST_NAMES)
+  get_target_property(fresh ${test_target} QUARN_FRESH_PROCESS_TESTS)
   if(names AND QUARN_THREAD_TESTS_ONLY)
     quarn_thread_test_sources(${test_target})
   endif()
   set(options DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set(environment ENVIRONMENT "QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  if(NOT names)
-    gtest_discover_tests(${test_target} ${options} PROPERTIES ${environment})
+  set(apart "")
+  if(names)
+    list(JOIN names ":" filter)
+    gtest_discover_tests(${test_target} ${options} TEST_FILTER "${filter}" PROPERTIES ${environment} LABELS tsan)
+    list(APPEND apart ${names})
+  endif()
+  if(fresh AND NOT QUARN_TEST_EACH_IN_A_PROCESS)
+    list(JOIN fresh ":" filter)
+    if(names)
+      list(JOIN names ":" threads)
+      string(APPEND filter "-${threads}")
+    endif()
+    gtest_discover_tests(${test_target} ${options} TEST_FILTER "${filter}" PROPERTIES ${environment})
+    list(APPEND apart ${fresh})
+  endif()
+  set(rest "*")
+  if(apart)
+    list(JOIN apart ":" filter)
+    set(rest "-${filter}")
+  endif()
+  if(QUARN_TEST_EACH_IN_A_PROCESS)
+    gtest_discover_tests(${test_target} ${options} TEST_FILTER "${rest}" PROPERTIES ${environment})
     return()
   endif()
-  list(JOIN names ":" filter)
-  gtest_discover_tests(${test_target} ${options} TEST_FILTER "${filter}" PROPERTIES ${environment} LABELS tsan)
-  gtest_discover_tests(${test_target} ${options} TEST_FILTER "-${filter}" PROPERTIES ${environment})
+  if("*" IN_LIST fresh)
+    return()
+  endif()
+  # A program's run takes a minute at most on a loaded machine: one that hangs fails long before ctest's limit.
+  add_test(NAME ${test_target} COMMAND ${test_target} --gtest_brief=1 "--gtest_filter=${rest}"
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${test_target} PROPERTIES ${environment} TIMEOUT 300)
 endfunction()
 
 # quarn_check_library_graph(): fails the configure step when the DEPS of the libraries made with
