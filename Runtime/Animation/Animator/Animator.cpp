@@ -201,6 +201,22 @@ bool Animator::EnsureBound()
     return m_Bound;
 }
 
+void Animator::AdoptRootPlayable(Playable* playable)
+{
+    if (playable == m_RootPlayable)
+        return;
+    if (m_ControllerPlayable != nullptr && m_RootPlayable == m_ControllerPlayable)
+    {
+        // Another playable plays on the graph: the controller the animator played is dropped.
+        m_Controller = PPtr<RuntimeAnimatorController>();
+        ReleaseBindings();
+        DestroyControllerPlayable();
+    }
+    else
+        ReleaseBindings();
+    m_RootPlayable = playable;
+}
+
 const dynamic_array<AnimatorControllerPlayable*>& Animator::ControllerPlayables()
 {
     if (m_ControllerPlayables.empty() && m_RootPlayable != nullptr)
