@@ -134,6 +134,14 @@ public:
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
 
+    /// Whether the avatar in use has a human description.
+    bool IsHumanoid() const;
+    /// The IK step of one layer: "OnAnimatorIK" with the layer to the game object's scripts that implement
+    /// it, then the behaviours' IK messages, under the ban on immediate destruction.
+    void SendAnimatorIK(int32_t layer);
+    /// Whether the IK step is running.
+    bool IsInIK() const { return m_InIK; }
+
     /// Sends the pending state messages of `mask` (1 enter, 2 exit, 4 update, 8 move, 16 IK) to the behaviours
     /// of the states of every controller playable; true when a behaviour method ran without an exception.
     bool SendStateMachineMessages(uint32_t mask);
@@ -197,6 +205,10 @@ private:
     void WritePose();
     /// The output's floats and references into their bound properties.
     void WriteValues();
+    /// The write pass's pose steps over its writers: the humanoids' IK layers, then every pose.
+    static void WritePoses(const dynamic_array<Animator*>& writers);
+    /// Whether a controller playable of the animator marks `layer` for the IK pass.
+    bool NeedsIKOnLayer(int32_t layer);
 
     struct PendingEvents
     {
@@ -236,6 +248,11 @@ private:
     float m_InputDelta = 0.0f;
     bool m_EvaluationPending = true;
     bool m_InRootMotion = false;
+    bool m_InIK = false;
+    /// The write pass's workspace: the IK pass wanted, the pose needing its IK solve and its write.
+    bool m_IKPass = false;
+    bool m_NeedsIKSolve = false;
+    bool m_NeedsPoseWrite = false;
     /// The root's position value of the previous evaluation, to take the root motion from.
     Vector3f m_PreviousRootValue;
     bool m_HasPreviousRootValue = false;

@@ -210,6 +210,9 @@ void Animator::ApplyBuiltinRootMotion()
 
 void Animator::WritePose()
 {
+    if (!m_NeedsPoseWrite)
+        return;
+    m_NeedsPoseWrite = false;
     if (m_Output.values == nullptr)
         return;
     if (m_HasTransformHierarchy)
@@ -285,9 +288,7 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
                 animator->m_Visible)
                 animators.push_back(animator);
         }
-        for (Animator* animator : animators)
-            if (animator->m_Bound)
-                animator->WritePose();
+        WritePoses(animators);
         animatorupdate::DestroyBan ban;
         for (Animator* animator : animators)
         {

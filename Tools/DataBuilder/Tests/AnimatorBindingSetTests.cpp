@@ -5,6 +5,7 @@
 // evaluated and written in that frame.
 #include <cmath>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -215,8 +216,9 @@ protected:
         time->Update();
     }
 
-    /// "Rig": a root and one child node "Hand" (node IDs their path hashes, name IDs their names' hashes).
-    Avatar* RigAvatar()
+    /// "Rig": a root and one child node "Hand" (node IDs their path hashes, name IDs their names' hashes);
+    /// a humanoid one has one human bone, the hand.
+    Avatar* RigAvatar(bool humanoid = false)
     {
         avatar = static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         avatar->SetName("Rig");
@@ -239,9 +241,25 @@ protected:
         constant->m_SkeletonNameIDArray.Set(names);
         constant->m_SkeletonNameIDCount = 2;
         auto* reverse = static_cast<int32_t*>(allocator.Allocate(2 * sizeof(int32_t), 4));
-        reverse[0] = reverse[1] = -1;
+        reverse[0] = -1;
+        reverse[1] = humanoid ? 0 : -1;
         constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
         constant->m_HumanSkeletonReverseIndexCount = 2;
+        if (humanoid)
+        {
+            auto* human = new (allocator.Allocate(sizeof(gaitrix::Human), 16)) gaitrix::Human();
+            gaitrix::Skeleton* humanSkeleton = gaitrix::CreateSkeleton(1, 0, allocator);
+            humanSkeleton->m_Node[0].m_ParentId = -1;
+            humanSkeleton->m_Node[0].m_AxesId = -1;
+            humanSkeleton->m_ID[0] = Hash("Hand");
+            human->m_Skeleton.Set(humanSkeleton);
+            human->m_SkeletonPose.Set(gaitrix::CreateSkeletonPose(*humanSkeleton, allocator));
+            constant->m_Human.Set(human);
+            auto* bones = static_cast<int32_t*>(allocator.Allocate(sizeof(int32_t), 4));
+            bones[0] = 1;
+            constant->m_HumanSkeletonIndexArray.Set(bones);
+            constant->m_HumanSkeletonIndexCount = 1;
+        }
         avatar->SetAvatarSize(2048);
         avatar->CheckConsistency();
         avatar->AwakeAfterLoad(0);
@@ -381,6 +399,41 @@ TEST_F(AnimatorBindingSetTest, WithoutAHierarchyTheExposedTransformsGetTheirNode
     EXPECT_NEAR(position.y, 0.5f, 2e-3f);
     EXPECT_NEAR(TransformOf(hand).GetLocalScale().x, 2.0f, 2e-3f);
     EXPECT_EQ(TransformOf(deep).GetLocalPosition().x, 0.0f);
+}
+
+TEST_F(AnimatorBindingSetTest, AHumanoidsBonesAreItsSkeletonsAndTheirCurvesStayUnbound)
+{
+    AnimationClip* clip = TransformClip({{"Hand", kBindPosition, {0, 0, 0}, {2, 1, 1}},
+                                         {"Arm", kBindPosition, {0, 0, 0}, {2, 1, 1}}});
+    Avatar* rig = RigAvatar(true);
+    ASSERT_NE(rig->GetAvatarConstant(), nullptr) << "the rig passes its checks";
+    Quarn::GameObject* go = NewObject("Character");
+    Quarn::GameObject* hand = NewObject("Hand", go);
+    Quarn::GameObject* arm = NewObject("Arm", go);
+    TransformOf(hand).SetLocalPosition(Vector3f{0, 7, 0});
+    Animator* animator = AddAnimator(go, ControllerWithIdle(clip), [&](Animator& a) { a.SetAvatar(rig); });
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_TRUE(animator->IsHumanoid());
+    EXPECT_TRUE(animator->GetEvaluationConstant().isHumanoid);
+    EXPECT_FALSE(animator->GetEvaluationConstant().hasRootMotion) << "a humanoid's root motion is its own";
+
+    // The skeleton: the first human bone and its ancestors are bound to the transforms at their paths.
+    const std::vector<Transform*>& nodes = animator->GetAvatarBindings().GetNodeTransforms();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0], &TransformOf(go));
+    EXPECT_EQ(nodes[1], &TransformOf(hand));
+    EXPECT_EQ(animator->GetAvatarBindings().GetFlags(), AvatarTransformBindings::kNodesBound);
+    const gaitrix::SkeletonPose* pose = animator->GetAvatarBindings().GetPose();
+    ASSERT_NE(pose, nullptr);
+    EXPECT_EQ(pose->m_X[1].t.y, 7.0f) << "read from the bound transform";
+
+    // The hand is a human bone: the humanoid evaluation moves it, not its curve.
+    for (const AnimatorBoundProperty& bound : animator->GetCurveBindings().GetTransformBindings())
+        EXPECT_NE(bound.target, &TransformOf(hand));
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(*animator);
+    EXPECT_EQ(TransformOf(hand).GetLocalPosition().y, 7.0f);
+    EXPECT_NEAR(TransformOf(arm).GetLocalPosition().x, 1.0f, 2e-3f);
 }
 
 TEST_F(AnimatorBindingSetTest, AGraphPlayingAnotherPlayableDropsTheControllerAndBindsItsClips)
