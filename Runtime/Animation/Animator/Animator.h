@@ -221,6 +221,8 @@ private:
     /// Linked to the avatar's dependents while bound.
     DependentList m_AvatarNode{this};
     PPtr<RuntimeAnimatorController> m_Controller;
+    /// Linked to the controller's dependents while bound.
+    DependentList m_ControllerNode{this};
     int32_t m_CullingMode = kCullAlwaysAnimate;
     int32_t m_UpdateMode = kUpdateNormal;
     bool m_ApplyRootMotion = false;

@@ -49,6 +49,22 @@ bool MapsCoverLayout(const gaitrix::ClipValueIndexTable& table, const gaitrix::V
            (values.m_FloatCount == 0 || table.floatIndices != nullptr) &&
            (values.m_IntCount == 0 || table.intIndices != nullptr);
 }
+
+/// Whether every curve the entry maps lies inside the clip's `curveCount` curves. A clip whose compiled data
+/// changed after the set was made (a reload) may have fewer curves than its maps name.
+bool MapsFitClip(const gaitrix::ClipValueIndexTable& table, const gaitrix::ValueArray& values, uint32_t curveCount)
+{
+    auto fits = [curveCount](const int16_t* indices, uint32_t count, uint32_t width) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (indices[i] != -1 && (indices[i] < 0 || uint32_t(indices[i]) + width > curveCount))
+                return false;
+        return true;
+    };
+    return fits(table.positionIndices, values.m_PositionCount, 3) &&
+           fits(table.quaternionIndices, values.m_QuaternionCount, 4) &&
+           fits(table.eulerIndices, values.m_QuaternionCount, 3) && fits(table.scaleIndices, values.m_ScaleCount, 3) &&
+           fits(table.floatIndices, values.m_FloatCount, 1) && fits(table.intIndices, values.m_IntCount, 1);
+}
 } // namespace animationclipplayable
 
 void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& constant)
@@ -63,11 +79,13 @@ void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& co
     {
         const gaitrix::AnimationSetClip& entry = constant.clips[i];
         // A set built from other compiled data than the clip holds now maps curves the clip may not have.
+        const uint32_t all = gaitrix::ClipCurveCount(*muscle);
         if (entry.clip != m_Clip || entry.muscleClip != muscle ||
-            !animationclipplayable::MapsCoverLayout(entry.indexTable, *constant.defaults))
+            !animationclipplayable::MapsCoverLayout(entry.indexTable, *constant.defaults) ||
+            !animationclipplayable::MapsFitClip(entry.indexTable, *constant.defaults,
+                                                std::min(all, gaitrix::ClipCurveCount(*muscle->m_Clip))))
             continue;
         const gaitrix::Clip& clip = *muscle->m_Clip;
-        const uint32_t all = gaitrix::ClipCurveCount(*muscle);
         const uint32_t curves =
             constant.constantsTrimmed && entry.usedCurveCount >= 0 ? std::min(uint32_t(entry.usedCurveCount), all) : all;
         m_Cache = gaitrix::CreateClipCurveCache(clip, curves, m_Allocator);

@@ -27,6 +27,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/TimeManager.h"
@@ -72,6 +73,10 @@ protected:
         if (m_OwnsModule)
             InitializeAnimationModule();
         CreateSpriteRendererAnimationBinding();
+        // The asset messages of the animators, controllers and clips, on a table of their own.
+        CreateMessageHandlerTable();
+        Object::CallClassInitializeCallbacks();
+        FinishMessageHandlerRegistration();
         character = std::make_unique<CharacterClipObjects>();
         ASSERT_TRUE(character->IsValid());
         VisibleRenderers().clear();
@@ -125,6 +130,14 @@ protected:
             Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         ownClips.push_back(clip);
         clip->SetSampleRate(60.0f);
+        CompileTransformCurves(*clip, curves);
+        return clip;
+    }
+
+    /// Replaces the clip's curves by `curves` and compiles it.
+    static void CompileTransformCurves(AnimationClip& clip, const std::vector<TransformCurve>& curves)
+    {
+        clip.GetFloatCurves().clear();
         for (TransformCurve c : curves)
         {
             // The compiler puts constant curves after the keyed ones: every component of a moving curve moves,
@@ -144,12 +157,12 @@ protected:
                 first.outSlope = last.inSlope = (to - from) / 2.0f;
                 curve.curve.AddKey(first);
                 curve.curve.AddKey(last);
-                clip->GetFloatCurves().push_back(curve);
+                clip.GetFloatCurves().push_back(curve);
             }
         }
-        EXPECT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
+        EXPECT_TRUE(CompileClip(clip, ClipCompileSettings{true}));
         // The compiler keeps keyed curves first, then the constants, each in the given order.
-        auto& bindings = clip->GetBindingConstant().genericBindings;
+        auto& bindings = clip.GetBindingConstant().genericBindings;
         std::vector<GenericBinding> merged;
         for (size_t i = 0; i + 2 < bindings.size(); i += 3)
         {
@@ -165,7 +178,6 @@ protected:
         bindings.clear();
         for (const GenericBinding& binding : merged)
             bindings.push_back(binding);
-        return clip;
     }
 
     /// A controller whose idle state plays `idle`, the character's clips elsewhere.
@@ -434,6 +446,32 @@ TEST_F(AnimatorBindingSetTest, AHumanoidsBonesAreItsSkeletonsAndTheirCurvesStayU
         Frame(*animator);
     EXPECT_EQ(TransformOf(hand).GetLocalPosition().y, 7.0f);
     EXPECT_NEAR(TransformOf(arm).GetLocalPosition().x, 1.0f, 2e-3f);
+}
+
+TEST_F(AnimatorBindingSetTest, AClipReloadedWithFewerCurvesIsNotSampledThroughTheSetsOldMaps)
+{
+    AnimationClip* clip = TransformClip({{"Hand", kBindPosition, {0, 0, 0}, {2, 1, 1}},
+                                         {"Arm", kBindPosition, {0, 0, 0}, {2, 1, 1}}});
+    Quarn::GameObject* go = NewObject("Character");
+    Quarn::GameObject* hand = NewObject("Hand", go);
+    Quarn::GameObject* arm = NewObject("Arm", go);
+    Animator* animator = AddAnimator(go, ControllerWithIdle(clip));
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(*animator);
+    EXPECT_NEAR(TransformOf(arm).GetLocalPosition().x, 0.5f, 2e-3f);
+
+    // Reloaded with the hand's curves only: the animator hears of it through the controller (before, the
+    // controller playable went on reading the freed compiled data), and the controller keeps its set, whose
+    // maps name six curves: the clip animates nothing rather than be read through them.
+    CompileTransformCurves(*clip, {{"Hand", kBindPosition, {0, 0, 0}, {2, 1, 1}}});
+    clip->AwakeAfterLoad(0);
+    EXPECT_FALSE(animator->IsBound()) << "the modified clip drops the bindings";
+    const Vector3f handBefore = TransformOf(hand).GetLocalPosition();
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(*animator);
+    EXPECT_TRUE(animator->IsBound());
+    EXPECT_EQ(TransformOf(hand).GetLocalPosition().x, handBefore.x) << "the clip is not sampled through stale maps";
+    EXPECT_NEAR(TransformOf(arm).GetLocalPosition().x, 0.5f, 2e-3f);
 }
 
 TEST_F(AnimatorBindingSetTest, AGraphPlayingAnotherPlayableDropsTheControllerAndBindsItsClips)
