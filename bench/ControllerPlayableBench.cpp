@@ -14,6 +14,7 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
+#include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
 #include "Runtime/Animation/Gaitrix/Tests/StateMachineTestGraph.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -40,7 +41,7 @@ struct BenchEvaluation
     gaitrix::memory::GaitrixAllocator allocator{kMemAnimation};
     gaitrix::ValueArrayConstant* values = nullptr;
     gaitrix::ValueArray* defaults = nullptr;
-    std::vector<AnimationClipSetEntry> entries;
+    std::vector<gaitrix::AnimationSetClip> entries;
     int16_t firstCurve[1] = {0};
     AnimationEvaluationConstant constant;
     AnimationOutput output;
@@ -50,7 +51,13 @@ struct BenchEvaluation
         values = gaitrix::CreateValueArrayConstant(gaitrix::kFloatType, 1, allocator);
         defaults = gaitrix::CreateValueArray(values, allocator);
         for (AnimationClip* clip : clips)
-            entries.push_back(AnimationClipSetEntry{clip, 0, firstCurve, 1});
+        {
+            gaitrix::AnimationSetClip entry{};
+            entry.clip = clip;
+            entry.muscleClip = clip->GetMuscleClipConstant();
+            entry.indexTable.floatIndices = firstCurve;
+            entries.push_back(entry);
+        }
         constant.values = values;
         constant.defaults = defaults;
         constant.clips = entries.data();

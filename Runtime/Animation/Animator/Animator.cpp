@@ -22,6 +22,7 @@ Animator::~Animator()
     RemoveRendererListeners();
     ReleaseCurveBindings();
     DependentList::ClearBackLink(m_AvatarNode);
+    DependentList::Clear(m_ControllerNode);
     DestroyControllerPlayable();
 }
 
@@ -165,6 +166,8 @@ void Animator::Bind()
             m_ControllerPlayable = CreateAnimationPlayable<AnimatorControllerPlayable>(m_Allocator);
         if (m_ControllerPlayable == nullptr)
             return;
+        // A change of the controller or of one of its clips reaches the animator through this link.
+        DependentList::AddMutualLink(m_ControllerNode, controller->GetDependents());
         m_ControllerPlayable->SetController(controller);
         CreateStateMachineBehaviours(*m_ControllerPlayable);
         m_RootPlayable = m_ControllerPlayable;
@@ -186,6 +189,7 @@ void Animator::ReleaseBindings()
     }
     m_ControllerPlayables.clear();
     DependentList::ClearBackLink(m_AvatarNode);
+    DependentList::Clear(m_ControllerNode);
     m_Bound = false;
     if (!GetIsActiveAndEnabled())
         Stop();
@@ -199,6 +203,22 @@ bool Animator::EnsureBound()
         if (gaitrix::ControllerInput* input = m_ControllerPlayable->GetControllerInput())
             input->speed = m_Speed;
     return m_Bound;
+}
+
+void Animator::AdoptRootPlayable(Playable* playable)
+{
+    if (playable == m_RootPlayable)
+        return;
+    if (m_ControllerPlayable != nullptr && m_RootPlayable == m_ControllerPlayable)
+    {
+        // Another playable plays on the graph: the controller the animator played is dropped.
+        m_Controller = PPtr<RuntimeAnimatorController>();
+        ReleaseBindings();
+        DestroyControllerPlayable();
+    }
+    else
+        ReleaseBindings();
+    m_RootPlayable = playable;
 }
 
 const dynamic_array<AnimatorControllerPlayable*>& Animator::ControllerPlayables()

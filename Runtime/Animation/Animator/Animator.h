@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Avatar.h"
-#include "Runtime/Animation/Animator/AnimatorClipLayout.h"
 #include "Runtime/Animation/Binding/AnimatorBindings.h"
+#include "Runtime/Animation/Binding/AvatarTransformBindings.h"
 #include "Runtime/Animation/Controller/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -22,6 +23,7 @@
 
 class AnimationClip;
 class AnimatorControllerPlayable;
+struct ClipBindingSet;
 
 /// The status bit of an animator without a root playable or controller playable.
 constexpr int32_t kParameterNoControllerPlayable = 64;
@@ -89,6 +91,9 @@ public:
     void ReleaseBindings();
     /// Binds when not bound, then hands the speed to the owned controller playable; whether bound.
     bool EnsureBound();
+    /// Takes the playable the graph plays as the root playable. When it replaces the owned controller
+    /// playable, the controller is dropped: the bindings are released and the owned playable destroyed.
+    void AdoptRootPlayable(Playable* playable);
     bool IsBound() const { return m_Bound; }
 
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
@@ -129,6 +134,14 @@ public:
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
 
+    /// Whether the avatar in use has a human description.
+    bool IsHumanoid() const;
+    /// The IK step of one layer: "OnAnimatorIK" with the layer to the game object's scripts that implement
+    /// it, then the behaviours' IK messages, under the ban on immediate destruction.
+    void SendAnimatorIK(int32_t layer);
+    /// Whether the IK step is running.
+    bool IsInIK() const { return m_InIK; }
+
     /// Sends the pending state messages of `mask` (1 enter, 2 exit, 4 update, 8 move, 16 IK) to the behaviours
     /// of the states of every controller playable; true when a behaviour method ran without an exception.
     bool SendStateMachineMessages(uint32_t mask);
@@ -150,7 +163,12 @@ public:
 
     /// The curves of the bound clips and what they write, and the last evaluation's values (null unbound).
     const AnimatorBindings& GetCurveBindings() const { return m_CurveBindings; }
-    const AnimatorClipLayout& GetClipLayout() const { return m_Layout; }
+    /// The skeleton's transforms (with a hierarchy) or the exposed transforms (without one).
+    const AvatarTransformBindings& GetAvatarBindings() const { return m_AvatarBindings; }
+    /// What the tree evaluates with: all zero while unbound.
+    const AnimationEvaluationConstant& GetEvaluationConstant() const { return m_Evaluation; }
+    /// The clip binding set the bindings were made from: the controller's, or the animator's own.
+    const ClipBindingSet* GetBoundClipBindingSet() const { return m_BoundSet; }
     const gaitrix::ValueArray* GetEvaluatedValues() const { return m_Output.values; }
     /// Set until a write pass with a non-zero delta has written an evaluation.
     bool IsEvaluationPending() const { return m_EvaluationPending; }
@@ -166,10 +184,18 @@ private:
     /// The controller playables of the bound graph; collected when empty.
     const dynamic_array<AnimatorControllerPlayable*>& ControllerPlayables();
     void DestroyControllerPlayable();
-    /// Lays out the clips of the graph, binds them below the transform and reads the scene's values as the
-    /// defaults; false (nothing kept) when memory runs out.
+    /// Binds the controller's clip binding set (or, without a controller, a set of the graph's clips) below
+    /// the transform or through the avatar's skeleton, and reads the scene's values as the defaults; false
+    /// (nothing kept) without a set or when memory runs out.
     bool CreateCurveBindings();
     void ReleaseCurveBindings();
+    /// The evaluation constant from the curve bindings, the set and the avatar.
+    void FillEvaluationConstant();
+    /// The avatar's constant when it has one that passed its checks, else null.
+    const gaitrix::AvatarConstant* UsableAvatarConstant() const;
+    /// Without a transform hierarchy: the skeleton pose from the output's values, written into the exposed
+    /// transforms.
+    void WriteExposedTransforms();
     /// The tree evaluated by `delta` into the output, then the clips whose events the step crossed.
     void Evaluate(float delta);
     void FireAnimationEvents();
@@ -179,6 +205,10 @@ private:
     void WritePose();
     /// The output's floats and references into their bound properties.
     void WriteValues();
+    /// The write pass's pose steps over its writers: the humanoids' IK layers, then every pose.
+    static void WritePoses(const dynamic_array<Animator*>& writers);
+    /// Whether a controller playable of the animator marks `layer` for the IK pass.
+    bool NeedsIKOnLayer(int32_t layer);
 
     struct PendingEvents
     {
@@ -191,6 +221,8 @@ private:
     /// Linked to the avatar's dependents while bound.
     DependentList m_AvatarNode{this};
     PPtr<RuntimeAnimatorController> m_Controller;
+    /// Linked to the controller's dependents while bound.
+    DependentList m_ControllerNode{this};
     int32_t m_CullingMode = kCullAlwaysAnimate;
     int32_t m_UpdateMode = kUpdateNormal;
     bool m_ApplyRootMotion = false;
@@ -207,13 +239,22 @@ private:
     bool m_Visible = false;
     dynamic_array<InstanceID> m_RendererListeners;
 
-    AnimatorClipLayout m_Layout{m_Allocator};
+    /// The set the bindings use, and the one the animator built itself without a controller.
+    const ClipBindingSet* m_BoundSet = nullptr;
+    ClipBindingSet* m_OwnSet = nullptr;
+    AvatarTransformBindings m_AvatarBindings;
     AnimatorBindings m_CurveBindings;
+    AnimationEvaluationConstant m_Evaluation;
     AnimationOutput m_Output;
     std::vector<PendingEvents> m_PendingEvents;
     float m_InputDelta = 0.0f;
     bool m_EvaluationPending = true;
     bool m_InRootMotion = false;
+    bool m_InIK = false;
+    /// The write pass's workspace: the IK pass wanted, the pose needing its IK solve and its write.
+    bool m_IKPass = false;
+    bool m_NeedsIKSolve = false;
+    bool m_NeedsPoseWrite = false;
     /// The root's position value of the previous evaluation, to take the root motion from.
     Vector3f m_PreviousRootValue;
     bool m_HasPreviousRootValue = false;

@@ -94,11 +94,19 @@ void Animator::SetVisible(bool visible)
     if (!visible || wasVisible)
         return;
     const TimeManager* time = GetTimeManager();
-    if (time == nullptr || time->GetDeltaTime() == 0.0f || m_Graph == nullptr)
+    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (delta == 0.0f || m_Graph == nullptr || !EnsureBound())
         return;
-    // The frame's passes that culling skipped run from the animator's per-frame update once it has them;
-    // until then coming into view binds the animator so that its next frame evaluates.
-    EnsureBound();
+    // The frame's passes that culling skipped run at once, so that the animator is seen up to date in the
+    // frame it comes into view.
+    const bool doUpdate = m_CullingMode == kCullCompletely || m_EvaluationPending;
+    m_EvaluationPending = true;
+    if (m_ControllerPlayable == nullptr || m_Graph == nullptr)
+        return;
+    m_Graph->AdvanceTime(delta, time->GetTimeScale());
+    dynamic_array<GraphEvaluationItem> items(kMemTempAlloc);
+    items.push_back(GraphEvaluationItem{m_Graph, this, 0, m_ControllerPlayable, 0});
+    ProcessAnimators(items, doUpdate, true, true);
 }
 
 void Animator::RemoveRendererListeners()

@@ -8,6 +8,7 @@
 
 namespace animatormessages
 {
+/// An asset the animator depends on changed or goes away: the bindings go, and the next use rebinds.
 void OnDidModifyAvatar(Object* receiver, int32_t, MessageArgument*)
 {
     static_cast<Animator*>(receiver)->ReleaseBindings();
@@ -56,5 +57,9 @@ void InitializeAnimatorClass()
     if (!IsMessageHandlerRegistrationOpen())
         return;
     AddComponentMessageHandler(Animator::kClassID, kOnDidModifyAvatar, &OnDidModifyAvatar, 0);
+    // The controller's and its clips' changes release the bindings the same way.
+    AddComponentMessageHandler(Animator::kClassID, kOnDidModifyAnimatorController, &OnDidModifyAvatar, 0);
+    AddComponentMessageHandler(Animator::kClassID, kOnDidModifyMotion, &OnDidModifyAvatar, 0);
+    AddComponentMessageHandler(Animator::kClassID, kOnDidDeleteMotion, &OnDidModifyAvatar, 0);
     AddComponentMessageHandler(Animator::kClassID, kOnDidAddComponent, &OnDidAddComponent, 2);
 }

@@ -69,14 +69,24 @@ template <class Add> void CollectEventClips(AnimationPlayable* node, float weigh
         CollectEventClips(node->GetAnimationInput(i), weight * node->GetInputWeight(i), add);
 }
 
-/// Frees the sampling memory of every node, so that none keeps a pointer into a layout about to go.
-void DeallocateMemoryTree(AnimationPlayable* node)
+/// Values no node wrote keep their defaults (the scene's).
+void FillUnwritten(const gaitrix::ValueArray& defaults, const gaitrix::ValueArrayMask& written, gaitrix::ValueArray& values)
 {
-    if (node == nullptr)
-        return;
-    for (int32_t i = 0; i < node->GetInputCount(); ++i)
-        DeallocateMemoryTree(node->GetAnimationInput(i));
-    node->DeallocateMemory();
+    for (uint32_t i = 0; i < values.m_FloatCount && i < defaults.m_FloatCount; ++i)
+        if (written.m_FloatValues[i] == 0)
+            values.m_FloatValues[i] = defaults.m_FloatValues[i];
+    for (uint32_t i = 0; i < values.m_IntCount && i < defaults.m_IntCount; ++i)
+        if (written.m_IntValues[i] == 0)
+            values.m_IntValues[i] = defaults.m_IntValues[i];
+    for (uint32_t i = 0; i < values.m_PositionCount && i < defaults.m_PositionCount; ++i)
+        if (written.m_PositionValues[i] == 0)
+            values.m_PositionValues[i] = defaults.m_PositionValues[i];
+    for (uint32_t i = 0; i < values.m_QuaternionCount && i < defaults.m_QuaternionCount; ++i)
+        if (written.m_QuaternionValues[i] == 0)
+            values.m_QuaternionValues[i] = defaults.m_QuaternionValues[i];
+    for (uint32_t i = 0; i < values.m_ScaleCount && i < defaults.m_ScaleCount; ++i)
+        if (written.m_ScaleValues[i] == 0)
+            values.m_ScaleValues[i] = defaults.m_ScaleValues[i];
 }
 
 Animator* AnimatorOf(const GraphEvaluationItem& item)
@@ -104,48 +114,13 @@ void Animator::WritePassCallback(dynamic_array<GraphEvaluationItem>& items)
     ProcessAnimators(items, false, true, false);
 }
 
-bool Animator::CreateCurveBindings()
-{
-    Quarn::GameObject* go = GetGameObjectPtr();
-    auto* root = go != nullptr ? static_cast<Transform*>(go->FindTransform()) : nullptr;
-    AnimationPlayable* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
-    if (root == nullptr || tree == nullptr)
-        return false;
-    std::vector<const AnimationClip*> clips;
-    tree->CollectClips(clips);
-    if (!m_Layout.Build(clips))
-        return false;
-    m_Output = CreateAnimationOutput(m_Layout.GetConstant(), m_Allocator);
-    if (m_Output.values == nullptr)
-    {
-        m_Layout.Release();
-        return false;
-    }
-    m_CurveBindings.Bind(*root, m_Layout.GetTransformValues(), m_Layout.GetFloatValues(), m_Layout.GetReferenceValues());
-    m_CurveBindings.ReadDefaults(*m_Layout.GetDefaults());
-    gaitrix::CopyValueArray(*m_Layout.GetDefaults(), *m_Output.values);
-    m_EvaluationPending = true;
-    m_HasPreviousRootValue = false;
-    root->GetPositionAndRotation(m_RootPosition, m_RootRotation);
-    return true;
-}
-
-void Animator::ReleaseCurveBindings()
-{
-    animatorupdate::DeallocateMemoryTree(dynamic_cast<AnimationPlayable*>(m_RootPlayable));
-    m_PendingEvents.clear();
-    m_CurveBindings.Release();
-    DestroyAnimationOutput(m_Output, m_Allocator);
-    m_Layout.Release();
-}
-
 void Animator::Evaluate(float delta)
 {
     m_DeltaPosition = Vector3f();
     auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
-    if (tree == nullptr || m_Output.values == nullptr)
+    if (tree == nullptr || m_Output.values == nullptr || m_Evaluation.defaults == nullptr)
         return;
-    const AnimationEvaluationConstant& constant = m_Layout.GetEvaluationConstant();
+    const AnimationEvaluationConstant& constant = m_Evaluation;
     // The state machines may have made clip nodes since the last pass: each gets its sampling memory once.
     AllocateMemoryTree(tree, constant);
     tree->PrepareEvaluation(constant, nullptr);
@@ -154,15 +129,8 @@ void Animator::Evaluate(float delta)
     input.deltaTime = delta;
     input.linearVelocityBlending = m_LinearVelocityBlending;
     tree->Evaluate(constant, input, m_Output);
-    // Values no clip wrote keep the scene's.
-    const gaitrix::ValueArray& defaults = *m_Layout.GetDefaults();
     gaitrix::ValueArray& values = *m_Output.values;
-    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
-        if (m_Output.written->m_FloatValues[i] == 0)
-            values.m_FloatValues[i] = defaults.m_FloatValues[i];
-    for (uint32_t i = 0; i < values.m_IntCount; ++i)
-        if (m_Output.written->m_IntValues[i] == 0)
-            values.m_IntValues[i] = defaults.m_IntValues[i];
+    animatorupdate::FillUnwritten(*constant.defaults, *m_Output.written, values);
 
     // Generic root motion: the step of the root's own position curve, in world space.
     Vector3f rootValue;
@@ -242,8 +210,15 @@ void Animator::ApplyBuiltinRootMotion()
 
 void Animator::WritePose()
 {
-    if (m_Output.values != nullptr)
+    if (!m_NeedsPoseWrite)
+        return;
+    m_NeedsPoseWrite = false;
+    if (m_Output.values == nullptr)
+        return;
+    if (m_HasTransformHierarchy)
         m_CurveBindings.WriteTransforms(*m_Output.values);
+    else
+        WriteExposedTransforms();
 }
 
 void Animator::WriteValues()
@@ -278,12 +253,18 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
             Animator* animator = AnimatorOf(item);
             if (animator == nullptr || item.root == nullptr)
                 continue;
+            animator->AdoptRootPlayable(item.root);
             if ((animator->GetEnabled() || forced) && animator->EnsureBound() &&
                 (animator->m_CullingMode != kCullCompletely || animator->m_EvaluationPending || animator->m_Visible))
                 animators.push_back(animator);
         }
         for (Animator* animator : animators)
+        {
             animator->m_InputDelta = animator->m_UpdateMode == kUpdateUnscaledTime ? unscaledDelta : passDelta;
+            // Outside the director's phase nothing prepared the frame: the state machines advance here.
+            if (forced && animator->m_ControllerPlayable != nullptr && animator->m_ControllerPlayable->IsValid())
+                animator->m_ControllerPlayable->EvaluateStateMachines(animator->m_InputDelta);
+        }
         for (Animator* animator : animators)
             if (animator->m_Bound)
                 animator->Evaluate(animator->m_InputDelta);
@@ -307,9 +288,7 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
                 animator->m_Visible)
                 animators.push_back(animator);
         }
-        for (Animator* animator : animators)
-            if (animator->m_Bound)
-                animator->WritePose();
+        WritePoses(animators);
         animatorupdate::DestroyBan ban;
         for (Animator* animator : animators)
         {

@@ -4,7 +4,10 @@
 
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
+#include "Runtime/Animation/Gaitrix/Values/ClipValues.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 
 AnimationClipPlayable::AnimationClipPlayable(const AnimationClip* clip) : m_Clip(clip)
 {
@@ -34,19 +37,57 @@ void AnimationClipPlayable::SetTime(double time)
     m_State.time = double(float(time));
 }
 
+namespace animationclipplayable
+{
+/// Whether the entry's maps cover every value of the layout (a clip without bindings has none).
+bool MapsCoverLayout(const gaitrix::ClipValueIndexTable& table, const gaitrix::ValueArray& values)
+{
+    return (values.m_PositionCount == 0 || table.positionIndices != nullptr) &&
+           (values.m_QuaternionCount == 0 || (table.quaternionIndices != nullptr && table.eulerIndices != nullptr &&
+                                              table.rotationOrders != nullptr)) &&
+           (values.m_ScaleCount == 0 || table.scaleIndices != nullptr) &&
+           (values.m_FloatCount == 0 || table.floatIndices != nullptr) &&
+           (values.m_IntCount == 0 || table.intIndices != nullptr);
+}
+
+/// Whether every curve the entry maps lies inside the clip's `curveCount` curves. A clip whose compiled data
+/// changed after the set was made (a reload) may have fewer curves than its maps name.
+bool MapsFitClip(const gaitrix::ClipValueIndexTable& table, const gaitrix::ValueArray& values, uint32_t curveCount)
+{
+    auto fits = [curveCount](const int16_t* indices, uint32_t count, uint32_t width) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (indices[i] != -1 && (indices[i] < 0 || uint32_t(indices[i]) + width > curveCount))
+                return false;
+        return true;
+    };
+    return fits(table.positionIndices, values.m_PositionCount, 3) &&
+           fits(table.quaternionIndices, values.m_QuaternionCount, 4) &&
+           fits(table.eulerIndices, values.m_QuaternionCount, 3) && fits(table.scaleIndices, values.m_ScaleCount, 3) &&
+           fits(table.floatIndices, values.m_FloatCount, 1) && fits(table.intIndices, values.m_IntCount, 1);
+}
+} // namespace animationclipplayable
+
 void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& constant)
 {
     if (m_MemoryAllocated)
         return;
     m_MemoryAllocated = true;
-    for (uint32_t i = 0; i < constant.clipCount && m_Clip != nullptr; ++i)
+    const gaitrix::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetMuscleClipConstant() : nullptr;
+    if (muscle == nullptr || muscle->m_Clip.IsNull() || constant.defaults == nullptr)
+        return;
+    for (uint32_t i = 0; i < constant.clipCount; ++i)
     {
-        const AnimationClipSetEntry& entry = constant.clips[i];
-        const gaitrix::ClipMuscleConstant* muscle = m_Clip->GetMuscleClipConstant();
-        if (entry.clip != m_Clip || muscle == nullptr || muscle->m_Clip.IsNull())
+        const gaitrix::AnimationSetClip& entry = constant.clips[i];
+        // A set built from other compiled data than the clip holds now maps curves the clip may not have.
+        const uint32_t all = gaitrix::ClipCurveCount(*muscle);
+        if (entry.clip != m_Clip || entry.muscleClip != muscle ||
+            !animationclipplayable::MapsCoverLayout(entry.indexTable, *constant.defaults) ||
+            !animationclipplayable::MapsFitClip(entry.indexTable, *constant.defaults,
+                                                std::min(all, gaitrix::ClipCurveCount(*muscle->m_Clip))))
             continue;
         const gaitrix::Clip& clip = *muscle->m_Clip;
-        const uint32_t curves = constant.constantsTrimmed ? entry.curveCount : gaitrix::ClipCurveCount(*muscle);
+        const uint32_t curves =
+            constant.constantsTrimmed && entry.usedCurveCount >= 0 ? std::min(uint32_t(entry.usedCurveCount), all) : all;
         m_Cache = gaitrix::CreateClipCurveCache(clip, curves, m_Allocator);
         m_Samples = gaitrix::CreateClipSampleBuffer(clip, m_Allocator);
         if (m_Cache == nullptr || m_Samples == nullptr)
@@ -90,7 +131,8 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
                                      AnimationOutput& output)
 {
     const gaitrix::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetMuscleClipConstant() : nullptr;
-    if (m_Entry == nullptr || muscle == nullptr || muscle->m_Clip.IsNull())
+    if (m_Entry == nullptr || muscle == nullptr || muscle->m_Clip.IsNull() || m_Entry->muscleClip != muscle ||
+        constant.defaults == nullptr)
     {
         if (m_KeepUnwritten)
             ResetAnimationOutput(output);
@@ -107,30 +149,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
                                  m_Speed * m_State.playbackSpeed, time < 0.0f);
     gaitrix::SampleClipCurves(*muscle->m_Clip, clipTime.clipTime, *m_Cache, *m_Samples);
 
-    if (m_KeepUnwritten)
-        ResetAnimationOutput(output);
-    else
-        DefaultAnimationOutput(constant, output);
-    const uint32_t floats = std::min(m_Entry->floatCount, output.values->m_FloatCount);
-    for (uint32_t i = 0; i < floats; ++i)
-    {
-        const int16_t curve = m_Entry->floatCurves[i];
-        if (curve < 0 || uint32_t(curve) >= m_Samples->valueCount)
-            continue;
-        output.values->m_FloatValues[i] = m_Samples->values[curve];
-        output.written->m_FloatValues[i] = 1;
-    }
-    // A reference curve holds an index into the clip's objects, held from key to key.
-    const uint32_t ints = std::min(m_Entry->intCount, output.values->m_IntCount);
-    for (uint32_t i = 0; i < ints; ++i)
-    {
-        const int16_t curve = m_Entry->intCurves[i];
-        if (curve < 0 || uint32_t(curve) >= m_Samples->valueCount)
-            continue;
-        const float index = m_Samples->values[curve];
-        if (!(index >= 0.0f) || !(index < float(m_Entry->objectCount)))
-            continue;
-        output.values->m_IntValues[i] = m_Entry->objects[uint32_t(index)];
-        output.written->m_IntValues[i] = 1;
-    }
+    // Values the clip does not animate take their defaults, written or not as the node is set.
+    gaitrix::CopyClipValues(*constant.defaults, *m_Samples, m_Entry->indexTable, sizeof(PPtr<Object>), *output.values,
+                            *output.written, m_KeepUnwritten ? 0 : 1);
 }

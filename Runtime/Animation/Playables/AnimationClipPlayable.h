@@ -9,6 +9,7 @@
 
 namespace gaitrix
 {
+struct AnimationSetClip;
 struct ClipCurveCache;
 struct ClipSampleBuffer;
 } // namespace gaitrix
@@ -48,7 +49,7 @@ protected:
 
 private:
     const AnimationClip* m_Clip;
-    const AnimationClipSetEntry* m_Entry = nullptr;
+    const gaitrix::AnimationSetClip* m_Entry = nullptr;
     gaitrix::ClipCurveCache* m_Cache = nullptr;
     gaitrix::ClipSampleBuffer* m_Samples = nullptr;
     /// The time, the previous time and what a state machine sets for the clip-time computation.

@@ -8,32 +8,32 @@
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
 
 class AnimationClip;
-
-/// One clip of the bound set: the curves to sample and, per float value of the layout, the clip's curve that
-/// drives it (-1 none); object references travel as integer values.
-struct AnimationClipSetEntry
+namespace gaitrix
 {
-    const AnimationClip* clip = nullptr;
-    uint32_t curveCount = 0;
-    const int16_t* floatCurves = nullptr;
-    uint32_t floatCount = 0;
-    /// Per integer value of the layout, the clip's object-reference curve that drives it (-1 none), and the
-    /// InstanceIDs its sampled indices select.
-    const int16_t* intCurves = nullptr;
-    uint32_t intCount = 0;
-    const int32_t* objects = nullptr;
-    uint32_t objectCount = 0;
-};
+struct AnimationSetClip;
+struct AvatarConstant;
+struct NodeValueIndices;
+} // namespace gaitrix
 
-/// What the evaluation of one animator's tree is bound to.
+/// What the evaluation of one animator's tree is bound to: the value layout in use and the defaults every
+/// evaluation starts from, the avatar, where each skeleton node's values sit, and the clips of the bound
+/// animation set with their maps into the layout.
 struct AnimationEvaluationConstant
 {
     const gaitrix::ValueArrayConstant* values = nullptr;
     const gaitrix::ValueArray* defaults = nullptr;
-    const AnimationClipSetEntry* clips = nullptr;
+    const gaitrix::AvatarConstant* avatar = nullptr;
+    /// One entry per avatar skeleton node, or null.
+    const gaitrix::NodeValueIndices* nodeIndices = nullptr;
+    const gaitrix::AnimationSetClip* clips = nullptr;
     uint32_t clipCount = 0;
-    /// Set when the entries' curve counts are the ones to sample.
+    uint32_t layerCount = 0;
+    uint32_t parameterCount = 0;
+    /// Set when every constant transform curve was dropped: the clips sample only their used curves.
     bool constantsTrimmed = false;
+    bool hasRootMotion = false;
+    bool isHumanoid = false;
+    bool extraInput = false;
 };
 
 /// The pass's delta time and the linear-velocity blending switch.

@@ -263,6 +263,9 @@ CharacterControllerObject::CharacterControllerObject(const std::vector<Animation
         return;
     }
     m_Valid = BuildCharacterController(*m_Controller, clips);
+    // As loaded: the controller builds its clip binding set once, after its data is in place.
+    if (m_Valid)
+        m_Controller->AwakeAfterLoad(0);
 }
 
 CharacterControllerObject::~CharacterControllerObject()

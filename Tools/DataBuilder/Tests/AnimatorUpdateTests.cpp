@@ -280,9 +280,11 @@ TEST_F(AnimatorUpdateTest, TransformCurvesReachTheirTransformsAndTheRootsOnlyWit
 
         const auto& bound = animator->GetCurveBindings().GetTransformBindings();
         ASSERT_EQ(bound.size(), 3u);
+        // In the set's order, by path hash: the root (hash 0) first.
+        const size_t handIndex = PathHash("Arm/Hand") < PathHash("Missing") ? 1 : 2;
         EXPECT_EQ(bound[0].target, &TransformOf(go));
-        EXPECT_EQ(bound[1].target, &TransformOf(hand));
-        EXPECT_EQ(bound[2].target, nullptr) << "no transform at that path";
+        EXPECT_EQ(bound[handIndex].target, &TransformOf(hand));
+        EXPECT_EQ(bound[3 - handIndex].target, nullptr) << "no transform at that path";
         EXPECT_EQ(animator->GetCurveBindings().HasRootTransformCurves(c.rootMotion), !c.rootMotion);
 
         for (int frame = 0; frame < 60; ++frame)
@@ -297,7 +299,7 @@ TEST_F(AnimatorUpdateTest, TransformCurvesReachTheirTransformsAndTheRootsOnlyWit
 
         // A destroyed target leaves its entry unbound; the next frames write the others.
         DestroyObjectWithChecks(hand, true);
-        EXPECT_EQ(bound[1].target, nullptr);
+        EXPECT_EQ(bound[handIndex].target, nullptr);
         for (int frame = 0; frame < 3; ++frame)
             Frame(*animator);
         EXPECT_NEAR(TransformOf(go).GetLocalPosition().x, c.rootX + 3.0f * kStep, 1e-3f);

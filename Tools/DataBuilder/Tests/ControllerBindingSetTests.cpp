@@ -36,8 +36,14 @@ TEST_F(ControllerBindingSetTest, TheCharactersControllerBuildsItsSetOnceWithOneS
         blendingModes += std::strcmp(TypeTreeCursor(&tree, i).Name(), "(int&)m_LayerBlendingMode") == 0 ? 1 : 0;
     EXPECT_EQ(blendingModes, 1);
 
-    EXPECT_EQ(controller->GetClipBindingSet(), nullptr) << "built after load";
-    controller->AwakeAfterLoad(0);
+    // A controller filled in place has no set until it is awake; the test object is awake, as loaded.
+    auto* fresh = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(BuildCharacterController(*fresh, character.GetClips()));
+    EXPECT_EQ(fresh->GetClipBindingSet(), nullptr) << "built after load";
+    fresh->AwakeAfterLoad(0);
+    EXPECT_NE(fresh->GetClipBindingSet(), nullptr);
+    Object::DeleteObject(fresh);
     const ClipBindingSet* set = controller->GetClipBindingSet();
     ASSERT_NE(set, nullptr);
     controller->AwakeAfterLoad(0);

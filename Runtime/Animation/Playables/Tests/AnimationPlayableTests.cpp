@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
+#include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
@@ -169,8 +170,12 @@ TEST_F(AnimationPlayableTest, AClipSamplesThroughItsEntryOfTheBoundClips)
     AnimationClipTests::GiveConstantMuscleClip(*other, {5.0f});
 
     // The layout's float 0 is driven by the clip's second curve; the other clip is not bound.
-    const int16_t floatCurves[] = {1};
-    const AnimationClipSetEntry entries[] = {{clip, 2, floatCurves, 1}};
+    int16_t floatCurves[] = {1};
+    gaitrix::AnimationSetClip entries[1] = {};
+    entries[0].clip = clip;
+    entries[0].muscleClip = clip->GetMuscleClipConstant();
+    entries[0].usedCurveCount = 2;
+    entries[0].indexTable.floatIndices = floatCurves;
     m_Evaluation.clips = entries;
     m_Evaluation.clipCount = 1;
 
