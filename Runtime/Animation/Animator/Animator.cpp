@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animator/AnimatorTransfer.h"
-#include "Runtime/Animation/Animator/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
@@ -166,7 +165,7 @@ void Animator::Bind()
         if (m_ControllerPlayable == nullptr)
             return;
         m_ControllerPlayable->SetController(controller);
-        CreateStateMachineBehaviours(*m_ControllerPlayable);
+        m_ControllerPlayable->CreateStateMachineBehaviours(this);
         m_RootPlayable = m_ControllerPlayable;
         if (GetIsActiveAndEnabled())
             Play(m_ControllerPlayable, nullptr);
@@ -181,7 +180,7 @@ void Animator::ReleaseBindings()
     ReleaseCurveBindings();
     if (m_ControllerPlayable != nullptr)
     {
-        DestroyStateMachineBehaviours(*m_ControllerPlayable);
+        m_ControllerPlayable->DestroyStateMachineBehaviours();
         m_ControllerPlayable->SetController(nullptr);
     }
     m_ControllerPlayables.clear();
