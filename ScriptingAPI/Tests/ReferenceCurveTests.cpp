@@ -1,6 +1,6 @@
 // Object-reference curves on script fields: a clip's curve on a behaviour's field of an engine class writes
-// the managed objects of its keys' objects into the field as the animator plays; a curve on a field of script
-// components binds to nothing.
+// the managed objects of its keys' objects into the field as the animator plays, and binds again after the
+// script classes were loaded anew; a curve on a field of script components binds to nothing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -150,6 +150,18 @@ TEST_F(ReferenceCurves, AClipCurveOnAScriptsSpriteFieldWritesTheSpritesManagedOb
         shown.push_back(icon == GetOrCreateScriptingWrapper(sprites[0]) ? 0 : icon == GetOrCreateScriptingWrapper(sprites[1]) ? 1 : -1);
     }
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 0}));
+
+    // Loading the assemblies again lets go of the script field tables and of the animator's bindings; its next
+    // frame binds again and drives the field on.
+    EXPECT_EQ(GetAnimationBindingCache()->GetScriptTableCount(), 1);
+    m_Manager->LoadAssemblies();
+    EXPECT_EQ(GetAnimationBindingCache()->GetScriptTableCount(), 0);
+    EXPECT_FALSE(animator->IsBound());
+    holder->icon = nullptr;
+    Frame(*animator);
+    EXPECT_TRUE(animator->IsBound());
+    EXPECT_EQ(GetAnimationBindingCache()->GetScriptTableCount(), 1);
+    EXPECT_NE(holder->icon, nullptr);
 }
 
 TEST_F(ReferenceCurves, ACurveOnAFieldOfScriptComponentsBindsToNothing)
