@@ -1,8 +1,9 @@
 // State machine behaviour messages: an animator makes its own copy of each behaviour its controller references,
 // and its update pass sends the pending messages of a frame to the copies of the states' behaviours: the
 // enter of an entered state once, its updates each frame, its exit once when a transition leaves it; nothing
-// for a method of other parameter types; a move that ran takes the place of the built-in root motion; a
-// controller without behaviours sends nothing.
+// for a method of other parameter types; a move that ran takes the place of the built-in root motion; state
+// machine messages reach the behaviours of their state machine; a controller without behaviours sends
+// nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -292,6 +293,32 @@ TEST_F(StateMachineBehaviourMessages, AMoveThatRanTakesThePlaceOfTheBuiltinRootM
         if (c.behaviour == classes.RaisingMover)
             EXPECT_EQ(CopyOf<machinescripts::RaisingMover>(*animator, 0)->moves, 30);
     }
+}
+
+TEST_F(StateMachineBehaviourMessages, StateMachineMessagesReachTheBehavioursOfTheirStateMachineAndLayer)
+{
+    const auto& classes = machinescripts::GetStateMachineScriptsClasses();
+    Attach(classes.Recorder, "Base Layer");
+    Attach(classes.WrongTypes, "Base Layer");
+    ::Animator* animator = NewAnimator();
+    AnimatorControllerPlayable& playable = *animator->GetControllerPlayable();
+    EXPECT_TRUE(playable.WantsStateMachineMessages());
+    auto* recorder = CopyOf<machinescripts::Recorder>(*animator, 0);
+    ASSERT_NE(recorder, nullptr);
+    const uint32_t machine = CharacterControllerPlan::NameID("Base Layer");
+
+    playable.SendStateMachineMessage(machine, 0, 32);
+    playable.SendStateMachineMessage(machine, 0, 64);
+    playable.SendStateMachineMessage(machine, 1, 64); // no behaviours on that layer
+    playable.SendStateMachineMessage(CharacterControllerPlan::NameID("Base Layer.Idle"), 0, 32);
+    EXPECT_EQ(recorder->machineEnters, 1);
+    EXPECT_EQ(recorder->machineExits, 1);
+    EXPECT_EQ(uint32_t(recorder->lastMachine), machine);
+    EXPECT_EQ(recorder->enters, 0) << "a state machine message is no state message";
+
+    // Without behaviours made, the evaluation is not asked for them.
+    animator->ReleaseBindings();
+    EXPECT_FALSE(playable.WantsStateMachineMessages());
 }
 
 TEST_F(StateMachineBehaviourMessages, AControllerWithoutBehavioursSendsNothing)

@@ -40,6 +40,16 @@ void Recorder::OnStateMove(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInf
 {
     Note(*this, moves, state, layer);
 }
+void Recorder::OnStateMachineEnter(QuarnEngine::Animator*, int32_t machine)
+{
+    ++machineEnters;
+    lastMachine = machine;
+}
+void Recorder::OnStateMachineExit(QuarnEngine::Animator*, int32_t machine)
+{
+    ++machineExits;
+    lastMachine = machine;
+}
 void RaisingMover::OnStateMove(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo, int32_t)
 {
     ++moves;
