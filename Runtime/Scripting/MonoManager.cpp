@@ -2,6 +2,8 @@
 // bridge asks, the transfer and class registration.
 #include "Runtime/Scripting/MonoManager.h"
 
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
@@ -43,12 +45,18 @@ MonoManager::MonoManager(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
+void MonoManager::ReleaseScriptClassUsers()
+{
+    GetEngineEventCallbacks().list1.Invoke();
+}
+
 MonoManager::~MonoManager()
 {
     // Another manager may have taken the slot meanwhile; its hook and source stay.
     const MonoManager* current = GetMonoManagerPtr();
     if (current == nullptr || current == this)
     {
+        ReleaseScriptClassUsers();
         SetLogPreprocessHook(nullptr);
         RemoveScriptingLogCallback();
         if (GetScriptingClassSource() == &kManagerClassSource)
@@ -68,6 +76,9 @@ void MonoManager::AwakeAfterLoad(int32_t mode)
 
 void MonoManager::LoadAssemblies()
 {
+    // The classes of the previous load go away.
+    if (!m_AssemblyImages.empty())
+        ReleaseScriptClassUsers();
     m_AssemblyImages.clear();
     if (!m_AssemblyImages.resize_uninitialized(m_AssemblyNames.size()))
         return;

@@ -21,7 +21,7 @@ public:
     using AssemblyNameList = std::vector<LabelledString, stl_allocator<LabelledString, kMemScriptManager>>;
 
     MonoManager(MemoryLabel label, ObjectCreationMode mode);
-    /// Removes the log hook and the class source it installed.
+    /// Lets the users of script classes go, then removes the log hook and the class source it installed.
     ~MonoManager() override;
 
     static const char* GetTypeString() { return kClassName; }
@@ -32,7 +32,8 @@ public:
     /// Loads the assemblies, resolves the core classes, builds the class maps and installs the log hook.
     void AwakeAfterLoad(int32_t mode) override;
 
-    /// Opens every named assembly (an empty or unknown name leaves a null image at its index), makes the
+    /// After an earlier load lets the users of its script classes go; then opens every named assembly (an
+    /// empty or unknown name leaves a null image at its index), makes the
     /// manager the bridge's class source and registers the managed unhandled-exception catcher.
     void LoadAssemblies();
 
@@ -50,6 +51,10 @@ public:
     AssemblyNameList& GetAssemblyNames() { return m_AssemblyNames; }
 
 private:
+    /// Tells what holds on to script classes (field tables, bindings into managed objects) to let go: engine
+    /// event list 1, raised before the classes of a load go away.
+    static void ReleaseScriptClassUsers();
+
     AssemblyNameList m_AssemblyNames;
     dynamic_array<ScriptingImagePtr> m_AssemblyImages;
 };

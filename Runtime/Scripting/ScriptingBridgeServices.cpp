@@ -1,16 +1,19 @@
 // The object model's scripting services, answered by the bridge.
 #include "Runtime/Scripting/ScriptingBridgeServices.h"
 
+#include "Platform/Tollan/Type.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptComponentRules.h"
 #include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/ScriptingFieldQueries.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLiveness.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
@@ -36,6 +39,33 @@ public:
         return GetInstanceIDFromScriptingWrapper(wrapper);
     }
 
+    ScriptingObjectPtr GetOrCreateWrapper(Object& object) override { return GetOrCreateScriptingWrapper(&object); }
+    bool FindObjectReferenceField(ScriptingClassPtr klass, const char* name, int32_t& offset,
+                                  ClassIDType& classID) override
+    {
+        constexpr uint32_t kStaticFieldFlag = 0x10;
+        ScriptingFieldPtr field = nullptr;
+        for (ScriptingClassPtr owner = klass; owner != nullptr && field == nullptr; owner = GetScriptingParentClass(owner))
+            field = GetScriptingClassField(owner, name);
+        if (field == nullptr || (GetScriptingFieldFlags(field) & kStaticFieldFlag) != 0)
+            return false;
+        ScriptingTypePtr type = GetScriptingFieldType(field);
+        ScriptingClassPtr engineObject = GetCommonScriptingClasses().object;
+        ScriptingClassPtr fieldClass = GetScriptingTypeKind(type) == tollan::kTypeClass ? GetScriptingClassFromType(type) : nullptr;
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        if (fieldClass == nullptr || engineObject == nullptr || manager == nullptr ||
+            !IsScriptingClassSubclassOf(fieldClass, engineObject))
+            return false;
+        // A script class stands for the nearest engine class it derives from.
+        ClassIDType mapped = -1;
+        for (ScriptingClassPtr c = fieldClass; c != nullptr && mapped == -1; c = GetScriptingParentClass(c))
+            mapped = manager->GetClassIDForScriptingClass(c);
+        if (mapped <= 0 || mapped == MonoBehaviour::kClassID || !IsDerivedFromClassID(mapped, Object::kClassID))
+            return false;
+        offset = GetScriptingFieldOffset(field);
+        classID = mapped;
+        return offset >= 0;
+    }
     bool IsClassSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base) override
     {
         return IsScriptingClassSubclassOf(klass, base);

@@ -58,6 +58,8 @@ constexpr int64_t kGameClipPathID = 500;
 /// Path IDs of the game level's art textures and of its sprites there.
 constexpr int64_t kGameTexturePathID = 510;
 constexpr int64_t kGameSpritePathID = 520;
+/// Path ID of the showcase character's first state machine behaviour in the first scene's shared assets.
+constexpr int64_t kStateBehaviourPathID = 340;
 
 /// The game's scenes by build index, each written by its own builder over the game's scripts.
 struct GameScene
@@ -207,6 +209,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     {
         character.emplace();
         characterController.emplace(character->GetClips());
+        for (Object* behaviour : sceneScripts.GetStateBehaviours())
+            characterController->AttachToState("Run", *behaviour);
         sceneCharacter.emplace(*character, *characterController);
         written = written && character->IsValid() && sceneCharacter->IsValid() &&
                   sceneCharacter->StandBeside(cameras.FindGameObject("Main Camera"));
@@ -382,6 +386,12 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 if (character)
                 {
                     character->AddAssets(shared);
+                    // The controller's state machine behaviours beside it, their scripts through the scripts file.
+                    if (!sceneScripts.GetStateBehaviours().empty())
+                    {
+                        sceneScripts.ReferToScripts(shared, sharedExternals);
+                        sceneScripts.AddStateBehaviours(shared, kStateBehaviourPathID);
+                    }
                     written = characterController->AddAsset(shared) && written;
                 }
                 written = written && (options.artFolder.empty() || art->WriteArtFiles(options.artFolder));

@@ -77,6 +77,12 @@ SceneScriptObjects::SceneScriptObjects(const std::vector<SceneScript>& scripts)
             m_Valid = false;
             continue;
         }
+        if (named.stateBehaviour)
+        {
+            // An asset of its own: no game object.
+            Object::DeleteObject(go);
+            go = nullptr;
+        }
         entry.script->Reset();
         entry.script->Init(std::string_view(), named.className.c_str(), named.nameSpace.c_str(), named.assembly.c_str(), false);
         entry.script->SetName(named.className.c_str());
@@ -91,6 +97,15 @@ SceneScriptObjects::SceneScriptObjects(const std::vector<SceneScript>& scripts)
             ErrorString("Data builder: no class " + QualifiedName(fieldsNameSpace, fieldsClass) + " for the stored fields of " +
                         QualifiedName(named.nameSpace, named.className));
             m_Valid = false;
+        }
+        if (go == nullptr)
+        {
+            behaviour->Reset();
+            behaviour->SetScript(PPtr<MonoScript>(entry.script));
+            behaviour->SetName(named.className.c_str());
+            entry.behaviour = behaviour;
+            m_Scripts.push_back(entry);
+            continue;
         }
         go->Reset();
         go->SetName(named.className.c_str());
@@ -128,7 +143,10 @@ SceneScriptObjects::~SceneScriptObjects()
 {
     for (const Entry& entry : m_Scripts)
     {
-        DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(entry.gameObject));
+        if (entry.gameObject != nullptr)
+            DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(entry.gameObject));
+        else
+            DestroyObjectWithChecks(entry.behaviour, true);
         Object::DeleteObject(entry.script);
     }
 }
@@ -140,6 +158,22 @@ std::vector<Object*> SceneScriptObjects::GetFallingBoxes() const
         if (entry.body != nullptr)
             boxes.push_back(entry.gameObject);
     return boxes;
+}
+
+std::vector<Object*> SceneScriptObjects::GetStateBehaviours() const
+{
+    std::vector<Object*> behaviours;
+    for (const Entry& entry : m_Scripts)
+        if (entry.gameObject == nullptr && entry.behaviour != nullptr)
+            behaviours.push_back(entry.behaviour);
+    return behaviours;
+}
+
+void SceneScriptObjects::AddStateBehaviours(SerializedFileWriter& assets, int64_t firstPathID) const
+{
+    int64_t pathID = firstPathID;
+    for (Object* behaviour : GetStateBehaviours())
+        assets.AddObject(pathID++, *behaviour);
 }
 
 void NameScriptAssembly(MonoManager& manager, const char* assembly)
@@ -183,6 +217,8 @@ int64_t SceneScriptObjects::AddSceneObjects(SerializedFileWriter& scene, int64_t
     int64_t pathID = firstPathID;
     for (const Entry& entry : m_Scripts)
     {
+        if (entry.gameObject == nullptr)
+            continue;
         scene.AddObject(pathID++, *entry.gameObject);
         if (entry.transform != nullptr)
             scene.AddObject(pathID++, *entry.transform);

@@ -29,6 +29,9 @@ struct SceneScript
     /// The behaviour's game object is a falling unit box: a body and a box collider, at (1.3, -2) above the
     /// first scene's ground, in a column the scene's other physics objects stay out of.
     bool fallingBox = false;
+    /// The behaviour is no scene object but an asset of the first scene's shared assets, a state machine
+    /// behaviour on the showcase character's "Run" state.
+    bool stateBehaviour = false;
 };
 
 /// Reads "<assembly file>:<namespace>.<class>" ("<assembly file>:<class>" in the global namespace), followed
@@ -59,6 +62,11 @@ public:
     bool IsValid() const { return m_Valid; }
     /// The game objects made falling boxes, in the order of their scripts.
     std::vector<Object*> GetFallingBoxes() const;
+    /// The behaviours made state machine behaviours (assets without a game object), in the order of their
+    /// scripts.
+    std::vector<Object*> GetStateBehaviours() const;
+    /// The state machine behaviours, at path IDs from `firstPathID`, in a file that refers to the scripts.
+    void AddStateBehaviours(SerializedFileWriter& assets, int64_t firstPathID) const;
     bool IsEmpty() const { return m_Scripts.empty(); }
 
     /// Lists the scripts and names every assembly not named yet, in the order the scripts give them.
@@ -68,8 +76,8 @@ public:
     void ReferToScripts(SerializedFileWriter& writer, int32_t& externals) const;
     /// The scripts, at path IDs from kFirstScriptPathID.
     void AddScripts(SerializedFileWriter& assets) const;
-    /// The game objects, Transforms and behaviours, at path IDs from `firstPathID` (the same objects may go to
-    /// several scenes); the next free path ID.
+    /// The game objects, Transforms and behaviours (not the state machine behaviours), at path IDs from
+    /// `firstPathID` (the same objects may go to several scenes); the next free path ID.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
 
 private:

@@ -1,5 +1,6 @@
 // The animator check: drives the character of the showcase scene from the keys through the animator's calls
-// by name and logs the states its controller goes through, each with the frame it became current in.
+// by name and logs the states its controller goes through, each with the frame it became current in; and the
+// state logger, a state machine behaviour that logs its state's enter and exit.
 #include <cstdio>
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
@@ -19,6 +20,22 @@ constexpr const char* kStateNames[] = {"Idle", "Run", "Jump", "Fall", "Land"};
 void LogAnimatorLine(const char* text)
 {
     QuarnEngine::Debug::Log(tollan::NewString(text));
+}
+
+const char* StateName(QuarnEngine::AnimatorStateInfo& state)
+{
+    for (const char* candidate : kStateNames)
+        if (state.MatchesName(tollan::NewString(candidate)))
+            return candidate;
+    return "an unknown state";
+}
+
+void LogStateLine(const char* what, QuarnEngine::AnimatorStateInfo& state)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "state logger: frame %d %s %s", int(QuarnEngine::Time::get_frameCount()), what,
+                  StateName(state));
+    LogAnimatorLine(line);
 }
 } // namespace animator_check
 
@@ -47,12 +64,19 @@ void AnimatorCheck::Update()
     if (hash == current)
         return;
     current = hash;
-    const char* name = "an unknown state";
-    for (const char* candidate : animator_check::kStateNames)
-        if (state.MatchesName(tollan::NewString(candidate)))
-            name = candidate;
+    const char* name = animator_check::StateName(state);
     char line[96];
     std::snprintf(line, sizeof line, "animator check: frame %d %s", int(QuarnEngine::Time::get_frameCount()), name);
     animator_check::LogAnimatorLine(line);
+}
+
+void StateLogger::OnStateEnter(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo state, int32_t)
+{
+    animator_check::LogStateLine("enter", state);
+}
+
+void StateLogger::OnStateExit(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo state, int32_t)
+{
+    animator_check::LogStateLine("exit", state);
 }
 } // namespace PlayerChecks

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animator/AnimatorTransfer.h"
-#include "Runtime/Animation/Animator/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
@@ -169,7 +168,7 @@ void Animator::Bind()
         // A change of the controller or of one of its clips reaches the animator through this link.
         DependentList::AddMutualLink(m_ControllerNode, controller->GetDependents());
         m_ControllerPlayable->SetController(controller);
-        CreateStateMachineBehaviours(*m_ControllerPlayable);
+        m_ControllerPlayable->CreateStateMachineBehaviours(this);
         m_RootPlayable = m_ControllerPlayable;
         if (GetIsActiveAndEnabled())
             Play(m_ControllerPlayable, nullptr);
@@ -184,7 +183,7 @@ void Animator::ReleaseBindings()
     ReleaseCurveBindings();
     if (m_ControllerPlayable != nullptr)
     {
-        DestroyStateMachineBehaviours(*m_ControllerPlayable);
+        m_ControllerPlayable->DestroyStateMachineBehaviours();
         m_ControllerPlayable->SetController(nullptr);
     }
     m_ControllerPlayables.clear();

@@ -145,6 +145,9 @@ public:
     /// Sends the pending state messages of `mask` (1 enter, 2 exit, 4 update, 8 move, 16 IK) to the behaviours
     /// of the states of every controller playable; true when a behaviour method ran without an exception.
     bool SendStateMachineMessages(uint32_t mask);
+    /// The masks of the update pass's messages (enter, exit, update) and of the root-motion step (move).
+    static constexpr uint32_t kStateMessagesOfUpdate = 7;
+    static constexpr uint32_t kStateMessageOfMove = 8;
 
     // Culling by the visibility of the renderers under the animator.
     /// Rewatches the first renderer of every game object of the hierarchy; with culling mode 0 the animator
@@ -201,6 +204,8 @@ private:
     void FireAnimationEvents();
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
+    /// After the first update pass of a started controller, its behaviours' states are updated, not entered.
+    void MarkControllersStarted();
     /// The output's transform values into the bound transforms.
     void WritePose();
     /// The output's floats and references into their bound properties.

@@ -1,8 +1,10 @@
 // The animator's class initialisation: the native messages of the assets it depends on, the queries the
-// animation module below asks of animators, and the state machine behaviours' script methods.
+// animation module below asks of animators, the state machine behaviours' script methods, and the release of
+// every animator's bindings when script classes go away.
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/StateMachineBehaviourLookups.h"
 #include "Runtime/Animation/Module/AnimatorQueries.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 
@@ -47,12 +49,25 @@ NamedObject* AvatarOf(Object* object)
 }
 
 const AnimatorQueries kAnimatorQueries{&HasTransformHierarchy, &BoundAvatarConstant, &AvatarOf};
+
+/// Script classes are going away: every animator lets go of its bindings (some address managed objects) and
+/// binds again at its next use.
+void ReleaseEveryAnimatorsBindings()
+{
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    Object::FindObjectsOfClass(Animator::kClassID, animators, false);
+    for (Object* animator : animators)
+        static_cast<Animator*>(animator)->ReleaseBindings();
+}
 } // namespace animatormessages
 
 void InitializeAnimatorClass()
 {
     using namespace animatormessages;
     SetAnimatorQueries(&kAnimatorQueries);
+    // Once, however often the class starts.
+    GetEngineEventCallbacks().list1.Unregister(&ReleaseEveryAnimatorsBindings);
+    GetEngineEventCallbacks().list1.Register(&ReleaseEveryAnimatorsBindings);
     RegisterStateMachineBehaviourMethods();
     if (!IsMessageHandlerRegistrationOpen())
         return;

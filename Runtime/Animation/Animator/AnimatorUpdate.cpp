@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -178,6 +179,9 @@ void Animator::ApplyRootMotion()
         go->SendNativeMessage(kOnAnimatorMove, none);
         handled = true;
     }
+    // A behaviour's OnStateMove that ran takes the place of the built-in root motion.
+    if (m_Bound && SendStateMachineMessages(kStateMessageOfMove))
+        handled = true;
     if (!handled && m_Bound)
     {
         if (m_ApplyRootMotion)
@@ -189,6 +193,14 @@ void Animator::ApplyRootMotion()
     if (m_Bound && m_CurveBindings.GetRoot() != nullptr)
         m_CurveBindings.GetRoot()->GetPositionAndRotation(m_RootPosition, m_RootRotation);
     m_InRootMotion = false;
+}
+
+void Animator::MarkControllersStarted()
+{
+    for (AnimatorControllerPlayable* playable : ControllerPlayables())
+        if (gaitrix::ControllerMemory* memory = playable->GetControllerMemory();
+            memory != nullptr && playable->GetController() != nullptr && memory->m_FirstEval == 1)
+            memory->m_FirstEval = 2;
 }
 
 void Animator::ApplyBuiltinRootMotion()
@@ -272,11 +284,18 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
             animatorupdate::DestroyBan ban;
             for (Animator* animator : animators)
                 if (animator->m_Bound)
+                {
                     animator->FireAnimationEvents();
+                    if (animator->m_Bound)
+                        animator->SendStateMachineMessages(kStateMessagesOfUpdate);
+                }
         }
         for (Animator* animator : animators)
             if (animator->m_Bound)
+            {
                 animator->ApplyRootMotion();
+                animator->MarkControllersStarted();
+            }
     }
     if (doWrite)
     {

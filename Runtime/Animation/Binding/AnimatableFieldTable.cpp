@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 
 namespace animatablefields
 {
@@ -30,6 +31,12 @@ int32_t FieldKindOf(const TypeTreeCursor& node)
     if (std::strcmp(type, "UInt8") == 0 && (node.MetaFlags() & kByteIsBoolFlag) != 0)
         return kBoundBoolField;
     return kBoundUnbound;
+}
+/// A float, boolean or byte: values, never references.
+bool IsPlainValue(const TypeTreeCursor& node)
+{
+    const char* type = node.Type();
+    return std::strcmp(type, "float") == 0 || std::strcmp(type, "bool") == 0 || std::strcmp(type, "UInt8") == 0;
 }
 } // namespace animatablefields
 
@@ -65,6 +72,15 @@ AnimatableFieldTable* BuildAnimatableFieldTable(Object& object, bool scriptField
         states.resize(level);
         states.push_back(state);
 
+        // A top-level field of a script that holds an engine object: the managed field of that name.
+        if (scriptFields && level == 1 && !IsPlainValue(node) && (node.MetaFlags() & kNotAnimatableFlag) == 0)
+        {
+            int32_t fieldOffset = -1;
+            ClassIDType referenced = 0;
+            if (GetScriptingServices().FindObjectReferenceField(managedClass, name, fieldOffset, referenced))
+                kept.push_back({CRC32Finish(state), fieldOffset, kBoundScriptObjectReference, int32_t(referenced)});
+            continue;
+        }
         const int32_t offset = node.GetByteOffset();
         if (offset == -1)
             continue;

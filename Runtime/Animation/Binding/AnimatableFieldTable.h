@@ -1,5 +1,6 @@
-// AnimatableFieldTable: the fields of one class that curves may drive directly (floats, booleans), found once
-// in the type tree of a live object and kept sorted by the hash of their dotted path.
+// AnimatableFieldTable: the fields of one class that curves may drive directly (floats, booleans, and a
+// script's references to engine objects), found once in the type tree of a live object and kept sorted by the
+// hash of their dotted path.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,8 @@ struct AnimatableFieldTable
 
 /// Builds the table of `object`'s class from its generated type tree: native fields (offsets without bit 31)
 /// for a native class, fields inside the managed instance (bit 31, the offset in the low bits) for a script
-/// class. Fields flagged 0x800000 are left out; an 8-bit integer counts as a boolean only with 0x100.
+/// class, and a script's top-level fields whose managed type is an engine object class (kind 9, with the
+/// offset of the managed field). Fields flagged 0x800000 are left out; an 8-bit integer counts as a boolean
+/// only with 0x100.
 AnimatableFieldTable* BuildAnimatableFieldTable(Object& object, bool scriptFields, ScriptingClassPtr managedClass);
 void DestroyAnimatableFieldTable(AnimatableFieldTable* table);

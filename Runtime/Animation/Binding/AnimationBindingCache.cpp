@@ -85,7 +85,11 @@ int32_t BindField(const AnimatableFieldTable& table, const GenericBinding& bindi
             return kBoundValueFloat;
     }
     else if (field->kind == kBoundScriptObjectReference)
+    {
+        // The class the field holds, so that a write never stores an object of another class.
+        bound.customData = uint32_t(field->referencedClassID);
         return field->referencedClassID;
+    }
     bound = BoundProperty{};
     return kBoundValueNone;
 }

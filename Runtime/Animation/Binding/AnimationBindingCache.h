@@ -85,6 +85,8 @@ AnimationBindingCache* GetAnimationBindingCache();
 /// their binding. Whether a field changed (never for active flags and custom kinds).
 bool SetBoundFloat(const BoundProperty& bound, float value);
 float GetBoundFloat(const BoundProperty& bound);
-/// Writes an object reference through the custom binding; whether a field changed.
+/// Writes an object reference: into a script's field as the object's managed object (none for an ID that
+/// resolves to nothing; nothing written for an object of a class the field cannot hold), else through the
+/// custom binding. Whether a script's field changed.
 bool SetBoundPPtr(const BoundProperty& bound, InstanceID value);
 InstanceID GetBoundPPtr(const BoundProperty& bound);

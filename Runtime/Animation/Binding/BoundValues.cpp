@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 
 namespace boundvalues
 {
@@ -68,8 +70,20 @@ float GetBoundFloat(const BoundProperty& bound)
 
 bool SetBoundPPtr(const BoundProperty& bound, InstanceID value)
 {
-    // Object-reference fields of scripts are not bound yet (BindCurve never gives kind 9).
-    if (bound.kind == kBoundUnbound || bound.kind == kBoundScriptObjectReference || bound.customBinding == nullptr)
+    if (bound.kind == kBoundScriptObjectReference)
+    {
+        // A reference that resolves to nothing clears the field; one to an object the field cannot hold
+        // leaves it as it is.
+        Object* object = value != kInstanceIDNone ? ResolvePersistentReference(value) : nullptr;
+        if (object != nullptr && !IsDerivedFromClassID(object->GetClassID(), ClassIDType(bound.customData)))
+            return false;
+        ScriptingObjectPtr wrapper = object != nullptr ? GetScriptingServices().GetOrCreateWrapper(*object) : nullptr;
+        auto* field = static_cast<ScriptingObjectPtr*>(bound.valueAddress);
+        const bool changed = *field != wrapper;
+        *field = wrapper;
+        return changed;
+    }
+    if (bound.kind == kBoundUnbound || bound.customBinding == nullptr)
         return false;
     bound.customBinding->SetPPtrValue(bound, value);
     return false;
@@ -77,7 +91,9 @@ bool SetBoundPPtr(const BoundProperty& bound, InstanceID value)
 
 InstanceID GetBoundPPtr(const BoundProperty& bound)
 {
-    if (bound.kind == kBoundUnbound || bound.kind == kBoundScriptObjectReference || bound.customBinding == nullptr)
+    if (bound.kind == kBoundScriptObjectReference)
+        return GetScriptingServices().GetInstanceIDFromWrapper(*static_cast<ScriptingObjectPtr*>(bound.valueAddress));
+    if (bound.kind == kBoundUnbound || bound.customBinding == nullptr)
         return kInstanceIDNone;
     return bound.customBinding->GetPPtrValue(bound);
 }

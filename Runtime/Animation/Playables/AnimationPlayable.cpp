@@ -48,6 +48,20 @@ void AnimationPlayable::DeallocateMemory()
             input->DeallocateMemory();
 }
 
+void AnimationPlayable::CreateStateMachineBehaviours(Object* animator)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = GetAnimationInput(i))
+            input->CreateStateMachineBehaviours(animator);
+}
+
+void AnimationPlayable::DestroyStateMachineBehaviours()
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = GetAnimationInput(i))
+            input->DestroyStateMachineBehaviours();
+}
+
 bool AnimationPlayable::NeedsRebind() const
 {
     if (m_BindingsDirty)

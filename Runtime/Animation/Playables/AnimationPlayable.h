@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 
 class AnimationClip;
+class Object;
 
 class AnimationPlayable : public Playable
 {
@@ -40,6 +41,10 @@ public:
     /// Forwards, then destroys this node (post-order).
     virtual void DestroyTree(gaitrix::memory::Allocator& allocator);
     virtual void DestroySelf(gaitrix::memory::Allocator& allocator);
+    /// Makes the state machine behaviours of the controllers below for `animator`; forwards.
+    virtual void CreateStateMachineBehaviours(Object* animator);
+    /// Destroys what CreateStateMachineBehaviours made; forwards.
+    virtual void DestroyStateMachineBehaviours();
     /// The fields a state machine writes of a clip node; null for every other kind.
     virtual gaitrix::StateMachineClipState* GetStateMachineClipState() { return nullptr; }
 

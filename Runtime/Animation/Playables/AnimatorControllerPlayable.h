@@ -80,8 +80,20 @@ public:
 
     // The behaviour sender of the state machine evaluation.
     bool CanContinue() const override { return IsValid(); }
-    bool WantsStateMachineMessages() const override { return false; }
-    void SendStateMachineMessage(uint32_t, int32_t, uint32_t) override {}
+    /// While behaviours are made for an animator.
+    bool WantsStateMachineMessages() const override;
+    /// The state machine enter (32) or exit (64) to the behaviours of the state machine `hash` on `layer`.
+    void SendStateMachineMessage(uint32_t hash, int32_t layer, uint32_t message) override;
+
+    /// Without behaviours yet: one entry per behaviour reference of the controller, each a copy of its
+    /// behaviour made for `animator` (a behaviour whose class is shared between animators is used as it is;
+    /// 0 for a reference that is no behaviour); `animator` receives the messages. Then forwards.
+    void CreateStateMachineBehaviours(Object* animator) override;
+    /// Destroys the copies and forgets every entry and the animator; then forwards.
+    void DestroyStateMachineBehaviours() override;
+    /// Calls the method of `message` (one message bit) on each enabled behaviour of the state of `info` on
+    /// `layer`; true when at least one call returned without an exception.
+    bool SendStateMessage(const AnimatorStateInfo& info, int32_t layer, uint32_t message);
 
     gaitrix::ControllerMemory* GetControllerMemory() const { return m_Memory; }
     /// The constant in use, or null.
@@ -106,6 +118,10 @@ private:
     /// True when the controller's clip binding set binds the parameter to a clip curve.
     bool IsParameterDrivenByCurve(uint32_t id) const;
     int32_t SetParameter(uint32_t id, bool isFloat, bool isInt, float floatValue, int32_t intValue, bool boolValue);
+    /// Calls `message` on the behaviours listed under (key, layer) with the animator, then `info` for a state
+    /// message, then the integer; whether a call returned without an exception.
+    bool SendBehaviourMessage(uint32_t key, int32_t layer, uint32_t message, const AnimatorStateInfo* info,
+                              int32_t argument);
 
     AnimatorController* m_Controller = nullptr;
     const gaitrix::ControllerConstant* m_Constant = nullptr;
@@ -118,4 +134,6 @@ private:
     std::vector<const void*> m_Clips;
     std::vector<const gaitrix::ClipMuscleConstant*> m_ClipConstants;
     std::vector<InstanceID> m_StateMachineBehaviours;
+    /// The animator the behaviours were made for and whose managed object the messages carry.
+    InstanceID m_MessageAnimator = 0;
 };

@@ -2,7 +2,9 @@
 // and the field tables shared per native class and kept per script class.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "Runtime/Animation/Binding/AnimationBindingCache.h"
 #include "Runtime/Animation/Gaitrix/CurveSlots/MuscleCurveSlots.h"
@@ -61,6 +63,10 @@ struct ScriptInstance
 {
     float speed = 0;
     bool armed = false;
+    /// A reference to a lamp, as the managed object of one.
+    ScriptingObjectPtr lamp = nullptr;
+    ScriptingObjectPtr lockedLamp = nullptr;
+    ScriptingObjectPtr counter = nullptr;
 };
 
 /// A script component running the script `script` over its own instance of class `klass`.
@@ -74,6 +80,12 @@ public:
         builder.BeginTransfer("Base", "MonoBehaviour", this, kNoTransferFlags);
         builder.Transfer(instance->speed, "speed");
         builder.Transfer(instance->armed, "armed");
+        // References are stored as file references, not where the managed field lies.
+        for (const auto& [name, flags] : {std::pair{"lamp", 0}, std::pair{"lockedLamp", 0x800000}, std::pair{"counter", 0}})
+        {
+            builder.BeginTransfer(name, "PPtr<$TestLamp>", nullptr, TransferMetaFlags(flags));
+            builder.EndTransfer();
+        }
         builder.EndTransfer();
     }
     /// Apart from the component, as a managed instance is: far from the heap the component lives in, so that
@@ -112,6 +124,22 @@ public:
         begin = script->instance;
         size = int32_t(sizeof(ScriptInstance));
         return true;
+    }
+    /// "lamp" and "lockedLamp" hold lamps; "counter" is of a class that maps to no engine class.
+    bool FindObjectReferenceField(ScriptingClassPtr, const char* name, int32_t& offset, ClassIDType& classID) override
+    {
+        const std::string field(name);
+        if (field != "lamp" && field != "lockedLamp")
+            return false;
+        offset = int32_t(field == "lamp" ? offsetof(ScriptInstance, lamp) : offsetof(ScriptInstance, lockedLamp));
+        classID = kLampClassID;
+        return true;
+    }
+    /// The test's managed objects are the native objects themselves.
+    ScriptingObjectPtr GetOrCreateWrapper(Object& object) override { return reinterpret_cast<ScriptingObjectPtr>(&object); }
+    InstanceID GetInstanceIDFromWrapper(ScriptingObjectPtr wrapper) override
+    {
+        return wrapper != nullptr ? reinterpret_cast<Object*>(wrapper)->GetInstanceID() : kInstanceIDNone;
     }
 };
 
@@ -300,6 +328,60 @@ TEST_F(AnimationBindingCacheTest, NativeClassesShareOneTableAndScriptClassesKeep
 
     cache->ClearScriptTables();
     EXPECT_EQ(cache->GetScriptTableCount(), 0);
+}
+
+TEST_F(AnimationBindingCacheTest, ScriptReferenceFieldsTakeObjectsOfTheirClassByInstanceID)
+{
+    Lamp* lamp = Add<Lamp>(root);
+    auto* asset = static_cast<TestScriptAsset*>(ProduceBindingTestObject<TestScriptAsset>(kMemBaseObject, kCreateObjectDefault));
+    Object::AssignNewInstanceID(asset);
+    static int holderClass;
+    static ScriptInstance instance;
+    instance = ScriptInstance{};
+    TestScript* holder = Add<TestScript>(child);
+    holder->instance = &instance;
+    holder->script = asset->GetInstanceID();
+    holder->klass = reinterpret_cast<ScriptingClassPtr>(&holderClass);
+    const auto reference = [&](const char* field, bool isPPtrCurve) {
+        GenericBinding binding = Binding(1, 114, field, isPPtrCurve);
+        binding.script.SetInstanceID(asset->GetInstanceID());
+        return binding;
+    };
+
+    const struct
+    {
+        const char* field;
+        bool isPPtrCurve;
+        int32_t result;
+    } cases[] = {
+        {"lamp", true, int32_t(kLampClassID)}, {"lamp", false, -1}, {"lockedLamp", true, -1},
+        {"counter", true, -1},                 {"speed", true, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.field << " pptr " << c.isPPtrCurve);
+        BoundProperty bound;
+        EXPECT_EQ(cache->BindPPtrCurve(reference(c.field, c.isPPtrCurve), *child, bound), c.result);
+        EXPECT_EQ(bound.kind, c.result == -1 ? 0 : 9);
+        if (c.result != -1)
+        {
+            EXPECT_EQ(bound.valueAddress, &instance.lamp);
+            EXPECT_EQ(bound.target, holder);
+        }
+    }
+
+    BoundProperty bound;
+    ASSERT_EQ(cache->BindPPtrCurve(reference("lamp", true), *child, bound), int32_t(kLampClassID));
+    EXPECT_TRUE(SetBoundPPtr(bound, lamp->GetInstanceID()));
+    EXPECT_EQ(instance.lamp, reinterpret_cast<ScriptingObjectPtr>(lamp));
+    EXPECT_EQ(GetBoundPPtr(bound), lamp->GetInstanceID());
+    EXPECT_FALSE(SetBoundPPtr(bound, lamp->GetInstanceID()));
+    // An object of another class is never stored in the field; an ID of nothing clears it.
+    EXPECT_FALSE(SetBoundPPtr(bound, asset->GetInstanceID()));
+    EXPECT_EQ(instance.lamp, reinterpret_cast<ScriptingObjectPtr>(lamp));
+    EXPECT_TRUE(SetBoundPPtr(bound, kInstanceIDNone));
+    EXPECT_EQ(instance.lamp, nullptr);
+    EXPECT_EQ(GetBoundPPtr(bound), kInstanceIDNone);
 }
 
 namespace

@@ -18,6 +18,16 @@ InstanceID ScriptingServices::GetInstanceIDFromWrapper(ScriptingObjectPtr)
     return kInstanceIDNone;
 }
 
+ScriptingObjectPtr ScriptingServices::GetOrCreateWrapper(Object&)
+{
+    return nullptr;
+}
+
+bool ScriptingServices::FindObjectReferenceField(ScriptingClassPtr, const char*, int32_t&, ClassIDType&)
+{
+    return false;
+}
+
 bool ScriptingServices::IsClassSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
     return klass != nullptr && klass == base;

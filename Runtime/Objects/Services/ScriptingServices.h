@@ -38,6 +38,8 @@ public:
     virtual void ClearWrapperNativePointer(ScriptingObjectPtr wrapper);
     /// The instance ID a managed engine object stores; 0 for null.
     virtual InstanceID GetInstanceIDFromWrapper(ScriptingObjectPtr wrapper);
+    /// The managed object of a native object, made when it has none; null when none can be made.
+    virtual ScriptingObjectPtr GetOrCreateWrapper(Object& object);
 
     // Managed classes and scripts.
 
@@ -49,6 +51,11 @@ public:
     virtual MonoScript* FindScriptForClassName(const char* name);
     /// The class a script compiles to; null without one.
     virtual ScriptingClassPtr GetScriptClass(const MonoScript& script);
+    /// The instance field `name` of `klass` or a base whose type is a class of engine objects mapped to a
+    /// native class other than the root and script components: its byte offset inside an instance and that
+    /// class. False for any other field or none.
+    virtual bool FindObjectReferenceField(ScriptingClassPtr klass, const char* name, int32_t& offset,
+                                          ClassIDType& classID);
     /// Namespace, "." and class name of a script asset (the name alone in the global namespace); "" for an
     /// object that is not a script asset.
     virtual std::string GetScriptFullClassName(const Object& script);

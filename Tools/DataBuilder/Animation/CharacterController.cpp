@@ -1,9 +1,11 @@
 #include "Tools/DataBuilder/Animation/CharacterController.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
 #include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Controller/StateMachineBehaviourDescription.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -272,6 +274,33 @@ CharacterControllerObject::~CharacterControllerObject()
 {
     if (m_Controller != nullptr)
         Object::DeleteObject(m_Controller);
+}
+
+void CharacterControllerObject::AttachToState(const char* state, Object& behaviour)
+{
+    if (m_Controller == nullptr)
+        return;
+    // The description's ranges stay sorted by (state, layer); each state's behaviours are one range.
+    const StateKey key{CharacterControllerPlan::NameID((std::string("Base Layer.") + state).c_str()), 0};
+    std::vector<PPtr<StateMachineBehaviourClass>>& behaviours = m_Controller->GetBehaviours();
+    StateMachineBehaviourVectorDescription& description = m_Controller->GetBehaviourDescription();
+    auto& ranges = description.m_StateMachineBehaviourRanges;
+    auto& indices = description.m_StateMachineBehaviourIndices;
+    auto at = std::find_if(ranges.begin(), ranges.end(), [&](const auto& entry) {
+        return entry.first.m_StateID > key.m_StateID ||
+               (entry.first.m_StateID == key.m_StateID && entry.first.m_LayerIndex >= key.m_LayerIndex);
+    });
+    if (at == ranges.end() || at->first.m_StateID != key.m_StateID || at->first.m_LayerIndex != key.m_LayerIndex)
+    {
+        const uint32_t start = at == ranges.end() ? uint32_t(indices.size()) : at->second.m_StartIndex;
+        at = ranges.insert(at, {key, StateRange{start, 0}});
+    }
+    const uint32_t insertAt = at->second.m_StartIndex + at->second.m_Count;
+    indices.insert(indices.begin() + insertAt, uint32_t(behaviours.size()));
+    ++at->second.m_Count;
+    for (auto later = at + 1; later != ranges.end(); ++later)
+        ++later->second.m_StartIndex;
+    behaviours.emplace_back(behaviour.GetInstanceID());
 }
 
 bool CharacterControllerObject::AddAsset(SerializedFileWriter& assets) const

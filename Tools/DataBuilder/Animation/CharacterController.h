@@ -11,6 +11,7 @@
 
 class AnimationClip;
 class AnimatorController;
+class Object;
 class SerializedFileWriter;
 
 namespace CharacterControllerPlan
@@ -62,6 +63,8 @@ public:
     CharacterControllerObject& operator=(const CharacterControllerObject&) = delete;
 
     AnimatorController* Get() const { return m_Controller; }
+    /// Puts a state machine behaviour on `state` ("Run", say) of the controller's layer, after those it has.
+    void AttachToState(const char* state, Object& behaviour);
     /// Adds the controller at its path ID; false when it could not be built.
     bool AddAsset(SerializedFileWriter& assets) const;
 

@@ -2,7 +2,9 @@
 // "--script <assembly file>:<namespace>.<class>" after it puts a game object with a behaviour of that class in
 // every scene, with the script fields of a new instance of the class (or, after "=<namespace>.<class>", of
 // that class: the fields' older form); "--scenes <count>" gives the number of scenes (1 to 64, 1 when
-// absent); "--falling-box" after a "--script" makes that behaviour's game object a falling unit box; each
+// absent); "--falling-box" after a "--script" makes that behaviour's game object a falling unit box, and
+// "--state-behaviour" makes the behaviour no scene object but a state machine behaviour on the showcase
+// character's "Run" state; each
 // "--resource <path>" stores a game object loadable by that path; "--level0 sprite-check" puts the sprite
 // check's camera and two sprites in the first scene instead of the game's level 0 (Levels/GameLevel0.h, the
 // default, "--level0 game"), "--level0 showcase" the engine's showcase level. The game's scenes start at its
@@ -44,6 +46,12 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--falling-box") == 0 && !options.sceneScripts.empty())
         {
             options.sceneScripts.back().fallingBox = true;
+            --i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--state-behaviour") == 0 && !options.sceneScripts.empty())
+        {
+            options.sceneScripts.back().stateBehaviour = true;
             --i;
             continue;
         }
@@ -89,7 +97,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2] [--resource <path>]... [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2] [--resource <path>]... [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();

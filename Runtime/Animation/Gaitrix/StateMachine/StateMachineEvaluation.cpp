@@ -192,9 +192,11 @@ bool EvaluateTransitionList(Evaluation& e, const ListView& list, uint32_t count,
         e.memory.m_InInterruptedTransition = e.memory.m_InTransition;
         e.memory.m_InTransition = true;
         e.memory.m_TransitionType = 1;
-        e.memory.m_NextStateIndex = ResolveDestinationState(e, transition.m_DestinationState);
+        const uint32_t destination = ResolveDestinationState(e, transition.m_DestinationState);
+        // A behaviour's message may have freed the memory: nothing more is written to it.
         if (IsEvaluationStopped(e.input))
             return false;
+        e.memory.m_NextStateIndex = destination;
         e.memory.m_TransitionIndex = int32_t(i);
         e.memory.m_TransitionSourceStateIndex = sourceIndex;
         e.memory.m_TransitionDuration = transition.m_TransitionDuration;

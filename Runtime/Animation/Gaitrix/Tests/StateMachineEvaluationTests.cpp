@@ -157,10 +157,11 @@ TEST_F(SelectorStateMachineTest, ASenderThatStopsEndsTheEvaluationAtOnce)
     run->sender.stopAfterMessages = 1; // the behaviour called by the selector's message destroys the animator
     run->Step(0.1f);
     run->SetFloat(kSpeedID, 1.0f);
+    Memory().m_NextStateIndex = 7; // the behaviour may have freed the memory: it must not be written after
     EXPECT_FALSE(run->Step(0.1f));
     EXPECT_EQ(run->sender.count, 1u);
     EXPECT_EQ(run->graph.created, 2u); // the motion set and Idle's mixer: no next state's mixer
-    EXPECT_EQ(Memory().m_NextStateIndex, 0u);
+    EXPECT_EQ(Memory().m_NextStateIndex, 7u);
 }
 
 TEST_F(SelectorStateMachineTest, ASelectorChainThatLoopsResolvesToTheFirstState)
