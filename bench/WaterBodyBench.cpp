@@ -170,6 +170,8 @@ WaterLevel& TheWater()
             AddComponent(native, MonoBehaviour::kClassID, Game::WaterBody::ManagedClass(), nullptr));
         level.managed = static_cast<Game::WaterBody*>(static_cast<void*>(level.water->GetInstance()));
         level.managed->waveMode = 2;
+        // The submerged outlines' debug lines are an editing aid the player ignores; the C++ loop draws none.
+        level.managed->drawSubmergedPolygon = false;
         native->SetActive(true);
 
         // The bodies: boxes as polygons, tilted a little, half in the water along its length.
