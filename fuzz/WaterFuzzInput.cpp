@@ -4,11 +4,12 @@
 // field the builder and the water declare (in class order), the bodies' shapes, places and velocities, the
 // player tag on the second, and the drifts of the four handle transforms. The builder rebuilds, the water
 // wakes, both bodies are inside it, and 120 fixed steps run: the water's FixedUpdate through its native
-// behaviour, the world's step, the delayed calls (the splashes' timed destruction). Managed exceptions are the
-// scripts' logged failures; a crash, undefined behaviour, a runaway allocation or a body at a position that is
-// not finite is a fault.
+// behaviour, the world's step, the delayed calls (the splashes' timed destruction); a water of many thousand
+// vertices stops early (kVertexStepBudget). Managed exceptions are the scripts' logged failures; a crash,
+// undefined behaviour, a runaway allocation or a body at a position that is not finite is a fault.
 #include "fuzz/WaterFuzzInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -67,6 +68,10 @@ namespace
 namespace QE = QuarnEngine;
 
 constexpr int kSteps = 120;
+/// The vertices the steps may work over in all: a water of up to 2000 vertices runs every step, one at the
+/// builder's limit of 65535 only a few (each step walks, and may rebuild, the whole mesh, and casts along
+/// every segment under a body), so that no input runs for long.
+constexpr int64_t kVertexStepBudget = 240000;
 /// Values the whole input may hold: the handles, the builder's and the water's fields, the bodies' and the
 /// drifts, with room to spare.
 constexpr int kFieldValues = 256;
@@ -356,7 +361,8 @@ bool Run(const uint8_t* data, size_t size)
         auto* ball = ManagedOf<QE::Collider2D>(NativeOn<CircleCollider2D>(&run.bodies[1]->GetGameObject()));
         Guarded([&] { water->OnTriggerEnter2D(box); });
         Guarded([&] { water->OnTriggerEnter2D(ball); });
-        for (int step = 0; step < kSteps; ++step)
+        int64_t vertexSteps = 0;
+        for (int step = 0; step < kSteps && vertexSteps <= kVertexStepBudget; ++step)
         {
             gFixedNow += double(gTime->GetFixedTimestep());
             gTime->SetFrameTime(gFixedNow);
@@ -368,6 +374,7 @@ bool Run(const uint8_t* data, size_t size)
                 run.handles[i]->SetPosition(Vector3f{p.x + run.drifts[i], p.y + run.drifts[i], 0.0f});
             }
             run.water->FixedUpdate();
+            vertexSteps += 2 * int64_t(std::max(water->columnCount, 1));
             gWorld->FixedUpdate();
             gTime->SetInsideFixedStep(false);
             gDelayed->Update(kDelayedCallUpdate);

@@ -1,6 +1,6 @@
 // One 2D water with its shape builder, mesh and two floating bodies, every scene field of the builder and the
 // water (and the handles, the bodies' shapes and the handle transforms' drifts) taken from arbitrary bytes, run
-// for 120 fixed steps, for the fuzz target and its seeds' sweep.
+// for 120 fixed steps (fewer for a water of many thousand vertices), for the fuzz target and its seeds' sweep.
 #pragma once
 
 #include <cstddef>
