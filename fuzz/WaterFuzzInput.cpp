@@ -24,6 +24,7 @@
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Utilities/GlobalRandom.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -72,6 +73,7 @@ constexpr int kSteps = 120;
 /// builder's limit of 65535 only a few (each step walks, and may rebuild, the whole mesh, and casts along
 /// every segment under a body), so that no input runs for long.
 constexpr int64_t kVertexStepBudget = 240000;
+constexpr uint32_t kRandomSeed = 60;
 /// Values the whole input may hold: the handles, the builder's and the water's fields, the bodies' and the
 /// drifts, with room to spare.
 constexpr int kFieldValues = 256;
@@ -352,6 +354,8 @@ void Start()
 bool Run(const uint8_t* data, size_t size)
 {
     bool finite = true;
+    // The sine components and ripples draw from the engine's random numbers: the same input, the same run.
+    SeedRandomState(GetGlobalRandomState(), kRandomSeed);
     {
         WaterRun run;
         FieldBytes bytes{data, size};
