@@ -80,12 +80,13 @@ int main(int argc, char** argv)
                     return 1;
                 }
             }
-    for (const uint32_t value : hostile)
+    for (size_t index = 0; index < sizeof hostile / sizeof hostile[0]; ++index)
     {
+        const uint32_t value = hostile[index];
         const std::vector<uint8_t> bytes = WaterFuzz::EveryFieldAs(value);
         if (!sweep)
         {
-            if (!WriteWaterSeed(std::string(argv[1]) + "/values-" + std::to_string(&value - hostile), bytes))
+            if (!WriteWaterSeed(std::string(argv[1]) + "/values-" + std::to_string(index), bytes))
                 return 1;
             ++written;
             continue;
