@@ -418,6 +418,7 @@ inline constexpr const char kWaterMaterialMissing[] = "The water's default mater
 /// Refusals of a water grid the builder cannot make.
 inline constexpr const char kWaterSpacingRefused[] = "Water: the column spacing is not a positive finite number";
 inline constexpr const char kWaterGridTooLarge[] = "Water: the grid exceeds the mesh's 16-bit vertex limit";
+inline constexpr const char kWaterWavesRefused[] = "Water: more sine components than 64 are refused; the water has none";
 
 /// The six switches' object names, switch 1 first, the step that finishes the solved panel, and the panel's log
 /// line when it is closed.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "Game/GameData.h"
 #include "Game/Tests/WaterTestScene.h"
 #include "ScriptingAPI/Tests/Physics2DStandIns.h"
 
@@ -60,6 +62,36 @@ TEST_F(WaterScene, TheFirstHalfOfTheSineComponentsTravelTheOtherWay)
         ASSERT_EQ(m_Water->wavePhaseSpeeds->GetCount(), c.waveCount);
         for (int k = 0; k < c.waveCount; ++k)
             EXPECT_EQ(m_Water->wavePhaseSpeeds->GetItem(k) < 0.0f, k < c.negated) << k;
+    }
+}
+
+TEST_F(WaterScene, AWaveCountPastSixtyFourIsRefusedAndTheWaterStillSteps)
+{
+    // A scene's count of sine components is built element by element: a count of billions would fill the
+    // memory before the first step. The largest count kept, and one past it.
+    const struct
+    {
+        int waveCount;
+        int built;
+    } cases[] = {{64, 64}, {65, 0}, {0x7fffffff, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.waveCount);
+        MakeWater(0.0f, 0.0f, 1.0f, 1.0f, [&](Game::WaterBody& w) {
+            w.waveCount = c.waveCount;
+            w.waveMode = 2;
+        });
+        EXPECT_EQ(m_Water->waveAmplitudes->GetCount(), c.built);
+        EXPECT_EQ(m_Water->waveCount, c.built);
+        const bool refused = c.built == 0;
+        int logged = 0;
+        for (const std::string& line : LogLines())
+            logged += line.find(Game::Data::kWaterWavesRefused) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(logged, refused ? 1 : 0);
+        m_Water->FixedUpdate();
+        EXPECT_TRUE(Exceptions().empty());
+        if (refused)
+            EXPECT_FLOAT_EQ(m_Water->sineTerms->GetItem(0), 0.0f);
     }
 }
 

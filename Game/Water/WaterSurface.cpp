@@ -15,6 +15,8 @@ namespace QE = QuarnEngine;
 namespace water_surface
 {
 using FloatList = tollan::List<float>;
+/// The most sine components a water sums.
+constexpr int32_t kMaxWaveComponents = 64;
 using HandleList = tollan::List<QE::Vector2>;
 
 bool Alive(QE::Object* object)
@@ -142,6 +144,13 @@ void WaterBody::Awake()
 
 void WaterBody::InitRandomWaves()
 {
+    // The count is a scene value built element by element: one past any useful sum is refused rather than
+    // left to fill the memory, and the water then has no sine components.
+    if (waveCount > water_surface::kMaxWaveComponents)
+    {
+        QE::Debug::LogError(QE::ManagedText<Data::kWaterWavesRefused>());
+        waveCount = 0;
+    }
     for (int32_t k = 0; k < waveCount; ++k)
     {
         waveAmplitudes->Add(QE::Random::Range(amplitudeMin, amplitudeMax));

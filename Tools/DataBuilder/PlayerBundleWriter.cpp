@@ -24,6 +24,7 @@
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
+#include "Tools/DataBuilder/Levels/DialGridScene.h"
 #include "Tools/DataBuilder/Levels/GameBoot.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/GameLevel1.h"
@@ -70,9 +71,10 @@ struct GameScene
 
 /// The game's build order: the boot scene, the level select, levels 0, 1 and 2, the menu; with a start level,
 /// that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
-/// last. Empty (logged) when a scene could not be made.
+/// last; the dial grid's test scene (`dialGrid`) takes that place the same way. Empty (logged) when a scene
+/// could not be made.
 std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioClips* audio, LevelSprites* sprites,
-                                       int startLevel)
+                                       int startLevel, bool dialGrid)
 {
     namespace Data = Game::Data;
     const auto buildLevel = [&](int number, LevelBuilder& level) {
@@ -82,11 +84,18 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     };
     constexpr int kGameLevels = 3;
     const size_t menuIndex = size_t(kGameLevels) + 2;
-    std::vector<GameScene> scenes(startLevel >= 0 ? menuIndex + 2 : menuIndex + 1);
+    std::vector<GameScene> scenes(startLevel >= 0 || dialGrid ? menuIndex + 2 : menuIndex + 1);
     for (GameScene& scene : scenes)
         scene.level = std::make_unique<LevelBuilder>(scripts);
     bool built = true;
-    if (startLevel >= 0)
+    if (dialGrid)
+    {
+        built = BuildDialGridScene(*scenes[0].level, audio, sprites);
+        scenes[0].name = DialGridScene::kSceneName;
+        scenes.back().name = Data::kBootScene;
+        built = BuildGameBoot(*scenes.back().level, sprites) && built;
+    }
+    else if (startLevel >= 0)
     {
         // The achievements object first: the level's Finish wakes it with the rest.
         AddGameAchievements(*scenes[0].level);
@@ -187,7 +196,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const std::vector<GameScene> gameScenes =
         options.gameLevel && startLevelKnown
             ? BuildGameScenes(gameScripts, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr,
-                              options.startLevel)
+                              options.startLevel, options.dialGridScene)
             : std::vector<GameScene>();
     const bool gameLevelBuilt = !options.gameLevel || !gameScenes.empty();
     // The game's bundle holds all its scenes at least.

@@ -43,6 +43,9 @@ struct PlayerBundleOptions
     /// scene's place at build index 0, so that a run starts in it; the boot scene then comes last. -1 (the
     /// game's own order) starts at the boot scene.
     int startLevel = -1;
+    /// With the game's scenes: the dial grid's test scene (Levels/DialGridScene.h) takes build index 0 as a
+    /// start level does, in place of one.
+    bool dialGridScene = false;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.
