@@ -85,9 +85,8 @@ public:
     {
         for (const GraphEvaluationItem& item : items)
         {
+            // The preparation gives the nodes the state machines made their memory.
             auto* root = static_cast<AnimatorControllerPlayable*>(item.root);
-            if (root->NeedsRebind())
-                AllocateMemoryTree(root, gEvaluation->constant);
             root->PrepareEvaluation(gEvaluation->constant, &gEvaluation->output);
             root->Evaluate(gEvaluation->constant, AnimationEvaluationInput{kBenchFrame, false}, gEvaluation->output);
         }

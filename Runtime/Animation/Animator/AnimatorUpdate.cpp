@@ -146,8 +146,8 @@ void Animator::Evaluate(float delta)
     if (tree == nullptr || m_Output.values == nullptr)
         return;
     const AnimationEvaluationConstant& constant = m_Layout.GetEvaluationConstant();
-    // The state machines may have made clip nodes since the last pass: each gets its sampling memory once.
-    AllocateMemoryTree(tree, constant);
+    // The state machines may have made clip nodes since the last pass: the preparation gives each its
+    // sampling memory once.
     tree->PrepareEvaluation(constant, nullptr);
     ResetAnimationOutput(m_Output);
     AnimationEvaluationInput input;

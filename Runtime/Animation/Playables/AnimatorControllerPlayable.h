@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
+#include "Runtime/Animation/Playables/AnimationNodePool.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Objects/Registry/ObjectTypes.h"
@@ -94,6 +95,8 @@ public:
     bool HasStateMachineBehaviours() const { return !m_StateMachineBehaviours.empty(); }
     gaitrix::ControllerInput* GetControllerInput() const { return m_Input; }
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    /// What the sub-tree's nodes and their evaluation buffers come from.
+    const AnimationNodePool& GetNodePool() const { return m_Nodes; }
     /// The motion-set mixer of a state machine's motion set, or null.
     Playable* GetStateMixer(uint32_t machine, uint32_t motionSet) const;
 
@@ -107,6 +110,8 @@ private:
     bool IsParameterDrivenByCurve(uint32_t id) const;
     int32_t SetParameter(uint32_t id, bool isFloat, bool isInt, float floatValue, int32_t intValue, bool boolValue);
 
+    /// Declared first, so that it outlives every node of the sub-tree.
+    AnimationNodePool m_Nodes{kMemAnimation};
     AnimatorController* m_Controller = nullptr;
     const gaitrix::ControllerConstant* m_Constant = nullptr;
     gaitrix::ControllerInput* m_Input = nullptr;
