@@ -1,7 +1,10 @@
 // Clip binding sets: the merge of several clips' bindings into shared value slots, constant transform curves,
-// the per-clip maps, the parameter map, missing and refused clips, and the layer masks of a controller's set.
+// the per-clip maps, the parameter map, missing and refused clips, the curve counts that stored muscle
+// indices raise, and the layer masks of a controller's set.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Animation/Binding/AnimationBindingCache.h"
@@ -128,6 +131,37 @@ TEST_F(ClipBindingSetTest, ClipsShareSlotsAndOnlyCurvesConstantAtOneValueEverywh
     EXPECT_EQ(animationSet.builderIndex0, -1);
     EXPECT_FALSE(animationSet.anyClipFlag);
     ReleaseClipBindingSet(set, heap);
+}
+
+TEST_F(ClipBindingSetTest, AStoredMuscleIndexRaisesTheCurvesToSampleOnlyWithinTheClipsCurves)
+{
+    struct Case
+    {
+        int32_t index;
+        int32_t used;
+    };
+    // Three animated curves, then three held at one value: without an index the sampling stops after three.
+    const Case cases[] = {
+        {-1, 3},
+        {4, 5},
+        {2, 3},
+        // Indices past the clip's six curves (a damaged file) name nothing.
+        {6, 3},
+        {1000000, 3},
+        {std::numeric_limits<int32_t>::max(), 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        AnimationClip* clip =
+            Clip(3, {0, 1, 0}, {TransformCurve("Body", kBindPosition), TransformCurve("Feet", kBindPosition)});
+        clip->GetOrCreateMuscleClip()->m_IndexArray[7] = c.index;
+        gaitrix::ValueArrayConstant parameters;
+        ClipBindingSet* set = CreateClipBindingSet({clip}, 1, &parameters, m_Heap);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->animationSet->clips[0].usedCurveCount, c.used);
+        ReleaseClipBindingSet(set, m_Heap);
+    }
 }
 
 TEST_F(ClipBindingSetTest, AControllersSetResolvesItsClipsAndMasksLayersBySkeleton)
