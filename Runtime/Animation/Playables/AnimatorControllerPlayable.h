@@ -58,6 +58,9 @@ public:
     void CollectClips(std::vector<const AnimationClip*>& clips) override;
     void PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output) override;
     const AnimationClip* GetClip() const override { return nullptr; }
+    /// The sub-tree came from the node pool and goes with it in the destructor: only this node is destroyed
+    /// through `allocator`.
+    void DestroyTree(gaitrix::memory::Allocator& allocator) override { DestroySelf(allocator); }
 
     /// One update of every state machine, then the triggers consumed and the layer weights.
     void EvaluateStateMachines(float deltaTime);

@@ -258,6 +258,17 @@ TEST_F(ControllerPlayableTest, TurningBetweenIdleAndRunReachesTheHeapOnlyForTheF
     EXPECT_EQ(output.written->m_FloatValues[0], 1);
 
     playable.SetController(nullptr);
+
+    // An owner that destroys the tree through its own allocator leaves the pooled nodes to the pool.
+    AnimatorControllerPlayable* owned = CreateAnimationPlayable<AnimatorControllerPlayable>(allocator);
+    owned->SetController(controller->Get());
+    ++frame.frameId;
+    frame.previousTime = frame.time;
+    frame.time += kPlayableFrame;
+    owned->PrepareFrame(frame);
+    owned->PrepareEvaluation(evaluation, &output);
+    ASSERT_NE(owned->GetLayerMixer(), nullptr);
+    owned->DestroyTree(allocator);
     DestroyAnimationOutput(output, allocator);
     gaitrix::DestroyValueArray(defaults, allocator);
     gaitrix::DestroyValueArrayConstant(values, allocator);
