@@ -53,8 +53,11 @@ template <class Add> void CollectEventClips(AnimationPlayable* node, float weigh
 {
     if (node == nullptr || !(weight > 0.0f))
         return;
-    if (auto* clipNode = dynamic_cast<AnimationClipPlayable*>(node))
+    // Only clip nodes carry a state machine's clip record: a virtual call tells them apart for far less than
+    // a cast through the type information at every node of every tree each frame.
+    if (node->GetStateMachineClipState() != nullptr)
     {
+        auto* clipNode = static_cast<AnimationClipPlayable*>(node);
         auto* clip = const_cast<AnimationClip*>(clipNode->GetClip());
         const gaitrix::ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClipConstant() : nullptr;
         if (muscle != nullptr && !clip->GetEvents().empty())
