@@ -1,8 +1,9 @@
-// A thousand graphs of a controller playable over the character's controller, each played by a player of the
-// animation phase: per frame the time step, the phase's PrepareFrame walk (which evaluates the state machine)
-// and the player's update callback (the evaluation of its tree into an output). Beside it, the same thousand
-// state machines advanced with the bare evaluation over the tests' graph, with the playing states' clips
-// sampled directly. Figures are per frame of all thousand, with a third of the instances cross-fading.
+// A thousand graphs of a controller playable over the character's controller (and over the animator
+// benchmark's two-state controller, one clip a state), each played by a player of the animation phase: per
+// frame the time step, the phase's PrepareFrame walk (which evaluates the state machine) and the player's
+// update callback (the evaluation of its tree into an output). Beside it, the same thousand state machines
+// advanced with the bare evaluation over the tests' graph, with the playing states' clips sampled directly.
+// Figures are per frame of all thousand, with a third of the instances cross-fading.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/Animation/CharacterController.h"
+#include "bench/BenchTwoStateController.h"
 #include "bench/ObjectBenchRuntime.h"
 
 namespace
@@ -92,21 +94,43 @@ public:
     {
         for (const GraphEvaluationItem& item : items)
         {
+            // The preparation gives the nodes the state machines made their memory.
             auto* root = static_cast<AnimatorControllerPlayable*>(item.root);
-            if (root->NeedsRebind())
-                AllocateMemoryTree(root, gEvaluation->constant);
             root->PrepareEvaluation(gEvaluation->constant, &gEvaluation->output);
             root->Evaluate(gEvaluation->constant, AnimationEvaluationInput{kBenchFrame, false}, gEvaluation->output);
         }
     }
 };
 
-void BM_ControllerPlayableGraphs(benchmark::State& state)
+/// The controller the instances play: the character's, or the two-state one over its idle and run clips.
+struct BenchController
+{
+    CharacterControllerObject character;
+    AnimatorController* twoStates = nullptr;
+    AnimatorController* used = nullptr;
+
+    BenchController(const std::vector<AnimationClip*>& clips, bool withTwoStates) : character(clips)
+    {
+        if (withTwoStates)
+            twoStates = BenchTwoStateController::Create(clips[0], clips[1]);
+        used = withTwoStates ? twoStates : character.Get();
+    }
+    ~BenchController()
+    {
+        if (twoStates != nullptr)
+            Object::DeleteObject(twoStates);
+    }
+    BenchController(const BenchController&) = delete;
+    BenchController& operator=(const BenchController&) = delete;
+    AnimatorController* Get() const { return used; }
+};
+
+void RunControllerPlayableGraphs(benchmark::State& state, bool twoStates)
 {
     StartObjectBenchRuntime();
     {
         CharacterClipObjects character;
-        CharacterControllerObject object(character.GetClips());
+        BenchController object(character.GetClips(), twoStates);
         BenchEvaluation evaluation(character.GetClips());
         gEvaluation = &evaluation;
         std::vector<std::unique_ptr<AnimatorControllerPlayable>> playables;
@@ -145,15 +169,25 @@ void BM_ControllerPlayableGraphs(benchmark::State& state)
     }
     StopObjectBenchRuntime();
 }
+void BM_ControllerPlayableGraphs(benchmark::State& state)
+{
+    RunControllerPlayableGraphs(state, false);
+}
 BENCHMARK(BM_ControllerPlayableGraphs)->Unit(benchmark::kMicrosecond);
 
+void BM_ControllerPlayableGraphsTwoStates(benchmark::State& state)
+{
+    RunControllerPlayableGraphs(state, true);
+}
+BENCHMARK(BM_ControllerPlayableGraphsTwoStates)->Unit(benchmark::kMicrosecond);
+
 /// The peer: the bare evaluation and a direct sample of each playing clip, per instance.
-void BM_BareStateMachinesAndClips(benchmark::State& state)
+void RunBareStateMachinesAndClips(benchmark::State& state, bool twoStates)
 {
     StartObjectBenchRuntime();
     {
         CharacterClipObjects character;
-        CharacterControllerObject object(character.GetClips());
+        BenchController object(character.GetClips(), twoStates);
         std::vector<const gaitrix::ClipMuscleConstant*> clips;
         for (AnimationClip* clip : character.GetClips())
             clips.push_back(clip->GetMuscleClipConstant());
@@ -220,7 +254,17 @@ void BM_BareStateMachinesAndClips(benchmark::State& state)
     }
     StopObjectBenchRuntime();
 }
+void BM_BareStateMachinesAndClips(benchmark::State& state)
+{
+    RunBareStateMachinesAndClips(state, false);
+}
 BENCHMARK(BM_BareStateMachinesAndClips)->Unit(benchmark::kMicrosecond);
+
+void BM_BareStateMachinesAndClipsTwoStates(benchmark::State& state)
+{
+    RunBareStateMachinesAndClips(state, true);
+}
+BENCHMARK(BM_BareStateMachinesAndClipsTwoStates)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

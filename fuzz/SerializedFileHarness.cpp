@@ -133,7 +133,8 @@ void StartSerializedFileHarness()
     CreatePersistentManager();
 }
 
-size_t LoadSerializedFileThroughManager(const uint8_t* data, size_t size)
+size_t LoadSerializedFileThroughManager(const uint8_t* data, size_t size,
+                                        void (*useLoaded)(const uint8_t* data, size_t size))
 {
     if (++gInputsOfThisManager > kInputsPerManager)
     {
@@ -158,6 +159,8 @@ size_t LoadSerializedFileThroughManager(const uint8_t* data, size_t size)
     else
         manager.LoadFileCompletely(gInputPath.c_str());
     const size_t loaded = CountObjects();
+    if (useLoaded != nullptr)
+        useLoaded(data, size);
     ExerciseGameObjects();
     DestroyAllObjects();
     manager.UnloadFile(gInputPath.c_str(), true);

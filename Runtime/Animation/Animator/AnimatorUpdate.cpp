@@ -54,8 +54,11 @@ template <class Add> void CollectEventClips(AnimationPlayable* node, float weigh
 {
     if (node == nullptr || !(weight > 0.0f))
         return;
-    if (auto* clipNode = dynamic_cast<AnimationClipPlayable*>(node))
+    // Only clip nodes carry a state machine's clip record: a virtual call tells them apart for far less than
+    // a cast through the type information at every node of every tree each frame.
+    if (node->GetStateMachineClipState() != nullptr)
     {
+        auto* clipNode = static_cast<AnimationClipPlayable*>(node);
         auto* clip = const_cast<AnimationClip*>(clipNode->GetClip());
         const gaitrix::ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClipConstant() : nullptr;
         if (muscle != nullptr && !clip->GetEvents().empty())
@@ -122,8 +125,8 @@ void Animator::Evaluate(float delta)
     if (tree == nullptr || m_Output.values == nullptr || m_Evaluation.defaults == nullptr)
         return;
     const AnimationEvaluationConstant& constant = m_Evaluation;
-    // The state machines may have made clip nodes since the last pass: each gets its sampling memory once.
-    AllocateMemoryTree(tree, constant);
+    // The state machines may have made clip nodes since the last pass: the preparation gives each its
+    // sampling memory once.
     tree->PrepareEvaluation(constant, nullptr);
     ResetAnimationOutput(m_Output);
     AnimationEvaluationInput input;

@@ -346,12 +346,13 @@ ClipBindingSet* CreateClipBindingSet(const std::vector<const AnimationClip*>& cl
             if (found.state == MergeState::kAnimated)
                 sampled = int32_t(curve);
         }
-        // A slot's curve index is stored data: one past the clip's own curves names no curve to sample.
-        const uint32_t clipCurves = ClipCurveCount(*source.muscleClip);
+        // A stored index names one of the clip's curves; one past them (a damaged file) names nothing, and
+        // the count never passes the curves the clip has.
+        const uint32_t clipCurves = gaitrix::ClipCurveCount(*source.muscleClip);
         for (int32_t index : source.muscleClip->m_IndexArray)
             if (index >= 0 && uint32_t(index) < clipCurves)
                 sampled = std::max(sampled, index + 1);
-        entry.usedCurveCount = sampled;
+        entry.usedCurveCount = int32_t(std::min(uint32_t(sampled), std::min(clipCurves, uint32_t(INT32_MAX))));
     }
 
     // 7. The value layout, the parameter map and the gravity weight.

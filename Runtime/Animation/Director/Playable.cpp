@@ -27,26 +27,45 @@ Playable::~Playable()
         WritePort(port, nullptr);
     // Nodes that still name this one (a second parent whose output side was refused, a source replaced
     // without a disconnect) keep no pointer to freed memory.
-    for (Playable* holder : m_Referrers)
+    for (uint32_t i = 0; i < m_InlineReferrerCount; ++i)
+        m_InlineReferrers[i]->ForgetPortsNaming(this);
+    for (Playable* holder : m_MoreReferrers)
         holder->ForgetPortsNaming(this);
-    m_Referrers.clear();
+    m_InlineReferrerCount = 0;
+    m_MoreReferrers.clear();
     GetPlayableConnectionsPool().Release(m_Connections);
     m_Connections = nullptr;
 }
 
 void Playable::AddReferrer(Playable* holder)
 {
-    m_Referrers.push_back(holder);
+    if (m_InlineReferrerCount < kInlineReferrers)
+        m_InlineReferrers[m_InlineReferrerCount++] = holder;
+    else
+        m_MoreReferrers.push_back(holder);
 }
 
 void Playable::RemoveReferrer(Playable* holder)
 {
-    for (size_t i = 0; i < m_Referrers.size(); ++i)
+    for (uint32_t i = 0; i < m_InlineReferrerCount; ++i)
     {
-        if (m_Referrers[i] == holder)
+        if (m_InlineReferrers[i] != holder)
+            continue;
+        // The last in-place entry fills the gap, and the first of the array moves in behind it.
+        m_InlineReferrers[i] = m_InlineReferrers[--m_InlineReferrerCount];
+        if (!m_MoreReferrers.empty())
         {
-            m_Referrers[i] = m_Referrers.back();
-            m_Referrers.pop_back();
+            m_InlineReferrers[m_InlineReferrerCount++] = m_MoreReferrers.back();
+            m_MoreReferrers.pop_back();
+        }
+        return;
+    }
+    for (size_t i = 0; i < m_MoreReferrers.size(); ++i)
+    {
+        if (m_MoreReferrers[i] == holder)
+        {
+            m_MoreReferrers[i] = m_MoreReferrers.back();
+            m_MoreReferrers.pop_back();
             return;
         }
     }

@@ -115,8 +115,12 @@ private:
     /// Empties every port of this node that names `target`, without touching its reverse references.
     void ForgetPortsNaming(const Playable* target);
 
-    /// The nodes whose ports name this one, once per port.
-    dynamic_array<Playable*> m_Referrers{kMemDirector};
+    /// The nodes whose ports name this one, once per port: the first few in place (a node of a state's tree
+    /// has its parent and an input or two), the rest in the array.
+    static constexpr uint32_t kInlineReferrers = 4;
+    Playable* m_InlineReferrers[kInlineReferrers] = {};
+    uint32_t m_InlineReferrerCount = 0;
+    dynamic_array<Playable*> m_MoreReferrers{kMemDirector};
 
 };
 

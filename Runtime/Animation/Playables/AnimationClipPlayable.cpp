@@ -88,8 +88,8 @@ void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& co
         const gaitrix::Clip& clip = *muscle->m_Clip;
         const uint32_t curves =
             constant.constantsTrimmed && entry.usedCurveCount >= 0 ? std::min(uint32_t(entry.usedCurveCount), all) : all;
-        m_Cache = gaitrix::CreateClipCurveCache(clip, curves, m_Allocator);
-        m_Samples = gaitrix::CreateClipSampleBuffer(clip, m_Allocator);
+        m_Cache = gaitrix::CreateClipCurveCache(clip, curves, GetBufferAllocator());
+        m_Samples = gaitrix::CreateClipSampleBuffer(clip, GetBufferAllocator());
         if (m_Cache == nullptr || m_Samples == nullptr)
         {
             FreeMemory();
@@ -103,9 +103,9 @@ void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& co
 void AnimationClipPlayable::FreeMemory()
 {
     if (m_Cache != nullptr)
-        gaitrix::DestroyClipCurveCache(m_Cache, m_Allocator);
+        gaitrix::DestroyClipCurveCache(m_Cache, GetBufferAllocator());
     if (m_Samples != nullptr)
-        gaitrix::DestroyClipSampleBuffer(m_Samples, m_Allocator);
+        gaitrix::DestroyClipSampleBuffer(m_Samples, GetBufferAllocator());
     m_Cache = nullptr;
     m_Samples = nullptr;
     m_Entry = nullptr;

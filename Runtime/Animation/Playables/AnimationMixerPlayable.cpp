@@ -1,7 +1,53 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
-#include "Runtime/Core/Allocator/MemoryLabel.h"
+
+AnimationMixerPlayable::~AnimationMixerPlayable()
+{
+    FreeScratch();
+}
+
+void AnimationMixerPlayable::FreeScratch()
+{
+    if (m_Scratch.values != nullptr || m_Scratch.written != nullptr)
+        DestroyAnimationOutput(m_Scratch, GetBufferAllocator());
+    gaitrix::DestroyValueWeightArray(m_Weights, GetBufferAllocator());
+    m_Weights = nullptr;
+    m_ScratchLayout = nullptr;
+    m_ScratchLayoutCount = 0;
+}
+
+void AnimationMixerPlayable::FreeMemory()
+{
+    FreeScratch();
+}
+
+void AnimationMixerPlayable::DeallocateMemory()
+{
+    FreeScratch();
+    AnimationPlayable::DeallocateMemory();
+}
+
+bool AnimationMixerPlayable::PrepareScratch(const AnimationEvaluationConstant& constant)
+{
+    const uint32_t count = constant.values != nullptr ? constant.values->m_Count : 0;
+    if (m_Weights != nullptr && m_ScratchLayout == constant.values && m_ScratchLayoutCount == count)
+    {
+        gaitrix::SetValueWeights(*m_Weights, 0.0f);
+        return true;
+    }
+    FreeScratch();
+    m_Scratch = CreateAnimationOutput(constant.values, GetBufferAllocator());
+    m_Weights = gaitrix::CreateValueWeightArray(constant.values, GetBufferAllocator());
+    if (m_Scratch.values == nullptr || m_Weights == nullptr)
+    {
+        FreeScratch();
+        return false;
+    }
+    m_ScratchLayout = constant.values;
+    m_ScratchLayoutCount = count;
+    return true;
+}
 
 void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                                       AnimationOutput& output)
@@ -25,29 +71,20 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
         return;
     }
 
-    // The temporaries live for this evaluation only.
-    gaitrix::memory::GaitrixAllocator temporary(kMemTempAlloc);
-    AnimationOutput scratch = CreateAnimationOutput(constant.values, temporary);
-    gaitrix::ValueWeightArray* weights = gaitrix::CreateValueWeightArray(constant.values, temporary);
-    if (scratch.values == nullptr || weights == nullptr)
-    {
-        DestroyAnimationOutput(scratch, temporary);
-        gaitrix::DestroyValueWeightArray(weights, temporary);
-        ResetAnimationOutput(output);
-        return;
-    }
+    // A cross-fade blends every frame it lasts: the scratch is kept from one blend to the next.
     ResetAnimationOutput(output);
+    if (!PrepareScratch(constant))
+        return;
     for (int32_t i = firstWeighted; i < GetInputCount(); ++i)
     {
         AnimationPlayable* node = GetAnimationInput(i);
         const float weight = GetInputWeight(i);
         if (node == nullptr || !(weight > 0.0f))
             continue;
-        ResetAnimationOutput(scratch);
-        node->Evaluate(constant, input, scratch);
-        gaitrix::AccumulateWeighted(*output.values, *weights, *output.written, *scratch.values, *scratch.written, weight);
+        ResetAnimationOutput(m_Scratch);
+        node->Evaluate(constant, input, m_Scratch);
+        gaitrix::AccumulateWeighted(*output.values, *m_Weights, *output.written, *m_Scratch.values, *m_Scratch.written,
+                                    weight);
     }
-    gaitrix::FinishWeighted(*output.values, *output.written, *weights, constant.defaults);
-    DestroyAnimationOutput(scratch, temporary);
-    gaitrix::DestroyValueWeightArray(weights, temporary);
+    gaitrix::FinishWeighted(*output.values, *output.written, *m_Weights, constant.defaults);
 }

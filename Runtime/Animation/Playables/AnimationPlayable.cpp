@@ -35,6 +35,7 @@ void AnimationPlayable::CollectClips(std::vector<const AnimationClip*>& clips)
 
 void AnimationPlayable::PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output)
 {
+    PrepareOwnMemory(constant);
     m_BindingsDirty = false;
     for (int32_t i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* input = GetAnimationInput(i))

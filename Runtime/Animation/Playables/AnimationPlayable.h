@@ -31,7 +31,9 @@ public:
     virtual void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                           AnimationOutput& output) = 0;
     virtual void CollectClips(std::vector<const AnimationClip*>& clips);
-    /// Called on the root before every evaluation: clears the rebind flag, then forwards.
+    /// Called on the root before every evaluation: gives a node without its evaluation memory (one a state
+    /// machine made since the last evaluation) its memory, clears the rebind flag, then forwards. One walk thus
+    /// both allocates what is new and prepares the tree.
     virtual void PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output);
     virtual void DeallocateMemory();
     /// The own rebind flag or any input's.
@@ -52,6 +54,10 @@ public:
     void ClearBindingsDirty() { m_BindingsDirty = false; }
     bool IsMemoryAllocated() const { return m_MemoryAllocated; }
     gaitrix::memory::Allocator& GetAllocator() { return m_Allocator; }
+    /// Where the node's evaluation buffers come from: its own allocator, or the one that made the node (the
+    /// tree owner's pool) when it was made with CreateAnimationPlayable.
+    gaitrix::memory::Allocator& GetBufferAllocator() const { return *m_BufferAllocator; }
+    void SetBufferAllocator(gaitrix::memory::Allocator& allocator) { m_BufferAllocator = &allocator; }
 
     /// The animation node of an input port, or null. Every input of an animation node is an animation node.
     AnimationPlayable* GetAnimationInput(int32_t port) const
@@ -63,17 +69,28 @@ public:
 protected:
     /// Frees what AllocateMemory made; the base has nothing to free.
     virtual void FreeMemory() {}
+    /// The first step of every PrepareEvaluation: AllocateMemory unless the memory is there.
+    void PrepareOwnMemory(const AnimationEvaluationConstant& constant)
+    {
+        if (!m_MemoryAllocated)
+            AllocateMemory(constant);
+    }
 
     bool m_BindingsDirty = false;
     gaitrix::memory::GaitrixAllocator m_Allocator;
     bool m_MemoryAllocated = false;
+    gaitrix::memory::Allocator* m_BufferAllocator = &m_Allocator;
 };
 
-/// Creates a node of kind T with `allocator`.
+/// Creates a node of kind T with `allocator`, which also serves the node's evaluation buffers.
 template <class T, class... Args> T* CreateAnimationPlayable(gaitrix::memory::Allocator& allocator, Args&&... args)
 {
     void* memory = allocator.Allocate(sizeof(T), alignof(T) < 16 ? 16 : alignof(T));
-    return memory != nullptr ? new (memory) T(static_cast<Args&&>(args)...) : nullptr;
+    if (memory == nullptr)
+        return nullptr;
+    T* node = new (memory) T(static_cast<Args&&>(args)...);
+    node->SetBufferAllocator(allocator);
+    return node;
 }
 
 /// Connect, then both nodes' rebind flags cleared.

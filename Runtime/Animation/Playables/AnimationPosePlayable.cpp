@@ -11,13 +11,13 @@ void AnimationPosePlayable::AllocateMemory(const AnimationEvaluationConstant& co
 {
     if (m_MemoryAllocated)
         return;
-    m_Pose = CreateAnimationOutput(constant.values, m_Allocator);
+    m_Pose = CreateAnimationOutput(constant.values, GetBufferAllocator());
     m_MemoryAllocated = true;
 }
 
 void AnimationPosePlayable::FreeMemory()
 {
-    DestroyAnimationOutput(m_Pose, m_Allocator);
+    DestroyAnimationOutput(m_Pose, GetBufferAllocator());
 }
 
 void AnimationPosePlayable::Evaluate(const AnimationEvaluationConstant&, const AnimationEvaluationInput&,
@@ -34,6 +34,7 @@ void AnimationPosePlayable::Evaluate(const AnimationEvaluationConstant&, const A
 
 void AnimationPosePlayable::PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output)
 {
+    PrepareOwnMemory(constant);
     if (m_Capture && output != nullptr && output->values != nullptr && m_Pose.values != nullptr)
     {
         gaitrix::CopyValueArray(*output->values, *m_Pose.values);

@@ -82,14 +82,15 @@ void AnimatorControllerPlayable::RebuildTree()
         if (input != nullptr)
         {
             ReleaseTree(input);
-            input->DestroyTree(m_Allocator);
+            input->DestroyTree(m_Nodes);
         }
     }
     m_LayerMixer = nullptr;
     if (m_Constant == nullptr || m_Memory == nullptr)
         return;
 
-    m_LayerMixer = CreateAnimationPlayable<AnimationLayerMixerPlayable>(m_Allocator);
+    // The state machines make and drop their states' nodes through the same pool.
+    m_LayerMixer = CreateAnimationPlayable<AnimationLayerMixerPlayable>(m_Nodes);
     if (m_LayerMixer == nullptr)
         return;
     AnimationConnect(m_LayerMixer, this, -1, GetInputCount() == 0 ? -1 : 0);
@@ -99,7 +100,7 @@ void AnimatorControllerPlayable::RebuildTree()
     for (uint32_t l = 0; l < m_Constant->m_LayerCount; ++l)
     {
         const gaitrix::LayerConstant& layer = *m_Constant->m_LayerArray[l];
-        AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(m_Allocator);
+        AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(m_Nodes);
         if (mixer == nullptr)
             continue;
         AnimationConnect(mixer, m_LayerMixer, -1, -1);
@@ -180,7 +181,7 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float deltaTime)
         in.motionSetWeights = workspace.motionSetWeights;
         in.firstEval = m_Memory->m_FirstEval;
         in.sender = this;
-        in.allocator = &m_Allocator;
+        in.allocator = &m_Nodes;
         in.graph = &GetPlayableStateMachineGraph();
         gaitrix::StateMachineWorkspace& machineWorkspace = *workspace.stateMachineWorkspaces[m];
         machineWorkspace.values = m_Constant->m_Values.Get();
@@ -247,6 +248,7 @@ void AnimatorControllerPlayable::CollectClips(std::vector<const AnimationClip*>&
 
 void AnimatorControllerPlayable::PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output)
 {
+    PrepareOwnMemory(constant);
     m_BindingsDirty = false;
     if (m_LayerMixer != nullptr)
         m_LayerMixer->ClearBindingsDirty();

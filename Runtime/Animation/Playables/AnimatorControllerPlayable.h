@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
+#include "Runtime/Animation/Playables/AnimationNodePool.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Objects/Registry/ObjectTypes.h"
@@ -57,6 +58,9 @@ public:
     void CollectClips(std::vector<const AnimationClip*>& clips) override;
     void PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output) override;
     const AnimationClip* GetClip() const override { return nullptr; }
+    /// The sub-tree came from the node pool and goes with it in the destructor: only this node is destroyed
+    /// through `allocator`.
+    void DestroyTree(gaitrix::memory::Allocator& allocator) override { DestroySelf(allocator); }
 
     /// One update of every state machine, then the triggers consumed and the layer weights.
     void EvaluateStateMachines(float deltaTime);
@@ -106,6 +110,8 @@ public:
     bool HasStateMachineBehaviours() const { return !m_StateMachineBehaviours.empty(); }
     gaitrix::ControllerInput* GetControllerInput() const { return m_Input; }
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    /// What the sub-tree's nodes and their evaluation buffers come from.
+    const AnimationNodePool& GetNodePool() const { return m_Nodes; }
     /// The motion-set mixer of a state machine's motion set, or null.
     Playable* GetStateMixer(uint32_t machine, uint32_t motionSet) const;
 
@@ -123,6 +129,8 @@ private:
     bool SendBehaviourMessage(uint32_t key, int32_t layer, uint32_t message, const AnimatorStateInfo* info,
                               int32_t argument);
 
+    /// Declared first, so that it outlives every node of the sub-tree.
+    AnimationNodePool m_Nodes{kMemAnimation};
     AnimatorController* m_Controller = nullptr;
     const gaitrix::ControllerConstant* m_Constant = nullptr;
     gaitrix::ControllerInput* m_Input = nullptr;

@@ -1,7 +1,10 @@
 // Clip binding sets: the merge of several clips' bindings into shared value slots, constant transform curves,
-// the per-clip maps, the parameter map, missing and refused clips, and the layer masks of a controller's set.
+// the per-clip maps, the parameter map, missing and refused clips, the curve counts that stored muscle
+// indices raise, and the layer masks of a controller's set.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Animation/Binding/AnimationBindingCache.h"
@@ -130,24 +133,35 @@ TEST_F(ClipBindingSetTest, ClipsShareSlotsAndOnlyCurvesConstantAtOneValueEverywh
     ReleaseClipBindingSet(set, heap);
 }
 
-TEST_F(ClipBindingSetTest, MuscleSlotIndicesPastTheClipsCurvesAreNotSampled)
+TEST_F(ClipBindingSetTest, AStoredMuscleIndexRaisesTheCurvesToSampleOnlyWithinTheClipsCurves)
 {
-    // Five dense curves and three constant ones; the stored slot indices are data and may name any curve.
-    AnimationClip* clip =
-        Clip(5, {0, 1, 0}, {AnimatorFloat("Speed"), TransformCurve("Body", kBindRotation), TransformCurve("Feet", kBindPosition)});
-    gaitrix::ClipMuscleConstant& muscle = *clip->GetMuscleClipRoot();
-    const uint32_t curves = gaitrix::ClipCurveCount(muscle);
-    ASSERT_EQ(curves, 8u);
-    muscle.m_IndexArray[0] = INT32_MAX;
-    muscle.m_IndexArray[1] = int32_t(curves);
-    muscle.m_IndexArray[2] = int32_t(curves) - 1;
-
-    gaitrix::memory::GaitrixAllocator& heap = m_Heap;
-    ClipBindingSet* set = CreateClipBindingSet({clip}, 1, nullptr, heap);
-    ASSERT_NE(set, nullptr);
-    // The last curve is sampled for its slot; the two past the end neither overflow nor size the sampling.
-    EXPECT_EQ(set->animationSet->clips[0].usedCurveCount, int32_t(curves));
-    ReleaseClipBindingSet(set, heap);
+    struct Case
+    {
+        int32_t index;
+        int32_t used;
+    };
+    // Three animated curves, then three held at one value: without an index the sampling stops after three.
+    const Case cases[] = {
+        {-1, 3},
+        {4, 5},
+        {2, 3},
+        // Indices past the clip's six curves (a damaged file) name nothing.
+        {6, 3},
+        {1000000, 3},
+        {std::numeric_limits<int32_t>::max(), 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        AnimationClip* clip =
+            Clip(3, {0, 1, 0}, {TransformCurve("Body", kBindPosition), TransformCurve("Feet", kBindPosition)});
+        clip->GetOrCreateMuscleClip()->m_IndexArray[7] = c.index;
+        gaitrix::ValueArrayConstant parameters;
+        ClipBindingSet* set = CreateClipBindingSet({clip}, 1, &parameters, m_Heap);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->animationSet->clips[0].usedCurveCount, c.used);
+        ReleaseClipBindingSet(set, m_Heap);
+    }
 }
 
 TEST_F(ClipBindingSetTest, AControllersSetResolvesItsClipsAndMasksLayersBySkeleton)

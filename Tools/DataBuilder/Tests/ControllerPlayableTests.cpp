@@ -1,6 +1,7 @@
 // The character's controller through the controller playable in a director graph: the scripted run passes
 // the same states as the bare state machine evaluation, the evaluation wires clip nodes into the layer's
-// mixers, parameters answer by status and invalid layers are logged.
+// mixers, parameters answer by status and invalid layers are logged, and turning between states reuses the
+// nodes and buffers of the turns before.
 #include <iterator>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
+#include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
 #include "Runtime/Animation/Gaitrix/Tests/StateMachineTestGraph.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
@@ -211,5 +213,64 @@ TEST_F(ControllerPlayableTest, ParametersAnswerByStatusAndInvalidLayersAreLogged
     ASSERT_TRUE(playable.GetStateInfo(0, 0, info));
     EXPECT_EQ(info.nameID, NameID("Idle"));
     EXPECT_EQ(info.loop, 1);
+}
+TEST_F(ControllerPlayableTest, TurningBetweenIdleAndRunReachesTheHeapOnlyForTheFirstTurns)
+{
+    // One float value driven by each clip's first curve, as the clips' nodes sample it.
+    gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
+    gaitrix::ValueArrayConstant* values = gaitrix::CreateValueArrayConstant(gaitrix::kFloatType, 1, allocator);
+    gaitrix::ValueArray* defaults = gaitrix::CreateValueArray(values, allocator);
+    const int16_t firstCurve[] = {0};
+    std::vector<AnimationClipSetEntry> entries;
+    for (AnimationClip* clip : character->GetClips())
+        entries.push_back(AnimationClipSetEntry{clip, 0, firstCurve, 1});
+    AnimationEvaluationConstant evaluation;
+    evaluation.values = values;
+    evaluation.defaults = defaults;
+    evaluation.clips = entries.data();
+    evaluation.clipCount = uint32_t(entries.size());
+    AnimationOutput output = CreateAnimationOutput(values, allocator);
+
+    AnimatorControllerPlayable playable;
+    playable.SetController(controller->Get());
+    FrameData frame;
+    // Every 12 frames the speed turns: a cross-fade of 0.1 s, then 0.1 s in the new state.
+    auto turn = [&](int turns) {
+        for (int step = 0; step < 12 * turns; ++step)
+        {
+            if (step % 12 == 0)
+                playable.SetFloat(CharacterControllerPlan::NameID(CharacterControllerPlan::kSpeed), step % 24 == 0 ? 0.5f : 0.0f);
+            ++frame.frameId;
+            frame.previousTime = frame.time;
+            frame.time += kPlayableFrame;
+            playable.PrepareFrame(frame);
+            playable.PrepareEvaluation(evaluation, &output);
+            playable.Evaluate(evaluation, AnimationEvaluationInput{kPlayableFrame, false}, output);
+        }
+    };
+    turn(4);
+    const size_t warm = playable.GetNodePool().GetHeapAllocationCount();
+    EXPECT_GT(warm, 0u);
+    turn(8);
+    // The states' nodes, their sampling memory and the blends' scratch all came back and were used again.
+    EXPECT_EQ(playable.GetNodePool().GetHeapAllocationCount(), warm);
+    EXPECT_GT(playable.GetNodePool().GetCachedCount(), 0u);
+    EXPECT_EQ(output.written->m_FloatValues[0], 1);
+
+    playable.SetController(nullptr);
+
+    // An owner that destroys the tree through its own allocator leaves the pooled nodes to the pool.
+    AnimatorControllerPlayable* owned = CreateAnimationPlayable<AnimatorControllerPlayable>(allocator);
+    owned->SetController(controller->Get());
+    ++frame.frameId;
+    frame.previousTime = frame.time;
+    frame.time += kPlayableFrame;
+    owned->PrepareFrame(frame);
+    owned->PrepareEvaluation(evaluation, &output);
+    ASSERT_NE(owned->GetLayerMixer(), nullptr);
+    owned->DestroyTree(allocator);
+    DestroyAnimationOutput(output, allocator);
+    gaitrix::DestroyValueArray(defaults, allocator);
+    gaitrix::DestroyValueArrayConstant(values, allocator);
 }
 } // namespace controllerplayabletests

@@ -245,6 +245,32 @@ TEST_F(PlayableNodeTest, DeletingANodeClearsEveryPortThatNamesIt)
     delete replaced;
 }
 
+TEST_F(PlayableNodeTest, ANodeNamedByManyPortsIsForgottenByEachOfThemAtDeletion)
+{
+    // More ports name the shared node than it keeps in place; some let go of it (from either store) first.
+    auto* shared = new RecordingNode("shared", &m_Log);
+    std::vector<RecordingNode*> parents;
+    for (int i = 0; i < 7; ++i)
+    {
+        parents.push_back(new RecordingNode("parent", &m_Log));
+        ASSERT_TRUE(parents.back()->SetInputConnection(shared, -1));
+        ASSERT_TRUE(parents.back()->SetInputConnection(shared, -1));
+    }
+    for (int i : {0, 6, 3})
+    {
+        Playable::Disconnect(parents[size_t(i)], 0);
+        parents[size_t(i)]->SetInputConnection(nullptr, 1);
+    }
+    delete shared;
+    for (RecordingNode* parent : parents)
+    {
+        EXPECT_EQ(parent->GetInput(0), nullptr);
+        EXPECT_EQ(parent->GetInput(1), nullptr);
+        EXPECT_EQ(Walk(*parent, true), (std::vector<std::string>{"parent"}));
+        delete parent;
+    }
+}
+
 TEST_F(PlayableNodeTest, APoolThatRanDryIsRestockedOncePerClass)
 {
     PlayableConnectionsPool pool;

@@ -1,7 +1,10 @@
-// Animation playables: which inputs a mixer evaluates and how it blends them, a clip's time advancing once per
-// frame, the rebind flag of a plain connection, and a tree torn down through its allocator.
+// Animation playables: which inputs a mixer evaluates and how it blends them (frame after frame, across a
+// change of layout), a clip's time advancing once per frame, the rebind flag of a plain connection, the
+// preparation giving new nodes their memory, a tree torn down through its allocator, and the node pool that
+// recycles a tree's blocks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Animation/Clip/AnimationClip.h"
@@ -9,6 +12,7 @@
 #include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimationNodePool.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Animation/Tests/ClipTestSupport.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -199,4 +203,102 @@ TEST_F(AnimationPlayableTest, AClipSamplesThroughItsEntryOfTheBoundClips)
     unbound.DeallocateMemory();
     DestroyObjectWithChecks(clip, true);
     DestroyObjectWithChecks(other, true);
+}
+
+TEST_F(AnimationPlayableTest, AMixerBlendsAlikeFrameAfterFrameAndAcrossALayoutChange)
+{
+    AnimationMixerPlayable mixer;
+    ConstantLeaf leaves[] = {ConstantLeaf(1.0f), ConstantLeaf(3.0f)};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(AnimationConnect(&leaves[i], &mixer, -1, -1));
+        mixer.SetInputWeight(i, 0.5f);
+    }
+    // The kept weights start again from nothing at each blend.
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FLOAT_EQ(Mix(mixer), 2.0f) << frame;
+
+    // A wider layout (the animator rebound) gets scratch of its own size.
+    gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
+    gaitrix::ValueArrayConstant* wide = gaitrix::CreateValueArrayConstant(gaitrix::kFloatType, 6, allocator);
+    gaitrix::ValueArray* defaults = gaitrix::CreateValueArray(wide, allocator);
+    AnimationOutput output = CreateAnimationOutput(wide, allocator);
+    AnimationEvaluationConstant evaluation;
+    evaluation.values = wide;
+    evaluation.defaults = defaults;
+    mixer.Evaluate(evaluation, AnimationEvaluationInput{}, output);
+    EXPECT_FLOAT_EQ(output.values->m_FloatValues[0], 2.0f);
+    EXPECT_EQ(output.written->m_FloatValues[5], 0);
+    mixer.DeallocateMemory();
+    EXPECT_FLOAT_EQ(Mix(mixer), 2.0f);
+    DestroyAnimationOutput(output, allocator);
+    gaitrix::DestroyValueArray(defaults, allocator);
+    gaitrix::DestroyValueArrayConstant(wide, allocator);
+}
+
+TEST_F(AnimationPlayableTest, APreparationGivesANodeMadeSinceTheLastItsMemory)
+{
+    AnimationNodePool pool(kMemAnimation);
+    AnimationMixerPlayable* root = CreateAnimationPlayable<AnimationMixerPlayable>(pool);
+    root->PrepareEvaluation(m_Evaluation, nullptr);
+    EXPECT_TRUE(root->IsMemoryAllocated());
+    // A node a state machine connects later is prepared, and given its memory, by the next preparation alone.
+    ConstantLeaf* leaf = CreateAnimationPlayable<ConstantLeaf>(pool, 4.0f);
+    ASSERT_TRUE(Playable::Connect(leaf, root, -1, -1));
+    EXPECT_FALSE(leaf->IsMemoryAllocated());
+    root->PrepareEvaluation(m_Evaluation, nullptr);
+    EXPECT_TRUE(leaf->IsMemoryAllocated());
+    EXPECT_FALSE(root->NeedsRebind());
+    EXPECT_EQ(&leaf->GetBufferAllocator(), &pool);
+    ReleaseTree(root);
+    root->DestroyTree(pool);
+    EXPECT_EQ(pool.GetCachedCount(), 2u);
+}
+
+TEST_F(AnimationPlayableTest, ANodePoolServesAFreedBlockAgainAndHandsLargeOnesToTheHeap)
+{
+    struct Case
+    {
+        uint64_t size;
+        uint64_t alignment;
+        bool recycled;
+    };
+    const Case cases[] = {
+        {1, 4, true}, {48, 16, true}, {49, 16, true}, {1000, 8, true}, {8176, 16, true},
+        // Past the largest class, or aligned above the header: a plain heap block each time.
+        {8177, 16, false}, {64, 64, false}, {256, 128, false},
+    };
+    AnimationNodePool pool(kMemAnimation);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        auto* first = static_cast<uint8_t*>(pool.Allocate(c.size, c.alignment));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % c.alignment, 0u);
+        // The whole block is the caller's (the address checker sees any overrun).
+        std::memset(first, 0xA5, c.size);
+        const size_t heap = pool.GetHeapAllocationCount();
+        pool.Deallocate(first);
+        auto* second = static_cast<uint8_t*>(pool.Allocate(c.size, c.alignment));
+        if (c.recycled)
+            EXPECT_EQ(second, first);
+        EXPECT_EQ(pool.GetHeapAllocationCount() == heap, c.recycled);
+        std::memset(second, 0x5A, c.size);
+        pool.Deallocate(second);
+    }
+    pool.Deallocate(nullptr);
+    // Blocks of one class come back in turn; the pool keeps only as many as were out at once.
+    void* a = pool.Allocate(100, 16);
+    void* b = pool.Allocate(100, 16);
+    const size_t cached = pool.GetCachedCount();
+    pool.Deallocate(a);
+    pool.Deallocate(b);
+    EXPECT_EQ(pool.GetCachedCount(), cached + 2);
+    // 90 to 112 bytes share a class.
+    void* c = pool.Allocate(112, 16);
+    void* d = pool.Allocate(90, 16);
+    EXPECT_EQ(c, b);
+    EXPECT_EQ(d, a);
+    pool.Deallocate(c);
+    pool.Deallocate(d);
 }
