@@ -220,10 +220,16 @@ TEST_F(ControllerPlayableTest, TurningBetweenIdleAndRunReachesTheHeapOnlyForTheF
     gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
     gaitrix::ValueArrayConstant* values = gaitrix::CreateValueArrayConstant(gaitrix::kFloatType, 1, allocator);
     gaitrix::ValueArray* defaults = gaitrix::CreateValueArray(values, allocator);
-    const int16_t firstCurve[] = {0};
-    std::vector<AnimationClipSetEntry> entries;
+    int16_t firstCurve[] = {0};
+    std::vector<gaitrix::AnimationSetClip> entries;
     for (AnimationClip* clip : character->GetClips())
-        entries.push_back(AnimationClipSetEntry{clip, 0, firstCurve, 1});
+    {
+        gaitrix::AnimationSetClip entry{};
+        entry.clip = clip;
+        entry.muscleClip = clip->GetMuscleClipConstant();
+        entry.indexTable.floatIndices = firstCurve;
+        entries.push_back(entry);
+    }
     AnimationEvaluationConstant evaluation;
     evaluation.values = values;
     evaluation.defaults = defaults;
