@@ -231,6 +231,8 @@ inline constexpr const char kUseButton[] = "Fire3";
 inline constexpr const char kInfoButton[] = "Fire2";
 inline constexpr const char kVerticalAxis[] = "Vertical";
 inline constexpr const char kSwitchMessage[] = "Switch";
+/// What a use zone sends a control panel to open it.
+inline constexpr const char kPanelOpenMessage[] = "OpenFor";
 inline constexpr const char kLiftCallMessage[] = "GoToB";
 inline constexpr const char kDoorToggleMessage[] = "Toggle";
 inline constexpr const char kLampToggleMessage[] = "Toggle";

@@ -47,7 +47,9 @@ void ActionInteractable::Update()
 void ActionInteractable::Use()
 {
     PlayZoneClip(this, useSound);
-    UseZone::Send(target, message);
+    // The message carries the zone's own game object, as a control panel's opening asks of its sender; a
+    // receiver without parameters is called without it.
+    Ref<GameObject>(target)->SendMessage(message, get_gameObject(), SendMessageOptions::DontRequireReceiver);
     if (shakeOnUse)
         UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
 }

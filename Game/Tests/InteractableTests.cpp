@@ -77,6 +77,51 @@ TEST_F(InteractableScene, TheActionUsesAZoneOncePerPressAndOnlyInside)
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }
 
+TEST_F(InteractableScene, AZoneOpensTheControlPanelThatExpectsItAndNoOther)
+{
+    // The panel's opening takes the sender: a zone's use carries its own game object.
+    QE::GameObject* player = AddGameObject("Hero");
+    auto* controller = AddBehaviourTo<Game::KitCharacterController>(player);
+    controller->spriteObject = AddGameObject("Sprite");
+    QE::AudioSource* playerAudio = AddAudio(controller->spriteObject);
+    // The controller stays asleep (it has no body to steer here); its enabled flag is what the panel takes.
+    player->SetActive(false);
+    auto* control = AddBehaviour<Game::ControlPanel>("Control");
+    AddAudio(control->get_gameObject());
+    control->playerController = controller;
+    control->panel = AddGameObject("Panel");
+    control->panel->SetActive(false);
+    const auto makeZone = [&](const char* name) {
+        auto* zone = AddBehaviour<Game::ActionInteractable>(name);
+        AddAudio(zone->get_gameObject());
+        zone->idleMarker = AddGameObject("Idle marker");
+        AddSprite(zone->idleMarker);
+        zone->controlLockObject = LockObject(false);
+        zone->target = control->get_gameObject();
+        zone->message = tollan::NewString("OpenFor");
+        return zone;
+    };
+    Game::ActionInteractable* other = makeZone("Other zone");
+    Game::ActionInteractable* console = makeZone("Console");
+    control->expectedObject = console->get_gameObject();
+    RunFrame();
+    // The stand-in hero has no body: what its controller's wake-up raised is no concern here.
+    ClearLog();
+
+    other->OnTriggerEnter2D(PlayerCollider());
+    PressBothSources();
+    EXPECT_FALSE(control->panel->get_activeSelf()) << "another zone's object is not the expected one";
+    other->OnTriggerExit2D(PlayerCollider());
+    console->OnTriggerEnter2D(PlayerCollider());
+    PressBothSources();
+    EXPECT_TRUE(control->panel->get_activeSelf());
+    EXPECT_TRUE(control->open);
+    EXPECT_FALSE(controller->get_enabled()) << "the panel takes the controls";
+    EXPECT_FALSE(playerAudio->get_enabled());
+    EXPECT_EQ(CountLines("Failed to call function"), 0);
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
 TEST_F(InteractableScene, AButtonPressedTwiceWithinItsResetDelayActivatesOnce)
 {
     auto* button = AddBehaviour<Game::ButtonActivator>("Button");

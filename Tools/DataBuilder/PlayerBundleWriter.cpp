@@ -331,6 +331,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                         // The art's textures and the scenes' sprites cut from them.
                         art->AddTextures(shared, kGameTexturePathID);
                         gameSprites->AddSprites(shared, kGameSpritePathID);
+                        gameSprites->AddLevelAssets(shared, sharedExternals);
                         // The character's sheet, sprites, clips and controller, at the showcase's path IDs.
                         written = written && gameCharacter->IsValid();
                         gameCharacter->AddAssets(shared);

@@ -14,6 +14,8 @@
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/GameLevel2Pool.h"
+#include "Tools/DataBuilder/Levels/GameLevel2Switches.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
@@ -178,11 +180,13 @@ bool BuildGameLevel2(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.Set(follow, "smoothTime", 0.3f);
     level.Set(follow, "lookAheadFactor", 1.5f);
     level.Set(follow, "minX", 0.0f);
-    level.Set(follow, "maxX", 12.0f);
+    level.Set(follow, "maxX", 39.0f);
     level.Set(follow, "minY", 0.0f);
     level.Set(follow, "maxY", 2.0f);
 
-    const bool rooms = AddLevel2NumberRoom(level, audio, sprites);
+    bool rooms = AddLevel2NumberRoom(level, audio, sprites);
+    rooms = AddLevel2Pool(level, audio, sprites, player) && rooms;
+    rooms = AddLevel2SwitchRoom(level, audio, sprites) && rooms;
 
     AddGameFader(level, sprites);
     AddGameMusic(level, audio);

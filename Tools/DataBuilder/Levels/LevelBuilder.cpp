@@ -7,6 +7,8 @@
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Field.h"
+#include "Platform/Tollan/Invoke.h"
+#include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/CoreLibrary.h"
@@ -240,6 +242,35 @@ void LevelBuilder::SetTexts(MonoBehaviour* behaviour, const char* field, const s
         std::memcpy(tollan::GetArrayElementAddress(array, int64_t(i)), &text, sizeof text);
     }
     WriteLevelField(address, array);
+}
+
+void LevelBuilder::Invoke(MonoBehaviour* behaviour, const char* method, int32_t parameters, void* const* arguments)
+{
+    tollan::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    tollan::Class* klass = instance != nullptr ? tollan::GetObjectClass(instance) : nullptr;
+    tollan::Method* found = nullptr;
+    for (tollan::Class* at = klass; at != nullptr && found == nullptr; at = tollan::GetClassParent(at))
+        found = tollan::FindMethod(at, method, parameters);
+    tollan::Object* exception = nullptr;
+    if (found != nullptr)
+        tollan::Invoke(found, instance, arguments, &exception);
+    if (found == nullptr || exception != nullptr)
+    {
+        ErrorString(std::string("Data builder: ") + (found == nullptr ? "no method " : "an exception in ") + method +
+                    " of the behaviour " + (klass != nullptr ? tollan::GetClassName(klass) : "without an instance"));
+        m_Valid = false;
+    }
+}
+
+void LevelBuilder::Call(MonoBehaviour* behaviour, const char* method)
+{
+    Invoke(behaviour, method, 0, nullptr);
+}
+
+void LevelBuilder::Call(MonoBehaviour* behaviour, const char* method, Vector2f point)
+{
+    void* arguments[] = {&point};
+    Invoke(behaviour, method, 1, arguments);
 }
 
 void LevelBuilder::SetFlags(MonoBehaviour* behaviour, const char* field, int32_t count, bool value)

@@ -67,6 +67,10 @@ public:
     /// A string field, and an array field of strings.
     void SetText(MonoBehaviour* behaviour, const char* field, const char* text);
     void SetTexts(MonoBehaviour* behaviour, const char* field, const std::vector<std::string>& texts);
+    /// Runs a method of the behaviour's managed instance, as an editing tool would: one without parameters,
+    /// or one taking a 2D point. A missing method or a managed exception logs and makes the level invalid.
+    void Call(MonoBehaviour* behaviour, const char* method);
+    void Call(MonoBehaviour* behaviour, const char* method, Vector2f point);
 
     /// The controller the levels' characters play (an asset of the bundle's shared assets); levels made over
     /// this one's scripts use it too. Null leaves their animators without a controller.
@@ -98,6 +102,7 @@ public:
 private:
     /// The field's address in the behaviour's instance when it exists with `size` bytes; null (logged) else.
     void* FieldAddress(MonoBehaviour* behaviour, const char* field, size_t size, bool reference);
+    void Invoke(MonoBehaviour* behaviour, const char* method, int32_t parameters, void* const* arguments);
     MonoScript* ScriptFor(const char* className, const char* assembly, const char* nameSpace);
 
     std::vector<Object*> m_GameObjects;

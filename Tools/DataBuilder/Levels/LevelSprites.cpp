@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,9 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/GameArt.h"
@@ -42,6 +46,66 @@ LevelSprites::~LevelSprites()
         Object::DeleteObject(sprite);
     if (m_FadeTexture != nullptr)
         Object::DeleteObject(m_FadeTexture);
+    for (const LevelAsset& kept : m_Assets)
+        Object::DeleteObject(kept.asset);
+    if (m_SpriteShaderStandIn != nullptr)
+        Object::DeleteObject(m_SpriteShaderStandIn);
+}
+
+int64_t LevelSprites::AddAsset(Object* asset, int64_t firstPathID)
+{
+    if (asset == nullptr)
+    {
+        m_Valid = false;
+        return 0;
+    }
+    int64_t pathID = firstPathID;
+    while (std::any_of(m_Assets.begin(), m_Assets.end(), [pathID](const LevelAsset& kept) { return kept.pathID == pathID; }))
+        ++pathID;
+    m_Assets.push_back(LevelAsset{asset, pathID});
+    return pathID;
+}
+
+Object* LevelSprites::MakeSpriteMaterial(const char* name, Texture2D* texture, int64_t firstPathID)
+{
+    if (m_SpriteShaderStandIn == nullptr)
+    {
+        m_SpriteShaderStandIn = Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    }
+    auto* material = static_cast<Quarn::Material*>(
+        Object::Produce(Quarn::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (material == nullptr || m_SpriteShaderStandIn == nullptr || texture == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot make the level's material ") + name);
+        if (material != nullptr)
+            Object::DeleteObject(material);
+        m_Valid = false;
+        return nullptr;
+    }
+    material->SetName(name);
+    material->SetShader(static_cast<Shader*>(m_SpriteShaderStandIn));
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    material->GetSavedProperties().m_TexEnvs[mainTexture.index].m_Texture = texture;
+    AddAsset(material, firstPathID);
+    return material;
+}
+
+void LevelSprites::AddLevelAssets(SerializedFileWriter& sharedAssets, int32_t& externals) const
+{
+    if (m_SpriteShaderStandIn != nullptr)
+    {
+        BuiltinResourceManager& builtins = GetBuiltinResourceManager();
+        if (!builtins.IsFilled())
+            builtins.Initialize();
+        sharedAssets.AddExternal(kLevelDefaultResourcesFile);
+        const int32_t resourcesID = ++externals;
+        for (const BuiltinResourceManager::Row& row : builtins.GetRows())
+            if (row.classID == Shader::kClassID && std::strcmp(row.name, "Sprites-Default.shader") == 0)
+                sharedAssets.MapInstanceID(m_SpriteShaderStandIn->GetInstanceID(), resourcesID, row.localFileID);
+    }
+    for (const LevelAsset& kept : m_Assets)
+        sharedAssets.AddObject(kept.pathID, *kept.asset);
 }
 
 Sprite* LevelSprites::Cut(const char* name, size_t texture, float x, float y, float width, float height, float pivotY)
@@ -109,6 +173,8 @@ void LevelSprites::ReferToSprites(SerializedFileWriter& scene, int32_t& external
         scene.MapInstanceID(sprite->GetInstanceID(), sharedFileID, pathID++);
     if (m_FadeTexture != nullptr)
         scene.MapInstanceID(m_FadeTexture->GetInstanceID(), sharedFileID, kFadeTexturePathID);
+    for (const LevelAsset& kept : m_Assets)
+        scene.MapInstanceID(kept.asset->GetInstanceID(), sharedFileID, kept.pathID);
     BuiltinResourceManager& builtins = GetBuiltinResourceManager();
     if (!builtins.IsFilled())
         builtins.Initialize();

@@ -1,7 +1,7 @@
 // LevelSprites: the sprites a game level cuts from the game's art (at 32 pixels a unit) and the sprite
 // renderers it puts on its objects, drawing with the built-in "Sprites-Default.mat" of the default resources,
-// and the screen fader's 1 x 1 black texture. The sprites and the texture are assets of the level's shared
-// assets file.
+// the screen fader's 1 x 1 black texture, and the assets a level makes of its own (textures, materials over
+// the built-in sprite shader, meshes). All are assets of the level's shared assets file.
 #pragma once
 
 #include <cstddef>
@@ -44,12 +44,31 @@ public:
     /// The fade texture's path ID in the shared assets file.
     static constexpr int64_t kFadeTexturePathID = 270;
 
+    /// Keeps an asset a level made (deleted with these sprites) for the shared assets file at the first path
+    /// ID from `firstPathID` that no kept asset has (a level built twice keeps two sets); that path ID.
+    int64_t AddAsset(Object* asset, int64_t firstPathID);
+    /// A material over the built-in sprite shader drawing `texture`, kept as an asset as AddAsset keeps it;
+    /// null (logged) when it cannot be made.
+    Object* MakeSpriteMaterial(const char* name, Texture2D* texture, int64_t firstPathID);
+    /// In the shared assets file: the default resources as the next external (++externals) when a material
+    /// needs the sprite shader, and the kept assets.
+    void AddLevelAssets(SerializedFileWriter& sharedAssets, int32_t& externals) const;
+
 private:
     /// Stands for the built-in sprite material in the renderers; only the scene writer's map resolves it.
     static constexpr int32_t kLevelMaterialStandIn = 0x7FFFFF11;
 
     const GameArtTextures& m_Art;
+    struct LevelAsset
+    {
+        Object* asset = nullptr;
+        int64_t pathID = 0;
+    };
+
     std::vector<Sprite*> m_Sprites;
+    std::vector<LevelAsset> m_Assets;
+    /// The empty shader that stands for the built-in sprite shader until the shared assets file maps it.
+    Object* m_SpriteShaderStandIn = nullptr;
     Texture2D* m_FadeTexture = nullptr;
     bool m_Valid = true;
 };
