@@ -29,6 +29,7 @@
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "fuzz/FuzzRuntime.h"
+#include "fuzz/GameFuzzRuntime.h"
 
 // The progress scripts make no keyboard, notification or attached-body call.
 void EngineApiTests::RegisterKeyboardStandIns() {}
@@ -142,22 +143,7 @@ void Start()
     if (started)
         return;
     started = true;
-    StartFuzzRuntime(true);
-    EngineApiTests::StartEngineApi();
-    Game::GetGameClasses();
-    if (ScriptingDomainPtr domain = GetScriptingDomain())
-        AttachScriptingThread(domain);
-    auto* manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    manager->GetAssemblyNames().emplace_back("QuarnEngine.dll");
-    manager->GetAssemblyNames().emplace_back("Game.dll");
-    manager->LoadAssemblies();
-    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
-    manager->MapNativeClassesToScriptingClasses();
-    GetCommonScriptingClasses();
-    InstallScriptFieldTransfers();
-    auto* tags = static_cast<TagManager*>(Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    tags->Reset();
-    SetManagerInSlot(kTagManagerSlot, tags);
+    StartGameFuzzRuntime();
     // A folder of its own: opening a defaults file looks through its folder for stale temporaries, which in a
     // shared /tmp would be most of each run's time.
     char folder[] = "/tmp/quarn-game-progress-fuzz-XXXXXX";

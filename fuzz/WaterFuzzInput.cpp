@@ -56,6 +56,7 @@
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "fuzz/FuzzRuntime.h"
+#include "fuzz/GameFuzzRuntime.h"
 
 // The water makes no keyboard or notification call; its bodies' attached-body calls are the 2D module's own.
 void EngineApiTests::RegisterKeyboardStandIns() {}
@@ -310,23 +311,8 @@ void Start()
     if (started)
         return;
     started = true;
-    StartFuzzRuntime(true);
-    EngineApiTests::StartEngineApi();
-    Game::GetGameClasses();
-    if (ScriptingDomainPtr domain = GetScriptingDomain())
-        AttachScriptingThread(domain);
-    auto* manager = static_cast<MonoManager*>(::Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    manager->GetAssemblyNames().emplace_back("QuarnEngine.dll");
-    manager->GetAssemblyNames().emplace_back("Game.dll");
-    manager->LoadAssemblies();
-    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
-    manager->MapNativeClassesToScriptingClasses();
-    GetCommonScriptingClasses();
-    InstallScriptFieldTransfers();
+    StartGameFuzzRuntime();
     InitPropertyNameRegistry();
-    auto* tags = static_cast<TagManager*>(::Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    tags->Reset();
-    SetManagerInSlot(kTagManagerSlot, tags);
     gTime = static_cast<TimeManager*>(::Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     gTime->Reset();
     gDelayed = static_cast<DelayedCallManager*>(

@@ -1,0 +1,37 @@
+// Start-up of the engine and the game's image for the game's fuzz programs.
+#include "fuzz/GameFuzzRuntime.h"
+
+#include "Game/Game.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Managers/TagManager.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Fields/TransferScriptFields.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
+#include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "fuzz/FuzzRuntime.h"
+
+void StartGameFuzzRuntime()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    StartFuzzRuntime(true);
+    EngineApiTests::StartEngineApi();
+    Game::GetGameClasses();
+    if (ScriptingDomainPtr domain = GetScriptingDomain())
+        AttachScriptingThread(domain);
+    auto* manager = static_cast<MonoManager*>(::Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager->GetAssemblyNames().emplace_back("QuarnEngine.dll");
+    manager->GetAssemblyNames().emplace_back("Game.dll");
+    manager->LoadAssemblies();
+    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
+    manager->MapNativeClassesToScriptingClasses();
+    GetCommonScriptingClasses();
+    InstallScriptFieldTransfers();
+    auto* tags = static_cast<TagManager*>(::Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    tags->Reset();
+    SetManagerInSlot(kTagManagerSlot, tags);
+}
