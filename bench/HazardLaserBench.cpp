@@ -31,6 +31,7 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "bench/BenchManagers.h"
 #include "bench/ObjectBenchRuntime.h"
 
 // The lasers make no keyboard, notification or attached-body call.
@@ -63,26 +64,11 @@ struct LaserLevel
     std::vector<Beam> beams;
 };
 
-template <class T>
-T* NewLaserManager(int slot)
-{
-    auto* manager = static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    manager->Reset();
-    SetManagerInSlot(slot, manager);
-    return manager;
-}
-
 Quarn::GameObject* MakeAt(const char* name, float x, float y)
 {
     Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
     static_cast<Quarn::Transform*>(go->FindTransform())->SetPosition(Vector3f{x, y, 0.0f});
     return go;
-}
-
-template <class T>
-T* ManagedOf(Object* object)
-{
-    return static_cast<T*>(static_cast<void*>(GetOrCreateScriptingWrapper(object)));
 }
 
 LaserLevel& TheLevel()
@@ -93,17 +79,10 @@ LaserLevel& TheLevel()
         Game::GetGameClasses();
         if (ScriptingDomainPtr domain = GetScriptingDomain())
             AttachScriptingThread(domain);
-        auto* scripts = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        scripts->GetAssemblyNames().emplace_back("QuarnEngine.dll");
-        scripts->GetAssemblyNames().emplace_back("Game.dll");
-        scripts->LoadAssemblies();
-        LookUpCoreScriptingClasses(scripts->GetCoreScriptingClasses());
-        scripts->MapNativeClassesToScriptingClasses();
-        GetCommonScriptingClasses();
-        InstallScriptFieldTransfers();
-        NewLaserManager<TagManager>(kTagManagerSlot);
-        NewLaserManager<TimeManager>(kTimeManagerSlot);
-        NewLaserManager<Physics2DSettings>(kPhysics2DSettingsSlot);
+        EngineApiTests::LoadScriptingManager({"Game.dll"});
+        NewBenchManager<TagManager>(kTagManagerSlot);
+        NewBenchManager<TimeManager>(kTimeManagerSlot);
+        NewBenchManager<Physics2DSettings>(kPhysics2DSettingsSlot);
         LaserLevel level;
         level.world = QUARN_NEW(Physics2DManager, kMemPhysics2D)();
         SetIPhysics2D(level.world);
@@ -128,8 +107,8 @@ LaserLevel& TheLevel()
         auto* controllerBehaviour = static_cast<MonoBehaviour*>(
             AddComponent(player, MonoBehaviour::kClassID, Game::KitCharacterController::ManagedClass(), nullptr));
         auto* controller = static_cast<Game::KitCharacterController*>(static_cast<void*>(controllerBehaviour->GetInstance()));
-        controller->controlLockObject = ManagedOf<QE::GameObject>(lock);
-        controller->spriteObject = ManagedOf<QE::GameObject>(sprite);
+        controller->controlLockObject = BenchManagedOf<QE::GameObject>(lock);
+        controller->spriteObject = BenchManagedOf<QE::GameObject>(sprite);
         player->SetActive(true);
         MakeAt("RespawnPoint", 0.0f, 0.0f);
         AddComponent(MakeAt("Achievements", 0.0f, 0.0f), MonoBehaviour::kClassID,
@@ -147,10 +126,10 @@ LaserLevel& TheLevel()
             beam.behaviour = static_cast<MonoBehaviour*>(
                 AddComponent(go, MonoBehaviour::kClassID, Game::LaserHazard::ManagedClass(), nullptr));
             auto* laser = static_cast<Game::LaserHazard*>(static_cast<void*>(beam.behaviour->GetInstance()));
-            laser->beamStart = ManagedOf<QE::Transform>(beam.start);
-            laser->beamRestEnd = ManagedOf<QE::Transform>(beam.rest);
-            laser->impactMarker = ManagedOf<QE::GameObject>(&beam.impact->GetGameObject());
-            laser->lineRenderer = ManagedOf<QE::LineRenderer>(beam.line);
+            laser->beamStart = BenchManagedOf<QE::Transform>(beam.start);
+            laser->beamRestEnd = BenchManagedOf<QE::Transform>(beam.rest);
+            laser->impactMarker = BenchManagedOf<QE::GameObject>(&beam.impact->GetGameObject());
+            laser->lineRenderer = BenchManagedOf<QE::LineRenderer>(beam.line);
             laser->hitLayers = QE::LayerMask::FromInt(-1);
             level.beams.push_back(beam);
         }

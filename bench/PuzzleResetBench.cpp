@@ -32,6 +32,7 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "bench/BenchManagers.h"
 #include "bench/ObjectBenchRuntime.h"
 
 // The rebuild makes no keyboard, notification or attached-body call.
@@ -55,15 +56,6 @@ struct Room
     std::vector<Vector3f> markers;
     double now = 0.0;
 };
-
-template <class T>
-T* NewRoomManager(int slot)
-{
-    auto* manager = static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    manager->Reset();
-    SetManagerInSlot(slot, manager);
-    return manager;
-}
 
 Quarn::GameObject* MakeAt(const char* name, float x, float y)
 {
@@ -99,18 +91,11 @@ Room& TheRoom()
         Game::GetGameClasses();
         if (ScriptingDomainPtr domain = GetScriptingDomain())
             AttachScriptingThread(domain);
-        auto* scripts = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        scripts->GetAssemblyNames().emplace_back("QuarnEngine.dll");
-        scripts->GetAssemblyNames().emplace_back("Game.dll");
-        scripts->LoadAssemblies();
-        LookUpCoreScriptingClasses(scripts->GetCoreScriptingClasses());
-        scripts->MapNativeClassesToScriptingClasses();
-        GetCommonScriptingClasses();
-        InstallScriptFieldTransfers();
-        NewRoomManager<TagManager>(kTagManagerSlot);
+        EngineApiTests::LoadScriptingManager({"Game.dll"});
+        NewBenchManager<TagManager>(kTagManagerSlot);
         Room room;
-        room.time = NewRoomManager<TimeManager>(kTimeManagerSlot);
-        room.delayed = NewRoomManager<DelayedCallManager>(kDelayedCallManagerSlot);
+        room.time = NewBenchManager<TimeManager>(kTimeManagerSlot);
+        room.delayed = NewBenchManager<DelayedCallManager>(kDelayedCallManagerSlot);
         InstallTimeManagerClockSource();
         SetConsolePrintHook(&DropLogLines);
 

@@ -43,6 +43,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "bench/BenchManagers.h"
 #include "bench/ObjectBenchRuntime.h"
 
 // The water makes no keyboard or notification call; its hits' attached bodies are the 2D module's own.
@@ -59,21 +60,6 @@ constexpr int kBodies = 10;
 constexpr float kColumnsPerUnit = 2.0f;
 constexpr float kWaterWidth = 99.5f;
 constexpr int kWaves = 6;
-
-template <class T>
-T* NewWaterManager(int slot)
-{
-    auto* manager = static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    manager->Reset();
-    SetManagerInSlot(slot, manager);
-    return manager;
-}
-
-template <class T>
-T* ManagedOf(Object* object)
-{
-    return static_cast<T*>(static_cast<void*>(GetOrCreateScriptingWrapper(object)));
-}
 
 template <class T>
 T* NativeOn(Quarn::GameObject* go)
@@ -118,19 +104,12 @@ WaterLevel& TheWater()
         Game::GetGameClasses();
         if (ScriptingDomainPtr domain = GetScriptingDomain())
             AttachScriptingThread(domain);
-        auto* scripts = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        scripts->GetAssemblyNames().emplace_back("QuarnEngine.dll");
-        scripts->GetAssemblyNames().emplace_back("Game.dll");
-        scripts->LoadAssemblies();
-        LookUpCoreScriptingClasses(scripts->GetCoreScriptingClasses());
-        scripts->MapNativeClassesToScriptingClasses();
-        GetCommonScriptingClasses();
-        InstallScriptFieldTransfers();
+        EngineApiTests::LoadScriptingManager({"Game.dll"});
         InitPropertyNameRegistry();
-        NewWaterManager<TagManager>(kTagManagerSlot);
-        NewWaterManager<TimeManager>(kTimeManagerSlot);
+        NewBenchManager<TagManager>(kTagManagerSlot);
+        NewBenchManager<TimeManager>(kTimeManagerSlot);
         WaterLevel level;
-        level.settings = NewWaterManager<Physics2DSettings>(kPhysics2DSettingsSlot);
+        level.settings = NewBenchManager<Physics2DSettings>(kPhysics2DSettingsSlot);
         level.world = QUARN_NEW(Physics2DManager, kMemPhysics2D)();
         SetIPhysics2D(level.world);
         GetPhysics2DState()->manager = level.world;
@@ -148,8 +127,8 @@ WaterLevel& TheWater()
                                                                    "BoxCollider2D", "AudioSource", nullptr);
         level.waterTransform = static_cast<Quarn::Transform*>(native->FindTransform());
         native->SetActive(false);
-        auto* go = ManagedOf<QE::GameObject>(native);
-        QE::GetComponentOf<QE::Renderer>(go)->set_sharedMaterial(ManagedOf<QE::Material>(material));
+        auto* go = BenchManagedOf<QE::GameObject>(native);
+        QE::GetComponentOf<QE::Renderer>(go)->set_sharedMaterial(BenchManagedOf<QE::Material>(material));
         auto* mesh = static_cast<QE::Mesh*>(static_cast<void*>(tollan::NewObject(QE::Mesh::ManagedClass())));
         mesh->ConstructEmpty();
         QE::GetComponentOf<QE::MeshFilter>(go)->set_sharedMesh(mesh);
@@ -189,7 +168,7 @@ WaterLevel& TheWater()
             floating.transform->SetPosition(Vector3f{5.0f + 9.5f * float(i), 0.1f, 0.0f});
             floating.transform->SetLocalRotation(EulerToQuaternion(Vector3f{0.0f, 0.0f, 0.2f * float(i)}));
             floating.body->SetVelocity(Vector2f{0.5f, -0.3f});
-            level.managed->OnTriggerEnter2D(ManagedOf<QE::Collider2D>(floating.collider));
+            level.managed->OnTriggerEnter2D(BenchManagedOf<QE::Collider2D>(floating.collider));
             level.bodies.push_back(floating);
         }
 

@@ -23,14 +23,7 @@ void StartGameFuzzRuntime()
     Game::GetGameClasses();
     if (ScriptingDomainPtr domain = GetScriptingDomain())
         AttachScriptingThread(domain);
-    auto* manager = static_cast<MonoManager*>(::Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    manager->GetAssemblyNames().emplace_back("QuarnEngine.dll");
-    manager->GetAssemblyNames().emplace_back("Game.dll");
-    manager->LoadAssemblies();
-    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
-    manager->MapNativeClassesToScriptingClasses();
-    GetCommonScriptingClasses();
-    InstallScriptFieldTransfers();
+    EngineApiTests::LoadScriptingManager({"Game.dll"});
     auto* tags = static_cast<TagManager*>(::Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     tags->Reset();
     SetManagerInSlot(kTagManagerSlot, tags);

@@ -11,6 +11,10 @@
 #include "Runtime/IMGUI/Module/GUIBindings.h"
 #include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Fields/TransferScriptFields.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 
 namespace EngineApiTests
@@ -93,5 +97,18 @@ std::string RaisedText(const std::function<void()>& call)
                tollan::StringToUTF8(tollan::GetExceptionMessage(raised.GetObject()));
     }
     return "";
+}
+MonoManager* LoadScriptingManager(const std::vector<std::string>& assemblies)
+{
+    auto* manager = static_cast<MonoManager*>(::Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager->GetAssemblyNames().emplace_back("QuarnEngine.dll");
+    for (const std::string& name : assemblies)
+        manager->GetAssemblyNames().emplace_back(name);
+    manager->LoadAssemblies();
+    LookUpCoreScriptingClasses(manager->GetCoreScriptingClasses());
+    manager->MapNativeClassesToScriptingClasses();
+    GetCommonScriptingClasses();
+    InstallScriptFieldTransfers();
+    return manager;
 }
 } // namespace EngineApiTests

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class MonoManager;
+
 namespace EngineApiTests
 {
 /// Starts the managed runtime (once per process), registers the image and the internal calls, and attaches
@@ -24,6 +26,10 @@ void RegisterPhysics2DStandIns();
 const std::vector<std::string>& DeclaredOnlyCalls();
 /// Whether a registration message is about one of those declared-only calls.
 bool IsAboutDeclaredOnlyCall(const std::string& message);
+/// A scripting manager made with "QuarnEngine.dll" and the given assemblies loaded, the core classes looked up,
+/// the native classes mapped to their managed ones, the common classes found and the script-field transfers
+/// installed: what a program that runs behaviours of those images outside a player needs.
+MonoManager* LoadScriptingManager(const std::vector<std::string>& assemblies);
 /// What the runtime reported while the image was declared and sealed (layout, binding or slot faults).
 std::vector<std::string>& RegistrationMessages();
 
