@@ -14,8 +14,9 @@ inline constexpr const char kMainCameraName[] = "Main Camera";
 /// The caption of the camera shake's test button.
 inline constexpr const char kTestShakeButton[] = "Test Shake";
 
-/// The player's child that dips on landing and eases back.
-inline constexpr const char kDipChildName[] = "Dip";
+/// The player's child that dips on landing and eases back: the animated child that draws the character (so its
+/// picture dips), which the capture trap also takes as the caged sprite.
+inline constexpr const char kDipChildName[] = "Sprite";
 /// Steps the player controllers schedule by name.
 inline constexpr const char kLoseJumpGraceStep[] = "LoseJumpGrace";
 inline constexpr const char kEndGestureStep[] = "EndGesture";

@@ -82,7 +82,7 @@ protected:
         AddTo<QE::BoxCollider2D>(m_Player);
         AddTo<QE::AudioSource>(m_Player);
         m_Check = Child(m_Player, "GroundCheck", QE::Vector3{0.0f, -0.55f, 0.0f});
-        m_Dip = Child(m_Player, "Dip", QE::Vector3{0.0f, 0.0f, 0.0f});
+        m_Dip = Child(m_Player, Game::Data::kDipChildName, QE::Vector3{0.0f, 0.0f, 0.0f});
         C* controller = AddTo<C>(m_Player);
         controller->controlLockObject = lockObject;
         controller->groundCheck = m_Check->get_transform();
@@ -386,7 +386,7 @@ TEST_F(ControllerScene, APressThatClosedAPanelIsNoJump)
     QE::ArrayRef<Game::RotatingTile*>(cursor->items)[0] = AddTo<Game::RotatingTile>(tileObject);
 
     auto* kit = MakeCharacter<Game::KitCharacterController>();
-    AddTo<QE::AudioSource>(Child(m_Player, Game::Data::kAnimatedChildName, QE::Vector3{0.0f, 0.0f, 0.0f}));
+    AddTo<QE::AudioSource>(m_Dip); // the sprite child, where the board finds the player's audio
     board->playerController = kit;
     Run(10);
     ASSERT_TRUE(Exceptions().empty()) << Exceptions()[0];

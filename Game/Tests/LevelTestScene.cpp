@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "Game/GameData.h"
 #include "Platform/GameCenter/GameCenterPlatformGlue.h"
@@ -91,9 +92,10 @@ QE::GameObject* LevelTestScene::MakePlayer()
     m_PlayerCollider = static_cast<QE::Collider2D*>(
         AddOfClass(m_Player, tollan::FindClass(QE::GetQuarnEngineClasses().image, "QuarnEngine", "BoxCollider2D")));
     AddAudioSource(m_PlayerCollider);
+    // The animated child is also the one the controller dips (the levels' children share the name).
+    static_assert(std::string_view(Game::Data::kDipChildName) == Game::Data::kAnimatedChildName);
     QE::GameObject* animated = MakePoint(Game::Data::kAnimatedChildName, 0.0f, 0.0f);
     SetParent(animated, m_Player);
-    SetParent(MakePoint(Game::Data::kDipChildName, 0.0f, 0.0f), m_Player);
     if (m_Character == nullptr)
         m_Character = std::make_unique<CharacterAnimator>();
     m_PlayerAnimator = m_Character->AddTo(animated);

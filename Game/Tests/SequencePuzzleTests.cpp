@@ -37,7 +37,6 @@ protected:
         QE::GameObject* lock = NewNamedObject("Player Lock");
         AddComponentTo<Game::ControlLock>(lock);
         m_Player->controlLockObject = lock;
-        NewNamedObject("Dip")->get_transform()->SetParent(player->get_transform(), false);
         QE::GameObject* sprite = NewObjectWith("Sprite", "Animator");
         sprite->get_transform()->SetParent(player->get_transform(), false);
         m_PlayerAudio = AddComponentTo<QE::AudioSource>(sprite);

@@ -188,7 +188,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         gameSprites.emplace(*art);
         gameCharacter.emplace();
         gameCharacterController.emplace(gameCharacter->GetClips());
-        gameScripts.SetCharacterController(gameCharacterController->Get());
+        gameScripts.SetCharacterController(gameCharacterController->Get(),
+                                           gameCharacter->GetSprites().empty() ? nullptr : gameCharacter->GetSprites()[0]);
     }
     const bool startLevelKnown = options.startLevel >= -1 && options.startLevel <= 2;
     if (!startLevelKnown)
@@ -324,6 +325,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
                     level.MapInstanceID(gameCharacterController->Get()->GetInstanceID(), sharedFileID,
                                         CharacterControllerPlan::kControllerPathID);
+                    gameCharacter->ReferToSprites(level, sharedFileID);
                     if (scene == 0)
                     {
                         gameAudio->AddClips(shared, kGameClipPathID);

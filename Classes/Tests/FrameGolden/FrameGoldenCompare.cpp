@@ -3,7 +3,9 @@
 // below the hero, drawn untinted and opaque, and in the map camera's box the signpost's tinted triangles and
 // its board showing the monitor's close-up. Usage: QuarnFrameGoldenCompare <frame.png> <golden name>
 // [<fx>,<fy>=<r>,<g>,<b>]...; pixels given so (at fractions of the frame, y from the bottom) are checked instead
-// of the level's. Exit status 0 on a match.
+// of the level's, and <fx>,<fy0>:<fy1>=<r>,<g>,<b> finds the colour somewhere in that stretch of a column. The
+// golden name "-" checks the given pixels alone, for a frame no golden image can hold (one
+// the camera shakes at random in). Exit status 0 on a match.
 #include <png.h>
 
 #include <cstdio>
@@ -57,6 +59,23 @@ bool PixelIs(const std::vector<uint8_t>& rgba, int width, int height, float fx, 
 {
     return PixelAtIs(rgba, width, height, int(fx * float(width)), int(fy * float(height)), colour, 2);
 }
+
+/// Whether some pixel of the column at the fraction fx, between the fractions fy0 and fy1 (y from the bottom),
+/// is the colour, within 2: a thing the camera shakes up and down is still found in its column.
+bool ColumnHolds(const std::vector<uint8_t>& rgba, int width, int height, float fx, float fy0, float fy1,
+                 const int colour[3])
+{
+    const int x = int(fx * float(width)), y0 = int(fy0 * float(height)), y1 = int(fy1 * float(height));
+    for (int y = y0; x >= 0 && x < width && y <= y1 && y < height; ++y)
+    {
+        const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        if (std::abs(int(p[0]) - colour[0]) <= 2 && std::abs(int(p[1]) - colour[1]) <= 2 &&
+            std::abs(int(p[2]) - colour[2]) <= 2)
+            return true;
+    }
+    std::printf("no pixel of column %d from %d to %d is (%d, %d, %d)\n", x, y0, y1, colour[0], colour[1], colour[2]);
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,15 +97,19 @@ int main(int argc, char** argv)
     bool ok = argc > 3 || PixelIs(rgba, width, height, 0.5f, 0.5f, heroBody);
     for (int i = 3; i < argc; ++i)
     {
-        float fx = 0.0f, fy = 0.0f;
+        float fx = 0.0f, fy = 0.0f, fyEnd = 0.0f;
         int colour[3] = {};
-        if (std::sscanf(argv[i], "%f,%f=%d,%d,%d", &fx, &fy, &colour[0], &colour[1], &colour[2]) != 5 || !(fx >= 0.0f) ||
-            !(fx < 1.0f) || !(fy >= 0.0f) || !(fy < 1.0f))
+        // <fx>,<fy0>:<fy1>=<r>,<g>,<b> asks for the colour somewhere in that stretch of the column.
+        const bool column = std::sscanf(argv[i], "%f,%f:%f=%d,%d,%d", &fx, &fy, &fyEnd, &colour[0], &colour[1],
+                                        &colour[2]) == 6;
+        if ((!column && std::sscanf(argv[i], "%f,%f=%d,%d,%d", &fx, &fy, &colour[0], &colour[1], &colour[2]) != 5) ||
+            !(fx >= 0.0f) || !(fx < 1.0f) || !(fy >= 0.0f) || !(fy < 1.0f) || (column && !(fyEnd >= fy && fyEnd < 1.0f)))
         {
             std::printf("not a pixel to check: %s\n", argv[i]);
             return 2;
         }
-        ok = PixelIs(rgba, width, height, fx, fy, colour) && ok;
+        ok = (column ? ColumnHolds(rgba, width, height, fx, fy, fyEnd, colour) : PixelIs(rgba, width, height, fx, fy, colour)) &&
+             ok;
     }
     // In the map camera's still view of the whole level (a 60-degree perspective from 10 units before the
     // scene into its box at the top right of a 1136 x 640 frame): the hills half a unit behind the scene at
@@ -109,13 +132,19 @@ int main(int argc, char** argv)
         if (std::string(argv[2]) == "level0-frame-1")
             ok = PixelAtIs(rgba, width, height, 864, 509, heroBody, 4) && ok;
     }
-    const std::string difference = CompareWithGolden(argv[2], rgba, width, height, 2);
+    const bool pixelsAlone = std::string(argv[2]) == "-";
+    if (pixelsAlone && argc <= 3)
+    {
+        std::printf("no golden image and no pixels to check\n");
+        return 2;
+    }
+    const std::string difference = pixelsAlone ? std::string() : CompareWithGolden(argv[2], rgba, width, height, 2);
     if (!difference.empty())
     {
         std::printf("%s\n", difference.c_str());
         ok = false;
     }
     if (ok)
-        std::printf("frame matches its golden image\n");
+        std::printf(pixelsAlone ? "frame has its pixels\n" : "frame matches its golden image\n");
     return ok ? 0 : 1;
 }

@@ -61,7 +61,7 @@ void ClipCheck::Start()
     for (size_t i = 0; i < plans.size(); ++i)
     {
         const InstanceID id = GetPersistentManager().PathAndLocalIDToInstanceID(
-            "sharedassets0.assets", CharacterClipObjects::kFirstClipPathID + int64_t(i));
+            "sharedassets0.assets", CharacterClipObjects::ClipPathID(i));
         AnimationClip* clip = PPtr<AnimationClip>(id);
         if (clip == nullptr)
         {

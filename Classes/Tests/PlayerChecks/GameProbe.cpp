@@ -2,8 +2,11 @@
 // shakes show their test button, how many achievement panels are shown and how many progress shortcuts there
 // are, in frame 21 the opacity the screen fader drew frame 20 with, then every 60 frames the player's position
 // and ground contact as the game's controller sees them, where the main camera is and the speeds the player's
-// animator holds.
+// animator holds, with the sprite the player's sprite child draws; and the frame in which that child first
+// draws each of the character's sprites.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
@@ -11,10 +14,47 @@
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Scripting/NativeOfWrapper.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 
 namespace PlayerChecks
 {
+namespace gameprobe
+{
+/// The sprite the player's sprite child draws now, null without one; `localY` gets the child's local y.
+const Sprite* DrawnSprite(QuarnEngine::GameObject* player, float* localY = nullptr)
+{
+    QuarnEngine::Transform* child = player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName));
+    if (child == nullptr)
+        return nullptr;
+    if (localY != nullptr)
+        *localY = child->get_localPosition().y;
+    auto* renderer = QuarnEngine::GetComponentOf<QuarnEngine::SpriteRenderer>(child->get_gameObject());
+    const ::SpriteRenderer* native = GetNativeOrNull<::SpriteRenderer>(reinterpret_cast<ScriptingObjectPtr>(renderer));
+    return native != nullptr ? static_cast<const Sprite*>(native->GetSprite()) : nullptr;
+}
+} // namespace gameprobe
+
+void GameProbe::NoteDrawnSprite(QuarnEngine::GameObject* player, int32_t frame)
+{
+    // The character's sprites are named "character <frame of the sheet>".
+    float localY = 0.0f;
+    const Sprite* sprite = gameprobe::DrawnSprite(player, &localY);
+    constexpr char kPrefix[] = "character ";
+    if (sprite == nullptr || std::strncmp(sprite->GetName(), kPrefix, sizeof kPrefix - 1) != 0)
+        return;
+    const int index = std::atoi(sprite->GetName() + sizeof kPrefix - 1);
+    if (index < 0 || index >= 31 || (spritesSeen & (1 << index)) != 0)
+        return;
+    spritesSeen |= 1 << index;
+    char line[120];
+    std::snprintf(line, sizeof line, "game probe: frame %d first draws %s at local y %.2f", int(frame), sprite->GetName(),
+                  double(localY));
+    QuarnEngine::Debug::Log(tollan::NewString(line));
+}
+
 void GameProbe::Start()
 {
     const std::string name = tollan::StringToUTF8(QuarnEngine::SceneManager::GetActiveScene().get_name());
@@ -58,9 +98,11 @@ void GameProbe::Update()
                 std::snprintf(line, sizeof line, "game probe: frame 20 faded at alpha %.4f", double(fader->alpha));
                 QuarnEngine::Debug::Log(tollan::NewString(line));
             }
+    QuarnEngine::GameObject* player = QuarnEngine::GameObject::Find(tollan::NewString("Player"));
+    if (player != nullptr)
+        NoteDrawnSprite(player, frame);
     if (frame % 60 != 0)
         return;
-    QuarnEngine::GameObject* player = QuarnEngine::GameObject::Find(tollan::NewString("Player"));
     if (player == nullptr)
     {
         QuarnEngine::Debug::Log(tollan::NewString("game probe: no player"));
@@ -72,6 +114,11 @@ void GameProbe::Update()
     std::snprintf(line, sizeof line, "player x %.2f y %.2f grounded %d", double(at.x), double(at.y),
                   controller != nullptr ? int(controller->grounded) : -1);
     QuarnEngine::Debug::Log(tollan::NewString(line));
+    if (const Sprite* drawn = gameprobe::DrawnSprite(player))
+    {
+        std::snprintf(line, sizeof line, "player draws %s", drawn->GetName());
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
     if (QuarnEngine::Camera* camera = QuarnEngine::Camera::get_main())
     {
         const QuarnEngine::Vector3 view = camera->get_transform()->get_position();

@@ -39,11 +39,14 @@ struct Pose
     bool armsUp;
 };
 
-// Two idle breaths, four run strides, the jump's tuck, the fall's spread and the landing's squat.
-constexpr Pose kPoses[CharacterClipObjects::kFrameCount] = {
+// Two idle breaths, four run strides, the jump's tuck, the fall's spread, the landing's squat and the death's
+// buckling with its arms thrown up; the last frame, lying on the ground, is drawn apart.
+constexpr int kStandingFrames = CharacterClipObjects::kFrameCount - 1;
+constexpr Pose kPoses[kStandingFrames] = {
     {0, 0, 11, 0, 19, 0, false}, {1, 0, 11, 0, 19, 0, false}, {0, 2, 8, 0, 22, 3, false},
     {1, 2, 13, 2, 17, 0, false}, {0, 2, 22, 3, 8, 0, false},  {1, 2, 17, 0, 13, 2, false},
     {2, 1, 10, 5, 20, 5, true},  {0, 0, 7, 2, 23, 2, true},   {4, 0, 9, 0, 21, 0, false},
+    {6, 0, 8, 0, 22, 0, true},
 };
 
 class Sheet
@@ -70,7 +73,7 @@ private:
 std::vector<uint8_t> DrawSheet()
 {
     Sheet sheet;
-    for (int frame = 0; frame < CharacterClipObjects::kFrameCount; ++frame)
+    for (int frame = 0; frame < kStandingFrames; ++frame)
     {
         const Pose& pose = kPoses[frame];
         const int hip = 10 - pose.crouch / 2;
@@ -93,6 +96,15 @@ std::vector<uint8_t> DrawSheet()
         sheet.Fill(frame, 12 + pose.lean, top, 20 + pose.lean, top + 8, kSkin);
         sheet.Fill(frame, 17 + pose.lean, top + 4, 19 + pose.lean, top + 6, Color{20, 20, 20, 255});
     }
+    // Lying on its back, feet to the back and head to the front, its eye shut. It leaves the frame's outer
+    // columns and its bottom row clear: the sheet repeats, so the filtered left edge of the first frame reads
+    // the last one's right column, and each frame's top edge its own bottom row (a line over the lying body).
+    constexpr int lying = kStandingFrames;
+    sheet.Fill(lying, 1, 2, 4, 7, kShoe);
+    sheet.Fill(lying, 4, 2, 13, 7, kTrousers);
+    sheet.Fill(lying, 13, 1, 23, 10, kShirt);
+    sheet.Fill(lying, 23, 1, 31, 9, kSkin);
+    sheet.Fill(lying, 26, 6, 29, 7, Color{20, 20, 20, 255});
     return sheet.Pixels();
 }
 } // namespace characterclips
@@ -101,9 +113,20 @@ const std::vector<CharacterClipObjects::ClipPlan>& CharacterClipObjects::Plans()
 {
     static const std::vector<ClipPlan> plans = {
         {"idle", true, {0, 1}}, {"run", true, {2, 3, 4, 5}}, {"jump", false, {6}},
-        {"fall", false, {7}},   {"land", false, {8}},
+        {"fall", false, {7}},   {"land", false, {8}},         {"death", false, {9, 9, 9, 10}},
     };
     return plans;
+}
+
+int64_t CharacterClipObjects::SpritePathID(size_t frame)
+{
+    return frame < size_t(kFirstDeathFrame) ? kFirstSpritePathID + int64_t(frame)
+                                            : kFirstDeathSpritePathID + int64_t(frame - size_t(kFirstDeathFrame));
+}
+
+int64_t CharacterClipObjects::ClipPathID(size_t clip)
+{
+    return clip < kDeathClip ? kFirstClipPathID + int64_t(clip) : kDeathClipPathID + int64_t(clip - kDeathClip);
 }
 
 CharacterClipObjects::CharacterClipObjects()
@@ -198,10 +221,14 @@ void CharacterClipObjects::AddAssets(SerializedFileWriter& assets) const
 {
     if (m_Sheet != nullptr)
         assets.AddObject(kSheetPathID, *m_Sheet);
-    int64_t pathID = kFirstSpritePathID;
-    for (Sprite* sprite : m_Sprites)
-        assets.AddObject(pathID++, *sprite);
-    pathID = kFirstClipPathID;
-    for (AnimationClip* clip : m_Clips)
-        assets.AddObject(pathID++, *clip);
+    for (size_t i = 0; i < m_Sprites.size(); ++i)
+        assets.AddObject(SpritePathID(i), *m_Sprites[i]);
+    for (size_t i = 0; i < m_Clips.size(); ++i)
+        assets.AddObject(ClipPathID(i), *m_Clips[i]);
+}
+
+void CharacterClipObjects::ReferToSprites(SerializedFileWriter& scene, int32_t sharedFileID) const
+{
+    for (size_t i = 0; i < m_Sprites.size(); ++i)
+        scene.MapInstanceID(m_Sprites[i]->GetInstanceID(), sharedFileID, SpritePathID(i));
 }

@@ -1,9 +1,11 @@
-// CharacterClips: the player character's sprite sheet, drawn in code (nine 32 x 32 frames: two idle, four run,
-// jump, fall and land), its nine sprites, and its five clips on the sprite renderer's sprite at 12 frames per
-// second ("idle" and "run" looping, "run" with a footstep at 0.25 s; "jump", "fall" and "land" clamped),
-// compiled by the clip compiler. They go to level0's shared assets.
+// CharacterClips: the player character's sprite sheet, drawn in code (eleven 32 x 32 frames: two idle, four
+// run, jump, fall, land, and the death's buckling and lying), its eleven sprites, and its six clips on the
+// sprite renderer's sprite at 12 frames per second ("idle" and "run" looping, "run" with a footstep at 0.25 s;
+// "jump", "fall", "land" and "death" clamped), compiled by the clip compiler. They go to level0's shared
+// assets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,13 +17,23 @@ class Texture2D;
 class CharacterClipObjects
 {
 public:
-    /// Path IDs in the shared assets: the sheet, then the nine sprites, then the five clips.
+    /// Path IDs in the shared assets: the sheet, then the first nine sprites, then the first five clips; the
+    /// death's sprites and clip, drawn later, follow in a range of their own.
     static constexpr int64_t kSheetPathID = 300;
     static constexpr int64_t kFirstSpritePathID = 301;
     static constexpr int64_t kFirstClipPathID = 310;
+    static constexpr int64_t kFirstDeathSpritePathID = 1000;
+    static constexpr int64_t kDeathClipPathID = 1002;
     static constexpr int kFrameSize = 32;
-    static constexpr int kFrameCount = 9;
+    static constexpr int kFrameCount = 11;
+    /// The frames and clips before the death's.
+    static constexpr int kFirstDeathFrame = 9;
+    static constexpr size_t kDeathClip = 5;
     static constexpr float kFramesPerSecond = 12.0f;
+
+    /// The path IDs of sprite `frame` and of clip `clip` (in Plans() order) in the shared assets.
+    static int64_t SpritePathID(size_t frame);
+    static int64_t ClipPathID(size_t clip);
 
     struct ClipPlan
     {
@@ -29,7 +41,7 @@ public:
         bool loop;
         std::vector<int> frames;
     };
-    /// The five clips and the sheet frames they show in order.
+    /// The six clips and the sheet frames they show in order.
     static const std::vector<ClipPlan>& Plans();
 
     /// Draws the sheet, cuts the sprites and compiles the clips. The class registry must be up.
@@ -46,6 +58,8 @@ public:
 
     /// Adds the sheet, the sprites and the clips at their path IDs; the clips refer to the sprites in the file.
     void AddAssets(SerializedFileWriter& assets) const;
+    /// In a scene: the sprites' references through the shared assets file (external `sharedFileID`).
+    void ReferToSprites(SerializedFileWriter& scene, int32_t sharedFileID) const;
 
 private:
     Texture2D* m_Sheet = nullptr;

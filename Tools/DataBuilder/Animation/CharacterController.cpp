@@ -131,6 +131,8 @@ enum StateIndex : uint32_t
     kJumpState,
     kFallState,
     kLandState,
+    kDeathState,
+    kStateCount,
 };
 
 bool Fill(Maker& make, gaitrix::ControllerConstant& constant)
@@ -165,10 +167,10 @@ bool Fill(Maker& make, gaitrix::ControllerConstant& constant)
     gaitrix::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
     machine.m_MotionSetCount = 1;
     machine.m_DefaultState = kIdleState;
-    make.Records(machine.m_StateCount, machine.m_StateConstantArray, 5);
+    make.Records(machine.m_StateCount, machine.m_StateConstantArray, kStateCount);
     if (make.failed)
         return false;
-    for (uint32_t i = 0; i < 5; ++i)
+    for (uint32_t i = 0; i < kStateCount; ++i)
     {
         gaitrix::StateConstant& state = *machine.m_StateConstantArray[i];
         const std::string path = std::string("Base Layer.") + kStateNames[i];
@@ -190,7 +192,9 @@ bool Fill(Maker& make, gaitrix::ControllerConstant& constant)
     make.Records(fall.m_TransitionCount, fall.m_TransitionConstantArray, 1);
     gaitrix::StateConstant& land = *machine.m_StateConstantArray[kLandState];
     make.Records(land.m_TransitionCount, land.m_TransitionConstantArray, 1);
-    make.Records(machine.m_AnyStateTransitionCount, machine.m_AnyStateTransitionConstantArray, 1);
+    gaitrix::StateConstant& death = *machine.m_StateConstantArray[kDeathState];
+    make.Records(death.m_TransitionCount, death.m_TransitionConstantArray, 1);
+    make.Records(machine.m_AnyStateTransitionCount, machine.m_AnyStateTransitionConstantArray, 2);
     if (make.failed)
         return false;
 
@@ -209,6 +213,12 @@ bool Fill(Maker& make, gaitrix::ControllerConstant& constant)
     gaitrix::TransitionConstant& anyJump =
         *make.Transition(*machine.m_AnyStateTransitionConstantArray[0], kJumpState, 0.0f);
     make.Condition(anyJump, gaitrix::kConditionIf, kJump, 0.0f);
+    // A death takes the character from whatever it does (a frozen character does not jump); only the revive
+    // brings it back.
+    make.Condition(*make.Transition(*machine.m_AnyStateTransitionConstantArray[1], kDeathState, 0.0f),
+                   gaitrix::kConditionIf, kDeath, 0.0f);
+    make.Condition(*make.Transition(*death.m_TransitionConstantArray[0], kIdleState, 0.0f), gaitrix::kConditionIf,
+                   kRevive, 0.0f);
     return !make.failed;
 }
 } // namespace charactercontroller
@@ -221,9 +231,9 @@ uint32_t CharacterControllerPlan::NameID(const char* name)
 
 bool BuildCharacterController(AnimatorController& controller, const std::vector<AnimationClip*>& clips)
 {
-    if (clips.size() != 5)
+    if (clips.size() != kStateCount)
     {
-        ErrorString("Data builder: the character controller needs the character's five clips");
+        ErrorString("Data builder: the character controller needs the character's six clips");
         return false;
     }
     controller.SetName("character");

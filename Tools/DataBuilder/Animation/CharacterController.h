@@ -1,6 +1,7 @@
 // CharacterController: the player character's animator controller — one layer whose state machine plays the
-// character's five clips ("Idle"; "Run", a 1D blend tree over the speed from idle to run; "Jump", "Fall",
-// "Land"), the parameters the character script sets, and the texts behind the constant's IDs. It goes to
+// character's six clips ("Idle"; "Run", a 1D blend tree over the speed from idle to run; "Jump", "Fall",
+// "Land"; "Death", entered from any state on the death trigger and left to "Idle" on the revive trigger), the
+// parameters the character and death scripts set, and the texts behind the constant's IDs. It goes to
 // level0's shared assets beside the clips.
 #pragma once
 
@@ -32,7 +33,7 @@ inline constexpr const char* kJump = Game::Data::kAnimatorJump;
 inline constexpr const char* kGesture = Game::Data::kAnimatorGesture;
 inline constexpr const char* kIdleA = Game::Data::kAnimatorIdleA;
 inline constexpr const char* kIdleB = Game::Data::kAnimatorIdleB;
-/// The death scripts' triggers on the character, which no transition takes yet.
+/// The death scripts' triggers on the character: into the death state and out of it.
 inline constexpr const char* kDeath = Game::Data::kDeathTrigger;
 inline constexpr const char* kRevive = Game::Data::kReviveTrigger;
 /// The capture trap's pose, which no state shows yet.
@@ -43,14 +44,14 @@ inline constexpr const char* kPose = Game::Data::kPlayerPoseBool;
 inline constexpr const char* kRiding = Game::Data::kRidingBool;
 
 /// State names in state order.
-inline constexpr const char* kStateNames[5] = {"Idle", "Run", "Jump", "Fall", "Land"};
+inline constexpr const char* kStateNames[6] = {"Idle", "Run", "Jump", "Fall", "Land", "Death"};
 
 /// CRC-32 of a name, the ID the constant stores.
 uint32_t NameID(const char* name);
 } // namespace CharacterControllerPlan
 
-/// Fills `controller` (fresh, without a constant) to play `clips` ("idle", "run", "jump", "fall", "land" in that
-/// order). False (logged) when memory runs out or the clips are not five.
+/// Fills `controller` (fresh, without a constant) to play `clips` ("idle", "run", "jump", "fall", "land", "death"
+/// in that order). False (logged) when memory runs out or the clips are not six.
 bool BuildCharacterController(AnimatorController& controller, const std::vector<AnimationClip*>& clips);
 
 /// The built controller, kept alive until the file it was added to is written.

@@ -13,6 +13,9 @@
 
 namespace
 {
+/// The lower edge of the player's unit box, below its centre.
+constexpr float kFeetY = -0.5f;
+
 void AddSilentSource(LevelBuilder& level, Object* gameObject)
 {
     if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
@@ -32,13 +35,18 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
     level.AddComponent(player, BoxCollider2D::kClassID);
     AddSilentSource(level, player);
     Object* groundCheck = level.MakeObject("Ground Check", 0.0f, -0.55f, player, options.layer);
-    Object* dip = level.MakeObject(Data::kDipChildName, 0.0f, 0.0f, player, options.layer);
+    // One child draws the character, plays its animator and dips on landing. The sheet's frames are a unit
+    // square with their pivot at the feet, so the child stands on the box's lower edge; the hero's picture,
+    // without a sheet, is twice the box and centred.
+    Sprite* frame = level.GetCharacterFrame();
+    Object* sprite =
+        level.MakeObject(Data::kAnimatedChildName, 0.0f, frame != nullptr ? kFeetY : 0.0f, player, options.layer);
     if (sprites != nullptr)
     {
-        level.Scale(dip, 0.5f, 0.5f);
-        sprites->AddRenderer(dip, hero, options.pictureOrder);
+        if (frame == nullptr)
+            level.Scale(sprite, 0.5f, 0.5f);
+        sprites->AddRenderer(sprite, frame != nullptr ? frame : hero, options.pictureOrder);
     }
-    Object* sprite = level.MakeObject(Data::kAnimatedChildName, 0.0f, 0.0f, player, options.layer);
     if (options.spriteSource)
         AddSilentSource(level, sprite);
     level.AddCharacterAnimator(sprite);

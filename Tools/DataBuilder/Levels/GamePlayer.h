@@ -16,16 +16,17 @@ struct GamePlayerOptions
     float x = 0.0f;
     /// The player's layer, apart from the ground's (layer 0), so its own box is not its ground.
     int32_t layer = 8;
-    /// The sorting order of the hero's picture.
+    /// The sorting order of the character's picture.
     int16_t pictureOrder = 1;
     /// Gives the sprite child a silent audio source of its own too.
     bool spriteSource = false;
 };
 
 /// The unlocked control lock and the player: a unit box on the input-kit controller standing at x, its
-/// rotation frozen, a silent audio source, the ground check below it, the hero's 64-pixel picture at half scale
-/// on its dip child and the character's animator on its sprite child, which the controller feeds and the
-/// hazards find by name. Returns the player.
+/// rotation frozen, a silent audio source, the ground check below it, and its sprite child, which draws the
+/// character sheet's frames at the box's feet (the 64-pixel `hero` at half scale when the scripts' builder
+/// has no sheet), plays the character's animator that the controller feeds, dips on landing, and is found by
+/// name by the hazards. Returns the player.
 Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, Sprite* hero,
                       const GamePlayerOptions& options = {});
 

@@ -19,6 +19,7 @@ class MonoManager;
 class MonoScript;
 class Object;
 class RuntimeAnimatorController;
+class Sprite;
 class SerializedFileWriter;
 
 class LevelBuilder
@@ -72,9 +73,16 @@ public:
     void Call(MonoBehaviour* behaviour, const char* method);
     void Call(MonoBehaviour* behaviour, const char* method, Vector2f point);
 
-    /// The controller the levels' characters play (an asset of the bundle's shared assets); levels made over
-    /// this one's scripts use it too. Null leaves their animators without a controller.
-    void SetCharacterController(RuntimeAnimatorController* controller) { m_CharacterController = controller; }
+    /// The controller the levels' characters play (an asset of the bundle's shared assets) and the sheet's first
+    /// frame their renderers start on; levels made over this one's scripts use them too. Null leaves their
+    /// animators without a controller.
+    void SetCharacterController(RuntimeAnimatorController* controller, Sprite* firstFrame = nullptr)
+    {
+        m_CharacterController = controller;
+        m_CharacterFrame = firstFrame;
+    }
+    /// The character sheet's first frame, null when the scripts' builder was given none.
+    Sprite* GetCharacterFrame() const { return m_ScriptOwner->m_CharacterFrame; }
     /// An Animator on the game object playing the character's controller; null (logged) when refused.
     Object* AddCharacterAnimator(Object* gameObject);
 
@@ -113,5 +121,6 @@ private:
     /// The builder whose scripts these behaviours use (this one unless given).
     LevelBuilder* m_ScriptOwner = this;
     RuntimeAnimatorController* m_CharacterController = nullptr;
+    Sprite* m_CharacterFrame = nullptr;
     bool m_Valid = true;
 };

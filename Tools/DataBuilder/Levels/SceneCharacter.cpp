@@ -65,9 +65,7 @@ SceneCharacterObjects::~SceneCharacterObjects()
 
 void SceneCharacterObjects::ReferToAssets(SerializedFileWriter& scene, int32_t sharedFileID, int32_t& externals) const
 {
-    int64_t pathID = CharacterClipObjects::kFirstSpritePathID;
-    for (const Sprite* sprite : m_Clips.GetSprites())
-        scene.MapInstanceID(sprite->GetInstanceID(), sharedFileID, pathID++);
+    m_Clips.ReferToSprites(scene, sharedFileID);
     if (m_Controller.Get() != nullptr)
         scene.MapInstanceID(m_Controller.Get()->GetInstanceID(), sharedFileID, CharacterControllerPlan::kControllerPathID);
 

@@ -35,7 +35,7 @@ std::vector<uint8_t> WriteController(AnimatorController& controller)
 }
 } // namespace
 
-TEST_F(CharacterControllerTest, PlaysTheFiveClipsOnTheScriptsParameters)
+TEST_F(CharacterControllerTest, PlaysTheSixClipsOnTheScriptsParameters)
 {
     const CharacterClipObjects character;
     ASSERT_TRUE(character.IsValid());
@@ -45,16 +45,17 @@ TEST_F(CharacterControllerTest, PlaysTheFiveClipsOnTheScriptsParameters)
     const gaitrix::ControllerConstant& constant = *controller->GetControllerConstant();
     ASSERT_EQ(constant.m_LayerCount, 1u);
     const gaitrix::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
-    ASSERT_EQ(machine.m_StateCount, 5u);
-    for (uint32_t i = 0; i < 5; ++i)
+    ASSERT_EQ(machine.m_StateCount, 6u);
+    for (uint32_t i = 0; i < 6; ++i)
         EXPECT_EQ(controller->FindTOSText(machine.m_StateConstantArray[i]->m_NameID),
                   CharacterControllerPlan::kStateNames[i]);
     const gaitrix::BlendTreeConstant* run = gaitrix::GetStateBlendTree(*machine.m_StateConstantArray[1], 0);
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->m_NodeArray[0]->m_BlendEventID, CharacterControllerPlan::NameID("Speed"));
     EXPECT_EQ(run->m_NodeArray[0]->m_Blend1dData->m_ChildThresholdArray[1], 0.1f);
-    EXPECT_EQ(controller->GetAnimationClips().size(), 5u);
+    EXPECT_EQ(controller->GetAnimationClips().size(), 6u);
     EXPECT_EQ(static_cast<AnimationClip*>(controller->GetAnimationClips()[2]), character.GetClips()[2]);
+    EXPECT_EQ(static_cast<AnimationClip*>(controller->GetAnimationClips()[5]), character.GetClips()[5]);
     const gaitrix::ValueArrayConstant& values = *constant.m_Values;
     EXPECT_EQ(values.m_Count, 17u);
     for (const char* name : {"Facing", "Grounded", "Indicator", "SelfPropelled", "Frozen", "Speed", "VerticalSpeed",

@@ -1,5 +1,5 @@
 // The character's controller played through its state machine against the tests' own playable graph: the
-// speed cross-fade, the jump from any state, exit-time transitions through the fall and the landing, go-to
+// speed cross-fade, the jump from any state, the death from any state until the revive, exit-time transitions through the fall and the landing, go-to
 // requests, interruption, behaviour message masks, a missing clip, and no allocation beyond new playables.
 #include <memory>
 #include <vector>
@@ -23,6 +23,7 @@ enum : uint32_t
     kJump,
     kFall,
     kLand,
+    kDeath,
 };
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -235,6 +236,45 @@ TEST_F(CharacterStateMachineTest, TheJumpTriggerMovesAnyStateToJumpAndIsClearedO
     EXPECT_EQ(Memory().m_ExitStateIndex, kJump);
     EXPECT_LT(Memory().m_CurrentStatePreviousTime, before);
     EXPECT_FALSE(run.GetBool(jump));
+}
+
+TEST_F(CharacterStateMachineTest, TheDeathTriggerHoldsAnyStateInDeathUntilTheReviveReturnsItToIdle)
+{
+    ControllerRun& run = Start();
+    const uint32_t death = NameID(CharacterControllerPlan::kDeath);
+    const uint32_t revive = NameID(CharacterControllerPlan::kRevive);
+    const uint32_t speed = NameID(CharacterControllerPlan::kSpeed);
+    for (const uint32_t from : {kIdle, kRun, kJump, kFall, kLand})
+    {
+        SCOPED_TRACE(from);
+        run.SetFloat(speed, from == kRun ? 0.5f : 0.0f);
+        run.Goto(0, State(from).m_NameID, 0, 0);
+        ASSERT_TRUE(StepUntil(from));
+        run.Step(kFrame);
+        ASSERT_TRUE(run.SetTrigger(death));
+        run.Step(kFrame);
+        EXPECT_EQ(Memory().m_CurrentStateIndex, kDeath);
+        EXPECT_FALSE(run.GetBool(death));
+        run.Step(kFrame); // the death's mixer moves to the current side
+        ASSERT_NE(StateMixer(run, 0), nullptr);
+        ASSERT_EQ(StateMixer(run, 0)->inputCount, 1);
+        EXPECT_EQ(StateMixer(run, 0)->inputs[0]->state.stateNameID, NameID("Death"));
+
+        // A speed, a landing and the clip's end leave it dead (a frozen character sets no jump).
+        run.SetFloat(speed, 0.5f);
+        run.SetTrigger(NameID(CharacterControllerPlan::kLand));
+        for (uint32_t i = 0; i < 120; ++i)
+            run.Step(kFrame);
+        EXPECT_EQ(Memory().m_CurrentStateIndex, kDeath);
+        EXPECT_GT(Memory().m_CurrentStatePreviousTime, 1.0f);
+        run.SetBool(NameID(CharacterControllerPlan::kLand), false);
+
+        run.SetFloat(speed, 0.0f);
+        ASSERT_TRUE(run.SetTrigger(revive));
+        run.Step(kFrame);
+        EXPECT_EQ(Memory().m_CurrentStateIndex, kIdle);
+        EXPECT_FALSE(run.GetBool(revive));
+    }
 }
 
 TEST_F(CharacterStateMachineTest, JumpLeavesOnExitTimeAndLandsThroughLandBackToIdle)

@@ -103,9 +103,9 @@ TEST_F(ClipCompilerTest, TheCharactersSheetAndClips)
 {
     const CharacterClipObjects character;
     ASSERT_TRUE(character.IsValid());
-    EXPECT_EQ(character.GetSheet()->GetDataWidth(), 9 * 32);
+    EXPECT_EQ(character.GetSheet()->GetDataWidth(), CharacterClipObjects::kFrameCount * 32);
     EXPECT_EQ(character.GetSheet()->GetDataHeight(), 32);
-    ASSERT_EQ(character.GetSprites().size(), 9u);
+    ASSERT_EQ(character.GetSprites().size(), size_t(CharacterClipObjects::kFrameCount));
     const auto& plans = CharacterClipObjects::Plans();
     ASSERT_EQ(character.GetClips().size(), plans.size());
     for (size_t i = 0; i < plans.size(); ++i)

@@ -48,7 +48,7 @@ TEST_F(ControllerBindingSetTest, TheCharactersControllerBuildsItsSetOnceWithOneS
     ASSERT_NE(set, nullptr);
     controller->AwakeAfterLoad(0);
     EXPECT_EQ(controller->GetClipBindingSet(), set);
-    ASSERT_EQ(set->animationSet->clipCount, 5u);
+    ASSERT_EQ(set->animationSet->clipCount, 6u);
     // Every clip flips the same renderer's sprite: one object-reference binding, one integer slot.
     ASSERT_EQ(set->pptrCount, 1u);
     EXPECT_EQ(set->animationSet->valueConstant->m_Count, 1u);
