@@ -2,7 +2,7 @@
 // shakes show their test button, how many achievement panels are shown and how many progress shortcuts there
 // are, in frame 21 the opacity the screen fader drew frame 20 with, then every 60 frames the player's position
 // and ground contact as the game's controller sees them, where the main camera is and the speeds the player's
-// animator holds.
+// animator holds; in the last level, its puzzles' state.
 #include <cstdio>
 #include <string>
 
@@ -15,6 +15,57 @@
 
 namespace PlayerChecks
 {
+namespace game_probe
+{
+/// The scene's first object of the game class `Class`, or null.
+template <class Class>
+Class* FindFirst()
+{
+    tollan::Array* found =
+        QuarnEngine::Object::FindObjectsOfType(tollan::GetTypeObject(tollan::GetClassType(Class::ManagedClass())));
+    return tollan::GetArrayLength(found) > 0 ? static_cast<Class**>(tollan::GetArrayData(found))[0] : nullptr;
+}
+
+/// In a scene with the rotating-tile board: in the first frame each tile's orientation in the board's order
+/// ("game probe: tiles 2 4 ..."), and with each position line how many stand upright and whether the board
+/// is solved; with the dial grid, the dials' positions and the row they pick.
+void LogPuzzles(int32_t frame)
+{
+    char line[160];
+    if (Game::TilePuzzleBoard* board = FindFirst<Game::TilePuzzleBoard>())
+    {
+        std::string states;
+        int32_t upright = 0;
+        tollan::Array* tiles = board->tiles;
+        const int64_t count = tiles != nullptr ? int64_t(tollan::GetArrayLength(tiles)) : 0;
+        for (int64_t i = 0; i < count; ++i)
+        {
+            QuarnEngine::GameObject* tile = static_cast<QuarnEngine::GameObject**>(tollan::GetArrayData(tiles))[i];
+            auto* turning = tile != nullptr ? QuarnEngine::GetComponentOf<Game::RotatingTile>(tile) : nullptr;
+            const int32_t state = turning != nullptr ? turning->state : 0;
+            states += " " + std::to_string(state);
+            upright += state == 1 ? 1 : 0;
+        }
+        if (frame == 1)
+            QuarnEngine::Debug::Log(tollan::NewString(("game probe: tiles" + states).c_str()));
+        else
+        {
+            std::snprintf(line, sizeof line, "game probe: %d tiles upright, board solved %d", int(upright),
+                          int(board->solved));
+            QuarnEngine::Debug::Log(tollan::NewString(line));
+        }
+    }
+    if (Game::DialGridDisplay* grid = FindFirst<Game::DialGridDisplay>(); grid != nullptr && frame != 1)
+    {
+        const int32_t a = grid->dialA != nullptr ? grid->dialA->state : 0;
+        const int32_t b = grid->dialB != nullptr ? grid->dialB->state : 0;
+        std::snprintf(line, sizeof line, "game probe: dials %d %d row %d solved %d", int(a), int(b), int(grid->row),
+                      int(grid->solved));
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+}
+} // namespace game_probe
+
 void GameProbe::Start()
 {
     const std::string name = tollan::StringToUTF8(QuarnEngine::SceneManager::GetActiveScene().get_name());
@@ -47,6 +98,7 @@ void GameProbe::Update()
         std::snprintf(line, sizeof line, "game probe: %d achievement panels shown, %d progress shortcuts", int(panelsShown),
                       int(tollan::GetArrayLength(shortcuts)));
         QuarnEngine::Debug::Log(tollan::NewString(line));
+        game_probe::LogPuzzles(frame);
     }
     // The fader advances in the repaint, after the behaviours' Update: its opacity now is the one it drew the
     // last frame with.
@@ -60,6 +112,7 @@ void GameProbe::Update()
             }
     if (frame % 60 != 0)
         return;
+    game_probe::LogPuzzles(frame);
     QuarnEngine::GameObject* player = QuarnEngine::GameObject::Find(tollan::NewString("Player"));
     if (player == nullptr)
     {
