@@ -27,8 +27,8 @@ Class* FindFirst()
 }
 
 /// In a scene with the rotating-tile board: in the first frame each tile's orientation in the board's order
-/// ("game probe: tiles 2 4 ..."), and with each position line how many stand upright and whether the board
-/// is solved; with the dial grid, the dials' positions and the row they pick.
+/// ("game probe: tiles 2 4 ..."), and with each position line how many stand upright, the tile the cursor
+/// is on and whether the board is solved; with the dial grid, the dials' positions, the row they pick and the item its cursor is on.
 void LogPuzzles(int32_t frame)
 {
     char line[160];
@@ -50,8 +50,9 @@ void LogPuzzles(int32_t frame)
             QuarnEngine::Debug::Log(tollan::NewString(("game probe: tiles" + states).c_str()));
         else
         {
-            std::snprintf(line, sizeof line, "game probe: %d tiles upright, board solved %d", int(upright),
-                          int(board->solved));
+            Game::TileCursor* cursor = FindFirst<Game::TileCursor>();
+            std::snprintf(line, sizeof line, "game probe: %d tiles upright, cursor on %d, board solved %d",
+                          int(upright), cursor != nullptr ? int(cursor->index) : 0, int(board->solved));
             QuarnEngine::Debug::Log(tollan::NewString(line));
         }
     }
@@ -59,8 +60,9 @@ void LogPuzzles(int32_t frame)
     {
         const int32_t a = grid->dialA != nullptr ? grid->dialA->state : 0;
         const int32_t b = grid->dialB != nullptr ? grid->dialB->state : 0;
-        std::snprintf(line, sizeof line, "game probe: dials %d %d row %d solved %d", int(a), int(b), int(grid->row),
-                      int(grid->solved));
+        Game::GridCursor* cursor = FindFirst<Game::GridCursor>();
+        std::snprintf(line, sizeof line, "game probe: dials %d %d row %d solved %d, cursor on %d", int(a), int(b),
+                      int(grid->row), int(grid->solved), cursor != nullptr ? int(cursor->index) : 0);
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
 }

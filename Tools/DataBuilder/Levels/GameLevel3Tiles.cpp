@@ -18,7 +18,7 @@ constexpr int kColumns = 5;
 constexpr float kSpacing = 0.7f;
 /// The board above the lever, its panel parked out of view until opened.
 constexpr float kBoardX = 3.0f;
-constexpr float kBoardY = 1.2f;
+constexpr float kBoardY = 2.2f;
 constexpr float kClosedPanelY = 20.0f;
 } // namespace level3_tiles
 
@@ -49,6 +49,7 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
         items.push_back(turning);
     }
     Object* mark = level.MakeObject("Tile Cursor Mark", 0.0f, 0.0f, panel);
+    // A rim around the selected tile.
     level.Scale(mark, 0.7f, 0.7f);
     kit.Draw(mark, kit.block, 1);
 
