@@ -37,5 +37,8 @@ bool AddLevel3TileRoom(const Level3Kit& kit);
 /// The dial grid's close-up zone (x 8.5 to 11.5), its panel with the two dials, the 18 pins and the check
 /// button, its cursor, and the door at x 13 that the check opens.
 bool AddLevel3DialRoom(const Level3Kit& kit);
-/// The capture trap at x 17 with its cage point, the cage, the camera's zoom target and the end menu.
+/// The drum lock's close-up zone (x 14 to 17), its panel with the knobs, the display piece, the drums, their
+/// buttons and the colour check, its cursor, and the door at x 19 that slides down once the lock is right.
+bool AddLevel3DrumRoom(const Level3Kit& kit);
+/// The capture trap at x 22 with its cage point, the cage, the camera's zoom target and the end menu.
 bool AddLevel3Ending(const Level3Kit& kit, Object* cameraObject);
