@@ -268,8 +268,11 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
         if (const int result = RunCut(bundle, file, changed, options, player); result != 0)
         {
             ++failures;
-            std::fprintf(stderr, "%s sweep: random-word run %d %s\n", options.label, randomRuns,
-                         result == 2 ? "hangs the player" : "crashes or reports");
+            // Kept beside the bundle, so that the failing run can be repeated by hand.
+            const std::string kept = bundle + "." + options.fileName + ".random-" + std::to_string(randomRuns);
+            WriteWhole(kept, changed);
+            std::fprintf(stderr, "%s sweep: random-word run %d %s (the file is %s)\n", options.label, randomRuns,
+                         result == 2 ? "hangs the player" : "crashes or reports", kept.c_str());
         }
         ++inputs;
         timedOut = elapsed() > bound;
