@@ -29,7 +29,7 @@ Class* FindFirst()
 /// In a scene with the rotating-tile board: in the first frame each tile's orientation in the board's order
 /// ("game probe: tiles 2 4 ..."), and with each position line how many stand upright, the tile the cursor
 /// is on and whether the board is solved; with the dial grid, the dials' positions, the row they pick and the item its cursor is on; with the drum
-/// lock, its drums' and knobs' positions and the item its cursor is on.
+/// lock, its drums' and knobs' positions and the item its cursor is on; with a breakable wall, its hits left.
 void LogPuzzles(int32_t frame)
 {
     char line[160];
@@ -72,6 +72,11 @@ void LogPuzzles(int32_t frame)
         std::snprintf(line, sizeof line, "game probe: drums %d %d %d knobs %d %d solved %d, cursor on %d",
                       int(lock->drumA), int(lock->drumB), int(lock->drumC), int(lock->knobAPosition),
                       int(lock->knobBPosition), int(lock->solved), cursor != nullptr ? int(cursor->index) : 0);
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+    if (Game::Breakable* wall = FindFirst<Game::Breakable>(); wall != nullptr && frame != 1)
+    {
+        std::snprintf(line, sizeof line, "game probe: wall hits left %d", int(wall->hitsLeft));
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
 }

@@ -88,9 +88,9 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     kit.chime = audio != nullptr ? audio->Find("Coin") : nullptr;
     kit.thud = audio != nullptr ? audio->Find("Thud") : nullptr;
 
-    // The ground from x = -10 to 28, its top at y = -0.5.
-    Object* floor = level.MakeObject("Ground", 9.0f, -1.0f);
-    level.Scale(floor, 38.0f, 1.0f);
+    // The ground from x = -10 to 32, its top at y = -0.5.
+    Object* floor = level.MakeObject("Ground", 11.0f, -1.0f);
+    level.Scale(floor, 42.0f, 1.0f);
     level.AddComponent(floor, BoxCollider2D::kClassID);
     if (sprites != nullptr)
         sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, floor), ground, 0);
@@ -117,7 +117,7 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.Set(follow, "smoothTime", 0.3f);
     level.Set(follow, "lookAheadFactor", 1.5f);
     level.Set(follow, "minX", 0.0f);
-    level.Set(follow, "maxX", 21.0f);
+    level.Set(follow, "maxX", 25.0f);
     level.Set(follow, "minY", 0.0f);
     level.Set(follow, "maxY", 2.0f);
 
@@ -127,6 +127,7 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     bool rooms = AddLevel3TileRoom(kit);
     rooms = AddLevel3DialRoom(kit) && rooms;
     rooms = AddLevel3DrumRoom(kit) && rooms;
+    rooms = AddLevel3Wall(kit) && rooms;
     rooms = AddLevel3Ending(kit, cameraObject) && rooms;
 
     AddGameMusic(level, audio);

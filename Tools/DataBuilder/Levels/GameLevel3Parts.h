@@ -40,5 +40,7 @@ bool AddLevel3DialRoom(const Level3Kit& kit);
 /// The drum lock's close-up zone (x 14 to 17), its panel with the knobs, the display piece, the drums, their
 /// buttons and the colour check, its cursor, and the door at x 19 that slides down once the lock is right.
 bool AddLevel3DrumRoom(const Level3Kit& kit);
-/// The capture trap at x 22 with its cage point, the cage, the camera's zoom target and the end menu.
+/// The wall at x 22 the player breaks in four hits, its picture sinking once broken.
+bool AddLevel3Wall(const Level3Kit& kit);
+/// The capture trap at x 26 with its cage point, the cage, the camera's zoom target and the end menu.
 bool AddLevel3Ending(const Level3Kit& kit, Object* cameraObject);
