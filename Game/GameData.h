@@ -308,6 +308,8 @@ inline constexpr const char kStopLiftIndexLog[] = "Stop lift index outside its s
 /// The rotating tile board: the panel child, the solved message, the log line and the tiles' turn.
 inline constexpr const char kTilePanelChild[] = "Panel";
 inline constexpr const char kTileBoardSolvedMessage[] = "Toggle";
+/// What a level sends the tile board to open its panel.
+inline constexpr const char kTileBoardOpenMessage[] = "Open";
 inline constexpr const char kTileBoardSolvedLog[] = "Tile board solved";
 inline constexpr const char kEndTurnStep[] = "EndTurn";
 /// A tile's quarter-turn triggers, one for each orientation it turns from (1 to 4).

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -245,6 +246,39 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
         return finestStep != 0 ? "every " + std::to_string(finestStep) + " bytes"
                                : std::string("stopped at the time bound in the first pass");
     };
+    // Random values in the focused objects' words: a few words a run, from a fixed xorshift state.
+    uint32_t state = 0x9E3779B9u;
+    auto draw = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    int randomRuns = 0;
+    for (; randomRuns < options.randomWordRuns && !focused.empty() && !timedOut; ++randomRuns)
+    {
+        std::string changed = intact;
+        for (int w = 0; w < 8; ++w)
+        {
+            const size_t at = focused[draw() % focused.size()] & ~size_t(3);
+            const uint32_t value = draw();
+            for (size_t b = 0; b < 4 && at + b < changed.size(); ++b)
+                changed[at + b] = char(uint8_t(value >> (8 * b)));
+        }
+        if (const int result = RunCut(bundle, file, changed, options, player); result != 0)
+        {
+            ++failures;
+            // Kept beside the bundle, so that the failing run can be repeated by hand.
+            const std::string kept = bundle + "." + options.fileName + ".random-" + std::to_string(randomRuns);
+            WriteWhole(kept, changed);
+            std::fprintf(stderr, "%s sweep: random-word run %d %s (the file is %s)\n", options.label, randomRuns,
+                         result == 2 ? "hangs the player" : "crashes or reports", kept.c_str());
+        }
+        ++inputs;
+        timedOut = elapsed() > bound;
+    }
+    if (randomRuns > 0)
+        std::printf("%s sweep: %d random-word runs\n", options.label, randomRuns);
     const size_t focusedStep = focused.empty() ? 0 : sweep(focused);
     const bool restStarted = !timedOut;
     const size_t restStep = sweep(rest);

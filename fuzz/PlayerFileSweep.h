@@ -26,11 +26,16 @@ struct PlayerFileSweepOptions
     std::optional<int32_t> focusClass;
     /// Whether a rendering sweep's player runs under an input script, given as the fifth argument.
     bool inputScript = false;
+    /// With a focused class: runs before the sweep, each with a few 4-byte-aligned words of the focused objects
+    /// set to random values (a fixed generator, so a failing run repeats), the behaviours' indices, states and
+    /// timers among them.
+    int randomWordRuns = 0;
 };
 
 /// The program's main: `<bundle folder> <scratch folder> [seconds]`, then `<player program>` for a sweep that
 /// renders and `<input script>` for one under input. The bundle is copied into the scratch
-/// folder, and for each position the file is cut there, or has bit i % 8 of byte i flipped, and run; a child
+/// folder, and for each position the file is cut there, or has bit i % 8 of byte i flipped, and run (after the
+/// random-word runs when asked); a child
 /// that crashes, reports, outlives its seconds or (the player program) exits with a status other than 0 fails
 /// the sweep. Positions go from coarse (every 64 bytes) to
 /// fine until the time bound (default 60 s), over the whole file or the focused objects' bytes. 0 when every

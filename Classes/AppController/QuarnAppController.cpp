@@ -27,6 +27,7 @@
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSwitches.h"
 #include "Platform/Shell/ShellView.h"
+#include "Runtime/Core/Utilities/GlobalRandom.h"
 #include "Runtime/Player/Loop/FrameStats.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
@@ -191,6 +192,9 @@ void QuarnAppController::CreateViews()
             view->ReportTouch(event.finger, event.phase, event.x * view->GetBoundsWidth(),
                               event.y * view->GetBoundsHeight(), 0);
     });
+    // A seeded run draws the same random numbers each time, so that its scripted input meets the same scene.
+    if (const Application* application = Application::Shared(); application != nullptr && application->GetOptions().randomSeed >= 0)
+        SeedRandomState(GetGlobalRandomState(), uint32_t(application->GetOptions().randomSeed));
     if (const Application* application = Application::Shared(); application != nullptr && !application->GetOptions().inputFile.empty())
     {
         std::vector<InputScriptEvent> events;

@@ -44,6 +44,18 @@ bool ParseFrameRate(const char* text, double& rate)
     return true;
 }
 
+/// A seed of plain decimal digits from 0 to 4294967295.
+bool ParseRandomSeed(const char* text, int64_t& seed)
+{
+    if (*text == '\0' || std::strspn(text, "0123456789") != std::strlen(text) || std::strlen(text) > 10)
+        return false;
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value > 4294967295LL)
+        return false;
+    seed = value;
+    return true;
+}
+
 const ShellOptionInfo* FindOption(const char* name)
 {
     for (int i = 0; i < kShellOptionCount; ++i)
@@ -71,6 +83,7 @@ const ShellOptionInfo kShellOptionTable[] = {
     {"--display-link", "paced|fast|virtual", "how the display link waits between ticks (default paced)"},
     {"--frame-rate", "N", "ticks per second of the paced and virtual display links (default: the game's rate)"},
     {"--frames", "N", "ends the run after N display-link ticks, in any state"},
+    {"--random-seed", "N", "seeds the engine's random numbers with N (0 to 4294967295), so that a run repeats"},
     {"--png", "FOLDER", "writes every presented frame as frame-000001.png, ... into FOLDER"},
     {"--wav", "FILE", "writes the audio mix into the WAV file FILE, rate / frame rate samples per frame"},
     {"--window", nullptr, "shows the presented frames in a window; closing it ends the run"},
@@ -210,6 +223,14 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector
                 return false;
             }
             options.pngFolder = value;
+        }
+        else if (std::strcmp(arg, "--random-seed") == 0)
+        {
+            if (!ParseRandomSeed(value, options.randomSeed))
+            {
+                std::fprintf(stderr, "--random-seed takes a number from 0 to 4294967295, not \"%s\"\n", value);
+                return false;
+            }
         }
         else if (std::strcmp(arg, "--frame-rate") == 0)
         {

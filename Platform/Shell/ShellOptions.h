@@ -4,6 +4,7 @@
 // table kShellOptionTable names every option, what it takes and its line of help.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct ShellOptions
     std::string defaultsFile;
     /// Ticks per second of the paced and virtual display links; 0: frame interval / 60 s apart.
     double frameRate = 0.0;
+    /// The seed of the engine's global random numbers, so that a run is reproducible; negative: seeded from
+    /// the calendar time.
+    int64_t randomSeed = -1;
     /// The file the log goes to; empty: the standard output.
     std::string logFile;
     /// Only errors are printed.

@@ -29,6 +29,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/GameLevel1.h"
 #include "Tools/DataBuilder/Levels/GameLevel2.h"
+#include "Tools/DataBuilder/Levels/GameLevel3.h"
 #include "Tools/DataBuilder/Levels/GameMenus.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
@@ -69,7 +70,7 @@ struct GameScene
     std::unique_ptr<LevelBuilder> level;
 };
 
-/// The game's build order: the boot scene, the level select, levels 0, 1 and 2, the menu; with a start level,
+/// The game's build order: the boot scene, the level select, levels 0 to 3, the menu; with a start level,
 /// that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
 /// last; the dial grid's test scene (`dialGrid`) takes that place the same way. Empty (logged) when a scene
 /// could not be made.
@@ -78,11 +79,13 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
 {
     namespace Data = Game::Data;
     const auto buildLevel = [&](int number, LevelBuilder& level) {
+        if (number == 3)
+            return BuildGameLevel3(level, audio, sprites);
         if (number == 2)
             return BuildGameLevel2(level, audio, sprites);
         return number == 0 ? BuildGameLevel0(level, audio, sprites) : BuildGameLevel1(level, audio, sprites);
     };
-    constexpr int kGameLevels = 3;
+    constexpr int kGameLevels = 4;
     const size_t menuIndex = size_t(kGameLevels) + 2;
     std::vector<GameScene> scenes(startLevel >= 0 || dialGrid ? menuIndex + 2 : menuIndex + 1);
     for (GameScene& scene : scenes)
@@ -191,7 +194,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         gameScripts.SetCharacterController(gameCharacterController->Get(),
                                            gameCharacter->GetSprites().empty() ? nullptr : gameCharacter->GetSprites()[0]);
     }
-    const bool startLevelKnown = options.startLevel >= -1 && options.startLevel <= 2;
+    const bool startLevelKnown = options.startLevel >= -1 && options.startLevel <= 3;
     if (!startLevelKnown)
         ErrorString("Data builder: the game has no start level " + std::to_string(options.startLevel));
     const std::vector<GameScene> gameScenes =

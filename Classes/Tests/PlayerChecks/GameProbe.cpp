@@ -2,8 +2,8 @@
 // shakes show their test button, how many achievement panels are shown and how many progress shortcuts there
 // are, in frame 21 the opacity the screen fader drew frame 20 with, then every 60 frames the player's position
 // and ground contact as the game's controller sees them, where the main camera is and the speeds the player's
-// animator holds, with the sprite the player's sprite child draws; and the frame in which that child first
-// draws each of the character's sprites.
+// animator holds, with the sprite the player's sprite child draws; the frame in which that child first
+// draws each of the character's sprites; in the last level, its puzzles' state.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +55,73 @@ void GameProbe::NoteDrawnSprite(QuarnEngine::GameObject* player, int32_t frame)
     QuarnEngine::Debug::Log(tollan::NewString(line));
 }
 
+namespace gameprobe
+{
+/// The scene's first object of the game class `Class`, or null.
+template <class Class>
+Class* FindFirst()
+{
+    tollan::Array* found =
+        QuarnEngine::Object::FindObjectsOfType(tollan::GetTypeObject(tollan::GetClassType(Class::ManagedClass())));
+    return tollan::GetArrayLength(found) > 0 ? static_cast<Class**>(tollan::GetArrayData(found))[0] : nullptr;
+}
+
+/// In a scene with the rotating-tile board: in the first frame each tile's orientation in the board's order
+/// ("game probe: tiles 2 4 ..."), and with each position line how many stand upright, the tile the cursor
+/// is on and whether the board is solved; with the dial grid, the dials' positions, the row they pick and the item its cursor is on; with the drum
+/// lock, its drums' and knobs' positions and the item its cursor is on; with a breakable wall, its hits left.
+void LogPuzzles(int32_t frame)
+{
+    char line[160];
+    if (Game::TilePuzzleBoard* board = FindFirst<Game::TilePuzzleBoard>())
+    {
+        std::string states;
+        int32_t upright = 0;
+        tollan::Array* tiles = board->tiles;
+        const int64_t count = tiles != nullptr ? int64_t(tollan::GetArrayLength(tiles)) : 0;
+        for (int64_t i = 0; i < count; ++i)
+        {
+            QuarnEngine::GameObject* tile = static_cast<QuarnEngine::GameObject**>(tollan::GetArrayData(tiles))[i];
+            auto* turning = tile != nullptr ? QuarnEngine::GetComponentOf<Game::RotatingTile>(tile) : nullptr;
+            const int32_t state = turning != nullptr ? turning->state : 0;
+            states += " " + std::to_string(state);
+            upright += state == 1 ? 1 : 0;
+        }
+        if (frame == 1)
+            QuarnEngine::Debug::Log(tollan::NewString(("game probe: tiles" + states).c_str()));
+        else
+        {
+            Game::TileCursor* cursor = FindFirst<Game::TileCursor>();
+            std::snprintf(line, sizeof line, "game probe: %d tiles upright, cursor on %d, board solved %d",
+                          int(upright), cursor != nullptr ? int(cursor->index) : 0, int(board->solved));
+            QuarnEngine::Debug::Log(tollan::NewString(line));
+        }
+    }
+    if (Game::DialGridDisplay* grid = FindFirst<Game::DialGridDisplay>(); grid != nullptr && frame != 1)
+    {
+        const int32_t a = grid->dialA != nullptr ? grid->dialA->state : 0;
+        const int32_t b = grid->dialB != nullptr ? grid->dialB->state : 0;
+        Game::GridCursor* cursor = FindFirst<Game::GridCursor>();
+        std::snprintf(line, sizeof line, "game probe: dials %d %d row %d solved %d, cursor on %d", int(a), int(b),
+                      int(grid->row), int(grid->solved), cursor != nullptr ? int(cursor->index) : 0);
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+    if (Game::DrumCombinationLock* lock = FindFirst<Game::DrumCombinationLock>(); lock != nullptr && frame != 1)
+    {
+        Game::PanelCursor* cursor = FindFirst<Game::PanelCursor>();
+        std::snprintf(line, sizeof line, "game probe: drums %d %d %d knobs %d %d solved %d, cursor on %d",
+                      int(lock->drumA), int(lock->drumB), int(lock->drumC), int(lock->knobAPosition),
+                      int(lock->knobBPosition), int(lock->solved), cursor != nullptr ? int(cursor->index) : 0);
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+    if (Game::Breakable* wall = FindFirst<Game::Breakable>(); wall != nullptr && frame != 1)
+    {
+        std::snprintf(line, sizeof line, "game probe: wall hits left %d", int(wall->hitsLeft));
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+}
+} // namespace gameprobe
+
 void GameProbe::Start()
 {
     const std::string name = tollan::StringToUTF8(QuarnEngine::SceneManager::GetActiveScene().get_name());
@@ -87,6 +154,7 @@ void GameProbe::Update()
         std::snprintf(line, sizeof line, "game probe: %d achievement panels shown, %d progress shortcuts", int(panelsShown),
                       int(tollan::GetArrayLength(shortcuts)));
         QuarnEngine::Debug::Log(tollan::NewString(line));
+        gameprobe::LogPuzzles(frame);
     }
     // The fader advances in the repaint, after the behaviours' Update: its opacity now is the one it drew the
     // last frame with.
@@ -103,6 +171,7 @@ void GameProbe::Update()
         NoteDrawnSprite(player, frame);
     if (frame % 60 != 0)
         return;
+    gameprobe::LogPuzzles(frame);
     if (player == nullptr)
     {
         QuarnEngine::Debug::Log(tollan::NewString("game probe: no player"));

@@ -66,7 +66,7 @@ TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
     std::vector<std::string> text = {"player",  "--bundle", "/b", "--screen", "320x200@1", "-batch",  "--display-link",
                                      "virtual", "--frames", "3",  "--png",    "out",       "--window",
                                      "--input", "taps.txt", "--defaults", "prefs.bin", "--frame-rate", "59.94",
-                                     "--log-file", "run.log", "--quiet", "--data", "runs/1", "--help", "--version"};
+                                     "--random-seed", "4294967295", "--log-file", "run.log", "--quiet", "--data", "runs/1", "--help", "--version"};
     std::vector<char*> argv;
     for (std::string& s : text)
         argv.push_back(s.data());
@@ -83,6 +83,7 @@ TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
     EXPECT_EQ(options.inputFile, "taps.txt");
     EXPECT_EQ(options.defaultsFile, "prefs.bin");
     EXPECT_DOUBLE_EQ(options.frameRate, 59.94);
+    EXPECT_EQ(options.randomSeed, 4294967295LL);
     EXPECT_EQ(options.logFile, "run.log");
     EXPECT_TRUE(options.quiet);
     EXPECT_EQ(options.dataFolder, "runs/1");
@@ -100,6 +101,7 @@ TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
     EXPECT_FLOAT_EQ(defaults.screenScale, 2.0f);
     EXPECT_EQ(defaults.displayLink, DisplayLinkMode::kPaced);
     EXPECT_LT(defaults.frames, 0);
+    EXPECT_LT(defaults.randomSeed, 0);
 }
 
 TEST(ShellOptions, BadValuesAreRefused)
@@ -120,6 +122,11 @@ TEST(ShellOptions, BadValuesAreRefused)
         {"p", "--frame-rate", "1001"},
         {"p", "--frame-rate", "nan"},
         {"p", "--frame-rate", "1e2"},
+        {"p", "--random-seed", "4294967296"},
+        {"p", "--random-seed", "-1"},
+        {"p", "--random-seed", ""},
+        {"p", "--random-seed", "99999999999999999999"},
+        {"p", "--random-seed", "12 "},
         {"p", "--log-file", ""},
         {"p", "--data", ""},
         {"p", "--data"},

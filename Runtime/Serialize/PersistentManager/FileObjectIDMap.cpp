@@ -12,16 +12,21 @@ namespace
 constexpr int64_t kLargestInstanceID = std::numeric_limits<int32_t>::max();
 }
 
+bool FileObjectIDMap::InRange(int32_t fileIndex, int64_t localID) const
+{
+    // Compared as a local ID, not as start + 2 x ID: a file's path ID may be any 64-bit value, and twice a
+    // large one overflows.
+    return m_RangeFile != -1 && m_RangeFile == fileIndex && localID >= 0 &&
+           localID <= (int64_t(m_RangeEnd) - int64_t(m_RangeStart)) / 2;
+}
+
 InstanceID FileObjectIDMap::GetOrCreate(int32_t fileIndex, int64_t localID)
 {
     if (fileIndex == -1)
         return 0;
-    if (m_RangeFile != -1 && m_RangeFile == fileIndex)
-    {
-        // ActivateRange checked that every ID of the file's range fits.
-        if (localID >= 0 && int64_t(m_RangeStart) + 2 * localID <= int64_t(m_RangeEnd))
-            return InstanceID(int64_t(m_RangeStart) + 2 * localID);
-    }
+    // ActivateRange checked that every ID of the file's range fits.
+    if (InRange(fileIndex, localID))
+        return InstanceID(int64_t(m_RangeStart) + 2 * localID);
     const FileObjectKey key{fileIndex, localID};
     auto found = m_KeyToID.find(key);
     if (found != m_KeyToID.end())
@@ -40,8 +45,7 @@ InstanceID FileObjectIDMap::GetOrCreate(int32_t fileIndex, int64_t localID)
 
 InstanceID FileObjectIDMap::Find(int32_t fileIndex, int64_t localID) const
 {
-    if (m_RangeFile != -1 && m_RangeFile == fileIndex && localID >= 0 &&
-        int64_t(m_RangeStart) + 2 * localID <= int64_t(m_RangeEnd))
+    if (InRange(fileIndex, localID))
         return InstanceID(int64_t(m_RangeStart) + 2 * localID);
     auto found = m_KeyToID.find(FileObjectKey{fileIndex, localID});
     return found != m_KeyToID.end() ? found->second : 0;

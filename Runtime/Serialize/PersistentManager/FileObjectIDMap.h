@@ -62,6 +62,9 @@ public:
     const IDToKey& GetIDToKey() const { return m_IDToKey; }
 
 private:
+    /// Whether (fileIndex, localID) lies in the active range.
+    bool InRange(int32_t fileIndex, int64_t localID) const;
+
     KeyToID m_KeyToID;
     IDToKey m_IDToKey;
     InstanceID m_HighestID = 0;

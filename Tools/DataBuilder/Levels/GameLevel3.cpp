@@ -1,0 +1,138 @@
+#include "Tools/DataBuilder/Levels/GameLevel3.h"
+
+#include "Game/GameData.h"
+#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
+#include "Tools/DataBuilder/Levels/GamePlayer.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
+
+namespace
+{
+namespace Data = Game::Data;
+
+/// This level's number among the game's levels.
+constexpr int32_t kLevel3Number = 4;
+/// The camera's size before the capture trap zooms it in to 4.
+constexpr float kLevel3CameraSize = 5.0f;
+} // namespace
+
+Object* Level3Transform(Object* gameObject)
+{
+    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
+}
+
+void Level3Kit::Draw(Object* gameObject, Sprite* sprite, int16_t order) const
+{
+    if (sprites != nullptr)
+        sprites->AddRenderer(gameObject, sprite, order);
+    else
+        level.AddComponent(gameObject, SpriteRenderer::kClassID);
+}
+
+void Level3Kit::QuietSource(Object* gameObject, AudioClip* clip) const
+{
+    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
+    {
+        source->SetPlayOnAwake(false);
+        if (clip != nullptr)
+            source->SetClip(clip);
+    }
+}
+
+void Level3Kit::Box(Object* gameObject, bool trigger, float width, float height) const
+{
+    auto* box = static_cast<BoxCollider2D*>(level.AddComponent(gameObject, BoxCollider2D::kClassID));
+    if (box == nullptr)
+        return;
+    box->SetIsTrigger(trigger);
+    if (width > 0.0f && height > 0.0f)
+        box->SetSize(Vector2f{width, height});
+}
+
+Object* Level3Kit::Door(const char* name, float x) const
+{
+    Object* frame = level.MakeObject(name, x, 0.0f);
+    QuietSource(frame);
+    Object* leaf = level.MakeObject(Data::kDoorChild, 0.0f, 1.5f, frame);
+    if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(leaf, Rigidbody2D::kClassID)))
+        body->SetIsKinematic(true);
+    level.Scale(leaf, 0.8f, 4.0f);
+    Box(leaf, false);
+    Draw(leaf, block, 1);
+    Object* closed = level.MakeObject(Data::kMarkerAChild, 0.0f, 1.5f, frame);
+    Object* open = level.MakeObject(Data::kMarkerBChild, 0.0f, 6.0f, frame);
+    MonoBehaviour* door = level.AddBehaviour(frame, "SlidingDoor");
+    level.SetReference(door, "markerA", closed);
+    level.SetReference(door, "markerB", open);
+    level.SetReference(door, "moveSound", thud);
+    return frame;
+}
+
+bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
+{
+    Sprite* ground = sprites != nullptr ? sprites->Cut("Level 3 Ground Tile", 0, 192, 0, 32, 32) : nullptr;
+    Sprite* hero = sprites != nullptr ? sprites->Cut("Level 3 Hero", 1, 0, 0, 64, 64) : nullptr;
+    Level3Kit kit{level, sprites};
+    kit.tile = sprites != nullptr ? sprites->Cut("Level 3 Tile", 0, 32, 32, 32, 32) : nullptr;
+    kit.block = sprites != nullptr ? sprites->Cut("Level 3 Block", 0, 192, 0, 32, 32) : nullptr;
+    kit.click = audio != nullptr ? audio->Find("Jump") : nullptr;
+    kit.chime = audio != nullptr ? audio->Find("Coin") : nullptr;
+    kit.thud = audio != nullptr ? audio->Find("Thud") : nullptr;
+
+    // The ground from x = -10 to 32, its top at y = -0.5.
+    Object* floor = level.MakeObject("Ground", 11.0f, -1.0f);
+    level.Scale(floor, 42.0f, 1.0f);
+    level.AddComponent(floor, BoxCollider2D::kClassID);
+    if (sprites != nullptr)
+        sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, floor), ground, 0);
+    GamePlayerOptions playerOptions;
+    playerOptions.spriteSource = true;
+    Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);
+
+    // The main camera follows the player under a dusk-violet sky; the capture trap zooms it in.
+    Object* cameraObject = level.MakeObject(Data::kMainCameraName, 0.0f, 0.0f, nullptr, 0, -10.0f);
+    static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
+    if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
+    {
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(kLevel3CameraSize);
+        camera->SetClearFlags(2);
+        camera->SetBackgroundColor(ColorRGBA{0.42f, 0.30f, 0.56f, 1.0f});
+    }
+    level.AddBehaviour(cameraObject, "CameraShake");
+    MonoBehaviour* zoom = level.AddBehaviour(cameraObject, "CameraZoom");
+    level.Set(zoom, "ease", 0.05f);
+    level.Set(zoom, "defaultSize", kLevel3CameraSize);
+    MonoBehaviour* follow = level.AddBehaviour(cameraObject, "CameraFollow");
+    level.SetReference(follow, "target", Level3Transform(player));
+    level.Set(follow, "smoothTime", 0.3f);
+    level.Set(follow, "lookAheadFactor", 1.5f);
+    level.Set(follow, "minX", 0.0f);
+    level.Set(follow, "maxX", 25.0f);
+    level.Set(follow, "minY", 0.0f);
+    level.Set(follow, "maxY", 2.0f);
+
+    // The fader comes before the rooms: the capture trap finds it, and its control lock, as it wakes.
+    AddGameFader(level, sprites);
+    level.Set(level.AddBehaviour(level.Find(Data::kFaderName), "ControlLock"), "locked", false);
+    bool rooms = AddLevel3TileRoom(kit);
+    rooms = AddLevel3DialRoom(kit) && rooms;
+    rooms = AddLevel3DrumRoom(kit) && rooms;
+    rooms = AddLevel3Wall(kit) && rooms;
+    rooms = AddLevel3Ending(kit, cameraObject) && rooms;
+
+    AddGameMusic(level, audio);
+    level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber",
+              kLevel3Number);
+    level.Finish();
+    return rooms && level.IsValid() && (sprites == nullptr || sprites->IsValid());
+}

@@ -1,0 +1,89 @@
+// Level 3's second room: the dial grid's close-up zone and panel (two dials, the 18 pins and the check button),
+// the panel's cursor, and the door the check opens.
+#include <string>
+#include <vector>
+
+#include "Game/GameData.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+
+namespace level3_dials
+{
+namespace Data = Game::Data;
+
+/// The close-up zone's centre and size; the panel rests 20 above it until the player stands there.
+constexpr float kZoneX = 10.0f;
+constexpr float kZoneY = 0.5f;
+constexpr float kZoneWidth = 3.0f;
+constexpr float kZoneHeight = 2.0f;
+constexpr float kClosedPanelY = 20.0f;
+/// The pins in a row above the dials, 0.3 apart; the even ones mirrored, so they shift down.
+constexpr int kPins = 18;
+constexpr float kPinSpacing = 0.3f;
+constexpr float kPinRowY = 2.8f;
+} // namespace level3_dials
+
+bool AddLevel3DialRoom(const Level3Kit& kit)
+{
+    namespace D = level3_dials;
+    LevelBuilder& level = kit.level;
+
+    Object* zone = level.MakeObject("Dial Close-up", D::kZoneX, D::kZoneY);
+    kit.Box(zone, true, D::kZoneWidth, D::kZoneHeight);
+    Object* panel = level.MakeObject("Dial Panel", 0.0f, D::kClosedPanelY, zone);
+    MonoBehaviour* view = level.AddBehaviour(zone, "PuzzleView");
+    level.SetReference(view, "view", Level3Transform(panel));
+    level.SetReferences(view, "hiddenObjects", {});
+
+    Object* gridObject = level.MakeObject("Dial Grid", 0.0f, 0.0f, panel);
+    MonoBehaviour* grid = level.AddBehaviour(gridObject, "DialGridDisplay");
+    std::vector<Object*> pins;
+    for (int c = 0; c < D::kPins; ++c)
+    {
+        const float x = (float(c) - float(D::kPins - 1) * 0.5f) * D::kPinSpacing;
+        Object* pin = level.MakeObject(("Pin " + std::to_string(c + 1)).c_str(), x, D::kPinRowY, gridObject);
+        level.Scale(pin, 0.2f, c % 2 == 0 ? 0.2f : -0.2f);
+        kit.Draw(pin, kit.tile, 3);
+        pins.push_back(level.AddBehaviour(pin, "GridPin"));
+    }
+    level.SetReferences(grid, "pins", pins);
+
+    std::vector<Object*> items;
+    for (const char* name : {"Dial A", "Dial B"})
+    {
+        Object* dialObject = level.MakeObject(name, items.empty() ? -1.5f : -0.3f, 1.6f, panel);
+        level.Scale(dialObject, 0.8f, 0.8f);
+        kit.Draw(dialObject, kit.tile, 3);
+        kit.QuietSource(dialObject, kit.click);
+        MonoBehaviour* dial = level.AddBehaviour(dialObject, "GridDial");
+        level.SetReference(dial, "grid", grid);
+        level.SetReference(grid, items.empty() ? "dialA" : "dialB", dial);
+        items.push_back(dial);
+    }
+
+    Object* door = kit.Door("Dial Door", 13.0f);
+    Object* checkObject = level.MakeObject("Dial Check", 1.0f, 1.6f, panel);
+    level.Scale(checkObject, 0.6f, 0.6f);
+    kit.Draw(checkObject, kit.block, 3);
+    kit.QuietSource(checkObject);
+    MonoBehaviour* check = level.AddBehaviour(checkObject, "GridCheckButton");
+    level.SetReference(check, "grid", grid);
+    level.SetReference(check, "panel", panel);
+    level.SetReferences(check, "clips", {kit.chime});
+    level.SetReferences(check, "targets", {door});
+    level.SetTexts(check, "messages", {D::Data::kDoorToggleMessage});
+    items.push_back(check);
+
+    Object* mark = level.MakeObject("Dial Cursor Mark", 0.0f, 0.0f, panel);
+    level.Scale(mark, 0.5f, 0.5f);
+    kit.Draw(mark, kit.block, 2);
+    MonoBehaviour* cursor = level.AddBehaviour(panel, "GridCursor");
+    level.SetReference(cursor, "controlLock",
+                       level.AddBehaviour(level.MakeObject("Dial Lock", 0.0f, 0.0f), "ControlLock"));
+    level.SetReference(cursor, "cursorMark", Level3Transform(mark));
+    level.SetReferences(cursor, "items", items);
+    level.SetReference(cursor, "owner", view);
+    level.Set(cursor, "playerId", int32_t(0));
+    return level.IsValid();
+}

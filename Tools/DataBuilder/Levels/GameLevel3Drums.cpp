@@ -1,0 +1,128 @@
+// Level 3's third room: the drum lock's close-up zone and panel (two knobs with their buttons and the display
+// piece they step, three drums of five tiles with their buttons, the colour check button), the panel's cursor,
+// and the door that slides down once the drums read 1, 2 and 5.
+#include <string>
+#include <vector>
+
+#include "Game/GameData.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+
+namespace level3_drums
+{
+namespace Data = Game::Data;
+
+/// The close-up zone's centre and size, the panel's place while in close-up and while away.
+constexpr float kZoneX = 15.5f;
+constexpr float kZoneY = 0.5f;
+constexpr float kPanelX = 15.5f;
+constexpr float kPanelY = 0.8f;
+constexpr float kAwayY = 20.0f;
+/// The drums' columns and their tiles' rows, 1.15 apart from the top one at 2.3, as the lock steps them.
+constexpr float kDrumX[3] = {-0.9f, 0.0f, 0.9f};
+constexpr float kTileTopY = 2.3f;
+constexpr float kTileStep = 1.15f;
+/// The display piece's mount: its three positions (x 8.3 to 9.3 on its parent) fall above the drums.
+constexpr float kMountX = -8.8f;
+constexpr float kMountY = 3.6f;
+constexpr float kDoorX = 19.0f;
+} // namespace level3_drums
+
+bool AddLevel3DrumRoom(const Level3Kit& kit)
+{
+    namespace D = level3_drums;
+    LevelBuilder& level = kit.level;
+
+    Object* panel = level.MakeObject("Drum Panel", D::kPanelX, D::kAwayY);
+    MonoBehaviour* lock = level.AddBehaviour(panel, "DrumCombinationLock");
+    Object* mount = level.MakeObject("Display Mount", D::kMountX, D::kMountY, panel);
+    Object* piece = level.MakeObject("Display Piece", 8.8f, -0.09f, mount);
+    level.Scale(piece, 0.8f, 0.3f);
+    kit.Draw(piece, kit.block, 3);
+    MonoBehaviour* display = level.AddBehaviour(piece, "StepDisplay");
+    level.SetReference(display, "target", Level3Transform(piece));
+
+    std::vector<Object*> items;
+    const char* const knobNames[2] = {D::Data::kKnobButtonA, D::Data::kKnobButtonB};
+    for (int k = 0; k < 2; ++k)
+    {
+        Object* knob = level.MakeObject(knobNames[k], -2.2f, 1.5f - 1.2f * float(k), panel);
+        level.Scale(knob, 0.7f, 0.7f);
+        kit.Draw(knob, kit.tile, 3);
+        kit.QuietSource(knob, kit.click);
+        MonoBehaviour* button = level.AddBehaviour(knob, "KnobButton");
+        level.SetReference(button, "lock", lock);
+        level.SetReference(button, "display", display);
+        level.SetReference(lock, k == 0 ? "knobA" : "knobB", Level3Transform(knob));
+        items.push_back(button);
+    }
+    for (int d = 0; d < 3; ++d)
+        for (int j = 0; j < 5; ++j)
+        {
+            const int n = d * 5 + j;
+            Object* tile = level.MakeObject(D::Data::kDrumTileNames[n], D::kDrumX[d], D::kTileTopY - D::kTileStep * float(j),
+                                            panel);
+            level.Scale(tile, 0.7f, 1.0f);
+            kit.Draw(tile, kit.tile, 3);
+            level.SetReference(lock, ("tile" + std::to_string(n)).c_str(), Level3Transform(tile));
+        }
+    const char* const drumNames[3] = {D::Data::kDrumButtonA, D::Data::kDrumButtonB, D::Data::kDrumButtonC};
+    for (int d = 0; d < 3; ++d)
+    {
+        Object* drum = level.MakeObject(drumNames[d], D::kDrumX[d], -3.0f, panel);
+        level.Scale(drum, 0.5f, 0.5f);
+        kit.Draw(drum, kit.block, 3);
+        kit.QuietSource(drum, kit.click);
+        MonoBehaviour* button = level.AddBehaviour(drum, "DrumWheelButton");
+        level.SetReference(button, "lockPuzzle", lock);
+        items.push_back(button);
+    }
+
+    // The door: its leaf (2.5 high) slides 2 down once opened, its box (the blocker) off at once.
+    Object* doorFrame = level.MakeObject("Drum Door", D::kDoorX, 0.75f);
+    kit.QuietSource(doorFrame, kit.thud);
+    Object* leaf = level.MakeObject("Drum Door Leaf", 0.0f, 0.0f, doorFrame);
+    level.Scale(leaf, 0.8f, 2.5f);
+    kit.Draw(leaf, kit.block, 1);
+    Object* blocker = level.AddComponent(leaf, BoxCollider2D::kClassID);
+    MonoBehaviour* door = level.AddBehaviour(doorFrame, "SlideDoor");
+    level.SetReference(door, "door", Level3Transform(leaf));
+    level.SetReference(door, "blocker", blocker);
+
+    Object* zone = level.MakeObject("Drum Close-up", D::kZoneX, D::kZoneY);
+    kit.Box(zone, true, 3.0f, 2.0f);
+    MonoBehaviour* closeUp = level.AddBehaviour(zone, "PuzzleCloseUp");
+    level.SetReference(closeUp, "viewObject", Level3Transform(panel));
+    level.SetReference(closeUp, "closeUpSpot", Level3Transform(level.MakeObject("Drum Close-up Spot", D::kPanelX, D::kPanelY)));
+    level.SetReference(closeUp, "exitSpot", Level3Transform(level.MakeObject("Drum Exit Spot", D::kPanelX, D::kAwayY)));
+    level.SetReference(closeUp, "lockPuzzle", lock);
+
+    Object* checkObject = level.MakeObject("Drum Check", 2.2f, 0.8f, panel);
+    level.Scale(checkObject, 0.6f, 0.6f);
+    kit.Draw(checkObject, kit.tile, 3);
+    kit.QuietSource(checkObject);
+    MonoBehaviour* check = level.AddBehaviour(checkObject, "ColourCheckButton");
+    level.SetReference(check, "lock", lock);
+    level.SetReference(check, "lockPanel", closeUp);
+    level.SetReference(check, "door", door);
+    level.Set(check, "wrongColour", ColorRGBA{1.0f, 0.2f, 0.2f, 1.0f});
+    level.Set(check, "rightColour", ColorRGBA{0.2f, 0.4f, 1.0f, 1.0f});
+    level.Set(check, "neutralColour", ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f});
+    level.SetReference(check, "rightClip", kit.chime);
+    level.SetReference(check, "wrongClip", kit.thud);
+    items.push_back(check);
+
+    Object* mark = level.MakeObject("Drum Cursor Mark", 0.0f, 0.0f, panel);
+    kit.Draw(mark, kit.block, 2);
+    MonoBehaviour* cursor = level.AddBehaviour(panel, "PanelCursor");
+    level.SetReference(cursor, "controlLock",
+                       level.AddBehaviour(level.MakeObject("Drum Lock Controls", 0.0f, 0.0f), "ControlLock"));
+    level.SetReference(cursor, "cursorMark", Level3Transform(mark));
+    level.SetReferences(cursor, "items", items);
+    level.SetReference(cursor, "owner", closeUp);
+    level.Set(cursor, "playerId", int32_t(0));
+    return level.IsValid();
+}
