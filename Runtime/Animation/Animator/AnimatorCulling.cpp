@@ -1,6 +1,8 @@
 // Animator culling: which renderers an animator watches, how their visibility events keep its visibility
 // flag, and the binding of an animator that comes into view.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/TimeManager.h"

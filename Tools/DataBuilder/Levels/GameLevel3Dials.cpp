@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
