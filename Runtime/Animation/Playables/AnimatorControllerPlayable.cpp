@@ -224,9 +224,26 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float deltaTime)
     }
 }
 
+void AnimatorControllerPlayable::ApplyLayerMasks()
+{
+    if (m_LayerMixer == nullptr)
+        return;
+    // The masks live in the controller's clip binding set, which a reload of the controller replaces: they
+    // are taken again at every evaluation rather than kept.
+    const ClipBindingSet* set = m_Controller != nullptr ? m_Controller->GetClipBindingSet() : nullptr;
+    const gaitrix::AnimationSet* animationSet = set != nullptr ? set->animationSet : nullptr;
+    for (int32_t l = 0; l < m_LayerMixer->GetInputCount(); ++l)
+    {
+        const bool masked = animationSet != nullptr && animationSet->layerMasks != nullptr &&
+                            uint32_t(l) < animationSet->layerCount;
+        m_LayerMixer->GetLayerSettingsForWrite(l).valueMask = masked ? animationSet->layerMasks[l] : nullptr;
+    }
+}
+
 void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& constant,
                                           const AnimationEvaluationInput& input, AnimationOutput& output)
 {
+    ApplyLayerMasks();
     bool evaluated = false;
     for (int32_t i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* node = GetAnimationInput(i))

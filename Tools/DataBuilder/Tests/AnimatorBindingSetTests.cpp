@@ -1,13 +1,16 @@
 // The animator over its controller's clip binding set: Euler rotation curves share the rotation slot of their
 // path, constant transform curves that the scene already holds are dropped (and kept from the last one that
-// differs), an animator without a transform hierarchy writes its exposed transforms from the skeleton pose, a
-// graph that plays another playable drops the controller, and a culled animator that comes into view is
-// evaluated and written in that frame.
+// differs), a layer's skeleton mask keeps the transforms it leaves out at their scene values, an animator
+// without a transform hierarchy writes its exposed transforms from the skeleton pose, a graph that plays
+// another playable drops the controller, and a culled animator that comes into view is evaluated and written
+// in that frame.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
@@ -17,6 +20,7 @@
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
@@ -89,6 +93,8 @@ protected:
         GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
         ownNode.reset();
         controllers.clear();
+        for (AnimatorController* controller : maskedControllers)
+            Object::DeleteObject(controller);
         for (AnimationClip* clip : ownClips)
             DestroyObjectWithChecks(clip, true);
         if (avatar != nullptr)
@@ -189,6 +195,30 @@ protected:
         return controllers.back()->Get();
     }
 
+    /// As ControllerWithIdle, with `mask` (path, weight) as its layer's skeleton mask before its clip binding
+    /// set is built.
+    AnimatorController* ControllerWithIdleMasked(AnimationClip* idle,
+                                                 const std::vector<std::pair<const char*, float>>& mask)
+    {
+        std::vector<AnimationClip*> clips = character->GetClips();
+        clips[0] = idle;
+        auto* controller = static_cast<AnimatorController*>(
+            Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        maskedControllers.push_back(controller);
+        EXPECT_TRUE(BuildCharacterController(*controller, clips));
+        gaitrix::memory::ChainedAllocator& blob = controller->GetBlobAllocator();
+        auto* skeleton = new (blob.Allocate(sizeof(gaitrix::SkeletonMask), 8)) gaitrix::SkeletonMask();
+        auto* elements = static_cast<gaitrix::SkeletonMaskElement*>(
+            blob.Allocate(std::max<size_t>(1, mask.size()) * sizeof(gaitrix::SkeletonMaskElement), 4));
+        for (size_t i = 0; i < mask.size(); ++i)
+            elements[i] = {Hash(mask[i].first), mask[i].second};
+        skeleton->m_Count = uint32_t(mask.size());
+        skeleton->m_Data.Set(elements);
+        controller->GetOrCreateController()->m_LayerArray[0]->m_SkeletonMask.Set(skeleton);
+        controller->AwakeAfterLoad(0);
+        return controller;
+    }
+
     /// An animator on `go` with `configure` run before it binds to `controller`.
     template <class Configure> Animator* AddAnimator(Quarn::GameObject* go, AnimatorController* controller, Configure configure)
     {
@@ -280,6 +310,7 @@ protected:
 
     std::unique_ptr<CharacterClipObjects> character;
     std::vector<std::unique_ptr<CharacterControllerObject>> controllers;
+    std::vector<AnimatorController*> maskedControllers;
     std::vector<AnimationClip*> ownClips;
     std::vector<Quarn::GameObject*> roots;
     std::unique_ptr<AnimationClipPlayable> ownNode;
@@ -446,6 +477,49 @@ TEST_F(AnimatorBindingSetTest, AHumanoidsBonesAreItsSkeletonsAndTheirCurvesStayU
         Frame(*animator);
     EXPECT_EQ(TransformOf(hand).GetLocalPosition().y, 7.0f);
     EXPECT_NEAR(TransformOf(arm).GetLocalPosition().x, 1.0f, 2e-3f);
+}
+
+TEST_F(AnimatorBindingSetTest, ALayersSkeletonMaskKeepsTheTransformsItLeavesOutAtTheirSceneValues)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> mask;
+        bool armMoves, legMoves;
+    } cases[] = {
+        {"no mask: every value", {}, true, true},
+        {"the arm only", {{"Arm", 1.0f}}, true, false},
+        {"the arm at weight 0, the leg", {{"Arm", 0.0f}, {"Leg", 0.5f}}, false, true},
+        {"neither", {{"Head", 1.0f}}, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* clip = TransformClip({{"Arm", kBindPosition, {0, 0, 0}, {2, 0, 0}},
+                                             {"Leg", kBindPosition, {0, 0, 0}, {0, 2, 0}}});
+        Quarn::GameObject* go = NewObject("Character");
+        Quarn::GameObject* arm = NewObject("Arm", go);
+        Quarn::GameObject* leg = NewObject("Leg", go);
+        TransformOf(arm).SetLocalPosition(Vector3f{5, 5, 5});
+        TransformOf(leg).SetLocalPosition(Vector3f{7, 7, 7});
+        Animator* animator = AddAnimator(go, ControllerWithIdleMasked(clip, c.mask));
+        ASSERT_TRUE(animator->IsBound());
+        ASSERT_EQ(animator->GetCurveBindings().GetTransformBindings().size(), 2u) << "both curves are bound";
+        for (int frame = 0; frame < 60; ++frame)
+            Frame(*animator);
+        // After one second the arm stands at x 1 and the leg at y 1; a left-out one keeps where the scene had it.
+        const Vector3f armAt = TransformOf(arm).GetLocalPosition(), legAt = TransformOf(leg).GetLocalPosition();
+        if (c.armMoves)
+            EXPECT_NEAR(armAt.x, 1.0f, 2e-3f);
+        else
+            EXPECT_TRUE(armAt == (Vector3f{5, 5, 5})) << armAt.x << " " << armAt.y << " " << armAt.z;
+        if (c.legMoves)
+            EXPECT_NEAR(legAt.y, 1.0f, 2e-3f);
+        else
+            EXPECT_TRUE(legAt == (Vector3f{7, 7, 7})) << legAt.x << " " << legAt.y << " " << legAt.z;
+        DestroyObjectWithChecks(go, true);
+        roots.clear();
+    }
 }
 
 TEST_F(AnimatorBindingSetTest, AClipReloadedWithFewerCurvesIsNotSampledThroughTheSetsOldMaps)
