@@ -177,8 +177,10 @@ template <class Current> uint64_t CountTransformBindingsToKeep(const ClipBinding
     return kept;
 }
 
-/// Writes one transform binding from the values; nothing when its slot lies outside them.
-void WriteTransformValue(const AnimatorBoundProperty& bound, const gaitrix::ValueArray& values)
+/// Writes one transform binding from the values; nothing when its slot lies outside them. `checkChanges`
+/// writes through the change-checking setters: a value within 1e-10 (squared) of the current one is not
+/// stored and marks nothing changed; a changed one is stored and marked for the next pending-changes walk.
+void WriteTransformValue(const AnimatorBoundProperty& bound, const gaitrix::ValueArray& values, bool checkChanges)
 {
     auto* transform = static_cast<Transform*>(bound.target);
     const uint32_t slot = bound.valueIndex;
@@ -186,11 +188,23 @@ void WriteTransformValue(const AnimatorBoundProperty& bound, const gaitrix::Valu
     {
     case kAnimatorBoundPosition:
         if (slot < values.m_PositionCount)
-            transform->SetLocalPosition(ToVector(values.m_PositionValues[slot]));
+        {
+            const Vector3f position = ToVector(values.m_PositionValues[slot]);
+            if (checkChanges)
+                transform->SetLocalPositionDeferred(position);
+            else
+                transform->SetLocalPosition(position);
+        }
         break;
     case kAnimatorBoundScale:
         if (slot < values.m_ScaleCount)
-            transform->SetLocalScale(ToVector(values.m_ScaleValues[slot]));
+        {
+            const Vector3f scale = ToVector(values.m_ScaleValues[slot]);
+            if (checkChanges)
+                transform->SetLocalScaleDeferred(scale);
+            else
+                transform->SetLocalScale(scale);
+        }
         break;
     case kAnimatorBoundRotation:
     case kAnimatorBoundEulerRotation:
@@ -199,7 +213,11 @@ void WriteTransformValue(const AnimatorBoundProperty& bound, const gaitrix::Valu
             const gaitrix::math::float4& q = values.m_QuaternionValues[slot];
             const Quaternionf rotation{q.x, q.y, q.z, q.w};
             const float length = Magnitude(rotation);
-            if (length > 1e-6f && std::isfinite(length))
+            if (!(length > 1e-6f && std::isfinite(length)))
+                break;
+            if (checkChanges)
+                transform->SetLocalRotationDeferred(rotation / length);
+            else
                 transform->SetLocalRotation(rotation / length);
         }
         break;
@@ -584,14 +602,14 @@ void AnimatorBindings::WriteTransforms(const gaitrix::ValueArray& values) const
 {
     for (const AnimatorBoundProperty& bound : m_Transforms)
         if (bound.target != nullptr && bound.target != m_Root)
-            animatorbindings::WriteTransformValue(bound, values);
+            animatorbindings::WriteTransformValue(bound, values, m_HasRectTransform);
 }
 
 void AnimatorBindings::WriteRootTransform(const gaitrix::ValueArray& values, bool rootMotionApplied) const
 {
     auto write = [&](int32_t index) {
         if (index >= 0 && m_Transforms[size_t(index)].target != nullptr)
-            animatorbindings::WriteTransformValue(m_Transforms[size_t(index)], values);
+            animatorbindings::WriteTransformValue(m_Transforms[size_t(index)], values, m_HasRectTransform);
     };
     if (!rootMotionApplied)
     {

@@ -100,9 +100,13 @@ public:
     int32_t GetRootRotationIndex() const { return RootSlot(m_RootRotation); }
     int32_t GetRootScaleIndex() const { return RootSlot(m_RootScale); }
 
-    /// Local position, rotation (normalised) and scale of every bound transform but the root.
+    /// Local position, rotation (normalised) and scale of every bound transform but the root. With a rect
+    /// transform among the bindings the writes go through the change-checking setters: a value equal to the
+    /// current one (within 1e-10 squared) marks nothing, a changed one waits in the transform's pending
+    /// changes for `Transform::FlushPendingChanges`.
     void WriteTransforms(const gaitrix::ValueArray& values) const;
-    /// The root's own curves: position and rotation only when root motion is not applied, scale always.
+    /// The root's own curves: position and rotation only when root motion is not applied, scale always; in
+    /// the same two styles as WriteTransforms.
     void WriteRootTransform(const gaitrix::ValueArray& values, bool rootMotionApplied) const;
     /// The root's own position value; false without a bound root position curve.
     bool GetRootPositionValue(const gaitrix::ValueArray& values, Vector3f& position) const;

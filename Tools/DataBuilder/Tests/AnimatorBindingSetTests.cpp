@@ -1,9 +1,9 @@
 // The animator over its controller's clip binding set: Euler rotation curves share the rotation slot of their
 // path, constant transform curves that the scene already holds are dropped (and kept from the last one that
-// differs), a layer's skeleton mask keeps the transforms it leaves out at their scene values, an animator
-// without a transform hierarchy writes its exposed transforms from the skeleton pose, a graph that plays
-// another playable drops the controller, and a culled animator that comes into view is evaluated and written
-// in that frame.
+// differs), a layer's skeleton mask keeps the transforms it leaves out at their scene values, the writes of
+// an animator that binds a rect transform mark only what changed, an animator without a transform hierarchy
+// writes its exposed transforms from the skeleton pose, a graph that plays another playable drops the
+// controller, and a culled animator that comes into view is evaluated and written in that frame.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
+#include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
@@ -520,6 +521,98 @@ TEST_F(AnimatorBindingSetTest, ALayersSkeletonMaskKeepsTheTransformsItLeavesOutA
         DestroyObjectWithChecks(go, true);
         roots.clear();
     }
+}
+
+TEST_F(AnimatorBindingSetTest, WithARectTransformBoundAWriteEqualToTheCurrentValueMarksNothingChanged)
+{
+    AnimationClip* clip = TransformClip({{"Panel", kBindPosition, {0, 0, 0}, {2, 0, 0}},
+                                         {"Panel", kBindEulerRotation, {0, 0, 0}, {0, 0, 90}},
+                                         {"Panel", kBindScale, {1, 1, 1}, {2, 2, 2}},
+                                         {"Arm", kBindPosition, {0, 0, 0}, {0, 2, 0}}});
+    Quarn::GameObject* go = NewObject("Character");
+    Quarn::GameObject* panel = CreateGameObjectWithComponents("Panel", "RectTransform", nullptr);
+    ASSERT_NE(panel, nullptr);
+    TransformOf(panel).SetParent(&TransformOf(go));
+    Quarn::GameObject* arm = NewObject("Arm", go);
+    Animator* animator = AddAnimator(go, ControllerWithIdle(clip));
+    ASSERT_TRUE(animator->IsBound());
+    const AnimatorBindings& bindings = animator->GetCurveBindings();
+    ASSERT_TRUE(bindings.HasRectTransform());
+    ASSERT_EQ(bindings.GetTransformBindings().size(), 4u);
+    Transform& root = TransformOf(go);
+
+    gaitrix::memory::GaitrixAllocator heap(kMemTempAlloc);
+    gaitrix::ValueArray* values = gaitrix::CreateValueArray(bindings.GetValueConstant(), heap);
+    ASSERT_NE(values, nullptr);
+    auto slotOf = [&](const Transform& target, int32_t kind) {
+        for (const AnimatorBoundProperty& bound : bindings.GetTransformBindings())
+            if (bound.target == &target &&
+                (bound.kind == kind || (kind == kAnimatorBoundRotation && bound.kind == kAnimatorBoundEulerRotation)))
+                return bound.valueIndex;
+        ADD_FAILURE() << "no binding of kind " << kind;
+        return 0u;
+    };
+
+    // The scene's own values written back: nothing is marked, on the rect transform or beside it.
+    root.FlushPendingChanges();
+    gaitrix::CopyValueArray(*bindings.GetDefaults(), *values);
+    bindings.WriteTransforms(*values);
+    EXPECT_EQ(TransformOf(panel).GetPendingChanges(), 0);
+    EXPECT_EQ(TransformOf(arm).GetPendingChanges(), 0);
+
+    const struct
+    {
+        const char* name;
+        Transform* target;
+        int32_t kind;
+        float change;
+        uint8_t marked;
+    } cases[] = {
+        {"a position within the tolerance", &TransformOf(panel), kAnimatorBoundPosition, 1e-6f, 0},
+        {"a moved position", &TransformOf(panel), kAnimatorBoundPosition, 0.5f, uint8_t(Quarn::kPositionChanged)},
+        {"a rotation within the tolerance", &TransformOf(panel), kAnimatorBoundRotation, 1e-6f, 0},
+        {"a turned rotation", &TransformOf(panel), kAnimatorBoundRotation, 0.5f, uint8_t(Quarn::kRotationChanged)},
+        {"a scale within the tolerance", &TransformOf(panel), kAnimatorBoundScale, 1e-6f, 0},
+        {"a grown scale", &TransformOf(panel), kAnimatorBoundScale, 0.5f, uint8_t(Quarn::kScaleChanged)},
+        {"a moved plain transform beside it", &TransformOf(arm), kAnimatorBoundPosition, 0.5f, uint8_t(Quarn::kPositionChanged)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the scene's own values.
+        gaitrix::CopyValueArray(*bindings.GetDefaults(), *values);
+        bindings.WriteTransforms(*values);
+        root.FlushPendingChanges();
+        const uint32_t slot = slotOf(*c.target, c.kind);
+        const Vector3f positionBefore = c.target->GetLocalPosition(), scaleBefore = c.target->GetLocalScale();
+        const Quaternionf rotationBefore = c.target->GetLocalRotation();
+        if (c.kind == kAnimatorBoundPosition)
+            values->m_PositionValues[slot].x += c.change;
+        else if (c.kind == kAnimatorBoundScale)
+            values->m_ScaleValues[slot].y += c.change;
+        else
+            values->m_QuaternionValues[slot].z += c.change;
+        bindings.WriteTransforms(*values);
+        EXPECT_EQ(c.target->GetPendingChanges(), c.marked);
+        const bool stored = c.marked != 0;
+        if (c.kind == kAnimatorBoundPosition)
+            EXPECT_EQ(c.target->GetLocalPosition() != positionBefore, stored);
+        else if (c.kind == kAnimatorBoundScale)
+            EXPECT_EQ(c.target->GetLocalScale() != scaleBefore, stored);
+        else
+            EXPECT_EQ(!(c.target->GetLocalRotation() == rotationBefore), stored);
+        root.FlushPendingChanges();
+        EXPECT_EQ(c.target->GetPendingChanges(), 0) << "the walk from the root publishes the change";
+    }
+    gaitrix::DestroyValueArray(values, heap);
+
+    // A frame's write pass publishes its own change-checked writes.
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(*animator);
+    EXPECT_NEAR(TransformOf(panel).GetLocalPosition().x, 1.0f, 2e-3f);
+    EXPECT_NEAR(TransformOf(arm).GetLocalPosition().y, 1.0f, 2e-3f);
+    EXPECT_EQ(TransformOf(panel).GetPendingChanges(), 0);
+    EXPECT_EQ(TransformOf(arm).GetPendingChanges(), 0);
 }
 
 TEST_F(AnimatorBindingSetTest, AClipReloadedWithFewerCurvesIsNotSampledThroughTheSetsOldMaps)
