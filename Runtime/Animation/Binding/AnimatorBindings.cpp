@@ -225,6 +225,21 @@ void WriteTransformValue(const AnimatorBoundProperty& bound, const gaitrix::Valu
         break;
     }
 }
+/// The awake mode of an object whose fields the animation wrote.
+constexpr int32_t kAwakeAnimationProperties = 0x10;
+
+/// The grouped notice of animated fields: `target` (null at the end of a walk) is the object that just
+/// received a changed value; when it differs from `changed`, the one before it gets its awake with the
+/// animation mode, so that a run of changes on one object makes one call.
+void NoticeAnimated(Object*& changed, Object* target)
+{
+    if (target == changed)
+        return;
+    Object* previous = changed;
+    changed = target;
+    if (previous != nullptr)
+        previous->AwakeAfterLoad(kAwakeAnimationProperties);
+}
 } // namespace animatorbindings
 
 uint32_t AppendTransformPathHash(uint32_t parentState, const char* name, bool first)
@@ -578,6 +593,7 @@ void AnimatorBindings::Release()
     for (Object* target : m_Listened)
         Object::RemoveEventListener(target, &AnimatorBindings::OnTargetEvent, this);
     m_Listened.clear();
+    ++m_Generation;
     m_Transforms.clear();
     m_Floats.clear();
     m_References.clear();
@@ -637,14 +653,35 @@ bool AnimatorBindings::HasRootTransformCurves(bool rootMotionApplied) const
 
 void AnimatorBindings::WriteFloats(const gaitrix::ValueArray& values) const
 {
-    for (const AnimatorBoundProperty& bound : m_Floats)
-        if (bound.target != nullptr && bound.valueIndex < values.m_FloatCount)
-            SetBoundFloat(bound.property, values.m_FloatValues[bound.valueIndex]);
+    // An object's awake may run a script that releases these bindings (and the values with them): the walk
+    // stops there.
+    const uint32_t generation = m_Generation;
+    Object* changed = nullptr;
+    for (size_t i = 0; i < m_Floats.size() && m_Generation == generation; ++i)
+    {
+        const AnimatorBoundProperty& bound = m_Floats[i];
+        if (bound.target == nullptr || bound.valueIndex >= values.m_FloatCount)
+            continue;
+        Object* target = bound.property.target;
+        if (!SetBoundFloat(bound.property, values.m_FloatValues[bound.valueIndex]) || target == nullptr)
+            continue;
+        animatorbindings::NoticeAnimated(changed, target);
+    }
+    animatorbindings::NoticeAnimated(changed, nullptr);
 }
 
 void AnimatorBindings::WriteReferences(const gaitrix::ValueArray& values) const
 {
-    for (const AnimatorBoundProperty& bound : m_References)
-        if (bound.target != nullptr && bound.valueIndex < values.m_IntCount)
-            SetBoundPPtr(bound.property, InstanceID(values.m_IntValues[bound.valueIndex]));
+    const uint32_t generation = m_Generation;
+    Object* changed = nullptr;
+    for (size_t i = 0; i < m_References.size() && m_Generation == generation; ++i)
+    {
+        const AnimatorBoundProperty& bound = m_References[i];
+        if (bound.target == nullptr || bound.valueIndex >= values.m_IntCount)
+            continue;
+        Object* target = bound.property.target;
+        if (SetBoundPPtr(bound.property, InstanceID(values.m_IntValues[bound.valueIndex])) && target != nullptr)
+            animatorbindings::NoticeAnimated(changed, target);
+    }
+    animatorbindings::NoticeAnimated(changed, nullptr);
 }

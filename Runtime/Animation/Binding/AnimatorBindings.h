@@ -112,7 +112,9 @@ public:
     bool GetRootPositionValue(const gaitrix::ValueArray& values, Vector3f& position) const;
     /// True for a root scale curve, or a root position or rotation curve when root motion is not applied.
     bool HasRootTransformCurves(bool rootMotionApplied) const;
-    /// The floats, then the references, of every bound property.
+    /// The floats, then the references, of every bound property. Each object that received changed values
+    /// then gets its awake with the animation mode, once per run of consecutive changes on it. A walk stops
+    /// when an awake released the bindings.
     void WriteFloats(const gaitrix::ValueArray& values) const;
     void WriteReferences(const gaitrix::ValueArray& values) const;
 
@@ -152,4 +154,6 @@ private:
     std::vector<gaitrix::NodeValueIndices> m_NodeIndices;
     std::vector<uint8_t> m_LayerRootMotion;
     std::vector<Object*> m_Listened;
+    /// Counts the releases, so that a write walk sees when the bindings went under it.
+    uint32_t m_Generation = 0;
 };

@@ -574,7 +574,8 @@ TEST_F(AnimatorBindingSetTest, WithARectTransformBoundAWriteEqualToTheCurrentVal
         {"a turned rotation", &TransformOf(panel), kAnimatorBoundRotation, 0.5f, uint8_t(Quarn::kRotationChanged)},
         {"a scale within the tolerance", &TransformOf(panel), kAnimatorBoundScale, 1e-6f, 0},
         {"a grown scale", &TransformOf(panel), kAnimatorBoundScale, 0.5f, uint8_t(Quarn::kScaleChanged)},
-        {"a moved plain transform beside it", &TransformOf(arm), kAnimatorBoundPosition, 0.5f, uint8_t(Quarn::kPositionChanged)},
+        {"a moved plain transform beside it", &TransformOf(arm), kAnimatorBoundPosition, 0.5f,
+         uint8_t(Quarn::kPositionChanged)},
     };
     for (const auto& c : cases)
     {
