@@ -1,7 +1,8 @@
 // Object-reference curves on script fields: a clip's curve on a behaviour's field of an engine class writes
 // the managed objects of its keys' objects into the field as the animator plays, and binds again after the
-// script classes were loaded anew; a curve on a field of script components binds to nothing; and a script
-// whose float fields the animator changed hears of it once per frame, however many of its fields changed.
+// script classes were loaded anew; a curve on a field of script components binds to nothing; a script whose
+// float fields the animator changed hears of it once per frame, however many of its fields changed, and one
+// that deactivates its object on hearing it ends the write pass soundly.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -139,7 +140,8 @@ protected:
 
     static void Frame(::Animator& animator)
     {
-        animator.GetGraph()->AdvanceTime(1.0f / 60.0f, 1.0f);
+        if (animator.GetGraph() != nullptr)
+            animator.GetGraph()->AdvanceTime(1.0f / 60.0f, 1.0f);
         GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
         GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
     }
@@ -233,4 +235,25 @@ TEST_F(ReferenceCurves, AScriptWhoseFieldsChangedHearsOfItOncePerWritePass)
         DestroyGameObjectImmediate(objects.back());
         objects.pop_back();
     }
+}
+
+TEST_F(ReferenceCurves, ANoticeThatDeactivatesItsObjectEndsTheWritePassSoundly)
+{
+    MonoScript* script = CreateMonoScriptForClass(ReferenceCurveScripts::Gauge::ManagedClass());
+    ASSERT_NE(script, nullptr);
+    ReferenceCurveScripts::Gauge* gauge = nullptr;
+    ::Animator* animator = NewAnimator(FloatFieldClip(script, {{"level", 0.0f, 2.0f}, {"fill", 1.0f, 3.0f}}), gauge);
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_TRUE(animator->IsBound());
+    gauge->hideOnNotice = true;
+    // The notice releases the animator's bindings under the write pass, which stops there.
+    Frame(*animator);
+    EXPECT_EQ(gauge->notices, 1);
+    EXPECT_FALSE(animator->IsBound());
+    const float level = gauge->level;
+    EXPECT_NE(level, 0.0f);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(*animator);
+    EXPECT_EQ(gauge->notices, 1);
+    EXPECT_EQ(gauge->level, level) << "an inactive animator writes nothing";
 }

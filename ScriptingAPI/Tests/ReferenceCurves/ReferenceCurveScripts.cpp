@@ -3,5 +3,10 @@
 
 namespace ReferenceCurveScripts
 {
-void Gauge::OnDidApplyAnimationProperties() { ++notices; }
+void Gauge::OnDidApplyAnimationProperties()
+{
+    ++notices;
+    if (hideOnNotice)
+        get_gameObject()->SetActive(false);
+}
 } // namespace ReferenceCurveScripts
