@@ -1,10 +1,13 @@
 // Object-reference curves on script fields: a clip's curve on a behaviour's field of an engine class writes
 // the managed objects of its keys' objects into the field as the animator plays, and binds again after the
-// script classes were loaded anew; a curve on a field of script components binds to nothing.
+// script classes were loaded anew; a curve on a field of script components binds to nothing; a script whose
+// float fields the animator changed hears of it once per frame, however many of its fields changed, and one
+// that deactivates its object on hearing it ends the write pass soundly.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
@@ -78,8 +81,31 @@ protected:
         return clip;
     }
 
+    /// A looping clip of two seconds whose curves on the script's fields go from each one's `from` to its `to`.
+    AnimationClip* FloatFieldClip(MonoScript* script, const std::vector<std::tuple<const char*, float, float>>& fields)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            ::Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        clips.push_back(clip);
+        clip->SetSampleRate(60.0f);
+        for (const auto& [field, from, to] : fields)
+        {
+            FloatCurve curve;
+            curve.attribute = field;
+            curve.classID = ::MonoBehaviour::kClassID;
+            curve.script.SetInstanceID(script->GetInstanceID());
+            Keyframe first(0.0f, from), last(2.0f, to);
+            first.outSlope = last.inSlope = (to - from) / 2.0f;
+            curve.curve.AddKey(first);
+            curve.curve.AddKey(last);
+            clip->GetFloatCurves().push_back(curve);
+        }
+        EXPECT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
+        return clip;
+    }
+
     /// An animator playing a controller whose idle state plays `idle`, beside a holder of the script.
-    ::Animator* NewAnimator(AnimationClip* idle, ReferenceCurveScripts::IconHolder*& holder)
+    template <class Script> ::Animator* NewAnimator(AnimationClip* idle, Script*& holder)
     {
         std::vector<AnimationClip*> states = character->GetClips();
         states[0] = idle;
@@ -92,9 +118,9 @@ protected:
         std::string error;
         EXPECT_NE(AddComponent(go, Quarn::Transform::kClassID, nullptr, &error), nullptr) << error;
         auto* behaviour = dynamic_cast<::MonoBehaviour*>(
-            AddComponent(go, ::MonoBehaviour::kClassID, ReferenceCurveScripts::IconHolder::ManagedClass(), &error));
+            AddComponent(go, ::MonoBehaviour::kClassID, Script::ManagedClass(), &error));
         EXPECT_NE(behaviour, nullptr) << error;
-        holder = behaviour != nullptr ? static_cast<ReferenceCurveScripts::IconHolder*>(behaviour->GetInstance()) : nullptr;
+        holder = behaviour != nullptr ? static_cast<Script*>(behaviour->GetInstance()) : nullptr;
         auto* animator = static_cast<::Animator*>(AddComponent(go, ::Animator::kClassID, nullptr, &error));
         EXPECT_NE(animator, nullptr) << error;
         animator->SetRuntimeAnimatorController(controller->Get());
@@ -114,7 +140,8 @@ protected:
 
     static void Frame(::Animator& animator)
     {
-        animator.GetGraph()->AdvanceTime(1.0f / 60.0f, 1.0f);
+        if (animator.GetGraph() != nullptr)
+            animator.GetGraph()->AdvanceTime(1.0f / 60.0f, 1.0f);
         GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
         GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
     }
@@ -174,4 +201,59 @@ TEST_F(ReferenceCurves, ACurveOnAFieldOfScriptComponentsBindsToNothing)
     for (int frame = 0; frame < 10; ++frame)
         Frame(*animator);
     EXPECT_EQ(holder->buddy, nullptr);
+}
+
+TEST_F(ReferenceCurves, AScriptWhoseFieldsChangedHearsOfItOncePerWritePass)
+{
+    MonoScript* script = CreateMonoScriptForClass(ReferenceCurveScripts::Gauge::ManagedClass());
+    ASSERT_NE(script, nullptr);
+    const struct
+    {
+        const char* name;
+        std::vector<std::tuple<const char*, float, float>> fields;
+        int notices; ///< over 10 frames
+    } cases[] = {
+        {"two moving fields, one notice a frame", {{"level", 0.0f, 2.0f}, {"fill", 1.0f, 3.0f}}, 10},
+        {"one moving field", {{"level", 0.0f, 2.0f}, {"fill", 0.0f, 0.0f}}, 10},
+        {"fields held at their values: no change, no notice", {{"level", 0.0f, 0.0f}, {"fill", 0.0f, 0.0f}}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ReferenceCurveScripts::Gauge* gauge = nullptr;
+        ::Animator* animator = NewAnimator(FloatFieldClip(script, c.fields), gauge);
+        ASSERT_NE(gauge, nullptr);
+        ASSERT_TRUE(animator->IsBound());
+        int bound = 0;
+        for (const AnimatorBoundProperty& property : animator->GetCurveBindings().GetFloatBindings())
+            bound += property.property.kind == kBoundFloatField ? 1 : 0;
+        EXPECT_EQ(bound, 2) << "both fields";
+        for (int frame = 0; frame < 10; ++frame)
+            Frame(*animator);
+        EXPECT_EQ(gauge->notices, c.notices);
+        EXPECT_EQ(gauge->level != 0.0f, c.notices != 0) << "the level moved";
+        DestroyGameObjectImmediate(objects.back());
+        objects.pop_back();
+    }
+}
+
+TEST_F(ReferenceCurves, ANoticeThatDeactivatesItsObjectEndsTheWritePassSoundly)
+{
+    MonoScript* script = CreateMonoScriptForClass(ReferenceCurveScripts::Gauge::ManagedClass());
+    ASSERT_NE(script, nullptr);
+    ReferenceCurveScripts::Gauge* gauge = nullptr;
+    ::Animator* animator = NewAnimator(FloatFieldClip(script, {{"level", 0.0f, 2.0f}, {"fill", 1.0f, 3.0f}}), gauge);
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_TRUE(animator->IsBound());
+    gauge->hideOnNotice = true;
+    // The notice releases the animator's bindings under the write pass, which stops there.
+    Frame(*animator);
+    EXPECT_EQ(gauge->notices, 1);
+    EXPECT_FALSE(animator->IsBound());
+    const float level = gauge->level;
+    EXPECT_NE(level, 0.0f);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(*animator);
+    EXPECT_EQ(gauge->notices, 1);
+    EXPECT_EQ(gauge->level, level) << "an inactive animator writes nothing";
 }

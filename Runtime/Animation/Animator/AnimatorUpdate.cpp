@@ -190,7 +190,11 @@ void Animator::ApplyRootMotion()
         if (m_ApplyRootMotion)
             ApplyBuiltinRootMotion();
         if (m_Output.values != nullptr && m_CurveBindings.HasRootTransformCurves(m_ApplyRootMotion))
+        {
             m_CurveBindings.WriteRootTransform(*m_Output.values, m_ApplyRootMotion);
+            if (Transform* root = m_CurveBindings.GetRoot())
+                root->FlushPendingChanges();
+        }
     }
     // The next step starts from wherever the transform ended.
     if (m_Bound && m_CurveBindings.GetRoot() != nullptr)
@@ -318,6 +322,10 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
             if (go == nullptr || !go->IsActive() || !animator->m_Bound)
                 continue;
             animator->WriteValues();
+            // The change-checked writes of the pose wait in their transforms' pending changes until here.
+            if (Transform* root = animator->m_CurveBindings.GetRoot();
+                root != nullptr && (animator->m_HasTransformHierarchy || animator->UsableAvatarConstant() != nullptr))
+                root->FlushPendingChanges();
             if (passDelta != 0.0f)
                 animator->m_EvaluationPending = false;
         }

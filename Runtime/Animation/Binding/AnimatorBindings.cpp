@@ -177,8 +177,10 @@ template <class Current> uint64_t CountTransformBindingsToKeep(const ClipBinding
     return kept;
 }
 
-/// Writes one transform binding from the values; nothing when its slot lies outside them.
-void WriteTransformValue(const AnimatorBoundProperty& bound, const gaitrix::ValueArray& values)
+/// Writes one transform binding from the values; nothing when its slot lies outside them. `checkChanges`
+/// writes through the change-checking setters: a value within 1e-10 (squared) of the current one is not
+/// stored and marks nothing changed; a changed one is stored and marked for the next pending-changes walk.
+void WriteTransformValue(const AnimatorBoundProperty& bound, const gaitrix::ValueArray& values, bool checkChanges)
 {
     auto* transform = static_cast<Transform*>(bound.target);
     const uint32_t slot = bound.valueIndex;
@@ -186,11 +188,23 @@ void WriteTransformValue(const AnimatorBoundProperty& bound, const gaitrix::Valu
     {
     case kAnimatorBoundPosition:
         if (slot < values.m_PositionCount)
-            transform->SetLocalPosition(ToVector(values.m_PositionValues[slot]));
+        {
+            const Vector3f position = ToVector(values.m_PositionValues[slot]);
+            if (checkChanges)
+                transform->SetLocalPositionDeferred(position);
+            else
+                transform->SetLocalPosition(position);
+        }
         break;
     case kAnimatorBoundScale:
         if (slot < values.m_ScaleCount)
-            transform->SetLocalScale(ToVector(values.m_ScaleValues[slot]));
+        {
+            const Vector3f scale = ToVector(values.m_ScaleValues[slot]);
+            if (checkChanges)
+                transform->SetLocalScaleDeferred(scale);
+            else
+                transform->SetLocalScale(scale);
+        }
         break;
     case kAnimatorBoundRotation:
     case kAnimatorBoundEulerRotation:
@@ -199,13 +213,32 @@ void WriteTransformValue(const AnimatorBoundProperty& bound, const gaitrix::Valu
             const gaitrix::math::float4& q = values.m_QuaternionValues[slot];
             const Quaternionf rotation{q.x, q.y, q.z, q.w};
             const float length = Magnitude(rotation);
-            if (length > 1e-6f && std::isfinite(length))
+            if (!(length > 1e-6f && std::isfinite(length)))
+                break;
+            if (checkChanges)
+                transform->SetLocalRotationDeferred(rotation / length);
+            else
                 transform->SetLocalRotation(rotation / length);
         }
         break;
     default:
         break;
     }
+}
+/// The awake mode of an object whose fields the animation wrote.
+constexpr int32_t kAwakeAnimationProperties = 0x10;
+
+/// The grouped notice of animated fields: `target` (null at the end of a walk) is the object that just
+/// received a changed value; when it differs from `changed`, the one before it gets its awake with the
+/// animation mode, so that a run of changes on one object makes one call.
+void NoticeAnimated(Object*& changed, Object* target)
+{
+    if (target == changed)
+        return;
+    Object* previous = changed;
+    changed = target;
+    if (previous != nullptr)
+        previous->AwakeAfterLoad(kAwakeAnimationProperties);
 }
 } // namespace animatorbindings
 
@@ -560,6 +593,7 @@ void AnimatorBindings::Release()
     for (Object* target : m_Listened)
         Object::RemoveEventListener(target, &AnimatorBindings::OnTargetEvent, this);
     m_Listened.clear();
+    ++m_Generation;
     m_Transforms.clear();
     m_Floats.clear();
     m_References.clear();
@@ -584,14 +618,14 @@ void AnimatorBindings::WriteTransforms(const gaitrix::ValueArray& values) const
 {
     for (const AnimatorBoundProperty& bound : m_Transforms)
         if (bound.target != nullptr && bound.target != m_Root)
-            animatorbindings::WriteTransformValue(bound, values);
+            animatorbindings::WriteTransformValue(bound, values, m_HasRectTransform);
 }
 
 void AnimatorBindings::WriteRootTransform(const gaitrix::ValueArray& values, bool rootMotionApplied) const
 {
     auto write = [&](int32_t index) {
         if (index >= 0 && m_Transforms[size_t(index)].target != nullptr)
-            animatorbindings::WriteTransformValue(m_Transforms[size_t(index)], values);
+            animatorbindings::WriteTransformValue(m_Transforms[size_t(index)], values, m_HasRectTransform);
     };
     if (!rootMotionApplied)
     {
@@ -619,14 +653,35 @@ bool AnimatorBindings::HasRootTransformCurves(bool rootMotionApplied) const
 
 void AnimatorBindings::WriteFloats(const gaitrix::ValueArray& values) const
 {
-    for (const AnimatorBoundProperty& bound : m_Floats)
-        if (bound.target != nullptr && bound.valueIndex < values.m_FloatCount)
-            SetBoundFloat(bound.property, values.m_FloatValues[bound.valueIndex]);
+    // An object's awake may run a script that releases these bindings (and the values with them): the walk
+    // stops there.
+    const uint32_t generation = m_Generation;
+    Object* changed = nullptr;
+    for (size_t i = 0; i < m_Floats.size() && m_Generation == generation; ++i)
+    {
+        const AnimatorBoundProperty& bound = m_Floats[i];
+        if (bound.target == nullptr || bound.valueIndex >= values.m_FloatCount)
+            continue;
+        Object* target = bound.property.target;
+        if (!SetBoundFloat(bound.property, values.m_FloatValues[bound.valueIndex]) || target == nullptr)
+            continue;
+        animatorbindings::NoticeAnimated(changed, target);
+    }
+    animatorbindings::NoticeAnimated(changed, nullptr);
 }
 
 void AnimatorBindings::WriteReferences(const gaitrix::ValueArray& values) const
 {
-    for (const AnimatorBoundProperty& bound : m_References)
-        if (bound.target != nullptr && bound.valueIndex < values.m_IntCount)
-            SetBoundPPtr(bound.property, InstanceID(values.m_IntValues[bound.valueIndex]));
+    const uint32_t generation = m_Generation;
+    Object* changed = nullptr;
+    for (size_t i = 0; i < m_References.size() && m_Generation == generation; ++i)
+    {
+        const AnimatorBoundProperty& bound = m_References[i];
+        if (bound.target == nullptr || bound.valueIndex >= values.m_IntCount)
+            continue;
+        Object* target = bound.property.target;
+        if (SetBoundPPtr(bound.property, InstanceID(values.m_IntValues[bound.valueIndex])) && target != nullptr)
+            animatorbindings::NoticeAnimated(changed, target);
+    }
+    animatorbindings::NoticeAnimated(changed, nullptr);
 }

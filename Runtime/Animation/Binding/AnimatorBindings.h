@@ -100,15 +100,21 @@ public:
     int32_t GetRootRotationIndex() const { return RootSlot(m_RootRotation); }
     int32_t GetRootScaleIndex() const { return RootSlot(m_RootScale); }
 
-    /// Local position, rotation (normalised) and scale of every bound transform but the root.
+    /// Local position, rotation (normalised) and scale of every bound transform but the root. With a rect
+    /// transform among the bindings the writes go through the change-checking setters: a value equal to the
+    /// current one (within 1e-10 squared) marks nothing, a changed one waits in the transform's pending
+    /// changes for `Transform::FlushPendingChanges`.
     void WriteTransforms(const gaitrix::ValueArray& values) const;
-    /// The root's own curves: position and rotation only when root motion is not applied, scale always.
+    /// The root's own curves: position and rotation only when root motion is not applied, scale always; in
+    /// the same two styles as WriteTransforms.
     void WriteRootTransform(const gaitrix::ValueArray& values, bool rootMotionApplied) const;
     /// The root's own position value; false without a bound root position curve.
     bool GetRootPositionValue(const gaitrix::ValueArray& values, Vector3f& position) const;
     /// True for a root scale curve, or a root position or rotation curve when root motion is not applied.
     bool HasRootTransformCurves(bool rootMotionApplied) const;
-    /// The floats, then the references, of every bound property.
+    /// The floats, then the references, of every bound property. Each object that received changed values
+    /// then gets its awake with the animation mode, once per run of consecutive changes on it. A walk stops
+    /// when an awake released the bindings.
     void WriteFloats(const gaitrix::ValueArray& values) const;
     void WriteReferences(const gaitrix::ValueArray& values) const;
 
@@ -148,4 +154,6 @@ private:
     std::vector<gaitrix::NodeValueIndices> m_NodeIndices;
     std::vector<uint8_t> m_LayerRootMotion;
     std::vector<Object*> m_Listened;
+    /// Counts the releases, so that a write walk sees when the bindings went under it.
+    uint32_t m_Generation = 0;
 };

@@ -29,10 +29,17 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
 {
     if (GetInputCount() == 1)
     {
-        if (AnimationPlayable* only = GetAnimationInput(0))
-            only->Evaluate(constant, input, output);
-        else
+        AnimationPlayable* only = GetAnimationInput(0);
+        if (only == nullptr)
+        {
             ResetAnimationOutput(output);
+            return;
+        }
+        only->Evaluate(constant, input, output);
+        // What the layer's mask leaves out counts as unwritten: it keeps its default.
+        const LayerSettings& settings = GetLayerSettings(0);
+        if (settings.valueMask != nullptr && output.written != nullptr)
+            gaitrix::AndValueArrayMask(*output.written, *settings.valueMask);
         return;
     }
     if (constant.defaults == nullptr)

@@ -224,9 +224,29 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float deltaTime)
     }
 }
 
+void AnimatorControllerPlayable::ApplyLayerMasks(const AnimationEvaluationConstant& constant)
+{
+    if (m_LayerMixer == nullptr)
+        return;
+    // The masks live in the controller's clip binding set, which a reload of the controller replaces: they
+    // are taken again at every evaluation rather than kept. They are laid out for that set's values, so they
+    // apply only while the tree is evaluated through that set (an animator without this controller binds
+    // a set of its own).
+    const ClipBindingSet* set = m_Controller != nullptr ? m_Controller->GetClipBindingSet() : nullptr;
+    const gaitrix::AnimationSet* animationSet = set != nullptr ? set->animationSet : nullptr;
+    const bool ownSet = animationSet != nullptr && animationSet->layerMasks != nullptr &&
+                        animationSet->clips != nullptr && animationSet->clips == constant.clips;
+    for (int32_t l = 0; l < m_LayerMixer->GetInputCount(); ++l)
+    {
+        const bool masked = ownSet && uint32_t(l) < animationSet->layerCount;
+        m_LayerMixer->GetLayerSettingsForWrite(l).valueMask = masked ? animationSet->layerMasks[l] : nullptr;
+    }
+}
+
 void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& constant,
                                           const AnimationEvaluationInput& input, AnimationOutput& output)
 {
+    ApplyLayerMasks(constant);
     bool evaluated = false;
     for (int32_t i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* node = GetAnimationInput(i))

@@ -119,6 +119,9 @@ private:
     void FreeMemory() override;
     void FreeRuntime();
     void RebuildTree();
+    /// Points each layer's value mask at the controller's clip binding set's mask of that layer while
+    /// `constant` evaluates through that set; otherwise no layer is masked.
+    void ApplyLayerMasks(const AnimationEvaluationConstant& constant);
     /// The parameter's value entry, or a status (4 not found, 8 no memory) with `index` untouched.
     int32_t FindParameter(uint32_t id, uint32_t& type, uint32_t& index) const;
     /// True when the controller's clip binding set binds the parameter to a clip curve.

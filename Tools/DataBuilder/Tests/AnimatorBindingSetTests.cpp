@@ -1,13 +1,16 @@
 // The animator over its controller's clip binding set: Euler rotation curves share the rotation slot of their
 // path, constant transform curves that the scene already holds are dropped (and kept from the last one that
-// differs), an animator without a transform hierarchy writes its exposed transforms from the skeleton pose, a
-// graph that plays another playable drops the controller, and a culled animator that comes into view is
-// evaluated and written in that frame.
+// differs), a layer's skeleton mask keeps the transforms it leaves out at their scene values, the writes of
+// an animator that binds a rect transform mark only what changed, an animator without a transform hierarchy
+// writes its exposed transforms from the skeleton pose, a graph that plays another playable drops the
+// controller, and a culled animator that comes into view is evaluated and written in that frame.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
@@ -17,6 +20,8 @@
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
+#include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
@@ -89,6 +94,8 @@ protected:
         GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
         ownNode.reset();
         controllers.clear();
+        for (AnimatorController* controller : maskedControllers)
+            Object::DeleteObject(controller);
         for (AnimationClip* clip : ownClips)
             DestroyObjectWithChecks(clip, true);
         if (avatar != nullptr)
@@ -189,6 +196,30 @@ protected:
         return controllers.back()->Get();
     }
 
+    /// As ControllerWithIdle, with `mask` (path, weight) as its layer's skeleton mask before its clip binding
+    /// set is built.
+    AnimatorController* ControllerWithIdleMasked(AnimationClip* idle,
+                                                 const std::vector<std::pair<const char*, float>>& mask)
+    {
+        std::vector<AnimationClip*> clips = character->GetClips();
+        clips[0] = idle;
+        auto* controller = static_cast<AnimatorController*>(
+            Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        maskedControllers.push_back(controller);
+        EXPECT_TRUE(BuildCharacterController(*controller, clips));
+        gaitrix::memory::ChainedAllocator& blob = controller->GetBlobAllocator();
+        auto* skeleton = new (blob.Allocate(sizeof(gaitrix::SkeletonMask), 8)) gaitrix::SkeletonMask();
+        auto* elements = static_cast<gaitrix::SkeletonMaskElement*>(
+            blob.Allocate(std::max<size_t>(1, mask.size()) * sizeof(gaitrix::SkeletonMaskElement), 4));
+        for (size_t i = 0; i < mask.size(); ++i)
+            elements[i] = {Hash(mask[i].first), mask[i].second};
+        skeleton->m_Count = uint32_t(mask.size());
+        skeleton->m_Data.Set(elements);
+        controller->GetOrCreateController()->m_LayerArray[0]->m_SkeletonMask.Set(skeleton);
+        controller->AwakeAfterLoad(0);
+        return controller;
+    }
+
     /// An animator on `go` with `configure` run before it binds to `controller`.
     template <class Configure> Animator* AddAnimator(Quarn::GameObject* go, AnimatorController* controller, Configure configure)
     {
@@ -280,6 +311,7 @@ protected:
 
     std::unique_ptr<CharacterClipObjects> character;
     std::vector<std::unique_ptr<CharacterControllerObject>> controllers;
+    std::vector<AnimatorController*> maskedControllers;
     std::vector<AnimationClip*> ownClips;
     std::vector<Quarn::GameObject*> roots;
     std::unique_ptr<AnimationClipPlayable> ownNode;
@@ -446,6 +478,142 @@ TEST_F(AnimatorBindingSetTest, AHumanoidsBonesAreItsSkeletonsAndTheirCurvesStayU
         Frame(*animator);
     EXPECT_EQ(TransformOf(hand).GetLocalPosition().y, 7.0f);
     EXPECT_NEAR(TransformOf(arm).GetLocalPosition().x, 1.0f, 2e-3f);
+}
+
+TEST_F(AnimatorBindingSetTest, ALayersSkeletonMaskKeepsTheTransformsItLeavesOutAtTheirSceneValues)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> mask;
+        bool armMoves, legMoves;
+    } cases[] = {
+        {"no mask: every value", {}, true, true},
+        {"the arm only", {{"Arm", 1.0f}}, true, false},
+        {"the arm at weight 0, the leg", {{"Arm", 0.0f}, {"Leg", 0.5f}}, false, true},
+        {"neither", {{"Head", 1.0f}}, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* clip = TransformClip({{"Arm", kBindPosition, {0, 0, 0}, {2, 0, 0}},
+                                             {"Leg", kBindPosition, {0, 0, 0}, {0, 2, 0}}});
+        Quarn::GameObject* go = NewObject("Character");
+        Quarn::GameObject* arm = NewObject("Arm", go);
+        Quarn::GameObject* leg = NewObject("Leg", go);
+        TransformOf(arm).SetLocalPosition(Vector3f{5, 5, 5});
+        TransformOf(leg).SetLocalPosition(Vector3f{7, 7, 7});
+        Animator* animator = AddAnimator(go, ControllerWithIdleMasked(clip, c.mask));
+        ASSERT_TRUE(animator->IsBound());
+        ASSERT_EQ(animator->GetCurveBindings().GetTransformBindings().size(), 2u) << "both curves are bound";
+        for (int frame = 0; frame < 60; ++frame)
+            Frame(*animator);
+        // After one second the arm stands at x 1 and the leg at y 1; a left-out one keeps where the scene had it.
+        const Vector3f armAt = TransformOf(arm).GetLocalPosition(), legAt = TransformOf(leg).GetLocalPosition();
+        if (c.armMoves)
+            EXPECT_NEAR(armAt.x, 1.0f, 2e-3f);
+        else
+            EXPECT_TRUE(armAt == (Vector3f{5, 5, 5})) << armAt.x << " " << armAt.y << " " << armAt.z;
+        if (c.legMoves)
+            EXPECT_NEAR(legAt.y, 1.0f, 2e-3f);
+        else
+            EXPECT_TRUE(legAt == (Vector3f{7, 7, 7})) << legAt.x << " " << legAt.y << " " << legAt.z;
+        DestroyObjectWithChecks(go, true);
+        roots.clear();
+    }
+}
+
+TEST_F(AnimatorBindingSetTest, WithARectTransformBoundAWriteEqualToTheCurrentValueMarksNothingChanged)
+{
+    AnimationClip* clip = TransformClip({{"Panel", kBindPosition, {0, 0, 0}, {2, 0, 0}},
+                                         {"Panel", kBindEulerRotation, {0, 0, 0}, {0, 0, 90}},
+                                         {"Panel", kBindScale, {1, 1, 1}, {2, 2, 2}},
+                                         {"Arm", kBindPosition, {0, 0, 0}, {0, 2, 0}}});
+    Quarn::GameObject* go = NewObject("Character");
+    Quarn::GameObject* panel = CreateGameObjectWithComponents("Panel", "RectTransform", nullptr);
+    ASSERT_NE(panel, nullptr);
+    TransformOf(panel).SetParent(&TransformOf(go));
+    Quarn::GameObject* arm = NewObject("Arm", go);
+    Animator* animator = AddAnimator(go, ControllerWithIdle(clip));
+    ASSERT_TRUE(animator->IsBound());
+    const AnimatorBindings& bindings = animator->GetCurveBindings();
+    ASSERT_TRUE(bindings.HasRectTransform());
+    ASSERT_EQ(bindings.GetTransformBindings().size(), 4u);
+    Transform& root = TransformOf(go);
+
+    gaitrix::memory::GaitrixAllocator heap(kMemTempAlloc);
+    gaitrix::ValueArray* values = gaitrix::CreateValueArray(bindings.GetValueConstant(), heap);
+    ASSERT_NE(values, nullptr);
+    auto slotOf = [&](const Transform& target, int32_t kind) {
+        for (const AnimatorBoundProperty& bound : bindings.GetTransformBindings())
+            if (bound.target == &target &&
+                (bound.kind == kind || (kind == kAnimatorBoundRotation && bound.kind == kAnimatorBoundEulerRotation)))
+                return bound.valueIndex;
+        ADD_FAILURE() << "no binding of kind " << kind;
+        return 0u;
+    };
+
+    // The scene's own values written back: nothing is marked, on the rect transform or beside it.
+    root.FlushPendingChanges();
+    gaitrix::CopyValueArray(*bindings.GetDefaults(), *values);
+    bindings.WriteTransforms(*values);
+    EXPECT_EQ(TransformOf(panel).GetPendingChanges(), 0);
+    EXPECT_EQ(TransformOf(arm).GetPendingChanges(), 0);
+
+    const struct
+    {
+        const char* name;
+        Transform* target;
+        int32_t kind;
+        float change;
+        uint8_t marked;
+    } cases[] = {
+        {"a position within the tolerance", &TransformOf(panel), kAnimatorBoundPosition, 1e-6f, 0},
+        {"a moved position", &TransformOf(panel), kAnimatorBoundPosition, 0.5f, uint8_t(Quarn::kPositionChanged)},
+        {"a rotation within the tolerance", &TransformOf(panel), kAnimatorBoundRotation, 1e-6f, 0},
+        {"a turned rotation", &TransformOf(panel), kAnimatorBoundRotation, 0.5f, uint8_t(Quarn::kRotationChanged)},
+        {"a scale within the tolerance", &TransformOf(panel), kAnimatorBoundScale, 1e-6f, 0},
+        {"a grown scale", &TransformOf(panel), kAnimatorBoundScale, 0.5f, uint8_t(Quarn::kScaleChanged)},
+        {"a moved plain transform beside it", &TransformOf(arm), kAnimatorBoundPosition, 0.5f,
+         uint8_t(Quarn::kPositionChanged)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the scene's own values.
+        gaitrix::CopyValueArray(*bindings.GetDefaults(), *values);
+        bindings.WriteTransforms(*values);
+        root.FlushPendingChanges();
+        const uint32_t slot = slotOf(*c.target, c.kind);
+        const Vector3f positionBefore = c.target->GetLocalPosition(), scaleBefore = c.target->GetLocalScale();
+        const Quaternionf rotationBefore = c.target->GetLocalRotation();
+        if (c.kind == kAnimatorBoundPosition)
+            values->m_PositionValues[slot].x += c.change;
+        else if (c.kind == kAnimatorBoundScale)
+            values->m_ScaleValues[slot].y += c.change;
+        else
+            values->m_QuaternionValues[slot].z += c.change;
+        bindings.WriteTransforms(*values);
+        EXPECT_EQ(c.target->GetPendingChanges(), c.marked);
+        const bool stored = c.marked != 0;
+        if (c.kind == kAnimatorBoundPosition)
+            EXPECT_EQ(c.target->GetLocalPosition() != positionBefore, stored);
+        else if (c.kind == kAnimatorBoundScale)
+            EXPECT_EQ(c.target->GetLocalScale() != scaleBefore, stored);
+        else
+            EXPECT_EQ(!(c.target->GetLocalRotation() == rotationBefore), stored);
+        root.FlushPendingChanges();
+        EXPECT_EQ(c.target->GetPendingChanges(), 0) << "the walk from the root publishes the change";
+    }
+    gaitrix::DestroyValueArray(values, heap);
+
+    // A frame's write pass publishes its own change-checked writes.
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(*animator);
+    EXPECT_NEAR(TransformOf(panel).GetLocalPosition().x, 1.0f, 2e-3f);
+    EXPECT_NEAR(TransformOf(arm).GetLocalPosition().y, 1.0f, 2e-3f);
+    EXPECT_EQ(TransformOf(panel).GetPendingChanges(), 0);
+    EXPECT_EQ(TransformOf(arm).GetPendingChanges(), 0);
 }
 
 TEST_F(AnimatorBindingSetTest, AClipReloadedWithFewerCurvesIsNotSampledThroughTheSetsOldMaps)
