@@ -217,3 +217,41 @@ TEST_F(BadInput, CommandsRunWithoutDataTouchNothing)
     }
 }
 } // namespace FieldsTests
+
+namespace FieldsTests
+{
+TEST_F(BadInput, StoredBoolBytesOtherThanZeroAndOneReadAsTrueInEveryReadKind)
+{
+    MonoBehaviour* script = AddScript(NewGameObject("go"), Classes().ThreeBools);
+    const std::vector<uint8_t> clean = WriteFields(*script);
+    // Each bool is stored as a byte aligned to four.
+    ASSERT_EQ(clean.size(), 12u);
+    TypeTree layout;
+    FieldsTypeTree(*script, layout);
+    std::vector<uint8_t> bytes = clean;
+    bytes[0] = 108;
+    bytes[4] = 1;
+    bytes[8] = 0x80;
+    // The managed fields' bytes, read as bytes: a bool holding another value is no value C++ may read.
+    auto stored = [&] {
+        uint8_t fields[3];
+        ThreeBools* bools = Instance<ThreeBools>(script);
+        std::memcpy(&fields[0], &bools->a, 1);
+        std::memcpy(&fields[1], &bools->b, 1);
+        std::memcpy(&fields[2], &bools->c, 1);
+        return std::vector<uint8_t>(fields, fields + 3);
+    };
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(ReadFields(*script, clean));
+        if (kind == 0)
+            EXPECT_TRUE(ReadFields(*script, bytes));
+        else if (kind == 1)
+            EXPECT_TRUE(SwappedReadFields(*script, bytes));
+        else
+            TolerantReadFields(*script, layout, bytes);
+        EXPECT_EQ(stored(), (std::vector<uint8_t>{1, 1, 1}));
+    }
+}
+} // namespace FieldsTests
