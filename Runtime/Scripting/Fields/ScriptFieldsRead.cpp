@@ -130,14 +130,6 @@ template <class Reader> struct ReadOps
         {
             if (count != 0)
                 reader.ReadDirect(ScriptElementSlot(command, array, 0), uint64_t(count) * sizeof(ScriptNativeOf<K>));
-            if constexpr (K == ScriptValueKind::kUInt8)
-                if ((command.metaFlags & kScriptBoolMetaFlag) != 0)
-                {
-                    // Managed bools hold 0 or 1: a stored byte of any other value reads as true.
-                    uint8_t* bytes = count != 0 ? ScriptElementSlot(command, array, 0) : nullptr;
-                    for (int32_t i = 0; i < count; ++i)
-                        bytes[i] = uint8_t(bytes[i] != 0);
-                }
             if constexpr (Adapter::kSwap && K != ScriptValueKind::kColor32)
             {
                 // Every component of these kinds has the kind's component width.

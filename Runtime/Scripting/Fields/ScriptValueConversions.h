@@ -64,10 +64,7 @@ template <ScriptValueKind K> void StoreScriptValue(const ScriptFieldCommand& com
 {
     if (slot == nullptr)
         return;
-    if constexpr (K == ScriptValueKind::kUInt8)
-        // A managed bool holds 0 or 1: a stored byte of any other value reads as true.
-        *slot = (command.metaFlags & kScriptBoolMetaFlag) != 0 ? uint8_t(value != 0) : value;
-    else if constexpr (IsPackedKind(K))
+    if constexpr (IsPackedKind(K))
         std::memcpy(slot, &value, sizeof(value));
     else if constexpr (K == ScriptValueKind::kString)
         StoreScriptString(slot, value);
