@@ -16,7 +16,7 @@ constexpr float kSameRotation = 0.999999f;
 constexpr int32_t kSteps = 3;
 
 /// The half-second countdown both buttons share: `ready` is raised once it runs out.
-void TickPressCooldown(float& cooldown, bool& ready)
+void TickPressCooldown(float& cooldown, tollan::BoolField& ready)
 {
     cooldown -= QE::Time::get_deltaTime();
     if (cooldown < 0.0f)

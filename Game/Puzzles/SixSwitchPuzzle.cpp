@@ -45,9 +45,9 @@ int32_t SwitchIndex(tollan::String* name)
     return -1;
 }
 
-bool& SwitchState(SixSwitchPuzzle& puzzle, int32_t index)
+tollan::BoolField& SwitchState(SixSwitchPuzzle& puzzle, int32_t index)
 {
-    bool* states[] = {&puzzle.switchOn1, &puzzle.switchOn2, &puzzle.switchOn3,
+    tollan::BoolField* states[] = {&puzzle.switchOn1, &puzzle.switchOn2, &puzzle.switchOn3,
                       &puzzle.switchOn4, &puzzle.switchOn5, &puzzle.switchOn6};
     return *states[index];
 }

@@ -1,6 +1,7 @@
 // Levers, lamps and tints worked by the player in their areas: one flip per press from any of the sources,
 // the one-shot lever, the messages index for index, the handle's turn, the action claims and the slerp lever's
 // trigger.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "Game/GameData.h"
@@ -206,4 +207,20 @@ TEST_F(LeverScene, ASlerpLeverRaisesItsAnimatorsTriggerAndItsLaterStepOnEachUse)
     EXPECT_EQ(RaisedBy([&] { lever->Use(); }), "System.NullReferenceException");
     EXPECT_FALSE(lever->on);
     EXPECT_FALSE(lever->IsInvoking(tollan::NewString(Game::Data::kSlerpLeverLaterStep)));
+}
+
+// A scene file may hold any byte in a bool field; every byte but 0 reads as true, and native code reading the
+// field never reads a C++ bool that is neither value.
+TEST_F(LeverScene, ABoolFieldOfAnyNonZeroByteReadsAsTrue)
+{
+    Game::Lever* lever = MakeLever("Lever");
+    const uint8_t usable = 108;
+    std::memcpy(&lever->usable, &usable, 1);
+    lever->OnTriggerEnter2D(PlayerCollider());
+    RunFrame();
+    PressKeyInNextFrame(kKeyE);
+    EXPECT_TRUE(lever->on) << "usable held 108";
+    uint8_t stored = 0;
+    std::memcpy(&stored, &lever->usable, 1);
+    EXPECT_EQ(stored, usable) << "the stored byte stays as it is";
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "Platform/Tollan/BoolField.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/GCHandle.h"
 #include "Platform/Tollan/Library/StringLibrary.h"
@@ -46,6 +47,11 @@ tollan::Object* AsObject(const T& value)
     const tollan::CoreClasses& core = tollan::GetCoreClasses();
     if constexpr (std::is_same_v<T, bool>)
         return tollan::Box(core.boolean, &value);
+    else if constexpr (std::is_same_v<T, tollan::BoolField>)
+    {
+        const bool truth = value;
+        return tollan::Box(core.boolean, &truth);
+    }
     else if constexpr (std::is_same_v<T, int32_t>)
         return tollan::Box(core.int32, &value);
     else if constexpr (std::is_same_v<T, int64_t>)

@@ -447,6 +447,13 @@ private:
 
     // ----- C++ texts of types -----
 
+    /// The C++ type of a field: a bool field is its stored byte (tollan::BoolField), as data may hold any byte.
+    std::string FieldCppType(const TypeRef& type, const TypeInfo* context)
+    {
+        const std::string cpp = CppType(type, context);
+        return cpp == "bool" ? "tollan::BoolField" : cpp;
+    }
+
     /// The C++ type of a field, parameter or result.
     std::string CppType(const TypeRef& type, const TypeInfo* context)
     {
@@ -704,7 +711,7 @@ private:
                                     "Platform/Tollan/Library/Collections.h", "Platform/Tollan/Library/DateTime.h",
                                     "Platform/Tollan/Library/Diagnostics.h", "Platform/Tollan/Library/Random.h",
                                     "Platform/Tollan/Library/Stack.h", "Platform/Tollan/Library/StringBuilder.h",
-                                    "Platform/Tollan/Object.h", "Platform/Tollan/String.h"})
+                                    "Platform/Tollan/Object.h", "Platform/Tollan/String.h", "Platform/Tollan/BoolField.h"})
             out << "#include \"" << include << "\"\n";
         for (const std::string& include : m_Input.importHeaders)
             out << "#include \"" << include << "\"\n";
@@ -824,7 +831,7 @@ private:
         out << "\n{\n";
         for (const FieldDecl& field : decl.fields)
             if (!field.modifiers.isStatic && !field.modifiers.isConst)
-                out << "    " << CppType(field.type, &info) << " " << field.name << ";\n";
+                out << "    " << FieldCppType(field.type, &info) << " " << field.name << ";\n";
         bool hasStatics = false;
         for (const FieldDecl& field : decl.fields)
             hasStatics = hasStatics || field.modifiers.isStatic;
@@ -833,7 +840,7 @@ private:
             out << "\n    /// The static fields.\n    struct StaticFields\n    {\n";
             for (const FieldDecl& field : decl.fields)
                 if (field.modifiers.isStatic)
-                    out << "        " << CppType(field.type, &info) << " " << field.name << ";\n";
+                    out << "        " << FieldCppType(field.type, &info) << " " << field.name << ";\n";
             out << "    };\n    /// The static fields, after the static constructor ran.\n";
             out << "    static StaticFields* Statics() { return static_cast<StaticFields*>(tollan::GetClassStaticData(ManagedClass())); }\n";
         }
