@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Scripting/ScriptingFinalizers.h"
 #include "Runtime/Scripting/ScriptingLiveness.h"
 #include "fuzz/ScriptFieldsFuzzInput.h"
 
@@ -11,9 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     ScriptFieldsFuzz::ReadFields(data[0], data + 1, size - 1);
-    // Each input leaves a managed instance and its arrays behind, and nothing else runs the collector here.
+    // Each input leaves a managed instance, its arrays and its handles' native records behind, and nothing
+    // else runs the collector or the finalizers that free those records here.
     static unsigned inputs = 0;
     if (++inputs % 256 == 0)
+    {
         CollectScriptingGarbage();
+        RunPendingScriptingFinalizers();
+    }
     return 0;
 }

@@ -1,5 +1,5 @@
 // The native side of the test image's engine value handles: each constructor makes the native record the
-// managed object points to; the GUI style counts its after-deserialize calls.
+// managed object points to and each finalizer frees it; the GUI style counts its after-deserialize calls.
 #include <atomic>
 #include <string>
 
@@ -22,8 +22,8 @@ namespace
 {
 std::atomic<int32_t> gStyleAfterDeserializeCalls{0};
 
-/// A new record for a managed handle. The test classes have no finalizers, so records live as long as the
-/// process; the leak checker, which cannot see the pointers the collector's heap holds, is told to skip them.
+/// A new record for a managed handle, freed by the handle's finalizer. Tests need not run the finalizers, so
+/// the leak checker, which cannot see the pointers the collector's heap holds, is told to skip the records.
 /// The record itself is marked, not the allocations made while it is made: a small record may be a block the
 /// heap kept from an earlier release, which the system allocator never sees handed out again.
 template <class Record> Record* NewRecord()
@@ -34,6 +34,12 @@ template <class Record> Record* NewRecord()
 #endif
     return record;
 }
+
+template <class Record> void FreeRecord(void*& pointer)
+{
+    QuarnDelete(static_cast<Record*>(pointer), kMemScriptingNativeRuntime);
+    pointer = nullptr;
+}
 } // namespace
 
 void AnimationCurve::Construct()
@@ -41,9 +47,19 @@ void AnimationCurve::Construct()
     m_Ptr = NewRecord<AnimationCurveTpl<float>>();
 }
 
+void AnimationCurve::Finalize()
+{
+    FreeRecord<AnimationCurveTpl<float>>(m_Ptr);
+}
+
 void Gradient::Construct()
 {
     m_Ptr = NewRecord<GradientNEW>();
+}
+
+void Gradient::Finalize()
+{
+    FreeRecord<GradientNEW>(m_Ptr);
 }
 
 void RectOffset::Construct()
@@ -51,9 +67,19 @@ void RectOffset::Construct()
     m_Ptr = NewRecord<::RectOffset>();
 }
 
+void RectOffset::Finalize()
+{
+    FreeRecord<::RectOffset>(m_Ptr);
+}
+
 void GUIStyle::Construct()
 {
     m_Ptr = NewRecord<::GUIStyle>();
+}
+
+void GUIStyle::Finalize()
+{
+    FreeRecord<::GUIStyle>(m_Ptr);
 }
 
 void GUIStyle::InternalOnAfterDeserialize()
