@@ -115,7 +115,7 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     }
     // The levels by build index = level number + 1, as the level select loads them.
     scenes[1].name = Data::kLevelSelectScene;
-    built = BuildGameLevelSelect(*scenes[1].level, audio, sprites, 2) && built;
+    built = BuildGameLevelSelect(*scenes[1].level, audio, sprites, kGameLevels) && built;
     for (int number = 0; number < kGameLevels; ++number)
     {
         scenes[size_t(number) + 2].name = Data::kLevelScenes[number];
