@@ -72,8 +72,8 @@ struct GameScene
 
 /// The game's build order: the boot scene, the level select, levels 0 to 3, the menu; with a start level,
 /// that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
-/// last; the dial grid's test scene (`dialGrid`) takes that place the same way. Empty (logged) when a scene
-/// could not be made.
+/// last (a start level of `kMenuStartLevel` copies the menu); the dial grid's test scene (`dialGrid`) takes
+/// that place the same way. Empty (logged) when a scene could not be made.
 std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioClips* audio, LevelSprites* sprites,
                                        int startLevel, bool dialGrid)
 {
@@ -102,8 +102,9 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     {
         // The achievements object first: the level's Finish wakes it with the rest.
         AddGameAchievements(*scenes[0].level);
-        built = buildLevel(startLevel, *scenes[0].level);
-        scenes[0].name = Data::kLevelScenes[startLevel];
+        const bool menu = startLevel == PlayerBundleOptions::kMenuStartLevel;
+        built = menu ? BuildGameMenu(*scenes[0].level, audio, sprites) : buildLevel(startLevel, *scenes[0].level);
+        scenes[0].name = menu ? Data::kMenuScene : Data::kLevelScenes[startLevel];
         scenes.back().name = Data::kBootScene;
         built = BuildGameBoot(*scenes.back().level, sprites) && built;
     }
@@ -114,8 +115,7 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     }
     // The levels by build index = level number + 1, as the level select loads them.
     scenes[1].name = Data::kLevelSelectScene;
-    // The level select offers levels 0 and 1 until level 1 leads on to level 2.
-    built = BuildGameLevelSelect(*scenes[1].level, audio, sprites, 2) && built;
+    built = BuildGameLevelSelect(*scenes[1].level, audio, sprites, kGameLevels) && built;
     for (int number = 0; number < kGameLevels; ++number)
     {
         scenes[size_t(number) + 2].name = Data::kLevelScenes[number];
@@ -194,7 +194,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         gameScripts.SetCharacterController(gameCharacterController->Get(),
                                            gameCharacter->GetSprites().empty() ? nullptr : gameCharacter->GetSprites()[0]);
     }
-    const bool startLevelKnown = options.startLevel >= -1 && options.startLevel <= 3;
+    const bool startLevelKnown = (options.startLevel >= -1 && options.startLevel <= 3) ||
+                                 options.startLevel == PlayerBundleOptions::kMenuStartLevel;
     if (!startLevelKnown)
         ErrorString("Data builder: the game has no start level " + std::to_string(options.startLevel));
     const std::vector<GameScene> gameScenes =

@@ -34,15 +34,17 @@ struct PlayerBundleOptions
     /// With the art: level0 holds, beside the behaviours, the sprite check's camera and two sprites
     /// (SpriteCheckScene.h) instead of the level.
     bool spriteCheckScene = false;
-    /// The game's scenes instead of the showcase, in the game's build order (at least five scenes): the boot
-    /// scene (Levels/GameBoot.h), the level select, levels 0 and 1 (Levels/GameLevel0.h, GameLevel1.h) and the
+    /// The game's scenes instead of the showcase, in the game's build order (at least seven scenes): the boot
+    /// scene (Levels/GameBoot.h), the level select, levels 0 to 3 (Levels/GameLevel0.h … GameLevel3.h) and the
     /// menu (Levels/GameMenus.h), named as the game loads them; the sounds, the art and the sprites are the
     /// first scene's shared assets (from path ID 500 when the art is on), which the others refer to.
     bool gameLevel = false;
-    /// With the game's scenes: the level (0 or 1) whose copy, with the achievements object, takes the boot
-    /// scene's place at build index 0, so that a run starts in it; the boot scene then comes last. -1 (the
-    /// game's own order) starts at the boot scene.
+    /// With the game's scenes: the level (0 to 3, or `kMenuStartLevel` for the menu scene) whose copy, with the
+    /// achievements object, takes the boot scene's place at build index 0, so that a run starts in it; the boot
+    /// scene then comes last. -1 (the game's own order) starts at the boot scene.
     int startLevel = -1;
+    /// The start level that copies the menu scene.
+    static constexpr int kMenuStartLevel = 100;
     /// With the game's scenes: the dial grid's test scene (Levels/DialGridScene.h) takes build index 0 as a
     /// start level does, in place of one.
     bool dialGridScene = false;

@@ -3,7 +3,7 @@
 // are, in frame 21 the opacity the screen fader drew frame 20 with, then every 60 frames the player's position
 // and ground contact as the game's controller sees them, where the main camera is and the speeds the player's
 // animator holds, with the sprite the player's sprite child draws; the frame in which that child first
-// draws each of the character's sprites; in the last level, its puzzles' state.
+// draws each of the character's sprites; in the last level, its puzzles' state; in the menu, its statistics.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +120,36 @@ void LogPuzzles(int32_t frame)
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
 }
+
+/// In a scene with the statistics screen, in the first frame (after its start): the texts of its two labels,
+/// how many of its nine statistics objects are active, where its three placed pictures stand and whether the
+/// sign it hides is active ("game probe: statistics deaths "..." collectibles "...", ...").
+void LogSummary()
+{
+    Game::LevelProgress* progress = FindFirst<Game::LevelProgress>();
+    if (progress == nullptr || !progress->showSummary)
+        return;
+    const auto text = [](QuarnEngine::UIText* label) {
+        return label != nullptr ? tollan::StringToUTF8(label->GetText()) : std::string("(none)");
+    };
+    int32_t shown = 0;
+    for (QuarnEngine::GameObject* stat : {progress->stat1, progress->stat2, progress->stat3, progress->stat4, progress->stat5,
+                                          progress->stat6, progress->stat7, progress->stat8, progress->stat9})
+        shown += stat != nullptr && stat->get_activeSelf() ? 1 : 0;
+    const auto at = [](QuarnEngine::Transform* placed) {
+        const QuarnEngine::Vector3 p = placed != nullptr ? placed->get_position() : QuarnEngine::Vector3{};
+        char where[48];
+        std::snprintf(where, sizeof where, "(%.2f, %.2f)", double(p.x), double(p.y));
+        return std::string(where);
+    };
+    const bool sign = progress->hideWhenComplete != nullptr && progress->hideWhenComplete->get_activeSelf();
+    const std::string line = "game probe: statistics deaths \"" + text(progress->deathsText) + "\" collectibles \"" +
+                             text(progress->collectiblesText) + "\", " + std::to_string(shown) + " of 9 shown, placed " +
+                             at(progress->placedA) + " " + at(progress->placedB) + " " + at(progress->placedC) +
+                             ", sign " + (sign ? "shown" : "hidden") + ", levels unlocked now " +
+                             std::to_string(progress->unlockedNow);
+    QuarnEngine::Debug::Log(tollan::NewString(line.c_str()));
+}
 } // namespace gameprobe
 
 void GameProbe::Start()
@@ -155,6 +185,7 @@ void GameProbe::Update()
                       int(tollan::GetArrayLength(shortcuts)));
         QuarnEngine::Debug::Log(tollan::NewString(line));
         gameprobe::LogPuzzles(frame);
+        gameprobe::LogSummary();
     }
     // The fader advances in the repaint, after the behaviours' Update: its opacity now is the one it drew the
     // last frame with.

@@ -90,6 +90,7 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
     Sprite* crate = sprites != nullptr ? sprites->Cut("Menu Door", kMenuAtlas, 32, 32, 32, 32) : nullptr;
     Sprite* hero = sprites != nullptr ? sprites->Cut("Menu Hero", kMenuHero, 0, 0, 64, 64) : nullptr;
     Sprite* coin = sprites != nullptr ? sprites->Cut("Menu Marker", kMenuCoin, 0, 0, 32, 32) : nullptr;
+    Sprite* detail = sprites != nullptr ? sprites->Cut("Menu Detail", kMenuAtlas, 128, 16, 32, 16) : nullptr;
 
     // The room's floor from x = -6 to 10, its top at y = -0.5.
     Object* ground = level.MakeObject("Ground", 2.0f, -1.0f);
@@ -135,6 +136,7 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
             sprites->AddRenderer(door, crate, 1);
         AddStation(level, sprites, audio, coin, entry.name.c_str(), entry.x, door, "Enter");
     }
+    AddGameMenuSummary(level, sprites, GameMenuPictures{tile, crate, hero, coin, detail});
     level.Finish();
     return level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

@@ -1,0 +1,79 @@
+// The menu scene's statistics screen, shown once the game is completed.
+#include "Tools/DataBuilder/Levels/GameMenus.h"
+
+#include <string>
+#include <vector>
+
+#include "Game/GameData.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
+
+namespace
+{
+Object* SummaryTransformOf(Object* gameObject)
+{
+    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
+}
+
+/// An object of the statistics at (x, y), scaled, drawing `sprite` at `order` (nothing without sprites).
+Object* AddSummaryPicture(LevelBuilder& level, LevelSprites* sprites, const char* name, float x, float y,
+                          float scaleX, float scaleY, Sprite* sprite, int16_t order)
+{
+    Object* object = level.MakeObject(name, x, y);
+    level.Scale(object, scaleX, scaleY);
+    if (sprites != nullptr && sprite != nullptr)
+        sprites->AddRenderer(object, sprite, order);
+    return object;
+}
+} // namespace
+
+void AddGameMenuSummary(LevelBuilder& level, LevelSprites* sprites, const GameMenuPictures& pictures)
+{
+    // The board over the room: the deaths (the hero's picture, then its count) and the collectibles (a coin,
+    // then its count), with a mark for each of the four levels; hidden until the game is completed. The
+    // counts are labels, which nothing draws yet.
+    Object* board = AddSummaryPicture(level, sprites, "Statistics Board", 2.0f, 4.3f, 9.0f, 1.6f, pictures.tile, 1);
+    Object* deathsIcon = AddSummaryPicture(level, sprites, "Deaths Icon", -1.5f, 4.5f, 0.5f, 0.5f, pictures.hero, 2);
+    Object* deathsCount = level.MakeObject("Deaths Count", -0.5f, 4.5f);
+    Object* coinIcon = AddSummaryPicture(level, sprites, "Collectibles Icon", 1.5f, 4.5f, 1.0f, 1.0f, pictures.coin, 2);
+    Object* coinCount = level.MakeObject("Collectibles Count", 2.5f, 4.5f);
+    std::vector<Object*> stats = {board, deathsIcon, deathsCount, coinIcon, coinCount};
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string name = "Level Mark " + std::to_string(i + 1);
+        stats.push_back(AddSummaryPicture(level, sprites, name.c_str(), -1.5f + 1.5f * float(i), 3.8f, 0.8f, 0.8f,
+                                          pictures.detail, 2));
+    }
+    for (Object* stat : stats)
+        level.KeepInactive(stat);
+    const auto label = [&](Object* holder) {
+        return level.AddBehaviour(holder, "UIText", "QuarnEngine.dll", "QuarnEngine.UI");
+    };
+
+    // Waiting off screen: the trophy for the board's right end and the caged hero in its cage beyond it, the
+    // end of the game; and the sign that stands where the board goes while the game is not yet completed.
+    Object* trophy = AddSummaryPicture(level, sprites, "Trophy", -20.0f, 0.0f, 1.5f, 1.5f, pictures.coin, 3);
+    Object* cagedHero = AddSummaryPicture(level, sprites, "Caged Hero", -20.0f, 0.0f, 0.5f, 0.5f, pictures.hero, 4);
+    Object* cage = AddSummaryPicture(level, sprites, "Cage", -22.0f, 0.0f, 1.25f, 1.25f, pictures.door, 3);
+    Object* trophyPlace = level.MakeObject("Trophy Place", 4.75f, 4.3f);
+    Object* cagePlace = level.MakeObject("Cage Place", 7.9f, 4.3f);
+    Object* sign = AddSummaryPicture(level, sprites, "Unfinished Sign", 2.0f, 4.3f, 2.0f, 2.0f, pictures.detail, 2);
+
+    MonoBehaviour* progress = level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress");
+    // The menu is no level: it raises no level count.
+    level.Set(progress, "levelNumber", int32_t(0));
+    level.Set(progress, "showSummary", true);
+    level.SetReference(progress, "anchorA", SummaryTransformOf(trophyPlace));
+    level.SetReference(progress, "anchorB", SummaryTransformOf(cagePlace));
+    level.SetReference(progress, "placedA", SummaryTransformOf(trophy));
+    level.SetReference(progress, "placedB", SummaryTransformOf(cagedHero));
+    level.SetReference(progress, "placedC", SummaryTransformOf(cage));
+    const char* const statFields[] = {"stat1", "stat2", "stat3", "stat4", "stat5", "stat6", "stat7", "stat8", "stat9"};
+    for (size_t i = 0; i < stats.size(); ++i)
+        level.SetReference(progress, statFields[i], stats[i]);
+    level.SetReference(progress, "collectiblesText", label(coinCount));
+    level.SetReference(progress, "deathsText", label(deathsCount));
+    level.SetReference(progress, "hideWhenComplete", sign);
+}
