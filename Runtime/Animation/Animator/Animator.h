@@ -95,6 +95,9 @@ public:
     /// playable, the controller is dropped: the bindings are released and the owned playable destroyed.
     void AdoptRootPlayable(Playable* playable);
     bool IsBound() const { return m_Bound; }
+    /// The game object's transform moved (mask bits 1 position, 2 rotation, 8 scale): while bound, the root
+    /// pose takes its world position, rotation and lossy scale, so that the next step starts from there.
+    void OnTransformChanged(uint32_t mask);
 
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
@@ -264,8 +267,10 @@ private:
     Vector3f m_PreviousRootValue;
     bool m_HasPreviousRootValue = false;
     Vector3f m_DeltaPosition;
+    /// The root pose: the transform's world position, rotation and lossy scale as the animator last knew them.
     Vector3f m_RootPosition;
     Quaternionf m_RootRotation;
+    Vector3f m_RootScale{1.0f, 1.0f, 1.0f};
 };
 
 /// Whether a renderer is registered in the scene's renderer list and its culling flag is on; the renderers'

@@ -80,6 +80,7 @@ bool Animator::CreateCurveBindings()
     m_EvaluationPending = true;
     m_HasPreviousRootValue = false;
     root->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    m_RootScale = root->GetLossyScale();
     return true;
 }
 

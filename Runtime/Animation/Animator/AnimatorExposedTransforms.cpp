@@ -59,8 +59,7 @@ void Animator::WriteExposedTransforms()
         gaitrix::math::xform local = LocalOf(pose.m_X[n], humanBone || indices == nullptr ? nullptr : indices + n, *m_Output.values);
         if (n == 0 && !humanoid)
         {
-            const Transform* root = m_CurveBindings.GetRoot();
-            const Vector3f scale = root != nullptr ? root->GetLossyScale() : Vector3f{1.0f, 1.0f, 1.0f};
+            const Vector3f& scale = m_RootScale;
             local.t = gaitrix::math::float4{m_RootPosition.x, m_RootPosition.y, m_RootPosition.z, 0.0f};
             local.q = gaitrix::math::QuatNormalize(
                 gaitrix::math::float4{m_RootRotation.x, m_RootRotation.y, m_RootRotation.z, m_RootRotation.w});
