@@ -181,6 +181,8 @@ void Animator::Bind()
 
 void Animator::ReleaseBindings()
 {
+    // Whoever keeps state derived from the bindings lets go of it first.
+    Object::NotifyEventListeners(this, kObjectEventAnimatorBindingsCleared);
     ReleaseCurveBindings();
     if (m_ControllerPlayable != nullptr)
     {

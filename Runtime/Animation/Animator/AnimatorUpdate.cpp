@@ -289,9 +289,17 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
         {
             animator->m_InputDelta = animator->m_UpdateMode == kUpdateUnscaledTime ? unscaledDelta : passDelta;
             animator->m_PoseWritten = false;
-            // Outside the director's phase nothing prepared the frame: the state machines advance here.
-            if (forced && animator->m_ControllerPlayable != nullptr && animator->m_ControllerPlayable->IsValid())
-                animator->m_ControllerPlayable->EvaluateStateMachines(animator->m_InputDelta);
+            // Outside the director's phase nothing prepared the frame: the controller starts (as its first
+            // prepared frame would start it, or at once for a disabled animator) and its state machines
+            // advance here.
+            AnimatorControllerPlayable* playable = animator->m_ControllerPlayable;
+            if (forced && playable != nullptr && playable->IsValid() && playable->GetController() != nullptr)
+            {
+                gaitrix::ControllerMemory* memory = playable->GetControllerMemory();
+                if (memory->m_FirstEval == 0 && (animator->m_InputDelta != 0.0f || !animator->GetEnabled()))
+                    memory->m_FirstEval = 1;
+                playable->EvaluateStateMachines(animator->m_InputDelta);
+            }
         }
         for (Animator* animator : animators)
             if (animator->m_Bound)

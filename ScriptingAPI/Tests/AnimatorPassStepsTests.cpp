@@ -1,8 +1,9 @@
-// The animator's avatar memory: the root pose follows its transform (an object whose animator applies root
+// Steps of the animator's binding and passes. The avatar memory: the root pose follows its transform (an object whose animator applies root
 // motion, moved or turned by a script between two frames, stays where the script put it rather than jumping
 // back to where the animator last saw it); the runtime core's humanoid steps report a humanoid avatar once
 // per animator; and without a transform hierarchy the skinning pose is the one the write pass made, or the
-// avatar's default pose when it wrote none.
+// avatar's default pose when it wrote none. A pass forced outside the director's phases starts the controller
+// as its first prepared frame would; and releasing the bindings tells the animator's listeners first.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,19 +13,22 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
-#include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
-#include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Animation/Binding/AnimationBindingCache.h"
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
+#include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Tests/AsyncReadTestSupport.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
@@ -35,7 +39,7 @@ using namespace EngineApiTests;
 
 namespace
 {
-class AnimatorAvatarMemory : public ObjectApiFixture
+class AnimatorPassSteps : public ObjectApiFixture
 {
 protected:
     void SetUp() override
@@ -154,7 +158,7 @@ protected:
 };
 } // namespace
 
-TEST_F(AnimatorAvatarMemory, AScriptsMoveBetweenFramesStandsUnderAnAnimatorApplyingRootMotion)
+TEST_F(AnimatorPassSteps, AScriptsMoveBetweenFramesStandsUnderAnAnimatorApplyingRootMotion)
 {
     const Quaternionf quarterTurn = EulerToQuaternion(Vector3f{0.0f, 0.0f, 1.5707964f});
     const struct
@@ -195,7 +199,7 @@ TEST_F(AnimatorAvatarMemory, AScriptsMoveBetweenFramesStandsUnderAnAnimatorApply
     }
 }
 
-TEST_F(AnimatorAvatarMemory, AHumanoidAvatarIsReportedOncePerAnimatorAndAGenericOneNever)
+TEST_F(AnimatorPassSteps, AHumanoidAvatarIsReportedOncePerAnimatorAndAGenericOneNever)
 {
     const struct
     {
@@ -237,7 +241,7 @@ TEST_F(AnimatorAvatarMemory, AHumanoidAvatarIsReportedOncePerAnimatorAndAGeneric
     }
 }
 
-TEST_F(AnimatorAvatarMemory, WithoutAHierarchyTheSkinningPoseIsTheWrittenOneOrTheDefaultPose)
+TEST_F(AnimatorPassSteps, WithoutAHierarchyTheSkinningPoseIsTheWrittenOneOrTheDefaultPose)
 {
     Avatar* rig = RigAvatar(false);
     ASSERT_NE(rig->GetAvatarConstant(), nullptr);
@@ -279,4 +283,80 @@ TEST_F(AnimatorAvatarMemory, WithoutAHierarchyTheSkinningPoseIsTheWrittenOneOrTh
     ::Animator::FreeSkinningPose(temporary);
     GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
     EXPECT_TRUE(flat->IsPoseWritten());
+}
+
+TEST_F(AnimatorPassSteps, AForcedPassStartsTheControllerAsItsFirstPreparedFrameWould)
+{
+    const struct
+    {
+        const char* name;
+        bool enabled;
+        float delta;
+        int32_t stage;
+    } cases[] = {
+        {"enabled, with a step", true, 1.0f / 60.0f, 2},
+        {"enabled, without a step", true, 0.0f, 0},
+        {"disabled, without a step", false, 0.0f, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Animator* animator = NewAnimator([](::Animator&) {});
+        ASSERT_TRUE(animator->IsBound());
+        AnimatorControllerPlayable* playable = animator->GetControllerPlayable();
+        ASSERT_NE(playable, nullptr);
+        ASSERT_NE(playable->GetControllerMemory(), nullptr);
+        ASSERT_EQ(playable->GetControllerMemory()->m_FirstEval, 0) << "no frame prepared it yet";
+        if (!c.enabled)
+            animator->SetEnabled(false);
+        DirectorGraph* graph = animator->GetGraph();
+        if (graph != nullptr)
+            graph->AdvanceTime(c.delta, 1.0f);
+        dynamic_array<GraphEvaluationItem> items(kMemTempAlloc);
+        items.push_back(GraphEvaluationItem{graph, animator, 0, playable, 0});
+        ::Animator::ProcessAnimators(items, true, true, true);
+        ASSERT_NE(playable->GetControllerMemory(), nullptr);
+        EXPECT_EQ(playable->GetControllerMemory()->m_FirstEval, c.stage);
+    }
+}
+
+TEST_F(AnimatorPassSteps, ReleasingTheBindingsTellsTheAnimatorsListenersFirst)
+{
+    struct Heard
+    {
+        int cleared = 0;
+        int clearedWhileBound = 0;
+    };
+    auto listener = [](void* userData, ::Object* object, int32_t eventCode) {
+        if (eventCode != kObjectEventAnimatorBindingsCleared)
+            return;
+        auto* heard = static_cast<Heard*>(userData);
+        ++heard->cleared;
+        heard->clearedWhileBound += static_cast<::Animator*>(object)->IsBound() ? 1 : 0;
+    };
+    const struct
+    {
+        const char* name;
+        void (*release)(::Animator&);
+    } cases[] = {
+        {"the controller taken away", [](::Animator& a) { a.SetRuntimeAnimatorController(nullptr); }},
+        {"its object deactivated", [](::Animator& a) { a.GetGameObject().SetActive(false); }},
+        {"its controller changed", [](::Animator& a) {
+             MessageArgument none;
+             a.GetGameObject().SendNativeMessage(kOnDidModifyAnimatorController, none);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Animator* animator = NewAnimator([](::Animator&) {});
+        ASSERT_TRUE(animator->IsBound());
+        Heard heard;
+        ASSERT_TRUE(::Object::AddEventListener(animator, listener, &heard));
+        c.release(*animator);
+        EXPECT_FALSE(animator->IsBound());
+        EXPECT_GE(heard.cleared, 1);
+        EXPECT_EQ(heard.clearedWhileBound, 1) << "told once while the bindings still stood";
+        ::Object::RemoveEventListener(animator, listener, &heard);
+    }
 }
