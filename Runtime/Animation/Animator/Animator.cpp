@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 
 Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : DirectorPlayer(label, mode), m_Allocator(kMemAnimation)
 {
@@ -180,6 +181,8 @@ void Animator::Bind()
 
 void Animator::ReleaseBindings()
 {
+    // Whoever keeps state derived from the bindings lets go of it first.
+    Object::NotifyEventListeners(this, kObjectEventAnimatorBindingsCleared);
     ReleaseCurveBindings();
     if (m_ControllerPlayable != nullptr)
     {
@@ -202,6 +205,23 @@ bool Animator::EnsureBound()
         if (gaitrix::ControllerInput* input = m_ControllerPlayable->GetControllerInput())
             input->speed = m_Speed;
     return m_Bound;
+}
+
+void Animator::OnTransformChanged(uint32_t mask)
+{
+    Quarn::GameObject* go = GetGameObjectPtr();
+    const auto* transform = go != nullptr ? static_cast<const Transform*>(go->FindTransform()) : nullptr;
+    if (!m_Bound || transform == nullptr)
+        return;
+    const bool moved = (mask & Quarn::kPositionChanged) != 0, turned = (mask & Quarn::kRotationChanged) != 0;
+    if (moved && turned)
+        transform->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    else if (moved)
+        m_RootPosition = transform->GetPosition();
+    else if (turned)
+        m_RootRotation = transform->GetRotation();
+    if ((mask & Quarn::kScaleChanged) != 0)
+        m_RootScale = transform->GetLossyScale();
 }
 
 void Animator::AdoptRootPlayable(Playable* playable)

@@ -24,6 +24,14 @@
 class AnimationClip;
 class AnimatorControllerPlayable;
 struct ClipBindingSet;
+namespace gaitrix
+{
+struct AvatarInput;
+struct AvatarMemory;
+struct AvatarWorkspace;
+struct AvatarOutput;
+struct SkeletonMatrixPose;
+} // namespace gaitrix
 
 /// The status bit of an animator without a root playable or controller playable.
 constexpr int32_t kParameterNoControllerPlayable = 64;
@@ -95,6 +103,9 @@ public:
     /// playable, the controller is dropped: the bindings are released and the owned playable destroyed.
     void AdoptRootPlayable(Playable* playable);
     bool IsBound() const { return m_Bound; }
+    /// The game object's transform moved (mask bits 1 position, 2 rotation, 8 scale): while bound, the root
+    /// pose takes its world position, rotation and lossy scale, so that the next step starts from there.
+    void OnTransformChanged(uint32_t mask);
 
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
@@ -178,6 +189,14 @@ public:
     /// The world-space root motion of the last evaluation.
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
 
+    /// Without a transform hierarchy, the skeleton's global pose for skinning: the pose the write pass made
+    /// when it wrote this frame (`temporary` null), else one made from the avatar's default pose into
+    /// `temporary`, which the caller hands to FreeSkinningPose. Null without a skeleton pose.
+    const gaitrix::SkeletonMatrixPose* GetSkinningPose(gaitrix::SkeletonMatrixPose*& temporary) const;
+    static void FreeSkinningPose(gaitrix::SkeletonMatrixPose* temporary);
+    /// Whether the write pass wrote the skeleton pose since the last update pass began.
+    bool IsPoseWritten() const { return m_PoseWritten; }
+
     /// The owned controller playable, or null.
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     /// The playable the graph plays, or null.
@@ -212,6 +231,18 @@ private:
     void WriteValues();
     /// The write pass's pose steps over its writers: the humanoids' IK layers, then every pose.
     static void WritePoses(const dynamic_array<Animator*>& writers);
+    /// The runtime core's avatar records for the avatar constant in use, and their release (which keeps
+    /// whether the humanoid steps reported the avatar).
+    void CreateAvatarRecords(const gaitrix::AvatarConstant& avatar);
+    void DestroyAvatarRecords();
+    /// The core's avatar steps: after the tree's evaluation, before the IK (single pose when the controller
+    /// has at most one layer), the IK solve when the pose needs it, and the human skeleton's write.
+    void EvaluateAvatar();
+    void PrepareHumanPose();
+    void SolveHumanIK();
+    void WriteHumanPose();
+    /// Without a transform hierarchy: the skeleton's global pose from the output's values into the workspace.
+    bool ComputeSkeletonPose();
     /// Whether a controller playable of the animator marks `layer` for the IK pass.
     bool NeedsIKOnLayer(int32_t layer);
 
@@ -256,6 +287,15 @@ private:
     bool m_EvaluationPending = true;
     bool m_InRootMotion = false;
     bool m_InIK = false;
+    /// The core's records while an avatar constant is in use (null otherwise).
+    gaitrix::AvatarInput* m_AvatarInput = nullptr;
+    gaitrix::AvatarMemory* m_AvatarMemory = nullptr;
+    gaitrix::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    gaitrix::AvatarOutput* m_AvatarOutput = nullptr;
+    /// The humanoid steps report an avatar they do not evaluate once per animator, across rebinds.
+    bool m_HumanoidReported = false;
+    /// The root pose's flag: the skeleton pose was written since the update pass began.
+    bool m_PoseWritten = false;
     /// The write pass's workspace: the IK pass wanted, the pose needing its IK solve and its write.
     bool m_IKPass = false;
     bool m_NeedsIKSolve = false;
@@ -264,8 +304,10 @@ private:
     Vector3f m_PreviousRootValue;
     bool m_HasPreviousRootValue = false;
     Vector3f m_DeltaPosition;
+    /// The root pose: the transform's world position, rotation and lossy scale as the animator last knew them.
     Vector3f m_RootPosition;
     Quaternionf m_RootRotation;
+    Vector3f m_RootScale{1.0f, 1.0f, 1.0f};
 };
 
 /// Whether a renderer is registered in the scene's renderer list and its culling flag is on; the renderers'

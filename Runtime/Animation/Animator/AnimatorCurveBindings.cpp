@@ -76,10 +76,13 @@ bool Animator::CreateCurveBindings()
         return false;
     }
     gaitrix::CopyValueArray(*m_CurveBindings.GetDefaults(), *m_Output.values);
+    if (avatar != nullptr)
+        CreateAvatarRecords(*avatar);
     FillEvaluationConstant();
     m_EvaluationPending = true;
     m_HasPreviousRootValue = false;
     root->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    m_RootScale = root->GetLossyScale();
     return true;
 }
 
@@ -113,6 +116,7 @@ void Animator::ReleaseCurveBindings()
     m_CurveBindings.Release();
     m_AvatarBindings.Release();
     DestroyAnimationOutput(m_Output, m_Allocator);
+    DestroyAvatarRecords();
     ReleaseClipBindingSet(m_OwnSet, m_Allocator);
     m_OwnSet = nullptr;
     m_BoundSet = nullptr;

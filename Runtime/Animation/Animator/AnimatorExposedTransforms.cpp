@@ -1,11 +1,14 @@
 // The pose write of an animator without a transform hierarchy: the skeleton lives only in the evaluated values
-// and the avatar's default pose; its global matrices are computed and the exposed transforms (the animator's
-// direct children placed on skeleton nodes) get their node's pose relative to the skeleton's root.
+// and the avatar's default pose; its global matrices are computed into the avatar workspace (where skinning
+// reads them) and the exposed transforms (the animator's direct children placed on skeleton nodes) get their
+// node's pose relative to the skeleton's root.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
+#include "Runtime/Animation/Gaitrix/Records/AvatarRecords.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -34,24 +37,24 @@ gaitrix::math::xform LocalOf(const gaitrix::math::xform& pose, const gaitrix::No
 }
 } // namespace animatorexposedtransforms
 
-void Animator::WriteExposedTransforms()
+bool Animator::ComputeSkeletonPose()
 {
     using namespace animatorexposedtransforms;
     const gaitrix::AvatarConstant* avatar = UsableAvatarConstant();
-    const std::vector<ExposedTransformBinding>& exposed = m_AvatarBindings.GetExposedTransforms();
+    gaitrix::SkeletonMatrixPose* globalPose = m_AvatarWorkspace != nullptr ? m_AvatarWorkspace->matrixPose : nullptr;
     if (avatar == nullptr || avatar->m_AvatarSkeleton.IsNull() || avatar->m_AvatarSkeletonPose.IsNull() ||
-        exposed.empty() || m_Output.values == nullptr)
-        return;
+        globalPose == nullptr || m_Output.values == nullptr)
+        return false;
     const gaitrix::Skeleton& skeleton = *avatar->m_AvatarSkeleton;
     const gaitrix::SkeletonPose& pose = *avatar->m_AvatarSkeletonPose;
-    const uint32_t nodeCount = std::min({skeleton.m_NodeCount, skeleton.m_IDCount, pose.m_Count});
+    const uint32_t nodeCount = std::min({skeleton.m_NodeCount, skeleton.m_IDCount, pose.m_Count, globalPose->m_Count});
     if (nodeCount == 0)
-        return;
+        return false;
     const gaitrix::NodeValueIndices* indices = m_CurveBindings.GetNodeIndices();
     const bool humanoid = gaitrix::IsHumanoid(*avatar);
 
     // Global matrices, parents first; the root of a generic skeleton stands where the root pose is.
-    std::vector<gaitrix::AffineX> global(nodeCount);
+    gaitrix::AffineX* global = globalPose->m_X.Get();
     for (uint32_t n = 0; n < nodeCount; ++n)
     {
         const bool humanBone = humanoid && n < avatar->m_HumanSkeletonReverseIndexCount &&
@@ -59,8 +62,7 @@ void Animator::WriteExposedTransforms()
         gaitrix::math::xform local = LocalOf(pose.m_X[n], humanBone || indices == nullptr ? nullptr : indices + n, *m_Output.values);
         if (n == 0 && !humanoid)
         {
-            const Transform* root = m_CurveBindings.GetRoot();
-            const Vector3f scale = root != nullptr ? root->GetLossyScale() : Vector3f{1.0f, 1.0f, 1.0f};
+            const Vector3f& scale = m_RootScale;
             local.t = gaitrix::math::float4{m_RootPosition.x, m_RootPosition.y, m_RootPosition.z, 0.0f};
             local.q = gaitrix::math::QuatNormalize(
                 gaitrix::math::float4{m_RootRotation.x, m_RootRotation.y, m_RootRotation.z, m_RootRotation.w});
@@ -70,6 +72,22 @@ void Animator::WriteExposedTransforms()
         const int32_t parent = skeleton.m_Node[n].m_ParentId;
         global[n] = parent >= 0 && uint32_t(parent) < n ? gaitrix::MatrixMul(global[size_t(parent)], matrix) : matrix;
     }
+    return true;
+}
+
+void Animator::WriteExposedTransforms()
+{
+    using namespace animatorexposedtransforms;
+    const gaitrix::AvatarConstant* avatar = UsableAvatarConstant();
+    const std::vector<ExposedTransformBinding>& exposed = m_AvatarBindings.GetExposedTransforms();
+    if (avatar == nullptr || exposed.empty() || m_AvatarWorkspace == nullptr || m_AvatarWorkspace->matrixPose == nullptr)
+        return;
+    const gaitrix::SkeletonMatrixPose& globalPose = *m_AvatarWorkspace->matrixPose;
+    const uint32_t nodeCount = std::min({avatar->m_AvatarSkeleton->m_NodeCount, avatar->m_AvatarSkeleton->m_IDCount,
+                                         avatar->m_AvatarSkeletonPose->m_Count, globalPose.m_Count});
+    if (nodeCount == 0)
+        return;
+    const gaitrix::AffineX* global = globalPose.m_X.Get();
 
     // Each exposed node relative to the root node.
     const gaitrix::AffineX& root = global[0];

@@ -79,10 +79,19 @@ void Animator::WritePoses(const dynamic_array<Animator*>& writers)
         }
         animator->m_NeedsPoseWrite = true;
     }
+    // Step by step over all humanoids: every pose prepared, then every IK solved, then every pose written.
     if (!humanoids.empty())
+    {
+        for (Animator* animator : humanoids)
+            if (animator->m_Bound)
+                animator->PrepareHumanPose();
+        for (Animator* animator : humanoids)
+            if (animator->m_Bound)
+                animator->SolveHumanIK();
         for (Animator* animator : humanoids)
             if (animator->m_Bound)
                 animator->WritePose();
+    }
     // The IK layers: a handler may release an animator, which then takes no further part.
     for (int32_t layer = 0; layer < layers && !humanoids.empty(); ++layer)
     {
@@ -97,6 +106,9 @@ void Animator::WritePoses(const dynamic_array<Animator*>& writers)
             animator->m_NeedsIKSolve = needed;
             animator->m_NeedsPoseWrite = needed;
         }
+        for (Animator* animator : humanoids)
+            if (animator->m_Bound)
+                animator->SolveHumanIK();
         for (Animator* animator : humanoids)
             if (animator->m_Bound)
                 animator->WritePose();

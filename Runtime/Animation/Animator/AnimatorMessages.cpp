@@ -16,6 +16,13 @@ void OnDidModifyAvatar(Object* receiver, int32_t, MessageArgument*)
     static_cast<Animator*>(receiver)->ReleaseBindings();
 }
 
+/// The animator's transform moved: the root pose follows it.
+void OnTransformChanged(Object* receiver, int32_t, MessageArgument* argument)
+{
+    if (argument != nullptr)
+        static_cast<Animator*>(receiver)->OnTransformChanged(uint32_t(argument->value.intValue));
+}
+
 /// A renderer added to the animator's game object is watched at once.
 void OnDidAddComponent(Object* receiver, int32_t, MessageArgument* argument)
 {
@@ -71,6 +78,8 @@ void InitializeAnimatorClass()
     RegisterStateMachineBehaviourMethods();
     if (!IsMessageHandlerRegistrationOpen())
         return;
+    AddComponentMessageHandler(Animator::kClassID, kOnTransformChanged, &OnTransformChanged,
+                               kOnTransformChanged.parameterKind);
     AddComponentMessageHandler(Animator::kClassID, kOnDidModifyAvatar, &OnDidModifyAvatar, 0);
     // The controller's and its clips' changes release the bindings the same way.
     AddComponentMessageHandler(Animator::kClassID, kOnDidModifyAnimatorController, &OnDidModifyAvatar, 0);

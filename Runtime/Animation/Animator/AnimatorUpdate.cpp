@@ -135,6 +135,7 @@ void Animator::Evaluate(float delta)
     tree->Evaluate(constant, input, m_Output);
     gaitrix::ValueArray& values = *m_Output.values;
     animatorupdate::FillUnwritten(*constant.defaults, *m_Output.written, values);
+    EvaluateAvatar();
 
     // Generic root motion: the step of the root's own position curve, in world space.
     Vector3f rootValue;
@@ -235,9 +236,16 @@ void Animator::WritePose()
     if (m_Output.values == nullptr)
         return;
     if (m_HasTransformHierarchy)
+    {
+        // A humanoid's skeleton first (below its root), then the bound transforms.
+        WriteHumanPose();
         m_CurveBindings.WriteTransforms(*m_Output.values);
-    else
+    }
+    else if (ComputeSkeletonPose())
+    {
         WriteExposedTransforms();
+        m_PoseWritten = true;
+    }
 }
 
 void Animator::WriteValues()
@@ -280,9 +288,18 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
         for (Animator* animator : animators)
         {
             animator->m_InputDelta = animator->m_UpdateMode == kUpdateUnscaledTime ? unscaledDelta : passDelta;
-            // Outside the director's phase nothing prepared the frame: the state machines advance here.
-            if (forced && animator->m_ControllerPlayable != nullptr && animator->m_ControllerPlayable->IsValid())
-                animator->m_ControllerPlayable->EvaluateStateMachines(animator->m_InputDelta);
+            animator->m_PoseWritten = false;
+            // Outside the director's phase nothing prepared the frame: the controller starts (as its first
+            // prepared frame would start it, or at once for a disabled animator) and its state machines
+            // advance here.
+            AnimatorControllerPlayable* playable = animator->m_ControllerPlayable;
+            if (forced && playable != nullptr && playable->IsValid() && playable->GetController() != nullptr)
+            {
+                gaitrix::ControllerMemory* memory = playable->GetControllerMemory();
+                if (memory->m_FirstEval == 0 && (animator->m_InputDelta != 0.0f || !animator->GetEnabled()))
+                    memory->m_FirstEval = 1;
+                playable->EvaluateStateMachines(animator->m_InputDelta);
+            }
         }
         for (Animator* animator : animators)
             if (animator->m_Bound)

@@ -665,6 +665,9 @@ void AnimatorBindings::WriteFloats(const gaitrix::ValueArray& values) const
         Object* target = bound.property.target;
         if (!SetBoundFloat(bound.property, values.m_FloatValues[bound.valueIndex]) || target == nullptr)
             continue;
+        // A rect transform's own fields place it: the pending-changes walk after the writes lays it out anew.
+        if (animatorbindings::IsRectTransform(target))
+            static_cast<Transform*>(target)->MarkPendingChanges(uint8_t(Quarn::kPositionChanged));
         animatorbindings::NoticeAnimated(changed, target);
     }
     animatorbindings::NoticeAnimated(changed, nullptr);

@@ -113,7 +113,8 @@ public:
     /// True for a root scale curve, or a root position or rotation curve when root motion is not applied.
     bool HasRootTransformCurves(bool rootMotionApplied) const;
     /// The floats, then the references, of every bound property. Each object that received changed values
-    /// then gets its awake with the animation mode, once per run of consecutive changes on it. A walk stops
+    /// then gets its awake with the animation mode, once per run of consecutive changes on it; a rect
+    /// transform that took a changed float is marked moved for the next pending-changes walk. A walk stops
     /// when an awake released the bindings.
     void WriteFloats(const gaitrix::ValueArray& values) const;
     void WriteReferences(const gaitrix::ValueArray& values) const;

@@ -86,6 +86,8 @@ public:
     /// Sends the pending changes of the subtree, depth first.
     void FlushPendingChanges();
     uint8_t GetPendingChanges() const { return m_PendingChanges; }
+    /// Records changes a direct write of the pose (or of a field that places it) left for FlushPendingChanges.
+    void MarkPendingChanges(uint8_t bits) { m_PendingChanges = uint8_t(m_PendingChanges | bits); }
 
     // World queries (walk the parent chain; no cache).
     Vector3f GetPosition() const;

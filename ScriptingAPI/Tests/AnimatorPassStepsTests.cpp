@@ -1,0 +1,362 @@
+// Steps of the animator's binding and passes. The avatar memory: the root pose follows its transform (an object whose animator applies root
+// motion, moved or turned by a script between two frames, stays where the script put it rather than jumping
+// back to where the animator last saw it); the runtime core's humanoid steps report a humanoid avatar once
+// per animator; and without a transform hierarchy the skinning pose is the one the write pass made, or the
+// avatar's default pose when it wrote none. A pass forced outside the director's phases starts the controller
+// as its first prepared frame would; and releasing the bindings tells the animator's listeners first.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Binding/AnimationBindingCache.h"
+#include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
+#include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Tests/AsyncReadTestSupport.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "ScriptingAPI/Tests/ObjectApiFixture.h"
+#include "Tools/DataBuilder/Animation/CharacterClips.h"
+#include "Tools/DataBuilder/Animation/CharacterController.h"
+
+using namespace EngineApiTests;
+
+namespace
+{
+class AnimatorPassSteps : public ObjectApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectApiFixture::SetUp();
+        // The engine fixture builds its message table after the classes started: this one takes the classes'
+        // native message handlers, the animator's among them.
+        DestroyMessageHandlerTable();
+        CreateMessageHandlerTable();
+        ::Object::CallClassInitializeCallbacks();
+        FinishMessageHandlerRegistration();
+        m_OwnsCache = GetAnimationBindingCache() == nullptr;
+        CreateAnimationBindingCache();
+        character = std::make_unique<CharacterClipObjects>();
+        ASSERT_TRUE(character->IsValid());
+        controller = std::make_unique<CharacterControllerObject>(character->GetClips());
+    }
+    void TearDown() override
+    {
+        for (Quarn::GameObject* go : objects)
+            DestroyGameObjectImmediate(go);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+        for (Avatar* avatar : avatars)
+            DestroyObjectWithChecks(avatar, true);
+        controller.reset();
+        character.reset();
+        if (m_OwnsCache)
+            DestroyAnimationBindingCache();
+        ObjectApiFixture::TearDown();
+    }
+
+    /// An animator playing the character's controller, on a new active object; `configure` runs before it
+    /// binds.
+    template <class Configure> ::Animator* NewAnimator(Configure&& configure)
+    {
+        auto* go = static_cast<Quarn::GameObject*>(
+            ::Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        objects.push_back(go);
+        go->Reset();
+        go->Activate();
+        std::string error;
+        EXPECT_NE(AddComponent(go, Quarn::Transform::kClassID, nullptr, &error), nullptr) << error;
+        auto* animator = static_cast<::Animator*>(AddComponent(go, ::Animator::kClassID, nullptr, &error));
+        EXPECT_NE(animator, nullptr) << error;
+        configure(*animator);
+        animator->SetRuntimeAnimatorController(controller->Get());
+        animator->EnsureBound();
+        return animator;
+    }
+
+    static void Frame(::Animator& animator)
+    {
+        if (animator.GetGraph() != nullptr)
+            animator.GetGraph()->AdvanceTime(1.0f / 60.0f, 1.0f);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
+    }
+
+    /// "Rig": a root and one child node "Hand"; a humanoid one has one human bone, the hand.
+    Avatar* RigAvatar(bool humanoid)
+    {
+        auto* avatar = static_cast<Avatar*>(::Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        avatars.push_back(avatar);
+        avatar->SetName("Rig");
+        gaitrix::memory::ChainedAllocator& allocator = avatar->GetBlobAllocator();
+        gaitrix::AvatarConstant* constant = avatar->GetOrCreateAvatarConstant();
+        gaitrix::Skeleton* skeleton = gaitrix::CreateSkeleton(2, 0, allocator);
+        const uint32_t ids[2] = {0, AnimationNameHash("Hand")};
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+            skeleton->m_Node[i].m_AxesId = -1;
+            skeleton->m_ID[i] = ids[i];
+        }
+        constant->m_AvatarSkeleton.Set(skeleton);
+        gaitrix::SkeletonPose* pose = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+        pose->m_X[1].t = gaitrix::math::float4{0.0f, 2.0f, 0.0f, 0.0f};
+        constant->m_AvatarSkeletonPose.Set(pose);
+        constant->m_DefaultPose.Set(gaitrix::CreateSkeletonPose(*skeleton, allocator));
+        auto* names = static_cast<uint32_t*>(allocator.Allocate(2 * sizeof(uint32_t), 4));
+        names[0] = AnimationNameHash("Root");
+        names[1] = AnimationNameHash("Hand");
+        constant->m_SkeletonNameIDArray.Set(names);
+        constant->m_SkeletonNameIDCount = 2;
+        auto* reverse = static_cast<int32_t*>(allocator.Allocate(2 * sizeof(int32_t), 4));
+        reverse[0] = -1;
+        reverse[1] = humanoid ? 0 : -1;
+        constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
+        constant->m_HumanSkeletonReverseIndexCount = 2;
+        if (humanoid)
+        {
+            auto* human = new (allocator.Allocate(sizeof(gaitrix::Human), 16)) gaitrix::Human();
+            gaitrix::Skeleton* humanSkeleton = gaitrix::CreateSkeleton(1, 0, allocator);
+            humanSkeleton->m_Node[0].m_ParentId = -1;
+            humanSkeleton->m_Node[0].m_AxesId = -1;
+            humanSkeleton->m_ID[0] = AnimationNameHash("Hand");
+            human->m_Skeleton.Set(humanSkeleton);
+            human->m_SkeletonPose.Set(gaitrix::CreateSkeletonPose(*humanSkeleton, allocator));
+            constant->m_Human.Set(human);
+            auto* bones = static_cast<int32_t*>(allocator.Allocate(sizeof(int32_t), 4));
+            bones[0] = 1;
+            constant->m_HumanSkeletonIndexArray.Set(bones);
+            constant->m_HumanSkeletonIndexCount = 1;
+        }
+        avatar->SetAvatarSize(2048);
+        avatar->CheckConsistency();
+        avatar->AwakeAfterLoad(0);
+        return avatar;
+    }
+
+    std::vector<Avatar*> avatars;
+    std::unique_ptr<CharacterClipObjects> character;
+    std::unique_ptr<CharacterControllerObject> controller;
+    std::vector<Quarn::GameObject*> objects;
+    bool m_OwnsCache = false;
+};
+} // namespace
+
+TEST_F(AnimatorPassSteps, AScriptsMoveBetweenFramesStandsUnderAnAnimatorApplyingRootMotion)
+{
+    const Quaternionf quarterTurn = EulerToQuaternion(Vector3f{0.0f, 0.0f, 1.5707964f});
+    const struct
+    {
+        const char* name;
+        bool move, turn;
+    } cases[] = {
+        {"moved", true, false},
+        {"turned", false, true},
+        {"moved and turned at once", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Animator* animator = NewAnimator([](::Animator& a) { a.SetApplyRootMotion(true); });
+        ASSERT_TRUE(animator->IsBound());
+        Quarn::Transform& transform = *static_cast<Quarn::Transform*>(animator->GetGameObject().FindTransform());
+        ASSERT_TRUE(transform.SendsChangeMessages()) << "the animator hears its transform move";
+        Frame(*animator);
+        ASSERT_TRUE(transform.GetPosition() == Vector3f()) << "the character's clips carry no root motion";
+
+        const Vector3f to = c.move ? Vector3f{5.0f, -2.0f, 0.0f} : Vector3f();
+        const Quaternionf facing = c.turn ? quarterTurn : Quaternionf();
+        if (c.move && c.turn)
+            transform.SetPositionAndRotation(to, facing);
+        else if (c.move)
+            transform.SetPosition(to);
+        else
+            transform.SetRotation(facing);
+        for (int frame = 0; frame < 3; ++frame)
+            Frame(*animator);
+
+        const Vector3f at = transform.GetPosition();
+        const Quaternionf facingNow = transform.GetRotation();
+        EXPECT_NEAR(at.x, to.x, 1e-5f);
+        EXPECT_NEAR(at.y, to.y, 1e-5f);
+        EXPECT_NEAR(std::fabs(Dot(facingNow, facing)), 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(AnimatorPassSteps, AHumanoidAvatarIsReportedOncePerAnimatorAndAGenericOneNever)
+{
+    const struct
+    {
+        const char* name;
+        bool humanoid, hierarchy;
+        int animators;
+        int reports;
+    } cases[] = {
+        {"a generic rig", false, true, 1, 0},
+        {"a humanoid", true, true, 1, 1},
+        {"a humanoid without a transform hierarchy", true, false, 1, 1},
+        {"two animators on one humanoid", true, true, 2, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Avatar* rig = RigAvatar(c.humanoid);
+        ASSERT_NE(rig->GetAvatarConstant(), nullptr) << "the rig passes its checks";
+        std::vector<::Animator*> animators;
+        for (int i = 0; i < c.animators; ++i)
+            animators.push_back(NewAnimator([&](::Animator& a) {
+                a.SetAvatar(rig);
+                a.SetHasTransformHierarchy(c.hierarchy);
+            }));
+        for (::Animator* animator : animators)
+        {
+            ASSERT_TRUE(animator->IsBound());
+            EXPECT_EQ(animator->IsHumanoid(), c.humanoid);
+        }
+        for (int frame = 0; frame < 3; ++frame)
+            Frame(*animators[0]);
+        // A rebind makes the records anew; the report stays made.
+        for (::Animator* animator : animators)
+            animator->ReleaseBindings();
+        for (int frame = 0; frame < 3; ++frame)
+            Frame(*animators[0]);
+        EXPECT_EQ(log.Count(gaitrix::kHumanoidNotSupportedMessage), size_t(c.reports));
+    }
+}
+
+TEST_F(AnimatorPassSteps, WithoutAHierarchyTheSkinningPoseIsTheWrittenOneOrTheDefaultPose)
+{
+    Avatar* rig = RigAvatar(false);
+    ASSERT_NE(rig->GetAvatarConstant(), nullptr);
+    ::Animator* flat = NewAnimator([&](::Animator& a) {
+        a.SetAvatar(rig);
+        a.SetHasTransformHierarchy(false);
+    });
+    ::Animator* deep = NewAnimator([&](::Animator& a) { a.SetAvatar(rig); });
+    static_cast<Quarn::Transform*>(flat->GetGameObject().FindTransform())->SetPosition(Vector3f{5.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(flat->IsBound());
+    ASSERT_TRUE(deep->IsBound());
+
+    gaitrix::SkeletonMatrixPose* temporary = nullptr;
+    EXPECT_EQ(deep->GetSkinningPose(temporary), nullptr) << "a hierarchy's skeleton is its transforms";
+    EXPECT_EQ(temporary, nullptr);
+
+    // Written this frame: the write pass's pose, with the root where the transform stands.
+    Frame(*flat);
+    ASSERT_TRUE(flat->IsPoseWritten());
+    const gaitrix::SkeletonMatrixPose* written = flat->GetSkinningPose(temporary);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(temporary, nullptr) << "no temporary for the written pose";
+    ASSERT_EQ(written->m_Count, 2u);
+    EXPECT_NEAR(written->m_X[0].c3.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(written->m_X[1].c3.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(written->m_X[1].c3.y, 2.0f, 1e-5f);
+
+    // An update pass begins a frame whose pose is not written yet: the default pose, in a temporary.
+    if (flat->GetGraph() != nullptr)
+        flat->GetGraph()->AdvanceTime(1.0f / 60.0f, 1.0f);
+    GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+    EXPECT_FALSE(flat->IsPoseWritten());
+    const gaitrix::SkeletonMatrixPose* defaults = flat->GetSkinningPose(temporary);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults, temporary);
+    EXPECT_NE(defaults, written);
+    EXPECT_NEAR(defaults->m_X[0].c3.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(defaults->m_X[1].c3.y, 2.0f, 1e-5f);
+    ::Animator::FreeSkinningPose(temporary);
+    GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
+    EXPECT_TRUE(flat->IsPoseWritten());
+}
+
+TEST_F(AnimatorPassSteps, AForcedPassStartsTheControllerAsItsFirstPreparedFrameWould)
+{
+    const struct
+    {
+        const char* name;
+        bool enabled;
+        float delta;
+        int32_t stage;
+    } cases[] = {
+        {"enabled, with a step", true, 1.0f / 60.0f, 2},
+        {"enabled, without a step", true, 0.0f, 0},
+        {"disabled, without a step", false, 0.0f, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Animator* animator = NewAnimator([](::Animator&) {});
+        ASSERT_TRUE(animator->IsBound());
+        AnimatorControllerPlayable* playable = animator->GetControllerPlayable();
+        ASSERT_NE(playable, nullptr);
+        ASSERT_NE(playable->GetControllerMemory(), nullptr);
+        ASSERT_EQ(playable->GetControllerMemory()->m_FirstEval, 0) << "no frame prepared it yet";
+        if (!c.enabled)
+            animator->SetEnabled(false);
+        DirectorGraph* graph = animator->GetGraph();
+        if (graph != nullptr)
+            graph->AdvanceTime(c.delta, 1.0f);
+        dynamic_array<GraphEvaluationItem> items(kMemTempAlloc);
+        items.push_back(GraphEvaluationItem{graph, animator, 0, playable, 0});
+        ::Animator::ProcessAnimators(items, true, true, true);
+        ASSERT_NE(playable->GetControllerMemory(), nullptr);
+        EXPECT_EQ(playable->GetControllerMemory()->m_FirstEval, c.stage);
+    }
+}
+
+TEST_F(AnimatorPassSteps, ReleasingTheBindingsTellsTheAnimatorsListenersFirst)
+{
+    struct Heard
+    {
+        int cleared = 0;
+        int clearedWhileBound = 0;
+    };
+    auto listener = [](void* userData, ::Object* object, int32_t eventCode) {
+        if (eventCode != kObjectEventAnimatorBindingsCleared)
+            return;
+        auto* heard = static_cast<Heard*>(userData);
+        ++heard->cleared;
+        heard->clearedWhileBound += static_cast<::Animator*>(object)->IsBound() ? 1 : 0;
+    };
+    const struct
+    {
+        const char* name;
+        void (*release)(::Animator&);
+    } cases[] = {
+        {"the controller taken away", [](::Animator& a) { a.SetRuntimeAnimatorController(nullptr); }},
+        {"its object deactivated", [](::Animator& a) { a.GetGameObject().SetActive(false); }},
+        {"its controller changed", [](::Animator& a) {
+             MessageArgument none;
+             a.GetGameObject().SendNativeMessage(kOnDidModifyAnimatorController, none);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Animator* animator = NewAnimator([](::Animator&) {});
+        ASSERT_TRUE(animator->IsBound());
+        Heard heard;
+        ASSERT_TRUE(::Object::AddEventListener(animator, listener, &heard));
+        c.release(*animator);
+        EXPECT_FALSE(animator->IsBound());
+        EXPECT_GE(heard.cleared, 1);
+        EXPECT_EQ(heard.clearedWhileBound, 1) << "told once while the bindings still stood";
+        ::Object::RemoveEventListener(animator, listener, &heard);
+    }
+}
