@@ -39,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         if (options.frameRate != 0.0 && !(options.frameRate > 0.0 && options.frameRate <= 1000.0))
             __builtin_trap();
+        // Listed frames come with a folder, each within the file names' digits and above the one before.
+        if (!options.pngFrames.empty() && options.pngFolder.empty())
+            __builtin_trap();
+        for (size_t i = 0; i < options.pngFrames.size(); ++i)
+            if (options.pngFrames[i] < 1 || options.pngFrames[i] > 999999 ||
+                (i > 0 && options.pngFrames[i] <= options.pngFrames[i - 1]))
+                __builtin_trap();
         ResolveShellOptionPaths(options, "/work");
         for (const std::string* path : {&options.pngFolder, &options.inputFile, &options.defaultsFile,
                                         &options.logFile, &options.dataFolder})

@@ -1,5 +1,5 @@
 // FrameSink: where presented frames go. A frame is RGBA8 pixels with its rows from the top. The PNG sink
-// writes each frame as "frame-000001.png", "frame-000002.png", … into one folder; the window sink shows it in
+// writes each frame (or the listed ones) as "frame-000001.png", "frame-000002.png", … into one folder; the window sink shows it in
 // a window of the desktop's display. One process-wide sink receives the presents of layers without their own.
 // Failures to show frames are noted for the application, which ends the run with a failure.
 #pragma once
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 /// One frame of RGBA8 pixels: `top` is the first (top) row, `rowStride` the bytes from one row to the next
 /// below it (negative for pixels stored bottom-up).
@@ -25,6 +26,10 @@ public:
     virtual ~FrameSink() = default;
     /// Takes one frame; false (logged) when it could not.
     virtual bool PutFrame(const FrameImage& frame) = 0;
+    /// Whether the sink keeps the next frame. A frame it does not keep is never read back: the sink is told
+    /// of it by SkipFrame instead of PutFrame.
+    virtual bool WantsNextFrame() const { return true; }
+    virtual void SkipFrame() {}
     /// Reads what happened to the sink since the last call (a window's events); true once the user asked
     /// to close it.
     virtual bool TakeCloseRequest() { return false; }
@@ -35,8 +40,9 @@ constexpr int kFramePngCompressionLevel = 1;
 constexpr int kFramePngFilter = 0x10; // PNG_FILTER_SUB
 
 /// A sink writing numbered PNG files into `folder` (made when missing, one level). Null, logged, when the
-/// folder cannot be opened or made. Files are opened inside the folder without following links.
-std::unique_ptr<FrameSink> CreatePngFrameSink(const char* folder);
+/// folder cannot be opened or made. Files are opened inside the folder without following links. With
+/// `onlyFrames` (frame numbers from 1, rising) it takes every frame but writes only those, each under its number.
+std::unique_ptr<FrameSink> CreatePngFrameSink(const char* folder, std::vector<long> onlyFrames = {});
 /// A sink showing frames in a window. Null, with the reason logged, when no display can be opened.
 std::unique_ptr<FrameSink> CreateWindowFrameSink();
 

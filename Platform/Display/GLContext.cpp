@@ -308,6 +308,12 @@ bool GLContext::PresentRenderbuffer(unsigned target)
     const int height = storage.height;
     if (sink == nullptr)
         return true; // nowhere to show it
+    if (!sink->WantsNextFrame())
+    {
+        sink->SkipFrame();
+        layer->NotePresented();
+        return true;
+    }
 
     GLint previousRead = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);

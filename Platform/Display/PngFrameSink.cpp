@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -16,13 +17,22 @@ namespace
 class PngFrameSink : public FrameSink
 {
 public:
-    explicit PngFrameSink(int folder) : m_Folder(folder) {}
+    PngFrameSink(int folder, std::vector<long> onlyFrames) : m_Folder(folder), m_OnlyFrames(std::move(onlyFrames)) {}
     ~PngFrameSink() override { close(m_Folder); }
 
     bool PutFrame(const FrameImage& frame) override;
+    bool WantsNextFrame() const override
+    {
+        return m_OnlyFrames.empty() ||
+               (m_NextOnly < m_OnlyFrames.size() && (unsigned long)m_OnlyFrames[m_NextOnly] == m_Frames + 1);
+    }
+    void SkipFrame() override { ++m_Frames; }
 
 private:
     int m_Folder;
+    /// The frames to write (rising); empty: all.
+    std::vector<long> m_OnlyFrames;
+    size_t m_NextOnly = 0;
     unsigned long m_Frames = 0;
     std::vector<png_bytep> m_Rows;
 };
@@ -74,6 +84,13 @@ bool PngFrameSink::PutFrame(const FrameImage& frame)
                      frame.width, frame.height, frame.rowStride);
         return false;
     }
+    if (!WantsNextFrame())
+    {
+        SkipFrame();
+        return true;
+    }
+    if (!m_OnlyFrames.empty())
+        ++m_NextOnly;
     char name[32];
     std::snprintf(name, sizeof(name), "frame-%06lu.png", m_Frames + 1);
     // Only a name of its own, inside the folder, never through a link planted under that name.
@@ -102,7 +119,7 @@ bool PngFrameSink::PutFrame(const FrameImage& frame)
 }
 } // namespace
 
-std::unique_ptr<FrameSink> CreatePngFrameSink(const char* folder)
+std::unique_ptr<FrameSink> CreatePngFrameSink(const char* folder, std::vector<long> onlyFrames)
 {
     if (folder == nullptr || *folder == '\0')
     {
@@ -121,5 +138,5 @@ std::unique_ptr<FrameSink> CreatePngFrameSink(const char* folder)
                      std::strerror(errno));
         return nullptr;
     }
-    return std::make_unique<PngFrameSink>(fd);
+    return std::make_unique<PngFrameSink>(fd, std::move(onlyFrames));
 }

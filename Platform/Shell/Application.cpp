@@ -84,6 +84,12 @@ public:
         const bool first = m_First->PutFrame(frame);
         return m_Second->PutFrame(frame) && first;
     }
+    bool WantsNextFrame() const override { return m_First->WantsNextFrame() || m_Second->WantsNextFrame(); }
+    void SkipFrame() override
+    {
+        m_First->SkipFrame();
+        m_Second->SkipFrame();
+    }
     bool TakeCloseRequest() override
     {
         const bool first = m_First->TakeCloseRequest();
@@ -100,7 +106,7 @@ bool MakeSink(const ShellOptions& options, std::unique_ptr<FrameSink>& sink)
 {
     std::unique_ptr<FrameSink> png;
     std::unique_ptr<FrameSink> window;
-    if (!options.pngFolder.empty() && (png = CreatePngFrameSink(options.pngFolder.c_str())) == nullptr)
+    if (!options.pngFolder.empty() && (png = CreatePngFrameSink(options.pngFolder.c_str(), options.pngFrames)) == nullptr)
     {
         std::fprintf(stderr, "--png: frames cannot be written into \"%s\"\n", options.pngFolder.c_str());
         return false;

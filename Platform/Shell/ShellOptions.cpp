@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -85,6 +86,7 @@ const ShellOptionInfo kShellOptionTable[] = {
     {"--frames", "N", "ends the run after N display-link ticks, in any state"},
     {"--random-seed", "N", "seeds the engine's random numbers with N (0 to 4294967295), so that a run repeats"},
     {"--png", "FOLDER", "writes every presented frame as frame-000001.png, ... into FOLDER"},
+    {"--png-frames", "N,M,...", "with --png, writes only the frames numbered N, M, ... (from 1, rising)"},
     {"--wav", "FILE", "writes the audio mix into the WAV file FILE, rate / frame rate samples per frame"},
     {"--window", nullptr, "shows the presented frames in a window; closing it ends the run"},
     {"--input", "FILE", "plays the scripted input of FILE, one event per line"},
@@ -151,6 +153,32 @@ bool ParseScreenOption(const char* text, int& width, int& height, float& scale)
     height = h;
     scale = float(value);
     return scale > 0.0f;
+}
+
+bool ParsePngFramesOption(const char* text, std::vector<long>& frames)
+{
+    if (text == nullptr)
+        return false;
+    std::vector<long> read;
+    const char* p = text;
+    for (;;)
+    {
+        // Up to six digits, so that every number fits the sink's file names.
+        const size_t digits = std::strspn(p, "0123456789");
+        if (digits == 0 || digits > 6)
+            return false;
+        const long number = std::strtol(p, nullptr, 10);
+        if (number < 1 || (!read.empty() && number <= read.back()))
+            return false;
+        read.push_back(number);
+        p += digits;
+        if (*p == '\0')
+            break;
+        if (*p++ != ',')
+            return false;
+    }
+    frames = std::move(read);
+    return true;
 }
 
 bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector<char*>& remaining)
@@ -224,6 +252,16 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector
             }
             options.pngFolder = value;
         }
+        else if (std::strcmp(arg, "--png-frames") == 0)
+        {
+            if (!ParsePngFramesOption(value, options.pngFrames))
+            {
+                std::fprintf(stderr,
+                             "--png-frames takes frame numbers from 1 to 999999, rising, between commas, not \"%s\"\n",
+                             value);
+                return false;
+            }
+        }
         else if (std::strcmp(arg, "--random-seed") == 0)
         {
             if (!ParseRandomSeed(value, options.randomSeed))
@@ -254,6 +292,11 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector
                                                                       : options.dataFolder;
             path = value;
         }
+    }
+    if (!options.pngFrames.empty() && options.pngFolder.empty())
+    {
+        std::fprintf(stderr, "--png-frames needs --png\n");
+        return false;
     }
     return true;
 }

@@ -1,5 +1,5 @@
 // ShellOptions: the options of the shell's start-up: the screen, the display link's pacing and tick rate, a
-// frame limit, where presented frames go, the audio's WAV file, the scripted input, where the log, the preferences and the
+// frame limit, where presented frames go (and which of them), the audio's WAV file, the scripted input, where the log, the preferences and the
 // application's folders are, and the requests for help and the version. Parsed from the command line; the
 // table kShellOptionTable names every option, what it takes and its line of help.
 #pragma once
@@ -29,6 +29,8 @@ struct ShellOptions
     long frames = -1;
     /// Folder of the PNG frame sink; empty: none.
     std::string pngFolder;
+    /// The only frames the PNG sink writes (numbers from 1, rising); empty: every frame.
+    std::vector<long> pngFrames;
     /// Shows frames in a window.
     bool window = false;
     /// The WAV file the audio mix is written to, a fixed share of samples per frame; empty: none.
@@ -73,7 +75,11 @@ std::string AbsolutePath(const std::string& path, const std::string& workingFold
 /// Reads "WxH@S": two positive decimal integers and a positive finite scale. False on anything else.
 bool ParseScreenOption(const char* text, int& width, int& height, float& scale);
 
+/// Reads "N,M,...": frame numbers from 1 to 999999, each above the one before. False on anything else.
+bool ParsePngFramesOption(const char* text, std::vector<long>& frames);
+
 /// Takes the shell's options out of `argv` into `options`; every other argument (argv[0] first) goes to
 /// `remaining` in order. False, with a message on standard error, for a shell option without a value or with
-/// a value that does not parse ("--frame-rate" takes a rate above 0 and at most 1000).
+/// a value that does not parse ("--frame-rate" takes a rate above 0 and at most 1000), and for "--png-frames"
+/// without "--png".
 bool ParseShellOptions(int argc, char** argv, ShellOptions& options, std::vector<char*>& remaining);

@@ -25,6 +25,15 @@ struct CopyingSink : FrameSink
     };
     std::vector<Frame> frames;
     bool refuse = false;
+    /// Frames to pass before the next kept one, each told by SkipFrame.
+    int pass = 0;
+    int skipped = 0;
+    bool WantsNextFrame() const override { return pass == 0; }
+    void SkipFrame() override
+    {
+        --pass;
+        ++skipped;
+    }
     bool PutFrame(const FrameImage& frame) override
     {
         if (refuse)
@@ -210,9 +219,14 @@ TEST(GLLayer, PresentHandsTheRowsTopDownToTheLayersSink)
     ASSERT_TRUE(gl.context->PresentRenderbuffer(GL_RENDERBUFFER));
     EXPECT_EQ(ownSink.frames.size(), 1u);
     EXPECT_EQ(processSink.frames.size(), 1u) << "a layer's own sink replaces the process's";
+    ownSink.pass = 1;
+    ASSERT_TRUE(gl.context->PresentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(ownSink.frames.size(), 1u) << "a frame the sink does not keep is not handed to it";
+    EXPECT_EQ(ownSink.skipped, 1);
+    EXPECT_EQ(layer.GetPresentCount(), 3u);
     ownSink.refuse = true;
     EXPECT_FALSE(gl.context->PresentRenderbuffer(GL_RENDERBUFFER));
-    EXPECT_EQ(layer.GetPresentCount(), 2u);
+    EXPECT_EQ(layer.GetPresentCount(), 3u);
     SetProcessFrameSink(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -64,6 +65,41 @@ TEST(PngFrameSink, WritesNumberedFilesWithTheRowsInOrderForEitherStride)
         EXPECT_EQ(width, 2);
         EXPECT_EQ(height, 3);
         EXPECT_EQ(rgba, topDown) << name;
+        std::remove((folder + name).c_str());
+    }
+    rmdir(folder.c_str());
+}
+
+TEST(PngFrameSink, WritesOnlyTheListedFramesEachUnderItsNumber)
+{
+    const std::string folder = TempFolder();
+    std::unique_ptr<FrameSink> sink = CreatePngFrameSink(folder.c_str(), {2, 4, 9});
+    ASSERT_NE(sink, nullptr);
+    // Frame n is one pixel of the value n, so each file shows which frame it holds. Frame 3 is passed without
+    // its pixels, as the presents pass the frames the sink does not want; the others are handed over.
+    std::vector<uint8_t> pixel(4);
+    for (int n = 1; n <= 5; ++n)
+    {
+        EXPECT_EQ(sink->WantsNextFrame(), n == 2 || n == 4) << "frame " << n;
+        if (n == 3)
+        {
+            sink->SkipFrame();
+            continue;
+        }
+        std::fill(pixel.begin(), pixel.end(), uint8_t(n));
+        ASSERT_TRUE(sink->PutFrame(FrameImage{pixel.data(), 1, 1, 4})) << "frame " << n << " is taken";
+    }
+    for (int n = 1; n <= 9; ++n)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", n);
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgba;
+        const bool written = ReadPng(folder + name, width, height, rgba);
+        EXPECT_EQ(written, n == 2 || n == 4) << name;
+        if (written)
+            EXPECT_EQ(rgba, std::vector<uint8_t>(4, uint8_t(n))) << name;
         std::remove((folder + name).c_str());
     }
     rmdir(folder.c_str());

@@ -61,10 +61,47 @@ TEST(ShellOptions, ScreenValuesParseOnlyWhenWholeAndPositive)
     EXPECT_FALSE(ParseScreenOption(nullptr, width, height, scale));
 }
 
+TEST(ShellOptions, PngFrameListsParseOnlyWhenRisingAndInRange)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<long> frames; // empty: refused
+    };
+    const Case cases[] = {
+        {"1", {1}},
+        {"20,150,230", {20, 150, 230}},
+        {"999999", {999999}},
+        {"007,8", {7, 8}},
+        {"", {}},
+        {"0", {}},
+        {"1000000", {}},
+        {"0000001", {}},
+        {"5,5", {}},
+        {"6,5", {}},
+        {"5,", {}},
+        {",5", {}},
+        {"5,,6", {}},
+        {"-5", {}},
+        {"+5", {}},
+        {"5 ", {}},
+        {"5;6", {}},
+        {"99999999999999999999", {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<long> frames = {-7};
+        EXPECT_EQ(ParsePngFramesOption(c.text, frames), !c.frames.empty()) << c.text;
+        EXPECT_EQ(frames, c.frames.empty() ? std::vector<long>{-7} : c.frames) << c.text;
+    }
+    std::vector<long> frames;
+    EXPECT_FALSE(ParsePngFramesOption(nullptr, frames));
+}
+
 TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
 {
     std::vector<std::string> text = {"player",  "--bundle", "/b", "--screen", "320x200@1", "-batch",  "--display-link",
-                                     "virtual", "--frames", "3",  "--png",    "out",       "--window",
+                                     "virtual", "--frames", "3",  "--png",    "out",       "--png-frames", "2,30", "--window",
                                      "--input", "taps.txt", "--defaults", "prefs.bin", "--frame-rate", "59.94",
                                      "--random-seed", "4294967295", "--log-file", "run.log", "--quiet", "--data", "runs/1", "--help", "--version"};
     std::vector<char*> argv;
@@ -79,6 +116,7 @@ TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
     EXPECT_EQ(options.displayLink, DisplayLinkMode::kVirtual);
     EXPECT_EQ(options.frames, 3);
     EXPECT_EQ(options.pngFolder, "out");
+    EXPECT_EQ(options.pngFrames, (std::vector<long>{2, 30}));
     EXPECT_TRUE(options.window);
     EXPECT_EQ(options.inputFile, "taps.txt");
     EXPECT_EQ(options.defaultsFile, "prefs.bin");
@@ -102,6 +140,7 @@ TEST(ShellOptions, ShellOptionsAreTakenAndTheRestKeptInOrder)
     EXPECT_EQ(defaults.displayLink, DisplayLinkMode::kPaced);
     EXPECT_LT(defaults.frames, 0);
     EXPECT_LT(defaults.randomSeed, 0);
+    EXPECT_TRUE(defaults.pngFrames.empty());
 }
 
 TEST(ShellOptions, BadValuesAreRefused)
@@ -114,6 +153,9 @@ TEST(ShellOptions, BadValuesAreRefused)
         {"p", "--frames", "-1"},
         {"p", "--frames", ""},
         {"p", "--png", ""},
+        {"p", "--png", "out", "--png-frames", "3,2"},
+        {"p", "--png", "out", "--png-frames"},
+        {"p", "--png-frames", "3"},
         {"p", "--input", ""},
         {"p", "--defaults"},
         {"p", "--frames", "99999999999999999999999"},

@@ -17,6 +17,7 @@ using Quarn::Transform;
 using Quarn::UI::RectTransform;
 using TransformTests::Near;
 using TransformTests::Received;
+using TransformTests::RecordingTransformMessages;
 using TransformTests::ReceivedMessages;
 
 constexpr int kDepth = 60000;
@@ -50,6 +51,8 @@ protected:
     {
         TransformFixture::SetUp();
         chain.reserve(kDepth);
+        // The building's messages would only be cleared below, unread: they are not recorded.
+        RecordingTransformMessages() = false;
         for (int i = 0; i < kDepth; ++i)
         {
             // Component 114 receives the transform messages, component 23 records its activation events.
@@ -62,6 +65,7 @@ protected:
             }
             chain.push_back(node);
         }
+        RecordingTransformMessages() = true;
         ASSERT_EQ(Leaf().GetDepth(), kDepth - 1);
         ReceivedMessages().clear();
         ComponentEvents().clear();

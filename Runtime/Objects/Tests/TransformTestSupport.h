@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Objects/Scene/Transform.h"
@@ -29,8 +30,18 @@ inline std::vector<Received>& ReceivedMessages()
     return received;
 }
 
+/// Whether RecordTransformMessage keeps what it receives: a fixture building a large hierarchy whose building's
+/// messages it would only clear turns it off meanwhile.
+inline bool& RecordingTransformMessages()
+{
+    static bool recording = true;
+    return recording;
+}
+
 inline void RecordTransformMessage(Object* receiver, int32_t messageID, MessageArgument* argument)
 {
+    if (!RecordingTransformMessages())
+        return;
     const MessageHandlerTable* table = GetMessageHandlerTable();
     const int32_t data = argument != nullptr && argument->kind == kMessageKindInt ? argument->value.intValue : -1;
     ReceivedMessages().push_back(
@@ -125,6 +136,7 @@ protected:
         LastLoadedScene() = nullptr;
         Quarn::SetTransformSceneHooks(&FakeSceneHooks());
         ReceivedMessages().clear();
+        RecordingTransformMessages() = true;
     }
 
     void TearDown() override
@@ -151,7 +163,7 @@ protected:
     /// The messages received since the last call, then cleared.
     static std::vector<Received> TakeMessages()
     {
-        std::vector<Received> taken = ReceivedMessages();
+        std::vector<Received> taken = std::move(ReceivedMessages());
         ReceivedMessages().clear();
         return taken;
     }

@@ -108,9 +108,10 @@ TEST(PlayerAudio, TwoRunsWriteTheSameWavMatchingTheGoldenAndTheScenesSources)
     {
         const std::string wav = dir + "/run" + std::to_string(i) + ".wav";
         // The virtual display link's fixed ticks keep the physics, and so the listener on the camera that follows
-        // the hero, the same in every run.
+        // the hero, the same in every run. What is heard does not depend on the screen: a small one is drawn
+        // quickly.
         const std::string command = "'" + player + "' --bundle '" + bundle +
-                                    "' --display-link virtual --frames 60 --wav '" + wav + "' > '" + dir + "/player" +
+                                    "' --display-link virtual --screen 568x320@1 --frames 60 --wav '" + wav + "' > '" + dir + "/player" +
                                     std::to_string(i) + ".log' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         runs[i] = ReadAll(wav);
