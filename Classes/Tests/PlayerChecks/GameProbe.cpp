@@ -1,8 +1,8 @@
 // The game probe: the scene it wakes in (each scene load brings a new probe), in its first frame how many camera
-// shakes show their test button, how many achievement panels are shown and how many progress shortcuts there
-// are, in frame 21 the opacity the screen fader drew frame 20 with, then every 60 frames the player's position
-// and ground contact as the game's controller sees them, where the main camera is and the speeds the player's
-// animator holds, with the sprite the player's sprite child draws; the frame in which that child first
+// shakes show their test button, how many achievement panels are shown, how many progress shortcuts there
+// are and, where there are bomb throwers, how many show their debug button; in frame 21 the opacity the screen
+// fader drew frame 20 with, then every 60 frames the player's position and ground contact as the game's
+// controller sees them, where the main camera is and the speeds the player's animator holds, with the sprite the player's sprite child draws; the frame in which that child first
 // draws each of the character's sprites; in the last level, its puzzles' state, its camera shakes as they
 // start and its bomb's throw and explosion.
 #include <cstdio>
@@ -238,6 +238,16 @@ void GameProbe::Update()
         std::snprintf(line, sizeof line, "game probe: %d achievement panels shown, %d progress shortcuts", int(panelsShown),
                       int(tollan::GetArrayLength(shortcuts)));
         QuarnEngine::Debug::Log(tollan::NewString(line));
+        // And the bomb thrower's debug button.
+        tollan::Array* throwers = QuarnEngine::Object::FindObjectsOfType(
+            tollan::GetTypeObject(tollan::GetClassType(Game::BombThrower::ManagedClass())));
+        int32_t buttons = 0;
+        for (int64_t i = 0; i < int64_t(tollan::GetArrayLength(throwers)); ++i)
+            buttons += static_cast<Game::BombThrower**>(tollan::GetArrayData(throwers))[i]->showDebugButton ? 1 : 0;
+        std::snprintf(line, sizeof line, "game probe: %d bomb throwers, %d with the debug button",
+                      int(tollan::GetArrayLength(throwers)), int(buttons));
+        if (tollan::GetArrayLength(throwers) > 0)
+            QuarnEngine::Debug::Log(tollan::NewString(line));
         gameprobe::LogPuzzles(frame);
     }
     // The fader advances in the repaint, after the behaviours' Update: its opacity now is the one it drew the
