@@ -1,10 +1,11 @@
 // The game probe: the scene it wakes in (each scene load brings a new probe), in its first frame how many camera
 // shakes show their test button, how many achievement panels are shown, how many progress shortcuts there
-// are and, where there are bomb throwers, how many show their debug button; in frame 21 the opacity the screen
-// fader drew frame 20 with, then every 60 frames the player's position and ground contact as the game's
-// controller sees them, where the main camera is and the speeds the player's animator holds, with the sprite the player's sprite child draws; the frame in which that child first
-// draws each of the character's sprites; in the last level, its puzzles' state, its camera shakes as they
-// start and its bomb's throw and explosion.
+// are and, where there are bomb throwers, how many show their debug button; in frame 21 the opacity the
+// screen fader drew frame 20 with, then every 60 frames the player's position and ground contact as the
+// game's controller sees them, where the main camera is and the speeds the player's animator holds, with the
+// sprite the player's sprite child draws; the frame in which that child first draws each of the character's
+// sprites; in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
+// explosion, each rebuild of its reset room and each change its cutscene makes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
