@@ -6,6 +6,7 @@
 
 #include "Game/GameData.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
