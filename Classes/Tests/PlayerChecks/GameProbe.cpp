@@ -1,9 +1,11 @@
 // The game probe: the scene it wakes in (each scene load brings a new probe), in its first frame how many camera
-// shakes show their test button, how many achievement panels are shown and how many progress shortcuts there
-// are, in frame 21 the opacity the screen fader drew frame 20 with, then every 60 frames the player's position
-// and ground contact as the game's controller sees them, where the main camera is and the speeds the player's
-// animator holds, with the sprite the player's sprite child draws; the frame in which that child first
-// draws each of the character's sprites; in the last level, its puzzles' state; in the menu, its statistics.
+// shakes show their test button, how many achievement panels are shown, how many progress shortcuts there
+// are and, where there are bomb throwers, how many show their debug button; in frame 21 the opacity the
+// screen fader drew frame 20 with, then every 60 frames the player's position and ground contact as the
+// game's controller sees them, where the main camera is and the speeds the player's animator holds, with the
+// sprite the player's sprite child draws; the frame in which that child first draws each of the character's
+// sprites; in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
+// explosion, each rebuild of its reset room and each change its cutscene makes; in the menu, its statistics.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +154,89 @@ void LogSummary()
 }
 } // namespace gameprobe
 
+void GameProbe::NoteHazards(QuarnEngine::GameObject* player, int32_t frame)
+{
+    // Only in the level with the hazards past the wall.
+    if (gameprobe::FindFirst<Game::StompTrap>() == nullptr)
+        return;
+    char line[160];
+    const float playerX = player != nullptr ? player->get_transform()->get_position().x : 0.0f;
+    // A shake starts when the main camera's shake time rises.
+    if (QuarnEngine::GameObject* cameraObject = QuarnEngine::GameObject::Find(tollan::NewString(Game::Data::kMainCameraName)))
+        if (auto* shake = QuarnEngine::GetComponentOf<Game::CameraShake>(cameraObject))
+        {
+            if (shake->duration > shakeLeft + 0.001f)
+            {
+                std::snprintf(line, sizeof line, "game probe: frame %d shake for %.2f by %.2f, player x %.1f", int(frame),
+                              double(shake->duration), double(shake->amount), double(playerX));
+                QuarnEngine::Debug::Log(tollan::NewString(line));
+            }
+            shakeLeft = shake->duration;
+        }
+    // The bomb on its ledge is the thrower's model; a second one is thrown, and explodes once its picture is off.
+    tollan::Array* bombs = QuarnEngine::Object::FindObjectsOfType(
+        tollan::GetTypeObject(tollan::GetClassType(Game::TimedBomb::ManagedClass())));
+    const int64_t count = tollan::GetArrayLength(bombs);
+    for (int64_t i = 0; i < count; ++i)
+    {
+        Game::TimedBomb* bomb = static_cast<Game::TimedBomb**>(tollan::GetArrayData(bombs))[i];
+        const QuarnEngine::Vector3 at = bomb->get_transform()->get_position();
+        if (at.y < -20.0f)
+            continue;
+        auto* picture = QuarnEngine::GetComponentOf<QuarnEngine::SpriteRenderer>(bomb);
+        const ::SpriteRenderer* native = GetNativeOrNull<::SpriteRenderer>(reinterpret_cast<ScriptingObjectPtr>(picture));
+        const int32_t stage = native != nullptr && !native->GetEnabled() ? 2 : 1;
+        if (stage <= bombStage)
+            continue;
+        bombStage = stage;
+        std::snprintf(line, sizeof line, "game probe: frame %d bomb %s at x %.1f y %.1f, fuse %.1f", int(frame),
+                      stage == 1 ? "thrown" : "explodes", double(at.x), double(at.y), double(bomb->fuse));
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+}
+
+void GameProbe::NoteRoomsAhead(int32_t frame)
+{
+    char line[200];
+    // A rebuild makes a new first piece; the probe notes where it stands, and where the last one was taken.
+    if (gameprobe::FindFirst<Game::PuzzleResetter>() != nullptr)
+    {
+        QuarnEngine::GameObject* piece = QuarnEngine::GameObject::Find(tollan::NewString(Game::Data::kResetPieceNames[0]));
+        if (piece != nullptr && piece != firstPiece)
+        {
+            const QuarnEngine::Vector3 at = piece->get_transform()->get_position();
+            const float lastX = firstPieceX;
+            std::snprintf(line, sizeof line, "game probe: frame %d piece 1 rebuilt at x %.1f y %.1f under %s, the last at x %.1f",
+                          int(frame), double(at.x), double(at.y),
+                          tollan::StringToUTF8(piece->get_transform()->get_parent()->get_name()).c_str(), double(lastX));
+            QuarnEngine::Debug::Log(tollan::NewString(line));
+            firstPiece = piece;
+        }
+        if (piece != nullptr)
+            firstPieceX = piece->get_transform()->get_position().x;
+    }
+    // The cutscene's steps: the player's controller, the camera's target and size, the fade and the actor.
+    Game::CutsceneDirector* director = gameprobe::FindFirst<Game::CutsceneDirector>();
+    if (director == nullptr)
+        return;
+    Game::KitCharacterController* controller = director->player;
+    QuarnEngine::Transform* target = director->followScript != nullptr ? director->followScript->target : nullptr;
+    QuarnEngine::Camera* camera = QuarnEngine::Camera::get_main();
+    const QuarnEngine::Vector3 actor = director->actor != nullptr ? director->actor->get_position() : QuarnEngine::Vector3{};
+    std::snprintf(line, sizeof line, "player enabled %d, camera on %s to size %.0f, fading %d, actor at x %.1f y %.1f, sign %d",
+                  controller != nullptr ? int(controller->get_enabled()) : -1,
+                  target != nullptr ? tollan::StringToUTF8(target->get_name()).c_str() : "nothing",
+                  camera != nullptr ? double(camera->get_orthographicSize() + 0.25f) : 0.0,
+                  director->fader != nullptr ? int(director->fader->direction) : 0, double(actor.x), double(actor.y),
+                  director->show5 != nullptr ? int(director->show5->get_activeSelf()) : -1);
+    const std::string state = line;
+    if (cutsceneState != nullptr && tollan::StringToUTF8(cutsceneState) == state)
+        return;
+    cutsceneState = tollan::NewString(line);
+    std::snprintf(line, sizeof line, "game probe: frame %d cutscene: %s", int(frame), state.c_str());
+    QuarnEngine::Debug::Log(tollan::NewString(line));
+}
+
 void GameProbe::Start()
 {
     const std::string name = tollan::StringToUTF8(QuarnEngine::SceneManager::GetActiveScene().get_name());
@@ -184,6 +269,16 @@ void GameProbe::Update()
         std::snprintf(line, sizeof line, "game probe: %d achievement panels shown, %d progress shortcuts", int(panelsShown),
                       int(tollan::GetArrayLength(shortcuts)));
         QuarnEngine::Debug::Log(tollan::NewString(line));
+        // And the bomb thrower's debug button.
+        tollan::Array* throwers = QuarnEngine::Object::FindObjectsOfType(
+            tollan::GetTypeObject(tollan::GetClassType(Game::BombThrower::ManagedClass())));
+        int32_t buttons = 0;
+        for (int64_t i = 0; i < int64_t(tollan::GetArrayLength(throwers)); ++i)
+            buttons += static_cast<Game::BombThrower**>(tollan::GetArrayData(throwers))[i]->showDebugButton ? 1 : 0;
+        std::snprintf(line, sizeof line, "game probe: %d bomb throwers, %d with the debug button",
+                      int(tollan::GetArrayLength(throwers)), int(buttons));
+        if (tollan::GetArrayLength(throwers) > 0)
+            QuarnEngine::Debug::Log(tollan::NewString(line));
         gameprobe::LogPuzzles(frame);
         gameprobe::LogSummary();
     }
@@ -200,6 +295,8 @@ void GameProbe::Update()
     QuarnEngine::GameObject* player = QuarnEngine::GameObject::Find(tollan::NewString("Player"));
     if (player != nullptr)
         NoteDrawnSprite(player, frame);
+    NoteHazards(player, frame);
+    NoteRoomsAhead(frame);
     if (frame % 60 != 0)
         return;
     gameprobe::LogPuzzles(frame);

@@ -315,8 +315,17 @@ void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
     else
         gameObject->RemoveComponentAtIndex(index);
     // The removal notifies the other components, which may have destroyed this one already.
-    if (Object::FindInstanceIDInMap(id) == self)
-        Object::DeleteObject(&component);
+    if (Object::FindInstanceIDInMap(id) != self)
+        return;
+    // A Transform goes alone only when the checks are skipped (the unload at shutdown): it leaves its parent
+    // and its children, which would otherwise keep a freed link.
+    if (auto* transform = dynamic_cast<Transform*>(&component))
+    {
+        while (transform->GetChildrenCount() > 0)
+            transform->GetChild(transform->GetChildrenCount() - 1).DetachFromDestroyedParent();
+        transform->RemoveFromParent(false);
+    }
+    Object::DeleteObject(&component);
 }
 
 void DestroyGameObjectWithChecks(GameObject& gameObject)

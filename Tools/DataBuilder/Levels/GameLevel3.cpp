@@ -23,6 +23,8 @@ namespace Data = Game::Data;
 constexpr int32_t kLevel3Number = 4;
 /// The camera's size before the capture trap zooms it in to 4.
 constexpr float kLevel3CameraSize = 5.0f;
+/// The camera follows the player no further right than the capture trap's left edge.
+constexpr float kLevel3CameraMaxX = 46.0f;
 } // namespace
 
 Object* Level3Transform(Object* gameObject)
@@ -84,6 +86,7 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     Level3Kit kit{level, sprites};
     kit.tile = sprites != nullptr ? sprites->Cut("Level 3 Tile", 0, 32, 32, 32, 32) : nullptr;
     kit.block = sprites != nullptr ? sprites->Cut("Level 3 Block", 0, 192, 0, 32, 32) : nullptr;
+    kit.flash = sprites != nullptr ? sprites->Cut("Level 3 Flash", 0, 224, 160, 32, 32) : nullptr;
     kit.click = audio != nullptr ? audio->Find("Jump") : nullptr;
     kit.chime = audio != nullptr ? audio->Find("Coin") : nullptr;
     kit.thud = audio != nullptr ? audio->Find("Thud") : nullptr;
@@ -94,6 +97,12 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.AddComponent(floor, BoxCollider2D::kClassID);
     if (sprites != nullptr)
         sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, floor), ground, 0);
+    // The ground on from x = 32 to 52, under the hazards and the ending.
+    Object* eastFloor = level.MakeObject("Ground East", 42.0f, -1.0f);
+    level.Scale(eastFloor, 20.0f, 1.0f);
+    level.AddComponent(eastFloor, BoxCollider2D::kClassID);
+    if (sprites != nullptr)
+        sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, eastFloor), ground, 0);
     GamePlayerOptions playerOptions;
     playerOptions.spriteSource = true;
     Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);
@@ -117,7 +126,7 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.Set(follow, "smoothTime", 0.3f);
     level.Set(follow, "lookAheadFactor", 1.5f);
     level.Set(follow, "minX", 0.0f);
-    level.Set(follow, "maxX", 25.0f);
+    level.Set(follow, "maxX", kLevel3CameraMaxX);
     level.Set(follow, "minY", 0.0f);
     level.Set(follow, "maxY", 2.0f);
 
@@ -128,6 +137,10 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     rooms = AddLevel3DialRoom(kit) && rooms;
     rooms = AddLevel3DrumRoom(kit) && rooms;
     rooms = AddLevel3Wall(kit) && rooms;
+    rooms = AddLevel3Stomp(kit) && rooms;
+    rooms = AddLevel3Bomb(kit) && rooms;
+    rooms = AddLevel3ResetRoom(kit) && rooms;
+    rooms = AddLevel3Cutscene(kit, Level3Camera{player, follow, zoom}) && rooms;
     rooms = AddLevel3Ending(kit, cameraObject) && rooms;
 
     AddGameMusic(level, audio);

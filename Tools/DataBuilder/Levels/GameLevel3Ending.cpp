@@ -9,7 +9,7 @@ namespace level3_ending
 {
 namespace Data = Game::Data;
 
-constexpr float kTrapX = 26.0f;
+constexpr float kTrapX = 47.0f;
 } // namespace level3_ending
 
 bool AddLevel3Ending(const Level3Kit& kit, Object* cameraObject)

@@ -4,6 +4,7 @@
 class AudioClip;
 class LevelBuilder;
 class LevelSprites;
+class MonoBehaviour;
 class Object;
 class Sprite;
 
@@ -14,6 +15,7 @@ struct Level3Kit
     LevelSprites* sprites = nullptr;
     Sprite* tile = nullptr;
     Sprite* block = nullptr;
+    Sprite* flash = nullptr;
     AudioClip* click = nullptr;
     AudioClip* chime = nullptr;
     AudioClip* thud = nullptr;
@@ -26,6 +28,14 @@ struct Level3Kit
     void Box(Object* gameObject, bool trigger, float width = 0.0f, float height = 0.0f) const;
     /// A door across the way at x: a sliding-door frame whose leaf (4 high) rises 4.5 on Toggle.
     Object* Door(const char* name, float x) const;
+};
+
+/// The player and the main camera's follow and zoom behaviours, which the cutscene steers.
+struct Level3Camera
+{
+    Object* player = nullptr;
+    MonoBehaviour* follow = nullptr;
+    MonoBehaviour* zoom = nullptr;
 };
 
 /// The object's Transform.
@@ -42,5 +52,15 @@ bool AddLevel3DialRoom(const Level3Kit& kit);
 bool AddLevel3DrumRoom(const Level3Kit& kit);
 /// The wall at x 22 the player breaks in four hits, its picture sinking once broken.
 bool AddLevel3Wall(const Level3Kit& kit);
-/// The capture trap at x 26 with its cage point, the cage, the camera's zoom target and the end menu.
+/// The press over the way at x 25.5 that stomps as the player walks under it.
+bool AddLevel3Stomp(const Level3Kit& kit);
+/// The trigger at x 28.5 that has the thrower ahead throw its bomb, the thrower and the bomb it copies.
+bool AddLevel3Bomb(const Level3Kit& kit);
+/// The reset room (x 36 to 41): the shelf, the nine pieces' models out of view, the resetter that builds
+/// them at their spawn points, and the lever at x 41 whose message rebuilds them.
+bool AddLevel3ResetRoom(const Level3Kit& kit);
+/// The cutscene lever at x 44 that starts the director's third sequence, the director and what it steers,
+/// and the two cue zones at x 43 that turn the camera to the cage and then restore the player.
+bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera);
+/// The capture trap at x 47 with its cage point, the cage, the camera's zoom target and the end menu.
 bool AddLevel3Ending(const Level3Kit& kit, Object* cameraObject);

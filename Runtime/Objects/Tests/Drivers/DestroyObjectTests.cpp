@@ -242,6 +242,32 @@ TEST_F(DestroyObjectTest, DestroyingTheGameObjectAgainFromADestroyCallbackIsRefu
     EXPECT_EQ(MapSize(), before - 3);
 }
 
+TEST_F(DestroyObjectTest, ATransformDestroyedAloneLeavesItsParentAndItsChildren)
+{
+    // The unload at shutdown destroys every object in instance-ID order without the dependency check, so a
+    // copy made at run time loses its Transform before its loaded parent goes: the parent's destroy then
+    // walked a freed child.
+    GameObject* parent = NewGameObject("Container");
+    GameObject* child = NewGameObject("Piece");
+    GameObject* grandchild = NewGameObject("Piece Part");
+    auto* parentTransform = static_cast<Transform*>(parent->FindTransform());
+    auto* childTransform = static_cast<Transform*>(child->FindTransform());
+    auto* grandchildTransform = static_cast<Transform*>(grandchild->FindTransform());
+    ASSERT_TRUE(childTransform->SetParent(parentTransform));
+    ASSERT_TRUE(grandchildTransform->SetParent(childTransform));
+    const InstanceID childTransformID = childTransform->GetInstanceID();
+    DestroyObjectWithChecks(childTransform, true);
+    EXPECT_FALSE(Alive(childTransformID));
+    EXPECT_EQ(parentTransform->GetChildrenCount(), 0);
+    EXPECT_EQ(grandchildTransform->GetParent(), nullptr);
+    const InstanceID ids[] = {parent->GetInstanceID(), child->GetInstanceID(), grandchild->GetInstanceID()};
+    DestroyObjectWithChecks(parent, true);
+    DestroyObjectWithChecks(child, true);
+    DestroyObjectWithChecks(grandchild, true);
+    for (InstanceID id : ids)
+        EXPECT_FALSE(Alive(id));
+}
+
 TEST_F(DestroyObjectTest, NothingOfAGameObjectInActivationIsDestroyed)
 {
     GameObject* parent = NewGameObject("Parent");

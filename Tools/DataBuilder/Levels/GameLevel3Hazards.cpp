@@ -1,0 +1,124 @@
+// Level 3's hazards past the wall: the stomping press the player walks under, and the bomb a thrower lobs
+// when the player crosses the trigger that sends it "Throw"; the bomb's explosion shakes the camera.
+#include <vector>
+
+#include "Game/GameData.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Particles/Systems/ParticleSystem.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+
+namespace level3_hazards
+{
+namespace Data = Game::Data;
+
+/// The press hangs over the way at x 25.5; the zone under it stomps.
+constexpr float kStompX = 25.5f;
+/// The trigger that has the thrower throw, and the thrower up ahead.
+constexpr float kBombTriggerX = 28.5f;
+constexpr float kThrowerX = 32.0f;
+constexpr float kThrowerY = 3.5f;
+/// The bomb the thrower copies waits on a ledge out of view, its own fuse too long to ever run out.
+constexpr float kPrefabX = 30.0f;
+constexpr float kPrefabY = -30.0f;
+constexpr float kPrefabFuse = 1.0e6f;
+/// The thrower's public step, sent as a message.
+constexpr char kThrowMessage[] = "Throw";
+} // namespace level3_hazards
+
+bool AddLevel3Stomp(const Level3Kit& kit)
+{
+    namespace H = level3_hazards;
+    LevelBuilder& level = kit.level;
+
+    // The press: a block over the way whose animator takes the stomp trigger.
+    Object* press = level.MakeObject("Stomp Press", H::kStompX, 2.6f);
+    level.Scale(press, 1.2f, 0.8f);
+    kit.Draw(press, kit.block, 1);
+    Object* animator = level.AddComponent(press, Animator::kClassID);
+
+    Object* zone = level.MakeObject("Stomp Zone", H::kStompX, 0.5f);
+    kit.Box(zone, true, 1.0f, 2.0f);
+    kit.QuietSource(zone, kit.thud);
+    MonoBehaviour* stomp = level.AddBehaviour(zone, "StompTrap");
+    level.SetReference(stomp, "animator", animator);
+    level.Set(stomp, "shakeOnStomp", true);
+    level.Set(stomp, "shakeDuration", 0.3f);
+    level.Set(stomp, "shakeAmount", 0.05f);
+    level.Set(stomp, "shakeDecrease", 0.005f);
+    return level.IsValid();
+}
+
+namespace level3_hazards
+{
+/// The body of the bomb the thrower copies: a falling ball with its sound, the flash child, two parts and four bursts.
+Object* MakeBombPrefab(const Level3Kit& kit)
+{
+    LevelBuilder& level = kit.level;
+    Object* ledge = level.MakeObject("Bomb Ledge", kPrefabX, kPrefabY - 0.6f);
+    kit.Box(ledge, false, 2.0f, 0.4f);
+
+    Object* bomb = level.MakeObject("Bomb", kPrefabX, kPrefabY);
+    level.Scale(bomb, 0.5f, 0.5f);
+    kit.Draw(bomb, kit.tile, 3);
+    auto* body = static_cast<Rigidbody2D*>(level.AddComponent(bomb, Rigidbody2D::kClassID));
+    if (auto* ball = static_cast<CircleCollider2D*>(level.AddComponent(bomb, CircleCollider2D::kClassID)))
+        ball->SetRadius(0.5f);
+    kit.QuietSource(bomb, kit.thud);
+
+    Object* flash = level.MakeObject(Data::kBombFlashChild, 0.0f, 0.0f, bomb);
+    level.Scale(flash, 4.0f, 4.0f);
+    kit.Draw(flash, kit.flash, 4);
+    Object* partA = level.MakeObject("Bomb Part A", -0.3f, 0.0f, bomb);
+    Object* partB = level.MakeObject("Bomb Part B", 0.3f, 0.0f, bomb);
+    std::vector<Object*> bursts;
+    for (const char* name : {"Burst 1", "Burst 2", "Burst 3", "Burst 4"})
+    {
+        bursts.push_back(level.AddComponent(level.MakeObject(name, 0.0f, 0.0f, bomb), ParticleSystem::kClassID));
+    }
+
+    MonoBehaviour* timed = level.AddBehaviour(bomb, "TimedBomb");
+    level.Set(timed, "fuse", kPrefabFuse);
+    level.SetReference(timed, "partA", partA);
+    level.SetReference(timed, "partB", partB);
+    level.SetReference(timed, "particles1", bursts[0]);
+    level.SetReference(timed, "particles2", bursts[1]);
+    level.SetReference(timed, "particles3", bursts[2]);
+    level.SetReference(timed, "particles4", bursts[3]);
+    level.Set(timed, "shakeOnExplode", true);
+    level.Set(timed, "shakeDuration", 0.5f);
+    level.Set(timed, "shakeAmount", 0.1f);
+    level.Set(timed, "shakeDecrease", 0.005f);
+    return body;
+}
+} // namespace level3_hazards
+
+bool AddLevel3Bomb(const Level3Kit& kit)
+{
+    namespace H = level3_hazards;
+    LevelBuilder& level = kit.level;
+
+    Object* bomb = H::MakeBombPrefab(kit);
+    Object* thrower = level.MakeObject("Bomb Thrower", H::kThrowerX, H::kThrowerY);
+    MonoBehaviour* throwing = level.AddBehaviour(thrower, "BombThrower");
+    level.SetReference(throwing, "bombPrefab", bomb);
+    level.Set(throwing, "fuse", 3.0f);
+    level.Set(throwing, "baseVelocityX", -1.0f);
+    level.Set(throwing, "baseVelocityY", 1.0f);
+    level.Set(throwing, "spreadX", 0.25f);
+    level.Set(throwing, "spreadY", 0.25f);
+
+    // The trigger across the way sends the thrower "Throw" once, half a second after the player crosses it.
+    Object* trigger = level.MakeObject("Bomb Trigger", H::kBombTriggerX, 0.5f);
+    kit.Box(trigger, true, 0.6f, 2.0f);
+    MonoBehaviour* sending = level.AddBehaviour(trigger, "DelayedMessages");
+    level.SetReferences(sending, "targets", {thrower});
+    level.SetTexts(sending, "messages", {H::kThrowMessage});
+    level.Set(sending, "delay", 0.5f);
+    level.Set(sending, "onceOnly", true);
+    return bomb != nullptr && level.IsValid();
+}
