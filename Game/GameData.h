@@ -195,12 +195,12 @@ inline constexpr const char kLevelScenes[21][8] = {"Level0",  "Level1",  "Level2
                                                   "Level18", "Level19", "Level20"};
 inline constexpr int kLevelCount = 21;
 inline constexpr const char kMenuScene[] = "Menu";
-inline constexpr const char kTitleScene[] = "Title";
-inline constexpr const char kLevelSelectScene[] = "LevelSelect";
-inline constexpr const char kLevelSelectBackScene[] = "Boot";
-/// The first scene of the game's build order, holding the achievements object; it is the level select's
-/// back scene.
+/// The first scene of the game's build order, holding the achievements object; it is the game's title scene
+/// and the level select's back scene.
 inline constexpr const char kBootScene[] = "Boot";
+inline constexpr const auto& kTitleScene = kBootScene;
+inline constexpr const char kLevelSelectScene[] = "LevelSelect";
+inline constexpr const auto& kLevelSelectBackScene = kBootScene;
 /// The door of the menu scene that leads to the level select (a name the door table does not hold).
 inline constexpr const char kLevelSelectDoorName[] = "Level Select Door";
 /// The fixed scene of the one-call loader.
@@ -383,7 +383,7 @@ inline constexpr const char kSequence3Log[] = "Sequence 3 starts";
 inline constexpr const char kFocusNearLog[] = "FocusNear";
 inline constexpr const char kFocusFarLog[] = "FocusFar";
 inline constexpr const char kCutsceneFirstScene[] = "Menu";
-inline constexpr const char kCutsceneSecondScene[] = "Title";
+inline constexpr const auto& kCutsceneSecondScene = kTitleScene;
 /// The director's animator parameters: the raised bool of the second and third actors, the first actor's
 /// bool and its two cue triggers, the player's pose bool; the periodic actor's trigger and its extra one.
 inline constexpr const char kActorRaisedBool[] = "Raised";
