@@ -186,8 +186,15 @@ public:
     const gaitrix::ValueArray* GetEvaluatedValues() const { return m_Output.values; }
     /// Set until a write pass with a non-zero delta has written an evaluation.
     bool IsEvaluationPending() const { return m_EvaluationPending; }
-    /// The world-space root motion of the last evaluation.
+    /// The world-space root motion of the last evaluation: its step, velocity and angular velocity.
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    const Vector3f& GetAngularVelocity() const { return m_AngularVelocity; }
+    /// The root pose's position and rotation: where the root motion has brought the transform.
+    const Vector3f& GetRootPosition() const { return m_RootPosition; }
+    const Quaternionf& GetRootRotation() const { return m_RootRotation; }
+    /// The last evaluation's root motion in the root's own space, with its delta time and gravity weight.
+    const AnimationRootMotion& GetRootMotion() const { return m_Output.rootMotion; }
 
     /// Without a transform hierarchy, the skeleton's global pose for skinning: the pose the write pass made
     /// when it wrote this frame (`temporary` null), else one made from the avatar's default pose into
@@ -221,6 +228,12 @@ private:
     /// The tree evaluated by `delta` into the output, then the clips whose events the step crossed.
     void Evaluate(float delta);
     void FireAnimationEvents();
+    /// The controller's output flags of its last state machine evaluation; false without a controller.
+    bool ControllerOutputFlags() const;
+    /// The step of the root's position curve into the output's root motion, in the root's own space.
+    void AccumulateRootCurveMotion(const AnimationEvaluationInput& input);
+    /// The finished root motion in world space, integrated into the root pose.
+    void ComputeWorldRootMotion();
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
     /// After the first update pass of a started controller, its behaviours' states are updated, not entered.
@@ -304,6 +317,8 @@ private:
     Vector3f m_PreviousRootValue;
     bool m_HasPreviousRootValue = false;
     Vector3f m_DeltaPosition;
+    Vector3f m_Velocity;
+    Vector3f m_AngularVelocity;
     /// The root pose: the transform's world position, rotation and lossy scale as the animator last knew them.
     Vector3f m_RootPosition;
     Quaternionf m_RootRotation;
