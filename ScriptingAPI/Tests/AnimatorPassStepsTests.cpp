@@ -467,3 +467,42 @@ TEST_F(AnimatorPassSteps, TheRootCurvesStepIsRootMotionInTheRootsSpaceAndTheWorl
         objects.pop_back();
     }
 }
+
+TEST_F(AnimatorPassSteps, EveryBoundAnimatorHasAvatarRecordsWithoutAnAvatarAnEmptyConstantOfItsOwn)
+{
+    Avatar* rig = RigAvatar(false);
+    const struct
+    {
+        const char* name;
+        Avatar* avatar;
+    } cases[] = {{"no avatar", nullptr}, {"a generic avatar", rig}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Animator* animator = NewAnimator([&](::Animator& a) { a.SetAvatar(c.avatar); });
+        ASSERT_TRUE(animator->IsBound());
+        ASSERT_TRUE(animator->HasAvatarRecords());
+        const gaitrix::AvatarConstant* constant = animator->GetRecordsAvatarConstant();
+        ASSERT_NE(constant, nullptr);
+        if (c.avatar != nullptr)
+            EXPECT_EQ(constant, c.avatar->GetAvatarConstant());
+        else
+        {
+            EXPECT_TRUE(constant->m_AvatarSkeleton.IsNull());
+            EXPECT_TRUE(constant->m_Human.IsNull());
+            EXPECT_EQ(constant->m_RootMotionBoneIndex, -1);
+        }
+        Frame(*animator);
+
+        // Released with the bindings (the leak check sees the owned constant freed), made anew at the rebind.
+        animator->GetGameObject().SetActive(false);
+        EXPECT_FALSE(animator->HasAvatarRecords());
+        EXPECT_EQ(animator->GetRecordsAvatarConstant(), nullptr);
+        animator->GetGameObject().SetActive(true);
+        ASSERT_TRUE(animator->EnsureBound());
+        EXPECT_TRUE(animator->HasAvatarRecords());
+        Frame(*animator);
+        DestroyGameObjectImmediate(objects.back());
+        objects.pop_back();
+    }
+}

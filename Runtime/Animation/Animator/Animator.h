@@ -201,6 +201,10 @@ public:
     /// `temporary`, which the caller hands to FreeSkinningPose. Null without a skeleton pose.
     const gaitrix::SkeletonMatrixPose* GetSkinningPose(gaitrix::SkeletonMatrixPose*& temporary) const;
     static void FreeSkinningPose(gaitrix::SkeletonMatrixPose* temporary);
+    /// Whether the runtime core's avatar records exist (they do for every bound animator).
+    bool HasAvatarRecords() const { return m_AvatarInput != nullptr; }
+    /// The constant the avatar records were made for: the avatar's, or the records' own default one.
+    const gaitrix::AvatarConstant* GetRecordsAvatarConstant() const;
     /// Whether the write pass wrote the skeleton pose since the last update pass began.
     bool IsPoseWritten() const { return m_PoseWritten; }
 
@@ -244,9 +248,10 @@ private:
     void WriteValues();
     /// The write pass's pose steps over its writers: the humanoids' IK layers, then every pose.
     static void WritePoses(const dynamic_array<Animator*>& writers);
-    /// The runtime core's avatar records for the avatar constant in use, and their release (which keeps
-    /// whether the humanoid steps reported the avatar).
-    void CreateAvatarRecords(const gaitrix::AvatarConstant& avatar);
+    /// The runtime core's avatar records for the avatar constant in use (without one, for an empty default
+    /// constant the records own), and their release (which keeps whether the humanoid steps reported the
+    /// avatar).
+    void CreateAvatarRecords(const gaitrix::AvatarConstant* avatar);
     void DestroyAvatarRecords();
     /// The core's avatar steps: after the tree's evaluation, before the IK (single pose when the controller
     /// has at most one layer), the IK solve when the pose needs it, and the human skeleton's write.
@@ -302,6 +307,8 @@ private:
     bool m_InIK = false;
     /// The core's records while an avatar constant is in use (null otherwise).
     gaitrix::AvatarInput* m_AvatarInput = nullptr;
+    /// The empty constant the records are made for without an avatar, freed with them.
+    gaitrix::AvatarConstant* m_DefaultAvatar = nullptr;
     gaitrix::AvatarMemory* m_AvatarMemory = nullptr;
     gaitrix::AvatarWorkspace* m_AvatarWorkspace = nullptr;
     gaitrix::AvatarOutput* m_AvatarOutput = nullptr;

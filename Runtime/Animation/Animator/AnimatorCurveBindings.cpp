@@ -76,8 +76,7 @@ bool Animator::CreateCurveBindings()
         return false;
     }
     gaitrix::CopyValueArray(*m_CurveBindings.GetDefaults(), *m_Output.values);
-    if (avatar != nullptr)
-        CreateAvatarRecords(*avatar);
+    CreateAvatarRecords(avatar);
     FillEvaluationConstant();
     m_EvaluationPending = true;
     m_HasPreviousRootValue = false;
