@@ -5,7 +5,8 @@
 // avatar's default pose when it wrote none. A pass forced outside the director's phases starts the controller
 // as its first prepared frame would; and releasing the bindings tells the animator's listeners first. Root
 // motion: the step of the root's position curve, in the root's own space and in the world's, with its
-// velocity, moves the root pose.
+// velocity, moves the root pose. Every bound animator has avatar records; and a deactivated animator drops
+// the material values it animated in its renderers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +27,10 @@
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Meshes/Renderer/RendererAnimationBindings.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Core/Tests/AsyncReadTestSupport.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -182,6 +187,29 @@ protected:
         position.attribute = kBindPosition;
         bindings.clear();
         bindings.push_back(position);
+        std::vector<AnimationClip*> states = character->GetClips();
+        states[0] = clip;
+        ownControllers.push_back(std::make_unique<CharacterControllerObject>(states));
+        return ownControllers.back()->Get();
+    }
+
+    /// A controller whose idle state plays a clip animating the red of the renderer's "_Color" on the
+    /// animator's own object.
+    AnimatorController* MaterialColorController()
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            ::Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        clips.push_back(clip);
+        clip->SetSampleRate(60.0f);
+        FloatCurve curve;
+        curve.attribute = "material._Color.r";
+        curve.classID = SpriteRenderer::kClassID;
+        Keyframe from(0.0f, 0.0f), to(1.0f, 1.0f);
+        from.outSlope = to.inSlope = 1.0f;
+        curve.curve.AddKey(from);
+        curve.curve.AddKey(to);
+        clip->GetFloatCurves().push_back(curve);
+        EXPECT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
         std::vector<AnimationClip*> states = character->GetClips();
         states[0] = clip;
         ownControllers.push_back(std::make_unique<CharacterControllerObject>(states));
@@ -505,4 +533,64 @@ TEST_F(AnimatorPassSteps, EveryBoundAnimatorHasAvatarRecordsWithoutAnAvatarAnEmp
         DestroyGameObjectImmediate(objects.back());
         objects.pop_back();
     }
+}
+
+TEST_F(AnimatorPassSteps, ADeactivatedAnimatorDropsTheMaterialValuesItAnimatedAndNoOthers)
+{
+    // The fixture's binding cache came after the classes registered their bindings: the material one joins it.
+    static const RendererMaterialAnimationBinding materialBinding;
+    AnimationBindingCache& cache = *GetAnimationBindingCache();
+    IAnimationBinding* registered = cache.GetCustomBinding(RendererMaterialAnimationBinding::kBindingKind);
+    cache.RegisterCustomBinding(Renderer::kClassID, RendererMaterialAnimationBinding::kBindingKind,
+                                const_cast<RendererMaterialAnimationBinding*>(&materialBinding));
+    struct Restore
+    {
+        AnimationBindingCache& cache;
+        IAnimationBinding* registered;
+        ~Restore() { cache.RegisterCustomBinding(Renderer::kClassID, RendererMaterialAnimationBinding::kBindingKind, registered); }
+    } restore{cache, registered};
+    AnimatorController* tinting = MaterialColorController();
+    SpriteRenderer* animated = nullptr;
+    ::Animator* animator = NewAnimator(
+        [&](::Animator& a) {
+            animated = static_cast<SpriteRenderer*>(
+                ::Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            a.GetGameObject().AddComponentInternal(animated);
+        },
+        tinting);
+    ASSERT_TRUE(animator->IsBound());
+    ASSERT_EQ(animator->GetBoundObjects().size(), 1u) << "one renderer, however many of its values are bound";
+    EXPECT_EQ(animator->GetBoundObjects()[0].object, animated->GetInstanceID());
+
+    // A renderer the animator does not animate keeps the values a script gave it.
+    auto* other = static_cast<Quarn::GameObject*>(
+        ::Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    objects.push_back(other);
+    other->Reset();
+    other->AddComponentInternal(static_cast<Quarn::Transform*>(
+        ::Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    auto* scripted = static_cast<SpriteRenderer*>(
+        ::Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    other->AddComponentInternal(scripted);
+    other->Activate();
+    scripted->GetOrCreatePropertySheet();
+
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(*animator);
+    ASSERT_NE(animated->GetPropertySheet(), nullptr) << "the animated colour lives in the property block";
+
+    animator->GetGameObject().SetActive(false);
+    EXPECT_EQ(animated->GetPropertySheet(), nullptr);
+    EXPECT_NE(scripted->GetPropertySheet(), nullptr);
+    EXPECT_TRUE(animator->GetBoundObjects().empty());
+
+    // Bound again, it animates them anew; a renderer destroyed meanwhile is passed over.
+    animator->GetGameObject().SetActive(true);
+    ASSERT_TRUE(animator->EnsureBound());
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(*animator);
+    EXPECT_NE(animated->GetPropertySheet(), nullptr);
+    DestroyObjectWithChecks(animated, true);
+    animator->GetGameObject().SetActive(false);
+    EXPECT_TRUE(animator->GetBoundObjects().empty());
 }

@@ -208,6 +208,15 @@ public:
     /// Whether the write pass wrote the skeleton pose since the last update pass began.
     bool IsPoseWritten() const { return m_PoseWritten; }
 
+    /// The objects whose values a custom binding overrides beside their stored ones (renderers' material
+    /// values), collected at bind; dropped when the animator is deactivated.
+    struct BoundObject
+    {
+        InstanceID object;
+        const IAnimationBinding* binding;
+    };
+    const std::vector<BoundObject>& GetBoundObjects() const { return m_BoundObjects; }
+
     /// The owned controller playable, or null.
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     /// The playable the graph plays, or null.
@@ -222,6 +231,10 @@ private:
     /// (nothing kept) without a set or when memory runs out.
     bool CreateCurveBindings();
     void ReleaseCurveBindings();
+    /// The custom-bound objects of the float bindings, each once per run of bindings on it.
+    void CollectBoundObjectIDs();
+    /// Every bound object that still lives drops the values its binding overrides; the list is emptied.
+    void DropRendererPropertySheets();
     /// The evaluation constant from the curve bindings, the set and the avatar.
     void FillEvaluationConstant();
     /// The avatar's constant when it has one that passed its checks, else null.
@@ -301,6 +314,7 @@ private:
     AnimationEvaluationConstant m_Evaluation;
     AnimationOutput m_Output;
     std::vector<PendingEvents> m_PendingEvents;
+    std::vector<BoundObject> m_BoundObjects;
     float m_InputDelta = 0.0f;
     bool m_EvaluationPending = true;
     bool m_InRootMotion = false;

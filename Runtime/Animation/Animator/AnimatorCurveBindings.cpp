@@ -77,6 +77,7 @@ bool Animator::CreateCurveBindings()
     }
     gaitrix::CopyValueArray(*m_CurveBindings.GetDefaults(), *m_Output.values);
     CreateAvatarRecords(avatar);
+    CollectBoundObjectIDs();
     FillEvaluationConstant();
     m_EvaluationPending = true;
     m_HasPreviousRootValue = false;
@@ -108,10 +109,34 @@ void Animator::FillEvaluationConstant()
     m_Evaluation.isHumanoid = humanoid;
 }
 
+void Animator::CollectBoundObjectIDs()
+{
+    m_BoundObjects.clear();
+    Object* previous = nullptr;
+    for (const AnimatorBoundProperty& bound : m_CurveBindings.GetFloatBindings())
+    {
+        const BoundProperty& property = bound.property;
+        if (property.customBinding == nullptr || property.target == nullptr || property.target == previous)
+            continue;
+        previous = property.target;
+        m_BoundObjects.push_back(BoundObject{property.target->GetInstanceID(), property.customBinding});
+    }
+}
+
+void Animator::DropRendererPropertySheets()
+{
+    std::vector<BoundObject> objects;
+    objects.swap(m_BoundObjects);
+    for (const BoundObject& bound : objects)
+        if (Object* object = Object::IDToPointer(bound.object))
+            bound.binding->DropOverrides(*object);
+}
+
 void Animator::ReleaseCurveBindings()
 {
     animatorcurvebindings::DeallocateMemoryTree(dynamic_cast<AnimationPlayable*>(m_RootPlayable));
     m_PendingEvents.clear();
+    m_BoundObjects.clear();
     m_Evaluation = AnimationEvaluationConstant{};
     m_CurveBindings.Release();
     m_AvatarBindings.Release();
