@@ -60,6 +60,9 @@ public:
     virtual bool GenerateBinding(const char* attribute, bool isPPtrCurve, GenericBinding& binding) const = 0;
     /// Fills the binding's part of `bound` for `target`; the bound type code, kBoundValueNone on failure.
     virtual int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const = 0;
+    /// An animator that animated `target` through this binding stops: the binding drops the values it keeps
+    /// on the target beside its stored ones (a renderer's overridden material values). Most keep none.
+    virtual void DropOverrides(Object& target) const { (void)target; }
 };
 
 class IAnimation

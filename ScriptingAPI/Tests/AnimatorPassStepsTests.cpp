@@ -3,7 +3,10 @@
 // back to where the animator last saw it); the runtime core's humanoid steps report a humanoid avatar once
 // per animator; and without a transform hierarchy the skinning pose is the one the write pass made, or the
 // avatar's default pose when it wrote none. A pass forced outside the director's phases starts the controller
-// as its first prepared frame would; and releasing the bindings tells the animator's listeners first.
+// as its first prepared frame would; and releasing the bindings tells the animator's listeners first. Root
+// motion: the step of the root's position curve, in the root's own space and in the world's, with its
+// velocity, moves the root pose. Every bound animator has avatar records; and a deactivated animator drops
+// the material values it animated in its renderers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +27,10 @@
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Meshes/Renderer/RendererAnimationBindings.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Core/Tests/AsyncReadTestSupport.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -34,6 +41,7 @@
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/Animation/CharacterController.h"
+#include "Tools/DataBuilder/Animation/ClipCompiler.h"
 
 using namespace EngineApiTests;
 
@@ -65,6 +73,9 @@ protected:
         for (Avatar* avatar : avatars)
             DestroyObjectWithChecks(avatar, true);
         controller.reset();
+        ownControllers.clear();
+        for (AnimationClip* clip : clips)
+            DestroyObjectWithChecks(clip, true);
         character.reset();
         if (m_OwnsCache)
             DestroyAnimationBindingCache();
@@ -73,7 +84,7 @@ protected:
 
     /// An animator playing the character's controller, on a new active object; `configure` runs before it
     /// binds.
-    template <class Configure> ::Animator* NewAnimator(Configure&& configure)
+    template <class Configure> ::Animator* NewAnimator(Configure&& configure, AnimatorController* with = nullptr)
     {
         auto* go = static_cast<Quarn::GameObject*>(
             ::Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -85,7 +96,7 @@ protected:
         auto* animator = static_cast<::Animator*>(AddComponent(go, ::Animator::kClassID, nullptr, &error));
         EXPECT_NE(animator, nullptr) << error;
         configure(*animator);
-        animator->SetRuntimeAnimatorController(controller->Get());
+        animator->SetRuntimeAnimatorController(with != nullptr ? with : controller->Get());
         animator->EnsureBound();
         return animator;
     }
@@ -150,7 +161,64 @@ protected:
         return avatar;
     }
 
+    /// A controller whose idle state plays a looping clip moving the root along its parent's x by one unit
+    /// a second.
+    AnimatorController* RootMovingController()
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            ::Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        clips.push_back(clip);
+        clip->SetSampleRate(60.0f);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            FloatCurve curve;
+            curve.attribute = std::string("m_LocalPosition.") + "xyz"[axis];
+            curve.classID = Quarn::Transform::kClassID;
+            Keyframe from(0.0f, 0.0f), to(2.0f, axis == 0 ? 2.0f : 0.0f);
+            from.outSlope = to.inSlope = axis == 0 ? 1.0f : 0.0f;
+            curve.curve.AddKey(from);
+            curve.curve.AddKey(to);
+            clip->GetFloatCurves().push_back(curve);
+        }
+        EXPECT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
+        // The three curves are one position binding.
+        auto& bindings = clip->GetBindingConstant().genericBindings;
+        GenericBinding position = bindings[0];
+        position.attribute = kBindPosition;
+        bindings.clear();
+        bindings.push_back(position);
+        std::vector<AnimationClip*> states = character->GetClips();
+        states[0] = clip;
+        ownControllers.push_back(std::make_unique<CharacterControllerObject>(states));
+        return ownControllers.back()->Get();
+    }
+
+    /// A controller whose idle state plays a clip animating the red of the renderer's "_Color" on the
+    /// animator's own object.
+    AnimatorController* MaterialColorController()
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            ::Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        clips.push_back(clip);
+        clip->SetSampleRate(60.0f);
+        FloatCurve curve;
+        curve.attribute = "material._Color.r";
+        curve.classID = SpriteRenderer::kClassID;
+        Keyframe from(0.0f, 0.0f), to(1.0f, 1.0f);
+        from.outSlope = to.inSlope = 1.0f;
+        curve.curve.AddKey(from);
+        curve.curve.AddKey(to);
+        clip->GetFloatCurves().push_back(curve);
+        EXPECT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
+        std::vector<AnimationClip*> states = character->GetClips();
+        states[0] = clip;
+        ownControllers.push_back(std::make_unique<CharacterControllerObject>(states));
+        return ownControllers.back()->Get();
+    }
+
     std::vector<Avatar*> avatars;
+    std::vector<AnimationClip*> clips;
+    std::vector<std::unique_ptr<CharacterControllerObject>> ownControllers;
     std::unique_ptr<CharacterClipObjects> character;
     std::unique_ptr<CharacterControllerObject> controller;
     std::vector<Quarn::GameObject*> objects;
@@ -359,4 +427,170 @@ TEST_F(AnimatorPassSteps, ReleasingTheBindingsTellsTheAnimatorsListenersFirst)
         EXPECT_EQ(heard.clearedWhileBound, 1) << "told once while the bindings still stood";
         ::Object::RemoveEventListener(animator, listener, &heard);
     }
+}
+
+TEST_F(AnimatorPassSteps, TheRootCurvesStepIsRootMotionInTheRootsSpaceAndTheWorlds)
+{
+    constexpr float kStep = 1.0f / 60.0f;
+    const float h = std::sqrt(0.5f);
+    const struct
+    {
+        const char* name;
+        Quaternionf rotation;
+        Vector3f scale;
+        bool linear;
+        Vector3f local; ///< the step in the root's own space
+    } cases[] = {
+        {"unturned", Quaternionf(), {1, 1, 1}, false, {kStep, 0, 0}},
+        {"turned a quarter about z: the parent's x is the root's -y", Quaternionf{0, 0, h, h}, {1, 1, 1}, false,
+         {0, -kStep, 0}},
+        {"scaled by 2 on x: half the step in the root's units", Quaternionf(), {2, 1, 1}, false, {kStep / 2, 0, 0}},
+        {"blending velocities linearly: the same motion", Quaternionf(), {1, 1, 1}, true, {kStep, 0, 0}},
+    };
+    const auto at = [](const Vector3f& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; };
+    AnimatorController* moving = RootMovingController();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Animator* animator = NewAnimator(
+            [&](::Animator& a) {
+                a.SetApplyRootMotion(true);
+                a.SetLinearVelocityBlending(c.linear);
+                auto& transform = *static_cast<Quarn::Transform*>(a.GetGameObject().FindTransform());
+                transform.SetPositionAndRotation(Vector3f{5, 0, 0}, c.rotation);
+                transform.SetLocalScale(c.scale);
+            },
+            moving);
+        ASSERT_TRUE(animator->IsBound());
+        EXPECT_TRUE(animator->GetEvaluationConstant().hasRootMotion) << "the root's position curve is root motion";
+        Quarn::Transform& transform = *static_cast<Quarn::Transform*>(animator->GetGameObject().FindTransform());
+        constexpr int kFrames = 30;
+        for (int frame = 0; frame < kFrames; ++frame)
+            Frame(*animator);
+
+        const AnimationRootMotion& motion = animator->GetRootMotion();
+        EXPECT_EQ(motion.deltaTime, kStep);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(at(motion.deltaPosition, i), at(c.local, i), 1e-5f) << i;
+            EXPECT_NEAR(at(motion.velocity, i), at(c.local, i) / kStep, 1e-3f) << i;
+            EXPECT_NEAR(at(animator->GetDeltaPosition(), i), i == 0 ? kStep : 0.0f, 1e-5f) << i;
+            EXPECT_NEAR(at(animator->GetVelocity(), i), i == 0 ? 1.0f : 0.0f, 1e-3f) << i;
+            EXPECT_EQ(at(animator->GetAngularVelocity(), i), 0.0f);
+        }
+        // The first evaluation has no step before it.
+        EXPECT_NEAR(transform.GetPosition().x, 5.0f + float(kFrames - 1) * kStep, 1e-4f);
+        EXPECT_NEAR(animator->GetRootPosition().x, transform.GetPosition().x, 1e-5f);
+        EXPECT_NEAR(std::fabs(Dot(transform.GetRotation(), c.rotation)), 1.0f, 1e-5f);
+
+        // A zero step: no motion and no velocities.
+        Frame(*animator);
+        animator->GetGraph()->AdvanceTime(0.0f, 1.0f);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+        EXPECT_EQ(animator->GetRootMotion().deltaTime, 0.0f);
+        EXPECT_TRUE(animator->GetVelocity() == Vector3f());
+        EXPECT_TRUE(animator->GetDeltaPosition() == Vector3f());
+        // The pass takes its step from its first animator's graph: the next case's animator must be alone.
+        DestroyGameObjectImmediate(objects.back());
+        objects.pop_back();
+    }
+}
+
+TEST_F(AnimatorPassSteps, EveryBoundAnimatorHasAvatarRecordsWithoutAnAvatarAnEmptyConstantOfItsOwn)
+{
+    Avatar* rig = RigAvatar(false);
+    const struct
+    {
+        const char* name;
+        Avatar* avatar;
+    } cases[] = {{"no avatar", nullptr}, {"a generic avatar", rig}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Animator* animator = NewAnimator([&](::Animator& a) { a.SetAvatar(c.avatar); });
+        ASSERT_TRUE(animator->IsBound());
+        ASSERT_TRUE(animator->HasAvatarRecords());
+        const gaitrix::AvatarConstant* constant = animator->GetRecordsAvatarConstant();
+        ASSERT_NE(constant, nullptr);
+        if (c.avatar != nullptr)
+            EXPECT_EQ(constant, c.avatar->GetAvatarConstant());
+        else
+        {
+            EXPECT_TRUE(constant->m_AvatarSkeleton.IsNull());
+            EXPECT_TRUE(constant->m_Human.IsNull());
+            EXPECT_EQ(constant->m_RootMotionBoneIndex, -1);
+        }
+        Frame(*animator);
+
+        // Released with the bindings (the leak check sees the owned constant freed), made anew at the rebind.
+        animator->GetGameObject().SetActive(false);
+        EXPECT_FALSE(animator->HasAvatarRecords());
+        EXPECT_EQ(animator->GetRecordsAvatarConstant(), nullptr);
+        animator->GetGameObject().SetActive(true);
+        ASSERT_TRUE(animator->EnsureBound());
+        EXPECT_TRUE(animator->HasAvatarRecords());
+        Frame(*animator);
+        DestroyGameObjectImmediate(objects.back());
+        objects.pop_back();
+    }
+}
+
+TEST_F(AnimatorPassSteps, ADeactivatedAnimatorDropsTheMaterialValuesItAnimatedAndNoOthers)
+{
+    // The fixture's binding cache came after the classes registered their bindings: the material one joins it.
+    static const RendererMaterialAnimationBinding materialBinding;
+    AnimationBindingCache& cache = *GetAnimationBindingCache();
+    IAnimationBinding* registered = cache.GetCustomBinding(RendererMaterialAnimationBinding::kBindingKind);
+    cache.RegisterCustomBinding(Renderer::kClassID, RendererMaterialAnimationBinding::kBindingKind,
+                                const_cast<RendererMaterialAnimationBinding*>(&materialBinding));
+    struct Restore
+    {
+        AnimationBindingCache& cache;
+        IAnimationBinding* registered;
+        ~Restore() { cache.RegisterCustomBinding(Renderer::kClassID, RendererMaterialAnimationBinding::kBindingKind, registered); }
+    } restore{cache, registered};
+    AnimatorController* tinting = MaterialColorController();
+    SpriteRenderer* animated = nullptr;
+    ::Animator* animator = NewAnimator(
+        [&](::Animator& a) {
+            animated = static_cast<SpriteRenderer*>(
+                ::Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            a.GetGameObject().AddComponentInternal(animated);
+        },
+        tinting);
+    ASSERT_TRUE(animator->IsBound());
+    ASSERT_EQ(animator->GetBoundObjects().size(), 1u) << "one renderer, however many of its values are bound";
+    EXPECT_EQ(animator->GetBoundObjects()[0].object, animated->GetInstanceID());
+
+    // A renderer the animator does not animate keeps the values a script gave it.
+    auto* other = static_cast<Quarn::GameObject*>(
+        ::Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    objects.push_back(other);
+    other->Reset();
+    other->AddComponentInternal(static_cast<Quarn::Transform*>(
+        ::Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    auto* scripted = static_cast<SpriteRenderer*>(
+        ::Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    other->AddComponentInternal(scripted);
+    other->Activate();
+    scripted->GetOrCreatePropertySheet();
+
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(*animator);
+    ASSERT_NE(animated->GetPropertySheet(), nullptr) << "the animated colour lives in the property block";
+
+    animator->GetGameObject().SetActive(false);
+    EXPECT_EQ(animated->GetPropertySheet(), nullptr);
+    EXPECT_NE(scripted->GetPropertySheet(), nullptr);
+    EXPECT_TRUE(animator->GetBoundObjects().empty());
+
+    // Bound again, it animates them anew; a renderer destroyed meanwhile is passed over.
+    animator->GetGameObject().SetActive(true);
+    ASSERT_TRUE(animator->EnsureBound());
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(*animator);
+    EXPECT_NE(animated->GetPropertySheet(), nullptr);
+    DestroyObjectWithChecks(animated, true);
+    animator->GetGameObject().SetActive(false);
+    EXPECT_TRUE(animator->GetBoundObjects().empty());
 }

@@ -72,6 +72,7 @@ void Animator::Reset()
 void Animator::Deactivate(int32_t mode)
 {
     DirectorPlayer::Deactivate(mode);
+    DropRendererPropertySheets();
     RemoveRendererListeners();
     ReleaseBindings();
 }

@@ -186,16 +186,36 @@ public:
     const gaitrix::ValueArray* GetEvaluatedValues() const { return m_Output.values; }
     /// Set until a write pass with a non-zero delta has written an evaluation.
     bool IsEvaluationPending() const { return m_EvaluationPending; }
-    /// The world-space root motion of the last evaluation.
+    /// The world-space root motion of the last evaluation: its step, velocity and angular velocity.
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    const Vector3f& GetAngularVelocity() const { return m_AngularVelocity; }
+    /// The root pose's position and rotation: where the root motion has brought the transform.
+    const Vector3f& GetRootPosition() const { return m_RootPosition; }
+    const Quaternionf& GetRootRotation() const { return m_RootRotation; }
+    /// The last evaluation's root motion in the root's own space, with its delta time and gravity weight.
+    const AnimationRootMotion& GetRootMotion() const { return m_Output.rootMotion; }
 
     /// Without a transform hierarchy, the skeleton's global pose for skinning: the pose the write pass made
     /// when it wrote this frame (`temporary` null), else one made from the avatar's default pose into
     /// `temporary`, which the caller hands to FreeSkinningPose. Null without a skeleton pose.
     const gaitrix::SkeletonMatrixPose* GetSkinningPose(gaitrix::SkeletonMatrixPose*& temporary) const;
     static void FreeSkinningPose(gaitrix::SkeletonMatrixPose* temporary);
+    /// Whether the runtime core's avatar records exist (they do for every bound animator).
+    bool HasAvatarRecords() const { return m_AvatarInput != nullptr; }
+    /// The constant the avatar records were made for: the avatar's, or the records' own default one.
+    const gaitrix::AvatarConstant* GetRecordsAvatarConstant() const;
     /// Whether the write pass wrote the skeleton pose since the last update pass began.
     bool IsPoseWritten() const { return m_PoseWritten; }
+
+    /// The objects whose values a custom binding overrides beside their stored ones (renderers' material
+    /// values), collected at bind; dropped when the animator is deactivated.
+    struct BoundObject
+    {
+        InstanceID object;
+        const IAnimationBinding* binding;
+    };
+    const std::vector<BoundObject>& GetBoundObjects() const { return m_BoundObjects; }
 
     /// The owned controller playable, or null.
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
@@ -211,6 +231,10 @@ private:
     /// (nothing kept) without a set or when memory runs out.
     bool CreateCurveBindings();
     void ReleaseCurveBindings();
+    /// The custom-bound objects of the float bindings, each once per run of bindings on it.
+    void CollectBoundObjectIDs();
+    /// Every bound object that still lives drops the values its binding overrides; the list is emptied.
+    void DropRendererPropertySheets();
     /// The evaluation constant from the curve bindings, the set and the avatar.
     void FillEvaluationConstant();
     /// The avatar's constant when it has one that passed its checks, else null.
@@ -221,6 +245,12 @@ private:
     /// The tree evaluated by `delta` into the output, then the clips whose events the step crossed.
     void Evaluate(float delta);
     void FireAnimationEvents();
+    /// The controller's output flags of its last state machine evaluation; false without a controller.
+    bool ControllerOutputFlags() const;
+    /// The step of the root's position curve into the output's root motion, in the root's own space.
+    void AccumulateRootCurveMotion(const AnimationEvaluationInput& input);
+    /// The finished root motion in world space, integrated into the root pose.
+    void ComputeWorldRootMotion();
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
     /// After the first update pass of a started controller, its behaviours' states are updated, not entered.
@@ -231,9 +261,10 @@ private:
     void WriteValues();
     /// The write pass's pose steps over its writers: the humanoids' IK layers, then every pose.
     static void WritePoses(const dynamic_array<Animator*>& writers);
-    /// The runtime core's avatar records for the avatar constant in use, and their release (which keeps
-    /// whether the humanoid steps reported the avatar).
-    void CreateAvatarRecords(const gaitrix::AvatarConstant& avatar);
+    /// The runtime core's avatar records for the avatar constant in use (without one, for an empty default
+    /// constant the records own), and their release (which keeps whether the humanoid steps reported the
+    /// avatar).
+    void CreateAvatarRecords(const gaitrix::AvatarConstant* avatar);
     void DestroyAvatarRecords();
     /// The core's avatar steps: after the tree's evaluation, before the IK (single pose when the controller
     /// has at most one layer), the IK solve when the pose needs it, and the human skeleton's write.
@@ -283,12 +314,15 @@ private:
     AnimationEvaluationConstant m_Evaluation;
     AnimationOutput m_Output;
     std::vector<PendingEvents> m_PendingEvents;
+    std::vector<BoundObject> m_BoundObjects;
     float m_InputDelta = 0.0f;
     bool m_EvaluationPending = true;
     bool m_InRootMotion = false;
     bool m_InIK = false;
     /// The core's records while an avatar constant is in use (null otherwise).
     gaitrix::AvatarInput* m_AvatarInput = nullptr;
+    /// The empty constant the records are made for without an avatar, freed with them.
+    gaitrix::AvatarConstant* m_DefaultAvatar = nullptr;
     gaitrix::AvatarMemory* m_AvatarMemory = nullptr;
     gaitrix::AvatarWorkspace* m_AvatarWorkspace = nullptr;
     gaitrix::AvatarOutput* m_AvatarOutput = nullptr;
@@ -304,6 +338,8 @@ private:
     Vector3f m_PreviousRootValue;
     bool m_HasPreviousRootValue = false;
     Vector3f m_DeltaPosition;
+    Vector3f m_Velocity;
+    Vector3f m_AngularVelocity;
     /// The root pose: the transform's world position, rotation and lossy scale as the animator last knew them.
     Vector3f m_RootPosition;
     Quaternionf m_RootRotation;

@@ -22,9 +22,12 @@ gaitrix::memory::Allocator& TemporaryPoses()
 }
 } // namespace animatoravatarsteps
 
-void Animator::CreateAvatarRecords(const gaitrix::AvatarConstant& avatar)
+void Animator::CreateAvatarRecords(const gaitrix::AvatarConstant* constant)
 {
     DestroyAvatarRecords();
+    if (constant == nullptr && (constant = m_DefaultAvatar = gaitrix::CreateDefaultAvatarConstant(m_Allocator)) == nullptr)
+        return;
+    const gaitrix::AvatarConstant& avatar = *constant;
     m_AvatarInput = gaitrix::CreateAvatarInput(&avatar, m_Allocator);
     m_AvatarMemory = gaitrix::CreateAvatarMemory(&avatar, m_Allocator);
     m_AvatarWorkspace = gaitrix::CreateAvatarWorkspace(avatar, m_HasTransformHierarchy, m_ApplyRootMotion, m_Allocator);
@@ -45,6 +48,8 @@ void Animator::DestroyAvatarRecords()
     gaitrix::DestroyAvatarWorkspace(m_AvatarWorkspace, m_Allocator);
     gaitrix::DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
     gaitrix::DestroyAvatarInput(m_AvatarInput, m_Allocator);
+    gaitrix::DestroyDefaultAvatarConstant(m_DefaultAvatar, m_Allocator);
+    m_DefaultAvatar = nullptr;
     m_AvatarOutput = nullptr;
     m_AvatarWorkspace = nullptr;
     m_AvatarMemory = nullptr;
@@ -52,9 +57,16 @@ void Animator::DestroyAvatarRecords()
     m_PoseWritten = false;
 }
 
+const gaitrix::AvatarConstant* Animator::GetRecordsAvatarConstant() const
+{
+    if (m_AvatarInput == nullptr)
+        return nullptr;
+    return m_DefaultAvatar != nullptr ? m_DefaultAvatar : UsableAvatarConstant();
+}
+
 void Animator::EvaluateAvatar()
 {
-    const gaitrix::AvatarConstant* avatar = UsableAvatarConstant();
+    const gaitrix::AvatarConstant* avatar = GetRecordsAvatarConstant();
     if (avatar == nullptr || m_AvatarOutput == nullptr)
         return;
     m_AvatarInput->deltaTime = m_InputDelta;

@@ -76,8 +76,8 @@ bool Animator::CreateCurveBindings()
         return false;
     }
     gaitrix::CopyValueArray(*m_CurveBindings.GetDefaults(), *m_Output.values);
-    if (avatar != nullptr)
-        CreateAvatarRecords(*avatar);
+    CreateAvatarRecords(avatar);
+    CollectBoundObjectIDs();
     FillEvaluationConstant();
     m_EvaluationPending = true;
     m_HasPreviousRootValue = false;
@@ -104,14 +104,39 @@ void Animator::FillEvaluationConstant()
     m_Evaluation.parameterCount = set->valueCount;
     m_Evaluation.constantsTrimmed = m_CurveBindings.GetConstantsTrimmed();
     m_Evaluation.hasRootMotion =
-        !humanoid && (avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0 ? true : set->anyClipFlag);
+        !humanoid && ((avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0) || set->anyClipFlag ||
+                      m_CurveBindings.HasRootPositionCurve());
     m_Evaluation.isHumanoid = humanoid;
+}
+
+void Animator::CollectBoundObjectIDs()
+{
+    m_BoundObjects.clear();
+    Object* previous = nullptr;
+    for (const AnimatorBoundProperty& bound : m_CurveBindings.GetFloatBindings())
+    {
+        const BoundProperty& property = bound.property;
+        if (property.customBinding == nullptr || property.target == nullptr || property.target == previous)
+            continue;
+        previous = property.target;
+        m_BoundObjects.push_back(BoundObject{property.target->GetInstanceID(), property.customBinding});
+    }
+}
+
+void Animator::DropRendererPropertySheets()
+{
+    std::vector<BoundObject> objects;
+    objects.swap(m_BoundObjects);
+    for (const BoundObject& bound : objects)
+        if (Object* object = Object::IDToPointer(bound.object))
+            bound.binding->DropOverrides(*object);
 }
 
 void Animator::ReleaseCurveBindings()
 {
     animatorcurvebindings::DeallocateMemoryTree(dynamic_cast<AnimationPlayable*>(m_RootPlayable));
     m_PendingEvents.clear();
+    m_BoundObjects.clear();
     m_Evaluation = AnimationEvaluationConstant{};
     m_CurveBindings.Release();
     m_AvatarBindings.Release();

@@ -121,6 +121,8 @@ void Animator::WritePassCallback(dynamic_array<GraphEvaluationItem>& items)
 void Animator::Evaluate(float delta)
 {
     m_DeltaPosition = Vector3f();
+    m_Velocity = Vector3f();
+    m_AngularVelocity = Vector3f();
     auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
     if (tree == nullptr || m_Output.values == nullptr || m_Evaluation.defaults == nullptr)
         return;
@@ -132,25 +134,13 @@ void Animator::Evaluate(float delta)
     AnimationEvaluationInput input;
     input.deltaTime = delta;
     input.linearVelocityBlending = m_LinearVelocityBlending;
+    input.controllerFlags = ControllerOutputFlags();
     tree->Evaluate(constant, input, m_Output);
-    gaitrix::ValueArray& values = *m_Output.values;
-    animatorupdate::FillUnwritten(*constant.defaults, *m_Output.written, values);
+    animatorupdate::FillUnwritten(*constant.defaults, *m_Output.written, *m_Output.values);
+    AccumulateRootCurveMotion(input);
+    FinishAnimationOutput(constant, input, m_Output);
     EvaluateAvatar();
-
-    // Generic root motion: the step of the root's own position curve, in world space.
-    Vector3f rootValue;
-    if (m_CurveBindings.GetRootPositionValue(values, rootValue))
-    {
-        if (m_HasPreviousRootValue)
-        {
-            const Transform* parent = m_CurveBindings.GetRoot()->GetParent();
-            m_DeltaPosition = parent != nullptr ? parent->TransformPoint(rootValue) - parent->TransformPoint(m_PreviousRootValue)
-                                                : rootValue - m_PreviousRootValue;
-            m_RootPosition = m_RootPosition + m_DeltaPosition;
-        }
-        m_PreviousRootValue = rootValue;
-        m_HasPreviousRootValue = true;
-    }
+    ComputeWorldRootMotion();
 
     m_PendingEvents.clear();
     animatorupdate::CollectEventClips(tree, 1.0f, [this](AnimationClip* clip, float from, float to, bool reverse) {
@@ -220,10 +210,14 @@ void Animator::ApplyBuiltinRootMotion()
     AnimatorMoveBuiltinRecord record;
     record.deltaPosition = m_DeltaPosition;
     const float length = Magnitude(m_RootRotation);
-    record.rotation = length > 1e-6f ? m_RootRotation / length : Quaternionf();
+    record.rotation = m_Bound && length > 1e-6f ? m_RootRotation / length : Quaternionf();
+    record.gravityWeight = m_Bound ? m_Output.rootMotion.gravityWeight : 0.0f;
     MessageArgument argument = MessageArgument::FromPointer(&record, kOnAnimatorMoveBuiltin.parameterKind);
     go->SendNativeMessage(kOnAnimatorMoveBuiltin, argument);
     if (record.handled)
+        return;
+    // A still layout element keeps the place its layout gave it.
+    if (m_CurveBindings.HasRectTransform() && m_Velocity == Vector3f() && m_AngularVelocity == Vector3f())
         return;
     root->SetPositionAndRotation(m_RootPosition, record.rotation);
 }

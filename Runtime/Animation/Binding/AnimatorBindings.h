@@ -112,6 +112,8 @@ public:
     bool GetRootPositionValue(const gaitrix::ValueArray& values, Vector3f& position) const;
     /// True for a root scale curve, or a root position or rotation curve when root motion is not applied.
     bool HasRootTransformCurves(bool rootMotionApplied) const;
+    /// Whether a curve animates the root's own position: its steps are the root motion.
+    bool HasRootPositionCurve() const { return m_RootPosition >= 0; }
     /// The floats, then the references, of every bound property. Each object that received changed values
     /// then gets its awake with the animation mode, once per run of consecutive changes on it; a rect
     /// transform that took a changed float is marked moved for the next pending-changes walk. A walk stops

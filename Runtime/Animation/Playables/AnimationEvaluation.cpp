@@ -24,6 +24,28 @@ void ResetAnimationOutput(AnimationOutput& output)
 {
     if (output.written != nullptr)
         gaitrix::ClearValueArrayMask(*output.written);
+    output.rootMotion = AnimationRootMotion{};
+}
+
+void FinishAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                           AnimationOutput& output)
+{
+    if (!constant.hasRootMotion && !constant.isHumanoid)
+        return;
+    AnimationRootMotion& motion = output.rootMotion;
+    motion.deltaTime = input.deltaTime;
+    if (input.linearVelocityBlending)
+        return;
+    if (input.deltaTime != 0.0f)
+    {
+        motion.velocity = motion.velocity / input.deltaTime;
+        motion.angularVelocity = motion.angularVelocity / input.deltaTime;
+    }
+    else
+    {
+        motion.velocity = Vector3f();
+        motion.angularVelocity = Vector3f();
+    }
 }
 
 void DefaultAnimationOutput(const AnimationEvaluationConstant& constant, AnimationOutput& output)

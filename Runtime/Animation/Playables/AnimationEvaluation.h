@@ -6,6 +6,8 @@
 
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
 
 class AnimationClip;
 namespace gaitrix
@@ -36,11 +38,26 @@ struct AnimationEvaluationConstant
     bool extraInput = false;
 };
 
-/// The pass's delta time and the linear-velocity blending switch.
+/// The pass's delta time, the linear-velocity blending switch and the controller's output flags of its last
+/// state machine evaluation.
 struct AnimationEvaluationInput
 {
     float deltaTime = 0.0f;
     bool linearVelocityBlending = false;
+    bool controllerFlags = false;
+};
+
+/// The root motion of one evaluation, in the root's own space: the step's translation and rotation, and the
+/// two motion vectors, accumulated as steps (or as velocities with linear-velocity blending) and velocities
+/// once the output is finished.
+struct AnimationRootMotion
+{
+    float deltaTime = 0.0f;
+    Vector3f deltaPosition;
+    Quaternionf deltaRotation;
+    Vector3f velocity;
+    Vector3f angularVelocity;
+    float gravityWeight = 0.0f;
 };
 
 /// The values a node writes and which of them it wrote.
@@ -49,12 +66,17 @@ struct AnimationOutput
     gaitrix::ValueArray* values = nullptr;
     /// One flag per value: set when written.
     gaitrix::ValueArrayMask* written = nullptr;
+    AnimationRootMotion rootMotion;
 };
 
 /// An output laid out for `constant`; both parts null when memory runs out.
 AnimationOutput CreateAnimationOutput(const gaitrix::ValueArrayConstant* constant, gaitrix::memory::Allocator& allocator);
 void DestroyAnimationOutput(AnimationOutput& output, gaitrix::memory::Allocator& allocator);
-/// Marks every value unwritten.
+/// Marks every value unwritten and clears the root motion.
 void ResetAnimationOutput(AnimationOutput& output);
+/// With root motion or a humanoid in `constant`: the root motion takes the input's delta and, unless the input
+/// blends velocities linearly, its motion vectors become velocities (both zero at a zero delta).
+void FinishAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                           AnimationOutput& output);
 /// Every value written with its default.
 void DefaultAnimationOutput(const AnimationEvaluationConstant& constant, AnimationOutput& output);

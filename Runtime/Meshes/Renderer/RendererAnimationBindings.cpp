@@ -191,3 +191,9 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bound,
     const Vector4f color = block.GetVectorGammaSpace(i);
     gi->UpdateRendererEmission(*renderer, ColorRGBA{color.x, color.y, color.z, color.w});
 }
+
+void RendererMaterialAnimationBinding::DropOverrides(Object& target) const
+{
+    if (auto* renderer = dynamic_cast<Renderer*>(&target))
+        renderer->SetPropertySheet(nullptr);
+}

@@ -68,4 +68,6 @@ public:
     /// Keeps the attribute with its name hash replaced by the registered name's number (all 28 bits when
     /// none); the material property value type.
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const override;
+    /// Releases the renderer's property block, the animated values with it.
+    void DropOverrides(Object& target) const override;
 };

@@ -34,6 +34,14 @@ void AccumulateAvatarMotion(const AvatarConstant& constant, const AvatarInput&, 
     memory.m_AvatarX = math::XformMul(memory.m_AvatarX, delta);
 }
 
+void IntegrateRootMotion(const AvatarConstant* constant, const math::xform& delta, math::xform& root)
+{
+    const float humanScale = constant != nullptr && IsHumanoid(*constant) ? constant->m_Human->m_Scale : 1.0f;
+    root.t = root.t + math::QuatRotate(root.q, delta.t * humanScale * root.s);
+    root.q = math::QuatNormalize(math::QuatMul(root.q, delta.q));
+    root.s = root.s * delta.s;
+}
+
 void RetargetAvatarPose(const AvatarConstant& constant, const AvatarInput&, AvatarWorkspace&, AvatarMemory&,
                         AvatarOutput& output, bool)
 {

@@ -18,6 +18,11 @@ void UpdateAvatarPivot(const AvatarConstant& constant, const AvatarInput& input,
 /// a humanoid); nothing without a result.
 void AccumulateAvatarMotion(const AvatarConstant& constant, const AvatarInput& input, AvatarWorkspace& workspace,
                             AvatarMemory& memory, AvatarOutput& output);
+/// The root pose moved by an evaluation's root motion: the step's translation, times the human scale for a
+/// humanoid and the root's scale and turned by the root's rotation, added to the root's position; the root's
+/// rotation composed with the step's and normalized; the root's scale times the step's. Without a constant the
+/// human scale is 1.
+void IntegrateRootMotion(const AvatarConstant* constant, const math::xform& delta, math::xform& root);
 void RetargetAvatarPose(const AvatarConstant& constant, const AvatarInput& input, AvatarWorkspace& workspace,
                         AvatarMemory& memory, AvatarOutput& output, bool singlePose);
 void SolveAvatarIK(const AvatarConstant& constant, const AvatarInput& input, AvatarWorkspace& workspace,

@@ -24,6 +24,16 @@ template <class T> void Delete(T* record, memory::Allocator& allocator)
 }
 } // namespace avatarrecords
 
+AvatarConstant* CreateDefaultAvatarConstant(memory::Allocator& allocator)
+{
+    return avatarrecords::New<AvatarConstant>(allocator, 16);
+}
+
+void DestroyDefaultAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator)
+{
+    avatarrecords::Delete(constant, allocator);
+}
+
 ClipMotionResult* CreateClipMotionResult(memory::Allocator& allocator)
 {
     ClipMotionResult* result = avatarrecords::New<ClipMotionResult>(allocator, 16);

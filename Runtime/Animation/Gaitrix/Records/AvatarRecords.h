@@ -68,6 +68,10 @@ struct alignas(16) AvatarOutput
     bool humanoidRefusalReported = false;
 };
 
+/// An empty avatar constant (no skeleton, no human, no root-motion node, identity poses), for an animator
+/// without an avatar; null when memory runs out.
+AvatarConstant* CreateDefaultAvatarConstant(memory::Allocator& allocator);
+void DestroyDefaultAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);
 AvatarInput* CreateAvatarInput(const AvatarConstant* constant, memory::Allocator& allocator);
 void DestroyAvatarInput(AvatarInput* input, memory::Allocator& allocator);
 AvatarMemory* CreateAvatarMemory(const AvatarConstant* constant, memory::Allocator& allocator);

@@ -108,3 +108,47 @@ TEST(AvatarSteps, AHumanoidAccumulatesScaledMotionAndIsReportedOncePerAnimator)
     EXPECT_EQ(humanoid.memory->m_AvatarX, expected);
     EXPECT_EQ(log.Count(gaitrix::kHumanoidNotSupportedMessage), 2u);
 }
+
+TEST(AvatarSteps, IntegratingRootMotionTurnsTheScaledStepByTheRootAndComposesTheRotations)
+{
+    AvatarRecordSet generic(false);
+    AvatarRecordSet humanoid(true);
+    const float h = std::sqrt(0.5f);
+    const gaitrix::math::float4 quarterZ{0, 0, h, h};
+    const gaitrix::math::float4 unnormalizedQuarterZ{0, 0, 2 * h, 2 * h};
+    const struct
+    {
+        const char* name;
+        const gaitrix::AvatarConstant* constant;
+        gaitrix::math::float4 rootQ, rootS, deltaQ;
+        gaitrix::math::float4 position, rotation;
+    } cases[] = {
+        {"no constant, identity root", nullptr, {0, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {11, 2, 3, 0}, {0, 0, 0, 1}},
+        {"a generic rig scaled by 2 and 3 on x and y", generic.constant, {0, 0, 0, 1}, {2, 3, 1, 1}, {0, 0, 0, 1},
+         {12, 2, 3, 0}, {0, 0, 0, 1}},
+        {"a quarter turn about z takes x to y", generic.constant, quarterZ, {1, 1, 1, 1}, {0, 0, 0, 1}, {10, 3, 3, 0},
+         quarterZ},
+        {"a humanoid's step is twice its length", humanoid.constant, {0, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 1},
+         {12, 2, 3, 0}, {0, 0, 0, 1}},
+        {"the step's rotation composes and the result is normalized", generic.constant, {0, 0, 0, 1}, {1, 1, 1, 1},
+         unnormalizedQuarterZ, {11, 2, 3, 0}, quarterZ},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gaitrix::math::xform root;
+        root.t = {10, 2, 3, 0};
+        root.q = c.rootQ;
+        root.s = c.rootS;
+        gaitrix::math::xform delta;
+        delta.t = {1, 0, 0, 0};
+        delta.q = c.deltaQ;
+        delta.s = {1, 1, 1, 1};
+        gaitrix::IntegrateRootMotion(c.constant, delta, root);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR((&root.t.x)[i], (&c.position.x)[i], 1e-5f) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR((&root.q.x)[i], (&c.rotation.x)[i], 1e-5f) << i;
+        EXPECT_EQ(root.s, c.rootS) << "a unit step keeps the scale";
+    }
+}
