@@ -156,7 +156,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                                                                      ? std::vector<const char*>{LevelBuilder::kGameAssembly}
                                                                      : std::vector<const char*>{});
     const SceneScriptObjects sceneScripts(options.sceneScripts);
-    const ResourceObjects resources(options.resources);
+    ResourceObjects resources(options.resources);
     const ScenePhysicsObjects physics;
     const bool checkScene = options.spriteCheckScene && options.art;
     const SceneCameraObjects cameras =
@@ -204,6 +204,25 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                               options.startLevel, options.dialGridScene)
             : std::vector<GameScene>();
     const bool gameLevelBuilt = !options.gameLevel || !gameScenes.empty();
+    // The models the levels copy from are stored as resources, under the scene's name.
+    for (const GameScene& scene : gameScenes)
+        for (Object* root : scene.level->GetStoredRoots())
+            resources.Store(std::string(scene.name) + "/" + root->GetName(),
+                            scene.level->GetStoredObjects(root));
+    // What a game scene's objects refer to in other files: the scripts (through the scripts file when
+    // `scriptsFileID` is set), and the shared assets' clips, sprites and the character's assets.
+    const auto referToGameAssets = [&](SerializedFileWriter& file, int32_t& externals, int32_t scriptsFileID) {
+        gameScripts.ReferToScripts(file, externals, scriptsFileID);
+        if (!gameAudio)
+            return;
+        file.AddExternal("sharedassets0.assets");
+        const int32_t sharedFileID = ++externals;
+        gameAudio->ReferToClips(file, sharedFileID, kGameClipPathID);
+        gameSprites->ReferToSprites(file, externals, sharedFileID, kGameSpritePathID);
+        file.MapInstanceID(gameCharacterController->Get()->GetInstanceID(), sharedFileID,
+                           CharacterControllerPlan::kControllerPathID);
+        gameCharacter->ReferToSprites(file, sharedFileID);
+    };
     // The game's bundle holds all its scenes at least.
     const int sceneCount =
         options.gameLevel ? std::max(options.sceneCount, int(gameScenes.size())) : options.sceneCount;
@@ -290,7 +309,11 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             }
         }
         written = written && WriteFile(managers, data + "/globalgamemanagers");
-        written = written && resources.WriteResourcesFile(data);
+        written = written && resources.WriteResourcesFile(data, [&](SerializedFileWriter& file) {
+            int32_t externals = 0;
+            sceneScripts.ReferToScripts(file, externals);
+            referToGameAssets(file, externals, sceneScripts.IsEmpty() ? 0 : externals);
+        });
 
         SerializedFileWriter assets(SerializedFileWriterSettings{});
         Object* preload = Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
@@ -320,29 +343,21 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             {
                 // Every game scene's clips and sprites are the first scene's shared assets.
                 const LevelBuilder& gameScene = *gameScenes[size_t(scene)].level;
-                gameScene.ReferToScripts(level, levelExternals, scriptsFileID);
-                if (gameAudio)
+                referToGameAssets(level, levelExternals, scriptsFileID);
+                if (!gameScene.GetStoredRoots().empty())
+                    resources.ReferToResources(level, levelExternals);
+                if (gameAudio && scene == 0)
                 {
-                    level.AddExternal("sharedassets0.assets");
-                    const int32_t sharedFileID = ++levelExternals;
-                    gameAudio->ReferToClips(level, sharedFileID, kGameClipPathID);
-                    gameSprites->ReferToSprites(level, levelExternals, sharedFileID, kGameSpritePathID);
-                    level.MapInstanceID(gameCharacterController->Get()->GetInstanceID(), sharedFileID,
-                                        CharacterControllerPlan::kControllerPathID);
-                    gameCharacter->ReferToSprites(level, sharedFileID);
-                    if (scene == 0)
-                    {
-                        gameAudio->AddClips(shared, kGameClipPathID);
-                        written = written && gameAudio->WriteResourceFile(data);
-                        // The art's textures and the scenes' sprites cut from them.
-                        art->AddTextures(shared, kGameTexturePathID);
-                        gameSprites->AddSprites(shared, kGameSpritePathID);
-                        gameSprites->AddLevelAssets(shared, sharedExternals);
-                        // The character's sheet, sprites, clips and controller, at the showcase's path IDs.
-                        written = written && gameCharacter->IsValid();
-                        gameCharacter->AddAssets(shared);
-                        written = gameCharacterController->AddAsset(shared) && written;
-                    }
+                    gameAudio->AddClips(shared, kGameClipPathID);
+                    written = written && gameAudio->WriteResourceFile(data);
+                    // The art's textures and the scenes' sprites cut from them.
+                    art->AddTextures(shared, kGameTexturePathID);
+                    gameSprites->AddSprites(shared, kGameSpritePathID);
+                    gameSprites->AddLevelAssets(shared, sharedExternals);
+                    // The character's sheet, sprites, clips and controller, at the showcase's path IDs.
+                    written = written && gameCharacter->IsValid();
+                    gameCharacter->AddAssets(shared);
+                    written = gameCharacterController->AddAsset(shared) && written;
                 }
                 gameScene.AddSceneObjects(level, nextPathID);
             }

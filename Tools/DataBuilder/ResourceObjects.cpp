@@ -52,6 +52,27 @@ ResourceObjects::ResourceObjects(const std::vector<std::string>& paths)
         pathID += entry.transform != nullptr ? 2 : 1;
         m_Entries.push_back(entry);
     }
+    m_NextPathID = pathID;
+}
+
+void ResourceObjects::Store(const std::string& path, const std::vector<Object*>& gameObjects)
+{
+    if (gameObjects.empty())
+        return;
+    if (path.empty() || path.back() == '/')
+    {
+        ErrorString("Data builder: a resource path names no object: \"" + path + "\"");
+        m_Valid = false;
+        return;
+    }
+    m_StoredRoots.push_back(Entry{path, gameObjects.front(), nullptr, m_NextPathID});
+    for (Object* object : gameObjects)
+    {
+        auto* go = static_cast<Quarn::GameObject*>(object);
+        m_Stored.push_back(StoredObject{go, m_NextPathID++});
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+            m_Stored.push_back(StoredObject{&go->GetComponentAtIndex(i), m_NextPathID++});
+    }
 }
 
 ResourceObjects::~ResourceObjects()
@@ -64,29 +85,38 @@ void ResourceObjects::AddToResourceManager(ResourceManager& manager) const
 {
     for (const Entry& entry : m_Entries)
         manager.m_Container.emplace(Lowered(entry.path).c_str(), PPtr<Object>(entry.gameObject));
+    for (const Entry& entry : m_StoredRoots)
+        manager.m_Container.emplace(Lowered(entry.path).c_str(), PPtr<Object>(entry.gameObject));
 }
 
 void ResourceObjects::ReferToResources(SerializedFileWriter& writer, int32_t& externals) const
 {
-    if (m_Entries.empty())
+    if (IsEmpty())
         return;
     writer.AddExternal(kResourcesFile);
     const int32_t fileID = ++externals;
     for (const Entry& entry : m_Entries)
         writer.MapInstanceID(entry.gameObject->GetInstanceID(), fileID, entry.pathID);
+    for (const StoredObject& stored : m_Stored)
+        writer.MapInstanceID(stored.object->GetInstanceID(), fileID, stored.pathID);
 }
 
-bool ResourceObjects::WriteResourcesFile(const std::string& dataFolder) const
+bool ResourceObjects::WriteResourcesFile(const std::string& dataFolder,
+                                         const std::function<void(SerializedFileWriter&)>& referToAssets) const
 {
-    if (m_Entries.empty())
+    if (IsEmpty())
         return true;
     SerializedFileWriter file(SerializedFileWriterSettings{});
+    if (!m_Stored.empty() && referToAssets)
+        referToAssets(file);
     for (const Entry& entry : m_Entries)
     {
         file.AddObject(entry.pathID, *entry.gameObject);
         if (entry.transform != nullptr)
             file.AddObject(entry.pathID + 1, *entry.transform);
     }
+    for (const StoredObject& stored : m_Stored)
+        file.AddObject(stored.pathID, *stored.object);
     const std::string path = dataFolder + "/" + kResourcesFile;
     if (file.WriteToFile(path.c_str()))
         return true;

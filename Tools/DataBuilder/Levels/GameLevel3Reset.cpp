@@ -1,6 +1,6 @@
-// Level 3's reset room: nine pieces the resetter builds from its models as the level starts, one on the way
-// that the player pushes aside, the rest on a shelf above, and the lever whose message has the resetter
-// rebuild them all where they began.
+// Level 3's reset room: nine pieces the resetter builds from its models (stored as resources) as the level
+// starts, one on the way that the player pushes aside, the rest on a shelf above, and the lever whose message
+// has the resetter rebuild them all where they began.
 #include <string>
 
 #include "Game/GameData.h"
@@ -22,7 +22,7 @@ constexpr float kShelfY = 2.3f;
 constexpr float kPieceSize = 0.5f;
 /// The lever that sends the reset, past where piece 1 is pushed.
 constexpr float kLeverX = 41.0f;
-/// The pieces' models wait on a ledge out of view.
+/// Where the pieces' models stand, as stored.
 constexpr float kModelX = 40.0f;
 constexpr float kModelY = -50.0f;
 } // namespace level3_reset
@@ -36,8 +36,6 @@ bool AddLevel3ResetRoom(const Level3Kit& kit)
     level.Scale(shelf, 5.2f, 0.3f);
     kit.Box(shelf, false);
     kit.Draw(shelf, kit.block, 0);
-    Object* ledge = level.MakeObject("Piece Ledge", R::kModelX, R::kModelY - 0.6f);
-    kit.Box(ledge, false, 8.0f, 0.4f);
 
     Object* container = level.MakeObject("Reset Pieces", 0.0f, 0.0f);
     MonoBehaviour* resetter = level.AddBehaviour(container, "PuzzleResetter");
@@ -52,6 +50,7 @@ bool AddLevel3ResetRoom(const Level3Kit& kit)
         if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(model, Rigidbody2D::kClassID)))
             body->SetMass(0.2f);
         kit.Box(model, false);
+        level.StoreAsResource(model);
         const float x = n == 1 ? R::kWayPieceX : R::kShelfX + (float(n) - 5.5f) * 0.6f;
         const float y = n == 1 ? -0.2f : R::kShelfY - 0.05f;
         Object* spawn = level.MakeObject(("Piece Spawn " + std::to_string(n)).c_str(), x, y);

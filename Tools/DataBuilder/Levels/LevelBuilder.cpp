@@ -332,7 +332,46 @@ void LevelBuilder::ReferToScripts(SerializedFileWriter& scene, int32_t& external
         scene.MapInstanceID(script->GetInstanceID(), fileID, pathID++);
 }
 
+void LevelBuilder::StoreAsResource(Object* gameObject)
+{
+    if (gameObject == nullptr)
+        return;
+    if (std::find(m_Roots.begin(), m_Roots.end(), gameObject) == m_Roots.end())
+    {
+        ErrorString("Data builder: only a root game object is stored as a resource");
+        m_Valid = false;
+        return;
+    }
+    if (std::find(m_Stored.begin(), m_Stored.end(), gameObject) == m_Stored.end())
+        m_Stored.push_back(gameObject);
+}
+
+std::vector<Object*> LevelBuilder::GetStoredObjects(const Object* root) const
+{
+    std::vector<Object*> stored;
+    if (m_Stored.empty())
+        return stored;
+    for (Object* object : m_GameObjects)
+    {
+        // The root at the top of the object's parent chain.
+        const auto* transform = static_cast<const Quarn::Transform*>(static_cast<Quarn::GameObject*>(object)->FindTransform());
+        while (transform != nullptr && transform->GetParent() != nullptr)
+            transform = transform->GetParent();
+        const Object* top = transform != nullptr ? transform->GetGameObjectPtr() : object;
+        if (root != nullptr ? top == root : std::find(m_Stored.begin(), m_Stored.end(), top) != m_Stored.end())
+            stored.push_back(object);
+    }
+    return stored;
+}
+
 int64_t LevelBuilder::AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const
 {
-    return AddBuilderGameObjects(scene, m_GameObjects, firstPathID);
+    if (m_Stored.empty())
+        return AddBuilderGameObjects(scene, m_GameObjects, firstPathID);
+    const std::vector<Object*> stored = GetStoredObjects();
+    std::vector<Object*> inScene;
+    for (Object* object : m_GameObjects)
+        if (std::find(stored.begin(), stored.end(), object) == stored.end())
+            inScene.push_back(object);
+    return AddBuilderGameObjects(scene, inScene, firstPathID);
 }

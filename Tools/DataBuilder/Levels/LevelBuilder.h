@@ -90,6 +90,13 @@ public:
     void KeepInactive(Object* gameObject);
     /// Activates the objects (their behaviours wake with the fields set); call once, after the last field.
     void Finish();
+    /// Keeps a root game object and its children out of the scene: they are stored as a resource, which the
+    /// scene's references reach across files (ResourceObjects::Store).
+    void StoreAsResource(Object* gameObject);
+    const std::vector<Object*>& GetStoredRoots() const { return m_Stored; }
+    /// The stored game objects below `root` (all when null), each parent before its children, in the order
+    /// they were made.
+    std::vector<Object*> GetStoredObjects(const Object* root = nullptr) const;
 
     /// The first game object of that name, or null.
     Object* Find(const char* name) const;
@@ -104,7 +111,8 @@ public:
     /// `scriptsFileID` when the scene refers to it already, else the next external (++externals). Nothing
     /// without behaviours.
     void ReferToScripts(SerializedFileWriter& scene, int32_t& externals, int32_t scriptsFileID = 0) const;
-    /// Each game object followed by its components at path IDs from `firstPathID`; the next free one.
+    /// Each game object not stored as a resource followed by its components at path IDs from `firstPathID`;
+    /// the next free one.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
 
 private:
@@ -117,6 +125,8 @@ private:
     /// The game objects made without a parent (destroying one destroys its children).
     std::vector<Object*> m_Roots;
     std::vector<Object*> m_Inactive;
+    /// The roots stored as resources.
+    std::vector<Object*> m_Stored;
     std::vector<MonoScript*> m_Scripts;
     /// The builder whose scripts these behaviours use (this one unless given).
     LevelBuilder* m_ScriptOwner = this;
