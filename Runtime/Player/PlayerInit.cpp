@@ -26,6 +26,7 @@
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Objects/Lifecycle/BatchDelete.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
@@ -71,11 +72,18 @@ template <class Filter> void DestroyObjectsWithChecks(Filter keep)
             DestroyObjectWithChecks(object, true);
 }
 
-/// Deletes at once, without messages, every live object the filter keeps.
+/// Deletes every live object the filter keeps. The game objects go first, each taken apart as a destroy
+/// takes it (its children and components before it, each off its lists), so that a component's release never
+/// reads a freed owner or sibling: loaded objects (a stored model with its components) are in ID order, the
+/// game object usually first. Then the rest go at once, without messages.
 template <class Filter> void DeleteObjects(Filter keep)
 {
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     Object::FindInstanceIDsOfClass(Object::kClassID, ids, true);
+    for (InstanceID id : ids)
+        if (Object* object = Object::FindInstanceIDInMap(id);
+            object != nullptr && keep(*object) && IsDerivedFromClassID(object->GetClassID(), Quarn::GameObject::kClassID))
+            DestroyObjectWithChecks(object, true);
     for (InstanceID id : ids)
         if (Object* object = Object::FindInstanceIDInMap(id); object != nullptr && keep(*object))
             Object::DeleteObject(object);

@@ -55,13 +55,11 @@ bool AddLevel3Stomp(const Level3Kit& kit)
 
 namespace level3_hazards
 {
-/// The body of the bomb the thrower copies: a falling ball with its sound, the flash child, two parts and four bursts.
+/// The body of the bomb the thrower copies, a stored resource: a falling ball with its sound, the flash child,
+/// two parts and four bursts.
 Object* MakeBombPrefab(const Level3Kit& kit)
 {
     LevelBuilder& level = kit.level;
-    Object* ledge = level.MakeObject("Bomb Ledge", kPrefabX, kPrefabY - 0.6f);
-    kit.Box(ledge, false, 2.0f, 0.4f);
-
     Object* bomb = level.MakeObject("Bomb", kPrefabX, kPrefabY);
     level.Scale(bomb, 0.5f, 0.5f);
     kit.Draw(bomb, kit.tile, 3);
@@ -93,6 +91,7 @@ Object* MakeBombPrefab(const Level3Kit& kit)
     level.Set(timed, "shakeDuration", 0.5f);
     level.Set(timed, "shakeAmount", 0.1f);
     level.Set(timed, "shakeDecrease", 0.005f);
+    level.StoreAsResource(bomb);
     return body;
 }
 } // namespace level3_hazards

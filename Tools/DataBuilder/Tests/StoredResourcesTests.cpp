@@ -79,8 +79,8 @@ std::string Describe(PersistentManager& persistent, QuarnEngine::GameObject* man
     return text;
 }
 
-/// Starts over the bundle, loads level 3's objects up to its resetter and writes where the resetter's pieces
-/// lead to `fd`, one line each.
+/// Starts over the bundle, loads level 3's objects up to its resetter and its bomb thrower and writes where
+/// the resetter's pieces and the thrower's bomb lead to `fd`, one line each.
 [[noreturn]] void FollowResetter(const std::string& bundle, int fd)
 {
     alarm(120);
@@ -96,24 +96,41 @@ std::string Describe(PersistentManager& persistent, QuarnEngine::GameObject* man
     {
         PersistentManager& persistent = GetPersistentManager();
         Game::PuzzleResetter* resetter = nullptr;
-        for (int64_t pathID = 1; resetter == nullptr; ++pathID)
+        Game::BombThrower* thrower = nullptr;
+        for (int64_t pathID = 1; resetter == nullptr || thrower == nullptr; ++pathID)
         {
             Object* object = persistent.LoadObject(persistent.PathAndLocalIDToInstanceID(kLevel3Scene, pathID));
             if (object == nullptr)
                 break;
             auto* behaviour = dynamic_cast<MonoBehaviour*>(object);
-            if (behaviour != nullptr && behaviour->GetInstance() != nullptr &&
-                behaviour->GetScriptClassName() == "PuzzleResetter")
-                resetter = static_cast<Game::PuzzleResetter*>(static_cast<void*>(behaviour->GetInstance()));
+            if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+                continue;
+            void* instance = static_cast<void*>(behaviour->GetInstance());
+            if (behaviour->GetScriptClassName() == "PuzzleResetter")
+                resetter = static_cast<Game::PuzzleResetter*>(instance);
+            else if (behaviour->GetScriptClassName() == "BombThrower")
+                thrower = static_cast<Game::BombThrower*>(instance);
         }
         if (resetter == nullptr)
-            report = "no resetter";
+            report = "no resetter\n";
         else
             for (QuarnEngine::GameObject* piece :
                  {resetter->piecePrefab1, resetter->piecePrefab2, resetter->piecePrefab3, resetter->piecePrefab4,
                   resetter->piecePrefab5, resetter->piecePrefab6, resetter->piecePrefab7, resetter->piecePrefab8,
                   resetter->piecePrefab9})
                 report += Describe(persistent, piece) + "\n";
+        FileObjectKey key;
+        if (thrower == nullptr || thrower->bombPrefab == nullptr)
+            report += "no bomb\n";
+        else if (!persistent.InstanceIDToFileObjectKey(thrower->bombPrefab->GetInstanceID(), key))
+            report += "bomb not stored\n";
+        else
+        {
+            auto* body = dynamic_cast<Rigidbody2D*>(Object::IDToPointer(thrower->bombPrefab->GetInstanceID()));
+            const Quarn::GameObject* go = body != nullptr ? body->GetGameObjectPtr() : nullptr;
+            report += std::string("bomb ") + persistent.GetPathName(key.serializedFileIndex) + " " +
+                      (go != nullptr ? go->GetName() : "no body") + "\n";
+        }
     }
     // The child ends without the engine's cleanup: the scene's objects were loaded as assets here, which the
     // player's unloading does not expect.
@@ -124,7 +141,7 @@ std::string Describe(PersistentManager& persistent, QuarnEngine::GameObject* man
 
 namespace
 {
-TEST(StoredResources, Level3ResetterRefersToWholeGameObjectsOfTheResourcesFile)
+TEST(StoredResources, Level3ResetterAndBombThrowerReferToWholeGameObjectsOfTheResourcesFile)
 {
     namespace S = storedresources;
     const std::string bundle = testing::TempDir() + "StoredResources" + std::to_string(getpid());
@@ -158,6 +175,7 @@ TEST(StoredResources, Level3ResetterRefersToWholeGameObjectsOfTheResourcesFile)
     std::string expected;
     for (int n = 1; n <= 9; ++n)
         expected += "resources.assets Piece" + std::to_string(n) + " SRB\n";
+    expected += "bomb resources.assets Bomb\n";
     EXPECT_EQ(report, expected);
 }
 } // namespace
