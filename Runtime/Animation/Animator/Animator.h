@@ -99,6 +99,9 @@ public:
     void ReleaseBindings();
     /// Binds when not bound, then hands the speed to the owned controller playable; whether bound.
     bool EnsureBound();
+    /// The last evaluation's values back into the scene: floats and references, a humanoid's skeleton, then
+    /// the transforms. Nothing without curve bindings.
+    void WriteDefaultValues();
     /// Takes the playable the graph plays as the root playable. When it replaces the owned controller
     /// playable, the controller is dropped: the bindings are released and the owned playable destroyed.
     void AdoptRootPlayable(Playable* playable);

@@ -3,7 +3,8 @@
 // differs), a layer's skeleton mask keeps the transforms it leaves out at their scene values, the writes of
 // an animator that binds a rect transform mark only what changed, an animator without a transform hierarchy
 // writes its exposed transforms from the skeleton pose, a graph that plays another playable drops the
-// controller, and a culled animator that comes into view is evaluated and written in that frame.
+// controller, a culled animator that comes into view is evaluated and written in that frame, and the last
+// evaluation's values go back into the scene on request.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -696,4 +697,66 @@ TEST_F(AnimatorBindingSetTest, ACulledAnimatorComingIntoViewIsEvaluatedAndWritte
         roots.pop_back();
     }
 }
+TEST_F(AnimatorBindingSetTest, WritingTheDefaultValuesPutsTheLastEvaluationBackIntoTheScene)
+{
+    const struct
+    {
+        const char* name;
+        bool humanoid, sprite, controller;
+        bool handBack, armBack, spriteBack;
+    } cases[] = {
+        {"transforms", false, false, true, true, true, false},
+        {"a humanoid: its bone is the skeleton's, its other transforms go back", true, false, true, false, true, false},
+        {"a sprite reference", false, true, true, false, false, true},
+        {"unbound: nothing", false, false, false, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* clip = TransformClip({{"Hand", kBindPosition, {0, 0, 0}, {2, 0, 0}},
+                                             {"Arm", kBindPosition, {0, 0, 0}, {0, 2, 0}}});
+        Quarn::GameObject* go = NewObject("Character");
+        Quarn::GameObject* hand = NewObject("Hand", go);
+        Quarn::GameObject* arm = NewObject("Arm", go);
+        SpriteRenderer* renderer = nullptr;
+        if (c.sprite)
+        {
+            renderer = static_cast<SpriteRenderer*>(
+                Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            go->AddComponentInternal(renderer);
+        }
+        AnimatorController* controller =
+            !c.controller ? nullptr : ControllerWithIdle(c.sprite ? character->GetClips()[0] : clip);
+        Avatar* rig = c.humanoid ? RigAvatar(true) : nullptr;
+        Animator* animator = AddAnimator(go, controller, [&](Animator& a) {
+            if (rig != nullptr)
+                a.SetAvatar(rig);
+        });
+        EXPECT_EQ(animator->IsBound(), c.controller);
+        for (int frame = 0; frame < 30; ++frame)
+            Frame(*animator);
+        const Vector3f handWritten = TransformOf(hand).GetLocalPosition(), armWritten = TransformOf(arm).GetLocalPosition();
+        const InstanceID shown = renderer != nullptr ? renderer->GetSprite().GetInstanceID() : kInstanceIDNone;
+        if (c.controller && !c.sprite)
+            EXPECT_NEAR(armWritten.y, 0.5f, 2e-2f) << "the arm's curve was written";
+        if (c.sprite)
+            ASSERT_NE(shown, kInstanceIDNone);
+
+        // A script moves everything after the write pass; the write-back restores what the animator wrote.
+        const Vector3f moved{9, 9, 9};
+        TransformOf(hand).SetLocalPosition(moved);
+        TransformOf(arm).SetLocalPosition(moved);
+        if (renderer != nullptr)
+            renderer->SetSprite(PPtr<Sprite>());
+        animator->WriteDefaultValues();
+        const Vector3f handAt = TransformOf(hand).GetLocalPosition(), armAt = TransformOf(arm).GetLocalPosition();
+        EXPECT_TRUE(handAt == (c.handBack ? handWritten : moved)) << handAt.x << " " << handAt.y;
+        EXPECT_TRUE(armAt == (c.armBack ? armWritten : moved)) << armAt.x << " " << armAt.y;
+        if (renderer != nullptr)
+            EXPECT_EQ(renderer->GetSprite().GetInstanceID(), c.spriteBack ? shown : kInstanceIDNone);
+        DestroyObjectWithChecks(go, true);
+        roots.clear();
+    }
+}
+
 } // namespace animatorbindingsettests
