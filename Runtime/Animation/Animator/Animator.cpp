@@ -156,6 +156,11 @@ void Animator::Bind()
     ReleaseBindings();
     if (Avatar* avatar = GetAvatar())
         DependentList::SetBackLink(avatar->GetDependents(), m_AvatarNode);
+    BindController(true);
+}
+
+void Animator::BindController(bool play)
+{
     RuntimeAnimatorController* runtime = m_Controller;
     AnimatorController* controller =
         runtime != nullptr && IsDerivedFromClassID(runtime->GetClassID(), AnimatorController::kClassID)
@@ -172,7 +177,7 @@ void Animator::Bind()
         m_ControllerPlayable->SetController(controller);
         m_ControllerPlayable->CreateStateMachineBehaviours(this);
         m_RootPlayable = m_ControllerPlayable;
-        if (GetIsActiveAndEnabled())
+        if (play && GetIsActiveAndEnabled())
             Play(m_ControllerPlayable, nullptr);
     }
     m_Bound = m_RootPlayable != nullptr;

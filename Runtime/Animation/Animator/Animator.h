@@ -85,6 +85,8 @@ public:
     void ApplyUpdatePhase() override;
     /// The update pass in the graph's phase (0 or 3) and the write pass after it (1 or 4).
     void GetPhaseCallbacks(dynamic_array<DirectorPhaseCallback>& callbacks) override;
+    /// The director saw the graph's tree change: OnGraphChanged.
+    void OnGraphTopologyChanged(FrameData& frame, Playable* root, int32_t outputPort) override;
 
     static void UpdatePassCallback(dynamic_array<GraphEvaluationItem>& items);
     static void WritePassCallback(dynamic_array<GraphEvaluationItem>& items);
@@ -99,6 +101,14 @@ public:
     void ReleaseBindings();
     /// Binds when not bound, then hands the speed to the owned controller playable; whether bound.
     bool EnsureBound();
+    /// The bound tree changed. A tree with a node connected outside the animation connects (a script's
+    /// playable) rebinds its clips after the last values are written back; an unbound animator binds; then
+    /// every node of the tree gets its evaluation memory. Nothing while the owned controller playable has no
+    /// controller or no root playable is bound.
+    void OnGraphChanged();
+    /// The last evaluation's values back into the scene: floats and references, a humanoid's skeleton, then
+    /// the transforms. Nothing without curve bindings.
+    void WriteDefaultValues();
     /// Takes the playable the graph plays as the root playable. When it replaces the owned controller
     /// playable, the controller is dropped: the bindings are released and the owned playable destroyed.
     void AdoptRootPlayable(Playable* playable);
@@ -226,6 +236,11 @@ private:
     /// The controller playables of the bound graph; collected when empty.
     const dynamic_array<AnimatorControllerPlayable*>& ControllerPlayables();
     void DestroyControllerPlayable();
+    /// Gives the owned controller playable the controller (playing it when `play` and the behaviour is active
+    /// and enabled), then binds the curves of the root playable's tree.
+    void BindController(bool play);
+    /// The curve bindings and the controller playables rebuilt over the changed tree; the avatar stays linked.
+    void RebindChangedGraph();
     /// Binds the controller's clip binding set (or, without a controller, a set of the graph's clips) below
     /// the transform or through the avatar's skeleton, and reads the scene's values as the defaults; false
     /// (nothing kept) without a set or when memory runs out.

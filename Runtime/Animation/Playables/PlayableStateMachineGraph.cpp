@@ -20,15 +20,25 @@ Playable* PlayableStateMachineGraph::CreateAnimationPosePlayable(bool captureOnN
     return CreateAnimationPlayable<AnimationPosePlayable>(allocator, captureOnNextEvaluation);
 }
 
+// The states' motions come from the controller's own clips, which the animator's bindings already hold: the
+// state machines connect and disconnect through the animation connects, so that a transition asks for no
+// rebind.
 bool PlayableStateMachineGraph::Connect(Playable* child, Playable* parent, int32_t childOutputIndex,
                                         int32_t parentInputIndex)
 {
-    return Playable::Connect(child, parent, childOutputIndex, parentInputIndex);
+    auto* source = dynamic_cast<AnimationPlayable*>(child);
+    auto* target = dynamic_cast<AnimationPlayable*>(parent);
+    if ((child != nullptr && source == nullptr) || (parent != nullptr && target == nullptr))
+        return Playable::Connect(child, parent, childOutputIndex, parentInputIndex);
+    return AnimationConnect(source, target, childOutputIndex, parentInputIndex);
 }
 
 void PlayableStateMachineGraph::Disconnect(Playable* parent, int32_t inputIndex)
 {
-    Playable::Disconnect(parent, inputIndex);
+    if (auto* playable = dynamic_cast<AnimationPlayable*>(parent))
+        AnimationDisconnect(playable, inputIndex);
+    else
+        Playable::Disconnect(parent, inputIndex);
 }
 
 void PlayableStateMachineGraph::SetInputWeight(Playable* playable, int32_t inputIndex, float weight)

@@ -3,7 +3,9 @@
 // differs), a layer's skeleton mask keeps the transforms it leaves out at their scene values, the writes of
 // an animator that binds a rect transform mark only what changed, an animator without a transform hierarchy
 // writes its exposed transforms from the skeleton pose, a graph that plays another playable drops the
-// controller, and a culled animator that comes into view is evaluated and written in that frame.
+// controller, a culled animator that comes into view is evaluated and written in that frame, the last
+// evaluation's values go back into the scene on request, and a clip a script connects into the graph
+// rebinds it after those values are written back.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
@@ -696,4 +699,125 @@ TEST_F(AnimatorBindingSetTest, ACulledAnimatorComingIntoViewIsEvaluatedAndWritte
         roots.pop_back();
     }
 }
+TEST_F(AnimatorBindingSetTest, WritingTheDefaultValuesPutsTheLastEvaluationBackIntoTheScene)
+{
+    const struct
+    {
+        const char* name;
+        bool humanoid, sprite, controller;
+        bool handBack, armBack, spriteBack;
+    } cases[] = {
+        {"transforms", false, false, true, true, true, false},
+        {"a humanoid: its bone is the skeleton's, its other transforms go back", true, false, true, false, true, false},
+        {"a sprite reference", false, true, true, false, false, true},
+        {"unbound: nothing", false, false, false, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* clip = TransformClip({{"Hand", kBindPosition, {0, 0, 0}, {2, 0, 0}},
+                                             {"Arm", kBindPosition, {0, 0, 0}, {0, 2, 0}}});
+        Quarn::GameObject* go = NewObject("Character");
+        Quarn::GameObject* hand = NewObject("Hand", go);
+        Quarn::GameObject* arm = NewObject("Arm", go);
+        SpriteRenderer* renderer = nullptr;
+        if (c.sprite)
+        {
+            renderer = static_cast<SpriteRenderer*>(
+                Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            go->AddComponentInternal(renderer);
+        }
+        AnimatorController* controller =
+            !c.controller ? nullptr : ControllerWithIdle(c.sprite ? character->GetClips()[0] : clip);
+        Avatar* rig = c.humanoid ? RigAvatar(true) : nullptr;
+        Animator* animator = AddAnimator(go, controller, [&](Animator& a) {
+            if (rig != nullptr)
+                a.SetAvatar(rig);
+        });
+        EXPECT_EQ(animator->IsBound(), c.controller);
+        for (int frame = 0; frame < 30; ++frame)
+            Frame(*animator);
+        const Vector3f handWritten = TransformOf(hand).GetLocalPosition(), armWritten = TransformOf(arm).GetLocalPosition();
+        const InstanceID shown = renderer != nullptr ? renderer->GetSprite().GetInstanceID() : kInstanceIDNone;
+        if (c.controller && !c.sprite)
+            EXPECT_NEAR(armWritten.y, 0.5f, 2e-2f) << "the arm's curve was written";
+        if (c.sprite)
+            ASSERT_NE(shown, kInstanceIDNone);
+
+        // A script moves everything after the write pass; the write-back restores what the animator wrote.
+        const Vector3f moved{9, 9, 9};
+        TransformOf(hand).SetLocalPosition(moved);
+        TransformOf(arm).SetLocalPosition(moved);
+        if (renderer != nullptr)
+            renderer->SetSprite(PPtr<Sprite>());
+        animator->WriteDefaultValues();
+        const Vector3f handAt = TransformOf(hand).GetLocalPosition(), armAt = TransformOf(arm).GetLocalPosition();
+        EXPECT_TRUE(handAt == (c.handBack ? handWritten : moved)) << handAt.x << " " << handAt.y;
+        EXPECT_TRUE(armAt == (c.armBack ? armWritten : moved)) << armAt.x << " " << armAt.y;
+        if (renderer != nullptr)
+            EXPECT_EQ(renderer->GetSprite().GetInstanceID(), c.spriteBack ? shown : kInstanceIDNone);
+        DestroyObjectWithChecks(go, true);
+        roots.clear();
+    }
+}
+
+void CountBindingsCleared(void* count, Object*, int32_t event)
+{
+    if (event == kObjectEventAnimatorBindingsCleared)
+        ++*static_cast<int*>(count);
+}
+
+TEST_F(AnimatorBindingSetTest, AClipAScriptConnectsRebindsTheGraphAfterTheLastValuesAreWrittenBack)
+{
+    AnimationClip* handClip = TransformClip({{"Hand", kBindPosition, {0, 0, 0}, {2, 0, 0}}});
+    AnimationClip* armClip = TransformClip({{"Arm", kBindPosition, {0, 0, 0}, {0, 2, 0}}});
+    Quarn::GameObject* go = NewObject("Character");
+    Quarn::GameObject* hand = NewObject("Hand", go);
+    Quarn::GameObject* arm = NewObject("Arm", go);
+    Animator* animator = AddAnimator(go, nullptr);
+    AnimationMixerPlayable mixer;
+    AnimationClipPlayable handNode(handClip), armNode(armClip);
+    ASSERT_TRUE(AnimationConnect(&handNode, &mixer, -1, -1));
+    animator->Play(&mixer, nullptr);
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(*animator);
+    ASSERT_TRUE(animator->IsBound());
+    ASSERT_EQ(animator->GetBoundClipBindingSet()->animationSet->clipCount, 1u);
+    EXPECT_NEAR(TransformOf(hand).GetLocalPosition().x, 0.5f, 2e-2f);
+
+    int cleared = 0;
+    ASSERT_TRUE(Object::AddEventListener(animator, &CountBindingsCleared, &cleared));
+    Frame(*animator);
+    EXPECT_EQ(cleared, 0) << "an unchanged tree keeps its bindings";
+
+    // The script swaps the hand's clip for the arm's with the plain connects, then moves the hand.
+    const Vector3f handWritten = TransformOf(hand).GetLocalPosition();
+    Playable::Disconnect(&mixer, 0);
+    ASSERT_TRUE(Playable::Connect(&armNode, &mixer, 0, 0));
+    EXPECT_TRUE(mixer.NeedsRebind());
+    TransformOf(hand).SetLocalPosition(Vector3f{9, 9, 9});
+    Frame(*animator);
+    EXPECT_EQ(cleared, 1) << "one rebind";
+    EXPECT_FALSE(mixer.NeedsRebind());
+    ASSERT_TRUE(animator->IsBound());
+    const ClipBindingSet* set = animator->GetBoundClipBindingSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->animationSet->clipCount, 1u);
+    ASSERT_EQ(animator->GetCurveBindings().GetTransformBindings().size(), 1u);
+    EXPECT_EQ(animator->GetCurveBindings().GetTransformBindings()[0].target, &TransformOf(arm));
+    EXPECT_TRUE(TransformOf(hand).GetLocalPosition() == handWritten) << "the hand's last value was written back first";
+
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(*animator);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_GT(TransformOf(arm).GetLocalPosition().y, 0.25f) << "the new clip plays";
+    EXPECT_TRUE(TransformOf(hand).GetLocalPosition() == handWritten);
+
+    Object::RemoveEventListener(animator, &CountBindingsCleared, &cleared);
+    DestroyObjectWithChecks(go, true);
+    roots.clear();
+    // The released graph goes before the playables it played.
+    GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+}
+
 } // namespace animatorbindingsettests

@@ -1,7 +1,8 @@
 // The Animator component on the character's controller: it binds on awake and plays its controller playable
 // in a graph of its own, its parameters answer by status, its state queries follow the state machine through
-// the director's frames, disabling stops the graph and enabling plays it again, deactivation drops the
-// bindings and an inactive game object leaves it unbound; and its internal calls reach it by name hash.
+// the director's frames without a rebind at a transition, disabling stops the graph and enabling plays it
+// again, deactivation drops the bindings and an inactive game object leaves it unbound; and its internal
+// calls reach it by name hash.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -340,4 +341,32 @@ TEST_F(AnimatorComponentTest, DestroyingAPlayingAnimatorLeavesTheDirectorClean)
     AnimatorStateInfo info;
     EXPECT_TRUE(first->GetAnimatorStateInfo(0, 0, info));
 }
+void CountBindingsCleared(void* count, Object*, int32_t event)
+{
+    if (event == kObjectEventAnimatorBindingsCleared)
+        ++*static_cast<int*>(count);
+}
+
+TEST_F(AnimatorComponentTest, AStateMachineTransitionChangesTheTreeWithoutARebind)
+{
+    Animator* animator = NewAnimator();
+    Frame(*animator);
+    int cleared = 0;
+    ASSERT_TRUE(Object::AddEventListener(animator, &CountBindingsCleared, &cleared));
+    animator->SetFloat(NameID(plan::kSpeed), 1.0f);
+    bool treeChanged = false;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame(*animator);
+        treeChanged = treeChanged || (animator->GetGraph()->GetFrameData().flags & FrameData::kTopologyChanged) != 0;
+    }
+    EXPECT_TRUE(treeChanged) << "the transition connected the run's motion";
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator->GetAnimatorStateInfo(0, 0, info));
+    EXPECT_EQ(info.nameID, NameID("Run"));
+    EXPECT_EQ(cleared, 0) << "the state machines' connects ask for no rebind";
+    EXPECT_FALSE(animator->GetControllerPlayable()->NeedsRebind());
+    Object::RemoveEventListener(animator, &CountBindingsCleared, &cleared);
+}
+
 } // namespace animatorcomponenttests
