@@ -1,6 +1,7 @@
 // Bundle-archive tables: reading with every count bounded by the bytes left, and writing.
 #include "Runtime/Files/Archive/ArchiveStorageFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -11,6 +12,9 @@ namespace
 constexpr uint64_t kBlockRecordSize = 10;
 constexpr uint64_t kNodeRecordMinSize = 21;
 constexpr uint64_t kLegacyNodeRecordMinSize = 9;
+/// Nodes reserved at most before they are read: the bytes left bound a count only by what a file claims to
+/// hold (a received archive's declared size), so longer directories grow as their nodes arrive.
+constexpr uint32_t kDirectoryReserveLimit = 4096;
 
 bool PutBytes(dynamic_array<uint8_t>& out, const void* data, size_t size)
 {
@@ -89,7 +93,7 @@ bool ReadDirectory(ArchiveReadStream& stream, ArchiveNodeList& nodes)
     if (!stream.ReadU32(count) || count > stream.Remaining() / kNodeRecordMinSize)
         return false;
     nodes.clear();
-    nodes.reserve(count);
+    nodes.reserve(std::min(count, kDirectoryReserveLimit));
     for (uint32_t i = 0; i < count; ++i)
     {
         ArchiveNode node;
@@ -113,7 +117,7 @@ bool ReadLegacyDirectory(ArchiveReadStream& stream, ArchiveNodeList& nodes)
     if (!stream.ReadU32(count) || count > stream.Remaining() / kLegacyNodeRecordMinSize)
         return false;
     ArchiveNodeList read;
-    read.reserve(count);
+    read.reserve(std::min(count, kDirectoryReserveLimit));
     for (uint32_t i = 0; i < count; ++i)
     {
         ArchiveNode node;

@@ -6,7 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Utilities/AddressSanitizer.h"
 #include "Runtime/Core/Utilities/Crc32.h"
+#if QUARN_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
 #include "Runtime/Files/Archive/ArchiveStorageConverter.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Compression/CompressionType.h"
@@ -390,4 +394,66 @@ TEST_F(ArchiveConverterTest, LegacyRawContainerWaitsForItsDirectoryAndIsCopied)
     ASSERT_TRUE(converter.Finish(crc));
     EXPECT_EQ(crc, 0u);
     EXPECT_TRUE(ReadWholeFile(listener.destination) == archive.bytes);
+}
+
+namespace
+{
+/// The largest single allocation made while a watch lives, seen through the address sanitizer's allocation
+/// hook (0 in a build without it).
+class LargestAllocationWatch
+{
+public:
+    LargestAllocationWatch()
+    {
+#if QUARN_ADDRESS_SANITIZER
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnFree) != 0;
+        EXPECT_TRUE(installed);
+#endif
+        s_Largest.store(0);
+        s_Watching.store(true);
+    }
+    ~LargestAllocationWatch() { s_Watching.store(false); }
+    size_t Largest() const { return s_Largest.load(); }
+
+private:
+    static void OnAllocate(const volatile void*, size_t size)
+    {
+        if (!s_Watching.load(std::memory_order_relaxed))
+            return;
+        size_t seen = s_Largest.load();
+        while (size > seen && !s_Largest.compare_exchange_weak(seen, size))
+        {
+        }
+    }
+    static void OnFree(const volatile void*) {}
+
+    static inline std::atomic<size_t> s_Largest{0};
+    static inline std::atomic<bool> s_Watching{false};
+};
+} // namespace
+
+// A raw container whose header declares nearly 4 GiB, a block as long and a directory of 400 million nodes:
+// the directory is sized by the nodes that arrive, never by the count the data gives.
+TEST_F(ArchiveConverterTest, LegacyRawDirectoryIsSizedByTheNodesReceivedNotByItsCount)
+{
+    LegacyRawArchive archive = BuildLegacyRawArchive("first file", "second-bytes");
+    ASSERT_EQ(archive.headerSize, 59u);
+    const auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            archive.bytes[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    put(43, 0xF0000000u); // the block's stored end
+    put(47, 0xF0000000u); // its uncompressed end
+    put(51, 0xFFFFFFF0u); // the complete size
+    put(archive.headerSize, 400000000u);
+
+    RecordingListener listener;
+    listener.destination = folder / "raw-claim";
+    listener.codec = kCompressionNone;
+    ArchiveStorageConverter converter(&listener, false);
+    LargestAllocationWatch watch;
+    FeedAll(converter, listener, archive.bytes, 7);
+    EXPECT_LT(watch.Largest(), size_t(1) << 24);
+    uint32_t crc = 0;
+    EXPECT_FALSE(converter.Finish(crc));
 }
