@@ -185,7 +185,7 @@ void Animator::BindController(bool play)
         CreateCurveBindings();
 }
 
-void Animator::ReleaseBindings()
+void Animator::ReleaseControllerAndCurveBindings()
 {
     // Whoever keeps state derived from the bindings lets go of it first.
     Object::NotifyEventListeners(this, kObjectEventAnimatorBindingsCleared);
@@ -196,9 +196,14 @@ void Animator::ReleaseBindings()
         m_ControllerPlayable->SetController(nullptr);
     }
     m_ControllerPlayables.clear();
-    DependentList::ClearBackLink(m_AvatarNode);
     DependentList::Clear(m_ControllerNode);
     m_Bound = false;
+}
+
+void Animator::ReleaseBindings()
+{
+    ReleaseControllerAndCurveBindings();
+    DependentList::ClearBackLink(m_AvatarNode);
     if (!GetIsActiveAndEnabled())
         Stop();
 }

@@ -241,6 +241,9 @@ private:
     void BindController(bool play);
     /// The curve bindings and the controller playables rebuilt over the changed tree; the avatar stays linked.
     void RebindChangedGraph();
+    /// Tells the listeners, then drops the curve bindings, the controller playables' behaviours and
+    /// controller, and the controller link: the animator is unbound (the avatar link is the caller's).
+    void ReleaseControllerAndCurveBindings();
     /// Binds the controller's clip binding set (or, without a controller, a set of the graph's clips) below
     /// the transform or through the avatar's skeleton, and reads the scene's values as the defaults; false
     /// (nothing kept) without a set or when memory runs out.

@@ -35,18 +35,8 @@ void Animator::OnGraphChanged()
 
 void Animator::RebindChangedGraph()
 {
-    // Whoever keeps state derived from the bindings lets go of it first.
-    Object::NotifyEventListeners(this, kObjectEventAnimatorBindingsCleared);
-    ReleaseCurveBindings();
-    if (m_ControllerPlayable != nullptr)
-    {
-        m_ControllerPlayable->DestroyStateMachineBehaviours();
-        m_ControllerPlayable->SetController(nullptr);
-    }
-    m_ControllerPlayables.clear();
-    DependentList::Clear(m_ControllerNode);
-    m_Bound = false;
-    // The graph plays on: the tree is bound again in place.
+    // The avatar link stays, and the graph plays on: the tree is bound again in place.
+    ReleaseControllerAndCurveBindings();
     BindController(false);
 }
 
