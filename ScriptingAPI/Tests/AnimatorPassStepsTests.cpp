@@ -42,6 +42,7 @@
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/Animation/CharacterController.h"
 #include "Tools/DataBuilder/Animation/ClipCompiler.h"
+#include "Tools/DataBuilder/Tests/AnimationTestRigs.h"
 
 using namespace EngineApiTests;
 
@@ -114,50 +115,7 @@ protected:
     {
         auto* avatar = static_cast<Avatar*>(::Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         avatars.push_back(avatar);
-        avatar->SetName("Rig");
-        gaitrix::memory::ChainedAllocator& allocator = avatar->GetBlobAllocator();
-        gaitrix::AvatarConstant* constant = avatar->GetOrCreateAvatarConstant();
-        gaitrix::Skeleton* skeleton = gaitrix::CreateSkeleton(2, 0, allocator);
-        const uint32_t ids[2] = {0, AnimationNameHash("Hand")};
-        for (uint32_t i = 0; i < 2; ++i)
-        {
-            skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
-            skeleton->m_Node[i].m_AxesId = -1;
-            skeleton->m_ID[i] = ids[i];
-        }
-        constant->m_AvatarSkeleton.Set(skeleton);
-        gaitrix::SkeletonPose* pose = gaitrix::CreateSkeletonPose(*skeleton, allocator);
-        pose->m_X[1].t = gaitrix::math::float4{0.0f, 2.0f, 0.0f, 0.0f};
-        constant->m_AvatarSkeletonPose.Set(pose);
-        constant->m_DefaultPose.Set(gaitrix::CreateSkeletonPose(*skeleton, allocator));
-        auto* names = static_cast<uint32_t*>(allocator.Allocate(2 * sizeof(uint32_t), 4));
-        names[0] = AnimationNameHash("Root");
-        names[1] = AnimationNameHash("Hand");
-        constant->m_SkeletonNameIDArray.Set(names);
-        constant->m_SkeletonNameIDCount = 2;
-        auto* reverse = static_cast<int32_t*>(allocator.Allocate(2 * sizeof(int32_t), 4));
-        reverse[0] = -1;
-        reverse[1] = humanoid ? 0 : -1;
-        constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
-        constant->m_HumanSkeletonReverseIndexCount = 2;
-        if (humanoid)
-        {
-            auto* human = new (allocator.Allocate(sizeof(gaitrix::Human), 16)) gaitrix::Human();
-            gaitrix::Skeleton* humanSkeleton = gaitrix::CreateSkeleton(1, 0, allocator);
-            humanSkeleton->m_Node[0].m_ParentId = -1;
-            humanSkeleton->m_Node[0].m_AxesId = -1;
-            humanSkeleton->m_ID[0] = AnimationNameHash("Hand");
-            human->m_Skeleton.Set(humanSkeleton);
-            human->m_SkeletonPose.Set(gaitrix::CreateSkeletonPose(*humanSkeleton, allocator));
-            constant->m_Human.Set(human);
-            auto* bones = static_cast<int32_t*>(allocator.Allocate(sizeof(int32_t), 4));
-            bones[0] = 1;
-            constant->m_HumanSkeletonIndexArray.Set(bones);
-            constant->m_HumanSkeletonIndexCount = 1;
-        }
-        avatar->SetAvatarSize(2048);
-        avatar->CheckConsistency();
-        avatar->AwakeAfterLoad(0);
+        animationtestrigs::FillRigAvatar(*avatar, humanoid, 2.0f);
         return avatar;
     }
 
@@ -168,25 +126,7 @@ protected:
         auto* clip = static_cast<AnimationClip*>(
             ::Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         clips.push_back(clip);
-        clip->SetSampleRate(60.0f);
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            FloatCurve curve;
-            curve.attribute = std::string("m_LocalPosition.") + "xyz"[axis];
-            curve.classID = Quarn::Transform::kClassID;
-            Keyframe from(0.0f, 0.0f), to(2.0f, axis == 0 ? 2.0f : 0.0f);
-            from.outSlope = to.inSlope = axis == 0 ? 1.0f : 0.0f;
-            curve.curve.AddKey(from);
-            curve.curve.AddKey(to);
-            clip->GetFloatCurves().push_back(curve);
-        }
-        EXPECT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
-        // The three curves are one position binding.
-        auto& bindings = clip->GetBindingConstant().genericBindings;
-        GenericBinding position = bindings[0];
-        position.attribute = kBindPosition;
-        bindings.clear();
-        bindings.push_back(position);
+        animationtestrigs::FillRootMovingClip(*clip);
         std::vector<AnimationClip*> states = character->GetClips();
         states[0] = clip;
         ownControllers.push_back(std::make_unique<CharacterControllerObject>(states));

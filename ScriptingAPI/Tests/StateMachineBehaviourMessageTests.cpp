@@ -34,6 +34,7 @@
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/Animation/CharacterController.h"
 #include "Tools/DataBuilder/Animation/ClipCompiler.h"
+#include "Tools/DataBuilder/Tests/AnimationTestRigs.h"
 
 using namespace EngineApiTests;
 namespace machinescripts = StateMachineScripts;
@@ -106,25 +107,7 @@ protected:
         auto* clip = static_cast<AnimationClip*>(
             ::Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         ownClips.push_back(clip);
-        clip->SetSampleRate(60.0f);
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            FloatCurve curve;
-            curve.attribute = std::string("m_LocalPosition.") + "xyz"[axis];
-            curve.classID = Quarn::Transform::kClassID;
-            Keyframe from(0.0f, 0.0f), to(2.0f, axis == 0 ? 2.0f : 0.0f);
-            from.outSlope = to.inSlope = axis == 0 ? 1.0f : 0.0f;
-            curve.curve.AddKey(from);
-            curve.curve.AddKey(to);
-            clip->GetFloatCurves().push_back(curve);
-        }
-        EXPECT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
-        // The three curves are one position binding.
-        auto& bindings = clip->GetBindingConstant().genericBindings;
-        GenericBinding position = bindings[0];
-        position.attribute = kBindPosition;
-        bindings.clear();
-        bindings.push_back(position);
+        animationtestrigs::FillRootMovingClip(*clip);
         std::vector<AnimationClip*> clips = character->GetClips();
         clips[0] = clip;
         ownControllers.push_back(std::make_unique<CharacterControllerObject>(clips));

@@ -42,6 +42,7 @@
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/Animation/CharacterController.h"
 #include "Tools/DataBuilder/Animation/ClipCompiler.h"
+#include "Tools/DataBuilder/Tests/AnimationTestRigs.h"
 
 namespace animatorbindingsettests
 {
@@ -267,48 +268,7 @@ protected:
     Avatar* RigAvatar(bool humanoid = false)
     {
         avatar = static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        avatar->SetName("Rig");
-        gaitrix::memory::ChainedAllocator& allocator = avatar->GetBlobAllocator();
-        gaitrix::AvatarConstant* constant = avatar->GetOrCreateAvatarConstant();
-        gaitrix::Skeleton* skeleton = gaitrix::CreateSkeleton(2, 0, allocator);
-        const uint32_t ids[2] = {0, Hash("Hand")};
-        for (uint32_t i = 0; i < 2; ++i)
-        {
-            skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
-            skeleton->m_Node[i].m_AxesId = -1;
-            skeleton->m_ID[i] = ids[i];
-        }
-        constant->m_AvatarSkeleton.Set(skeleton);
-        constant->m_AvatarSkeletonPose.Set(gaitrix::CreateSkeletonPose(*skeleton, allocator));
-        constant->m_DefaultPose.Set(gaitrix::CreateSkeletonPose(*skeleton, allocator));
-        auto* names = static_cast<uint32_t*>(allocator.Allocate(2 * sizeof(uint32_t), 4));
-        names[0] = Hash("Root");
-        names[1] = Hash("Hand");
-        constant->m_SkeletonNameIDArray.Set(names);
-        constant->m_SkeletonNameIDCount = 2;
-        auto* reverse = static_cast<int32_t*>(allocator.Allocate(2 * sizeof(int32_t), 4));
-        reverse[0] = -1;
-        reverse[1] = humanoid ? 0 : -1;
-        constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
-        constant->m_HumanSkeletonReverseIndexCount = 2;
-        if (humanoid)
-        {
-            auto* human = new (allocator.Allocate(sizeof(gaitrix::Human), 16)) gaitrix::Human();
-            gaitrix::Skeleton* humanSkeleton = gaitrix::CreateSkeleton(1, 0, allocator);
-            humanSkeleton->m_Node[0].m_ParentId = -1;
-            humanSkeleton->m_Node[0].m_AxesId = -1;
-            humanSkeleton->m_ID[0] = Hash("Hand");
-            human->m_Skeleton.Set(humanSkeleton);
-            human->m_SkeletonPose.Set(gaitrix::CreateSkeletonPose(*humanSkeleton, allocator));
-            constant->m_Human.Set(human);
-            auto* bones = static_cast<int32_t*>(allocator.Allocate(sizeof(int32_t), 4));
-            bones[0] = 1;
-            constant->m_HumanSkeletonIndexArray.Set(bones);
-            constant->m_HumanSkeletonIndexCount = 1;
-        }
-        avatar->SetAvatarSize(2048);
-        avatar->CheckConsistency();
-        avatar->AwakeAfterLoad(0);
+        animationtestrigs::FillRigAvatar(*avatar, humanoid);
         return avatar;
     }
 
