@@ -23,6 +23,7 @@
 #include "Platform/Shell/ShellOptions.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/SystemLog.h"
+#include "Platform/Tollan/Log.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -119,6 +120,23 @@ int QuietLine(int level, const char* format, va_list args)
         std::fflush(stderr);
     }
     return gLogToFile ? 1 : 0;
+}
+
+bool gQuiet = false;
+
+/// The managed runtime's messages: errors to the standard error, warnings too unless "--quiet"; a log file
+/// ("--log-file") takes all of them and the details behind a warning (the names it counts), which no console
+/// shows.
+void RuntimeLogLine(tollan::LogLevel level, const char* message)
+{
+    const char* tag = level == tollan::LogLevel::kWarning ? "Tollan warning: " : "Tollan: ";
+    if (gLogToFile)
+    {
+        std::fprintf(stdout, "%s%s\n", tag, message);
+        std::fflush(stdout);
+    }
+    if (level == tollan::LogLevel::kError || (level == tollan::LogLevel::kWarning && !gQuiet))
+        std::fprintf(stderr, "%s%s\n", tag, message);
 }
 
 #ifdef QUARN_PLAYER_CHECKS
@@ -218,6 +236,8 @@ int main(int argc, char** argv)
     if (shellOptions.quiet && !gLogToFile && std::freopen("/dev/null", "w", stdout) == nullptr)
         return 1;
     BeginProgramEntry(stdout);
+    gQuiet = shellOptions.quiet;
+    tollan::SetLogHandler(&RuntimeLogLine);
     if (shellOptions.quiet)
     {
         QuarnSetSystemLogQuiet(true);

@@ -1,6 +1,7 @@
 // The PNG frame sink: numbered files written with libpng into one folder.
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ private:
     size_t m_NextOnly = 0;
     unsigned long m_Frames = 0;
     std::vector<png_bytep> m_Rows;
+    /// The frame's pixels with every alpha 255, reused from frame to frame.
+    std::vector<uint8_t> m_Opaque;
 };
 
 struct PngWrite
@@ -51,6 +54,25 @@ void OnPngError(png_structp png, png_const_charp message)
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
+
+/// A copy of `frame` (rows from the top, packed) into `pixels` with every alpha 255: a presented frame is
+/// opaque whatever alpha the back buffer holds; the colour channels stay as they are.
+FrameImage Opaque(const FrameImage& frame, std::vector<uint8_t>& pixels)
+{
+    const size_t rowBytes = size_t(frame.width) * 4;
+    pixels.resize(rowBytes * size_t(frame.height));
+    for (int y = 0; y < frame.height; ++y)
+    {
+        uint8_t* row = pixels.data() + size_t(y) * rowBytes;
+        std::memcpy(row, frame.top + ptrdiff_t(y) * frame.rowStride, rowBytes);
+        for (size_t a = 3; a < rowBytes; a += 4)
+            row[a] = 255;
+    }
+    FrameImage opaque = frame;
+    opaque.top = pixels.data();
+    opaque.rowStride = ptrdiff_t(rowBytes);
+    return opaque;
+}
 
 /// Encodes `frame` into `file` with `rows` as scratch; false when libpng fails.
 bool Encode(FILE* file, const FrameImage& frame, std::vector<png_bytep>& rows)
@@ -106,7 +128,7 @@ bool PngFrameSink::PutFrame(const FrameImage& frame)
         close(fd);
         return false;
     }
-    const bool encoded = Encode(file, frame, m_Rows);
+    const bool encoded = Encode(file, Opaque(frame, m_Opaque), m_Rows);
     const bool closed = std::fclose(file) == 0;
     if (!encoded || !closed)
     {

@@ -10,6 +10,8 @@ namespace
 {
 void DefaultHandler(LogLevel level, const char* message)
 {
+    if (level == LogLevel::kDetail)
+        return;
     std::fprintf(stderr, "Tollan%s: %s\n", level == LogLevel::kWarning ? " warning" : "", message);
 }
 
@@ -41,6 +43,14 @@ void LogWarning(const char* format, ...)
     va_list arguments;
     va_start(arguments, format);
     Emit(LogLevel::kWarning, format, arguments);
+    va_end(arguments);
+}
+
+void LogDetail(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    Emit(LogLevel::kDetail, format, arguments);
     va_end(arguments);
 }
 } // namespace tollan

@@ -25,6 +25,8 @@ std::recursive_mutex& SealMutex()
 }
 
 int32_t gNextInterfaceId = 0;
+/// Internal calls found unregistered since the current SealImage began (under the seal lock).
+int32_t gUnregisteredCalls = 0;
 
 int32_t RoundUp(int32_t value, int32_t alignment)
 {
@@ -322,8 +324,10 @@ void BindInternalCalls(Class* klass)
             *method->internalCallSlot = function;
         if (function == nullptr)
         {
-            LogError("the internal call %s is not registered; calling %s raises System.MissingMethodException",
-                     name.c_str(), FormatMethod(method).c_str());
+            // One of the image's count (SealImage warns once); the name is a detail for the log file.
+            ++gUnregisteredCalls;
+            LogDetail("the internal call %s is not registered; calling %s raises System.MissingMethodException",
+                      name.c_str(), FormatMethod(method).c_str());
             method->invoker = nullptr;
             method->entry = nullptr;
             continue;
@@ -465,9 +469,16 @@ bool SealImage(Image* image)
         return false;
     std::lock_guard<std::recursive_mutex> lock(SealMutex());
     bool good = true;
+    const int32_t outer = gUnregisteredCalls;
+    gUnregisteredCalls = 0;
     // Sealing may add classes (array classes are not listed), so walk by index.
     for (size_t i = 0; i < image->classes.size(); ++i)
         good = SealLocked(image->classes[i].get()) && good;
+    if (gUnregisteredCalls > 0)
+        LogWarning("%s: %d internal call%s not registered; calling %s raises System.MissingMethodException",
+                   image->fileName.c_str(), gUnregisteredCalls, gUnregisteredCalls == 1 ? " is" : "s are",
+                   gUnregisteredCalls == 1 ? "it" : "one");
+    gUnregisteredCalls = outer;
     return good;
 }
 

@@ -5,7 +5,8 @@
 // [<fx>,<fy>=<r>,<g>,<b>]...; pixels given so (at fractions of the frame, y from the bottom) are checked instead
 // of the level's, and <fx>,<fy0>:<fy1>=<r>,<g>,<b> finds the colour somewhere in that stretch of a column. The
 // golden name "-" checks the given pixels alone, for a frame no golden image can hold (one
-// the camera shakes at random in). Exit status 0 on a match.
+// the camera shakes at random in). Every pixel of a frame must be opaque (alpha 255), as a presented frame is.
+// Exit status 0 on a match.
 #include <png.h>
 
 #include <cstdio>
@@ -76,6 +77,19 @@ bool ColumnHolds(const std::vector<uint8_t>& rgba, int width, int height, float 
     std::printf("no pixel of column %d from %d to %d is (%d, %d, %d)\n", x, y0, y1, colour[0], colour[1], colour[2]);
     return false;
 }
+/// Whether every pixel's alpha is 255; else prints the first that is not.
+bool Opaque(const std::vector<uint8_t>& rgba, int width)
+{
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255)
+        {
+            const size_t pixel = i / 4;
+            std::printf("pixel (%zu, %zu) has alpha %d, not 255: the frame is not opaque\n", pixel % size_t(width),
+                        pixel / size_t(width), rgba[i]);
+            return false;
+        }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,6 +109,7 @@ int main(int argc, char** argv)
     // The hero's body as drawn, unless the pixels to check are given.
     const int heroBody[3] = {200, 30, 40};
     bool ok = argc > 3 || PixelIs(rgba, width, height, 0.5f, 0.5f, heroBody);
+    ok = Opaque(rgba, width) && ok;
     for (int i = 3; i < argc; ++i)
     {
         float fx = 0.0f, fy = 0.0f, fyEnd = 0.0f;

@@ -41,16 +41,21 @@ std::string ReadText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(PngFrameSink, WritesNumberedFilesWithTheRowsInOrderForEitherStride)
+TEST(PngFrameSink, WritesNumberedOpaqueFilesWithTheRowsInOrderForEitherStride)
 {
     const std::string folder = TempFolder() + "/made";
     std::unique_ptr<FrameSink> sink = CreatePngFrameSink(folder.c_str());
     ASSERT_NE(sink, nullptr) << "a missing folder is made";
-    // Three rows of two pixels: row r holds the value 10 * (r + 1) in every channel.
+    // Three rows of two pixels: row r holds the value 10 * (r + 1) in every channel, alpha included; a
+    // presented frame is opaque, so the files hold alpha 255 and the colour channels as given.
     std::vector<uint8_t> topDown;
+    std::vector<uint8_t> written;
     for (int row = 0; row < 3; ++row)
         for (int i = 0; i < 8; ++i)
+        {
             topDown.push_back(uint8_t(10 * (row + 1)));
+            written.push_back(i % 4 == 3 ? 255 : uint8_t(10 * (row + 1)));
+        }
     std::vector<uint8_t> bottomUp(topDown.rbegin(), topDown.rend());
     FrameImage frame{topDown.data(), 2, 3, 8};
     ASSERT_TRUE(sink->PutFrame(frame));
@@ -64,7 +69,7 @@ TEST(PngFrameSink, WritesNumberedFilesWithTheRowsInOrderForEitherStride)
         ASSERT_TRUE(ReadPng(folder + name, width, height, rgba)) << name;
         EXPECT_EQ(width, 2);
         EXPECT_EQ(height, 3);
-        EXPECT_EQ(rgba, topDown) << name;
+        EXPECT_EQ(rgba, written) << name;
         std::remove((folder + name).c_str());
     }
     rmdir(folder.c_str());
@@ -99,7 +104,7 @@ TEST(PngFrameSink, WritesOnlyTheListedFramesEachUnderItsNumber)
         const bool written = ReadPng(folder + name, width, height, rgba);
         EXPECT_EQ(written, n == 2 || n == 4) << name;
         if (written)
-            EXPECT_EQ(rgba, std::vector<uint8_t>(4, uint8_t(n))) << name;
+            EXPECT_EQ(rgba, (std::vector<uint8_t>{uint8_t(n), uint8_t(n), uint8_t(n), 255})) << name;
         std::remove((folder + name).c_str());
     }
     rmdir(folder.c_str());

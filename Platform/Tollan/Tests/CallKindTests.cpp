@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/Tollan/Delegate.h"
 #include "Platform/Tollan/Dispatch.h"
@@ -182,14 +183,29 @@ TEST(TollanCallKinds, SlotCallsRunTheOverrideAndRaiseOnThroughNativeFrames)
     }
 }
 
-TEST(TollanCallKinds, AnUnregisteredInternalCallIsReportedWhenSealedWithItsFullName)
+TEST(TollanCallKinds, AnUnregisteredInternalCallIsCountedInOneWarningAndNamedInADetailWhenSealed)
 {
-    bool reported = false;
+    // The name is a detail (for a log file); the image's seal warns once with the count of such calls.
+    bool named = false;
+    int details = 0;
+    std::vector<std::string> warnings;
     for (const std::string& message : RegistrationLog())
-        reported = reported ||
-                   message.find("the internal call Tests.NativeCalls::Unregistered(System.Int32) is not registered") !=
-                       std::string::npos;
-    EXPECT_TRUE(reported);
+    {
+        const bool unregistered = message.find("the internal call ") != std::string::npos;
+        named = named || message == "detail: the internal call Tests.NativeCalls::Unregistered(System.Int32) is not "
+                                    "registered; calling Tests.NativeCalls:Unregistered (System.Int32) raises "
+                                    "System.MissingMethodException";
+        details += unregistered && message.rfind("detail: ", 0) == 0 ? 1 : 0;
+        EXPECT_FALSE(unregistered && message.rfind("detail: ", 0) != 0) << message;
+        if (message.find("not registered; calling") != std::string::npos && message.rfind("warning: ", 0) == 0)
+            warnings.push_back(message);
+    }
+    EXPECT_TRUE(named);
+    ASSERT_GE(details, 1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "warning: TollanTests.dll: " + std::to_string(details) + " internal call" +
+                               (details == 1 ? " is not registered; calling it" : "s are not registered; calling one") +
+                               " raises System.MissingMethodException");
     int32_t value = 1;
     void* arguments[] = {&value};
     Object* exception = nullptr;

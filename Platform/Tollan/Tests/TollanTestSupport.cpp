@@ -113,9 +113,10 @@ void OffsetCall(Probe* probe, Point* point, float by, Point* result)
 
 std::vector<std::string>* gRegistrationLog = new std::vector<std::string>;
 
-void RecordRegistration(LogLevel, const char* message)
+void RecordRegistration(LogLevel level, const char* message)
 {
-    gRegistrationLog->emplace_back(message);
+    const char* tag = level == LogLevel::kError ? "error: " : level == LogLevel::kWarning ? "warning: " : "detail: ";
+    gRegistrationLog->emplace_back(std::string(tag) + message);
 }
 
 class RuntimeEnvironment : public ::testing::Environment

@@ -66,7 +66,8 @@ struct TestClasses
 /// The runtime's test classes (registered when the test program starts) under the tests' names.
 const TestClasses& Classes();
 
-/// What the runtime logged while the test image was registered and sealed.
+/// What the runtime logged while the test image was registered and sealed, each message after its level
+/// ("error: ", "warning: " or "detail: ").
 const std::vector<std::string>& RegistrationLog();
 /// Calls of the Tests.Transform targets so far.
 int32_t TransformCalls();
