@@ -1,8 +1,10 @@
 // The application controller: lifecycle, engine start and the frame driver.
 #include "Classes/AppController/QuarnAppController.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSwitches.h"
 #include "Platform/Shell/ShellView.h"
+#include "Runtime/Audio/Manager/AudioOutputSettings.h"
 #include "Runtime/Core/Utilities/GlobalRandom.h"
 #include "Runtime/Player/Loop/FrameStats.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
@@ -164,6 +167,9 @@ void QuarnAppController::ReleaseShellObjects()
 bool QuarnAppController::ApplicationDidFinishLaunching()
 {
     PrintLifecycleLine("-> applicationDidFinishLaunching()");
+    // The audio module's WAV file (the shell's "--wav"), before the engine starts the audio manager.
+    if (const Application* application = Application::Shared())
+        SetAudioOutputWavFile(application->GetOptions().wavFile);
     QuarnStartEngineNoGraphics(QuarnGetBundlePath());
     SelectRenderingAPI();
     QuarnRenderingView::InitializeForAPI(RenderingAPI());
@@ -381,8 +387,34 @@ void QuarnAppController::CallbackFramerateChange(int framesPerSecond)
         m_DisplayLink->SetFrameInterval(interval);
 }
 
+void QuarnAppController::HandAudioFrameRate()
+{
+    if (m_DisplayLink == nullptr)
+        return;
+    // The ticks' rate as frames per seconds: the process's tick rate ("--frame-rate", to a thousandth of a
+    // frame) or 60 refreshes per frame interval.
+    int frames = int(DisplayLink::kRefreshRate);
+    int seconds = m_DisplayLink->GetFrameInterval();
+    if (const double rate = GetDisplayLinkFrameRate(); rate > 0.0)
+    {
+        const bool whole = std::fabs(rate - std::round(rate)) < 1e-9;
+        frames = int(std::lround(whole ? rate : rate * 1000.0));
+        seconds = whole ? 1 : 1000;
+    }
+    const int divisor = std::gcd(frames, seconds);
+    frames /= divisor;
+    seconds /= divisor;
+    if (frames == m_AudioFrames && seconds == m_AudioSeconds)
+        return;
+    m_AudioFrames = frames;
+    m_AudioSeconds = seconds;
+    SetAudioOutputFrameRate(frames, seconds);
+}
+
 void QuarnAppController::RepaintDisplayLink()
 {
+    // The frame of this tick covers one tick of game time; its sound covers the same.
+    HandAudioFrameRate();
     if (m_DisplayLink != nullptr)
         m_DisplayLink->SetPaused(true);
     // Scripted input lands between ticks, before the frame of its tick.

@@ -119,6 +119,8 @@ public:
     int RenderingAPI() const;
     void CreateDisplayLink();
     void RepaintDisplayLink();
+    /// Hands the audio module the rate the display link ticks at, when it changed since the last hand-over.
+    void HandAudioFrameRate();
     /// One frame: the surface check, then (unless paused) input, the start of frame, the player loop and the
     /// end of frame.
     void Repaint();
@@ -180,6 +182,9 @@ private:
     std::unique_ptr<QuarnView> m_QuarnView;
     std::unique_ptr<ShellView> m_SnapshotView;
     std::unique_ptr<DisplayLink> m_DisplayLink;
+    /// The frame rate last handed to the audio module (frames per seconds; 0 before the first).
+    int m_AudioFrames = 0;
+    int m_AudioSeconds = 0;
     std::unique_ptr<ShellWindow> m_Window;
     std::unique_ptr<ScriptedInput> m_ScriptedInput;
     std::unique_ptr<QuarnViewController> m_ViewControllers[5];

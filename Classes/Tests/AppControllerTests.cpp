@@ -17,6 +17,7 @@
 #include "Platform/Shell/ObjectRuntime.h"
 #include "Platform/Shell/ShellSwitches.h"
 #include "Platform/Shell/ShellView.h"
+#include "Runtime/Audio/Manager/AudioOutputSettings.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -242,6 +243,33 @@ TEST_F(AppController, FrameRateChangesSetTheDisplayLinkInterval)
         controller.CallbackFramerateChange(c.fps);
         EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), c.interval) << c.fps;
     }
+}
+
+// Each tick hands the audio module the rate the link ticks at, so that a frame's sound lasts the frame's time:
+// 60 refreshes per frame interval, or the process's tick rate when one is set.
+TEST_F(AppController, EachTickHandsTheAudioModuleTheRateTheDisplayLinkTicksAt)
+{
+    QuarnAppController controller;
+    controller.CreateDisplayLink();
+    ASSERT_NE(controller.GetDisplayLink(), nullptr);
+    const struct
+    {
+        int fps;
+        double tickRate;
+        int frames;
+        int seconds;
+    } cases[] = {{30, 0.0, 30, 1}, {20, 0.0, 20, 1}, {8, 0.0, 60, 7}, {45, 0.0, 60, 1},
+                 {30, 60.0, 60, 1}, {30, 29.97, 2997, 100}, {30, 0.0, 30, 1}};
+    for (const auto& c : cases)
+    {
+        SetDisplayLinkFrameRate(c.tickRate);
+        controller.CallbackFramerateChange(c.fps);
+        controller.HandAudioFrameRate();
+        EXPECT_EQ(GetAudioOutputSettings().frames, c.frames) << c.fps << " fps, tick rate " << c.tickRate;
+        EXPECT_EQ(GetAudioOutputSettings().seconds, c.seconds) << c.fps << " fps, tick rate " << c.tickRate;
+    }
+    SetDisplayLinkFrameRate(0.0);
+    SetAudioOutputFrameRate(60, 1);
 }
 } // namespace
 

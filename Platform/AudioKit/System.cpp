@@ -90,13 +90,31 @@ RESULT System::setOutputPath(const char* path)
     return AUDIOKIT_OK;
 }
 
-RESULT System::setOutputFrameRate(int framesPerSecond)
+RESULT System::setOutputFrameRate(int frames, int seconds)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (framesPerSecond < 1)
+    if (frames < 1 || seconds < 1)
         return AUDIOKIT_ERR_INVALID_PARAM;
-    m_OutputFrameRate = framesPerSecond;
+    if (frames == m_OutputFrameRate && seconds == m_OutputFrameSeconds)
+        return AUDIOKIT_OK;
+    m_OutputFrameRate = frames;
+    m_OutputFrameSeconds = seconds;
     m_PullRemainder = 0;
+    return AUDIOKIT_OK;
+}
+
+RESULT System::setOutputFramesCounted(bool counted)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    m_OutputFramesCounted = counted;
+    m_OutputFramesPending = 0;
+    return AUDIOKIT_OK;
+}
+
+RESULT System::advanceOutputFrame()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    ++m_OutputFramesPending;
     return AUDIOKIT_OK;
 }
 
@@ -379,6 +397,17 @@ RESULT System::close()
     return AUDIOKIT_OK;
 }
 
+bool System::TakeOutputFrame()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_OutputFramesCounted)
+        return true;
+    if (m_OutputFramesPending == 0)
+        return false;
+    --m_OutputFramesPending;
+    return true;
+}
+
 RESULT System::update()
 {
     {
@@ -419,11 +448,11 @@ RESULT System::update()
                                   : 0.0f;
         }
     }
-    // The WAV writer's share of this update: rate ÷ frame rate samples, the remainder carried over.
-    if (m_ActiveOutput == AUDIOKIT_OUTPUTTYPE_WAVWRITER)
+    // The WAV writer's share of this update's frame: rate ÷ frame rate samples, the remainder carried over.
+    if (m_ActiveOutput == AUDIOKIT_OUTPUTTYPE_WAVWRITER && TakeOutputFrame())
     {
         std::unique_lock<std::mutex> lock(m_MixerMutex);
-        m_PullRemainder += uint64_t(m_SampleRate);
+        m_PullRemainder += uint64_t(m_SampleRate) * uint64_t(m_OutputFrameSeconds);
         m_PullRequested = m_PullRemainder / uint64_t(m_OutputFrameRate);
         m_PullRemainder %= uint64_t(m_OutputFrameRate);
         m_MixerWake.notify_all();

@@ -40,8 +40,15 @@ public:
     RESULT getOutput(OUTPUTTYPE* output);
     /// The WAV writer's file (empty: mix without writing).
     RESULT setOutputPath(const char* path);
-    /// The WAV writer pulls output rate ÷ frame rate samples per update.
-    RESULT setOutputFrameRate(int framesPerSecond);
+    /// The WAV writer pulls output rate ÷ frame rate samples per frame, the frame rate being `frames` per
+    /// `seconds` seconds (60 per 7 for a tick of 7 refreshes), the remainder carried to the next frame.
+    RESULT setOutputFrameRate(int frames, int seconds = 1);
+    /// With `counted`, a frame is what advanceOutputFrame counts, and an update writes a frame's share only
+    /// after one was counted (the updates of a teardown write nothing); without (the default) every update is
+    /// a frame.
+    RESULT setOutputFramesCounted(bool counted);
+    /// Counts one frame: the next update writes its share.
+    RESULT advanceOutputFrame();
     RESULT getNumDrivers(int* numdrivers);
     RESULT getDriver(int* driver);
     RESULT setDriver(int driver);
@@ -88,6 +95,8 @@ public:
     void DetachDSP(DSP& dsp);
     void StartThreads();
     void StopThreads();
+    /// Whether this update writes a frame's share (one counted frame taken when frames are counted).
+    bool TakeOutputFrame();
     void MixerThreadMain();
     void LoaderThreadMain();
 
@@ -97,6 +106,9 @@ public:
     OUTPUTTYPE m_ActiveOutput = AUDIOKIT_OUTPUTTYPE_NOSOUND;
     std::string m_OutputPath;
     int m_OutputFrameRate = 60;
+    int m_OutputFrameSeconds = 1;
+    bool m_OutputFramesCounted = false;
+    uint64_t m_OutputFramesPending = 0;
     int m_Driver = 0;
     int m_SpeakerMode = 2;
     unsigned int m_DSPBufferLength = 1024;

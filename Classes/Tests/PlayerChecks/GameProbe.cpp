@@ -4,7 +4,7 @@
 // screen fader drew frame 20 with, then every 60 frames the player's position and ground contact as the
 // game's controller sees them, where the main camera is and the speeds the player's animator holds, with the
 // sprite the player's sprite child draws; the frame in which that child first draws each of the character's
-// sprites; in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
+// sprites; the frame in which the player's first jump starts (its jump sound with it); in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
 // explosion, each rebuild of its reset room and each change its cutscene makes; in the menu, its statistics.
 #include <cstdio>
 #include <cstdlib>
@@ -297,6 +297,18 @@ void GameProbe::Update()
         NoteDrawnSprite(player, frame);
     NoteHazards(player, frame);
     NoteRoomsAhead(frame);
+    // The first jump of the run: the controller spends its jump readiness in the frame it jumps.
+    static int jumpWatch = 0; // 0 until the controller is ready, 1 while it stays ready, 2 once it jumped
+    auto* jumper = player != nullptr ? QuarnEngine::GetComponentOf<Game::KitCharacterController>(player) : nullptr;
+    if (jumper != nullptr && jumpWatch == 0 && jumper->jumpReady)
+        jumpWatch = 1;
+    else if (jumper != nullptr && jumpWatch == 1 && !jumper->jumpReady)
+    {
+        jumpWatch = 2;
+        char line[64];
+        std::snprintf(line, sizeof line, "game probe: frame %d the first jump starts", int(frame));
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
     if (frame % 60 != 0)
         return;
     gameprobe::LogPuzzles(frame);

@@ -322,6 +322,52 @@ TEST(AudioKitSystem, WavRunsAreByteIdentical)
     EXPECT_EQ(first, int16_t(std::lrint(12000.0 / 32768.0 * 32767.0)));
 }
 
+// With counted frames only a counted frame writes, each rate × seconds ÷ frames samples (the remainder
+// carried), whatever other updates run between frames or after the last one (a teardown's).
+TEST(AudioKitSystem, CountedFramesAloneWriteAFramesShareEach)
+{
+    struct Case
+    {
+        int frames, seconds, counted;
+        size_t written;
+    };
+    const Case cases[] = {
+        {30, 1, 10, 10u * 1600u}, // 48000 / 30
+        {60, 7, 3, 3u * 5600u},   // a tick of seven refreshes: 48000 * 7 / 60
+        {7, 1, 7, 48000u},        // 6857.14… a frame: seven frames make one second exactly
+        {60, 1, 0, 0u},           // updates without a counted frame write nothing
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = ::testing::TempDir() + "/counted.wav";
+        System* system = nullptr;
+        System_Create(&system);
+        system->setOutput(AUDIOKIT_OUTPUTTYPE_WAVWRITER);
+        system->setOutputPath(path.c_str());
+        system->setSoftwareFormat(48000, AUDIOKIT_SOUND_FORMAT_PCMFLOAT, 0, 8, 1);
+        ASSERT_EQ(system->init(32, 0, nullptr), AUDIOKIT_OK);
+        ASSERT_EQ(system->setOutputFramesCounted(true), AUDIOKIT_OK);
+        ASSERT_EQ(system->setOutputFrameRate(c.frames, c.seconds), AUDIOKIT_OK);
+        for (int frame = 0; frame < c.counted; ++frame)
+        {
+            system->advanceOutputFrame();
+            system->update();
+            system->update(); // an update of the same frame, as a released mixer's
+        }
+        system->update();
+        system->release();
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> wav{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(wav.size(), 44u + c.written * 4u) << c.frames << " per " << c.seconds << " s, " << c.counted << " frames";
+        std::remove(path.c_str());
+    }
+    System* system = nullptr;
+    System_Create(&system);
+    EXPECT_EQ(system->setOutputFrameRate(0, 1), AUDIOKIT_ERR_INVALID_PARAM);
+    EXPECT_EQ(system->setOutputFrameRate(30, 0), AUDIOKIT_ERR_INVALID_PARAM);
+    system->release();
+}
+
 TEST(AudioKitSystem, MixerThreadRacesMainThreadVoiceChanges)
 {
     System* system = nullptr;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/Shell/Application.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Manager/AudioOutputSettings.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Player/TimeManager.h"
@@ -248,17 +248,15 @@ bool AudioManager::InitAudioKit()
 
 bool AudioManager::InitAudioKitOutput()
 {
-    // The shell's WAV file takes the place of a device: the mix of each frame is written, rate ÷ frame rate
-    // samples a frame.
-    if (const Application* application = Application::Shared())
+    // The shell's WAV file takes the place of a device: each frame (Update) writes the mix of one frame's
+    // time, rate ÷ frame rate samples, and nothing else does (the kit's updates of a teardown write none).
+    const AudioOutputSettings& output = GetAudioOutputSettings();
+    if (!output.wavFile.empty())
     {
-        const ShellOptions& options = application->GetOptions();
-        if (!options.wavFile.empty())
-        {
-            m_KitSystem->setOutput(AudioKit::AUDIOKIT_OUTPUTTYPE_WAVWRITER);
-            m_KitSystem->setOutputPath(options.wavFile.c_str());
-            m_KitSystem->setOutputFrameRate(options.frameRate > 0.0 ? int(options.frameRate + 0.5) : 60);
-        }
+        m_KitSystem->setOutput(AudioKit::AUDIOKIT_OUTPUTTYPE_WAVWRITER);
+        m_KitSystem->setOutputPath(output.wavFile.c_str());
+        m_KitSystem->setOutputFramesCounted(true);
+        m_KitSystem->setOutputFrameRate(output.frames, output.seconds);
     }
     int drivers = 0;
     if (!CheckInitStep("AudioKit failed to get number of drivers ... ", m_KitSystem->getNumDrivers(&drivers)))
@@ -599,12 +597,20 @@ void AudioManager::Update()
         source->Update();
         source = next;
     }
+    AUDIOKIT_CHECK(kAudioManagerFile, m_KitSystem->advanceOutputFrame());
     AUDIOKIT_CHECK(kAudioManagerFile, m_KitSystem->update());
     if (m_ResetRequested)
     {
         m_ResetRequested = false;
         ReInitAudioKit();
     }
+}
+
+void AudioManager::ApplyOutputFrameRate()
+{
+    const AudioOutputSettings& output = GetAudioOutputSettings();
+    if (m_KitSystem != nullptr)
+        AUDIOKIT_CHECK(kAudioManagerFile, m_KitSystem->setOutputFrameRate(output.frames, output.seconds));
 }
 
 void AudioManager::AddMixer(AudioMixer& mixer)

@@ -99,8 +99,10 @@ public:
 
     void UpdateListener(const AudioKit::VECTOR& position, const AudioKit::VECTOR& velocity, const AudioKit::VECTOR& forward,
                         const AudioKit::VECTOR& up);
-    /// The frame's kit work (through the audio module).
+    /// The frame's kit work (through the audio module); with a WAV file, one frame's mix is written.
     void Update();
+    /// Hands the running kit the output settings' frame rate (AudioOutputSettings.h).
+    void ApplyOutputFrameRate();
     /// The live mixers, updated every frame (a mixer adds itself while it exists).
     void AddMixer(AudioMixer& mixer);
     void RemoveMixer(AudioMixer& mixer);

@@ -1,10 +1,17 @@
 // The audio manager: loaded settings clamped, the kit started on the first awake and restarted only when a
-// start setting changed, no kit when audio is disabled, volume, pause bookkeeping and scheduled start clocks.
+// start setting changed, no kit when audio is disabled, volume, pause bookkeeping and scheduled start clocks;
+// a WAV output written a frame's time a frame, at the frame rate the shell hands over, and nothing at teardown.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/Manager/AudioOutputSettings.h"
 #include "Runtime/Audio/Manager/KitFiles.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -12,6 +19,7 @@
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Transfer.h"
+#include "Tools/SoundBankWriter/SoundBankWriter.h"
 
 namespace
 {
@@ -144,4 +152,69 @@ TEST_F(AudioManagerTest, KitFileNamesStayInsideTheDataFolder)
     void* handle = nullptr;
     EXPECT_EQ(KitFileOpen("../outside.resource", 0, &size, &handle, nullptr), AudioKit::AUDIOKIT_ERR_FILE_NOTFOUND);
     EXPECT_EQ(handle, nullptr);
+}
+
+// The shell's WAV file: each frame writes rate ÷ frame rate samples at the rate handed over (also when it changes
+// between frames), the teardown writes none, and a sound started before frame F sounds from sample F × rate ÷
+// frame rate, within one mix block.
+TEST_F(AudioManagerTest, AWavOutputWritesEachFramesShareAndASoundStartsAtItsFramesSample)
+{
+    const std::string path = ::testing::TempDir() + "/manager-frames.wav";
+    SetAudioOutputWavFile(path);
+    ASSERT_TRUE(SetAudioOutputFrameRate(30, 1));
+    EXPECT_FALSE(SetAudioOutputFrameRate(0, 1));
+    StoredAudioManager stored;
+    stored.sampleRate = 48000;
+    AudioManager& manager = Load(stored);
+    manager.AwakeAfterLoad(0);
+    AudioKit::System* kit = manager.GetKitSystem();
+    ASSERT_NE(kit, nullptr);
+    const std::vector<uint8_t> bank =
+        SoundBankWriter::WriteBank(2, {SoundBankWriter::EncodePcm16(std::vector<int16_t>(48000, 12000), 1, 48000)});
+    AudioKit::CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = unsigned(bank.size());
+    AudioKit::Sound* sound = nullptr;
+    ASSERT_EQ(kit->createSound(reinterpret_cast<const char*>(bank.data()),
+                               AudioKit::AUDIOKIT_OPENMEMORY | AudioKit::AUDIOKIT_CREATESAMPLE, &info, &sound),
+              AudioKit::AUDIOKIT_OK);
+    AudioKit::Sound* first = nullptr;
+    ASSERT_EQ(sound->getSubSound(0, &first), AudioKit::AUDIOKIT_OK);
+    constexpr int kStartFrame = 7;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        if (frame == kStartFrame)
+        {
+            AudioKit::Channel* channel = nullptr;
+            ASSERT_EQ(kit->playSound(AudioKit::AUDIOKIT_CHANNEL_FREE, first, false, &channel), AudioKit::AUDIOKIT_OK);
+        }
+        manager.Update();
+    }
+    ASSERT_TRUE(SetAudioOutputFrameRate(60, 1)); // between frames, as a script's new target rate
+    for (int frame = 0; frame < 5; ++frame)
+        manager.Update();
+    unsigned block = 0;
+    int blocks = 0;
+    kit->getDSPBufferSize(&block, &blocks);
+    sound->release();
+    DestroyObjectWithChecks(m_Manager, true);
+    m_Manager = nullptr;
+    SetAudioOutputWavFile("");
+    SetAudioOutputFrameRate(60, 1);
+
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> wav{std::istreambuf_iterator<char>(in), {}};
+    std::remove(path.c_str());
+    ASSERT_EQ(wav.size(), 44u + (12u * 1600u + 5u * 800u) * 4u);
+    size_t firstSounding = 0;
+    while (firstSounding * 4 + 44 < wav.size())
+    {
+        int16_t left = 0;
+        std::memcpy(&left, &wav[44 + firstSounding * 4], 2);
+        if (left != 0)
+            break;
+        ++firstSounding;
+    }
+    EXPECT_GE(firstSounding, size_t(kStartFrame) * 1600u);
+    EXPECT_LT(firstSounding, size_t(kStartFrame) * 1600u + block);
 }
