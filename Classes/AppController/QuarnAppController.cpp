@@ -15,6 +15,7 @@
 #include "Classes/Display/DisplayManager.h"
 #include "Classes/GLES/GlesHelper.h"
 #include "Classes/Input/ScriptedInput.h"
+#include "Classes/Input/WindowKeys.h"
 #include "Classes/GLES/GlesSurface.h"
 #include "Classes/Metal/MetalSurface.h"
 #include "Classes/Support/ShellAssertions.h"
@@ -152,6 +153,7 @@ void QuarnAppController::ReleaseShellObjects()
     m_DisplayLink.reset();
     m_ScriptedInput.reset();
     SetWindowPointerHandler(nullptr);
+    RemoveWindowKeys();
     SetOrientationRefreshCallback(nullptr);
     m_RootController = nullptr;
     for (auto& controller : m_ViewControllers)
@@ -198,6 +200,8 @@ void QuarnAppController::CreateViews()
             view->ReportTouch(event.finger, event.phase, event.x * view->GetBoundsWidth(),
                               event.y * view->GetBoundsHeight(), 0);
     });
+    // The window's keys are the engine's keys under their names.
+    InstallWindowKeys();
     // A seeded run draws the same random numbers each time, so that its scripted input meets the same scene.
     if (const Application* application = Application::Shared(); application != nullptr && application->GetOptions().randomSeed >= 0)
         SeedRandomState(GetGlobalRandomState(), uint32_t(application->GetOptions().randomSeed));

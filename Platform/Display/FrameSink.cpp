@@ -35,6 +35,32 @@ WindowPointerHandler GetWindowPointerHandler()
 
 namespace
 {
+WindowKeyHandler gKeyHandler = nullptr;
+WindowTextHandler gTextHandler = nullptr;
+} // namespace
+
+void SetWindowKeyHandler(WindowKeyHandler handler)
+{
+    gKeyHandler = handler;
+}
+
+WindowKeyHandler GetWindowKeyHandler()
+{
+    return gKeyHandler;
+}
+
+void SetWindowTextHandler(WindowTextHandler handler)
+{
+    gTextHandler = handler;
+}
+
+WindowTextHandler GetWindowTextHandler()
+{
+    return gTextHandler;
+}
+
+namespace
+{
 std::mutex gFailureMutex;
 bool gFailed = false;
 std::string gFailure;

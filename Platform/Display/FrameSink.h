@@ -61,6 +61,22 @@ using WindowPointerHandler = void (*)(const WindowPointerEvent& event);
 void SetWindowPointerHandler(WindowPointerHandler handler);
 WindowPointerHandler GetWindowPointerHandler();
 
+/// A key of the window sink's window went down or up (`down`), under its name in the engine's key-name table
+/// ("right", "space", "left shift", "a", "f1", …); keys without a name there are not reported. The system's
+/// key repeat is reported as further downs of a held key.
+using WindowKeyHandler = void (*)(const char* keyName, bool down);
+/// Receives the window's key events while frames are shown (null: they are dropped).
+void SetWindowKeyHandler(WindowKeyHandler handler);
+WindowKeyHandler GetWindowKeyHandler();
+/// The key-name table's name of an SDL key code; null for a key the table has no name for.
+const char* WindowKeyName(int32_t sdlKeyCode);
+
+/// Text the window's user typed (UTF-8, as the system composed it).
+using WindowTextHandler = void (*)(const char* utf8);
+/// Receives the window's text input (null: it is dropped).
+void SetWindowTextHandler(WindowTextHandler handler);
+WindowTextHandler GetWindowTextHandler();
+
 /// Notes that showing frames failed (a sink refused a frame, a context could not be made current): the
 /// running application ends with a failure after the current turn. The first note since the last take is kept.
 void NoteDisplayFailure(const char* what);

@@ -1,6 +1,7 @@
 // The window frame sink: each frame drawn into a window of the desktop's display by SDL's software renderer
 // (no GL context of its own); the window's events and the desktop's game controllers are read after each
-// frame and on every run-loop turn, and closing the window asks the application to end.
+// frame and on every run-loop turn: its keys (under the engine's key names) and typed text, its pointer and the
+// pads go to their handlers, and closing the window asks the application to end.
 #include <cstdio>
 #include <vector>
 
@@ -110,6 +111,7 @@ private:
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
                 m_CloseRequested = true;
             PassPointerEvent(event);
+            PassKeyEvent(event);
             TrackPads(event);
         }
         if (any || !m_Pads.empty())
@@ -165,6 +167,23 @@ private:
             pads.push_back(std::move(report));
         }
         SetWindowGamePads(std::move(pads));
+    }
+
+    static void PassKeyEvent(const SDL_Event& event)
+    {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+        {
+            // A held key's repeats come as further downs: the engine's key state takes them as no change.
+            const WindowKeyHandler handler = GetWindowKeyHandler();
+            const char* name = WindowKeyName(int32_t(event.key.keysym.sym));
+            if (handler != nullptr && name != nullptr)
+                handler(name, event.type == SDL_KEYDOWN);
+        }
+        else if (event.type == SDL_TEXTINPUT)
+        {
+            if (const WindowTextHandler handler = GetWindowTextHandler())
+                handler(event.text.text);
+        }
     }
 
     void PassPointerEvent(const SDL_Event& event)

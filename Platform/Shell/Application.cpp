@@ -16,6 +16,7 @@
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/RunLoop.h"
 #include "Platform/Shell/Screen.h"
+#include "Platform/Shell/TextInput.h"
 
 namespace
 {
@@ -116,6 +117,9 @@ bool MakeSink(const ShellOptions& options, std::unique_ptr<FrameSink>& sink)
         std::fprintf(stderr, "--window: no display to show a window on\n");
         return false;
     }
+    // What is typed into the window goes to the shell's text hook.
+    if (window != nullptr)
+        SetWindowTextHandler(&QuarnReportTextInput);
     if (png != nullptr && window != nullptr)
         sink = std::make_unique<BothSinks>(std::move(png), std::move(window));
     else
