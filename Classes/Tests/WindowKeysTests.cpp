@@ -1,7 +1,7 @@
 // The window's keyboard: every SDL key the window names reaches the key state under a name of the engine's
 // key-name table, and under an X server the test starts itself (Xvfb), key events pushed into the window's
-// queue come back through the key queries (down, held, up) and move the default axes; typed text reaches the
-// window's text handler.
+// queue while a frame runs come back in the next frame through the key queries (down, held, up) and move the
+// default axes; typed text reaches the window's text handler.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -140,9 +140,12 @@ protected:
         event.key.keysym.sym = key;
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
-    /// The next frame: the window's events read (as on every run-loop turn), then the input step.
+    /// The rest of this frame (its present to the window, its end), the run-loop turn reading the window's events
+    /// between frames, and the next frame's input step. Events pushed before come in during this frame.
     void Frame()
     {
+        const std::vector<uint8_t> pixels(8 * 8 * 4, 128);
+        EXPECT_TRUE(m_Sink->PutFrame(FrameImage{pixels.data(), 8, 8, 32}));
         EndFrame();
         EXPECT_FALSE(m_Sink->TakeCloseRequest());
         m_Input.ProcessInput();

@@ -8,32 +8,9 @@
 player="$1"
 bundle="$2"
 scratch="$3"
-if ! command -v Xvfb > /dev/null 2>&1 || ! command -v xwd > /dev/null 2>&1; then
-  echo "SKIPPED: Xvfb or xwd is not installed (scripts/setup installs xvfb and x11-apps)"
-  exit 0
-fi
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-  number=$((number + 1))
-done
-Xvfb ":$number" -screen 0 640x480x24 -wr -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
-server=$!
-trap 'kill $server 2> /dev/null; wait $server 2> /dev/null' EXIT
-for i in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X$number" ] && break
-  sleep 0.1
-done
-if [ ! -e "/tmp/.X11-unix/X$number" ]; then
-  echo "SKIPPED: Xvfb could not be started on :$number"
-  cat "$scratch/xvfb.log"
-  exit 0
-fi
-export DISPLAY=":$number"
-# No session bus runs here: with no bus address, D-Bus (which SDL's video start asks for one) falls back to
-# launching a bus over X, and its failure path there leaks a string the leak checker reports.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-session-bus"
-mkdir -p "${XDG_CACHE_HOME:-$HOME/.cache}" 2> /dev/null
+. "$(dirname "$0")/XvfbServer.sh"
+start_xvfb "$scratch" xwd
 
 # The xwd header: its size at byte 0, the bits per pixel at 44, the bytes per line at 48, the colour count at
 # 76, all big-endian 32-bit; the pixels follow the header and the colour table (12 bytes a colour).

@@ -1,6 +1,6 @@
 // The window frame sink: each frame drawn into a window of the desktop's display by SDL's software renderer
-// (no GL context of its own); the window's events and the desktop's game controllers are read after each
-// frame and on every run-loop turn: its keys (under the engine's key names) and typed text, its pointer and the
+// (no GL context of its own); the window's events and the desktop's game controllers are read on every run-loop
+// turn, between frames: its keys (under the engine's key names) and typed text, its pointer and the
 // pads go to their handlers, and closing the window asks the application to end.
 #include <cstdio>
 #include <vector>
@@ -86,7 +86,8 @@ public:
         SDL_RenderClear(m_Renderer);
         SDL_RenderCopy(m_Renderer, m_Texture, nullptr, nullptr);
         SDL_RenderPresent(m_Renderer);
-        PollEvents();
+        // The window's events are read between frames only (TakeCloseRequest, on every run-loop turn): a key
+        // pressed now, inside a frame, would have its down edge cleared by this frame's end before any frame saw it.
         return true;
     }
 
