@@ -64,6 +64,9 @@ const std::vector<std::string>& DeclaredOnlyCalls()
 
 bool IsAboutDeclaredOnlyCall(const std::string& message)
 {
+    // The seal's one warning counts the unregistered calls; each is named in a message of its own, checked here.
+    if (message.rfind("QuarnEngine.dll: ", 0) == 0 && message.find(" not registered; calling ") != std::string::npos)
+        return true;
     for (const std::string& prefix : DeclaredOnlyCalls())
         if (message.find("the internal call " + prefix) != std::string::npos)
             return true;

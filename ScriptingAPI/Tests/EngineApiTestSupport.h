@@ -24,7 +24,8 @@ void RegisterPhysics2DStandIns();
 /// query, the remote-notification sound, whose platform glue is not built, and the 3D physics module's
 /// calls); sealing logs them.
 const std::vector<std::string>& DeclaredOnlyCalls();
-/// Whether a registration message is about one of those declared-only calls.
+/// Whether a registration message is about one of those declared-only calls (or is the seal's count of
+/// the unregistered calls, each named in a message of its own).
 bool IsAboutDeclaredOnlyCall(const std::string& message);
 /// A scripting manager made with "QuarnEngine.dll" and the given assemblies loaded, the core classes looked up,
 /// the native classes mapped to their managed ones, the common classes found and the script-field transfers

@@ -116,9 +116,9 @@ TEST(PlayerAudio, TwoRunsWriteTheSameWavMatchingTheGoldenAndTheScenesSources)
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         runs[i] = ReadAll(wav);
     }
-    // Every frame's update pulls 800 stereo frames of 16 bits (48000 Hz at 60 frames a second).
-    ASSERT_GE(runs[0].size(), kWavHeader + 60u * 800u * 4u);
-    EXPECT_EQ((runs[0].size() - kWavHeader) % (800u * 4u), 0u);
+    // Every frame writes one frame's time of sound, 1600 stereo frames of 16 bits (48000 Hz at the game's 30
+    // frames a second), and the teardown writes none.
+    ASSERT_EQ(runs[0].size(), kWavHeader + 60u * 1600u * 4u);
     EXPECT_EQ(std::string(runs[0].begin(), runs[0].begin() + 4), "RIFF");
     EXPECT_EQ(runs[0], runs[1]);
     // The clips' banks were found and opened: nothing was reported about them.
