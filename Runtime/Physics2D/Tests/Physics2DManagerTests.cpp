@@ -108,7 +108,7 @@ TEST_F(ManagerTest, AnInterpolatedBodyShowsItsStartPoseAtRatioZeroAndItsEndPoseA
     EXPECT_NEAR(rigidbody->GetBody()->GetPosition().x, end, 1e-5f) << "interpolation never moves the body";
 }
 
-TEST_F(ManagerTest, DeepBodiesShareTheLastDepthListInJoiningOrderAndParentsAreWrittenFirst)
+TEST_F(ManagerTest, AKinematicChildFollowsItsWrittenParentWithItsBody)
 {
     m_Settings->SetGravity({0.0f, 0.0f});
     GameObject* parent = Make("parent", {0, 0, 0}, "Rigidbody2D", "BoxCollider2D");
@@ -121,6 +121,43 @@ TEST_F(ManagerTest, DeepBodiesShareTheLastDepthListInJoiningOrderAndParentsAreWr
     // The kinematic child follows the written parent: its body is teleported with it.
     EXPECT_NEAR(TransformOf(child).GetPosition().x, TransformOf(parent).GetPosition().x + 1.0f, 1e-4f);
     EXPECT_NEAR(Get<Rigidbody2D>(child)->GetBody()->GetPosition().x, TransformOf(child).GetPosition().x, 1e-4f);
+}
+
+TEST_F(ManagerTest, DeepBodiesShareTheLastDepthListInJoiningOrderAndParentsAreWrittenFirst)
+{
+    // A chain of 70 moving bodies, each the child of the one before: depths 0 to 69.
+    m_Settings->SetGravity({0.0f, 0.0f});
+    constexpr int kChain = 70;
+    std::vector<GameObject*> chain;
+    for (int depth = 0; depth < kChain; ++depth)
+    {
+        GameObject* go = Make("link", {float(depth), 0, 0}, "Rigidbody2D");
+        if (depth > 0)
+            TransformOf(go).SetParent(&TransformOf(chain.back()));
+        chain.push_back(go);
+    }
+    for (int depth = 0; depth < kChain; ++depth)
+        Get<Rigidbody2D>(chain[size_t(depth)])->SetVelocity({float(depth + 1), 0.5f * float(depth)});
+    // Depths 63 to 69 share the last list, in the order they joined it, and nothing follows them there.
+    const BodyListNode<Rigidbody2D>* node = &Get<Rigidbody2D>(chain[63])->GetDepthNode();
+    for (int depth = 64; depth < kChain; ++depth)
+    {
+        node = node->GetNext();
+        ASSERT_EQ(node->GetOwner(), Get<Rigidbody2D>(chain[size_t(depth)])) << depth;
+    }
+    EXPECT_EQ(node->GetNext()->GetOwner(), nullptr) << "the list's head";
+
+    // Every awake child is written after its parent, so each one's world pose is its body's (a parent written
+    // later would carry the child's transform off its body).
+    Step(2);
+    for (int depth = 0; depth < kChain; ++depth)
+    {
+        const b2Vec2 body = Get<Rigidbody2D>(chain[size_t(depth)])->GetBody()->GetPosition();
+        const Vector3f shown = TransformOf(chain[size_t(depth)]).GetPosition();
+        ASSERT_NEAR(shown.x, body.x, 1e-3f) << depth;
+        ASSERT_NEAR(shown.y, body.y, 1e-3f) << depth;
+    }
+    EXPECT_GT(TransformOf(chain.back()).GetPosition().x, 69.0f + 1.0f) << "the deepest body moved";
 }
 
 bool AnyTouching()

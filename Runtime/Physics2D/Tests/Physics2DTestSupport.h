@@ -8,6 +8,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
@@ -62,6 +63,13 @@ inline std::vector<ReceivedMessage>& Received()
     return messages;
 }
 
+/// What a probe's game object does on a message once it is recorded, as a script would (empty: nothing).
+inline std::function<void(const ReceivedMessage&)>& OnReceived()
+{
+    static std::function<void(const ReceivedMessage&)> react;
+    return react;
+}
+
 /// A component class of its own that records the 2D contact messages.
 constexpr ClassIDType kProbeClassID = 209;
 
@@ -87,6 +95,8 @@ template <const MessageDescriptor* Message> void RecordContact(Object* receiver,
     else
         message.other = static_cast<Collider2D*>(argument->value.pointerValue);
     Received().push_back(message);
+    if (OnReceived())
+        OnReceived()(message);
 }
 
 inline void RecordJointBreak(Object* receiver, int32_t, MessageArgument* argument)
@@ -146,6 +156,7 @@ protected:
 
     void TearDown() override
     {
+        OnReceived() = nullptr;
         dynamic_array<Object*> objects;
         Object::FindObjectsOfClass(GameObject::kClassID, objects, false);
         for (Object* object : objects)
