@@ -27,6 +27,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 
 // Named, so that these calls stay apart from other families' in one unit.
 namespace Physics2DCalls
@@ -62,11 +63,6 @@ template <class T>
 void Out(T* result, const T& value)
 {
     *CheckScriptingArgumentNotNull(result) = value;
-}
-
-bool Finite(const Vector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 /// Whether the float is finite, read as its bits (its exponent is not all ones).

@@ -43,7 +43,7 @@ TEST_F(ColliderTest, FixturesGoToTheNearestRigidbodyOrTheGroundBody)
     GameObject* parent = Make("parent", {1, 0, 0}, "Rigidbody2D");
     GameObject* child = Make("child", {0, 0, 0}, "BoxCollider2D");
     GameObject* loose = Make("loose", {0, 0, 0}, "CircleCollider2D");
-    TransformOf(child).SetParent(&TransformOf(parent));
+    TransformOf(child)->SetParent(TransformOf(parent));
     BoxCollider2D* box = Get<BoxCollider2D>(child);
     ASSERT_EQ(box->GetFixtures().size(), 1u);
     EXPECT_EQ(box->GetAttachedBody(), Get<Rigidbody2D>(parent)->GetBody()) << "reparenting moved the fixtures";
@@ -53,9 +53,9 @@ TEST_F(ColliderTest, FixturesGoToTheNearestRigidbodyOrTheGroundBody)
 
     // Moving the rigidbody's own object leaves the fixtures; moving a collider without one rebuilds them.
     const b2Fixture* fixture = box->GetFixtures()[0];
-    TransformOf(parent).SetPosition({4, 2, 0});
+    TransformOf(parent)->SetPosition({4, 2, 0});
     EXPECT_EQ(box->GetFixtures()[0], fixture);
-    TransformOf(loose).SetPosition({4, 2, 0});
+    TransformOf(loose)->SetPosition({4, 2, 0});
     const auto* circle = static_cast<const b2CircleShape*>(Get<CircleCollider2D>(loose)->GetFixtures()[0]->GetShape());
     EXPECT_FLOAT_EQ(circle->m_p.x, 4.0f) << "the ground body's fixture was made again in world space";
 
@@ -123,7 +123,7 @@ TEST_F(ColliderTest, ASpeckLeftAloneOnItsBodyKeepsAPositiveInertia)
 {
     GameObject* body = Make("body", {0, 0, 0}, "Rigidbody2D", "BoxCollider2D");
     GameObject* far = Make("far", {0, 0, 0}, "CircleCollider2D");
-    TransformOf(far).SetParent(&TransformOf(body));
+    TransformOf(far)->SetParent(TransformOf(body));
     CircleCollider2D* speck = Get<CircleCollider2D>(far);
     speck->SetRadius(1e-4f);
     speck->SetOffset({100000.0f, 0.0f});
@@ -137,24 +137,24 @@ TEST_F(ColliderTest, ASpeckLeftAloneOnItsBodyKeepsAPositiveInertia)
 TEST_F(ColliderTest, ScaleShapesTheFixtures)
 {
     GameObject* flat = Make("flat", {0, 0, 0}, "BoxCollider2D");
-    TransformOf(flat).SetLocalScale({0, 1, 1});
+    TransformOf(flat)->SetLocalScale({0, 1, 1});
     EXPECT_TRUE(Get<BoxCollider2D>(flat)->GetFixtures().empty()) << "zero area: no fixture";
-    TransformOf(flat).SetLocalScale({2, 1, 1});
+    TransformOf(flat)->SetLocalScale({2, 1, 1});
     ASSERT_EQ(Get<BoxCollider2D>(flat)->GetFixtures().size(), 1u);
     EXPECT_NEAR(TotalArea(*Get<BoxCollider2D>(flat)), 2.0f, 1e-4f);
 
     GameObject* ball = Make("ball", {0, 0, 0}, "CircleCollider2D");
-    TransformOf(ball).SetLocalScale({2, -3, 1});
+    TransformOf(ball)->SetLocalScale({2, -3, 1});
     ASSERT_EQ(Get<CircleCollider2D>(ball)->GetFixtures().size(), 1u);
     EXPECT_FLOAT_EQ(Get<CircleCollider2D>(ball)->GetFixtures()[0]->GetShape()->m_radius, 1.5f);
 
     // A rotated, non-uniformly scaled parent shears a box into a parallelogram that is still valid.
     GameObject* parent = Make("parent", {0, 0, 0});
-    TransformOf(parent).SetLocalScale({3, 1, 1});
+    TransformOf(parent)->SetLocalScale({3, 1, 1});
     GameObject* child = Make("child", {0, 0, 0}, "BoxCollider2D");
-    TransformOf(child).SetParent(&TransformOf(parent));
-    TransformOf(child).SetLocalScale({1, 1, 1});
-    TransformOf(child).SetLocalRotation({0, 0, std::sin(0.3f), std::cos(0.3f)});
+    TransformOf(child)->SetParent(TransformOf(parent));
+    TransformOf(child)->SetLocalScale({1, 1, 1});
+    TransformOf(child)->SetLocalRotation({0, 0, std::sin(0.3f), std::cos(0.3f)});
     ASSERT_EQ(Get<BoxCollider2D>(child)->GetFixtures().size(), 1u);
     EXPECT_NEAR(TotalArea(*Get<BoxCollider2D>(child)), 3.0f, 1e-3f);
 }
@@ -176,8 +176,8 @@ TEST_F(ColliderTest, EdgePointsAreWeldedAndTheLineIsSolidFromBothSides)
     GameObject* below = Make("below", {2, -1, 0}, "Rigidbody2D", "BoxCollider2D");
     Get<Rigidbody2D>(below)->SetGravityScale(-1.0f);
     Step(60);
-    EXPECT_GT(TransformOf(above).GetPosition().y, 0.4f) << "lands on the line from above";
-    EXPECT_LT(TransformOf(below).GetPosition().y, -0.4f) << "and from below";
+    EXPECT_GT(TransformOf(above)->GetPosition().y, 0.4f) << "lands on the line from above";
+    EXPECT_LT(TransformOf(below)->GetPosition().y, -0.4f) << "and from below";
 }
 
 TEST_F(ColliderTest, PolygonPathsBecomeConvexPiecesOfAtMostEightVertices)

@@ -65,7 +65,7 @@ TEST_F(ContactReportTest, TheReportPassDeliversStopsAndOrdersAsTheListenerDecide
         {
             bodies[i] = Make(i == 0 ? "a" : "b", {0.5f * float(i), 0, 0}, "Rigidbody2D");
             GameObject* child = Make("collider", {0.5f * float(i), 0, 0}, "BoxCollider2D");
-            TransformOf(child).SetParent(&TransformOf(bodies[i]));
+            TransformOf(child)->SetParent(TransformOf(bodies[i]));
             Get<BoxCollider2D>(child)->SetIsTrigger(i == 1);
             AddProbe(bodies[i]);
             AddProbe(child);
@@ -178,7 +178,7 @@ TEST_F(ContactReportTest, TheReportPassDeliversStopsAndOrdersAsTheListenerDecide
         dynamic_array<Object*> objects;
         Object::FindObjectsOfClass(GameObject::kClassID, objects, false);
         for (Object* object : objects)
-            if (static_cast<Transform*>(static_cast<GameObject*>(object)->FindTransform())->GetParent() == nullptr)
+            if (TransformOf(static_cast<GameObject*>(object))->GetParent() == nullptr)
                 DestroyObjectWithChecks(static_cast<GameObject*>(object), false);
     }
 }

@@ -32,6 +32,7 @@
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 #include "Runtime/Physics2D/World/Physics2DState.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
@@ -162,7 +163,7 @@ protected:
         for (Object* object : objects)
         {
             auto* go = static_cast<GameObject*>(object);
-            auto* transform = static_cast<Transform*>(go->FindTransform());
+            Transform* transform = TransformOf(go);
             if (transform == nullptr || transform->GetParent() == nullptr)
                 DestroyObjectWithChecks(go, false);
         }
@@ -184,11 +185,9 @@ protected:
                             const char* second = nullptr, const char* third = nullptr)
     {
         GameObject* go = CreateGameObjectWithComponents(name, "Transform", first, second, third, nullptr);
-        TransformOf(go).SetPosition(position);
+        TransformOf(go)->SetPosition(position);
         return go;
     }
-
-    static Transform& TransformOf(GameObject* go) { return *static_cast<Quarn::Transform*>(go->FindTransform()); }
 
     template <class T> static T* Get(GameObject* go)
     {
