@@ -203,6 +203,56 @@ TEST_F(ColliderTest, PolygonPathsBecomeConvexPiecesOfAtMostEightVertices)
     EXPECT_TRUE(polygon->OverlapPoint({0.0f, 0.9f}));
 }
 
+TEST_F(ColliderTest, AStoredPathIsCutOnceAndItsPiecesFollowScaleAndPlace)
+{
+    // A wavy outline of 4000 points on a body, scaled three times, then a path on the ground body moved.
+    Polygon2D::Path outline;
+    for (int k = 0; k < 4000; ++k)
+    {
+        const float angle = 6.2831855f * float(k) / 4000.0f;
+        const float radius = 10.0f + 1.5f * std::sin(23.0f * angle);
+        outline.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    m_Settings->SetGravity({0.0f, 0.0f});
+    GameObject* go = Make("outline", {0, 0, 0}, "Rigidbody2D", "PolygonCollider2D");
+    PolygonCollider2D* polygon = Get<PolygonCollider2D>(go);
+    polygon->SetPath(0, outline);
+    const uint32_t cuts = polygon->GetDecompositionCount();
+    const size_t pieces = polygon->GetFixtures().size();
+    const float area = TotalArea(*polygon);
+    ASSERT_GT(pieces, 100u);
+    for (const Vector3f& scale : {Vector3f{2, 2, 1}, Vector3f{0.5f, 3, 1}, Vector3f{1, 1, 1}})
+    {
+        TransformOf(go)->SetLocalScale(scale);
+        EXPECT_EQ(polygon->GetFixtures().size(), pieces) << scale.x << " x " << scale.y;
+        EXPECT_NEAR(TotalArea(*polygon), area * scale.x * scale.y, area * scale.x * scale.y * 1e-4f);
+    }
+    EXPECT_EQ(polygon->GetDecompositionCount(), cuts) << "the pieces were cut once";
+
+    polygon->SetOffset({1, 0});
+    EXPECT_EQ(polygon->GetDecompositionCount(), cuts + 1) << "a new offset cuts again";
+    outline[7].x += 0.5f;
+    polygon->SetPath(0, outline);
+    EXPECT_EQ(polygon->GetDecompositionCount(), cuts + 2) << "so do new points";
+
+    // Without a body the pieces follow every move; a move that carries the path out of range leaves it out.
+    GameObject* loose = Make("loose", {0, 0, 0}, "PolygonCollider2D");
+    PolygonCollider2D* ground = Get<PolygonCollider2D>(loose);
+    ground->SetPath(0, Circle(20, 2.0f));
+    const uint32_t groundCuts = ground->GetDecompositionCount();
+    const float groundArea = TotalArea(*ground);
+    TransformOf(loose)->SetPosition({5, 5, 0});
+    TransformOf(loose)->SetRotation({0, 0, std::sin(0.4f), std::cos(0.4f)});
+    EXPECT_NEAR(TotalArea(*ground), groundArea, 1e-3f);
+    EXPECT_TRUE(ground->OverlapPoint({5.0f, 6.9f}));
+    EXPECT_EQ(ground->GetDecompositionCount(), groundCuts);
+    TransformOf(loose)->SetPosition({2000000, 0, 0});
+    EXPECT_TRUE(ground->GetFixtures().empty());
+    TransformOf(loose)->SetPosition({0, 0, 0});
+    EXPECT_NEAR(TotalArea(*ground), groundArea, 1e-3f);
+    EXPECT_EQ(ground->GetDecompositionCount(), groundCuts + 2) << "out of range and back: two new cuts";
+}
+
 TEST_F(ColliderTest, APathWithAFarOrNonFinitePointIsLeftOut)
 {
     GameObject* go = Make("polygon", {0, 0, 0}, "PolygonCollider2D");
