@@ -111,32 +111,45 @@ void BoxesThroughTheManager(benchmark::State& state)
     DestroyAll(objects);
 }
 
+/// The ground of the bare side: a static box 60 wide.
+void AddBareGround(b2World& world)
+{
+    b2BodyDef groundDef;
+    b2Body* ground = world.CreateBody(&groundDef);
+    b2PolygonShape groundShape;
+    groundShape.SetAsBox(30.0f, 0.5f);
+    ground->CreateFixture(&groundShape, 0.0f);
+}
+
+/// A dynamic unit box of the bare side at `position`, with the engine's default friction and polygon skin.
+b2Body* AddBareBox(b2World& world, const b2Vec2& position)
+{
+    b2BodyDef definition;
+    definition.type = b2_dynamicBody;
+    definition.position = position;
+    b2Body* body = world.CreateBody(&definition);
+    b2PolygonShape shape;
+    shape.SetAsBox(0.5f, 0.5f);
+    shape.m_radius = 0.01f;
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = 1.0f;
+    fixture.friction = 0.4f;
+    body->CreateFixture(&fixture);
+    return body;
+}
+
 void BoxesThroughBareBox2D(benchmark::State& state)
 {
     const int boxes = int(state.range(0));
     std::vector<Quarn::GameObject*> objects;
     std::vector<Quarn::Transform*> transforms;
     b2World world(b2Vec2(0.0f, -9.81f));
-    b2BodyDef groundDef;
-    b2Body* ground = world.CreateBody(&groundDef);
-    b2PolygonShape groundShape;
-    groundShape.SetAsBox(30.0f, 0.5f);
-    ground->CreateFixture(&groundShape, 0.0f);
+    AddBareGround(world);
     std::vector<b2Body*> bodies;
     for (int i = 0; i < boxes; ++i)
     {
-        b2BodyDef definition;
-        definition.type = b2_dynamicBody;
-        definition.position = BoxStart(i);
-        b2Body* body = world.CreateBody(&definition);
-        b2PolygonShape shape;
-        shape.SetAsBox(0.5f, 0.5f);
-        b2FixtureDef fixture;
-        fixture.shape = &shape;
-        fixture.density = 1.0f;
-        fixture.friction = 0.4f;
-        body->CreateFixture(&fixture);
-        bodies.push_back(body);
+        bodies.push_back(AddBareBox(world, BoxStart(i)));
         Quarn::GameObject* go = CreateGameObjectWithComponents("box", "Transform", nullptr);
         objects.push_back(go);
         transforms.push_back(static_cast<Quarn::Transform*>(go->FindTransform()));
@@ -205,24 +218,10 @@ void DestroyRestingPileInBareBox2D(benchmark::State& state)
     {
         state.PauseTiming();
         auto world = std::make_unique<b2World>(b2Vec2(0.0f, -9.81f));
-        b2BodyDef groundDef;
-        b2Body* ground = world->CreateBody(&groundDef);
-        b2PolygonShape groundShape;
-        groundShape.SetAsBox(30.0f, 0.5f);
-        ground->CreateFixture(&groundShape, 0.0f);
+        AddBareGround(*world);
         std::vector<b2Body*> bodies;
         for (int i = 0; i < boxes; ++i)
-        {
-            b2BodyDef definition;
-            definition.type = b2_dynamicBody;
-            definition.position.Set(float(i % columns) - 25.0f, 1.0f + float(i / columns));
-            b2Body* body = world->CreateBody(&definition);
-            b2PolygonShape shape;
-            shape.SetAsBox(0.5f, 0.5f);
-            shape.m_radius = 0.01f;
-            body->CreateFixture(&shape, 1.0f);
-            bodies.push_back(body);
-        }
+            bodies.push_back(AddBareBox(*world, b2Vec2(float(i % columns) - 25.0f, 1.0f + float(i / columns))));
         world->Step(kStep, 8, 3);
         state.counters["contacts"] = double(world->GetContactCount());
         state.ResumeTiming();

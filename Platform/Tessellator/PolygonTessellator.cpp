@@ -189,6 +189,16 @@ struct MergeCandidate
 };
 } // namespace
 
+bool PolygonTessellator::TurnCounterClockwise(Triangle& triangle) const
+{
+    const float area = Cross(triangle.v[0], triangle.v[1], triangle.v[2]);
+    if (!(area != 0.0f))
+        return false;
+    if (area < 0.0f)
+        std::swap(triangle.v[1], triangle.v[2]);
+    return true;
+}
+
 void PolygonTessellator::MergeTriangles(int maxPolygonSize)
 {
     const size_t size = size_t(maxPolygonSize);
@@ -198,11 +208,8 @@ void PolygonTessellator::MergeTriangles(int maxPolygonSize)
         m_Polygons.reserve(m_Triangles.size() * size);
         for (Triangle triangle : m_Triangles)
         {
-            const float area = Cross(triangle.v[0], triangle.v[1], triangle.v[2]);
-            if (!(area != 0.0f))
+            if (!TurnCounterClockwise(triangle))
                 continue;
-            if (area < 0.0f)
-                std::swap(triangle.v[1], triangle.v[2]);
             m_Polygons.insert(m_Polygons.end(), triangle.v, triangle.v + 3);
             m_Polygons.resize(m_Polygons.size() + size - 3, -1);
         }
@@ -215,11 +222,8 @@ void PolygonTessellator::MergeTriangles(int maxPolygonSize)
     EdgePieces edges(3 * m_Triangles.size());
     for (Triangle triangle : m_Triangles)
     {
-        const float area = Cross(triangle.v[0], triangle.v[1], triangle.v[2]);
-        if (!(area != 0.0f))
+        if (!TurnCounterClockwise(triangle))
             continue;
-        if (area < 0.0f)
-            std::swap(triangle.v[1], triangle.v[2]);
         MergeCandidate candidates[8];
         int candidateCount = 0;
         for (int k = 0; k < 3; ++k)

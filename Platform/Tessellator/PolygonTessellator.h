@@ -52,6 +52,8 @@ private:
     static void Error(unsigned int code, void* self);
 
     bool TakeSingleConvexContour(int maxPolygonSize);
+    /// Puts the triangle's corners counter-clockwise; false for one without area (NaN included).
+    bool TurnCounterClockwise(Triangle& triangle) const;
     void MergeTriangles(int maxPolygonSize);
     float Cross(int o, int a, int b) const;
 

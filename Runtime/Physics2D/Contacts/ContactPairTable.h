@@ -23,9 +23,10 @@ public:
     struct Entry
     {
         Key key;
-        ContactPairRecord record;
-        /// Roles: the key's two colliders, the record's two rigidbodies.
+        /// Roles: the key's two colliders, the record's two rigidbodies. Beside the key, so that probing and
+        /// walking an owner's list read the same cache line.
         PairSlotLinks links;
+        ContactPairRecord record;
     };
 
     ContactPairTable();
