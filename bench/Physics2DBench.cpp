@@ -1,7 +1,9 @@
-// 2D physics: 1000 dynamic boxes falling onto a ground, stepped 200 times through the manager's fixed step
-// (the world step, the contact report and the write-back into the boxes' Transforms) beside the same world
+// 2D physics: 250 to 4000 dynamic boxes falling onto a ground, stepped 200 times through the manager's fixed
+// step (the world step, the contact report and the write-back into the boxes' Transforms) beside the same world
 // built directly in Box2D and stepped with b2World::Step, then a plain loop copying every body's pose into a
-// Transform; and the decomposition of a 64-point concave path (a star) into convex pieces beside the bare GLU
+// Transform; each run of either side starts from a world of its own. Destroying piles of 250 to 8000 resting
+// boxes whose colliders touch their neighbours (the time per box stays flat). And the decomposition of a
+// concave path (a 64-point star, and a 32000-point wavy outline) into convex pieces beside the bare GLU
 // tessellation of it into triangles. Both sides of each pair start from the same state and do the same steps.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
@@ -31,7 +34,6 @@
 
 namespace
 {
-constexpr int kBoxes = 1000;
 constexpr int kSteps = 200;
 constexpr float kStep = 0.02f;
 
@@ -70,13 +72,23 @@ void DestroyAll(const std::vector<Quarn::GameObject*>& objects)
         DestroyObjectWithChecks(go, false);
 }
 
+/// Every run of the engine's side starts from a world of its own, as the bare side's does.
+void StartFreshWorld()
+{
+    Physics2DState* record = GetPhysics2DState();
+    record->DestroyWorld();
+    record->CreateWorld(b2Vec2(0.0f, -9.81f));
+}
+
 void BoxesThroughTheManager(benchmark::State& state)
 {
+    const int boxes = int(state.range(0));
+    StartFreshWorld();
     std::vector<Quarn::GameObject*> objects;
     Quarn::GameObject* ground = CreateGameObjectWithComponents("ground", "Transform", "BoxCollider2D", nullptr);
     static_cast<BoxCollider2D*>(ground->FindComponentOfExactClass(BoxCollider2D::kClassID))->SetSize({60.0f, 1.0f});
     objects.push_back(ground);
-    for (int i = 0; i < kBoxes; ++i)
+    for (int i = 0; i < boxes; ++i)
     {
         // Placed first, so the body starts at the Transform's pose.
         Quarn::GameObject* go = CreateGameObjectWithComponents("box", "Transform", nullptr);
@@ -95,35 +107,49 @@ void BoxesThroughTheManager(benchmark::State& state)
     }
     for (auto _ : state)
         gManager->FixedUpdate();
-    state.SetItemsProcessed(state.iterations() * kBoxes);
+    state.SetItemsProcessed(state.iterations() * boxes);
     DestroyAll(objects);
 }
 
-void BoxesThroughBareBox2D(benchmark::State& state)
+/// The ground of the bare side: a static box 60 wide.
+void AddBareGround(b2World& world)
 {
-    std::vector<Quarn::GameObject*> objects;
-    std::vector<Quarn::Transform*> transforms;
-    b2World world(b2Vec2(0.0f, -9.81f));
     b2BodyDef groundDef;
     b2Body* ground = world.CreateBody(&groundDef);
     b2PolygonShape groundShape;
     groundShape.SetAsBox(30.0f, 0.5f);
     ground->CreateFixture(&groundShape, 0.0f);
+}
+
+/// A dynamic unit box of the bare side at `position`, with the engine's default friction and polygon skin.
+b2Body* AddBareBox(b2World& world, const b2Vec2& position)
+{
+    b2BodyDef definition;
+    definition.type = b2_dynamicBody;
+    definition.position = position;
+    b2Body* body = world.CreateBody(&definition);
+    b2PolygonShape shape;
+    shape.SetAsBox(0.5f, 0.5f);
+    shape.m_radius = 0.01f;
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = 1.0f;
+    fixture.friction = 0.4f;
+    body->CreateFixture(&fixture);
+    return body;
+}
+
+void BoxesThroughBareBox2D(benchmark::State& state)
+{
+    const int boxes = int(state.range(0));
+    std::vector<Quarn::GameObject*> objects;
+    std::vector<Quarn::Transform*> transforms;
+    b2World world(b2Vec2(0.0f, -9.81f));
+    AddBareGround(world);
     std::vector<b2Body*> bodies;
-    for (int i = 0; i < kBoxes; ++i)
+    for (int i = 0; i < boxes; ++i)
     {
-        b2BodyDef definition;
-        definition.type = b2_dynamicBody;
-        definition.position = BoxStart(i);
-        b2Body* body = world.CreateBody(&definition);
-        b2PolygonShape shape;
-        shape.SetAsBox(0.5f, 0.5f);
-        b2FixtureDef fixture;
-        fixture.shape = &shape;
-        fixture.density = 1.0f;
-        fixture.friction = 0.4f;
-        body->CreateFixture(&fixture);
-        bodies.push_back(body);
+        bodies.push_back(AddBareBox(world, BoxStart(i)));
         Quarn::GameObject* go = CreateGameObjectWithComponents("box", "Transform", nullptr);
         objects.push_back(go);
         transforms.push_back(static_cast<Quarn::Transform*>(go->FindTransform()));
@@ -138,8 +164,74 @@ void BoxesThroughBareBox2D(benchmark::State& state)
             transforms[i]->SetPositionAndRotation({p.x, p.y, 0.0f}, Quaternionf{0.0f, 0.0f, std::sin(half), std::cos(half)});
         }
     }
-    state.SetItemsProcessed(state.iterations() * kBoxes);
+    state.SetItemsProcessed(state.iterations() * boxes);
     DestroyAll(objects);
+}
+
+/// A pile of boxes standing edge to edge in columns on a ground, stepped once so that every neighbour's
+/// contact touches; then the time of destroying them all, per box.
+void DestroyRestingPile(benchmark::State& state)
+{
+    const int boxes = int(state.range(0));
+    const int columns = 50;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        StartFreshWorld();
+        std::vector<Quarn::GameObject*> objects;
+        Quarn::GameObject* ground = CreateGameObjectWithComponents("ground", "Transform", "BoxCollider2D", nullptr);
+        static_cast<BoxCollider2D*>(ground->FindComponentOfExactClass(BoxCollider2D::kClassID))->SetSize({60.0f, 1.0f});
+        for (int i = 0; i < boxes; ++i)
+        {
+            Quarn::GameObject* go = CreateGameObjectWithComponents("box", "Transform", nullptr);
+            static_cast<Quarn::Transform*>(go->FindTransform())
+                ->SetPosition({float(i % columns) - 25.0f, 1.0f + float(i / columns), 0.0f});
+            AddComponent(go, Rigidbody2D::kClassID, nullptr, nullptr);
+            AddComponent(go, BoxCollider2D::kClassID, nullptr, nullptr);
+            objects.push_back(go);
+        }
+        gManager->FixedUpdate();
+        const int32_t pairs = GetPhysics2DState()->listener.GetTable().size();
+        if (pairs < boxes)
+        {
+            state.SkipWithError("the pile's boxes do not touch");
+            DestroyAll(objects);
+            DestroyObjectWithChecks(ground, false);
+            return;
+        }
+        state.counters["pairs"] = double(pairs);
+        state.ResumeTiming();
+        DestroyAll(objects);
+        state.PauseTiming();
+        DestroyObjectWithChecks(ground, false);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * boxes);
+}
+
+/// The same pile built in a world of Box2D's own and stepped once, then the time of destroying its bodies.
+void DestroyRestingPileInBareBox2D(benchmark::State& state)
+{
+    const int boxes = int(state.range(0));
+    const int columns = 50;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto world = std::make_unique<b2World>(b2Vec2(0.0f, -9.81f));
+        AddBareGround(*world);
+        std::vector<b2Body*> bodies;
+        for (int i = 0; i < boxes; ++i)
+            bodies.push_back(AddBareBox(*world, b2Vec2(float(i % columns) - 25.0f, 1.0f + float(i / columns))));
+        world->Step(kStep, 8, 3);
+        state.counters["contacts"] = double(world->GetContactCount());
+        state.ResumeTiming();
+        for (b2Body* body : bodies)
+            world->DestroyBody(body);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * boxes);
 }
 
 /// A 32-armed star: 64 points alternating between radius 4 and 2.
@@ -155,11 +247,30 @@ Polygon2D::Path Star()
     return path;
 }
 
+/// A wavy closed outline of `count` points about a circle of radius 100, far enough apart not to weld.
+Polygon2D::Path WavyOutline(int count)
+{
+    Polygon2D::Path path;
+    for (int k = 0; k < count; ++k)
+    {
+        const float angle = 6.2831855f * float(k) / float(count);
+        const float radius = 100.0f + 8.0f * std::sin(37.0f * angle) + 2.0f * std::sin(401.0f * angle);
+        path.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    return path;
+}
+
+/// The star for an argument of 64, else the wavy outline of that many points.
+Polygon2D::Path ConcavePath(int count)
+{
+    return count == 64 ? Star() : WavyOutline(count);
+}
+
 void DecomposeConcavePath(benchmark::State& state)
 {
     Polygon2D polygon;
     polygon.SetPathCount(1);
-    polygon.SetPath(0, Star());
+    polygon.SetPath(0, ConcavePath(int(state.range(0))));
     Matrix4x4f identity;
     identity.SetIdentity();
     std::vector<b2PolygonShape> shapes;
@@ -168,6 +279,7 @@ void DecomposeConcavePath(benchmark::State& state)
         shapes.clear();
         benchmark::DoNotOptimize(PolygonCollider2D::DecomposePaths(polygon, identity, {0.0f, 0.0f}, 0.01f, shapes));
     }
+    state.counters["pieces"] = double(shapes.size());
 }
 
 using GluCallback = void (*)();
@@ -179,7 +291,7 @@ void KeepEdgeFlag(GLboolean, void*) {}
 
 void BareGluTessellation(benchmark::State& state)
 {
-    const Polygon2D::Path star = Star();
+    const Polygon2D::Path star = ConcavePath(int(state.range(0)));
     std::vector<double> coords;
     for (const Vector2f& point : star)
         coords.insert(coords.end(), {double(point.x), double(point.y), 0.0});
@@ -201,13 +313,16 @@ void BareGluTessellation(benchmark::State& state)
         gluDeleteTess(tess);
         benchmark::DoNotOptimize(triangles.data());
     }
+    state.counters["triangles"] = double(triangles.size() / 3);
 }
 } // namespace
 
-BENCHMARK(BoxesThroughTheManager)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BoxesThroughBareBox2D)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecomposeConcavePath)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareGluTessellation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BoxesThroughTheManager)->Iterations(kSteps)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoxesThroughBareBox2D)->Iterations(kSteps)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyRestingPile)->Iterations(3)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyRestingPileInBareBox2D)->Iterations(3)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecomposeConcavePath)->Arg(64)->Arg(32000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareGluTessellation)->Arg(64)->Arg(32000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -2,8 +2,10 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -129,54 +131,151 @@ bool PolygonTessellator::TakeSingleConvexContour(int maxPolygonSize)
     return true;
 }
 
+namespace
+{
+/// The pieces' directed edges, each to the piece it bounds: an open-addressing multimap that only grows. An
+/// edge a piece gave up stays listed; a lookup checks the piece still has it.
+class EdgePieces
+{
+public:
+    explicit EdgePieces(size_t inserts)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * inserts)
+            capacity *= 2;
+        m_Slots.assign(capacity, Slot{kEmpty, 0});
+    }
+    void Insert(int a, int b, int piece)
+    {
+        const uint64_t key = Key(a, b);
+        size_t slot = Start(key);
+        while (m_Slots[slot].key != kEmpty)
+            slot = (slot + 1) & (m_Slots.size() - 1);
+        m_Slots[slot] = {key, piece};
+    }
+    /// Calls `visit` with every piece listed under the edge a -> b.
+    template <class Visit> void ForEach(int a, int b, Visit visit) const
+    {
+        const uint64_t key = Key(a, b);
+        for (size_t slot = Start(key); m_Slots[slot].key != kEmpty; slot = (slot + 1) & (m_Slots.size() - 1))
+            if (m_Slots[slot].key == key)
+                visit(m_Slots[slot].piece);
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t(0);
+    struct Slot
+    {
+        uint64_t key;
+        int piece;
+    };
+    static uint64_t Key(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
+    size_t Start(uint64_t key) const
+    {
+        key ^= key >> 31;
+        key *= 0x9E3779B97F4A7C15ull;
+        key ^= key >> 29;
+        return size_t(key) & (m_Slots.size() - 1);
+    }
+    std::vector<Slot> m_Slots;
+};
+
+/// A piece edge a triangle could join across: the piece, where the edge starts in it and the triangle's edge.
+struct MergeCandidate
+{
+    int piece;
+    int at;
+    int edge;
+};
+} // namespace
+
+bool PolygonTessellator::TurnCounterClockwise(Triangle& triangle) const
+{
+    const float area = Cross(triangle.v[0], triangle.v[1], triangle.v[2]);
+    if (!(area != 0.0f))
+        return false;
+    if (area < 0.0f)
+        std::swap(triangle.v[1], triangle.v[2]);
+    return true;
+}
+
 void PolygonTessellator::MergeTriangles(int maxPolygonSize)
 {
     const size_t size = size_t(maxPolygonSize);
+    // Triangles only: nothing merges, each triangle is a piece of its own.
+    if (maxPolygonSize <= 3)
+    {
+        m_Polygons.reserve(m_Triangles.size() * size);
+        for (Triangle triangle : m_Triangles)
+        {
+            if (!TurnCounterClockwise(triangle))
+                continue;
+            m_Polygons.insert(m_Polygons.end(), triangle.v, triangle.v + 3);
+            m_Polygons.resize(m_Polygons.size() + size - 3, -1);
+        }
+        return;
+    }
+    // A triangle joins the newest piece that has one of its edges the other way round and stays convex with it,
+    // trying a piece's edges in their order: the pieces are those of a search of every earlier piece in turn,
+    // found through the edges instead.
     std::vector<int> counts;
+    EdgePieces edges(3 * m_Triangles.size());
     for (Triangle triangle : m_Triangles)
     {
-        const float area = Cross(triangle.v[0], triangle.v[1], triangle.v[2]);
-        if (!(area != 0.0f))
+        if (!TurnCounterClockwise(triangle))
             continue;
-        if (area < 0.0f)
-            std::swap(triangle.v[1], triangle.v[2]);
-        bool merged = false;
-        // Newest pieces first: the triangles of a sweep mostly extend the piece just built.
-        for (size_t piece = counts.size(); piece-- > 0 && !merged;)
+        MergeCandidate candidates[8];
+        int candidateCount = 0;
+        for (int k = 0; k < 3; ++k)
         {
-            int* p = &m_Polygons[piece * size];
-            const int n = counts[piece];
-            if (n >= maxPolygonSize)
+            const int a = triangle.v[(k + 1) % 3], b = triangle.v[k];
+            edges.ForEach(a, b, [&](int piece) {
+                const int n = counts[size_t(piece)];
+                if (n >= maxPolygonSize || candidateCount == 8)
+                    return;
+                const int* p = &m_Polygons[size_t(piece) * size];
+                for (int i = 0; i < n; ++i)
+                    if (p[i] == a && p[(i + 1) % n] == b)
+                    {
+                        candidates[candidateCount++] = {piece, i, k};
+                        return;
+                    }
+            });
+        }
+        std::sort(candidates, candidates + candidateCount, [](const MergeCandidate& x, const MergeCandidate& y) {
+            return x.piece != y.piece ? x.piece > y.piece : x.at < y.at;
+        });
+        bool merged = false;
+        for (int c = 0; c < candidateCount && !merged; ++c)
+        {
+            const MergeCandidate& candidate = candidates[c];
+            int* p = &m_Polygons[size_t(candidate.piece) * size];
+            const int n = counts[size_t(candidate.piece)];
+            const int i = candidate.at;
+            const int a = p[i], b = p[(i + 1) % n];
+            const int t = triangle.v[(candidate.edge + 2) % 3];
+            const int before = p[(i + n - 1) % n], after = p[(i + 2) % n];
+            if (Cross(before, a, t) < 0.0f || Cross(t, b, after) < 0.0f)
                 continue;
-            for (int i = 0; i < n && !merged; ++i)
-            {
-                const int a = p[i], b = p[(i + 1) % n];
-                for (int k = 0; k < 3; ++k)
-                {
-                    // The shared edge runs the other way round in the triangle.
-                    if (triangle.v[k] != b || triangle.v[(k + 1) % 3] != a)
-                        continue;
-                    const int t = triangle.v[(k + 2) % 3];
-                    const int before = p[(i + n - 1) % n], after = p[(i + 2) % n];
-                    if (Cross(before, a, t) < 0.0f || Cross(t, b, after) < 0.0f)
-                        break;
-                    for (int j = n; j > i + 1; --j)
-                        p[j] = p[j - 1];
-                    p[i + 1] = t;
-                    ++counts[piece];
-                    merged = true;
-                    break;
-                }
-            }
+            for (int j = n; j > i + 1; --j)
+                p[j] = p[j - 1];
+            p[i + 1] = t;
+            ++counts[size_t(candidate.piece)];
+            edges.Insert(a, t, candidate.piece);
+            edges.Insert(t, b, candidate.piece);
+            merged = true;
         }
         if (merged)
             continue;
+        const int piece = int(counts.size());
         counts.push_back(3);
         const size_t at = m_Polygons.size();
         m_Polygons.resize(at + size, -1);
-        m_Polygons[at] = triangle.v[0];
-        m_Polygons[at + 1] = triangle.v[1];
-        m_Polygons[at + 2] = triangle.v[2];
+        for (int k = 0; k < 3; ++k)
+        {
+            m_Polygons[at + size_t(k)] = triangle.v[k];
+            edges.Insert(triangle.v[k], triangle.v[(k + 1) % 3], piece);
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // PolygonTessellator: turns closed contours of 2D points into convex polygons of at most a given number of
 // vertices, filling by the odd winding rule (a region covered twice is a hole). The triangles of the system
-// tessellator are merged, in the order they come, into the first earlier polygon they extend convexly; a single
-// convex contour that fits one polygon is taken as it is.
+// tessellator are merged, in the order they come, into the newest earlier polygon they extend convexly across
+// a shared edge, found through a map from each polygon edge to its polygon (full polygons are passed over; a
+// triangles-only tessellation merges nothing); a single convex contour that fits one polygon is taken as it is.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,8 @@ private:
     static void Error(unsigned int code, void* self);
 
     bool TakeSingleConvexContour(int maxPolygonSize);
+    /// Puts the triangle's corners counter-clockwise; false for one without area (NaN included).
+    bool TurnCounterClockwise(Triangle& triangle) const;
     void MergeTriangles(int maxPolygonSize);
     float Cross(int o, int a, int b) const;
 

@@ -24,6 +24,8 @@
 #include "Runtime/Physics2D/World/Physics2DManager.h"
 #include "Runtime/Physics2D/World/Physics2DState.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassSource.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;
@@ -305,6 +307,40 @@ TEST_F(Physics2DApi, TheModuleHandsAContactToScriptsAsACollisionRecordOfTheOther
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->get_rigidbody(), falling);
     EXPECT_EQ(other->get_transform(), Handle<QE::Transform>(fallingNative->GetGameObjectPtr()->FindTransform()));
+}
+
+namespace
+{
+const ScriptingClassSource* gFullSource = nullptr;
+
+/// The classes of the full source but for the collision record, as a runtime whose image lacks it.
+ScriptingClassPtr FindAllButCollision2D(const char* nameSpace, const char* name)
+{
+    return std::string(name) == "Collision2D" ? nullptr : gFullSource->findClass(nameSpace, name);
+}
+} // namespace
+
+TEST_F(Physics2DApi, TheCollisionClassIsLookedUpAgainWhenTheScriptingClassesAre)
+{
+    BoxCollider2D* a = Make<BoxCollider2D>("A", {0, 0, 0});
+    BoxCollider2D* b = Make<BoxCollider2D>("B", {5, 0, 0});
+    ContactPairRecord record;
+    record.colliderA = a;
+    record.colliderB = b;
+    ASSERT_NE(m_World->ConvertContactToCollision2D(&record), nullptr);
+
+    // The runtime restarts with an image that lacks the class: the classes are looked up anew.
+    gFullSource = GetScriptingClassSource();
+    const ScriptingClassSource lacking = {&FindAllButCollision2D, gFullSource->classForClassID, gFullSource->assemblyImage};
+    SetScriptingClassSource(&lacking);
+    ObjectTests::CapturedConsole().clear();
+    LookUpCoreScriptingClasses(m_Manager->GetCoreScriptingClasses());
+    EXPECT_EQ(m_World->ConvertContactToCollision2D(&record), nullptr) << "no handle of the earlier runtime is kept";
+    EXPECT_EQ(ObjectTests::CountCaptured("Collision2D"), 1) << "the missing class is logged once";
+
+    SetScriptingClassSource(gFullSource);
+    LookUpCoreScriptingClasses(m_Manager->GetCoreScriptingClasses());
+    EXPECT_NE(m_World->ConvertContactToCollision2D(&record), nullptr);
 }
 
 TEST_F(Physics2DApi, CollisionRecordsChooseALiveBodyElseTheColliderAndRaiseForNeither)

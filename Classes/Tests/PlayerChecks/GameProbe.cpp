@@ -3,8 +3,9 @@
 // are and, where there are bomb throwers, how many show their debug button; in frame 21 the opacity the
 // screen fader drew frame 20 with, then every 60 frames the player's position and ground contact as the
 // game's controller sees them, where the main camera is and the speeds the player's animator holds, with the
-// sprite the player's sprite child draws; the frame in which that child first draws each of the character's
-// sprites; the frame in which the player's first jump starts (its jump sound with it); in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
+// sprite the player's sprite child draws; in level 0 the hero's world x in every frame from 130 to 185; the
+// frame in which that child first draws each of the character's sprites; the frame in which the player's first
+// jump starts (its jump sound with it); in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
 // explosion, each rebuild of its reset room and each change its cutscene makes; in the menu, its statistics.
 #include <cstdio>
 #include <cstdlib>
@@ -307,6 +308,16 @@ void GameProbe::Update()
         jumpWatch = 2;
         char line[64];
         std::snprintf(line, sizeof line, "game probe: frame %d the first jump starts", int(frame));
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+    // In level 0, the hero's world x every frame of its first run (the walk input runs right from frame 120
+    // and jumps at 190), as the camera that follows it sees it.
+    if (player != nullptr && frame >= 130 && frame <= 185 &&
+        tollan::StringToUTF8(QuarnEngine::SceneManager::GetActiveScene().get_name()) == "Level0")
+    {
+        char line[80];
+        std::snprintf(line, sizeof line, "game probe: frame %d hero x %.5f", int(frame),
+                      double(player->get_transform()->get_position().x));
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
     if (frame % 60 != 0)

@@ -161,6 +161,87 @@ TEST(PolygonTessellator, ARegionCoveredTwiceIsAHole)
         EXPECT_FALSE(piece.Contains(1.5f, 1.5f));
 }
 
+/// The merge as a search of every earlier piece, newest first, for an edge the triangle shares the other way
+/// round and a convex join: the pieces the tessellator's edge lookup must give, over its triangles.
+std::vector<int> MergedBySearch(const std::vector<int>& triangles, const float* v, int size)
+{
+    auto cross = [v](int o, int a, int b) {
+        return (v[2 * a] - v[2 * o]) * (v[2 * b + 1] - v[2 * o + 1]) - (v[2 * a + 1] - v[2 * o + 1]) * (v[2 * b] - v[2 * o]);
+    };
+    std::vector<int> polygons, counts;
+    for (size_t t = 0; t < triangles.size(); t += 3)
+    {
+        const int tri[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
+        bool merged = false;
+        for (size_t piece = counts.size(); piece-- > 0 && !merged;)
+        {
+            int* p = &polygons[piece * size_t(size)];
+            const int n = counts[piece];
+            for (int i = 0; i < n && n < size && !merged; ++i)
+                for (int k = 0; k < 3; ++k)
+                {
+                    const int a = p[i], b = p[(i + 1) % n];
+                    if (tri[k] != b || tri[(k + 1) % 3] != a)
+                        continue;
+                    const int x = tri[(k + 2) % 3];
+                    if (cross(p[(i + n - 1) % n], a, x) < 0.0f || cross(x, b, p[(i + 2) % n]) < 0.0f)
+                        break;
+                    for (int j = n; j > i + 1; --j)
+                        p[j] = p[j - 1];
+                    p[i + 1] = x;
+                    ++counts[piece];
+                    merged = true;
+                    break;
+                }
+        }
+        if (merged)
+            continue;
+        counts.push_back(3);
+        polygons.insert(polygons.end(), tri, tri + 3);
+        polygons.resize(polygons.size() + size_t(size) - 3, -1);
+    }
+    return polygons;
+}
+
+TEST(PolygonTessellator, PiecesAreThoseOfSearchingEveryEarlierPieceForASharedEdge)
+{
+    // A noisy 2000-point star, a comb of teeth and a figure crossing itself (with points where it crosses).
+    std::vector<float> star, comb, crossing;
+    for (int k = 0; k < 2000; ++k)
+    {
+        const float angle = 6.2831855f * float(k) / 2000.0f;
+        const float radius = 10.0f + 3.0f * std::sin(37.0f * angle) + 0.5f * std::sin(211.0f * angle);
+        star.push_back(radius * std::cos(angle));
+        star.push_back(radius * std::sin(angle));
+    }
+    for (int tooth = 0; tooth < 40; ++tooth)
+        comb.insert(comb.end(), {float(tooth), 0.0f, float(tooth) + 0.5f, 5.0f + float(tooth % 7)});
+    comb.insert(comb.end(), {40.0f, -2.0f, 0.0f, -2.0f});
+    for (int k = 0; k < 300; ++k)
+    {
+        const float angle = 6.2831855f * float(k) / 300.0f;
+        crossing.push_back(8.0f * std::sin(angle));
+        crossing.push_back(4.0f * std::sin(2.0f * angle) + 0.3f * std::cos(13.0f * angle));
+    }
+    for (const std::vector<std::vector<float>>& contours :
+         {std::vector<std::vector<float>>{star}, {comb}, {crossing}, {star, Circle(64, 4.0f)}})
+        for (int size : {4, 6, 8})
+        {
+            PolygonTessellator triangles, pieces;
+            for (const std::vector<float>& contour : contours)
+            {
+                triangles.AddContour(contour.data(), int(contour.size() / 2));
+                pieces.AddContour(contour.data(), int(contour.size() / 2));
+            }
+            ASSERT_TRUE(triangles.Tessellate(3));
+            ASSERT_TRUE(pieces.Tessellate(size));
+            const std::vector<int> cut(triangles.GetElements(), triangles.GetElements() + 3 * triangles.GetPolygonCount());
+            const std::vector<int> merged(pieces.GetElements(), pieces.GetElements() + size * pieces.GetPolygonCount());
+            EXPECT_LT(pieces.GetPolygonCount(), triangles.GetPolygonCount()) << size;
+            EXPECT_EQ(merged, MergedBySearch(cut, triangles.GetVertices(), size)) << contours.size() << " contours, " << size;
+        }
+}
+
 TEST(PolygonTessellator, NoContourGivesNoPolygonAndShortContoursAreIgnored)
 {
     PolygonTessellator tess;

@@ -18,6 +18,7 @@
 #include "Runtime/Physics2D/Joints/Joint2D.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
 #include "Runtime/Physics2D/World/Physics2DState.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 
 namespace
 {
@@ -35,17 +36,6 @@ float ClampValue(float value, float low, float high)
 float Drag(float value)
 {
     return value < 0.0f ? 0.0f : value > 1e6f ? 1e6f : value;
-}
-
-bool Finite(const Vector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
-Quarn::Transform* TransformOf(const Quarn::Component& component)
-{
-    Quarn::GameObject* go = component.GetGameObjectPtr();
-    return go != nullptr ? static_cast<Quarn::Transform*>(go->FindTransform()) : nullptr;
 }
 
 /// A number read from data, or its default (logged) when it is not one.
@@ -66,8 +56,7 @@ float ZAngleOfRotation(const Quaternionf& q)
 
 Rigidbody2D* FindActiveRigidbody2DInParents(Quarn::GameObject* gameObject, const Rigidbody2D* skip)
 {
-    Quarn::Transform* transform =
-        gameObject != nullptr ? static_cast<Quarn::Transform*>(gameObject->FindTransform()) : nullptr;
+    Quarn::Transform* transform = TransformOf(gameObject);
     for (; transform != nullptr; transform = transform->GetParent())
     {
         Quarn::GameObject* go = transform->GetGameObjectPtr();

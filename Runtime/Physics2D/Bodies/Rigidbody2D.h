@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Scene/Component.h"
+#include "Runtime/Physics2D/Contacts/ContactPairHeads.h"
 #include "Runtime/Physics2D/World/BodyList.h"
 
 class b2Body;
@@ -115,6 +116,8 @@ public:
     // The fixed step's bookkeeping (Physics2DManager).
     BodyListNode<Rigidbody2D>& GetDepthNode() { return m_DepthNode; }
     BodyListNode<Rigidbody2D>& GetInterpolationNode() { return m_InterpolationNode; }
+    /// Where the contact listener keeps the pairs naming the rigidbody (it alone changes them).
+    ContactPairHeads& GetContactPairHeads() const { return m_ContactPairs; }
     Pose m_StartPose;
     Pose m_LastWrittenPose;
     Pose m_EndPose;
@@ -149,6 +152,7 @@ private:
     b2Joint* m_FreezeY = nullptr;
     BodyListNode<Rigidbody2D> m_DepthNode;
     BodyListNode<Rigidbody2D> m_InterpolationNode;
+    mutable ContactPairHeads m_ContactPairs;
 };
 
 /// The rigidbody of the game object, else of its nearest ancestor, whose game object is active and that is not

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Colliders/ColliderTransfer.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 
 namespace
 {
@@ -61,7 +62,7 @@ void CircleCollider2D::Create(const Rigidbody2D* ignoreRigidbody)
     Matrix4x4f matrix;
     b2Body* body = CalculateBodyRelativeMatrix(ignoreRigidbody, matrix);
     const Vector2f center = TransformPoint(matrix, {0.0f, 0.0f});
-    const auto* transform = static_cast<const Quarn::Transform*>(GetGameObjectPtr()->FindTransform());
+    const Quarn::Transform* transform = TransformOf(*this);
     const Vector3f scale = transform != nullptr ? transform->GetLossyScale() : Vector3f{1.0f, 1.0f, 1.0f};
     const float radius = m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
     if (!std::isfinite(center.x) || !std::isfinite(center.y) || std::isnan(radius))

@@ -20,16 +20,11 @@
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
 #include "Runtime/Physics2D/World/Physics2DState.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 
 namespace
 {
 constexpr float kSameScale = 9.9999994e-11f;
-
-Quarn::Transform* ColliderTransformOf(const Quarn::Component& component)
-{
-    Quarn::GameObject* go = component.GetGameObjectPtr();
-    return go != nullptr ? static_cast<Quarn::Transform*>(go->FindTransform()) : nullptr;
-}
 
 Quaternionf RotationZ(float angle)
 {
@@ -153,7 +148,7 @@ void Collider2D::UnregisterFromManager()
 
 b2Body* Collider2D::CalculateBodyRelativeMatrix(const Rigidbody2D* ignoreRigidbody, Matrix4x4f& matrix) const
 {
-    Quarn::Transform* transform = ColliderTransformOf(*this);
+    Quarn::Transform* transform = TransformOf(*this);
     if (transform == nullptr)
     {
         matrix.SetIdentity();
@@ -195,7 +190,7 @@ Vector3f Collider2D::CurrentBodyScale(const b2Body* body) const
     if (body == nullptr || body->GetType() == b2_staticBody)
         return {1.0f, 1.0f, 1.0f};
     auto* rigidbody = reinterpret_cast<Rigidbody2D*>(const_cast<b2Body*>(body)->GetUserData().pointer);
-    Quarn::Transform* transform = rigidbody != nullptr ? ColliderTransformOf(*rigidbody) : nullptr;
+    Quarn::Transform* transform = rigidbody != nullptr ? TransformOf(*rigidbody) : nullptr;
     return transform != nullptr ? transform->GetLocalScale() : Vector3f{1.0f, 1.0f, 1.0f};
 }
 
@@ -353,7 +348,7 @@ Rigidbody2D* Collider2D::GetAttachedRigidbody(bool searchHierarchy) const
         return reinterpret_cast<Rigidbody2D*>(const_cast<b2Body*>(body)->GetUserData().pointer);
     if (!searchHierarchy)
         return nullptr;
-    for (Quarn::Transform* transform = ColliderTransformOf(*this); transform != nullptr; transform = transform->GetParent())
+    for (Quarn::Transform* transform = TransformOf(*this); transform != nullptr; transform = transform->GetParent())
         if (Quarn::GameObject* go = transform->GetGameObjectPtr())
             if (auto* body = static_cast<Rigidbody2D*>(go->FindComponentOfExactClass(Rigidbody2D::kClassID)))
                 return body;
@@ -372,7 +367,7 @@ bool Collider2D::OverlapPoint(const Vector2f& point) const
 
 AABB Collider2D::GetBounds() const
 {
-    Quarn::Transform* transform = ColliderTransformOf(*this);
+    Quarn::Transform* transform = TransformOf(*this);
     const Vector3f p = transform != nullptr ? transform->GetPosition() : Vector3f{};
     AABB bounds;
     bounds.m_Center = p;

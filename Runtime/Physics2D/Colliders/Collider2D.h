@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Physics2D/Contacts/ContactPairHeads.h"
 
 class b2Body;
 class b2Fixture;
@@ -80,6 +81,8 @@ public:
     void SetMaterial(PhysicsMaterial2D* material);
     InstanceID GetMaterialInstanceID() const { return m_Material.GetInstanceID(); }
     const dynamic_array<b2Fixture*>& GetFixtures() const { return m_Fixtures; }
+    /// Where the contact listener keeps the collider's pairs (it alone changes them).
+    ContactPairHeads& GetContactPairHeads() const { return m_ContactPairs; }
 
 protected:
     /// Whether the game object exists and is active.
@@ -100,4 +103,5 @@ private:
     dynamic_array<b2Fixture*> m_Fixtures;
     Matrix4x4f m_FixtureMatrix;
     Vector3f m_FixtureBodyScale{0.0f, 0.0f, 0.0f};
+    mutable ContactPairHeads m_ContactPairs;
 };

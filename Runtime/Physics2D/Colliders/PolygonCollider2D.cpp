@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Platform/Tessellator/PolygonTessellator.h"
@@ -117,67 +118,162 @@ void SetFromHull(b2PolygonShape& shape, const Vector2f* hull, int count)
 }
 } // namespace
 
-int PolygonCollider2D::DecomposePaths(const Polygon2D& polygon, const Matrix4x4f& matrix, const Vector2f& offset,
-                                      float radius, std::vector<b2PolygonShape>& shapes)
+namespace
+{
+/// The library shape of one tessellated piece: its vertices with those welded to the one before dropped, when
+/// they pass the validity test. Whether one was appended.
+bool AppendPieceShape(const Vector2f* vertices, int vertexCount, float radius, std::vector<b2PolygonShape>& shapes)
+{
+    Vector2f piece[b2_maxPolygonVertices];
+    int count = 0;
+    for (int k = 0; k < vertexCount && k < b2_maxPolygonVertices; ++k)
+    {
+        if (count != 0 && DistanceSquared(vertices[k], piece[count - 1]) <= kPolygonWeldDistanceSquared)
+            continue;
+        piece[count++] = vertices[k];
+    }
+    Vector2f hull[b2_maxPolygonVertices];
+    const int hullCount = count < 3 ? 0 : ValidPolygonHull(piece, count, hull);
+    if (hullCount == 0)
+        return false;
+    b2PolygonShape shape;
+    SetFromHull(shape, hull, hullCount);
+    shape.m_radius = radius;
+    shapes.push_back(shape);
+    return true;
+}
+
+/// Whether every point of the path, offset and mapped by `matrix`, is finite and within 1000000 of the origin.
+bool PathStaysInRange(const Polygon2D::Path& path, const Matrix4x4f& matrix, const Vector2f& offset)
+{
+    for (const Vector2f& point : path)
+    {
+        const Vector3f p = matrix.MultiplyPoint3({point.x + offset.x, point.y + offset.y, 0.0f});
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+            p.x * p.x + p.y * p.y + p.z * p.z > 1e12f)
+            return false;
+    }
+    return true;
+}
+
+bool SamePaths(const Polygon2D::Paths& a, const Polygon2D::Paths& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].size() != b[i].size() ||
+            (a[i].size() != 0 && std::memcmp(a[i].data(), b[i].data(), a[i].size() * sizeof(Vector2f)) != 0))
+            return false;
+    return true;
+}
+} // namespace
+
+namespace
+{
+/// Cuts the paths marked in `kept` into convex pieces of at most 8 vertices, each point mapped by `map` and one
+/// welded to the point kept before it dropped: the pieces' vertices in order, and each one's count.
+template <class Map>
+void CutPaths(const Polygon2D::Paths& paths, const std::vector<uint8_t>& kept, Map map, std::vector<Vector2f>& vertices,
+              std::vector<uint8_t>& counts)
 {
     PolygonTessellator tessellator;
     bool anyContour = false;
-    for (const Polygon2D::Path& path : polygon.GetPaths())
+    for (size_t i = 0; i < paths.size(); ++i)
     {
-        if (path.size() < 3)
+        if (kept[i] == 0)
             continue;
-        TemporaryPoints kept{path.size()};
-        bool rejected = false;
-        for (const Vector2f& point : path)
+        TemporaryPoints points{paths[i].size()};
+        for (const Vector2f& point : paths[i])
         {
-            const Vector3f p = matrix.MultiplyPoint3({point.x + offset.x, point.y + offset.y, 0.0f});
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
-                p.x * p.x + p.y * p.y + p.z * p.z > 1e12f)
-            {
-                rejected = true;
-                break;
-            }
-            const Vector2f q{p.x, p.y};
-            if (kept.size() != 0 && DistanceSquared(q, kept.back()) <= kPolygonWeldDistanceSquared)
+            const Vector2f q = map(point);
+            if (points.size() != 0 && DistanceSquared(q, points.back()) <= kPolygonWeldDistanceSquared)
                 continue;
-            kept.push_back(q);
+            points.push_back(q);
         }
-        if (rejected || kept.size() < 3)
+        if (points.size() < 3)
             continue;
-        tessellator.AddContour(&kept.data()->x, int(kept.size()));
+        tessellator.AddContour(&points.data()->x, int(points.size()));
         anyContour = true;
     }
     if (!anyContour || !tessellator.Tessellate(b2_maxPolygonVertices))
-        return 0;
-
-    int made = 0;
+        return;
     const int* elements = tessellator.GetElements();
-    const float* vertices = tessellator.GetVertices();
+    const float* cut = tessellator.GetVertices();
     for (int p = 0; p < tessellator.GetPolygonCount(); ++p)
     {
-        Vector2f piece[b2_maxPolygonVertices];
-        int count = 0;
-        for (int k = 0; k < b2_maxPolygonVertices; ++k)
+        uint8_t count = 0;
+        for (int k = 0; k < b2_maxPolygonVertices && elements[p * b2_maxPolygonVertices + k] >= 0; ++k, ++count)
         {
             const int index = elements[p * b2_maxPolygonVertices + k];
-            if (index < 0)
-                break;
-            const Vector2f v{vertices[2 * index], vertices[2 * index + 1]};
-            if (count != 0 && DistanceSquared(v, piece[count - 1]) <= kPolygonWeldDistanceSquared)
-                continue;
-            piece[count++] = v;
+            vertices.push_back({cut[2 * index], cut[2 * index + 1]});
         }
-        Vector2f hull[b2_maxPolygonVertices];
-        const int hullCount = count < 3 ? 0 : ValidPolygonHull(piece, count, hull);
-        if (hullCount == 0)
-            continue;
-        b2PolygonShape shape;
-        SetFromHull(shape, hull, hullCount);
-        shape.m_radius = radius;
-        shapes.push_back(shape);
-        ++made;
+        counts.push_back(count);
+    }
+}
+
+/// Which paths take part in a cut: those of at least 3 points that stay in range under `matrix`.
+std::vector<uint8_t> PathsInRange(const Polygon2D::Paths& paths, const Matrix4x4f& matrix, const Vector2f& offset)
+{
+    std::vector<uint8_t> kept(paths.size(), 0);
+    for (size_t i = 0; i < paths.size(); ++i)
+        kept[i] = paths[i].size() >= 3 && PathStaysInRange(paths[i], matrix, offset) ? 1 : 0;
+    return kept;
+}
+
+/// Appends the shapes of the pieces, each vertex mapped by `matrix`; their number.
+int AppendPieceShapes(const std::vector<Vector2f>& vertices, const std::vector<uint8_t>& counts,
+                      const Matrix4x4f* matrix, float radius, std::vector<b2PolygonShape>& shapes)
+{
+    int made = 0;
+    size_t first = 0;
+    for (uint8_t count : counts)
+    {
+        Vector2f mapped[b2_maxPolygonVertices];
+        for (uint8_t k = 0; k < count; ++k)
+        {
+            const Vector2f& v = vertices[first + k];
+            if (matrix == nullptr)
+                mapped[k] = v;
+            else
+            {
+                const Vector3f p = matrix->MultiplyPoint3({v.x, v.y, 0.0f});
+                mapped[k] = {p.x, p.y};
+            }
+        }
+        made += AppendPieceShape(mapped, count, radius, shapes) ? 1 : 0;
+        first += count;
     }
     return made;
+}
+} // namespace
+
+int PolygonCollider2D::DecomposePaths(const Polygon2D& polygon, const Matrix4x4f& matrix, const Vector2f& offset,
+                                      float radius, std::vector<b2PolygonShape>& shapes)
+{
+    std::vector<Vector2f> vertices;
+    std::vector<uint8_t> counts;
+    CutPaths(polygon.GetPaths(), PathsInRange(polygon.GetPaths(), matrix, offset),
+             [&](const Vector2f& point) {
+                 const Vector3f p = matrix.MultiplyPoint3({point.x + offset.x, point.y + offset.y, 0.0f});
+                 return Vector2f{p.x, p.y};
+             },
+             vertices, counts);
+    return AppendPieceShapes(vertices, counts, nullptr, radius, shapes);
+}
+
+void PolygonCollider2D::DecomposeInOwnSpace(const std::vector<uint8_t>& kept)
+{
+    ++m_DecompositionCount;
+    m_PieceVertices.clear();
+    m_PieceCounts.clear();
+    const Vector2f offset = GetOffset();
+    CutPaths(m_Points.GetPaths(), kept,
+             [&](const Vector2f& point) { return Vector2f{point.x + offset.x, point.y + offset.y}; }, m_PieceVertices,
+             m_PieceCounts);
+    m_CutPaths = m_Points.GetPaths();
+    m_CutOffset = offset;
+    m_CutKept = kept;
+    m_HasCut = true;
 }
 
 void PolygonCollider2D::Create(const Rigidbody2D* ignoreRigidbody)
@@ -186,10 +282,17 @@ void PolygonCollider2D::Create(const Rigidbody2D* ignoreRigidbody)
         return;
     Matrix4x4f matrix;
     b2Body* body = CalculateBodyRelativeMatrix(ignoreRigidbody, matrix);
+    // A path with a point that leaves the range in the body's space is left out of the cut.
+    const std::vector<uint8_t> kept = PathsInRange(m_Points.GetPaths(), matrix, GetOffset());
+    if (!m_HasCut || kept != m_CutKept || m_CutOffset.x != GetOffset().x || m_CutOffset.y != GetOffset().y ||
+        !SamePaths(m_Points.GetPaths(), m_CutPaths))
+        DecomposeInOwnSpace(kept);
+
     std::vector<b2PolygonShape> pieces;
-    const int count = DecomposePaths(m_Points, matrix, GetOffset(), GetPhysics2DPolygonRadius(), pieces);
-    if (count == 0)
+    pieces.reserve(m_PieceCounts.size());
+    if (AppendPieceShapes(m_PieceVertices, m_PieceCounts, &matrix, GetPhysics2DPolygonRadius(), pieces) == 0)
         return;
+    const int count = int(pieces.size());
     TemporaryBuffer<b2Shape*> shapes{size_t(count)};
     for (int i = 0; i < count; ++i)
         shapes[size_t(i)] = &pieces[size_t(i)];

@@ -1,7 +1,10 @@
 // PolygonCollider2D: a polygon of one or more closed paths, filled by the odd winding rule (a region covered
-// twice is a hole) and cut into convex pieces of at most 8 vertices, one fixture each.
+// twice is a hole) and cut into convex pieces of at most 8 vertices, one fixture each. The paths are cut in
+// the collider's own space and the pieces kept: a rebuild for a new scale or place maps the kept pieces into
+// the body's space and cuts again only when the paths, the offset or the paths left out change.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Meshes/Geometry/Polygon2D.h"
@@ -39,8 +42,22 @@ public:
     static int DecomposePaths(const Polygon2D& polygon, const Matrix4x4f& matrix, const Vector2f& offset,
                               float radius, std::vector<b2PolygonShape>& shapes);
 
+    /// How many times the collider has cut its paths into pieces.
+    uint32_t GetDecompositionCount() const { return m_DecompositionCount; }
+
 private:
     static void OnUpdateCollider(Object* receiver, int32_t messageID, MessageArgument* argument);
+    /// Cuts the paths marked in `kept` (their points plus the offset) into the kept pieces.
+    void DecomposeInOwnSpace(const std::vector<uint8_t>& kept);
 
     Polygon2D m_Points;
+    /// What the kept pieces were cut from: the paths, the offset and which paths took part.
+    Polygon2D::Paths m_CutPaths;
+    Vector2f m_CutOffset;
+    std::vector<uint8_t> m_CutKept;
+    bool m_HasCut = false;
+    /// The pieces in the collider's space (offset added): their vertices in order, and each one's count.
+    std::vector<Vector2f> m_PieceVertices;
+    std::vector<uint8_t> m_PieceCounts;
+    uint32_t m_DecompositionCount = 0;
 };

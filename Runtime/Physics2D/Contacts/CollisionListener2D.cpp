@@ -45,7 +45,7 @@ b2Vec2 PointVelocity(const b2Body* body, const b2Vec2& point)
 }
 } // namespace
 
-CollisionListener2D::CollisionListener2D() : m_Pending(kMemDynamicArray) {}
+CollisionListener2D::CollisionListener2D() : m_Pending(kMemDynamicArray), m_PendingLinks(kMemDynamicArray) {}
 
 CollisionListener2D::~CollisionListener2D() = default;
 
@@ -57,9 +57,10 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
         return;
     const ContactPairTable::Key key = ContactPairTable::MakeKey(a, b);
     bool resumed = false;
-    ContactPairRecord* record = m_Table.Find(key);
-    if (record != nullptr)
+    ContactPairTable::Entry* entry = m_Table.FindEntry(key);
+    if (entry != nullptr)
     {
+        ContactPairRecord* record = &entry->record;
         record->enabled = contact->IsEnabled() ? 1 : 0;
         if (record->state == kContactEnter || record->state == kContactStay)
         {
@@ -69,13 +70,13 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
         resumed = record->state == kContactSuspended;
     }
     else
-        record = &m_Table.Insert(key);
+        entry = &m_Table.InsertEntry(key);
+    ContactPairRecord* record = &entry->record;
     if (!resumed)
         record->reported = 0;
     record->enabled = contact->IsEnabled() ? 1 : 0;
     record->fixturePairCount = 1;
-    record->rigidbodyA = a->GetAttachedRigidbody(false);
-    record->rigidbodyB = b->GetAttachedRigidbody(false);
+    m_Table.SetRigidbodies(*entry, a->GetAttachedRigidbody(false), b->GetAttachedRigidbody(false));
     record->colliderA = a;
     record->colliderB = b;
     record->flipped = 0;
@@ -150,9 +151,53 @@ void CollisionListener2D::PrepareStep()
     m_TriggersHandled = AnyClassHandles(kOnTriggerEnter2D, kOnTriggerStay2D, kOnTriggerExit2D);
 }
 
+void CollisionListener2D::Queue(const ContactPairRecord& record, int32_t state)
+{
+    m_Pending.push_back(record);
+    m_Pending.back().state = state;
+    m_PendingLinks.push_back(PairSlotLinks());
+    const int32_t index = int32_t(m_Pending.size() - 1);
+    const void* owners[kPairRoleCount] = {record.colliderA, record.colliderB, record.rigidbodyA, record.rigidbodyB};
+    for (int role = 0; role < kPairRoleCount; ++role)
+        if (owners[role] != nullptr)
+        {
+            ContactPairHeads& heads = role < kPairRigidbodyA
+                                          ? static_cast<const Collider2D*>(owners[role])->GetContactPairHeads()
+                                          : static_cast<const Rigidbody2D*>(owners[role])->GetContactPairHeads();
+            LinkPairSlot([this](int32_t i) -> PairSlotLinks& { return m_PendingLinks[size_t(i)]; },
+                         PendingHead(heads, owners[role]), index, role);
+        }
+}
+
+int32_t& CollisionListener2D::PendingHead(ContactPairHeads& heads, const void* owner)
+{
+    if (heads.pass != m_Pass)
+    {
+        heads.pass = m_Pass;
+        heads.pending = -1;
+    }
+    // A head of this pass names a copy listing the owner.
+    if (heads.pending >= 0)
+    {
+        const size_t index = size_t(PairSlotIndex(heads.pending));
+        const int role = PairSlotRole(heads.pending);
+        const ContactPairRecord* copy = index < m_Pending.size() ? &m_Pending[index] : nullptr;
+        const void* listed = copy == nullptr                 ? nullptr
+                             : role == kPairColliderA       ? static_cast<const void*>(copy->colliderA)
+                             : role == kPairColliderB       ? static_cast<const void*>(copy->colliderB)
+                             : role == kPairRigidbodyA      ? static_cast<const void*>(copy->rigidbodyA)
+                                                            : static_cast<const void*>(copy->rigidbodyB);
+        if (listed != owner)
+            heads.pending = -1;
+    }
+    return heads.pending;
+}
+
 void CollisionListener2D::ReportContacts()
 {
     PrepareStep();
+    // The copies of an earlier pass are gone: every owner's queued list starts empty.
+    ++m_Pass;
     for (size_t i = 0; i < m_Table.GetBucketCount(); ++i)
     {
         ContactPairTable::Entry* entry = m_Table.LiveEntryAt(i);
@@ -162,17 +207,13 @@ void CollisionListener2D::ReportContacts()
         switch (record.state)
         {
         case kContactExitBeforeEnter:
-        {
-            ContactPairRecord copy = record;
-            copy.state = kContactEnter;
-            m_Pending.push_back(copy);
+            Queue(record, kContactEnter);
             record.state = kContactExit;
             [[fallthrough]];
-        }
         case kContactSuspended:
         case kContactExit:
             record.state = kContactExit;
-            m_Pending.push_back(record);
+            Queue(record, kContactExit);
             m_Table.Erase(*entry);
             break;
         case kContactDead:
@@ -183,7 +224,7 @@ void CollisionListener2D::ReportContacts()
             // An enter or stay that no class takes is not queued: sending it would reach no one.
             if ((record.trigger ? m_TriggersHandled : m_CollisionsHandled) &&
                 (record.state != kContactStay || IsAwake(record.rigidbodyA) || IsAwake(record.rigidbodyB)))
-                m_Pending.push_back(record);
+                Queue(record, record.state);
             record.state = kContactStay;
             break;
         }
@@ -191,39 +232,32 @@ void CollisionListener2D::ReportContacts()
     SendContactMessages(m_Pending);
     // The capacity stays for the next step.
     m_Pending.clear();
+    m_PendingLinks.clear();
 }
 
-void CollisionListener2D::KillPending(const void* object)
+void CollisionListener2D::KillPending(ContactPairHeads& heads, const void* owner)
 {
-    for (ContactPairRecord& record : m_Pending)
-        if (record.colliderA == object || record.colliderB == object || record.rigidbodyA == object ||
-            record.rigidbodyB == object)
-            record.state = kContactDead;
+    if (m_Pending.empty())
+        return;
+    for (int32_t slot = PendingHead(heads, owner); slot >= 0;
+         slot = m_PendingLinks[size_t(PairSlotIndex(slot))].next[PairSlotRole(slot)])
+        m_Pending[size_t(PairSlotIndex(slot))].state = kContactDead;
 }
 
 void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, ContactPairState state)
 {
-    ForEachLiveEntry([&](ContactPairTable::Entry& entry) {
-        if (entry.record.state != kContactDead && (entry.key.a == collider || entry.key.b == collider))
-            entry.record.state = state;
-    });
-    KillPending(collider);
+    m_Table.SetStateOfPairsOf(collider, state);
+    KillPending(collider->GetContactPairHeads(), collider);
 }
 
 void CollisionListener2D::RemoveCollider(const Collider2D* collider)
 {
-    ForEachLiveEntry([&](ContactPairTable::Entry& entry) {
-        if (entry.key.a == collider || entry.key.b == collider)
-            m_Table.Erase(entry);
-    });
-    KillPending(collider);
+    m_Table.ErasePairsOf(collider);
+    KillPending(collider->GetContactPairHeads(), collider);
 }
 
 void CollisionListener2D::RemoveRigidbody(const Rigidbody2D* rigidbody)
 {
-    ForEachLiveEntry([&](ContactPairTable::Entry& entry) {
-        if (entry.record.rigidbodyA == rigidbody || entry.record.rigidbodyB == rigidbody)
-            m_Table.Erase(entry);
-    });
-    KillPending(rigidbody);
+    m_Table.ErasePairsOf(rigidbody);
+    KillPending(rigidbody->GetContactPairHeads(), rigidbody);
 }

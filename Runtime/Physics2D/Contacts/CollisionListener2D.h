@@ -1,12 +1,14 @@
 // CollisionListener2D: the world's contact listener. It folds the fixture contacts of a step into one record per
 // pair of colliders with a small state machine (Enter, Stay, Exit, ExitBeforeEnter, Suspended, Dead); after the
 // step its report pass queues the records and sends them to scripts. Colliders and rigidbodies that are rebuilt,
-// disabled or destroyed tell it so that no record outlives its objects.
+// disabled or destroyed tell it so that no record outlives its objects; each keeps the heads of its own pairs
+// and queued copies, so telling it costs that object's pairs only.
 #pragma once
 
 #include <box2d/box2d.h>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Physics2D/Contacts/ContactPairHeads.h"
 #include "Runtime/Physics2D/Contacts/ContactPairTable.h"
 
 class CollisionListener2D : public b2ContactListener
@@ -35,17 +37,19 @@ public:
     dynamic_array<ContactPairRecord>& GetPending() { return m_Pending; }
 
 private:
-    void KillPending(const void* object);
-    /// Calls `visit` with every live pair in bucket order (it may erase the pair it is given).
-    template <class Visit> void ForEachLiveEntry(Visit visit)
-    {
-        for (size_t i = 0; i < m_Table.GetBucketCount(); ++i)
-            if (ContactPairTable::Entry* entry = m_Table.LiveEntryAt(i))
-                visit(*entry);
-    }
+    /// Appends a copy of `record` with `state` to the queue, linked into the lists of the objects it names.
+    void Queue(const ContactPairRecord& record, int32_t state);
+    /// The head of `owner`'s queued copies in this pass.
+    int32_t& PendingHead(ContactPairHeads& heads, const void* owner);
+    /// The queued copies naming the owner become Dead.
+    void KillPending(ContactPairHeads& heads, const void* owner);
 
     ContactPairTable m_Table;
     dynamic_array<ContactPairRecord> m_Pending;
+    /// The queued copies' links, one per copy.
+    dynamic_array<PairSlotLinks> m_PendingLinks;
+    /// Numbers the report passes, so that no owner's queued list outlives its pass.
+    uint64_t m_Pass = 0;
     bool m_CollisionsHandled = true;
     bool m_TriggersHandled = true;
 };

@@ -5,12 +5,10 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/Collider2D.h"
+#include "Runtime/Physics2D/Scripting/Physics2DScriptClasses.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingFieldQueries.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 
@@ -107,35 +105,6 @@ struct ManagedContactPoint2D
     ScriptingObjectPtr otherCollider;
 };
 
-/// The managed collision class and its field offsets, found once; null class when the image lacks it.
-struct Collision2DLayout
-{
-    ScriptingClassPtr klass = nullptr;
-    ScriptingClassPtr contactClass = nullptr;
-    int32_t rigidbody = -1, collider = -1, contacts = -1, relativeVelocity = -1, enabled = -1;
-};
-
-Collision2DLayout FindCollision2DLayout()
-{
-    Collision2DLayout layout;
-    ScriptingClassPtr klass = FindScriptingClassOrLog("QuarnEngine.dll", "QuarnEngine", "Collision2D");
-    ScriptingClassPtr contact = FindScriptingClassOrLog("QuarnEngine.dll", "QuarnEngine", "ContactPoint2D");
-    if (klass == nullptr || contact == nullptr)
-        return layout;
-    auto offset = [klass](const char* name) { return GetScriptingFieldOffset(GetScriptingClassField(klass, name)); };
-    layout.rigidbody = offset("m_Rigidbody");
-    layout.collider = offset("m_Collider");
-    layout.contacts = offset("m_Contacts");
-    layout.relativeVelocity = offset("m_RelativeVelocity");
-    layout.enabled = offset("m_Enabled");
-    if (layout.rigidbody < 0 || layout.collider < 0 || layout.contacts < 0 || layout.relativeVelocity < 0 ||
-        layout.enabled < 0)
-        return layout;
-    layout.klass = klass;
-    layout.contactClass = contact;
-    return layout;
-}
-
 template <class T>
 void SetCollisionField(ScriptingObjectPtr object, int32_t offset, const T& value)
 {
@@ -150,18 +119,17 @@ ScriptingObjectPtr WrapperOrNull(::Object* object)
 
 ScriptingObjectPtr ConvertContactToManagedCollision2D(const ContactPairRecord& record)
 {
-    // Looked up on the main thread, where every contact message is sent.
-    static const Collision2DLayout layout = FindCollision2DLayout();
-    if (layout.klass == nullptr)
+    const Physics2DScriptClasses& layout = GetPhysics2DScriptClasses();
+    if (layout.collision2D == nullptr)
         return nullptr;
     const Collision2DView view = MakeCollision2DView(record);
-    ScriptingObjectPtr collision = NewScriptingObject(layout.klass);
+    ScriptingObjectPtr collision = NewScriptingObject(layout.collision2D);
     if (collision == nullptr)
         return nullptr;
     ScriptingObjectPtr collider = WrapperOrNull(view.collider);
     ScriptingObjectPtr own = WrapperOrNull(view.otherCollider);
     constexpr int32_t kPointSize = int32_t(sizeof(ManagedContactPoint2D));
-    ScriptingArrayPtr contacts = NewScriptingArray(layout.contactClass, kPointSize, view.pointCount);
+    ScriptingArrayPtr contacts = NewScriptingArray(layout.contactPoint2D, kPointSize, view.pointCount);
     for (int32_t i = 0; contacts != nullptr && i < view.pointCount; ++i)
         *static_cast<ManagedContactPoint2D*>(GetScriptingArrayElementAddress(contacts, i, kPointSize)) =
             ManagedContactPoint2D{view.points[i], view.normal, collider, own};

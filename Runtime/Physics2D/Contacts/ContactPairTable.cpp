@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/Collider2D.h"
 
 namespace
@@ -36,7 +37,7 @@ size_t ContactPairTable::StartBucket(const Key& key) const
     return Hash(key.a->GetInstanceID(), key.b->GetInstanceID()) & (m_Buckets.size() - 1);
 }
 
-ContactPairRecord* ContactPairTable::Find(const Key& key)
+ContactPairTable::Entry* ContactPairTable::FindEntry(const Key& key)
 {
     const size_t mask = m_Buckets.size() - 1;
     size_t bucket = StartBucket(key);
@@ -46,15 +47,15 @@ ContactPairRecord* ContactPairTable::Find(const Key& key)
         if (IsEmpty(entry.key))
             return nullptr;
         if (entry.key == key)
-            return &entry.record;
+            return &entry;
         bucket = (bucket + i) & mask;
     }
     return nullptr;
 }
 
-ContactPairRecord& ContactPairTable::Insert(const Key& key)
+ContactPairTable::Entry& ContactPairTable::InsertEntry(const Key& key)
 {
-    if (ContactPairRecord* found = Find(key))
+    if (Entry* found = FindEntry(key))
         return *found;
     if (m_ShrinkCheck)
     {
@@ -89,14 +90,21 @@ ContactPairRecord& ContactPairTable::Insert(const Key& key)
         ++m_Used;
     target->key = key;
     target->record = ContactPairRecord();
+    target->links = PairSlotLinks();
     ++m_Live;
-    return target->record;
+    const int32_t index = int32_t(target - m_Buckets.data());
+    Link(index, kPairColliderA);
+    Link(index, kPairColliderB);
+    return *target;
 }
 
 void ContactPairTable::Erase(Entry& entry)
 {
     if (IsEmpty(entry.key) || IsErased(entry.key))
         return;
+    const int32_t index = int32_t(&entry - m_Buckets.data());
+    for (int role = 0; role < kPairRoleCount; ++role)
+        Unlink(index, role);
     entry.key = {kErased, kErased};
     --m_Live;
     m_ShrinkCheck = true;
@@ -110,6 +118,12 @@ void ContactPairTable::Rebuild(size_t bucketCount)
     for (Entry& entry : m_Buckets)
         entry.key = {nullptr, nullptr};
     m_Live = m_Used = 0;
+    // The owners' lists are laid again over the new buckets.
+    for (const Entry& entry : old)
+        if (!IsEmpty(entry.key) && !IsErased(entry.key))
+            for (int role = 0; role < kPairRoleCount; ++role)
+                if (int32_t* head = HeadOf(entry, role))
+                    *head = -1;
     const size_t mask = bucketCount - 1;
     for (Entry& entry : old)
     {
@@ -118,8 +132,116 @@ void ContactPairTable::Rebuild(size_t bucketCount)
         size_t bucket = StartBucket(entry.key);
         for (size_t i = 1; !IsEmpty(m_Buckets[bucket].key); ++i)
             bucket = (bucket + i) & mask;
-        m_Buckets[bucket] = entry;
+        m_Buckets[bucket].key = entry.key;
+        m_Buckets[bucket].record = entry.record;
+        m_Buckets[bucket].links = PairSlotLinks();
+        for (int role = 0; role < kPairRoleCount; ++role)
+            Link(int32_t(bucket), role);
         ++m_Live;
         ++m_Used;
     }
+}
+
+const void* ContactPairTable::OwnerOf(const Entry& entry, int role)
+{
+    switch (role)
+    {
+    case kPairColliderA:
+        return entry.key.a;
+    case kPairColliderB:
+        return entry.key.b;
+    case kPairRigidbodyA:
+        return entry.record.rigidbodyA;
+    default:
+        return entry.record.rigidbodyB;
+    }
+}
+
+int32_t* ContactPairTable::HeadOf(const Entry& entry, int role)
+{
+    switch (role)
+    {
+    case kPairColliderA:
+        return &entry.key.a->GetContactPairHeads().table;
+    case kPairColliderB:
+        return &entry.key.b->GetContactPairHeads().table;
+    case kPairRigidbodyA:
+        return entry.record.rigidbodyA != nullptr ? &entry.record.rigidbodyA->GetContactPairHeads().table : nullptr;
+    default:
+        return entry.record.rigidbodyB != nullptr ? &entry.record.rigidbodyB->GetContactPairHeads().table : nullptr;
+    }
+}
+
+void ContactPairTable::Link(int32_t index, int role)
+{
+    if (int32_t* head = HeadOf(m_Buckets[size_t(index)], role))
+    {
+        FirstSlot(*head, OwnerOf(m_Buckets[size_t(index)], role));
+        LinkPairSlot([this](int32_t i) -> PairSlotLinks& { return m_Buckets[size_t(i)].links; }, *head, index, role);
+    }
+}
+
+void ContactPairTable::Unlink(int32_t index, int role)
+{
+    if (int32_t* head = HeadOf(m_Buckets[size_t(index)], role))
+        UnlinkPairSlot([this](int32_t i) -> PairSlotLinks& { return m_Buckets[size_t(i)].links; }, *head, index, role);
+}
+
+int32_t ContactPairTable::FirstSlot(int32_t& head, const void* owner)
+{
+    if (head < 0)
+        return -1;
+    const size_t index = size_t(PairSlotIndex(head));
+    const int role = PairSlotRole(head);
+    // A head is current exactly when the pair it names is live and lists the owner in that role: a pair that
+    // names an owner is always in the owner's list.
+    if (index >= m_Buckets.size() || IsEmpty(m_Buckets[index].key) || IsErased(m_Buckets[index].key) ||
+        !m_Buckets[index].links.IsLinked(role) || OwnerOf(m_Buckets[index], role) != owner)
+        head = -1;
+    return head;
+}
+
+void ContactPairTable::SetRigidbodies(Entry& entry, Rigidbody2D* a, Rigidbody2D* b)
+{
+    const int32_t index = int32_t(&entry - m_Buckets.data());
+    if (entry.record.rigidbodyA != a)
+    {
+        Unlink(index, kPairRigidbodyA);
+        entry.record.rigidbodyA = a;
+    }
+    if (entry.record.rigidbodyB != b)
+    {
+        Unlink(index, kPairRigidbodyB);
+        entry.record.rigidbodyB = b;
+    }
+    if (!entry.links.IsLinked(kPairRigidbodyA))
+        Link(index, kPairRigidbodyA);
+    if (!entry.links.IsLinked(kPairRigidbodyB))
+        Link(index, kPairRigidbodyB);
+}
+
+void ContactPairTable::SetStateOfPairsOf(const Collider2D* collider, ContactPairState state)
+{
+    int32_t& head = collider->GetContactPairHeads().table;
+    for (int32_t slot = FirstSlot(head, collider); slot >= 0;)
+    {
+        Entry& entry = m_Buckets[size_t(PairSlotIndex(slot))];
+        if (entry.record.state != kContactDead)
+            entry.record.state = state;
+        slot = entry.links.next[PairSlotRole(slot)];
+    }
+}
+
+void ContactPairTable::ErasePairsOf(const Collider2D* collider)
+{
+    int32_t& head = collider->GetContactPairHeads().table;
+    while (FirstSlot(head, collider) >= 0)
+        Erase(m_Buckets[size_t(PairSlotIndex(head))]);
+}
+
+void ContactPairTable::ErasePairsOf(const Rigidbody2D* rigidbody)
+{
+    int32_t& head = rigidbody->GetContactPairHeads().table;
+    while (FirstSlot(head, rigidbody) >= 0)
+        Erase(m_Buckets[size_t(PairSlotIndex(head))]);
 }

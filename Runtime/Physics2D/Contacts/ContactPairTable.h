@@ -1,13 +1,15 @@
 // ContactPairTable: the open-addressing hash table of contact pairs, keyed by the two colliders (lower
 // InstanceID first): a power-of-two bucket count of at least 32, triangular probing, tombstones for erased
 // entries, growth before an insert would pass half full and lazy shrinking at the next insert. Iteration runs
-// in bucket order.
+// in bucket order. Every live pair is also linked into the lists of its two colliders and its two rigidbodies,
+// so the operations on one collider's or rigidbody's pairs visit those pairs only.
 #pragma once
 
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Physics2D/Contacts/ContactPairRecord.h"
+#include "Runtime/Physics2D/Contacts/PairSlotLinks.h"
 
 class ContactPairTable
 {
@@ -21,6 +23,9 @@ public:
     struct Entry
     {
         Key key;
+        /// Roles: the key's two colliders, the record's two rigidbodies. Beside the key, so that probing and
+        /// walking an owner's list read the same cache line.
+        PairSlotLinks links;
         ContactPairRecord record;
     };
 
@@ -30,10 +35,24 @@ public:
     static Key MakeKey(const Collider2D* a, const Collider2D* b);
     static uint32_t Hash(int32_t idA, int32_t idB);
 
-    ContactPairRecord* Find(const Key& key);
-    /// The record under `key`, inserted zeroed when absent.
-    ContactPairRecord& Insert(const Key& key);
+    Entry* FindEntry(const Key& key);
+    /// The entry under `key`, inserted with a zeroed record when absent.
+    Entry& InsertEntry(const Key& key);
+    ContactPairRecord* Find(const Key& key)
+    {
+        Entry* entry = FindEntry(key);
+        return entry != nullptr ? &entry->record : nullptr;
+    }
+    ContactPairRecord& Insert(const Key& key) { return InsertEntry(key).record; }
     void Erase(Entry& entry);
+    /// Sets the record's two rigidbodies, moving the pair into their lists.
+    void SetRigidbodies(Entry& entry, Rigidbody2D* a, Rigidbody2D* b);
+
+    /// Every pair naming `collider` in its key gets `state`, but for Dead ones.
+    void SetStateOfPairsOf(const Collider2D* collider, ContactPairState state);
+    void ErasePairsOf(const Collider2D* collider);
+    /// Erases every pair whose record names `rigidbody`.
+    void ErasePairsOf(const Rigidbody2D* rigidbody);
 
     size_t size() const { return m_Live; }
     size_t GetBucketCount() const { return m_Buckets.size(); }
@@ -54,6 +73,14 @@ private:
     }
     void Rebuild(size_t bucketCount);
     size_t StartBucket(const Key& key) const;
+    /// The object entry `entry` is listed under in `role` (null when none).
+    static const void* OwnerOf(const Entry& entry, int role);
+    /// The list head `role` of `entry` hangs from, or null when the role has no owner.
+    static int32_t* HeadOf(const Entry& entry, int role);
+    void Link(int32_t index, int role);
+    void Unlink(int32_t index, int role);
+    /// The first slot of `owner`'s list in `head`; a head left by another table is dropped.
+    int32_t FirstSlot(int32_t& head, const void* owner);
 
     dynamic_array<Entry> m_Buckets;
     size_t m_Live = 0;

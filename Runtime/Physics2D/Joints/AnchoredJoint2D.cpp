@@ -9,22 +9,17 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Joints/Joint2DTransfer.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 
 namespace
 {
 Vector2f PlanarLossyScale(const Quarn::Component* component)
 {
-    Quarn::GameObject* go = component != nullptr ? component->GetGameObjectPtr() : nullptr;
-    const auto* transform = go != nullptr ? static_cast<const Quarn::Transform*>(go->FindTransform()) : nullptr;
+    const Quarn::Transform* transform = component != nullptr ? TransformOf(*component) : nullptr;
     if (transform == nullptr)
         return {1.0f, 1.0f};
     const Vector3f scale = transform->GetLossyScale();
     return {scale.x, scale.y};
-}
-
-bool FiniteAnchor(const Vector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 } // namespace
 
@@ -43,9 +38,9 @@ void AnchoredJoint2D::Reset()
 void AnchoredJoint2D::CheckConsistency()
 {
     Joint2D::CheckConsistency();
-    if (!FiniteAnchor(m_Anchor))
+    if (!Finite(m_Anchor))
         m_Anchor = {0.0f, 0.0f};
-    if (!FiniteAnchor(m_ConnectedAnchor))
+    if (!Finite(m_ConnectedAnchor))
         m_ConnectedAnchor = {0.0f, 0.0f};
 }
 

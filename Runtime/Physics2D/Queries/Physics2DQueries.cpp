@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/Queries/Raycast2DQuery.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 
 namespace
 {
@@ -38,11 +39,6 @@ Vector2f QueryRayEnd(const Vector2f& origin, const Vector2f& direction, float di
     if (!std::isfinite(dx * dx + dy * dy))
         end = {origin.x + direction.x * kUnboundedQueryLength, origin.y + direction.y * kUnboundedQueryLength};
     return end;
-}
-
-bool IsFiniteVector(const Vector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 /// Copies the first min(capacity, hits) records, fractions scaled back for an unbounded query.
@@ -118,11 +114,11 @@ int32_t Physics2DManager::CircleCast(const Vector2f& origin, const Vector2f& dir
     if (capacity <= 0 || hits == nullptr || !(radius > 1e-4f))
         return 0;
     // Nothing that is not finite may reach the library's sweeps and tree queries.
-    if (!IsFiniteVector(origin) || !IsFiniteVector(direction) || !std::isfinite(radius))
+    if (!Finite(origin) || !Finite(direction) || !std::isfinite(radius))
         return 0;
     const Vector2f unit = NormalizedQueryDirection(direction);
     const Vector2f end = QueryRayEnd(origin, unit, distance);
-    if (!IsFiniteVector(end))
+    if (!Finite(end))
         return 0;
     dynamic_array<RaycastHit2D> found(kMemTempAlloc);
     found.reserve(kQueryHitReserve);

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Colliders/Collider2D.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 
 DepthRange2D NormalizeDepthRange(float minimum, float maximum)
 {
@@ -25,8 +26,7 @@ DepthRange2D NormalizeDepthRange(float minimum, float maximum)
 
 float GetColliderDepth(const Collider2D& collider)
 {
-    const Quarn::GameObject* go = collider.GetGameObjectPtr();
-    const auto* transform = go != nullptr ? static_cast<const Quarn::Transform*>(go->FindTransform()) : nullptr;
+    const Quarn::Transform* transform = TransformOf(collider);
     return transform != nullptr ? transform->GetPosition().z : 0.0f;
 }
 

@@ -20,13 +20,14 @@
 #include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
 #include "Runtime/Physics2D/Colliders/Collider2D.h"
 #include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Scripting/Physics2DScriptClasses.h"
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
 #include "Runtime/Physics2D/World/Physics2DState.h"
 #include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
 
 // Named, so that these calls stay apart from other families' in one unit.
 namespace Physics2DCalls
@@ -64,11 +65,6 @@ void Out(T* result, const T& value)
     *CheckScriptingArgumentNotNull(result) = value;
 }
 
-bool Finite(const Vector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 /// Whether the float is finite, read as its bits (its exponent is not all ones).
 bool FiniteBits(const float& value)
 {
@@ -102,7 +98,7 @@ ManagedRaycastHit2D ToManaged(const RaycastHit2D& hit)
 /// A new managed array of the hits in order; empty without hits, null when the class is missing.
 ScriptingArrayPtr HitArray(const dynamic_array<RaycastHit2D>& hits)
 {
-    ScriptingClassPtr klass = FindScriptingClass("QuarnEngine.dll", "QuarnEngine", "RaycastHit2D");
+    ScriptingClassPtr klass = GetPhysics2DScriptClasses().raycastHit2D;
     constexpr int32_t kElementSize = int32_t(sizeof(ManagedRaycastHit2D));
     ScriptingArrayPtr array = NewScriptingArray(klass, kElementSize, int64_t(hits.size()));
     if (array == nullptr)

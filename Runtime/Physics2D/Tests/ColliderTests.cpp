@@ -43,7 +43,7 @@ TEST_F(ColliderTest, FixturesGoToTheNearestRigidbodyOrTheGroundBody)
     GameObject* parent = Make("parent", {1, 0, 0}, "Rigidbody2D");
     GameObject* child = Make("child", {0, 0, 0}, "BoxCollider2D");
     GameObject* loose = Make("loose", {0, 0, 0}, "CircleCollider2D");
-    TransformOf(child).SetParent(&TransformOf(parent));
+    TransformOf(child)->SetParent(TransformOf(parent));
     BoxCollider2D* box = Get<BoxCollider2D>(child);
     ASSERT_EQ(box->GetFixtures().size(), 1u);
     EXPECT_EQ(box->GetAttachedBody(), Get<Rigidbody2D>(parent)->GetBody()) << "reparenting moved the fixtures";
@@ -53,9 +53,9 @@ TEST_F(ColliderTest, FixturesGoToTheNearestRigidbodyOrTheGroundBody)
 
     // Moving the rigidbody's own object leaves the fixtures; moving a collider without one rebuilds them.
     const b2Fixture* fixture = box->GetFixtures()[0];
-    TransformOf(parent).SetPosition({4, 2, 0});
+    TransformOf(parent)->SetPosition({4, 2, 0});
     EXPECT_EQ(box->GetFixtures()[0], fixture);
-    TransformOf(loose).SetPosition({4, 2, 0});
+    TransformOf(loose)->SetPosition({4, 2, 0});
     const auto* circle = static_cast<const b2CircleShape*>(Get<CircleCollider2D>(loose)->GetFixtures()[0]->GetShape());
     EXPECT_FLOAT_EQ(circle->m_p.x, 4.0f) << "the ground body's fixture was made again in world space";
 
@@ -123,7 +123,7 @@ TEST_F(ColliderTest, ASpeckLeftAloneOnItsBodyKeepsAPositiveInertia)
 {
     GameObject* body = Make("body", {0, 0, 0}, "Rigidbody2D", "BoxCollider2D");
     GameObject* far = Make("far", {0, 0, 0}, "CircleCollider2D");
-    TransformOf(far).SetParent(&TransformOf(body));
+    TransformOf(far)->SetParent(TransformOf(body));
     CircleCollider2D* speck = Get<CircleCollider2D>(far);
     speck->SetRadius(1e-4f);
     speck->SetOffset({100000.0f, 0.0f});
@@ -137,24 +137,24 @@ TEST_F(ColliderTest, ASpeckLeftAloneOnItsBodyKeepsAPositiveInertia)
 TEST_F(ColliderTest, ScaleShapesTheFixtures)
 {
     GameObject* flat = Make("flat", {0, 0, 0}, "BoxCollider2D");
-    TransformOf(flat).SetLocalScale({0, 1, 1});
+    TransformOf(flat)->SetLocalScale({0, 1, 1});
     EXPECT_TRUE(Get<BoxCollider2D>(flat)->GetFixtures().empty()) << "zero area: no fixture";
-    TransformOf(flat).SetLocalScale({2, 1, 1});
+    TransformOf(flat)->SetLocalScale({2, 1, 1});
     ASSERT_EQ(Get<BoxCollider2D>(flat)->GetFixtures().size(), 1u);
     EXPECT_NEAR(TotalArea(*Get<BoxCollider2D>(flat)), 2.0f, 1e-4f);
 
     GameObject* ball = Make("ball", {0, 0, 0}, "CircleCollider2D");
-    TransformOf(ball).SetLocalScale({2, -3, 1});
+    TransformOf(ball)->SetLocalScale({2, -3, 1});
     ASSERT_EQ(Get<CircleCollider2D>(ball)->GetFixtures().size(), 1u);
     EXPECT_FLOAT_EQ(Get<CircleCollider2D>(ball)->GetFixtures()[0]->GetShape()->m_radius, 1.5f);
 
     // A rotated, non-uniformly scaled parent shears a box into a parallelogram that is still valid.
     GameObject* parent = Make("parent", {0, 0, 0});
-    TransformOf(parent).SetLocalScale({3, 1, 1});
+    TransformOf(parent)->SetLocalScale({3, 1, 1});
     GameObject* child = Make("child", {0, 0, 0}, "BoxCollider2D");
-    TransformOf(child).SetParent(&TransformOf(parent));
-    TransformOf(child).SetLocalScale({1, 1, 1});
-    TransformOf(child).SetLocalRotation({0, 0, std::sin(0.3f), std::cos(0.3f)});
+    TransformOf(child)->SetParent(TransformOf(parent));
+    TransformOf(child)->SetLocalScale({1, 1, 1});
+    TransformOf(child)->SetLocalRotation({0, 0, std::sin(0.3f), std::cos(0.3f)});
     ASSERT_EQ(Get<BoxCollider2D>(child)->GetFixtures().size(), 1u);
     EXPECT_NEAR(TotalArea(*Get<BoxCollider2D>(child)), 3.0f, 1e-3f);
 }
@@ -176,8 +176,8 @@ TEST_F(ColliderTest, EdgePointsAreWeldedAndTheLineIsSolidFromBothSides)
     GameObject* below = Make("below", {2, -1, 0}, "Rigidbody2D", "BoxCollider2D");
     Get<Rigidbody2D>(below)->SetGravityScale(-1.0f);
     Step(60);
-    EXPECT_GT(TransformOf(above).GetPosition().y, 0.4f) << "lands on the line from above";
-    EXPECT_LT(TransformOf(below).GetPosition().y, -0.4f) << "and from below";
+    EXPECT_GT(TransformOf(above)->GetPosition().y, 0.4f) << "lands on the line from above";
+    EXPECT_LT(TransformOf(below)->GetPosition().y, -0.4f) << "and from below";
 }
 
 TEST_F(ColliderTest, PolygonPathsBecomeConvexPiecesOfAtMostEightVertices)
@@ -201,6 +201,56 @@ TEST_F(ColliderTest, PolygonPathsBecomeConvexPiecesOfAtMostEightVertices)
     ASSERT_FALSE(polygon->GetFixtures().empty());
     EXPECT_FALSE(polygon->OverlapPoint({0.0f, 0.0f}));
     EXPECT_TRUE(polygon->OverlapPoint({0.0f, 0.9f}));
+}
+
+TEST_F(ColliderTest, AStoredPathIsCutOnceAndItsPiecesFollowScaleAndPlace)
+{
+    // A wavy outline of 4000 points on a body, scaled three times, then a path on the ground body moved.
+    Polygon2D::Path outline;
+    for (int k = 0; k < 4000; ++k)
+    {
+        const float angle = 6.2831855f * float(k) / 4000.0f;
+        const float radius = 10.0f + 1.5f * std::sin(23.0f * angle);
+        outline.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    m_Settings->SetGravity({0.0f, 0.0f});
+    GameObject* go = Make("outline", {0, 0, 0}, "Rigidbody2D", "PolygonCollider2D");
+    PolygonCollider2D* polygon = Get<PolygonCollider2D>(go);
+    polygon->SetPath(0, outline);
+    const uint32_t cuts = polygon->GetDecompositionCount();
+    const size_t pieces = polygon->GetFixtures().size();
+    const float area = TotalArea(*polygon);
+    ASSERT_GT(pieces, 100u);
+    for (const Vector3f& scale : {Vector3f{2, 2, 1}, Vector3f{0.5f, 3, 1}, Vector3f{1, 1, 1}})
+    {
+        TransformOf(go)->SetLocalScale(scale);
+        EXPECT_EQ(polygon->GetFixtures().size(), pieces) << scale.x << " x " << scale.y;
+        EXPECT_NEAR(TotalArea(*polygon), area * scale.x * scale.y, area * scale.x * scale.y * 1e-4f);
+    }
+    EXPECT_EQ(polygon->GetDecompositionCount(), cuts) << "the pieces were cut once";
+
+    polygon->SetOffset({1, 0});
+    EXPECT_EQ(polygon->GetDecompositionCount(), cuts + 1) << "a new offset cuts again";
+    outline[7].x += 0.5f;
+    polygon->SetPath(0, outline);
+    EXPECT_EQ(polygon->GetDecompositionCount(), cuts + 2) << "so do new points";
+
+    // Without a body the pieces follow every move; a move that carries the path out of range leaves it out.
+    GameObject* loose = Make("loose", {0, 0, 0}, "PolygonCollider2D");
+    PolygonCollider2D* ground = Get<PolygonCollider2D>(loose);
+    ground->SetPath(0, Circle(20, 2.0f));
+    const uint32_t groundCuts = ground->GetDecompositionCount();
+    const float groundArea = TotalArea(*ground);
+    TransformOf(loose)->SetPosition({5, 5, 0});
+    TransformOf(loose)->SetRotation({0, 0, std::sin(0.4f), std::cos(0.4f)});
+    EXPECT_NEAR(TotalArea(*ground), groundArea, 1e-3f);
+    EXPECT_TRUE(ground->OverlapPoint({5.0f, 6.9f}));
+    EXPECT_EQ(ground->GetDecompositionCount(), groundCuts);
+    TransformOf(loose)->SetPosition({2000000, 0, 0});
+    EXPECT_TRUE(ground->GetFixtures().empty());
+    TransformOf(loose)->SetPosition({0, 0, 0});
+    EXPECT_NEAR(TotalArea(*ground), groundArea, 1e-3f);
+    EXPECT_EQ(ground->GetDecompositionCount(), groundCuts + 2) << "out of range and back: two new cuts";
 }
 
 TEST_F(ColliderTest, APathWithAFarOrNonFinitePointIsLeftOut)

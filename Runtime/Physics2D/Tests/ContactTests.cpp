@@ -187,5 +187,66 @@ TEST_F(ContactTest, ThePairTableGrowsAndShrinksAndFindsEveryLivePairAgain)
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(table.Find(ContactPairTable::MakeKey(colliders[size_t(i)], colliders[size_t(i + 1)])), nullptr);
 }
+TEST_F(ContactTest, TheOperationsOnOneObjectsPairsFindExactlyThoseThroughGrowthAndShrinking)
+{
+    CollisionListener2D listener;
+    ContactPairTable& table = listener.GetTable();
+    std::vector<Collider2D*> colliders;
+    for (int i = 0; i < 40; ++i)
+        colliders.push_back(New<CircleCollider2D>());
+    Rigidbody2D* bodies[3] = {New<Rigidbody2D>(), New<Rigidbody2D>(), New<Rigidbody2D>()};
+    auto insert = [&](int a, int b, Rigidbody2D* body) {
+        ContactPairTable::Entry& entry = table.InsertEntry(ContactPairTable::MakeKey(colliders[size_t(a)], colliders[size_t(b)]));
+        entry.record.state = kContactStay;
+        table.SetRigidbodies(entry, body, nullptr);
+    };
+    // A chain of neighbours and a fan from collider 0: 77 pairs, the table grown to 256 buckets on the way.
+    for (int i = 0; i + 1 < 40; ++i)
+        insert(i, i + 1, bodies[i % 3]);
+    for (int i = 2; i < 40; ++i)
+        insert(0, i, bodies[i % 3]);
+    ASSERT_EQ(table.size(), 77u);
+    ASSERT_EQ(table.GetBucketCount(), 256u);
+    auto count = [&](auto names) {
+        size_t n = 0;
+        for (size_t b = 0; b < table.GetBucketCount(); ++b)
+            if (const ContactPairTable::Entry* entry = table.LiveEntryAt(b))
+                n += names(*entry) ? 1 : 0;
+        return n;
+    };
+    auto namesCollider = [&](const Collider2D* c) {
+        return [c](const ContactPairTable::Entry& e) { return e.key.a == c || e.key.b == c; };
+    };
+    auto namesBody = [&](const Rigidbody2D* r) {
+        return [r](const ContactPairTable::Entry& e) { return e.record.rigidbodyA == r || e.record.rigidbodyB == r; };
+    };
+
+    listener.RemoveCollider(colliders[0]);
+    EXPECT_EQ(table.size(), 77u - 39u) << "the fan and the first link";
+    EXPECT_EQ(count(namesCollider(colliders[0])), 0u);
+
+    // Most pairs go, the next insert shrinks the table, and a pair moves from one body to another.
+    for (int i = 1; i < 30; ++i)
+        listener.RemoveCollider(colliders[size_t(i)]);
+    ASSERT_EQ(table.size(), 9u);
+    insert(5, 35, bodies[1]);
+    EXPECT_EQ(table.GetBucketCount(), 32u);
+    table.SetRigidbodies(*table.FindEntry(ContactPairTable::MakeKey(colliders[30], colliders[31])), bodies[2], bodies[1]);
+    listener.MarkColliderContacts(colliders[35], kContactSuspended);
+    EXPECT_EQ(table.Find(ContactPairTable::MakeKey(colliders[35], colliders[36]))->state, kContactSuspended);
+    EXPECT_EQ(table.Find(ContactPairTable::MakeKey(colliders[5], colliders[35]))->state, kContactSuspended);
+    EXPECT_EQ(table.Find(ContactPairTable::MakeKey(colliders[36], colliders[37]))->state, kContactStay);
+
+    const size_t onFirst = count(namesBody(bodies[1]));
+    ASSERT_EQ(onFirst, 5u) << "31-32, 34-35 and 37-38 were its own; 5-35 and 30-31 joined it";
+    listener.RemoveRigidbody(bodies[1]);
+    EXPECT_EQ(count(namesBody(bodies[1])), 0u);
+    EXPECT_EQ(table.size(), 10u - onFirst);
+    listener.RemoveRigidbody(bodies[2]);
+    EXPECT_EQ(count(namesBody(bodies[2])), 0u);
+    for (Collider2D* collider : colliders)
+        listener.RemoveCollider(collider);
+    EXPECT_EQ(table.size(), 0u);
+}
 } // namespace
 } // namespace Physics2DTests

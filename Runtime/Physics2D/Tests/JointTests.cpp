@@ -53,7 +53,7 @@ TEST_F(JointTest, AnAutoConfiguredAnchorIsTheWorldPointAtTheFirstCreationUntilRe
 {
     GameObject* go = MakeJointed<HingeJoint2D>("hinge", {5, 2, 0}, [](HingeJoint2D&) {});
     go->SetActive(false);
-    TransformOf(go).SetLocalScale({2, 1, 1});
+    TransformOf(go)->SetLocalScale({2, 1, 1});
     auto* hinge = Get<HingeJoint2D>(go);
     hinge->SetAnchor({1, 0});
     EXPECT_EQ(hinge->GetJoint(), nullptr) << "without a live joint the anchor is only stored";
@@ -64,7 +64,7 @@ TEST_F(JointTest, AnAutoConfiguredAnchorIsTheWorldPointAtTheFirstCreationUntilRe
     const b2Vec2 localA = static_cast<b2RevoluteJoint*>(hinge->GetJoint())->GetLocalAnchorA();
     EXPECT_FLOAT_EQ(localA.x, 2.0f) << "the own anchor is scaled by the transform";
 
-    TransformOf(go).SetPosition({8, 2, 0});
+    TransformOf(go)->SetPosition({8, 2, 0});
     hinge->SetEnabled(false);
     EXPECT_EQ(hinge->GetJoint(), nullptr);
     hinge->SetEnabled(true);
@@ -78,7 +78,7 @@ TEST_F(JointTest, AnAutoConfiguredAnchorIsTheWorldPointAtTheFirstCreationUntilRe
 TEST_F(JointTest, AConnectedAnchorIsStoredUnscaledAndScaledAgainAtTheNextCreation)
 {
     GameObject* other = Make("other", {3, 0, 0}, "Rigidbody2D");
-    TransformOf(other).SetLocalScale({2, 2, 1});
+    TransformOf(other)->SetLocalScale({2, 2, 1});
     GameObject* go = MakeJointed<HingeJoint2D>("hinge", {0, 0, 0}, [&](HingeJoint2D& hinge) {
         hinge.SetConnectedBody(Get<Rigidbody2D>(other));
     });
@@ -227,14 +227,14 @@ TEST_F(JointTest, AHingeKeepsItsRestAngleUntilItsConnectionChanges)
 {
     GameObject* other = Make("other", {0, 0, 0}, "Rigidbody2D");
     GameObject* third = Make("third", {0, 0, 0}, "Rigidbody2D");
-    TransformOf(other).SetRotation({0, 0, std::sin(0.5f * 0.5235988f), std::cos(0.5f * 0.5235988f)});
+    TransformOf(other)->SetRotation({0, 0, std::sin(0.5f * 0.5235988f), std::cos(0.5f * 0.5235988f)});
     GameObject* go = MakeJointed<HingeJoint2D>("hinge", {0, 0, 0}, [&](HingeJoint2D& hinge) {
         hinge.SetConnectedBody(Get<Rigidbody2D>(other));
     });
     auto* hinge = Get<HingeJoint2D>(go);
     auto reference = [&] { return static_cast<b2RevoluteJoint*>(hinge->GetJoint())->GetReferenceAngle(); };
     EXPECT_NEAR(reference(), 0.5235988f, 1e-5f);
-    TransformOf(other).SetRotation({0, 0, 0, 1});
+    TransformOf(other)->SetRotation({0, 0, 0, 1});
     hinge->SetEnabled(false);
     hinge->SetEnabled(true);
     EXPECT_NEAR(reference(), 0.5235988f, 1e-5f) << "disable and enable keep the rest angle";

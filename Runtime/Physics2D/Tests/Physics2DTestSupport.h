@@ -8,6 +8,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/World/Physics2DManager.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 #include "Runtime/Physics2D/World/Physics2DState.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
@@ -62,6 +64,13 @@ inline std::vector<ReceivedMessage>& Received()
     return messages;
 }
 
+/// What a probe's game object does on a message once it is recorded, as a script would (empty: nothing).
+inline std::function<void(const ReceivedMessage&)>& OnReceived()
+{
+    static std::function<void(const ReceivedMessage&)> react;
+    return react;
+}
+
 /// A component class of its own that records the 2D contact messages.
 constexpr ClassIDType kProbeClassID = 209;
 
@@ -87,6 +96,8 @@ template <const MessageDescriptor* Message> void RecordContact(Object* receiver,
     else
         message.other = static_cast<Collider2D*>(argument->value.pointerValue);
     Received().push_back(message);
+    if (OnReceived())
+        OnReceived()(message);
 }
 
 inline void RecordJointBreak(Object* receiver, int32_t, MessageArgument* argument)
@@ -146,12 +157,13 @@ protected:
 
     void TearDown() override
     {
+        OnReceived() = nullptr;
         dynamic_array<Object*> objects;
         Object::FindObjectsOfClass(GameObject::kClassID, objects, false);
         for (Object* object : objects)
         {
             auto* go = static_cast<GameObject*>(object);
-            auto* transform = static_cast<Transform*>(go->FindTransform());
+            Transform* transform = TransformOf(go);
             if (transform == nullptr || transform->GetParent() == nullptr)
                 DestroyObjectWithChecks(go, false);
         }
@@ -173,11 +185,9 @@ protected:
                             const char* second = nullptr, const char* third = nullptr)
     {
         GameObject* go = CreateGameObjectWithComponents(name, "Transform", first, second, third, nullptr);
-        TransformOf(go).SetPosition(position);
+        TransformOf(go)->SetPosition(position);
         return go;
     }
-
-    static Transform& TransformOf(GameObject* go) { return *static_cast<Quarn::Transform*>(go->FindTransform()); }
 
     template <class T> static T* Get(GameObject* go)
     {

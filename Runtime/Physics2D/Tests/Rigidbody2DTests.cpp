@@ -145,7 +145,7 @@ TEST_F(RigidbodyTest, StoredValuesAreClampedAndValuesThatAreNotNumbersTakeTheirD
 TEST_F(RigidbodyTest, ABodyOfATransformWhosePoseIsNotFiniteStartsAtTheOrigin)
 {
     GameObject* box = Make("box", {0, 0, 0});
-    TransformOf(box).SetLocalPosition({kRigidbody2DNaN, 2.0f, 0.0f});
+    TransformOf(box)->SetLocalPosition({kRigidbody2DNaN, 2.0f, 0.0f});
     box->AddComponentInternal(New<Rigidbody2D>());
     b2Body* body = Get<Rigidbody2D>(box)->GetBody();
     ASSERT_NE(body, nullptr);
@@ -153,9 +153,9 @@ TEST_F(RigidbodyTest, ABodyOfATransformWhosePoseIsNotFiniteStartsAtTheOrigin)
     EXPECT_EQ(body->GetPosition().y, 0.0f);
 
     // A teleport to a pose that is not finite puts the body back at the origin too.
-    TransformOf(box).SetLocalPosition({4.0f, 5.0f, 0.0f});
+    TransformOf(box)->SetLocalPosition({4.0f, 5.0f, 0.0f});
     EXPECT_FLOAT_EQ(body->GetPosition().x, 4.0f);
-    TransformOf(box).SetLocalRotation({0.0f, 0.0f, kRigidbody2DNaN, 1.0f});
+    TransformOf(box)->SetLocalRotation({0.0f, 0.0f, kRigidbody2DNaN, 1.0f});
     EXPECT_EQ(body->GetPosition().x, 0.0f);
     Step();
 }
@@ -199,11 +199,11 @@ TEST_F(RigidbodyTest, AnAnimatorsBuiltinRootMotionMovesTheBodyAndLeavesTheTransf
         EXPECT_NEAR(rigidbody->GetBody()->GetPosition().x, c.x, 1e-5f);
         EXPECT_NEAR(rigidbody->GetBody()->GetPosition().y, c.y, 1e-5f);
         EXPECT_NEAR(rigidbody->GetBody()->GetAngle(), c.angle, 1e-5f);
-        EXPECT_EQ(TransformOf(box).GetPosition().x, 1.0f) << "the transform waits for the step";
+        EXPECT_EQ(TransformOf(box)->GetPosition().x, 1.0f) << "the transform waits for the step";
     }
     Step();
-    EXPECT_NEAR(TransformOf(box).GetPosition().x, 1.5f, 1e-4f);
-    EXPECT_NEAR(TransformOf(box).GetPosition().y, 1.75f, 1e-4f);
+    EXPECT_NEAR(TransformOf(box)->GetPosition().x, 1.5f, 1e-4f);
+    EXPECT_NEAR(TransformOf(box)->GetPosition().y, 1.75f, 1e-4f);
 
     // Without a body on the game object nothing takes the motion.
     GameObject* plain = Make("plain", {0, 0, 0});

@@ -15,20 +15,10 @@
 #include "Runtime/Physics2D/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/World/Physics2DState.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Physics2D/World/Physics2DHelpers.h"
 
 namespace
 {
-Quarn::Transform* TransformOf(const Rigidbody2D& body)
-{
-    Quarn::GameObject* go = body.GetGameObjectPtr();
-    return go != nullptr ? static_cast<Quarn::Transform*>(go->FindTransform()) : nullptr;
-}
-
-bool IsFinite(float x, float y, float a)
-{
-    return std::isfinite(x) && std::isfinite(y) && std::isfinite(a);
-}
-
 /// The transform's rotation turned about the world z axis so that its angle about z becomes `angle`: its tilt
 /// about x and y stays.
 Quaternionf RotationWithZAngle(Quaternionf q, float angle)
@@ -202,7 +192,7 @@ void Physics2DManager::WriteBack()
                 continue;
             b2Vec2 position = body->GetPosition();
             float angle = body->GetAngle();
-            if (!IsFinite(position.x, position.y, angle))
+            if (!Finite(Vector2f{position.x, position.y}) || !std::isfinite(angle))
             {
                 rigidbody.ResetInvalidBody();
                 position = body->GetPosition();
@@ -234,7 +224,8 @@ void Physics2DManager::DynamicUpdate()
     SetClassHandlesMessage(Rigidbody2D::kClassID, kOnTransformChanged, false);
 
     const float dt = time->GetFixedTimestep();
-    const float elapsed = float(time->GetFrameTime()) - float(time->GetFixedTime());
+    // Subtracted in double: after hours of play single precision would lose much of a step.
+    const float elapsed = float(time->GetFrameTime() - time->GetFixedTime());
     const float ratio = elapsed / dt;
     const float frac = std::min(ratio, 1.0f);
     for (auto* node = m_Interpolated.First(); node != nullptr; node = m_Interpolated.Next(node))

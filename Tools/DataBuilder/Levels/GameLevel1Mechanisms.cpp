@@ -98,7 +98,10 @@ Object* MakeMovingPlatform(LevelBuilder& level, const MechanismArt& art, Sprite*
 {
     Object* platform = level.MakeObject(name, x, y, parent);
     if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(platform, Rigidbody2D::kClassID)))
+    {
         body->SetIsKinematic(true);
+        body->SetInterpolation(Rigidbody2D::kInterpolate);
+    }
     AddBox(level, platform, width, 0.5f, false);
     Show(level, art, platform, sprite, width, 0.5f);
     return platform;

@@ -118,6 +118,7 @@ void AddPoolCrate(LevelBuilder& level, LevelSprites* sprites, Sprite* art, const
         // Held in x and upright: they bob where they float, clear of the player's way under them.
         body->SetConstraints(Rigidbody2D::kFreezePositionX | Rigidbody2D::kFreezeRotation);
         body->SetMass(0.2f);
+        body->SetInterpolation(Rigidbody2D::kInterpolate);
     }
     if (auto* polygon = static_cast<PolygonCollider2D*>(level.AddComponent(crate, PolygonCollider2D::kClassID)))
     {

@@ -31,7 +31,11 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
     level.Set(level.AddBehaviour(lock, "ControlLock"), "locked", false);
     Object* player = level.MakeObject(Data::kPlayerName, options.x, 0.0f, nullptr, options.layer);
     if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(player, Rigidbody2D::kClassID)))
+    {
         body->SetConstraints(Rigidbody2D::kFreezeRotation);
+        // Shown between its last two steps, so the hero the camera follows moves evenly at any frame rate.
+        body->SetInterpolation(Rigidbody2D::kInterpolate);
+    }
     level.AddComponent(player, BoxCollider2D::kClassID);
     AddSilentSource(level, player);
     Object* groundCheck = level.MakeObject("Ground Check", 0.0f, -0.55f, player, options.layer);
