@@ -61,5 +61,7 @@ private:
     bool m_Released = false;
     /// An unregister request for this graph waits on the manager's stack.
     bool m_UnregisterQueued = false;
+    /// Registered during a phase: waits in the manager's pending list.
+    bool m_RegisterPending = false;
     ScriptingGCHandle m_PlayerDataHandle = 0;
 };

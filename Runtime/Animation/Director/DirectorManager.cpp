@@ -174,6 +174,33 @@ void DirectorManager::PushRequest(LockFreeStack& stack, void* payload)
 
 void DirectorManager::RegisterGraph(DirectorGraph* graph)
 {
+    if (m_PhaseDepth > 0)
+    {
+        // A callee of the phase (an animator rebinding in its pass) plays a new graph: the phase's lists and
+        // callback groups stay as they are until it is over.
+        if (!graph->m_RegisterPending)
+        {
+            graph->m_RegisterPending = true;
+            m_PendingRegistrations.push_back(graph);
+        }
+        return;
+    }
+    AddGraph(graph);
+}
+
+void DirectorManager::ProcessPendingRegistrations()
+{
+    for (size_t i = 0; i < m_PendingRegistrations.size(); ++i)
+    {
+        DirectorGraph* graph = m_PendingRegistrations[i];
+        graph->m_RegisterPending = false;
+        AddGraph(graph);
+    }
+    m_PendingRegistrations.clear();
+}
+
+void DirectorManager::AddGraph(DirectorGraph* graph)
+{
     if (graph->m_UpdatePhase == kDirectorPhaseFixedUpdate)
         m_FixedGraphs.push_back(graph);
     else
@@ -218,6 +245,18 @@ void DirectorManager::RegisterGraph(DirectorGraph* graph)
 
 void DirectorManager::UnregisterGraph(DirectorGraph* graph)
 {
+    if (graph->m_RegisterPending)
+    {
+        // Kept in the order of the requests.
+        size_t kept = 0;
+        for (size_t i = 0; i < m_PendingRegistrations.size(); ++i)
+            if (m_PendingRegistrations[i] != graph)
+                m_PendingRegistrations[kept++] = m_PendingRegistrations[i];
+        while (m_PendingRegistrations.size() > kept)
+            m_PendingRegistrations.pop_back();
+        graph->m_RegisterPending = false;
+        return;
+    }
     const bool normal = RemoveGraph(m_NormalGraphs, graph);
     const bool fixed = RemoveGraph(m_FixedGraphs, graph);
     if (!normal && !fixed)
@@ -336,6 +375,7 @@ void DirectorManager::EvaluatePhase(int32_t phase)
     dynamic_array<GraphEvaluationItem>& parallel = m_Parallel[phase];
     if (parallel.empty() && m_MainThread[phase].empty() && m_Groups[phase].empty())
         return;
+    ++m_PhaseDepth;
     JobFence fence;
     const bool jobs = !parallel.empty() && GetJobQueue() != nullptr;
     if (jobs)
@@ -343,14 +383,24 @@ void DirectorManager::EvaluatePhase(int32_t phase)
     else
         for (GraphEvaluationItem& item : parallel)
             PrepareItem(item);
-    for (size_t i = 0; i < m_MainThread[phase].size(); ++i)
-        PrepareItem(m_MainThread[phase][i]);
+    // A topology change may rebind a player, and a destroyed player leaves the list at once: each item is
+    // walked as a copy and its new hash stored only where the item still is.
+    dynamic_array<GraphEvaluationItem>& main = m_MainThread[phase];
+    for (size_t i = 0; i < main.size(); ++i)
+    {
+        GraphEvaluationItem item = main[i];
+        PrepareItem(item);
+        if (i < main.size() && main[i].graph == item.graph && main[i].player == item.player)
+            main[i].hash = item.hash;
+    }
     if (jobs)
         SyncJobFence(fence);
 
     std::vector<CallbackGroup>& groups = m_Groups[phase];
     for (size_t g = 0; g < groups.size(); ++g)
         groups[g].function(groups[g].items);
+    if (--m_PhaseDepth == 0)
+        ProcessPendingRegistrations();
 }
 
 void DirectorManager::Reset()

@@ -27,9 +27,11 @@ public:
     DirectorManager(const DirectorManager&) = delete;
     DirectorManager& operator=(const DirectorManager&) = delete;
 
-    /// Adds the graph to its time list and its players' items to the phase lists and callback groups.
+    /// Adds the graph to its time list and its players' items to the phase lists and callback groups. During a
+    /// phase the graph waits until the phase is over: no list a phase walks grows under it.
     void RegisterGraph(DirectorGraph* graph);
-    /// Removes the graph and all its items at once; nothing when it is in no time list.
+    /// Removes the graph and all its items at once (or drops its waiting registration); nothing when it is in
+    /// no time list.
     void UnregisterGraph(DirectorGraph* graph);
     /// Asks for the graph's removal (and, when released, its freeing) at the start of the next phase.
     void QueueGraphUnregister(DirectorGraph* graph);
@@ -84,6 +86,9 @@ private:
     };
 
     void PushRequest(LockFreeStack& stack, void* payload);
+    void AddGraph(DirectorGraph* graph);
+    /// Registers the graphs that asked during the phase.
+    void ProcessPendingRegistrations();
     void ProcessGraphReleases();
     void AdvanceGraphs(dynamic_array<DirectorGraph*>& graphs, bool fixed);
 
@@ -95,6 +100,10 @@ private:
     std::map<ScriptingClassPtr, int16_t> m_ClassMap;
     dynamic_array<ScriptPlayableCallbacks> m_Callbacks;
     dynamic_array<Playable*> m_LivePlayables;
+    /// Graphs registered while a phase ran, added once it is over.
+    dynamic_array<DirectorGraph*> m_PendingRegistrations;
+    /// Nonzero while a phase walks its lists.
+    int32_t m_PhaseDepth = 0;
 
     LockFreeStack m_AddRequests;
     LockFreeStack m_DeleteRequests;

@@ -2,7 +2,9 @@
 // renderer at twelve a second, transform curves reach their transforms (the root's own only without root
 // motion), destroyed and missing targets stay unbound, a zero step leaves the evaluation pending, events fire
 // once per crossing under the destroy ban, and an event that deactivates or destroys an animator leaves the
-// other animators of the pass and the director's lists sound.
+// other animators of the pass and the director's lists sound; animators whose clip is destroyed mid-run rebind
+// in the next pass without the pass walking a list their new graphs join.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
@@ -381,5 +384,57 @@ TEST_F(AnimatorUpdateTest, AnEventThatDeactivatesOrDestroysAnAnimatorLeavesThePa
     Frame({second});
     EXPECT_FALSE(InPhaseLists(first));
     EXPECT_TRUE(InPhaseLists(second));
+}
+TEST_F(AnimatorUpdateTest, AnimatorsWhoseClipIsDestroyedMidRunRebindInTheNextPass)
+{
+    // Nine animators share one controller; destroying its idle clip releases every animator's bindings while
+    // enabled, so each rebinds in the next update pass and plays a new graph from inside it. The assets' messages run on a table of their own.
+    CreateMessageHandlerTable();
+    Object::CallClassInitializeCallbacks();
+    FinishMessageHandlerRegistration();
+    AnimationClip* clip = PositionClip({"Arm"});
+    AnimatorController* shared = ControllerWithIdle(clip);
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 9; ++i)
+    {
+        Quarn::GameObject* go = NewObject("Character");
+        AddSpriteRenderer(go);
+        NewObject("Arm", go);
+        animators.push_back(AddAnimator(go, shared));
+    }
+    auto frame = [&animators] {
+        for (Animator* animator : animators)
+            if (animator->GetGraph() != nullptr)
+                animator->GetGraph()->AdvanceTime(kStep, 1.0f);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
+    };
+    for (int i = 0; i < 5; ++i)
+        frame();
+    for (Animator* animator : animators)
+        ASSERT_TRUE(animator->IsBound());
+
+    ownClips.erase(std::find(ownClips.begin(), ownClips.end(), clip));
+    DestroyObjectWithChecks(clip, true);
+    for (Animator* animator : animators)
+        EXPECT_FALSE(animator->IsBound()) << "the deleted motion releases the bindings";
+    for (int i = 0; i < 5; ++i)
+        frame();
+
+    // Every animator is bound again, on one graph whose items the director holds once.
+    DirectorManager& director = GetDirectorManager();
+    for (Animator* animator : animators)
+    {
+        EXPECT_TRUE(animator->IsBound());
+        ASSERT_NE(animator->GetGraph(), nullptr);
+        for (int32_t phase : {kDirectorPhaseAnimation, kDirectorPhaseAfterAnimation})
+        {
+            int found = 0;
+            for (size_t g = 0; g < director.GetCallbackGroupCount(phase); ++g)
+                for (const GraphEvaluationItem& item : director.GetCallbackGroupItems(phase, g))
+                    found += item.player == animator ? 1 : 0;
+            EXPECT_EQ(found, 1) << phase;
+        }
+    }
 }
 } // namespace animatorupdatetests
