@@ -348,3 +348,44 @@ TEST_F(DirectorPlayerTest, GraphsPlayedDuringAPhaseJoinItsListsOnceItIsOver)
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "brief:process"), 0);
     EXPECT_EQ(GetDirectorManager().GetNormalUpdateGraphs().size(), 11u);
 }
+
+TEST_F(DirectorPlayerTest, GraphsLeaveInAnyOrderAndTheOthersKeepEveryItem)
+{
+    // Six one-player graphs and one graph bound to two players: each binding has a main-thread item and one
+    // in the ProcessFrame group.
+    std::vector<TestDirectorPlayer*> players;
+    for (int i = 0; i < 6; ++i)
+    {
+        players.push_back(NewPlayer());
+        players.back()->Play(Node("solo"), nullptr);
+    }
+    TestDirectorPlayer* first = NewPlayer();
+    TestDirectorPlayer* second = NewPlayer();
+    DirectorGraph* shared = QUARN_NEW(DirectorGraph, kMemDirector)();
+    shared->Bind(Node("a"), first, -1, nullptr);
+    shared->Bind(Node("b"), second, -1, nullptr);
+    shared->Activate();
+    EXPECT_EQ(ItemsOf(shared), 4u);
+
+    // Players leave from the middle, the front and the back; a player of the shared graph leaves it in place.
+    std::vector<DirectorGraph*> graphs;
+    for (TestDirectorPlayer* player : players)
+        graphs.push_back(player->GetGraph());
+    for (size_t gone : {2u, 0u, 5u})
+        DestroyPlayer(players[gone]);
+    DestroyPlayer(first);
+    for (size_t kept : {1u, 3u, 4u})
+        EXPECT_EQ(ItemsOf(graphs[kept]), 2u) << kept;
+    EXPECT_EQ(ItemsOf(shared), 4u) << "a graph of two players stays";
+    EXPECT_EQ(ItemsOf(nullptr), 10u);
+    EXPECT_EQ(GetDirectorManager().GetNormalUpdateGraphs().size(), 4u);
+
+    shared->Release();
+    Frame(0.02);
+    EXPECT_EQ(ItemsOf(nullptr), 6u);
+    for (size_t kept : {1u, 3u, 4u})
+        EXPECT_EQ(ItemsOf(graphs[kept]), 2u) << kept;
+    Events().clear();
+    Frame(0.02);
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "solo:process"), 3);
+}
