@@ -14,6 +14,7 @@
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -295,12 +296,6 @@ private:
     /// Whether a controller playable of the animator marks `layer` for the IK pass.
     bool NeedsIKOnLayer(int32_t layer);
 
-    struct PendingEvents
-    {
-        AnimationClip* clip;
-        float from, to;
-        bool reverse;
-    };
 
     PPtr<Avatar> m_Avatar;
     /// Linked to the avatar's dependents while bound.
@@ -331,7 +326,7 @@ private:
     AnimatorBindings m_CurveBindings;
     AnimationEvaluationConstant m_Evaluation;
     AnimationOutput m_Output;
-    std::vector<PendingEvents> m_PendingEvents;
+    std::vector<AnimationEventClip> m_PendingEvents;
     std::vector<BoundObject> m_BoundObjects;
     float m_InputDelta = 0.0f;
     bool m_EvaluationPending = true;

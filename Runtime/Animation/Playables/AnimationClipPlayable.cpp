@@ -120,6 +120,61 @@ void AnimationClipPlayable::DeallocateMemory()
     }
 }
 
+float AnimationClipPlayable::ClipTimeAt(double time) const
+{
+    const gaitrix::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetMuscleClipConstant() : nullptr;
+    if (muscle == nullptr)
+        return 0.0f;
+    const float length = muscle->m_StopTime - muscle->m_StartTime;
+    const float normalized = length != 0.0f ? float(time) / length : 0.0f;
+    return gaitrix::ComputeClipTime(muscle->m_LoopTime, muscle->m_CycleOffset + m_State.cycleOffset, normalized,
+                                    muscle->m_StartTime + m_StateStartOffset, muscle->m_StopTime,
+                                    m_Speed * m_State.playbackSpeed, time < 0.0)
+        .clipTime;
+}
+
+void AnimationClipPlayable::CollectEventClips(std::vector<AnimationEventClip>& clips, float weight)
+{
+    auto* clip = const_cast<AnimationClip*>(m_Clip);
+    const gaitrix::ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClipConstant() : nullptr;
+    if (muscle != nullptr && weight > 0.0f && !clip->GetEvents().empty() && m_State.time != m_State.previousTime)
+    {
+        AnimationEventClip record;
+        record.clip = clip;
+        record.from = ClipTimeAt(m_State.previousTime);
+        record.to = ClipTimeAt(m_State.time);
+        record.reverse = m_Speed * m_State.playbackSpeed < 0.0f;
+        if ((m_EventFlags & gaitrix::kClipEventFlagLoopingState) != 0)
+        {
+            // In a looping state the clip's start and end are one instant: a step that starts (or ends) exactly
+            // there still crosses an event at the start once, and one that reaches the end leaves the end's
+            // events to the next loop.
+            const float start = muscle->m_StartTime, stop = muscle->m_StopTime;
+            const float nudge = 1e-6f * (stop - start != 0.0f ? stop - start : 1.0f);
+            if (record.to == start)
+                record.to = start - nudge;
+            if (record.from == start)
+                record.from = start - nudge;
+            if (record.from == stop || record.to == stop)
+                record.from = stop + nudge;
+        }
+        const gaitrix::StateMachineClipState& state = m_State;
+        record.state.nameID = state.stateNameID;
+        record.state.pathID = state.statePathID;
+        record.state.fullPathID = state.stateFullPathID;
+        record.state.normalizedTime = state.normalizedTime;
+        record.state.length = state.stateDuration;
+        record.state.speed = state.stateSpeed;
+        record.state.speedMultiplier = state.speedModifier;
+        record.state.tagID = state.stateTagID;
+        record.state.loop = state.loop;
+        record.info.clipInstanceID = clip->GetInstanceID();
+        record.info.weight = weight;
+        clips.push_back(record);
+    }
+    AnimationPlayable::CollectEventClips(clips, weight);
+}
+
 void AnimationClipPlayable::CollectClips(std::vector<const AnimationClip*>& clips)
 {
     if (m_Clip != nullptr)

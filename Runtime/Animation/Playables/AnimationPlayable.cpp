@@ -42,6 +42,13 @@ void AnimationPlayable::PrepareEvaluation(const AnimationEvaluationConstant& con
             input->PrepareEvaluation(constant, output);
 }
 
+void AnimationPlayable::CollectEventClips(std::vector<AnimationEventClip>& clips, float weight)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = GetAnimationInput(i))
+            input->CollectEventClips(clips, weight * GetInputWeight(i));
+}
+
 void AnimationPlayable::DeallocateMemory()
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)

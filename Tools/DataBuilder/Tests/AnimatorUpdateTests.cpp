@@ -19,6 +19,7 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Events/AnimationEvent.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
@@ -41,18 +42,24 @@ constexpr float kStep = 1.0f / 60.0f;
 struct EventLog
 {
     std::vector<std::string> names;
+    /// The state and clip records each delivery carried (zero when none).
+    std::vector<AnimatorStateInfo> states;
+    std::vector<AnimatorClipInfo> clips;
     std::vector<bool> destroyForbidden;
     Quarn::GameObject* deactivate = nullptr;
     Quarn::GameObject* destroy = nullptr;
 };
 EventLog* gEvents = nullptr;
 
-bool RecordEvent(AnimationEvent& event, Object& component, AnimationState*, AnimatorStateInfo*, AnimatorClipInfo*)
+bool RecordEvent(AnimationEvent& event, Object& component, AnimationState*, AnimatorStateInfo* stateInfo,
+                 AnimatorClipInfo* clipInfo)
 {
     if (gEvents == nullptr)
         return false;
     gEvents->names.push_back(event.functionName + "@" + std::to_string(component.GetInstanceID()));
     gEvents->destroyForbidden.push_back(IsImmediateDestroyForbidden());
+    gEvents->states.push_back(stateInfo != nullptr ? *stateInfo : AnimatorStateInfo{});
+    gEvents->clips.push_back(clipInfo != nullptr ? *clipInfo : AnimatorClipInfo{});
     if (gEvents->deactivate != nullptr)
         gEvents->deactivate->SetActive(false);
     if (gEvents->destroy != nullptr)
@@ -344,6 +351,38 @@ TEST_F(AnimatorUpdateTest, EventsFireOncePerCrossingUnderTheDestroyBan)
     for (bool forbidden : events.destroyForbidden)
         EXPECT_TRUE(forbidden);
     EXPECT_FALSE(IsImmediateDestroyForbidden()) << "the ban's previous value comes back";
+}
+
+TEST_F(AnimatorUpdateTest, AnEventAtTheClipsStartFiresOnEveryLoopWithTheStateAndClipRecords)
+{
+    // The looping idle state plays a two-second clip with events at its very start and at one second.
+    AnimationClip* clip = PositionClip({"Arm"});
+    for (float at : {0.0f, 1.0f})
+    {
+        AnimationEvent event;
+        event.time = at;
+        event.functionName = at == 0.0f ? "Start" : "Middle";
+        clip->GetEvents().push_back(event);
+    }
+    Quarn::GameObject* go = NewObject("Character");
+    NewObject("Arm", go);
+    Animator* animator = AddAnimator(go, ControllerWithIdle(clip));
+    const std::string id = "@" + std::to_string(animator->GetInstanceID());
+    // Three loops and a half at 60 frames a second.
+    for (int frame = 0; frame < 420; ++frame)
+        Frame(*animator);
+    EXPECT_EQ(events.names, (std::vector<std::string>{"Start" + id, "Middle" + id, "Start" + id, "Middle" + id,
+                                                      "Start" + id, "Middle" + id, "Start" + id, "Middle" + id}));
+    ASSERT_EQ(events.states.size(), events.names.size());
+    for (size_t i = 0; i < events.names.size(); ++i)
+    {
+        EXPECT_EQ(events.states[i].fullPathID, plan::NameID("Base Layer.Idle")) << i;
+        EXPECT_EQ(events.states[i].loop, 1) << i;
+        EXPECT_EQ(events.clips[i].clipInstanceID, clip->GetInstanceID()) << i;
+        EXPECT_EQ(events.clips[i].weight, 1.0f) << i;
+    }
+    // The state's normalized time at the middle's delivery is half a loop past the whole loops.
+    EXPECT_NEAR(events.states[1].normalizedTime, 0.5f, 0.02f);
 }
 
 TEST_F(AnimatorUpdateTest, AnEventThatDeactivatesOrDestroysAnAnimatorLeavesThePassSound)
