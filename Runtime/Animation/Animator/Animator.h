@@ -266,8 +266,6 @@ private:
     void FireAnimationEvents();
     /// The controller's output flags of its last state machine evaluation; false without a controller.
     bool ControllerOutputFlags() const;
-    /// The step of the root's position curve into the output's root motion, in the root's own space.
-    void AccumulateRootCurveMotion(const AnimationEvaluationInput& input);
     /// The finished root motion in world space, integrated into the root pose.
     void ComputeWorldRootMotion();
     void ApplyRootMotion();
@@ -347,9 +345,6 @@ private:
     bool m_IKPass = false;
     bool m_NeedsIKSolve = false;
     bool m_NeedsPoseWrite = false;
-    /// The root's position value of the previous evaluation, to take the root motion from.
-    Vector3f m_PreviousRootValue;
-    bool m_HasPreviousRootValue = false;
     Vector3f m_DeltaPosition;
     Vector3f m_Velocity;
     Vector3f m_AngularVelocity;

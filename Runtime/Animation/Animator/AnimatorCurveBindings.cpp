@@ -80,7 +80,6 @@ bool Animator::CreateCurveBindings()
     CollectBoundObjectIDs();
     FillEvaluationConstant();
     m_EvaluationPending = true;
-    m_HasPreviousRootValue = false;
     root->GetPositionAndRotation(m_RootPosition, m_RootRotation);
     m_RootScale = root->GetLossyScale();
     return true;
@@ -107,6 +106,8 @@ void Animator::FillEvaluationConstant()
         !humanoid && ((avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0) || set->anyClipFlag ||
                       m_CurveBindings.HasRootPositionCurve());
     m_Evaluation.isHumanoid = humanoid;
+    m_Evaluation.hasRootMotionNode = avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0;
+    m_Evaluation.gravityWeightIndex = set->builderIndex0;
 }
 
 void Animator::CollectBoundObjectIDs()

@@ -101,7 +101,6 @@ void Animator::Evaluate(float delta)
     input.controllerFlags = ControllerOutputFlags();
     tree->Evaluate(constant, input, m_Output);
     animatorupdate::FillUnwritten(*constant.defaults, *m_Output.written, *m_Output.values);
-    AccumulateRootCurveMotion(input);
     FinishAnimationOutput(constant, input, m_Output);
     EvaluateAvatar();
     ComputeWorldRootMotion();

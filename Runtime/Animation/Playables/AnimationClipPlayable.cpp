@@ -4,6 +4,8 @@
 
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Gaitrix/CurveSlots/MuscleCurveSlots.h"
+#include "Runtime/Animation/Gaitrix/Motion/ClipRootMotion.h"
 #include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
 #include "Runtime/Animation/Gaitrix/Values/ClipValues.h"
@@ -182,7 +184,7 @@ void AnimationClipPlayable::CollectClips(std::vector<const AnimationClip*>& clip
     AnimationPlayable::CollectClips(clips);
 }
 
-void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput&,
+void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                                      AnimationOutput& output)
 {
     const gaitrix::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetMuscleClipConstant() : nullptr;
@@ -192,7 +194,10 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         if (m_KeepUnwritten)
             ResetAnimationOutput(output);
         else
+        {
             DefaultAnimationOutput(constant, output);
+            ResetAnimationRootMotion(output.rootMotion);
+        }
         return;
     }
     const float length = muscle->m_StopTime - muscle->m_StartTime;
@@ -207,4 +212,39 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     // Values the clip does not animate take their defaults, written or not as the node is set.
     gaitrix::CopyClipValues(*constant.defaults, *m_Samples, m_Entry->indexTable, sizeof(PPtr<Object>), *output.values,
                             *output.written, m_KeepUnwritten ? 0 : 1);
+    if (constant.hasRootMotion)
+        EvaluateRootMotion(constant, input, *muscle, normalized, output);
+}
+
+void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant,
+                                               const AnimationEvaluationInput& input,
+                                               const gaitrix::ClipMuscleConstant& muscle, float normalized,
+                                               AnimationOutput& output)
+{
+    // The step from the previous time to the current one, each wrap of a looping clip followed through.
+    const float length = muscle.m_StopTime - muscle.m_StartTime;
+    gaitrix::ClipEvaluationInput step;
+    step.time = normalized;
+    step.previousTime = length != 0.0f ? float(m_State.previousTime) / length : 0.0f;
+    step.speed = m_Speed * m_State.playbackSpeed;
+    step.mirror = m_State.mirror;
+    step.cycleOffset = m_State.cycleOffset;
+    gaitrix::ClipMotionResult& result = output.rootMotion.blend;
+    gaitrix::EvaluateClipRootMotion(muscle, step, result, *m_Cache);
+
+    // The gravity weight: the bound curve's value, else whether the clip bakes its vertical motion when the
+    // avatar has a root-motion node or the clip root curves, else 1.
+    const gaitrix::ValueArray& values = *output.values;
+    if (constant.gravityWeightIndex >= 0 && uint32_t(constant.gravityWeightIndex) < values.m_FloatCount)
+        result.verticalWeight = values.m_FloatValues[constant.gravityWeightIndex];
+    else if (constant.hasRootMotionNode || gaitrix::HasRootCurves(muscle) || gaitrix::HasMotionCurves(muscle))
+        result.verticalWeight = muscle.m_LoopBlendPositionY ? 1.0f : 0.0f;
+    else
+        result.verticalWeight = 1.0f;
+    // The mixers blend steps, not velocities, unless velocities blend linearly.
+    if (!input.linearVelocityBlending)
+    {
+        result.velocity = result.velocity * result.deltaTime;
+        result.angularVelocity = result.angularVelocity * result.deltaTime;
+    }
 }

@@ -10,6 +10,7 @@
 namespace gaitrix
 {
 struct AnimationSetClip;
+struct ClipMuscleConstant;
 struct ClipCurveCache;
 struct ClipSampleBuffer;
 } // namespace gaitrix
@@ -53,6 +54,10 @@ protected:
     void FreeMemory() override;
 
 private:
+    /// The clip's root motion of this step into the output's motion result, as a step for the mixers.
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                            const gaitrix::ClipMuscleConstant& muscle, float normalized, AnimationOutput& output);
+
     const AnimationClip* m_Clip;
     const gaitrix::AnimationSetClip* m_Entry = nullptr;
     gaitrix::ClipCurveCache* m_Cache = nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 
 bool AnimationLayerMixerPlayable::SetInputConnection(Playable* source, int32_t port)
@@ -59,9 +60,12 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
         ResetAnimationOutput(output);
         return;
     }
-    // Every value starts unwritten, at its default, until a layer writes it.
+    // Every value starts unwritten, at its default, until a layer writes it; the root motion comes from the
+    // override layers alone.
     gaitrix::CopyValueArray(*constant.defaults, *output.values);
     gaitrix::SetValueArrayMask(*unwritten, true);
+    ResetAnimationRootMotion(output.rootMotion);
+    static const gaitrix::HumanPoseMask kNoMask{};
     for (int32_t i = 0; i < GetInputCount(); ++i)
     {
         AnimationPlayable* node = GetAnimationInput(i);
@@ -76,6 +80,9 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
             gaitrix::AndValueArrayMask(*layerMask, *settings.valueMask);
         gaitrix::BlendLayer(*constant.defaults, *layer.values, *layerMask, settings.additive != 0, *output.values,
                             *unwritten, weight);
+        if (constant.hasRootMotion && settings.additive == 0)
+            gaitrix::ClipMotionResult::Blend(output.rootMotion.blend, layer.rootMotion.blend, true, false, kNoMask,
+                                             weight);
     }
     // What no layer wrote stays unwritten.
     gaitrix::CopyValueArrayMask(*output.written, *unwritten);

@@ -277,7 +277,7 @@ TEST_F(AnimatorUpdateTest, TransformCurvesReachTheirTransformsAndTheRootsOnlyWit
     {
         bool rootMotion;
         float rootX; ///< after one second, starting at x = 5
-    } cases[] = {{false, 1.0f}, {true, 6.0f - kStep}}; // root motion starts from the first evaluation
+    } cases[] = {{false, 1.0f}, {true, 6.0f}}; // root motion steps from the first evaluation on
     for (const auto& c : cases)
     {
         AnimationClip* clip = PositionClip({"", "Arm/Hand", "Missing"});
