@@ -270,11 +270,26 @@ void AnimatorControllerPlayable::PrepareEvaluation(const AnimationEvaluationCons
 {
     PrepareOwnMemory(constant);
     m_BindingsDirty = false;
-    if (m_LayerMixer != nullptr)
-        m_LayerMixer->ClearBindingsDirty();
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* input = GetAnimationInput(i))
-            input->PrepareEvaluation(constant, output);
+    if (m_LayerMixer == nullptr)
+    {
+        for (int32_t i = 0; i < GetInputCount(); ++i)
+            if (AnimationPlayable* input = GetAnimationInput(i))
+                input->PrepareEvaluation(constant, output);
+        return;
+    }
+    // Each layer's nodes are prepared with the layer's output of the last evaluation: a pose a state machine
+    // made on an interruption captures the blend the layer showed when it was cut off.
+    m_LayerMixer->ClearBindingsDirty();
+    if (!m_LayerMixer->IsMemoryAllocated())
+        m_LayerMixer->AllocateMemory(constant);
+    m_LayerMixer->PrepareInputOutputs(constant);
+    for (int32_t i = 0; i < m_LayerMixer->GetInputCount(); ++i)
+    {
+        if (AnimationPlayable* layer = m_LayerMixer->GetAnimationInput(i))
+            layer->PrepareEvaluation(constant, m_LayerMixer->GetInputOutput(i));
+        if (m_Constant != nullptr && uint32_t(i) < m_Constant->m_LayerCount)
+            m_LayerMixer->GetLayerSettingsForWrite(i).bodyMask = &m_Constant->m_LayerArray[uint32_t(i)]->m_BodyMask;
+    }
 }
 
 int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t& type, uint32_t& index) const

@@ -16,6 +16,7 @@
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Events/AnimationEvent.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
@@ -181,6 +182,32 @@ protected:
         bindings.clear();
         for (const GenericBinding& binding : positions)
             bindings.push_back(binding);
+        return clip;
+    }
+
+    /// A looping one-second clip holding the transform at `path` at x = `x`.
+    AnimationClip* HoldClip(const char* path, float x)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ownClips.push_back(clip);
+        clip->SetSampleRate(60.0f);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            FloatCurve curve;
+            curve.path = path;
+            curve.attribute = std::string("m_LocalPosition.") + "xyz"[axis];
+            curve.classID = Quarn::Transform::kClassID;
+            curve.curve.AddKey(Keyframe(0.0f, axis == 0 ? x : 0.0f));
+            curve.curve.AddKey(Keyframe(1.0f, axis == 0 ? x : 0.0f));
+            clip->GetFloatCurves().push_back(curve);
+        }
+        EXPECT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
+        auto& bindings = clip->GetBindingConstant().genericBindings;
+        GenericBinding position = bindings[0];
+        position.attribute = kBindPosition;
+        bindings.clear();
+        bindings.push_back(position);
         return clip;
     }
 
@@ -383,6 +410,57 @@ TEST_F(AnimatorUpdateTest, AnEventAtTheClipsStartFiresOnEveryLoopWithTheStateAnd
     }
     // The state's normalized time at the middle's delivery is half a loop past the whole loops.
     EXPECT_NEAR(events.states[1].normalizedTime, 0.5f, 0.02f);
+}
+
+TEST_F(AnimatorUpdateTest, AnInterruptedTransitionHoldsItsPoseWhileItBlendsOut)
+{
+    // Idle holds the arm at x = 0, run at 10, jump at 20. Idle fades to run over half a second and may be
+    // interrupted by its source's and the any-state transitions; the jump fades in over half a second.
+    std::vector<AnimationClip*> clips = character->GetClips();
+    clips[0] = HoldClip("Arm", 0.0f);
+    clips[1] = HoldClip("Arm", 10.0f);
+    clips[2] = HoldClip("Arm", 20.0f);
+    ownController = std::make_unique<CharacterControllerObject>(clips);
+    gaitrix::StateMachineConstant& machine = *ownController->Get()->GetOrCreateController()->m_StateMachineArray[0];
+    gaitrix::TransitionConstant& toRun = *machine.m_StateConstantArray[0]->m_TransitionConstantArray[0];
+    toRun.m_InterruptionSource = 1;
+    toRun.m_TransitionDuration = 0.5f;
+    toRun.m_HasFixedDuration = true;
+    gaitrix::TransitionConstant& toJump = *machine.m_AnyStateTransitionConstantArray[0];
+    toJump.m_TransitionDuration = 0.5f;
+    toJump.m_HasFixedDuration = true;
+
+    Quarn::GameObject* go = NewObject("Character");
+    Quarn::GameObject* arm = NewObject("Arm", go);
+    Animator* animator = AddAnimator(go, ownController->Get());
+    ASSERT_TRUE(animator->IsBound());
+    auto armX = [&] { return TransformOf(arm).GetLocalPosition().x; };
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(*animator);
+    EXPECT_NEAR(armX(), 0.0f, 1e-4f);
+
+    // A quarter second into the fade the arm is half way to the run's.
+    animator->SetFloat(plan::NameID(plan::kSpeed), 1.0f);
+    for (int frame = 0; frame < 15; ++frame)
+        Frame(*animator);
+    const float cutOff = armX();
+    EXPECT_NEAR(cutOff, 5.0f, 0.5f);
+
+    // The jump cuts the fade off: the layer holds the pose it showed and blends it out into the jump.
+    animator->SetTrigger(plan::NameID(plan::kJump));
+    float previous = cutOff;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame(*animator);
+        const float x = armX();
+        // Each frame a sixtieth of the way from the held pose to the jump's.
+        EXPECT_NEAR(x, cutOff + (20.0f - cutOff) * float(frame + 1) / 30.0f, 0.6f) << frame;
+        EXPECT_GE(x, previous - 1e-4f) << frame;
+        previous = x;
+    }
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(*animator);
+    EXPECT_NEAR(armX(), 20.0f, 1e-3f);
 }
 
 TEST_F(AnimatorUpdateTest, AnEventThatDeactivatesOrDestroysAnAnimatorLeavesThePassSound)
