@@ -24,6 +24,7 @@
 
 class AnimationClip;
 class AnimatorControllerPlayable;
+struct ControllerValueBindings;
 struct ClipBindingSet;
 namespace gaitrix
 {
@@ -232,10 +233,10 @@ public:
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     /// The playable the graph plays, or null.
     Playable* GetRootPlayable() const { return m_RootPlayable; }
+    /// The controller playables of the bound graph, in the tree's walk order; collected when empty.
+    const dynamic_array<AnimatorControllerPlayable*>& ControllerPlayables();
 
 private:
-    /// The controller playables of the bound graph; collected when empty.
-    const dynamic_array<AnimatorControllerPlayable*>& ControllerPlayables();
     void DestroyControllerPlayable();
     /// Gives the owned controller playable the controller (playing it when `play` and the behaviour is active
     /// and enabled), then binds the curves of the root playable's tree.
@@ -325,6 +326,8 @@ private:
     AnimationEvaluationConstant m_Evaluation;
     AnimationOutput m_Output;
     std::vector<AnimationEventClip> m_PendingEvents;
+    /// The controller parameters the bound set's curves drive; null without any.
+    ControllerValueBindings* m_ControllerValueBindings = nullptr;
     std::vector<BoundObject> m_BoundObjects;
     float m_InputDelta = 0.0f;
     bool m_EvaluationPending = true;

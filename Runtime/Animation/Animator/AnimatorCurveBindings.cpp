@@ -2,6 +2,8 @@
 // from the clips of its graph) bound to the scene below it, the output it evaluates into and the evaluation
 // constant the tree samples with.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Binding/ControllerValueBindings.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Binding/ClipBindingSet.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
@@ -76,6 +78,12 @@ bool Animator::CreateCurveBindings()
         return false;
     }
     gaitrix::CopyValueArray(*m_CurveBindings.GetDefaults(), *m_Output.values);
+    // The controller's parameters that a curve drives are bound to the set, and the owned controller playable
+    // takes the tables it writes them from.
+    if (controllerConstant != nullptr)
+        m_ControllerValueBindings = CreateControllerValueBindings(controllerConstant->m_Values.Get(), *m_BoundSet, m_Allocator);
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetValueBindings(m_ControllerValueBindings, m_CurveBindings.GetDefaults());
     CreateAvatarRecords(avatar);
     CollectBoundObjectIDs();
     FillEvaluationConstant();
@@ -139,6 +147,10 @@ void Animator::ReleaseCurveBindings()
     m_PendingEvents.clear();
     m_BoundObjects.clear();
     m_Evaluation = AnimationEvaluationConstant{};
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetValueBindings(nullptr, nullptr);
+    DestroyControllerValueBindings(m_ControllerValueBindings, m_Allocator);
+    m_ControllerValueBindings = nullptr;
     m_CurveBindings.Release();
     m_AvatarBindings.Release();
     DestroyAnimationOutput(m_Output, m_Allocator);

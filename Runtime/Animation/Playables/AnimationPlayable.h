@@ -12,6 +12,7 @@
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 
 class AnimationClip;
+class AnimatorControllerPlayable;
 class Object;
 
 /// A clip whose events an evaluation step may have crossed: the clip times from the previous to the current
@@ -50,6 +51,8 @@ public:
     virtual void PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output);
     /// Appends the clips with events this step played, reached with `weight` times the input weights.
     virtual void CollectEventClips(std::vector<AnimationEventClip>& clips, float weight);
+    /// Appends the controller playables of the tree below, in walk order.
+    virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
     virtual void DeallocateMemory();
     /// The own rebind flag or any input's.
     virtual bool NeedsRebind() const;

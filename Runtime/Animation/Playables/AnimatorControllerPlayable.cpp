@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 
 #include "Runtime/Animation/Binding/ClipBindingSet.h"
+#include "Runtime/Animation/Binding/ControllerValueBindings.h"
 
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
@@ -152,6 +153,7 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float deltaTime)
     gaitrix::ControllerWorkspace& workspace = *m_Workspace;
     for (uint32_t i = 0; i < workspace.triggerResetCount; ++i)
         workspace.triggerResetFlags[i] = 0;
+    workspace.ikOnFeet = false;
 
     for (uint32_t m = 0; m < m_Constant->m_StateMachineCount && m < workspace.stateMachineCount; ++m)
     {
@@ -192,6 +194,7 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float deltaTime)
         // A behaviour's message may have released the memory: nothing more is evaluated.
         if (!IsValid() || gaitrix::IsEvaluationStopped(in))
             return;
+        workspace.ikOnFeet = workspace.ikOnFeet || workspace.stateMachineOutputs[m]->ikOnFeet;
     }
 
     gaitrix::ValueArray& values = *m_Memory->m_Values;
@@ -256,6 +259,27 @@ void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& con
         }
     if (!evaluated)
         ResetAnimationOutput(output);
+    WriteDrivenParameters(output);
+}
+
+void AnimatorControllerPlayable::WriteDrivenParameters(const AnimationOutput& output)
+{
+    // The parameters a curve drives take the curve's value of this evaluation (or its bound default when no
+    // clip wrote it), so that scripts read what the animation set.
+    if (m_ValueBindings == nullptr || m_Memory == nullptr || output.values == nullptr || output.written == nullptr)
+        return;
+    gaitrix::ValueArray& parameters = *m_Memory->m_Values;
+    const gaitrix::ValueArray& values = *output.values;
+    for (uint32_t i = 0; i < m_ValueBindings->count; ++i)
+    {
+        const ControllerValueBinding& binding = m_ValueBindings->bindings[i];
+        if (binding.parameterIndex >= parameters.m_FloatCount || binding.valueIndex >= values.m_FloatCount)
+            continue;
+        if (output.written->m_FloatValues[binding.valueIndex] != 0)
+            parameters.m_FloatValues[binding.parameterIndex] = values.m_FloatValues[binding.valueIndex];
+        else if (m_BoundDefaults != nullptr && binding.valueIndex < m_BoundDefaults->m_FloatCount)
+            parameters.m_FloatValues[binding.parameterIndex] = m_BoundDefaults->m_FloatValues[binding.valueIndex];
+    }
 }
 
 void AnimatorControllerPlayable::CollectClips(std::vector<const AnimationClip*>& clips)
@@ -264,6 +288,12 @@ void AnimatorControllerPlayable::CollectClips(std::vector<const AnimationClip*>&
         return;
     for (const void* clip : m_Clips)
         clips.push_back(static_cast<const AnimationClip*>(clip));
+}
+
+void AnimatorControllerPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    playables.push_back(this);
+    AnimationPlayable::CollectControllerPlayables(playables);
 }
 
 void AnimatorControllerPlayable::PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output)

@@ -20,6 +20,8 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Events/AnimationEvent.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
@@ -461,6 +463,65 @@ TEST_F(AnimatorUpdateTest, AnInterruptedTransitionHoldsItsPoseWhileItBlendsOut)
     for (int frame = 0; frame < 5; ++frame)
         Frame(*animator);
     EXPECT_NEAR(armX(), 20.0f, 1e-3f);
+}
+
+TEST_F(AnimatorUpdateTest, ACurveNamedLikeAParameterDrivesItAndTheControllerFlagsReachTheAnimator)
+{
+    // The idle clip moves the arm and animates the vertical-speed parameter from 0 up by one a second.
+    auto* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ownClips.push_back(clip);
+    clip->SetSampleRate(60.0f);
+    for (int axis = 0; axis < 4; ++axis)
+    {
+        FloatCurve curve;
+        curve.path = axis < 3 ? "Arm" : "";
+        curve.attribute = axis < 3 ? std::string("m_LocalPosition.") + "xyz"[axis] : std::string(plan::kVerticalSpeed);
+        curve.classID = axis < 3 ? int32_t(Quarn::Transform::kClassID) : int32_t(Animator::kClassID);
+        Keyframe from(0.0f, 0.0f), to(2.0f, 2.0f);
+        from.outSlope = to.inSlope = 1.0f;
+        curve.curve.AddKey(from);
+        curve.curve.AddKey(to);
+        clip->GetFloatCurves().push_back(curve);
+    }
+    ASSERT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
+    auto& bindings = clip->GetBindingConstant().genericBindings;
+    ASSERT_EQ(bindings.size(), 4u);
+    GenericBinding position = bindings[0];
+    position.attribute = kBindPosition;
+    const GenericBinding parameter = bindings[3];
+    bindings.clear();
+    bindings.push_back(position);
+    bindings.push_back(parameter);
+
+    const uint32_t verticalSpeed = plan::NameID(plan::kVerticalSpeed);
+    for (bool ikOnFeet : {true, false})
+    {
+        SCOPED_TRACE(ikOnFeet);
+        AnimatorController* driven = ControllerWithIdle(clip);
+        driven->GetOrCreateController()->m_StateMachineArray[0]->m_StateConstantArray[0]->m_IKOnFeet = ikOnFeet;
+        Quarn::GameObject* go = NewObject("Character");
+        NewObject("Arm", go);
+        Animator* animator = AddAnimator(go, driven);
+        ASSERT_TRUE(animator->IsBound());
+        for (int frame = 0; frame < 60; ++frame)
+            Frame(*animator);
+        float value = -1.0f;
+        EXPECT_EQ(animator->GetFloat(verticalSpeed, value), kParameterOK);
+        EXPECT_NEAR(value, 1.0f, 0.02f) << "the curve wrote the parameter";
+        EXPECT_EQ(animator->SetFloat(verticalSpeed, 5.0f), kParameterControlledByCurve);
+        for (int frame = 0; frame < 30; ++frame)
+            Frame(*animator);
+        animator->GetFloat(verticalSpeed, value);
+        EXPECT_NEAR(value, 1.5f, 0.02f) << "the script's set is refused; the curve goes on";
+
+        // The animator finds its controller playable in its tree, and the state's foot IK reaches its input.
+        ASSERT_EQ(animator->ControllerPlayables().size(), 1u);
+        EXPECT_EQ(animator->ControllerPlayables()[0], animator->GetControllerPlayable());
+        ASSERT_NE(animator->GetControllerPlayable()->GetWorkspace(), nullptr);
+        EXPECT_EQ(animator->GetControllerPlayable()->GetWorkspace()->ikOnFeet, ikOnFeet);
+        DestroyObjectWithChecks(roots.back(), true);
+        roots.pop_back();
+    }
 }
 
 TEST_F(AnimatorUpdateTest, AnEventThatDeactivatesOrDestroysAnAnimatorLeavesThePassSound)
