@@ -2,13 +2,14 @@
 // from the clips of its graph) bound to the scene below it, the output it evaluates into and the evaluation
 // constant the tree samples with.
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Binding/ControllerValueBindings.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Binding/ClipBindingSet.h"
+#include "Runtime/Animation/Binding/ControllerValueBindings.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "Runtime/Animation/Director/Playable.h"
-#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 
 class AnimationClip;
 class AnimatorControllerPlayable;
