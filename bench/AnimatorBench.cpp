@@ -6,6 +6,9 @@
 // directly. A third case runs the animators with culling mode 1 and every renderer off screen (no camera
 // draws them): the update pass runs and the write pass skips them all. Figures are per frame of all thousand;
 // a third of the instances turn between idling and running every 0.2 s, the rest run or idle throughout.
+// The teardown case destroys 1000 and 8000 such animators with their game objects and runs the phase that
+// frees their graphs: the director finds each player's graphs and items by index, so the time per animator
+// stays flat as the count grows.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -80,9 +83,9 @@ struct BenchSprites
     std::vector<SpriteRenderer*> renderers;
     std::vector<Animator*> animators;
 
-    BenchSprites(AnimatorController* controller, int32_t cullingMode, Sprite* first)
+    BenchSprites(AnimatorController* controller, int32_t cullingMode, Sprite* first, uint32_t count = kAnimators)
     {
-        for (uint32_t k = 0; k < kAnimators; ++k)
+        for (uint32_t k = 0; k < count; ++k)
         {
             Quarn::GameObject* go = CreateGameObjectWithComponents("Bench Sprite", Quarn::Transform::kClassName, nullptr);
             auto* renderer = static_cast<SpriteRenderer*>(
@@ -102,10 +105,14 @@ struct BenchSprites
             animators.push_back(animator);
         }
     }
-    ~BenchSprites()
+    ~BenchSprites() { Destroy(); }
+    void Destroy()
     {
         for (Quarn::GameObject* go : objects)
             DestroyObjectWithChecks(go, true);
+        objects.clear();
+        renderers.clear();
+        animators.clear();
         // The animators' graphs leave the director's lists at its next phase.
         GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
     }
@@ -166,6 +173,33 @@ void BM_AnimatorCulledOffScreen(benchmark::State& state)
     RunAnimators(state, Animator::kCullUpdateTransforms);
 }
 BENCHMARK(BM_AnimatorCulledOffScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_AnimatorTeardown(benchmark::State& state)
+{
+    AnimatorBenchRuntime runtime;
+    CharacterClipObjects character;
+    const std::vector<AnimationClip*>& clips = character.GetClips();
+    AnimatorController* controller = character.IsValid() ? BenchTwoStateController::Create(clips[0], clips[1]) : nullptr;
+    if (controller == nullptr)
+    {
+        state.SkipWithError("the character's clips or the controller could not be made");
+        return;
+    }
+    const uint32_t count = uint32_t(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            BenchSprites sprites(controller, Animator::kCullAlwaysAnimate, character.GetSprites()[0], count);
+            state.ResumeTiming();
+            sprites.Destroy();
+        }
+    }
+    state.counters["per animator"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    Object::DeleteObject(controller);
+}
+BENCHMARK(BM_AnimatorTeardown)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 /// One clip of the plain loop: its compiled data, its curve cache and sample buffer, and the sprite each
 /// sampled index selects.

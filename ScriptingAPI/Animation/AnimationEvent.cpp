@@ -1,5 +1,6 @@
 // AnimationEvent and the animator's state and clip records it carries: plain accessors of their fields; a new
-// event starts with empty strings.
+// event starts with empty strings. The sender records are read as stored, with an error logged when the event
+// came from the other source (or none).
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
@@ -40,7 +41,27 @@ int32_t AnimationEvent::get_messageOptions() { return m_MessageOptions; }
 void AnimationEvent::set_messageOptions(int32_t value) { m_MessageOptions = value; }
 bool AnimationEvent::get_firedByAnimationComponent() { return m_Source == 1; }
 bool AnimationEvent::get_firedByAnimator() { return m_Source == 2; }
-tollan::Object* AnimationEvent::get_senderState() { return m_StateSender; }
-AnimatorStateInfo AnimationEvent::get_senderStateInfo() { return m_AnimatorStateInfo; }
-AnimatorClipInfo AnimationEvent::get_senderClipInfo() { return m_AnimatorClipInfo; }
+tollan::Object* AnimationEvent::get_senderState()
+{
+    if (m_Source != 1)
+        Debug::LogError(tollan::NewString("AnimationEvent.senderState is only set on an event fired by an Animation "
+                                          "component."));
+    return m_StateSender;
+}
+
+AnimatorStateInfo AnimationEvent::get_senderStateInfo()
+{
+    if (m_Source != 2)
+        Debug::LogError(tollan::NewString("AnimationEvent.senderStateInfo is only set on an event fired by an "
+                                          "Animator."));
+    return m_AnimatorStateInfo;
+}
+
+AnimatorClipInfo AnimationEvent::get_senderClipInfo()
+{
+    if (m_Source != 2)
+        Debug::LogError(tollan::NewString("AnimationEvent.senderClipInfo is only set on an event fired by an "
+                                          "Animator."));
+    return m_AnimatorClipInfo;
+}
 } // namespace QuarnEngine

@@ -45,7 +45,7 @@ void CaptureEventLog(const char* message, std::string&, std::string&, int32_t, s
                      int32_t)
 {
     // The allocator's note on high addresses (sanitizer builds map memory there) is no event's doing.
-    if ((mode & kLogModeError) != 0 && message != nullptr && std::strstr(message, "Using memoryadresses") == nullptr)
+    if ((mode & (kLogModeError | kLogModeScriptingError)) != 0 && message != nullptr && std::strstr(message, "Using memoryadresses") == nullptr)
         gEventLogErrors.push_back(message);
 }
 
@@ -237,7 +237,16 @@ TEST_F(AnimationEventDelivery, TheRecordCarriesTheEventAndTheAnimatorsRecords)
     EXPECT_EQ(record->get_messageOptions(), 1);
     EXPECT_FALSE(record->get_firedByAnimator());
     EXPECT_FALSE(record->get_firedByAnimationComponent());
+    // The senders of an event of no animator read as stored, each with an error.
+    gEventLogErrors.clear();
     EXPECT_EQ(record->get_senderStateInfo().get_fullPathHash(), 0);
+    EXPECT_EQ(record->get_senderClipInfo().get_clipInstanceID(), 0);
+    EXPECT_EQ(record->get_senderState(), nullptr);
+    EXPECT_EQ(gEventLogErrors,
+              (std::vector<std::string>{
+                  "AnimationEvent.senderStateInfo is only set on an event fired by an Animator.",
+                  "AnimationEvent.senderClipInfo is only set on an event fired by an Animator.",
+                  "AnimationEvent.senderState is only set on an event fired by an Animation component."}));
 
     // From an animator: the state record as its nine words, the clip's ID only while the clip exists.
     int32_t stateWords[9] = {11, 12, 13, 0, 0, 0, 0, 17, 1};
@@ -264,6 +273,9 @@ TEST_F(AnimationEventDelivery, TheRecordCarriesTheEventAndTheAnimatorsRecords)
         QuarnEngine::AnimatorClipInfo clip = record->get_senderClipInfo();
         EXPECT_EQ(clip.get_clipInstanceID(), expectedIDs[i]);
         EXPECT_EQ(clip.get_weight(), clipRecords[i].weight);
+        gEventLogErrors.clear();
+        EXPECT_EQ(record->get_senderState(), nullptr);
+        EXPECT_EQ(gEventLogErrors.size(), 1u) << "an animator's event has no legacy state";
     }
     EXPECT_EQ(event.stateInfo, nullptr) << "the caller's event keeps no sender";
 }

@@ -4,8 +4,9 @@
 // per animator; and without a transform hierarchy the skinning pose is the one the write pass made, or the
 // avatar's default pose when it wrote none. A pass forced outside the director's phases starts the controller
 // as its first prepared frame would; and releasing the bindings tells the animator's listeners first. Root
-// motion: the step of the root's position curve, in the root's own space and in the world's, with its
-// velocity, moves the root pose. Every bound animator has avatar records; and a deactivated animator drops
+// motion: the clip's step of its root curves, in the root's own space and in the world's, with its velocity,
+// moves the root pose; a looping root clip travels on across its loops, and a 2D body under the animator
+// takes the step. Every bound animator has avatar records; and a deactivated animator drops
 // the material values it animated in its renderers.
 #include <gtest/gtest.h>
 
@@ -38,6 +39,11 @@
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Settings/Physics2DSettings.h"
+#include "Runtime/Physics2D/World/Physics2DManager.h"
+#include "Runtime/Physics2D/World/Physics2DState.h"
+#include "Runtime/Player/TimeManager.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/Animation/CharacterController.h"
@@ -371,6 +377,8 @@ TEST_F(AnimatorPassSteps, ReleasingTheBindingsTellsTheAnimatorsListenersFirst)
 
 TEST_F(AnimatorPassSteps, TheRootCurvesStepIsRootMotionInTheRootsSpaceAndTheWorlds)
 {
+    // The clip moves its root along x: that is the step in the root's own space, turned and scaled by the root
+    // into the world's.
     constexpr float kStep = 1.0f / 60.0f;
     const float h = std::sqrt(0.5f);
     const struct
@@ -379,12 +387,12 @@ TEST_F(AnimatorPassSteps, TheRootCurvesStepIsRootMotionInTheRootsSpaceAndTheWorl
         Quaternionf rotation;
         Vector3f scale;
         bool linear;
-        Vector3f local; ///< the step in the root's own space
+        Vector3f world; ///< the step in world space
     } cases[] = {
         {"unturned", Quaternionf(), {1, 1, 1}, false, {kStep, 0, 0}},
-        {"turned a quarter about z: the parent's x is the root's -y", Quaternionf{0, 0, h, h}, {1, 1, 1}, false,
-         {0, -kStep, 0}},
-        {"scaled by 2 on x: half the step in the root's units", Quaternionf(), {2, 1, 1}, false, {kStep / 2, 0, 0}},
+        {"turned a quarter about z: the root's x is the world's y", Quaternionf{0, 0, h, h}, {1, 1, 1}, false,
+         {0, kStep, 0}},
+        {"scaled by 2 on x: twice the step in the world", Quaternionf(), {2, 1, 1}, false, {2 * kStep, 0, 0}},
         {"blending velocities linearly: the same motion", Quaternionf(), {1, 1, 1}, true, {kStep, 0, 0}},
     };
     const auto at = [](const Vector3f& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; };
@@ -412,14 +420,16 @@ TEST_F(AnimatorPassSteps, TheRootCurvesStepIsRootMotionInTheRootsSpaceAndTheWorl
         EXPECT_EQ(motion.deltaTime, kStep);
         for (int i = 0; i < 3; ++i)
         {
-            EXPECT_NEAR(at(motion.deltaPosition, i), at(c.local, i), 1e-5f) << i;
-            EXPECT_NEAR(at(motion.velocity, i), at(c.local, i) / kStep, 1e-3f) << i;
-            EXPECT_NEAR(at(animator->GetDeltaPosition(), i), i == 0 ? kStep : 0.0f, 1e-5f) << i;
-            EXPECT_NEAR(at(animator->GetVelocity(), i), i == 0 ? 1.0f : 0.0f, 1e-3f) << i;
+            EXPECT_NEAR(at(motion.deltaPosition, i), i == 0 ? kStep : 0.0f, 1e-5f) << i;
+            EXPECT_NEAR(at(motion.velocity, i), i == 0 ? 1.0f : 0.0f, 1e-3f) << i;
+            EXPECT_NEAR(at(animator->GetDeltaPosition(), i), at(c.world, i), 1e-5f) << i;
+            EXPECT_NEAR(at(animator->GetVelocity(), i), at(c.world, i) / kStep, 1e-3f) << i;
             EXPECT_EQ(at(animator->GetAngularVelocity(), i), 0.0f);
         }
-        // The first evaluation has no step before it.
-        EXPECT_NEAR(transform.GetPosition().x, 5.0f + float(kFrames - 1) * kStep, 1e-4f);
+        // Every evaluation steps from the clip's previous time, the first one included.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NEAR(at(transform.GetPosition(), i), (i == 0 ? 5.0f : 0.0f) + float(kFrames) * at(c.world, i), 1e-4f)
+                << i;
         EXPECT_NEAR(animator->GetRootPosition().x, transform.GetPosition().x, 1e-5f);
         EXPECT_NEAR(std::fabs(Dot(transform.GetRotation(), c.rotation)), 1.0f, 1e-5f);
 
@@ -434,6 +444,64 @@ TEST_F(AnimatorPassSteps, TheRootCurvesStepIsRootMotionInTheRootsSpaceAndTheWorl
         DestroyGameObjectImmediate(objects.back());
         objects.pop_back();
     }
+}
+
+TEST_F(AnimatorPassSteps, ALoopingRootClipTravelsOnAcrossItsLoopsAndMovesABodyUnderTheAnimator)
+{
+    // The two-second clip moves its root one unit a second: after three seconds, one loop and a half, the
+    // root is three units on, not back where the loop started it again.
+    AnimatorController* moving = RootMovingController();
+    ::Animator* animator = NewAnimator([](::Animator& a) { a.SetApplyRootMotion(true); }, moving);
+    ASSERT_TRUE(animator->IsBound());
+    Quarn::Transform& transform = *static_cast<Quarn::Transform*>(animator->GetGameObject().FindTransform());
+    for (int frame = 0; frame < 180; ++frame)
+        Frame(*animator);
+    EXPECT_NEAR(transform.GetPosition().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(transform.GetPosition().y, 0.0f, 1e-5f);
+    DestroyGameObjectImmediate(objects.back());
+    objects.pop_back();
+
+    // With a 2D body on the object the body takes each step; the animator leaves the transform alone.
+    auto* world = QUARN_NEW(Physics2DManager, kMemPhysics2D)();
+    SetIPhysics2D(world);
+    GetPhysics2DState()->manager = world;
+    auto* time = static_cast<TimeManager*>(::Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    time->Reset();
+    SetManagerInSlot(kTimeManagerSlot, time);
+    auto* settings = static_cast<Physics2DSettings*>(
+        ::Object::Produce(Physics2DSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->Reset();
+    SetManagerInSlot(kPhysics2DSettingsSlot, settings);
+    {
+        ::Rigidbody2D* body = nullptr;
+        animator = NewAnimator(
+            [&body](::Animator& a) {
+                a.SetApplyRootMotion(true);
+                std::string error;
+                body = static_cast<::Rigidbody2D*>(
+                    AddComponent(a.GetGameObjectPtr(), ::Rigidbody2D::kClassID, nullptr, &error));
+                ASSERT_NE(body, nullptr) << error;
+                body->SetGravityScale(0.0f);
+            },
+            moving);
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(body->GetBody(), nullptr);
+        Quarn::Transform& moved = *static_cast<Quarn::Transform*>(animator->GetGameObject().FindTransform());
+        for (int frame = 0; frame < 30; ++frame)
+            Frame(*animator);
+        EXPECT_NEAR(body->GetBody()->GetPosition().x, 0.5f, 1e-3f) << "the body moved by the root motion";
+        EXPECT_NEAR(body->GetBody()->GetPosition().y, 0.0f, 1e-5f);
+        EXPECT_EQ(moved.GetPosition().x, 0.0f) << "until the simulation carries it, the transform stays";
+        DestroyGameObjectImmediate(objects.back());
+        objects.pop_back();
+    }
+    SetManagerInSlot(kPhysics2DSettingsSlot, nullptr);
+    SetManagerInSlot(kTimeManagerSlot, nullptr);
+    ::Object::DeleteObject(settings);
+    ::Object::DeleteObject(time);
+    GetPhysics2DState()->manager = nullptr;
+    SetIPhysics2D(nullptr);
+    QuarnDelete(world, kMemPhysics2D);
 }
 
 TEST_F(AnimatorPassSteps, EveryBoundAnimatorHasAvatarRecordsWithoutAnAvatarAnEmptyConstantOfItsOwn)

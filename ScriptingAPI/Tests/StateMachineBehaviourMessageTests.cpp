@@ -268,7 +268,7 @@ TEST_F(StateMachineBehaviourMessages, AMoveThatRanTakesThePlaceOfTheBuiltinRootM
             Frame(*animator);
         const float x = root.GetLocalPosition().x;
         if (c.moved)
-            EXPECT_NEAR(x, 5.0f + 29.0f / 60.0f, 1e-3f);
+            EXPECT_NEAR(x, 5.0f + 30.0f / 60.0f, 1e-3f); // every frame steps, the first included
         else
             EXPECT_EQ(x, 5.0f);
         if (c.behaviour == classes.Recorder)

@@ -254,8 +254,8 @@ void Animator::AdoptRootPlayable(Playable* playable)
 const dynamic_array<AnimatorControllerPlayable*>& Animator::ControllerPlayables()
 {
     if (m_ControllerPlayables.empty() && m_RootPlayable != nullptr)
-        if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(m_RootPlayable))
-            m_ControllerPlayables.push_back(playable);
+        if (auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+            tree->CollectControllerPlayables(m_ControllerPlayables);
     return m_ControllerPlayables;
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -23,6 +24,7 @@
 
 class AnimationClip;
 class AnimatorControllerPlayable;
+struct ControllerValueBindings;
 struct ClipBindingSet;
 namespace gaitrix
 {
@@ -231,10 +233,10 @@ public:
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     /// The playable the graph plays, or null.
     Playable* GetRootPlayable() const { return m_RootPlayable; }
+    /// The controller playables of the bound graph, in the tree's walk order; collected when empty.
+    const dynamic_array<AnimatorControllerPlayable*>& ControllerPlayables();
 
 private:
-    /// The controller playables of the bound graph; collected when empty.
-    const dynamic_array<AnimatorControllerPlayable*>& ControllerPlayables();
     void DestroyControllerPlayable();
     /// Gives the owned controller playable the controller (playing it when `play` and the behaviour is active
     /// and enabled), then binds the curves of the root playable's tree.
@@ -265,8 +267,6 @@ private:
     void FireAnimationEvents();
     /// The controller's output flags of its last state machine evaluation; false without a controller.
     bool ControllerOutputFlags() const;
-    /// The step of the root's position curve into the output's root motion, in the root's own space.
-    void AccumulateRootCurveMotion(const AnimationEvaluationInput& input);
     /// The finished root motion in world space, integrated into the root pose.
     void ComputeWorldRootMotion();
     void ApplyRootMotion();
@@ -295,12 +295,6 @@ private:
     /// Whether a controller playable of the animator marks `layer` for the IK pass.
     bool NeedsIKOnLayer(int32_t layer);
 
-    struct PendingEvents
-    {
-        AnimationClip* clip;
-        float from, to;
-        bool reverse;
-    };
 
     PPtr<Avatar> m_Avatar;
     /// Linked to the avatar's dependents while bound.
@@ -331,7 +325,9 @@ private:
     AnimatorBindings m_CurveBindings;
     AnimationEvaluationConstant m_Evaluation;
     AnimationOutput m_Output;
-    std::vector<PendingEvents> m_PendingEvents;
+    std::vector<AnimationEventClip> m_PendingEvents;
+    /// The controller parameters the bound set's curves drive; null without any.
+    ControllerValueBindings* m_ControllerValueBindings = nullptr;
     std::vector<BoundObject> m_BoundObjects;
     float m_InputDelta = 0.0f;
     bool m_EvaluationPending = true;
@@ -352,9 +348,6 @@ private:
     bool m_IKPass = false;
     bool m_NeedsIKSolve = false;
     bool m_NeedsPoseWrite = false;
-    /// The root's position value of the previous evaluation, to take the root motion from.
-    Vector3f m_PreviousRootValue;
-    bool m_HasPreviousRootValue = false;
     Vector3f m_DeltaPosition;
     Vector3f m_Velocity;
     Vector3f m_AngularVelocity;

@@ -3,10 +3,13 @@
 // constant the tree samples with.
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Binding/ClipBindingSet.h"
+#include "Runtime/Animation/Binding/ControllerValueBindings.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 
@@ -76,11 +79,16 @@ bool Animator::CreateCurveBindings()
         return false;
     }
     gaitrix::CopyValueArray(*m_CurveBindings.GetDefaults(), *m_Output.values);
+    // The controller's parameters that a curve drives are bound to the set, and the owned controller playable
+    // takes the tables it writes them from.
+    if (controllerConstant != nullptr)
+        m_ControllerValueBindings = CreateControllerValueBindings(controllerConstant->m_Values.Get(), *m_BoundSet, m_Allocator);
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetValueBindings(m_ControllerValueBindings, m_CurveBindings.GetDefaults());
     CreateAvatarRecords(avatar);
     CollectBoundObjectIDs();
     FillEvaluationConstant();
     m_EvaluationPending = true;
-    m_HasPreviousRootValue = false;
     root->GetPositionAndRotation(m_RootPosition, m_RootRotation);
     m_RootScale = root->GetLossyScale();
     return true;
@@ -107,6 +115,8 @@ void Animator::FillEvaluationConstant()
         !humanoid && ((avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0) || set->anyClipFlag ||
                       m_CurveBindings.HasRootPositionCurve());
     m_Evaluation.isHumanoid = humanoid;
+    m_Evaluation.hasRootMotionNode = avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0;
+    m_Evaluation.gravityWeightIndex = set->builderIndex0;
 }
 
 void Animator::CollectBoundObjectIDs()
@@ -138,6 +148,10 @@ void Animator::ReleaseCurveBindings()
     m_PendingEvents.clear();
     m_BoundObjects.clear();
     m_Evaluation = AnimationEvaluationConstant{};
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetValueBindings(nullptr, nullptr);
+    DestroyControllerValueBindings(m_ControllerValueBindings, m_Allocator);
+    m_ControllerValueBindings = nullptr;
     m_CurveBindings.Release();
     m_AvatarBindings.Release();
     DestroyAnimationOutput(m_Output, m_Allocator);

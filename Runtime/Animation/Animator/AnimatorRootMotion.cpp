@@ -1,6 +1,6 @@
-// The animator's root motion of one evaluation: the step of the root's position curve, kept in the root's own
-// space in the output; once the output is finished, the step and its velocities in world space through the
-// root pose's rotation and scale (and a humanoid's human scale), and the root pose moved on by the step.
+// The animator's root motion of one evaluation: the clips' blended motion, in the root's own space in the
+// output; once the output is finished, the step and its velocities in world space through the root pose's
+// rotation and scale (and a humanoid's human scale), and the root pose moved on by the step.
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Binding/ClipBindingSet.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
@@ -14,12 +14,6 @@ namespace animatorrootmotion
 Vector3f ScaledBy(const Vector3f& v, const Vector3f& s)
 {
     return {v.x * s.x, v.y * s.y, v.z * s.z};
-}
-
-/// `v` divided by `s` per axis; an axis of zero scale gives 0.
-Vector3f UnscaledBy(const Vector3f& v, const Vector3f& s)
-{
-    return {s.x != 0.0f ? v.x / s.x : 0.0f, s.y != 0.0f ? v.y / s.y : 0.0f, s.z != 0.0f ? v.z / s.z : 0.0f};
 }
 
 Quaternionf NormalizedOrIdentity(const Quaternionf& q)
@@ -45,34 +39,6 @@ bool Animator::ControllerOutputFlags() const
         return false;
     const gaitrix::ControllerWorkspace* workspace = m_ControllerPlayable->GetWorkspace();
     return workspace != nullptr && workspace->ikOnFeet;
-}
-
-void Animator::AccumulateRootCurveMotion(const AnimationEvaluationInput& input)
-{
-    using namespace animatorrootmotion;
-    AnimationRootMotion& motion = m_Output.rootMotion;
-    const gaitrix::ValueArray& values = *m_Output.values;
-    const gaitrix::AnimationSet* set = m_BoundSet != nullptr ? m_BoundSet->animationSet : nullptr;
-    if (set != nullptr && set->builderIndex0 >= 0 && uint32_t(set->builderIndex0) < values.m_FloatCount)
-        motion.gravityWeight = values.m_FloatValues[set->builderIndex0];
-
-    Vector3f rootValue;
-    if (!m_CurveBindings.GetRootPositionValue(values, rootValue))
-        return;
-    if (m_HasPreviousRootValue)
-    {
-        // The curve moves the root in its parent's space: the step in world space, then in the root's own.
-        const Transform* parent = m_CurveBindings.GetRoot()->GetParent();
-        const Vector3f world = parent != nullptr ? parent->TransformPoint(rootValue) - parent->TransformPoint(m_PreviousRootValue)
-                                                 : rootValue - m_PreviousRootValue;
-        const Vector3f local =
-            UnscaledBy(RotateVectorByQuat(Conjugate(NormalizedOrIdentity(m_RootRotation)), world), m_RootScale);
-        motion.deltaPosition = local;
-        // Blended linearly, the motion vectors are velocities from the start.
-        motion.velocity = !input.linearVelocityBlending ? local : input.deltaTime != 0.0f ? local / input.deltaTime : Vector3f();
-    }
-    m_PreviousRootValue = rootValue;
-    m_HasPreviousRootValue = true;
 }
 
 void Animator::ComputeWorldRootMotion()

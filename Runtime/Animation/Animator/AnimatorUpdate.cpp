@@ -37,42 +37,6 @@ struct DestroyBan
     bool previous;
 };
 
-/// The clip time of a clip node at `time` (seconds of its state).
-float ClipTimeAt(const AnimationClipPlayable& node, const gaitrix::ClipMuscleConstant& muscle, double time)
-{
-    const gaitrix::StateMachineClipState& state = const_cast<AnimationClipPlayable&>(node).GetStateMachineState();
-    const float length = muscle.m_StopTime - muscle.m_StartTime;
-    const float normalized = length != 0.0f ? float(time) / length : 0.0f;
-    return gaitrix::ComputeClipTime(muscle.m_LoopTime, muscle.m_CycleOffset + state.cycleOffset, normalized,
-                                    muscle.m_StartTime, muscle.m_StopTime, node.GetSpeed() * state.playbackSpeed,
-                                    time < 0.0)
-        .clipTime;
-}
-
-/// The clip nodes reached with a positive weight whose clips carry events, with the window of this step.
-template <class Add> void CollectEventClips(AnimationPlayable* node, float weight, Add&& add)
-{
-    if (node == nullptr || !(weight > 0.0f))
-        return;
-    // Only clip nodes carry a state machine's clip record: a virtual call tells them apart for far less than
-    // a cast through the type information at every node of every tree each frame.
-    if (node->GetStateMachineClipState() != nullptr)
-    {
-        auto* clipNode = static_cast<AnimationClipPlayable*>(node);
-        auto* clip = const_cast<AnimationClip*>(clipNode->GetClip());
-        const gaitrix::ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClipConstant() : nullptr;
-        if (muscle != nullptr && !clip->GetEvents().empty())
-        {
-            const gaitrix::StateMachineClipState& state = clipNode->GetStateMachineState();
-            if (state.time != state.previousTime)
-                add(clip, ClipTimeAt(*clipNode, *muscle, state.previousTime), ClipTimeAt(*clipNode, *muscle, state.time),
-                    clipNode->GetSpeed() * state.playbackSpeed < 0.0f);
-        }
-    }
-    for (int32_t i = 0; i < node->GetInputCount(); ++i)
-        CollectEventClips(node->GetAnimationInput(i), weight * node->GetInputWeight(i), add);
-}
-
 /// Values no node wrote keep their defaults (the scene's).
 void FillUnwritten(const gaitrix::ValueArray& defaults, const gaitrix::ValueArrayMask& written, gaitrix::ValueArray& values)
 {
@@ -137,27 +101,24 @@ void Animator::Evaluate(float delta)
     input.controllerFlags = ControllerOutputFlags();
     tree->Evaluate(constant, input, m_Output);
     animatorupdate::FillUnwritten(*constant.defaults, *m_Output.written, *m_Output.values);
-    AccumulateRootCurveMotion(input);
     FinishAnimationOutput(constant, input, m_Output);
     EvaluateAvatar();
     ComputeWorldRootMotion();
 
     m_PendingEvents.clear();
-    animatorupdate::CollectEventClips(tree, 1.0f, [this](AnimationClip* clip, float from, float to, bool reverse) {
-        m_PendingEvents.push_back(PendingEvents{clip, from, to, reverse});
-    });
+    tree->CollectEventClips(m_PendingEvents, 1.0f);
 }
 
 void Animator::FireAnimationEvents()
 {
     // Handlers may release the bindings (which empties the list) or add to it: work on a copy.
-    std::vector<PendingEvents> pending;
+    std::vector<AnimationEventClip> pending;
     pending.swap(m_PendingEvents);
-    for (const PendingEvents& record : pending)
+    for (AnimationEventClip& record : pending)
     {
         if (!m_Bound || m_RootPlayable == nullptr)
             break;
-        record.clip->FireAnimationEvents(*this, nullptr, nullptr, record.reverse, record.from, record.to);
+        record.clip->FireAnimationEvents(*this, &record.state, &record.info, record.reverse, record.from, record.to);
     }
 }
 

@@ -61,5 +61,17 @@ private:
     bool m_Released = false;
     /// An unregister request for this graph waits on the manager's stack.
     bool m_UnregisterQueued = false;
+    /// Registered during a phase: waits in the manager's pending list.
+    bool m_RegisterPending = false;
+    /// Where the manager holds the graph: its slot in the normal- or fixed-update time list, and the list and
+    /// slot of each of its items (phase lists and callback groups), kept as the lists swap entries out.
+    bool m_InFixedList = false;
+    uint32_t m_TimeSlot = 0;
+    struct ItemSlot
+    {
+        dynamic_array<GraphEvaluationItem>* list;
+        uint32_t index;
+    };
+    dynamic_array<ItemSlot> m_ItemSlots;
     ScriptingGCHandle m_PlayerDataHandle = 0;
 };

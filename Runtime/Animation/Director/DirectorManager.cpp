@@ -45,35 +45,6 @@ void PrepareFrameOfNode(PlayableTraversalVisitor&, const FrameData& frame, Playa
     node->PrepareFrame(frame);
 }
 
-/// Removes every item of `graph`, swapping with the last (order not kept).
-void RemoveItemsOfGraph(dynamic_array<GraphEvaluationItem>& items, const DirectorGraph* graph)
-{
-    for (size_t i = 0; i < items.size();)
-    {
-        if (items[i].graph == graph)
-        {
-            items[i] = items.back();
-            items.pop_back();
-        }
-        else
-            ++i;
-    }
-}
-
-bool RemoveGraph(dynamic_array<DirectorGraph*>& graphs, const DirectorGraph* graph)
-{
-    for (size_t i = 0; i < graphs.size(); ++i)
-    {
-        if (graphs[i] == graph)
-        {
-            graphs[i] = graphs.back();
-            graphs.pop_back();
-            return true;
-        }
-    }
-    return false;
-}
-
 struct AdvanceJobData
 {
     DirectorGraph* const* graphs;
@@ -174,10 +145,60 @@ void DirectorManager::PushRequest(LockFreeStack& stack, void* payload)
 
 void DirectorManager::RegisterGraph(DirectorGraph* graph)
 {
-    if (graph->m_UpdatePhase == kDirectorPhaseFixedUpdate)
-        m_FixedGraphs.push_back(graph);
-    else
-        m_NormalGraphs.push_back(graph);
+    if (m_PhaseDepth > 0)
+    {
+        // A callee of the phase (an animator rebinding in its pass) plays a new graph: the phase's lists and
+        // callback groups stay as they are until it is over.
+        if (!graph->m_RegisterPending)
+        {
+            graph->m_RegisterPending = true;
+            m_PendingRegistrations.push_back(graph);
+        }
+        return;
+    }
+    AddGraph(graph);
+}
+
+void DirectorManager::ProcessPendingRegistrations()
+{
+    for (size_t i = 0; i < m_PendingRegistrations.size(); ++i)
+    {
+        DirectorGraph* graph = m_PendingRegistrations[i];
+        graph->m_RegisterPending = false;
+        AddGraph(graph);
+    }
+    m_PendingRegistrations.clear();
+}
+
+void DirectorManager::AddItem(dynamic_array<GraphEvaluationItem>& list, const GraphEvaluationItem& item)
+{
+    item.graph->m_ItemSlots.push_back(DirectorGraph::ItemSlot{&list, uint32_t(list.size())});
+    list.push_back(item);
+}
+
+void DirectorManager::RemoveItemAt(dynamic_array<GraphEvaluationItem>& list, uint32_t index)
+{
+    const uint32_t last = uint32_t(list.size() - 1);
+    if (index != last)
+    {
+        list[index] = list[last];
+        for (DirectorGraph::ItemSlot& slot : list[index].graph->m_ItemSlots)
+            if (slot.list == &list && slot.index == last)
+            {
+                slot.index = index;
+                break;
+            }
+    }
+    list.pop_back();
+}
+
+void DirectorManager::AddGraph(DirectorGraph* graph)
+{
+    dynamic_array<DirectorGraph*>& times = graph->m_UpdatePhase == kDirectorPhaseFixedUpdate ? m_FixedGraphs : m_NormalGraphs;
+    graph->m_InFixedList = &times == &m_FixedGraphs;
+    graph->m_TimeSlot = uint32_t(times.size());
+    times.push_back(graph);
+    graph->m_ItemSlots.clear();
 
     const int32_t phase = graph->m_UpdatePhase;
     dynamic_array<DirectorPhaseCallback> callbacks(kMemTempAlloc);
@@ -185,10 +206,9 @@ void DirectorManager::RegisterGraph(DirectorGraph* graph)
     {
         const GraphEvaluationItem item{graph, graph->m_Players[j], graph->m_Ports[j], graph->m_Roots[j],
                                        graph->m_Hashes[j]};
-        if (graph->m_Frame.canRunInJob)
-            m_Parallel[phase].push_back(item);
-        else
-            m_MainThread[phase].push_back(item);
+        AddItem(graph->m_Frame.canRunInJob ? m_Parallel[phase] : m_MainThread[phase], item);
+        if (!graph->m_InFixedList)
+            m_PlayerGraphs.emplace(graph->m_Players[j], graph);
 
         callbacks.clear();
         graph->m_Players[j]->GetPhaseCallbacks(callbacks);
@@ -196,7 +216,7 @@ void DirectorManager::RegisterGraph(DirectorGraph* graph)
         {
             if (callback.phase < 0 || callback.phase >= kDirectorPhaseCount)
                 continue;
-            std::vector<CallbackGroup>& groups = m_Groups[callback.phase];
+            std::deque<CallbackGroup>& groups = m_Groups[callback.phase];
             CallbackGroup* group = nullptr;
             for (size_t g = groups.size(); g-- > 0;)
             {
@@ -211,26 +231,61 @@ void DirectorManager::RegisterGraph(DirectorGraph* graph)
                 groups.push_back(CallbackGroup{callback.function, dynamic_array<GraphEvaluationItem>(kMemDynamicArray)});
                 group = &groups.back();
             }
-            group->items.push_back(GraphEvaluationItem{item.graph, item.player, item.port, item.root, 0});
+            AddItem(group->items, GraphEvaluationItem{item.graph, item.player, item.port, item.root, 0});
         }
+    }
+}
+
+void DirectorManager::RemovePlayerIndex(DirectorGraph* graph)
+{
+    for (const DirectorPlayer* player : graph->m_Players)
+    {
+        auto [first, last] = m_PlayerGraphs.equal_range(player);
+        for (auto at = first; at != last; ++at)
+            if (at->second == graph)
+            {
+                m_PlayerGraphs.erase(at);
+                break;
+            }
     }
 }
 
 void DirectorManager::UnregisterGraph(DirectorGraph* graph)
 {
-    const bool normal = RemoveGraph(m_NormalGraphs, graph);
-    const bool fixed = RemoveGraph(m_FixedGraphs, graph);
-    if (!normal && !fixed)
-        return;
-    const int32_t phase = graph->m_UpdatePhase;
-    if (phase >= 0 && phase < kDirectorPhaseCount)
+    if (graph->m_RegisterPending)
     {
-        RemoveItemsOfGraph(m_Parallel[phase], graph);
-        RemoveItemsOfGraph(m_MainThread[phase], graph);
+        // Kept in the order of the requests.
+        size_t kept = 0;
+        for (size_t i = 0; i < m_PendingRegistrations.size(); ++i)
+            if (m_PendingRegistrations[i] != graph)
+                m_PendingRegistrations[kept++] = m_PendingRegistrations[i];
+        while (m_PendingRegistrations.size() > kept)
+            m_PendingRegistrations.pop_back();
+        graph->m_RegisterPending = false;
+        return;
     }
-    for (std::vector<CallbackGroup>& groups : m_Groups)
-        for (CallbackGroup& group : groups)
-            RemoveItemsOfGraph(group.items, graph);
+    dynamic_array<DirectorGraph*>& times = graph->m_InFixedList ? m_FixedGraphs : m_NormalGraphs;
+    const uint32_t slot = graph->m_TimeSlot;
+    if (slot >= times.size() || times[slot] != graph)
+        return; // in neither time list
+    const uint32_t lastSlot = uint32_t(times.size() - 1);
+    if (slot != lastSlot)
+    {
+        times[slot] = times[lastSlot];
+        times[slot]->m_TimeSlot = slot;
+    }
+    times.pop_back();
+    if (!graph->m_InFixedList)
+        RemovePlayerIndex(graph);
+
+    // Latest first: removing an item moves only the last item of its list, never one of this graph's
+    // earlier slots in that list.
+    while (!graph->m_ItemSlots.empty())
+    {
+        const DirectorGraph::ItemSlot at = graph->m_ItemSlots.back();
+        graph->m_ItemSlots.pop_back();
+        RemoveItemAt(*at.list, at.index);
+    }
 }
 
 void DirectorManager::QueueGraphUnregister(DirectorGraph* graph)
@@ -243,14 +298,23 @@ void DirectorManager::QueueGraphUnregister(DirectorGraph* graph)
 
 void DirectorManager::RemovePlayer(const DirectorPlayer* player)
 {
-    for (size_t i = 0; i < m_NormalGraphs.size();)
-    {
-        DirectorGraph* graph = m_NormalGraphs[i];
-        if (graph->HasPlayer(player) && graph->GetBindingCount() < 2)
-            UnregisterGraph(graph); // swaps the last graph into slot i
-        else
-            ++i;
-    }
+    DirectorGraph* candidates[4];
+    dynamic_array<DirectorGraph*> more(kMemTempAlloc);
+    size_t count = 0;
+    auto [first, last] = m_PlayerGraphs.equal_range(player);
+    for (auto at = first; at != last; ++at)
+        if (at->second->GetBindingCount() < 2)
+        {
+            if (count < 4)
+                candidates[count++] = at->second;
+            else
+                more.push_back(at->second);
+        }
+    // Collected first: unregistering edits the index.
+    for (size_t i = 0; i < count; ++i)
+        UnregisterGraph(candidates[i]);
+    for (DirectorGraph* graph : more)
+        UnregisterGraph(graph);
 }
 
 void DirectorManager::ProcessGraphReleases()
@@ -336,6 +400,7 @@ void DirectorManager::EvaluatePhase(int32_t phase)
     dynamic_array<GraphEvaluationItem>& parallel = m_Parallel[phase];
     if (parallel.empty() && m_MainThread[phase].empty() && m_Groups[phase].empty())
         return;
+    ++m_PhaseDepth;
     JobFence fence;
     const bool jobs = !parallel.empty() && GetJobQueue() != nullptr;
     if (jobs)
@@ -343,14 +408,24 @@ void DirectorManager::EvaluatePhase(int32_t phase)
     else
         for (GraphEvaluationItem& item : parallel)
             PrepareItem(item);
-    for (size_t i = 0; i < m_MainThread[phase].size(); ++i)
-        PrepareItem(m_MainThread[phase][i]);
+    // A topology change may rebind a player, and a destroyed player leaves the list at once: each item is
+    // walked as a copy and its new hash stored only where the item still is.
+    dynamic_array<GraphEvaluationItem>& main = m_MainThread[phase];
+    for (size_t i = 0; i < main.size(); ++i)
+    {
+        GraphEvaluationItem item = main[i];
+        PrepareItem(item);
+        if (i < main.size() && main[i].graph == item.graph && main[i].player == item.player)
+            main[i].hash = item.hash;
+    }
     if (jobs)
         SyncJobFence(fence);
 
-    std::vector<CallbackGroup>& groups = m_Groups[phase];
+    std::deque<CallbackGroup>& groups = m_Groups[phase];
     for (size_t g = 0; g < groups.size(); ++g)
         groups[g].function(groups[g].items);
+    if (--m_PhaseDepth == 0)
+        ProcessPendingRegistrations();
 }
 
 void DirectorManager::Reset()

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Animation/Director/DirectorTypes.h"
@@ -27,13 +29,15 @@ public:
     DirectorManager(const DirectorManager&) = delete;
     DirectorManager& operator=(const DirectorManager&) = delete;
 
-    /// Adds the graph to its time list and its players' items to the phase lists and callback groups.
+    /// Adds the graph to its time list and its players' items to the phase lists and callback groups. During a
+    /// phase the graph waits until the phase is over: no list a phase walks grows under it.
     void RegisterGraph(DirectorGraph* graph);
-    /// Removes the graph and all its items at once; nothing when it is in no time list.
+    /// Removes the graph and all its items at once (or drops its waiting registration); nothing when it is in
+    /// no time list.
     void UnregisterGraph(DirectorGraph* graph);
     /// Asks for the graph's removal (and, when released, its freeing) at the start of the next phase.
     void QueueGraphUnregister(DirectorGraph* graph);
-    /// Unregisters at once every graph this player is the only player of.
+    /// Unregisters at once every graph of the normal-update list this player is the only player of.
     void RemovePlayer(const DirectorPlayer* player);
 
     /// Once per frame before the fixed steps: restocks the port pool and advances the normal-update graphs.
@@ -84,17 +88,32 @@ private:
     };
 
     void PushRequest(LockFreeStack& stack, void* payload);
+    void AddGraph(DirectorGraph* graph);
+    /// Appends `item` to `list`, noting the slot in the item's graph.
+    static void AddItem(dynamic_array<GraphEvaluationItem>& list, const GraphEvaluationItem& item);
+    /// Swaps the item at `index` out of `list` and moves the slot of the item that takes its place.
+    static void RemoveItemAt(dynamic_array<GraphEvaluationItem>& list, uint32_t index);
+    void RemovePlayerIndex(DirectorGraph* graph);
+    /// Registers the graphs that asked during the phase.
+    void ProcessPendingRegistrations();
     void ProcessGraphReleases();
     void AdvanceGraphs(dynamic_array<DirectorGraph*>& graphs, bool fixed);
 
     dynamic_array<GraphEvaluationItem> m_Parallel[kDirectorPhaseCount];
     dynamic_array<GraphEvaluationItem> m_MainThread[kDirectorPhaseCount];
-    std::vector<CallbackGroup> m_Groups[kDirectorPhaseCount];
+    /// A deque: the graphs keep pointers to the groups' item arrays.
+    std::deque<CallbackGroup> m_Groups[kDirectorPhaseCount];
     dynamic_array<DirectorGraph*> m_NormalGraphs;
     dynamic_array<DirectorGraph*> m_FixedGraphs;
     std::map<ScriptingClassPtr, int16_t> m_ClassMap;
     dynamic_array<ScriptPlayableCallbacks> m_Callbacks;
     dynamic_array<Playable*> m_LivePlayables;
+    /// The registered normal-update graphs of each player they bind (RemovePlayer's candidates).
+    std::unordered_multimap<const DirectorPlayer*, DirectorGraph*> m_PlayerGraphs;
+    /// Graphs registered while a phase ran, added once it is over.
+    dynamic_array<DirectorGraph*> m_PendingRegistrations;
+    /// Nonzero while a phase walks its lists.
+    int32_t m_PhaseDepth = 0;
 
     LockFreeStack m_AddRequests;
     LockFreeStack m_DeleteRequests;

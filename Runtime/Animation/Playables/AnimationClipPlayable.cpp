@@ -4,6 +4,8 @@
 
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Gaitrix/CurveSlots/MuscleCurveSlots.h"
+#include "Runtime/Animation/Gaitrix/Motion/ClipRootMotion.h"
 #include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
 #include "Runtime/Animation/Gaitrix/Values/ClipValues.h"
@@ -120,6 +122,61 @@ void AnimationClipPlayable::DeallocateMemory()
     }
 }
 
+float AnimationClipPlayable::ClipTimeAt(double time) const
+{
+    const gaitrix::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetMuscleClipConstant() : nullptr;
+    if (muscle == nullptr)
+        return 0.0f;
+    const float length = muscle->m_StopTime - muscle->m_StartTime;
+    const float normalized = length != 0.0f ? float(time) / length : 0.0f;
+    return gaitrix::ComputeClipTime(muscle->m_LoopTime, muscle->m_CycleOffset + m_State.cycleOffset, normalized,
+                                    muscle->m_StartTime + m_StateStartOffset, muscle->m_StopTime,
+                                    m_Speed * m_State.playbackSpeed, time < 0.0)
+        .clipTime;
+}
+
+void AnimationClipPlayable::CollectEventClips(std::vector<AnimationEventClip>& clips, float weight)
+{
+    auto* clip = const_cast<AnimationClip*>(m_Clip);
+    const gaitrix::ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClipConstant() : nullptr;
+    if (muscle != nullptr && weight > 0.0f && !clip->GetEvents().empty() && m_State.time != m_State.previousTime)
+    {
+        AnimationEventClip record;
+        record.clip = clip;
+        record.from = ClipTimeAt(m_State.previousTime);
+        record.to = ClipTimeAt(m_State.time);
+        record.reverse = m_Speed * m_State.playbackSpeed < 0.0f;
+        if ((m_EventFlags & gaitrix::kClipEventFlagLoopingState) != 0)
+        {
+            // In a looping state the clip's start and end are one instant: a step that starts (or ends) exactly
+            // there still crosses an event at the start once, and one that reaches the end leaves the end's
+            // events to the next loop.
+            const float start = muscle->m_StartTime, stop = muscle->m_StopTime;
+            const float nudge = 1e-6f * (stop - start != 0.0f ? stop - start : 1.0f);
+            if (record.to == start)
+                record.to = start - nudge;
+            if (record.from == start)
+                record.from = start - nudge;
+            if (record.from == stop || record.to == stop)
+                record.from = stop + nudge;
+        }
+        const gaitrix::StateMachineClipState& state = m_State;
+        record.state.nameID = state.stateNameID;
+        record.state.pathID = state.statePathID;
+        record.state.fullPathID = state.stateFullPathID;
+        record.state.normalizedTime = state.normalizedTime;
+        record.state.length = state.stateDuration;
+        record.state.speed = state.stateSpeed;
+        record.state.speedMultiplier = state.speedModifier;
+        record.state.tagID = state.stateTagID;
+        record.state.loop = state.loop;
+        record.info.clipInstanceID = clip->GetInstanceID();
+        record.info.weight = weight;
+        clips.push_back(record);
+    }
+    AnimationPlayable::CollectEventClips(clips, weight);
+}
+
 void AnimationClipPlayable::CollectClips(std::vector<const AnimationClip*>& clips)
 {
     if (m_Clip != nullptr)
@@ -127,7 +184,7 @@ void AnimationClipPlayable::CollectClips(std::vector<const AnimationClip*>& clip
     AnimationPlayable::CollectClips(clips);
 }
 
-void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput&,
+void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                                      AnimationOutput& output)
 {
     const gaitrix::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetMuscleClipConstant() : nullptr;
@@ -137,7 +194,10 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         if (m_KeepUnwritten)
             ResetAnimationOutput(output);
         else
+        {
             DefaultAnimationOutput(constant, output);
+            ResetAnimationRootMotion(output.rootMotion);
+        }
         return;
     }
     const float length = muscle->m_StopTime - muscle->m_StartTime;
@@ -152,4 +212,39 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     // Values the clip does not animate take their defaults, written or not as the node is set.
     gaitrix::CopyClipValues(*constant.defaults, *m_Samples, m_Entry->indexTable, sizeof(PPtr<Object>), *output.values,
                             *output.written, m_KeepUnwritten ? 0 : 1);
+    if (constant.hasRootMotion)
+        EvaluateRootMotion(constant, input, *muscle, normalized, output);
+}
+
+void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant,
+                                               const AnimationEvaluationInput& input,
+                                               const gaitrix::ClipMuscleConstant& muscle, float normalized,
+                                               AnimationOutput& output)
+{
+    // The step from the previous time to the current one, each wrap of a looping clip followed through.
+    const float length = muscle.m_StopTime - muscle.m_StartTime;
+    gaitrix::ClipEvaluationInput step;
+    step.time = normalized;
+    step.previousTime = length != 0.0f ? float(m_State.previousTime) / length : 0.0f;
+    step.speed = m_Speed * m_State.playbackSpeed;
+    step.mirror = m_State.mirror;
+    step.cycleOffset = m_State.cycleOffset;
+    gaitrix::ClipMotionResult& result = output.rootMotion.blend;
+    gaitrix::EvaluateClipRootMotion(muscle, step, result, *m_Cache);
+
+    // The gravity weight: the bound curve's value, else whether the clip bakes its vertical motion when the
+    // avatar has a root-motion node or the clip root curves, else 1.
+    const gaitrix::ValueArray& values = *output.values;
+    if (constant.gravityWeightIndex >= 0 && uint32_t(constant.gravityWeightIndex) < values.m_FloatCount)
+        result.verticalWeight = values.m_FloatValues[constant.gravityWeightIndex];
+    else if (constant.hasRootMotionNode || gaitrix::HasRootCurves(muscle) || gaitrix::HasMotionCurves(muscle))
+        result.verticalWeight = muscle.m_LoopBlendPositionY ? 1.0f : 0.0f;
+    else
+        result.verticalWeight = 1.0f;
+    // The mixers blend steps, not velocities, unless velocities blend linearly.
+    if (!input.linearVelocityBlending)
+    {
+        result.velocity = result.velocity * result.deltaTime;
+        result.angularVelocity = result.angularVelocity * result.deltaTime;
+    }
 }

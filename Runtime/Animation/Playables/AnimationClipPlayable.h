@@ -10,6 +10,7 @@
 namespace gaitrix
 {
 struct AnimationSetClip;
+struct ClipMuscleConstant;
 struct ClipCurveCache;
 struct ClipSampleBuffer;
 } // namespace gaitrix
@@ -30,11 +31,16 @@ public:
     void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                   AnimationOutput& output) override;
     void CollectClips(std::vector<const AnimationClip*>& clips) override;
+    /// With events and a positive weight: the step's clip times (a looping state's start and end nudged so that
+    /// their events fire once a loop), the state's record and the clip's, then forwards.
+    void CollectEventClips(std::vector<AnimationEventClip>& clips, float weight) override;
     void DeallocateMemory() override;
     const AnimationClip* GetClip() const override { return m_Clip; }
     void SetEventFlags(int32_t flags) override { m_EventFlags = flags; }
 
     int32_t GetEventFlags() const { return m_EventFlags; }
+    /// The clip time of this node at `time` seconds of its own; 0 without compiled clip data.
+    float ClipTimeAt(double time) const;
     float GetPreviousTime() const { return float(m_State.previousTime); }
     /// The fields a state machine writes every update (its time included).
     gaitrix::StateMachineClipState& GetStateMachineState() { return m_State; }
@@ -48,6 +54,10 @@ protected:
     void FreeMemory() override;
 
 private:
+    /// The clip's root motion of this step into the output's motion result, as a step for the mixers.
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                            const gaitrix::ClipMuscleConstant& muscle, float normalized, AnimationOutput& output);
+
     const AnimationClip* m_Clip;
     const gaitrix::AnimationSetClip* m_Entry = nullptr;
     gaitrix::ClipCurveCache* m_Cache = nullptr;

@@ -20,11 +20,22 @@ void DestroyAnimationOutput(AnimationOutput& output, gaitrix::memory::Allocator&
     output.written = nullptr;
 }
 
+void ResetAnimationRootMotion(AnimationRootMotion& motion)
+{
+    gaitrix::ClipMotionResult::Reset(motion.blend);
+    motion.deltaTime = 0.0f;
+    motion.deltaPosition = Vector3f();
+    motion.deltaRotation = Quaternionf();
+    motion.velocity = Vector3f();
+    motion.angularVelocity = Vector3f();
+    motion.gravityWeight = 0.0f;
+}
+
 void ResetAnimationOutput(AnimationOutput& output)
 {
     if (output.written != nullptr)
         gaitrix::ClearValueArrayMask(*output.written);
-    output.rootMotion = AnimationRootMotion{};
+    ResetAnimationRootMotion(output.rootMotion);
 }
 
 void FinishAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
@@ -33,19 +44,22 @@ void FinishAnimationOutput(const AnimationEvaluationConstant& constant, const An
     if (!constant.hasRootMotion && !constant.isHumanoid)
         return;
     AnimationRootMotion& motion = output.rootMotion;
+    gaitrix::ClipMotionResult& blend = motion.blend;
     motion.deltaTime = input.deltaTime;
-    if (input.linearVelocityBlending)
-        return;
-    if (input.deltaTime != 0.0f)
+    blend.deltaTime = input.deltaTime;
+    if (!input.linearVelocityBlending)
     {
-        motion.velocity = motion.velocity / input.deltaTime;
-        motion.angularVelocity = motion.angularVelocity / input.deltaTime;
+        // The clips left their steps: over the pass's delta they are velocities.
+        const float inverse = input.deltaTime != 0.0f ? 1.0f / input.deltaTime : 0.0f;
+        blend.velocity = blend.velocity * inverse;
+        blend.angularVelocity = blend.angularVelocity * inverse;
     }
-    else
-    {
-        motion.velocity = Vector3f();
-        motion.angularVelocity = Vector3f();
-    }
+    motion.velocity = Vector3f{blend.velocity.x, blend.velocity.y, blend.velocity.z};
+    motion.angularVelocity = Vector3f{blend.angularVelocity.x, blend.angularVelocity.y, blend.angularVelocity.z};
+    const gaitrix::math::xform step = gaitrix::DeltaXFromVelocities(blend);
+    motion.deltaPosition = Vector3f{step.t.x, step.t.y, step.t.z};
+    motion.deltaRotation = Quaternionf{step.q.x, step.q.y, step.q.z, step.q.w};
+    motion.gravityWeight = blend.verticalWeight;
 }
 
 void DefaultAnimationOutput(const AnimationEvaluationConstant& constant, AnimationOutput& output)

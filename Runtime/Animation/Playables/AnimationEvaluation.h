@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Gaitrix/Motion/ClipRootMotion.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -33,6 +34,10 @@ struct AnimationEvaluationConstant
     uint32_t parameterCount = 0;
     /// Set when every constant transform curve was dropped: the clips sample only their used curves.
     bool constantsTrimmed = false;
+    /// The float value that carries the gravity weight of the clips, or -1 when none is bound.
+    int32_t gravityWeightIndex = -1;
+    /// The avatar has a root-motion node.
+    bool hasRootMotionNode = false;
     bool hasRootMotion = false;
     bool isHumanoid = false;
     bool extraInput = false;
@@ -47,9 +52,10 @@ struct AnimationEvaluationInput
     bool controllerFlags = false;
 };
 
-/// The root motion of one evaluation, in the root's own space: the step's translation and rotation, and the
-/// two motion vectors, accumulated as steps (or as velocities with linear-velocity blending) and velocities
-/// once the output is finished.
+/// The root motion of one evaluation, in the root's own space. The nodes blend `blend`, the clips' motion
+/// results (velocities times each clip's step time, or the velocities themselves with linear-velocity
+/// blending, and the gravity weight); once the output is finished, the step's delta time, velocity, angular
+/// velocity, translation and rotation are read out of it.
 struct AnimationRootMotion
 {
     float deltaTime = 0.0f;
@@ -58,6 +64,7 @@ struct AnimationRootMotion
     Vector3f velocity;
     Vector3f angularVelocity;
     float gravityWeight = 0.0f;
+    gaitrix::ClipMotionResult blend;
 };
 
 /// The values a node writes and which of them it wrote.
@@ -72,10 +79,13 @@ struct AnimationOutput
 /// An output laid out for `constant`; both parts null when memory runs out.
 AnimationOutput CreateAnimationOutput(const gaitrix::ValueArrayConstant* constant, gaitrix::memory::Allocator& allocator);
 void DestroyAnimationOutput(AnimationOutput& output, gaitrix::memory::Allocator& allocator);
-/// Marks every value unwritten and clears the root motion.
+/// Marks every value unwritten and resets the root motion.
 void ResetAnimationOutput(AnimationOutput& output);
+/// Resets the root motion alone (no motion, identity transforms).
+void ResetAnimationRootMotion(AnimationRootMotion& motion);
 /// With root motion or a humanoid in `constant`: the root motion takes the input's delta and, unless the input
-/// blends velocities linearly, its motion vectors become velocities (both zero at a zero delta).
+/// blends velocities linearly, its blended motion vectors become velocities (both zero at a zero delta); the
+/// step's translation and rotation follow from them.
 void FinishAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                            AnimationOutput& output);
 /// Every value written with its default.

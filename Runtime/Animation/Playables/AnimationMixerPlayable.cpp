@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 
 AnimationMixerPlayable::~AnimationMixerPlayable()
 {
@@ -75,6 +76,12 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
     ResetAnimationOutput(output);
     if (!PrepareScratch(constant))
         return;
+    // The inputs' motion results are summed by weight and completed by the weight sum.
+    static const gaitrix::HumanPoseMask kNoMask{};
+    const bool motion = constant.hasRootMotion;
+    if (motion)
+        gaitrix::ClipMotionResult::Clear(output.rootMotion.blend);
+    float weightSum = 0.0f;
     for (int32_t i = firstWeighted; i < GetInputCount(); ++i)
     {
         AnimationPlayable* node = GetAnimationInput(i);
@@ -85,6 +92,12 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
         node->Evaluate(constant, input, m_Scratch);
         gaitrix::AccumulateWeighted(*output.values, *m_Weights, *output.written, *m_Scratch.values, *m_Scratch.written,
                                     weight);
+        if (motion)
+            gaitrix::ClipMotionResult::AddWeighted(output.rootMotion.blend, m_Scratch.rootMotion.blend, true, false,
+                                                   kNoMask, weight);
+        weightSum += weight;
     }
     gaitrix::FinishWeighted(*output.values, *output.written, *m_Weights, constant.defaults);
+    if (motion)
+        gaitrix::ClipMotionResult::Normalize(output.rootMotion.blend, true, false, kNoMask, weightSum);
 }

@@ -42,6 +42,20 @@ void AnimationPlayable::PrepareEvaluation(const AnimationEvaluationConstant& con
             input->PrepareEvaluation(constant, output);
 }
 
+void AnimationPlayable::CollectEventClips(std::vector<AnimationEventClip>& clips, float weight)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = GetAnimationInput(i))
+            input->CollectEventClips(clips, weight * GetInputWeight(i));
+}
+
+void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = GetAnimationInput(i))
+            input->CollectControllerPlayables(playables);
+}
+
 void AnimationPlayable::DeallocateMemory()
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)

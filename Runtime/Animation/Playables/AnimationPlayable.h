@@ -6,12 +6,27 @@
 #include <vector>
 
 #include "Runtime/Animation/Director/Playable.h"
-#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
+#include "Runtime/Animation/Playables/AnimatorStateInfo.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 
 class AnimationClip;
+class AnimatorControllerPlayable;
 class Object;
+
+/// A clip whose events an evaluation step may have crossed: the clip times from the previous to the current
+/// step, the direction, and the state and clip records its events are delivered with.
+struct AnimationEventClip
+{
+    AnimationClip* clip = nullptr;
+    float from = 0.0f;
+    float to = 0.0f;
+    bool reverse = false;
+    AnimatorStateInfo state;
+    AnimatorClipInfo info;
+};
 
 class AnimationPlayable : public Playable
 {
@@ -35,6 +50,10 @@ public:
     /// machine made since the last evaluation) its memory, clears the rebind flag, then forwards. One walk thus
     /// both allocates what is new and prepares the tree.
     virtual void PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output);
+    /// Appends the clips with events this step played, reached with `weight` times the input weights.
+    virtual void CollectEventClips(std::vector<AnimationEventClip>& clips, float weight);
+    /// Appends the controller playables of the tree below, in walk order.
+    virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
     virtual void DeallocateMemory();
     /// The own rebind flag or any input's.
     virtual bool NeedsRebind() const;

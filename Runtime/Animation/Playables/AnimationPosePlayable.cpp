@@ -30,6 +30,8 @@ void AnimationPosePlayable::Evaluate(const AnimationEvaluationConstant&, const A
     }
     gaitrix::CopyValueArray(*m_Pose.values, *output.values);
     gaitrix::CopyValueArrayMask(*output.written, *m_Pose.written);
+    // A held pose does not move the root.
+    ResetAnimationRootMotion(output.rootMotion);
 }
 
 void AnimationPosePlayable::PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output)

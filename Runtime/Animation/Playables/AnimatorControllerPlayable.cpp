@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 
 #include "Runtime/Animation/Binding/ClipBindingSet.h"
+#include "Runtime/Animation/Binding/ControllerValueBindings.h"
 
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
@@ -152,6 +153,7 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float deltaTime)
     gaitrix::ControllerWorkspace& workspace = *m_Workspace;
     for (uint32_t i = 0; i < workspace.triggerResetCount; ++i)
         workspace.triggerResetFlags[i] = 0;
+    workspace.ikOnFeet = false;
 
     for (uint32_t m = 0; m < m_Constant->m_StateMachineCount && m < workspace.stateMachineCount; ++m)
     {
@@ -192,6 +194,7 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float deltaTime)
         // A behaviour's message may have released the memory: nothing more is evaluated.
         if (!IsValid() || gaitrix::IsEvaluationStopped(in))
             return;
+        workspace.ikOnFeet = workspace.ikOnFeet || workspace.stateMachineOutputs[m]->ikOnFeet;
     }
 
     gaitrix::ValueArray& values = *m_Memory->m_Values;
@@ -256,6 +259,27 @@ void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& con
         }
     if (!evaluated)
         ResetAnimationOutput(output);
+    WriteDrivenParameters(output);
+}
+
+void AnimatorControllerPlayable::WriteDrivenParameters(const AnimationOutput& output)
+{
+    // The parameters a curve drives take the curve's value of this evaluation (or its bound default when no
+    // clip wrote it), so that scripts read what the animation set.
+    if (m_ValueBindings == nullptr || m_Memory == nullptr || output.values == nullptr || output.written == nullptr)
+        return;
+    gaitrix::ValueArray& parameters = *m_Memory->m_Values;
+    const gaitrix::ValueArray& values = *output.values;
+    for (uint32_t i = 0; i < m_ValueBindings->count; ++i)
+    {
+        const ControllerValueBinding& binding = m_ValueBindings->bindings[i];
+        if (binding.parameterIndex >= parameters.m_FloatCount || binding.valueIndex >= values.m_FloatCount)
+            continue;
+        if (output.written->m_FloatValues[binding.valueIndex] != 0)
+            parameters.m_FloatValues[binding.parameterIndex] = values.m_FloatValues[binding.valueIndex];
+        else if (m_BoundDefaults != nullptr && binding.valueIndex < m_BoundDefaults->m_FloatCount)
+            parameters.m_FloatValues[binding.parameterIndex] = m_BoundDefaults->m_FloatValues[binding.valueIndex];
+    }
 }
 
 void AnimatorControllerPlayable::CollectClips(std::vector<const AnimationClip*>& clips)
@@ -266,15 +290,36 @@ void AnimatorControllerPlayable::CollectClips(std::vector<const AnimationClip*>&
         clips.push_back(static_cast<const AnimationClip*>(clip));
 }
 
+void AnimatorControllerPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    playables.push_back(this);
+    AnimationPlayable::CollectControllerPlayables(playables);
+}
+
 void AnimatorControllerPlayable::PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output)
 {
     PrepareOwnMemory(constant);
     m_BindingsDirty = false;
-    if (m_LayerMixer != nullptr)
-        m_LayerMixer->ClearBindingsDirty();
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* input = GetAnimationInput(i))
-            input->PrepareEvaluation(constant, output);
+    if (m_LayerMixer == nullptr)
+    {
+        for (int32_t i = 0; i < GetInputCount(); ++i)
+            if (AnimationPlayable* input = GetAnimationInput(i))
+                input->PrepareEvaluation(constant, output);
+        return;
+    }
+    // Each layer's nodes are prepared with the layer's output of the last evaluation: a pose a state machine
+    // made on an interruption captures the blend the layer showed when it was cut off.
+    m_LayerMixer->ClearBindingsDirty();
+    if (!m_LayerMixer->IsMemoryAllocated())
+        m_LayerMixer->AllocateMemory(constant);
+    m_LayerMixer->PrepareInputOutputs(constant);
+    for (int32_t i = 0; i < m_LayerMixer->GetInputCount(); ++i)
+    {
+        if (AnimationPlayable* layer = m_LayerMixer->GetAnimationInput(i))
+            layer->PrepareEvaluation(constant, m_LayerMixer->GetInputOutput(i));
+        if (m_Constant != nullptr && uint32_t(i) < m_Constant->m_LayerCount)
+            m_LayerMixer->GetLayerSettingsForWrite(i).bodyMask = &m_Constant->m_LayerArray[uint32_t(i)]->m_BodyMask;
+    }
 }
 
 int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t& type, uint32_t& index) const

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/Registry/ObjectTypes.h"
 
 class AnimatorController;
+struct ControllerValueBindings;
 class AnimationLayerMixerPlayable;
 
 namespace gaitrix
@@ -24,6 +25,7 @@ struct ControllerInput;
 struct ControllerMemory;
 struct ControllerWorkspace;
 struct StateMachineMemory;
+struct ValueArray;
 } // namespace gaitrix
 
 /// The status bits of a parameter operation.
@@ -57,6 +59,8 @@ public:
     /// The controller's clips in its order (null for one that does not resolve); not forwarded.
     void CollectClips(std::vector<const AnimationClip*>& clips) override;
     void PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output) override;
+    /// This playable, then the controller playables below.
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
     const AnimationClip* GetClip() const override { return nullptr; }
     /// The sub-tree came from the node pool and goes with it in the destructor: only this node is destroyed
     /// through `allocator`.
@@ -100,6 +104,13 @@ public:
     bool SendStateMessage(const AnimatorStateInfo& info, int32_t layer, uint32_t message);
 
     gaitrix::ControllerMemory* GetControllerMemory() const { return m_Memory; }
+    /// The animator's bound-set tables: which parameters its curves drive, and the bound defaults a curve
+    /// that wrote nothing leaves its parameter at. Both stay the animator's; null drops them.
+    void SetValueBindings(const ControllerValueBindings* bindings, const gaitrix::ValueArray* defaults)
+    {
+        m_ValueBindings = bindings;
+        m_BoundDefaults = defaults;
+    }
     /// The constant in use, or null.
     const gaitrix::ControllerConstant* GetConstant() const { return m_Constant; }
     /// The evaluation's workspace: each state machine's pending behaviour messages; null without memory.
@@ -122,6 +133,8 @@ private:
     /// Points each layer's value mask at the controller's clip binding set's mask of that layer while
     /// `constant` evaluates through that set; otherwise no layer is masked.
     void ApplyLayerMasks(const AnimationEvaluationConstant& constant);
+    /// The curve-driven parameters from `output`'s values.
+    void WriteDrivenParameters(const AnimationOutput& output);
     /// The parameter's value entry, or a status (4 not found, 8 no memory) with `index` untouched.
     int32_t FindParameter(uint32_t id, uint32_t& type, uint32_t& index) const;
     /// True when the controller's clip binding set binds the parameter to a clip curve.
@@ -147,4 +160,6 @@ private:
     std::vector<InstanceID> m_StateMachineBehaviours;
     /// The animator the behaviours were made for and whose managed object the messages carry.
     InstanceID m_MessageAnimator = 0;
+    const ControllerValueBindings* m_ValueBindings = nullptr;
+    const gaitrix::ValueArray* m_BoundDefaults = nullptr;
 };

@@ -1,5 +1,5 @@
 // AnimatorStateInfo: what a state query reports of a layer's state, nine 4-byte fields in the order scripts
-// read them.
+// read them; AnimatorClipInfo: a playing clip's instance ID and weight.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +17,10 @@ struct AnimatorStateInfo
     int32_t loop = 0;
 };
 static_assert(sizeof(AnimatorStateInfo) == 36);
+
+struct AnimatorClipInfo
+{
+    int32_t clipInstanceID = 0;
+    float weight = 0.0f;
+};
+static_assert(sizeof(AnimatorClipInfo) == 8);

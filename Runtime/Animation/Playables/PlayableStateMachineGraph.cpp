@@ -85,6 +85,12 @@ void PlayableStateMachineGraph::SetStateMachineMessageMask(Playable* clipPlayabl
         state->messageMask = mask;
 }
 
+void PlayableStateMachineGraph::SetEventFlags(Playable* clipPlayable, int32_t flags)
+{
+    if (clipPlayable != nullptr)
+        static_cast<AnimationPlayable*>(clipPlayable)->SetEventFlags(flags);
+}
+
 const void* PlayableStateMachineGraph::ResolveClipOverride(const void*, const void* clip) const
 {
     // No controller of this system overrides clips.

@@ -19,6 +19,7 @@ public:
     void ReleaseRecursive(Playable* playable, gaitrix::memory::Allocator& allocator) override;
     gaitrix::StateMachineClipState* GetStateMachineClipState(Playable* playable) override;
     void SetStateMachineMessageMask(Playable* clipPlayable, uint8_t mask, float weight) override;
+    void SetEventFlags(Playable* clipPlayable, int32_t flags) override;
     const void* ResolveClipOverride(const void* clipOverrides, const void* clip) const override;
 };
 

@@ -10,8 +10,10 @@
 
 #include "Runtime/Animation/Binding/AnimationBindingCache.h"
 #include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Gaitrix/CurveSlots/MuscleCurveSlots.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"
+#include "Runtime/Objects/Scene/Transform.h"
 
 namespace clipcompiler
 {
@@ -26,7 +28,24 @@ struct CompiledCurve
     GenericBinding binding;
     std::vector<Segment> segments;
     bool constant = true;
+    /// The root-curve slot of a curve of the root transform's position or rotation, else -1.
+    int32_t rootSlot = -1;
 };
+
+/// A curve of the clip's own root transform (path "") is one of its root curves: its position x, y, z and its
+/// rotation x, y, z, w fill the seven root slots.
+int32_t RootSlotOf(const FloatCurve& curve)
+{
+    if (!curve.path.empty() || curve.classID != Quarn::Transform::kClassID)
+        return -1;
+    static const char* const kAttributes[7] = {"m_LocalPosition.x", "m_LocalPosition.y", "m_LocalPosition.z",
+                                               "m_LocalRotation.x", "m_LocalRotation.y", "m_LocalRotation.z",
+                                               "m_LocalRotation.w"};
+    for (int32_t i = 0; i < 7; ++i)
+        if (curve.attribute == kAttributes[i])
+            return gaitrix::kRootSlot + i;
+    return -1;
+}
 
 uint32_t NameCRC(const std::string& text)
 {
@@ -120,6 +139,7 @@ bool CompileClip(AnimationClip& clip, const ClipCompileSettings& settings)
         compiled.binding = CurveBinding(curve.path, curve.attribute, curve.classID, curve.script, false);
         compiled.segments = FloatSegments(curve.curve);
         compiled.constant = IsConstant(compiled.segments);
+        compiled.rootSlot = RootSlotOf(curve);
         curves.push_back(compiled);
     }
     for (const PPtrCurve& curve : clip.GetPPtrCurves())
@@ -201,6 +221,9 @@ bool CompileClip(AnimationClip& clip, const ClipCompileSettings& settings)
     muscle->m_StartTime = range.first;
     muscle->m_StopTime = range.second;
     muscle->m_LoopTime = settings.loop;
+    for (size_t i = 0; i < curves.size(); ++i)
+        if (curves[i].rootSlot >= 0)
+            muscle->m_IndexArray[curves[i].rootSlot] = int32_t(i);
 
     // The stored size is what the records take in the clip's blocks, with room for the padding of each of the
     // six records and arrays in whatever order a read allocates them, so that a read reserves one block.

@@ -2,7 +2,9 @@
 // renderer at twelve a second, transform curves reach their transforms (the root's own only without root
 // motion), destroyed and missing targets stay unbound, a zero step leaves the evaluation pending, events fire
 // once per crossing under the destroy ban, and an event that deactivates or destroys an animator leaves the
-// other animators of the pass and the director's lists sound.
+// other animators of the pass and the director's lists sound; animators whose clip is destroyed mid-run rebind
+// in the next pass without the pass walking a list their new graphs join.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -16,13 +18,18 @@
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Events/AnimationEvent.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
@@ -38,18 +45,24 @@ constexpr float kStep = 1.0f / 60.0f;
 struct EventLog
 {
     std::vector<std::string> names;
+    /// The state and clip records each delivery carried (zero when none).
+    std::vector<AnimatorStateInfo> states;
+    std::vector<AnimatorClipInfo> clips;
     std::vector<bool> destroyForbidden;
     Quarn::GameObject* deactivate = nullptr;
     Quarn::GameObject* destroy = nullptr;
 };
 EventLog* gEvents = nullptr;
 
-bool RecordEvent(AnimationEvent& event, Object& component, AnimationState*, AnimatorStateInfo*, AnimatorClipInfo*)
+bool RecordEvent(AnimationEvent& event, Object& component, AnimationState*, AnimatorStateInfo* stateInfo,
+                 AnimatorClipInfo* clipInfo)
 {
     if (gEvents == nullptr)
         return false;
     gEvents->names.push_back(event.functionName + "@" + std::to_string(component.GetInstanceID()));
     gEvents->destroyForbidden.push_back(IsImmediateDestroyForbidden());
+    gEvents->states.push_back(stateInfo != nullptr ? *stateInfo : AnimatorStateInfo{});
+    gEvents->clips.push_back(clipInfo != nullptr ? *clipInfo : AnimatorClipInfo{});
     if (gEvents->deactivate != nullptr)
         gEvents->deactivate->SetActive(false);
     if (gEvents->destroy != nullptr)
@@ -174,6 +187,32 @@ protected:
         return clip;
     }
 
+    /// A looping one-second clip holding the transform at `path` at x = `x`.
+    AnimationClip* HoldClip(const char* path, float x)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ownClips.push_back(clip);
+        clip->SetSampleRate(60.0f);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            FloatCurve curve;
+            curve.path = path;
+            curve.attribute = std::string("m_LocalPosition.") + "xyz"[axis];
+            curve.classID = Quarn::Transform::kClassID;
+            curve.curve.AddKey(Keyframe(0.0f, axis == 0 ? x : 0.0f));
+            curve.curve.AddKey(Keyframe(1.0f, axis == 0 ? x : 0.0f));
+            clip->GetFloatCurves().push_back(curve);
+        }
+        EXPECT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
+        auto& bindings = clip->GetBindingConstant().genericBindings;
+        GenericBinding position = bindings[0];
+        position.attribute = kBindPosition;
+        bindings.clear();
+        bindings.push_back(position);
+        return clip;
+    }
+
     /// One frame of the animators' graphs: their time steps, the update pass, then the write pass.
     static void Frame(std::initializer_list<Animator*> animators, float step = kStep)
     {
@@ -267,7 +306,7 @@ TEST_F(AnimatorUpdateTest, TransformCurvesReachTheirTransformsAndTheRootsOnlyWit
     {
         bool rootMotion;
         float rootX; ///< after one second, starting at x = 5
-    } cases[] = {{false, 1.0f}, {true, 6.0f - kStep}}; // root motion starts from the first evaluation
+    } cases[] = {{false, 1.0f}, {true, 6.0f}}; // root motion steps from the first evaluation on
     for (const auto& c : cases)
     {
         AnimationClip* clip = PositionClip({"", "Arm/Hand", "Missing"});
@@ -343,6 +382,148 @@ TEST_F(AnimatorUpdateTest, EventsFireOncePerCrossingUnderTheDestroyBan)
     EXPECT_FALSE(IsImmediateDestroyForbidden()) << "the ban's previous value comes back";
 }
 
+TEST_F(AnimatorUpdateTest, AnEventAtTheClipsStartFiresOnEveryLoopWithTheStateAndClipRecords)
+{
+    // The looping idle state plays a two-second clip with events at its very start and at one second.
+    AnimationClip* clip = PositionClip({"Arm"});
+    for (float at : {0.0f, 1.0f})
+    {
+        AnimationEvent event;
+        event.time = at;
+        event.functionName = at == 0.0f ? "Start" : "Middle";
+        clip->GetEvents().push_back(event);
+    }
+    Quarn::GameObject* go = NewObject("Character");
+    NewObject("Arm", go);
+    Animator* animator = AddAnimator(go, ControllerWithIdle(clip));
+    const std::string id = "@" + std::to_string(animator->GetInstanceID());
+    // Three loops and a half at 60 frames a second.
+    for (int frame = 0; frame < 420; ++frame)
+        Frame(*animator);
+    EXPECT_EQ(events.names, (std::vector<std::string>{"Start" + id, "Middle" + id, "Start" + id, "Middle" + id,
+                                                      "Start" + id, "Middle" + id, "Start" + id, "Middle" + id}));
+    ASSERT_EQ(events.states.size(), events.names.size());
+    for (size_t i = 0; i < events.names.size(); ++i)
+    {
+        EXPECT_EQ(events.states[i].fullPathID, plan::NameID("Base Layer.Idle")) << i;
+        EXPECT_EQ(events.states[i].loop, 1) << i;
+        EXPECT_EQ(events.clips[i].clipInstanceID, clip->GetInstanceID()) << i;
+        EXPECT_EQ(events.clips[i].weight, 1.0f) << i;
+    }
+    // The state's normalized time at the middle's delivery is half a loop past the whole loops.
+    EXPECT_NEAR(events.states[1].normalizedTime, 0.5f, 0.02f);
+}
+
+TEST_F(AnimatorUpdateTest, AnInterruptedTransitionHoldsItsPoseWhileItBlendsOut)
+{
+    // Idle holds the arm at x = 0, run at 10, jump at 20. Idle fades to run over half a second and may be
+    // interrupted by its source's and the any-state transitions; the jump fades in over half a second.
+    std::vector<AnimationClip*> clips = character->GetClips();
+    clips[0] = HoldClip("Arm", 0.0f);
+    clips[1] = HoldClip("Arm", 10.0f);
+    clips[2] = HoldClip("Arm", 20.0f);
+    ownController = std::make_unique<CharacterControllerObject>(clips);
+    gaitrix::StateMachineConstant& machine = *ownController->Get()->GetOrCreateController()->m_StateMachineArray[0];
+    gaitrix::TransitionConstant& toRun = *machine.m_StateConstantArray[0]->m_TransitionConstantArray[0];
+    toRun.m_InterruptionSource = 1;
+    toRun.m_TransitionDuration = 0.5f;
+    toRun.m_HasFixedDuration = true;
+    gaitrix::TransitionConstant& toJump = *machine.m_AnyStateTransitionConstantArray[0];
+    toJump.m_TransitionDuration = 0.5f;
+    toJump.m_HasFixedDuration = true;
+
+    Quarn::GameObject* go = NewObject("Character");
+    Quarn::GameObject* arm = NewObject("Arm", go);
+    Animator* animator = AddAnimator(go, ownController->Get());
+    ASSERT_TRUE(animator->IsBound());
+    auto armX = [&] { return TransformOf(arm).GetLocalPosition().x; };
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(*animator);
+    EXPECT_NEAR(armX(), 0.0f, 1e-4f);
+
+    // A quarter second into the fade the arm is half way to the run's.
+    animator->SetFloat(plan::NameID(plan::kSpeed), 1.0f);
+    for (int frame = 0; frame < 15; ++frame)
+        Frame(*animator);
+    const float cutOff = armX();
+    EXPECT_NEAR(cutOff, 5.0f, 0.5f);
+
+    // The jump cuts the fade off: the layer holds the pose it showed and blends it out into the jump.
+    animator->SetTrigger(plan::NameID(plan::kJump));
+    float previous = cutOff;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame(*animator);
+        const float x = armX();
+        // Each frame a sixtieth of the way from the held pose to the jump's.
+        EXPECT_NEAR(x, cutOff + (20.0f - cutOff) * float(frame + 1) / 30.0f, 0.6f) << frame;
+        EXPECT_GE(x, previous - 1e-4f) << frame;
+        previous = x;
+    }
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(*animator);
+    EXPECT_NEAR(armX(), 20.0f, 1e-3f);
+}
+
+TEST_F(AnimatorUpdateTest, ACurveNamedLikeAParameterDrivesItAndTheControllerFlagsReachTheAnimator)
+{
+    // The idle clip moves the arm and animates the vertical-speed parameter from 0 up by one a second.
+    auto* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ownClips.push_back(clip);
+    clip->SetSampleRate(60.0f);
+    for (int axis = 0; axis < 4; ++axis)
+    {
+        FloatCurve curve;
+        curve.path = axis < 3 ? "Arm" : "";
+        curve.attribute = axis < 3 ? std::string("m_LocalPosition.") + "xyz"[axis] : std::string(plan::kVerticalSpeed);
+        curve.classID = axis < 3 ? int32_t(Quarn::Transform::kClassID) : int32_t(Animator::kClassID);
+        Keyframe from(0.0f, 0.0f), to(2.0f, 2.0f);
+        from.outSlope = to.inSlope = 1.0f;
+        curve.curve.AddKey(from);
+        curve.curve.AddKey(to);
+        clip->GetFloatCurves().push_back(curve);
+    }
+    ASSERT_TRUE(CompileClip(*clip, ClipCompileSettings{true}));
+    auto& bindings = clip->GetBindingConstant().genericBindings;
+    ASSERT_EQ(bindings.size(), 4u);
+    GenericBinding position = bindings[0];
+    position.attribute = kBindPosition;
+    const GenericBinding parameter = bindings[3];
+    bindings.clear();
+    bindings.push_back(position);
+    bindings.push_back(parameter);
+
+    const uint32_t verticalSpeed = plan::NameID(plan::kVerticalSpeed);
+    for (bool ikOnFeet : {true, false})
+    {
+        SCOPED_TRACE(ikOnFeet);
+        AnimatorController* driven = ControllerWithIdle(clip);
+        driven->GetOrCreateController()->m_StateMachineArray[0]->m_StateConstantArray[0]->m_IKOnFeet = ikOnFeet;
+        Quarn::GameObject* go = NewObject("Character");
+        NewObject("Arm", go);
+        Animator* animator = AddAnimator(go, driven);
+        ASSERT_TRUE(animator->IsBound());
+        for (int frame = 0; frame < 60; ++frame)
+            Frame(*animator);
+        float value = -1.0f;
+        EXPECT_EQ(animator->GetFloat(verticalSpeed, value), kParameterOK);
+        EXPECT_NEAR(value, 1.0f, 0.02f) << "the curve wrote the parameter";
+        EXPECT_EQ(animator->SetFloat(verticalSpeed, 5.0f), kParameterControlledByCurve);
+        for (int frame = 0; frame < 30; ++frame)
+            Frame(*animator);
+        animator->GetFloat(verticalSpeed, value);
+        EXPECT_NEAR(value, 1.5f, 0.02f) << "the script's set is refused; the curve goes on";
+
+        // The animator finds its controller playable in its tree, and the state's foot IK reaches its input.
+        ASSERT_EQ(animator->ControllerPlayables().size(), 1u);
+        EXPECT_EQ(animator->ControllerPlayables()[0], animator->GetControllerPlayable());
+        ASSERT_NE(animator->GetControllerPlayable()->GetWorkspace(), nullptr);
+        EXPECT_EQ(animator->GetControllerPlayable()->GetWorkspace()->ikOnFeet, ikOnFeet);
+        DestroyObjectWithChecks(roots.back(), true);
+        roots.pop_back();
+    }
+}
+
 TEST_F(AnimatorUpdateTest, AnEventThatDeactivatesOrDestroysAnAnimatorLeavesThePassSound)
 {
     Quarn::GameObject* firstObject = NewObject("First");
@@ -381,5 +562,57 @@ TEST_F(AnimatorUpdateTest, AnEventThatDeactivatesOrDestroysAnAnimatorLeavesThePa
     Frame({second});
     EXPECT_FALSE(InPhaseLists(first));
     EXPECT_TRUE(InPhaseLists(second));
+}
+TEST_F(AnimatorUpdateTest, AnimatorsWhoseClipIsDestroyedMidRunRebindInTheNextPass)
+{
+    // Nine animators share one controller; destroying its idle clip releases every animator's bindings while
+    // enabled, so each rebinds in the next update pass and plays a new graph from inside it. The assets' messages run on a table of their own.
+    CreateMessageHandlerTable();
+    Object::CallClassInitializeCallbacks();
+    FinishMessageHandlerRegistration();
+    AnimationClip* clip = PositionClip({"Arm"});
+    AnimatorController* shared = ControllerWithIdle(clip);
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 9; ++i)
+    {
+        Quarn::GameObject* go = NewObject("Character");
+        AddSpriteRenderer(go);
+        NewObject("Arm", go);
+        animators.push_back(AddAnimator(go, shared));
+    }
+    auto frame = [&animators] {
+        for (Animator* animator : animators)
+            if (animator->GetGraph() != nullptr)
+                animator->GetGraph()->AdvanceTime(kStep, 1.0f);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
+    };
+    for (int i = 0; i < 5; ++i)
+        frame();
+    for (Animator* animator : animators)
+        ASSERT_TRUE(animator->IsBound());
+
+    ownClips.erase(std::find(ownClips.begin(), ownClips.end(), clip));
+    DestroyObjectWithChecks(clip, true);
+    for (Animator* animator : animators)
+        EXPECT_FALSE(animator->IsBound()) << "the deleted motion releases the bindings";
+    for (int i = 0; i < 5; ++i)
+        frame();
+
+    // Every animator is bound again, on one graph whose items the director holds once.
+    DirectorManager& director = GetDirectorManager();
+    for (Animator* animator : animators)
+    {
+        EXPECT_TRUE(animator->IsBound());
+        ASSERT_NE(animator->GetGraph(), nullptr);
+        for (int32_t phase : {kDirectorPhaseAnimation, kDirectorPhaseAfterAnimation})
+        {
+            int found = 0;
+            for (size_t g = 0; g < director.GetCallbackGroupCount(phase); ++g)
+                for (const GraphEvaluationItem& item : director.GetCallbackGroupItems(phase, g))
+                    found += item.player == animator ? 1 : 0;
+            EXPECT_EQ(found, 1) << phase;
+        }
+    }
 }
 } // namespace animatorupdatetests

@@ -289,3 +289,103 @@ TEST_F(DirectorPlayerTest, AGraphDeactivatedBeforeItsReleaseIsStillFreed)
     Frame(0.02);
     EXPECT_EQ(player->GetGraph(), nullptr);
 }
+
+namespace
+{
+/// A node whose ProcessFrame plays a graph on each of `players`, then notes how many items the phase's
+/// callback group it is walked from holds.
+class SpawningPlayable : public RecordingPlayable
+{
+public:
+    using RecordingPlayable::RecordingPlayable;
+    void ProcessFrame(const FrameData& frame, DirectorPlayer* player, int32_t port) override
+    {
+        RecordingPlayable::ProcessFrame(frame, player, port);
+        for (size_t i = 0; i < players.size(); ++i)
+            players[i]->Play(roots[i], nullptr);
+        players.clear();
+        groupSizes.push_back(GetDirectorManager().GetCallbackGroupItems(kDirectorPhaseUpdate, 0).size());
+    }
+    std::vector<TestDirectorPlayer*> players;
+    std::vector<Playable*> roots;
+    std::vector<size_t> groupSizes;
+};
+} // namespace
+
+TEST_F(DirectorPlayerTest, GraphsPlayedDuringAPhaseJoinItsListsOnceItIsOver)
+{
+    TestDirectorPlayer* spawner = NewPlayer();
+    auto* node = new SpawningPlayable("spawner");
+    m_Nodes.push_back(node);
+    std::vector<TestDirectorPlayer*> spawned;
+    for (int i = 0; i < 9; ++i)
+    {
+        spawned.push_back(NewPlayer());
+        node->players.push_back(spawned.back());
+        node->roots.push_back(Node(("spawned" + std::to_string(i)).c_str()));
+    }
+    spawner->Play(node, nullptr);
+    Frame(0.02);
+    // The walk saw its one item however many graphs joined meanwhile; they are in the lists afterwards.
+    EXPECT_EQ(node->groupSizes, (std::vector<size_t>{1}));
+    node->groupSizes.clear();
+    EXPECT_EQ(GetDirectorManager().GetCallbackGroupItems(kDirectorPhaseUpdate, 0).size(), 10u);
+    for (TestDirectorPlayer* player : spawned)
+        EXPECT_GT(ItemsOf(player->GetGraph()), 0u);
+
+    // A graph played and stopped within one phase never joins; the others run from the next frame on.
+    TestDirectorPlayer* brief = NewPlayer();
+    node->players = {brief};
+    node->roots = {Node("brief")};
+    node->players.push_back(brief); // played twice: the first graph is released before it ever joined
+    node->roots.push_back(Node("brief2"));
+    Events().clear();
+    Frame(0.02);
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "spawned8:process"), 1);
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "brief:process"), 0);
+    Frame(0.02);
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "brief2:process"), 1);
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "brief:process"), 0);
+    EXPECT_EQ(GetDirectorManager().GetNormalUpdateGraphs().size(), 11u);
+}
+
+TEST_F(DirectorPlayerTest, GraphsLeaveInAnyOrderAndTheOthersKeepEveryItem)
+{
+    // Six one-player graphs and one graph bound to two players: each binding has a main-thread item and one
+    // in the ProcessFrame group.
+    std::vector<TestDirectorPlayer*> players;
+    for (int i = 0; i < 6; ++i)
+    {
+        players.push_back(NewPlayer());
+        players.back()->Play(Node("solo"), nullptr);
+    }
+    TestDirectorPlayer* first = NewPlayer();
+    TestDirectorPlayer* second = NewPlayer();
+    DirectorGraph* shared = QUARN_NEW(DirectorGraph, kMemDirector)();
+    shared->Bind(Node("a"), first, -1, nullptr);
+    shared->Bind(Node("b"), second, -1, nullptr);
+    shared->Activate();
+    EXPECT_EQ(ItemsOf(shared), 4u);
+
+    // Players leave from the middle, the front and the back; a player of the shared graph leaves it in place.
+    std::vector<DirectorGraph*> graphs;
+    for (TestDirectorPlayer* player : players)
+        graphs.push_back(player->GetGraph());
+    for (size_t gone : {2u, 0u, 5u})
+        DestroyPlayer(players[gone]);
+    DestroyPlayer(first);
+    for (size_t kept : {1u, 3u, 4u})
+        EXPECT_EQ(ItemsOf(graphs[kept]), 2u) << kept;
+    EXPECT_EQ(ItemsOf(shared), 4u) << "a graph of two players stays";
+    EXPECT_EQ(ItemsOf(nullptr), 10u);
+    EXPECT_EQ(GetDirectorManager().GetNormalUpdateGraphs().size(), 4u);
+
+    shared->Release();
+    Frame(0.02);
+    EXPECT_EQ(ItemsOf(nullptr), 6u);
+    for (size_t kept : {1u, 3u, 4u})
+        EXPECT_EQ(ItemsOf(graphs[kept]), 2u) << kept;
+    Events().clear();
+    Frame(0.02);
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "solo:process"), 3);
+}

@@ -355,6 +355,7 @@ void WriteEntries(Evaluation& e, const StateConstant& state, const BlendTreeCons
         clipState->stateFullPathID = state.m_FullPathID;
         clipState->stateTagID = state.m_TagID;
         clipState->loop = state.m_Loop ? 1 : 0;
+        e.graph.SetEventFlags(clip, state.m_Loop ? kClipEventFlagLoopingState : 0);
     }
 }
 

@@ -23,6 +23,9 @@ namespace gaitrix
 struct StateMachineMemory;
 
 /// The fields of a clip playable that the state machine writes each update.
+/// Event flag of a clip playable whose state loops: events at the clip's very start and end fire once per loop.
+constexpr int32_t kClipEventFlagLoopingState = 1;
+
 struct StateMachineClipState
 {
     float playbackSpeed = 1.0f;
@@ -77,6 +80,8 @@ public:
     virtual StateMachineClipState* GetStateMachineClipState(Playable* playable) = 0;
     /// `AnimationClipPlayable::SetStateMachineMessageMask`: stores `mask` (already 128 for an input of weight 0).
     virtual void SetStateMachineMessageMask(Playable* clipPlayable, uint8_t mask, float weight) = 0;
+    /// `AnimationPlayable::SetEventFlags` of a clip playable of a state: bit 0 when the state loops.
+    virtual void SetEventFlags(Playable* clipPlayable, int32_t flags) {}
 
     /// The clip to play for `clip` under `clipOverrides` (the opaque list of `StateMachineInput`): the
     /// replacement of the first pair naming the clip's instance ID when it resolves, else `clip`.

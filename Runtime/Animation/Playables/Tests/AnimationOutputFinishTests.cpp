@@ -1,10 +1,13 @@
-// Finishing an evaluation's output: with root motion (or a humanoid) the motion takes the pass's delta and its
-// accumulated steps become velocities, unless they were blended as velocities; a zero delta gives none.
+// Finishing an evaluation's output: with root motion (or a humanoid) the motion takes the pass's delta and the
+// clips' blended steps become velocities, unless they were blended as velocities; the step's translation and
+// rotation follow from the velocities; a zero delta gives none.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 
-TEST(AnimationOutputFinish, TheMotionsStepsBecomeVelocitiesUnlessBlendedLinearly)
+TEST(AnimationOutputFinish, TheBlendedStepsBecomeVelocitiesUnlessBlendedLinearly)
 {
     const struct
     {
@@ -12,13 +15,15 @@ TEST(AnimationOutputFinish, TheMotionsStepsBecomeVelocitiesUnlessBlendedLinearly
         bool rootMotion, humanoid, linear;
         float delta;
         float deltaTime; ///< stored
-        Vector3f velocity, angularVelocity;
+        Vector3f velocity, angularVelocity, step;
+        float turn; ///< radians about y of the step
     } cases[] = {
-        {"root motion: divided by the delta", true, false, false, 0.5f, 0.5f, {4, 0, -2}, {0, 6, 0}},
-        {"a humanoid: the same", false, true, false, 0.5f, 0.5f, {4, 0, -2}, {0, 6, 0}},
-        {"blended linearly: already velocities", true, false, true, 0.5f, 0.5f, {2, 0, -1}, {0, 3, 0}},
-        {"a zero delta: no velocities", true, false, false, 0.0f, 0.0f, {}, {}},
-        {"neither: left as accumulated", false, false, false, 0.5f, 0.0f, {2, 0, -1}, {0, 3, 0}},
+        {"root motion: divided by the delta", true, false, false, 0.5f, 0.5f, {4, 0, -2}, {0, 0.6f, 0}, {2, 0, -1}, 0.3f},
+        {"a humanoid: the same", false, true, false, 0.5f, 0.5f, {4, 0, -2}, {0, 0.6f, 0}, {2, 0, -1}, 0.3f},
+        {"blended linearly: already velocities", true, false, true, 0.5f, 0.5f, {2, 0, -1}, {0, 0.3f, 0}, {1, 0, -0.5f},
+         0.15f},
+        {"a zero delta: no velocities", true, false, false, 0.0f, 0.0f, {}, {}, {}, 0.0f},
+        {"neither: nothing is read out", false, false, false, 0.5f, 0.0f, {}, {}, {}, 0.0f},
     };
     for (const auto& c : cases)
     {
@@ -30,17 +35,24 @@ TEST(AnimationOutputFinish, TheMotionsStepsBecomeVelocitiesUnlessBlendedLinearly
         input.deltaTime = c.delta;
         input.linearVelocityBlending = c.linear;
         AnimationOutput output;
-        output.rootMotion.deltaPosition = Vector3f{1, 0, 0};
-        output.rootMotion.velocity = Vector3f{2, 0, -1};
-        output.rootMotion.angularVelocity = Vector3f{0, 3, 0};
+        ResetAnimationOutput(output);
+        output.rootMotion.blend.velocity = gaitrix::math::float4{2, 0, -1, 0};
+        output.rootMotion.blend.angularVelocity = gaitrix::math::float4{0, 0.3f, 0, 0};
+        output.rootMotion.blend.verticalWeight = 0.25f;
         FinishAnimationOutput(constant, input, output);
-        EXPECT_EQ(output.rootMotion.deltaTime, c.deltaTime);
-        EXPECT_TRUE(output.rootMotion.velocity == c.velocity);
-        EXPECT_TRUE(output.rootMotion.angularVelocity == c.angularVelocity);
-        EXPECT_TRUE(output.rootMotion.deltaPosition == (Vector3f{1, 0, 0})) << "the step itself stays";
+        const AnimationRootMotion& motion = output.rootMotion;
+        EXPECT_EQ(motion.deltaTime, c.deltaTime);
+        EXPECT_TRUE(motion.velocity == c.velocity);
+        EXPECT_TRUE(motion.angularVelocity == c.angularVelocity);
+        EXPECT_NEAR(motion.deltaPosition.x, c.step.x, 1e-6f);
+        EXPECT_NEAR(motion.deltaPosition.z, c.step.z, 1e-6f);
+        EXPECT_NEAR(motion.deltaRotation.y, std::sin(c.turn / 2), 1e-3f);
+        EXPECT_NEAR(motion.deltaRotation.w, std::cos(c.turn / 2), 1e-3f);
+        EXPECT_EQ(motion.gravityWeight, c.rootMotion || c.humanoid ? 0.25f : 0.0f);
 
         ResetAnimationOutput(output);
-        EXPECT_TRUE(output.rootMotion.velocity == Vector3f() && output.rootMotion.deltaTime == 0.0f)
+        EXPECT_TRUE(output.rootMotion.velocity == Vector3f() && output.rootMotion.deltaTime == 0.0f &&
+                    output.rootMotion.blend.velocity.x == 0.0f)
             << "a reset clears the motion";
     }
 }

@@ -20,7 +20,8 @@
 
 namespace
 {
-/// A leaf that writes one float value and counts its evaluations.
+/// A leaf that writes one float value, a root-motion step along x and a gravity weight of that value, and
+/// counts its evaluations.
 class ConstantLeaf : public AnimationPlayable
 {
 public:
@@ -30,6 +31,8 @@ public:
         ++evaluations;
         output.values->m_FloatValues[0] = value;
         output.written->m_FloatValues[0] = 1;
+        output.rootMotion.blend.velocity = gaitrix::math::float4{value, 0, 0, 0};
+        output.rootMotion.blend.verticalWeight = value;
     }
     float value;
     int evaluations = 0;
@@ -74,19 +77,22 @@ protected:
 
 TEST_F(AnimationPlayableTest, AMixerEvaluatesOnlyWeightedInputsAndBlendsThem)
 {
+    // The root-motion steps are summed by weight, not rescaled; the gravity weight is their weighted mean.
     struct Case
     {
         std::vector<float> weights;
         float expected;
         std::vector<int> evaluations;
+        float step, gravity;
     };
     const Case cases[] = {
-        {{0.0f, 1.0f, 0.0f}, 2.0f, {0, 1, 0}},
-        {{0.5f, 0.0f, 0.5f}, 2.0f, {1, 0, 1}},
-        // Half the weight is missing: the default (-1) fills it.
-        {{0.25f, 0.0f, 0.25f}, 0.25f * 1.0f + 0.25f * 3.0f + 0.5f * -1.0f, {1, 0, 1}},
-        {{0.0f, 0.0f, 0.0f}, -100.0f, {0, 0, 0}},
+        {{0.0f, 1.0f, 0.0f}, 2.0f, {0, 1, 0}, 2.0f, 2.0f},
+        {{0.5f, 0.0f, 0.5f}, 2.0f, {1, 0, 1}, 2.0f, 2.0f},
+        // Half the weight is missing: the default (-1) fills it, and no step.
+        {{0.25f, 0.0f, 0.25f}, 0.25f * 1.0f + 0.25f * 3.0f + 0.5f * -1.0f, {1, 0, 1}, 1.0f, 2.0f},
+        {{0.0f, 0.0f, 0.0f}, -100.0f, {0, 0, 0}, 0.0f, 0.0f},
     };
+    m_Evaluation.hasRootMotion = true;
     for (const Case& c : cases)
     {
         AnimationMixerPlayable mixer;
@@ -100,6 +106,8 @@ TEST_F(AnimationPlayableTest, AMixerEvaluatesOnlyWeightedInputsAndBlendsThem)
         EXPECT_FLOAT_EQ(Mix(mixer), c.expected);
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(leaves[i].evaluations, c.evaluations[i]) << i;
+        EXPECT_FLOAT_EQ(m_Output.rootMotion.blend.velocity.x, c.step);
+        EXPECT_FLOAT_EQ(m_Output.rootMotion.blend.verticalWeight, c.gravity);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/Bindings/Director/PlayableBindings.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "Runtime/Animation/Director/DirectorManager.h"
@@ -20,23 +21,19 @@ Playable& NodeOrThrow(ScriptingObjectPtr self)
     return *node;
 }
 
-/// True when `ancestor` is `node` or reached from it through input ports.
+/// True when `ancestor` is `node` or reached from it through input ports; each node is looked at once.
 bool ReachesThroughInputs(const Playable* node, const Playable* ancestor)
 {
     std::vector<const Playable*> pending{node};
-    std::vector<const Playable*> seen;
+    std::unordered_set<const Playable*> seen;
     while (!pending.empty())
     {
         const Playable* current = pending.back();
         pending.pop_back();
         if (current == ancestor)
             return true;
-        bool visited = false;
-        for (const Playable* s : seen)
-            visited = visited || s == current;
-        if (visited)
+        if (!seen.insert(current).second)
             continue;
-        seen.push_back(current);
         for (int32_t i = 0; i < current->GetInputCount(); ++i)
             if (const Playable* input = current->GetInput(i); IsPlayableNode(input))
                 pending.push_back(input);
