@@ -63,31 +63,55 @@ public:
     RenderTexture* GetTargetTexture() const { return m_TargetTexture; }
     int32_t GetRenderingPath() const { return m_RenderingPath; }
 
-    void SetNear(float value) { m_NearClip = value; }
-    void SetFar(float value) { m_FarClip = value; }
-    void SetFov(float value) { m_FieldOfView = value; }
-    void SetOrthographicSize(float value) { m_OrthographicSize = value; }
-    void SetOrthographic(bool value) { m_Orthographic = value; }
+    // The projection parameters: each marks the projection and world-to-clip matrices dirty.
+    void SetNear(float value);
+    void SetFar(float value);
+    void SetFov(float value);
+    void SetOrthographicSize(float value);
+    void SetOrthographic(bool value);
     void SetHDR(bool value) { m_HDR = value; }
     /// With an implicit aspect, the aspect follows the new pixel rect.
     void SetNormalizedViewportRect(const Rectf& rect);
     void SetTargetTexture(RenderTexture* texture);
 
+    // Matrices. Each is cached: a getter rebuilds an implicit matrix only when it is dirty, and explicit
+    // matrices stay as set until a matrix state with implicit flags is restored.
+
     /// Stores the aspect; it no longer follows the pixel rect.
     void SetAspect(float aspect);
     /// The aspect follows the pixel rect again: width / height, 1 when the height is 0.
     void RestoreImplicitAspect();
+    /// The implicit aspect follows the pixel rect at every use, so a resized target needs no notification.
     float GetAspect() const;
 
     /// Implicit: scale(1, 1, -1) × the transform's world-to-local matrix without scale (identity without a
     /// transform); an explicit matrix is returned as set.
-    Matrix4x4f GetWorldToCameraMatrix() const;
+    const Matrix4x4f& GetWorldToCameraMatrix() const;
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     /// Implicit: the orthographic or perspective projection of the camera's parameters.
-    Matrix4x4f GetProjectionMatrix() const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    /// Without oblique terms (elements 2 and 6 zero) the matrix is also the non-oblique projection.
     void SetProjectionMatrix(const Matrix4x4f& matrix);
     /// Projection × world-to-camera.
-    Matrix4x4f GetWorldToClipMatrix() const;
+    const Matrix4x4f& GetWorldToClipMatrix() const;
+    /// The projection without an oblique near plane, moved to the near distance `nearDistance`.
+    Matrix4x4f GetNonObliqueProjectionMatrix(float nearDistance) const;
+    /// The camera's kind of projection (orthographic of its size, or perspective) for the given values.
+    Matrix4x4f CalculateProjectionMatrix(float nearPlane, float farPlane, float fieldOfView, float aspect) const;
+    /// The near and far planes of the projection: the clip planes, or read back from a custom projection
+    /// without off-diagonal terms.
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
+    /// The camera's own matrices and whether each is derived; restoring marks every matrix dirty.
+    struct MatrixState
+    {
+        Matrix4x4f worldToCamera, projection, nonObliqueProjection;
+        bool implicitWorldToCamera, implicitProjection, implicitNonObliqueProjection;
+    };
+    MatrixState GetMatrixState() const;
+    void SetMatrixState(const MatrixState& state);
+    /// The transform moved: the world-to-camera and world-to-clip matrices are rebuilt at their next use.
+    void OnTransformChanged();
 
     /// The viewport in pixels of the target (the target texture, else the screen), cut to the target.
     Rectf GetPixelRect() const;
@@ -100,7 +124,8 @@ public:
 
     // Coordinate conversions. Screen points are pixels of the target, viewport points run 0..1 over the pixel
     // rect; the z of either is the distance in front of the camera along its forward axis.
-    Matrix4x4f GetCameraToWorldMatrix() const;
+    /// The full inverse of the world-to-camera matrix.
+    const Matrix4x4f& GetCameraToWorldMatrix() const;
     /// The world position of the camera's transform.
     Vector3f GetPosition() const;
     /// The camera's forward axis in world space.
@@ -111,6 +136,10 @@ public:
     Vector3f WorldToViewportPoint(const Vector3f& world) const;
     Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
     Vector3f ViewportToWorldPoint(const Vector3f& viewport) const;
+    /// A viewport point (x, y in 0..1, z a depth) in camera space, through the inverse projection.
+    Vector3f ViewportToCameraPoint(const Vector3f& viewport) const;
+    /// The world width of the far plane: the distance between the pixel rect's lower corners there.
+    float GetFarPlaneWorldWidth() const;
     struct Ray
     {
         Vector3f origin, direction;
@@ -192,8 +221,24 @@ public:
     static void CleanupClass();
 
 private:
-    Matrix4x4f m_WorldToCamera;
-    Matrix4x4f m_Projection;
+    /// The implicit aspect after the pixel rect; a changed one marks the projection dirty.
+    void RefreshImplicitAspect() const;
+    /// The world-to-clip matrix's inverse, cached beside it.
+    const Matrix4x4f& GetClipToWorldMatrix() const;
+    void MarkProjectionDirty();
+
+    mutable Matrix4x4f m_WorldToCamera;
+    mutable Matrix4x4f m_Projection;
+    mutable Matrix4x4f m_WorldToClip;
+    mutable Matrix4x4f m_NonObliqueProjection;
+    mutable Matrix4x4f m_CameraToWorld;
+    mutable Matrix4x4f m_ClipToWorld;
+    mutable uint8_t m_DirtyWorldToCamera = 1;
+    mutable uint8_t m_DirtyProjection = 1;
+    mutable uint8_t m_DirtyWorldToClip = 1;
+    mutable uint8_t m_DirtyNonObliqueProjection = 1;
+    mutable uint8_t m_DirtyCameraToWorld = 1;
+    mutable uint8_t m_DirtyClipToWorld = 1;
     float m_FieldOfView = 60.0f;
     PPtr<RenderTexture> m_TargetTexture;
     int32_t m_TargetDisplay = 0;
@@ -208,9 +253,10 @@ private:
     float m_NearClip = 0.3f;
     float m_FarClip = 1000.0f;
     int32_t m_RenderingPath = -1;
-    float m_Aspect = 1.0f;
+    mutable float m_Aspect = 1.0f;
     bool m_ImplicitWorldToCamera = true;
     bool m_ImplicitProjection = true;
+    bool m_ImplicitNonObliqueProjection = true;
     bool m_ImplicitAspect = true;
     bool m_Orthographic = false;
     bool m_OcclusionCulling = true;

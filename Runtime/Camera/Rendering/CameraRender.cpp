@@ -112,14 +112,15 @@ float Camera::PrepareRenderPass(ShaderPassContext& context, uint32_t flags)
     }
     else
         m_CurrentTarget = current;
-    const Matrix4x4f worldToCamera = GetWorldToCameraMatrix();
-    const Matrix4x4f projection = GetProjectionMatrix();
+    const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
+    const Matrix4x4f& projection = GetProjectionMatrix();
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(worldToCamera);
 
     const Vector3f position = GetPosition();
     SetBuiltinVectorByName(device, "_WorldSpaceCameraPos", {position.x, position.y, position.z, 0.0f});
-    const float zNear = m_NearClip, zFar = m_FarClip;
+    // A custom projection's own planes, read back from it.
+    const float zNear = GetProjectionNear(), zFar = GetProjectionFar();
     Vector4f& projectionParams = device.GetBuiltinParamValues().Vector(kShaderVecProjectionParams);
     projectionParams.y = zNear;
     projectionParams.z = zFar;

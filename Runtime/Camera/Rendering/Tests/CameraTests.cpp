@@ -18,10 +18,12 @@
 #include "Runtime/Gfx/Draw/DrawHelpers.h"
 #include "Runtime/Gfx/Draw/MeshDrawServices.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -37,8 +39,16 @@ protected:
     void SetUp() override
     {
         ObjectTests::ObjectFixture::SetUp();
+        // The message table as start-up builds it: a moved transform tells its camera.
+        CreateMessageHandlerTable();
         Camera::InitializeClass();
+        FinishMessageHandlerRegistration();
         GetGraphicsCaps().maxRenderTextureSize = 4096; // the targets' sizes fit the stand-in device
+    }
+    void TearDown() override
+    {
+        ObjectTests::ObjectFixture::TearDown();
+        DestroyMessageHandlerTable();
     }
 
     /// A camera on a game object whose transform stands at `position`, turned 90 degrees about y (it looks
@@ -102,7 +112,7 @@ TEST_F(CameraTest, TheCurrentCameraAnswersForViewPixelSizeAndMatrixUntilItIsGone
     ExpectNear(matrix.MultiplyPoint3(Vector3f{6.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, -5.0f});
     ExpectNear(matrix.MultiplyPoint3(Vector3f{1.0f, 4.0f, 3.0f}), Vector3f{0.0f, 2.0f, 0.0f});
 
-    // Moving the transform moves the view without any notification.
+    // Moving the transform moves the view: its change message marks the matrices dirty.
     static_cast<Quarn::Transform*>(camera->GetGameObject().FindTransform())->SetLocalPosition(Vector3f{0, 0, 0});
     ASSERT_TRUE(GetCurrentCameraWorldToCameraMatrix(matrix));
     ExpectNear(matrix.MultiplyPoint3(Vector3f{5.0f, 0.0f, 0.0f}), Vector3f{0.0f, 0.0f, -5.0f});
@@ -369,3 +379,160 @@ TEST_F(CameraTest, ReleasingTheTargetTextureFallsBackToTheBackBuffer)
         << "released surfaces are not released twice";
     SetGfxDevice(nullptr);
 }
+
+namespace
+{
+bool MatricesNear(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(a.m_Data[i] - b.m_Data[i]) > 1e-4f)
+            return false;
+    return true;
+}
+
+// Near and far read back from the projection: the clip planes for an implicit one (also after a custom one
+// was set and the implicit state restored) and for one with off-diagonal terms; else the custom planes.
+TEST_F(CameraTest, ProjectionNearAndFarAreReadBackFromACustomProjection)
+{
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+    const Camera::MatrixState implicit = camera->GetMatrixState();
+    Matrix4x4f perspective, orthographic, offCentre;
+    perspective.SetPerspective(60.0f, 2.0f, 0.5f, 50.0f);
+    orthographic.SetOrtho(-4.0f, 4.0f, -2.0f, 2.0f, 2.0f, 20.0f);
+    offCentre.SetFrustum(-1.0f, 2.0f, 1.0f, -1.0f, 1.0f, 10.0f);
+    const struct
+    {
+        const char* name;
+        const Matrix4x4f* custom; // none: the implicit state restored
+        float nearPlane, farPlane;
+    } cases[] = {
+        {"implicit", nullptr, 0.3f, 1000.0f},
+        {"perspective", &perspective, 0.5f, 50.0f},
+        {"orthographic", &orthographic, 2.0f, 20.0f},
+        {"off-centre", &offCentre, 0.3f, 1000.0f},
+        {"reset to implicit", nullptr, 0.3f, 1000.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.custom != nullptr)
+            camera->SetProjectionMatrix(*c.custom);
+        else
+            camera->SetMatrixState(implicit);
+        EXPECT_NEAR(camera->GetProjectionNear(), c.nearPlane, 1e-4f);
+        EXPECT_NEAR(camera->GetProjectionFar(), c.farPlane, 2e-2f);
+    }
+}
+
+// The matrix state saves and restores the explicit matrices and their implicit flags; restoring the implicit
+// state derives every matrix from the camera again.
+TEST_F(CameraTest, TheMatrixStateRestoresExplicitAndImplicitMatrices)
+{
+    Camera* camera = NewCamera(Vector3f{1.0f, 2.0f, 3.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    const Matrix4x4f implicitView = camera->GetWorldToCameraMatrix();
+    const Matrix4x4f implicitProjection = camera->GetProjectionMatrix();
+    const Camera::MatrixState implicit = camera->GetMatrixState();
+    EXPECT_TRUE(implicit.implicitWorldToCamera && implicit.implicitProjection && implicit.implicitNonObliqueProjection);
+
+    Matrix4x4f view, projection;
+    view.SetTranslate(Vector3f{0.0f, 0.0f, -7.0f});
+    projection.SetOrtho(-3.0f, 3.0f, -1.0f, 1.0f, 0.1f, 30.0f);
+    camera->SetWorldToCameraMatrix(view);
+    camera->SetProjectionMatrix(projection);
+    const Camera::MatrixState custom = camera->GetMatrixState();
+    EXPECT_FALSE(custom.implicitWorldToCamera || custom.implicitProjection || custom.implicitNonObliqueProjection);
+    Matrix4x4f clip;
+    MultiplyMatrices4x4(projection, view, clip);
+
+    camera->SetMatrixState(implicit);
+    camera->SetFov(90.0f); // the restored implicit projection follows the parameters again
+    Matrix4x4f wide;
+    wide.SetPerspective(90.0f, 2.0f, camera->GetNear(), camera->GetFar());
+    EXPECT_TRUE(MatricesNear(camera->GetWorldToCameraMatrix(), implicitView));
+    EXPECT_TRUE(MatricesNear(camera->GetProjectionMatrix(), wide));
+    EXPECT_FALSE(MatricesNear(camera->GetProjectionMatrix(), implicitProjection));
+
+    camera->SetMatrixState(custom);
+    EXPECT_TRUE(camera->GetWorldToCameraMatrix() == view);
+    EXPECT_TRUE(camera->GetProjectionMatrix() == projection);
+    EXPECT_TRUE(MatricesNear(camera->GetWorldToClipMatrix(), clip));
+    Matrix4x4f inverse;
+    InvertMatrix4x4GaussJordan(view, inverse);
+    EXPECT_TRUE(MatricesNear(camera->GetCameraToWorldMatrix(), inverse));
+}
+
+// The non-oblique projection: the implicit one moved to another near plane; a custom projection without
+// oblique terms replaces it (its frustum scaled to the new near plane), an oblique one leaves it as it was.
+TEST_F(CameraTest, TheNonObliqueProjectionFollowsOnlyProjectionsWithoutObliqueTerms)
+{
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetNear(1.0f);
+    camera->SetFar(100.0f);
+    Matrix4x4f expected;
+    expected.SetPerspective(60.0f, 2.0f, 2.0f, 100.0f);
+    EXPECT_TRUE(MatricesNear(camera->GetNonObliqueProjectionMatrix(2.0f), expected));
+    EXPECT_TRUE(MatricesNear(camera->CalculateProjectionMatrix(2.0f, 100.0f, 60.0f, 2.0f), expected));
+
+    Matrix4x4f oblique = camera->GetProjectionMatrix();
+    oblique.m_Data[2] = 0.25f;
+    camera->SetProjectionMatrix(oblique);
+    EXPECT_TRUE(MatricesNear(camera->GetNonObliqueProjectionMatrix(2.0f), expected)) << "still implicit";
+
+    Matrix4x4f frustum;
+    frustum.SetFrustum(-1.0f, 2.0f, 1.5f, -0.5f, 1.0f, 100.0f);
+    camera->SetProjectionMatrix(frustum);
+    expected.SetFrustum(-2.0f, 4.0f, 3.0f, -1.0f, 2.0f, 100.0f);
+    EXPECT_TRUE(MatricesNear(camera->GetNonObliqueProjectionMatrix(2.0f), expected));
+    camera->SetProjectionMatrix(oblique);
+    EXPECT_TRUE(MatricesNear(camera->GetNonObliqueProjectionMatrix(2.0f), expected)) << "the oblique one is skipped";
+
+    camera->SetMatrixState(Camera::MatrixState{camera->GetWorldToCameraMatrix(), oblique, frustum, true, true, true});
+    camera->SetOrthographic(true);
+    expected.SetOrtho(-10.0f, 10.0f, -5.0f, 5.0f, 2.0f, 100.0f);
+    EXPECT_TRUE(MatricesNear(camera->GetNonObliqueProjectionMatrix(2.0f), expected));
+}
+
+// Viewport points in camera space and the far plane's world width, for both kinds of projection.
+TEST_F(CameraTest, ViewportPointsInCameraSpaceAndTheFarPlaneWidth)
+{
+    Camera* camera = NewCamera(Vector3f{1.0f, 2.0f, 3.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetNear(1.0f);
+    camera->SetFar(11.0f);
+    camera->SetFov(90.0f);
+    ExpectNear(camera->ViewportToCameraPoint(Vector3f{0.5f, 0.5f, 5.0f}), Vector3f{0.0f, 0.0f, 5.0f});
+    const Vector3f corner = camera->ViewportToCameraPoint(Vector3f{1.0f, 1.0f, 5.0f});
+    EXPECT_NEAR(corner.x / corner.y, 2.0f, 1e-4f) << "the corner lies on the frustum's diagonal";
+    EXPECT_FLOAT_EQ(corner.z, 5.0f);
+    EXPECT_NEAR(camera->GetFarPlaneWorldWidth(), 44.0f, 1e-2f); // 2 × 11 × tan 45° × aspect 2
+
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(3.0f);
+    ExpectNear(camera->ViewportToCameraPoint(Vector3f{1.0f, 0.0f, 4.0f}), Vector3f{6.0f, -3.0f, 4.0f});
+    EXPECT_NEAR(camera->GetFarPlaneWorldWidth(), 12.0f, 1e-3f);
+}
+
+// The pass's projection parameters carry a custom projection's own planes.
+TEST_F(CameraTest, TheProjectionParametersCarryACustomProjectionsPlanes)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(64, 32));
+    Matrix4x4f custom;
+    custom.SetPerspective(60.0f, 2.0f, 2.0f, 40.0f);
+    camera->SetProjectionMatrix(custom);
+    ShaderPassContext context;
+    EXPECT_FLOAT_EQ(camera->PrepareRenderPass(context, 0), 2.0f);
+    const Vector4f& params = device.GetBuiltinParamValues().Vector(kShaderVecProjectionParams);
+    EXPECT_NEAR(params.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(params.z, 40.0f, 1e-2f);
+    EXPECT_NEAR(params.w, 1.0f / 40.0f, 1e-5f);
+    SetGfxDevice(nullptr);
+}
+} // namespace
