@@ -280,6 +280,7 @@ Rectf Camera::GetPixelRect() const
 
 void Camera::InitializeClass()
 {
+    ResolveCameraShaderNames();
     if (IsMessageHandlerRegistrationOpen())
         AddComponentMessageHandler(kClassID, kOnTransformChanged, &MarkCameraMatricesDirty,
                                    kOnTransformChanged.parameterKind);

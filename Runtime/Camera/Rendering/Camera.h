@@ -12,8 +12,10 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Renderers/IntermediateRenderers.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 struct CullResults;
@@ -159,7 +161,8 @@ public:
     void FillCullingParameters(SceneCullingParameters& parameters) const;
     bool IsCulling() const { return m_IsCulling; }
 
-    // Rendering (flags: bit 0 standalone, bit 1 select the target and viewport, bit 5 no script notices).
+    // Rendering (flags: bit 0 standalone, bit 1 select the target and viewport, bit 5 no script notices, bit 6
+    // keep the intermediate renderers).
     void Render(CullResults& results, ShaderPassContext& context, uint32_t flags);
     /// Target, viewport, matrices and shader globals of a pass; returns the near distance.
     float PrepareRenderPass(ShaderPassContext& context, uint32_t flags);
@@ -169,6 +172,9 @@ public:
     /// capabilities no device here has).
     int ResolveRenderingPath() const;
     bool IsRendering() const { return m_IsRendering; }
+    /// The renderers drawn by this camera for one frame only; cleared after each of its renders.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
     RenderLoop& GetRenderLoop();
     /// The clear mask of the clear flags (colour 1, depth 2, stencil 4).
     static uint32_t ClearMaskOfFlags(uint32_t clearFlags, bool colorOnly);
@@ -272,8 +278,19 @@ private:
     Vector3f m_LastPosition;
     Vector3f m_Velocity;
     RenderLoop* m_RenderLoop = nullptr;
+    IntermediateRenderers m_IntermediateRenderers;
     RenderTexture* m_CurrentTarget = nullptr;
 };
+
+/// The keywords a camera's pass switches and the reflection matrix's name, resolved as the class starts.
+struct CameraShaderNames
+{
+    int32_t hdr = -1;
+    int32_t gamma = -1;
+    FastPropertyName reflection;
+};
+CameraShaderNames& GetCameraShaderNames();
+void ResolveCameraShaderNames();
 
 /// The registry's current camera; null when none is set or it no longer exists.
 Camera* GetCurrentCamera();

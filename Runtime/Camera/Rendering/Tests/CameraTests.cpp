@@ -8,8 +8,11 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
+#include "Runtime/Gfx/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
@@ -533,6 +536,136 @@ TEST_F(CameraTest, TheProjectionParametersCarryACustomProjectionsPlanes)
     EXPECT_NEAR(params.y, 2.0f, 1e-4f);
     EXPECT_NEAR(params.z, 40.0f, 1e-2f);
     EXPECT_NEAR(params.w, 1.0f / 40.0f, 1e-5f);
+    SetGfxDevice(nullptr);
+}
+} // namespace
+
+namespace
+{
+Vector4f BuiltinVector(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    return FindBuiltinVector(name, &index) ? device.GetBuiltinParamValues().vectors[index] : Vector4f{};
+}
+
+Matrix4x4f BuiltinMatrix(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    Matrix4x4f none;
+    none.SetIdentity();
+    return FindBuiltinMatrix(name, &index) ? device.GetBuiltinParamValues().matrices[index] : none;
+}
+
+void ExpectNear4(const Vector4f& a, const Vector4f& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+    EXPECT_NEAR(a.w, b.w, 1e-4f);
+}
+
+// The pass's globals for a camera at (1, 2, 3) looking down +x: camera space with +z forward and its inverse,
+// the reflection matrix in the pass context, the frustum planes in world space, the projection and its
+// inverse, the projection sign, the keywords and the billboard vectors of the view.
+TEST_F(CameraTest, ThePassPublishesTheCamerasSpacesProjectionAndKeywords)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Camera* camera = NewCamera(Vector3f{1.0f, 2.0f, 3.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetNear(1.0f);
+    camera->SetFar(11.0f);
+    camera->SetFov(90.0f);
+    ShaderPassContext context;
+    for (const bool inverted : {false, true})
+    {
+        SCOPED_TRACE(inverted ? "inverted projection" : "upright projection");
+        device.SetInvertProjectionMatrix(inverted);
+        camera->PrepareRenderPass(context, 0);
+        EXPECT_FLOAT_EQ(device.GetBuiltinParamValues().Vector(kShaderVecProjectionParams).x, inverted ? -1.0f : 1.0f);
+    }
+    device.SetInvertProjectionMatrix(false);
+    camera->PrepareRenderPass(context, 0);
+
+    const Matrix4x4f toCamera = BuiltinMatrix(device, "_WorldToCamera");
+    ExpectNear(toCamera.MultiplyPoint3(Vector3f{1.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, 0.0f});
+    ExpectNear(toCamera.MultiplyPoint3(Vector3f{6.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, 5.0f}); // +z forward
+    ExpectNear(toCamera.MultiplyPoint3(Vector3f{1.0f, 4.0f, 3.0f}), Vector3f{0.0f, 2.0f, 0.0f});
+    const Matrix4x4f toWorld = BuiltinMatrix(device, "_CameraToWorld");
+    ExpectNear(toWorld.MultiplyPoint3(Vector3f{0.0f, 0.0f, 5.0f}), Vector3f{6.0f, 2.0f, 3.0f});
+    const int32_t reflection = context.properties.FindMatrix(GetCameraShaderNames().reflection);
+    ASSERT_GE(reflection, 0);
+    const Matrix4x4f mirror = context.properties.GetMatrixAt(reflection);
+    ExpectNear(mirror.MultiplyPoint3(Vector3f{0.0f, 0.0f, 0.0f}), Vector3f{0.0f, 0.0f, 0.0f}); // no translation
+    ExpectNear(mirror.MultiplyPoint3(Vector3f{5.0f, 0.0f, 0.0f}), Vector3f{0.0f, 0.0f, 5.0f});
+    ExpectNear(mirror.MultiplyPoint3(Vector3f{0.0f, 1.0f, 0.0f}), Vector3f{0.0f, -1.0f, 0.0f}); // y mirrored
+
+    // Near plane x = 2 facing +x, far plane x = 12 facing -x.
+    ExpectNear4(BuiltinVector(device, "quarn_CameraWorldClipPlanes4"), Vector4f{1.0f, 0.0f, 0.0f, -2.0f});
+    ExpectNear4(BuiltinVector(device, "quarn_CameraWorldClipPlanes5"), Vector4f{-1.0f, 0.0f, 0.0f, 12.0f});
+    const Matrix4x4f projection = BuiltinMatrix(device, "quarn_CameraProjection");
+    EXPECT_TRUE(projection == camera->GetProjectionMatrix());
+    Matrix4x4f product;
+    MultiplyMatrices4x4(projection, BuiltinMatrix(device, "quarn_CameraInvProjection"), product);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    EXPECT_TRUE(MatricesNear(product, identity));
+
+    EXPECT_TRUE(context.keywords.IsEnabled(GetCameraShaderNames().gamma)) << "the colour space is gamma";
+    EXPECT_FALSE(context.keywords.IsEnabled(GetCameraShaderNames().hdr)) << "HDR is not asked for";
+    // Looking down +x (the view's third row is (-1, 0, 0)): tangent (0, 0, -1), normal (-1, 0, 0), yaw π.
+    ExpectNear4(BuiltinVector(device, "quarn_BillboardTangent"), Vector4f{0.0f, 0.0f, -1.0f, 0.0f});
+    ExpectNear4(BuiltinVector(device, "quarn_BillboardNormal"), Vector4f{-1.0f, 0.0f, 0.0f, 0.0f});
+    ExpectNear4(BuiltinVector(device, "quarn_BillboardCameraParams"), Vector4f{1.0f, 2.0f, 3.0f, 3.1415927f});
+    SetGfxDevice(nullptr);
+}
+} // namespace
+
+namespace
+{
+int gDestroyedIntermediates = 0;
+
+class CountedIntermediateRenderer : public BaseRenderer
+{
+public:
+    CountedIntermediateRenderer() : BaseRenderer(kRendererTest) {}
+    ~CountedIntermediateRenderer() override { ++gDestroyedIntermediates; }
+};
+
+// After a render the camera's one-frame renderers are destroyed unless the flags keep them, and a mirrored
+// winding left by the last draw is switched off.
+TEST_F(CameraTest, ARenderDropsItsIntermediateRenderersAndResetsTheWinding)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(64, 32));
+    gDestroyedIntermediates = 0;
+    IntermediateRenderers& list = camera->GetIntermediateRenderers();
+    list.Add(new CountedIntermediateRenderer);
+    list.Add(new CountedIntermediateRenderer);
+    EXPECT_EQ(list.GetBounds().size(), 2u);
+    ShaderPassContext context;
+    const struct
+    {
+        uint32_t flags;
+        size_t left;
+    } renders[] = {{64u, 2u}, {0u, 0u}};
+    for (const auto& r : renders)
+    {
+        SCOPED_TRACE(r.flags);
+        CullResults results;
+        results.isValid = true;
+        device.SetOddNegativeScale(true);
+        camera->Render(results, context, r.flags);
+        EXPECT_EQ(list.GetCount(), r.left);
+        EXPECT_EQ(list.GetBounds().size(), r.left);
+        EXPECT_EQ(gDestroyedIntermediates, int(2 - r.left));
+        EXPECT_FALSE(device.GetOddNegativeScale());
+    }
+    list.Add(new CountedIntermediateRenderer);
+    list.Clear(1);
+    EXPECT_EQ(list.GetCount(), 1u) << "clearing from the length does nothing";
     SetGfxDevice(nullptr);
 }
 } // namespace
