@@ -194,6 +194,8 @@ void Camera::Reset()
     m_RenderingPath = -1;
     m_Aspect = 1.0f;
     m_ClearFlags = 1;
+    m_OpaqueSortMode = 0;
+    m_TransparencySortMode = 0;
     m_TargetDisplay = 0;
     m_TargetEye = 3;
     OnTransformChanged();

@@ -117,8 +117,8 @@ public:
 
     /// The viewport in pixels of the target (the target texture, else the screen), cut to the target.
     Rectf GetPixelRect() const;
-    /// What a grab pass copies: the pixel rect (the camera has no intermediate target).
-    Rectf GetRenderRectangle() const { return GetPixelRect(); }
+    /// What a grab pass copies: while the camera renders, its render loop's rectangle; else its target rect.
+    Rectf GetRenderRectangle() const;
     /// The pixel rect rounded to the pixel grid.
     RectInt GetRoundedPixelRect() const;
     /// Whether the viewport, clip planes and field of view (or size) leave anything to draw.
@@ -195,6 +195,9 @@ public:
     void SetLayerCullDistances(const float distances[32]);
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    /// 0: front to back unless the GPU removes hidden surfaces, 1: front to back, 2: no distance sort.
+    int32_t GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int32_t mode) { m_OpaqueSortMode = mode; }
 
     // Image filters: the render loop's chains, and the targets the camera renders into for them.
     void AddImageFilter(const ImageFilter& filter);
@@ -273,6 +276,7 @@ private:
     float m_LayerCullDistances[32] = {};
     bool m_LayerCullSpherical = false;
     int32_t m_TransparencySortMode = 0;
+    int32_t m_OpaqueSortMode = 0;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
     Vector3f m_LastPosition;

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
@@ -667,5 +668,39 @@ TEST_F(CameraTest, ARenderDropsItsIntermediateRenderersAndResetsTheWinding)
     list.Clear(1);
     EXPECT_EQ(list.GetCount(), 1u) << "clearing from the length does nothing";
     SetGfxDevice(nullptr);
+}
+} // namespace
+
+namespace
+{
+// Planar layer distances are planes along the view direction: the camera's own distance along it plus the
+// layer's (the far plane for 0), the same for an implicit and an equal explicit world-to-camera matrix; the
+// spherical ones are handed over as stored.
+TEST_F(CameraTest, LayerFarDistancesArePlanesAlongTheViewDirection)
+{
+    Camera* camera = NewCamera(Vector3f{1.0f, 2.0f, 3.0f}); // looks down +x
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetFar(100.0f);
+    float distances[32] = {};
+    distances[8] = 5.0f;
+    camera->SetLayerCullDistances(distances);
+    for (const bool explicitView : {false, true})
+    {
+        SCOPED_TRACE(explicitView ? "explicit" : "implicit");
+        if (explicitView)
+            camera->SetWorldToCameraMatrix(Matrix4x4f(camera->GetWorldToCameraMatrix()));
+        SceneCullingParameters parameters;
+        camera->FillCullingParameters(parameters);
+        EXPECT_EQ(parameters.layerCullMode, kLayerCullPlanar);
+        ExpectNear(parameters.viewDirection, Vector3f{1.0f, 0.0f, 0.0f});
+        EXPECT_NEAR(parameters.layerFarDistances[8], 1.0f + 5.0f, 1e-3f);
+        EXPECT_NEAR(parameters.layerFarDistances[0], 1.0f + 100.0f, 1e-3f);
+    }
+    camera->SetLayerCullSpherical(true);
+    SceneCullingParameters spherical;
+    camera->FillCullingParameters(spherical);
+    EXPECT_EQ(spherical.layerCullMode, kLayerCullSpherical);
+    EXPECT_FLOAT_EQ(spherical.layerFarDistances[8], 5.0f);
+    EXPECT_FLOAT_EQ(spherical.layerFarDistances[0], 0.0f);
 }
 } // namespace
