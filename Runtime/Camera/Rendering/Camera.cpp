@@ -7,7 +7,6 @@
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
-#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -96,7 +95,7 @@ void MarkCameraMatricesDirty(Object* receiver, int32_t, MessageArgument*)
     static_cast<Camera*>(receiver)->OnTransformChanged();
 }
 
-bool ProvideLineCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
+bool ProvideCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
 {
     if (camera == nullptr)
         return false;
@@ -286,10 +285,9 @@ void Camera::InitializeClass()
     if (IsMessageHandlerRegistrationOpen())
         AddComponentMessageHandler(kClassID, kOnTransformChanged, &MarkCameraMatricesDirty,
                                    kOnTransformChanged.parameterKind);
-    SetCurrentCameraViewProvider(&ProvideView);
-    SetCurrentCameraPixelSizeProvider(&ProvidePixelSize);
-    SetCurrentCameraWorldToCameraProvider(&ProvideWorldToCamera);
-    SetLineCameraMatricesProvider(&ProvideLineCameraMatrices);
+    static const CurrentCameraInterface cameras{&ProvidePixelSize, &ProvideView, &ProvideWorldToCamera,
+                                                &ProvideCameraMatrices};
+    SetCurrentCameraInterface(&cameras);
     SetRenderTextureReleasedHook(&TellCamerasOfReleasedTexture);
     SetBackBufferViewportHook(&CurrentCameraBackBufferViewport);
     static const CameraRegistryHooks hooks{&DescribeRegisteredCamera};
@@ -300,10 +298,7 @@ void Camera::InitializeClass()
 
 void Camera::CleanupClass()
 {
-    SetCurrentCameraViewProvider(nullptr);
-    SetCurrentCameraPixelSizeProvider(nullptr);
-    SetCurrentCameraWorldToCameraProvider(nullptr);
-    SetLineCameraMatricesProvider(nullptr);
+    SetCurrentCameraInterface(nullptr);
     SetRenderTextureReleasedHook(nullptr);
     SetBackBufferViewportHook(nullptr);
     CameraRegistry::SetHooks(nullptr);

@@ -1,5 +1,5 @@
-// The camera as the layers below see it while it is current (view, pixel size, world-to-camera matrix, the
-// view DrawMesh draws under), and its pixel rect, aspect and projection.
+// The camera as the layers below see it through the current-camera table (view, pixel size, world-to-camera
+// matrix, any camera's matrices, the view DrawMesh draws under), and its pixel rect, aspect and projection.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -120,6 +120,13 @@ TEST_F(CameraTest, TheCurrentCameraAnswersForViewPixelSizeAndMatrixUntilItIsGone
     static_cast<Quarn::Transform*>(camera->GetGameObject().FindTransform())->SetLocalPosition(Vector3f{0, 0, 0});
     ASSERT_TRUE(GetCurrentCameraWorldToCameraMatrix(matrix));
     ExpectNear(matrix.MultiplyPoint3(Vector3f{5.0f, 0.0f, 0.0f}), Vector3f{0.0f, 0.0f, -5.0f});
+
+    // Any camera's matrices, current or not, through the same table.
+    Matrix4x4f toCamera, toWorld;
+    EXPECT_FALSE(GetCameraMatrices(nullptr, toCamera, toWorld));
+    ASSERT_TRUE(GetCameraMatrices(camera, toCamera, toWorld));
+    EXPECT_TRUE(toCamera == camera->GetWorldToCameraMatrix());
+    ExpectNear(toWorld.MultiplyPoint3(Vector3f{0.0f, 0.0f, -5.0f}), Vector3f{5.0f, 0.0f, 0.0f});
 
     DestroyObjectWithChecks(camera, true);
     EXPECT_EQ(GetCurrentCamera(), nullptr);
