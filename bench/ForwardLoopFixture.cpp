@@ -170,7 +170,7 @@ void BindTarget(ForwardFixture& f)
 void DrawThroughForwardLoop(ForwardFixture& f)
 {
     BuildRenderObjectLists(*f.loop, f.results);
-    RenderForwardObjects(*f.loop, f.loop->opaqueObjects, true, 1, false);
+    RenderForwardObjects(*f.loop, f.loop->opaqueObjects, true, 1, false, false);
     f.device->GetDispatch().Submit(0);
     f.device->GetDispatch().gl.glFinish();
 }

@@ -2,37 +2,37 @@
 
 namespace
 {
-CurrentCameraPixelSizeProvider g_Provider = nullptr;
-CurrentCameraViewProvider g_ViewProvider = nullptr;
-CurrentCameraMatrixProvider g_MatrixProvider = nullptr;
+const CurrentCameraInterface* g_Interface = nullptr;
 } // namespace
 
-void SetCurrentCameraPixelSizeProvider(CurrentCameraPixelSizeProvider provider)
+void SetCurrentCameraInterface(const CurrentCameraInterface* table)
 {
-    g_Provider = provider;
+    g_Interface = table;
+}
+
+const CurrentCameraInterface* GetCurrentCameraInterface()
+{
+    return g_Interface;
 }
 
 bool GetCurrentCameraPixelSize(int& width, int& height)
 {
-    return g_Provider != nullptr && g_Provider(width, height);
-}
-
-void SetCurrentCameraViewProvider(CurrentCameraViewProvider provider)
-{
-    g_ViewProvider = provider;
+    return g_Interface != nullptr && g_Interface->getPixelSize != nullptr && g_Interface->getPixelSize(width, height);
 }
 
 bool GetCurrentCameraView(CurrentCameraView& view)
 {
-    return g_ViewProvider != nullptr && g_ViewProvider(view);
-}
-
-void SetCurrentCameraWorldToCameraProvider(CurrentCameraMatrixProvider provider)
-{
-    g_MatrixProvider = provider;
+    return g_Interface != nullptr && g_Interface->getView != nullptr && g_Interface->getView(view);
 }
 
 bool GetCurrentCameraWorldToCameraMatrix(Matrix4x4f& worldToCamera)
 {
-    return g_MatrixProvider != nullptr && g_MatrixProvider(worldToCamera);
+    return g_Interface != nullptr && g_Interface->getWorldToCamera != nullptr &&
+           g_Interface->getWorldToCamera(worldToCamera);
+}
+
+bool GetCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
+{
+    return g_Interface != nullptr && g_Interface->getCameraMatrices != nullptr &&
+           g_Interface->getCameraMatrices(camera, worldToCamera, cameraToWorld);
 }

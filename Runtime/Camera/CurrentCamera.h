@@ -1,17 +1,12 @@
-// The current camera as the layers below the camera module see it: its pixel size, the rectangles and HDR
-// flag a grab pass reads and its world-to-camera matrix, answered by the providers the camera module installs.
+// The cameras as the layers below the camera module see them: one interface table the camera module installs,
+// answering for the current camera (its pixel size, the rectangles and HDR flag a grab pass reads, its
+// world-to-camera matrix) and for a given camera's view matrices. Until it is installed every question fails.
 #pragma once
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
 
-/// Fills the current camera's pixel size; false when there is no current camera.
-using CurrentCameraPixelSizeProvider = bool (*)(int& width, int& height);
-
-/// Installs the provider (null removes it).
-void SetCurrentCameraPixelSizeProvider(CurrentCameraPixelSizeProvider provider);
-/// The current camera's pixel size; false (sizes untouched) without a current camera or a provider.
-bool GetCurrentCameraPixelSize(int& width, int& height);
+class Camera;
 
 /// What a grab pass reads of the current camera.
 struct CurrentCameraView
@@ -20,19 +15,27 @@ struct CurrentCameraView
     Rectf renderRect; ///< (0, 0, w, h) of its intermediate target when it has one, else the pixel rectangle
     bool hdr = false;
 };
-/// Fills the current camera's view; false when there is no current camera.
-using CurrentCameraViewProvider = bool (*)(CurrentCameraView& view);
 
-/// Installs the provider (null removes it).
-void SetCurrentCameraViewProvider(CurrentCameraViewProvider provider);
-/// The current camera's view; false (view untouched) without a current camera or a provider.
+/// Each entry returns false (outputs untouched) when there is no current camera (or no camera given); an
+/// empty entry counts as false.
+struct CurrentCameraInterface
+{
+    bool (*getPixelSize)(int& width, int& height) = nullptr;
+    bool (*getView)(CurrentCameraView& view) = nullptr;
+    bool (*getWorldToCamera)(Matrix4x4f& worldToCamera) = nullptr;
+    /// Any camera's view matrices (for lines that face it).
+    bool (*getCameraMatrices)(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld) = nullptr;
+};
+
+/// Installs the table (null removes it); the table must outlive its installation.
+void SetCurrentCameraInterface(const CurrentCameraInterface* table);
+const CurrentCameraInterface* GetCurrentCameraInterface();
+
+/// The current camera's pixel size.
+bool GetCurrentCameraPixelSize(int& width, int& height);
+/// The current camera's view.
 bool GetCurrentCameraView(CurrentCameraView& view);
-
-/// Fills the current camera's world-to-camera matrix; false when there is no current camera.
-using CurrentCameraMatrixProvider = bool (*)(Matrix4x4f& worldToCamera);
-
-/// Installs the provider (null removes it).
-void SetCurrentCameraWorldToCameraProvider(CurrentCameraMatrixProvider provider);
-/// The current camera's world-to-camera matrix; false (matrix untouched) without a current camera or a
-/// provider.
+/// The current camera's world-to-camera matrix.
 bool GetCurrentCameraWorldToCameraMatrix(Matrix4x4f& worldToCamera);
+/// `camera`'s world-to-camera and camera-to-world matrices.
+bool GetCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld);

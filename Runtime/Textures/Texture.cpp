@@ -9,6 +9,7 @@
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Textures/TextureTransfer.h"
 
@@ -22,6 +23,15 @@ constexpr ClassIDType kProceduralTextureClassID = 186;
 
 /// Texture ID -> texture. Changed on the main thread only; the back ends read it where the device runs.
 std::map<TextureID, Texture*>* gTextureIDRegistry = nullptr;
+
+void RunTextureReloadHooks(bool unload, bool reload)
+{
+    const TextureReloadHooks& hooks = GetTextureReloadHooks();
+    if (hooks.reloadProceduralMaterials != nullptr)
+        hooks.reloadProceduralMaterials(unload, reload);
+    if (hooks.invalidateSpriteUVs != nullptr)
+        hooks.invalidateSpriteUVs();
+}
 
 /// Every live texture (and subclass), sorted by instance ID when asked.
 dynamic_array<Object*> LiveTextures(bool sorted)
@@ -164,6 +174,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
         texture->UnloadFromDevice(false);
         texture->ReloadToDevice();
     }
+    RunTextureReloadHooks(true, true);
 }
 
 void Texture::ReloadAll(bool unload, bool reload, bool force)
@@ -172,8 +183,9 @@ void Texture::ReloadAll(bool unload, bool reload, bool force)
     Object::FindInstanceIDsOfClass(kClassID, ids, true);
     for (InstanceID id : ids)
     {
-        Object* object = Object::IDToPointer(id);
-        if (object == nullptr || object->GetClassID() == kProceduralTextureClassID)
+        // Resolved again: a texture unloaded meanwhile is read back from its file.
+        Object* object = ResolvePersistentReference(id);
+        if (object == nullptr || !IsDerivedFromClassID(object->GetClassID(), kClassID) || object->GetClassID() == kProceduralTextureClassID)
             continue;
         Texture* texture = static_cast<Texture*>(object);
         if (unload)
@@ -181,6 +193,13 @@ void Texture::ReloadAll(bool unload, bool reload, bool force)
         if (reload)
             texture->ReloadToDevice();
     }
+    RunTextureReloadHooks(unload, reload);
+}
+
+TextureReloadHooks& GetTextureReloadHooks()
+{
+    static TextureReloadHooks hooks;
+    return hooks;
 }
 
 void Texture::SetAnisotropicFilteringMode(int mode, bool force)

@@ -108,8 +108,11 @@ public:
 
     // Process-wide texture state.
     static int GetMasterTextureLimit();
-    /// Stores the limit; with `reloadAll` every texture (procedural ones excepted) is unloaded and reloaded.
+    /// Stores the limit; with `reloadAll` every texture (procedural ones excepted) is unloaded and reloaded,
+    /// then the reload hooks run.
     static void SetMasterTextureLimit(int limit, bool reloadAll);
+    /// Unloads and reloads every texture (procedural ones excepted), each resolved again through its instance
+    /// ID (read from its file when it is not loaded), then runs the reload hooks.
     static void ReloadAll(bool unload, bool reload, bool force);
     /// 0 disabled (1, 1), 2 forced on (9, 16), else per texture (1, 16); re-applies every texture.
     static void SetAnisotropicFilteringMode(int mode, bool force);
@@ -142,3 +145,13 @@ protected:
     float m_TexelSizeY = 1.0f;
     int32_t m_MipCount = 1;
 };
+
+/// What the layers above textures redo after every texture was reloaded: the procedural materials reload
+/// (unload, reload), and sprites mark their texture coordinates for recomputing. Each layer fills its own
+/// slot as its classes start; an empty slot is skipped.
+struct TextureReloadHooks
+{
+    void (*reloadProceduralMaterials)(bool unload, bool reload) = nullptr;
+    void (*invalidateSpriteUVs)() = nullptr;
+};
+TextureReloadHooks& GetTextureReloadHooks();

@@ -271,6 +271,13 @@ void Texture2D::ReadPixels(int image, int sx, int sy, int width, int height, int
     }
     width = std::min(width, dataWidth - dx);
     height = std::min(height, dataHeight - dy);
+    // The far edges are cut to the surface read too: GL leaves the pixels beyond it unwritten.
+    const RenderSurfaceBase* read = active != nullptr ? active : device.GetBackBufferColorSurface().object;
+    if (read != nullptr)
+    {
+        width = std::min(width, read->width - sx);
+        height = std::min(height, read->height - sy);
+    }
     // A rectangle clipped away reads nothing (the device never sees a negative size).
     if (width <= 0 || height <= 0)
         return;

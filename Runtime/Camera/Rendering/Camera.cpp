@@ -7,8 +7,9 @@
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
-#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -89,7 +90,12 @@ void RemoveFilterFromCamera(Object& camera, const ImageFilter& filter)
         c->RemoveImageFilter(filter);
 }
 
-bool ProvideLineCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
+void MarkCameraMatricesDirty(Object* receiver, int32_t, MessageArgument*)
+{
+    static_cast<Camera*>(receiver)->OnTransformChanged();
+}
+
+bool ProvideCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
 {
     if (camera == nullptr)
         return false;
@@ -101,8 +107,9 @@ bool ProvideLineCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix
 
 Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
-    m_WorldToCamera.SetIdentity();
-    m_Projection.SetIdentity();
+    for (Matrix4x4f* matrix :
+         {&m_WorldToCamera, &m_Projection, &m_WorldToClip, &m_NonObliqueProjection, &m_CameraToWorld, &m_ClipToWorld})
+        matrix->SetIdentity();
 }
 
 Camera::~Camera()
@@ -186,8 +193,12 @@ void Camera::Reset()
     m_RenderingPath = -1;
     m_Aspect = 1.0f;
     m_ClearFlags = 1;
+    m_OpaqueSortMode = 0;
+    m_TransparencySortMode = 0;
     m_TargetDisplay = 0;
     m_TargetEye = 3;
+    OnTransformChanged();
+    MarkProjectionDirty();
 }
 
 void Camera::CheckConsistency()
@@ -203,6 +214,8 @@ void Camera::CheckConsistency()
 void Camera::AwakeAfterLoad(int32_t mode)
 {
     Behaviour::AwakeAfterLoad(mode);
+    OnTransformChanged();
+    MarkProjectionDirty();
     if (m_ImplicitAspect)
         RestoreImplicitAspect();
 }
@@ -241,80 +254,6 @@ void Camera::SetTargetTexture(RenderTexture* texture)
         RestoreImplicitAspect();
 }
 
-void Camera::SetAspect(float aspect)
-{
-    m_Aspect = aspect;
-    m_ImplicitAspect = false;
-}
-
-void Camera::RestoreImplicitAspect()
-{
-    m_ImplicitAspect = true;
-}
-
-float Camera::GetAspect() const
-{
-    if (!m_ImplicitAspect)
-        return m_Aspect;
-    // Followed at every use, so a resized target needs no notification.
-    const Rectf rect = GetPixelRect();
-    return rect.height != 0.0f ? rect.width / rect.height : 1.0f;
-}
-
-Matrix4x4f Camera::GetWorldToCameraMatrix() const
-{
-    if (!m_ImplicitWorldToCamera)
-        return m_WorldToCamera;
-    Matrix4x4f matrix;
-    matrix.SetScale(Vector3f{1.0f, 1.0f, -1.0f});
-    const Quarn::GameObject* gameObject = GetGameObjectPtr();
-    const auto* transform =
-        gameObject != nullptr ? static_cast<const Quarn::Transform*>(gameObject->FindTransform()) : nullptr;
-    if (transform != nullptr)
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        transform->GetPositionAndRotation(position, rotation);
-        Matrix4x4f worldToLocal;
-        worldToLocal.SetTRInverse(position, rotation);
-        matrix *= worldToLocal;
-    }
-    return matrix;
-}
-
-void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
-{
-    m_WorldToCamera = matrix;
-    m_ImplicitWorldToCamera = false;
-}
-
-Matrix4x4f Camera::GetProjectionMatrix() const
-{
-    if (!m_ImplicitProjection)
-        return m_Projection;
-    Matrix4x4f matrix;
-    const float aspect = GetAspect();
-    if (m_Orthographic)
-        matrix.SetOrtho(-m_OrthographicSize * aspect, m_OrthographicSize * aspect, -m_OrthographicSize,
-                        m_OrthographicSize, m_NearClip, m_FarClip);
-    else
-        matrix.SetPerspective(m_FieldOfView, aspect, m_NearClip, m_FarClip);
-    return matrix;
-}
-
-void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
-{
-    m_Projection = matrix;
-    m_ImplicitProjection = false;
-}
-
-Matrix4x4f Camera::GetWorldToClipMatrix() const
-{
-    Matrix4x4f result;
-    MultiplyMatrices4x4(GetProjectionMatrix(), GetWorldToCameraMatrix(), result);
-    return result;
-}
-
 Rectf Camera::GetPixelRect() const
 {
     float width = 0.0f;
@@ -342,10 +281,13 @@ Rectf Camera::GetPixelRect() const
 
 void Camera::InitializeClass()
 {
-    SetCurrentCameraViewProvider(&ProvideView);
-    SetCurrentCameraPixelSizeProvider(&ProvidePixelSize);
-    SetCurrentCameraWorldToCameraProvider(&ProvideWorldToCamera);
-    SetLineCameraMatricesProvider(&ProvideLineCameraMatrices);
+    ResolveCameraShaderNames();
+    if (IsMessageHandlerRegistrationOpen())
+        AddComponentMessageHandler(kClassID, kOnTransformChanged, &MarkCameraMatricesDirty,
+                                   kOnTransformChanged.parameterKind);
+    static const CurrentCameraInterface cameras{&ProvidePixelSize, &ProvideView, &ProvideWorldToCamera,
+                                                &ProvideCameraMatrices};
+    SetCurrentCameraInterface(&cameras);
     SetRenderTextureReleasedHook(&TellCamerasOfReleasedTexture);
     SetBackBufferViewportHook(&CurrentCameraBackBufferViewport);
     static const CameraRegistryHooks hooks{&DescribeRegisteredCamera};
@@ -356,10 +298,7 @@ void Camera::InitializeClass()
 
 void Camera::CleanupClass()
 {
-    SetCurrentCameraViewProvider(nullptr);
-    SetCurrentCameraPixelSizeProvider(nullptr);
-    SetCurrentCameraWorldToCameraProvider(nullptr);
-    SetLineCameraMatricesProvider(nullptr);
+    SetCurrentCameraInterface(nullptr);
     SetRenderTextureReleasedHook(nullptr);
     SetBackBufferViewportHook(nullptr);
     CameraRegistry::SetHooks(nullptr);

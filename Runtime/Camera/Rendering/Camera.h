@@ -12,8 +12,10 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Renderers/IntermediateRenderers.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 struct CullResults;
@@ -63,36 +65,60 @@ public:
     RenderTexture* GetTargetTexture() const { return m_TargetTexture; }
     int32_t GetRenderingPath() const { return m_RenderingPath; }
 
-    void SetNear(float value) { m_NearClip = value; }
-    void SetFar(float value) { m_FarClip = value; }
-    void SetFov(float value) { m_FieldOfView = value; }
-    void SetOrthographicSize(float value) { m_OrthographicSize = value; }
-    void SetOrthographic(bool value) { m_Orthographic = value; }
+    // The projection parameters: each marks the projection and world-to-clip matrices dirty.
+    void SetNear(float value);
+    void SetFar(float value);
+    void SetFov(float value);
+    void SetOrthographicSize(float value);
+    void SetOrthographic(bool value);
     void SetHDR(bool value) { m_HDR = value; }
     /// With an implicit aspect, the aspect follows the new pixel rect.
     void SetNormalizedViewportRect(const Rectf& rect);
     void SetTargetTexture(RenderTexture* texture);
 
+    // Matrices. Each is cached: a getter rebuilds an implicit matrix only when it is dirty, and explicit
+    // matrices stay as set until a matrix state with implicit flags is restored.
+
     /// Stores the aspect; it no longer follows the pixel rect.
     void SetAspect(float aspect);
     /// The aspect follows the pixel rect again: width / height, 1 when the height is 0.
     void RestoreImplicitAspect();
+    /// The implicit aspect follows the pixel rect at every use, so a resized target needs no notification.
     float GetAspect() const;
 
     /// Implicit: scale(1, 1, -1) × the transform's world-to-local matrix without scale (identity without a
     /// transform); an explicit matrix is returned as set.
-    Matrix4x4f GetWorldToCameraMatrix() const;
+    const Matrix4x4f& GetWorldToCameraMatrix() const;
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     /// Implicit: the orthographic or perspective projection of the camera's parameters.
-    Matrix4x4f GetProjectionMatrix() const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    /// Without oblique terms (elements 2 and 6 zero) the matrix is also the non-oblique projection.
     void SetProjectionMatrix(const Matrix4x4f& matrix);
     /// Projection × world-to-camera.
-    Matrix4x4f GetWorldToClipMatrix() const;
+    const Matrix4x4f& GetWorldToClipMatrix() const;
+    /// The projection without an oblique near plane, moved to the near distance `nearDistance`.
+    Matrix4x4f GetNonObliqueProjectionMatrix(float nearDistance) const;
+    /// The camera's kind of projection (orthographic of its size, or perspective) for the given values.
+    Matrix4x4f CalculateProjectionMatrix(float nearPlane, float farPlane, float fieldOfView, float aspect) const;
+    /// The near and far planes of the projection: the clip planes, or read back from a custom projection
+    /// without off-diagonal terms.
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
+    /// The camera's own matrices and whether each is derived; restoring marks every matrix dirty.
+    struct MatrixState
+    {
+        Matrix4x4f worldToCamera, projection, nonObliqueProjection;
+        bool implicitWorldToCamera, implicitProjection, implicitNonObliqueProjection;
+    };
+    MatrixState GetMatrixState() const;
+    void SetMatrixState(const MatrixState& state);
+    /// The transform moved: the world-to-camera and world-to-clip matrices are rebuilt at their next use.
+    void OnTransformChanged();
 
     /// The viewport in pixels of the target (the target texture, else the screen), cut to the target.
     Rectf GetPixelRect() const;
-    /// What a grab pass copies: the pixel rect (the camera has no intermediate target).
-    Rectf GetRenderRectangle() const { return GetPixelRect(); }
+    /// What a grab pass copies: while the camera renders, its render loop's rectangle; else its target rect.
+    Rectf GetRenderRectangle() const;
     /// The pixel rect rounded to the pixel grid.
     RectInt GetRoundedPixelRect() const;
     /// Whether the viewport, clip planes and field of view (or size) leave anything to draw.
@@ -100,7 +126,8 @@ public:
 
     // Coordinate conversions. Screen points are pixels of the target, viewport points run 0..1 over the pixel
     // rect; the z of either is the distance in front of the camera along its forward axis.
-    Matrix4x4f GetCameraToWorldMatrix() const;
+    /// The full inverse of the world-to-camera matrix.
+    const Matrix4x4f& GetCameraToWorldMatrix() const;
     /// The world position of the camera's transform.
     Vector3f GetPosition() const;
     /// The camera's forward axis in world space.
@@ -111,6 +138,10 @@ public:
     Vector3f WorldToViewportPoint(const Vector3f& world) const;
     Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
     Vector3f ViewportToWorldPoint(const Vector3f& viewport) const;
+    /// A viewport point (x, y in 0..1, z a depth) in camera space, through the inverse projection.
+    Vector3f ViewportToCameraPoint(const Vector3f& viewport) const;
+    /// The world width of the far plane: the distance between the pixel rect's lower corners there.
+    float GetFarPlaneWorldWidth() const;
     struct Ray
     {
         Vector3f origin, direction;
@@ -130,7 +161,8 @@ public:
     void FillCullingParameters(SceneCullingParameters& parameters) const;
     bool IsCulling() const { return m_IsCulling; }
 
-    // Rendering (flags: bit 0 standalone, bit 1 select the target and viewport, bit 5 no script notices).
+    // Rendering (flags: bit 0 standalone, bit 1 select the target and viewport, bit 5 no script notices, bit 6
+    // keep the intermediate renderers).
     void Render(CullResults& results, ShaderPassContext& context, uint32_t flags);
     /// Target, viewport, matrices and shader globals of a pass; returns the near distance.
     float PrepareRenderPass(ShaderPassContext& context, uint32_t flags);
@@ -140,6 +172,9 @@ public:
     /// capabilities no device here has).
     int ResolveRenderingPath() const;
     bool IsRendering() const { return m_IsRendering; }
+    /// The renderers drawn by this camera for one frame only; cleared after each of its renders.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
     RenderLoop& GetRenderLoop();
     /// The clear mask of the clear flags (colour 1, depth 2, stencil 4).
     static uint32_t ClearMaskOfFlags(uint32_t clearFlags, bool colorOnly);
@@ -160,6 +195,9 @@ public:
     void SetLayerCullDistances(const float distances[32]);
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    /// 0: front to back unless the GPU removes hidden surfaces, 1: front to back, 2: no distance sort.
+    int32_t GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int32_t mode) { m_OpaqueSortMode = mode; }
 
     // Image filters: the render loop's chains, and the targets the camera renders into for them.
     void AddImageFilter(const ImageFilter& filter);
@@ -192,8 +230,24 @@ public:
     static void CleanupClass();
 
 private:
-    Matrix4x4f m_WorldToCamera;
-    Matrix4x4f m_Projection;
+    /// The implicit aspect after the pixel rect; a changed one marks the projection dirty.
+    void RefreshImplicitAspect() const;
+    /// The world-to-clip matrix's inverse, cached beside it.
+    const Matrix4x4f& GetClipToWorldMatrix() const;
+    void MarkProjectionDirty();
+
+    mutable Matrix4x4f m_WorldToCamera;
+    mutable Matrix4x4f m_Projection;
+    mutable Matrix4x4f m_WorldToClip;
+    mutable Matrix4x4f m_NonObliqueProjection;
+    mutable Matrix4x4f m_CameraToWorld;
+    mutable Matrix4x4f m_ClipToWorld;
+    mutable uint8_t m_DirtyWorldToCamera = 1;
+    mutable uint8_t m_DirtyProjection = 1;
+    mutable uint8_t m_DirtyWorldToClip = 1;
+    mutable uint8_t m_DirtyNonObliqueProjection = 1;
+    mutable uint8_t m_DirtyCameraToWorld = 1;
+    mutable uint8_t m_DirtyClipToWorld = 1;
     float m_FieldOfView = 60.0f;
     PPtr<RenderTexture> m_TargetTexture;
     int32_t m_TargetDisplay = 0;
@@ -208,9 +262,10 @@ private:
     float m_NearClip = 0.3f;
     float m_FarClip = 1000.0f;
     int32_t m_RenderingPath = -1;
-    float m_Aspect = 1.0f;
+    mutable float m_Aspect = 1.0f;
     bool m_ImplicitWorldToCamera = true;
     bool m_ImplicitProjection = true;
+    bool m_ImplicitNonObliqueProjection = true;
     bool m_ImplicitAspect = true;
     bool m_Orthographic = false;
     bool m_OcclusionCulling = true;
@@ -221,13 +276,25 @@ private:
     float m_LayerCullDistances[32] = {};
     bool m_LayerCullSpherical = false;
     int32_t m_TransparencySortMode = 0;
+    int32_t m_OpaqueSortMode = 0;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
     Vector3f m_LastPosition;
     Vector3f m_Velocity;
     RenderLoop* m_RenderLoop = nullptr;
+    IntermediateRenderers m_IntermediateRenderers;
     RenderTexture* m_CurrentTarget = nullptr;
 };
+
+/// The keywords a camera's pass switches and the reflection matrix's name, resolved as the class starts.
+struct CameraShaderNames
+{
+    int32_t hdr = -1;
+    int32_t gamma = -1;
+    FastPropertyName reflection;
+};
+CameraShaderNames& GetCameraShaderNames();
+void ResolveCameraShaderNames();
 
 /// The registry's current camera; null when none is set or it no longer exists.
 Camera* GetCurrentCamera();

@@ -41,13 +41,6 @@ bool Camera::HasDrawableView() const
     return std::fabs(m_Orthographic ? m_OrthographicSize : m_FieldOfView) >= 0.000001f;
 }
 
-Matrix4x4f Camera::GetCameraToWorldMatrix() const
-{
-    Matrix4x4f inverse;
-    InvertMatrix4x4GaussJordan(GetWorldToCameraMatrix(), inverse);
-    return inverse;
-}
-
 Vector3f Camera::GetPosition() const
 {
     const Quarn::GameObject* gameObject = GetGameObjectPtr();
@@ -58,15 +51,14 @@ Vector3f Camera::GetPosition() const
 
 Vector3f Camera::GetForward() const
 {
-    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    const Matrix4x4f& cameraToWorld = GetCameraToWorldMatrix();
     return {-cameraToWorld.Get(0, 2), -cameraToWorld.Get(1, 2), -cameraToWorld.Get(2, 2)};
 }
 
 Vector3f Camera::ScreenToWorldPoint(const Vector3f& screen) const
 {
     const RectInt r = GetRoundedPixelRect();
-    Matrix4x4f clipToWorld;
-    InvertMatrix4x4GaussJordan(GetWorldToClipMatrix(), clipToWorld);
+    const Matrix4x4f& clipToWorld = GetClipToWorldMatrix();
     const Vector4 ndc{(screen.x - float(r.x)) * 2.0f / float(r.width) - 1.0f,
                       (screen.y - float(r.y)) * 2.0f / float(r.height) - 1.0f, 0.95f, 1.0f};
     const Vector4 q = Multiply(clipToWorld, ndc);
@@ -116,6 +108,26 @@ Vector3f Camera::ViewportToWorldPoint(const Vector3f& viewport) const
 {
     const Rectf rect = GetPixelRect();
     return ScreenToWorldPoint({rect.x + viewport.x * rect.width, rect.y + viewport.y * rect.height, viewport.z});
+}
+
+Vector3f Camera::ViewportToCameraPoint(const Vector3f& viewport) const
+{
+    Matrix4x4f inverse;
+    InvertMatrix4x4GaussJordan(GetProjectionMatrix(), inverse);
+    const Vector4 ndc{2.0f * viewport.x - 1.0f, 2.0f * viewport.y - 1.0f,
+                      2.0f * ((viewport.z - m_NearClip) / m_FarClip) - 1.0f, 1.0f};
+    const Vector4 p = Multiply(inverse, ndc);
+    if (std::fabs(p.w) <= 0.0000001f)
+        return {0.0f, 0.0f, viewport.z};
+    return {p.x / p.w, p.y / p.w, viewport.z};
+}
+
+float Camera::GetFarPlaneWorldWidth() const
+{
+    const Rectf rect = GetPixelRect();
+    const Vector3f left = ScreenToWorldPoint({rect.x, rect.y, m_FarClip});
+    const Vector3f right = ScreenToWorldPoint({rect.x + rect.width, rect.y, m_FarClip});
+    return Magnitude(right - left);
 }
 
 Camera::Ray Camera::ScreenPointToRay(float x, float y) const

@@ -56,7 +56,11 @@ void Camera::FillCullingParameters(SceneCullingParameters& parameters) const
         parameters.planes[i] = Plane{{planes[i].x, planes[i].y, planes[i].z}, planes[i].d};
     float base = 0.0f;
     if (!m_ImplicitWorldToCamera)
+    {
+        // The far plane faces the camera: its normal negated is the view direction.
         base = parameters.planes[5].d - m_FarClip;
+        parameters.viewDirection = -parameters.planes[5].normal;
+    }
     else
     {
         // Near and far exactly from the transform: the plane matrix loses precision far out.
@@ -86,9 +90,11 @@ void Camera::FillCullingParameters(SceneCullingParameters& parameters) const
     }
     else
     {
-        // Distances along the view from the camera; 0 culls at the far plane.
+        // Plane distances along the view direction from the world origin: the camera's own distance (the base)
+        // plus the layer's distance from it; 0 culls at the far plane.
         for (int layer = 0; layer < 32; ++layer)
-            parameters.layerFarDistances[layer] = m_LayerCullDistances[layer] != 0.0f ? m_LayerCullDistances[layer] : m_FarClip;
+            parameters.layerFarDistances[layer] =
+                base + (m_LayerCullDistances[layer] != 0.0f ? m_LayerCullDistances[layer] : m_FarClip);
         parameters.layerCullMode = kLayerCullPlanar;
     }
 }

@@ -88,3 +88,10 @@ Rectf Camera::GetTargetRect() const
         return GetPixelRect();
     return Rectf{0.0f, 0.0f, float(current->GetWidth()), float(current->GetHeight())};
 }
+
+Rectf Camera::GetRenderRectangle() const
+{
+    if (m_IsRendering && m_RenderLoop != nullptr)
+        return m_RenderLoop->renderRect;
+    return GetTargetRect();
+}

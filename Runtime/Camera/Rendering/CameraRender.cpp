@@ -16,11 +16,17 @@
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/ScreenRect.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
+#include "Runtime/Meshes/Renderer/BillboardParameters.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 
@@ -33,6 +39,30 @@ void SetBuiltinVectorByName(GfxDevice& device, const char* name, const Vector4f&
         device.GetBuiltinParamValues().vectors[index] = value;
 }
 
+void SetBuiltinMatrixByName(BuiltinShaderParamValues& params, const char* name, const Matrix4x4f& value)
+{
+    int index = -1;
+    if (FindBuiltinMatrix(name, &index) && index >= 0)
+        params.matrices[index] = value;
+}
+} // namespace
+
+CameraShaderNames& GetCameraShaderNames()
+{
+    static CameraShaderNames names;
+    return names;
+}
+
+void ResolveCameraShaderNames()
+{
+    CameraShaderNames& names = GetCameraShaderNames();
+    names.hdr = GetOrCreateShaderKeyword("QUARN_HDR_ON");
+    names.gamma = GetOrCreateShaderKeyword("QUARN_COLORSPACE_GAMMA");
+    names.reflection.Init("_Reflection");
+}
+
+namespace
+{
 void InvokeRenderObjectBehaviour(UpdateListNode& node)
 {
     if (auto* behaviour = dynamic_cast<MonoBehaviour*>(node.owner))
@@ -112,15 +142,47 @@ float Camera::PrepareRenderPass(ShaderPassContext& context, uint32_t flags)
     }
     else
         m_CurrentTarget = current;
-    const Matrix4x4f worldToCamera = GetWorldToCameraMatrix();
-    const Matrix4x4f projection = GetProjectionMatrix();
+    const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
+    const Matrix4x4f& projection = GetProjectionMatrix();
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(worldToCamera);
 
+    const bool hdr = ResolveHDR();
+    if (hdr)
+        context.keywords.Enable(GetCameraShaderNames().hdr);
+    else
+        context.keywords.Disable(GetCameraShaderNames().hdr);
+    if (GetCachedActiveColorSpace() == 1)
+        context.keywords.Disable(GetCameraShaderNames().gamma);
+    else
+        context.keywords.Enable(GetCameraShaderNames().gamma);
+
     const Vector3f position = GetPosition();
     SetBuiltinVectorByName(device, "_WorldSpaceCameraPos", {position.x, position.y, position.z, 0.0f});
-    const float zNear = m_NearClip, zFar = m_FarClip;
-    Vector4f& projectionParams = device.GetBuiltinParamValues().Vector(kShaderVecProjectionParams);
+    BuiltinShaderParamValues& params = device.GetBuiltinParamValues();
+    // Camera space with +z forward, its inverse, and the reflection matrix shaders mirror through it.
+    Matrix4x4f flipZ;
+    flipZ.SetScale(Vector3f{1.0f, 1.0f, -1.0f});
+    Matrix4x4f forwardWorldToCamera;
+    MultiplyMatrices4x4(flipZ, worldToCamera, forwardWorldToCamera);
+    SetBuiltinMatrixByName(params, "_WorldToCamera", forwardWorldToCamera);
+    Matrix4x4f cameraToWorld;
+    InvertMatrix4x4Affine(forwardWorldToCamera, cameraToWorld);
+    SetBuiltinMatrixByName(params, "_CameraToWorld", cameraToWorld);
+    Matrix4x4f reflection = forwardWorldToCamera;
+    reflection.Get(0, 3) = reflection.Get(1, 3) = reflection.Get(2, 3) = 0.0f;
+    for (int row = 0; row < 4; ++row)
+        reflection.Get(row, 1) = -reflection.Get(row, 1);
+    context.properties.SetMatrix(GetCameraShaderNames().reflection, reflection);
+    UpdateCameraWorldClipPlanes(device);
+    SetBuiltinMatrixByName(params, "quarn_CameraProjection", projection);
+    Matrix4x4f inverseProjection;
+    InvertMatrix4x4GaussJordan(projection, inverseProjection);
+    SetBuiltinMatrixByName(params, "quarn_CameraInvProjection", inverseProjection);
+    // A custom projection's own planes, read back from it.
+    const float zNear = GetProjectionNear(), zFar = GetProjectionFar();
+    Vector4f& projectionParams = params.Vector(kShaderVecProjectionParams);
+    projectionParams.x = device.GetInvertProjectionMatrix() ? -1.0f : 1.0f;
     projectionParams.y = zNear;
     projectionParams.z = zFar;
     projectionParams.w = zFar != 0.0f ? 1.0f / zFar : 1.0f;
@@ -135,7 +197,10 @@ float Camera::PrepareRenderPass(ShaderPassContext& context, uint32_t flags)
                                     projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
     SetBuiltinVectorByName(device, "quarn_OrthoParams",
                            {m_OrthographicSize * GetAspect(), m_OrthographicSize, 0.0f, orthographicMatrix ? 1.0f : 0.0f});
-    (void)context;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    SetBillboardParameters(context.keywords, params,
+                           quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition, worldToCamera,
+                           position);
     return zNear;
 }
 
@@ -167,6 +232,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, uint32_t f
     RenderScene(GetRenderLoop(), ResolveRenderingPath(), results);
     if (notify)
         SendNativeMessage(kOnPostRender, none);
+    // A mirrored renderer drawn last leaves the winding flipped; shader changes queued meanwhile apply now.
+    device.SetOddNegativeScale(false);
+    ProcessPendingShaderChanges();
     const bool live = (flags & 1u) != 0 || GetEnabled();
     if (live)
     {
@@ -177,5 +245,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, uint32_t f
     m_CurrentTarget = m_TargetTexture;
     m_IsRendering = false;
     results.SyncJobs();
+    if ((flags & 64u) == 0)
+        ClearIntermediateRenderers();
     ReleaseBuiltinTextures(GetRenderLoop());
 }

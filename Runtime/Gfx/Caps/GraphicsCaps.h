@@ -64,6 +64,7 @@ struct GraphicsCaps
     bool hasAnisoFilter = false;
     bool has3DRandomWriteTextures = false;
     bool hasDepthTextures = false;
+    bool hasHiddenSurfaceRemoval = false; ///< the GPU removes hidden surfaces itself (none here)
     bool hasStencilInDepthTexture = false;
     bool hasDepthStencilTextures = false;
     bool hasStencil = false;

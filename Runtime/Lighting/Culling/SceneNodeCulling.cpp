@@ -70,12 +70,12 @@ inline bool IsVisible(const PreparedCull& prepared, const RendererNode& node, co
     const float distance = prepared.layerFarDistances[node.layer];
     if (prepared.layerCullMode == kLayerCullSpherical)
         return distance == 0.0f || SqrMagnitude(c - prepared.position) <= distance * distance;
-    if (prepared.layerCullMode == kLayerCullPlanar && distance != 0.0f)
+    if (prepared.layerCullMode == kLayerCullPlanar)
     {
-        // Inside the plane `distance` along the view from the camera, the box's near side counting.
+        // Inside the plane at `distance` along the view direction (measured from the world origin), the box's
+        // near side counting.
         const Vector3f& reach = prepared.viewReach;
-        const float nearest =
-            Dot(prepared.viewDirection, c - prepared.position) - reach.x * e.x - reach.y * e.y - reach.z * e.z;
+        const float nearest = Dot(prepared.viewDirection, c) - reach.x * e.x - reach.y * e.y - reach.z * e.z;
         return nearest <= distance;
     }
     return true;

@@ -4,6 +4,7 @@
 // disabled while it is culled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Camera/CameraRegistry.h"
@@ -11,7 +12,9 @@
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Programs/GpuProgramParameters.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
@@ -23,6 +26,7 @@
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -234,5 +238,78 @@ TEST_F(CameraFrames, ALinearSpaceClearConvertsTheBackgroundBySRGBCurve)
     settings.m_ActiveColorSpace = 0;
     GetActiveColorSpace(true);
     SetManagerInSlot(kPlayerSettingsSlot, nullptr);
+}
+} // namespace
+
+namespace
+{
+const char* const kCameraGlobalsProgram = "#version 300 es\n"
+                                          "#ifdef VERTEX\n"
+                                          "in vec4 in_POSITION0;\n"
+                                          "uniform highp mat4 _WorldToCamera;\n"
+                                          "uniform highp mat4 quarn_CameraProjection;\n"
+                                          "void main() { gl_Position = quarn_CameraProjection * (_WorldToCamera * "
+                                          "in_POSITION0); }\n"
+                                          "#endif\n"
+                                          "#ifdef FRAGMENT\n"
+                                          "precision highp float;\nout vec4 fragColor;\n"
+                                          "void main() { fragColor = vec4(1.0); }\n"
+                                          "#endif\n";
+
+std::vector<float> ProgramMatrix(GfxDeviceGLES& device, const char* name)
+{
+    const GLEntryPoints& gl = device.GetDispatch().gl;
+    const GLuint program = device.GetDispatch().GetProgram();
+    std::vector<float> values(16, 0.0f);
+    gl.glGetUniformfv(program, gl.glGetUniformLocation(program, name), values.data());
+    return values;
+}
+
+// What a program reads of the camera's pass: camera space with +z forward (a point 5 units in front of the
+// camera at (1, 2, -10) lies at z = 5, one to its right at x = 1) and the camera's orthographic projection
+// (size 3 over the 64x48 target: x scale 1 / 4, y scale 1 / 3).
+TEST_F(CameraFrames, AProgramReadsTheCamerasSpaceAndProjection)
+{
+    Camera* camera = MakeCamera("Probe Camera", 0.0f, Rectf{0, 0, 1, 1}, ColorRGBA{0, 0, 0, 1});
+    ASSERT_NE(camera, nullptr);
+    InitPropertyNameRegistry(); // the programs' uniforms find the built-in names
+    static_cast<Quarn::Transform*>(camera->GetGameObject().FindTransform())->SetLocalPosition({1.0f, 2.0f, -10.0f});
+    camera->SetOrthographicSize(3.0f);
+    camera->SetNear(0.5f);
+    camera->SetFar(20.5f);
+    m_Device->BeginFrame();
+    camera->PrepareRenderPass(*GetGlobalPassContext(), 2);
+    TestProgram program(4, kCameraGlobalsProgram);
+    ASSERT_TRUE(program.program->IsSupported());
+    // Bound as a pass binds it: the program's values resolve past the context's sheet to the built-in ones.
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    program.out.params->WriteValuesMainThread(nullptr, &GetGlobalPassContext()->properties, values, nullptr);
+    GpuProgram* programs[6] = {nullptr, program.program};
+    const GpuProgramParameters* params[6] = {nullptr, program.out.params};
+    const uint8_t* buffers[6] = {nullptr, values.data()};
+    m_Device->SetShadersThreadable(programs, params, buffers);
+    TestMesh triangle;
+    MakeColorTriangle(*m_Device, triangle);
+    triangle.Draw(*m_Device, program);
+
+    Matrix4x4f toCamera;
+    const std::vector<float> w = ProgramMatrix(*m_Device, "_WorldToCamera");
+    std::copy(w.begin(), w.end(), toCamera.m_Data);
+    const Vector3f ahead = toCamera.MultiplyPoint3(Vector3f{1.0f, 2.0f, -5.0f});
+    const Vector3f right = toCamera.MultiplyPoint3(Vector3f{2.0f, 2.0f, -10.0f});
+    EXPECT_NEAR(ahead.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(ahead.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(ahead.z, 5.0f, 1e-5f);
+    EXPECT_NEAR(right.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(right.z, 0.0f, 1e-5f);
+
+    const std::vector<float> p = ProgramMatrix(*m_Device, "quarn_CameraProjection");
+    EXPECT_NEAR(p[0], 0.25f, 1e-6f);
+    EXPECT_NEAR(p[5], 1.0f / 3.0f, 1e-6f);
+    EXPECT_NEAR(p[10], -2.0f / 20.0f, 1e-6f); // -2 / (far - near)
+    EXPECT_NEAR(p[14], -21.0f / 20.0f, 1e-6f); // -(far + near) / (far - near)
+    EXPECT_FLOAT_EQ(p[15], 1.0f);
+    EXPECT_FLOAT_EQ(p[11], 0.0f);
+    m_Device->EndFrame();
 }
 } // namespace

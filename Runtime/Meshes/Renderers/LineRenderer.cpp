@@ -26,7 +26,6 @@
 
 namespace LineRendererDetail
 {
-LineCameraMatricesProvider gCameraMatrices = nullptr;
 std::atomic<uint32_t> gBuiltStrips{0};
 
 /// Lines of one geometry dispatch at most, and the vertices of its chunk at most (a chunk of the dynamic VBO
@@ -66,11 +65,6 @@ void PrepareLinesOfCamera(BaseRenderer* const* renderers, int count, Camera* cam
     LineRenderer::UpdateGeometryForCamera(renderers, count, camera);
 }
 } // namespace LineRendererDetail
-
-void SetLineCameraMatricesProvider(LineCameraMatricesProvider provider)
-{
-    LineRendererDetail::gCameraMatrices = provider;
-}
 
 LineRenderer::LineRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Renderer(kRendererLine, label, mode), m_Positions(label)
@@ -214,8 +208,7 @@ void LineRenderer::UpdateRenderer()
 void LineRenderer::UpdateGeometryForCamera(BaseRenderer* const* renderers, int count, Camera* camera)
 {
     Matrix4x4f worldToCamera, cameraToWorld;
-    if (LineRendererDetail::gCameraMatrices == nullptr ||
-        !LineRendererDetail::gCameraMatrices(camera, worldToCamera, cameraToWorld))
+    if (!GetCameraMatrices(camera, worldToCamera, cameraToWorld))
         return;
     BuildGeometry(renderers, count, worldToCamera, cameraToWorld);
 }

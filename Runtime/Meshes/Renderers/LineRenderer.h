@@ -15,10 +15,6 @@
 
 class Camera;
 
-/// How a camera's view matrices are found: the camera module installs it. Without it lines build nothing.
-using LineCameraMatricesProvider = bool (*)(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld);
-void SetLineCameraMatricesProvider(LineCameraMatricesProvider provider);
-
 class LineRenderer : public Renderer
 {
     QUARN_DECLARE_CLASS(LineRenderer, Renderer)

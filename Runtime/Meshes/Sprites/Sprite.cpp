@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 Sprite::Sprite(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
@@ -15,7 +16,19 @@ Sprite::~Sprite() = default;
 
 void Sprite::RegisterClassCallbacks()
 {
-    AddClassRegistrationCallback(kClassID, &RegisterClassInfo<Sprite>, nullptr, nullptr, nullptr);
+    AddClassRegistrationCallback(kClassID, &RegisterClassInfo<Sprite>, &Sprite::InitializeClass, nullptr,
+                                 &Sprite::CleanupClass);
+}
+
+void Sprite::InitializeClass()
+{
+    // Reloaded textures may be cut to other sizes: the sprites' texture coordinates are recomputed.
+    GetTextureReloadHooks().invalidateSpriteUVs = &Sprite::InvalidateAllUVs;
+}
+
+void Sprite::CleanupClass()
+{
+    GetTextureReloadHooks().invalidateSpriteUVs = nullptr;
 }
 
 void Sprite::AwakeAfterLoad(int32_t mode)

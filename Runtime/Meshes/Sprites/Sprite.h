@@ -45,6 +45,9 @@ public:
     void GenerateOutline(int alphaTolerance, bool holeDetection, Polygon2D::Paths& paths, int extrude, float detail);
     /// Marks the UVs of every live sprite for recomputation at its next load-time awake.
     static void InvalidateAllUVs();
+    /// Fills the textures' reload slot with InvalidateAllUVs; cleared at clean-up.
+    static void InitializeClass();
+    static void CleanupClass();
 
     const Rectf& GetRect() const { return m_Rect; }
     const Vector2f& GetOffset() const { return m_Offset; }

@@ -19,6 +19,7 @@
 #include "Runtime/Meshes/Sprites/SpriteGeometry.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/ComponentTransfer.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -125,6 +126,19 @@ VertexDeclaration* SpriteDeclaration(uint32_t channels)
 SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Renderer(kRendererSprite, label, mode)
 {
+    // Sprites cast and receive no shadows and use no probes unless asked to.
+    m_CastShadows = 0;
+    m_ReceiveShadows = 0;
+    m_ReflectionProbeUsage = 0;
+    m_LightProbeUsage = 0;
+}
+
+void SpriteRenderer::UpdateTransformInfo()
+{
+    const bool transformDirty = m_TransformDirty != 0;
+    Renderer::UpdateTransformInfo();
+    if (transformDirty)
+        m_TransformType = (m_TransformType & ~7u) | Quarn::kNonUniformScaleTransform;
 }
 
 SpriteRenderer::~SpriteRenderer() = default;

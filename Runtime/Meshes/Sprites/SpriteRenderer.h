@@ -81,6 +81,9 @@ public:
                      bool dynamicBatching) override;
     /// The local bounds the renderer scene culls with: the sprite's for the flips.
     void UpdateLocalAABB() override { m_LocalAABB = GetLocalAABB(); }
+    /// The renderer's world matrix and bounds; the transform type always reads non-uniform scale (2),
+    /// whatever the transform's real scale, so that sprites of any scale batch together.
+    void UpdateTransformInfo() override;
     /// Draws a run in batches, one draw per batch, in world space; the number of draws.
     static int DrawRun(const std::vector<RunNode>& nodes, const VertexChannelMap& pass);
 

@@ -10,6 +10,8 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -39,6 +41,33 @@ protected:
     }
 };
 } // namespace
+
+// A new sprite renderer casts and receives no shadows and uses neither probe kind; under any scale its
+// transform type is non-uniform scale, with the transform's own world matrix.
+TEST_F(SpriteRendererTest, NewRenderersUseNoShadowsOrProbesAndAlwaysReadNonUniformScale)
+{
+    SpriteRenderer* fresh = Make<SpriteRenderer>();
+    EXPECT_EQ(fresh->GetCastShadows(), 0);
+    EXPECT_FALSE(fresh->GetReceiveShadows());
+    EXPECT_EQ(fresh->GetReflectionProbeUsage(), 0);
+    EXPECT_EQ(fresh->GetLightProbeUsage(), 0);
+
+    const Vector3f scales[] = {{1, 1, 1}, {2, 2, 2}, {-1, 1, 1}, {1, 3, 1}, {-2, -2, -2}};
+    for (const Vector3f& scale : scales)
+    {
+        SCOPED_TRACE(testing::Message() << scale.x << ", " << scale.y << ", " << scale.z);
+        Quarn::GameObject* object = Make<Quarn::GameObject>();
+        auto* transform = Make<Quarn::Transform>();
+        auto* renderer = Make<SpriteRenderer>();
+        object->AddComponentInternal(transform);
+        object->AddComponentInternal(renderer);
+        transform->SetLocalPosition(Vector3f{3, 4, 0});
+        transform->SetLocalScale(scale);
+        renderer->RefreshTransformInfo();
+        EXPECT_EQ(renderer->GetTransformType(), uint32_t(Quarn::kNonUniformScaleTransform));
+        EXPECT_EQ(renderer->GetWorldMatrix(), transform->GetLocalToWorldMatrix());
+    }
+}
 
 TEST_F(SpriteRendererTest, FlipXMirrorsTheVerticesAndTheBounds)
 {

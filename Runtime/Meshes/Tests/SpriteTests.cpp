@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -203,3 +204,19 @@ TEST_F(SpriteTest, StoredSpritesKeepPositionsOnlyAndReadBack)
     Object::DeleteObject(read);
     Object::DeleteObject(texture);
 }
+
+namespace
+{
+// Reloading every texture marks every sprite's texture coordinates for recomputing.
+TEST_F(SpriteTest, ReloadingTexturesMarksTheSpritesCoordinatesDirty)
+{
+    Sprite::InitializeClass(); // as start-up runs it
+    Sprite* sprite = MakeSprite();
+    MakeQuad(*sprite, MakeTexture(), 0);
+    sprite->AwakeAfterLoad(0);
+    ASSERT_FALSE(sprite->GetRenderData().IsUVDirty());
+    Texture::ReloadAll(true, true, false);
+    EXPECT_TRUE(sprite->GetRenderData().IsUVDirty());
+    Sprite::CleanupClass();
+}
+} // namespace

@@ -47,7 +47,7 @@ protected:
     {
         pool->Cleanup();
         DestroyTempRenderTexturePool();
-        SetCurrentCameraPixelSizeProvider(nullptr);
+        SetCurrentCameraInterface(nullptr);
         SetGfxDevice(nullptr);
     }
     bool Alive(InstanceID id) const { return Object::FindInstanceIDInMap(id) != nullptr; }
@@ -138,11 +138,12 @@ TEST_F(TempRenderTexturePoolUse, InvalidRequestsGiveNullAndASizeOfZeroTakesTheCa
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->GetDimension(), kTexDimCube);
 
-    SetCurrentCameraPixelSizeProvider([](int& w, int& h) {
+    static const CurrentCameraInterface cameras{.getPixelSize = [](int& w, int& h) {
         w = 320;
         h = 200;
         return true;
-    });
+    }};
+    SetCurrentCameraInterface(&cameras);
     RenderTexture* screen = pool->Acquire(0, 0, 0, 7, 0, 0, 1);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetWidth(), 320);

@@ -10,6 +10,7 @@
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Device/RenderSurface.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -208,6 +209,47 @@ TEST_F(Texture2DPixels, ReadPixelsClipsItsRectangle)
         EXPECT_TRUE(log.Contains(r.message));
         EXPECT_TRUE(device.reads.empty());
     }
+}
+
+// The far edges are cut to the surface read as well: a 4x4 target read from every side gives the device only
+// the target's pixels to read, never a rectangle GL would leave unwritten.
+TEST_F(Texture2DPixels, ReadPixelsStopsAtTheFarEdgesOfTheReadSurface)
+{
+    Texture2D* texture = Make(16, 16, kTexFormatARGB32, false);
+    RenderSurfaceBase surface{};
+    surface.width = 4;
+    surface.height = 4;
+    surface.colorSurface = 1;
+    RenderSurfaceBase* colors[1] = {&surface};
+    device.SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    const struct
+    {
+        int sx, sy, w, h, dx, dy;
+        bool reads;
+        int left, bottom, width, height;
+    } cases[] = {
+        {-2, -2, 12, 12, 3, 3, true, 0, 0, 4, 4},
+        {2, 1, 8, 8, 0, 0, true, 2, 1, 2, 3},
+        {3, 3, 1, 1, 15, 15, true, 3, 3, 1, 1},
+        {4, 0, 4, 4, 0, 0, false, 0, 0, 0, 0},
+        {0, 9, 4, 4, 0, 0, false, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sx << ", " << c.sy << " " << c.w << " x " << c.h);
+        device.reads.clear();
+        texture->ReadPixels(0, c.sx, c.sy, c.w, c.h, c.dx, c.dy, false, false);
+        ASSERT_EQ(device.reads.size(), c.reads ? 1u : 0u);
+        if (!c.reads)
+            continue;
+        EXPECT_EQ(device.reads[0].left, c.left);
+        EXPECT_EQ(device.reads[0].bottom, c.bottom);
+        EXPECT_EQ(device.reads[0].width, c.width);
+        EXPECT_EQ(device.reads[0].height, c.height);
+        EXPECT_EQ(device.reads[0].destX, c.dx);
+        EXPECT_EQ(device.reads[0].destY, c.dy);
+    }
+    device.SetRenderTargets(RenderTargetSetup{});
 }
 
 TEST_F(Texture2DPixels, ResizeTakesOnlyUncompressedFormats)

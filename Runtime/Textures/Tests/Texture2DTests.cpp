@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Statics/RuntimeStatic.h"
@@ -193,6 +194,45 @@ TEST_F(Texture2DTest, MasterTextureLimitSkipsLevels)
     EXPECT_EQ(device.uploads[0].width, 1);
     EXPECT_EQ(device.uploads[0].format, kTexFormatARGB32);
     EXPECT_EQ(device.uploads[0].firstBytes, (std::vector<uint8_t>{0xFF, 0x80, 0x80, 0xFF}));
+}
+
+std::vector<std::pair<bool, bool>> gProceduralReloads;
+int gSpriteInvalidations = 0;
+
+// A new master texture limit with reload-all, and a reload of everything, ask the layers above to reload
+// procedural materials and recompute sprite coordinates after the textures; an unchanged limit, or one set
+// without reload-all, does nothing.
+TEST_F(Texture2DTest, ReloadingEveryTextureRunsTheReloadHooks)
+{
+    TextureReloadHooks& hooks = GetTextureReloadHooks();
+    const TextureReloadHooks saved = hooks;
+    hooks.reloadProceduralMaterials = [](bool unload, bool reload) { gProceduralReloads.emplace_back(unload, reload); };
+    hooks.invalidateSpriteUVs = [] { ++gSpriteInvalidations; };
+    gProceduralReloads.clear();
+    gSpriteInvalidations = 0;
+    const struct
+    {
+        const char* name;
+        void (*run)();
+        std::vector<std::pair<bool, bool>> procedural;
+        int sprites;
+    } steps[] = {
+        {"new limit", [] { Texture::SetMasterTextureLimit(1, true); }, {{true, true}}, 1},
+        {"same limit", [] { Texture::SetMasterTextureLimit(1, true); }, {}, 0},
+        {"limit without reload", [] { Texture::SetMasterTextureLimit(0, false); }, {}, 0},
+        {"reload all", [] { Texture::ReloadAll(true, true, false); }, {{true, true}}, 1},
+        {"unload only", [] { Texture::ReloadAll(true, false, false); }, {{true, false}}, 1},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        gProceduralReloads.clear();
+        gSpriteInvalidations = 0;
+        step.run();
+        EXPECT_EQ(gProceduralReloads, step.procedural);
+        EXPECT_EQ(gSpriteInvalidations, step.sprites);
+    }
+    hooks = saved;
 }
 
 TEST_F(Texture2DTest, NonReadableTexturesDropTheirPixelsAfterUpload)

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Loops/InstanceBatcher.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -246,22 +247,42 @@ int SortForwardPasses(const dynamic_array<RenderObjectData>& objects, dynamic_ar
     return workers;
 }
 
+bool SortsOpaqueByDistance(int32_t opaqueSortMode, bool hiddenSurfaceRemoval)
+{
+    return opaqueSortMode == 1 || (opaqueSortMode == 0 && !hiddenSurfaceRemoval);
+}
+
+bool MayJoinDynamicBatch(const RenderObjectData& object, const ForwardPassEntry& entry, bool disableBatching)
+{
+    return object.staticBatchIndex != 0 || !(disableBatching || (entry.data & kMultiPassBit) != 0);
+}
+
 void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, bool opaque, int renderPath,
-                          bool clearFirst)
+                          bool clearFirst, bool disableBatching)
 {
     Camera& camera = loop.camera;
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext* context = GetGlobalPassContext();
     dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
     QueueForwardPasses(objects, renderPath, entries);
-    // Opaque objects sort front to back in coarse buckets unless the device removes hidden surfaces itself.
-    SortForwardPasses(objects, entries, opaque, opaque);
+    // Opaque objects sort front to back in coarse buckets as the camera's opaque sort mode says.
+    SortForwardPasses(objects, entries, opaque,
+                      opaque && SortsOpaqueByDistance(camera.GetOpaqueSortMode(),
+                                                      GetGraphicsCaps().hasHiddenSurfaceRemoval));
 
     device.SetViewMatrix(loop.worldToCamera);
     if (clearFirst)
         camera.Clear(false);
 
     InstanceBatcher batcher;
+    LightmapScaleOffsetSetter lightmapScaleOffset(device, batcher);
+    SphericalHarmonicsSetter ambient(device, batcher);
+    ReflectionProbeSetter probes(device, batcher);
+    const ForwardLightingHooks& lights = GetForwardLightingHooks();
+    SphericalHarmonics objectAmbient;
+    const SphericalHarmonics noAmbient;
+    ReflectionProbeSetup objectProbes;
+    const ReflectionProbeSetup defaultProbes;
     const CameraRegistry::CustomDrawMap& custom = GetCameraRegistry().GetCustomDrawObjects();
     auto nextCustom = custom.begin();
     int32_t currentQueue = loop.queueRangeStart;
@@ -286,17 +307,39 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
         key.lightmaps = object.lightmapIndices;
         key.lodFade = object.node->lodFade;
         const int type = ForwardPassType(entry);
+        const bool mayBatch = MayJoinDynamicBatch(object, entry, disableBatching);
         const bool changed = type == kPassLightModeForwardAdd || !(key == lastKey) || entry.pass != lastPass;
         if (changed)
         {
             batcher.Flush();
             lastKey = key;
             lastPass = entry.pass;
-            SetLODFadeOnDevice(device, key.lodFade);
+            SetLODFadeOnDevice(device, context, key.lodFade);
             SetWorldTransformSign(device, (object.subShaderIndex & 0x8000) != 0);
+        }
+        else if (!mayBatch || object.shader->IsBatchingDisabled(key.lodFade))
+            batcher.Flush();
+        lightmapScaleOffset.Set(*renderer, object.lightmapIndices, object.staticBatchIndex != 0);
+        if (type == kPassLightModeForwardBase && lights.objectAmbient != nullptr)
+        {
+            objectAmbient = SphericalHarmonics{};
+            lights.objectAmbient(*renderer, objectAmbient);
+            ambient.Set(objectAmbient);
+        }
+        else
+            ambient.Set(noAmbient);
+        if (lights.objectReflectionProbes != nullptr && renderer->GetReflectionProbeUsage() != 0)
+        {
+            objectProbes = ReflectionProbeSetup{};
+            lights.objectReflectionProbes(*renderer, object.node->worldBounds, objectProbes);
+            probes.Set(objectProbes);
+        }
+        else
+            probes.Set(defaultProbes);
+        if (changed)
+        {
             if (context != nullptr)
             {
-                const ForwardLightingHooks& lights = GetForwardLightingHooks();
                 if (type == kPassLightModeForwardBase && lights.setupBasePassLights != nullptr)
                     lights.setupBasePassLights(*context);
                 else if (type >= kPassLightModeVertex && type <= kPassLightModeVertexLMRGBM &&
@@ -310,7 +353,7 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
                 device.SetShaderPropertiesCopied(*renderer->GetPropertySheet());
         }
         if (channels != nullptr)
-            batcher.AddRenderer(*renderer, *object.node, object.subsetIndex, *channels, true);
+            batcher.AddRenderer(*renderer, *object.node, object.subsetIndex, *channels, mayBatch);
     }
     batcher.Flush();
     RunCustomDrawObjects(loop, loop.queueRangeEnd - 1, nextCustom);

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/Rendering/Loops/ForwardValueSetters.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 
 namespace Lumenkit
 {
 class Pass;
 }
+struct AABB;
 struct ShaderPassContext;
 
 /// One pass to draw.
@@ -24,9 +26,16 @@ struct ForwardPassEntry
     uint32_t data = 0;
 };
 
-/// Draws `objects`; `opaque` picks the opaque sort, `clearFirst` clears the camera's target first.
+/// Draws `objects`; `opaque` picks the opaque sort, `clearFirst` clears the camera's target first and
+/// `disableBatching` keeps every object that is not statically batched out of dynamic batches.
 void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, bool opaque, int renderPath,
-                          bool clearFirst);
+                          bool clearFirst, bool disableBatching = false);
+/// Whether opaque objects sort front to back: sort mode 1 always, 2 never, 0 unless the GPU removes hidden
+/// surfaces itself.
+bool SortsOpaqueByDistance(int32_t opaqueSortMode, bool hiddenSurfaceRemoval);
+/// Whether an entry's object may join a dynamic batch: a statically batched one always; another only when the
+/// loop allows batching and the object queued a single pass.
+bool MayJoinDynamicBatch(const RenderObjectData& object, const ForwardPassEntry& entry, bool disableBatching);
 /// Whether a pass of light mode `passType` draws on an object: vertex-lit objects take the vertex passes of
 /// their lightmap kind; others take the unlit and base passes, and the additive pass with additional lights.
 bool SelectForwardPass(int passType, bool lightmapped, bool rgbmLightmaps, bool vertexLit, bool hasAdditionalLights);
@@ -45,6 +54,11 @@ struct ForwardLightingHooks
     void (*setupBasePassLights)(ShaderPassContext& context) = nullptr;
     /// The vertex-lit passes' lights.
     void (*setupVertexLights)(ShaderPassContext& context) = nullptr;
+    /// A base pass object's ambient coefficients (none: all 0).
+    void (*objectAmbient)(const BaseRenderer& renderer, SphericalHarmonics& out) = nullptr;
+    /// The reflection probes for an object's bounds (none: the default set-up).
+    void (*objectReflectionProbes)(const BaseRenderer& renderer, const AABB& bounds, ReflectionProbeSetup& out) =
+        nullptr;
 };
 void SetForwardLightingHooks(const ForwardLightingHooks* hooks);
 const ForwardLightingHooks& GetForwardLightingHooks();

@@ -8,6 +8,8 @@
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
+#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
 
 InstanceBatcher::InstanceBatcher(bool dynamicBatching)
     : ShaderPropertySheet(kMemTempAlloc), m_Device(GetGfxDevice()), m_DynamicBatching(dynamicBatching)
@@ -126,9 +128,19 @@ void InstanceBatcher::Flush()
     m_Records.clear();
 }
 
-void SetLODFadeOnDevice(GfxDevice& device, float fade)
+void SetLODFadeOnDevice(GfxDevice& device, ShaderPassContext* context, float fade)
 {
     device.SetLODFade(std::fabs(fade));
+    if (context == nullptr)
+        return;
+    static const ShaderKeyword percentage = GetOrCreateShaderKeyword("LOD_FADE_PERCENTAGE");
+    static const ShaderKeyword crossFade = GetOrCreateShaderKeyword("LOD_FADE_CROSSFADE");
+    context->keywords.Disable(percentage);
+    context->keywords.Disable(crossFade);
+    if (fade > 0.0f)
+        context->keywords.Enable(percentage);
+    else if (fade < 0.0f)
+        context->keywords.Enable(crossFade);
 }
 
 void SetWorldTransformSign(GfxDevice& device, bool flipped)

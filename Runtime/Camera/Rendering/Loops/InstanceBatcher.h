@@ -15,6 +15,7 @@
 
 class GfxDevice;
 class VertexChannelMap;
+struct ShaderPassContext;
 struct VisibleRenderer;
 
 class InstanceBatcher : public ShaderPropertySheet
@@ -54,7 +55,8 @@ private:
     int m_Flushes = 0;
 };
 
-/// Sends |fade| as the LOD fade value.
-void SetLODFadeOnDevice(GfxDevice& device, float fade);
+/// Sends |fade| as the LOD fade value and switches the context's LOD-fade keywords by its sign:
+/// "LOD_FADE_PERCENTAGE" for a positive fade, "LOD_FADE_CROSSFADE" for a negative one, neither for 0.
+void SetLODFadeOnDevice(GfxDevice& device, ShaderPassContext* context, float fade);
 /// The w of "quarn_WorldTransformParams": -1 when mirrored, else +1.
 void SetWorldTransformSign(GfxDevice& device, bool flipped);

@@ -11,6 +11,8 @@
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
 
 RenderLoop* CreateRenderLoop(Camera& camera)
 {
@@ -24,11 +26,40 @@ void DestroyRenderLoop(RenderLoop* loop)
     delete loop;
 }
 
+bool ReplacementSubShader(const Shader& replacement, int32_t tag, const Quarn::Material& material, int& subShader)
+{
+    const Lumenkit::RuntimeShader* runtime = replacement.GetRuntimeShader();
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return false;
+    if (tag == -1)
+    {
+        subShader = 0;
+        return true;
+    }
+    int32_t value = material.GetTag(tag);
+    if (value == -1)
+    {
+        const Shader* own = material.GetShader();
+        if (own != nullptr && own->GetRuntimeShader() != nullptr)
+            value = own->GetRuntimeShader()->GetTag(tag, true);
+    }
+    if (value == -1)
+        return false;
+    subShader = replacement.FindSubShaderWithTagValue(tag, value);
+    return subShader >= 0;
+}
+
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results)
 {
     loop.opaqueObjects.clear();
     loop.transparentObjects.clear();
     const Matrix4x4f& view = loop.worldToCamera;
+    // A replacement shader draws every slot: with a tag, with its sub-shader whose value of the tag is the
+    // material's; without one, with its first sub-shader.
+    Shader* replacement = static_cast<Shader*>(const_cast<void*>(results.replacementShader));
+    if (replacement != nullptr && replacement->GetRuntimeShader() == nullptr)
+        replacement = nullptr;
+    loop.hasReplacementShader = replacement != nullptr;
     for (const VisibleRenderer& visible : results.visibleRenderers)
     {
         BaseRenderer* renderer = visible.renderer;
@@ -47,14 +78,26 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results)
             if (material == nullptr)
                 continue;
             Shader* shader = material->GetShader();
-            if (shader == nullptr)
+            int subShader = 0x7FFF;
+            int32_t queue = 0;
+            if (replacement != nullptr)
+            {
+                if (!ReplacementSubShader(*replacement, results.replacementTag, *material, subShader))
+                    continue;
+                shader = replacement;
+                const int32_t own = replacement->GetRuntimeShader()->GetSubShader(subShader).renderQueue;
+                queue = own >= 0 ? own : replacement->GetRenderQueue();
+            }
+            else if (shader == nullptr)
                 continue;
+            else
+                queue = shader->GetRenderQueue();
             RenderObjectData object;
             object.material = material;
             const int32_t custom = material->GetCustomRenderQueue();
-            object.queue = int16_t(custom >= 0 ? custom : shader->GetRenderQueue());
+            object.queue = int16_t(custom >= 0 ? custom : queue);
             object.subsetIndex = uint16_t(renderer->GetSubsetIndex(slot));
-            object.subShaderIndex = uint16_t(0x7FFF | ((visible.transformType & 4u) != 0 ? 0x8000 : 0));
+            object.subShaderIndex = uint16_t(subShader | ((visible.transformType & 4u) != 0 ? 0x8000 : 0));
             object.materialIndex = uint16_t(slot);
             object.lightmapIndices = uint32_t(renderer->GetLightmapIndex()) |
                                      uint32_t(renderer->GetDynamicLightmapIndex()) << 16;
@@ -77,7 +120,7 @@ void RenderScene(RenderLoop& loop, int renderPath, CullResults& results)
     const bool wireframe = device.GetWireframe();
     loop.worldToCamera = camera.GetWorldToCameraMatrix();
     loop.cameraPosition = camera.GetPosition();
-    loop.renderRect = camera.GetPixelRect();
+    loop.renderRect = camera.GetTargetRect();
     const int32_t sortMode = camera.GetTransparencySortMode();
     loop.sortByViewDepth = sortMode == 2 ? true : sortMode == 1 ? false : camera.GetOrthographic();
     for (RenderTexture*& texture : loop.builtinTextures)
@@ -88,12 +131,12 @@ void RenderScene(RenderLoop& loop, int renderPath, CullResults& results)
 
     loop.queueRangeStart = 0;
     loop.queueRangeEnd = kOpaqueQueueLimit + 1;
-    RenderForwardObjects(loop, loop.opaqueObjects, true, renderPath, true);
+    RenderForwardObjects(loop, loop.opaqueObjects, true, renderPath, true, false);
     // The skybox draws for clear flags 1 only, from the render settings' material, which this system has not.
     RenderImageEffects(loop, camera.GetTargetTexture(), true);
     loop.queueRangeStart = kOpaqueQueueLimit + 1;
     loop.queueRangeEnd = kQueueRangeEnd;
-    RenderForwardObjects(loop, loop.transparentObjects, false, renderPath, false);
+    RenderForwardObjects(loop, loop.transparentObjects, false, renderPath, false, false);
 
     loop.cullResults = nullptr;
     device.SetWireframe(wireframe);

@@ -53,7 +53,7 @@ struct RenderLoop
     Camera& camera;
     CullResults* cullResults = nullptr;
     Matrix4x4f worldToCamera;
-    Rectf renderRect;
+    Rectf renderRect; ///< the camera's target rect: what a grab pass copies while it renders
     Vector3f cameraPosition;
     bool sortByViewDepth = false;
     bool hasReplacementShader = false;
@@ -69,7 +69,11 @@ struct RenderLoop
 RenderLoop* CreateRenderLoop(Camera& camera);
 void DestroyRenderLoop(RenderLoop* loop);
 
-/// Fills both lists from the visible renderers (shadows-only renderers are left out).
+/// The sub-shader of `replacement` that draws `material`: its first without a tag (-1), else the one whose
+/// value of the tag is the material's (its own, else its shader's); false when none matches.
+bool ReplacementSubShader(const Shader& replacement, int32_t tag, const Quarn::Material& material, int& subShader);
+/// Fills both lists from the visible renderers (shadows-only renderers are left out); with the results'
+/// replacement shader every slot draws with its matching sub-shader (slots without one are left out).
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results);
 /// The per-render entry: the lists, then the opaque forward run (clearing first) and the transparent run.
 void RenderScene(RenderLoop& loop, int renderPath, CullResults& results);

@@ -1,5 +1,5 @@
-// The camera as the layers below see it while it is current (view, pixel size, world-to-camera matrix, the
-// view DrawMesh draws under), and its pixel rect, aspect and projection.
+// The camera as the layers below see it through the current-camera table (view, pixel size, world-to-camera
+// matrix, any camera's matrices, the view DrawMesh draws under), and its pixel rect, aspect and projection.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +8,12 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
+#include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
+#include "Runtime/Gfx/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
@@ -18,10 +22,12 @@
 #include "Runtime/Gfx/Draw/DrawHelpers.h"
 #include "Runtime/Gfx/Draw/MeshDrawServices.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -37,8 +43,16 @@ protected:
     void SetUp() override
     {
         ObjectTests::ObjectFixture::SetUp();
+        // The message table as start-up builds it: a moved transform tells its camera.
+        CreateMessageHandlerTable();
         Camera::InitializeClass();
+        FinishMessageHandlerRegistration();
         GetGraphicsCaps().maxRenderTextureSize = 4096; // the targets' sizes fit the stand-in device
+    }
+    void TearDown() override
+    {
+        ObjectTests::ObjectFixture::TearDown();
+        DestroyMessageHandlerTable();
     }
 
     /// A camera on a game object whose transform stands at `position`, turned 90 degrees about y (it looks
@@ -102,10 +116,17 @@ TEST_F(CameraTest, TheCurrentCameraAnswersForViewPixelSizeAndMatrixUntilItIsGone
     ExpectNear(matrix.MultiplyPoint3(Vector3f{6.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, -5.0f});
     ExpectNear(matrix.MultiplyPoint3(Vector3f{1.0f, 4.0f, 3.0f}), Vector3f{0.0f, 2.0f, 0.0f});
 
-    // Moving the transform moves the view without any notification.
+    // Moving the transform moves the view: its change message marks the matrices dirty.
     static_cast<Quarn::Transform*>(camera->GetGameObject().FindTransform())->SetLocalPosition(Vector3f{0, 0, 0});
     ASSERT_TRUE(GetCurrentCameraWorldToCameraMatrix(matrix));
     ExpectNear(matrix.MultiplyPoint3(Vector3f{5.0f, 0.0f, 0.0f}), Vector3f{0.0f, 0.0f, -5.0f});
+
+    // Any camera's matrices, current or not, through the same table.
+    Matrix4x4f toCamera, toWorld;
+    EXPECT_FALSE(GetCameraMatrices(nullptr, toCamera, toWorld));
+    ASSERT_TRUE(GetCameraMatrices(camera, toCamera, toWorld));
+    EXPECT_TRUE(toCamera == camera->GetWorldToCameraMatrix());
+    ExpectNear(toWorld.MultiplyPoint3(Vector3f{0.0f, 0.0f, -5.0f}), Vector3f{5.0f, 0.0f, 0.0f});
 
     DestroyObjectWithChecks(camera, true);
     EXPECT_EQ(GetCurrentCamera(), nullptr);
@@ -369,3 +390,324 @@ TEST_F(CameraTest, ReleasingTheTargetTextureFallsBackToTheBackBuffer)
         << "released surfaces are not released twice";
     SetGfxDevice(nullptr);
 }
+
+namespace
+{
+bool MatricesNear(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(a.m_Data[i] - b.m_Data[i]) > 1e-4f)
+            return false;
+    return true;
+}
+
+// Near and far read back from the projection: the clip planes for an implicit one (also after a custom one
+// was set and the implicit state restored) and for one with off-diagonal terms; else the custom planes.
+TEST_F(CameraTest, ProjectionNearAndFarAreReadBackFromACustomProjection)
+{
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+    const Camera::MatrixState implicit = camera->GetMatrixState();
+    Matrix4x4f perspective, orthographic, offCentre;
+    perspective.SetPerspective(60.0f, 2.0f, 0.5f, 50.0f);
+    orthographic.SetOrtho(-4.0f, 4.0f, -2.0f, 2.0f, 2.0f, 20.0f);
+    offCentre.SetFrustum(-1.0f, 2.0f, 1.0f, -1.0f, 1.0f, 10.0f);
+    const struct
+    {
+        const char* name;
+        const Matrix4x4f* custom; // none: the implicit state restored
+        float nearPlane, farPlane;
+    } cases[] = {
+        {"implicit", nullptr, 0.3f, 1000.0f},
+        {"perspective", &perspective, 0.5f, 50.0f},
+        {"orthographic", &orthographic, 2.0f, 20.0f},
+        {"off-centre", &offCentre, 0.3f, 1000.0f},
+        {"reset to implicit", nullptr, 0.3f, 1000.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.custom != nullptr)
+            camera->SetProjectionMatrix(*c.custom);
+        else
+            camera->SetMatrixState(implicit);
+        EXPECT_NEAR(camera->GetProjectionNear(), c.nearPlane, 1e-4f);
+        EXPECT_NEAR(camera->GetProjectionFar(), c.farPlane, 2e-2f);
+    }
+}
+
+// The matrix state saves and restores the explicit matrices and their implicit flags; restoring the implicit
+// state derives every matrix from the camera again.
+TEST_F(CameraTest, TheMatrixStateRestoresExplicitAndImplicitMatrices)
+{
+    Camera* camera = NewCamera(Vector3f{1.0f, 2.0f, 3.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    const Matrix4x4f implicitView = camera->GetWorldToCameraMatrix();
+    const Matrix4x4f implicitProjection = camera->GetProjectionMatrix();
+    const Camera::MatrixState implicit = camera->GetMatrixState();
+    EXPECT_TRUE(implicit.implicitWorldToCamera && implicit.implicitProjection && implicit.implicitNonObliqueProjection);
+
+    Matrix4x4f view, projection;
+    view.SetTranslate(Vector3f{0.0f, 0.0f, -7.0f});
+    projection.SetOrtho(-3.0f, 3.0f, -1.0f, 1.0f, 0.1f, 30.0f);
+    camera->SetWorldToCameraMatrix(view);
+    camera->SetProjectionMatrix(projection);
+    const Camera::MatrixState custom = camera->GetMatrixState();
+    EXPECT_FALSE(custom.implicitWorldToCamera || custom.implicitProjection || custom.implicitNonObliqueProjection);
+    Matrix4x4f clip;
+    MultiplyMatrices4x4(projection, view, clip);
+
+    camera->SetMatrixState(implicit);
+    camera->SetFov(90.0f); // the restored implicit projection follows the parameters again
+    Matrix4x4f wide;
+    wide.SetPerspective(90.0f, 2.0f, camera->GetNear(), camera->GetFar());
+    EXPECT_TRUE(MatricesNear(camera->GetWorldToCameraMatrix(), implicitView));
+    EXPECT_TRUE(MatricesNear(camera->GetProjectionMatrix(), wide));
+    EXPECT_FALSE(MatricesNear(camera->GetProjectionMatrix(), implicitProjection));
+
+    camera->SetMatrixState(custom);
+    EXPECT_TRUE(camera->GetWorldToCameraMatrix() == view);
+    EXPECT_TRUE(camera->GetProjectionMatrix() == projection);
+    EXPECT_TRUE(MatricesNear(camera->GetWorldToClipMatrix(), clip));
+    Matrix4x4f inverse;
+    InvertMatrix4x4GaussJordan(view, inverse);
+    EXPECT_TRUE(MatricesNear(camera->GetCameraToWorldMatrix(), inverse));
+}
+
+// The non-oblique projection: the implicit one moved to another near plane; a custom projection without
+// oblique terms replaces it (its frustum scaled to the new near plane), an oblique one leaves it as it was.
+TEST_F(CameraTest, TheNonObliqueProjectionFollowsOnlyProjectionsWithoutObliqueTerms)
+{
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetNear(1.0f);
+    camera->SetFar(100.0f);
+    Matrix4x4f expected;
+    expected.SetPerspective(60.0f, 2.0f, 2.0f, 100.0f);
+    EXPECT_TRUE(MatricesNear(camera->GetNonObliqueProjectionMatrix(2.0f), expected));
+    EXPECT_TRUE(MatricesNear(camera->CalculateProjectionMatrix(2.0f, 100.0f, 60.0f, 2.0f), expected));
+
+    Matrix4x4f oblique = camera->GetProjectionMatrix();
+    oblique.m_Data[2] = 0.25f;
+    camera->SetProjectionMatrix(oblique);
+    EXPECT_TRUE(MatricesNear(camera->GetNonObliqueProjectionMatrix(2.0f), expected)) << "still implicit";
+
+    Matrix4x4f frustum;
+    frustum.SetFrustum(-1.0f, 2.0f, 1.5f, -0.5f, 1.0f, 100.0f);
+    camera->SetProjectionMatrix(frustum);
+    expected.SetFrustum(-2.0f, 4.0f, 3.0f, -1.0f, 2.0f, 100.0f);
+    EXPECT_TRUE(MatricesNear(camera->GetNonObliqueProjectionMatrix(2.0f), expected));
+    camera->SetProjectionMatrix(oblique);
+    EXPECT_TRUE(MatricesNear(camera->GetNonObliqueProjectionMatrix(2.0f), expected)) << "the oblique one is skipped";
+
+    camera->SetMatrixState(Camera::MatrixState{camera->GetWorldToCameraMatrix(), oblique, frustum, true, true, true});
+    camera->SetOrthographic(true);
+    expected.SetOrtho(-10.0f, 10.0f, -5.0f, 5.0f, 2.0f, 100.0f);
+    EXPECT_TRUE(MatricesNear(camera->GetNonObliqueProjectionMatrix(2.0f), expected));
+}
+
+// Viewport points in camera space and the far plane's world width, for both kinds of projection.
+TEST_F(CameraTest, ViewportPointsInCameraSpaceAndTheFarPlaneWidth)
+{
+    Camera* camera = NewCamera(Vector3f{1.0f, 2.0f, 3.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetNear(1.0f);
+    camera->SetFar(11.0f);
+    camera->SetFov(90.0f);
+    ExpectNear(camera->ViewportToCameraPoint(Vector3f{0.5f, 0.5f, 5.0f}), Vector3f{0.0f, 0.0f, 5.0f});
+    const Vector3f corner = camera->ViewportToCameraPoint(Vector3f{1.0f, 1.0f, 5.0f});
+    EXPECT_NEAR(corner.x / corner.y, 2.0f, 1e-4f) << "the corner lies on the frustum's diagonal";
+    EXPECT_FLOAT_EQ(corner.z, 5.0f);
+    EXPECT_NEAR(camera->GetFarPlaneWorldWidth(), 44.0f, 1e-2f); // 2 × 11 × tan 45° × aspect 2
+
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(3.0f);
+    ExpectNear(camera->ViewportToCameraPoint(Vector3f{1.0f, 0.0f, 4.0f}), Vector3f{6.0f, -3.0f, 4.0f});
+    EXPECT_NEAR(camera->GetFarPlaneWorldWidth(), 12.0f, 1e-3f);
+}
+
+// The pass's projection parameters carry a custom projection's own planes.
+TEST_F(CameraTest, TheProjectionParametersCarryACustomProjectionsPlanes)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(64, 32));
+    Matrix4x4f custom;
+    custom.SetPerspective(60.0f, 2.0f, 2.0f, 40.0f);
+    camera->SetProjectionMatrix(custom);
+    ShaderPassContext context;
+    EXPECT_FLOAT_EQ(camera->PrepareRenderPass(context, 0), 2.0f);
+    const Vector4f& params = device.GetBuiltinParamValues().Vector(kShaderVecProjectionParams);
+    EXPECT_NEAR(params.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(params.z, 40.0f, 1e-2f);
+    EXPECT_NEAR(params.w, 1.0f / 40.0f, 1e-5f);
+    SetGfxDevice(nullptr);
+}
+} // namespace
+
+namespace
+{
+Vector4f BuiltinVector(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    return FindBuiltinVector(name, &index) ? device.GetBuiltinParamValues().vectors[index] : Vector4f{};
+}
+
+Matrix4x4f BuiltinMatrix(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    Matrix4x4f none;
+    none.SetIdentity();
+    return FindBuiltinMatrix(name, &index) ? device.GetBuiltinParamValues().matrices[index] : none;
+}
+
+void ExpectNear4(const Vector4f& a, const Vector4f& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+    EXPECT_NEAR(a.w, b.w, 1e-4f);
+}
+
+// The pass's globals for a camera at (1, 2, 3) looking down +x: camera space with +z forward and its inverse,
+// the reflection matrix in the pass context, the frustum planes in world space, the projection and its
+// inverse, the projection sign, the keywords and the billboard vectors of the view.
+TEST_F(CameraTest, ThePassPublishesTheCamerasSpacesProjectionAndKeywords)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Camera* camera = NewCamera(Vector3f{1.0f, 2.0f, 3.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetNear(1.0f);
+    camera->SetFar(11.0f);
+    camera->SetFov(90.0f);
+    ShaderPassContext context;
+    for (const bool inverted : {false, true})
+    {
+        SCOPED_TRACE(inverted ? "inverted projection" : "upright projection");
+        device.SetInvertProjectionMatrix(inverted);
+        camera->PrepareRenderPass(context, 0);
+        EXPECT_FLOAT_EQ(device.GetBuiltinParamValues().Vector(kShaderVecProjectionParams).x, inverted ? -1.0f : 1.0f);
+    }
+    device.SetInvertProjectionMatrix(false);
+    camera->PrepareRenderPass(context, 0);
+
+    const Matrix4x4f toCamera = BuiltinMatrix(device, "_WorldToCamera");
+    ExpectNear(toCamera.MultiplyPoint3(Vector3f{1.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, 0.0f});
+    ExpectNear(toCamera.MultiplyPoint3(Vector3f{6.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, 5.0f}); // +z forward
+    ExpectNear(toCamera.MultiplyPoint3(Vector3f{1.0f, 4.0f, 3.0f}), Vector3f{0.0f, 2.0f, 0.0f});
+    const Matrix4x4f toWorld = BuiltinMatrix(device, "_CameraToWorld");
+    ExpectNear(toWorld.MultiplyPoint3(Vector3f{0.0f, 0.0f, 5.0f}), Vector3f{6.0f, 2.0f, 3.0f});
+    const int32_t reflection = context.properties.FindMatrix(GetCameraShaderNames().reflection);
+    ASSERT_GE(reflection, 0);
+    const Matrix4x4f mirror = context.properties.GetMatrixAt(reflection);
+    ExpectNear(mirror.MultiplyPoint3(Vector3f{0.0f, 0.0f, 0.0f}), Vector3f{0.0f, 0.0f, 0.0f}); // no translation
+    ExpectNear(mirror.MultiplyPoint3(Vector3f{5.0f, 0.0f, 0.0f}), Vector3f{0.0f, 0.0f, 5.0f});
+    ExpectNear(mirror.MultiplyPoint3(Vector3f{0.0f, 1.0f, 0.0f}), Vector3f{0.0f, -1.0f, 0.0f}); // y mirrored
+
+    // Near plane x = 2 facing +x, far plane x = 12 facing -x.
+    ExpectNear4(BuiltinVector(device, "quarn_CameraWorldClipPlanes4"), Vector4f{1.0f, 0.0f, 0.0f, -2.0f});
+    ExpectNear4(BuiltinVector(device, "quarn_CameraWorldClipPlanes5"), Vector4f{-1.0f, 0.0f, 0.0f, 12.0f});
+    const Matrix4x4f projection = BuiltinMatrix(device, "quarn_CameraProjection");
+    EXPECT_TRUE(projection == camera->GetProjectionMatrix());
+    Matrix4x4f product;
+    MultiplyMatrices4x4(projection, BuiltinMatrix(device, "quarn_CameraInvProjection"), product);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    EXPECT_TRUE(MatricesNear(product, identity));
+
+    EXPECT_TRUE(context.keywords.IsEnabled(GetCameraShaderNames().gamma)) << "the colour space is gamma";
+    EXPECT_FALSE(context.keywords.IsEnabled(GetCameraShaderNames().hdr)) << "HDR is not asked for";
+    // Looking down +x (the view's third row is (-1, 0, 0)): tangent (0, 0, -1), normal (-1, 0, 0), yaw π.
+    ExpectNear4(BuiltinVector(device, "quarn_BillboardTangent"), Vector4f{0.0f, 0.0f, -1.0f, 0.0f});
+    ExpectNear4(BuiltinVector(device, "quarn_BillboardNormal"), Vector4f{-1.0f, 0.0f, 0.0f, 0.0f});
+    ExpectNear4(BuiltinVector(device, "quarn_BillboardCameraParams"), Vector4f{1.0f, 2.0f, 3.0f, 3.1415927f});
+    SetGfxDevice(nullptr);
+}
+} // namespace
+
+namespace
+{
+int gDestroyedIntermediates = 0;
+
+class CountedIntermediateRenderer : public BaseRenderer
+{
+public:
+    CountedIntermediateRenderer() : BaseRenderer(kRendererTest) {}
+    ~CountedIntermediateRenderer() override { ++gDestroyedIntermediates; }
+};
+
+// After a render the camera's one-frame renderers are destroyed unless the flags keep them, and a mirrored
+// winding left by the last draw is switched off.
+TEST_F(CameraTest, ARenderDropsItsIntermediateRenderersAndResetsTheWinding)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(64, 32));
+    gDestroyedIntermediates = 0;
+    IntermediateRenderers& list = camera->GetIntermediateRenderers();
+    list.Add(new CountedIntermediateRenderer);
+    list.Add(new CountedIntermediateRenderer);
+    EXPECT_EQ(list.GetBounds().size(), 2u);
+    ShaderPassContext context;
+    const struct
+    {
+        uint32_t flags;
+        size_t left;
+    } renders[] = {{64u, 2u}, {0u, 0u}};
+    for (const auto& r : renders)
+    {
+        SCOPED_TRACE(r.flags);
+        CullResults results;
+        results.isValid = true;
+        device.SetOddNegativeScale(true);
+        camera->Render(results, context, r.flags);
+        EXPECT_EQ(list.GetCount(), r.left);
+        EXPECT_EQ(list.GetBounds().size(), r.left);
+        EXPECT_EQ(gDestroyedIntermediates, int(2 - r.left));
+        EXPECT_FALSE(device.GetOddNegativeScale());
+    }
+    list.Add(new CountedIntermediateRenderer);
+    list.Clear(1);
+    EXPECT_EQ(list.GetCount(), 1u) << "clearing from the length does nothing";
+    SetGfxDevice(nullptr);
+}
+} // namespace
+
+namespace
+{
+// Planar layer distances are planes along the view direction: the camera's own distance along it plus the
+// layer's (the far plane for 0), the same for an implicit and an equal explicit world-to-camera matrix; the
+// spherical ones are handed over as stored.
+TEST_F(CameraTest, LayerFarDistancesArePlanesAlongTheViewDirection)
+{
+    Camera* camera = NewCamera(Vector3f{1.0f, 2.0f, 3.0f}); // looks down +x
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetFar(100.0f);
+    float distances[32] = {};
+    distances[8] = 5.0f;
+    camera->SetLayerCullDistances(distances);
+    for (const bool explicitView : {false, true})
+    {
+        SCOPED_TRACE(explicitView ? "explicit" : "implicit");
+        if (explicitView)
+            camera->SetWorldToCameraMatrix(Matrix4x4f(camera->GetWorldToCameraMatrix()));
+        SceneCullingParameters parameters;
+        camera->FillCullingParameters(parameters);
+        EXPECT_EQ(parameters.layerCullMode, kLayerCullPlanar);
+        ExpectNear(parameters.viewDirection, Vector3f{1.0f, 0.0f, 0.0f});
+        EXPECT_NEAR(parameters.layerFarDistances[8], 1.0f + 5.0f, 1e-3f);
+        EXPECT_NEAR(parameters.layerFarDistances[0], 1.0f + 100.0f, 1e-3f);
+    }
+    camera->SetLayerCullSpherical(true);
+    SceneCullingParameters spherical;
+    camera->FillCullingParameters(spherical);
+    EXPECT_EQ(spherical.layerCullMode, kLayerCullSpherical);
+    EXPECT_FLOAT_EQ(spherical.layerFarDistances[8], 5.0f);
+    EXPECT_FLOAT_EQ(spherical.layerFarDistances[0], 0.0f);
+}
+} // namespace

@@ -50,16 +50,17 @@ protected:
         GetGraphicsCaps().maxRenderTextureSize = 4096;
         InstallTempRenderTextureOps();
         CreateTempRenderTexturePool();
-        SetCurrentCameraPixelSizeProvider([](int& w, int& h) {
+        static const CurrentCameraInterface cameras{.getPixelSize = [](int& w, int& h) {
             w = 64;
             h = 32;
             return true;
-        });
+        }};
+        SetCurrentCameraInterface(&cameras);
         Calls().clear();
     }
     void TearDown() override
     {
-        SetCurrentCameraPixelSizeProvider(nullptr);
+        SetCurrentCameraInterface(nullptr);
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
             pool->Cleanup();
         DestroyTempRenderTexturePool();

@@ -3,15 +3,21 @@
 // matrix, runs handed to the batch draw, a change of pass flushing).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
+#include "Runtime/Camera/Rendering/Loops/ForwardValueSetters.h"
 #include "Runtime/Camera/Rendering/Loops/InstanceBatcher.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 namespace
@@ -179,5 +185,134 @@ TEST_F(Batcher, AlternatingPassesFlushAtEveryAdd)
     EXPECT_EQ(batcher.GetFlushCount(), 6);
     EXPECT_TRUE(renderer.runs.empty()) << "every flush drew one record";
     EXPECT_EQ(renderer.draws, (std::vector<float>{0, 1, 2, 3, 4, 5}));
+}
+
+// Distance sorting of opaque objects by the camera's sort mode and the GPU's hidden-surface removal; dynamic
+// batching of an entry by the loop's flag, the object's pass count and static batching.
+TEST(ForwardLoopChoices, DistanceSortingAndDynamicBatchingFollowTheirFlags)
+{
+    const struct
+    {
+        int32_t mode;
+        bool removal, sorts;
+    } sorts[] = {{0, false, true}, {0, true, false}, {1, true, true}, {1, false, true}, {2, false, false}};
+    for (const auto& c : sorts)
+        EXPECT_EQ(SortsOpaqueByDistance(c.mode, c.removal), c.sorts) << c.mode << " " << c.removal;
+
+    const struct
+    {
+        int32_t staticBatch;
+        uint32_t data;
+        bool disable, joins;
+    } batches[] = {
+        {0, 1u << 24, false, true},
+        {0, (1u << 24) | (1u << 25), false, false}, // the first of two passes
+        {0, 1u << 25, false, false},                // the second
+        {0, 1u << 24, true, false},                 // the loop keeps objects out of batches
+        {3, (1u << 24) | (1u << 25), true, true},   // statically batched objects always may
+    };
+    for (const auto& c : batches)
+    {
+        RenderObjectData object;
+        object.staticBatchIndex = c.staticBatch;
+        ForwardPassEntry entry;
+        entry.data = c.data;
+        EXPECT_EQ(MayJoinDynamicBatch(object, entry, c.disable), c.joins) << c.staticBatch << " " << c.data;
+    }
+}
+
+// The LOD fade reaches the device as its magnitude and switches one keyword by its sign.
+TEST_F(Batcher, TheLODFadeSetsItsKeywordBySign)
+{
+    const ShaderKeyword percentage = GetOrCreateShaderKeyword("LOD_FADE_PERCENTAGE");
+    const ShaderKeyword crossFade = GetOrCreateShaderKeyword("LOD_FADE_CROSSFADE");
+    ShaderPassContext context;
+    const struct
+    {
+        float fade;
+        bool percentage, crossFade;
+    } cases[] = {{0.25f, true, false}, {-0.5f, false, true}, {0.0f, false, false}};
+    for (const auto& c : cases)
+    {
+        SetLODFadeOnDevice(device, &context, c.fade);
+        EXPECT_EQ(context.keywords.IsEnabled(percentage), c.percentage) << c.fade;
+        EXPECT_EQ(context.keywords.IsEnabled(crossFade), c.crossFade) << c.fade;
+        EXPECT_FLOAT_EQ(device.GetBuiltinParamValues().Vector(kShaderVecLODFade).x, std::fabs(c.fade));
+    }
+}
+
+/// A renderer with lightmap scale-offset values of its own.
+class LightmappedRenderer : public RecordingRenderer
+{
+public:
+    LightmappedRenderer(const Vector4f& baked, const Vector4f& realtime)
+    {
+        m_LightmapST = baked;
+        m_LightmapSTDynamic = realtime;
+    }
+};
+
+Vector4f Builtin(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    return FindBuiltinVector(name, &index) ? device.GetBuiltinParamValues().vectors[index] : Vector4f{};
+}
+
+// The lightmap scale-offset is the renderer's for a lightmapped object that is not statically batched and
+// (1, 1, 0, 0) otherwise; a change flushes the queued draws first, an equal value does not.
+TEST_F(Batcher, TheLightmapScaleOffsetFollowsLightmappedObjectsAndFlushesOnChange)
+{
+    const Vector4f baked{0.5f, 0.5f, 0.25f, 0.0f}, realtime{0.25f, 0.25f, 0.0f, 0.75f}, identity{1, 1, 0, 0};
+    LightmappedRenderer renderer(baked, realtime);
+    for (const char* name : {"quarn_LightmapST", "quarn_DynamicLightmapST"})
+    {
+        int index = -1;
+        ASSERT_TRUE(FindBuiltinVector(name, &index));
+        device.GetBuiltinParamValues().vectors[index] = identity;
+    }
+    InstanceBatcher batcher;
+    LightmapScaleOffsetSetter setter(device, batcher);
+    const struct
+    {
+        uint32_t lightmaps;
+        bool staticBatch;
+        Vector4f baked, realtime;
+        int flushes; // after the set, with one draw queued before it
+    } cases[] = {
+        {0xFFFFFFFFu, false, identity, identity, 0},  // no lightmap: the default already holds
+        {0xFFFF0003u, false, baked, realtime, 1},     // a baked lightmap
+        {0x0002FFFFu, false, baked, realtime, 1},     // a realtime one alone: the same values, no flush
+        {0x00020003u, true, identity, identity, 2},   // statically batched
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.lightmaps);
+        batcher.AddRenderer(renderer, At(1.0f), 0, passA, true);
+        setter.Set(renderer, c.lightmaps, c.staticBatch);
+        EXPECT_TRUE(Builtin(device, "quarn_LightmapST") == c.baked);
+        EXPECT_TRUE(Builtin(device, "quarn_DynamicLightmapST") == c.realtime);
+        EXPECT_EQ(batcher.GetFlushCount(), c.flushes);
+    }
+}
+
+// The seven ambient vectors from 27 coefficients, written only when the coefficients change.
+TEST_F(Batcher, AmbientCoefficientsBecomeTheSevenVectors)
+{
+    InstanceBatcher batcher;
+    SphericalHarmonicsSetter setter(device, batcher);
+    SphericalHarmonics sh;
+    for (int i = 0; i < 27; ++i)
+        sh.coefficients[i] = float(i + 1);
+    setter.Set(sh);
+    // Red c0..c8 = 1..9, green 10..18, blue 19..27.
+    EXPECT_TRUE(Builtin(device, "quarn_SHAr") == (Vector4f{4, 2, 3, 1 - 7}));
+    EXPECT_TRUE(Builtin(device, "quarn_SHAg") == (Vector4f{13, 11, 12, 10 - 16}));
+    EXPECT_TRUE(Builtin(device, "quarn_SHBb") == (Vector4f{23, 24, 3 * 25, 26}));
+    EXPECT_TRUE(Builtin(device, "quarn_SHC") == (Vector4f{9, 18, 27, 1}));
+    int index = -1;
+    ASSERT_TRUE(FindBuiltinVector("quarn_SHAr", &index));
+    device.GetBuiltinParamValues().vectors[index] = Vector4f{};
+    setter.Set(sh);
+    EXPECT_TRUE(Builtin(device, "quarn_SHAr") == (Vector4f{})) << "unchanged coefficients are not written again";
 }
 } // namespace

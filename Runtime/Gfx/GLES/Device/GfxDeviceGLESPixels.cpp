@@ -375,14 +375,28 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
         return false;
     }
     ApplyPendingTargets();
+    RenderSurfaceBase* color = m_BackBufferColor.object;
+    FramebufferManagerGLES* manager = GetFramebufferManager();
+    if (manager != nullptr)
+    {
+        const RenderTargetSetup& active = manager->GetSetup(FramebufferManagerGLES::kActive);
+        color = active.colorCount > 0 ? active.color[0] : nullptr;
+    }
+    // GL writes nothing for the pixels of the rectangle outside the read surface: the rectangle is cut to
+    // the surface, so the image keeps its own bytes there.
+    if (color != nullptr)
+    {
+        width = std::min(width, color->width - left);
+        height = std::min(height, color->height - bottom);
+        if (width <= 0 || height <= 0)
+            return true;
+    }
     const GLuint previousRead = m_Dispatch.GetFramebufferBinding(1);
     // GL reads no multisampled framebuffer: a multisampled target is read through a resolved copy.
     RenderSurfaceBase* resolved = nullptr;
     GLuint readFramebuffer = m_Dispatch.GetFramebufferBinding(0);
-    if (FramebufferManagerGLES* manager = GetFramebufferManager())
+    if (manager != nullptr)
     {
-        const RenderTargetSetup& active = manager->GetSetup(FramebufferManagerGLES::kActive);
-        RenderSurfaceBase* color = active.colorCount > 0 ? active.color[0] : nullptr;
         if (NeedsResolveBeforeCopy(color, nullptr))
         {
             resolved = CreateResolvedCopy(color);
@@ -436,8 +450,8 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
         // floats whatever the image holds: ES refuses 8-bit reads of it.
         const TextureFormat readAs = IsFloatReadType(readType) ? kTexFormatRGBAFloat : kTexFormatRGBA32;
         const GLFormatDescGLES& row = tables.formats[UploadRow(m_Dispatch, readAs)];
-        // GL writes every byte of the block: it is not cleared first.
-        const std::unique_ptr<uint8_t[]> block(new uint8_t[size_t(ComputeImageSize(width, height, readAs))]);
+        // Cleared, so that no stale heap byte can reach the image whatever GL leaves unwritten.
+        const std::unique_ptr<uint8_t[]> block(new uint8_t[size_t(ComputeImageSize(width, height, readAs))]());
         gl.glReadPixels(left, bottom, width, height, row.format, row.type, block.get());
         const ImageView from(width, height, GetTextureRowBytes(width, readAs), readAs, block.get());
         ImageView::BlitImage(ImageView(width, height, image.rowBytes, image.format, destination), from,

@@ -57,7 +57,8 @@ protected:
         ASSERT_NE(m_Device, nullptr);
         InstallTempRenderTextureOps();
         m_Pool = CreateTempRenderTexturePool();
-        SetCurrentCameraViewProvider(ProvideView);
+        static const CurrentCameraInterface cameras{.getView = ProvideView};
+        SetCurrentCameraInterface(&cameras);
         m_Color = m_Device->CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
         SetColorTarget(*m_Device, m_Color);
         SetFlatDrawState(*m_Device);
@@ -75,7 +76,7 @@ protected:
             m_Pool->Cleanup();
             DestroyTempRenderTexturePool();
         }
-        SetCurrentCameraViewProvider(nullptr);
+        SetCurrentCameraInterface(nullptr);
         StopTestDeviceGLES();
     }
     Lumenkit::Pass* GrabPass(const char* name)

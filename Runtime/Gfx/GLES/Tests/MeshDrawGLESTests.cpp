@@ -137,16 +137,17 @@ TEST_F(MeshDrawGLES, DrawMeshDrawsUnderTheCurrentCamerasView)
     for (bool camera : {false, true})
     {
         SCOPED_TRACE(camera ? "a current camera" : "no camera");
-        CurrentCameraMatrixProvider provider = [](Matrix4x4f& m) {
+        bool (*provider)(Matrix4x4f&) = [](Matrix4x4f& m) {
             m = gCameraView;
             return true;
         };
-        SetCurrentCameraWorldToCameraProvider(camera ? provider : nullptr);
+        const CurrentCameraInterface cameras{.getWorldToCamera = provider};
+        SetCurrentCameraInterface(camera ? &cameras : nullptr);
         DrawMesh(*program.out.channels, mesh, Matrix4x4f(), -1, 1);
         EXPECT_EQ(gViewXWhileDrawing, camera ? -7.0f : 3.0f);
         EXPECT_EQ(m_Device->GetViewMatrix().m_Data[12], 3.0f);
+        SetCurrentCameraInterface(nullptr);
     }
-    SetCurrentCameraWorldToCameraProvider(nullptr);
     SetMeshDrawServices(gRealServices);
 }
 } // namespace

@@ -195,6 +195,47 @@ TEST_F(PixelTransferGLES, ReadbackWritesOnlyInsideTheImage)
     }
 }
 
+// A rectangle reaching past every edge of a 4x4 target reads only the target's pixels: each format (read in
+// place, rotated in place or converted from a block) leaves the image's own bytes everywhere else.
+TEST_F(PixelTransferGLES, ReadbackPastTheTargetsEdgesKeepsTheImagesOwnBytes)
+{
+    RenderSurfaceHandle target = m_Device->CreateRenderColorSurface(NextTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0);
+    const float color[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+    SetColorTarget(*m_Device, target, color);
+    struct Case
+    {
+        int format, left, bottom, width, height, destX, destY;
+        std::vector<uint8_t> pixel;
+        int firstX, firstY, lastX, lastY; // the image pixels the target's pixels land on
+    };
+    const Case cases[] = {
+        {kImageRGBA32, 0, 0, 12, 12, 0, 0, {255, 0, 255, 255}, 0, 0, 3, 3},
+        {kImageRGBA32, 2, 1, 10, 11, 1, 1, {255, 0, 255, 255}, 1, 1, 2, 3},
+        {kImageARGB32, 0, 0, 12, 12, 0, 0, {255, 255, 0, 255}, 0, 0, 3, 3},
+        {kImageARGB32, 3, 3, 7, 5, 5, 7, {255, 255, 0, 255}, 5, 7, 5, 7},
+        {kImageRGB24, 1, 0, 11, 10, 0, 2, {255, 0, 255}, 0, 2, 2, 5},
+        {kImageAlpha8, 2, 2, 10, 10, 2, 2, {255}, 2, 2, 3, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " from " << c.left << "," << c.bottom << " "
+                                        << c.width << "x" << c.height);
+        const int bytes = GetImageBytesPerPixel(c.format);
+        std::vector<uint8_t> pixels(size_t(12 * 12 * bytes), 0xEE);
+        ImageReference image(12, 12, 12 * bytes, c.format, pixels.data());
+        ASSERT_TRUE(m_Device->ReadbackImage(image, c.left, c.bottom, c.width, c.height, c.destX, c.destY));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+            {
+                const uint8_t* p = pixels.data() + size_t(y * 12 + x) * size_t(bytes);
+                const bool inside = x >= c.firstX && x <= c.lastX && y >= c.firstY && y <= c.lastY;
+                EXPECT_EQ(std::vector<uint8_t>(p, p + bytes), inside ? c.pixel : std::vector<uint8_t>(bytes, 0xEE))
+                    << x << "," << y;
+            }
+    }
+    DestroySurfaces({target});
+}
+
 // An ARGB image gets each pixel's bytes in its own order, whether the read fills the whole image (read in place
 // and rotated there) or a part of it (converted from a block of its own).
 TEST_F(PixelTransferGLES, ARGBReadsPutAlphaFirstInWholeAndPartialImages)

@@ -68,7 +68,8 @@ protected:
         g_View.pixelRect = Rectf{0, 0, 64, 32};
         g_View.renderRect = g_View.pixelRect;
         g_HasCamera = true;
-        SetCurrentCameraViewProvider(ProvideView);
+        static const CurrentCameraInterface cameras{.getView = ProvideView};
+        SetCurrentCameraInterface(&cameras);
     }
     void TearDown() override
     {
@@ -77,7 +78,7 @@ protected:
             pass->Release();
         pool->Cleanup();
         DestroyTempRenderTexturePool();
-        SetCurrentCameraViewProvider(nullptr);
+        SetCurrentCameraInterface(nullptr);
         SetGfxDevice(nullptr);
     }
     Pass* Grab(const char* name)
