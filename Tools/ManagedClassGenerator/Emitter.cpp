@@ -701,10 +701,13 @@ private:
 
     // ----- the header -----
 
+    /// The declaration file as the generated texts name it.
+    const std::string& SourcePath() const { return m_Input.sourcePath.empty() ? m_File.path : m_Input.sourcePath; }
+
     std::string Header()
     {
         std::ostringstream out;
-        out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
+        out << "// Generated from " << SourcePath() << " by the managed class generator; edit the declarations instead.\n";
         out << "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n";
         for (const char* include : {"Platform/Tollan/Array.h", "Platform/Tollan/Class.h", "Platform/Tollan/Delegate.h", "Platform/Tollan/Dispatch.h",
                                     "Platform/Tollan/Exception.h", "Platform/Tollan/InternalCalls.h", "Platform/Tollan/Library/AppDomain.h",
@@ -1167,7 +1170,7 @@ private:
     std::string Source(std::vector<std::string>& parts)
     {
         std::ostringstream out;
-        out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
+        out << "// Generated from " << SourcePath() << " by the managed class generator; edit the declarations instead.\n";
         out << "#include \"" << m_Input.headerInclude << "\"\n\n";
         EmitSourceIncludes(out);
         // The registrations of the image's types, in declaration order, each a function of its own.
@@ -1262,7 +1265,7 @@ private:
         for (size_t i = 0; i < partBodies.size(); ++i)
         {
             std::ostringstream part;
-            part << "// Generated from " << m_File.path << " (its part " << m_Input.partNames[i]
+            part << "// Generated from " << SourcePath() << " (its part " << m_Input.partNames[i]
                  << ") by the managed class generator; edit the declarations instead.\n";
             const std::string body = partBodies[i].str();
             if (!body.empty())
