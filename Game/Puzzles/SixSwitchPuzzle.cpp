@@ -16,7 +16,7 @@ bool Alive(QE::Object* object)
 }
 
 /// The player's controller (found by the player's name when unset) and the audio source of its sprite child.
-void FindPlayer(KitCharacterController*& player, QE::AudioSource*& audio)
+void FindPlayer(QE::Ref<KitCharacterController>& player, QE::Ref<QE::AudioSource>& audio)
 {
     if (!Alive(player))
     {

@@ -219,7 +219,9 @@ void WaterShapeBuilder::Rebuild()
     }
     else if (!QE::Object::op_Implicit(mesh))
         mesh = filter->get_sharedMesh();
-    data->ApplyTo(&mesh);
+    QE::Mesh* applied = mesh.Get();
+    data->ApplyTo(&applied);
+    mesh = applied;
 }
 
 QE::Mesh* WaterShapeBuilder::CreateMesh()

@@ -10,13 +10,13 @@ namespace QuarnEngine
 namespace ParticleWalk
 {
 /// The cached callback of the static method `name`, made on first use.
-IteratorDelegate* Cached(IteratorDelegate*& slot, const char* name)
+IteratorDelegate* Cached(tollan::Ref<IteratorDelegate>& slot, const char* name)
 {
     if (slot == nullptr)
         slot = static_cast<IteratorDelegate*>(tollan::NewDelegate(
             IteratorDelegate::ManagedClass(), nullptr,
             tollan::FindMethod(ParticleSystem::ManagedClass(), name, 1)));
-    return slot;
+    return slot.Get();
 }
 } // namespace ParticleWalk
 

@@ -8,21 +8,21 @@ namespace QuarnEngine
 namespace
 {
 template <class D>
-void AddHandler(D*& field, D* value)
+void AddHandler(tollan::Ref<D>& field, D* value)
 {
-    field = static_cast<D*>(tollan::CombineDelegates(field, value));
+    field = static_cast<D*>(tollan::CombineDelegates(field.Get(), value));
 }
 
 template <class D>
-void RemoveHandler(D*& field, D* value)
+void RemoveHandler(tollan::Ref<D>& field, D* value)
 {
-    field = static_cast<D*>(tollan::RemoveDelegate(field, value));
+    field = static_cast<D*>(tollan::RemoveDelegate(field.Get(), value));
 }
 
 template <class D>
-void Fire(D* handlers)
+void Fire(tollan::Ref<D> handlers)
 {
-    if (handlers != nullptr)
+    if (handlers)
         handlers->Call();
 }
 } // namespace

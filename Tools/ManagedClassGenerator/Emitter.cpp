@@ -447,11 +447,25 @@ private:
 
     // ----- C++ texts of types -----
 
-    /// The C++ type of a field: a bool field is its stored byte (tollan::BoolField), as data may hold any byte.
+    /// The C++ type of a field: a bool field is its stored byte (tollan::BoolField), as data may hold any byte;
+    /// a reference to a declared class a checked reference.
     std::string FieldCppType(const TypeRef& type, const TypeInfo* context)
     {
-        const std::string cpp = CppType(type, context);
+        const std::string cpp = CheckedCppType(type, context);
         return cpp == "bool" ? "tollan::BoolField" : cpp;
+    }
+
+    /// The C++ type of a field or an engine call's result: a reference to a declared class (or delegate) is a
+    /// checked reference (tollan::Ref, one pointer), so member access through null raises
+    /// System.NullReferenceException; other types as CppType gives them.
+    std::string CheckedCppType(const TypeRef& type, const TypeInfo* context)
+    {
+        if (type.byRef || type.arrayDepth > 0 || !type.arguments.empty() || IsGenericParameter(type, context))
+            return CppType(type, context);
+        const TypeInfo* info = Find(type.name, context, type.line);
+        if (info->decl == nullptr || info->value || (info->kind != TypeKind::kClass && info->kind != TypeKind::kDelegate))
+            return CppType(type, context);
+        return "tollan::Ref<" + info->cppName + ">";
     }
 
     /// The C++ type of a field, parameter or result.
@@ -714,7 +728,7 @@ private:
                                     "Platform/Tollan/Library/Collections.h", "Platform/Tollan/Library/DateTime.h",
                                     "Platform/Tollan/Library/Diagnostics.h", "Platform/Tollan/Library/Random.h",
                                     "Platform/Tollan/Library/Stack.h", "Platform/Tollan/Library/StringBuilder.h",
-                                    "Platform/Tollan/Object.h", "Platform/Tollan/String.h", "Platform/Tollan/BoolField.h"})
+                                    "Platform/Tollan/Object.h", "Platform/Tollan/Ref.h", "Platform/Tollan/String.h", "Platform/Tollan/BoolField.h"})
             out << "#include \"" << include << "\"\n";
         for (const std::string& include : m_Input.importHeaders)
             out << "#include \"" << include << "\"\n";
@@ -903,7 +917,8 @@ private:
                 types += (types.empty() ? "" : ", ") + cpp;
                 args += (args.empty() ? "" : ", ") + method.parameters[i].name;
             }
-            const std::string result = CppType(method.returnType, &info);
+            const std::string raw = CppType(method.returnType, &info);
+            const std::string result = CheckedCppType(method.returnType, &info);
             const std::string text = InternalCallText(method, info);
             out << "\n    /// " << text << "\n";
             out << "    static inline const void* " << slot << " = nullptr;\n";
@@ -913,7 +928,7 @@ private:
             out << "            tollan::RaiseMissingInternalCall(\"" << text << "\");\n";
             // Object pointers become function pointers only without their qualifiers (some compilers refuse
             // the cast otherwise).
-            out << "        return reinterpret_cast<" << result << " (*)(" << types
+            out << "        return reinterpret_cast<" << raw << " (*)(" << types
                 << ")>(const_cast<void*>(function))(" << args << ");\n";
             out << "    }\n";
             if (isStatic)
@@ -975,7 +990,7 @@ private:
         }
         else if (next != target.parameters.size())
             throw EmitError(method.line, method.name + " passes fewer arguments than " + target.name + " takes");
-        const std::string result = CppType(method.returnType, &info);
+        const std::string result = CheckedCppType(method.returnType, &info);
         out << "    " << (isStatic ? "static " : "") << result << " " << ForwarderName(method) << "("
             << CppParameters(method, &info) << ")\n    {\n" << prologue;
         std::string call = target.name + "(";
@@ -983,7 +998,7 @@ private:
             call += (i != 0 ? ", " : "") + args[i];
         call += ")";
         if (resultByRef)
-            out << "        " << result << " result{};\n        " << call << ";\n        return result;\n";
+            out << "        " << CppType(method.returnType, &info) << " result{};\n        " << call << ";\n        return result;\n";
         else if (voidResult)
             out << "        " << call << ";\n";
         else

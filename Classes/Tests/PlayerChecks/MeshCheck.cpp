@@ -83,7 +83,7 @@ void MeshCheck::Start()
     filter->set_sharedMesh(quad);
     std::string error;
     AddComponentByName(static_cast<Quarn::GameObject*>(GetCachedPtrFromScriptingWrapper(go)), "MeshRenderer", &error);
-    gRenderer = static_cast<QuarnEngine::Renderer*>(go->GetComponent(TypeOf(QuarnEngine::Renderer::ManagedClass())));
+    gRenderer = static_cast<QuarnEngine::Renderer*>(go->GetComponent(TypeOf(QuarnEngine::Renderer::ManagedClass())).Get());
     if (gRenderer == nullptr)
     {
         LogMeshCheck("mesh check: no mesh renderer with a material " + error);
