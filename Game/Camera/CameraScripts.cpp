@@ -41,7 +41,7 @@ QE::Vector3 FollowStep(Follow& follow)
 template <class Follow>
 void FollowStart(Follow& follow)
 {
-    const QE::Vector3 targetPosition = QE::Ref(follow.target)->get_position();
+    const QE::Vector3 targetPosition = follow.target->get_position();
     QE::Ref<QE::Transform> camera(follow.get_transform());
     follow.lastTargetPosition = targetPosition;
     follow.zOffset = camera->get_position().z - targetPosition.z;

@@ -55,14 +55,14 @@ QE::Ref<ScreenFader> FaderOf(QE::GameObject* fader)
 void MoveToPoint(QE::GameObject* player, QE::GameObject* point)
 {
     QE::Ref<QE::Transform> body = QE::Ref(player)->get_transform();
-    const QE::Vector3 to = QE::Ref(QE::Ref(point)->get_transform())->get_position();
+    const QE::Vector3 to = QE::Ref(point)->get_transform()->get_position();
     const QE::Vector3 from = body->get_position();
     body->set_position(QE::Vector3{to.x, to.y, from.z});
 }
 
 QE::Animator* PlayerAnimator(QE::GameObject* player)
 {
-    QE::Ref<QE::Transform> child = QE::Ref(QE::Ref(player)->get_transform())->Find(QE::ManagedText<Data::kAnimatedChildName>());
+    QE::Ref<QE::Transform> child = QE::Ref(player)->get_transform()->Find(QE::ManagedText<Data::kAnimatedChildName>());
     return QE::GetComponentOf<QE::Animator>(child.operator->());
 }
 

@@ -77,8 +77,8 @@ void LevelExit::FadeMusicStep()
     music->set_volume(volume - step > 0.0f ? volume - step : 0.0f);
 }
 
-void LevelExit::FadeToBlack() { QE::Ref(QE::GetComponentOf<ScreenFader>(QE::Ref(fader).operator->()))->SetDirection(kExitToBlack); }
-void LevelExit::FadeFromBlack() { QE::Ref(QE::GetComponentOf<ScreenFader>(QE::Ref(fader).operator->()))->SetDirection(kExitBackIn); }
+void LevelExit::FadeToBlack() { QE::GetComponentOf<ScreenFader>(fader)->SetDirection(kExitToBlack); }
+void LevelExit::FadeFromBlack() { QE::GetComponentOf<ScreenFader>(fader)->SetDirection(kExitBackIn); }
 void LevelExit::LoadNextScene() { Store::LoadScene(nextScene); }
 void LevelExit::Rearm() { used = false; }
 
@@ -108,7 +108,7 @@ void TimedSceneLoad::Start()
 
 void TimedSceneLoad::LoadNow()
 {
-    QE::Ref(group)->HideTwo();
+    group->HideTwo();
     Store::LoadScene(sceneName);
 }
 
@@ -116,9 +116,9 @@ void ObjectGroup::Start()
 {
     QE::Ref<QE::Transform> own = get_transform();
     if (!Store::Alive(object1))
-        object1 = QE::Ref(own->Find(QE::ManagedText<Data::kGroupObject1Name>()))->get_gameObject();
+        object1 = own->Find(QE::ManagedText<Data::kGroupObject1Name>())->get_gameObject();
     if (!Store::Alive(object2))
-        object2 = QE::Ref(own->Find(QE::ManagedText<Data::kGroupObject2Name>()))->get_gameObject();
+        object2 = own->Find(QE::ManagedText<Data::kGroupObject2Name>())->get_gameObject();
 }
 
 void ObjectGroup::ShowAll()

@@ -52,12 +52,12 @@ void InGameMenu::Start()
 
 void InGameMenu::Update()
 {
-    if (QE::Ref(inputPlayer)->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || QE::Input::GetKeyDown(kEscapeKey) ||
+    if (inputPlayer->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || QE::Input::GetKeyDown(kEscapeKey) ||
         QE::Input::GetButtonDown(QE::ManagedText<Data::kPauseButton>()))
     {
         Store::PlayRequiredSound(this);
         ToggleMenu();
-        QE::Ref(pauseController)->TogglePause();
+        pauseController->TogglePause();
     }
     if (ActionPressedAnywhere(inputPlayer, Data::kInteractAction, Data::kActionButton, true) && menuOpen)
     {
@@ -70,7 +70,7 @@ void InGameMenu::Update()
 
 void InGameMenu::ToggleMenu()
 {
-    const bool open = !QE::Ref(panelB)->get_activeSelf();
+    const bool open = !panelB->get_activeSelf();
     menuOpen = open;
     Store::SetActive(panelA, open);
     Store::SetActive(panelB, open);
@@ -95,7 +95,7 @@ void InGameMenu::HideMenu()
 
 void InGameMenu::Quit()
 {
-    QE::Ref(pauseController)->Resume();
+    pauseController->Resume();
     Store::PlayRequiredSound(this);
     QE::Debug::Log(QE::ManagedText<Data::kQuitText>());
     QE::Application::Quit();
@@ -129,7 +129,7 @@ void SceneDoor::Enter()
     QE::Ref<QE::AudioSource> source = QE::GetComponentOf<QE::AudioSource>(this);
     if (Store::Alive(source->get_clip()))
         source->PlayNow();
-    QE::Ref(animator)->SetTrigger(QE::ManagedText<Data::kDoorOpenTrigger>());
+    animator->SetTrigger(QE::ManagedText<Data::kDoorOpenTrigger>());
     Invoke(QE::ManagedText<Data::kStepLoadLevel>(), openDelay);
 }
 

@@ -88,7 +88,7 @@ void PlayOwnSound(QE::Component* self)
 
 void PlayRequiredSound(QE::Component* self)
 {
-    QE::Ref(QE::GetComponentOf<QE::AudioSource>(self))->PlayNow();
+    QE::GetComponentOf<QE::AudioSource>(self)->PlayNow();
 }
 
 void LoadScene(tollan::String* name)

@@ -78,7 +78,7 @@ void DrumCombinationLock::Start()
     solved = false;
     for (int32_t k = 0; k < 15; ++k)
     {
-        const QE::Vector3 p = QE::Ref(this->*drum_lock::kTiles[k])->get_localPosition();
+        const QE::Vector3 p = (this->*drum_lock::kTiles[k])->get_localPosition();
         this->*drum_lock::kTargets[k] = QE::Vector2{p.x, p.y};
     }
 }
@@ -199,10 +199,10 @@ void DrumWheelButton::Activate()
     StartCoroutine_Auto(Reload());
     if (QE::AudioSource* audio = QE::GetComponentOf<QE::AudioSource>(this); QE::Object::op_Implicit(audio))
         audio->PlayNow();
-    const int32_t drum = drum_lock::DrumOfName(QE::Ref(get_gameObject())->get_name());
+    const int32_t drum = drum_lock::DrumOfName(get_gameObject()->get_name());
     if (drum == 0)
         return;
-    QE::Ref(lockPuzzle)->TurnWheel(drum);
+    lockPuzzle->TurnWheel(drum);
 }
 
 tollan::Object* DrumWheelButton::Reload()

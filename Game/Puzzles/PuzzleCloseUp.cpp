@@ -29,7 +29,7 @@ void PuzzleCloseUp::Start()
         QE::Ref<QE::GameObject> found(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         playerController = QE::GetComponentOf<KitCharacterController>(&*found);
     }
-    QE::Ref<QE::Transform> animated{QE::Ref(QE::Ref(playerController)->get_transform())->Find(QE::ManagedText<Data::kAnimatedChildName>())};
+    QE::Ref<QE::Transform> animated{playerController->get_transform()->Find(QE::ManagedText<Data::kAnimatedChildName>())};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*animated);
     playerAnimator = QE::GetComponentOf<QE::Animator>(&*animated);
 }
@@ -66,9 +66,9 @@ void PuzzleCloseUp::Enter()
     inCloseUp = true;
     if (QE::Object::op_Implicit(viewObject))
         puzzle_close_up::PlaceAt(viewObject, closeUpSpot);
-    QE::Ref(playerController)->set_enabled(false);
-    QE::Ref(playerAudio)->set_enabled(false);
-    QE::Ref(playerAnimator)->SetFloat(QE::ManagedText<Data::kAnimatorSpeed>(), 0.0f);
+    playerController->set_enabled(false);
+    playerAudio->set_enabled(false);
+    playerAnimator->SetFloat(QE::ManagedText<Data::kAnimatorSpeed>(), 0.0f);
 }
 
 void PuzzleCloseUp::Exit()
@@ -79,8 +79,8 @@ void PuzzleCloseUp::Exit()
     inCloseUp = false;
     if (QE::Object::op_Implicit(viewObject))
         puzzle_close_up::PlaceAt(viewObject, exitSpot);
-    QE::Ref(playerController)->set_enabled(true);
-    QE::Ref(playerAudio)->set_enabled(true);
+    playerController->set_enabled(true);
+    playerAudio->set_enabled(true);
 }
 
 void PuzzleCloseUp::SetPrompt(bool show)

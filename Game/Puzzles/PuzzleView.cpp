@@ -24,7 +24,7 @@ void PuzzleView::Start()
         QE::Ref<QE::GameObject> player(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
     }
-    QE::Ref<QE::GameObject> sprite{QE::Ref(playerController)->spriteObject};
+    QE::Ref<QE::GameObject> sprite{playerController->spriteObject};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*sprite);
 }
 
@@ -49,18 +49,18 @@ void PuzzleView::SetHidden(bool active)
 void PuzzleView::Open()
 {
     SetHidden(false);
-    QE::Ref(view)->set_localPosition(QE::Vector3{openPosition.x, openPosition.y, 0.0f});
+    view->set_localPosition(QE::Vector3{openPosition.x, openPosition.y, 0.0f});
     open = true;
-    QE::Ref(playerController)->set_enabled(false);
-    QE::Ref(playerAudio)->set_enabled(false);
+    playerController->set_enabled(false);
+    playerAudio->set_enabled(false);
 }
 
 void PuzzleView::Close()
 {
     SetHidden(true);
-    QE::Ref(view)->set_localPosition(QE::Vector3{closedPosition.x, closedPosition.y, 0.0f});
+    view->set_localPosition(QE::Vector3{closedPosition.x, closedPosition.y, 0.0f});
     open = false;
-    QE::Ref(playerController)->set_enabled(true);
-    QE::Ref(playerAudio)->set_enabled(true);
+    playerController->set_enabled(true);
+    playerAudio->set_enabled(true);
 }
 } // namespace Game

@@ -59,7 +59,7 @@ void FadeOnPlayerEnter::OnTriggerEnter2D(QE::Collider2D* other)
 void FadeOnPlayerEnter::FadeToBlack()
 {
     int32_t rate = fadeOutRate;
-    QE::Ref(fader)->SendMessage(QE::ManagedText<Data::kSetDirectionMessage>(),
+    fader->SendMessage(QE::ManagedText<Data::kSetDirectionMessage>(),
                                 tollan::Box(tollan::GetCoreClasses().int32, &rate),
                                 QE::SendMessageOptions::RequireReceiver);
 }
@@ -68,7 +68,7 @@ void FadeOnPlayerEnter::FadeFromBlack()
 {
     // Negated as managed integers wrap (a scene's most negative rate stays itself).
     int32_t rate = int32_t(0u - uint32_t(fadeInRate));
-    QE::Ref(fader)->SendMessage(QE::ManagedText<Data::kSetDirectionMessage>(),
+    fader->SendMessage(QE::ManagedText<Data::kSetDirectionMessage>(),
                                 tollan::Box(tollan::GetCoreClasses().int32, &rate),
                                 QE::SendMessageOptions::RequireReceiver);
 }

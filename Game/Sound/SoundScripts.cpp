@@ -52,25 +52,25 @@ void PauseMenu::Start()
         musicSource = QE::GetComponentOf<QE::AudioSource>(&*music);
     }
     savedTimeScale = QE::Time::get_timeScale();
-    savedVolume = QE::Ref(musicSource)->get_volume();
+    savedVolume = musicSource->get_volume();
 }
 
 void PauseMenu::Pause()
 {
     QE::Debug::Log(QE::ManagedText<Data::kPausedText>());
     paused = true;
-    QE::Ref(pausePanel)->SetActive(true);
+    pausePanel->SetActive(true);
     QE::Time::set_timeScale(0.0f);
-    QE::Ref(musicSource)->set_volume(0.1f);
+    musicSource->set_volume(0.1f);
 }
 
 void PauseMenu::Resume()
 {
     QE::Debug::Log(QE::ManagedText<Data::kResumedText>());
     paused = false;
-    QE::Ref(pausePanel)->SetActive(false);
+    pausePanel->SetActive(false);
     QE::Time::set_timeScale(savedTimeScale);
-    QE::Ref(musicSource)->set_volume(savedVolume);
+    musicSource->set_volume(savedVolume);
 }
 
 void PauseMenu::TogglePause()
@@ -158,14 +158,14 @@ void TimedTrap::Fire()
 {
     if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
         audio->PlayOneShot(fireClip, 1.0f);
-    QE::Ref(animator)->SetTrigger(QE::ManagedText<Data::kTrapFireTrigger>());
-    QE::Ref(particlesA)->PlayWithChildren();
+    animator->SetTrigger(QE::ManagedText<Data::kTrapFireTrigger>());
+    particlesA->PlayWithChildren();
     Invoke(QE::ManagedText<Data::kFireSecondStep>(), 1.2f);
 }
 
 void TimedTrap::FireSecond()
 {
-    QE::Ref(particlesB)->PlayWithChildren();
+    particlesB->PlayWithChildren();
 }
 
 void IdleFidget::Construct()
@@ -181,7 +181,7 @@ void IdleFidget::Start()
 
 void IdleFidget::Update()
 {
-    if (QE::Ref(watched)->get_enabled())
+    if (watched->get_enabled())
     {
         timer = 15.0f;
         return;
@@ -189,7 +189,7 @@ void IdleFidget::Update()
     timer -= QE::Time::get_deltaTime();
     if (timer >= 0.0f)
         return;
-    QE::Ref(animator)->SetTrigger(idleAlternate ? QE::ManagedText<Data::kAnimatorIdleA>()
+    animator->SetTrigger(idleAlternate ? QE::ManagedText<Data::kAnimatorIdleA>()
                                                 : QE::ManagedText<Data::kAnimatorIdleB>());
     idleAlternate = !idleAlternate;
     timer = 15.0f;
@@ -200,7 +200,7 @@ void AnimatorBoolAtStart::Start()
     if (!active)
         return;
     animator = AnimatedChildAnimator(get_transform());
-    QE::Ref(animator)->SetBool(QE::ManagedText<Data::kAtStartBool>(), true);
+    animator->SetBool(QE::ManagedText<Data::kAtStartBool>(), true);
 }
 
 void SpeedZone::Construct()
@@ -242,8 +242,8 @@ void SpeedZone::EnterZone()
 void SpeedZone::LeaveZone()
 {
     QE::Debug::Log(QE::Concat(Data::kNormalSpeedText, normalSpeed));
-    QE::Ref(playerController)->maxSpeed = normalSpeed;
-    QE::Ref(playerAnimator)->SetBool(QE::ManagedText<Data::kSpeedZoneBool>(), false);
+    playerController->maxSpeed = normalSpeed;
+    playerAnimator->SetBool(QE::ManagedText<Data::kSpeedZoneBool>(), false);
 }
 
 void ControlPanel::Start()
@@ -253,7 +253,7 @@ void ControlPanel::Start()
         QE::Ref<QE::GameObject> player(PlayerObject());
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
     }
-    QE::Ref<QE::GameObject> animated{QE::Ref(playerController)->spriteObject};
+    QE::Ref<QE::GameObject> animated{playerController->spriteObject};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*animated);
 }
 
@@ -265,8 +265,8 @@ void ControlPanel::OpenFor(QE::GameObject* sender)
     if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
         audio->PlayNow();
     panel->SetActive(true);
-    QE::Ref(playerController)->set_enabled(false);
-    QE::Ref(playerAudio)->set_enabled(false);
+    playerController->set_enabled(false);
+    playerAudio->set_enabled(false);
 }
 
 void ControlPanel::CloseFor(QE::GameObject* sender)
@@ -275,8 +275,8 @@ void ControlPanel::CloseFor(QE::GameObject* sender)
         return;
     open = false;
     panel->SetActive(false);
-    QE::Ref(playerController)->set_enabled(true);
-    QE::Ref(playerAudio)->set_enabled(true);
+    playerController->set_enabled(true);
+    playerAudio->set_enabled(true);
 }
 
 void ControlPanel::Update() {}
@@ -285,10 +285,10 @@ void FlagShownObject::Start()
 {
     if (!Alive(shownObject))
     {
-        QE::Ref<QE::Transform> child{QE::Ref(get_transform())->Find(QE::ManagedText<Data::kFlagShownChildName>())};
+        QE::Ref<QE::Transform> child{get_transform()->Find(QE::ManagedText<Data::kFlagShownChildName>())};
         shownObject = child->get_gameObject();
     }
-    QE::Ref(shownObject)->SetActive(GameFlags::Statics()->flag2);
+    shownObject->SetActive(GameFlags::Statics()->flag2);
 }
 
 void DelayedPing::Construct()
@@ -303,7 +303,7 @@ void DelayedPing::Start()
 
 void DelayedPing::Ping()
 {
-    QE::Ref(target)->SendMessage(QE::ManagedText<Data::kPingMessage>(), nullptr, QE::SendMessageOptions::RequireReceiver);
+    target->SendMessage(QE::ManagedText<Data::kPingMessage>(), nullptr, QE::SendMessageOptions::RequireReceiver);
 }
 
 void NameSound::OnTriggerEnter2D(QE::Collider2D* other)

@@ -74,7 +74,7 @@ Points SurfaceLine(tollan::List<QE::Vector2>* handles, float y)
 
 QE::Vector3 World(QE::Component* owner, QE::Vector3 local)
 {
-    return QE::Ref(owner->get_transform())->TransformPoint(local);
+    return owner->get_transform()->TransformPoint(local);
 }
 
 /// The world y of the surface vertex of the column under world x.
@@ -181,7 +181,7 @@ tollan::Array* WaterBody::CirclePoints(QE::CircleCollider2D* circle)
 
 tollan::Array* WaterBody::PlayerBoxPoints(QE::Collider2D* collider)
 {
-    const QE::Vector3 p = QE::Ref(QE::Ref(collider)->get_transform())->get_position();
+    const QE::Vector3 p = QE::Ref(collider)->get_transform()->get_position();
     const QE::Vector2 s = playerBoxSize;
     const QE::Vector2 o = playerBoxOffset;
     return water_buoyancy::Make({QE::Vector2{p.x - s.x / 2.0f + o.x, p.y + s.y / 2.0f + o.y},
@@ -192,7 +192,7 @@ tollan::Array* WaterBody::PlayerBoxPoints(QE::Collider2D* collider)
 
 void WaterBody::ApplyDisplacement()
 {
-    QE::Ref<tollan::List<QE::Vector2>> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<tollan::List<QE::Vector2>> handles{shapeBuilder->handles};
     surfaceY = handles->GetItem(1).y + bodyHeight;
     surfaceWorldPoint = water_buoyancy::World(this, QE::Vector3{0.0f, surfaceY, 0.0f});
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
@@ -200,7 +200,7 @@ void WaterBody::ApplyDisplacement()
     for (int32_t i = 0; i < count; ++i)
     {
         QE::Ref<QE::GameObject> go(QE::Ref(inside->GetItem(i))->get_gameObject());
-        QE::Bounds bounds = QE::Ref(QE::GetComponentOf<QE::Collider2D>(&*go))->get_bounds();
+        QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(&*go)->get_bounds();
         if (!(bounds.GetMin().y < surfaceWorldPoint.y))
             continue;
         water_buoyancy::Points line = water_buoyancy::SurfaceLine(handles, surfaceWorldPoint.y);
@@ -220,14 +220,14 @@ void WaterBody::ApplyDisplacement()
 
 void WaterBody::PolygonBuoyancy()
 {
-    QE::Ref<tollan::List<QE::Vector2>> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<tollan::List<QE::Vector2>> handles{shapeBuilder->handles};
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
     const int32_t count = inside->GetCount();
     for (int32_t i = 0; i < count; ++i)
     {
         QE::Collider2D* collider = inside->GetItem(i);
         QE::Ref<QE::GameObject> go{QE::Ref(collider)->get_gameObject()};
-        QE::Bounds bounds = QE::Ref(QE::GetComponentOf<QE::Collider2D>(&*go))->get_bounds();
+        QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(&*go)->get_bounds();
         const float sY = water_buoyancy::SurfaceAt(this, bounds.GetCenter().x);
         submergedArea = displacedMass = 0.0f;
         if (!(bounds.GetMin().y < sY))
@@ -320,12 +320,12 @@ void WaterBody::FloatBuoyancy()
         QE::Ref<QE::GameObject> go(collider->get_gameObject());
         QE::Ref<QE::Rigidbody2D> body(QE::GetComponentOf<QE::Rigidbody2D>(&*go));
         const QE::Vector3 c = collider->get_bounds().GetCenter();
-        forcePoint = c + QE::Ref(collider->get_transform())->TransformDirection(forcePointOffset);
+        forcePoint = c + collider->get_transform()->TransformDirection(forcePointOffset);
         const float sY = water_buoyancy::SurfaceAt(this, c.x);
         floatForceFactor = 1.0f - (forcePoint.y - sY) / floatHeight;
         if (!(floatForceFactor > 0.0f))
             continue;
-        QE::Bounds bounds = QE::Ref(QE::GetComponentOf<QE::Collider2D>(&*go))->get_bounds();
+        QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(&*go)->get_bounds();
         if (!(bounds.GetMin().y < sY))
             continue;
         const QE::Vector2 gravity = QE::Physics2D::get_gravity();

@@ -129,7 +129,7 @@ WaterMeshData* WaterShapeBuilder::GetMeshData()
 
 void WaterShapeBuilder::GenerateGrid()
 {
-    QE::Material* material = QE::Ref(QE::GetComponentOf<QE::Renderer>(this))->get_sharedMaterial();
+    QE::Material* material = QE::GetComponentOf<QE::Renderer>(this)->get_sharedMaterial();
     if (!QE::Object::op_Implicit(material))
         return;
     textureWorldSize = water_mesh::TextureWorldSize(material, pixelsPerUnit);
@@ -163,7 +163,7 @@ void WaterShapeBuilder::GenerateGrid()
     WaterMeshData* data = GetMeshData();
     if (quadRows >= 0)
     {
-        const float worldX = QE::Ref(get_transform())->get_position().x;
+        const float worldX = get_transform()->get_position().x;
         const float bottomRatio = height / textureWorldSize.y;
         const float bottomV = clampBottomUv && bottomRatio > 1.0f ? 0.0f : 1.0f - bottomRatio;
         for (int32_t r = 0; r <= quadRows; ++r)
@@ -185,7 +185,7 @@ void WaterShapeBuilder::UpdateTriggerCollider()
     {
         if (!QE::Object::op_Implicit(box))
         {
-            QE::Component* added = QE::Ref(get_gameObject())
+            QE::Component* added = get_gameObject()
                                        ->AddComponent(tollan::GetTypeObject(tollan::GetClassType(QE::BoxCollider2D::ManagedClass())));
             box = static_cast<QE::BoxCollider2D*>(added);
             QE::Ref(box)->set_isTrigger(true);
@@ -227,7 +227,7 @@ void WaterShapeBuilder::Rebuild()
 QE::Mesh* WaterShapeBuilder::CreateMesh()
 {
     tollan::String* name = MakeMeshName();
-    QE::Mesh* shared = QE::Ref(QE::GetComponentOf<QE::MeshFilter>(this))->get_sharedMesh();
+    QE::Mesh* shared = QE::GetComponentOf<QE::MeshFilter>(this)->get_sharedMesh();
     if (QE::Object::op_Implicit(shared))
         return shared;
     auto* created = static_cast<QE::Mesh*>(static_cast<void*>(tollan::NewObject(QE::Mesh::ManagedClass())));
@@ -238,7 +238,7 @@ QE::Mesh* WaterShapeBuilder::CreateMesh()
 
 tollan::String* WaterShapeBuilder::MakeMeshName()
 {
-    return QE::Concat(QE::Ref(get_gameObject())->get_name(), GetInstanceID(), Data::kWaterMeshSuffix);
+    return QE::Concat(get_gameObject()->get_name(), GetInstanceID(), Data::kWaterMeshSuffix);
 }
 
 void WaterShapeBuilder::RecentreOnHandles()
@@ -278,7 +278,7 @@ void WaterShapeBuilder::AssignDefaultMaterial()
         return;
     }
     auto* material = static_cast<QE::Material*>(found);
-    QE::Ref(QE::GetComponentOf<QE::Renderer>(this))->set_material(material);
+    QE::GetComponentOf<QE::Renderer>(this)->set_material(material);
     textureWorldSize = water_mesh::TextureWorldSize(material, pixelsPerUnit);
 }
 } // namespace Game

@@ -26,7 +26,7 @@ bool Alive(QE::Object* object)
 
 QE::Vector3 World(QE::Component* owner, QE::Vector3 local)
 {
-    return QE::Ref(owner->get_transform())->TransformPoint(local);
+    return owner->get_transform()->TransformPoint(local);
 }
 
 /// A column index from a distance along the water: floor(distance / spacing), kept in [0, last] (a non-finite
@@ -94,9 +94,9 @@ void WaterBody::Construct()
 
 void WaterBody::Awake()
 {
-    mesh = QE::Ref(QE::GetComponentOf<QE::MeshFilter>(this))->get_sharedMesh();
+    mesh = QE::GetComponentOf<QE::MeshFilter>(this)->get_sharedMesh();
     shapeBuilder = QE::GetComponentOf<WaterShapeBuilder>(this);
-    vertices = QE::Ref(mesh)->get_vertices();
+    vertices = mesh->get_vertices();
     uvs = mesh->get_uv();
     QE::ArrayRef<QE::Vector3> points(vertices);
     columnCount = points.Length() / 2;
@@ -104,7 +104,7 @@ void WaterBody::Awake()
     surfaceWorldPoint = water_surface::World(this, p);
     surfaceY = restSurfaceY = p.y;
 
-    QE::Ref<tollan::List<QE::Vector2>> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<tollan::List<QE::Vector2>> handles{shapeBuilder->handles};
     bodyHeight = std::fabs(handles->GetItem(0).y - handles->GetItem(1).y);
     bodyArea = bodyHeight * std::fabs(handles->GetItem(2).x - handles->GetItem(3).x);
 
@@ -180,7 +180,7 @@ void WaterBody::FixedUpdate()
         else if (buoyancyMode == 1)
             FloatBuoyancy();
     }
-    QE::Ref(mesh)->set_vertices(vertices);
+    mesh->set_vertices(vertices);
     mesh->set_uv(uvs);
     displacementRise = 0.0f;
 }
@@ -229,7 +229,7 @@ tollan::Object* WaterBody::RandomWaveRoutine()
 
 void WaterBody::PlaceHandles()
 {
-    QE::Ref<water_surface::HandleList> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<water_surface::HandleList> handles{shapeBuilder->handles};
     const float bottomY = handles->GetItem(1).y;
     water_surface::SetHandle(handles, 0, handles->GetItem(0).x, bottomY + bodyHeight + displacementRise);
     const float middle = bottomY + bodyHeight / 2.0f + displacementRise / 2.0f;
@@ -240,7 +240,7 @@ void WaterBody::PlaceHandles()
 void WaterBody::FollowHandles()
 {
     rebuildPending = levelPending = false;
-    QE::Ref<water_surface::HandleList> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<water_surface::HandleList> handles{shapeBuilder->handles};
     auto width = [&] { return std::fabs(handles->GetItem(2).x - handles->GetItem(3).x); };
     if (displaceWater && displacementRise != 0.0f)
     {
@@ -319,7 +319,7 @@ void WaterBody::RebuildKeepingWaves()
     for (int32_t i = 0; i < columnCount; ++i)
         saved[i] = before[static_cast<int64_t>(columnCount) + i].y - restSurfaceY;
     savedOffsets = saved;
-    QE::Ref(shapeBuilder)->Rebuild();
+    shapeBuilder->Rebuild();
     ReadMesh();
     QE::ArrayRef<QE::Vector3> after(vertices);
     const int32_t kept = std::min(saved.Length(), columnCount);
@@ -329,11 +329,11 @@ void WaterBody::RebuildKeepingWaves()
 
 void WaterBody::ReadMesh()
 {
-    vertices = QE::Ref(mesh)->get_vertices();
+    vertices = mesh->get_vertices();
     uvs = mesh->get_uv();
     QE::ArrayRef<QE::Vector3> points(vertices);
     columnCount = points.Length() / 2;
-    QE::Ref<water_surface::HandleList> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<water_surface::HandleList> handles{shapeBuilder->handles};
     restSurfaceY = surfaceY = handles->GetItem(1).y + bodyHeight + displacementRise;
     surfaceWorldPoint = water_surface::World(this, points[static_cast<int64_t>(columnCount) + 1]);
     water_surface::Resize(columnVelocities, columnCount);
@@ -434,12 +434,12 @@ void WaterBody::StepSurface()
                         QE::Ref<QE::Renderer> shown(QE::GetComponentOf<QE::Renderer>(splash));
                         shown->set_sortingLayerName(own->get_sortingLayerName());
                         shown->set_sortingOrder(own->get_sortingOrder() - 1);
-                        QE::Ref(QE::Ref(splash)->get_transform())->set_parent(get_transform());
+                        QE::Ref(splash)->get_transform()->set_parent(get_transform());
                         QE::Object::Destroy(splash, 1.0f);
                     }
                     if (water_surface::Alive(splashSound) && QE::Ref(pendingSplashSounds)->Contains(collider))
                     {
-                        QE::Ref(QE::GetComponentOf<QE::AudioSource>(this))->PlayOneShot(splashSound, 1.0f);
+                        QE::GetComponentOf<QE::AudioSource>(this)->PlayOneShot(splashSound, 1.0f);
                         pendingSplashSounds->Remove(collider);
                     }
                 }
