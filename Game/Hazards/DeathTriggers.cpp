@@ -47,7 +47,7 @@ void DeathTrigger::Start()
     achievements = Store::FindAchievements(Data::kAchievementsMissingText);
 }
 
-void DeathTrigger::OnTriggerEnter2D(QE::Collider2D* other)
+void DeathTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (Store::NameIs(other, Data::kDeathMarkerName))
     {
@@ -172,7 +172,7 @@ void HazardTrigger::Start()
 
 void HazardTrigger::Update() {}
 
-void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
+void HazardTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<QE::GameObject> body = player;
     const bool entered = Store::SameText(QE::Ref(other)->get_name(), body->get_name());

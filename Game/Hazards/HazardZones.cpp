@@ -101,7 +101,7 @@ void HazardZone::Start()
     FindReporters(*this);
 }
 
-void HazardZone::OnTriggerEnter2D(QE::Collider2D* other)
+void HazardZone::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (triggered || !Store::NameIs(other, Data::kPlayerName) || playerController->hazardImmune)
         return;
@@ -234,7 +234,7 @@ void FallPit::Start()
     achievements = Store::FindAchievements(Data::kAchievementsMissingText);
 }
 
-void FallPit::OnTriggerEnter2D(QE::Collider2D* other)
+void FallPit::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (Store::NameIs(other, Data::kPlayerName))
     {

@@ -165,7 +165,7 @@ bool VirtualInputBackend::HasButton(tollan::String* name)
     return QE::Ref(buttons)->ContainsKey(VirtualKey(name));
 }
 
-void VirtualInputBackend::AddAxis(VirtualAxisState* axis)
+void VirtualInputBackend::AddAxis(QE::Ref<VirtualAxisState> axis)
 {
     tollan::String* name = QE::Ref(axis)->name;
     if (HasAxis(name))
@@ -178,7 +178,7 @@ void VirtualInputBackend::AddAxis(VirtualAxisState* axis)
         QE::Ref(alwaysVirtual)->Add(name);
 }
 
-void VirtualInputBackend::AddButton(VirtualButtonState* button)
+void VirtualInputBackend::AddButton(QE::Ref<VirtualButtonState> button)
 {
     tollan::String* name = QE::Ref(button)->name;
     if (HasButton(name))
@@ -201,7 +201,7 @@ void VirtualInputBackend::RemoveButton(tollan::String* name)
     QE::Ref(buttons)->Remove(VirtualKey(name));
 }
 
-VirtualAxisState* VirtualInputBackend::FindAxis(tollan::String* name)
+QE::Ref<VirtualAxisState> VirtualInputBackend::FindAxis(tollan::String* name)
 {
     return FindState(axes, name);
 }
@@ -374,17 +374,17 @@ bool VirtualInputRegistry::ButtonExists(tollan::String* name)
     return QE::Ref(ActiveBackend())->HasButton(name);
 }
 
-void VirtualInputRegistry::AddAxis(VirtualAxisState* axis)
+void VirtualInputRegistry::AddAxis(QE::Ref<VirtualAxisState> axis)
 {
     QE::Ref(ActiveBackend())->AddAxis(axis);
 }
 
-void VirtualInputRegistry::AddButton(VirtualButtonState* button)
+void VirtualInputRegistry::AddButton(QE::Ref<VirtualButtonState> button)
 {
     QE::Ref(ActiveBackend())->AddButton(button);
 }
 
-VirtualAxisState* VirtualInputRegistry::FindAxis(tollan::String* name)
+QE::Ref<VirtualAxisState> VirtualInputRegistry::FindAxis(tollan::String* name)
 {
     return QE::Ref(ActiveBackend())->FindAxis(name);
 }

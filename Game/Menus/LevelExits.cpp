@@ -42,7 +42,7 @@ void LevelExit::Update()
         FadeMusicStep();
 }
 
-void LevelExit::OnTriggerEnter2D(QE::Collider2D* other)
+void LevelExit::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (used || !Store::NameIs(other, Data::kPlayerName))
         return;
@@ -82,7 +82,7 @@ void LevelExit::FadeFromBlack() { QE::GetComponentOf<ScreenFader>(fader)->SetDir
 void LevelExit::LoadNextScene() { Store::LoadScene(nextScene); }
 void LevelExit::Rearm() { used = false; }
 
-void SceneTrigger::OnTriggerEnter2D(QE::Collider2D* other)
+void SceneTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (Store::NameIs(other, Data::kPlayerName))
         LoadScene();

@@ -68,7 +68,7 @@ void Collectible::Start()
     counterDisplay = QE::GetComponentOf<CollectibleCounter>(QE::GameObject::Find(QE::ManagedText<Data::kCollectibleCounterName>()));
 }
 
-void Collectible::OnTriggerEnter2D(QE::Collider2D* other)
+void Collectible::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (!Store::SameText(QE::Ref(other)->get_name(), player->get_name()))
         return;

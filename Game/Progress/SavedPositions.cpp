@@ -58,7 +58,7 @@ void PositionCheckpoint::Start()
         savedPositions = QE::GetComponentOf<SavedPositions>(QE::GameObject::Find(QE::ManagedText<Data::kSavedPositionsName>()).Get());
 }
 
-void PositionCheckpoint::OnTriggerEnter2D(QE::Collider2D* other)
+void PositionCheckpoint::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (!Store::NameIs(other, Data::kPlayerName) || !saveA)
         return;

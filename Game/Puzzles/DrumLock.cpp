@@ -151,7 +151,7 @@ void DrumCombinationLock::TurnKnob(int32_t knob)
     }
 }
 
-void DrumCombinationLock::TileWrapped(QE::Transform* tile)
+void DrumCombinationLock::TileWrapped(QE::Ref<QE::Transform> tile)
 {
     QE::Ref<QE::Transform> wrapped(tile);
     tollan::String* name = wrapped->get_name();

@@ -185,7 +185,7 @@ void SlideDoor::Open()
     targetPosition = openPosition;
 }
 
-void TileWrapTrigger::OnTriggerEnter2D(QE::Collider2D* other)
+void TileWrapTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<QE::Collider2D> entered(other);
     if (entered->CompareTag(QE::ManagedText<Data::kDrumTileTag>()))

@@ -36,13 +36,13 @@ void PuzzleCloseUp::Start()
 
 void PuzzleCloseUp::Update() {}
 
-void PuzzleCloseUp::OnTriggerEnter2D(QE::Collider2D* other)
+void PuzzleCloseUp::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (puzzle_close_up::IsPlayer(other))
         Enter();
 }
 
-void PuzzleCloseUp::OnTriggerExit2D(QE::Collider2D* other)
+void PuzzleCloseUp::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 {
     if (puzzle_close_up::IsPlayer(other))
         Exit();

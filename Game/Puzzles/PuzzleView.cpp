@@ -28,13 +28,13 @@ void PuzzleView::Start()
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*sprite);
 }
 
-void PuzzleView::OnTriggerEnter2D(QE::Collider2D* other)
+void PuzzleView::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (puzzle_view::IsPlayer(other))
         Open();
 }
 
-void PuzzleView::OnTriggerExit2D(QE::Collider2D* other)
+void PuzzleView::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 {
     if (puzzle_view::IsPlayer(other))
         Close();

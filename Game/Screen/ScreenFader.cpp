@@ -47,7 +47,7 @@ void ScreenFader::OnGUI()
         QE::Rect{0.0f, 0.0f, float(QE::Screen::get_width()), float(QE::Screen::get_height())}, fadeTexture);
 }
 
-void FadeOnPlayerEnter::OnTriggerEnter2D(QE::Collider2D* other)
+void FadeOnPlayerEnter::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (!QE::TextEquals(QE::Ref(other)->get_name(), Data::kPlayerName))
         return;

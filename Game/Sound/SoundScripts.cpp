@@ -81,7 +81,7 @@ void PauseMenu::TogglePause()
         Pause();
 }
 
-void DelayedMessages::OnTriggerEnter2D(QE::Collider2D* other)
+void DelayedMessages::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     tollan::String* name = QE::Ref(other)->get_name();
     if (!QE::TextEquals(name, Data::kPlayerName) && !QE::TextEquals(name, Data::kCompanionName))
@@ -141,7 +141,7 @@ void TimedTrap::Update()
     }
 }
 
-void TimedTrap::OnTriggerEnter2D(QE::Collider2D* other)
+void TimedTrap::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (!IsPlayerCollider(other) || !armed)
         return;
@@ -219,13 +219,13 @@ void SpeedZone::Start()
     normalSpeed = GameFlags::Statics()->baseSpeed;
 }
 
-void SpeedZone::OnTriggerEnter2D(QE::Collider2D* other)
+void SpeedZone::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (IsPlayerCollider(other))
         EnterZone();
 }
 
-void SpeedZone::OnTriggerExit2D(QE::Collider2D* other)
+void SpeedZone::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 {
     if (IsPlayerCollider(other))
         LeaveZone();
@@ -257,7 +257,7 @@ void ControlPanel::Start()
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*animated);
 }
 
-void ControlPanel::OpenFor(QE::GameObject* sender)
+void ControlPanel::OpenFor(QE::Ref<QE::GameObject> sender)
 {
     if (!Alive(panel) || sender != expectedObject || panel->get_activeSelf())
         return;
@@ -269,7 +269,7 @@ void ControlPanel::OpenFor(QE::GameObject* sender)
     playerAudio->set_enabled(false);
 }
 
-void ControlPanel::CloseFor(QE::GameObject* sender)
+void ControlPanel::CloseFor(QE::Ref<QE::GameObject> sender)
 {
     if (!Alive(panel) || sender != expectedObject || !panel->get_activeSelf() || !open)
         return;
@@ -306,13 +306,13 @@ void DelayedPing::Ping()
     target->SendMessage(QE::ManagedText<Data::kPingMessage>(), nullptr, QE::SendMessageOptions::RequireReceiver);
 }
 
-void NameSound::OnTriggerEnter2D(QE::Collider2D* other)
+void NameSound::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (QE::TextEquals(QE::Ref(other)->get_name(), Data::kNameSoundName))
         QE::Ref(OwnAudio(this))->PlayNow();
 }
 
-void NameLogger::OnTriggerEnter2D(QE::Collider2D* other)
+void NameLogger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Debug::Log(QE::Ref(other)->get_name());
 }

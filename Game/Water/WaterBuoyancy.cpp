@@ -131,7 +131,7 @@ QE::Vector2 WaterBody::AreaAndCentroid(tollan::Array* points, float* area)
     return c * (1.0f / (6.0f * signedArea));
 }
 
-tollan::Array* WaterBody::BoxPoints(QE::BoxCollider2D* box)
+tollan::Array* WaterBody::BoxPoints(QE::Ref<QE::BoxCollider2D> box)
 {
     QE::Ref<QE::BoxCollider2D> collider(box);
     QE::Bounds bounds = collider->get_bounds();
@@ -157,7 +157,7 @@ tollan::Array* WaterBody::BoxPoints(QE::BoxCollider2D* box)
                                  water_buoyancy::Turned(QE::Vector2{c.x + hx, c.y + hy}, centre, a)});
 }
 
-tollan::Array* WaterBody::CirclePoints(QE::CircleCollider2D* circle)
+tollan::Array* WaterBody::CirclePoints(QE::Ref<QE::CircleCollider2D> circle)
 {
     QE::Ref<QE::CircleCollider2D> collider(circle);
     // The segment count is a scene value: a count past any useful circle is no shape (the clip then fails).
@@ -179,7 +179,7 @@ tollan::Array* WaterBody::CirclePoints(QE::CircleCollider2D* circle)
     return points;
 }
 
-tollan::Array* WaterBody::PlayerBoxPoints(QE::Collider2D* collider)
+tollan::Array* WaterBody::PlayerBoxPoints(QE::Ref<QE::Collider2D> collider)
 {
     const QE::Vector3 p = QE::Ref(collider)->get_transform()->get_position();
     const QE::Vector2 s = playerBoxSize;
@@ -250,7 +250,7 @@ void WaterBody::PolygonBuoyancy()
     }
 }
 
-void WaterBody::ApplyPolygonForces(QE::Collider2D* collider, tollan::Array* polygon)
+void WaterBody::ApplyPolygonForces(QE::Ref<QE::Collider2D> collider, tollan::Array* polygon)
 {
     if (collider == nullptr)
         return;

@@ -120,7 +120,7 @@ void WaterShapeBuilder::Construct()
     handles = tollan::List<QE::Vector2>::New();
 }
 
-WaterMeshData* WaterShapeBuilder::GetMeshData()
+QE::Ref<WaterMeshData> WaterShapeBuilder::GetMeshData()
 {
     if (meshData == nullptr)
         meshData = QE::New<WaterMeshData>();
@@ -224,7 +224,7 @@ void WaterShapeBuilder::Rebuild()
     mesh = applied;
 }
 
-QE::Mesh* WaterShapeBuilder::CreateMesh()
+QE::Ref<QE::Mesh> WaterShapeBuilder::CreateMesh()
 {
     tollan::String* name = MakeMeshName();
     QE::Mesh* shared = QE::GetComponentOf<QE::MeshFilter>(this)->get_sharedMesh();

@@ -428,8 +428,8 @@ void WaterBody::StepSurface()
                             !collidersInside->Contains(collider))
                             continue;
                         splashedNow->Add(j);
-                        auto* splash = static_cast<QE::GameObject*>(
-                            QE::Object::InstantiateAt(splashPrefab, QE::Vector3{a.x, a.y, 0.0f}, QE::Quaternion::Euler(270.0f, 0.0f, 0.0f)));
+                        auto splash = QE::Cast<QE::GameObject>(
+                            QE::Object::InstantiateAt(splashPrefab, QE::Vector3{a.x, a.y, 0.0f}, QE::Quaternion::Euler(270.0f, 0.0f, 0.0f)).Get());
                         QE::Ref<QE::Renderer> own(QE::GetComponentOf<QE::Renderer>(this));
                         QE::Ref<QE::Renderer> shown(QE::GetComponentOf<QE::Renderer>(splash));
                         shown->set_sortingLayerName(own->get_sortingLayerName());
@@ -486,7 +486,7 @@ void WaterBody::StepSurface()
     }
 }
 
-void WaterBody::OnTriggerEnter2D(QE::Collider2D* other)
+void WaterBody::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
     if (inside->Contains(other))
@@ -500,7 +500,7 @@ void WaterBody::OnTriggerEnter2D(QE::Collider2D* other)
         playerInside = true;
 }
 
-void WaterBody::OnTriggerExit2D(QE::Collider2D* other)
+void WaterBody::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
     if (!inside->Contains(other))

@@ -44,23 +44,11 @@ enum class MemberShape : uint8_t
     kReference,
 };
 
-/// A member's C++ type as the raw type it lays out: a checked reference is the pointer it wraps.
-template <class M>
-struct RawMember
-{
-    using Type = M;
-};
-template <class U>
-struct RawMember<Ref<U>>
-{
-    using Type = U*;
-};
-
 template <class M>
 constexpr MemberShape ShapeOf()
 {
-    if constexpr (!std::is_same_v<typename RawMember<M>::Type, M>)
-        return ShapeOf<typename RawMember<M>::Type>();
+    if constexpr (!std::is_same_v<typename RawOf<M>::Type, M>)
+        return ShapeOf<typename RawOf<M>::Type>();
     else if constexpr (std::is_pointer_v<M> && invoke_detail::kIsManagedObject<std::remove_cv_t<std::remove_pointer_t<M>>>)
         return MemberShape::kReference;
     else
@@ -71,8 +59,8 @@ constexpr MemberShape ShapeOf()
 template <class M>
 Class* MemberClass()
 {
-    if constexpr (!std::is_same_v<typename RawMember<M>::Type, M>)
-        return MemberClass<typename RawMember<M>::Type>();
+    if constexpr (!std::is_same_v<typename RawOf<M>::Type, M>)
+        return MemberClass<typename RawOf<M>::Type>();
     else if constexpr (std::is_pointer_v<M>)
     {
         using U = std::remove_cv_t<std::remove_pointer_t<M>>;

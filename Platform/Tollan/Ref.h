@@ -48,4 +48,16 @@ static_assert(sizeof(Ref<Object>) == sizeof(Object*) && std::is_trivially_copyab
 
 template <class T>
 Ref(T*) -> Ref<T>;
+
+/// The raw type a C++ type is passed and laid out as: a checked reference's pointer; other types as they are.
+template <class V>
+struct RawOf
+{
+    using Type = V;
+};
+template <class U>
+struct RawOf<Ref<U>>
+{
+    using Type = U*;
+};
 } // namespace tollan

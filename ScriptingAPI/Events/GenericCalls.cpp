@@ -194,7 +194,7 @@ bool ListenerCall4<T1, T2, T3, T4>::Find(tollan::Object* targetObj, void* method
 
 // QuarnEngine.FixedArgumentCall`1: the argument is boxed once, at construction.
 template <class T>
-void FixedArgumentCall<T>::ConstructWithArgument(::QuarnEngine::Object* target, void* method, T argument)
+void FixedArgumentCall<T>::ConstructWithArgument(tollan::Ref<::QuarnEngine::Object> target, void* method, T argument)
 {
     this->ConstructFromMethod(target, method);
     m_Arguments = tollan::NewArray(tollan::GetCoreClasses().object, 1);

@@ -81,7 +81,7 @@ void* PersistentEvent1<T0>::FindMethodForEvent(tollan::String* name, tollan::Obj
     return FindValidMethod(targetObj, name, TypeArray({ArgumentClass<T0>()}));
 }
 template <class T0>
-ListenerCallBase* PersistentEvent1<T0>::GetCallForMethod(tollan::Object* target, void* method)
+tollan::Ref<ListenerCallBase> PersistentEvent1<T0>::GetCallForMethod(tollan::Object* target, void* method)
 {
     return CallOfMethod<ListenerCall1<T0>>(target, method);
 }
@@ -115,7 +115,7 @@ void* PersistentEvent2<T0, T1>::FindMethodForEvent(tollan::String* name, tollan:
     return FindValidMethod(targetObj, name, TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>()}));
 }
 template <class T0, class T1>
-ListenerCallBase* PersistentEvent2<T0, T1>::GetCallForMethod(tollan::Object* target, void* method)
+tollan::Ref<ListenerCallBase> PersistentEvent2<T0, T1>::GetCallForMethod(tollan::Object* target, void* method)
 {
     return CallOfMethod<ListenerCall2<T0, T1>>(target, method);
 }
@@ -149,7 +149,7 @@ void* PersistentEvent3<T0, T1, T2>::FindMethodForEvent(tollan::String* name, tol
     return FindValidMethod(targetObj, name, TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>(), ArgumentClass<T2>()}));
 }
 template <class T0, class T1, class T2>
-ListenerCallBase* PersistentEvent3<T0, T1, T2>::GetCallForMethod(tollan::Object* target, void* method)
+tollan::Ref<ListenerCallBase> PersistentEvent3<T0, T1, T2>::GetCallForMethod(tollan::Object* target, void* method)
 {
     return CallOfMethod<ListenerCall3<T0, T1, T2>>(target, method);
 }
@@ -184,7 +184,7 @@ void* PersistentEvent4<T0, T1, T2, T3>::FindMethodForEvent(tollan::String* name,
                            TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>(), ArgumentClass<T2>(), ArgumentClass<T3>()}));
 }
 template <class T0, class T1, class T2, class T3>
-ListenerCallBase* PersistentEvent4<T0, T1, T2, T3>::GetCallForMethod(tollan::Object* target, void* method)
+tollan::Ref<ListenerCallBase> PersistentEvent4<T0, T1, T2, T3>::GetCallForMethod(tollan::Object* target, void* method)
 {
     return CallOfMethod<ListenerCall4<T0, T1, T2, T3>>(target, method);
 }

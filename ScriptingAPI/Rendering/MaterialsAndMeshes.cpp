@@ -17,7 +17,7 @@ int32_t IDOf(const char* name)
 }
 } // namespace materialproperties
 
-void Material::ConstructCopy(Material* source)
+void Material::ConstructCopy(tollan::Ref<Material> source)
 {
     Internal_CreateWithMaterial(this, source);
 }
@@ -32,7 +32,7 @@ void Material::set_color(Color value)
     SetColorByID(materialproperties::IDOf(materialproperties::kMainColor), value);
 }
 
-Texture* Material::get_mainTexture()
+tollan::Ref<Texture> Material::get_mainTexture()
 {
     return GetTexture(materialproperties::IDOf(materialproperties::kMainTexture));
 }
@@ -64,7 +64,7 @@ Color Material::GetColorByID(int32_t nameID)
     return result;
 }
 
-Texture* Material::GetTextureByName(tollan::String* propertyName)
+tollan::Ref<Texture> Material::GetTextureByName(tollan::String* propertyName)
 {
     return GetTexture(Shader::PropertyToID(propertyName));
 }

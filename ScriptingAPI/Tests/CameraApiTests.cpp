@@ -321,7 +321,7 @@ TEST_F(CameraApi, FiringMembersRunEveryHandlerEarliestFirstAndStopAtOneThatRaise
 
     ManagedCamera* cam = Twin(NewCamera(Vector3f{0.0f, 0.0f, 0.0f}));
     const Handlers& h = TestHandlers();
-    using Fire = void (*)(ManagedCamera*);
+    using Fire = void (*)(tollan::Ref<ManagedCamera>);
     using Field = tollan::Ref<CameraRenderCallback> ManagedCamera::StaticFields::*;
     const struct
     {

@@ -612,7 +612,7 @@ private:
     {
         std::string text;
         for (size_t i = 0; i < method.parameters.size(); ++i)
-            text += (i != 0 ? ", " : "") + CppType(method.parameters[i].type, context) + " " + method.parameters[i].name;
+            text += (i != 0 ? ", " : "") + CheckedCppType(method.parameters[i].type, context) + " " + method.parameters[i].name;
         return text;
     }
 
@@ -639,7 +639,7 @@ private:
     {
         std::string text;
         for (size_t i = 0; i < method.parameters.size(); ++i)
-            text += (i != 0 ? ", " : "") + CppType(method.parameters[i].type, context);
+            text += (i != 0 ? ", " : "") + CheckedCppType(method.parameters[i].type, context);
         return text;
     }
 
@@ -699,11 +699,15 @@ private:
         const std::string address = "&" + cppLayout + "::" + name;
         if (!CppNameOverloaded(name, info))
             return address;
+        // A type argument stands for itself (raw); the struct's own types are as the struct declares them.
+        auto typeOf = [&](const TypeRef& type) {
+            return IsGenericParameter(type, &info) ? CppType(Substitute(type, subst), &info) : CheckedCppType(type, &info);
+        };
         std::string parameters;
         for (size_t i = 0; i < method.parameters.size(); ++i)
-            parameters += (i != 0 ? ", " : "") + CppType(Substitute(method.parameters[i].type, subst), &info);
+            parameters += (i != 0 ? ", " : "") + typeOf(method.parameters[i].type);
         const bool isStatic = method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor;
-        return "static_cast<" + CppType(Substitute(method.returnType, subst), &info) + " (" +
+        return "static_cast<" + typeOf(method.returnType) + " (" +
                (isStatic ? "" : cppLayout + "::") + "*)(" + parameters + ")>(" + address + ")";
     }
 
@@ -874,11 +878,11 @@ private:
                 continue;
             std::ostringstream line;
             line << "    " << (method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor ? "static " : "")
-                 << CppType(method.returnType, &info) << " " << CppMethodName(method, info) << "(" << CppParameters(method, &info)
+                 << CheckedCppType(method.returnType, &info) << " " << CppMethodName(method, info) << "(" << CppParameters(method, &info)
                  << ");\n";
             std::string key = CppMethodName(method, info) + "(";
             for (const Parameter& parameter : method.parameters)
-                key += CppType(parameter.type, &info) + ",";
+                key += CheckedCppType(parameter.type, &info) + ",";
             if (declared.insert(key).second)
                 out << line.str();
         }
@@ -1026,9 +1030,9 @@ private:
                     continue;
                 const std::string params = CppParameters(method, &info);
                 out << "    /// Calls the implementation `self` runs.\n";
-                out << "    static " << CppType(method.returnType, &info) << " " << method.name << "(tollan::Object* self"
+                out << "    static " << CheckedCppType(method.returnType, &info) << " " << method.name << "(tollan::Object* self"
                     << (params.empty() ? "" : ", " + params) << ")\n    {\n        return tollan::CallInterface<"
-                    << CppType(method.returnType, &info) << ">(self, ManagedClass(), " << slot++;
+                    << CheckedCppType(method.returnType, &info) << ">(self, ManagedClass(), " << slot++;
                 for (const Parameter& parameter : method.parameters)
                     out << ", " << parameter.name;
                 out << ");\n    }\n";
@@ -1052,8 +1056,8 @@ private:
                 continue;
             const std::string params = CppParameters(method, &info);
             out << "    /// Calls the override the object runs.\n";
-            out << "    " << CppType(method.returnType, &info) << " Virtual" << method.name << "(" << params
-                << ")\n    {\n        return tollan::CallVirtual<" << CppType(method.returnType, &info) << ">(this, Slots::"
+            out << "    " << CheckedCppType(method.returnType, &info) << " Virtual" << method.name << "(" << params
+                << ")\n    {\n        return tollan::CallVirtual<" << CheckedCppType(method.returnType, &info) << ">(this, Slots::"
                 << Identifier(method.name);
             for (const Parameter& parameter : method.parameters)
                 out << ", " << parameter.name;
@@ -1066,7 +1070,7 @@ private:
         const MethodDecl& signature = info.decl->delegateSignature;
         const std::string result = CppType(signature.returnType, &info);
         out << "    /// Calls every method of the delegate; an exception is raised on.\n";
-        out << "    " << result << " Call(" << CppParameters(signature, &info) << ")\n    {\n";
+        out << "    " << CheckedCppType(signature.returnType, &info) << " Call(" << CppParameters(signature, &info) << ")\n    {\n";
         out << "        void* arguments[] = {";
         for (const Parameter& parameter : signature.parameters)
             out << "tollan::dispatch_detail::ArgumentPointer(" << parameter.name << "), ";

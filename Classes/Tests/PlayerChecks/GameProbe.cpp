@@ -39,7 +39,7 @@ const Sprite* DrawnSprite(QuarnEngine::GameObject* player, float* localY = nullp
 }
 } // namespace gameprobe
 
-void GameProbe::NoteDrawnSprite(QuarnEngine::GameObject* player, int32_t frame)
+void GameProbe::NoteDrawnSprite(tollan::Ref<QuarnEngine::GameObject> player, int32_t frame)
 {
     // The character's sprites are named "character <frame of the sheet>".
     float localY = 0.0f;
@@ -154,7 +154,7 @@ void LogSummary()
 }
 } // namespace gameprobe
 
-void GameProbe::NoteHazards(QuarnEngine::GameObject* player, int32_t frame)
+void GameProbe::NoteHazards(tollan::Ref<QuarnEngine::GameObject> player, int32_t frame)
 {
     // Only in the level with the hazards past the wall.
     if (gameprobe::FindFirst<Game::StompTrap>() == nullptr)

@@ -79,7 +79,7 @@ void MeshCheck::Start()
     quad->RecalculateBounds();
 
     GameObject* go = get_gameObject();
-    auto* filter = static_cast<MeshFilter*>(go->AddComponent(TypeOf(MeshFilter::ManagedClass())));
+    auto* filter = static_cast<MeshFilter*>(go->AddComponent(TypeOf(MeshFilter::ManagedClass())).Get());
     filter->set_sharedMesh(quad);
     std::string error;
     AddComponentByName(static_cast<Quarn::GameObject*>(GetCachedPtrFromScriptingWrapper(go)), "MeshRenderer", &error);

@@ -65,8 +65,8 @@ TEST(OutputShape, OverloadsKeepTheirManagedNameAndAreToldApartByType)
     const std::string lamp = Block(generated.header, "/// Ns.Lamp", "};");
     // C++ overloads where the C++ parameters differ, the parameter types in the name where they coincide.
     EXPECT_EQ(LinesWith(lamp, "Open(") + LinesWith(lamp, "Sum") + LinesWith(lamp, "Construct("),
-              "static Lamp* Open(tollan::String* name);\n"
-              "static Lamp* Open(tollan::String* name, int32_t channel);\n"
+              "static tollan::Ref<Lamp> Open(tollan::String* name);\n"
+              "static tollan::Ref<Lamp> Open(tollan::String* name, int32_t channel);\n"
               "int32_t Sum_Int32Array(tollan::Array* values);\n"
               "int32_t Sum_SingleArray(tollan::Array* values);\n"
               "void SumWeighted(Level level, float weight);\n"
@@ -76,8 +76,8 @@ TEST(OutputShape, OverloadsKeepTheirManagedNameAndAreToldApartByType)
     EXPECT_EQ(LinesWith(generated.source, ".Bind<"),
               ".Bind<&Lamp::get_level>()\n"
               ".Bind<&Lamp::Blend>()\n"
-              ".Bind<static_cast<Lamp* (*)(tollan::String*)>(&Lamp::Open)>()\n"
-              ".Bind<static_cast<Lamp* (*)(tollan::String*, int32_t)>(&Lamp::Open)>()\n"
+              ".Bind<static_cast<tollan::Ref<Lamp> (*)(tollan::String*)>(&Lamp::Open)>()\n"
+              ".Bind<static_cast<tollan::Ref<Lamp> (*)(tollan::String*, int32_t)>(&Lamp::Open)>()\n"
               ".Bind<&Lamp::Sum_Int32Array>()\n"
               ".Bind<&Lamp::Sum_SingleArray>()\n"
               ".Bind<&Lamp::SumWeighted>()\n"
@@ -116,7 +116,7 @@ TEST(OutputShape, EachClassRegistersInAFunctionOfItsOwnWithNamedMethods)
 }
 } // namespace
 
-// Fields and engine-call results that reference a declared class or delegate are checked references (one
+// Fields, parameters and results that reference a declared class or delegate are checked references (one
 // pointer, so the layout is the raw reference's); strings, core classes, interfaces, arrays, generic instances and
 // by-reference forms keep their raw C++ types, and the call through the slot takes and gives raw pointers.
 TEST(OutputShape, ReferencesToDeclaredClassesAreCheckedReferences)
@@ -139,6 +139,7 @@ class Holder {
   [InternalCall] public extern Part Next(Part from);
   [InternalCall] private extern void INTERNAL_get_spare(out Part value);
   public Part get_spare() = INTERNAL_get_spare;
+  public Part Swap(Part other, ref Part kept);
 }
 }
 )");
@@ -156,9 +157,10 @@ class Holder {
         "        tollan::Ref<Part> shared;\n",
         "    static tollan::Ref<Part> Next(Holder* self, Part* from)\n",
         "        return reinterpret_cast<Part* (*)(Holder*, Part*)>(const_cast<void*>(function))(self, from);\n",
-        "    tollan::Ref<Part> Next(Part* from) { return Next(this, from); }\n",
+        "    tollan::Ref<Part> Next(tollan::Ref<Part> from) { return Next(this, from); }\n",
         "    tollan::Ref<Part> get_spare()\n",
         "        Part* result{};\n",
+        "    tollan::Ref<Part> Swap(tollan::Ref<Part> other, Part** kept);\n",
     };
     for (const char* line : expected)
         EXPECT_NE(holder.find(line), std::string::npos) << line << holder;
