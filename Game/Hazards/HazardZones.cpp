@@ -182,7 +182,7 @@ void LaserHazard::Update()
     if (triggered)
         return;
     // The struck collider's name, read once (each read makes a string).
-    tollan::String* struck = QE::Ref(record.GetCollider())->get_name();
+    tollan::String* struck = record.GetCollider()->get_name();
     if (!QE::TextEquals(struck, Data::kPlayerName) && !QE::TextEquals(struck, Data::kLaserSecondTargetName))
         return;
 

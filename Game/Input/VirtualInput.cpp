@@ -22,10 +22,10 @@ tollan::String* VirtualKey(tollan::String* name)
 }
 
 template <class State>
-State* FindState(tollan::Dictionary<tollan::String*, State*>* states, tollan::String* name)
+QE::Ref<State> FindState(QE::Ref<tollan::Dictionary<tollan::String*, State*>> states, tollan::String* name)
 {
     State* found = nullptr;
-    QE::Ref(states)->TryGetValue(VirtualKey(name), &found);
+    states->TryGetValue(VirtualKey(name), &found);
     return found;
 }
 
@@ -167,7 +167,7 @@ bool VirtualInputBackend::HasButton(tollan::String* name)
 
 void VirtualInputBackend::AddAxis(QE::Ref<VirtualAxisState> axis)
 {
-    tollan::String* name = QE::Ref(axis)->name;
+    tollan::String* name = axis->name;
     if (HasAxis(name))
     {
         QE::Debug::LogError(QE::Concat(Data::kDuplicateAxisText, name, Data::kDuplicateTail));
@@ -180,7 +180,7 @@ void VirtualInputBackend::AddAxis(QE::Ref<VirtualAxisState> axis)
 
 void VirtualInputBackend::AddButton(QE::Ref<VirtualButtonState> button)
 {
-    tollan::String* name = QE::Ref(button)->name;
+    tollan::String* name = button->name;
     if (HasButton(name))
     {
         QE::Debug::LogError(QE::Concat(Data::kDuplicateButtonText, name, Data::kDuplicateTail));

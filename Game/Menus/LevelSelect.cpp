@@ -31,7 +31,7 @@ void LevelSelectMenu::Construct()
 
 void LevelSelectMenu::Start()
 {
-    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    inputPlayer = InputKit::Players()->PlayerById(inputPlayerId);
     QE::ArrayRef<QE::Transform*> levels(items);
     // The stored count is outside data, and a new game stores 0: the first level is always open, and no
     // more levels are than items.
@@ -120,7 +120,7 @@ void LevelItem::LoadLevel()
 
 void LevelLockIcon::Start()
 {
-    levelItem = QE::GetComponentOf<LevelItem>(QE::Ref(get_transform()->get_parent()).operator->());
+    levelItem = QE::GetComponentOf<LevelItem>(get_transform()->get_parent());
     icon = QE::GetComponentOf<QE::SpriteRenderer>(this);
     QE::Ref<QE::Transform> detail = get_transform()->Find(QE::ManagedText<Data::kLockIconDetailName>());
     iconDetail = QE::GetComponentOf<QE::SpriteRenderer>(detail.operator->());

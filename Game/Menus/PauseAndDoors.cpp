@@ -46,7 +46,7 @@ tollan::String* DoorScene(tollan::String* objectName)
 
 void InGameMenu::Start()
 {
-    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    inputPlayer = InputKit::Players()->PlayerById(inputPlayerId);
     pauseController = QE::GetComponentOf<PauseMenu>(this);
 }
 

@@ -110,7 +110,7 @@ void KitCharacterController::Awake()
 
 void KitCharacterController::Start()
 {
-    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    inputPlayer = InputKit::Players()->PlayerById(inputPlayerId);
     CharacterBody::Start(*this);
     maxSpeed = GameFlags::Statics()->baseSpeed;
 }

@@ -13,9 +13,9 @@ void GameCenterAchievements::Start()
 {
     QE::Object::DontDestroyOnLoad(Store::ObjectOf(this));
     QE::GameCenterPlatform::ShowDefaultAchievementBanner(true);
-    if (QE::Ref(QE::Social::get_localUser())->get_authenticated())
+    if (QE::Social::get_localUser()->get_authenticated())
         return;
-    QE::Ref(QE::Social::get_localUser())
+    QE::Social::get_localUser()
         ->Authenticate(QE::BindMethod<QE::GameCenterResultCallback>(this, "OnSignedIn"));
 }
 

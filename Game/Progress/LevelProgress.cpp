@@ -62,7 +62,7 @@ void Collectible::Start()
         player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
     if (!Store::Alive(sparkle))
     {
-        QE::Ref<QE::Transform> grandparent = QE::Ref(get_transform()->get_parent())->get_parent();
+        QE::Ref<QE::Transform> grandparent = get_transform()->get_parent()->get_parent();
         sparkle = QE::GetComponentOf<QE::ParticleSystem>(grandparent->Find(QE::ManagedText<Data::kSparkleChildName>()));
     }
     counterDisplay = QE::GetComponentOf<CollectibleCounter>(QE::GameObject::Find(QE::ManagedText<Data::kCollectibleCounterName>()));
@@ -70,7 +70,7 @@ void Collectible::Start()
 
 void Collectible::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    if (!Store::SameText(QE::Ref(other)->get_name(), player->get_name()))
+    if (!Store::SameText(other->get_name(), player->get_name()))
         return;
     animator->SetTrigger(QE::ManagedText<Data::kCollectTrigger>());
     Invoke(QE::ManagedText<Data::kStepPlaySparkle>(), kSparkleDelay);

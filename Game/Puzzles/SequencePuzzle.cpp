@@ -217,7 +217,7 @@ void TileSelector::Construct()
 
 void TileSelector::Start()
 {
-    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    inputPlayer = InputKit::Players()->PlayerById(inputPlayerId);
     QE::Ref<QE::Transform> shown(cursor);
     QE::GetComponentOf<QE::SpriteRenderer>(&*shown)->set_enabled(!GameFlags::Statics()->isMobile);
 }

@@ -116,7 +116,7 @@ void SwitchPanel::Construct()
 
 void SwitchPanel::Start()
 {
-    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    inputPlayer = InputKit::Players()->PlayerById(inputPlayerId);
     six_switch::FindPlayer(player, playerAudio);
     puzzle = QE::GetComponentOf<SixSwitchPuzzle>(panel.Get());
     QE::Ref<QE::Transform> shown(cursor);

@@ -36,7 +36,7 @@ void ScreenFader::OnGUI()
     // The depth counts in every event (the layout pass sorts by it); the fade advances and draws once a frame,
     // in the repaint, so the layout pass and the input events of a frame do not speed it up.
     QE::GUI::set_depth(drawDepth);
-    if (QE::Ref(QE::Event::get_current())->get_type() != QE::EventType::Repaint)
+    if (QE::Event::get_current()->get_type() != QE::EventType::Repaint)
         return;
     alpha += float(direction) * fadeSpeed * QE::Time::get_deltaTime();
     alpha = QE::Mathf::Clamp(alpha, 0.0f, 1.0f);
@@ -49,7 +49,7 @@ void ScreenFader::OnGUI()
 
 void FadeOnPlayerEnter::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    if (!QE::TextEquals(QE::Ref(other)->get_name(), Data::kPlayerName))
+    if (!QE::TextEquals(other->get_name(), Data::kPlayerName))
         return;
     Invoke(QE::ManagedText<Data::kFadeToBlackStep>(), delay);
     // A rate of 0 makes the hold infinite (or, with no delay, not a number): the fade back never comes.

@@ -83,7 +83,7 @@ void PauseMenu::TogglePause()
 
 void DelayedMessages::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    tollan::String* name = QE::Ref(other)->get_name();
+    tollan::String* name = other->get_name();
     if (!QE::TextEquals(name, Data::kPlayerName) && !QE::TextEquals(name, Data::kCompanionName))
         return;
     if (onceOnly && fired)
@@ -308,13 +308,13 @@ void DelayedPing::Ping()
 
 void NameSound::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    if (QE::TextEquals(QE::Ref(other)->get_name(), Data::kNameSoundName))
+    if (QE::TextEquals(other->get_name(), Data::kNameSoundName))
         QE::Ref(OwnAudio(this))->PlayNow();
 }
 
 void NameLogger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    QE::Debug::Log(QE::Ref(other)->get_name());
+    QE::Debug::Log(other->get_name());
 }
 
 void MusicSwitch::MusicOff()

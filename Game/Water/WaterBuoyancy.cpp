@@ -181,7 +181,7 @@ tollan::Array* WaterBody::CirclePoints(QE::Ref<QE::CircleCollider2D> circle)
 
 tollan::Array* WaterBody::PlayerBoxPoints(QE::Ref<QE::Collider2D> collider)
 {
-    const QE::Vector3 p = QE::Ref(collider)->get_transform()->get_position();
+    const QE::Vector3 p = collider->get_transform()->get_position();
     const QE::Vector2 s = playerBoxSize;
     const QE::Vector2 o = playerBoxOffset;
     return water_buoyancy::Make({QE::Vector2{p.x - s.x / 2.0f + o.x, p.y + s.y / 2.0f + o.y},
@@ -254,7 +254,7 @@ void WaterBody::ApplyPolygonForces(QE::Ref<QE::Collider2D> collider, tollan::Arr
 {
     if (collider == nullptr)
         return;
-    QE::Rigidbody2D* body = QE::GetComponentOf<QE::Rigidbody2D>(QE::Ref(collider)->get_gameObject());
+    QE::Rigidbody2D* body = QE::GetComponentOf<QE::Rigidbody2D>(collider->get_gameObject());
     if (!water_buoyancy::Alive(body))
         return;
     water_buoyancy::Points points(polygon);

@@ -18,13 +18,12 @@ namespace water_mesh
 constexpr int64_t kMaxVertices = 65535;
 
 template <class T>
-QE::ArrayRef<T> ToArray(tollan::List<T>* list)
+QE::ArrayRef<T> ToArray(QE::Ref<tollan::List<T>> list)
 {
-    QE::Ref<tollan::List<T>> checked(list);
-    const int32_t count = checked->GetCount();
+    const int32_t count = list->GetCount();
     QE::ArrayRef<T> array = QE::ArrayRef<T>::New(count);
     for (int32_t i = 0; i < count; ++i)
-        array[i] = checked->GetItem(i);
+        array[i] = list->GetItem(i);
     return array;
 }
 

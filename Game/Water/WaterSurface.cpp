@@ -491,7 +491,7 @@ void WaterBody::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
     if (inside->Contains(other))
         return;
-    const bool player = QE::Ref(other)->CompareTag(QE::ManagedText<Data::kPlayerTag>());
+    const bool player = other->CompareTag(QE::ManagedText<Data::kPlayerTag>());
     if (player && playerInside)
         return;
     inside->Add(other);
@@ -505,7 +505,7 @@ void WaterBody::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
     if (!inside->Contains(other))
         return;
-    if (QE::Ref(other)->CompareTag(QE::ManagedText<Data::kPlayerTag>()))
+    if (other->CompareTag(QE::ManagedText<Data::kPlayerTag>()))
         playerInside = false;
     inside->Remove(other);
     QE::Ref(pendingSplashSounds)->Remove(other);

@@ -70,7 +70,7 @@ void PersistentEventBase::InvokeCalls(tollan::Array* parameters)
     {
         if (m_SerializedListeners != nullptr && m_SerializedListeners->m_Entries != nullptr)
         {
-            auto* entries = m_SerializedListeners->m_Entries;
+            auto entries = m_SerializedListeners->m_Entries;
             for (int32_t i = 0; i < entries->GetCount(); ++i)
             {
                 SerializedListener* listener = entries->GetItem(i);

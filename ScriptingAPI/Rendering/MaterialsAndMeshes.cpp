@@ -94,12 +94,12 @@ void Mesh::ClearKeepingLayout()
     Clear(true);
 }
 
-void Mesh::SetTrianglesFromList(tollan::List<int32_t>* inTriangles, int32_t submesh)
+void Mesh::SetTrianglesFromList(tollan::Ref<tollan::List<int32_t>> inTriangles, int32_t submesh)
 {
     SetTrianglesInternal(inTriangles, submesh);
 }
 
-void Mesh::SetUVs(int32_t channel, tollan::List<Vector2>* uvs)
+void Mesh::SetUVs(int32_t channel, tollan::Ref<tollan::List<Vector2>> uvs)
 {
     // The count is read from the list itself.
     if (uvs == nullptr)

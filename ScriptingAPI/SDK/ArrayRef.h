@@ -13,6 +13,7 @@
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Library/Collections.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Ref.h"
 #include "ScriptingAPI/SDK/Exceptions.h"
 
 namespace QuarnEngine
@@ -30,6 +31,24 @@ inline bool HoldsElementsOf(const tollan::Array* array, const tollan::Class* ele
            tollan::IsClassSubclassOf(held, elementClass);
 }
 
+/// The C++ type an element of T is stored as.
+template <class T>
+struct ElementOf
+{
+    using Type = T;
+};
+template <>
+struct ElementOf<bool>
+{
+    using Type = tollan::BoolField;
+};
+template <class U>
+    requires std::is_class_v<U>
+struct ElementOf<U*>
+{
+    using Type = tollan::Ref<U>;
+};
+
 /// Raises System.InvalidCastException for an array of other elements.
 [[noreturn]] inline void RaiseElementMismatch()
 {
@@ -43,8 +62,8 @@ class ArrayRef
 {
 public:
     /// What one stored element is: a managed bool is its byte (tollan::BoolField), so that a hostile byte
-    /// never becomes a C++ bool that is neither value.
-    using Element = std::conditional_t<std::is_same_v<T, bool>, tollan::BoolField, T>;
+    /// never becomes a C++ bool that is neither value; a reference a checked reference.
+    using Element = typename array_detail::ElementOf<T>::Type;
     static_assert(sizeof(Element) == sizeof(T));
 
     ArrayRef() = default;

@@ -455,13 +455,15 @@ private:
         return cpp == "bool" ? "tollan::BoolField" : cpp;
     }
 
-    /// The C++ type of a field or an engine call's result: a reference to a declared class (or delegate) is a
-    /// checked reference (tollan::Ref, one pointer), so member access through null raises
+    /// The C++ type of a field, parameter or result: a reference to a declared class, a delegate or a generic
+    /// instance is a checked reference (tollan::Ref, one pointer), so member access through null raises
     /// System.NullReferenceException; other types as CppType gives them.
     std::string CheckedCppType(const TypeRef& type, const TypeInfo* context)
     {
-        if (type.byRef || type.arrayDepth > 0 || !type.arguments.empty() || IsGenericParameter(type, context))
+        if (type.byRef || type.arrayDepth > 0 || IsGenericParameter(type, context))
             return CppType(type, context);
+        if (!type.arguments.empty())
+            return "tollan::Ref<" + GenericInstanceCpp(type, context) + ">";
         const TypeInfo* info = Find(type.name, context, type.line);
         if (info->decl == nullptr || info->value || (info->kind != TypeKind::kClass && info->kind != TypeKind::kDelegate))
             return CppType(type, context);
@@ -701,7 +703,9 @@ private:
             return address;
         // A type argument stands for itself (raw); the struct's own types are as the struct declares them.
         auto typeOf = [&](const TypeRef& type) {
-            return IsGenericParameter(type, &info) ? CppType(Substitute(type, subst), &info) : CheckedCppType(type, &info);
+            if (IsGenericParameter(type, &info))
+                return CppType(Substitute(type, subst), &info);
+            return CheckedCppType(MentionsGenericParameter(type, &info) ? Substitute(type, subst) : type, &info);
         };
         std::string parameters;
         for (size_t i = 0; i < method.parameters.size(); ++i)

@@ -116,8 +116,8 @@ TEST(OutputShape, EachClassRegistersInAFunctionOfItsOwnWithNamedMethods)
 }
 } // namespace
 
-// Fields, parameters and results that reference a declared class or delegate are checked references (one
-// pointer, so the layout is the raw reference's); strings, core classes, interfaces, arrays, generic instances and
+// Fields, parameters and results that reference a declared class, a delegate or a generic instance are checked
+// references (one pointer, so the layout is the raw reference's); strings, core classes, interfaces, arrays and
 // by-reference forms keep their raw C++ types, and the call through the slot takes and gives raw pointers.
 TEST(OutputShape, ReferencesToDeclaredClassesAreCheckedReferences)
 {
@@ -152,7 +152,7 @@ class Holder {
         "    tollan::String* title;\n",
         "    tollan::Object* anything;\n",
         "    tollan::Array* parts;\n",
-        "    tollan::List<Part*>* list;\n",
+        "    tollan::Ref<tollan::List<Part*>> list;\n",
         "    tollan::BoolField on;\n",
         "        tollan::Ref<Part> shared;\n",
         "    static tollan::Ref<Part> Next(Holder* self, Part* from)\n",
