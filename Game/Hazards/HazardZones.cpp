@@ -82,9 +82,9 @@ void FadeBackInStep(T& self)
 }
 
 /// Puts the marker object at the beam's end.
-void PlaceMarker(QE::GameObject* marker, QE::Vector3 at)
+void PlaceMarker(QE::Ref<QE::GameObject> marker, QE::Vector3 at)
 {
-    QE::Ref(marker)->get_transform()->set_position(at);
+    marker->get_transform()->set_position(at);
 }
 } // namespace
 

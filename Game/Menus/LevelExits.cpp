@@ -53,11 +53,11 @@ void LevelExit::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
     QE::ArrayRef<tollan::String*> names(messages);
     if (receivers.Length() != names.Length())
     {
-        QE::Debug::Log(QE::Concat(Data::kExitMismatchPrefix, QE::Ref(Store::ObjectOf(this))->get_name()));
+        QE::Debug::Log(QE::Concat(Data::kExitMismatchPrefix, Store::ObjectOf(this)->get_name()));
         return;
     }
     for (int32_t i = 0; i < receivers.Length(); ++i)
-        QE::Ref(receivers[i])->SendMessage(names[i], nullptr, QE::SendMessageOptions::RequireReceiver);
+        receivers[i]->SendMessage(names[i], nullptr, QE::SendMessageOptions::RequireReceiver);
 }
 
 void LevelExit::BeginExit()

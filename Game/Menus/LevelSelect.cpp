@@ -19,7 +19,7 @@ constexpr float kAxisThreshold = 0.5f;
 
 QE::Vector3 LocalPositionOfItem(QE::ArrayRef<QE::Transform*> items, int32_t selected)
 {
-    return QE::Ref(items[int64_t(selected) - 1])->get_localPosition();
+    return items[int64_t(selected) - 1]->get_localPosition();
 }
 } // namespace
 
@@ -57,7 +57,7 @@ void LevelSelectMenu::Update()
         VirtualInputRegistry::GetButtonDown(QE::ManagedText<Data::kActionButton>()))
     {
         QE::ArrayRef<QE::Transform*> levels(items);
-        QE::GetComponentOf<LevelItem>(QE::Ref(levels[int64_t(selected) - 1]).operator->())->Choose();
+        QE::GetComponentOf<LevelItem>(levels[int64_t(selected) - 1])->Choose();
     }
     if (kit->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || QE::Input::GetButtonDown(QE::ManagedText<Data::kPauseButton>()))
         Store::LoadScene(QE::ManagedText<Data::kLevelSelectBackScene>());

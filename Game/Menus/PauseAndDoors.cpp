@@ -17,9 +17,9 @@ constexpr int32_t kEscapeKey = 27;
 
 /// Whether the kit's action, the engine's button or (when `virtualButton`) the virtual-input registry's
 /// button reports a press this frame, tested in that order.
-bool ActionPressedAnywhere(InputKitPlayer* player, const char* action, const char* button, bool virtualButton)
+bool ActionPressedAnywhere(QE::Ref<InputKitPlayer> player, const char* action, const char* button, bool virtualButton)
 {
-    if (QE::Ref(player)->ActionPressed(Text(action)))
+    if (player->ActionPressed(Text(action)))
         return true;
     if (QE::Input::GetButtonDown(Text(button)))
         return true;
@@ -135,7 +135,7 @@ void SceneDoor::Enter()
 
 void SceneDoor::LoadLevel()
 {
-    objectName = QE::Ref(Store::ObjectOf(this))->get_name();
+    objectName = Store::ObjectOf(this)->get_name();
     QE::Debug::Log(objectName);
     if (tollan::String* tabled = DoorScene(objectName))
         sceneName = tabled;

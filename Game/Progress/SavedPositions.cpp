@@ -22,7 +22,7 @@ constexpr PositionSlot kSlotA{Data::kSlotAFlagKey, Data::kSlotAXKey, Data::kSlot
 constexpr PositionSlot kSlotB{Data::kSlotBFlagKey, Data::kSlotBXKey, Data::kSlotBYKey, Data::kRestoredBText};
 
 /// Moves `object` to the slot's position when a record waits (flag 1), clearing the flag first.
-void RestoreSlot(const PositionSlot& slot, QE::GameObject* object)
+void RestoreSlot(const PositionSlot& slot, QE::Ref<QE::GameObject> object)
 {
     if (Store::GetInt(slot.flag) != 1)
         return;
@@ -30,7 +30,7 @@ void RestoreSlot(const PositionSlot& slot, QE::GameObject* object)
     QE::Debug::Log(Text(slot.restoredText));
     const float x = QE::PlayerPrefs::GetFloat(Text(slot.x), 0.0f);
     const float y = QE::PlayerPrefs::GetFloat(Text(slot.y), 0.0f);
-    QE::Ref(object)->get_transform()->set_position(QE::Vector3{x, y, 0.0f});
+    object->get_transform()->set_position(QE::Vector3{x, y, 0.0f});
 }
 
 void WriteSlot(const PositionSlot& slot, int32_t flag, float x, float y)

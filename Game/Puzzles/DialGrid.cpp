@@ -75,8 +75,8 @@ void DialGridDisplay::Show()
 
 void DialGridDisplay::SendCell(int32_t column, int32_t value)
 {
-    QE::Component* pin = QE::ArrayRef<QE::Component*>(pins)[column];
-    QE::Ref(pin)->SendMessage(QE::ManagedText<Data::kPinStateMessage>(), tollan::Box(tollan::GetCoreClasses().int32, &value),
+    QE::Ref<QE::Component> pin = QE::ArrayRef<QE::Component*>(pins)[column];
+    pin->SendMessage(QE::ManagedText<Data::kPinStateMessage>(), tollan::Box(tollan::GetCoreClasses().int32, &value),
                               QE::SendMessageOptions::RequireReceiver);
 }
 
@@ -216,11 +216,11 @@ void GridCheckButton::Finish()
         if (i < arguments.Length() && arguments[i] != 0.0f)
         {
             float value = arguments[i];
-            QE::Ref(receivers[i])->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().single, &value),
+            receivers[i]->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().single, &value),
                                                QE::SendMessageOptions::RequireReceiver);
         }
         else
-            QE::Ref(receivers[i])->SendMessageName(names[i]);
+            receivers[i]->SendMessageName(names[i]);
     }
 }
 } // namespace Game

@@ -10,15 +10,15 @@ namespace QE = QuarnEngine;
 
 namespace puzzle_close_up
 {
-bool IsPlayer(QE::Collider2D* other)
+bool IsPlayer(QE::Ref<QE::Collider2D> other)
 {
-    return QE::TextEquals(QE::Ref(other)->get_name(), Data::kPlayerName);
+    return QE::TextEquals(other->get_name(), Data::kPlayerName);
 }
 
-void PlaceAt(QE::Transform* view, QE::Transform* spot)
+void PlaceAt(QE::Ref<QE::Transform> view, QE::Ref<QE::Transform> spot)
 {
-    const QE::Vector3 to = QE::Ref(spot)->get_localPosition();
-    QE::Ref(view)->set_localPosition(to);
+    const QE::Vector3 to = spot->get_localPosition();
+    view->set_localPosition(to);
 }
 } // namespace puzzle_close_up
 

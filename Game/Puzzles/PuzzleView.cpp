@@ -9,9 +9,9 @@ namespace QE = QuarnEngine;
 
 namespace puzzle_view
 {
-bool IsPlayer(QE::Collider2D* other)
+bool IsPlayer(QE::Ref<QE::Collider2D> other)
 {
-    return QE::TextEquals(QE::Ref(other)->get_name(), Data::kPlayerName);
+    return QE::TextEquals(other->get_name(), Data::kPlayerName);
 }
 } // namespace puzzle_view
 
@@ -42,8 +42,8 @@ void PuzzleView::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 
 void PuzzleView::SetHidden(bool active)
 {
-    for (QE::GameObject* hidden : QE::ArrayRef<QE::GameObject*>(hiddenObjects))
-        QE::Ref(hidden)->SetActive(active);
+    for (QE::Ref<QE::GameObject> hidden : QE::ArrayRef<QE::GameObject*>(hiddenObjects))
+        hidden->SetActive(active);
 }
 
 void PuzzleView::Open()

@@ -102,8 +102,8 @@ void PuzzleSwitch::Toggle()
             --on;
         QE::GetComponentOf<QE::AudioSource>(this)->PlayNow();
         six_switch::SwitchState(*owner, k) = turningOn;
-        QE::GameObject* lamps[] = {indicator1, indicator2, indicator3, indicator4, indicator5, indicator6};
-        QE::Ref(lamps[k])->SetActive(turningOn);
+        QE::Ref<QE::GameObject> lamps[] = {indicator1, indicator2, indicator3, indicator4, indicator5, indicator6};
+        lamps[k]->SetActive(turningOn);
     }
     owner->CheckPattern();
 }
@@ -125,7 +125,7 @@ void SwitchPanel::Start()
 
 void SwitchPanel::ActivateSelected()
 {
-    QE::Ref(QE::ArrayRef<PuzzleSwitch*>(switches)[static_cast<int64_t>(selected) - 1])->Toggle();
+    QE::ArrayRef<PuzzleSwitch*>(switches)[static_cast<int64_t>(selected) - 1]->Toggle();
 }
 
 void SwitchPanel::Update()

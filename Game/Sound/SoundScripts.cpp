@@ -10,9 +10,9 @@ namespace QE = QuarnEngine;
 namespace
 {
 /// Whether the collider entering is the player's (by its name).
-bool IsPlayerCollider(QE::Collider2D* other)
+bool IsPlayerCollider(QE::Ref<QE::Collider2D> other)
 {
-    return QE::TextEquals(QE::Ref(other)->get_name(), Data::kPlayerName);
+    return QE::TextEquals(other->get_name(), Data::kPlayerName);
 }
 
 bool Alive(QE::Object* object)
@@ -20,7 +20,7 @@ bool Alive(QE::Object* object)
     return QE::Object::op_Implicit(object);
 }
 
-QE::AudioSource* OwnAudio(QE::Component* component)
+QE::Ref<QE::AudioSource> OwnAudio(QE::Ref<QE::Component> component)
 {
     return QE::GetComponentOf<QE::AudioSource>(component);
 }
@@ -31,9 +31,9 @@ QE::GameObject* PlayerObject()
 }
 
 /// The Animator of the direct child of `owner` with the animated-child name (a missing child raises).
-QE::Animator* AnimatedChildAnimator(QE::Transform* owner)
+QE::Animator* AnimatedChildAnimator(QE::Ref<QE::Transform> owner)
 {
-    QE::Ref<QE::Transform> child{QE::Ref(owner)->Find(QE::ManagedText<Data::kAnimatedChildName>())};
+    QE::Ref<QE::Transform> child{owner->Find(QE::ManagedText<Data::kAnimatedChildName>())};
     return QE::GetComponentOf<QE::Animator>(&*child);
 }
 } // namespace
@@ -41,7 +41,7 @@ QE::Animator* AnimatedChildAnimator(QE::Transform* owner)
 void SoundEffects::PlayEffect(int32_t index)
 {
     QE::AudioClip* clip = QE::ArrayRef<QE::AudioClip*>(clips)[index];
-    QE::Ref(OwnAudio(this))->PlayOneShot(clip, 1.0f);
+    OwnAudio(this)->PlayOneShot(clip, 1.0f);
 }
 
 void PauseMenu::Start()
@@ -110,11 +110,11 @@ void DelayedMessages::Send()
     {
         if (numbers.Length() == 0)
         {
-            QE::Ref(receivers[i])->SendMessageName(names[i]);
+            receivers[i]->SendMessageName(names[i]);
             continue;
         }
         int32_t value = numbers[i];
-        QE::Ref(receivers[i])->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().int32, &value),
+        receivers[i]->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().int32, &value),
                                            QE::SendMessageOptions::RequireReceiver);
     }
 }
@@ -309,7 +309,7 @@ void DelayedPing::Ping()
 void NameSound::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (QE::TextEquals(other->get_name(), Data::kNameSoundName))
-        QE::Ref(OwnAudio(this))->PlayNow();
+        OwnAudio(this)->PlayNow();
 }
 
 void NameLogger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)

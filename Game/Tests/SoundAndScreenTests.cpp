@@ -24,7 +24,7 @@ T* AddToObject(QE::GameObject* go)
 
 QE::GameObject* MakeNamed(const char* name)
 {
-    auto* go = QE::New<QE::GameObject>();
+    auto go = QE::New<QE::GameObject>();
     go->ConstructNamed(tollan::NewString(name));
     return go;
 }

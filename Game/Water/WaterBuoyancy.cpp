@@ -24,9 +24,9 @@ bool Alive(QE::Object* object)
     return QE::Object::op_Implicit(object);
 }
 
-bool IsPlayer(QE::Component* component)
+bool IsPlayer(QE::Ref<QE::Component> component)
 {
-    return QE::Ref(component)->CompareTag(QE::ManagedText<Data::kPlayerTag>());
+    return component->CompareTag(QE::ManagedText<Data::kPlayerTag>());
 }
 
 /// The point turned about `centre` by `degrees`.
@@ -195,12 +195,12 @@ void WaterBody::ApplyDisplacement()
     QE::Ref<tollan::List<QE::Vector2>> handles{shapeBuilder->handles};
     surfaceY = handles->GetItem(1).y + bodyHeight;
     surfaceWorldPoint = water_buoyancy::World(this, QE::Vector3{0.0f, surfaceY, 0.0f});
-    QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
-    const int32_t count = inside->GetCount();
+    const int32_t count = collidersInside->GetCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        QE::Ref<QE::GameObject> go(QE::Ref(inside->GetItem(i))->get_gameObject());
-        QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(&*go)->get_bounds();
+        const QE::Ref<QE::Collider2D> collider = collidersInside->GetItem(i);
+        QE::Ref<QE::GameObject> go = collider->get_gameObject();
+        QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(go)->get_bounds();
         if (!(bounds.GetMin().y < surfaceWorldPoint.y))
             continue;
         water_buoyancy::Points line = water_buoyancy::SurfaceLine(handles, surfaceWorldPoint.y);
@@ -225,8 +225,8 @@ void WaterBody::PolygonBuoyancy()
     const int32_t count = inside->GetCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        QE::Collider2D* collider = inside->GetItem(i);
-        QE::Ref<QE::GameObject> go{QE::Ref(collider)->get_gameObject()};
+        QE::Ref<QE::Collider2D> collider = inside->GetItem(i);
+        QE::Ref<QE::GameObject> go{collider->get_gameObject()};
         QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(&*go)->get_bounds();
         const float sY = water_buoyancy::SurfaceAt(this, bounds.GetCenter().x);
         submergedArea = displacedMass = 0.0f;

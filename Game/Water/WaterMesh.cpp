@@ -33,15 +33,15 @@ float ThreeDecimals(float value)
     return static_cast<float>(std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0);
 }
 
-QE::Vector2 Handle(tollan::List<QE::Vector2>* handles, int32_t index)
+QE::Vector2 Handle(QE::Ref<tollan::List<QE::Vector2>> handles, int32_t index)
 {
-    return QE::Ref(handles)->GetItem(index);
+    return handles->GetItem(index);
 }
 
 /// The world size of one repeat of the material's main texture.
-QE::Vector2 TextureWorldSize(QE::Material* material, float pixelsPerUnit)
+QE::Vector2 TextureWorldSize(QE::Ref<QE::Material> material, float pixelsPerUnit)
 {
-    QE::Ref<QE::Texture> texture{QE::Ref(material)->get_mainTexture()};
+    QE::Ref<QE::Texture> texture{material->get_mainTexture()};
     return QE::Vector2{static_cast<float>(texture->get_width()) / pixelsPerUnit,
                        static_cast<float>(texture->get_height()) / pixelsPerUnit};
 }
@@ -56,15 +56,15 @@ void WaterMeshData::Construct()
 
 void WaterMeshData::Clear()
 {
-    QE::Ref(vertices)->Clear();
-    QE::Ref(triangles)->Clear();
-    QE::Ref(uvs)->Clear();
+    vertices->Clear();
+    triangles->Clear();
+    uvs->Clear();
 }
 
 void WaterMeshData::AddVertex(QE::Vector3 position, QE::Vector2 uv)
 {
-    QE::Ref(vertices)->Add(position);
-    QE::Ref(uvs)->Add(uv);
+    vertices->Add(position);
+    uvs->Add(uv);
 }
 
 void WaterMeshData::AddGridTriangles(int32_t columns, int32_t rows, int32_t stride)
@@ -179,7 +179,7 @@ void WaterShapeBuilder::GenerateGrid()
 
 void WaterShapeBuilder::UpdateTriggerCollider()
 {
-    QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(this);
+    QE::Ref<QE::BoxCollider2D> box = QE::GetComponentOf<QE::BoxCollider2D>(this);
     if (useTriggerCollider)
     {
         if (!QE::Object::op_Implicit(box))
@@ -187,7 +187,7 @@ void WaterShapeBuilder::UpdateTriggerCollider()
             QE::Component* added = get_gameObject()
                                        ->AddComponent(tollan::GetTypeObject(tollan::GetClassType(QE::BoxCollider2D::ManagedClass())));
             box = static_cast<QE::BoxCollider2D*>(added);
-            QE::Ref(box)->set_isTrigger(true);
+            box->set_isTrigger(true);
         }
         QE::Ref<QE::BoxCollider2D> collider(box);
         if (!collider->get_enabled())
@@ -264,7 +264,7 @@ void WaterShapeBuilder::RecentreOnHandles()
 
 void WaterShapeBuilder::AddHandle(QE::Vector2 point)
 {
-    QE::Ref(handles)->Add(point);
+    handles->Add(point);
 }
 
 void WaterShapeBuilder::AssignDefaultMaterial()

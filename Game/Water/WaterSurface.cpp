@@ -48,9 +48,9 @@ void Resize(FloatList* list, int32_t count)
         checked->RemoveAt(checked->GetCount() - 1);
 }
 
-void SetHandle(HandleList* handles, int32_t index, float x, float y)
+void SetHandle(QE::Ref<HandleList> handles, int32_t index, float x, float y)
 {
-    QE::Ref(handles)->SetItem(index, QE::Vector2{x, y});
+    handles->SetItem(index, QE::Vector2{x, y});
 }
 } // namespace water_surface
 
@@ -193,7 +193,7 @@ void WaterBody::StepSineWaves()
     for (int32_t i = 0; i < columnCount; ++i)
     {
         const float s = SineSum(points[i].x);
-        QE::Ref(sineTerms)->SetItem(i, s);
+        sineTerms->SetItem(i, s);
         velocities->SetItem(i, velocities->GetItem(i) + s * sineWaveFactor);
     }
 }
@@ -202,8 +202,8 @@ float WaterBody::SineSum(float x)
 {
     float sum = 0.0f;
     for (int32_t k = 0; k < waveCount; ++k)
-        sum += QE::Ref(waveAmplitudes)->GetItem(k) *
-               std::sin(QE::Ref(waveNumbers)->GetItem(k) * x + waveTime * QE::Ref(wavePhaseSpeeds)->GetItem(k));
+        sum += waveAmplitudes->GetItem(k) *
+               std::sin(waveNumbers->GetItem(k) * x + waveTime * wavePhaseSpeeds->GetItem(k));
     return sum;
 }
 
@@ -381,7 +381,7 @@ void WaterBody::StepSurface()
     QE::Ref<water_surface::FloatList> velocities(columnVelocities);
     QE::Ref<tollan::List<int32_t>> splashedNow(segmentsSplashedThisStep);
     const int32_t n = columnCount;
-    if (interactionMode == 0 && QE::Ref(collidersInside)->GetCount() > 0)
+    if (interactionMode == 0 && collidersInside->GetCount() > 0)
     {
         QE::Ref<WaterShapeBuilder> builder(shapeBuilder);
         QE::Ref<water_surface::HandleList> handles(builder->handles);
@@ -390,7 +390,8 @@ void WaterBody::StepSurface()
         splashedNow->Clear();
         for (int32_t o = 0; o < collidersInside->GetCount(); ++o)
         {
-            QE::Bounds bounds = QE::Ref(collidersInside->GetItem(o))->get_bounds();
+            const QE::Ref<QE::Collider2D> collider = collidersInside->GetItem(o);
+            QE::Bounds bounds = collider->get_bounds();
             const double cx = bounds.GetCenter().x;
             const double e = bounds.GetExtents().x;
             const double d = std::fabs(static_cast<double>(left) - cx);
@@ -421,7 +422,7 @@ void WaterBody::StepSurface()
                     if (!(vy < splashVelocity))
                         continue;
                     velocities->SetItem(j, vy * impactVelocityFactor);
-                    if (!QE::Ref(splashedSegments)->GetItem(j) && water_surface::Alive(splashPrefab) &&
+                    if (!splashedSegments->GetItem(j) && water_surface::Alive(splashPrefab) &&
                         vy < splashVelocity - 2.0f)
                     {
                         if (collider->CompareTag(QE::ManagedText<Data::kPlayerTag>()) &&
@@ -434,10 +435,10 @@ void WaterBody::StepSurface()
                         QE::Ref<QE::Renderer> shown(QE::GetComponentOf<QE::Renderer>(splash));
                         shown->set_sortingLayerName(own->get_sortingLayerName());
                         shown->set_sortingOrder(own->get_sortingOrder() - 1);
-                        QE::Ref(splash)->get_transform()->set_parent(get_transform());
+                        splash->get_transform()->set_parent(get_transform());
                         QE::Object::Destroy(splash, 1.0f);
                     }
-                    if (water_surface::Alive(splashSound) && QE::Ref(pendingSplashSounds)->Contains(collider))
+                    if (water_surface::Alive(splashSound) && pendingSplashSounds->Contains(collider))
                     {
                         QE::GetComponentOf<QE::AudioSource>(this)->PlayOneShot(splashSound, 1.0f);
                         pendingSplashSounds->Remove(collider);
@@ -495,7 +496,7 @@ void WaterBody::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
     if (player && playerInside)
         return;
     inside->Add(other);
-    QE::Ref(pendingSplashSounds)->Add(other);
+    pendingSplashSounds->Add(other);
     if (player)
         playerInside = true;
 }
@@ -508,6 +509,6 @@ void WaterBody::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
     if (other->CompareTag(QE::ManagedText<Data::kPlayerTag>()))
         playerInside = false;
     inside->Remove(other);
-    QE::Ref(pendingSplashSounds)->Remove(other);
+    pendingSplashSounds->Remove(other);
 }
 } // namespace Game
