@@ -109,11 +109,11 @@ Room& TheRoom()
             AddComponent(owner, MonoBehaviour::kClassID, Game::PuzzleResetter::ManagedClass(), nullptr));
         room.resetter = static_cast<Game::PuzzleResetter*>(static_cast<void*>(behaviour->GetInstance()));
         room.resetter->container = ManagedOf(container);
-        QE::GameObject** prefabs[kPieces] = {
+        QE::Ref<QE::GameObject>* prefabs[kPieces] = {
             &room.resetter->piecePrefab1, &room.resetter->piecePrefab2, &room.resetter->piecePrefab3,
             &room.resetter->piecePrefab4, &room.resetter->piecePrefab5, &room.resetter->piecePrefab6,
             &room.resetter->piecePrefab7, &room.resetter->piecePrefab8, &room.resetter->piecePrefab9};
-        QE::GameObject** markers[kPieces] = {
+        QE::Ref<QE::GameObject>* markers[kPieces] = {
             &room.resetter->spawnPoint1, &room.resetter->spawnPoint2, &room.resetter->spawnPoint3,
             &room.resetter->spawnPoint4, &room.resetter->spawnPoint5, &room.resetter->spawnPoint6,
             &room.resetter->spawnPoint7, &room.resetter->spawnPoint8, &room.resetter->spawnPoint9};

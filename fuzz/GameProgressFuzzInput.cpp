@@ -87,11 +87,11 @@ void RunScripts(RunObjects& objects)
     auto* progress = objects.Add<Game::LevelProgress>(objects.Object("Progress"));
     progress->levelNumber = 1;
     progress->showSummary = true;
-    for (QE::GameObject** stat : {&progress->stat1, &progress->stat2, &progress->stat3, &progress->stat4,
+    for (QE::Ref<QE::GameObject>* stat : {&progress->stat1, &progress->stat2, &progress->stat3, &progress->stat4,
                                   &progress->stat5, &progress->stat6, &progress->stat7, &progress->stat8,
                                   &progress->stat9, &progress->hideWhenComplete})
         *stat = objects.Object("Stat");
-    for (QE::Transform** place : {&progress->anchorA, &progress->anchorB, &progress->placedA, &progress->placedB,
+    for (QE::Ref<QE::Transform>* place : {&progress->anchorA, &progress->anchorB, &progress->placedA, &progress->placedB,
                                   &progress->placedC})
         *place = objects.Object("Place")->get_transform();
     progress->collectiblesText = objects.Add<QE::UIText>(objects.Object("Collectibles"));
@@ -123,7 +123,7 @@ void RunScripts(RunObjects& objects)
 
     // The collectible count.
     auto* counter = objects.Add<Game::CollectibleCounter>(objects.Object(Data::kCollectibleCounterName));
-    for (QE::Behaviour** part : {&counter->panelPartA, &counter->panelPartB, &counter->panelPartC, &counter->panelPartD})
+    for (QE::Ref<QE::Behaviour>* part : {&counter->panelPartA, &counter->panelPartB, &counter->panelPartC, &counter->panelPartD})
         *part = objects.Add<QE::UIText>(objects.Object("Part"));
     counter->countLabel = objects.Add<QE::UIText>(objects.Object("Count"));
     counter->achievements = achievements;

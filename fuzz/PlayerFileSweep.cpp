@@ -210,8 +210,9 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
     size_t inputs = 0;
     int failures = 0;
     bool timedOut = false;
-    /// Runs the cut and the flip at each position, coarse to fine; the finest step finished, or 0.
-    auto sweep = [&](const std::vector<size_t>& positions) {
+    /// Runs the cut and the flip at each position (and the hostile bytes when asked), coarse to fine; the
+    /// finest step finished, or 0.
+    auto sweep = [&](const std::vector<size_t>& positions, bool hostile) {
         size_t finestStep = 0;
         for (size_t s = 0; s < std::size(kSteps) && !timedOut; ++s)
         {
@@ -221,16 +222,23 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
                 if (s != 0 && p % kSteps[s - 1] == 0)
                     continue;
                 const size_t at = positions[p];
-                std::string flipped = intact;
-                flipped[at] = char(uint8_t(flipped[at]) ^ uint8_t(1u << (at % 8)));
-                for (const std::string& cut : {intact.substr(0, at), flipped})
+                std::vector<std::pair<const char*, std::string>> changes;
+                changes.emplace_back("cut", intact.substr(0, at));
+                changes.emplace_back("bit flip", intact);
+                changes.back().second[at] = char(uint8_t(intact[at]) ^ uint8_t(1u << (at % 8)));
+                for (const uint8_t value : {uint8_t(2), uint8_t(255)})
+                    if (hostile && uint8_t(intact[at]) != value)
+                    {
+                        changes.emplace_back(value == 2 ? "byte 2" : "byte 255", intact);
+                        changes.back().second[at] = char(value);
+                    }
+                for (const auto& [what, changed] : changes)
                 {
-                    const int result = RunCut(bundle, file, cut, options, player);
+                    const int result = RunCut(bundle, file, changed, options, player);
                     if (result != 0)
                     {
                         ++failures;
-                        std::fprintf(stderr, "%s sweep: the %s at byte %zu %s\n", options.label,
-                                     cut.size() == at ? "cut" : "bit flip", at,
+                        std::fprintf(stderr, "%s sweep: the %s at byte %zu %s\n", options.label, what, at,
                                      result == 2 ? "hangs the player" : "crashes or reports");
                     }
                     ++inputs;
@@ -279,9 +287,9 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
     }
     if (randomRuns > 0)
         std::printf("%s sweep: %d random-word runs\n", options.label, randomRuns);
-    const size_t focusedStep = focused.empty() ? 0 : sweep(focused);
+    const size_t focusedStep = focused.empty() ? 0 : sweep(focused, options.hostileBytes);
     const bool restStarted = !timedOut;
-    const size_t restStep = sweep(rest);
+    const size_t restStep = sweep(rest, false);
     WriteWhole(file, intact);
     std::printf("%s sweep: %zu runs of %d frames over a %zu-byte file in %.1f s", options.label, inputs,
                 options.frames, intact.size(), elapsed());

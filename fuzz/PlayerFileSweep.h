@@ -30,6 +30,9 @@ struct PlayerFileSweepOptions
     /// set to random values (a fixed generator, so a failing run repeats), the behaviours' indices, states and
     /// timers among them.
     int randomWordRuns = 0;
+    /// With a focused class: the focused sweep also runs each position with its byte set to 2 and to 255 (a
+    /// bool that is neither value, a count or an index far past its items, a negative or NaN value).
+    bool hostileBytes = false;
 };
 
 /// The program's main: `<bundle folder> <scratch folder> [seconds]`, then `<player program>` for a sweep that

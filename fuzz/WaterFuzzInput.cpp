@@ -249,7 +249,7 @@ void MakeWater(WaterRun& run, FieldBytes& bytes)
     auto* water = static_cast<Game::WaterBody*>(static_cast<void*>(waterBehaviour->GetInstance()));
     FillFields(water, bytes);
     const uint32_t handleMask = bytes.Next();
-    QE::Transform** handleFields[4] = {&water->topHandle, &water->bottomHandle, &water->leftHandle, &water->rightHandle};
+    QE::Ref<QE::Transform>* handleFields[4] = {&water->topHandle, &water->bottomHandle, &water->leftHandle, &water->rightHandle};
     for (int i = 0; i < 4; ++i)
     {
         run.handles[i] = TransformOf(run.Root("Handle"));

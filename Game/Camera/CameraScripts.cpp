@@ -41,7 +41,7 @@ QE::Vector3 FollowStep(Follow& follow)
 template <class Follow>
 void FollowStart(Follow& follow)
 {
-    const QE::Vector3 targetPosition = QE::Ref(follow.target)->get_position();
+    const QE::Vector3 targetPosition = follow.target->get_position();
     QE::Ref<QE::Transform> camera(follow.get_transform());
     follow.lastTargetPosition = targetPosition;
     follow.zOffset = camera->get_position().z - targetPosition.z;
@@ -58,7 +58,7 @@ void FollowDefaults(Follow& follow)
     follow.maxY = 0.5f;
 }
 
-QE::Camera* OwnCamera(QE::MonoBehaviour* behaviour)
+QE::Ref<QE::Camera> OwnCamera(QE::Ref<QE::MonoBehaviour> behaviour)
 {
     return QE::GetComponentOf<QE::Camera>(behaviour);
 }
@@ -140,14 +140,14 @@ void CameraZoomDrift::Construct()
 
 void CameraZoomDrift::Start()
 {
-    rawSize = QE::Ref(OwnCamera(this))->get_orthographicSize();
+    rawSize = OwnCamera(this)->get_orthographicSize();
 }
 
 void CameraZoomDrift::Update()
 {
     rawSize += rate * QE::Time::get_smoothDeltaTime();
     const float size = QE::Mathf::Clamp(rawSize, minSize, maxSize);
-    QE::Ref(OwnCamera(this))->set_orthographicSize(size);
+    OwnCamera(this)->set_orthographicSize(size);
     if (logSize)
         QE::Debug::Log(QE::Concat(size));
 }

@@ -26,9 +26,9 @@ namespace
 /// Every object of the cycler switched off, then the one at 1-based `index` on.
 void ShowOnlyCycled(QE::ArrayRef<QE::GameObject*> objects, int32_t index)
 {
-    for (QE::GameObject* object : objects)
-        QE::Ref(object)->SetActive(false);
-    QE::Ref(objects[int64_t(index) - 1])->SetActive(true);
+    for (QE::Ref<QE::GameObject> object : objects)
+        object->SetActive(false);
+    objects[int64_t(index) - 1]->SetActive(true);
 }
 } // namespace
 

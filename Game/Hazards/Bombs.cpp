@@ -118,7 +118,7 @@ void StompTrap::Awake()
     cameraShake = UseZone::MainCameraShake();
 }
 
-void StompTrap::OnTriggerEnter2D(Collider2D* other)
+void StompTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     const bool heavy = ColliderNamed(other, Data::kDeathMarkerName);
     if (!heavy && !UseZone::IsPlayer(other))
@@ -163,7 +163,7 @@ void Breakable::Update()
     cooldown -= Time::get_deltaTime();
 }
 
-void Breakable::OnTriggerEnter2D(Collider2D* other)
+void Breakable::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other) || !(cooldown < 0.0f))
         return;
@@ -212,7 +212,7 @@ void HangingDrop::Update()
     cooldown -= Time::get_deltaTime();
 }
 
-void HangingDrop::OnTriggerEnter2D(Collider2D* other)
+void HangingDrop::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (released || cooldown > 0.0f || !UseZone::IsPlayer(other))
         return;
@@ -242,7 +242,7 @@ void DropTrap::Start()
     cameraShake = UseZone::MainCameraShake();
 }
 
-void DropTrap::OnTriggerEnter2D(Collider2D* other)
+void DropTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other) || triggered)
         return;
@@ -309,7 +309,7 @@ void Walker::Update()
     walker->set_velocity(Vector2{vx, velocity.y});
 }
 
-void Walker::OnTriggerEnter2D(Collider2D* other)
+void Walker::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (!ColliderNamed(other, Data::kTurnMarkerName) || turning)
         return;

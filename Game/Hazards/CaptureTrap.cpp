@@ -60,7 +60,7 @@ void CaptureTrap::LateUpdate()
         JitterCage();
 }
 
-void CaptureTrap::OnTriggerEnter2D(Collider2D* other)
+void CaptureTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         Capture();

@@ -21,23 +21,23 @@ void StoreCount(int32_t count)
     QE::Debug::Log(QE::Concat(Data::kDeathCountPrefix, count));
 }
 
-void ReportHundredth(GameCenterAchievements* achievements, int32_t count)
+void ReportHundredth(QE::Ref<GameCenterAchievements> achievements, int32_t count)
 {
     if (count >= 100)
-        QE::Ref(achievements)->Unlock(QE::ManagedText<Data::kHundredDeathsAchievement>());
+        achievements->Unlock(QE::ManagedText<Data::kHundredDeathsAchievement>());
 }
 
-KitCharacterController* ControllerOf(QE::GameObject* player)
+QE::Ref<KitCharacterController> ControllerOf(QE::Ref<QE::GameObject> player)
 {
-    return QE::GetComponentOf<KitCharacterController>(QE::Ref(player).operator->());
+    return QE::GetComponentOf<KitCharacterController>(player);
 }
 
-QE::GameObject* FindRespawnPoint(QE::MonoBehaviour* self)
+QE::GameObject* FindRespawnPoint(QE::Ref<QE::MonoBehaviour> self)
 {
     for (const char* name : Data::kRespawnPointNames)
         if (QE::GameObject* found = QE::GameObject::Find(Text(name)); Store::Alive(found))
             return found;
-    QE::Debug::Log(QE::Concat(Data::kRespawnMissingPrefix, QE::Ref(self)->get_name()));
+    QE::Debug::Log(QE::Concat(Data::kRespawnMissingPrefix, self->get_name()));
     return nullptr;
 }
 
@@ -47,32 +47,32 @@ CameraShake* MainCameraShake()
     return Store::Alive(camera) ? QE::GetComponentOf<CameraShake>(camera) : nullptr;
 }
 
-QE::Ref<ScreenFader> FaderOf(QE::GameObject* fader)
+QE::Ref<ScreenFader> FaderOf(QE::Ref<QE::GameObject> fader)
 {
-    return QE::GetComponentOf<ScreenFader>(QE::Ref(fader).operator->());
+    return QE::GetComponentOf<ScreenFader>(fader);
 }
 
-void MoveToPoint(QE::GameObject* player, QE::GameObject* point)
+void MoveToPoint(QE::Ref<QE::GameObject> player, QE::Ref<QE::GameObject> point)
 {
-    QE::Ref<QE::Transform> body = QE::Ref(player)->get_transform();
-    const QE::Vector3 to = QE::Ref(QE::Ref(point)->get_transform())->get_position();
+    QE::Ref<QE::Transform> body = player->get_transform();
+    const QE::Vector3 to = point->get_transform()->get_position();
     const QE::Vector3 from = body->get_position();
     body->set_position(QE::Vector3{to.x, to.y, from.z});
 }
 
-QE::Animator* PlayerAnimator(QE::GameObject* player)
+QE::Animator* PlayerAnimator(QE::Ref<QE::GameObject> player)
 {
-    QE::Ref<QE::Transform> child = QE::Ref(QE::Ref(player)->get_transform())->Find(QE::ManagedText<Data::kAnimatedChildName>());
+    QE::Ref<QE::Transform> child = player->get_transform()->Find(QE::ManagedText<Data::kAnimatedChildName>());
     return QE::GetComponentOf<QE::Animator>(child.operator->());
 }
 
 bool Frozen(QE::GameObject* player)
 {
-    return QE::Ref(ControllerOf(player))->frozen;
+    return ControllerOf(player)->frozen;
 }
 
 void SetFrozen(QE::GameObject* player, bool frozen)
 {
-    QE::Ref(ControllerOf(player))->frozen = frozen;
+    ControllerOf(player)->frozen = frozen;
 }
 } // namespace Game::Deaths

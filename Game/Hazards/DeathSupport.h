@@ -16,20 +16,20 @@ int32_t NextCount();
 void StoreCount(int32_t count);
 /// Reports the hundred-deaths achievement when `count` is 100 or more (a null reporter raises
 /// System.NullReferenceException then).
-void ReportHundredth(GameCenterAchievements* achievements, int32_t count);
+void ReportHundredth(QuarnEngine::Ref<GameCenterAchievements> achievements, int32_t count);
 
 /// The player's `KitCharacterController` (a missing player raises).
-KitCharacterController* ControllerOf(QuarnEngine::GameObject* player);
+QuarnEngine::Ref<KitCharacterController> ControllerOf(QuarnEngine::Ref<QuarnEngine::GameObject> player);
 /// The first object found under the respawn-point names; none logs the missing-point prefix and `self`'s name.
-QuarnEngine::GameObject* FindRespawnPoint(QuarnEngine::MonoBehaviour* self);
+QuarnEngine::GameObject* FindRespawnPoint(QuarnEngine::Ref<QuarnEngine::MonoBehaviour> self);
 /// The main camera's `CameraShake`; null without a main camera.
 CameraShake* MainCameraShake();
 /// The fader object's `ScreenFader` (a missing object or fader raises).
-QuarnEngine::Ref<ScreenFader> FaderOf(QuarnEngine::GameObject* fader);
+QuarnEngine::Ref<ScreenFader> FaderOf(QuarnEngine::Ref<QuarnEngine::GameObject> fader);
 /// Puts the player at (x, y) of the point and its own z.
-void MoveToPoint(QuarnEngine::GameObject* player, QuarnEngine::GameObject* point);
+void MoveToPoint(QuarnEngine::Ref<QuarnEngine::GameObject> player, QuarnEngine::Ref<QuarnEngine::GameObject> point);
 /// The Animator of the player's child of the animated-child name (a missing player or child raises).
-QuarnEngine::Animator* PlayerAnimator(QuarnEngine::GameObject* player);
+QuarnEngine::Animator* PlayerAnimator(QuarnEngine::Ref<QuarnEngine::GameObject> player);
 /// Whether the player's controller is frozen.
 bool Frozen(QuarnEngine::GameObject* player);
 void SetFrozen(QuarnEngine::GameObject* player, bool frozen);

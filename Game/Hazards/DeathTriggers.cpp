@@ -47,11 +47,11 @@ void DeathTrigger::Start()
     achievements = Store::FindAchievements(Data::kAchievementsMissingText);
 }
 
-void DeathTrigger::OnTriggerEnter2D(QE::Collider2D* other)
+void DeathTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (Store::NameIs(other, Data::kDeathMarkerName))
     {
-        QE::Ref<QE::Transform> parent = QE::Ref(other->get_transform())->get_parent();
+        QE::Ref<QE::Transform> parent = other->get_transform()->get_parent();
         Store::SetActive(parent.operator->(), false);
         if (Store::Alive(signalAnimator))
         {
@@ -69,7 +69,7 @@ void DeathTrigger::OnTriggerEnter2D(QE::Collider2D* other)
     Deaths::ReportHundredth(achievements, count);
     Store::PlayRequiredSound(this);
     if (playExtraSound)
-        QE::Ref(QE::GetComponentOf<QE::AudioSource>(this))->PlayOneShot(extraSound, 1.0f);
+        QE::GetComponentOf<QE::AudioSource>(this)->PlayOneShot(extraSound, 1.0f);
     if (shakeOnDeath && Store::Alive(cameraShake))
         cameraShake->Shake(shakeDuration, shakeAmount, shakeDecrease);
     triggered = true;
@@ -172,10 +172,10 @@ void HazardTrigger::Start()
 
 void HazardTrigger::Update() {}
 
-void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
+void HazardTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<QE::GameObject> body = player;
-    const bool entered = Store::SameText(QE::Ref(other)->get_name(), body->get_name());
+    const bool entered = Store::SameText(other->get_name(), body->get_name());
     if (Store::NameIs(body, Data::kPlayerName))
     {
         playerFrozen = Deaths::Frozen(body);
@@ -186,7 +186,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
     {
         firstTouchArmed = false;
         Invoke(QE::ManagedText<Data::kStepRearmFirstTouch>(), 2.0f);
-        QE::Ref(QE::GetComponentOf<SoundEffects>(QE::Ref(soundEffects).operator->()))->PlayEffect(kFirstTouchEffect);
+        QE::GetComponentOf<SoundEffects>(soundEffects)->PlayEffect(kFirstTouchEffect);
     }
     if (entered && Store::Alive(messageTarget) && message != nullptr && tollan::GetStringLength(message) > 0 &&
         sendMessageOnDeath)
@@ -199,7 +199,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
         Deaths::ReportHundredth(achievements, count);
         Deaths::StoreCount(count);
         if (shakeOnDeath)
-            QE::Ref(cameraShake)->Shake(shakeDuration, shakeAmount, shakeDecrease);
+            cameraShake->Shake(shakeDuration, shakeAmount, shakeDecrease);
     }
 
     const bool respawn = respawnOnDeath, sequence = playDeathSequence, load = loadSceneOnDeath;
@@ -219,7 +219,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
         if (Deaths::Frozen(player))
             return;
         Deaths::SetFrozen(player, true);
-        QE::Ref(playerAnimator)->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
+        playerAnimator->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
         Invoke(QE::ManagedText<Data::kStepStartRespawn>(), stepDelay);
         Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay - 0.5f);
     }
@@ -229,7 +229,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Collider2D* other)
             return;
         Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay - 0.2f);
         Deaths::SetFrozen(player, true);
-        QE::Ref(playerAnimator)->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
+        playerAnimator->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
         Invoke(QE::ManagedText<Data::kStepLoadTargetScene>(), stepDelay);
     }
     else if (entered && sequence && !respawn && !load)
@@ -247,7 +247,7 @@ void HazardTrigger::StartRespawn()
 
 void HazardTrigger::ReviveAndFadeIn()
 {
-    QE::Ref(playerAnimator)->SetTrigger(QE::ManagedText<Data::kReviveTrigger>());
+    playerAnimator->SetTrigger(QE::ManagedText<Data::kReviveTrigger>());
     Deaths::FaderOf(fader)->direction = kBackIn;
 }
 
@@ -260,8 +260,8 @@ void HazardTrigger::ReturnToRespawn()
     if (Store::Alive(checkpointRespawnPoint))
     {
         QE::Ref<QE::GameObject> named = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
-        QE::Ref<QE::Transform> marker = QE::Ref(named->get_transform())->Find(QE::ManagedText<Data::kCheckpointMarkerName>());
-        atCheckpoint = QE::Ref(marker->get_gameObject())->get_activeSelf();
+        QE::Ref<QE::Transform> marker = named->get_transform()->Find(QE::ManagedText<Data::kCheckpointMarkerName>());
+        atCheckpoint = marker->get_gameObject()->get_activeSelf();
     }
     Deaths::MoveToPoint(player, atCheckpoint ? checkpointRespawnPoint : defaultRespawnPoint);
     QE::Time::set_timeScale(savedTimeScale);

@@ -43,15 +43,15 @@ template <class T>
 void PlayDeathSoundAndShake(T& self)
 {
     if (self.playSound)
-        QE::Ref(QE::GetComponentOf<QE::AudioSource>(&self))->PlayOneShot(self.deathSound, 1.0f);
+        QE::GetComponentOf<QE::AudioSource>(&self)->PlayOneShot(self.deathSound, 1.0f);
     if (self.shakeOnDeath)
-        QE::Ref(self.cameraShake)->Shake(self.shakeDuration, self.shakeAmount, self.shakeDecrease);
+        self.cameraShake->Shake(self.shakeDuration, self.shakeAmount, self.shakeDecrease);
 }
 
 template <class T>
 void BeginReloadSteps(T& self)
 {
-    QE::Ref(self.playerController)->frozen = true;
+    self.playerController->frozen = true;
     self.Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), self.deathDelay);
     self.Invoke(QE::ManagedText<Data::kStepReloadScene>(), self.deathDelay + 1.0f);
 }
@@ -59,7 +59,7 @@ void BeginReloadSteps(T& self)
 template <class T>
 void BeginRespawnSteps(T& self)
 {
-    QE::Ref(self.playerController)->frozen = true;
+    self.playerController->frozen = true;
     self.PlayDeathAnimation();
     self.Invoke(QE::ManagedText<Data::kStepUnfreeze>(), self.deathDelay + 1.0f);
     self.Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), self.deathDelay);
@@ -71,20 +71,20 @@ template <class T>
 void ReturnToRespawnStep(T& self)
 {
     Deaths::MoveToPoint(self.player, self.respawnPoint);
-    QE::Ref(self.playerController)->frozen = false;
+    self.playerController->frozen = false;
 }
 
 template <class T>
 void FadeBackInStep(T& self)
 {
-    QE::Ref(self.playerController)->frozen = false;
+    self.playerController->frozen = false;
     Deaths::FaderOf(self.fader)->SetDirection(kZoneBackIn);
 }
 
 /// Puts the marker object at the beam's end.
-void PlaceMarker(QE::GameObject* marker, QE::Vector3 at)
+void PlaceMarker(QE::Ref<QE::GameObject> marker, QE::Vector3 at)
 {
-    QE::Ref(QE::Ref(marker)->get_transform())->set_position(at);
+    marker->get_transform()->set_position(at);
 }
 } // namespace
 
@@ -101,9 +101,9 @@ void HazardZone::Start()
     FindReporters(*this);
 }
 
-void HazardZone::OnTriggerEnter2D(QE::Collider2D* other)
+void HazardZone::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    if (triggered || !Store::NameIs(other, Data::kPlayerName) || QE::Ref(playerController)->hazardImmune)
+    if (triggered || !Store::NameIs(other, Data::kPlayerName) || playerController->hazardImmune)
         return;
     triggered = true;
     const int32_t count = Deaths::NextCount();
@@ -124,17 +124,17 @@ void HazardZone::OnTriggerEnter2D(QE::Collider2D* other)
 
 void HazardZone::PlayDeathAnimation()
 {
-    QE::Ref(playerAnimator)->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
+    playerAnimator->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
 }
 void HazardZone::BeginReload() { BeginReloadSteps(*this); }
 void HazardZone::BeginRespawn() { BeginRespawnSteps(*this); }
-void HazardZone::Unfreeze() { QE::Ref(playerController)->frozen = false; }
+void HazardZone::Unfreeze() { playerController->frozen = false; }
 void HazardZone::ReloadScene() { Store::LoadScene(Store::ActiveSceneName()); }
 void HazardZone::ReturnToRespawn() { ReturnToRespawnStep(*this); }
 
 void HazardZone::Rearm()
 {
-    QE::Ref(playerController)->frozen = false;
+    playerController->frozen = false;
     triggered = false;
 }
 
@@ -158,7 +158,7 @@ void LaserHazard::Start()
 void LaserHazard::Update()
 {
     QE::Ref<QE::LineRenderer> line = lineRenderer;
-    line->SetPosition(0, QE::Ref(beamStart)->get_position());
+    line->SetPosition(0, beamStart->get_position());
     QE::Ref<QE::Transform> own = get_transform();
     const QE::Vector3 from = own->get_position();
     const QE::Vector3 along = own->get_rotation() * QE::Vector3{1.0f, 0.0f, 0.0f};
@@ -166,7 +166,7 @@ void LaserHazard::Update()
                                                         kBeamLength, hitLayers.get_value());
     if (!QE::RaycastHit2D::op_Implicit(hit))
     {
-        const QE::Vector3 end = QE::Ref(beamRestEnd)->get_position();
+        const QE::Vector3 end = beamRestEnd->get_position();
         line->SetPosition(1, end);
         PlaceMarker(impactMarker, end);
         return;
@@ -176,13 +176,13 @@ void LaserHazard::Update()
     const QE::Vector3 end{point.x, point.y, 0.0f};
     line->SetPosition(1, end);
     PlaceMarker(impactMarker, end);
-    playerWasFrozen = QE::Ref(playerController)->frozen;
+    playerWasFrozen = playerController->frozen;
     if (playerWasFrozen)
         return;
     if (triggered)
         return;
     // The struck collider's name, read once (each read makes a string).
-    tollan::String* struck = QE::Ref(record.GetCollider())->get_name();
+    tollan::String* struck = record.GetCollider()->get_name();
     if (!QE::TextEquals(struck, Data::kPlayerName) && !QE::TextEquals(struck, Data::kLaserSecondTargetName))
         return;
 
@@ -212,17 +212,17 @@ void LaserHazard::Update()
 
 void LaserHazard::PlayDeathAnimation()
 {
-    QE::Ref(playerAnimator)->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
+    playerAnimator->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
 }
 void LaserHazard::BeginReload() { BeginReloadSteps(*this); }
 void LaserHazard::BeginRespawn() { BeginRespawnSteps(*this); }
-void LaserHazard::Unfreeze() { QE::Ref(playerController)->frozen = false; }
+void LaserHazard::Unfreeze() { playerController->frozen = false; }
 void LaserHazard::ReloadScene() { Store::LoadScene(Store::ActiveSceneName()); }
 void LaserHazard::ReturnToRespawn() { ReturnToRespawnStep(*this); }
 
 void LaserHazard::Rearm()
 {
-    QE::Ref(playerController)->frozen = false;
+    playerController->frozen = false;
     triggered = false;
 }
 
@@ -234,7 +234,7 @@ void FallPit::Start()
     achievements = Store::FindAchievements(Data::kAchievementsMissingText);
 }
 
-void FallPit::OnTriggerEnter2D(QE::Collider2D* other)
+void FallPit::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (Store::NameIs(other, Data::kPlayerName))
     {

@@ -62,7 +62,7 @@ float InputKitPlayer::ActionAxis(tollan::String* action)
     return float(int(right) - int(left));
 }
 
-InputKitPlayer* InputKitPlayerRegistry::PlayerById(int32_t id)
+QE::Ref<InputKitPlayer> InputKitPlayerRegistry::PlayerById(int32_t id)
 {
     if (id != 0)
         return nullptr;
@@ -74,7 +74,7 @@ InputKitPlayer* InputKitPlayerRegistry::PlayerById(int32_t id)
     return m_Player;
 }
 
-InputKitPlayerRegistry* InputKit::Players()
+QE::Ref<InputKitPlayerRegistry> InputKit::Players()
 {
     StaticFields* kit = Statics();
     if (kit->s_Players == nullptr)

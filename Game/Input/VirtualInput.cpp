@@ -22,10 +22,10 @@ tollan::String* VirtualKey(tollan::String* name)
 }
 
 template <class State>
-State* FindState(tollan::Dictionary<tollan::String*, State*>* states, tollan::String* name)
+QE::Ref<State> FindState(QE::Ref<tollan::Dictionary<tollan::String*, State*>> states, tollan::String* name)
 {
     State* found = nullptr;
-    QE::Ref(states)->TryGetValue(VirtualKey(name), &found);
+    states->TryGetValue(VirtualKey(name), &found);
     return found;
 }
 
@@ -55,7 +55,7 @@ VirtualButtonState* TouchButton(TouchInputBackend* backend, tollan::String* name
     return button;
 }
 
-VirtualInputBackend* ActiveBackend()
+QE::Ref<VirtualInputBackend> ActiveBackend()
 {
     return VirtualInputRegistry::Statics()->activeBackend;
 }
@@ -157,17 +157,17 @@ void VirtualInputBackend::Construct()
 
 bool VirtualInputBackend::HasAxis(tollan::String* name)
 {
-    return QE::Ref(axes)->ContainsKey(VirtualKey(name));
+    return axes->ContainsKey(VirtualKey(name));
 }
 
 bool VirtualInputBackend::HasButton(tollan::String* name)
 {
-    return QE::Ref(buttons)->ContainsKey(VirtualKey(name));
+    return buttons->ContainsKey(VirtualKey(name));
 }
 
-void VirtualInputBackend::AddAxis(VirtualAxisState* axis)
+void VirtualInputBackend::AddAxis(QE::Ref<VirtualAxisState> axis)
 {
-    tollan::String* name = QE::Ref(axis)->name;
+    tollan::String* name = axis->name;
     if (HasAxis(name))
     {
         QE::Debug::LogError(QE::Concat(Data::kDuplicateAxisText, name, Data::kDuplicateTail));
@@ -175,12 +175,12 @@ void VirtualInputBackend::AddAxis(VirtualAxisState* axis)
     }
     axes->Add(name, axis);
     if (!axis->followsInputSettings)
-        QE::Ref(alwaysVirtual)->Add(name);
+        alwaysVirtual->Add(name);
 }
 
-void VirtualInputBackend::AddButton(VirtualButtonState* button)
+void VirtualInputBackend::AddButton(QE::Ref<VirtualButtonState> button)
 {
-    tollan::String* name = QE::Ref(button)->name;
+    tollan::String* name = button->name;
     if (HasButton(name))
     {
         QE::Debug::LogError(QE::Concat(Data::kDuplicateButtonText, name, Data::kDuplicateTail));
@@ -188,20 +188,20 @@ void VirtualInputBackend::AddButton(VirtualButtonState* button)
     }
     buttons->Add(name, button);
     if (!button->followsInputSettings)
-        QE::Ref(alwaysVirtual)->Add(name);
+        alwaysVirtual->Add(name);
 }
 
 void VirtualInputBackend::RemoveAxis(tollan::String* name)
 {
-    QE::Ref(axes)->Remove(VirtualKey(name));
+    axes->Remove(VirtualKey(name));
 }
 
 void VirtualInputBackend::RemoveButton(tollan::String* name)
 {
-    QE::Ref(buttons)->Remove(VirtualKey(name));
+    buttons->Remove(VirtualKey(name));
 }
 
-VirtualAxisState* VirtualInputBackend::FindAxis(tollan::String* name)
+QE::Ref<VirtualAxisState> VirtualInputBackend::FindAxis(tollan::String* name)
 {
     return FindState(axes, name);
 }
@@ -366,113 +366,113 @@ void VirtualInputRegistry::SelectBackend(int32_t mode)
 
 bool VirtualInputRegistry::AxisExists(tollan::String* name)
 {
-    return QE::Ref(ActiveBackend())->HasAxis(name);
+    return ActiveBackend()->HasAxis(name);
 }
 
 bool VirtualInputRegistry::ButtonExists(tollan::String* name)
 {
-    return QE::Ref(ActiveBackend())->HasButton(name);
+    return ActiveBackend()->HasButton(name);
 }
 
-void VirtualInputRegistry::AddAxis(VirtualAxisState* axis)
+void VirtualInputRegistry::AddAxis(QE::Ref<VirtualAxisState> axis)
 {
-    QE::Ref(ActiveBackend())->AddAxis(axis);
+    ActiveBackend()->AddAxis(axis);
 }
 
-void VirtualInputRegistry::AddButton(VirtualButtonState* button)
+void VirtualInputRegistry::AddButton(QE::Ref<VirtualButtonState> button)
 {
-    QE::Ref(ActiveBackend())->AddButton(button);
+    ActiveBackend()->AddButton(button);
 }
 
-VirtualAxisState* VirtualInputRegistry::FindAxis(tollan::String* name)
+QE::Ref<VirtualAxisState> VirtualInputRegistry::FindAxis(tollan::String* name)
 {
-    return QE::Ref(ActiveBackend())->FindAxis(name);
+    return ActiveBackend()->FindAxis(name);
 }
 
 void VirtualInputRegistry::RemoveAxis(tollan::String* name)
 {
     if (name == nullptr)
         QE::RaiseSystemException("ArgumentNullException", "Value cannot be null.\nParameter name: name");
-    QE::Ref(ActiveBackend())->RemoveAxis(name);
+    ActiveBackend()->RemoveAxis(name);
 }
 
 void VirtualInputRegistry::RemoveButton(tollan::String* name)
 {
-    QE::Ref(ActiveBackend())->RemoveButton(name);
+    ActiveBackend()->RemoveButton(name);
 }
 
 float VirtualInputRegistry::GetAxis(tollan::String* name)
 {
-    return QE::Ref(ActiveBackend())->VirtualGetAxis(name, false);
+    return ActiveBackend()->VirtualGetAxis(name, false);
 }
 
 float VirtualInputRegistry::GetAxisRaw(tollan::String* name)
 {
-    return QE::Ref(ActiveBackend())->VirtualGetAxis(name, true);
+    return ActiveBackend()->VirtualGetAxis(name, true);
 }
 
 bool VirtualInputRegistry::GetButton(tollan::String* name)
 {
-    return QE::Ref(ActiveBackend())->VirtualGetButton(name);
+    return ActiveBackend()->VirtualGetButton(name);
 }
 
 bool VirtualInputRegistry::GetButtonDown(tollan::String* name)
 {
-    return QE::Ref(ActiveBackend())->VirtualGetButtonDown(name);
+    return ActiveBackend()->VirtualGetButtonDown(name);
 }
 
 bool VirtualInputRegistry::GetButtonUp(tollan::String* name)
 {
-    return QE::Ref(ActiveBackend())->VirtualGetButtonUp(name);
+    return ActiveBackend()->VirtualGetButtonUp(name);
 }
 
 void VirtualInputRegistry::PressButton(tollan::String* name)
 {
-    QE::Ref(ActiveBackend())->VirtualPressButton(name);
+    ActiveBackend()->VirtualPressButton(name);
 }
 
 void VirtualInputRegistry::ReleaseButton(tollan::String* name)
 {
-    QE::Ref(ActiveBackend())->VirtualReleaseButton(name);
+    ActiveBackend()->VirtualReleaseButton(name);
 }
 
 void VirtualInputRegistry::PushAxisPositive(tollan::String* name)
 {
-    QE::Ref(ActiveBackend())->VirtualPushAxisPositive(name);
+    ActiveBackend()->VirtualPushAxisPositive(name);
 }
 
 void VirtualInputRegistry::PushAxisNegative(tollan::String* name)
 {
-    QE::Ref(ActiveBackend())->VirtualPushAxisNegative(name);
+    ActiveBackend()->VirtualPushAxisNegative(name);
 }
 
 void VirtualInputRegistry::CentreAxis(tollan::String* name)
 {
-    QE::Ref(ActiveBackend())->VirtualCentreAxis(name);
+    ActiveBackend()->VirtualCentreAxis(name);
 }
 
 void VirtualInputRegistry::SetAxisValue(tollan::String* name, float value)
 {
-    QE::Ref(ActiveBackend())->VirtualSetAxisValue(name, value);
+    ActiveBackend()->VirtualSetAxisValue(name, value);
 }
 
 QE::Vector3 VirtualInputRegistry::PointerPosition()
 {
-    return QE::Ref(ActiveBackend())->VirtualPointerPosition();
+    return ActiveBackend()->VirtualPointerPosition();
 }
 
 void VirtualInputRegistry::SetPointerX(float x)
 {
-    QE::Ref(ActiveBackend())->SetPointerX(x);
+    ActiveBackend()->SetPointerX(x);
 }
 
 void VirtualInputRegistry::SetPointerY(float y)
 {
-    QE::Ref(ActiveBackend())->SetPointerY(y);
+    ActiveBackend()->SetPointerY(y);
 }
 
 void VirtualInputRegistry::SetPointerZ(float z)
 {
-    QE::Ref(ActiveBackend())->SetPointerZ(z);
+    ActiveBackend()->SetPointerZ(z);
 }
 } // namespace Game

@@ -54,7 +54,7 @@ void ActionInteractable::Use()
         UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
 }
 
-void ActionInteractable::OnTriggerEnter2D(Collider2D* other)
+void ActionInteractable::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other))
         return;
@@ -64,7 +64,7 @@ void ActionInteractable::OnTriggerEnter2D(Collider2D* other)
     UseZone::ClaimAction(true);
 }
 
-void ActionInteractable::OnTriggerExit2D(Collider2D* other)
+void ActionInteractable::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other))
         return;

@@ -83,7 +83,7 @@ void Lever::Update()
         Use();
 }
 
-void Lever::OnTriggerEnter2D(Collider2D* other)
+void Lever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other))
         return;
@@ -91,7 +91,7 @@ void Lever::OnTriggerEnter2D(Collider2D* other)
     UseZone::ClaimAction(true);
 }
 
-void Lever::OnTriggerExit2D(Collider2D* other)
+void Lever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other))
         return;
@@ -169,13 +169,13 @@ void SlerpLever::Update()
     SlerpHandle(this, handle, on ? onRotation : offRotation, turnSpeed);
 }
 
-void SlerpLever::OnTriggerEnter2D(Collider2D* other)
+void SlerpLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         playerInside = true;
 }
 
-void SlerpLever::OnTriggerExit2D(Collider2D* other)
+void SlerpLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         playerInside = false;
@@ -237,14 +237,14 @@ void SlidingLever::Update()
     Placement::SetWorld3D(this, slid, Vector3::Lerp(slid->get_position(), goal, Time::get_deltaTime() * turnSpeed));
 }
 
-void SlidingLever::OnTriggerEnter2D(Collider2D* other)
+void SlidingLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         playerInside = true;
     UseZone::ClaimAction(true);
 }
 
-void SlidingLever::OnTriggerExit2D(Collider2D* other)
+void SlidingLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         playerInside = false;
@@ -323,14 +323,14 @@ void Lamp::TurnOff()
         Ref<SoundEffects>(GetComponentOf<SoundEffects>(soundObject))->PlayEffect(6);
 }
 
-void Lamp::OnTriggerEnter2D(Collider2D* other)
+void Lamp::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         playerInside = true;
     UseZone::ClaimAction(true);
 }
 
-void Lamp::OnTriggerExit2D(Collider2D* other)
+void Lamp::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         playerInside = false;
@@ -360,13 +360,13 @@ void InfoSign::Update()
         Ref<GameObject>(panel)->SetActive(true);
 }
 
-void InfoSign::OnTriggerEnter2D(Collider2D* other)
+void InfoSign::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         playerInside = true;
 }
 
-void InfoSign::OnTriggerExit2D(Collider2D* other)
+void InfoSign::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other) || !UseZone::Alive(panel))
         return;

@@ -105,13 +105,13 @@ void SwingLever::Toggle()
         UseZone::Send(target, message);
 }
 
-void SwingLever::OnTriggerEnter2D(Collider2D* other)
+void SwingLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         inZone = true;
 }
 
-void SwingLever::OnTriggerExit2D(Collider2D* other)
+void SwingLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         inZone = false;
@@ -159,14 +159,14 @@ void RotaryLever::Toggle()
     RotaryMessage(this, target, message);
 }
 
-void RotaryLever::OnTriggerEnter2D(Collider2D* other)
+void RotaryLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         inZone = true;
     UseZone::ClaimAction(true);
 }
 
-void RotaryLever::OnTriggerExit2D(Collider2D* other)
+void RotaryLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         inZone = false;
@@ -223,7 +223,7 @@ void LocalRotaryLever::Toggle()
     RotaryMessage(this, target, message);
 }
 
-void LocalRotaryLever::OnTriggerEnter2D(Collider2D* other)
+void LocalRotaryLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other))
         return;
@@ -231,7 +231,7 @@ void LocalRotaryLever::OnTriggerEnter2D(Collider2D* other)
     UseZone::ClaimAction(true);
 }
 
-void LocalRotaryLever::OnTriggerExit2D(Collider2D* other)
+void LocalRotaryLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other))
         return;
@@ -267,13 +267,13 @@ void BehaviourBlockZone::Update()
     Ref<Behaviour>(blockedBehaviour)->set_enabled(!inZone);
 }
 
-void BehaviourBlockZone::OnTriggerEnter2D(Collider2D* other)
+void BehaviourBlockZone::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         inZone = true;
 }
 
-void BehaviourBlockZone::OnTriggerExit2D(Collider2D* other)
+void BehaviourBlockZone::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         inZone = false;
@@ -284,7 +284,7 @@ void PromptAnimationSwitch::Start()
     isMobile = UseZone::IsMobile();
 }
 
-void PromptAnimationSwitch::OnTriggerEnter2D(Collider2D*)
+void PromptAnimationSwitch::OnTriggerEnter2D(tollan::Ref<Collider2D> )
 {
     inZone = true;
     if (used)
@@ -293,7 +293,7 @@ void PromptAnimationSwitch::OnTriggerEnter2D(Collider2D*)
     UseZone::SetRendererEnabled(isMobile ? mobilePrompt : desktopPrompt, true);
 }
 
-void PromptAnimationSwitch::OnTriggerExit2D(Collider2D*)
+void PromptAnimationSwitch::OnTriggerExit2D(tollan::Ref<Collider2D> )
 {
     inZone = false;
     UseZone::SetRendererEnabled(mainSprite, true);

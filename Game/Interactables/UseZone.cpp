@@ -75,7 +75,7 @@ bool Alive(Object* object)
     return Object::op_Implicit(object);
 }
 
-AudioSource* OwnAudio(Component* self)
+Ref<AudioSource> OwnAudio(Ref<Component> self)
 {
     return GetComponentOf<AudioSource>(self);
 }

@@ -44,7 +44,7 @@ void Send(QuarnEngine::GameObject* target, tollan::String* message);
 /// Whether an engine object reference is set and alive.
 bool Alive(QuarnEngine::Object* object);
 /// The behaviour's own audio source (null when it has none).
-QuarnEngine::AudioSource* OwnAudio(QuarnEngine::Component* self);
+QuarnEngine::Ref<QuarnEngine::AudioSource> OwnAudio(QuarnEngine::Ref<QuarnEngine::Component> self);
 } // namespace Game::UseZone
 
 /// `GAME_TEXT(kPlayerName)`: the data table's text of that name as a managed string, made once.

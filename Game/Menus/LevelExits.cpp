@@ -42,7 +42,7 @@ void LevelExit::Update()
         FadeMusicStep();
 }
 
-void LevelExit::OnTriggerEnter2D(QE::Collider2D* other)
+void LevelExit::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (used || !Store::NameIs(other, Data::kPlayerName))
         return;
@@ -53,11 +53,11 @@ void LevelExit::OnTriggerEnter2D(QE::Collider2D* other)
     QE::ArrayRef<tollan::String*> names(messages);
     if (receivers.Length() != names.Length())
     {
-        QE::Debug::Log(QE::Concat(Data::kExitMismatchPrefix, QE::Ref(Store::ObjectOf(this))->get_name()));
+        QE::Debug::Log(QE::Concat(Data::kExitMismatchPrefix, Store::ObjectOf(this)->get_name()));
         return;
     }
     for (int32_t i = 0; i < receivers.Length(); ++i)
-        QE::Ref(receivers[i])->SendMessage(names[i], nullptr, QE::SendMessageOptions::RequireReceiver);
+        receivers[i]->SendMessage(names[i], nullptr, QE::SendMessageOptions::RequireReceiver);
 }
 
 void LevelExit::BeginExit()
@@ -77,12 +77,12 @@ void LevelExit::FadeMusicStep()
     music->set_volume(volume - step > 0.0f ? volume - step : 0.0f);
 }
 
-void LevelExit::FadeToBlack() { QE::Ref(QE::GetComponentOf<ScreenFader>(QE::Ref(fader).operator->()))->SetDirection(kExitToBlack); }
-void LevelExit::FadeFromBlack() { QE::Ref(QE::GetComponentOf<ScreenFader>(QE::Ref(fader).operator->()))->SetDirection(kExitBackIn); }
+void LevelExit::FadeToBlack() { QE::GetComponentOf<ScreenFader>(fader)->SetDirection(kExitToBlack); }
+void LevelExit::FadeFromBlack() { QE::GetComponentOf<ScreenFader>(fader)->SetDirection(kExitBackIn); }
 void LevelExit::LoadNextScene() { Store::LoadScene(nextScene); }
 void LevelExit::Rearm() { used = false; }
 
-void SceneTrigger::OnTriggerEnter2D(QE::Collider2D* other)
+void SceneTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (Store::NameIs(other, Data::kPlayerName))
         LoadScene();
@@ -108,7 +108,7 @@ void TimedSceneLoad::Start()
 
 void TimedSceneLoad::LoadNow()
 {
-    QE::Ref(group)->HideTwo();
+    group->HideTwo();
     Store::LoadScene(sceneName);
 }
 
@@ -116,9 +116,9 @@ void ObjectGroup::Start()
 {
     QE::Ref<QE::Transform> own = get_transform();
     if (!Store::Alive(object1))
-        object1 = QE::Ref(own->Find(QE::ManagedText<Data::kGroupObject1Name>()))->get_gameObject();
+        object1 = own->Find(QE::ManagedText<Data::kGroupObject1Name>())->get_gameObject();
     if (!Store::Alive(object2))
-        object2 = QE::Ref(own->Find(QE::ManagedText<Data::kGroupObject2Name>()))->get_gameObject();
+        object2 = own->Find(QE::ManagedText<Data::kGroupObject2Name>())->get_gameObject();
 }
 
 void ObjectGroup::ShowAll()

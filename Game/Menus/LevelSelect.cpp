@@ -19,7 +19,7 @@ constexpr float kAxisThreshold = 0.5f;
 
 QE::Vector3 LocalPositionOfItem(QE::ArrayRef<QE::Transform*> items, int32_t selected)
 {
-    return QE::Ref(items[int64_t(selected) - 1])->get_localPosition();
+    return items[int64_t(selected) - 1]->get_localPosition();
 }
 } // namespace
 
@@ -31,7 +31,7 @@ void LevelSelectMenu::Construct()
 
 void LevelSelectMenu::Start()
 {
-    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    inputPlayer = InputKit::Players()->PlayerById(inputPlayerId);
     QE::ArrayRef<QE::Transform*> levels(items);
     // The stored count is outside data, and a new game stores 0: the first level is always open, and no
     // more levels are than items.
@@ -39,14 +39,14 @@ void LevelSelectMenu::Start()
     const int32_t count = levels.Length();
     unlockedCount = stored < 1 ? 1 : stored > count ? count : stored;
     selected = unlockedCount;
-    QE::Ref(cursor)->set_localPosition(LocalPositionOfItem(levels, selected));
+    cursor->set_localPosition(LocalPositionOfItem(levels, selected));
     for (int32_t i = 0; i < count; ++i)
     {
         const bool open = i < unlockedCount;
         QE::Ref<QE::Transform> item = levels[i];
-        QE::Ref(QE::GetComponentOf<QE::SpriteRenderer>(item.operator->()))
+        QE::GetComponentOf<QE::SpriteRenderer>(item.operator->())
             ->set_color(QE::Color{1.0f, 1.0f, 1.0f, open ? 1.0f : 0.0f});
-        QE::Ref(QE::GetComponentOf<LevelItem>(item.operator->()))->unlocked = open;
+        QE::GetComponentOf<LevelItem>(item.operator->())->unlocked = open;
     }
 }
 
@@ -57,7 +57,7 @@ void LevelSelectMenu::Update()
         VirtualInputRegistry::GetButtonDown(QE::ManagedText<Data::kActionButton>()))
     {
         QE::ArrayRef<QE::Transform*> levels(items);
-        QE::Ref(QE::GetComponentOf<LevelItem>(QE::Ref(levels[int64_t(selected) - 1]).operator->()))->Choose();
+        QE::GetComponentOf<LevelItem>(levels[int64_t(selected) - 1])->Choose();
     }
     if (kit->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || QE::Input::GetButtonDown(QE::ManagedText<Data::kPauseButton>()))
         Store::LoadScene(QE::ManagedText<Data::kLevelSelectBackScene>());
@@ -90,7 +90,7 @@ void LevelSelectMenu::MoveCursor(int32_t direction)
         selected = selected == unlockedCount ? 1 : selected + 1;
     else
         return;
-    QE::Ref(cursor)->set_localPosition(LocalPositionOfItem(QE::ArrayRef<QE::Transform*>(items), selected));
+    cursor->set_localPosition(LocalPositionOfItem(QE::ArrayRef<QE::Transform*>(items), selected));
 }
 
 void LevelSelectMenu::EnableInput() { ready = true; }
@@ -105,7 +105,7 @@ void LevelItem::Choose()
 {
     if (!unlocked)
         return;
-    QE::Ref(animator)->SetTrigger(QE::ManagedText<Data::kChooseTrigger>());
+    animator->SetTrigger(QE::ManagedText<Data::kChooseTrigger>());
     Store::PlayRequiredSound(this);
     Invoke(QE::ManagedText<Data::kStepLoadLevel>(), kChooseDelay);
 }
@@ -120,13 +120,13 @@ void LevelItem::LoadLevel()
 
 void LevelLockIcon::Start()
 {
-    levelItem = QE::GetComponentOf<LevelItem>(QE::Ref(QE::Ref(get_transform())->get_parent()).operator->());
+    levelItem = QE::GetComponentOf<LevelItem>(get_transform()->get_parent());
     icon = QE::GetComponentOf<QE::SpriteRenderer>(this);
-    QE::Ref<QE::Transform> detail = QE::Ref(get_transform())->Find(QE::ManagedText<Data::kLockIconDetailName>());
+    QE::Ref<QE::Transform> detail = get_transform()->Find(QE::ManagedText<Data::kLockIconDetailName>());
     iconDetail = QE::GetComponentOf<QE::SpriteRenderer>(detail.operator->());
-    const bool shown = QE::Ref(levelItem)->unlocked;
-    QE::Ref(icon)->set_enabled(shown);
-    QE::Ref(iconDetail)->set_enabled(shown);
+    const bool shown = levelItem->unlocked;
+    icon->set_enabled(shown);
+    iconDetail->set_enabled(shown);
 }
 
 void ProgressShortcuts::Start()

@@ -17,9 +17,9 @@ constexpr int32_t kEscapeKey = 27;
 
 /// Whether the kit's action, the engine's button or (when `virtualButton`) the virtual-input registry's
 /// button reports a press this frame, tested in that order.
-bool ActionPressedAnywhere(InputKitPlayer* player, const char* action, const char* button, bool virtualButton)
+bool ActionPressedAnywhere(QE::Ref<InputKitPlayer> player, const char* action, const char* button, bool virtualButton)
 {
-    if (QE::Ref(player)->ActionPressed(Text(action)))
+    if (player->ActionPressed(Text(action)))
         return true;
     if (QE::Input::GetButtonDown(Text(button)))
         return true;
@@ -46,18 +46,18 @@ tollan::String* DoorScene(tollan::String* objectName)
 
 void InGameMenu::Start()
 {
-    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    inputPlayer = InputKit::Players()->PlayerById(inputPlayerId);
     pauseController = QE::GetComponentOf<PauseMenu>(this);
 }
 
 void InGameMenu::Update()
 {
-    if (QE::Ref(inputPlayer)->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || QE::Input::GetKeyDown(kEscapeKey) ||
+    if (inputPlayer->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || QE::Input::GetKeyDown(kEscapeKey) ||
         QE::Input::GetButtonDown(QE::ManagedText<Data::kPauseButton>()))
     {
         Store::PlayRequiredSound(this);
         ToggleMenu();
-        QE::Ref(pauseController)->TogglePause();
+        pauseController->TogglePause();
     }
     if (ActionPressedAnywhere(inputPlayer, Data::kInteractAction, Data::kActionButton, true) && menuOpen)
     {
@@ -70,7 +70,7 @@ void InGameMenu::Update()
 
 void InGameMenu::ToggleMenu()
 {
-    const bool open = !QE::Ref(panelB)->get_activeSelf();
+    const bool open = !panelB->get_activeSelf();
     menuOpen = open;
     Store::SetActive(panelA, open);
     Store::SetActive(panelB, open);
@@ -95,7 +95,7 @@ void InGameMenu::HideMenu()
 
 void InGameMenu::Quit()
 {
-    QE::Ref(pauseController)->Resume();
+    pauseController->Resume();
     Store::PlayRequiredSound(this);
     QE::Debug::Log(QE::ManagedText<Data::kQuitText>());
     QE::Application::Quit();
@@ -129,13 +129,13 @@ void SceneDoor::Enter()
     QE::Ref<QE::AudioSource> source = QE::GetComponentOf<QE::AudioSource>(this);
     if (Store::Alive(source->get_clip()))
         source->PlayNow();
-    QE::Ref(animator)->SetTrigger(QE::ManagedText<Data::kDoorOpenTrigger>());
+    animator->SetTrigger(QE::ManagedText<Data::kDoorOpenTrigger>());
     Invoke(QE::ManagedText<Data::kStepLoadLevel>(), openDelay);
 }
 
 void SceneDoor::LoadLevel()
 {
-    objectName = QE::Ref(Store::ObjectOf(this))->get_name();
+    objectName = Store::ObjectOf(this)->get_name();
     QE::Debug::Log(objectName);
     if (tollan::String* tabled = DoorScene(objectName))
         sceneName = tabled;

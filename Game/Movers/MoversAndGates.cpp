@@ -149,13 +149,13 @@ void UseButtonMoverB::Update()
     UpdateZonedMover(this, true);
 }
 
-void UseButtonMoverB::OnTriggerEnter2D(Collider2D* other)
+void UseButtonMoverB::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         inZone = true;
 }
 
-void UseButtonMoverB::OnTriggerExit2D(Collider2D* other)
+void UseButtonMoverB::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         inZone = false;
@@ -171,13 +171,13 @@ void UseButtonMoverC::Update()
     UpdateZonedMover(this, false);
 }
 
-void UseButtonMoverC::OnTriggerEnter2D(Collider2D* other)
+void UseButtonMoverC::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         inZone = true;
 }
 
-void UseButtonMoverC::OnTriggerExit2D(Collider2D* other)
+void UseButtonMoverC::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         inZone = false;
@@ -258,7 +258,7 @@ void ShakeThenFall::Update()
     jitterPoint = home + Vector2{Random::Range(-jitterRange, jitterRange), Random::Range(-jitterRange, jitterRange)};
 }
 
-void ShakeThenFall::OnTriggerEnter2D(Collider2D* other)
+void ShakeThenFall::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other) || shaking)
         return;
@@ -287,7 +287,7 @@ void DropParentOnTouch::Start()
     crackSource = UseZone::OwnAudio(this);
 }
 
-void DropParentOnTouch::OnTriggerEnter2D(Collider2D* other)
+void DropParentOnTouch::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other))
         return;

@@ -266,7 +266,7 @@ void PlatformRider::Update()
     controller->addedVelocityX = body->get_velocity().x;
 }
 
-void PlatformRider::OnTriggerEnter2D(Collider2D* other)
+void PlatformRider::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other))
         return;
@@ -274,7 +274,7 @@ void PlatformRider::OnTriggerEnter2D(Collider2D* other)
     other->get_transform()->SetParentKeepingWorldPose(Ref<GameObject>(platform)->get_transform());
 }
 
-void PlatformRider::OnTriggerExit2D(Collider2D* other)
+void PlatformRider::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other))
         return;
@@ -282,13 +282,13 @@ void PlatformRider::OnTriggerExit2D(Collider2D* other)
     other->get_transform()->SetParentKeepingWorldPose(nullptr);
 }
 
-void CarrierZone::OnTriggerEnter2D(Collider2D* other)
+void CarrierZone::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (Carried(this, other))
         other->get_transform()->SetParentKeepingWorldPose(get_transform());
 }
 
-void CarrierZone::OnTriggerExit2D(Collider2D* other)
+void CarrierZone::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
     if (Carried(this, other))
         other->get_transform()->SetParentKeepingWorldPose(nullptr);

@@ -36,7 +36,7 @@ void ConstructStopLift(L* lift)
 }
 
 template <class L, std::size_t N>
-void StartStopLift(L* lift, std::array<Transform**, N> stops)
+void StartStopLift(L* lift, std::array<Ref<Transform>*, N> stops)
 {
     Ref<Transform> self = lift->get_transform();
     lift->car = self->Find(GAME_TEXT(kLiftCarChild));

@@ -37,7 +37,7 @@ template <class C>
 void Awake(C& c)
 {
     QE::Ref<QE::GameObject> lockObject(c.controlLockObject);
-    c.inputLocked = QE::Ref(QE::GetComponentOf<ControlLock>(&*lockObject))->locked;
+    c.inputLocked = QE::GetComponentOf<ControlLock>(&*lockObject)->locked;
     QE::Ref<QE::GameObject> sprite(c.spriteObject);
     c.animator = QE::GetComponentOf<QE::Animator>(&*sprite);
 }
@@ -65,8 +65,8 @@ void Start(C& c)
     QE::Ref<QE::Camera> mainCamera(QE::Camera::get_main());
     c.cameraShake = QE::GetComponentOf<CameraShake>(&*mainCamera);
     c.wasGrounded = true;
-    c.dipChild = QE::Ref(c.get_transform())->Find(QE::ManagedText<Data::kDipChildName>());
-    const QE::Vector3 rest = QE::Ref(c.dipChild)->get_localPosition();
+    c.dipChild = c.get_transform()->Find(QE::ManagedText<Data::kDipChildName>());
+    const QE::Vector3 rest = c.dipChild->get_localPosition();
     c.dipRestPosition = QE::Vector2{rest.x, rest.y};
     c.Invoke(QE::ManagedText<Data::kReleaseActionClaimStep>(), kStartStepDelay);
 }
@@ -89,7 +89,7 @@ QE::Ref<QE::AudioSource> Audio(C& c)
 template <class C>
 bool TestGround(C& c)
 {
-    const QE::Vector3 at = QE::Ref(c.groundCheck)->get_position();
+    const QE::Vector3 at = c.groundCheck->get_position();
     if (!(c.groundCheckRadius >= 0.0f))
         return false;
     return QE::Physics2D::OverlapCircle(QE::Vector2{at.x, at.y}, c.groundCheckRadius, c.groundLayers.get_value()) != nullptr;

@@ -12,10 +12,10 @@ namespace
 struct KitInput
 {
     KitCharacterController& c;
-    float Steering() { return QE::Ref(c.inputPlayer)->ActionAxis(QE::ManagedText<Data::kHorizontalAction>()); }
-    bool GesturePressed() { return QE::Ref(c.inputPlayer)->ActionPressed(QE::ManagedText<Data::kInteractAction>()); }
+    float Steering() { return c.inputPlayer->ActionAxis(QE::ManagedText<Data::kHorizontalAction>()); }
+    bool GesturePressed() { return c.inputPlayer->ActionPressed(QE::ManagedText<Data::kInteractAction>()); }
     bool VirtualGesturePressed() { return VirtualInputRegistry::GetButtonDown(QE::ManagedText<Data::kActionButton>()); }
-    bool JumpPressed() { return QE::Ref(c.inputPlayer)->ActionPressed(QE::ManagedText<Data::kJumpAction>()); }
+    bool JumpPressed() { return c.inputPlayer->ActionPressed(QE::ManagedText<Data::kJumpAction>()); }
 };
 
 /// The engine's raw horizontal axis, action button and jump button.
@@ -110,7 +110,7 @@ void KitCharacterController::Awake()
 
 void KitCharacterController::Start()
 {
-    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    inputPlayer = InputKit::Players()->PlayerById(inputPlayerId);
     CharacterBody::Start(*this);
     maxSpeed = GameFlags::Statics()->baseSpeed;
 }

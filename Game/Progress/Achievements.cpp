@@ -13,9 +13,9 @@ void GameCenterAchievements::Start()
 {
     QE::Object::DontDestroyOnLoad(Store::ObjectOf(this));
     QE::GameCenterPlatform::ShowDefaultAchievementBanner(true);
-    if (QE::Ref(QE::Social::get_localUser())->get_authenticated())
+    if (QE::Social::get_localUser()->get_authenticated())
         return;
-    QE::Ref(QE::Social::get_localUser())
+    QE::Social::get_localUser()
         ->Authenticate(QE::BindMethod<QE::GameCenterResultCallback>(this, "OnSignedIn"));
 }
 
@@ -80,13 +80,13 @@ void AchievementDebugPanel::ResetAchievements()
 
 void AchievementDebugPanel::OnResetDone(bool success)
 {
-    QE::Ref(statusLabel)->SetText(Text(success ? Data::kResetDoneText : Data::kResetFailedText));
+    statusLabel->SetText(Text(success ? Data::kResetDoneText : Data::kResetFailedText));
 }
 
 void AchievementDebugPanel::ReportFromInput()
 {
-    tollan::String* text = QE::Ref(idInput)->GetText();
-    QE::Ref(statusLabel)->SetText(QE::Ref(achievements)->UnlockWithStatus(text));
+    tollan::String* text = idInput->GetText();
+    statusLabel->SetText(achievements->UnlockWithStatus(text));
 }
 
 void AchievementDebugPanel::HideControlB() { Store::SetActive(controlB, false); }

@@ -21,25 +21,25 @@ void CollectibleCounter::Start()
 
 void CollectibleCounter::Show()
 {
-    QE::Ref(panelPartA)->set_enabled(true);
-    QE::Ref(panelPartB)->set_enabled(true);
-    QE::Ref(panelPartC)->set_enabled(true);
-    QE::Ref(panelPartD)->set_enabled(true);
+    panelPartA->set_enabled(true);
+    panelPartB->set_enabled(true);
+    panelPartC->set_enabled(true);
+    panelPartD->set_enabled(true);
     QE::Ref<QE::Behaviour>(countLabel)->set_enabled(true);
     const int32_t sum = Store::CollectibleSum();
     QE::Debug::Log(QE::Concat(Data::kCollectiblesPrefix, sum));
-    QE::Ref(countLabel)->SetText(QE::Concat(sum));
+    countLabel->SetText(QE::Concat(sum));
     if (sum == Data::kCollectibleCount)
-        QE::Ref(achievements)->Unlock(QE::ManagedText<Data::kCollectorAchievement>());
+        achievements->Unlock(QE::ManagedText<Data::kCollectorAchievement>());
     Invoke(QE::ManagedText<Data::kStepHide>(), kCounterShownSeconds);
 }
 
 void CollectibleCounter::Hide()
 {
-    QE::Ref(panelPartA)->set_enabled(false);
-    QE::Ref(panelPartB)->set_enabled(false);
-    QE::Ref(panelPartC)->set_enabled(false);
-    QE::Ref(panelPartD)->set_enabled(false);
+    panelPartA->set_enabled(false);
+    panelPartB->set_enabled(false);
+    panelPartC->set_enabled(false);
+    panelPartD->set_enabled(false);
     QE::Ref<QE::Behaviour>(countLabel)->set_enabled(false);
 }
 
@@ -50,7 +50,7 @@ void ProgressReset::Start()
 
 void ProgressReset::StartNewGame()
 {
-    QE::Ref(clickSource)->PlayNow();
+    clickSource->PlayNow();
     Store::SetInt(Data::kLevelsUnlockedKey, 0);
     Store::SetInt(Data::kGameCompletedKey, 0);
     Store::SetInt(Data::kDeathCountKey, 0);

@@ -34,13 +34,13 @@ void LevelProgress::Start()
             QE::Debug::Log(QE::ManagedText<Data::kSummaryText>());
             SetAllActive(stats, true);
             Store::SetActive(hideWhenComplete, false);
-            QE::Ref(placedA)->set_position(QE::Ref(anchorA)->get_position());
-            QE::Ref(placedB)->set_position(QE::Ref(anchorB)->get_position());
-            QE::Ref(placedC)->set_position(QE::Ref(anchorB)->get_position());
-            QE::Ref(deathsText)->SetText(QE::Concat(Store::GetInt(Data::kDeathCountKey)));
+            placedA->set_position(anchorA->get_position());
+            placedB->set_position(anchorB->get_position());
+            placedC->set_position(anchorB->get_position());
+            deathsText->SetText(QE::Concat(Store::GetInt(Data::kDeathCountKey)));
             const int32_t found = Store::CollectibleSum();
             QE::Debug::Log(QE::Concat(Data::kCollectiblesPrefix, found));
-            QE::Ref(collectiblesText)->SetText(QE::Concat(found));
+            collectiblesText->SetText(QE::Concat(found));
         }
         else
         {
@@ -62,17 +62,17 @@ void Collectible::Start()
         player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
     if (!Store::Alive(sparkle))
     {
-        QE::Ref<QE::Transform> grandparent = QE::Ref(QE::Ref(get_transform())->get_parent())->get_parent();
+        QE::Ref<QE::Transform> grandparent = get_transform()->get_parent()->get_parent();
         sparkle = QE::GetComponentOf<QE::ParticleSystem>(grandparent->Find(QE::ManagedText<Data::kSparkleChildName>()));
     }
     counterDisplay = QE::GetComponentOf<CollectibleCounter>(QE::GameObject::Find(QE::ManagedText<Data::kCollectibleCounterName>()));
 }
 
-void Collectible::OnTriggerEnter2D(QE::Collider2D* other)
+void Collectible::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    if (!Store::SameText(QE::Ref(other)->get_name(), QE::Ref(player)->get_name()))
+    if (!Store::SameText(other->get_name(), player->get_name()))
         return;
-    QE::Ref(animator)->SetTrigger(QE::ManagedText<Data::kCollectTrigger>());
+    animator->SetTrigger(QE::ManagedText<Data::kCollectTrigger>());
     Invoke(QE::ManagedText<Data::kStepPlaySparkle>(), kSparkleDelay);
     Invoke(QE::ManagedText<Data::kStepVanish>(), vanishDelay);
     QE::PlayerPrefs::SetInt(Store::CollectibleKey(collectibleId), 1);
@@ -80,7 +80,7 @@ void Collectible::OnTriggerEnter2D(QE::Collider2D* other)
         counterDisplay->Show();
 }
 
-void Collectible::PlaySparkle() { QE::Ref(sparkle)->PlayWithChildren(); }
+void Collectible::PlaySparkle() { sparkle->PlayWithChildren(); }
 void Collectible::Vanish() { QE::Object::DestroyNow(Store::ObjectOf(this)); }
 
 void Collectible::PlaySoundOnce()
@@ -100,7 +100,7 @@ void ProgressMenu::Update() {}
 
 void ProgressMenu::PressButton()
 {
-    QE::Ref(clickSource)->PlayNow();
+    clickSource->PlayNow();
     if (!askFirst)
     {
         Invoke(QE::ManagedText<Data::kStepContinue>(), kPressDelay);
@@ -112,7 +112,7 @@ void ProgressMenu::PressButton()
 
 void ProgressMenu::ResetProgress()
 {
-    QE::Ref(clickSource)->PlayNow();
+    clickSource->PlayNow();
     Store::SetInt(Data::kLevelsUnlockedKey, 0);
     for (int32_t i = 1; i <= Data::kCollectibleCount; ++i)
         QE::PlayerPrefs::SetInt(Store::CollectibleKey(i), 0);
@@ -135,7 +135,7 @@ void ProgressMenu::OnAchievementsReset(bool success)
 
 void ProgressMenu::Continue()
 {
-    QE::Ref(clickSource)->PlayNow();
+    clickSource->PlayNow();
     const int32_t reached = Store::GetInt(Data::kLevelsUnlockedKey);
     if (reached >= 2 && reached <= Data::kLevelCount)
         fallbackScene = Text(Data::kLevelScenes[reached - 1]);

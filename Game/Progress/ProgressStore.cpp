@@ -50,9 +50,9 @@ bool Alive(QE::Object* object)
     return QE::Object::op_Implicit(object);
 }
 
-bool NameIs(QE::Object* object, const char* name)
+bool NameIs(QE::Ref<QE::Object> object, const char* name)
 {
-    tollan::String* own = QE::Ref(object)->get_name();
+    tollan::String* own = object->get_name();
     return own != nullptr && tollan::StringEqualsUTF8(own, name, std::strlen(name));
 }
 
@@ -65,14 +65,14 @@ bool SameText(tollan::String* a, tollan::String* b)
            std::memcmp(tollan::GetStringChars(a), tollan::GetStringChars(b), size_t(length) * sizeof(char16_t)) == 0;
 }
 
-QE::GameObject* ObjectOf(QE::Component* component)
+QE::Ref<QE::GameObject> ObjectOf(QE::Ref<QE::Component> component)
 {
-    return QE::Ref(component)->get_gameObject();
+    return component->get_gameObject();
 }
 
-void SetActive(QE::GameObject* object, bool active)
+void SetActive(QE::Ref<QE::GameObject> object, bool active)
 {
-    QE::Ref(object)->SetActive(active);
+    object->SetActive(active);
 }
 
 void SetActive(QE::Component* component, bool active)
@@ -88,7 +88,7 @@ void PlayOwnSound(QE::Component* self)
 
 void PlayRequiredSound(QE::Component* self)
 {
-    QE::Ref(QE::GetComponentOf<QE::AudioSource>(self))->PlayNow();
+    QE::GetComponentOf<QE::AudioSource>(self)->PlayNow();
 }
 
 void LoadScene(tollan::String* name)

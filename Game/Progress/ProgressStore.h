@@ -25,14 +25,14 @@ int32_t Saturate(int64_t value);
 /// The engine's truth test of an object: not null and its native object alive.
 bool Alive(QuarnEngine::Object* object);
 /// Whether the object's name is `name` (a null object raises System.NullReferenceException).
-bool NameIs(QuarnEngine::Object* object, const char* name);
+bool NameIs(QuarnEngine::Ref<QuarnEngine::Object> object, const char* name);
 /// Whether two managed strings hold the same text (null equal only to null).
 bool SameText(tollan::String* a, tollan::String* b);
 
 /// The game object of a component (a null component raises System.NullReferenceException).
-QuarnEngine::GameObject* ObjectOf(QuarnEngine::Component* component);
+QuarnEngine::Ref<QuarnEngine::GameObject> ObjectOf(QuarnEngine::Ref<QuarnEngine::Component> component);
 /// Sets the object's active state (a null object raises System.NullReferenceException).
-void SetActive(QuarnEngine::GameObject* object, bool active);
+void SetActive(QuarnEngine::Ref<QuarnEngine::GameObject> object, bool active);
 /// Sets the active state of a component's game object.
 void SetActive(QuarnEngine::Component* component, bool active);
 /// Plays a clip once at full volume on the object's own audio source (none: nothing plays).

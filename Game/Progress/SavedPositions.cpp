@@ -22,7 +22,7 @@ constexpr PositionSlot kSlotA{Data::kSlotAFlagKey, Data::kSlotAXKey, Data::kSlot
 constexpr PositionSlot kSlotB{Data::kSlotBFlagKey, Data::kSlotBXKey, Data::kSlotBYKey, Data::kRestoredBText};
 
 /// Moves `object` to the slot's position when a record waits (flag 1), clearing the flag first.
-void RestoreSlot(const PositionSlot& slot, QE::GameObject* object)
+void RestoreSlot(const PositionSlot& slot, QE::Ref<QE::GameObject> object)
 {
     if (Store::GetInt(slot.flag) != 1)
         return;
@@ -30,7 +30,7 @@ void RestoreSlot(const PositionSlot& slot, QE::GameObject* object)
     QE::Debug::Log(Text(slot.restoredText));
     const float x = QE::PlayerPrefs::GetFloat(Text(slot.x), 0.0f);
     const float y = QE::PlayerPrefs::GetFloat(Text(slot.y), 0.0f);
-    QE::Ref(QE::Ref(object)->get_transform())->set_position(QE::Vector3{x, y, 0.0f});
+    object->get_transform()->set_position(QE::Vector3{x, y, 0.0f});
 }
 
 void WriteSlot(const PositionSlot& slot, int32_t flag, float x, float y)
@@ -53,12 +53,12 @@ void SavedPositions::SaveB(int32_t flag, float x, float y) { WriteSlot(kSlotB, f
 void PositionCheckpoint::Start()
 {
     if (!Store::Alive(tracked) && trackedName != nullptr && tollan::GetStringLength(trackedName) > 0)
-        tracked = QE::Ref(QE::GameObject::Find(trackedName))->get_transform();
+        tracked = QE::GameObject::Find(trackedName)->get_transform();
     if (!Store::Alive(savedPositions))
-        savedPositions = QE::GetComponentOf<SavedPositions>(QE::Ref(QE::GameObject::Find(QE::ManagedText<Data::kSavedPositionsName>())).Get());
+        savedPositions = QE::GetComponentOf<SavedPositions>(QE::GameObject::Find(QE::ManagedText<Data::kSavedPositionsName>()).Get());
 }
 
-void PositionCheckpoint::OnTriggerEnter2D(QE::Collider2D* other)
+void PositionCheckpoint::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (!Store::NameIs(other, Data::kPlayerName) || !saveA)
         return;
@@ -66,14 +66,14 @@ void PositionCheckpoint::OnTriggerEnter2D(QE::Collider2D* other)
     SaveNow();
     if (saveB)
     {
-        const QE::Vector3 at = QE::Ref(second)->get_position();
-        QE::Ref(savedPositions)->SaveB(1, at.x, at.y);
+        const QE::Vector3 at = second->get_position();
+        savedPositions->SaveB(1, at.x, at.y);
     }
 }
 
 void PositionCheckpoint::SaveNow()
 {
-    const QE::Vector3 at = QE::Ref(tracked)->get_position();
-    QE::Ref(savedPositions)->SaveA(1, at.x, at.y);
+    const QE::Vector3 at = tracked->get_position();
+    savedPositions->SaveA(1, at.x, at.y);
 }
 } // namespace Game

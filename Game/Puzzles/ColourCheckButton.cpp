@@ -37,10 +37,10 @@ void ColourCheckButton::Press()
         audio->PlayNow();
     ready = false;
     QE::AudioClip* clip = nullptr;
-    if (QE::Ref(lock)->solved)
+    if (lock->solved)
     {
         QE::Debug::Log(GAME_TEXT(kLockCheckRightLog));
-        QE::Ref(spriteRenderer)->set_color(rightColour);
+        spriteRenderer->set_color(rightColour);
         Invoke(GAME_TEXT(kResetColourStep), 0.4f);
         Invoke(GAME_TEXT(kClosePanelStep), 1.0f);
         Invoke(GAME_TEXT(kOpenDoorStep), 2.0f);
@@ -48,7 +48,7 @@ void ColourCheckButton::Press()
     }
     else
     {
-        QE::Ref(spriteRenderer)->set_color(wrongColour);
+        spriteRenderer->set_color(wrongColour);
         Invoke(GAME_TEXT(kResetColourStep), 0.4f);
         clip = wrongClip;
     }
@@ -61,16 +61,16 @@ void ColourCheckButton::Press()
 
 void ColourCheckButton::ResetColour()
 {
-    QE::Ref(spriteRenderer)->set_color(neutralColour);
+    spriteRenderer->set_color(neutralColour);
 }
 
 void ColourCheckButton::OpenDoor()
 {
-    QE::Ref(door)->Open();
+    door->Open();
 }
 
 void ColourCheckButton::ClosePanel()
 {
-    QE::Ref(lockPanel)->Exit();
+    lockPanel->Exit();
 }
 } // namespace Game

@@ -23,7 +23,7 @@ bool Alive(QE::Object* object)
 
 QE::Vector3 LocalPosition(QE::Component* owner)
 {
-    return QE::Ref(owner->get_transform())->get_localPosition();
+    return owner->get_transform()->get_localPosition();
 }
 } // namespace dial_grid
 
@@ -56,8 +56,8 @@ void DialGridDisplay::Fill()
 
 void DialGridDisplay::SelectRow()
 {
-    const int32_t a = QE::Ref(dialA)->state;
-    const int32_t b = QE::Ref(dialB)->state;
+    const int32_t a = dialA->state;
+    const int32_t b = dialB->state;
     if (a < 1 || a > dial_grid::kDialPositions || b < 1 || b > dial_grid::kDialPositions)
         return;
     row = (a - 1) * dial_grid::kDialPositions + b;
@@ -75,8 +75,8 @@ void DialGridDisplay::Show()
 
 void DialGridDisplay::SendCell(int32_t column, int32_t value)
 {
-    QE::Component* pin = QE::ArrayRef<QE::Component*>(pins)[column];
-    QE::Ref(pin)->SendMessage(QE::ManagedText<Data::kPinStateMessage>(), tollan::Box(tollan::GetCoreClasses().int32, &value),
+    QE::Ref<QE::Component> pin = QE::ArrayRef<QE::Component*>(pins)[column];
+    pin->SendMessage(QE::ManagedText<Data::kPinStateMessage>(), tollan::Box(tollan::GetCoreClasses().int32, &value),
                               QE::SendMessageOptions::RequireReceiver);
 }
 
@@ -113,7 +113,7 @@ void GridDial::Press()
     QE::Ref<DialGridDisplay> display(grid);
     if (display->solved)
         return;
-    QE::Ref(QE::GetComponentOf<QE::AudioSource>(this))->Play(0);
+    QE::GetComponentOf<QE::AudioSource>(this)->Play(0);
     Step();
     display->Show();
 }
@@ -178,7 +178,7 @@ void GridCheckButton::Start()
         QE::Ref<QE::GameObject> player(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
     }
-    QE::Ref<QE::GameObject> sprite{QE::Ref(playerController)->spriteObject};
+    QE::Ref<QE::GameObject> sprite{playerController->spriteObject};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*sprite);
 }
 
@@ -191,7 +191,7 @@ void GridCheckButton::Update()
 
 void GridCheckButton::Press()
 {
-    if (!QE::Ref(grid)->solved || done)
+    if (!grid->solved || done)
         return;
     QE::Ref<QE::AudioSource> audio(QE::GetComponentOf<QE::AudioSource>(this));
     for (QE::AudioClip* clip : QE::ArrayRef<QE::AudioClip*>(clips))
@@ -203,9 +203,9 @@ void GridCheckButton::Press()
 
 void GridCheckButton::Finish()
 {
-    QE::Ref(panel)->SetActive(false);
-    QE::Ref(playerController)->set_enabled(true);
-    QE::Ref(playerAudio)->set_enabled(true);
+    panel->SetActive(false);
+    playerController->set_enabled(true);
+    playerAudio->set_enabled(true);
     QE::ArrayRef<tollan::String*> names(messages);
     QE::ArrayRef<QE::GameObject*> receivers(targets);
     if (names.Length() != receivers.Length() || names.Length() == 0)
@@ -216,11 +216,11 @@ void GridCheckButton::Finish()
         if (i < arguments.Length() && arguments[i] != 0.0f)
         {
             float value = arguments[i];
-            QE::Ref(receivers[i])->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().single, &value),
+            receivers[i]->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().single, &value),
                                                QE::SendMessageOptions::RequireReceiver);
         }
         else
-            QE::Ref(receivers[i])->SendMessageName(names[i]);
+            receivers[i]->SendMessageName(names[i]);
     }
 }
 } // namespace Game

@@ -16,7 +16,7 @@ constexpr float kDrumStep = 1.15f;
 constexpr float kWrappedY = 2.3f;
 constexpr int32_t kKnobPositions = 3;
 
-QE::Transform* DrumCombinationLock::*const kTiles[15] = {&DrumCombinationLock::tile0, &DrumCombinationLock::tile1, &DrumCombinationLock::tile2, &DrumCombinationLock::tile3, &DrumCombinationLock::tile4, &DrumCombinationLock::tile5, &DrumCombinationLock::tile6, &DrumCombinationLock::tile7, &DrumCombinationLock::tile8, &DrumCombinationLock::tile9, &DrumCombinationLock::tile10, &DrumCombinationLock::tile11, &DrumCombinationLock::tile12, &DrumCombinationLock::tile13, &DrumCombinationLock::tile14};
+QE::Ref<QE::Transform> DrumCombinationLock::*const kTiles[15] = {&DrumCombinationLock::tile0, &DrumCombinationLock::tile1, &DrumCombinationLock::tile2, &DrumCombinationLock::tile3, &DrumCombinationLock::tile4, &DrumCombinationLock::tile5, &DrumCombinationLock::tile6, &DrumCombinationLock::tile7, &DrumCombinationLock::tile8, &DrumCombinationLock::tile9, &DrumCombinationLock::tile10, &DrumCombinationLock::tile11, &DrumCombinationLock::tile12, &DrumCombinationLock::tile13, &DrumCombinationLock::tile14};
 QE::Vector2 DrumCombinationLock::*const kTargets[15] = {&DrumCombinationLock::tileTarget0, &DrumCombinationLock::tileTarget1, &DrumCombinationLock::tileTarget2, &DrumCombinationLock::tileTarget3, &DrumCombinationLock::tileTarget4, &DrumCombinationLock::tileTarget5, &DrumCombinationLock::tileTarget6, &DrumCombinationLock::tileTarget7, &DrumCombinationLock::tileTarget8, &DrumCombinationLock::tileTarget9, &DrumCombinationLock::tileTarget10, &DrumCombinationLock::tileTarget11, &DrumCombinationLock::tileTarget12, &DrumCombinationLock::tileTarget13, &DrumCombinationLock::tileTarget14};
 
 QE::ArrayRef<QE::Quaternion> Rotations(float first, float second, float third)
@@ -78,7 +78,7 @@ void DrumCombinationLock::Start()
     solved = false;
     for (int32_t k = 0; k < 15; ++k)
     {
-        const QE::Vector3 p = QE::Ref(this->*drum_lock::kTiles[k])->get_localPosition();
+        const QE::Vector3 p = (this->*drum_lock::kTiles[k])->get_localPosition();
         this->*drum_lock::kTargets[k] = QE::Vector2{p.x, p.y};
     }
 }
@@ -151,7 +151,7 @@ void DrumCombinationLock::TurnKnob(int32_t knob)
     }
 }
 
-void DrumCombinationLock::TileWrapped(QE::Transform* tile)
+void DrumCombinationLock::TileWrapped(QE::Ref<QE::Transform> tile)
 {
     QE::Ref<QE::Transform> wrapped(tile);
     tollan::String* name = wrapped->get_name();
@@ -199,10 +199,10 @@ void DrumWheelButton::Activate()
     StartCoroutine_Auto(Reload());
     if (QE::AudioSource* audio = QE::GetComponentOf<QE::AudioSource>(this); QE::Object::op_Implicit(audio))
         audio->PlayNow();
-    const int32_t drum = drum_lock::DrumOfName(QE::Ref(get_gameObject())->get_name());
+    const int32_t drum = drum_lock::DrumOfName(get_gameObject()->get_name());
     if (drum == 0)
         return;
-    QE::Ref(lockPuzzle)->TurnWheel(drum);
+    lockPuzzle->TurnWheel(drum);
 }
 
 tollan::Object* DrumWheelButton::Reload()

@@ -137,16 +137,16 @@ void KnobButton::Press()
         return;
     lock_panel::PlayOwnAudio(this);
     ready = false;
-    tollan::String* name = QE::Ref(get_gameObject())->get_name();
+    tollan::String* name = get_gameObject()->get_name();
     if (QE::TextEquals(name, Data::kKnobButtonA))
     {
-        QE::Ref(lock)->TurnKnob(1);
-        QE::Ref(display)->CyclePosition();
+        lock->TurnKnob(1);
+        display->CyclePosition();
     }
     else if (QE::TextEquals(name, Data::kKnobButtonB))
     {
-        QE::Ref(lock)->TurnKnob(2);
-        QE::Ref(display)->CycleRotation();
+        lock->TurnKnob(2);
+        display->CycleRotation();
     }
 }
 
@@ -179,16 +179,16 @@ void SlideDoor::Open()
 {
     lock_panel::PlayOwnAudio(this);
     if (shakeOnOpen)
-        QE::Ref(cameraShake)->Shake(shakeDuration, shakeAmount, shakeDecrease);
-    QE::Ref(blocker)->set_enabled(false);
+        cameraShake->Shake(shakeDuration, shakeAmount, shakeDecrease);
+    blocker->set_enabled(false);
     opened = true;
     targetPosition = openPosition;
 }
 
-void TileWrapTrigger::OnTriggerEnter2D(QE::Collider2D* other)
+void TileWrapTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<QE::Collider2D> entered(other);
     if (entered->CompareTag(QE::ManagedText<Data::kDrumTileTag>()))
-        QE::Ref(lock)->TileWrapped(entered->get_transform());
+        lock->TileWrapped(entered->get_transform());
 }
 } // namespace Game

@@ -10,15 +10,15 @@ namespace QE = QuarnEngine;
 
 namespace puzzle_close_up
 {
-bool IsPlayer(QE::Collider2D* other)
+bool IsPlayer(QE::Ref<QE::Collider2D> other)
 {
-    return QE::TextEquals(QE::Ref(other)->get_name(), Data::kPlayerName);
+    return QE::TextEquals(other->get_name(), Data::kPlayerName);
 }
 
-void PlaceAt(QE::Transform* view, QE::Transform* spot)
+void PlaceAt(QE::Ref<QE::Transform> view, QE::Ref<QE::Transform> spot)
 {
-    const QE::Vector3 to = QE::Ref(spot)->get_localPosition();
-    QE::Ref(view)->set_localPosition(to);
+    const QE::Vector3 to = spot->get_localPosition();
+    view->set_localPosition(to);
 }
 } // namespace puzzle_close_up
 
@@ -29,20 +29,20 @@ void PuzzleCloseUp::Start()
         QE::Ref<QE::GameObject> found(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         playerController = QE::GetComponentOf<KitCharacterController>(&*found);
     }
-    QE::Ref<QE::Transform> animated{QE::Ref(QE::Ref(playerController)->get_transform())->Find(QE::ManagedText<Data::kAnimatedChildName>())};
+    QE::Ref<QE::Transform> animated{playerController->get_transform()->Find(QE::ManagedText<Data::kAnimatedChildName>())};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*animated);
     playerAnimator = QE::GetComponentOf<QE::Animator>(&*animated);
 }
 
 void PuzzleCloseUp::Update() {}
 
-void PuzzleCloseUp::OnTriggerEnter2D(QE::Collider2D* other)
+void PuzzleCloseUp::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (puzzle_close_up::IsPlayer(other))
         Enter();
 }
 
-void PuzzleCloseUp::OnTriggerExit2D(QE::Collider2D* other)
+void PuzzleCloseUp::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 {
     if (puzzle_close_up::IsPlayer(other))
         Exit();
@@ -66,9 +66,9 @@ void PuzzleCloseUp::Enter()
     inCloseUp = true;
     if (QE::Object::op_Implicit(viewObject))
         puzzle_close_up::PlaceAt(viewObject, closeUpSpot);
-    QE::Ref(playerController)->set_enabled(false);
-    QE::Ref(playerAudio)->set_enabled(false);
-    QE::Ref(playerAnimator)->SetFloat(QE::ManagedText<Data::kAnimatorSpeed>(), 0.0f);
+    playerController->set_enabled(false);
+    playerAudio->set_enabled(false);
+    playerAnimator->SetFloat(QE::ManagedText<Data::kAnimatorSpeed>(), 0.0f);
 }
 
 void PuzzleCloseUp::Exit()
@@ -79,8 +79,8 @@ void PuzzleCloseUp::Exit()
     inCloseUp = false;
     if (QE::Object::op_Implicit(viewObject))
         puzzle_close_up::PlaceAt(viewObject, exitSpot);
-    QE::Ref(playerController)->set_enabled(true);
-    QE::Ref(playerAudio)->set_enabled(true);
+    playerController->set_enabled(true);
+    playerAudio->set_enabled(true);
 }
 
 void PuzzleCloseUp::SetPrompt(bool show)

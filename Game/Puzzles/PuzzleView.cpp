@@ -9,9 +9,9 @@ namespace QE = QuarnEngine;
 
 namespace puzzle_view
 {
-bool IsPlayer(QE::Collider2D* other)
+bool IsPlayer(QE::Ref<QE::Collider2D> other)
 {
-    return QE::TextEquals(QE::Ref(other)->get_name(), Data::kPlayerName);
+    return QE::TextEquals(other->get_name(), Data::kPlayerName);
 }
 } // namespace puzzle_view
 
@@ -24,17 +24,17 @@ void PuzzleView::Start()
         QE::Ref<QE::GameObject> player(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
     }
-    QE::Ref<QE::GameObject> sprite{QE::Ref(playerController)->spriteObject};
+    QE::Ref<QE::GameObject> sprite{playerController->spriteObject};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*sprite);
 }
 
-void PuzzleView::OnTriggerEnter2D(QE::Collider2D* other)
+void PuzzleView::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (puzzle_view::IsPlayer(other))
         Open();
 }
 
-void PuzzleView::OnTriggerExit2D(QE::Collider2D* other)
+void PuzzleView::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 {
     if (puzzle_view::IsPlayer(other))
         Close();
@@ -42,25 +42,25 @@ void PuzzleView::OnTriggerExit2D(QE::Collider2D* other)
 
 void PuzzleView::SetHidden(bool active)
 {
-    for (QE::GameObject* hidden : QE::ArrayRef<QE::GameObject*>(hiddenObjects))
-        QE::Ref(hidden)->SetActive(active);
+    for (QE::Ref<QE::GameObject> hidden : QE::ArrayRef<QE::GameObject*>(hiddenObjects))
+        hidden->SetActive(active);
 }
 
 void PuzzleView::Open()
 {
     SetHidden(false);
-    QE::Ref(view)->set_localPosition(QE::Vector3{openPosition.x, openPosition.y, 0.0f});
+    view->set_localPosition(QE::Vector3{openPosition.x, openPosition.y, 0.0f});
     open = true;
-    QE::Ref(playerController)->set_enabled(false);
-    QE::Ref(playerAudio)->set_enabled(false);
+    playerController->set_enabled(false);
+    playerAudio->set_enabled(false);
 }
 
 void PuzzleView::Close()
 {
     SetHidden(true);
-    QE::Ref(view)->set_localPosition(QE::Vector3{closedPosition.x, closedPosition.y, 0.0f});
+    view->set_localPosition(QE::Vector3{closedPosition.x, closedPosition.y, 0.0f});
     open = false;
-    QE::Ref(playerController)->set_enabled(true);
-    QE::Ref(playerAudio)->set_enabled(true);
+    playerController->set_enabled(true);
+    playerAudio->set_enabled(true);
 }
 } // namespace Game

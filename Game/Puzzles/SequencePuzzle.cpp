@@ -67,7 +67,7 @@ void PlayClip(QE::Component* self, QE::AudioClip* clip)
 void SetTileColour(QE::GameObject* tile, QE::Color colour)
 {
     QE::Ref<QE::GameObject> shown(tile);
-    QE::Ref(QE::GetComponentOf<QE::SpriteRenderer>(&*shown))->set_color(colour);
+    QE::GetComponentOf<QE::SpriteRenderer>(&*shown)->set_color(colour);
 }
 } // namespace sequence_puzzle
 
@@ -83,14 +83,14 @@ void SequencePuzzle::Awake()
         QE::Ref<QE::GameObject> found(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         player = QE::GetComponentOf<KitCharacterController>(&*found);
     }
-    QE::Ref<QE::Transform> sprite{QE::Ref(QE::Ref(player)->get_transform())->Find(QE::ManagedText<Data::kAnimatedChildName>())};
+    QE::Ref<QE::Transform> sprite{player->get_transform()->Find(QE::ManagedText<Data::kAnimatedChildName>())};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*sprite);
 }
 
 void SequencePuzzle::Start()
 {
     QE::Ref<QE::GameObject> first{QE::ArrayRef<QE::GameObject*>(tiles)[0]};
-    normalColour = QE::Ref(QE::GetComponentOf<QE::SpriteRenderer>(&*first))->get_color();
+    normalColour = QE::GetComponentOf<QE::SpriteRenderer>(&*first)->get_color();
     litColour = QE::Color{0.3f, 0.3f, 0.3f, 1.0f};
     loweredPosition = QE::Vector2{-1.2f, 0.0f};
     raisedPosition = QE::Vector2{0.0f, 0.0f};
@@ -132,7 +132,7 @@ void SequencePuzzle::ReceiveNumber(tollan::String* text)
             return;
         }
         RaiseBlock(step.block);
-        QE::Ref(selector)->reachableCount = step.reachable;
+        selector->reachableCount = step.reachable;
         return;
     }
     Invoke(QE::ManagedText<Data::kResetPuzzleStep>(), 0.3f);
@@ -156,7 +156,7 @@ void SequencePuzzle::RaiseBlock(int32_t block)
 void SequencePuzzle::ResetPuzzle()
 {
     sequence_puzzle::PlayClip(this, stepClip);
-    QE::Ref(selector)->reachableCount = 1;
+    selector->reachableCount = 1;
     QE::ArrayRef<bool> up(raised);
     for (int32_t k = 0; k < up.Length(); ++k)
         up[k] = false;
@@ -182,17 +182,17 @@ void SequencePuzzle::Solve()
 void SequencePuzzle::ShowSolved(bool on)
 {
     QE::Debug::Log(QE::Concat(Data::kShowSolvedLog, on));
-    QE::Ref(solvedObject)->SetActive(on);
+    solvedObject->SetActive(on);
 }
 
 void SequencePuzzle::Finish()
 {
-    QE::Ref(finishDisables)->set_enabled(false);
-    QE::Ref(player)->set_enabled(true);
-    QE::Ref(playerAudio)->set_enabled(true);
-    QE::Ref(messageTarget)->SendMessage(QE::ManagedText<Data::kFinishStep>(), nullptr, QE::SendMessageOptions::RequireReceiver);
+    finishDisables->set_enabled(false);
+    player->set_enabled(true);
+    playerAudio->set_enabled(true);
+    messageTarget->SendMessage(QE::ManagedText<Data::kFinishStep>(), nullptr, QE::SendMessageOptions::RequireReceiver);
     if (shakeOnFinish)
-        QE::Ref(cameraShake)->Shake(shakeDuration, shakeAmount, shakeDecrease);
+        cameraShake->Shake(shakeDuration, shakeAmount, shakeDecrease);
 }
 
 void SequencePuzzle::DestroySelf()
@@ -204,7 +204,7 @@ void NumberTile::Press()
 {
     if (QE::AudioSource* audio = QE::GetComponentOf<QE::AudioSource>(this); QE::Object::op_Implicit(audio))
         audio->PlayNow();
-    QE::Ref(puzzle)->SendMessage(QE::ManagedText<Data::kReceiveNumberMessage>(), QE::Ref(get_gameObject())->get_name(),
+    puzzle->SendMessage(QE::ManagedText<Data::kReceiveNumberMessage>(), get_gameObject()->get_name(),
                                  QE::SendMessageOptions::RequireReceiver);
 }
 
@@ -217,16 +217,16 @@ void TileSelector::Construct()
 
 void TileSelector::Start()
 {
-    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    inputPlayer = InputKit::Players()->PlayerById(inputPlayerId);
     QE::Ref<QE::Transform> shown(cursor);
-    QE::Ref(QE::GetComponentOf<QE::SpriteRenderer>(&*shown))->set_enabled(!GameFlags::Statics()->isMobile);
+    QE::GetComponentOf<QE::SpriteRenderer>(&*shown)->set_enabled(!GameFlags::Statics()->isMobile);
 }
 
 void TileSelector::PressSelected()
 {
     sequence_puzzle::PlayClip(this, pressClip);
     QE::Ref<QE::Transform> slot{QE::ArrayRef<QE::Transform*>(tileSlots)[static_cast<int64_t>(selected) - 1]};
-    NumberTile* tile = QE::GetComponentOf<NumberTile>(QE::Ref(slot->get_gameObject()).Get());
+    NumberTile* tile = QE::GetComponentOf<NumberTile>(slot->get_gameObject().Get());
     if (QE::Object::op_Implicit(tile))
         tile->Press();
 }
@@ -234,7 +234,7 @@ void TileSelector::PressSelected()
 void TileSelector::Update()
 {
     cooldown -= QE::Time::get_deltaTime();
-    if (!QE::Ref(closeUp)->inCloseUp || QE::Ref(controlLock)->locked)
+    if (!closeUp->inCloseUp || controlLock->locked)
         return;
     QE::Ref<InputKitPlayer> kit(inputPlayer);
     if (kit->ActionPressed(QE::ManagedText<Data::kInteractAction>()))
@@ -262,6 +262,6 @@ void TileSelector::Update()
         closeUp->Exit();
     }
     QE::Ref<QE::Transform> target{QE::ArrayRef<QE::Transform*>(tileSlots)[static_cast<int64_t>(selected) - 1]};
-    QE::Ref(cursor)->set_position(target->get_position());
+    cursor->set_position(target->get_position());
 }
 } // namespace Game

@@ -16,14 +16,14 @@ bool Alive(QE::Object* object)
 }
 
 /// The player's controller (found by the player's name when unset) and the audio source of its sprite child.
-void FindPlayer(KitCharacterController*& player, QE::AudioSource*& audio)
+void FindPlayer(QE::Ref<KitCharacterController>& player, QE::Ref<QE::AudioSource>& audio)
 {
     if (!Alive(player))
     {
         QE::Ref<QE::GameObject> found(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         player = QE::GetComponentOf<KitCharacterController>(&*found);
     }
-    QE::Ref<QE::GameObject> sprite{QE::Ref(player)->spriteObject};
+    QE::Ref<QE::GameObject> sprite{player->spriteObject};
     audio = QE::GetComponentOf<QE::AudioSource>(&*sprite);
 }
 
@@ -64,18 +64,18 @@ void SixSwitchPuzzle::CheckPattern()
 {
     if (!(switchOn1 && !switchOn2 && switchOn3 && !switchOn4 && !switchOn5 && switchOn6))
         return;
-    QE::Ref(QE::GetComponentOf<QE::AudioSource>(this))->PlayNow();
+    QE::GetComponentOf<QE::AudioSource>(this)->PlayNow();
     solved = true;
     Invoke(QE::ManagedText<Data::kFinishStep>(), 1.0f);
 }
 
 void SixSwitchPuzzle::Finish()
 {
-    QE::Ref(messageTarget)->SendMessage(message, nullptr, QE::SendMessageOptions::RequireReceiver);
-    QE::Ref(player)->set_enabled(true);
-    QE::Ref(playerAudio)->set_enabled(true);
+    messageTarget->SendMessage(message, nullptr, QE::SendMessageOptions::RequireReceiver);
+    player->set_enabled(true);
+    playerAudio->set_enabled(true);
     if (shakeOnFinish)
-        QE::Ref(cameraShake)->Shake(shakeDuration, shakeAmount, shakeDecrease);
+        cameraShake->Shake(shakeDuration, shakeAmount, shakeDecrease);
     QE::Object::DestroyNow(blocker);
 }
 
@@ -86,7 +86,7 @@ void PuzzleSwitch::Toggle()
         return;
     if (six_switch::Alive(effect))
         effect->PlayWithChildren();
-    QE::Debug::Log(QE::Ref(get_gameObject())->get_name());
+    QE::Debug::Log(get_gameObject()->get_name());
     const int32_t k = six_switch::SwitchIndex(get_gameObject()->get_name());
     if (k >= 0)
     {
@@ -100,10 +100,10 @@ void PuzzleSwitch::Toggle()
         }
         else
             --on;
-        QE::Ref(QE::GetComponentOf<QE::AudioSource>(this))->PlayNow();
+        QE::GetComponentOf<QE::AudioSource>(this)->PlayNow();
         six_switch::SwitchState(*owner, k) = turningOn;
-        QE::GameObject* lamps[] = {indicator1, indicator2, indicator3, indicator4, indicator5, indicator6};
-        QE::Ref(lamps[k])->SetActive(turningOn);
+        QE::Ref<QE::GameObject> lamps[] = {indicator1, indicator2, indicator3, indicator4, indicator5, indicator6};
+        lamps[k]->SetActive(turningOn);
     }
     owner->CheckPattern();
 }
@@ -116,22 +116,22 @@ void SwitchPanel::Construct()
 
 void SwitchPanel::Start()
 {
-    inputPlayer = QE::Ref(InputKit::Players())->PlayerById(inputPlayerId);
+    inputPlayer = InputKit::Players()->PlayerById(inputPlayerId);
     six_switch::FindPlayer(player, playerAudio);
-    puzzle = QE::GetComponentOf<SixSwitchPuzzle>(QE::Ref(panel).Get());
+    puzzle = QE::GetComponentOf<SixSwitchPuzzle>(panel.Get());
     QE::Ref<QE::Transform> shown(cursor);
-    QE::Ref(QE::GetComponentOf<QE::SpriteRenderer>(&*shown))->set_enabled(!GameFlags::Statics()->isMobile);
+    QE::GetComponentOf<QE::SpriteRenderer>(&*shown)->set_enabled(!GameFlags::Statics()->isMobile);
 }
 
 void SwitchPanel::ActivateSelected()
 {
-    QE::Ref(QE::ArrayRef<PuzzleSwitch*>(switches)[static_cast<int64_t>(selected) - 1])->Toggle();
+    QE::ArrayRef<PuzzleSwitch*>(switches)[static_cast<int64_t>(selected) - 1]->Toggle();
 }
 
 void SwitchPanel::Update()
 {
     [&] {
-        if (!QE::Ref(panel)->get_activeSelf() || QE::Ref(controlLock)->locked || QE::Ref(puzzle)->solved)
+        if (!panel->get_activeSelf() || controlLock->locked || puzzle->solved)
             return;
         QE::Ref<InputKitPlayer> kit(inputPlayer);
         if (VirtualInputRegistry::GetButtonDown(QE::ManagedText<Data::kActionButton>()) ||
@@ -142,24 +142,24 @@ void SwitchPanel::Update()
         if (kit->ActionAxis(QE::ManagedText<Data::kHorizontalAction>()) < -0.5f && cooldown < 0.0f)
         {
             cooldown = 0.2f;
-            QE::Ref(QE::GetComponentOf<QE::AudioSource>(this))->PlayNow();
+            QE::GetComponentOf<QE::AudioSource>(this)->PlayNow();
             selected = selected == 1 ? count : selected - 1;
         }
         if (kit->ActionAxis(QE::ManagedText<Data::kHorizontalAction>()) > 0.5f && cooldown < 0.0f)
         {
             cooldown = 0.2f;
-            QE::Ref(QE::GetComponentOf<QE::AudioSource>(this))->PlayNow();
+            QE::GetComponentOf<QE::AudioSource>(this)->PlayNow();
             selected = selected == count ? 1 : selected + 1;
         }
         if (kit->ActionPressed(QE::ManagedText<Data::kJumpAction>()))
         {
             QE::Debug::Log(QE::ManagedText<Data::kPanelClosedText>());
             panel->SetActive(false);
-            QE::Ref(player)->set_enabled(true);
-            QE::Ref(playerAudio)->set_enabled(true);
+            player->set_enabled(true);
+            playerAudio->set_enabled(true);
         }
         QE::Ref<QE::Transform> target{QE::ArrayRef<QE::Transform*>(slots)[static_cast<int64_t>(selected) - 1]};
-        QE::Ref(cursor)->set_position(target->get_position());
+        cursor->set_position(target->get_position());
     }();
     cooldown -= QE::Time::get_deltaTime();
 }

@@ -36,7 +36,7 @@ void ScreenFader::OnGUI()
     // The depth counts in every event (the layout pass sorts by it); the fade advances and draws once a frame,
     // in the repaint, so the layout pass and the input events of a frame do not speed it up.
     QE::GUI::set_depth(drawDepth);
-    if (QE::Ref(QE::Event::get_current())->get_type() != QE::EventType::Repaint)
+    if (QE::Event::get_current()->get_type() != QE::EventType::Repaint)
         return;
     alpha += float(direction) * fadeSpeed * QE::Time::get_deltaTime();
     alpha = QE::Mathf::Clamp(alpha, 0.0f, 1.0f);
@@ -47,9 +47,9 @@ void ScreenFader::OnGUI()
         QE::Rect{0.0f, 0.0f, float(QE::Screen::get_width()), float(QE::Screen::get_height())}, fadeTexture);
 }
 
-void FadeOnPlayerEnter::OnTriggerEnter2D(QE::Collider2D* other)
+void FadeOnPlayerEnter::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    if (!QE::TextEquals(QE::Ref(other)->get_name(), Data::kPlayerName))
+    if (!QE::TextEquals(other->get_name(), Data::kPlayerName))
         return;
     Invoke(QE::ManagedText<Data::kFadeToBlackStep>(), delay);
     // A rate of 0 makes the hold infinite (or, with no delay, not a number): the fade back never comes.
@@ -59,7 +59,7 @@ void FadeOnPlayerEnter::OnTriggerEnter2D(QE::Collider2D* other)
 void FadeOnPlayerEnter::FadeToBlack()
 {
     int32_t rate = fadeOutRate;
-    QE::Ref(fader)->SendMessage(QE::ManagedText<Data::kSetDirectionMessage>(),
+    fader->SendMessage(QE::ManagedText<Data::kSetDirectionMessage>(),
                                 tollan::Box(tollan::GetCoreClasses().int32, &rate),
                                 QE::SendMessageOptions::RequireReceiver);
 }
@@ -68,7 +68,7 @@ void FadeOnPlayerEnter::FadeFromBlack()
 {
     // Negated as managed integers wrap (a scene's most negative rate stays itself).
     int32_t rate = int32_t(0u - uint32_t(fadeInRate));
-    QE::Ref(fader)->SendMessage(QE::ManagedText<Data::kSetDirectionMessage>(),
+    fader->SendMessage(QE::ManagedText<Data::kSetDirectionMessage>(),
                                 tollan::Box(tollan::GetCoreClasses().int32, &rate),
                                 QE::SendMessageOptions::RequireReceiver);
 }

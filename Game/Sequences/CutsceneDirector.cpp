@@ -93,7 +93,7 @@ void CutsceneDirector::Start()
     playerAnimator = GetComponentOf<Animator>(child.operator->());
 }
 
-void CutsceneDirector::OnTriggerEnter2D(Collider2D* other)
+void CutsceneDirector::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other) && armed)
         StartSequence1();
@@ -298,7 +298,7 @@ void CutsceneDirector::RevealShow5()
     SetShown(show5, true);
 }
 
-void CutsceneDirector::PlayClip(AudioClip* clip)
+void CutsceneDirector::PlayClip(tollan::Ref<AudioClip> clip)
 {
     Ref<AudioSource> own = UseZone::OwnAudio(this);
     own->set_clip(clip);

@@ -10,9 +10,9 @@ namespace QE = QuarnEngine;
 namespace
 {
 /// Whether the collider entering is the player's (by its name).
-bool IsPlayerCollider(QE::Collider2D* other)
+bool IsPlayerCollider(QE::Ref<QE::Collider2D> other)
 {
-    return QE::TextEquals(QE::Ref(other)->get_name(), Data::kPlayerName);
+    return QE::TextEquals(other->get_name(), Data::kPlayerName);
 }
 
 bool Alive(QE::Object* object)
@@ -20,7 +20,7 @@ bool Alive(QE::Object* object)
     return QE::Object::op_Implicit(object);
 }
 
-QE::AudioSource* OwnAudio(QE::Component* component)
+QE::Ref<QE::AudioSource> OwnAudio(QE::Ref<QE::Component> component)
 {
     return QE::GetComponentOf<QE::AudioSource>(component);
 }
@@ -31,9 +31,9 @@ QE::GameObject* PlayerObject()
 }
 
 /// The Animator of the direct child of `owner` with the animated-child name (a missing child raises).
-QE::Animator* AnimatedChildAnimator(QE::Transform* owner)
+QE::Animator* AnimatedChildAnimator(QE::Ref<QE::Transform> owner)
 {
-    QE::Ref<QE::Transform> child{QE::Ref(owner)->Find(QE::ManagedText<Data::kAnimatedChildName>())};
+    QE::Ref<QE::Transform> child{owner->Find(QE::ManagedText<Data::kAnimatedChildName>())};
     return QE::GetComponentOf<QE::Animator>(&*child);
 }
 } // namespace
@@ -41,7 +41,7 @@ QE::Animator* AnimatedChildAnimator(QE::Transform* owner)
 void SoundEffects::PlayEffect(int32_t index)
 {
     QE::AudioClip* clip = QE::ArrayRef<QE::AudioClip*>(clips)[index];
-    QE::Ref(OwnAudio(this))->PlayOneShot(clip, 1.0f);
+    OwnAudio(this)->PlayOneShot(clip, 1.0f);
 }
 
 void PauseMenu::Start()
@@ -52,25 +52,25 @@ void PauseMenu::Start()
         musicSource = QE::GetComponentOf<QE::AudioSource>(&*music);
     }
     savedTimeScale = QE::Time::get_timeScale();
-    savedVolume = QE::Ref(musicSource)->get_volume();
+    savedVolume = musicSource->get_volume();
 }
 
 void PauseMenu::Pause()
 {
     QE::Debug::Log(QE::ManagedText<Data::kPausedText>());
     paused = true;
-    QE::Ref(pausePanel)->SetActive(true);
+    pausePanel->SetActive(true);
     QE::Time::set_timeScale(0.0f);
-    QE::Ref(musicSource)->set_volume(0.1f);
+    musicSource->set_volume(0.1f);
 }
 
 void PauseMenu::Resume()
 {
     QE::Debug::Log(QE::ManagedText<Data::kResumedText>());
     paused = false;
-    QE::Ref(pausePanel)->SetActive(false);
+    pausePanel->SetActive(false);
     QE::Time::set_timeScale(savedTimeScale);
-    QE::Ref(musicSource)->set_volume(savedVolume);
+    musicSource->set_volume(savedVolume);
 }
 
 void PauseMenu::TogglePause()
@@ -81,9 +81,9 @@ void PauseMenu::TogglePause()
         Pause();
 }
 
-void DelayedMessages::OnTriggerEnter2D(QE::Collider2D* other)
+void DelayedMessages::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    tollan::String* name = QE::Ref(other)->get_name();
+    tollan::String* name = other->get_name();
     if (!QE::TextEquals(name, Data::kPlayerName) && !QE::TextEquals(name, Data::kCompanionName))
         return;
     if (onceOnly && fired)
@@ -110,11 +110,11 @@ void DelayedMessages::Send()
     {
         if (numbers.Length() == 0)
         {
-            QE::Ref(receivers[i])->SendMessageName(names[i]);
+            receivers[i]->SendMessageName(names[i]);
             continue;
         }
         int32_t value = numbers[i];
-        QE::Ref(receivers[i])->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().int32, &value),
+        receivers[i]->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().int32, &value),
                                            QE::SendMessageOptions::RequireReceiver);
     }
 }
@@ -141,7 +141,7 @@ void TimedTrap::Update()
     }
 }
 
-void TimedTrap::OnTriggerEnter2D(QE::Collider2D* other)
+void TimedTrap::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (!IsPlayerCollider(other) || !armed)
         return;
@@ -158,14 +158,14 @@ void TimedTrap::Fire()
 {
     if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
         audio->PlayOneShot(fireClip, 1.0f);
-    QE::Ref(animator)->SetTrigger(QE::ManagedText<Data::kTrapFireTrigger>());
-    QE::Ref(particlesA)->PlayWithChildren();
+    animator->SetTrigger(QE::ManagedText<Data::kTrapFireTrigger>());
+    particlesA->PlayWithChildren();
     Invoke(QE::ManagedText<Data::kFireSecondStep>(), 1.2f);
 }
 
 void TimedTrap::FireSecond()
 {
-    QE::Ref(particlesB)->PlayWithChildren();
+    particlesB->PlayWithChildren();
 }
 
 void IdleFidget::Construct()
@@ -181,7 +181,7 @@ void IdleFidget::Start()
 
 void IdleFidget::Update()
 {
-    if (QE::Ref(watched)->get_enabled())
+    if (watched->get_enabled())
     {
         timer = 15.0f;
         return;
@@ -189,7 +189,7 @@ void IdleFidget::Update()
     timer -= QE::Time::get_deltaTime();
     if (timer >= 0.0f)
         return;
-    QE::Ref(animator)->SetTrigger(idleAlternate ? QE::ManagedText<Data::kAnimatorIdleA>()
+    animator->SetTrigger(idleAlternate ? QE::ManagedText<Data::kAnimatorIdleA>()
                                                 : QE::ManagedText<Data::kAnimatorIdleB>());
     idleAlternate = !idleAlternate;
     timer = 15.0f;
@@ -200,7 +200,7 @@ void AnimatorBoolAtStart::Start()
     if (!active)
         return;
     animator = AnimatedChildAnimator(get_transform());
-    QE::Ref(animator)->SetBool(QE::ManagedText<Data::kAtStartBool>(), true);
+    animator->SetBool(QE::ManagedText<Data::kAtStartBool>(), true);
 }
 
 void SpeedZone::Construct()
@@ -219,13 +219,13 @@ void SpeedZone::Start()
     normalSpeed = GameFlags::Statics()->baseSpeed;
 }
 
-void SpeedZone::OnTriggerEnter2D(QE::Collider2D* other)
+void SpeedZone::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (IsPlayerCollider(other))
         EnterZone();
 }
 
-void SpeedZone::OnTriggerExit2D(QE::Collider2D* other)
+void SpeedZone::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 {
     if (IsPlayerCollider(other))
         LeaveZone();
@@ -242,8 +242,8 @@ void SpeedZone::EnterZone()
 void SpeedZone::LeaveZone()
 {
     QE::Debug::Log(QE::Concat(Data::kNormalSpeedText, normalSpeed));
-    QE::Ref(playerController)->maxSpeed = normalSpeed;
-    QE::Ref(playerAnimator)->SetBool(QE::ManagedText<Data::kSpeedZoneBool>(), false);
+    playerController->maxSpeed = normalSpeed;
+    playerAnimator->SetBool(QE::ManagedText<Data::kSpeedZoneBool>(), false);
 }
 
 void ControlPanel::Start()
@@ -253,11 +253,11 @@ void ControlPanel::Start()
         QE::Ref<QE::GameObject> player(PlayerObject());
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
     }
-    QE::Ref<QE::GameObject> animated{QE::Ref(playerController)->spriteObject};
+    QE::Ref<QE::GameObject> animated{playerController->spriteObject};
     playerAudio = QE::GetComponentOf<QE::AudioSource>(&*animated);
 }
 
-void ControlPanel::OpenFor(QE::GameObject* sender)
+void ControlPanel::OpenFor(QE::Ref<QE::GameObject> sender)
 {
     if (!Alive(panel) || sender != expectedObject || panel->get_activeSelf())
         return;
@@ -265,18 +265,18 @@ void ControlPanel::OpenFor(QE::GameObject* sender)
     if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
         audio->PlayNow();
     panel->SetActive(true);
-    QE::Ref(playerController)->set_enabled(false);
-    QE::Ref(playerAudio)->set_enabled(false);
+    playerController->set_enabled(false);
+    playerAudio->set_enabled(false);
 }
 
-void ControlPanel::CloseFor(QE::GameObject* sender)
+void ControlPanel::CloseFor(QE::Ref<QE::GameObject> sender)
 {
     if (!Alive(panel) || sender != expectedObject || !panel->get_activeSelf() || !open)
         return;
     open = false;
     panel->SetActive(false);
-    QE::Ref(playerController)->set_enabled(true);
-    QE::Ref(playerAudio)->set_enabled(true);
+    playerController->set_enabled(true);
+    playerAudio->set_enabled(true);
 }
 
 void ControlPanel::Update() {}
@@ -285,10 +285,10 @@ void FlagShownObject::Start()
 {
     if (!Alive(shownObject))
     {
-        QE::Ref<QE::Transform> child{QE::Ref(get_transform())->Find(QE::ManagedText<Data::kFlagShownChildName>())};
+        QE::Ref<QE::Transform> child{get_transform()->Find(QE::ManagedText<Data::kFlagShownChildName>())};
         shownObject = child->get_gameObject();
     }
-    QE::Ref(shownObject)->SetActive(GameFlags::Statics()->flag2);
+    shownObject->SetActive(GameFlags::Statics()->flag2);
 }
 
 void DelayedPing::Construct()
@@ -303,18 +303,18 @@ void DelayedPing::Start()
 
 void DelayedPing::Ping()
 {
-    QE::Ref(target)->SendMessage(QE::ManagedText<Data::kPingMessage>(), nullptr, QE::SendMessageOptions::RequireReceiver);
+    target->SendMessage(QE::ManagedText<Data::kPingMessage>(), nullptr, QE::SendMessageOptions::RequireReceiver);
 }
 
-void NameSound::OnTriggerEnter2D(QE::Collider2D* other)
+void NameSound::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    if (QE::TextEquals(QE::Ref(other)->get_name(), Data::kNameSoundName))
-        QE::Ref(OwnAudio(this))->PlayNow();
+    if (QE::TextEquals(other->get_name(), Data::kNameSoundName))
+        OwnAudio(this)->PlayNow();
 }
 
-void NameLogger::OnTriggerEnter2D(QE::Collider2D* other)
+void NameLogger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    QE::Debug::Log(QE::Ref(other)->get_name());
+    QE::Debug::Log(other->get_name());
 }
 
 void MusicSwitch::MusicOff()

@@ -63,8 +63,8 @@ TEST_F(TrapScene, TheBombArmsExplodesFlashesAndIsRemoved)
     bomb->shakeOnExplode = false;
     bomb->partA = MakePoint("Part A", 0.0f, 0.0f);
     bomb->partB = MakePoint("Part B", 0.0f, 0.0f);
-    QE::ParticleSystem** bursts[] = {&bomb->particles1, &bomb->particles2, &bomb->particles3, &bomb->particles4};
-    for (QE::ParticleSystem** burst : bursts)
+    QE::Ref<QE::ParticleSystem>* bursts[] = {&bomb->particles1, &bomb->particles2, &bomb->particles3, &bomb->particles4};
+    for (QE::Ref<QE::ParticleSystem>* burst : bursts)
         *burst = AddTo<QE::ParticleSystem>(MakePoint("Burst", 0.0f, 0.0f));
     RunFrame();
     ASSERT_TRUE(Exceptions().empty()) << Exceptions().front();
@@ -115,7 +115,7 @@ TEST_F(TrapScene, AThrowWithoutBaseVelocityFliesWithTheSpreadAlone)
             QE::GameObject* copy = QE::GameObject::Find("Bomb Prefab(Clone)"_ms);
             ASSERT_TRUE(QE::Object::op_Implicit(copy));
             copy->set_name("Thrown"_ms);
-            auto* body = QE::GetComponentOf<QE::Rigidbody2D>(copy);
+            auto body = QE::GetComponentOf<QE::Rigidbody2D>(copy);
             const QE::Vector2 v = body->get_velocity();
             EXPECT_LE(std::fabs(v.x - c.baseX), 3.0f) << c.baseX;
             EXPECT_LE(std::fabs(v.y - c.baseY), 1.5f) << c.baseY;

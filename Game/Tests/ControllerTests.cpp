@@ -31,7 +31,7 @@ T* AddTo(QE::GameObject* go)
 
 QE::GameObject* Named(const char* name)
 {
-    auto* go = QE::New<QE::GameObject>();
+    auto go = QE::New<QE::GameObject>();
     go->ConstructNamed(tollan::NewString(name));
     return go;
 }

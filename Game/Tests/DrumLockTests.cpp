@@ -20,7 +20,7 @@ protected:
         m_Lock = AddBehaviour<Game::DrumCombinationLock>("Lock");
         m_Lock->knobA = NewNamedObject("Knob A")->get_transform();
         m_Lock->knobB = NewNamedObject("Knob B")->get_transform();
-        QE::Transform** tiles[15] = {&m_Lock->tile0,  &m_Lock->tile1,  &m_Lock->tile2,  &m_Lock->tile3,
+        QE::Ref<QE::Transform>* tiles[15] = {&m_Lock->tile0,  &m_Lock->tile1,  &m_Lock->tile2,  &m_Lock->tile3,
                                      &m_Lock->tile4,  &m_Lock->tile5,  &m_Lock->tile6,  &m_Lock->tile7,
                                      &m_Lock->tile8,  &m_Lock->tile9,  &m_Lock->tile10, &m_Lock->tile11,
                                      &m_Lock->tile12, &m_Lock->tile13, &m_Lock->tile14};

@@ -149,16 +149,16 @@ TEST_F(VirtualInputScene, TheTouchBackEndMakesWhatIsAskedForAndAxesReadRawAlike)
 
 TEST_F(VirtualInputScene, ASecondRegistrationLogsAndKeepsTheFirst)
 {
-    auto* first = QE::New<Game::VirtualAxisState>();
+    auto first = QE::New<Game::VirtualAxisState>();
     first->ConstructNamed("Twice"_ms, false);
-    auto* second = QE::New<Game::VirtualAxisState>();
+    auto second = QE::New<Game::VirtualAxisState>();
     second->ConstructFollowing("Twice"_ms);
     Game::VirtualInputRegistry::AddAxis(first);
     Game::VirtualInputRegistry::AddAxis(second);
     EXPECT_EQ(Game::VirtualInputRegistry::FindAxis("Twice"_ms), first);
     ASSERT_EQ(LogLines().size(), 1u);
     EXPECT_NE(LogLines()[0].find("Twice"), std::string::npos) << LogLines()[0];
-    auto* button = QE::New<Game::VirtualButtonState>();
+    auto button = QE::New<Game::VirtualButtonState>();
     button->ConstructFollowing("TwiceButton"_ms);
     Game::VirtualInputRegistry::AddButton(button);
     Game::VirtualInputRegistry::AddButton(button);

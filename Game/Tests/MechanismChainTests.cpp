@@ -151,7 +151,7 @@ TEST_F(ChainScene, ZonesBlockABehaviourOpenASignAndPlayAPromptOnce)
         SCOPED_TRACE(mobile ? "mobile" : "desktop");
         Game::GameFlags::Statics()->isMobile = mobile;
         auto* prompt = AddBehaviour<Game::PromptAnimationSwitch>("Prompt");
-        for (QE::GameObject** part : {&prompt->mainSprite, &prompt->desktopPrompt, &prompt->mobilePrompt})
+        for (QE::Ref<QE::GameObject>* part : {&prompt->mainSprite, &prompt->desktopPrompt, &prompt->mobilePrompt})
         {
             *part = AddGameObject("Prompt part");
             AddSprite(*part);

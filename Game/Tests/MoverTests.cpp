@@ -310,9 +310,9 @@ TEST_F(MoverScene, UseButtonMoversTwoAndThreeIgnoreTheButtonOnMobile)
         auto* c = AddBehaviour<Game::UseButtonMoverC>("Mover C");
         b->mover = AddGameObject("Moved B");
         c->mover = AddGameObject("Moved C");
-        for (QE::GameObject** end : {&b->pointA, &c->pointA})
+        for (QE::Ref<QE::GameObject>* end : {&b->pointA, &c->pointA})
             *end = Point("A", 0.0f, 0.0f)->get_gameObject();
-        for (QE::GameObject** end : {&b->pointB, &c->pointB})
+        for (QE::Ref<QE::GameObject>* end : {&b->pointB, &c->pointB})
             *end = Point("B", 0.0f, 4.0f)->get_gameObject();
         b->hint = AddGameObject("Hint B");
         AddSprite(b->hint);

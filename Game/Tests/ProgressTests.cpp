@@ -195,7 +195,7 @@ TEST_F(ProgressLevel, UnlockingTwiceMakesOneCallbackAndTwoReports)
 {
     Game::GameCenterAchievements* achievements = MakeAchievements();
     achievements->Unlock(tollan::NewString(Data::kHundredDeathsAchievement));
-    auto* callback = Game::GameCenterAchievements::Statics()->s_UnlockCallback;
+    auto callback = Game::GameCenterAchievements::Statics()->s_UnlockCallback;
     ASSERT_NE(callback, nullptr);
     DeliverAnswers();
     achievements->Unlock(tollan::NewString(Data::kHundredDeathsAchievement));

@@ -29,10 +29,10 @@ protected:
     {
         auto* resetter = AddBehaviour<Game::PuzzleResetter>("Resetter");
         resetter->container = MakePoint("Room", 10.0f, 10.0f);
-        QE::GameObject** prefabs[] = {&resetter->piecePrefab1, &resetter->piecePrefab2, &resetter->piecePrefab3,
+        QE::Ref<QE::GameObject>* prefabs[] = {&resetter->piecePrefab1, &resetter->piecePrefab2, &resetter->piecePrefab3,
                                       &resetter->piecePrefab4, &resetter->piecePrefab5, &resetter->piecePrefab6,
                                       &resetter->piecePrefab7, &resetter->piecePrefab8, &resetter->piecePrefab9};
-        QE::GameObject** markers[] = {&resetter->spawnPoint1, &resetter->spawnPoint2, &resetter->spawnPoint3,
+        QE::Ref<QE::GameObject>* markers[] = {&resetter->spawnPoint1, &resetter->spawnPoint2, &resetter->spawnPoint3,
                                       &resetter->spawnPoint4, &resetter->spawnPoint5, &resetter->spawnPoint6,
                                       &resetter->spawnPoint7, &resetter->spawnPoint8, &resetter->spawnPoint9};
         for (int i = 0; i < 9; ++i)

@@ -3,6 +3,7 @@
 // back action; and the close-up zone in front of a lock or of these tiles.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Game/Tests/WaterTestScene.h"
@@ -257,6 +258,24 @@ TEST_F(SequenceScene, PressesOutOfTheOrderAndNamesThatAreNoTile)
         Frame();
     EXPECT_EQ(Raised(), "000101") << "a name that is no tile schedules no reset";
     EXPECT_EQ(Lit(), "1 6 ");
+}
+
+// A scene file may hold any byte in the bool arrays: every byte but 0 reads as a raised block or a lit tile,
+// and the puzzle reads them without undefined behaviour.
+TEST_F(SequenceScene, AnyNonZeroByteInTheStoredStatesReadsAsRaisedOrLit)
+{
+    QE::ArrayRef<bool> up(m_Puzzle->raised);
+    QE::ArrayRef<bool> lit(m_Puzzle->tileLit);
+    const uint8_t hostile[] = {2, 255, 2, 128, 2, 2};
+    std::memcpy(tollan::GetArrayData(up.Get()), hostile, sizeof(hostile));
+    std::memset(tollan::GetArrayData(lit.Get()), 2, 2);
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    EXPECT_EQ(Raised(), "111111");
+    EXPECT_NEAR(m_Blocks[1]->get_transform()->get_localPosition().x, 0.0f, 1e-4f) << "moved to its raised spot";
+    Press(2);
+    EXPECT_FALSE(lit[1]) << "tile 2 was lit: the press turns it off";
+    EXPECT_EQ(static_cast<const uint8_t*>(tollan::GetArrayData(lit.Get()))[0], 2) << "an unpressed tile's byte stays as it is";
 }
 
 TEST_F(SequenceScene, TheSelectorStepsOncePerCooldownWrapsAndLeavesTheCloseUp)

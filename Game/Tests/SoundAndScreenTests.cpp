@@ -24,7 +24,7 @@ T* AddToObject(QE::GameObject* go)
 
 QE::GameObject* MakeNamed(const char* name)
 {
-    auto* go = QE::New<QE::GameObject>();
+    auto go = QE::New<QE::GameObject>();
     go->ConstructNamed(tollan::NewString(name));
     return go;
 }
@@ -153,8 +153,8 @@ TEST_F(SoundScene, DelayedMessagesHonourOnceOnlyAndStopAtAShortValuesArray)
     sender->values = QE::ArrayRef<int32_t>::New(1);
     QE::ArrayRef<int32_t>(sender->values)[0] = 7;
     EXPECT_EQ(RaisedBy([&] { sender->Send(); }), "System.IndexOutOfRangeException");
-    auto* first = QE::GetComponentOf<Game::ScreenFader>(QE::ArrayRef<QE::GameObject*>(sender->targets)[0]);
-    auto* second = QE::GetComponentOf<Game::ScreenFader>(QE::ArrayRef<QE::GameObject*>(sender->targets)[1]);
+    auto first = QE::GetComponentOf<Game::ScreenFader>(QE::ArrayRef<QE::GameObject*>(sender->targets)[0]);
+    auto second = QE::GetComponentOf<Game::ScreenFader>(QE::ArrayRef<QE::GameObject*>(sender->targets)[1]);
     EXPECT_EQ(first->direction, 7);
     EXPECT_EQ(second->direction, -1);
 }

@@ -108,7 +108,7 @@ TEST_F(TileScene, TilesStartTurnedAndFourPressesBringThemBack)
         EXPECT_EQ(TurnsTaken(tile), (1 << (tile->state - 1)) - 1) << "each start turn from the orientation before it";
 
     Game::RotatingTile* tile = m_Tiles.front();
-    auto* renderer = QE::GetComponentOf<QE::Renderer>(tile);
+    auto renderer = QE::GetComponentOf<QE::Renderer>(tile);
     const int32_t start = tile->state;
     tile->Press();
     EXPECT_TRUE(tile->busy);

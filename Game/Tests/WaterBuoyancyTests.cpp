@@ -158,7 +158,7 @@ TEST_F(WaterScene, APieceOfNoAreaGetsNoForceAndLeavesTheBodyFinite)
     MakeWater(-2.0f, -4.0f, 2.0f, 0.0f);
     QE::Physics2D::set_gravity(QE::Vector2{0.0f, 0.0f});
     QE::Collider2D* box = MakeBox("Crate", QE::Vector2{0.0f, 0.5f}, QE::Vector2{1.0f, 1.0f});
-    auto* body = QE::GetComponentOf<QE::Rigidbody2D>(box->get_gameObject());
+    auto body = QE::GetComponentOf<QE::Rigidbody2D>(box->get_gameObject());
     RunFrame();
     // The box's bottom edge on the surface: the clip keeps that edge alone, its two ends twice over.
     tollan::Array* edge = Game::PolygonClipper::Clip(Points({{-0.5f, 1}, {-0.5f, 0}, {0.5f, 0}, {0.5f, 1}}),

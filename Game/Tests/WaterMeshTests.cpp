@@ -79,7 +79,7 @@ TEST_F(WaterScene, TheTrianglesWindEachQuadInTheirOrderAndTheTriggerCoversTheWat
     MakeBuilder(0.0f, -1.0f, 2.0f, 1.0f, [](Game::WaterShapeBuilder& b) { b.columnsPerUnit = 1.0f; });
     m_Builder->Rebuild();
     EXPECT_EQ(MeshTriangles(), (std::vector<int32_t>{0, 3, 1, 3, 4, 1, 1, 4, 2, 4, 5, 2}));
-    auto* box = QE::GetComponentOf<QE::BoxCollider2D>(m_WaterObject);
+    auto box = QE::GetComponentOf<QE::BoxCollider2D>(m_WaterObject);
     EXPECT_FLOAT_EQ(box->get_size().x, 2.0f);
     EXPECT_FLOAT_EQ(box->get_size().y, 2.5f);
     EXPECT_TRUE(box->get_enabled());

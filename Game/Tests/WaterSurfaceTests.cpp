@@ -228,7 +228,7 @@ TEST_F(WaterScene, AFallingBodyKicksTheSurfaceBelowMinusTwoAndSplashesBelowMinus
         QE::Collider2D* box = MakeBox("Crate", QE::Vector2{1.5f, 1.2f}, QE::Vector2{1.0f, 1.0f});
         QE::Physics2D::set_gravity(QE::Vector2{0.0f, 0.0f});
         RunFrame();
-        auto* body = QE::GetComponentOf<QE::Rigidbody2D>(box->get_gameObject());
+        auto body = QE::GetComponentOf<QE::Rigidbody2D>(box->get_gameObject());
         body->set_velocity(QE::Vector2{0.0f, c.vy});
         Physics2DStandIns::gAttachedTo = box;
         Physics2DStandIns::gAttachedBody = body;

@@ -17,7 +17,7 @@ namespace QE = QuarnEngine;
 
 QE::GameObject* NewNamedObject(const char* name)
 {
-    auto* go = QE::New<QE::GameObject>();
+    auto go = QE::New<QE::GameObject>();
     go->ConstructNamed(tollan::NewString(name));
     return go;
 }

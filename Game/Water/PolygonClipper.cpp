@@ -24,7 +24,7 @@ void PolygonEdge::Construct(float fromX, float fromY, float toX, float toY)
     to = QE::Vector2{toX, toY};
 }
 
-bool PolygonClipper::Side(PolygonEdge* edge, float x, float y, bool* value)
+bool PolygonClipper::Side(QE::Ref<PolygonEdge> edge, float x, float y, bool* value)
 {
     QE::Ref<PolygonEdge> checked(edge);
     const float c = polygon_clipper::Cross(checked->to - checked->from, QE::Vector2{x, y} - checked->to);
@@ -41,7 +41,7 @@ bool PolygonClipper::Side(PolygonEdge* edge, float x, float y, bool* value)
     return false;
 }
 
-bool PolygonClipper::IsInside(PolygonEdge* edge, float x, float y)
+bool PolygonClipper::IsInside(QE::Ref<PolygonEdge> edge, float x, float y)
 {
     bool side = false;
     return Side(edge, x, y, &side) ? !side : true;

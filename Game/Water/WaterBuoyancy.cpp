@@ -24,9 +24,9 @@ bool Alive(QE::Object* object)
     return QE::Object::op_Implicit(object);
 }
 
-bool IsPlayer(QE::Component* component)
+bool IsPlayer(QE::Ref<QE::Component> component)
 {
-    return QE::Ref(component)->CompareTag(QE::ManagedText<Data::kPlayerTag>());
+    return component->CompareTag(QE::ManagedText<Data::kPlayerTag>());
 }
 
 /// The point turned about `centre` by `degrees`.
@@ -74,7 +74,7 @@ Points SurfaceLine(tollan::List<QE::Vector2>* handles, float y)
 
 QE::Vector3 World(QE::Component* owner, QE::Vector3 local)
 {
-    return QE::Ref(owner->get_transform())->TransformPoint(local);
+    return owner->get_transform()->TransformPoint(local);
 }
 
 /// The world y of the surface vertex of the column under world x.
@@ -131,7 +131,7 @@ QE::Vector2 WaterBody::AreaAndCentroid(tollan::Array* points, float* area)
     return c * (1.0f / (6.0f * signedArea));
 }
 
-tollan::Array* WaterBody::BoxPoints(QE::BoxCollider2D* box)
+tollan::Array* WaterBody::BoxPoints(QE::Ref<QE::BoxCollider2D> box)
 {
     QE::Ref<QE::BoxCollider2D> collider(box);
     QE::Bounds bounds = collider->get_bounds();
@@ -157,7 +157,7 @@ tollan::Array* WaterBody::BoxPoints(QE::BoxCollider2D* box)
                                  water_buoyancy::Turned(QE::Vector2{c.x + hx, c.y + hy}, centre, a)});
 }
 
-tollan::Array* WaterBody::CirclePoints(QE::CircleCollider2D* circle)
+tollan::Array* WaterBody::CirclePoints(QE::Ref<QE::CircleCollider2D> circle)
 {
     QE::Ref<QE::CircleCollider2D> collider(circle);
     // The segment count is a scene value: a count past any useful circle is no shape (the clip then fails).
@@ -179,9 +179,9 @@ tollan::Array* WaterBody::CirclePoints(QE::CircleCollider2D* circle)
     return points;
 }
 
-tollan::Array* WaterBody::PlayerBoxPoints(QE::Collider2D* collider)
+tollan::Array* WaterBody::PlayerBoxPoints(QE::Ref<QE::Collider2D> collider)
 {
-    const QE::Vector3 p = QE::Ref(QE::Ref(collider)->get_transform())->get_position();
+    const QE::Vector3 p = collider->get_transform()->get_position();
     const QE::Vector2 s = playerBoxSize;
     const QE::Vector2 o = playerBoxOffset;
     return water_buoyancy::Make({QE::Vector2{p.x - s.x / 2.0f + o.x, p.y + s.y / 2.0f + o.y},
@@ -192,15 +192,15 @@ tollan::Array* WaterBody::PlayerBoxPoints(QE::Collider2D* collider)
 
 void WaterBody::ApplyDisplacement()
 {
-    QE::Ref<tollan::List<QE::Vector2>> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<tollan::List<QE::Vector2>> handles{shapeBuilder->handles};
     surfaceY = handles->GetItem(1).y + bodyHeight;
     surfaceWorldPoint = water_buoyancy::World(this, QE::Vector3{0.0f, surfaceY, 0.0f});
-    QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
-    const int32_t count = inside->GetCount();
+    const int32_t count = collidersInside->GetCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        QE::Ref<QE::GameObject> go(QE::Ref(inside->GetItem(i))->get_gameObject());
-        QE::Bounds bounds = QE::Ref(QE::GetComponentOf<QE::Collider2D>(&*go))->get_bounds();
+        const QE::Ref<QE::Collider2D> collider = collidersInside->GetItem(i);
+        QE::Ref<QE::GameObject> go = collider->get_gameObject();
+        QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(go)->get_bounds();
         if (!(bounds.GetMin().y < surfaceWorldPoint.y))
             continue;
         water_buoyancy::Points line = water_buoyancy::SurfaceLine(handles, surfaceWorldPoint.y);
@@ -220,14 +220,14 @@ void WaterBody::ApplyDisplacement()
 
 void WaterBody::PolygonBuoyancy()
 {
-    QE::Ref<tollan::List<QE::Vector2>> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<tollan::List<QE::Vector2>> handles{shapeBuilder->handles};
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
     const int32_t count = inside->GetCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        QE::Collider2D* collider = inside->GetItem(i);
-        QE::Ref<QE::GameObject> go{QE::Ref(collider)->get_gameObject()};
-        QE::Bounds bounds = QE::Ref(QE::GetComponentOf<QE::Collider2D>(&*go))->get_bounds();
+        QE::Ref<QE::Collider2D> collider = inside->GetItem(i);
+        QE::Ref<QE::GameObject> go{collider->get_gameObject()};
+        QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(&*go)->get_bounds();
         const float sY = water_buoyancy::SurfaceAt(this, bounds.GetCenter().x);
         submergedArea = displacedMass = 0.0f;
         if (!(bounds.GetMin().y < sY))
@@ -250,11 +250,11 @@ void WaterBody::PolygonBuoyancy()
     }
 }
 
-void WaterBody::ApplyPolygonForces(QE::Collider2D* collider, tollan::Array* polygon)
+void WaterBody::ApplyPolygonForces(QE::Ref<QE::Collider2D> collider, tollan::Array* polygon)
 {
     if (collider == nullptr)
         return;
-    QE::Rigidbody2D* body = QE::GetComponentOf<QE::Rigidbody2D>(QE::Ref(collider)->get_gameObject());
+    QE::Rigidbody2D* body = QE::GetComponentOf<QE::Rigidbody2D>(collider->get_gameObject());
     if (!water_buoyancy::Alive(body))
         return;
     water_buoyancy::Points points(polygon);
@@ -320,12 +320,12 @@ void WaterBody::FloatBuoyancy()
         QE::Ref<QE::GameObject> go(collider->get_gameObject());
         QE::Ref<QE::Rigidbody2D> body(QE::GetComponentOf<QE::Rigidbody2D>(&*go));
         const QE::Vector3 c = collider->get_bounds().GetCenter();
-        forcePoint = c + QE::Ref(collider->get_transform())->TransformDirection(forcePointOffset);
+        forcePoint = c + collider->get_transform()->TransformDirection(forcePointOffset);
         const float sY = water_buoyancy::SurfaceAt(this, c.x);
         floatForceFactor = 1.0f - (forcePoint.y - sY) / floatHeight;
         if (!(floatForceFactor > 0.0f))
             continue;
-        QE::Bounds bounds = QE::Ref(QE::GetComponentOf<QE::Collider2D>(&*go))->get_bounds();
+        QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(&*go)->get_bounds();
         if (!(bounds.GetMin().y < sY))
             continue;
         const QE::Vector2 gravity = QE::Physics2D::get_gravity();

@@ -18,13 +18,12 @@ namespace water_mesh
 constexpr int64_t kMaxVertices = 65535;
 
 template <class T>
-QE::ArrayRef<T> ToArray(tollan::List<T>* list)
+QE::ArrayRef<T> ToArray(QE::Ref<tollan::List<T>> list)
 {
-    QE::Ref<tollan::List<T>> checked(list);
-    const int32_t count = checked->GetCount();
+    const int32_t count = list->GetCount();
     QE::ArrayRef<T> array = QE::ArrayRef<T>::New(count);
     for (int32_t i = 0; i < count; ++i)
-        array[i] = checked->GetItem(i);
+        array[i] = list->GetItem(i);
     return array;
 }
 
@@ -34,15 +33,15 @@ float ThreeDecimals(float value)
     return static_cast<float>(std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0);
 }
 
-QE::Vector2 Handle(tollan::List<QE::Vector2>* handles, int32_t index)
+QE::Vector2 Handle(QE::Ref<tollan::List<QE::Vector2>> handles, int32_t index)
 {
-    return QE::Ref(handles)->GetItem(index);
+    return handles->GetItem(index);
 }
 
 /// The world size of one repeat of the material's main texture.
-QE::Vector2 TextureWorldSize(QE::Material* material, float pixelsPerUnit)
+QE::Vector2 TextureWorldSize(QE::Ref<QE::Material> material, float pixelsPerUnit)
 {
-    QE::Ref<QE::Texture> texture{QE::Ref(material)->get_mainTexture()};
+    QE::Ref<QE::Texture> texture{material->get_mainTexture()};
     return QE::Vector2{static_cast<float>(texture->get_width()) / pixelsPerUnit,
                        static_cast<float>(texture->get_height()) / pixelsPerUnit};
 }
@@ -57,15 +56,15 @@ void WaterMeshData::Construct()
 
 void WaterMeshData::Clear()
 {
-    QE::Ref(vertices)->Clear();
-    QE::Ref(triangles)->Clear();
-    QE::Ref(uvs)->Clear();
+    vertices->Clear();
+    triangles->Clear();
+    uvs->Clear();
 }
 
 void WaterMeshData::AddVertex(QE::Vector3 position, QE::Vector2 uv)
 {
-    QE::Ref(vertices)->Add(position);
-    QE::Ref(uvs)->Add(uv);
+    vertices->Add(position);
+    uvs->Add(uv);
 }
 
 void WaterMeshData::AddGridTriangles(int32_t columns, int32_t rows, int32_t stride)
@@ -120,7 +119,7 @@ void WaterShapeBuilder::Construct()
     handles = tollan::List<QE::Vector2>::New();
 }
 
-WaterMeshData* WaterShapeBuilder::GetMeshData()
+QE::Ref<WaterMeshData> WaterShapeBuilder::GetMeshData()
 {
     if (meshData == nullptr)
         meshData = QE::New<WaterMeshData>();
@@ -129,7 +128,7 @@ WaterMeshData* WaterShapeBuilder::GetMeshData()
 
 void WaterShapeBuilder::GenerateGrid()
 {
-    QE::Material* material = QE::Ref(QE::GetComponentOf<QE::Renderer>(this))->get_sharedMaterial();
+    QE::Material* material = QE::GetComponentOf<QE::Renderer>(this)->get_sharedMaterial();
     if (!QE::Object::op_Implicit(material))
         return;
     textureWorldSize = water_mesh::TextureWorldSize(material, pixelsPerUnit);
@@ -163,7 +162,7 @@ void WaterShapeBuilder::GenerateGrid()
     WaterMeshData* data = GetMeshData();
     if (quadRows >= 0)
     {
-        const float worldX = QE::Ref(get_transform())->get_position().x;
+        const float worldX = get_transform()->get_position().x;
         const float bottomRatio = height / textureWorldSize.y;
         const float bottomV = clampBottomUv && bottomRatio > 1.0f ? 0.0f : 1.0f - bottomRatio;
         for (int32_t r = 0; r <= quadRows; ++r)
@@ -180,15 +179,15 @@ void WaterShapeBuilder::GenerateGrid()
 
 void WaterShapeBuilder::UpdateTriggerCollider()
 {
-    QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(this);
+    QE::Ref<QE::BoxCollider2D> box = QE::GetComponentOf<QE::BoxCollider2D>(this);
     if (useTriggerCollider)
     {
         if (!QE::Object::op_Implicit(box))
         {
-            QE::Component* added = QE::Ref(get_gameObject())
+            QE::Component* added = get_gameObject()
                                        ->AddComponent(tollan::GetTypeObject(tollan::GetClassType(QE::BoxCollider2D::ManagedClass())));
             box = static_cast<QE::BoxCollider2D*>(added);
-            QE::Ref(box)->set_isTrigger(true);
+            box->set_isTrigger(true);
         }
         QE::Ref<QE::BoxCollider2D> collider(box);
         if (!collider->get_enabled())
@@ -219,13 +218,15 @@ void WaterShapeBuilder::Rebuild()
     }
     else if (!QE::Object::op_Implicit(mesh))
         mesh = filter->get_sharedMesh();
-    data->ApplyTo(&mesh);
+    QE::Mesh* applied = mesh.Get();
+    data->ApplyTo(&applied);
+    mesh = applied;
 }
 
-QE::Mesh* WaterShapeBuilder::CreateMesh()
+QE::Ref<QE::Mesh> WaterShapeBuilder::CreateMesh()
 {
     tollan::String* name = MakeMeshName();
-    QE::Mesh* shared = QE::Ref(QE::GetComponentOf<QE::MeshFilter>(this))->get_sharedMesh();
+    QE::Mesh* shared = QE::GetComponentOf<QE::MeshFilter>(this)->get_sharedMesh();
     if (QE::Object::op_Implicit(shared))
         return shared;
     auto* created = static_cast<QE::Mesh*>(static_cast<void*>(tollan::NewObject(QE::Mesh::ManagedClass())));
@@ -236,7 +237,7 @@ QE::Mesh* WaterShapeBuilder::CreateMesh()
 
 tollan::String* WaterShapeBuilder::MakeMeshName()
 {
-    return QE::Concat(QE::Ref(get_gameObject())->get_name(), GetInstanceID(), Data::kWaterMeshSuffix);
+    return QE::Concat(get_gameObject()->get_name(), GetInstanceID(), Data::kWaterMeshSuffix);
 }
 
 void WaterShapeBuilder::RecentreOnHandles()
@@ -263,7 +264,7 @@ void WaterShapeBuilder::RecentreOnHandles()
 
 void WaterShapeBuilder::AddHandle(QE::Vector2 point)
 {
-    QE::Ref(handles)->Add(point);
+    handles->Add(point);
 }
 
 void WaterShapeBuilder::AssignDefaultMaterial()
@@ -276,7 +277,7 @@ void WaterShapeBuilder::AssignDefaultMaterial()
         return;
     }
     auto* material = static_cast<QE::Material*>(found);
-    QE::Ref(QE::GetComponentOf<QE::Renderer>(this))->set_material(material);
+    QE::GetComponentOf<QE::Renderer>(this)->set_material(material);
     textureWorldSize = water_mesh::TextureWorldSize(material, pixelsPerUnit);
 }
 } // namespace Game

@@ -26,7 +26,7 @@ bool Alive(QE::Object* object)
 
 QE::Vector3 World(QE::Component* owner, QE::Vector3 local)
 {
-    return QE::Ref(owner->get_transform())->TransformPoint(local);
+    return owner->get_transform()->TransformPoint(local);
 }
 
 /// A column index from a distance along the water: floor(distance / spacing), kept in [0, last] (a non-finite
@@ -48,9 +48,9 @@ void Resize(FloatList* list, int32_t count)
         checked->RemoveAt(checked->GetCount() - 1);
 }
 
-void SetHandle(HandleList* handles, int32_t index, float x, float y)
+void SetHandle(QE::Ref<HandleList> handles, int32_t index, float x, float y)
 {
-    QE::Ref(handles)->SetItem(index, QE::Vector2{x, y});
+    handles->SetItem(index, QE::Vector2{x, y});
 }
 } // namespace water_surface
 
@@ -94,9 +94,9 @@ void WaterBody::Construct()
 
 void WaterBody::Awake()
 {
-    mesh = QE::Ref(QE::GetComponentOf<QE::MeshFilter>(this))->get_sharedMesh();
+    mesh = QE::GetComponentOf<QE::MeshFilter>(this)->get_sharedMesh();
     shapeBuilder = QE::GetComponentOf<WaterShapeBuilder>(this);
-    vertices = QE::Ref(mesh)->get_vertices();
+    vertices = mesh->get_vertices();
     uvs = mesh->get_uv();
     QE::ArrayRef<QE::Vector3> points(vertices);
     columnCount = points.Length() / 2;
@@ -104,7 +104,7 @@ void WaterBody::Awake()
     surfaceWorldPoint = water_surface::World(this, p);
     surfaceY = restSurfaceY = p.y;
 
-    QE::Ref<tollan::List<QE::Vector2>> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<tollan::List<QE::Vector2>> handles{shapeBuilder->handles};
     bodyHeight = std::fabs(handles->GetItem(0).y - handles->GetItem(1).y);
     bodyArea = bodyHeight * std::fabs(handles->GetItem(2).x - handles->GetItem(3).x);
 
@@ -180,7 +180,7 @@ void WaterBody::FixedUpdate()
         else if (buoyancyMode == 1)
             FloatBuoyancy();
     }
-    QE::Ref(mesh)->set_vertices(vertices);
+    mesh->set_vertices(vertices);
     mesh->set_uv(uvs);
     displacementRise = 0.0f;
 }
@@ -193,7 +193,7 @@ void WaterBody::StepSineWaves()
     for (int32_t i = 0; i < columnCount; ++i)
     {
         const float s = SineSum(points[i].x);
-        QE::Ref(sineTerms)->SetItem(i, s);
+        sineTerms->SetItem(i, s);
         velocities->SetItem(i, velocities->GetItem(i) + s * sineWaveFactor);
     }
 }
@@ -202,8 +202,8 @@ float WaterBody::SineSum(float x)
 {
     float sum = 0.0f;
     for (int32_t k = 0; k < waveCount; ++k)
-        sum += QE::Ref(waveAmplitudes)->GetItem(k) *
-               std::sin(QE::Ref(waveNumbers)->GetItem(k) * x + waveTime * QE::Ref(wavePhaseSpeeds)->GetItem(k));
+        sum += waveAmplitudes->GetItem(k) *
+               std::sin(waveNumbers->GetItem(k) * x + waveTime * wavePhaseSpeeds->GetItem(k));
     return sum;
 }
 
@@ -229,7 +229,7 @@ tollan::Object* WaterBody::RandomWaveRoutine()
 
 void WaterBody::PlaceHandles()
 {
-    QE::Ref<water_surface::HandleList> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<water_surface::HandleList> handles{shapeBuilder->handles};
     const float bottomY = handles->GetItem(1).y;
     water_surface::SetHandle(handles, 0, handles->GetItem(0).x, bottomY + bodyHeight + displacementRise);
     const float middle = bottomY + bodyHeight / 2.0f + displacementRise / 2.0f;
@@ -240,7 +240,7 @@ void WaterBody::PlaceHandles()
 void WaterBody::FollowHandles()
 {
     rebuildPending = levelPending = false;
-    QE::Ref<water_surface::HandleList> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<water_surface::HandleList> handles{shapeBuilder->handles};
     auto width = [&] { return std::fabs(handles->GetItem(2).x - handles->GetItem(3).x); };
     if (displaceWater && displacementRise != 0.0f)
     {
@@ -319,7 +319,7 @@ void WaterBody::RebuildKeepingWaves()
     for (int32_t i = 0; i < columnCount; ++i)
         saved[i] = before[static_cast<int64_t>(columnCount) + i].y - restSurfaceY;
     savedOffsets = saved;
-    QE::Ref(shapeBuilder)->Rebuild();
+    shapeBuilder->Rebuild();
     ReadMesh();
     QE::ArrayRef<QE::Vector3> after(vertices);
     const int32_t kept = std::min(saved.Length(), columnCount);
@@ -329,11 +329,11 @@ void WaterBody::RebuildKeepingWaves()
 
 void WaterBody::ReadMesh()
 {
-    vertices = QE::Ref(mesh)->get_vertices();
+    vertices = mesh->get_vertices();
     uvs = mesh->get_uv();
     QE::ArrayRef<QE::Vector3> points(vertices);
     columnCount = points.Length() / 2;
-    QE::Ref<water_surface::HandleList> handles{QE::Ref(shapeBuilder)->handles};
+    QE::Ref<water_surface::HandleList> handles{shapeBuilder->handles};
     restSurfaceY = surfaceY = handles->GetItem(1).y + bodyHeight + displacementRise;
     surfaceWorldPoint = water_surface::World(this, points[static_cast<int64_t>(columnCount) + 1]);
     water_surface::Resize(columnVelocities, columnCount);
@@ -381,7 +381,7 @@ void WaterBody::StepSurface()
     QE::Ref<water_surface::FloatList> velocities(columnVelocities);
     QE::Ref<tollan::List<int32_t>> splashedNow(segmentsSplashedThisStep);
     const int32_t n = columnCount;
-    if (interactionMode == 0 && QE::Ref(collidersInside)->GetCount() > 0)
+    if (interactionMode == 0 && collidersInside->GetCount() > 0)
     {
         QE::Ref<WaterShapeBuilder> builder(shapeBuilder);
         QE::Ref<water_surface::HandleList> handles(builder->handles);
@@ -390,7 +390,8 @@ void WaterBody::StepSurface()
         splashedNow->Clear();
         for (int32_t o = 0; o < collidersInside->GetCount(); ++o)
         {
-            QE::Bounds bounds = QE::Ref(collidersInside->GetItem(o))->get_bounds();
+            const QE::Ref<QE::Collider2D> collider = collidersInside->GetItem(o);
+            QE::Bounds bounds = collider->get_bounds();
             const double cx = bounds.GetCenter().x;
             const double e = bounds.GetExtents().x;
             const double d = std::fabs(static_cast<double>(left) - cx);
@@ -421,25 +422,25 @@ void WaterBody::StepSurface()
                     if (!(vy < splashVelocity))
                         continue;
                     velocities->SetItem(j, vy * impactVelocityFactor);
-                    if (!QE::Ref(splashedSegments)->GetItem(j) && water_surface::Alive(splashPrefab) &&
+                    if (!splashedSegments->GetItem(j) && water_surface::Alive(splashPrefab) &&
                         vy < splashVelocity - 2.0f)
                     {
                         if (collider->CompareTag(QE::ManagedText<Data::kPlayerTag>()) &&
                             !collidersInside->Contains(collider))
                             continue;
                         splashedNow->Add(j);
-                        auto* splash = static_cast<QE::GameObject*>(
-                            QE::Object::InstantiateAt(splashPrefab, QE::Vector3{a.x, a.y, 0.0f}, QE::Quaternion::Euler(270.0f, 0.0f, 0.0f)));
+                        auto splash = QE::Cast<QE::GameObject>(
+                            QE::Object::InstantiateAt(splashPrefab, QE::Vector3{a.x, a.y, 0.0f}, QE::Quaternion::Euler(270.0f, 0.0f, 0.0f)).Get());
                         QE::Ref<QE::Renderer> own(QE::GetComponentOf<QE::Renderer>(this));
                         QE::Ref<QE::Renderer> shown(QE::GetComponentOf<QE::Renderer>(splash));
                         shown->set_sortingLayerName(own->get_sortingLayerName());
                         shown->set_sortingOrder(own->get_sortingOrder() - 1);
-                        QE::Ref(QE::Ref(splash)->get_transform())->set_parent(get_transform());
+                        splash->get_transform()->set_parent(get_transform());
                         QE::Object::Destroy(splash, 1.0f);
                     }
-                    if (water_surface::Alive(splashSound) && QE::Ref(pendingSplashSounds)->Contains(collider))
+                    if (water_surface::Alive(splashSound) && pendingSplashSounds->Contains(collider))
                     {
-                        QE::Ref(QE::GetComponentOf<QE::AudioSource>(this))->PlayOneShot(splashSound, 1.0f);
+                        QE::GetComponentOf<QE::AudioSource>(this)->PlayOneShot(splashSound, 1.0f);
                         pendingSplashSounds->Remove(collider);
                     }
                 }
@@ -486,28 +487,28 @@ void WaterBody::StepSurface()
     }
 }
 
-void WaterBody::OnTriggerEnter2D(QE::Collider2D* other)
+void WaterBody::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
     if (inside->Contains(other))
         return;
-    const bool player = QE::Ref(other)->CompareTag(QE::ManagedText<Data::kPlayerTag>());
+    const bool player = other->CompareTag(QE::ManagedText<Data::kPlayerTag>());
     if (player && playerInside)
         return;
     inside->Add(other);
-    QE::Ref(pendingSplashSounds)->Add(other);
+    pendingSplashSounds->Add(other);
     if (player)
         playerInside = true;
 }
 
-void WaterBody::OnTriggerExit2D(QE::Collider2D* other)
+void WaterBody::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
     if (!inside->Contains(other))
         return;
-    if (QE::Ref(other)->CompareTag(QE::ManagedText<Data::kPlayerTag>()))
+    if (other->CompareTag(QE::ManagedText<Data::kPlayerTag>()))
         playerInside = false;
     inside->Remove(other);
-    QE::Ref(pendingSplashSounds)->Remove(other);
+    pendingSplashSounds->Remove(other);
 }
 } // namespace Game

@@ -18,6 +18,7 @@
 #include "Platform/Tollan/Field.h"
 #include "Platform/Tollan/Invoker.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Ref.h"
 
 namespace tollan
 {
@@ -46,7 +47,9 @@ enum class MemberShape : uint8_t
 template <class M>
 constexpr MemberShape ShapeOf()
 {
-    if constexpr (std::is_pointer_v<M> && invoke_detail::kIsManagedObject<std::remove_cv_t<std::remove_pointer_t<M>>>)
+    if constexpr (!std::is_same_v<typename RawOf<M>::Type, M>)
+        return ShapeOf<typename RawOf<M>::Type>();
+    else if constexpr (std::is_pointer_v<M> && invoke_detail::kIsManagedObject<std::remove_cv_t<std::remove_pointer_t<M>>>)
         return MemberShape::kReference;
     else
         return MemberShape::kValue;
@@ -56,7 +59,9 @@ constexpr MemberShape ShapeOf()
 template <class M>
 Class* MemberClass()
 {
-    if constexpr (std::is_pointer_v<M>)
+    if constexpr (!std::is_same_v<typename RawOf<M>::Type, M>)
+        return MemberClass<typename RawOf<M>::Type>();
+    else if constexpr (std::is_pointer_v<M>)
     {
         using U = std::remove_cv_t<std::remove_pointer_t<M>>;
         if constexpr (invoke_detail::kIsManagedObject<U>)

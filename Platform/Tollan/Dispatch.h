@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Ref.h"
 
 namespace tollan
 {
@@ -66,7 +67,9 @@ void* UnboxResult(Object* result);
 template <class T>
 void* ArgumentPointer(T& value)
 {
-    if constexpr (std::is_pointer_v<T> && !std::is_same_v<T, void*>)
+    if constexpr (!std::is_same_v<typename RawOf<T>::Type, T>)
+        return const_cast<void*>(static_cast<const void*>(value.Get()));
+    else if constexpr (std::is_pointer_v<T> && !std::is_same_v<T, void*>)
         return const_cast<void*>(static_cast<const void*>(value));
     else
         return const_cast<void*>(static_cast<const void*>(&value));
@@ -81,7 +84,9 @@ R CallSlot(const MethodSlot& slot, Object* target, A... args)
     Object* result = CallGeneric(slot, target, pointers);
     if constexpr (!std::is_void_v<R>)
     {
-        if constexpr (std::is_pointer_v<R>)
+        if constexpr (!std::is_same_v<typename RawOf<R>::Type, R>)
+            return R(static_cast<typename RawOf<R>::Type>(static_cast<void*>(result)));
+        else if constexpr (std::is_pointer_v<R>)
             return static_cast<R>(static_cast<void*>(result));
         else
             return *static_cast<R*>(UnboxResult(result));

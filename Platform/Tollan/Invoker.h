@@ -19,6 +19,7 @@
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Ref.h"
 #include "Platform/Tollan/String.h"
 
 namespace tollan
@@ -141,6 +142,13 @@ struct Arg<U*>
     }
 };
 
+/// A checked reference is the managed reference it wraps.
+template <class U>
+struct Arg<Ref<U>> : Arg<U*>
+{
+    static Ref<U> Read(void* p) { return Ref<U>(Arg<U*>::Read(p)); }
+};
+
 /// A non-const C++ reference is a by-reference argument; a const one reads like a value.
 template <class U>
 struct Arg<U&>
@@ -167,7 +175,9 @@ template <class R>
 Object* Result(const Method* method, R&& value)
 {
     using V = std::remove_cvref_t<R>;
-    if constexpr (std::is_pointer_v<V> && kIsManagedObject<std::remove_cv_t<std::remove_pointer_t<V>>>)
+    if constexpr (!std::is_same_v<typename RawOf<V>::Type, V>)
+        return Result<typename RawOf<V>::Type>(method, value.Get());
+    else if constexpr (std::is_pointer_v<V> && kIsManagedObject<std::remove_cv_t<std::remove_pointer_t<V>>>)
         return static_cast<Object*>(const_cast<std::remove_cv_t<std::remove_pointer_t<V>>*>(value));
     else
     {
@@ -181,7 +191,7 @@ Object* Result(const Method* method, R&& value)
 template <class R>
 constexpr Shape ResultShape()
 {
-    using V = std::remove_cvref_t<R>;
+    using V = typename RawOf<std::remove_cvref_t<R>>::Type;
     if constexpr (std::is_pointer_v<V> && kIsManagedObject<std::remove_cv_t<std::remove_pointer_t<V>>>)
         return Shape::kReference;
     else
@@ -191,7 +201,7 @@ constexpr Shape ResultShape()
 template <class R>
 const Type* DeducedResultType()
 {
-    using V = std::remove_cvref_t<R>;
+    using V = typename RawOf<std::remove_cvref_t<R>>::Type;
     if constexpr (std::is_void_v<V>)
         return GetClassType(GetCoreClasses().voidClass);
     else if constexpr (std::is_pointer_v<V>)

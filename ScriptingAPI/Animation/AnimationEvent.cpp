@@ -31,8 +31,8 @@ tollan::String* AnimationEvent::get_functionName() { return m_FunctionName; }
 void AnimationEvent::set_functionName(tollan::String* value) { m_FunctionName = value; }
 tollan::String* AnimationEvent::get_stringParameter() { return m_StringParameter; }
 void AnimationEvent::set_stringParameter(tollan::String* value) { m_StringParameter = value; }
-QuarnEngine::Object* AnimationEvent::get_objectReferenceParameter() { return m_ObjectReferenceParameter; }
-void AnimationEvent::set_objectReferenceParameter(QuarnEngine::Object* value) { m_ObjectReferenceParameter = value; }
+tollan::Ref<QuarnEngine::Object> AnimationEvent::get_objectReferenceParameter() { return m_ObjectReferenceParameter; }
+void AnimationEvent::set_objectReferenceParameter(tollan::Ref<QuarnEngine::Object> value) { m_ObjectReferenceParameter = value; }
 float AnimationEvent::get_floatParameter() { return m_FloatParameter; }
 void AnimationEvent::set_floatParameter(float value) { m_FloatParameter = value; }
 int32_t AnimationEvent::get_intParameter() { return m_IntParameter; }

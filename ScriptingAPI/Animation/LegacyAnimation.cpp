@@ -9,7 +9,7 @@ bool Animation::PlayDefaultMode(tollan::String* animation)
     return Play(animation, PlayMode::StopSameLayer);
 }
 
-Enumerator* Animation::GetEnumerator()
+tollan::Ref<Enumerator> Animation::GetEnumerator()
 {
     auto* enumerator = static_cast<Enumerator*>(tollan::NewObject(Enumerator::ManagedClass()));
     enumerator->Construct(this);
@@ -18,7 +18,7 @@ Enumerator* Animation::GetEnumerator()
 
 // QuarnEngine.Animation/Enumerator
 
-void Enumerator::Construct(Animation* outer)
+void Enumerator::Construct(tollan::Ref<Animation> outer)
 {
     m_Outer = outer;
     m_CurrentIndex = -1;

@@ -8,11 +8,11 @@ void StateMachineBehaviour::Construct()
     ScriptableObject::Construct();
 }
 
-void StateMachineBehaviour::OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
-void StateMachineBehaviour::OnStateUpdate(Animator*, AnimatorStateInfo, int32_t) {}
-void StateMachineBehaviour::OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
-void StateMachineBehaviour::OnStateMove(Animator*, AnimatorStateInfo, int32_t) {}
-void StateMachineBehaviour::OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
-void StateMachineBehaviour::OnStateMachineEnter(Animator*, int32_t) {}
-void StateMachineBehaviour::OnStateMachineExit(Animator*, int32_t) {}
+void StateMachineBehaviour::OnStateEnter(tollan::Ref<Animator> , AnimatorStateInfo, int32_t) {}
+void StateMachineBehaviour::OnStateUpdate(tollan::Ref<Animator> , AnimatorStateInfo, int32_t) {}
+void StateMachineBehaviour::OnStateExit(tollan::Ref<Animator> , AnimatorStateInfo, int32_t) {}
+void StateMachineBehaviour::OnStateMove(tollan::Ref<Animator> , AnimatorStateInfo, int32_t) {}
+void StateMachineBehaviour::OnStateIK(tollan::Ref<Animator> , AnimatorStateInfo, int32_t) {}
+void StateMachineBehaviour::OnStateMachineEnter(tollan::Ref<Animator> , int32_t) {}
+void StateMachineBehaviour::OnStateMachineExit(tollan::Ref<Animator> , int32_t) {}
 } // namespace QuarnEngine

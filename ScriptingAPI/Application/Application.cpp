@@ -10,9 +10,11 @@ namespace
 {
 /// A callback field as the logging thread reads it: the main thread's scripts set the fields while any thread
 /// may be logging, so both sides go through atomics.
-LogMessageCallback* LoadCallback(LogMessageCallback* const* field)
+tollan::Ref<LogMessageCallback> LoadCallback(const tollan::Ref<LogMessageCallback>* field)
 {
-    return __atomic_load_n(field, __ATOMIC_ACQUIRE);
+    tollan::Ref<LogMessageCallback> callback;
+    __atomic_load(field, &callback, __ATOMIC_ACQUIRE);
+    return callback;
 }
 } // namespace
 
@@ -35,9 +37,9 @@ void Application::LoadLevelByName(tollan::String* name)
 void Application::CallLogCallback(tollan::String* logString, tollan::String* stackTrace, LogType type, bool invokedOnMainThread)
 {
     // Read once each: a callback may replace either field while it runs.
-    if (LogMessageCallback* mainThread = LoadCallback(&Statics()->mainThreadLogCallback); invokedOnMainThread && mainThread != nullptr)
+    if (tollan::Ref<LogMessageCallback> mainThread = LoadCallback(&Statics()->mainThreadLogCallback); invokedOnMainThread && mainThread)
         mainThread->Call(logString, stackTrace, type);
-    if (LogMessageCallback* anyThread = LoadCallback(&Statics()->anyThreadLogCallback); anyThread != nullptr)
+    if (tollan::Ref<LogMessageCallback> anyThread = LoadCallback(&Statics()->anyThreadLogCallback); anyThread)
         anyThread->Call(logString, stackTrace, type);
 }
 } // namespace QuarnEngine

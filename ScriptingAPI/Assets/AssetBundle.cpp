@@ -12,7 +12,7 @@ constexpr const char* kEmptyName = "The AssetBundle asset name can not be empty.
 constexpr const char* kNullType = "The AssetBundle asset type can not be null.";
 } // namespace
 
-Object* AssetBundle::LoadAsset(tollan::String* name, tollan::Object* type)
+tollan::Ref<Object> AssetBundle::LoadAsset(tollan::String* name, tollan::Object* type)
 {
     // The name is checked first: an empty name with a null type is an argument error.
     if (name == nullptr)
@@ -24,7 +24,7 @@ Object* AssetBundle::LoadAsset(tollan::String* name, tollan::Object* type)
     return LoadAsset_Internal(name, type);
 }
 
-Object* AssetBundleRequest::get_asset()
+tollan::Ref<Object> AssetBundleRequest::get_asset()
 {
     if (m_AssetBundle == nullptr)
         tollan::RaiseException(nullptr);

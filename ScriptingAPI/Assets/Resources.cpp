@@ -5,7 +5,7 @@
 
 namespace QuarnEngine
 {
-Object* Resources::LoadAnyObject(tollan::String* path)
+tollan::Ref<Object> Resources::LoadAnyObject(tollan::String* path)
 {
     return Load(path, tollan::GetTypeObject(tollan::GetClassType(QuarnEngine::Object::ManagedClass())));
 }
@@ -16,7 +16,7 @@ void ScriptableObject::Construct()
     Internal_CreateScriptableObject(this);
 }
 
-ScriptableObject* ScriptableObject::CreateInstanceOfType(tollan::Object* type) { return CreateInstanceFromType(type); }
+tollan::Ref<ScriptableObject> ScriptableObject::CreateInstanceOfType(tollan::Object* type) { return CreateInstanceFromType(type); }
 
-Object* ResourceRequest::get_asset() { return Resources::Load(m_Path, m_Type); }
+tollan::Ref<Object> ResourceRequest::get_asset() { return Resources::Load(m_Path, m_Type); }
 } // namespace QuarnEngine

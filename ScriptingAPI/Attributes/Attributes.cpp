@@ -252,7 +252,7 @@ int32_t DefaultValueAttribute::GetHashCode()
 // QuarnEngine.NativeHandleReference
 void NativeHandleReference::Construct() {}
 
-bool NativeHandleReference::op_Equality(NativeHandleReference* x, NativeHandleReference* y)
+bool NativeHandleReference::op_Equality(tollan::Ref<NativeHandleReference> x, tollan::Ref<NativeHandleReference> y)
 {
     // A reference with no handle counts as null.
     const void* left = x != nullptr ? x->m_Handle : nullptr;

@@ -10,7 +10,7 @@ void AudioSource::PlayNow()
     Play(0);
 }
 
-void AudioSource::PlayOneShotAtFullVolume(AudioClip* clip)
+void AudioSource::PlayOneShotAtFullVolume(tollan::Ref<AudioClip> clip)
 {
     PlayOneShot(clip, 1.0f);
 }

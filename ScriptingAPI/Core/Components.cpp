@@ -40,17 +40,17 @@ tollan::Array* AsComponentArray(tollan::Array* result)
 
 // QuarnEngine.Component
 
-Component* Component::GetComponentOfType(tollan::Object* type)
+tollan::Ref<Component> Component::GetComponentOfType(tollan::Object* type)
 {
     return GameObject::GetComponent(OwnerOf(this), type);
 }
 
-Component* Component::GetComponentInChildrenIncluding(tollan::Object* t, bool includeInactive)
+tollan::Ref<Component> Component::GetComponentInChildrenIncluding(tollan::Object* t, bool includeInactive)
 {
     return GameObject::GetComponentInChildren(OwnerOf(this), t, includeInactive);
 }
 
-Component* Component::GetComponentInActiveChildren(tollan::Object* t)
+tollan::Ref<Component> Component::GetComponentInActiveChildren(tollan::Object* t)
 {
     return GetComponentInChildrenIncluding(t, false);
 }
@@ -65,7 +65,7 @@ tollan::Array* Component::GetComponentsInActiveChildren(tollan::Object* t)
     return GetComponentsInChildrenIncluding(t, false);
 }
 
-Component* Component::GetComponentInParentOfType(tollan::Object* t)
+tollan::Ref<Component> Component::GetComponentInParentOfType(tollan::Object* t)
 {
     return GameObject::GetComponentInParent(OwnerOf(this), t);
 }
@@ -167,7 +167,7 @@ void GameObject::ConstructWithComponents(tollan::String* name, tollan::Array* co
         Internal_AddComponentWithType(static_cast<tollan::Object**>(tollan::GetArrayData(components))[i]);
 }
 
-Component* GameObject::AddComponent(tollan::Object* componentType)
+tollan::Ref<Component> GameObject::AddComponent(tollan::Object* componentType)
 {
     return Internal_AddComponentWithType(componentType);
 }
@@ -212,12 +212,12 @@ bool MonoBehaviour::IsInvokingAny()
     return Internal_IsInvokingAll();
 }
 
-Coroutine* MonoBehaviour::StartCoroutineOfEnumerator(tollan::Object* routine)
+tollan::Ref<Coroutine> MonoBehaviour::StartCoroutineOfEnumerator(tollan::Object* routine)
 {
     return StartCoroutine_Auto(routine);
 }
 
-Coroutine* MonoBehaviour::StartCoroutineByName(tollan::String* methodName)
+tollan::Ref<Coroutine> MonoBehaviour::StartCoroutineByName(tollan::String* methodName)
 {
     return StartCoroutine(methodName, nullptr);
 }
@@ -227,7 +227,7 @@ void MonoBehaviour::StopCoroutineOfEnumerator(tollan::Object* routine)
     StopCoroutineViaEnumerator_Auto(routine);
 }
 
-void MonoBehaviour::StopCoroutineHandle(Coroutine* routine)
+void MonoBehaviour::StopCoroutineHandle(tollan::Ref<Coroutine> routine)
 {
     StopCoroutine_Auto(routine);
 }

@@ -23,26 +23,26 @@ void Display::StaticConstructor()
     statics->onDisplaysUpdated = nullptr;
 }
 
-Display* Display::NewDisplay(void* nativeDisplay)
+tollan::Ref<Display> Display::NewDisplay(void* nativeDisplay)
 {
     auto* display = static_cast<Display*>(tollan::NewObject(ManagedClass()));
     display->nativeDisplay = nativeDisplay;
     return display;
 }
 
-Display* Display::get_main()
+tollan::Ref<Display> Display::get_main()
 {
     return Statics()->_mainDisplay;
 }
 
-void Display::add_displaysUpdated(DisplaysUpdatedDelegate* value)
+void Display::add_displaysUpdated(tollan::Ref<DisplaysUpdatedDelegate> value)
 {
     StaticFields* statics = Statics();
     statics->onDisplaysUpdated =
         static_cast<DisplaysUpdatedDelegate*>(tollan::CombineDelegates(statics->onDisplaysUpdated, value));
 }
 
-void Display::remove_displaysUpdated(DisplaysUpdatedDelegate* value)
+void Display::remove_displaysUpdated(tollan::Ref<DisplaysUpdatedDelegate> value)
 {
     StaticFields* statics = Statics();
     statics->onDisplaysUpdated =
@@ -73,18 +73,18 @@ void Display::FireDisplaysUpdated()
 
 // QuarnEngine.CullingGroup
 
-CullingStateChangedCallback* CullingGroup::get_onStateChanged()
+tollan::Ref<CullingStateChangedCallback> CullingGroup::get_onStateChanged()
 {
     return m_OnStateChanged;
 }
 
-void CullingGroup::set_onStateChanged(CullingStateChangedCallback* value)
+void CullingGroup::set_onStateChanged(tollan::Ref<CullingStateChangedCallback> value)
 {
     m_OnStateChanged = value;
 }
 
 /// The field is read again before each event: a handler that clears it ends the batch.
-void CullingGroup::SendEvents(CullingGroup* cullingGroup, void* eventsPtr, int32_t count)
+void CullingGroup::SendEvents(tollan::Ref<CullingGroup> cullingGroup, void* eventsPtr, int32_t count)
 {
     if (cullingGroup == nullptr)
         RaiseRuntimeNullReference();
@@ -106,6 +106,6 @@ void CullingGroup::Finalize()
 }
 
 // QuarnEngine.DrivenRectTracker: the player drives nothing.
-void DrivenRectTracker::Add(Object*, RectTransform*, int32_t) {}
+void DrivenRectTracker::Add(tollan::Ref<Object> , tollan::Ref<RectTransform> , int32_t) {}
 void DrivenRectTracker::Clear() {}
 } // namespace QuarnEngine

@@ -44,22 +44,22 @@ bool Object::Equals(tollan::Object* other)
     return CompareEngineObjects(this, engineObject);
 }
 
-bool Object::op_Equality(Object* x, Object* y)
+bool Object::op_Equality(tollan::Ref<Object> x, tollan::Ref<Object> y)
 {
     return CompareEngineObjects(x, y);
 }
 
-bool Object::IsNotEqual(Object* x, Object* y)
+bool Object::IsNotEqual(tollan::Ref<Object> x, tollan::Ref<Object> y)
 {
     return !CompareEngineObjects(x, y);
 }
 
-bool Object::op_Implicit(Object* exists)
+bool Object::op_Implicit(tollan::Ref<Object> exists)
 {
     return exists != nullptr && IsEngineObjectAlive(exists);
 }
 
-bool Object::CompareEngineObjects(Object* lhs, Object* rhs)
+bool Object::CompareEngineObjects(tollan::Ref<Object> lhs, tollan::Ref<Object> rhs)
 {
     if (lhs == nullptr && rhs == nullptr)
         return true;
@@ -68,27 +68,27 @@ bool Object::CompareEngineObjects(Object* lhs, Object* rhs)
     return !IsEngineObjectAlive(lhs != nullptr ? lhs : rhs);
 }
 
-bool Object::IsEngineObjectAlive(Object* o)
+bool Object::IsEngineObjectAlive(tollan::Ref<Object> o)
 {
     if (o == nullptr)
         RaiseRuntimeNullReference();
     return o->m_NativeObjectPtr != nullptr;
 }
 
-Object* Object::Instantiate(Object* original)
+tollan::Ref<Object> Object::Instantiate(tollan::Ref<Object> original)
 {
     RequireNonNullArgument(original, tollan::NewString(kInstantiateNull));
     return Internal_CloneSingle(original);
 }
 
-Object* Object::InstantiateAt(Object* original, Vector3 position, Quaternion rotation)
+tollan::Ref<Object> Object::InstantiateAt(tollan::Ref<Object> original, Vector3 position, Quaternion rotation)
 {
     RequireNonNullArgument(original, tollan::NewString(kInstantiateNull));
     return Internal_InstantiateSingle(original, position, rotation);
 }
 
 // The values are copied into locals whose addresses the engine reads.
-Object* Object::Internal_InstantiateSingle(Object* data, Vector3 pos, Quaternion rot)
+tollan::Ref<Object> Object::Internal_InstantiateSingle(tollan::Ref<Object> data, Vector3 pos, Quaternion rot)
 {
     return INTERNAL_CALL_Internal_InstantiateSingle(data, &pos, &rot);
 }
@@ -99,22 +99,22 @@ void Object::RequireNonNullArgument(tollan::Object* argument, tollan::String* me
         RaiseArgumentException("%s", tollan::StringToUTF8(message).c_str());
 }
 
-void Object::DestroyNow(Object* obj)
+void Object::DestroyNow(tollan::Ref<Object> obj)
 {
     Destroy(obj, 0.0f);
 }
 
-void Object::DestroyImmediateNow(Object* obj)
+void Object::DestroyImmediateNow(tollan::Ref<Object> obj)
 {
     DestroyImmediate(obj, false);
 }
 
-void Object::DestroyObjectNow(Object* obj)
+void Object::DestroyObjectNow(tollan::Ref<Object> obj)
 {
     DestroyObject(obj, 0.0f);
 }
 
-Object* Object::FindObjectOfType(tollan::Object* type)
+tollan::Ref<Object> Object::FindObjectOfType(tollan::Object* type)
 {
     tollan::Array* objects = FindObjectsOfType(type);
     if (objects == nullptr)

@@ -57,19 +57,19 @@ Vector3 Transform::get_forward()
     return Quaternion::RotatePoint(get_rotation(), Vector3{0.0f, 0.0f, 1.0f});
 }
 
-Transform* Transform::get_parent()
+tollan::Ref<Transform> Transform::get_parent()
 {
     return get_parentInternal();
 }
 
-void Transform::set_parent(Transform* value)
+void Transform::set_parent(tollan::Ref<Transform> value)
 {
     if (tollan::IsInstanceOf(this, RectTransform::ManagedClass()))
         WarningStringObject(kRectParentWarning, GetInstanceID());
     set_parentInternal(value);
 }
 
-void Transform::SetParentKeepingWorldPose(Transform* parent)
+void Transform::SetParentKeepingWorldPose(tollan::Ref<Transform> parent)
 {
     SetParent(parent, true);
 }
@@ -126,7 +126,7 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float angle)
     RotateAroundInternal(axis, angle * kRotationDegreesToRadians);
 }
 
-ChildEnumerator* Transform::GetEnumerator()
+tollan::Ref<ChildEnumerator> Transform::GetEnumerator()
 {
     auto* enumerator = static_cast<ChildEnumerator*>(tollan::NewObject(ChildEnumerator::ManagedClass()));
     enumerator->Construct(this);
@@ -135,7 +135,7 @@ ChildEnumerator* Transform::GetEnumerator()
 
 // QuarnEngine.Transform/ChildEnumerator
 
-void ChildEnumerator::Construct(Transform* transform)
+void ChildEnumerator::Construct(tollan::Ref<Transform> transform)
 {
     outer = transform;
     currentIndex = -1;

@@ -12,7 +12,7 @@ namespace QuarnEngine
 /// runtime's null reference before the call, a destroyed one an empty null reference from the engine
 /// (after null was stored).
 template <class T, class Source>
-T* GetComponentOf(Source* source)
+tollan::Ref<T> GetComponentOf(Source* source)
 {
     struct
     {
@@ -23,5 +23,12 @@ T* GetComponentOf(Source* source)
         RaiseRuntimeNullReference();
     Source::GetComponentFastPath(source, tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass())), &record.marker);
     return record.slot;
+}
+
+/// The same through a checked reference to the component or game object.
+template <class T, class Source>
+tollan::Ref<T> GetComponentOf(tollan::Ref<Source> source)
+{
+    return GetComponentOf<T>(source.Get());
 }
 } // namespace QuarnEngine

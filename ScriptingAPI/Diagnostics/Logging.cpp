@@ -97,7 +97,7 @@ void Debug::StaticConstructor()
     Statics()->s_Logger = logger;
 }
 
-Logger* Debug::get_logger() { return Statics()->s_Logger; }
+tollan::Ref<Logger> Debug::get_logger() { return Statics()->s_Logger; }
 void Debug::Log(tollan::Object* message) { get_logger()->Log(LogType::Log, message); }
 void Debug::LogWarning(tollan::Object* message) { get_logger()->Log(LogType::Warning, message); }
 void Debug::LogWarningWithContext(tollan::Object* message, tollan::Object* context)

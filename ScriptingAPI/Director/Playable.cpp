@@ -19,12 +19,12 @@ void Playable::Dispose()
     ReleaseEnginePlayable();
 }
 
-bool Playable::Connect(Playable* source, Playable* target, int32_t sourceOutputPort, int32_t targetInputPort)
+bool Playable::Connect(tollan::Ref<Playable> source, tollan::Ref<Playable> target, int32_t sourceOutputPort, int32_t targetInputPort)
 {
     return ConnectInternal(source, target, sourceOutputPort, targetInputPort);
 }
 
-void Playable::Disconnect(Playable* target, int32_t inputPort)
+void Playable::Disconnect(tollan::Ref<Playable> target, int32_t inputPort)
 {
     DisconnectInternal(target, inputPort);
 }

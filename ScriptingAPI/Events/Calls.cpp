@@ -58,7 +58,7 @@ void ListenerCall::ConstructFromMethod(tollan::Object* target, void* method)
         tollan::RaiseException(raised);
 }
 
-void ListenerCall::ConstructFromAction(EventAction* action)
+void ListenerCall::ConstructFromAction(tollan::Ref<EventAction> action)
 {
     Delegate = action;
 }
@@ -83,13 +83,13 @@ void ListenerCallList::Construct()
     m_NeedsUpdate = true;
 }
 
-void ListenerCallList::AddSerializedCall(ListenerCallBase* call)
+void ListenerCallList::AddSerializedCall(tollan::Ref<ListenerCallBase> call)
 {
     m_SerializedCalls->Add(call);
     m_NeedsUpdate = true;
 }
 
-void ListenerCallList::AddListener(ListenerCallBase* call)
+void ListenerCallList::AddListener(tollan::Ref<ListenerCallBase> call)
 {
     m_RuntimeCalls->Add(call);
     m_NeedsUpdate = true;

@@ -19,7 +19,7 @@ namespace QuarnEngine
 {
 // QuarnEngine.ListenerArguments
 void ListenerArguments::Construct() {}
-Object* ListenerArguments::get_objectValue() { return m_ObjectValue; }
+tollan::Ref<Object> ListenerArguments::get_objectValue() { return m_ObjectValue; }
 tollan::String* ListenerArguments::get_objectTypeName() { return m_ObjectTypeName; }
 int32_t ListenerArguments::get_intValue() { return m_IntValue; }
 float ListenerArguments::get_floatValue() { return m_FloatValue; }

@@ -111,19 +111,19 @@ void ListenerCall1<T1>::ConstructFromMethod(tollan::Object* target, void* method
     Delegate = NewCallback<EventAction1<T1>>(target, method);
 }
 template <class T1>
-void ListenerCall1<T1>::ConstructFromAction(EventAction1<T1>* action)
+void ListenerCall1<T1>::ConstructFromAction(tollan::Ref<EventAction1<T1>> action)
 {
     Delegate = action;
 }
 template <class T1>
 void ListenerCall1<T1>::Invoke(tollan::Array* args)
 {
-    CallWith<EventAction1<T1>, T1>(Delegate, args, std::index_sequence_for<T1>{});
+    CallWith<EventAction1<T1>, T1>(Delegate.Get(), args, std::index_sequence_for<T1>{});
 }
 template <class T1>
 bool ListenerCall1<T1>::Find(tollan::Object* targetObj, void* method)
 {
-    return FindsCallback(Delegate, targetObj, method);
+    return FindsCallback(Delegate.Get(), targetObj, method);
 }
 
 template <class T1, class T2>
@@ -133,19 +133,19 @@ void ListenerCall2<T1, T2>::ConstructFromMethod(tollan::Object* target, void* me
     Delegate = NewCallback<EventAction2<T1, T2>>(target, method);
 }
 template <class T1, class T2>
-void ListenerCall2<T1, T2>::ConstructFromAction(EventAction2<T1, T2>* action)
+void ListenerCall2<T1, T2>::ConstructFromAction(tollan::Ref<EventAction2<T1, T2>> action)
 {
     Delegate = action;
 }
 template <class T1, class T2>
 void ListenerCall2<T1, T2>::Invoke(tollan::Array* args)
 {
-    CallWith<EventAction2<T1, T2>, T1, T2>(Delegate, args, std::index_sequence_for<T1, T2>{});
+    CallWith<EventAction2<T1, T2>, T1, T2>(Delegate.Get(), args, std::index_sequence_for<T1, T2>{});
 }
 template <class T1, class T2>
 bool ListenerCall2<T1, T2>::Find(tollan::Object* targetObj, void* method)
 {
-    return FindsCallback(Delegate, targetObj, method);
+    return FindsCallback(Delegate.Get(), targetObj, method);
 }
 
 template <class T1, class T2, class T3>
@@ -155,19 +155,19 @@ void ListenerCall3<T1, T2, T3>::ConstructFromMethod(tollan::Object* target, void
     Delegate = NewCallback<EventAction3<T1, T2, T3>>(target, method);
 }
 template <class T1, class T2, class T3>
-void ListenerCall3<T1, T2, T3>::ConstructFromAction(EventAction3<T1, T2, T3>* action)
+void ListenerCall3<T1, T2, T3>::ConstructFromAction(tollan::Ref<EventAction3<T1, T2, T3>> action)
 {
     Delegate = action;
 }
 template <class T1, class T2, class T3>
 void ListenerCall3<T1, T2, T3>::Invoke(tollan::Array* args)
 {
-    CallWith<EventAction3<T1, T2, T3>, T1, T2, T3>(Delegate, args, std::index_sequence_for<T1, T2, T3>{});
+    CallWith<EventAction3<T1, T2, T3>, T1, T2, T3>(Delegate.Get(), args, std::index_sequence_for<T1, T2, T3>{});
 }
 template <class T1, class T2, class T3>
 bool ListenerCall3<T1, T2, T3>::Find(tollan::Object* targetObj, void* method)
 {
-    return FindsCallback(Delegate, targetObj, method);
+    return FindsCallback(Delegate.Get(), targetObj, method);
 }
 
 template <class T1, class T2, class T3, class T4>
@@ -177,24 +177,24 @@ void ListenerCall4<T1, T2, T3, T4>::ConstructFromMethod(tollan::Object* target, 
     Delegate = NewCallback<EventAction4<T1, T2, T3, T4>>(target, method);
 }
 template <class T1, class T2, class T3, class T4>
-void ListenerCall4<T1, T2, T3, T4>::ConstructFromAction(EventAction4<T1, T2, T3, T4>* action)
+void ListenerCall4<T1, T2, T3, T4>::ConstructFromAction(tollan::Ref<EventAction4<T1, T2, T3, T4>> action)
 {
     Delegate = action;
 }
 template <class T1, class T2, class T3, class T4>
 void ListenerCall4<T1, T2, T3, T4>::Invoke(tollan::Array* args)
 {
-    CallWith<EventAction4<T1, T2, T3, T4>, T1, T2, T3, T4>(Delegate, args, std::index_sequence_for<T1, T2, T3, T4>{});
+    CallWith<EventAction4<T1, T2, T3, T4>, T1, T2, T3, T4>(Delegate.Get(), args, std::index_sequence_for<T1, T2, T3, T4>{});
 }
 template <class T1, class T2, class T3, class T4>
 bool ListenerCall4<T1, T2, T3, T4>::Find(tollan::Object* targetObj, void* method)
 {
-    return FindsCallback(Delegate, targetObj, method);
+    return FindsCallback(Delegate.Get(), targetObj, method);
 }
 
 // QuarnEngine.FixedArgumentCall`1: the argument is boxed once, at construction.
 template <class T>
-void FixedArgumentCall<T>::ConstructWithArgument(::QuarnEngine::Object* target, void* method, T argument)
+void FixedArgumentCall<T>::ConstructWithArgument(tollan::Ref<::QuarnEngine::Object> target, void* method, T argument)
 {
     this->ConstructFromMethod(target, method);
     m_Arguments = tollan::NewArray(tollan::GetCoreClasses().object, 1);

@@ -29,7 +29,7 @@ void StoreArguments(tollan::Array* array, const T&... values)
 }
 
 template <class Call, class Action>
-ListenerCallBase* CallOfCallback(Action* action)
+ListenerCallBase* CallOfCallback(tollan::Ref<Action> action)
 {
     auto* call = static_cast<Call*>(tollan::NewObject(Call::ManagedClass()));
     call->ConstructFromAction(action);
@@ -45,9 +45,9 @@ ListenerCallBase* CallOfMethod(tollan::Object* target, void* method)
 }
 
 template <class Action>
-void RemoveCallbackOf(PersistentEventBase* event, Action* action)
+void RemoveCallbackOf(PersistentEventBase* event, tollan::Ref<Action> action)
 {
-    if (action != nullptr)
+    if (action)
         event->RemoveCalls(action->target, const_cast<tollan::Method*>(action->method));
 }
 } // namespace
@@ -60,12 +60,12 @@ void PersistentEvent1<T0>::Construct()
     m_InvokeArray = NewInvokeArray(1);
 }
 template <class T0>
-void PersistentEvent1<T0>::AddListener(EventAction1<T0>* call)
+void PersistentEvent1<T0>::AddListener(tollan::Ref<EventAction1<T0>> call)
 {
     this->AddCall(CallOfCallback<ListenerCall1<T0>>(call));
 }
 template <class T0>
-void PersistentEvent1<T0>::RemoveCallback(EventAction1<T0>* call)
+void PersistentEvent1<T0>::RemoveCallback(tollan::Ref<EventAction1<T0>> call)
 {
     RemoveCallbackOf(this, call);
 }
@@ -81,7 +81,7 @@ void* PersistentEvent1<T0>::FindMethodForEvent(tollan::String* name, tollan::Obj
     return FindValidMethod(targetObj, name, TypeArray({ArgumentClass<T0>()}));
 }
 template <class T0>
-ListenerCallBase* PersistentEvent1<T0>::GetCallForMethod(tollan::Object* target, void* method)
+tollan::Ref<ListenerCallBase> PersistentEvent1<T0>::GetCallForMethod(tollan::Object* target, void* method)
 {
     return CallOfMethod<ListenerCall1<T0>>(target, method);
 }
@@ -94,12 +94,12 @@ void PersistentEvent2<T0, T1>::Construct()
     m_InvokeArray = NewInvokeArray(2);
 }
 template <class T0, class T1>
-void PersistentEvent2<T0, T1>::AddListener(EventAction2<T0, T1>* call)
+void PersistentEvent2<T0, T1>::AddListener(tollan::Ref<EventAction2<T0, T1>> call)
 {
     this->AddCall(CallOfCallback<ListenerCall2<T0, T1>>(call));
 }
 template <class T0, class T1>
-void PersistentEvent2<T0, T1>::RemoveCallback(EventAction2<T0, T1>* call)
+void PersistentEvent2<T0, T1>::RemoveCallback(tollan::Ref<EventAction2<T0, T1>> call)
 {
     RemoveCallbackOf(this, call);
 }
@@ -115,7 +115,7 @@ void* PersistentEvent2<T0, T1>::FindMethodForEvent(tollan::String* name, tollan:
     return FindValidMethod(targetObj, name, TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>()}));
 }
 template <class T0, class T1>
-ListenerCallBase* PersistentEvent2<T0, T1>::GetCallForMethod(tollan::Object* target, void* method)
+tollan::Ref<ListenerCallBase> PersistentEvent2<T0, T1>::GetCallForMethod(tollan::Object* target, void* method)
 {
     return CallOfMethod<ListenerCall2<T0, T1>>(target, method);
 }
@@ -128,12 +128,12 @@ void PersistentEvent3<T0, T1, T2>::Construct()
     m_InvokeArray = NewInvokeArray(3);
 }
 template <class T0, class T1, class T2>
-void PersistentEvent3<T0, T1, T2>::AddListener(EventAction3<T0, T1, T2>* call)
+void PersistentEvent3<T0, T1, T2>::AddListener(tollan::Ref<EventAction3<T0, T1, T2>> call)
 {
     this->AddCall(CallOfCallback<ListenerCall3<T0, T1, T2>>(call));
 }
 template <class T0, class T1, class T2>
-void PersistentEvent3<T0, T1, T2>::RemoveCallback(EventAction3<T0, T1, T2>* call)
+void PersistentEvent3<T0, T1, T2>::RemoveCallback(tollan::Ref<EventAction3<T0, T1, T2>> call)
 {
     RemoveCallbackOf(this, call);
 }
@@ -149,7 +149,7 @@ void* PersistentEvent3<T0, T1, T2>::FindMethodForEvent(tollan::String* name, tol
     return FindValidMethod(targetObj, name, TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>(), ArgumentClass<T2>()}));
 }
 template <class T0, class T1, class T2>
-ListenerCallBase* PersistentEvent3<T0, T1, T2>::GetCallForMethod(tollan::Object* target, void* method)
+tollan::Ref<ListenerCallBase> PersistentEvent3<T0, T1, T2>::GetCallForMethod(tollan::Object* target, void* method)
 {
     return CallOfMethod<ListenerCall3<T0, T1, T2>>(target, method);
 }
@@ -162,12 +162,12 @@ void PersistentEvent4<T0, T1, T2, T3>::Construct()
     m_InvokeArray = NewInvokeArray(4);
 }
 template <class T0, class T1, class T2, class T3>
-void PersistentEvent4<T0, T1, T2, T3>::AddListener(EventAction4<T0, T1, T2, T3>* call)
+void PersistentEvent4<T0, T1, T2, T3>::AddListener(tollan::Ref<EventAction4<T0, T1, T2, T3>> call)
 {
     this->AddCall(CallOfCallback<ListenerCall4<T0, T1, T2, T3>>(call));
 }
 template <class T0, class T1, class T2, class T3>
-void PersistentEvent4<T0, T1, T2, T3>::RemoveCallback(EventAction4<T0, T1, T2, T3>* call)
+void PersistentEvent4<T0, T1, T2, T3>::RemoveCallback(tollan::Ref<EventAction4<T0, T1, T2, T3>> call)
 {
     RemoveCallbackOf(this, call);
 }
@@ -184,7 +184,7 @@ void* PersistentEvent4<T0, T1, T2, T3>::FindMethodForEvent(tollan::String* name,
                            TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>(), ArgumentClass<T2>(), ArgumentClass<T3>()}));
 }
 template <class T0, class T1, class T2, class T3>
-ListenerCallBase* PersistentEvent4<T0, T1, T2, T3>::GetCallForMethod(tollan::Object* target, void* method)
+tollan::Ref<ListenerCallBase> PersistentEvent4<T0, T1, T2, T3>::GetCallForMethod(tollan::Object* target, void* method)
 {
     return CallOfMethod<ListenerCall4<T0, T1, T2, T3>>(target, method);
 }

@@ -70,7 +70,7 @@ void PersistentEventBase::InvokeCalls(tollan::Array* parameters)
     {
         if (m_SerializedListeners != nullptr && m_SerializedListeners->m_Entries != nullptr)
         {
-            auto* entries = m_SerializedListeners->m_Entries;
+            auto entries = m_SerializedListeners->m_Entries;
             for (int32_t i = 0; i < entries->GetCount(); ++i)
             {
                 SerializedListener* listener = entries->GetItem(i);
@@ -85,7 +85,7 @@ void PersistentEventBase::InvokeCalls(tollan::Array* parameters)
     m_Calls->Invoke(parameters);
 }
 
-void PersistentEventBase::AddCall(ListenerCallBase* call)
+void PersistentEventBase::AddCall(tollan::Ref<ListenerCallBase> call)
 {
     m_Calls->AddListener(call);
 }
@@ -116,14 +116,14 @@ void PersistentEvent::Construct()
     m_InvokeArray = tollan::NewArray(tollan::GetCoreClasses().object, 0);
 }
 
-void PersistentEvent::AddListener(EventAction* call)
+void PersistentEvent::AddListener(tollan::Ref<EventAction> call)
 {
     auto* listenerCall = static_cast<ListenerCall*>(tollan::NewObject(ListenerCall::ManagedClass()));
     listenerCall->ConstructFromAction(call);
     AddCall(listenerCall);
 }
 
-void PersistentEvent::RemoveCallback(EventAction* call)
+void PersistentEvent::RemoveCallback(tollan::Ref<EventAction> call)
 {
     if (call != nullptr)
         RemoveCalls(call->target, const_cast<tollan::Method*>(call->method));
@@ -139,7 +139,7 @@ void* PersistentEvent::FindMethodForEvent(tollan::String* name, tollan::Object* 
     return FindValidMethod(targetObj, name, nullptr);
 }
 
-ListenerCallBase* PersistentEvent::GetCallForMethod(tollan::Object* target, void* method)
+tollan::Ref<ListenerCallBase> PersistentEvent::GetCallForMethod(tollan::Object* target, void* method)
 {
     auto* call = static_cast<ListenerCall*>(tollan::NewObject(ListenerCall::ManagedClass()));
     call->ConstructFromMethod(target, method);

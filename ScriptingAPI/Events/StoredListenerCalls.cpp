@@ -115,7 +115,7 @@ ListenerCallBase* NewFixedCall(Object* target, void* method, T argument)
 } // namespace
 
 // QuarnEngine.PersistentEventBase
-void* PersistentEventBase::FindListenerMethod(SerializedListener* listener)
+void* PersistentEventBase::FindListenerMethod(tollan::Ref<SerializedListener> listener)
 {
     if (listener == nullptr)
         return nullptr;
@@ -151,7 +151,7 @@ void* PersistentEventBase::FindModeMethod(tollan::String* name, tollan::Object* 
 }
 
 // QuarnEngine.SerializedListener
-ListenerCallBase* SerializedListener::GetRuntimeCall(PersistentEventBase* theEvent)
+tollan::Ref<ListenerCallBase> SerializedListener::GetRuntimeCall(tollan::Ref<PersistentEventBase> theEvent)
 {
     if (theEvent == nullptr || m_ListenerState == ListenerState::Disabled)
         return nullptr;
@@ -185,7 +185,7 @@ ListenerCallBase* SerializedListener::GetRuntimeCall(PersistentEventBase* theEve
 
 /// The stored object goes to the call only when it is of the argument type, live or destroyed; any other
 /// object becomes null, so the call is always made with an argument the method takes.
-ListenerCallBase* SerializedListener::GetObjectCall(::QuarnEngine::Object* target, void* method, ListenerArguments* arguments)
+tollan::Ref<ListenerCallBase> SerializedListener::GetObjectCall(tollan::Ref<::QuarnEngine::Object> target, void* method, tollan::Ref<ListenerArguments> arguments)
 {
     tollan::Class* argument = StoredArgumentClass(arguments);
     tollan::Class* callClass = FixedCallClass(argument);

@@ -3,7 +3,7 @@
 
 namespace QuarnEngine
 {
-Event* Event::get_current()
+tollan::Ref<Event> Event::get_current()
 {
     StaticFields* statics = Statics();
     if (statics->s_Current == nullptr)

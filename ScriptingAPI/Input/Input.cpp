@@ -60,7 +60,7 @@ tollan::Array* Input::get_touches()
 
 bool Input::get_touchSupported() { return true; }
 
-Gyroscope* Input::get_gyro()
+tollan::Ref<Gyroscope> Input::get_gyro()
 {
     StaticFields* statics = Statics();
     if (statics->m_MainGyro == nullptr)

@@ -47,19 +47,19 @@ void TouchScreenKeyboard::Finalize()
     m_Ptr = nullptr;
 }
 
-TouchScreenKeyboard* TouchScreenKeyboard::Open(tollan::String* text, TouchScreenKeyboardType keyboardType,
+tollan::Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(tollan::String* text, TouchScreenKeyboardType keyboardType,
                                                 bool autocorrection, bool multiline)
 {
     return Open(text, keyboardType, autocorrection, multiline, false, false, tollan::NewString(""));
 }
 
-TouchScreenKeyboard* TouchScreenKeyboard::Open(tollan::String* text, TouchScreenKeyboardType keyboardType,
+tollan::Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(tollan::String* text, TouchScreenKeyboardType keyboardType,
                                                 bool autocorrection, bool multiline, bool secure)
 {
     return Open(text, keyboardType, autocorrection, multiline, secure, false, tollan::NewString(""));
 }
 
-TouchScreenKeyboard* TouchScreenKeyboard::Open(tollan::String* text, TouchScreenKeyboardType keyboardType,
+tollan::Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(tollan::String* text, TouchScreenKeyboardType keyboardType,
                                                bool autocorrection, bool multiline, bool secure, bool alert,
                                                tollan::String* textPlaceholder)
 {

@@ -10,13 +10,13 @@ namespace QuarnEngine
 namespace ParticleWalk
 {
 /// The cached callback of the static method `name`, made on first use.
-IteratorDelegate* Cached(IteratorDelegate*& slot, const char* name)
+IteratorDelegate* Cached(tollan::Ref<IteratorDelegate>& slot, const char* name)
 {
     if (slot == nullptr)
         slot = static_cast<IteratorDelegate*>(tollan::NewDelegate(
             IteratorDelegate::ManagedClass(), nullptr,
             tollan::FindMethod(ParticleSystem::ManagedClass(), name, 1)));
-    return slot;
+    return slot.Get();
 }
 } // namespace ParticleWalk
 
@@ -40,7 +40,7 @@ void ParticleSystem::Stop(bool withChildren)
     ForEachParticleSystem(withChildren, ParticleWalk::Cached(Statics()->s_StopCallback, "StopOne"));
 }
 
-bool ParticleSystem::ForEachParticleSystem(bool recurse, IteratorDelegate* func)
+bool ParticleSystem::ForEachParticleSystem(bool recurse, tollan::Ref<IteratorDelegate> func)
 {
     bool stopped = func->Call(this);
     if (recurse)
@@ -48,7 +48,7 @@ bool ParticleSystem::ForEachParticleSystem(bool recurse, IteratorDelegate* func)
     return stopped;
 }
 
-bool ParticleSystem::ForEachParticleSystemInHierarchy(Transform* root, IteratorDelegate* func)
+bool ParticleSystem::ForEachParticleSystemInHierarchy(tollan::Ref<Transform> root, tollan::Ref<IteratorDelegate> func)
 {
     ChildEnumerator* children = root->GetEnumerator();
     while (children->MoveNext())
@@ -64,12 +64,12 @@ bool ParticleSystem::ForEachParticleSystemInHierarchy(Transform* root, IteratorD
     return false;
 }
 
-bool ParticleSystem::PlayOne(ParticleSystem* ps)
+bool ParticleSystem::PlayOne(tollan::Ref<ParticleSystem> ps)
 {
     return Internal_Play(ps);
 }
 
-bool ParticleSystem::StopOne(ParticleSystem* ps)
+bool ParticleSystem::StopOne(tollan::Ref<ParticleSystem> ps)
 {
     return Internal_Stop(ps);
 }

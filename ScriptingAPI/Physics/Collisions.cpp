@@ -29,14 +29,14 @@ using CollisionChoice::Chosen;
 using CollisionChoice::Required;
 
 Vector3 Collision::get_relativeVelocity() { return m_RelativeVelocity; }
-Rigidbody* Collision::get_rigidbody() { return m_Rigidbody; }
-Collider* Collision::get_collider() { return m_Collider; }
-Transform* Collision::get_transform() { return Component::get_transform(Chosen(m_Rigidbody, m_Collider)); }
-GameObject* Collision::get_gameObject() { return Component::get_gameObject(Chosen(m_Rigidbody, m_Collider)); }
+tollan::Ref<Rigidbody> Collision::get_rigidbody() { return m_Rigidbody; }
+tollan::Ref<Collider> Collision::get_collider() { return m_Collider; }
+tollan::Ref<Transform> Collision::get_transform() { return Component::get_transform(Chosen(m_Rigidbody, m_Collider)); }
+tollan::Ref<GameObject> Collision::get_gameObject() { return Component::get_gameObject(Chosen(m_Rigidbody, m_Collider)); }
 tollan::Array* Collision::get_contacts() { return m_Contacts; }
 Vector3 Collision::get_impulse() { return m_Impulse; }
 
-Component* Collision::get_other()
+tollan::Ref<Component> Collision::get_other()
 {
     if (QuarnEngine::Object::op_Implicit(m_Rigidbody))
         return m_Rigidbody;
@@ -44,29 +44,29 @@ Component* Collision::get_other()
 }
 
 bool Collision2D::get_enabled() { return m_Enabled; }
-Rigidbody2D* Collision2D::get_rigidbody() { return m_Rigidbody; }
-Collider2D* Collision2D::get_collider() { return m_Collider; }
+tollan::Ref<Rigidbody2D> Collision2D::get_rigidbody() { return m_Rigidbody; }
+tollan::Ref<Collider2D> Collision2D::get_collider() { return m_Collider; }
 tollan::Array* Collision2D::get_contacts() { return m_Contacts; }
 Vector2 Collision2D::get_relativeVelocity() { return m_RelativeVelocity; }
-Transform* Collision2D::get_transform() { return Component::get_transform(Chosen(m_Rigidbody, m_Collider)); }
-GameObject* Collision2D::get_gameObject() { return Component::get_gameObject(Chosen(m_Rigidbody, m_Collider)); }
+tollan::Ref<Transform> Collision2D::get_transform() { return Component::get_transform(Chosen(m_Rigidbody, m_Collider)); }
+tollan::Ref<GameObject> Collision2D::get_gameObject() { return Component::get_gameObject(Chosen(m_Rigidbody, m_Collider)); }
 
 Vector2 ContactPoint2D::get_point() { return m_Point; }
 Vector2 ContactPoint2D::get_normal() { return m_Normal; }
-Collider2D* ContactPoint2D::get_collider() { return m_Collider; }
-Collider2D* ContactPoint2D::get_otherCollider() { return m_OtherCollider; }
+tollan::Ref<Collider2D> ContactPoint2D::get_collider() { return m_Collider; }
+tollan::Ref<Collider2D> ContactPoint2D::get_otherCollider() { return m_OtherCollider; }
 
-CharacterController* CharacterControllerHit::get_controller() { return m_Controller; }
-Collider* CharacterControllerHit::get_collider() { return m_Collider; }
+tollan::Ref<CharacterController> CharacterControllerHit::get_controller() { return m_Controller; }
+tollan::Ref<Collider> CharacterControllerHit::get_collider() { return m_Collider; }
 
-Rigidbody* CharacterControllerHit::get_rigidbody()
+tollan::Ref<Rigidbody> CharacterControllerHit::get_rigidbody()
 {
     Required(m_Collider);
     return Collider::get_attachedRigidbody(m_Collider);
 }
 
-GameObject* CharacterControllerHit::get_gameObject() { return Component::get_gameObject(Required(m_Collider)); }
-Transform* CharacterControllerHit::get_transform() { return Component::get_transform(Required(m_Collider)); }
+tollan::Ref<GameObject> CharacterControllerHit::get_gameObject() { return Component::get_gameObject(Required(m_Collider)); }
+tollan::Ref<Transform> CharacterControllerHit::get_transform() { return Component::get_transform(Required(m_Collider)); }
 Vector3 CharacterControllerHit::get_point() { return m_Point; }
 Vector3 CharacterControllerHit::get_normal() { return m_Normal; }
 Vector3 CharacterControllerHit::get_moveDirection() { return m_MoveDirection; }

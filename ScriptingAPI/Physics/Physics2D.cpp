@@ -56,7 +56,7 @@ RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 directi
     return hit;
 }
 
-Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, int32_t layerMask)
+tollan::Ref<Collider2D> Physics2D::OverlapCircle(Vector2 point, float radius, int32_t layerMask)
 {
     return INTERNAL_CALL_OverlapCircle(&point, radius, layerMask, -kInfinity, kInfinity);
 }

@@ -7,19 +7,19 @@ namespace QuarnEngine
 Vector3 RaycastHit::GetPoint() { return m_Point; }
 Vector3 RaycastHit::GetNormal() { return m_Normal; }
 float RaycastHit::GetDistance() { return m_Distance; }
-Collider* RaycastHit::GetCollider() { return m_Collider; }
+tollan::Ref<Collider> RaycastHit::GetCollider() { return m_Collider; }
 
 Vector2 RaycastHit2D::GetPoint() { return m_Point; }
 Vector2 RaycastHit2D::GetNormal() { return m_Normal; }
 float RaycastHit2D::GetFraction() { return m_Fraction; }
-Collider2D* RaycastHit2D::GetCollider() { return m_Collider; }
+tollan::Ref<Collider2D> RaycastHit2D::GetCollider() { return m_Collider; }
 
-Rigidbody2D* RaycastHit2D::GetRigidbody()
+tollan::Ref<Rigidbody2D> RaycastHit2D::GetRigidbody()
 {
     return Object::op_Implicit(m_Collider) ? Collider2D::get_attachedRigidbody(m_Collider) : nullptr;
 }
 
-Transform* RaycastHit2D::GetTransform()
+tollan::Ref<Transform> RaycastHit2D::GetTransform()
 {
     Rigidbody2D* body = GetRigidbody();
     if (Object::op_Implicit(body))

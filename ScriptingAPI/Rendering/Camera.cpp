@@ -3,30 +3,30 @@
 
 namespace QuarnEngine
 {
-GameObject* Camera::RaycastTry(Ray ray, float distance, int32_t layerMask)
+tollan::Ref<GameObject> Camera::RaycastTry(Ray ray, float distance, int32_t layerMask)
 {
     return INTERNAL_CALL_RaycastTry(this, &ray, distance, layerMask, QueryTriggerInteraction::UseGlobal);
 }
 
-GameObject* Camera::RaycastTry2D(Ray ray, float distance, int32_t layerMask)
+tollan::Ref<GameObject> Camera::RaycastTry2D(Ray ray, float distance, int32_t layerMask)
 {
     return INTERNAL_CALL_RaycastTry2D(this, &ray, distance, layerMask);
 }
 
 // Each runs every combined handler, earliest first; a handler that raises ends the call there.
-void Camera::FireOnPreCull(Camera* cam)
+void Camera::FireOnPreCull(tollan::Ref<Camera> cam)
 {
     if (CameraRenderCallback* handlers = Statics()->preCullCallback)
         handlers->Call(cam);
 }
 
-void Camera::FireOnPreRender(Camera* cam)
+void Camera::FireOnPreRender(tollan::Ref<Camera> cam)
 {
     if (CameraRenderCallback* handlers = Statics()->preRenderCallback)
         handlers->Call(cam);
 }
 
-void Camera::FireOnPostRender(Camera* cam)
+void Camera::FireOnPostRender(tollan::Ref<Camera> cam)
 {
     if (CameraRenderCallback* handlers = Statics()->postRenderCallback)
         handlers->Call(cam);

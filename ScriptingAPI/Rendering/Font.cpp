@@ -4,21 +4,21 @@
 
 namespace QuarnEngine
 {
-void Font::add_textureRebuilt(FontTextureRebuildCallback* value)
+void Font::add_textureRebuilt(tollan::Ref<FontTextureRebuildCallback> value)
 {
     StaticFields* statics = Statics();
     statics->textureRebuilt =
         static_cast<FontTextureRebuildCallback*>(tollan::CombineDelegates(statics->textureRebuilt, value));
 }
 
-void Font::remove_textureRebuilt(FontTextureRebuildCallback* value)
+void Font::remove_textureRebuilt(tollan::Ref<FontTextureRebuildCallback> value)
 {
     StaticFields* statics = Statics();
     statics->textureRebuilt =
         static_cast<FontTextureRebuildCallback*>(tollan::RemoveDelegate(statics->textureRebuilt, value));
 }
 
-void Font::InvokeTextureRebuilt_Internal(Font* font)
+void Font::InvokeTextureRebuilt_Internal(tollan::Ref<Font> font)
 {
     if (FontTextureRebuildCallback* handlers = Statics()->textureRebuilt)
         handlers->Call(font);

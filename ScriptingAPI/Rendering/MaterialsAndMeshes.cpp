@@ -17,7 +17,7 @@ int32_t IDOf(const char* name)
 }
 } // namespace materialproperties
 
-void Material::ConstructCopy(Material* source)
+void Material::ConstructCopy(tollan::Ref<Material> source)
 {
     Internal_CreateWithMaterial(this, source);
 }
@@ -32,7 +32,7 @@ void Material::set_color(Color value)
     SetColorByID(materialproperties::IDOf(materialproperties::kMainColor), value);
 }
 
-Texture* Material::get_mainTexture()
+tollan::Ref<Texture> Material::get_mainTexture()
 {
     return GetTexture(materialproperties::IDOf(materialproperties::kMainTexture));
 }
@@ -64,7 +64,7 @@ Color Material::GetColorByID(int32_t nameID)
     return result;
 }
 
-Texture* Material::GetTextureByName(tollan::String* propertyName)
+tollan::Ref<Texture> Material::GetTextureByName(tollan::String* propertyName)
 {
     return GetTexture(Shader::PropertyToID(propertyName));
 }
@@ -94,12 +94,12 @@ void Mesh::ClearKeepingLayout()
     Clear(true);
 }
 
-void Mesh::SetTrianglesFromList(tollan::List<int32_t>* inTriangles, int32_t submesh)
+void Mesh::SetTrianglesFromList(tollan::Ref<tollan::List<int32_t>> inTriangles, int32_t submesh)
 {
     SetTrianglesInternal(inTriangles, submesh);
 }
 
-void Mesh::SetUVs(int32_t channel, tollan::List<Vector2>* uvs)
+void Mesh::SetUVs(int32_t channel, tollan::Ref<tollan::List<Vector2>> uvs)
 {
     // The count is read from the list itself.
     if (uvs == nullptr)

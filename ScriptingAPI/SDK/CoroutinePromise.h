@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Ref.h"
 #include "Platform/Tollan/RootMemory.h"
 
 namespace QuarnEngine
@@ -34,6 +35,13 @@ public:
     std::suspend_always yield_value(T* instruction)
     {
         m_Current = instruction;
+        return {};
+    }
+    template <class T>
+        requires std::is_convertible_v<T*, tollan::Object*>
+    std::suspend_always yield_value(tollan::Ref<T> instruction)
+    {
+        m_Current = instruction.Get();
         return {};
     }
     std::suspend_always yield_value(std::nullptr_t)

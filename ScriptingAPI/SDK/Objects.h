@@ -6,13 +6,14 @@
 #include "Platform/Tollan/Exception.h"
 #include "ScriptingAPI/SDK/Exceptions.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/Ref.h"
 
 namespace QuarnEngine
 {
 /// A new T run through its constructor with the arguments (the parameterless one when it has one); when the
 /// allocation fails the reason is raised into the caller.
 template <class T, class... Arguments>
-T* New(Arguments&&... arguments)
+tollan::Ref<T> New(Arguments&&... arguments)
 {
     tollan::Object* exception = nullptr;
     auto* object = static_cast<T*>(static_cast<void*>(tollan::NewObject(T::ManagedClass(), &exception)));
@@ -25,7 +26,7 @@ T* New(Arguments&&... arguments)
 
 /// `object as T`: the object when it is a T (or derives from one), else null.
 template <class T>
-T* As(tollan::Object* object)
+tollan::Ref<T> As(tollan::Object* object)
 {
     return object != nullptr && tollan::IsInstanceOf(object, T::ManagedClass()) ? static_cast<T*>(static_cast<void*>(object))
                                                                                 : nullptr;
@@ -33,7 +34,7 @@ T* As(tollan::Object* object)
 
 /// `(T)object`: the object when it is a T or null; any other object raises System.InvalidCastException.
 template <class T>
-T* Cast(tollan::Object* object)
+tollan::Ref<T> Cast(tollan::Object* object)
 {
     if (object != nullptr && !tollan::IsInstanceOf(object, T::ManagedClass()))
         RaiseSystemException("InvalidCastException", "Specified cast is not valid.");

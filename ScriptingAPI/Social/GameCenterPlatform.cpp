@@ -12,9 +12,9 @@ namespace GameCenterAnswers
 {
 /// The callback, which an immediate answer needs: the runtime's null reference for none.
 template <class Callback>
-Callback* Required(Callback* callback)
+tollan::Ref<Callback> Required(tollan::Ref<Callback> callback)
 {
-    if (callback == nullptr)
+    if (!callback)
         RaiseRuntimeNullReference();
     return callback;
 }
@@ -29,20 +29,20 @@ void Answer(GameCenterResultCallback* callback, bool success)
 using GameCenterAnswers::Answer;
 using GameCenterAnswers::Required;
 
-GameCenterLocalUser* GameCenterPlatform::GetLocalUser()
+tollan::Ref<GameCenterLocalUser> GameCenterPlatform::GetLocalUser()
 {
     if (Statics()->s_LocalUser == nullptr)
         Statics()->s_LocalUser = static_cast<GameCenterLocalUser*>(tollan::NewObject(GameCenterLocalUser::ManagedClass()));
     return Statics()->s_LocalUser;
 }
 
-void GameCenterPlatform::Authenticate(GameCenterResultCallback* callback)
+void GameCenterPlatform::Authenticate(tollan::Ref<GameCenterResultCallback> callback)
 {
     Statics()->s_AuthenticateCallback = callback;
     Internal_Authenticate();
 }
 
-void GameCenterPlatform::ReportProgress(tollan::String* id, double progress, GameCenterResultCallback* callback)
+void GameCenterPlatform::ReportProgress(tollan::String* id, double progress, tollan::Ref<GameCenterResultCallback> callback)
 {
     if (!Internal_Authenticated())
     {
@@ -53,7 +53,7 @@ void GameCenterPlatform::ReportProgress(tollan::String* id, double progress, Gam
     Internal_ReportProgress(id, progress);
 }
 
-void GameCenterPlatform::LoadAchievements(GameCenterAchievementsCallback* callback)
+void GameCenterPlatform::LoadAchievements(tollan::Ref<GameCenterAchievementsCallback> callback)
 {
     if (!Internal_Authenticated())
     {
@@ -64,7 +64,7 @@ void GameCenterPlatform::LoadAchievements(GameCenterAchievementsCallback* callba
     Internal_LoadAchievements();
 }
 
-void GameCenterPlatform::ReportScore(int64_t score, tollan::String* board, GameCenterResultCallback* callback)
+void GameCenterPlatform::ReportScore(int64_t score, tollan::String* board, tollan::Ref<GameCenterResultCallback> callback)
 {
     if (!Internal_Authenticated())
     {
@@ -75,7 +75,7 @@ void GameCenterPlatform::ReportScore(int64_t score, tollan::String* board, GameC
     Internal_ReportScore(score, board);
 }
 
-void GameCenterPlatform::LoadFriends(GameCenterResultCallback* callback)
+void GameCenterPlatform::LoadFriends(tollan::Ref<GameCenterResultCallback> callback)
 {
     Statics()->s_FriendsCallback = callback;
     Internal_LoadFriends();
@@ -89,7 +89,7 @@ void GameCenterPlatform::ShowSpecificLeaderboardUI(tollan::String* leaderboardID
     Internal_ShowSpecificLeaderboardUI(leaderboardID, timeScope);
 }
 
-void GameCenterPlatform::ResetAllAchievements(GameCenterResultCallback* callback)
+void GameCenterPlatform::ResetAllAchievements(tollan::Ref<GameCenterResultCallback> callback)
 {
     Statics()->s_ResetCallback = callback;
     Internal_ResetAllAchievements();
@@ -130,7 +130,7 @@ void GameCenterPlatform::PopulateLocalUser()
 
 void GameCenterPlatform::ProgressCallbackWrapper(bool success) { Answer(Statics()->s_ProgressCallback, success); }
 
-void GameCenterPlatform::SafeSetUserImage(tollan::Array* array, Texture2D* texture, int32_t number)
+void GameCenterPlatform::SafeSetUserImage(tollan::Array* array, tollan::Ref<Texture2D> texture, int32_t number)
 {
     if (array == nullptr || number < 0 || int64_t(number) >= int64_t(tollan::GetArrayLength(array)))
         return;
@@ -141,11 +141,11 @@ void GameCenterPlatform::SafeSetUserImage(tollan::Array* array, Texture2D* textu
 void GameCenterPlatform::ScoreCallbackWrapper(bool success) { Answer(Statics()->s_ScoreCallback, success); }
 void GameCenterPlatform::ScoreLoaderCallbackWrapper(tollan::Array*) {}
 void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData, int32_t) {}
-void GameCenterPlatform::SetAchievementDescriptionImage(Texture2D*, int32_t) {}
-void GameCenterPlatform::SetFriendImage(Texture2D*, int32_t) {}
+void GameCenterPlatform::SetAchievementDescriptionImage(tollan::Ref<Texture2D> , int32_t) {}
+void GameCenterPlatform::SetFriendImage(tollan::Ref<Texture2D> , int32_t) {}
 void GameCenterPlatform::SetFriends(GcUserProfileData, int32_t) {}
 void GameCenterPlatform::SetUser(GcUserProfileData, int32_t) {}
-void GameCenterPlatform::SetUserImage(Texture2D*, int32_t) {}
+void GameCenterPlatform::SetUserImage(tollan::Ref<Texture2D> , int32_t) {}
 void GameCenterPlatform::TriggerAchievementDescriptionCallback() {}
 void GameCenterPlatform::TriggerFriendsCallbackWrapper(int32_t result) { Answer(Statics()->s_FriendsCallback, result == 1); }
 void GameCenterPlatform::TriggerResetAchievementCallback(bool result) { Answer(Statics()->s_ResetCallback, result); }
@@ -155,7 +155,7 @@ bool GameCenterLocalUser::get_authenticated() { return m_Authenticated; }
 tollan::String* GameCenterLocalUser::get_userName() { return m_UserName; }
 tollan::String* GameCenterLocalUser::get_id() { return m_UserID; }
 bool GameCenterLocalUser::get_underage() { return m_Underage; }
-void GameCenterLocalUser::Authenticate(GameCenterResultCallback* callback) { GameCenterPlatform::Authenticate(callback); }
+void GameCenterLocalUser::Authenticate(tollan::Ref<GameCenterResultCallback> callback) { GameCenterPlatform::Authenticate(callback); }
 
 tollan::String* GcAchievementData::get_identifier() { return m_Identifier; }
 double GcAchievementData::get_percentCompleted() { return m_PercentCompleted; }
@@ -176,13 +176,13 @@ bool GcLeaderboard::IsLoading() { return Loading(); }
 void GcLeaderboard::Release() { Dispose(); }
 void GcLeaderboard::Finalize() { Dispose(); }
 
-GameCenterLocalUser* Social::get_localUser() { return GameCenterPlatform::GetLocalUser(); }
+tollan::Ref<GameCenterLocalUser> Social::get_localUser() { return GameCenterPlatform::GetLocalUser(); }
 
-void Social::ReportProgress(tollan::String* achievementID, double progress, GameCenterResultCallback* callback)
+void Social::ReportProgress(tollan::String* achievementID, double progress, tollan::Ref<GameCenterResultCallback> callback)
 {
     GameCenterPlatform::ReportProgress(achievementID, progress, callback);
 }
 
-void Social::LoadAchievements(GameCenterAchievementsCallback* callback) { GameCenterPlatform::LoadAchievements(callback); }
+void Social::LoadAchievements(tollan::Ref<GameCenterAchievementsCallback> callback) { GameCenterPlatform::LoadAchievements(callback); }
 void Social::ShowAchievementsUI() { GameCenterPlatform::ShowAchievementsUI(); }
 } // namespace QuarnEngine

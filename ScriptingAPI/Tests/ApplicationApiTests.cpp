@@ -122,9 +122,13 @@ TEST(ApplicationApiTest, AWorkerLogsWhileTheMainThreadReplacesTheCallback)
         done = true;
     });
     for (int i = 0; !done; ++i)
-        __atomic_store_n(&statics->anyThreadLogCallback, i % 3 == 2 ? nullptr : callbacks[i % 3], __ATOMIC_RELEASE);
+    {
+        tollan::Ref<QuarnEngine::LogMessageCallback> next = i % 3 == 2 ? nullptr : callbacks[i % 3];
+        __atomic_store(&statics->anyThreadLogCallback, &next, __ATOMIC_RELEASE);
+    }
     worker.join();
-    __atomic_store_n(&statics->anyThreadLogCallback, nullptr, __ATOMIC_RELEASE);
+    tollan::Ref<QuarnEngine::LogMessageCallback> none;
+    __atomic_store(&statics->anyThreadLogCallback, &none, __ATOMIC_RELEASE);
     EXPECT_LE(g_Counted.load(), kMessages);
 }
 } // namespace

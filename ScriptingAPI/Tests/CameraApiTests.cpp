@@ -321,8 +321,8 @@ TEST_F(CameraApi, FiringMembersRunEveryHandlerEarliestFirstAndStopAtOneThatRaise
 
     ManagedCamera* cam = Twin(NewCamera(Vector3f{0.0f, 0.0f, 0.0f}));
     const Handlers& h = TestHandlers();
-    using Fire = void (*)(ManagedCamera*);
-    using Field = CameraRenderCallback* ManagedCamera::StaticFields::*;
+    using Fire = void (*)(tollan::Ref<ManagedCamera>);
+    using Field = tollan::Ref<CameraRenderCallback> ManagedCamera::StaticFields::*;
     const struct
     {
         const char* what;

@@ -112,7 +112,7 @@ TEST(GenericEventTest, StoredListenersRunInOrderWithTheirArgumentsThenAddedCallb
     Listener* first = NewListener(1);
     Listener* second = NewListener(2);
     auto* event = NewEvent<IntEvent>();
-    auto* entries = event->m_SerializedListeners->m_Entries;
+    auto entries = event->m_SerializedListeners->m_Entries;
     entries->Add(Stored(second, "Count", api::ListenerMode::FromEvent));
     entries->Add(Stored(first, "Count", api::ListenerMode::IntValue, 9));
     entries->Add(Stored(first, "Bare", api::ListenerMode::NoArguments));

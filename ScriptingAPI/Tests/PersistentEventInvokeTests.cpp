@@ -90,7 +90,7 @@ TEST(PersistentEventInvokeTest, StoredListenersRunInOrderThenAddedOnesAndBadOnes
     gone->m_NativeObjectPtr = nullptr;
     auto* event = static_cast<api::PersistentEvent*>(tollan::NewObject(api::PersistentEvent::ManagedClass()));
     event->Construct();
-    auto* entries = event->m_SerializedListeners->m_Entries;
+    auto entries = event->m_SerializedListeners->m_Entries;
     entries->Add(Listener(second, "Hit", api::ListenerMode::NoArguments));
     entries->Add(Listener(first, "Hit", api::ListenerMode::FromEvent, api::ListenerState::EditorAndPlayer));
     // Never called, never raising: disabled, no method name, unknown method, gone target, a mode out of

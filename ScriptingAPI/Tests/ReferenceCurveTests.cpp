@@ -173,7 +173,7 @@ TEST_F(ReferenceCurves, AClipCurveOnAScriptsSpriteFieldWritesTheSpritesManagedOb
         Frame(*animator);
         if (frame % 5 != 3)
             continue; // away from the 1/12 s boundaries
-        const auto* icon = reinterpret_cast<ScriptingObjectPtr>(holder->icon);
+        const auto* icon = reinterpret_cast<ScriptingObjectPtr>(holder->icon.Get());
         shown.push_back(icon == GetOrCreateScriptingWrapper(sprites[0]) ? 0 : icon == GetOrCreateScriptingWrapper(sprites[1]) ? 1 : -1);
     }
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 0}));

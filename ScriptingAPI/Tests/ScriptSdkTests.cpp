@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -81,6 +82,57 @@ TEST_F(ScriptSdkTest, ElementAccessIsCheckedAgainstNullAndTheLength)
     EXPECT_EQ(EngineApiTests::RaisedText([&] { (void)none.Length(); }), null);
     EXPECT_EQ(EngineApiTests::RaisedText([&] { (void)none[0]; }), null);
     EXPECT_EQ(EngineApiTests::RaisedText([&] { ArrayRef<int32_t>::New(-1); }), "OverflowException: Arithmetic operation resulted in an overflow.");
+}
+
+// A stored bool[] may hold any byte: every byte but 0 reads as true, and the byte stays as it is until written.
+TEST_F(ScriptSdkTest, BoolElementsAreTheirStoredBytes)
+{
+    ArrayRef<bool> flags = ArrayRef<bool>::New(4);
+    const uint8_t stored[] = {0, 1, 2, 255};
+    std::memcpy(tollan::GetArrayData(flags.Get()), stored, sizeof(stored));
+    std::string read;
+    for (int32_t k = 0; k < flags.Length(); ++k)
+        read += flags[k] ? '1' : '0';
+    for (bool flag : flags)
+        read += flag ? '1' : '0';
+    EXPECT_EQ(read, "01110111");
+    EXPECT_EQ(flags[2].byte, 2) << "reading keeps the byte";
+    flags[2] = !flags[2];
+    flags[0] = true;
+    EXPECT_EQ(flags[2].byte, 0);
+    EXPECT_EQ(flags[0].byte, 1);
+}
+
+// A reference to an array states its element class; an array of other elements raises InvalidCastException
+// instead of being read as that class (references may hold a derived class, values only their own).
+TEST_F(ScriptSdkTest, AnArrayOfOtherElementsRaisesWhenReferenced)
+{
+    const std::string mismatch = "InvalidCastException: The array's elements are not of the class read.";
+    tollan::Array* ints = ArrayRef<int32_t>::New(2).Get();
+    tollan::Array* transforms = ArrayRef<Transform*>::New(1).Get();
+    tollan::Array* vectors = ArrayRef<Vector3>::New(1).Get();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> reference;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"float over int[]", [&] { ArrayRef<float>{ints}; }, true},
+        {"uint over int[]", [&] { ArrayRef<uint32_t>{ints}; }, true},
+        {"bool over int[]", [&] { ArrayRef<bool>{ints}; }, true},
+        {"Vector3 over Transform[]", [&] { ArrayRef<Vector3>{transforms}; }, true},
+        {"Transform over Vector3[]", [&] { ArrayRef<Transform*>{vectors}; }, true},
+        {"GameObject over Transform[]", [&] { ArrayRef<GameObject*>{transforms}; }, true},
+        {"Object over Vector3[]", [&] { ArrayRef<tollan::Object*>{vectors}; }, true},
+        {"int over int[]", [&] { EXPECT_EQ(ArrayRef<int32_t>{ints}.Length(), 2); }, false},
+        {"Transform over Transform[]", [&] { ArrayRef<Transform*>{transforms}; }, false},
+        {"Component over Transform[]", [&] { ArrayRef<Component*>{transforms}; }, false},
+        {"Object over Transform[]", [&] { ArrayRef<tollan::Object*>{transforms}; }, false},
+        {"null", [&] { ArrayRef<float>{static_cast<tollan::Array*>(nullptr)}; }, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EngineApiTests::RaisedText(c.reference), c.raises ? mismatch : "") << c.what;
 }
 
 TEST_F(ScriptSdkTest, OperatorsGiveTheNamedMembersBits)

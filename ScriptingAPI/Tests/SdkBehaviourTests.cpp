@@ -233,8 +233,9 @@ TEST_F(SdkBehaviours, AWalkerWalksFadesHearsAndSurvivesItsOwnNullAccess)
                                 api::SendMessageOptions::RequireReceiver);
     EXPECT_EQ(authored->hits, 3);
 
-    // The null access raises in Update: logged as the script's exception with its stack trace, and the rest of
-    // the frame runs (the ticker, the coroutines), as do the frames after it.
+    // The member call through the null field raises in Update (the generated field is a checked reference):
+    // logged as the script's exception with its stack trace, and the rest of the frame runs (the ticker, the
+    // coroutines), as do the frames after it.
     authored->touchPartner = true;
     const int32_t ticksBefore = static_cast<SdkScripts::Ticker*>(tickerNative->GetInstance())->ticks;
     RunFrame(frame);

@@ -8,33 +8,33 @@ namespace QuarnEngine
 namespace
 {
 template <class D>
-void AddHandler(D*& field, D* value)
+void AddHandler(tollan::Ref<D>& field, tollan::Ref<D> value)
 {
-    field = static_cast<D*>(tollan::CombineDelegates(field, value));
+    field = static_cast<D*>(tollan::CombineDelegates(field.Get(), value));
 }
 
 template <class D>
-void RemoveHandler(D*& field, D* value)
+void RemoveHandler(tollan::Ref<D>& field, tollan::Ref<D> value)
 {
-    field = static_cast<D*>(tollan::RemoveDelegate(field, value));
+    field = static_cast<D*>(tollan::RemoveDelegate(field.Get(), value));
 }
 
 template <class D>
-void Fire(D* handlers)
+void Fire(tollan::Ref<D> handlers)
 {
-    if (handlers != nullptr)
+    if (handlers)
         handlers->Call();
 }
 } // namespace
 
 // QuarnEngine.iOS.ADBannerView
 
-void ADBannerView::add_onBannerWasClicked(BannerWasClickedDelegate* value) { AddHandler(Statics()->onBannerWasClicked, value); }
-void ADBannerView::remove_onBannerWasClicked(BannerWasClickedDelegate* value) { RemoveHandler(Statics()->onBannerWasClicked, value); }
-void ADBannerView::add_onBannerWasLoaded(BannerWasLoadedDelegate* value) { AddHandler(Statics()->onBannerWasLoaded, value); }
-void ADBannerView::remove_onBannerWasLoaded(BannerWasLoadedDelegate* value) { RemoveHandler(Statics()->onBannerWasLoaded, value); }
-void ADBannerView::add_onBannerFailedToLoad(BannerFailedToLoadDelegate* value) { AddHandler(Statics()->onBannerFailedToLoad, value); }
-void ADBannerView::remove_onBannerFailedToLoad(BannerFailedToLoadDelegate* value) { RemoveHandler(Statics()->onBannerFailedToLoad, value); }
+void ADBannerView::add_onBannerWasClicked(tollan::Ref<BannerWasClickedDelegate> value) { AddHandler(Statics()->onBannerWasClicked, value); }
+void ADBannerView::remove_onBannerWasClicked(tollan::Ref<BannerWasClickedDelegate> value) { RemoveHandler(Statics()->onBannerWasClicked, value); }
+void ADBannerView::add_onBannerWasLoaded(tollan::Ref<BannerWasLoadedDelegate> value) { AddHandler(Statics()->onBannerWasLoaded, value); }
+void ADBannerView::remove_onBannerWasLoaded(tollan::Ref<BannerWasLoadedDelegate> value) { RemoveHandler(Statics()->onBannerWasLoaded, value); }
+void ADBannerView::add_onBannerFailedToLoad(tollan::Ref<BannerFailedToLoadDelegate> value) { AddHandler(Statics()->onBannerFailedToLoad, value); }
+void ADBannerView::remove_onBannerFailedToLoad(tollan::Ref<BannerFailedToLoadDelegate> value) { RemoveHandler(Statics()->onBannerFailedToLoad, value); }
 
 void ADBannerView::FireBannerWasClicked() { Fire(Statics()->onBannerWasClicked); }
 void ADBannerView::FireBannerWasLoaded() { Fire(Statics()->onBannerWasLoaded); }
@@ -51,10 +51,10 @@ void ADBannerView::Finalize()
 
 // QuarnEngine.iOS.ADInterstitialAd
 
-void ADInterstitialAd::add_onInterstitialWasLoaded(InterstitialWasLoadedDelegate* value) { AddHandler(Statics()->onInterstitialWasLoaded, value); }
-void ADInterstitialAd::remove_onInterstitialWasLoaded(InterstitialWasLoadedDelegate* value) { RemoveHandler(Statics()->onInterstitialWasLoaded, value); }
-void ADInterstitialAd::add_onInterstitialWasViewed(InterstitialWasViewedDelegate* value) { AddHandler(Statics()->onInterstitialWasViewed, value); }
-void ADInterstitialAd::remove_onInterstitialWasViewed(InterstitialWasViewedDelegate* value) { RemoveHandler(Statics()->onInterstitialWasViewed, value); }
+void ADInterstitialAd::add_onInterstitialWasLoaded(tollan::Ref<InterstitialWasLoadedDelegate> value) { AddHandler(Statics()->onInterstitialWasLoaded, value); }
+void ADInterstitialAd::remove_onInterstitialWasLoaded(tollan::Ref<InterstitialWasLoadedDelegate> value) { RemoveHandler(Statics()->onInterstitialWasLoaded, value); }
+void ADInterstitialAd::add_onInterstitialWasViewed(tollan::Ref<InterstitialWasViewedDelegate> value) { AddHandler(Statics()->onInterstitialWasViewed, value); }
+void ADInterstitialAd::remove_onInterstitialWasViewed(tollan::Ref<InterstitialWasViewedDelegate> value) { RemoveHandler(Statics()->onInterstitialWasViewed, value); }
 
 void ADInterstitialAd::FireInterstitialWasLoaded() { Fire(Statics()->onInterstitialWasLoaded); }
 void ADInterstitialAd::FireInterstitialWasViewed() { Fire(Statics()->onInterstitialWasViewed); }

@@ -447,11 +447,27 @@ private:
 
     // ----- C++ texts of types -----
 
-    /// The C++ type of a field: a bool field is its stored byte (tollan::BoolField), as data may hold any byte.
+    /// The C++ type of a field: a bool field is its stored byte (tollan::BoolField), as data may hold any byte;
+    /// a reference to a declared class a checked reference.
     std::string FieldCppType(const TypeRef& type, const TypeInfo* context)
     {
-        const std::string cpp = CppType(type, context);
+        const std::string cpp = CheckedCppType(type, context);
         return cpp == "bool" ? "tollan::BoolField" : cpp;
+    }
+
+    /// The C++ type of a field, parameter or result: a reference to a declared class, a delegate or a generic
+    /// instance is a checked reference (tollan::Ref, one pointer), so member access through null raises
+    /// System.NullReferenceException; other types as CppType gives them.
+    std::string CheckedCppType(const TypeRef& type, const TypeInfo* context)
+    {
+        if (type.byRef || type.arrayDepth > 0 || IsGenericParameter(type, context))
+            return CppType(type, context);
+        if (!type.arguments.empty())
+            return "tollan::Ref<" + GenericInstanceCpp(type, context) + ">";
+        const TypeInfo* info = Find(type.name, context, type.line);
+        if (info->decl == nullptr || info->value || (info->kind != TypeKind::kClass && info->kind != TypeKind::kDelegate))
+            return CppType(type, context);
+        return "tollan::Ref<" + info->cppName + ">";
     }
 
     /// The C++ type of a field, parameter or result.
@@ -598,7 +614,7 @@ private:
     {
         std::string text;
         for (size_t i = 0; i < method.parameters.size(); ++i)
-            text += (i != 0 ? ", " : "") + CppType(method.parameters[i].type, context) + " " + method.parameters[i].name;
+            text += (i != 0 ? ", " : "") + CheckedCppType(method.parameters[i].type, context) + " " + method.parameters[i].name;
         return text;
     }
 
@@ -625,7 +641,7 @@ private:
     {
         std::string text;
         for (size_t i = 0; i < method.parameters.size(); ++i)
-            text += (i != 0 ? ", " : "") + CppType(method.parameters[i].type, context);
+            text += (i != 0 ? ", " : "") + CheckedCppType(method.parameters[i].type, context);
         return text;
     }
 
@@ -685,11 +701,17 @@ private:
         const std::string address = "&" + cppLayout + "::" + name;
         if (!CppNameOverloaded(name, info))
             return address;
+        // A type argument stands for itself (raw); the struct's own types are as the struct declares them.
+        auto typeOf = [&](const TypeRef& type) {
+            if (IsGenericParameter(type, &info))
+                return CppType(Substitute(type, subst), &info);
+            return CheckedCppType(MentionsGenericParameter(type, &info) ? Substitute(type, subst) : type, &info);
+        };
         std::string parameters;
         for (size_t i = 0; i < method.parameters.size(); ++i)
-            parameters += (i != 0 ? ", " : "") + CppType(Substitute(method.parameters[i].type, subst), &info);
+            parameters += (i != 0 ? ", " : "") + typeOf(method.parameters[i].type);
         const bool isStatic = method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor;
-        return "static_cast<" + CppType(Substitute(method.returnType, subst), &info) + " (" +
+        return "static_cast<" + typeOf(method.returnType) + " (" +
                (isStatic ? "" : cppLayout + "::") + "*)(" + parameters + ")>(" + address + ")";
     }
 
@@ -701,17 +723,20 @@ private:
 
     // ----- the header -----
 
+    /// The declaration file as the generated texts name it.
+    const std::string& SourcePath() const { return m_Input.sourcePath.empty() ? m_File.path : m_Input.sourcePath; }
+
     std::string Header()
     {
         std::ostringstream out;
-        out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
+        out << "// Generated from " << SourcePath() << " by the managed class generator; edit the declarations instead.\n";
         out << "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n";
         for (const char* include : {"Platform/Tollan/Array.h", "Platform/Tollan/Class.h", "Platform/Tollan/Delegate.h", "Platform/Tollan/Dispatch.h",
                                     "Platform/Tollan/Exception.h", "Platform/Tollan/InternalCalls.h", "Platform/Tollan/Library/AppDomain.h",
                                     "Platform/Tollan/Library/Collections.h", "Platform/Tollan/Library/DateTime.h",
                                     "Platform/Tollan/Library/Diagnostics.h", "Platform/Tollan/Library/Random.h",
                                     "Platform/Tollan/Library/Stack.h", "Platform/Tollan/Library/StringBuilder.h",
-                                    "Platform/Tollan/Object.h", "Platform/Tollan/String.h", "Platform/Tollan/BoolField.h"})
+                                    "Platform/Tollan/Object.h", "Platform/Tollan/Ref.h", "Platform/Tollan/String.h", "Platform/Tollan/BoolField.h"})
             out << "#include \"" << include << "\"\n";
         for (const std::string& include : m_Input.importHeaders)
             out << "#include \"" << include << "\"\n";
@@ -857,11 +882,11 @@ private:
                 continue;
             std::ostringstream line;
             line << "    " << (method.modifiers.isStatic || method.kind == MethodKind::kStaticConstructor ? "static " : "")
-                 << CppType(method.returnType, &info) << " " << CppMethodName(method, info) << "(" << CppParameters(method, &info)
+                 << CheckedCppType(method.returnType, &info) << " " << CppMethodName(method, info) << "(" << CppParameters(method, &info)
                  << ");\n";
             std::string key = CppMethodName(method, info) + "(";
             for (const Parameter& parameter : method.parameters)
-                key += CppType(parameter.type, &info) + ",";
+                key += CheckedCppType(parameter.type, &info) + ",";
             if (declared.insert(key).second)
                 out << line.str();
         }
@@ -900,7 +925,8 @@ private:
                 types += (types.empty() ? "" : ", ") + cpp;
                 args += (args.empty() ? "" : ", ") + method.parameters[i].name;
             }
-            const std::string result = CppType(method.returnType, &info);
+            const std::string raw = CppType(method.returnType, &info);
+            const std::string result = CheckedCppType(method.returnType, &info);
             const std::string text = InternalCallText(method, info);
             out << "\n    /// " << text << "\n";
             out << "    static inline const void* " << slot << " = nullptr;\n";
@@ -910,7 +936,7 @@ private:
             out << "            tollan::RaiseMissingInternalCall(\"" << text << "\");\n";
             // Object pointers become function pointers only without their qualifiers (some compilers refuse
             // the cast otherwise).
-            out << "        return reinterpret_cast<" << result << " (*)(" << types
+            out << "        return reinterpret_cast<" << raw << " (*)(" << types
                 << ")>(const_cast<void*>(function))(" << args << ");\n";
             out << "    }\n";
             if (isStatic)
@@ -972,7 +998,7 @@ private:
         }
         else if (next != target.parameters.size())
             throw EmitError(method.line, method.name + " passes fewer arguments than " + target.name + " takes");
-        const std::string result = CppType(method.returnType, &info);
+        const std::string result = CheckedCppType(method.returnType, &info);
         out << "    " << (isStatic ? "static " : "") << result << " " << ForwarderName(method) << "("
             << CppParameters(method, &info) << ")\n    {\n" << prologue;
         std::string call = target.name + "(";
@@ -980,7 +1006,7 @@ private:
             call += (i != 0 ? ", " : "") + args[i];
         call += ")";
         if (resultByRef)
-            out << "        " << result << " result{};\n        " << call << ";\n        return result;\n";
+            out << "        " << CppType(method.returnType, &info) << " result{};\n        " << call << ";\n        return result;\n";
         else if (voidResult)
             out << "        " << call << ";\n";
         else
@@ -1008,9 +1034,9 @@ private:
                     continue;
                 const std::string params = CppParameters(method, &info);
                 out << "    /// Calls the implementation `self` runs.\n";
-                out << "    static " << CppType(method.returnType, &info) << " " << method.name << "(tollan::Object* self"
+                out << "    static " << CheckedCppType(method.returnType, &info) << " " << method.name << "(tollan::Object* self"
                     << (params.empty() ? "" : ", " + params) << ")\n    {\n        return tollan::CallInterface<"
-                    << CppType(method.returnType, &info) << ">(self, ManagedClass(), " << slot++;
+                    << CheckedCppType(method.returnType, &info) << ">(self, ManagedClass(), " << slot++;
                 for (const Parameter& parameter : method.parameters)
                     out << ", " << parameter.name;
                 out << ");\n    }\n";
@@ -1034,8 +1060,8 @@ private:
                 continue;
             const std::string params = CppParameters(method, &info);
             out << "    /// Calls the override the object runs.\n";
-            out << "    " << CppType(method.returnType, &info) << " Virtual" << method.name << "(" << params
-                << ")\n    {\n        return tollan::CallVirtual<" << CppType(method.returnType, &info) << ">(this, Slots::"
+            out << "    " << CheckedCppType(method.returnType, &info) << " Virtual" << method.name << "(" << params
+                << ")\n    {\n        return tollan::CallVirtual<" << CheckedCppType(method.returnType, &info) << ">(this, Slots::"
                 << Identifier(method.name);
             for (const Parameter& parameter : method.parameters)
                 out << ", " << parameter.name;
@@ -1048,7 +1074,7 @@ private:
         const MethodDecl& signature = info.decl->delegateSignature;
         const std::string result = CppType(signature.returnType, &info);
         out << "    /// Calls every method of the delegate; an exception is raised on.\n";
-        out << "    " << result << " Call(" << CppParameters(signature, &info) << ")\n    {\n";
+        out << "    " << CheckedCppType(signature.returnType, &info) << " Call(" << CppParameters(signature, &info) << ")\n    {\n";
         out << "        void* arguments[] = {";
         for (const Parameter& parameter : signature.parameters)
             out << "tollan::dispatch_detail::ArgumentPointer(" << parameter.name << "), ";
@@ -1167,7 +1193,7 @@ private:
     std::string Source(std::vector<std::string>& parts)
     {
         std::ostringstream out;
-        out << "// Generated from " << m_File.path << " by the managed class generator; edit the declarations instead.\n";
+        out << "// Generated from " << SourcePath() << " by the managed class generator; edit the declarations instead.\n";
         out << "#include \"" << m_Input.headerInclude << "\"\n\n";
         EmitSourceIncludes(out);
         // The registrations of the image's types, in declaration order, each a function of its own.
@@ -1262,7 +1288,7 @@ private:
         for (size_t i = 0; i < partBodies.size(); ++i)
         {
             std::ostringstream part;
-            part << "// Generated from " << m_File.path << " (its part " << m_Input.partNames[i]
+            part << "// Generated from " << SourcePath() << " (its part " << m_Input.partNames[i]
                  << ") by the managed class generator; edit the declarations instead.\n";
             const std::string body = partBodies[i].str();
             if (!body.empty())

@@ -14,6 +14,9 @@ struct EmitInput
     const DeclarationFile* file = nullptr;
     /// Files named by `import`, already parsed (their types are known, not emitted).
     std::vector<const DeclarationFile*> imports;
+    /// The declaration file's path below the source root ("Game/Game.decl"), as the generated texts name it, so
+    /// that clones at other paths generate the same texts; the file's own path when empty.
+    std::string sourcePath;
     /// Include path of the generated header, as other sources include it ("Platform/Tollan/Tests/X.h").
     std::string headerInclude;
     /// The same for each import, in the order of `imports`.

@@ -108,6 +108,16 @@ std::string Directory(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+/// The path below the root (a path outside it as it is given), normalized.
+std::string BelowRoot(const std::string& path, const std::string& root)
+{
+    const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+    const std::filesystem::path relative = normal.lexically_relative(std::filesystem::path(root).lexically_normal());
+    if (relative.empty() || *relative.begin() == "..")
+        return normal.string();
+    return relative.string();
+}
+
 std::string HeaderInclude(const std::string& path, const std::string& root)
 {
     std::string relative = path;
@@ -193,6 +203,7 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<mcg::DeclarationFile>> imports;
     mcg::EmitInput input;
     input.file = &file;
+    input.sourcePath = BelowRoot(path, root);
     input.headerInclude = HeaderInclude(path, root);
     for (const std::string& partPath : partDeclarations)
         input.partNames.push_back(PartName(partPath, path));

@@ -70,12 +70,12 @@ void AnimatorCheck::Update()
     animator_check::LogAnimatorLine(line);
 }
 
-void StateLogger::OnStateEnter(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo state, int32_t)
+void StateLogger::OnStateEnter(tollan::Ref<QuarnEngine::Animator> , QuarnEngine::AnimatorStateInfo state, int32_t)
 {
     animator_check::LogStateLine("enter", state);
 }
 
-void StateLogger::OnStateExit(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo state, int32_t)
+void StateLogger::OnStateExit(tollan::Ref<QuarnEngine::Animator> , QuarnEngine::AnimatorStateInfo state, int32_t)
 {
     animator_check::LogStateLine("exit", state);
 }

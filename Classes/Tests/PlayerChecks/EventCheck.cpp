@@ -113,7 +113,7 @@ void EventCheck::Ping()
     Record("Ping");
 }
 
-void EventCheck::TakeObject(api::Object* value)
+void EventCheck::TakeObject(tollan::Ref<api::Object> value)
 {
     Record("TakeObject", value != nullptr ? tollan::GetClassName(tollan::GetObjectClass(value)) : "null");
 }

@@ -34,13 +34,13 @@ const Sprite* DrawnSprite(QuarnEngine::GameObject* player, float* localY = nullp
         return nullptr;
     if (localY != nullptr)
         *localY = child->get_localPosition().y;
-    auto* renderer = QuarnEngine::GetComponentOf<QuarnEngine::SpriteRenderer>(child->get_gameObject());
-    const ::SpriteRenderer* native = GetNativeOrNull<::SpriteRenderer>(reinterpret_cast<ScriptingObjectPtr>(renderer));
+    auto renderer = QuarnEngine::GetComponentOf<QuarnEngine::SpriteRenderer>(child->get_gameObject());
+    const ::SpriteRenderer* native = GetNativeOrNull<::SpriteRenderer>(reinterpret_cast<ScriptingObjectPtr>(renderer.Get()));
     return native != nullptr ? static_cast<const Sprite*>(native->GetSprite()) : nullptr;
 }
 } // namespace gameprobe
 
-void GameProbe::NoteDrawnSprite(QuarnEngine::GameObject* player, int32_t frame)
+void GameProbe::NoteDrawnSprite(tollan::Ref<QuarnEngine::GameObject> player, int32_t frame)
 {
     // The character's sprites are named "character <frame of the sheet>".
     float localY = 0.0f;
@@ -85,7 +85,7 @@ void LogPuzzles(int32_t frame)
         for (int64_t i = 0; i < count; ++i)
         {
             QuarnEngine::GameObject* tile = static_cast<QuarnEngine::GameObject**>(tollan::GetArrayData(tiles))[i];
-            auto* turning = tile != nullptr ? QuarnEngine::GetComponentOf<Game::RotatingTile>(tile) : nullptr;
+            auto turning = tile != nullptr ? QuarnEngine::GetComponentOf<Game::RotatingTile>(tile) : nullptr;
             const int32_t state = turning != nullptr ? turning->state : 0;
             states += " " + std::to_string(state);
             upright += state == 1 ? 1 : 0;
@@ -155,7 +155,7 @@ void LogSummary()
 }
 } // namespace gameprobe
 
-void GameProbe::NoteHazards(QuarnEngine::GameObject* player, int32_t frame)
+void GameProbe::NoteHazards(tollan::Ref<QuarnEngine::GameObject> player, int32_t frame)
 {
     // Only in the level with the hazards past the wall.
     if (gameprobe::FindFirst<Game::StompTrap>() == nullptr)
@@ -164,7 +164,7 @@ void GameProbe::NoteHazards(QuarnEngine::GameObject* player, int32_t frame)
     const float playerX = player != nullptr ? player->get_transform()->get_position().x : 0.0f;
     // A shake starts when the main camera's shake time rises.
     if (QuarnEngine::GameObject* cameraObject = QuarnEngine::GameObject::Find(tollan::NewString(Game::Data::kMainCameraName)))
-        if (auto* shake = QuarnEngine::GetComponentOf<Game::CameraShake>(cameraObject))
+        if (auto shake = QuarnEngine::GetComponentOf<Game::CameraShake>(cameraObject))
         {
             if (shake->duration > shakeLeft + 0.001f)
             {
@@ -184,8 +184,8 @@ void GameProbe::NoteHazards(QuarnEngine::GameObject* player, int32_t frame)
         const QuarnEngine::Vector3 at = bomb->get_transform()->get_position();
         if (at.y < -20.0f)
             continue;
-        auto* picture = QuarnEngine::GetComponentOf<QuarnEngine::SpriteRenderer>(bomb);
-        const ::SpriteRenderer* native = GetNativeOrNull<::SpriteRenderer>(reinterpret_cast<ScriptingObjectPtr>(picture));
+        auto picture = QuarnEngine::GetComponentOf<QuarnEngine::SpriteRenderer>(bomb);
+        const ::SpriteRenderer* native = GetNativeOrNull<::SpriteRenderer>(reinterpret_cast<ScriptingObjectPtr>(picture.Get()));
         const int32_t stage = native != nullptr && !native->GetEnabled() ? 2 : 1;
         if (stage <= bombStage)
             continue;
@@ -287,7 +287,7 @@ void GameProbe::Update()
     // last frame with.
     if (frame == 21)
         if (QuarnEngine::GameObject* faderObject = QuarnEngine::GameObject::Find(tollan::NewString("Screen Fader")))
-            if (auto* fader = QuarnEngine::GetComponentOf<Game::ScreenFader>(faderObject))
+            if (auto fader = QuarnEngine::GetComponentOf<Game::ScreenFader>(faderObject))
             {
                 char line[80];
                 std::snprintf(line, sizeof line, "game probe: frame 20 faded at alpha %.4f", double(fader->alpha));
@@ -329,7 +329,7 @@ void GameProbe::Update()
         return;
     }
     const QuarnEngine::Vector3 at = player->get_transform()->get_position();
-    auto* controller = QuarnEngine::GetComponentOf<Game::KitCharacterController>(player);
+    auto controller = QuarnEngine::GetComponentOf<Game::KitCharacterController>(player);
     char line[120];
     std::snprintf(line, sizeof line, "player x %.2f y %.2f grounded %d", double(at.x), double(at.y),
                   controller != nullptr ? int(controller->grounded) : -1);

@@ -26,10 +26,10 @@ void MechanismProbe::Update()
     if (QuarnEngine::Time::get_frameCount() % 30 != 0)
         return;
     QuarnEngine::GameObject* leverObject = FindProbed("Lever");
-    auto* lever = leverObject != nullptr ? QuarnEngine::GetComponentOf<Game::Lever>(leverObject) : nullptr;
+    auto lever = leverObject != nullptr ? QuarnEngine::GetComponentOf<Game::Lever>(leverObject) : nullptr;
     QuarnEngine::GameObject* handle = FindProbed("Lever Handle");
     QuarnEngine::GameObject* lampObject = FindProbed("Lamp");
-    auto* lamp = lampObject != nullptr ? QuarnEngine::GetComponentOf<Game::Lamp>(lampObject) : nullptr;
+    auto lamp = lampObject != nullptr ? QuarnEngine::GetComponentOf<Game::Lamp>(lampObject) : nullptr;
     if (lever == nullptr || handle == nullptr || lamp == nullptr)
         return;
     // The handle's angle about z in (-180, 180].

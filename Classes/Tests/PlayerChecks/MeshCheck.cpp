@@ -79,11 +79,11 @@ void MeshCheck::Start()
     quad->RecalculateBounds();
 
     GameObject* go = get_gameObject();
-    auto* filter = static_cast<MeshFilter*>(go->AddComponent(TypeOf(MeshFilter::ManagedClass())));
+    auto* filter = static_cast<MeshFilter*>(go->AddComponent(TypeOf(MeshFilter::ManagedClass())).Get());
     filter->set_sharedMesh(quad);
     std::string error;
     AddComponentByName(static_cast<Quarn::GameObject*>(GetCachedPtrFromScriptingWrapper(go)), "MeshRenderer", &error);
-    gRenderer = static_cast<QuarnEngine::Renderer*>(go->GetComponent(TypeOf(QuarnEngine::Renderer::ManagedClass())));
+    gRenderer = static_cast<QuarnEngine::Renderer*>(go->GetComponent(TypeOf(QuarnEngine::Renderer::ManagedClass())).Get());
     if (gRenderer == nullptr)
     {
         LogMeshCheck("mesh check: no mesh renderer with a material " + error);

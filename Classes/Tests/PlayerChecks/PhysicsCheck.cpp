@@ -131,7 +131,7 @@ void PhysicsCheck::FixedUpdate()
     m_LastVelocity = velocity;
 }
 
-void PhysicsCheck::OnCollisionEnter2D(QE::Collision2D* collision)
+void PhysicsCheck::OnCollisionEnter2D(tollan::Ref<QE::Collision2D> collision)
 {
     if (m_LandedStep > 0)
         return;

@@ -37,7 +37,7 @@ double SurfaceHeight(Game::WaterBody& water, int32_t column)
 void PoolProbe::Update()
 {
     QuarnEngine::GameObject* waterObject = FindPooled("Water");
-    auto* water = waterObject != nullptr ? QuarnEngine::GetComponentOf<Game::WaterBody>(waterObject) : nullptr;
+    auto water = waterObject != nullptr ? QuarnEngine::GetComponentOf<Game::WaterBody>(waterObject) : nullptr;
     if (water == nullptr)
         return;
     // The splash effects are parented to the water as they appear and go a second later.
@@ -59,7 +59,7 @@ void PoolProbe::Update()
     QuarnEngine::Debug::Log(tollan::NewString(line));
     // The driver of the panel's cursor stays awake while the panel is hidden.
     QuarnEngine::GameObject* driverObject = FindPooled("Switch Panel Cursor");
-    auto* driver = driverObject != nullptr ? QuarnEngine::GetComponentOf<Game::SwitchPanel>(driverObject) : nullptr;
+    auto driver = driverObject != nullptr ? QuarnEngine::GetComponentOf<Game::SwitchPanel>(driverObject) : nullptr;
     Game::SixSwitchPuzzle* puzzle = driver != nullptr ? driver->puzzle : nullptr;
     if (puzzle == nullptr || driver->panel == nullptr)
         return;

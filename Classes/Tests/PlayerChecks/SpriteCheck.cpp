@@ -24,7 +24,7 @@ QuarnEngine::SpriteRenderer* FindSpriteRenderer(const char* name)
         return nullptr;
     tollan::Object* type =
         tollan::GetTypeObject(tollan::GetClassType(QuarnEngine::SpriteRenderer::ManagedClass()));
-    return static_cast<QuarnEngine::SpriteRenderer*>(go->GetComponent(type));
+    return static_cast<QuarnEngine::SpriteRenderer*>(go->GetComponent(type).Get());
 }
 } // namespace
 
@@ -87,7 +87,7 @@ void SpriteCheck::Update()
         // The first point up to the camera's top left; the indices just outside the three points change nothing.
         QuarnEngine::GameObject* go = QuarnEngine::GameObject::Find(tollan::NewString("Line"));
         tollan::Object* type = tollan::GetTypeObject(tollan::GetClassType(QuarnEngine::LineRenderer::ManagedClass()));
-        auto* line = go != nullptr ? static_cast<QuarnEngine::LineRenderer*>(go->GetComponent(type)) : nullptr;
+        auto* line = go != nullptr ? static_cast<QuarnEngine::LineRenderer*>(go->GetComponent(type).Get()) : nullptr;
         if (line == nullptr)
         {
             LogSpriteCheck("the line is missing");

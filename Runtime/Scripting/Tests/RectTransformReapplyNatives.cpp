@@ -18,7 +18,7 @@ std::vector<int32_t> TakeReappliedInstanceIDs()
 }
 } // namespace RectTransformReapplyRecords
 
-void RectTransformReapplyTests::RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
+void RectTransformReapplyTests::RectTransform::SendReapplyDrivenProperties(tollan::Ref<RectTransform> driven)
 {
     RectTransformReapplyRecords::gReappliedInstanceIDs.push_back(driven != nullptr ? driven->instanceID : 0);
     if (RectTransformReapplyRecords::gRaiseOnReapply)

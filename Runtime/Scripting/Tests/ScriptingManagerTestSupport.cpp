@@ -60,17 +60,17 @@ tollan::Object* CoroutineScript::Start() { return nullptr; }
 tollan::Object* CoroutineScript::Main() { return nullptr; }
 tollan::Object* CoroutineScript::Update() { return nullptr; }
 void RenderImageScript::OnRenderImage(tollan::Object*) {}
-void MessageScript::OnParticleCollision(ScriptingTests::Transform*) {}
+void MessageScript::OnParticleCollision(tollan::Ref<ScriptingTests::Transform> ) {}
 void MessageScript::OnLevelWasLoaded(int32_t) {}
 void MessageScript::OnApplicationPause(float) {}
 void MessageScript::OnApplicationQuit(int32_t) {}
-void MessageScript::OnControllerColliderHit(ScriptingTests::Transform*) {}
+void MessageScript::OnControllerColliderHit(tollan::Ref<ScriptingTests::Transform> ) {}
 void MessageScript::OnBecameVisible(int32_t, int32_t) {}
 void MessageScript::OnBecameInvisible() {}
 void MessageScript::OnLayersChanged() {}
 void ObjectMessageScript::OnParticleCollision(tollan::Object*) {}
 void ObjectMessageScript::OnLevelWasLoaded() {}
-void GameObjectMessageScript::OnParticleCollision(ScriptingTests::GameObject*) {}
+void GameObjectMessageScript::OnParticleCollision(tollan::Ref<ScriptingTests::GameObject> ) {}
 void AbstractScript::Update() {}
 void PlainObject::Update() {}
 void AssetScript::OnEnable() {}

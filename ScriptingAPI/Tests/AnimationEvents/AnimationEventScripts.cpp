@@ -29,17 +29,17 @@ void Receiver::TakeMood(Mood value)
     ++calls;
     receivedMood = value;
 }
-void Receiver::TakeObject(QuarnEngine::Object* value)
+void Receiver::TakeObject(tollan::Ref<QuarnEngine::Object> value)
 {
     ++calls;
     receivedObject = value;
 }
-void Receiver::TakeTransform(QuarnEngine::Transform* value)
+void Receiver::TakeTransform(tollan::Ref<QuarnEngine::Transform> value)
 {
     ++calls;
     receivedObject = value;
 }
-void Receiver::TakeEvent(QuarnEngine::AnimationEvent* value)
+void Receiver::TakeEvent(tollan::Ref<QuarnEngine::AnimationEvent> value)
 {
     ++calls;
     receivedEvent = value;

@@ -28,8 +28,7 @@ void Walker::Update()
     if (touchPartner)
     {
         touchPartner = false;
-        Ref<Transform> other = partner;
-        other->get_position();
+        partner->get_position(); // a generated field: a checked reference
     }
 }
 
@@ -67,7 +66,7 @@ tollan::Object* Stepper::Count(int32_t times)
 tollan::Object* Stepper::CountThenWait(int32_t times)
 {
     nested = StartCoroutineOfEnumerator(Count(times));
-    co_yield nested;
+    co_yield nested.Get();
     steps += 1000;
 }
 

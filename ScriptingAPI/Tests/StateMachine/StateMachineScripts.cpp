@@ -5,13 +5,13 @@
 
 namespace StateMachineScripts
 {
-void EnterOnly::OnStateEnter(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo, int32_t) { ++calls; }
-void WrongTypes::OnStateEnter(QuarnEngine::Animator*, int32_t, int32_t) {}
-void WrongTypes::OnStateUpdate(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo, float) {}
-void WrongTypes::OnStateMachineEnter(QuarnEngine::Animator*, float) {}
-void Mover::OnStateMove(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo, int32_t) {}
-void Mover::OnStateMachineExit(QuarnEngine::Animator*, int32_t) {}
-void Mover::OnStateExit(QuarnEngine::Animator*) {}
+void EnterOnly::OnStateEnter(tollan::Ref<QuarnEngine::Animator> , QuarnEngine::AnimatorStateInfo, int32_t) { ++calls; }
+void WrongTypes::OnStateEnter(tollan::Ref<QuarnEngine::Animator> , int32_t, int32_t) {}
+void WrongTypes::OnStateUpdate(tollan::Ref<QuarnEngine::Animator> , QuarnEngine::AnimatorStateInfo, float) {}
+void WrongTypes::OnStateMachineEnter(tollan::Ref<QuarnEngine::Animator> , float) {}
+void Mover::OnStateMove(tollan::Ref<QuarnEngine::Animator> , QuarnEngine::AnimatorStateInfo, int32_t) {}
+void Mover::OnStateMachineExit(tollan::Ref<QuarnEngine::Animator> , int32_t) {}
+void Mover::OnStateExit(tollan::Ref<QuarnEngine::Animator> ) {}
 
 namespace recorderbodies
 {
@@ -24,33 +24,33 @@ void Note(Recorder& recorder, int32_t& count, QuarnEngine::AnimatorStateInfo& st
 } // namespace recorderbodies
 using recorderbodies::Note;
 
-void Recorder::OnStateEnter(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo state, int32_t layer)
+void Recorder::OnStateEnter(tollan::Ref<QuarnEngine::Animator> , QuarnEngine::AnimatorStateInfo state, int32_t layer)
 {
     Note(*this, enters, state, layer);
 }
-void Recorder::OnStateExit(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo state, int32_t layer)
+void Recorder::OnStateExit(tollan::Ref<QuarnEngine::Animator> , QuarnEngine::AnimatorStateInfo state, int32_t layer)
 {
     Note(*this, exits, state, layer);
 }
-void Recorder::OnStateUpdate(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo state, int32_t layer)
+void Recorder::OnStateUpdate(tollan::Ref<QuarnEngine::Animator> , QuarnEngine::AnimatorStateInfo state, int32_t layer)
 {
     Note(*this, updates, state, layer);
 }
-void Recorder::OnStateMove(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo state, int32_t layer)
+void Recorder::OnStateMove(tollan::Ref<QuarnEngine::Animator> , QuarnEngine::AnimatorStateInfo state, int32_t layer)
 {
     Note(*this, moves, state, layer);
 }
-void Recorder::OnStateMachineEnter(QuarnEngine::Animator*, int32_t machine)
+void Recorder::OnStateMachineEnter(tollan::Ref<QuarnEngine::Animator> , int32_t machine)
 {
     ++machineEnters;
     lastMachine = machine;
 }
-void Recorder::OnStateMachineExit(QuarnEngine::Animator*, int32_t machine)
+void Recorder::OnStateMachineExit(tollan::Ref<QuarnEngine::Animator> , int32_t machine)
 {
     ++machineExits;
     lastMachine = machine;
 }
-void RaisingMover::OnStateMove(QuarnEngine::Animator*, QuarnEngine::AnimatorStateInfo, int32_t)
+void RaisingMover::OnStateMove(tollan::Ref<QuarnEngine::Animator> , QuarnEngine::AnimatorStateInfo, int32_t)
 {
     ++moves;
     tollan::RaiseNullReference();

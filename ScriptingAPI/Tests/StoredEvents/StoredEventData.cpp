@@ -50,7 +50,7 @@ void EventHolder::Ping()
     StoredEventTests::Heard("Ping", "");
 }
 
-void EventHolder::TakeObject(api::Object* value)
+void EventHolder::TakeObject(tollan::Ref<api::Object> value)
 {
     StoredEventTests::Heard("TakeObject", value != nullptr ? tollan::GetClassName(tollan::GetObjectClass(value)) : "null");
 }

@@ -43,8 +43,8 @@ TEST(OutputShape, InstanceInternalCallsAreMembersBesideTheirStaticForm)
     EXPECT_NE(lamp.find("    static int32_t get_count(Lamp* self)\n"), std::string::npos) << lamp;
     EXPECT_NE(lamp.find("    int32_t get_count() { return get_count(this); }\n"), std::string::npos);
     EXPECT_NE(lamp.find("    void Switch(bool on, int32_t times) { return Switch(this, on, times); }\n"), std::string::npos);
-    // A static call has no member form.
-    EXPECT_EQ(LinesWith(lamp, " Find("), "static Lamp* Find(tollan::String* name)\n");
+    // A static call has no member form; a reference result is a checked reference.
+    EXPECT_EQ(LinesWith(lamp, " Find("), "static tollan::Ref<Lamp> Find(tollan::String* name)\n");
     // Forwarders call the member form, or the static INTERNAL_CALL_ form with the object first.
     EXPECT_NE(lamp.find("        Level result{};\n        INTERNAL_get_level(&result);\n"), std::string::npos);
     EXPECT_NE(lamp.find("        Level copy0 = target;\n        Level result{};\n"
@@ -65,8 +65,8 @@ TEST(OutputShape, OverloadsKeepTheirManagedNameAndAreToldApartByType)
     const std::string lamp = Block(generated.header, "/// Ns.Lamp", "};");
     // C++ overloads where the C++ parameters differ, the parameter types in the name where they coincide.
     EXPECT_EQ(LinesWith(lamp, "Open(") + LinesWith(lamp, "Sum") + LinesWith(lamp, "Construct("),
-              "static Lamp* Open(tollan::String* name);\n"
-              "static Lamp* Open(tollan::String* name, int32_t channel);\n"
+              "static tollan::Ref<Lamp> Open(tollan::String* name);\n"
+              "static tollan::Ref<Lamp> Open(tollan::String* name, int32_t channel);\n"
               "int32_t Sum_Int32Array(tollan::Array* values);\n"
               "int32_t Sum_SingleArray(tollan::Array* values);\n"
               "void SumWeighted(Level level, float weight);\n"
@@ -76,8 +76,8 @@ TEST(OutputShape, OverloadsKeepTheirManagedNameAndAreToldApartByType)
     EXPECT_EQ(LinesWith(generated.source, ".Bind<"),
               ".Bind<&Lamp::get_level>()\n"
               ".Bind<&Lamp::Blend>()\n"
-              ".Bind<static_cast<Lamp* (*)(tollan::String*)>(&Lamp::Open)>()\n"
-              ".Bind<static_cast<Lamp* (*)(tollan::String*, int32_t)>(&Lamp::Open)>()\n"
+              ".Bind<static_cast<tollan::Ref<Lamp> (*)(tollan::String*)>(&Lamp::Open)>()\n"
+              ".Bind<static_cast<tollan::Ref<Lamp> (*)(tollan::String*, int32_t)>(&Lamp::Open)>()\n"
               ".Bind<&Lamp::Sum_Int32Array>()\n"
               ".Bind<&Lamp::Sum_SingleArray>()\n"
               ".Bind<&Lamp::SumWeighted>()\n"
@@ -115,3 +115,53 @@ TEST(OutputShape, EachClassRegistersInAFunctionOfItsOwnWithNamedMethods)
               "tollan::Method* method_Name_Int32 = tollan::MethodBuilder(generated_Test::Ns_Lamp, \"Name\")\n");
 }
 } // namespace
+
+// Fields, parameters and results that reference a declared class, a delegate or a generic instance are checked
+// references (one pointer, so the layout is the raw reference's); strings, core classes, interfaces, arrays and
+// by-reference forms keep their raw C++ types, and the call through the slot takes and gives raw pointers.
+TEST(OutputShape, ReferencesToDeclaredClassesAreCheckedReferences)
+{
+    const mcg_tests::Generated generated = Generate(R"(image "Test.dll";
+namespace Ns {
+interface IUse { void Use(); }
+delegate void Done(int code);
+class Part { }
+class Holder {
+  public Part part;
+  public Done done;
+  public IUse user;
+  public string title;
+  public object anything;
+  public Part[] parts;
+  public System.Collections.Generic.List<Part> list;
+  public bool on;
+  public static Part shared;
+  [InternalCall] public extern Part Next(Part from);
+  [InternalCall] private extern void INTERNAL_get_spare(out Part value);
+  public Part get_spare() = INTERNAL_get_spare;
+  public Part Swap(Part other, ref Part kept);
+}
+}
+)");
+    ASSERT_TRUE(generated.ok) << generated.error;
+    const std::string holder = Block(generated.header, "/// Ns.Holder", "};");
+    const char* const expected[] = {
+        "    tollan::Ref<Part> part;\n",
+        "    tollan::Ref<Done> done;\n",
+        "    tollan::Object* user;\n",
+        "    tollan::String* title;\n",
+        "    tollan::Object* anything;\n",
+        "    tollan::Array* parts;\n",
+        "    tollan::Ref<tollan::List<Part*>> list;\n",
+        "    tollan::BoolField on;\n",
+        "        tollan::Ref<Part> shared;\n",
+        "    static tollan::Ref<Part> Next(Holder* self, Part* from)\n",
+        "        return reinterpret_cast<Part* (*)(Holder*, Part*)>(const_cast<void*>(function))(self, from);\n",
+        "    tollan::Ref<Part> Next(tollan::Ref<Part> from) { return Next(this, from); }\n",
+        "    tollan::Ref<Part> get_spare()\n",
+        "        Part* result{};\n",
+        "    tollan::Ref<Part> Swap(tollan::Ref<Part> other, Part** kept);\n",
+    };
+    for (const char* line : expected)
+        EXPECT_NE(holder.find(line), std::string::npos) << line << holder;
+}

@@ -109,7 +109,7 @@ protected:
         return behaviour;
     }
 
-    static void FillArrays(tollan::Array*& weights, tollan::List<tollan::String*>*& tags, ::ScriptingTests::AnimationCurve*& curve,
+    static void FillArrays(tollan::Array*& weights, tollan::Ref<tollan::List<tollan::String*>>& tags, tollan::Ref<::ScriptingTests::AnimationCurve>& curve,
                            const float (&values)[2], const char* (&texts)[3])
     {
         weights = tollan::NewArray(tollan::GetCoreClasses().single, 2);
