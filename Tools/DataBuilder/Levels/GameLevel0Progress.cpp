@@ -70,7 +70,7 @@ bool AddGameLevel0Progress(LevelBuilder& level)
     level.SetReference(beam, "beamStart", TransformOf(laser));
     level.SetReference(beam, "beamRestEnd", TransformOf(beamRest));
     level.SetReference(beam, "impactMarker", impact);
-    level.Set(beam, "hitLayers", int32_t(1 | (1 << 8)));
+    level.SetLayers(beam, "hitLayers", 1u | (1u << 8));
 
     // A collectible behind the spikes, its sparkle beside it, and the counter it shows (UI labels, not drawn).
     Object* counter = level.MakeObject(Data::kCollectibleCounterName, 0.0f, 0.0f);

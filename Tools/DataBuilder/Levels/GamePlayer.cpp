@@ -55,7 +55,7 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
     level.SetReference(controller, "spriteObject", sprite);
     level.SetReference(controller, "groundCheck", static_cast<Quarn::GameObject*>(groundCheck)->FindTransform());
     level.Set(controller, "groundCheckRadius", 0.1f);
-    level.Set(controller, "groundLayers", int32_t(1));
+    level.SetLayers(controller, "groundLayers", 1u);
     // Scaled to a level of unit boxes: a jump of about 8 units a second, a dip of a tenth of a unit.
     level.Set(controller, "jumpForce", 400.0f);
     level.Set(controller, "landingDip", 0.1f);
