@@ -1,8 +1,6 @@
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 
-#include "Game/GameData.h"
 #include "Runtime/Audio/Source/AudioSource.h"
-#include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
@@ -12,6 +10,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel0Progress.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelCamera.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -37,7 +36,6 @@ void AddSlab(LevelBuilder& level, LevelSprites* sprites, Sprite* tile, const cha
 
 bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
 {
-    namespace Data = Game::Data;
     Sprite* tile = sprites != nullptr ? sprites->Cut("Level Ground Tile", kLevelAtlas, 192, 0, 32, 32) : nullptr;
     Sprite* hero = sprites != nullptr ? sprites->Cut("Level Hero", kLevelHero, 0, 0, 64, 64) : nullptr;
     // The ground up to x = 2, a gap, the near platform to x = 7, a gap, the far platform to x = 14.
@@ -49,23 +47,8 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     Object* player = AddGamePlayer(level, audio, sprites, hero);
 
     // The main camera follows the player within the level and can shake.
-    Object* cameraObject = level.MakeObject(Data::kMainCameraName, 0.0f, 0.0f, nullptr, 0, -10.0f);
-    static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
-    if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
-    {
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(4.0f);
-        camera->SetClearFlags(2);
-        camera->SetBackgroundColor(ColorRGBA{0.36f, 0.62f, 0.85f, 1.0f});
-    }
-    MonoBehaviour* follow = level.AddBehaviour(cameraObject, "CameraFollow");
-    level.SetReference(follow, "target", static_cast<Quarn::GameObject*>(player)->FindTransform());
-    level.Set(follow, "smoothTime", 0.3f);
-    level.Set(follow, "lookAheadFactor", 1.5f);
-    level.Set(follow, "minX", kLevelCameraMinX);
-    level.Set(follow, "maxX", kLevelCameraMaxX);
-    level.Set(follow, "minY", 0.0f);
-    level.Set(follow, "maxY", 2.0f);
+    Object* cameraObject = AddLevelCamera(level, 4.0f, ColorRGBA{0.36f, 0.62f, 0.85f, 1.0f});
+    AddLevelCameraFollow(level, cameraObject, player, {kLevelCameraMinX, kLevelCameraMaxX, 0.0f, 2.0f});
     level.AddBehaviour(cameraObject, "CameraShake");
 
     // The fader over everything, the sound effects, the music and the pause menu with its hidden panel.

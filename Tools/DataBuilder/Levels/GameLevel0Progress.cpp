@@ -5,6 +5,7 @@
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -22,11 +23,6 @@ Object* MakeTrigger(LevelBuilder& level, const char* name, float x, float y, flo
     if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(trigger, BoxCollider2D::kClassID)))
         box->SetIsTrigger(true);
     return trigger;
-}
-
-Object* TransformOf(Object* gameObject)
-{
-    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
 }
 
 void AddQuietSource(LevelBuilder& level, Object* gameObject)
@@ -67,8 +63,8 @@ bool AddGameLevel0Progress(LevelBuilder& level)
     Object* beamRest = level.MakeObject("Beam Rest", 20.0f, 10.0f);
     Object* impact = level.MakeObject("Beam Impact", 8.0f, 10.0f);
     MonoBehaviour* beam = level.AddBehaviour(laser, "LaserHazard");
-    level.SetReference(beam, "beamStart", TransformOf(laser));
-    level.SetReference(beam, "beamRestEnd", TransformOf(beamRest));
+    level.SetReference(beam, "beamStart", LevelBuilder::TransformOf(laser));
+    level.SetReference(beam, "beamRestEnd", LevelBuilder::TransformOf(beamRest));
     level.SetReference(beam, "impactMarker", impact);
     level.SetLayers(beam, "hitLayers", 1u | (1u << 8));
 

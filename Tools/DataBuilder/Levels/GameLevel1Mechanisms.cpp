@@ -10,6 +10,7 @@
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -63,11 +64,6 @@ struct MechanismArt
     Sprite* rotaryHandle = nullptr;
     Sprite* knob = nullptr;
 };
-
-Object* TransformOf(Object* gameObject)
-{
-    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
-}
 
 /// A picture on the object, stretched over `width` by `height` units by a child of that scale.
 void Show(LevelBuilder& level, const MechanismArt& art, Object* on, Sprite* sprite, float width, float height,
@@ -224,8 +220,8 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     level.Set(tinted, "lockedColour", ColorRGBA{1.0f, 0.15f, 0.15f, 1.0f});
 
     MonoBehaviour* call = level.AddBehaviour(lift, "CallLift");
-    level.SetReference(call, "markerA", TransformOf(markerA));
-    level.SetReference(call, "markerB", TransformOf(markerB));
+    level.SetReference(call, "markerA", LevelBuilder::TransformOf(markerA));
+    level.SetReference(call, "markerB", LevelBuilder::TransformOf(markerB));
     level.SetReference(call, "lever", lever);
     level.Set(call, "speed", 2.0f);
     level.Set(call, "returnDelay", 8.0f);

@@ -57,7 +57,7 @@ void LevelBuilder::Scale(Object* gameObject, float x, float y)
 {
     if (gameObject == nullptr)
         return;
-    if (auto* transform = static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(gameObject)->FindTransform()))
+    if (auto* transform = TransformOf(gameObject))
         transform->SetLocalScale({x, y, 1.0f});
 }
 
@@ -373,6 +373,12 @@ Object* LevelBuilder::Find(const char* name) const
     return FindBuilderGameObject(m_GameObjects, name);
 }
 
+Quarn::Transform* LevelBuilder::TransformOf(Object* gameObject)
+{
+    return gameObject != nullptr ? static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(gameObject)->FindTransform())
+                                 : nullptr;
+}
+
 void LevelBuilder::AddToScriptManager(MonoManager& manager) const
 {
     for (MonoScript* script : m_Scripts)
@@ -426,7 +432,7 @@ std::vector<Object*> LevelBuilder::GetStoredObjects(const Object* root) const
     for (Object* object : m_GameObjects)
     {
         // The root at the top of the object's parent chain.
-        const auto* transform = static_cast<const Quarn::Transform*>(static_cast<Quarn::GameObject*>(object)->FindTransform());
+        const auto* transform = TransformOf(object);
         while (transform != nullptr && transform->GetParent() != nullptr)
             transform = transform->GetParent();
         const Object* top = transform != nullptr ? transform->GetGameObjectPtr() : object;

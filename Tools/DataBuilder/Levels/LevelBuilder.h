@@ -25,6 +25,10 @@ namespace tollan
 {
 class Class;
 }
+namespace Quarn
+{
+class Transform;
+}
 
 class LevelBuilder
 {
@@ -108,6 +112,8 @@ public:
 
     /// The first game object of that name, or null.
     Object* Find(const char* name) const;
+    /// The game object's Transform; null for null.
+    static Quarn::Transform* TransformOf(Object* gameObject);
     const std::vector<Object*>& GetGameObjects() const { return m_GameObjects; }
     bool IsValid() const { return m_Valid; }
 
