@@ -35,6 +35,7 @@ MonoBehaviour* AddLevelCameraFollow(LevelBuilder& level, Object* camera, Object*
     level.SetReference(follow, "target", LevelBuilder::TransformOf(player));
     level.Set(follow, "smoothTime", kLevelFollowSmoothTime);
     level.Set(follow, "lookAheadFactor", kLevelLookAheadFactor);
+    level.Set(follow, "lookAheadMoveThreshold", kLevelLookAheadMoveThreshold);
     level.Set(follow, "minX", bounds.minX);
     level.Set(follow, "maxX", bounds.maxX);
     level.Set(follow, "minY", bounds.minY);

@@ -1,5 +1,6 @@
 // LevelCamera: a game level's main camera (orthographic, clearing to the level's sky, tagged as the main
-// camera) and the follow that keeps the player in view within the level's bounds.
+// camera) and the follow that keeps the player in view within the level's bounds, leading a running player
+// by its look-ahead.
 #pragma once
 
 #include "Runtime/Core/Math/ColorRGBA.h"
@@ -8,6 +9,9 @@ class LevelBuilder;
 class MonoBehaviour;
 class Object;
 
+/// The follow's look-ahead engages once the target moves more than this on x in a frame: below the
+/// character's run (1 unit a second, 0.033 a frame at 30 frames a second).
+constexpr float kLevelLookAheadMoveThreshold = 0.01f;
 /// How far ahead of a running player the camera aims, in units.
 constexpr float kLevelLookAheadFactor = 1.5f;
 
