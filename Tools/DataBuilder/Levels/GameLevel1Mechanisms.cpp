@@ -376,6 +376,8 @@ bool AddGameLevel1Mechanisms(LevelBuilder& level, const GameAudioClips* audio, L
     // face on as it steps across.
     AddGround(level, art, "Ground", -6.0f, 12.0f, -0.5f);
     AddGround(level, art, "Far Ground", 10.0f, 12.0f, -0.54f);
+    // A step on the far ground, 0.8 above it: higher than the box climbs, so only a jump takes the player on.
+    AddGround(level, art, "Step", 18.0f, 1.0f, 0.26f);
     AddLampAndSign(level, art, lock, click);
     AddLeverAndLift(level, art, click);
     AddDoorAndShuttle(level, art, click, thud);
