@@ -80,8 +80,11 @@ bool InputScriptParser::ParseLine(std::string_view text, int32_t lineNumber, Inp
     const std::string_view tickWord = NextWord(rest);
     if (tickWord.empty())
         return false;
+    // "+<n>": n ticks after the last line's, so an event keeps its distance to the one it follows.
+    const bool relative = tickWord.front() == '+';
     int64_t tick = 0;
-    if (!ParseInteger(tickWord, 0, kInputScriptMaxTick, tick))
+    if (!ParseInteger(relative ? tickWord.substr(1) : tickWord, 0, kInputScriptMaxTick, tick) ||
+        (relative && (tick += m_LastTick) > kInputScriptMaxTick))
         return Fail(error, lineNumber, "tick is not a count from 0 to 1000000000:", tickWord);
     if (tick < m_LastTick)
         return Fail(error, lineNumber, "tick before the one of an earlier line:", tickWord);

@@ -4,7 +4,7 @@
 //   "<tick> key down|up <key name>"
 //   "<tick> rotate <1-4>"
 //   "<tick> app resign|active|background|foreground|terminate"
-// Ticks never go back; a touch moves, rests or ends only while it is down and begins only while it is not.
+// A tick written "+<n>" is n ticks after the last line's (the first line's counts from 0). Ticks never go back; a touch moves, rests or ends only while it is down and begins only while it is not.
 // A bad line is reported with its line number and skipped; blank lines are skipped silently.
 #pragma once
 

@@ -103,6 +103,30 @@ TEST(InputScript, TicksNeverGoBackAndTouchesFollowTheirOwnState)
     EXPECT_EQ(events[2].phase, 0);
 }
 
+TEST(InputScript, ARelativeTickCountsFromTheLastEventsTick)
+{
+    std::vector<std::string> errors;
+    const auto events = ParseInputScript("+3 key down right\n" // from 0
+                                         "+0 key down space\n"
+                                         "10 key up space\n"
+                                         "+5 key up right\n"
+                                         "+x key down a\n"          // refused
+                                         "++1 key down a\n"         // refused
+                                         "+-1 key down a\n"         // refused: would go back
+                                         "+1000000000 key down a\n" // refused: past the last tick
+                                         "+2 key down left\n",
+                                         errors);
+    ASSERT_EQ(errors.size(), 4u);
+    for (size_t i = 0; i < errors.size(); ++i)
+    {
+        EXPECT_NE(errors[i].find("line " + std::to_string(i + 5) + ": tick"), std::string::npos) << errors[i];
+    }
+    ASSERT_EQ(events.size(), 5u);
+    const int64_t ticks[] = {3, 3, 10, 15, 17};
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(events[i].tick, ticks[i]) << "event " << i;
+}
+
 TEST(InputScript, AMissingFileIsAnError)
 {
     std::vector<InputScriptEvent> events;

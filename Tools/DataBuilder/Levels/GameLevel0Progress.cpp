@@ -5,10 +5,17 @@
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
+#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
+#include "Tools/DataBuilder/Levels/LevelTiles.h"
 
 namespace
 {
@@ -24,30 +31,48 @@ Object* MakeTrigger(LevelBuilder& level, const char* name, float x, float y, flo
     return trigger;
 }
 
-Object* TransformOf(Object* gameObject)
-{
-    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
-}
-
 void AddQuietSource(LevelBuilder& level, Object* gameObject)
 {
     if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
         source->SetPlayOnAwake(false);
 }
-} // namespace
 
-bool AddGameLevel0Progress(LevelBuilder& level)
+/// The art's atlas of 32-pixel tiles (eight a row), its coin picture, and the tiles the level's things show.
+constexpr size_t kAtlas = 0;
+constexpr size_t kCoin = 2;
+constexpr int kSpikesTile = 48;
+constexpr int kBeamTile = 27;
+constexpr int kPostTile = 45;
+constexpr int kCrateTile = 24;
+
+struct Level0Art
 {
-    Object* player = level.Find(Data::kPlayerName);
-    Object* pause = level.Find("Pause Menu");
-    if (player == nullptr || pause == nullptr)
-        return false;
-    level.MakeObject(Data::kRespawnPointNames[0], 0.0f, 0.0f);
+    Sprite* Tile(const char* name, int index) const
+    {
+        return sprites != nullptr
+                   ? sprites->Cut(name, kAtlas, float(index % 8) * 32.0f, float(index / 8) * 32.0f, 32.0f, 32.0f)
+                   : nullptr;
+    }
+    LevelSprites* sprites = nullptr;
+};
 
-    // Spikes on the ground behind the start: a death there respawns the player at the respawn point.
-    Object* spikes = MakeTrigger(level, "Spikes", -4.0f, -0.25f, 0.6f, 0.5f);
-    AddQuietSource(level, spikes);
-    MonoBehaviour* death = level.AddBehaviour(spikes, "DeathTrigger");
+/// An unscaled trigger whose box is `width` by 0.5, centred at (x, y), drawn as a row of spikes, with a quiet
+/// audio source.
+Object* MakeSpikes(LevelBuilder& level, LevelSprites* sprites, Sprite* spikes, const char* name, float x, float y, float width)
+{
+    Object* trigger = level.MakeObject(name, x, y);
+    if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(trigger, BoxCollider2D::kClassID)))
+    {
+        box->SetSize(Vector2f{width, 0.5f});
+        box->SetIsTrigger(true);
+    }
+    AddTileRow(level, sprites, trigger, spikes, width, 0.5f, -1);
+    AddQuietSource(level, trigger);
+    return trigger;
+}
+
+void SetRespawningDeath(LevelBuilder& level, MonoBehaviour* death)
+{
     level.Set(death, "respawnMode", true);
     level.Set(death, "shakeOnDeath", true);
     level.Set(death, "shakeDuration", 1.0f);
@@ -55,36 +80,80 @@ bool AddGameLevel0Progress(LevelBuilder& level)
     level.Set(death, "shakeDecrease", 0.0015f);
     level.SetTexts(death, "messages", {});
     level.SetReferences(death, "messageTargets", {});
+}
+} // namespace
 
-    // Under the far gap: the zone respawns a falling player, the pit below it catches anything else.
-    AddQuietSource(level, MakeTrigger(level, "Gap Zone", 7.5f, -2.0f, 0.9f, 1.0f));
-    level.AddBehaviour(level.Find("Gap Zone"), "HazardZone");
+bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
+{
+    Object* player = level.Find(Data::kPlayerName);
+    Object* pause = level.Find("Pause Menu");
+    if (player == nullptr || pause == nullptr)
+        return false;
+    level.MakeObject(Data::kRespawnPointNames[0], 0.0f, 0.0f);
+
+    using namespace Level0Layout;
+    const Level0Art art{sprites};
+    Sprite* spikes = art.Tile("Level Spikes", kSpikesTile);
+
+    // Spikes on the ground behind the start: a death there respawns the player at the respawn point.
+    SetRespawningDeath(level, level.AddBehaviour(MakeSpikes(level, sprites, spikes, "Spikes", -4.0f, -0.25f, 1.0f), "DeathTrigger"));
+    // Spikes at the foot of the first gap do the same to a player who walks off the ground.
+    Object* pit = MakeSpikes(level, sprites, spikes, "Pit Spikes", 0.5f * (kGroundRight + kNearLeft), kSpikesY, kNearLeft - kGroundRight);
+    SetRespawningDeath(level, level.AddBehaviour(pit, "DeathTrigger"));
+
+    // At the foot of the second gap: the zone reloads the level for a falling player, the pit below everything
+    // catches anything else.
+    level.AddBehaviour(MakeSpikes(level, sprites, spikes, "Gap Zone", 0.5f * (kNearRight + kFarLeft), kSpikesY, kFarLeft - kNearRight),
+                       "HazardZone");
     level.AddBehaviour(MakeTrigger(level, "Fall Pit", 4.0f, -8.0f, 30.0f, 1.0f), "FallPit");
 
-    // A laser over the level's top, shooting right into nothing: its beam ends at its rest point.
-    Object* laser = level.MakeObject("Laser", 8.0f, 10.0f);
-    level.AddComponent(laser, LineRenderer::kClassID);
-    Object* beamRest = level.MakeObject("Beam Rest", 20.0f, 10.0f);
-    Object* impact = level.MakeObject("Beam Impact", 8.0f, 10.0f);
+    // A laser at the far platform's end shooting left at y 2.2, over a walking player's head and into a
+    // jumping one's: its beam stops at the post 3.5 units to its left, drawn from the laser to the post.
+    constexpr float kBeamY = 2.2f;
+    constexpr float kLaserX = kFarRight - 0.3f;
+    constexpr float kPostX = kLaserX - 3.5f;
+    Object* laser = level.MakeObject("Laser", kLaserX, kBeamY);
+    if (auto* transform = LevelBuilder::TransformOf(laser))
+        transform->SetLocalRotation(Quaternionf{0.0f, 0.0f, 1.0f, 0.0f});
+    // The beam's line takes its ends from the script; the sprite below draws it.
+    if (auto* line = static_cast<LineRenderer*>(level.AddComponent(laser, LineRenderer::kClassID)))
+        line->SetEnabled(false);
+    Object* beamRest = level.MakeObject("Beam Rest", kPostX, kBeamY);
+    Object* impact = level.MakeObject("Beam Impact", kPostX, kBeamY);
+    Object* post = level.MakeObject("Beam Post", kPostX - 0.15f, kBeamY);
+    if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(post, BoxCollider2D::kClassID)))
+        box->SetSize(Vector2f{0.3f, 0.6f});
+    if (sprites != nullptr)
+    {
+        Object* postPicture = level.MakeObject("Picture", 0.0f, 0.0f, post);
+        level.Scale(postPicture, 0.3f, 0.6f);
+        sprites->AddRenderer(postPicture, art.Tile("Level Beam Post", kPostTile), 1);
+        Object* beamPicture = level.MakeObject("Beam", 0.5f * (kLaserX + kPostX), kBeamY);
+        level.Scale(beamPicture, kLaserX - kPostX, 0.1f);
+        sprites->AddRenderer(beamPicture, art.Tile("Level Beam", kBeamTile), 1);
+    }
     MonoBehaviour* beam = level.AddBehaviour(laser, "LaserHazard");
-    level.SetReference(beam, "beamStart", TransformOf(laser));
-    level.SetReference(beam, "beamRestEnd", TransformOf(beamRest));
+    level.SetReference(beam, "beamStart", LevelBuilder::TransformOf(laser));
+    level.SetReference(beam, "beamRestEnd", LevelBuilder::TransformOf(beamRest));
     level.SetReference(beam, "impactMarker", impact);
-    level.Set(beam, "hitLayers", int32_t(1 | (1 << 8)));
+    level.SetLayers(beam, "hitLayers", 1u | (1u << 8));
 
-    // A collectible behind the spikes, its sparkle beside it, and the counter it shows (UI labels, not drawn).
+    // A collectible over the near platform, at the height of the run through it, its sparkle beside it, and
+    // the counter it shows (UI labels, not drawn).
     Object* counter = level.MakeObject(Data::kCollectibleCounterName, 0.0f, 0.0f);
     MonoBehaviour* count = level.AddBehaviour(counter, "CollectibleCounter");
     for (const char* part : {"panelPartA", "panelPartB", "panelPartC", "panelPartD", "countLabel"})
         level.SetReference(count, part,
                            level.AddBehaviour(level.MakeObject(part, 0.0f, 0.0f, counter), "UIText", "QuarnEngine.dll",
                                               "QuarnEngine.UI"));
-    Object* hoard = level.MakeObject("Collectibles", -5.0f, 0.5f);
+    Object* hoard = level.MakeObject("Collectibles", 0.5f * (kNearLeft + kNearRight), 0.25f);
     level.AddComponent(level.MakeObject(Data::kSparkleChildName, 0.0f, 0.0f, hoard), ParticleSystem::kClassID);
     Object* item = level.MakeObject("Collectible", 0.0f, 0.0f, level.MakeObject("Collectible Holder", 0.0f, 0.0f, hoard));
     level.Scale(item, 0.5f, 0.5f);
     if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(item, BoxCollider2D::kClassID)))
         box->SetIsTrigger(true);
+    if (sprites != nullptr)
+        sprites->AddRenderer(item, sprites->Cut("Level Coin", kCoin, 0.0f, 0.0f, 32.0f, 32.0f), 2);
     AddQuietSource(level, item);
     // Its animator has no controller yet: the collect trigger it takes plays nothing.
     level.AddComponent(item, Animator::kClassID);
@@ -92,11 +161,17 @@ bool AddGameLevel0Progress(LevelBuilder& level)
     level.Set(collectible, "collectibleId", int32_t(1));
     level.Set(collectible, "vanishDelay", 1.0f);
 
-    // A checkpoint on the near platform that saves the crate's place for the level's next start.
-    Object* crate = level.MakeObject("Crate", -2.0f, 0.0f);
+    // A crate on the far platform beyond the exit, and a checkpoint on the near platform that saves its place
+    // for the level's next start.
+    Object* crate = level.MakeObject("Crate", kFarRight - 0.6f, 0.0f);
+    level.AddComponent(crate, Rigidbody2D::kClassID);
+    level.AddComponent(crate, BoxCollider2D::kClassID);
+    if (sprites != nullptr)
+        sprites->AddRenderer(level.MakeObject("Picture", 0.0f, 0.0f, crate), art.Tile("Level Crate", kCrateTile), 1);
     level.SetReference(level.AddBehaviour(level.MakeObject(Data::kSavedPositionsName, 0.0f, 0.0f), "SavedPositions"),
                        "objectA", crate);
-    MonoBehaviour* checkpoint = level.AddBehaviour(MakeTrigger(level, "Checkpoint", 5.0f, 0.5f, 0.5f, 2.0f), "PositionCheckpoint");
+    MonoBehaviour* checkpoint =
+        level.AddBehaviour(MakeTrigger(level, "Checkpoint", kNearLeft + 1.5f, 0.0f, 0.5f, 1.0f), "PositionCheckpoint");
     level.SetText(checkpoint, "trackedName", "Crate");
     level.Set(checkpoint, "saveA", true);
 
@@ -112,8 +187,8 @@ bool AddGameLevel0Progress(LevelBuilder& level)
 
     level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber", int32_t(1));
 
-    // The exit at the far platform's end leads to level 1.
-    MonoBehaviour* exit = level.AddBehaviour(MakeTrigger(level, "Level Exit", 13.5f, 0.5f, 1.0f, 2.0f), "LevelExit");
+    // The exit near the far platform's end, below the beam, leads to level 1.
+    MonoBehaviour* exit = level.AddBehaviour(MakeTrigger(level, "Level Exit", kFarRight - 3.0f, 0.0f, 1.0f, 1.0f), "LevelExit");
     level.SetText(exit, "nextScene", Data::kLevelScenes[1]);
     level.SetReferences(exit, "targets", {});
     level.SetTexts(exit, "messages", {});

@@ -1,11 +1,15 @@
-// Level 0's hazards, progress and exit, away from the walk's path: spikes (a respawning death trigger) left of
-// the start, a hazard zone and a fall pit under the far gap, a laser over the level's top, a collectible with
-// its counter behind the spikes, a checkpoint that saves a crate's place, the in-game menu on the pause
-// object, the level's progress and the exit to level 1 at the far platform's end. The achievements object is
-// the boot scene's.
+// Level 0's hazards, progress and exit: spikes (a respawning death trigger) left of the start and at the foot of
+// the first gap, spikes whose hazard zone reloads the level at the foot of the second, a fall pit below
+// everything, a laser over the far platform's end (its beam stopped by a post, above a walking player's head),
+// a collectible over the near platform where the run passes through it, with its counter, a checkpoint that
+// saves the crate's place, the in-game menu on the pause object, the level's progress and the exit to level 1
+// near the far platform's end. Each hazard and the collectible are drawn where the player meets them. The
+// achievements object is the boot scene's.
 #pragma once
 
 class LevelBuilder;
+class LevelSprites;
 
-/// Adds them to `level` (before its Finish); false (logged) when something could not be made.
-bool AddGameLevel0Progress(LevelBuilder& level);
+/// Adds them to `level` (before its Finish); `sprites` cuts their pictures (none without it). False (logged)
+/// when something could not be made.
+bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites);

@@ -1,8 +1,6 @@
 #include "Tools/DataBuilder/Levels/GameLevel1.h"
 
-#include "Game/GameData.h"
 #include "Runtime/Audio/Source/AudioSource.h"
-#include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
@@ -12,6 +10,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel1Mechanisms.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelCamera.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -26,30 +25,14 @@ constexpr int32_t kLevel1Number = 2;
 
 bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
 {
-    namespace Data = Game::Data;
     Sprite* hero = sprites != nullptr ? sprites->Cut("Level 1 Hero", 1, 0, 0, 64, 64) : nullptr;
 
     Object* player = AddGamePlayer(level, audio, sprites, hero);
 
     // The main camera follows the player within the level; a dusk sky tells the level from level 0.
     // It follows up to the ledge of the exit and can shake.
-    Object* cameraObject = level.MakeObject(Data::kMainCameraName, 0.0f, 0.0f, nullptr, 0, -10.0f);
-    static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
-    if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
-    {
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(4.0f);
-        camera->SetClearFlags(2);
-        camera->SetBackgroundColor(ColorRGBA{0.55f, 0.40f, 0.62f, 1.0f});
-    }
-    MonoBehaviour* follow = level.AddBehaviour(cameraObject, "CameraFollow");
-    level.SetReference(follow, "target", static_cast<Quarn::GameObject*>(player)->FindTransform());
-    level.Set(follow, "smoothTime", 0.3f);
-    level.Set(follow, "lookAheadFactor", 1.5f);
-    level.Set(follow, "minX", kLevel1CameraMinX);
-    level.Set(follow, "maxX", kLevel1CameraMaxX);
-    level.Set(follow, "minY", 0.0f);
-    level.Set(follow, "maxY", kLevel1CameraMaxY);
+    Object* cameraObject = AddLevelCamera(level, 4.0f, ColorRGBA{0.55f, 0.40f, 0.62f, 1.0f});
+    AddLevelCameraFollow(level, cameraObject, player, {kLevel1CameraMinX, kLevel1CameraMaxX, 0.0f, kLevel1CameraMaxY});
     level.AddBehaviour(cameraObject, "CameraShake");
 
     // The fader over everything, the music and the level's progress record.

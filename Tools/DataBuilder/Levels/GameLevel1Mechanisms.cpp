@@ -10,6 +10,7 @@
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -63,11 +64,6 @@ struct MechanismArt
     Sprite* rotaryHandle = nullptr;
     Sprite* knob = nullptr;
 };
-
-Object* TransformOf(Object* gameObject)
-{
-    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
-}
 
 /// A picture on the object, stretched over `width` by `height` units by a child of that scale.
 void Show(LevelBuilder& level, const MechanismArt& art, Object* on, Sprite* sprite, float width, float height,
@@ -227,8 +223,8 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     level.Set(tinted, "lockedColour", ColorRGBA{1.0f, 0.15f, 0.15f, 1.0f});
 
     MonoBehaviour* call = level.AddBehaviour(lift, "CallLift");
-    level.SetReference(call, "markerA", TransformOf(markerA));
-    level.SetReference(call, "markerB", TransformOf(markerB));
+    level.SetReference(call, "markerA", LevelBuilder::TransformOf(markerA));
+    level.SetReference(call, "markerB", LevelBuilder::TransformOf(markerB));
     level.SetReference(call, "lever", lever);
     level.Set(call, "speed", 2.0f);
     level.Set(call, "returnDelay", 8.0f);
@@ -383,6 +379,8 @@ bool AddGameLevel1Mechanisms(LevelBuilder& level, const GameAudioClips* audio, L
     // face on as it steps across.
     AddGround(level, art, "Ground", -6.0f, 12.0f, -0.5f);
     AddGround(level, art, "Far Ground", 10.0f, 12.0f, -0.54f);
+    // A step on the far ground, 0.8 above it: higher than the box climbs, so only a jump takes the player on.
+    AddGround(level, art, "Step", 18.0f, 1.0f, 0.26f);
     AddLampAndSign(level, art, lock, click);
     AddLeverAndLift(level, art, click);
     AddDoorAndShuttle(level, art, click, thud);

@@ -6,10 +6,10 @@
 #include "Game/GameData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Audio/Source/AudioSource.h"
-#include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -18,6 +18,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel2Switches.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelCamera.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -30,11 +31,6 @@ constexpr int32_t kLevel2Number = 3;
 constexpr int kLevel2TileCount = 25;
 constexpr int kLevel2BlockEntries = 7;
 constexpr float kLevel2TileSpacing = 0.7f;
-
-Object* Level2Transform(Object* gameObject)
-{
-    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
-}
 
 void Level2QuietSource(LevelBuilder& level, Object* gameObject)
 {
@@ -86,7 +82,7 @@ bool AddLevel2NumberRoom(LevelBuilder& level, const GameAudioClips* audio, Level
         Level2Renderer(level, sprites, tile, tileArt, 2);
         level.SetReference(level.AddBehaviour(tile, "NumberTile"), "puzzle", puzzleObject);
         tiles.push_back(tile);
-        slots.push_back(Level2Transform(tile));
+        slots.push_back(LevelBuilder::TransformOf(tile));
     }
     Object* cursor = level.MakeObject("Number Cursor", 0.0f, 0.0f, panel);
     level.Scale(cursor, 0.7f, 0.7f);
@@ -116,7 +112,7 @@ bool AddLevel2NumberRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     MonoBehaviour* puzzle = level.AddBehaviour(puzzleObject, "SequencePuzzle");
 
     level.SetReference(selector, "controlLock", level.AddBehaviour(level.MakeObject("Number Lock", 0.0f, 0.0f), "ControlLock"));
-    level.SetReference(selector, "cursor", Level2Transform(cursor));
+    level.SetReference(selector, "cursor", LevelBuilder::TransformOf(cursor));
     level.SetReferences(selector, "tileSlots", slots);
     level.SetReference(selector, "closeUp", closeUp);
     level.SetReference(selector, "closeClip", jump);
@@ -124,9 +120,9 @@ bool AddLevel2NumberRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     level.SetReference(selector, "pressClip", coin);
     level.Set(selector, "inputPlayerId", int32_t(0));
 
-    level.SetReference(closeUp, "viewObject", Level2Transform(panel));
-    level.SetReference(closeUp, "exitSpot", Level2Transform(exitSpot));
-    level.SetReference(closeUp, "closeUpSpot", Level2Transform(closeUpSpot));
+    level.SetReference(closeUp, "viewObject", LevelBuilder::TransformOf(panel));
+    level.SetReference(closeUp, "exitSpot", LevelBuilder::TransformOf(exitSpot));
+    level.SetReference(closeUp, "closeUpSpot", LevelBuilder::TransformOf(closeUpSpot));
     level.SetReference(closeUp, "otherPuzzle", puzzle);
     level.SetReference(closeUp, "promptObject", prompt);
 
@@ -165,24 +161,9 @@ bool BuildGameLevel2(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);
 
     // The main camera follows the player; a sea-green sky tells the level apart.
-    Object* cameraObject = level.MakeObject(Data::kMainCameraName, 0.0f, 0.0f, nullptr, 0, -10.0f);
-    static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
-    if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
-    {
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(4.0f);
-        camera->SetClearFlags(2);
-        camera->SetBackgroundColor(ColorRGBA{0.30f, 0.58f, 0.60f, 1.0f});
-    }
+    Object* cameraObject = AddLevelCamera(level, 4.0f, ColorRGBA{0.30f, 0.58f, 0.60f, 1.0f});
     level.AddBehaviour(cameraObject, "CameraShake");
-    MonoBehaviour* follow = level.AddBehaviour(cameraObject, "CameraFollow");
-    level.SetReference(follow, "target", Level2Transform(player));
-    level.Set(follow, "smoothTime", 0.3f);
-    level.Set(follow, "lookAheadFactor", 1.5f);
-    level.Set(follow, "minX", 0.0f);
-    level.Set(follow, "maxX", 39.0f);
-    level.Set(follow, "minY", 0.0f);
-    level.Set(follow, "maxY", 2.0f);
+    AddLevelCameraFollow(level, cameraObject, player, {0.0f, 39.0f, 0.0f, 2.0f});
 
     bool rooms = AddLevel2NumberRoom(level, audio, sprites);
     rooms = AddLevel2Pool(level, audio, sprites, player) && rooms;

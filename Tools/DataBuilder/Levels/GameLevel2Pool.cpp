@@ -39,18 +39,13 @@ constexpr uint8_t kPoolWater[4] = {40, 110, 200, 153};
 constexpr uint8_t kPoolFoam[4] = {200, 230, 250, 204};
 constexpr int kPoolFoamRows = 3;
 
-Object* PoolTransform(Object* gameObject)
-{
-    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
-}
-
 /// Turns the object's Transform by `degrees` about the axis (0 x, 2 z).
 void PoolTurn(Object* gameObject, int axis, float degrees)
 {
     const float half = degrees * 0.5f * 3.14159265f / 180.0f;
     Quaternionf rotation{0.0f, 0.0f, 0.0f, std::cos(half)};
     (axis == 0 ? rotation.x : rotation.z) = std::sin(half);
-    static_cast<Quarn::Transform*>(PoolTransform(gameObject))->SetLocalRotation(rotation);
+    LevelBuilder::TransformOf(gameObject)->SetLocalRotation(rotation);
 }
 
 /// A solid box of the pool's ground, drawn with the ground's tile stretched over it.

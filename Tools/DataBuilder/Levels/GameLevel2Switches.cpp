@@ -7,6 +7,7 @@
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -20,11 +21,6 @@ namespace Data = Game::Data;
 
 constexpr int kSwitchCount = 6;
 constexpr float kSwitchSpacing = 0.7f;
-
-Object* SwitchRoomTransform(Object* gameObject)
-{
-    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
-}
 
 /// An audio source that waits to be played, with `clip` when given.
 void SwitchRoomSource(LevelBuilder& level, Object* gameObject, Object* clip = nullptr)
@@ -116,7 +112,7 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
         SwitchRoomPicture(level, sprites, button, switchArt, 0.5f, 0.5f, 5);
         SwitchRoomSource(level, button, jump);
         switches.push_back(button);
-        slots.push_back(SwitchRoomTransform(button));
+        slots.push_back(LevelBuilder::TransformOf(button));
     }
     Object* cursor = level.MakeObject("Switch Cursor", 0.0f, 0.0f, panel);
     SwitchRoomPicture(level, sprites, cursor, SwitchRoomTile(sprites, "Level 2 Switch Cursor", 47), 0.62f, 0.62f, 4);
@@ -145,7 +141,7 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     MonoBehaviour* driver = level.AddBehaviour(driverObject, "SwitchPanel");
     level.SetReference(driver, "controlLock", level.AddBehaviour(level.MakeObject("Switch Lock", 0.0f, 0.0f), "ControlLock"));
     level.SetReference(driver, "panel", panel);
-    level.SetReference(driver, "cursor", SwitchRoomTransform(cursor));
+    level.SetReference(driver, "cursor", LevelBuilder::TransformOf(cursor));
     level.SetReferences(driver, "slots", slots);
     level.SetReferences(driver, "switches", switchBehaviours);
     level.Set(driver, "inputPlayerId", int32_t(0));

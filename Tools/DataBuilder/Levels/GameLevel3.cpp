@@ -2,7 +2,6 @@
 
 #include "Game/GameData.h"
 #include "Runtime/Audio/Source/AudioSource.h"
-#include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
@@ -13,6 +12,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelCamera.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -26,11 +26,6 @@ constexpr float kLevel3CameraSize = 5.0f;
 /// The camera follows the player no further right than the capture trap's left edge.
 constexpr float kLevel3CameraMaxX = 46.0f;
 } // namespace
-
-Object* Level3Transform(Object* gameObject)
-{
-    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
-}
 
 void Level3Kit::Draw(Object* gameObject, Sprite* sprite, int16_t order) const
 {
@@ -108,27 +103,12 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);
 
     // The main camera follows the player under a dusk-violet sky; the capture trap zooms it in.
-    Object* cameraObject = level.MakeObject(Data::kMainCameraName, 0.0f, 0.0f, nullptr, 0, -10.0f);
-    static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
-    if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
-    {
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(kLevel3CameraSize);
-        camera->SetClearFlags(2);
-        camera->SetBackgroundColor(ColorRGBA{0.42f, 0.30f, 0.56f, 1.0f});
-    }
+    Object* cameraObject = AddLevelCamera(level, kLevel3CameraSize, ColorRGBA{0.42f, 0.30f, 0.56f, 1.0f});
     level.AddBehaviour(cameraObject, "CameraShake");
     MonoBehaviour* zoom = level.AddBehaviour(cameraObject, "CameraZoom");
     level.Set(zoom, "ease", 0.05f);
     level.Set(zoom, "defaultSize", kLevel3CameraSize);
-    MonoBehaviour* follow = level.AddBehaviour(cameraObject, "CameraFollow");
-    level.SetReference(follow, "target", Level3Transform(player));
-    level.Set(follow, "smoothTime", 0.3f);
-    level.Set(follow, "lookAheadFactor", 1.5f);
-    level.Set(follow, "minX", 0.0f);
-    level.Set(follow, "maxX", kLevel3CameraMaxX);
-    level.Set(follow, "minY", 0.0f);
-    level.Set(follow, "maxY", 2.0f);
+    MonoBehaviour* follow = AddLevelCameraFollow(level, cameraObject, player, {0.0f, kLevel3CameraMaxX, 0.0f, 2.0f});
 
     // The fader comes before the rooms: the capture trap finds it, and its control lock, as it wakes.
     AddGameFader(level, sprites);

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
@@ -69,17 +70,17 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
     // second cue. The two others stand by.
     Object* actor = C::Prop(kit, "Cutscene Actor", C::kLeverX + 0.8f, 0.0f, 0.6f, true);
     level.SetReference(director, "animatorA", level.AddComponent(actor, Animator::kClassID));
-    level.SetReference(director, "actor", Level3Transform(actor));
-    level.SetReference(director, "spotA", Level3Transform(level.MakeObject("Cutscene Spot A", C::kLeverX + 0.8f, 0.0f)));
-    level.SetReference(director, "spotB", Level3Transform(level.MakeObject("Cutscene Spot B", C::kLeverX + 1.6f, 1.6f)));
+    level.SetReference(director, "actor", LevelBuilder::TransformOf(actor));
+    level.SetReference(director, "spotA", LevelBuilder::TransformOf(level.MakeObject("Cutscene Spot A", C::kLeverX + 0.8f, 0.0f)));
+    level.SetReference(director, "spotB", LevelBuilder::TransformOf(level.MakeObject("Cutscene Spot B", C::kLeverX + 1.6f, 1.6f)));
     Object* extras = level.MakeObject("Cutscene Extras", C::kLeverX, 4.0f);
     level.SetReference(director, "animatorB", level.AddComponent(level.MakeObject("Extra B", -0.5f, 0.0f, extras), Animator::kClassID));
     level.SetReference(director, "animatorC", level.AddComponent(level.MakeObject("Extra C", 0.5f, 0.0f, extras), Animator::kClassID));
     level.SetReferences(director, "hideOnRaise", {});
 
     // The camera's two targets: the cage ahead, and the player again at the end.
-    level.SetReference(director, "focusNear", Level3Transform(level.MakeObject("Cutscene Focus", C::kLeverX + 3.0f, 1.0f)));
-    level.SetReference(director, "focusFar", Level3Transform(camera.player));
+    level.SetReference(director, "focusNear", LevelBuilder::TransformOf(level.MakeObject("Cutscene Focus", C::kLeverX + 3.0f, 1.0f)));
+    level.SetReference(director, "focusFar", LevelBuilder::TransformOf(camera.player));
 
     // The curtains the sequence takes down as it starts, and the sign it shows later.
     level.SetReference(director, "hideA", C::Prop(kit, "Curtain A", C::kLeverX - 0.6f, 2.4f, 0.5f, true));

@@ -5,6 +5,7 @@
 
 #include "Game/GameData.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
@@ -34,7 +35,7 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
     kit.Box(zone, true, D::kZoneWidth, D::kZoneHeight);
     Object* panel = level.MakeObject("Dial Panel", 0.0f, D::kClosedPanelY, zone);
     MonoBehaviour* view = level.AddBehaviour(zone, "PuzzleView");
-    level.SetReference(view, "view", Level3Transform(panel));
+    level.SetReference(view, "view", LevelBuilder::TransformOf(panel));
     level.SetReferences(view, "hiddenObjects", {});
 
     Object* gridObject = level.MakeObject("Dial Grid", 0.0f, 0.0f, panel);
@@ -82,7 +83,7 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
     MonoBehaviour* cursor = level.AddBehaviour(panel, "GridCursor");
     level.SetReference(cursor, "controlLock",
                        level.AddBehaviour(level.MakeObject("Dial Lock", 0.0f, 0.0f), "ControlLock"));
-    level.SetReference(cursor, "cursorMark", Level3Transform(mark));
+    level.SetReference(cursor, "cursorMark", LevelBuilder::TransformOf(mark));
     level.SetReferences(cursor, "items", items);
     level.SetReference(cursor, "owner", view);
     level.Set(cursor, "playerId", int32_t(0));

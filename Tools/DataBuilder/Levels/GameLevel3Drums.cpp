@@ -7,6 +7,7 @@
 #include "Game/GameData.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
@@ -44,7 +45,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
     level.Scale(piece, 0.8f, 0.3f);
     kit.Draw(piece, kit.block, 3);
     MonoBehaviour* display = level.AddBehaviour(piece, "StepDisplay");
-    level.SetReference(display, "target", Level3Transform(piece));
+    level.SetReference(display, "target", LevelBuilder::TransformOf(piece));
 
     std::vector<Object*> items;
     const char* const knobNames[2] = {D::Data::kKnobButtonA, D::Data::kKnobButtonB};
@@ -57,7 +58,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
         MonoBehaviour* button = level.AddBehaviour(knob, "KnobButton");
         level.SetReference(button, "lock", lock);
         level.SetReference(button, "display", display);
-        level.SetReference(lock, k == 0 ? "knobA" : "knobB", Level3Transform(knob));
+        level.SetReference(lock, k == 0 ? "knobA" : "knobB", LevelBuilder::TransformOf(knob));
         items.push_back(button);
     }
     for (int d = 0; d < 3; ++d)
@@ -68,7 +69,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
                                             panel);
             level.Scale(tile, 0.7f, 1.0f);
             kit.Draw(tile, kit.tile, 3);
-            level.SetReference(lock, ("tile" + std::to_string(n)).c_str(), Level3Transform(tile));
+            level.SetReference(lock, ("tile" + std::to_string(n)).c_str(), LevelBuilder::TransformOf(tile));
         }
     const char* const drumNames[3] = {D::Data::kDrumButtonA, D::Data::kDrumButtonB, D::Data::kDrumButtonC};
     for (int d = 0; d < 3; ++d)
@@ -90,15 +91,15 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
     kit.Draw(leaf, kit.block, 1);
     Object* blocker = level.AddComponent(leaf, BoxCollider2D::kClassID);
     MonoBehaviour* door = level.AddBehaviour(doorFrame, "SlideDoor");
-    level.SetReference(door, "door", Level3Transform(leaf));
+    level.SetReference(door, "door", LevelBuilder::TransformOf(leaf));
     level.SetReference(door, "blocker", blocker);
 
     Object* zone = level.MakeObject("Drum Close-up", D::kZoneX, D::kZoneY);
     kit.Box(zone, true, 3.0f, 2.0f);
     MonoBehaviour* closeUp = level.AddBehaviour(zone, "PuzzleCloseUp");
-    level.SetReference(closeUp, "viewObject", Level3Transform(panel));
-    level.SetReference(closeUp, "closeUpSpot", Level3Transform(level.MakeObject("Drum Close-up Spot", D::kPanelX, D::kPanelY)));
-    level.SetReference(closeUp, "exitSpot", Level3Transform(level.MakeObject("Drum Exit Spot", D::kPanelX, D::kAwayY)));
+    level.SetReference(closeUp, "viewObject", LevelBuilder::TransformOf(panel));
+    level.SetReference(closeUp, "closeUpSpot", LevelBuilder::TransformOf(level.MakeObject("Drum Close-up Spot", D::kPanelX, D::kPanelY)));
+    level.SetReference(closeUp, "exitSpot", LevelBuilder::TransformOf(level.MakeObject("Drum Exit Spot", D::kPanelX, D::kAwayY)));
     level.SetReference(closeUp, "lockPuzzle", lock);
 
     Object* checkObject = level.MakeObject("Drum Check", 2.2f, 0.8f, panel);
@@ -121,7 +122,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
     MonoBehaviour* cursor = level.AddBehaviour(panel, "PanelCursor");
     level.SetReference(cursor, "controlLock",
                        level.AddBehaviour(level.MakeObject("Drum Lock Controls", 0.0f, 0.0f), "ControlLock"));
-    level.SetReference(cursor, "cursorMark", Level3Transform(mark));
+    level.SetReference(cursor, "cursorMark", LevelBuilder::TransformOf(mark));
     level.SetReferences(cursor, "items", items);
     level.SetReference(cursor, "owner", closeUp);
     level.Set(cursor, "playerId", int32_t(0));

@@ -38,9 +38,6 @@ struct Level3Camera
     MonoBehaviour* zoom = nullptr;
 };
 
-/// The object's Transform.
-Object* Level3Transform(Object* gameObject);
-
 /// The lever at x 3 that opens the rotating-tile board above it, the board's 25 tiles and cursor, and the door
 /// at x 6 that the solved board opens.
 bool AddLevel3TileRoom(const Level3Kit& kit);

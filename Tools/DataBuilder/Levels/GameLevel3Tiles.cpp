@@ -5,6 +5,7 @@
 
 #include "Game/GameData.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
@@ -62,7 +63,7 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
     level.SetReference(cursor, "controlLock",
                        level.AddBehaviour(level.MakeObject("Tile Lock", 0.0f, 0.0f), "ControlLock"));
     level.SetReference(cursor, "owner", judge);
-    level.SetReference(cursor, "cursorMark", Level3Transform(mark));
+    level.SetReference(cursor, "cursorMark", LevelBuilder::TransformOf(mark));
     level.SetReferences(cursor, "items", items);
     level.Set(cursor, "playerId", int32_t(0));
 

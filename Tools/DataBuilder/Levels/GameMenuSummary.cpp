@@ -6,17 +6,13 @@
 
 #include "Game/GameData.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
 {
-Object* SummaryTransformOf(Object* gameObject)
-{
-    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
-}
-
 /// An object of the statistics at (x, y), scaled, drawing `sprite` at `order` (nothing without sprites).
 Object* AddSummaryPicture(LevelBuilder& level, LevelSprites* sprites, const char* name, float x, float y,
                           float scaleX, float scaleY, Sprite* sprite, int16_t order)
@@ -65,11 +61,11 @@ void AddGameMenuSummary(LevelBuilder& level, LevelSprites* sprites, const GameMe
     // The menu is no level: it raises no level count.
     level.Set(progress, "levelNumber", int32_t(0));
     level.Set(progress, "showSummary", true);
-    level.SetReference(progress, "anchorA", SummaryTransformOf(trophyPlace));
-    level.SetReference(progress, "anchorB", SummaryTransformOf(cagePlace));
-    level.SetReference(progress, "placedA", SummaryTransformOf(trophy));
-    level.SetReference(progress, "placedB", SummaryTransformOf(cagedHero));
-    level.SetReference(progress, "placedC", SummaryTransformOf(cage));
+    level.SetReference(progress, "anchorA", LevelBuilder::TransformOf(trophyPlace));
+    level.SetReference(progress, "anchorB", LevelBuilder::TransformOf(cagePlace));
+    level.SetReference(progress, "placedA", LevelBuilder::TransformOf(trophy));
+    level.SetReference(progress, "placedB", LevelBuilder::TransformOf(cagedHero));
+    level.SetReference(progress, "placedC", LevelBuilder::TransformOf(cage));
     const char* const statFields[] = {"stat1", "stat2", "stat3", "stat4", "stat5", "stat6", "stat7", "stat8", "stat9"};
     for (size_t i = 0; i < stats.size(); ++i)
         level.SetReference(progress, statFields[i], stats[i]);

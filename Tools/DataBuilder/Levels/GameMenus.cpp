@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -25,11 +26,6 @@ namespace Data = Game::Data;
 constexpr size_t kMenuAtlas = 0;
 constexpr size_t kMenuHero = 1;
 constexpr size_t kMenuCoin = 2;
-
-Object* MenuTransformOf(Object* gameObject)
-{
-    return static_cast<Quarn::GameObject*>(gameObject)->FindTransform();
-}
 
 /// An audio source that plays only when asked, with `clip` when given.
 void AddMenuSource(LevelBuilder& level, Object* gameObject, AudioClip* clip)
@@ -174,7 +170,7 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
             sprites->AddRenderer(detail, tile, 2);
         }
         level.AddBehaviour(icon, "LevelLockIcon");
-        items.push_back(MenuTransformOf(item));
+        items.push_back(LevelBuilder::TransformOf(item));
     }
 
     // The cursor takes the chosen item's place; its picture stands above the item.
@@ -186,7 +182,7 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
     Object* menu = level.MakeObject("Level Select", 0.0f, 0.0f);
     AddMenuSource(level, menu, click);
     MonoBehaviour* select = level.AddBehaviour(menu, "LevelSelectMenu");
-    level.SetReference(select, "cursor", MenuTransformOf(cursor));
+    level.SetReference(select, "cursor", LevelBuilder::TransformOf(cursor));
     level.SetReferences(select, "items", items);
     level.Finish();
     return level.IsValid() && (sprites == nullptr || sprites->IsValid());

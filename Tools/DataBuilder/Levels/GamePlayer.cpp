@@ -4,6 +4,7 @@
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -57,9 +58,9 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
     MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
     level.SetReference(controller, "controlLockObject", lock);
     level.SetReference(controller, "spriteObject", sprite);
-    level.SetReference(controller, "groundCheck", static_cast<Quarn::GameObject*>(groundCheck)->FindTransform());
+    level.SetReference(controller, "groundCheck", LevelBuilder::TransformOf(groundCheck));
     level.Set(controller, "groundCheckRadius", 0.1f);
-    level.Set(controller, "groundLayers", int32_t(1));
+    level.SetLayers(controller, "groundLayers", 1u);
     // Scaled to a level of unit boxes: a jump of about 8 units a second, a dip of a tenth of a unit.
     level.Set(controller, "jumpForce", 400.0f);
     level.Set(controller, "landingDip", 0.1f);

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -56,7 +57,7 @@ void LevelBuilder::Scale(Object* gameObject, float x, float y)
 {
     if (gameObject == nullptr)
         return;
-    if (auto* transform = static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(gameObject)->FindTransform()))
+    if (auto* transform = TransformOf(gameObject))
         transform->SetLocalScale({x, y, 1.0f});
 }
 
@@ -125,30 +126,30 @@ MonoBehaviour* LevelBuilder::AddBehaviour(Object* gameObject, const char* classN
     return behaviour;
 }
 
-void* LevelBuilder::FieldAddress(MonoBehaviour* behaviour, const char* field, size_t size, bool reference)
-{
-    tollan::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
-    tollan::Class* klass = instance != nullptr ? tollan::GetObjectClass(instance) : nullptr;
-    tollan::Field* found = nullptr;
-    for (tollan::Class* at = klass; at != nullptr && found == nullptr; at = tollan::GetClassParent(at))
-        found = tollan::FindField(at, field);
-    tollan::Class* fieldClass = found != nullptr ? tollan::GetTypeClass(tollan::GetFieldType(found)) : nullptr;
-    const bool referenceType = fieldClass != nullptr && !tollan::IsClassValueType(fieldClass);
-    const size_t fieldSize = fieldClass == nullptr ? 0
-                             : referenceType       ? sizeof(void*)
-                                                   : size_t(tollan::GetClassValueSize(fieldClass));
-    if (found == nullptr || referenceType != reference || fieldSize != size)
-    {
-        ErrorString(std::string("Data builder: no field ") + field + " of " + std::to_string(size) + " bytes on the behaviour " +
-                    (klass != nullptr ? tollan::GetClassName(klass) : "without an instance"));
-        m_Valid = false;
-        return nullptr;
-    }
-    return reinterpret_cast<char*>(instance) + tollan::GetFieldOffset(found);
-}
-
 namespace
 {
+/// The class's full name ("System.Single", "QuarnEngine.Transform", "System.Boolean[]").
+std::string ClassText(const tollan::Class* klass)
+{
+    if (klass == nullptr)
+        return "nothing";
+    char* name = tollan::GetTypeName(tollan::GetClassType(klass));
+    std::string text = name != nullptr ? name : tollan::GetClassName(klass);
+    tollan::FreeText(name);
+    return text;
+}
+
+/// Whether a value of class `written` may be stored where `declared` is: the same class for values, the class or
+/// one derived from it for references.
+bool Fits(const tollan::Class* declared, const tollan::Class* written)
+{
+    if (declared == nullptr || written == nullptr)
+        return false;
+    if (tollan::IsClassValueType(declared))
+        return declared == written;
+    return tollan::IsClassSubclassOf(written, declared);
+}
+
 template <class T>
 void WriteLevelField(void* address, const T& value)
 {
@@ -157,34 +158,106 @@ void WriteLevelField(void* address, const T& value)
 }
 } // namespace
 
+std::string LevelBuilder::Describe(MonoBehaviour* behaviour)
+{
+    tollan::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    std::string text = instance != nullptr ? tollan::GetClassName(tollan::GetObjectClass(instance)) : "a behaviour without an instance";
+    const Object* owner = behaviour != nullptr ? behaviour->GetGameObjectPtr() : nullptr;
+    return text + " on \"" + (owner != nullptr ? owner->GetName() : "") + "\"";
+}
+
+LevelBuilder::DeclaredField LevelBuilder::FindDeclared(MonoBehaviour* behaviour, const char* field)
+{
+    tollan::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    tollan::Field* found = nullptr;
+    for (tollan::Class* at = instance != nullptr ? tollan::GetObjectClass(instance) : nullptr; at != nullptr && found == nullptr;
+         at = tollan::GetClassParent(at))
+        found = tollan::FindField(at, field);
+    tollan::Class* type = found != nullptr ? tollan::GetTypeClass(tollan::GetFieldType(found)) : nullptr;
+    if (type == nullptr)
+    {
+        ErrorString("Data builder: " + Describe(behaviour) + " has no field " + field);
+        m_Valid = false;
+        return {};
+    }
+    return {reinterpret_cast<char*>(instance) + tollan::GetFieldOffset(found), type};
+}
+
+void LevelBuilder::Refuse(MonoBehaviour* behaviour, const char* field, const tollan::Class* declared, const std::string& written)
+{
+    ErrorString("Data builder: " + Describe(behaviour) + ": the field " + field + " is declared " + ClassText(declared) +
+                ", not " + written);
+    m_Valid = false;
+}
+
+void* LevelBuilder::FieldAddress(MonoBehaviour* behaviour, const char* field, const tollan::Class* written, bool reference)
+{
+    const DeclaredField declared = FindDeclared(behaviour, field);
+    if (declared.address == nullptr)
+        return nullptr;
+    const bool referenceField = !tollan::IsClassValueType(declared.type);
+    // A null reference fits any reference field.
+    const bool fits = reference ? referenceField && (written == nullptr || Fits(declared.type, written))
+                                : !referenceField && Fits(declared.type, written);
+    if (!fits)
+    {
+        Refuse(behaviour, field, declared.type, written != nullptr ? ClassText(written) : std::string("a reference"));
+        return nullptr;
+    }
+    return declared.address;
+}
+
+void* LevelBuilder::ArrayAddress(MonoBehaviour* behaviour, const char* field, const tollan::Class* element, tollan::Class** declaredElement)
+{
+    const DeclaredField declared = FindDeclared(behaviour, field);
+    if (declared.address == nullptr)
+        return nullptr;
+    tollan::Class* fieldElement = tollan::IsClassArray(declared.type) ? tollan::GetClassElementClass(declared.type) : nullptr;
+    // An array of references takes any reference class here: its elements are checked one by one.
+    const bool fits = fieldElement != nullptr && (element == nullptr ? !tollan::IsClassValueType(fieldElement) : Fits(fieldElement, element));
+    if (!fits)
+    {
+        Refuse(behaviour, field, declared.type, (element != nullptr ? ClassText(element) : std::string("reference")) + "[]");
+        return nullptr;
+    }
+    if (declaredElement != nullptr)
+        *declaredElement = fieldElement;
+    return declared.address;
+}
+
 void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, float value)
 {
-    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+    WriteLevelField(FieldAddress(behaviour, field, tollan::GetCoreClasses().single, false), value);
 }
 
 void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, int32_t value)
 {
-    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+    WriteLevelField(FieldAddress(behaviour, field, tollan::GetCoreClasses().int32, false), value);
 }
 
 void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, bool value)
 {
-    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+    WriteLevelField(FieldAddress(behaviour, field, tollan::GetCoreClasses().boolean, false), value);
 }
 
 void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, Vector2f value)
 {
-    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+    WriteLevelField(FieldAddress(behaviour, field, GetCommonScriptingClasses().vector2, false), value);
 }
 
 void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, Vector3f value)
 {
-    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+    WriteLevelField(FieldAddress(behaviour, field, GetCommonScriptingClasses().vector3, false), value);
 }
 
 void LevelBuilder::Set(MonoBehaviour* behaviour, const char* field, ColorRGBA value)
 {
-    WriteLevelField(FieldAddress(behaviour, field, sizeof value, false), value);
+    WriteLevelField(FieldAddress(behaviour, field, GetCommonScriptingClasses().color, false), value);
+}
+
+void LevelBuilder::SetLayers(MonoBehaviour* behaviour, const char* field, uint32_t mask)
+{
+    WriteLevelField(FieldAddress(behaviour, field, GetCommonScriptingClasses().layerMask, false), mask);
 }
 
 void LevelBuilder::SetReference(MonoBehaviour* behaviour, const char* field, Object* object)
@@ -196,43 +269,42 @@ void LevelBuilder::SetReference(MonoBehaviour* behaviour, const char* field, Obj
         m_Valid = false;
         return;
     }
-    WriteLevelField(FieldAddress(behaviour, field, sizeof wrapper, true), wrapper);
+    WriteLevelField(FieldAddress(behaviour, field, wrapper != nullptr ? tollan::GetObjectClass(wrapper) : nullptr, true), wrapper);
 }
 
 void LevelBuilder::SetReferences(MonoBehaviour* behaviour, const char* field, const std::vector<Object*>& objects)
 {
-    void* address = FieldAddress(behaviour, field, sizeof(void*), true);
+    tollan::Class* element = nullptr;
+    void* address = ArrayAddress(behaviour, field, nullptr, &element);
     if (address == nullptr)
         return;
-    tollan::Object* instance = behaviour->GetInstance();
-    tollan::Field* found = nullptr;
-    for (tollan::Class* at = tollan::GetObjectClass(instance); at != nullptr && found == nullptr; at = tollan::GetClassParent(at))
-        found = tollan::FindField(at, field);
-    tollan::Class* element = tollan::GetClassElementClass(tollan::GetTypeClass(tollan::GetFieldType(found)));
-    tollan::Array* array = element != nullptr ? tollan::NewArray(element, int64_t(objects.size())) : nullptr;
-    if (array == nullptr)
+    std::vector<tollan::Object*> wrappers;
+    for (Object* object : objects)
     {
-        ErrorString(std::string("Data builder: the field ") + field + " is not an array of references");
-        m_Valid = false;
-        return;
+        tollan::Object* wrapper = object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr;
+        if (wrapper != nullptr && !Fits(element, tollan::GetObjectClass(wrapper)))
+        {
+            Refuse(behaviour, field, tollan::GetArrayClass(element), ClassText(tollan::GetObjectClass(wrapper)) + " in the array");
+            return;
+        }
+        wrappers.push_back(wrapper);
     }
-    for (size_t i = 0; i < objects.size(); ++i)
-    {
-        tollan::Object* wrapper = objects[i] != nullptr ? GetOrCreateScriptingWrapper(objects[i]) : nullptr;
-        std::memcpy(tollan::GetArrayElementAddress(array, int64_t(i)), &wrapper, sizeof wrapper);
-    }
+    tollan::Array* array = tollan::NewArray(element, int64_t(wrappers.size()));
+    for (size_t i = 0; array != nullptr && i < wrappers.size(); ++i)
+        std::memcpy(tollan::GetArrayElementAddress(array, int64_t(i)), &wrappers[i], sizeof wrappers[i]);
     WriteLevelField(address, array);
 }
 
 void LevelBuilder::SetText(MonoBehaviour* behaviour, const char* field, const char* text)
 {
-    tollan::String* value = tollan::NewString(text);
-    WriteLevelField(FieldAddress(behaviour, field, sizeof value, true), value);
+    void* address = FieldAddress(behaviour, field, tollan::GetCoreClasses().string, true);
+    if (address != nullptr)
+        WriteLevelField(address, tollan::NewString(text));
 }
 
 void LevelBuilder::SetTexts(MonoBehaviour* behaviour, const char* field, const std::vector<std::string>& texts)
 {
-    void* address = FieldAddress(behaviour, field, sizeof(void*), true);
+    void* address = ArrayAddress(behaviour, field, tollan::GetCoreClasses().string, nullptr);
     if (address == nullptr)
         return;
     tollan::Array* array = tollan::NewArray(tollan::GetCoreClasses().string, int64_t(texts.size()));
@@ -275,7 +347,7 @@ void LevelBuilder::Call(MonoBehaviour* behaviour, const char* method, Vector2f p
 
 void LevelBuilder::SetFlags(MonoBehaviour* behaviour, const char* field, int32_t count, bool value)
 {
-    void* address = FieldAddress(behaviour, field, sizeof(void*), true);
+    void* address = ArrayAddress(behaviour, field, tollan::GetCoreClasses().boolean, nullptr);
     if (address == nullptr)
         return;
     tollan::Array* array = tollan::NewArray(tollan::GetCoreClasses().boolean, count);
@@ -299,6 +371,12 @@ void LevelBuilder::Finish()
 Object* LevelBuilder::Find(const char* name) const
 {
     return FindBuilderGameObject(m_GameObjects, name);
+}
+
+Quarn::Transform* LevelBuilder::TransformOf(Object* gameObject)
+{
+    return gameObject != nullptr ? static_cast<Quarn::Transform*>(static_cast<Quarn::GameObject*>(gameObject)->FindTransform())
+                                 : nullptr;
 }
 
 void LevelBuilder::AddToScriptManager(MonoManager& manager) const
@@ -354,7 +432,7 @@ std::vector<Object*> LevelBuilder::GetStoredObjects(const Object* root) const
     for (Object* object : m_GameObjects)
     {
         // The root at the top of the object's parent chain.
-        const auto* transform = static_cast<const Quarn::Transform*>(static_cast<Quarn::GameObject*>(object)->FindTransform());
+        const auto* transform = TransformOf(object);
         while (transform != nullptr && transform->GetParent() != nullptr)
             transform = transform->GetParent();
         const Object* top = transform != nullptr ? transform->GetGameObjectPtr() : object;

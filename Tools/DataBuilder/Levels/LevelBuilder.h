@@ -21,6 +21,14 @@ class Object;
 class RuntimeAnimatorController;
 class Sprite;
 class SerializedFileWriter;
+namespace tollan
+{
+class Class;
+}
+namespace Quarn
+{
+class Transform;
+}
 
 class LevelBuilder
 {
@@ -51,14 +59,18 @@ public:
     /// A behaviour of the class `nameSpace`.`className` of another image (the engine API's UI components).
     MonoBehaviour* AddBehaviour(Object* gameObject, const char* className, const char* assembly, const char* nameSpace);
 
-    /// Fields of a behaviour's managed instance by name; a missing field, a field of another size or a
-    /// behaviour without an instance logs and makes the level invalid.
+    /// Fields of a behaviour's managed instance by name. Each write is checked against the field's declared
+    /// type (the same value class; a reference of the field's class or one derived from it; an array of the
+    /// field's element class): a missing field, a field of another type or a behaviour without an instance
+    /// logs the behaviour, its game object, the field and both types, and makes the level invalid.
     void Set(MonoBehaviour* behaviour, const char* field, float value);
     void Set(MonoBehaviour* behaviour, const char* field, int32_t value);
     void Set(MonoBehaviour* behaviour, const char* field, bool value);
     void Set(MonoBehaviour* behaviour, const char* field, Vector2f value);
     void Set(MonoBehaviour* behaviour, const char* field, Vector3f value);
     void Set(MonoBehaviour* behaviour, const char* field, ColorRGBA value);
+    /// A layer-mask field: the layers whose bits `mask` sets.
+    void SetLayers(MonoBehaviour* behaviour, const char* field, uint32_t mask);
     /// A reference field: to a game object, a component or an asset (null clears it).
     void SetReference(MonoBehaviour* behaviour, const char* field, Object* object);
     /// An array field of references (clips, objects).
@@ -100,6 +112,8 @@ public:
 
     /// The first game object of that name, or null.
     Object* Find(const char* name) const;
+    /// The game object's Transform; null for null.
+    static Quarn::Transform* TransformOf(Object* gameObject);
     const std::vector<Object*>& GetGameObjects() const { return m_GameObjects; }
     bool IsValid() const { return m_Valid; }
 
@@ -116,8 +130,23 @@ public:
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
 
 private:
-    /// The field's address in the behaviour's instance when it exists with `size` bytes; null (logged) else.
-    void* FieldAddress(MonoBehaviour* behaviour, const char* field, size_t size, bool reference);
+    struct DeclaredField
+    {
+        void* address = nullptr;
+        tollan::Class* type = nullptr;
+    };
+    /// "<class> on \"<game object>\"", for messages.
+    static std::string Describe(MonoBehaviour* behaviour);
+    /// The field's address in the behaviour's instance and its declared class; empty (logged) when missing.
+    DeclaredField FindDeclared(MonoBehaviour* behaviour, const char* field);
+    /// Logs a write of `written` into a field declared `declared` and makes the level invalid.
+    void Refuse(MonoBehaviour* behaviour, const char* field, const tollan::Class* declared, const std::string& written);
+    /// The field's address when a value of class `written` (a reference when `reference`, null for a null
+    /// one) fits its declared type; null (logged) else.
+    void* FieldAddress(MonoBehaviour* behaviour, const char* field, const tollan::Class* written, bool reference);
+    /// The address of an array field whose elements take `element` (any reference class when null, the
+    /// declared element class then given in `declaredElement`); null (logged) else.
+    void* ArrayAddress(MonoBehaviour* behaviour, const char* field, const tollan::Class* element, tollan::Class** declaredElement);
     void Invoke(MonoBehaviour* behaviour, const char* method, int32_t parameters, void* const* arguments);
     MonoScript* ScriptFor(const char* className, const char* assembly, const char* nameSpace);
 

@@ -1,0 +1,111 @@
+// The data builder's writes into the game's behaviours: each is checked against the field's declared type,
+// and a wrong one is refused with the behaviour's game object, the field and both types named, leaving the
+// field as it was and the level invalid.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Game/Tests/GameTestScene.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+
+using namespace GameTests;
+
+namespace
+{
+class LevelBuilderFields : public GameTestScene
+{
+protected:
+    /// Whether a logged line holds every one of `parts`.
+    bool LoggedAll(const std::vector<std::string>& parts) const
+    {
+        for (const std::string& line : LogLines())
+        {
+            bool all = true;
+            for (const std::string& part : parts)
+                all = all && line.find(part) != std::string::npos;
+            if (all)
+                return true;
+        }
+        return false;
+    }
+};
+
+struct Write
+{
+    const char* what;
+    std::function<void(LevelBuilder&, MonoBehaviour* follow, MonoBehaviour* cycler, Object* camera)> write;
+    /// Each part of the refusal's message; none when the write is taken.
+    std::vector<std::string> refusal;
+};
+} // namespace
+
+TEST_F(LevelBuilderFields, EachWriteIsCheckedAgainstTheFieldsDeclaredType)
+{
+    const Write writes[] = {
+        {"a Transform into a Transform field",
+         [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object* camera) {
+             l.SetReference(f, "target", static_cast<Quarn::GameObject*>(camera)->FindTransform());
+         },
+         {}},
+        {"a float into a float field", [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object*) { l.Set(f, "maxX", 9.0f); }, {}},
+        {"a null reference", [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object*) { l.SetReference(f, "target", nullptr); }, {}},
+        {"game objects into a game-object array",
+         [](LevelBuilder& l, MonoBehaviour*, MonoBehaviour* c, Object* camera) { l.SetReferences(c, "objects", {camera, nullptr}); },
+         {}},
+        {"a GameObject into a Transform field",
+         [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object* camera) { l.SetReference(f, "target", camera); },
+         {"CameraFollow on \"Main Camera\"", "field target", "QuarnEngine.Transform", "QuarnEngine.GameObject"}},
+        {"an int into a float field", [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object*) { l.Set(f, "maxX", int32_t(9)); },
+         {"CameraFollow on \"Main Camera\"", "field maxX", "System.Single", "System.Int32"}},
+        {"a float into an int field",
+         [](LevelBuilder& l, MonoBehaviour*, MonoBehaviour* c, Object*) { l.Set(c, "startIndex", 1.0f); },
+         {"GameFlags on \"Cycler\"", "field startIndex", "System.Int32", "System.Single"}},
+        {"a vector into a float field",
+         [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object*) { l.Set(f, "smoothTime", Vector2f{1.0f, 2.0f}); },
+         {"field smoothTime", "System.Single", "QuarnEngine.Vector2"}},
+        {"a reference into a value field",
+         [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object* camera) { l.SetReference(f, "minX", camera); },
+         {"field minX", "System.Single", "QuarnEngine.GameObject"}},
+        {"text into a Transform field", [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object*) { l.SetText(f, "target", "x"); },
+         {"field target", "QuarnEngine.Transform", "System.String"}},
+        {"a collider into a game-object array",
+         [](LevelBuilder& l, MonoBehaviour*, MonoBehaviour* c, Object* camera) {
+             l.SetReferences(c, "objects", {camera, static_cast<Quarn::GameObject*>(camera)->FindComponentDerivedFrom(BoxCollider2D::kClassID)});
+         },
+         {"GameFlags on \"Cycler\"", "field objects", "QuarnEngine.GameObject[]", "QuarnEngine.BoxCollider2D"}},
+        {"flags into a game-object array", [](LevelBuilder& l, MonoBehaviour*, MonoBehaviour* c, Object*) { l.SetFlags(c, "objects", 2, true); },
+         {"field objects", "QuarnEngine.GameObject[]", "System.Boolean[]"}},
+        {"game objects into a single reference",
+         [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object* camera) { l.SetReferences(f, "target", {camera}); },
+         {"field target", "QuarnEngine.Transform", "reference[]"}},
+        {"a field the class lacks", [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object*) { l.Set(f, "maxZ", 1.0f); },
+         {"CameraFollow on \"Main Camera\" has no field maxZ"}},
+    };
+    for (const Write& write : writes)
+    {
+        SCOPED_TRACE(write.what);
+        ClearLog();
+        LevelBuilder level;
+        Object* camera = level.MakeObject("Main Camera", 0.0f, 0.0f);
+        ASSERT_NE(level.AddComponent(camera, BoxCollider2D::kClassID), nullptr);
+        MonoBehaviour* follow = level.AddBehaviour(camera, "CameraFollow");
+        MonoBehaviour* cycler = level.AddBehaviour(level.MakeObject("Cycler", 0.0f, 0.0f), "GameFlags");
+        ASSERT_TRUE(follow != nullptr && cycler != nullptr && level.IsValid());
+        auto* managed = static_cast<Game::CameraFollow*>(static_cast<void*>(follow->GetInstance()));
+        const float maxXBefore = managed->maxX;
+
+        write.write(level, follow, cycler, camera);
+        EXPECT_EQ(level.IsValid(), write.refusal.empty());
+        if (!write.refusal.empty())
+        {
+            EXPECT_TRUE(LoggedAll(write.refusal)) << "the refusal names the object, the field and both types";
+            EXPECT_EQ(managed->maxX, maxXBefore) << "a refused write leaves the field as it was";
+            EXPECT_EQ(managed->target, nullptr);
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#include "Tools/DataBuilder/Levels/LevelCamera.h"
+
+#include "Game/GameData.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+
+namespace
+{
+/// The follow's smoothing time, in seconds.
+constexpr float kLevelFollowSmoothTime = 0.3f;
+} // namespace
+
+Object* AddLevelCamera(LevelBuilder& level, float size, ColorRGBA sky)
+{
+    Object* cameraObject = level.MakeObject(Game::Data::kMainCameraName, 0.0f, 0.0f, nullptr, 0, -10.0f);
+    if (cameraObject == nullptr)
+        return nullptr;
+    static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
+    if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
+    {
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(size);
+        camera->SetClearFlags(2);
+        camera->SetBackgroundColor(sky);
+    }
+    return cameraObject;
+}
+
+MonoBehaviour* AddLevelCameraFollow(LevelBuilder& level, Object* camera, Object* player, const LevelCameraBounds& bounds)
+{
+    MonoBehaviour* follow = level.AddBehaviour(camera, "CameraFollow");
+    level.SetReference(follow, "target", LevelBuilder::TransformOf(player));
+    level.Set(follow, "smoothTime", kLevelFollowSmoothTime);
+    level.Set(follow, "lookAheadFactor", kLevelLookAheadFactor);
+    level.Set(follow, "lookAheadMoveThreshold", kLevelLookAheadMoveThreshold);
+    level.Set(follow, "minX", bounds.minX);
+    level.Set(follow, "maxX", bounds.maxX);
+    level.Set(follow, "minY", bounds.minY);
+    level.Set(follow, "maxY", bounds.maxY);
+    return follow;
+}
