@@ -79,7 +79,9 @@ TEST(AvatarRecords, CreatorsFollowTheConstantAndPairWithTheirDestroyers)
         EXPECT_EQ(workspace->skeletonPose != nullptr, c.skeletonPose);
         EXPECT_EQ(workspace->matrixPose != nullptr, c.matrixPose);
         if (workspace->skeletonPose != nullptr)
+        {
             EXPECT_EQ(workspace->skeletonPose->m_Count, kRigNodeCount);
+        }
         EXPECT_EQ(workspace->motionResult != nullptr, c.motionResult);
         if (workspace->motionResult != nullptr)
         {
@@ -92,7 +94,9 @@ TEST(AvatarRecords, CreatorsFollowTheConstantAndPairWithTheirDestroyers)
                       output->humanoidWorkPose != nullptr,
                   c.outputPoses);
         if (c.outputPoses)
+        {
             EXPECT_EQ(output->humanoidWorkPose->m_Count, 3u);
+        }
 
         // What the animator adds for its controller.
         gaitrix::ValueArrayConstant* values = MakeValueConstant(chain, {gaitrix::kFloatType, gaitrix::kPositionType});
