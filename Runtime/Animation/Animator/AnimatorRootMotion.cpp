@@ -53,8 +53,8 @@ void Animator::AccumulateRootCurveMotion(const AnimationEvaluationInput& input)
     AnimationRootMotion& motion = m_Output.rootMotion;
     const gaitrix::ValueArray& values = *m_Output.values;
     const gaitrix::AnimationSet* set = m_BoundSet != nullptr ? m_BoundSet->animationSet : nullptr;
-    if (set != nullptr && set->builderIndex0 >= 0 && uint32_t(set->builderIndex0) < values.m_FloatCount)
-        motion.gravityWeight = values.m_FloatValues[set->builderIndex0];
+    if (set != nullptr && set->gravityWeightIndex >= 0 && uint32_t(set->gravityWeightIndex) < values.m_FloatCount)
+        motion.gravityWeight = values.m_FloatValues[set->gravityWeightIndex];
 
     Vector3f rootValue;
     if (!m_CurveBindings.GetRootPositionValue(values, rootValue))

@@ -132,7 +132,7 @@ TEST(AvatarRecords, AnimationSetsAndTheirMemoryFreeEverythingTheyHold)
     CountingAllocator heap;
     gaitrix::AnimationSet* empty = gaitrix::CreateAnimationSet(0, 0, 0, heap);
     EXPECT_TRUE(empty->clips == nullptr && empty->valueMap == nullptr && empty->layerMasks == nullptr);
-    EXPECT_EQ(empty->builderIndex0, -1);
+    EXPECT_EQ(empty->gravityWeightIndex, -1);
     gaitrix::DestroyAnimationSet(empty, heap);
 
     gaitrix::memory::ChainedAllocator chain(1 << 14);
