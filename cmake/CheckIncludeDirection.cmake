@@ -1,5 +1,7 @@
-# Run as a test: cmake -DSOURCE_DIR=<tree> -DFOLDERS=<file> -P CheckIncludeDirection.cmake
-# FOLDERS lists the library folders bottom to top. A source belongs to the library of the longest folder
+# Run as a test: cmake -DSOURCE_DIR=<tree> -DFOLDERS=<file> [-DGRAPH=<file> -DPYTHON=<python3>]
+#   -P CheckIncludeDirection.cmake
+# FOLDERS lists the library folders bottom to top; GRAPH is the library graph, whose layers README.md lists
+# (scripts/layers writes that list and checks it here). A source belongs to the library of the longest folder
 # that holds it (nested folders are libraries of their own), and so does an included header. Every source
 # of a library, outside Tests/, may include headers of its own library and of libraries listed before it.
 file(STRINGS ${FOLDERS} folders)
@@ -58,6 +60,17 @@ endforeach()
 
 if(violations)
   list(JOIN violations "\n  " text)
-  message(FATAL_ERROR "Sources include headers of libraries above their own:\n  ${text}")
+  message(SEND_ERROR "Sources include headers of libraries above their own:\n  ${text}")
 endif()
-message(STATUS "${count} libraries: every source includes only its own library and those below it")
+if(GRAPH)
+  execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/scripts/layers --check ${GRAPH} ${SOURCE_DIR}/README.md
+                  RESULT_VARIABLE listStatus OUTPUT_VARIABLE listText)
+  if(NOT listStatus EQUAL 0)
+    message(SEND_ERROR "${listText}")
+    set(violations TRUE)
+  endif()
+endif()
+if(violations)
+  message(FATAL_ERROR "The library layers are broken")
+endif()
+message(STATUS "${count} libraries: every source includes only its own library and those below it, as README.md lists them")

@@ -89,6 +89,7 @@ function(quarn_library target)
   set_property(GLOBAL APPEND PROPERTY QUARN_LIBRARIES ${target})
   set_property(GLOBAL PROPERTY QUARN_DEPS_${target} ${Q_DEPS})
   set_property(GLOBAL PROPERTY QUARN_DIR_${target} ${Q_DIR})
+  set_property(GLOBAL PROPERTY QUARN_EXCLUDE_${target} ${Q_EXCLUDE})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   list(FILTER sources EXCLUDE REGEX "^${dir}/(.*/)?Tests/")
   foreach(ex ${Q_EXCLUDE})
@@ -305,8 +306,8 @@ function(quarn_check_library_graph)
 endfunction()
 
 # quarn_add_include_direction_test(): writes the library folders in the order they were added (bottom to
-# top) and registers the test that every library source includes only headers of its own library or of
-# libraries added before it.
+# top) and the library graph, and registers the test that every library source includes only headers of its
+# own library or of libraries added before it, and that the README's list of layers is the graph's.
 function(quarn_add_include_direction_test)
   get_property(libraries GLOBAL PROPERTY QUARN_LIBRARIES)
   set(folders "")
@@ -317,8 +318,29 @@ function(quarn_add_include_direction_test)
   set(layers ${CMAKE_BINARY_DIR}/QuarnLibraryFolders.txt)
   list(JOIN folders "\n" text)
   file(WRITE ${layers} "${text}\n")
+  # The graph itself, a line per library: "<target> <folder> [-<excluded subfolder or file>]... <the libraries it
+  # depends on>...", which scripts/layers turns into the README's list of layers and checks the includes by.
+  set(graph "")
+  foreach(lib ${libraries})
+    get_property(dir GLOBAL PROPERTY QUARN_DIR_${lib})
+    get_property(deps GLOBAL PROPERTY QUARN_DEPS_${lib})
+    get_property(excluded GLOBAL PROPERTY QUARN_EXCLUDE_${lib})
+    set(line "${lib} ${dir}")
+    foreach(ex ${excluded})
+      string(APPEND line " -${ex}")
+    endforeach()
+    foreach(dep ${deps})
+      if(dep IN_LIST libraries)
+        string(APPEND line " ${dep}")
+      endif()
+    endforeach()
+    string(APPEND graph "${line}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/QuarnLibraryGraph.txt "${graph}")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME LibraryLayers.SourcesIncludeOnlyTheirOwnAndLowerLibraries
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DFOLDERS=${layers}
+                   -DGRAPH=${CMAKE_BINARY_DIR}/QuarnLibraryGraph.txt -DPYTHON=${Python3_EXECUTABLE}
                    -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludeDirection.cmake)
 endfunction()
 

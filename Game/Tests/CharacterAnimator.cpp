@@ -4,6 +4,7 @@
 
 #include "Game/GameData.h"
 #include "Game/Tests/PropController.h"
+#include "Platform/Tollan/Type.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorManager.h"

@@ -9,6 +9,7 @@
 #include "Game/GameData.h"
 #include "Game/Tests/CharacterAnimator.h"
 #include "Game/Tests/GameTestScene.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 
 using namespace GameTests;

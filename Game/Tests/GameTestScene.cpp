@@ -9,7 +9,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"

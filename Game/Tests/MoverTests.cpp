@@ -244,7 +244,9 @@ TEST_F(MoverScene, SceneSpeedsThatAreNegativeNotANumberOrHugeKeepEveryMoverFinit
                 << at.x << ", " << at.y << ", " << at.z;
             EXPECT_EQ(Warnings(m.name), std::isnan(speed) ? 1 : 0) << "one warning per mover";
             if (std::isnan(speed))
+            {
                 EXPECT_EQ(at.x, 0.0f) << "left where it was";
+            }
             EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
         }
 }

@@ -127,7 +127,9 @@ TEST_F(ScreenGUIScene, TheShakeTestButtonShakesOnAClickInsideItOnlyWhenShownAndT
         GetGUIEventManager().Clear();
         EXPECT_EQ(shake->amount, c.shakes ? 0.2f : 0.0f);
         if (c.shakes)
+        {
             EXPECT_EQ(shake->duration, 0.5f);
+        }
     }
     // A press on the button and a release away from it is no click.
     shake->amount = 0.0f;

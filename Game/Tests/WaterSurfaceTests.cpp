@@ -91,7 +91,9 @@ TEST_F(WaterScene, AWaveCountPastSixtyFourIsRefusedAndTheWaterStillSteps)
         m_Water->FixedUpdate();
         EXPECT_TRUE(Exceptions().empty());
         if (refused)
+        {
             EXPECT_FLOAT_EQ(m_Water->sineTerms->GetItem(0), 0.0f);
+        }
     }
 }
 
@@ -104,7 +106,9 @@ TEST_F(WaterScene, ASlowHandleCountsOnceItsDriftPassesTheThreshold)
         top->set_position(QE::Vector3{0.5f, 1.0f + 0.0004f * float(step), 0.0f});
         m_Water->FixedUpdate();
         if (step < 3)
+        {
             EXPECT_FLOAT_EQ(m_Water->bodyHeight, 1.0f) << step;
+        }
     }
     EXPECT_NEAR(m_Water->bodyHeight, 1.0012f, 1e-6);
     EXPECT_FLOAT_EQ(m_Water->lastTopY, top->get_position().y);
@@ -239,7 +243,9 @@ TEST_F(WaterScene, AFallingBodyKicksTheSurfaceBelowMinusTwoAndSplashesBelowMinus
             kick = std::min(kick, m_Water->columnVelocities->GetItem(i));
         EXPECT_EQ(kick < 0.0f, c.kicks);
         if (c.kicks)
+        {
             EXPECT_FLOAT_EQ(kick, c.vy * 0.0125f);
+        }
         bool splashed = false;
         for (int j = 0; j < m_Water->splashedSegments->GetCount(); ++j)
             splashed = splashed || m_Water->splashedSegments->GetItem(j);

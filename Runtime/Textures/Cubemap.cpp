@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/Async/AsyncUploadManager.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
@@ -12,14 +13,6 @@
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureTransfer.h"
-
-namespace
-{
-bool IsCubemapPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
-} // namespace
 
 Cubemap::Cubemap(MemoryLabel label, ObjectCreationMode mode) : Texture2D(label, mode), m_SourceTextures(6)
 {
@@ -30,7 +23,7 @@ Cubemap::~Cubemap() = default;
 bool Cubemap::Reinitialize(int width, int height, TextureFormat format, int flags, int, int mipCount,
                            intptr_t nativeTexture)
 {
-    if (!IsCubemapPowerOfTwo(width) || !IsCubemapPowerOfTwo(height))
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
     {
         ErrorStringObject("Texture has non-power of two size", GetInstanceID());
         return false;
@@ -133,5 +126,9 @@ template <class TransferFunction> void Cubemap::Transfer(TransferFunction& trans
 }
 
 QUARN_DEFINE_OBJECT_TRANSFERS(Cubemap)
+
+// Callers that read or write a cubemap's fields directly (the tests' round trips) link these.
+template void Cubemap::Transfer(StreamBinaryWriter&);
+template void Cubemap::Transfer(StreamBinaryReader&);
 
 QUARN_REGISTER_CLASS(Cubemap, Cubemap, nullptr, nullptr, nullptr)

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
@@ -38,26 +39,10 @@ void RenderTexture::ReleaseBeforeDestroy()
 
 namespace
 {
-bool IsRenderTexturePowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
-
 /// A depth colour format: depth (1) or a shadow map (3).
 bool IsDepthRenderTextureFormat(RenderTextureFormat format)
 {
     return format == 1 || format == 3;
-}
-
-int RenderTextureFloorLog2(int value)
-{
-    int result = 0;
-    while (value > 1)
-    {
-        value >>= 1;
-        ++result;
-    }
-    return result;
 }
 } // namespace
 
@@ -68,7 +53,7 @@ void RenderTexture::UpdateTexelSizeAndMipCount(bool mips)
         return;
     SetTexelSize(1.0f / float(m_Width), (GetTexelSizeFlip() ? -1.0f : 1.0f) / float(m_Height));
     if (mips)
-        m_MipCount = 1 + RenderTextureFloorLog2(std::max(m_Width, m_Height));
+        m_MipCount = 1 + FloorLog2(std::max(m_Width, m_Height));
 }
 
 void RenderTexture::AwakeAfterLoad(int32_t mode)
@@ -82,7 +67,7 @@ void RenderTexture::AwakeAfterLoad(int32_t mode)
     const bool depth = IsDepthRenderTextureFormat(m_Format);
     if (depth)
         m_MipMap = false;
-    if ((!IsRenderTexturePowerOfTwo(m_Width) || !IsRenderTexturePowerOfTwo(m_Height)) &&
+    if ((!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height)) &&
         m_TextureSettings.m_WrapMode == 0)
         m_TextureSettings.m_WrapMode = 1;
     if (depth)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
@@ -11,11 +12,6 @@
 
 namespace rendertexturecreate
 {
-bool IsPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
-
 bool IsDepthFormat(RenderTextureFormat format)
 {
     return format == 1 || format == 3;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Files/FileHandle.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Gfx/Async/AsyncUploadManager.h"
@@ -27,19 +28,6 @@ namespace
 constexpr int kMaxTextureSide = 16384;
 constexpr int kPaddedOnlyUsage = 6;
 constexpr uint32_t kTransferReadingBuiltinResources = 0x1000000;
-
-int NextPowerOfTwo(int value)
-{
-    int result = 1;
-    while (result < value && result < (1 << 30))
-        result <<= 1;
-    return result;
-}
-
-bool IsPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
 
 MemoryLabel StorageLabel(const Object* owner)
 {
@@ -266,8 +254,8 @@ bool Texture2D::ExtractImage(const ImageView& destination, ImageBlitMode mode, b
     if (!source.HasData() || image < 0 || image >= source.GetImageCount() || destination.IsEmpty())
         return false;
     const int sw = source.GetWidth(), sh = source.GetHeight();
-    const int steps = std::max({0, TextureLevelCeilLog2(sw) - TextureLevelCeilLog2(destination.GetWidth()),
-                                TextureLevelCeilLog2(sh) - TextureLevelCeilLog2(destination.GetHeight())});
+    const int steps = std::max({0, CeilLog2(sw) - CeilLog2(destination.GetWidth()),
+                                CeilLog2(sh) - CeilLog2(destination.GetHeight())});
     const int k = selectMip ? std::min(source.GetMipCount() - 1, steps) : 0;
     const int kw = std::max(1, sw >> k), kh = std::max(1, sh >> k);
     const TextureFormat format = source.GetFormat();

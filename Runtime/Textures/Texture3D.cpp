@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
@@ -18,15 +19,10 @@ namespace texture3d
 {
 constexpr int kMaxVolumeSide = 2048;
 
-bool IsVolumePowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
-
 /// Why a shape cannot be a volume texture; null when it can.
 const char* ShapeRefusal(int width, int height, int depth, TextureFormat format, int mipCount)
 {
-    if (!IsVolumePowerOfTwo(width) || !IsVolumePowerOfTwo(height) || !IsVolumePowerOfTwo(depth))
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || !IsPowerOfTwo(depth))
         return "Texture3D has non-power of two size";
     if (format > 9 || !IsValidTextureFormat(format))
         return "Invalid texture format for Texture3D";
@@ -103,7 +99,7 @@ bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat form
 {
     using namespace texture3d;
     // A refused shape leaves the texture as it was: the mip count is checked with the shape's own chain.
-    const int mipCount = mipmap && IsVolumePowerOfTwo(width) && IsVolumePowerOfTwo(height) && IsVolumePowerOfTwo(depth) &&
+    const int mipCount = mipmap && IsPowerOfTwo(width) && IsPowerOfTwo(height) && IsPowerOfTwo(depth) &&
                                  width <= kMaxVolumeSide && height <= kMaxVolumeSide && depth <= kMaxVolumeSide
                              ? CalculateMipMapCount(width, height, depth)
                              : 1;
@@ -196,8 +192,8 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
             bool mipMap = false;
             transfer.Transfer(mipMap, "m_MipMap");
             readMipFlag = true;
-            m_MipCount = mipMap && texture3d::IsVolumePowerOfTwo(m_Width) && texture3d::IsVolumePowerOfTwo(m_Height) &&
-                                 texture3d::IsVolumePowerOfTwo(m_Depth)
+            m_MipCount = mipMap && IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height) &&
+                                 IsPowerOfTwo(m_Depth)
                              ? CalculateMipMapCount(m_Width, m_Height, m_Depth)
                              : 1;
         }

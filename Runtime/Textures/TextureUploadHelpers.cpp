@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/Async/AsyncUploadManager.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
@@ -12,14 +13,6 @@
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture.h"
-
-int TextureLevelCeilLog2(int value)
-{
-    int log = 0;
-    while ((1 << log) < value && log < 30)
-        ++log;
-    return log;
-}
 
 bool DecompressTextureLevel(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
                             int destinationWidth, int destinationHeight, uint8_t* destination)
@@ -103,8 +96,8 @@ void FillTextureLevel(const TextureImageSource& source, uint8_t* target, int dw,
     const int sw = source.width, sh = source.height;
     if (sw <= 0 || sh <= 0 || source.data == nullptr || target == nullptr)
         return;
-    const int stepsX = TextureLevelCeilLog2(sw) - TextureLevelCeilLog2(dw);
-    const int steps = std::max({0, stepsX, TextureLevelCeilLog2(sh) - TextureLevelCeilLog2(dh)});
+    const int stepsX = CeilLog2(sw) - CeilLog2(dw);
+    const int steps = std::max({0, stepsX, CeilLog2(sh) - CeilLog2(dh)});
     const int k = std::min(std::max(source.mipCount, 1) - 1, steps);
     const int kw = std::max(1, sw >> k), kh = std::max(1, sh >> k);
     const TextureFormat format = source.format;

@@ -21,8 +21,6 @@ struct TextureImageSource
     TextureFormat format;
 };
 
-/// log2 of the next power of two at or above `value` (at most 30).
-int TextureLevelCeilLog2(int value);
 /// Decodes one compressed level into RGBA32 of the given (block-rounded) size; false when it does not decode.
 bool DecompressTextureLevel(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
                             int destinationWidth, int destinationHeight, uint8_t* destination);

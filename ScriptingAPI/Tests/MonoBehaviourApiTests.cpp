@@ -13,7 +13,7 @@
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 

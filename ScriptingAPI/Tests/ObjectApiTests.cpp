@@ -10,7 +10,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;

@@ -13,7 +13,7 @@
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Scripting/Coroutines/Coroutine.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"

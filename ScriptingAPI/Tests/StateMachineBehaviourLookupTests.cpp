@@ -67,7 +67,9 @@ TEST_F(StateMachineBehaviourLookup, OnlyTheAcceptedParameterListsBelowTheBaseFil
             EXPECT_EQ(method != nullptr, c.filled[i]) << "slot " << kScriptOnStateEnter + i;
         }
         if (c.klass == classes.Mover)
+        {
             EXPECT_EQ(GetScriptingMethodParamCount(cache->GetMethod(kScriptOnStateExit)), 1);
+        }
         cache->Release();
     }
 }

@@ -272,9 +272,13 @@ TEST_F(StateMachineBehaviourMessages, AMoveThatRanTakesThePlaceOfTheBuiltinRootM
         else
             EXPECT_EQ(x, 5.0f);
         if (c.behaviour == classes.Recorder)
+        {
             EXPECT_EQ(CopyOf<machinescripts::Recorder>(*animator, 0)->moves, 30);
+        }
         if (c.behaviour == classes.RaisingMover)
+        {
             EXPECT_EQ(CopyOf<machinescripts::RaisingMover>(*animator, 0)->moves, 30);
+        }
     }
 }
 

@@ -112,7 +112,7 @@ void Animator::FillEvaluationConstant()
     m_Evaluation.parameterCount = set->valueCount;
     m_Evaluation.constantsTrimmed = m_CurveBindings.GetConstantsTrimmed();
     m_Evaluation.hasRootMotion =
-        !humanoid && ((avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0) || set->anyClipFlag ||
+        !humanoid && ((avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0) || set->hasRootCurves ||
                       m_CurveBindings.HasRootPositionCurve());
     m_Evaluation.isHumanoid = humanoid;
     m_Evaluation.hasRootMotionNode = avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0;

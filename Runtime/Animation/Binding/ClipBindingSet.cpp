@@ -17,7 +17,7 @@ namespace clipbindingset
 {
 constexpr uint32_t kEulerRotation = kBindEulerRotation;
 constexpr uint32_t kRootCurveSlots = 7;
-constexpr int32_t kFurtherFieldValue = 4;
+constexpr int32_t kReservedIndexValue = 4;
 
 enum class MergeState
 {
@@ -214,7 +214,7 @@ ClipBindingSet* CreateClipBindingSet(const std::vector<const AnimationClip*>& cl
         entry.muscleClip = muscleClip;
         entry.muscleClipSize = clip->GetMuscleClipSize();
         for (uint32_t slot = 0; slot < kRootCurveSlots; ++slot)
-            animationSet->anyClipFlag = animationSet->anyClipFlag || muscleClip->m_IndexArray[slot] != -1;
+            animationSet->hasRootCurves = animationSet->hasRootCurves || muscleClip->m_IndexArray[slot] != -1;
         sources[i] = {clip, muscleClip, &clip->GetBindingConstant()};
     }
 
@@ -386,14 +386,14 @@ ClipBindingSet* CreateClipBindingSet(const std::vector<const AnimationClip*>& cl
                 animationSet->valueMap[p] = entry->slot;
     }
     const uint32_t gravity = gaitrix::GetValueNameID(gaitrix::kGravityWeightValueName);
-    animationSet->builderIndex0 = -1;
+    animationSet->gravityWeightIndex = -1;
     for (const gaitrix::ValueConstant& value : values)
         if (value.m_ID == gravity)
         {
-            animationSet->builderIndex0 = int32_t(value.m_Index);
+            animationSet->gravityWeightIndex = int32_t(value.m_Index);
             break;
         }
-    animationSet->builderIndex1 = kFurtherFieldValue;
+    animationSet->reservedIndex = kReservedIndexValue;
 
     // 8. The set itself.
     void* memory = ok ? allocator.Allocate(sizeof(ClipBindingSet), 8) : nullptr;

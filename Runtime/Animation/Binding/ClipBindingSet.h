@@ -40,8 +40,8 @@ struct ClipBindingSet
     float* constantValues;
     /// Per clip in the given order: the clip, the curves to sample and the maps into the value slots; the
     /// value layout (floats, integers, then transforms); the parameter map (`valueMap`, a float slot per
-    /// controller parameter, or -1); the root-curves flag (`anyClipFlag`); the index of the gravity weight
-    /// value (`builderIndex0`, or -1); `builderIndex1` 4; and, for a controller's set, a value mask per layer.
+    /// controller parameter, or -1); whether a clip has root curves (`hasRootCurves`); the index of the
+    /// gravity weight value (`gravityWeightIndex`, or -1); `reservedIndex` 4; and, for a controller's set, a value mask per layer.
     gaitrix::AnimationSet* animationSet;
 };
 

@@ -236,7 +236,9 @@ TEST_F(AnimationBindingCacheTest, BindingsTakeFieldsByKindAndRefuseWhatCurvesMus
         if (c.kind == 7)
             EXPECT_EQ(bound.target, &child->GetGameObject());
         else if (c.kind != 0)
+        {
             EXPECT_EQ(bound.target, lamp);
+        }
     }
 }
 

@@ -128,8 +128,8 @@ TEST_F(ClipBindingSetTest, ClipsShareSlotsAndOnlyCurvesConstantAtOneValueEverywh
         EXPECT_EQ(animationSet.clips[i].indexTable.floatIndices, nullptr);
     }
     EXPECT_EQ(animationSet.clips[3].clip, jump);
-    EXPECT_EQ(animationSet.builderIndex0, -1);
-    EXPECT_FALSE(animationSet.anyClipFlag);
+    EXPECT_EQ(animationSet.gravityWeightIndex, -1);
+    EXPECT_FALSE(animationSet.hasRootCurves);
     ReleaseClipBindingSet(set, heap);
 }
 

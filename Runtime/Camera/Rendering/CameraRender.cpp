@@ -1,8 +1,6 @@
 // Rendering one culled camera: the re-entry guard, the script notices around the render, the target, viewport,
 // matrices and shader globals of the pass (drawing into the image filters' first temporary when the camera
 // has filters), the clear, the scene render loop, the render-object pass and the final image filters.
-#include <cmath>
-
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
@@ -12,6 +10,7 @@
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
@@ -68,17 +67,6 @@ void InvokeRenderObjectBehaviour(UpdateListNode& node)
     if (auto* behaviour = dynamic_cast<MonoBehaviour*>(node.owner))
         behaviour->CallOnRenderObject();
 }
-
-float SRGBToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 2.2f);
-}
 } // namespace
 
 uint32_t Camera::ClearMaskOfFlags(uint32_t clearFlags, bool colorOnly)
@@ -98,9 +86,9 @@ void Camera::Clear(bool colorOnly)
     ColorRGBA color = m_BackGroundColor;
     if (GetCachedActiveColorSpace() == 1)
     {
-        color.r = SRGBToLinear(color.r);
-        color.g = SRGBToLinear(color.g);
-        color.b = SRGBToLinear(color.b);
+        color.r = GammaToLinearSpace(color.r);
+        color.g = GammaToLinearSpace(color.g);
+        color.b = GammaToLinearSpace(color.b);
     }
     const float rgba[4] = {color.r, color.g, color.b, color.a};
     // The scissor keeps the clear inside the camera's rectangle: one device clear per camera.

@@ -8,9 +8,14 @@
 
 #include "Runtime/Core/Utilities/AddressSanitizer.h"
 #include "Runtime/Core/Utilities/Crc32.h"
-#if QUARN_ADDRESS_SANITIZER
+// The allocation hooks of the address sanitizer's interface: clang's runtime ships their header, gcc's lacks it.
+#if QUARN_ADDRESS_SANITIZER && __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#define QUARN_ALLOCATION_HOOKS 1
+#else
+#define QUARN_ALLOCATION_HOOKS 0
 #endif
+
 #include "Runtime/Files/Archive/ArchiveStorageConverter.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Compression/CompressionType.h"
@@ -399,13 +404,13 @@ TEST_F(ArchiveConverterTest, LegacyRawContainerWaitsForItsDirectoryAndIsCopied)
 namespace
 {
 /// The largest single allocation made while a watch lives, seen through the address sanitizer's allocation
-/// hook (0 in a build without it).
+/// hook (0 in a build without the hook's interface).
 class LargestAllocationWatch
 {
 public:
     LargestAllocationWatch()
     {
-#if QUARN_ADDRESS_SANITIZER
+#if QUARN_ALLOCATION_HOOKS
         static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnFree) != 0;
         EXPECT_TRUE(installed);
 #endif

@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
@@ -71,11 +72,6 @@ TempRenderTextureOps g_TempTextureOps;
 bool IsValidAntiAliasing(int samples)
 {
     return samples == 1 || samples == 2 || samples == 4 || samples == 8;
-}
-
-bool IsPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
 }
 
 bool OpsInstalled()

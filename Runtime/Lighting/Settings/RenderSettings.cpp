@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
@@ -15,30 +16,6 @@
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
-
-float GammaToLinearChannel(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
-}
-
-float LinearToGammaChannel(float value)
-{
-    if (value <= 0.0f)
-        return 0.0f;
-    if (value <= 0.0031308f)
-        return 12.92f * value;
-    if (value < 1.0f)
-        return 1.055f * std::pow(value, 0.41666667f) - 0.055f;
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 0.45454547f);
-}
 
 namespace rendersettings
 {
@@ -53,9 +30,9 @@ ColorRGBA Scaled(const ColorRGBA& color, float intensity, bool convert)
     ColorRGBA result{color.r * intensity, color.g * intensity, color.b * intensity, color.a * intensity};
     if (convert)
     {
-        result.r = GammaToLinearChannel(result.r);
-        result.g = GammaToLinearChannel(result.g);
-        result.b = GammaToLinearChannel(result.b);
+        result.r = GammaToLinearSpace(result.r);
+        result.g = GammaToLinearSpace(result.g);
+        result.b = GammaToLinearSpace(result.b);
     }
     return result;
 }
@@ -227,9 +204,9 @@ void RenderSettings::UploadFog()
     ColorRGBA color = m_FogColor;
     if (IsLinearSpace())
     {
-        color.r = GammaToLinearChannel(color.r);
-        color.g = GammaToLinearChannel(color.g);
-        color.b = GammaToLinearChannel(color.b);
+        color.r = GammaToLinearSpace(color.r);
+        color.g = GammaToLinearSpace(color.g);
+        color.b = GammaToLinearSpace(color.b);
     }
     SetBuiltinVector("quarn_FogColor", Vector4f{color.r, color.g, color.b, color.a});
     if (ShaderPassContext* context = GetGlobalPassContext())
@@ -350,8 +327,8 @@ template <class TransferFunction> void RenderSettings::Transfer(TransferFunction
         if (transfer.IsVersionAtMost(4))
         {
             if (m_AmbientMode != 1 && rendersettings::IsLinearSpace())
-                m_AmbientIntensity = LinearToGammaChannel(m_AmbientIntensity);
-            m_ReflectionIntensity = LinearToGammaChannel(m_ReflectionIntensity);
+                m_AmbientIntensity = LinearToGammaSpace(m_AmbientIntensity);
+            m_ReflectionIntensity = LinearToGammaSpace(m_ReflectionIntensity);
         }
     }
 }

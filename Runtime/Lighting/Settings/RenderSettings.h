@@ -110,9 +110,6 @@ private:
 
 /// The active scene's render settings; null when it has none.
 RenderSettings* GetRenderSettings();
-/// sRGB decoding and encoding of one channel.
-float GammaToLinearChannel(float value);
-float LinearToGammaChannel(float value);
 
 /// Adds the lighting module's class records to the class driver's list.
 void RegisterLightingClasses();

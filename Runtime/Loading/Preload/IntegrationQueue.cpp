@@ -6,17 +6,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Log.h"
-
-namespace
-{
-size_t NextPowerOfTwo(size_t value)
-{
-    size_t result = 1;
-    while (result < value)
-        result <<= 1;
-    return result;
-}
-} // namespace
+#include "Runtime/Core/Math/PowerOfTwo.h"
 
 IntegrationQueue::IntegrationQueue(size_t entrySize, size_t firstChunkBytes, MemoryLabel label)
     : m_EntrySize(entrySize != 0 ? entrySize : 1), m_Label(label)
@@ -63,7 +53,7 @@ bool IntegrationQueue::Push(const void* entry)
     size_t written = m_Tail->written.load(std::memory_order_relaxed);
     if (written == m_Tail->entries)
     {
-        Chunk* chunk = NewChunk(NextPowerOfTwo(m_CapacityBytes.load(std::memory_order_acquire)));
+        Chunk* chunk = NewChunk(NextPowerOfTwoSize(m_CapacityBytes.load(std::memory_order_acquire)));
         if (chunk == nullptr)
             return false;
         // The consumer frees the old chunk only once it sees the new one, after this thread left it.

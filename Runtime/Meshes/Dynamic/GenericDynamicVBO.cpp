@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
@@ -30,14 +31,6 @@ std::vector<DynamicVBOChunkRecord>& TableOf(const DynamicVBOChunkHandle& handle)
     if (handle.frame < 0)
         return tables.renderThread;
     return tables.mainThread[handle.frame & 1];
-}
-
-size_t NextPowerOfTwoAtLeast(size_t value)
-{
-    size_t result = 1;
-    while (result < value)
-        result <<= 1;
-    return result;
 }
 } // namespace
 
@@ -120,7 +113,7 @@ void* GenericDynamicVBO::Allocate(std::vector<GfxBuffer*>& buffers, int64_t& cur
             m_Device.UpdateBuffer(buffer, m_Mode, 0, request, nullptr, 0);
     }
     else if (buffer->size < request)
-        m_Device.UpdateBuffer(buffer, m_Mode, 0, NextPowerOfTwoAtLeast(request), nullptr, 0);
+        m_Device.UpdateBuffer(buffer, m_Mode, 0, NextPowerOfTwoSize(request), nullptr, 0);
     if (buffer->size < uint64_t(offset) + bytes)
         return nullptr;
     void* memory = m_Device.BeginBufferWrite(buffer, offset, bytes);

@@ -4,7 +4,7 @@
 
 #include "Runtime/Meshes/Batching/TransformVertices.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderData.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Core/Math/SRGBCurve.h"
 
 uint32_t SpriteOutputChannels(uint32_t passChannels)
 {

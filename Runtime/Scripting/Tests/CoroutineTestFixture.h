@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Loading/AsyncOperation.h"
-#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Scripting/Coroutines/Coroutine.h"
 #include "Runtime/Scripting/Coroutines/CoroutineRecords.h"
 #include "Runtime/Scripting/Tests/ScriptedObjectsTestSupport.h"

@@ -6,6 +6,7 @@
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjects.h"

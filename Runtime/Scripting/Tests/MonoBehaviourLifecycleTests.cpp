@@ -11,7 +11,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
-#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingDestroy.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

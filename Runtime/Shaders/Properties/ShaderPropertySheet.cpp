@@ -1,11 +1,11 @@
 // Property sheets: construction, copies, adding and setting values, look-ups, the hash and the flat form.
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Core/Utilities/MurmurHash.h"
 #include "Runtime/Shaders/Properties/ShaderPropertyHooks.h"
 
@@ -43,29 +43,6 @@ size_t RoundUp4(size_t value)
 }
 } // namespace
 
-float GammaToLinearSpace(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
-}
-
-float LinearToGammaSpace(float value)
-{
-    if (value <= 0.0f)
-        return 0.0f;
-    if (value <= 0.0031308f)
-        return 12.92f * value;
-    if (value < 1.0f)
-        return 1.055f * std::pow(value, 0.4166667f) - 0.055f;
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 0.45454547f);
-}
 
 ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label)
     : m_Names(label), m_Offsets(label), m_Flags(label), m_Values(label)

@@ -35,10 +35,6 @@ enum ShaderPropertyFlags : uint8_t
 /// Value bytes of one property of each type.
 inline constexpr int kShaderPropertyValueSize[kShaderPropTypeCount] = {4, 16, 64, 28, 4};
 
-/// The sRGB curve and its inverse, as the setters and the gamma-space getters apply them.
-float GammaToLinearSpace(float value);
-float LinearToGammaSpace(float value);
-
 class ShaderPropertySheet : public ThreadSharedObject
 {
 public:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Device/GfxDevice.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
@@ -202,12 +203,7 @@ void FillNHxRoughness(uint8_t* pixel, int x, int y, int width, int height, Textu
     const float p = l * l * 0.25f;
     float v = ((p + 2.0f) / 6.2831855f) * std::pow(n, p) / 445.72195f;
     v = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
-    if (v <= 0.0f)
-        v = 0.0f;
-    else if (v <= 0.0031308f)
-        v *= 12.92f;
-    else if (v < 1.0f)
-        v = 1.055f * std::pow(v, 0.4166667f) - 0.055f;
+    v = LinearToGammaSpace(v);
     if (x >= width - 1 && r <= 0.05f)
         v *= r / 0.05f;
     StoreLookup(pixel, format, v);

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Half.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Textures/Image/PixelWords.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 

@@ -700,9 +700,13 @@ TEST_F(AnimatorBindingSetTest, WritingTheDefaultValuesPutsTheLastEvaluationBackI
         const Vector3f handWritten = TransformOf(hand).GetLocalPosition(), armWritten = TransformOf(arm).GetLocalPosition();
         const InstanceID shown = renderer != nullptr ? renderer->GetSprite().GetInstanceID() : kInstanceIDNone;
         if (c.controller && !c.sprite)
+        {
             EXPECT_NEAR(armWritten.y, 0.5f, 2e-2f) << "the arm's curve was written";
+        }
         if (c.sprite)
+        {
             ASSERT_NE(shown, kInstanceIDNone);
+        }
 
         // A script moves everything after the write pass; the write-back restores what the animator wrote.
         const Vector3f moved{9, 9, 9};
@@ -715,7 +719,9 @@ TEST_F(AnimatorBindingSetTest, WritingTheDefaultValuesPutsTheLastEvaluationBackI
         EXPECT_TRUE(handAt == (c.handBack ? handWritten : moved)) << handAt.x << " " << handAt.y;
         EXPECT_TRUE(armAt == (c.armBack ? armWritten : moved)) << armAt.x << " " << armAt.y;
         if (renderer != nullptr)
+        {
             EXPECT_EQ(renderer->GetSprite().GetInstanceID(), c.spriteBack ? shown : kInstanceIDNone);
+        }
         DestroyObjectWithChecks(go, true);
         roots.clear();
     }

@@ -9,6 +9,7 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AvatarTransfer.h"
+#include "Runtime/Animation/Controller/AnimatorController.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"

@@ -401,7 +401,9 @@ TEST_F(CharacterStateMachineTest, InterruptionFollowsTheRunningTransitionsSource
         EXPECT_EQ(held->kind == NodeKind::kPose && held->capture, c.interrupted);
         EXPECT_EQ(run.graph.posesCreated - poses, c.interrupted ? 1u : 0u);
         if (c.jump) // consumed only when it fired
+        {
             EXPECT_EQ(FlaggedForClearing(NameID(CharacterControllerPlan::kJump)), c.interrupted);
+        }
         run.ClearFlaggedTriggers();
     }
 }

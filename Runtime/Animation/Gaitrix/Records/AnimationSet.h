@@ -36,9 +36,12 @@ struct AnimationSet
     int32_t* valueMap = nullptr;
     ValueArrayConstant* valueConstant = nullptr;
     ValueArrayMask** layerMasks = nullptr;
-    int32_t builderIndex0 = -1;
-    int32_t builderIndex1 = -1;
-    bool anyClipFlag = false;
+    /// The value slot of the gravity weight, or -1.
+    int32_t gravityWeightIndex = -1;
+    /// Stored as 4 by the set's builder; nothing reads it.
+    int32_t reservedIndex = -1;
+    /// Some clip of the set has a root-motion curve.
+    bool hasRootCurves = false;
 };
 
 struct AnimationSetMemory

@@ -79,7 +79,9 @@ TEST(AvatarRecords, CreatorsFollowTheConstantAndPairWithTheirDestroyers)
         EXPECT_EQ(workspace->skeletonPose != nullptr, c.skeletonPose);
         EXPECT_EQ(workspace->matrixPose != nullptr, c.matrixPose);
         if (workspace->skeletonPose != nullptr)
+        {
             EXPECT_EQ(workspace->skeletonPose->m_Count, kRigNodeCount);
+        }
         EXPECT_EQ(workspace->motionResult != nullptr, c.motionResult);
         if (workspace->motionResult != nullptr)
         {
@@ -92,7 +94,9 @@ TEST(AvatarRecords, CreatorsFollowTheConstantAndPairWithTheirDestroyers)
                       output->humanoidWorkPose != nullptr,
                   c.outputPoses);
         if (c.outputPoses)
+        {
             EXPECT_EQ(output->humanoidWorkPose->m_Count, 3u);
+        }
 
         // What the animator adds for its controller.
         gaitrix::ValueArrayConstant* values = MakeValueConstant(chain, {gaitrix::kFloatType, gaitrix::kPositionType});
@@ -128,7 +132,7 @@ TEST(AvatarRecords, AnimationSetsAndTheirMemoryFreeEverythingTheyHold)
     CountingAllocator heap;
     gaitrix::AnimationSet* empty = gaitrix::CreateAnimationSet(0, 0, 0, heap);
     EXPECT_TRUE(empty->clips == nullptr && empty->valueMap == nullptr && empty->layerMasks == nullptr);
-    EXPECT_EQ(empty->builderIndex0, -1);
+    EXPECT_EQ(empty->gravityWeightIndex, -1);
     gaitrix::DestroyAnimationSet(empty, heap);
 
     gaitrix::memory::ChainedAllocator chain(1 << 14);

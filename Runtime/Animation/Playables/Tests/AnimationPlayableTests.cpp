@@ -289,7 +289,9 @@ TEST_F(AnimationPlayableTest, ANodePoolServesAFreedBlockAgainAndHandsLargeOnesTo
         pool.Deallocate(first);
         auto* second = static_cast<uint8_t*>(pool.Allocate(c.size, c.alignment));
         if (c.recycled)
+        {
             EXPECT_EQ(second, first);
+        }
         EXPECT_EQ(pool.GetHeapAllocationCount() == heap, c.recycled);
         std::memset(second, 0x5A, c.size);
         pool.Deallocate(second);

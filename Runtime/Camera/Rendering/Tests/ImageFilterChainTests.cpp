@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
 #include "Runtime/Gfx/Caps/GraphicsCaps.h"

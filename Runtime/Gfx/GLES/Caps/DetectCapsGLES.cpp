@@ -6,6 +6,7 @@
 
 #include "Platform/Shell/PhysicalMemory.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Gfx/GLES/Caps/GLVersionText.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
@@ -15,15 +16,6 @@ namespace
 bool In(int level, int low, int high)
 {
     return level >= low && level <= high;
-}
-
-/// The smallest power of two at or above `value` (1 for 0).
-int NextPowerOfTwo(int value)
-{
-    int power = 1;
-    while (power < value && power < (1 << 30))
-        power <<= 1;
-    return power;
 }
 
 class Detector

@@ -7,6 +7,7 @@
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/Device/FrameStatsReport.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
@@ -17,17 +18,6 @@ namespace
 RenderSurfaceGLES* AsGLESTarget(RenderSurfaceBase* surface)
 {
     return static_cast<RenderSurfaceGLES*>(surface);
-}
-
-int SurfaceFloorLog2(int value)
-{
-    int result = 0;
-    while (value > 1)
-    {
-        value >>= 1;
-        ++result;
-    }
-    return result;
 }
 
 /// A renderbuffer of the row's internal format, multisampled when asked and supported.
@@ -217,7 +207,7 @@ bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceBase* surface)
     }
     BindTextureWithSampler(texture, surface->dim, 0, 4);
     const int largest = std::max({surface->width, surface->height, surface->dim == kTexDim3D ? surface->depth : 1});
-    const int mips = (surface->flags & kSurfaceHasMipmaps) != 0 ? 1 + SurfaceFloorLog2(largest) : 1;
+    const int mips = (surface->flags & kSurfaceHasMipmaps) != 0 ? 1 + FloorLog2(largest) : 1;
     if (m_Dispatch.AllocateTexture(texture, surface->dim, int(gles->formatRow), mips, surface->samples, surface->width,
                                    surface->height, surface->dim == kTexDim3D ? surface->depth : 1) == 0)
         return false;

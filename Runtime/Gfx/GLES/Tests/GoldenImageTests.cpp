@@ -76,10 +76,12 @@ public:
         m_Root = mkdtemp(pattern) != nullptr ? pattern : "";
         if (const char* source = std::getenv("QUARN_SOURCE_DIR"))
             m_Source = source;
-        std::string folder = m_Root;
-        for (const char* part : {"/Runtime", "/Gfx", "/GLES", "/Tests", "/Data"})
-            mkdir((folder += part).c_str(), 0700);
-        m_Data = folder;
+        // The goldens' folder below the source root, made a level at a time.
+        const std::string data = "/Runtime/Gfx/GLES/Tests/Data";
+        for (size_t slash = data.find('/', 1); slash != std::string::npos; slash = data.find('/', slash + 1))
+            mkdir((m_Root + data.substr(0, slash)).c_str(), 0700);
+        m_Data = m_Root + data;
+        mkdir(m_Data.c_str(), 0700);
         setenv("QUARN_SOURCE_DIR", m_Root.c_str(), 1);
     }
     ~GoldenFolder()

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/GLES/Dispatch/GLDispatchGLES.h"
 
 namespace
@@ -128,17 +129,6 @@ int SmallestLevelSide(int row, uint32_t flags, int dimension)
     return (flags & kGLFormatBlockCompressed) != 0 ? 4 : 1;
 }
 
-int MipFloorLog2(int value)
-{
-    int result = 0;
-    while (value > 1)
-    {
-        value >>= 1;
-        ++result;
-    }
-    return result;
-}
-
 void RefuseTexture(const std::string& text)
 {
     ErrorString(text);
@@ -188,7 +178,7 @@ int GLDispatchGLES::AllocateTexture(GLuint name, int dimension, int format, int 
     if (mips >= 2)
     {
         const int block = SmallestLevelSide(format, row.flags, dimension);
-        const int n = 1 + MipFloorLog2(std::max(block, depth));
+        const int n = 1 + FloorLog2(std::max(block, depth));
         mips = n > mips ? 1 : mips - n + 1;
     }
 

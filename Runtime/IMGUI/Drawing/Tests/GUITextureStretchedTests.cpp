@@ -25,7 +25,9 @@ TEST(GUITextureStretched, DrawsOnlyInTheRepaintEvent)
         DrawGUITextureStretched(Rectf{0.0f, 0.0f, 64.0f, 32.0f}, nullptr);
         EXPECT_EQ(log.Count(), c.draws);
         if (log.Count() == 1)
+        {
             EXPECT_EQ(log.Messages()[0], "DrawGUITexture: texture is null");
+        }
     }
     state.eventType = GUIEventType::kRepaint;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Scripting/Bindings/Components/GameObjectMessages.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"
 #include "Runtime/Scripting/Bindings/Tests/MessageReceiverNatives.h"

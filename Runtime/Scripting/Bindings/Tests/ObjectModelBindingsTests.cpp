@@ -10,7 +10,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
-#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Scripting/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingRows.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"

@@ -20,7 +20,7 @@
 #include "Runtime/Objects/Behaviours/BehaviourManagers.h"
 #include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
-#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Scripting/Fields/ScriptValueConversions.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsSupport.h"
 #include "Runtime/Scripting/MonoScript.h"

@@ -6,7 +6,7 @@
 
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/TimeManager.h"
 

@@ -2,7 +2,7 @@
 // components, subtree destruction with its notifications, destruction from inside destroy-time callbacks,
 // and the delayed destroy.
 #include "Runtime/Objects/Registry/ClassTable.h"
-#include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
 
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
