@@ -1,6 +1,8 @@
 // Channel calls. A channel of the pool that plays nothing answers every call with an invalid handle.
 #include "Platform/AudioKit/Channel.h"
 
+#include <cmath>
+
 #include "Platform/AudioKit/Decoders/Decoder.h"
 #include "Platform/AudioKit/System.h"
 
@@ -53,7 +55,7 @@ RESULT Channel::getVolume(float* volume)
 RESULT Channel::setFrequency(float frequency)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (!(frequency == frequency))
+    if (!std::isfinite(frequency) || (frequency < 0.0f && m_Decoder != nullptr))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_Frequency = frequency;
     return AUDIOKIT_OK;

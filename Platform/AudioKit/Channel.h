@@ -22,6 +22,9 @@ public:
     RESULT getPaused(bool* paused);
     RESULT setVolume(float volume);
     RESULT getVolume(float* volume);
+    /// The playback rate in frames a second; a negative one plays a decoded sample backwards (a voice that
+    /// has not played yet from its last frame). Not finite, or negative on a voice that decodes as it plays:
+    /// the invalid-parameter code.
     RESULT setFrequency(float frequency);
     RESULT getFrequency(float* frequency);
     RESULT setPan(float pan);
@@ -67,6 +70,8 @@ public:
     uint64_t m_WindowStart = 0;
     uint64_t m_WindowFrames = 0;
     double m_Position = 0.0;
+    /// Set once the mixer has played or advanced the voice.
+    bool m_Started = false;
     float m_Volume = 1.0f;
     float m_Frequency = 44100.0f;
     float m_Pan = 0.0f;

@@ -62,171 +62,145 @@ struct VoiceGains
     float right;
 };
 
-/// The decoded voice's loop: the branches that do not change within a stretch are taken out of it.
-template <int Channels>
-bool MixDecodedStretch(const float* pcm, float* o, unsigned count, double& position, double step, VoiceGains gains,
-                       bool looping, uint64_t loopStart, uint64_t last, double wrap)
+/// The frames a voice may read: a looping one wraps inside [loopStart, last], any other ends past 0 … last.
+struct VoiceSpan
 {
+    bool looping;
+    uint64_t loopStart;
+    uint64_t last;
+    double wrap;
+};
+
+VoiceSpan SpanOf(const Channel& channel, uint64_t length)
+{
+    const Sound& sound = *channel.m_Sound;
+    const bool looping = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0;
+    const uint64_t loopEnd = std::min<uint64_t>(sound.m_LoopEnd, length - 1);
+    const uint64_t loopStart = std::min<uint64_t>(sound.m_LoopStart, loopEnd);
+    return {looping, loopStart, looping ? loopEnd : length - 1, double(loopEnd + 1 - loopStart)};
+}
+
+/// Brings a position that left the voice's frames back in: a loop wraps either way (going backwards below
+/// its start to its end), anything else ends; false when the voice came to its end. Afterwards
+/// 0 <= position < last + 1.
+bool ConfinePosition(double& position, double step, const VoiceSpan& span)
+{
+    const double end = double(span.last + 1);
+    if (!std::isfinite(position))
+        return false;
+    if (position >= end)
+    {
+        if (!span.looping)
+            return false;
+        position = double(span.loopStart) + std::fmod(position - double(span.loopStart), span.wrap);
+    }
+    else if (span.looping && step < 0.0 && position < double(span.loopStart))
+    {
+        position = end - std::fmod(double(span.loopStart) - position, span.wrap);
+    }
+    if (position >= end)
+        position = double(span.loopStart);
+    return position >= 0.0;
+}
+
+/// A voice decoded at load: its frames are all in memory.
+struct DecodedFrames
+{
+    const float* pcm;
+    size_t stride;
+    const float* Frame(uint64_t index) const { return pcm + size_t(index) * stride; }
+};
+
+/// A voice that decodes as it plays, through its window.
+struct DecodingFrames
+{
+    Channel& channel;
+    int channels;
+    const float* Frame(uint64_t index) const { return DecodedFrame(channel, index, channels); }
+};
+
+/// The resample-and-add kernel of every voice: linear interpolation between the frame under the position and
+/// the next one (the loop start after a loop's last frame), the first two channels of wider frames (a mono
+/// frame feeds both sides); false when the voice came to its end. `Stride` is the frame's width when it is
+/// known when compiling, 0 otherwise.
+template <int Stride, class Frames>
+bool MixFrames(const Frames& frames, int channels, float* o, unsigned count, double& position, double step,
+               VoiceGains gains, const VoiceSpan& span)
+{
+    const int right = (Stride > 0 ? Stride : channels) > 1 ? 1 : 0;
     for (unsigned i = 0; i < count; ++i, o += 2)
     {
-        if (position >= double(last + 1))
-        {
-            if (!looping)
-                return false;
-            position = double(loopStart) + std::fmod(position - double(loopStart), wrap);
-        }
-        const uint64_t index = uint64_t(position);
+        if (!ConfinePosition(position, step, span))
+            return false;
+        const uint64_t index = std::min<uint64_t>(uint64_t(position), span.last);
         const float frac = float(position - double(index));
-        const uint64_t nextIndex = index < last ? index + 1 : looping ? loopStart : index;
-        const float* a = pcm + size_t(index) * Channels;
-        const float* b = pcm + size_t(nextIndex) * Channels;
-        const float l = a[0] + (b[0] - a[0]) * frac;
-        constexpr int right = Channels > 1 ? 1 : 0;
-        const float r = a[right] + (b[right] - a[right]) * frac;
-        o[0] += l * gains.left;
-        o[1] += r * gains.right;
+        const uint64_t nextIndex = index < span.last ? index + 1 : span.looping ? span.loopStart : index;
+        // The window under a decoding voice may move on when the next frame is fetched: read this one first.
+        const float* a = frames.Frame(index);
+        if (a == nullptr)
+            return false;
+        const float l0 = a[0], r0 = a[right];
+        float l1 = l0, r1 = r0;
+        if (nextIndex != index)
+            if (const float* b = frames.Frame(nextIndex))
+            {
+                l1 = b[0];
+                r1 = b[right];
+            }
+        o[0] += (l0 + (l1 - l0) * frac) * gains.left;
+        o[1] += (r0 + (r1 - r0) * frac) * gains.right;
         position += step;
     }
     return true;
 }
 
-bool MixDecodedVoice(Channel& channel, const float* pcm, int channels, float* o, unsigned count, double step, VoiceGains gains,
-                     bool looping, uint64_t loopStart, uint64_t last, double wrap)
+/// A voice at a negative rate that has not played yet starts at its last frame.
+void StartBackwards(Channel& channel, double step, const VoiceSpan& span)
 {
-    double position = channel.m_Position;
-    bool going;
-    if (channels == 1)
-        going = MixDecodedStretch<1>(pcm, o, count, position, step, gains, looping, loopStart, last, wrap);
-    else if (channels == 2)
-        going = MixDecodedStretch<2>(pcm, o, count, position, step, gains, looping, loopStart, last, wrap);
-    else
-    {
-        // Wider samples play their first two channels.
-        going = true;
-        for (unsigned i = 0; i < count && going; ++i, o += 2)
-        {
-            if (position >= double(last + 1))
-            {
-                if (!looping)
-                {
-                    going = false;
-                    break;
-                }
-                position = double(loopStart) + std::fmod(position - double(loopStart), wrap);
-            }
-            const uint64_t index = uint64_t(position);
-            const float frac = float(position - double(index));
-            const uint64_t nextIndex = index < last ? index + 1 : looping ? loopStart : index;
-            const float* a = pcm + size_t(index) * size_t(channels);
-            const float* b = pcm + size_t(nextIndex) * size_t(channels);
-            o[0] += (a[0] + (b[0] - a[0]) * frac) * gains.left;
-            o[1] += (a[1] + (b[1] - a[1]) * frac) * gains.right;
-            position += step;
-        }
-    }
-    channel.m_Position = position;
-    return going;
+    if (!channel.m_Started && step < 0.0 && channel.m_Position == 0.0)
+        channel.m_Position = double(span.last);
+    channel.m_Started = true;
 }
 
 /// Mixes `count` output frames of the voice from output frame `offset`; false when the voice came to its end.
 bool MixVoice(Channel& channel, float* out, unsigned offset, unsigned count, double step, VoiceGains gains)
 {
     const Sound* samples = PlayedSamples(channel);
-    const Sound& sound = *channel.m_Sound;
     const int channels = samples->m_Channels;
-    const uint64_t length = std::min(sound.m_LengthFrames, samples->m_LengthFrames);
-    if (length == 0)
+    const uint64_t length = std::min(channel.m_Sound->m_LengthFrames, samples->m_LengthFrames);
+    if (length == 0 || channels < 1)
         return false;
-    const bool looping = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0;
-    const uint64_t loopEnd = std::min<uint64_t>(sound.m_LoopEnd, length - 1);
-    const uint64_t loopStart = std::min<uint64_t>(sound.m_LoopStart, loopEnd);
-    const double wrap = double(loopEnd + 1 - loopStart);
-    const uint64_t last = looping ? loopEnd : length - 1;
-    const float* pcm = samples->m_Decoded ? samples->m_PCM.data() : nullptr;
-    double position = channel.m_Position;
+    const VoiceSpan span = SpanOf(channel, length);
     float* o = out + size_t(offset) * 2;
-    if (pcm != nullptr)
-        return MixDecodedVoice(channel, pcm, channels, o, count, step, gains, looping, loopStart, last, wrap);
-    for (unsigned i = 0; i < count; ++i, o += 2)
+    if (!samples->m_Decoded)
     {
-        if (position >= double(last + 1))
-        {
-            if (!looping)
-            {
-                channel.m_Position = position;
-                return false;
-            }
-            position = double(loopStart) + std::fmod(position - double(loopStart), wrap);
-        }
-        const uint64_t index = uint64_t(position);
-        const float frac = float(position - double(index));
-        const uint64_t nextIndex = index < last ? index + 1 : looping ? loopStart : index;
-        float l0, r0, l1, r1;
-        if (pcm != nullptr)
-        {
-            const float* a = pcm + size_t(index) * size_t(channels);
-            const float* b = pcm + size_t(nextIndex) * size_t(channels);
-            l0 = a[0];
-            l1 = b[0];
-            r0 = channels > 1 ? a[1] : l0;
-            r1 = channels > 1 ? b[1] : l1;
-        }
-        else
-        {
-            const float* a = DecodedFrame(channel, index, channels);
-            if (a == nullptr)
-            {
-                channel.m_Position = position;
-                return false;
-            }
-            l0 = a[0];
-            r0 = channels > 1 ? a[1] : l0;
-            l1 = l0;
-            r1 = r0;
-            if (nextIndex == index + 1)
-            {
-                const float* b = DecodedFrame(channel, nextIndex, channels);
-                if (b != nullptr)
-                {
-                    l1 = b[0];
-                    r1 = channels > 1 ? b[1] : l1;
-                }
-            }
-        }
-        o[0] += (l0 + (l1 - l0) * frac) * gains.left;
-        o[1] += (r0 + (r1 - r0) * frac) * gains.right;
-        position += step;
+        // A decoder reads forwards only.
+        if (step < 0.0)
+            return false;
+        return MixFrames<0>(DecodingFrames{channel, channels}, channels, o, count, channel.m_Position, step, gains, span);
     }
-    channel.m_Position = position;
-    return true;
+    StartBackwards(channel, step, span);
+    const DecodedFrames frames{samples->m_PCM.data(), size_t(channels)};
+    if (channels == 1)
+        return MixFrames<1>(frames, channels, o, count, channel.m_Position, step, gains, span);
+    if (channels == 2)
+        return MixFrames<2>(frames, channels, o, count, channel.m_Position, step, gains, span);
+    return MixFrames<0>(frames, channels, o, count, channel.m_Position, step, gains, span);
 }
 
 /// Advances a voice the mixer does not hear; false when it came to its end.
 bool AdvanceVirtualVoice(Channel& channel, unsigned count, double step)
 {
-    const Sound& sound = *channel.m_Sound;
-    const uint64_t length = std::min(sound.m_LengthFrames, PlayedSamples(channel)->m_LengthFrames);
-    if (length == 0)
+    const uint64_t length = std::min(channel.m_Sound->m_LengthFrames, PlayedSamples(channel)->m_LengthFrames);
+    if (length == 0 || (step < 0.0 && !PlayedSamples(channel)->m_Decoded))
         return false;
-    const bool looping = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0;
-    const uint64_t loopEnd = std::min<uint64_t>(sound.m_LoopEnd, length - 1);
-    const uint64_t loopStart = std::min<uint64_t>(sound.m_LoopStart, loopEnd);
-    double position = channel.m_Position + step * double(count);
-    if (looping)
-    {
-        if (position >= double(loopEnd + 1))
-            position = double(loopStart) + std::fmod(position - double(loopStart), double(loopEnd + 1 - loopStart));
-    }
-    else if (position >= double(length))
-    {
-        channel.m_Position = position;
-        return false;
-    }
-    channel.m_Position = position;
+    const VoiceSpan span = SpanOf(channel, length);
+    StartBackwards(channel, step, span);
+    channel.m_Position += step * double(count);
     // A decoding voice seeks when it is heard again.
     channel.m_WindowFrames = 0;
     channel.m_WindowStart = ~uint64_t(0) >> 1;
-    return true;
+    return ConfinePosition(channel.m_Position, step, span);
 }
 
 /// The voice's volume through its groups (an inactive group head silences it), the groups' pitch, and whether

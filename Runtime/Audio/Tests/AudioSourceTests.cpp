@@ -14,6 +14,8 @@
 #include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Tests/ConstantClip.h"
+#include "Runtime/Audio/Tests/MixCapture.h"
 #include "Runtime/Audio/sound/SoundInstance.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Files/FileSystem.h"
@@ -324,6 +326,46 @@ TEST_F(AudioSourceTest, SettingsClampAndBadPitchesAreRefused)
     m_Clip->m_LoadType = 0;
     source.SetPitch(-1.0f);
     EXPECT_EQ(source.GetPitch(), -1.0f);
+}
+
+TEST_F(AudioSourceTest, ANegativePitchPlaysTheClipBackwardsToItsStart)
+{
+    // A ramp rising by 7 every frame: played backwards the mix falls from its last value to its first.
+    std::vector<int16_t> ramp(2000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = int16_t(100 + 7 * i);
+    const std::string rampFile = m_BankFile + ".ramp";
+    AudioClip* clip = MakeClipOfSamples(ramp, rampFile);
+    ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateLoaded);
+    AudioSource& source = Source(false);
+    source.SetClip(clip);
+    source.SetPitch(-1.0f);
+    ASSERT_EQ(source.GetPitch(), -1.0f);
+    MixCapture capture(*m_Manager);
+    capture.Restart();
+    source.Play(0.0);
+    Frame();
+    int rate = 0;
+    m_Manager->GetKitSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const size_t heard = size_t(double(ramp.size()) * double(rate) / 44100.0);
+    ASSERT_TRUE(capture.WaitForFrames(heard + 4096));
+    const std::vector<float> mix = capture.Samples();
+    size_t first = 0;
+    while (first < mix.size() / 2 && mix[2 * first] == 0.0f)
+        ++first;
+    size_t end = first;
+    while (end < mix.size() / 2 && mix[2 * end] != 0.0f)
+        ++end;
+    EXPECT_NEAR(mix[2 * first] * 32768.0f, float(ramp.back()), 8.0f) << "starts at the clip's end";
+    EXPECT_NEAR(mix[2 * (end - 1)] * 32768.0f, float(ramp.front()), 8.0f) << "ends at its start";
+    EXPECT_NEAR(double(end - first), double(heard), 2.0);
+    for (size_t i = first + 1; i < end; ++i)
+        ASSERT_LT(mix[2 * i], mix[2 * (i - 1)]) << "falls at every frame " << i;
+    for (size_t i = end; i < mix.size() / 2; ++i)
+        ASSERT_EQ(mix[2 * i], 0.0f) << "silent after the start, frame " << i;
+    source.Stop(true);
+    DestroyObjectWithChecks(clip, true);
+    std::remove(rampFile.c_str());
 }
 
 TEST_F(AudioSourceTest, SetClipStopsOnlyForAnotherClip)
