@@ -8,6 +8,14 @@
 
 namespace AudioKit
 {
+namespace
+{
+bool Finite(const VECTOR* v)
+{
+    return v == nullptr || (std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z));
+}
+} // namespace
+
 #define AUDIOKIT_CHANNEL_CALL                                    \
     std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock); \
     if (!m_InUse)                                                \
@@ -39,6 +47,8 @@ RESULT Channel::getPaused(bool* paused)
 RESULT Channel::setVolume(float volume)
 {
     AUDIOKIT_CHANNEL_CALL;
+    if (!std::isfinite(volume))
+        return AUDIOKIT_ERR_INVALID_PARAM;
     m_Volume = volume < 0.0f ? 0.0f : volume;
     return AUDIOKIT_OK;
 }
@@ -73,6 +83,8 @@ RESULT Channel::getFrequency(float* frequency)
 RESULT Channel::setPan(float pan)
 {
     AUDIOKIT_CHANNEL_CALL;
+    if (!std::isfinite(pan))
+        return AUDIOKIT_ERR_INVALID_PARAM;
     m_Pan = pan < -1.0f ? -1.0f : pan > 1.0f ? 1.0f : pan;
     return AUDIOKIT_OK;
 }
@@ -178,6 +190,8 @@ RESULT Channel::isVirtual(bool* isvirtual)
 RESULT Channel::set3DAttributes(const VECTOR* pos, const VECTOR* vel)
 {
     AUDIOKIT_CHANNEL_CALL;
+    if (!Finite(pos) || !Finite(vel))
+        return AUDIOKIT_ERR_INVALID_PARAM;
     if (pos != nullptr)
         m_Position3D = *pos;
     if (vel != nullptr)
@@ -198,7 +212,7 @@ RESULT Channel::get3DAttributes(VECTOR* pos, VECTOR* vel)
 RESULT Channel::set3DMinMaxDistance(float mindistance, float maxdistance)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (mindistance < 0.0f || maxdistance < mindistance)
+    if (!std::isfinite(mindistance) || !std::isfinite(maxdistance) || mindistance < 0.0f || maxdistance < mindistance)
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_MinDistance = mindistance;
     m_MaxDistance = maxdistance;
@@ -218,7 +232,7 @@ RESULT Channel::get3DMinMaxDistance(float* mindistance, float* maxdistance)
 RESULT Channel::set3DPanLevel(float level)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (!(level == level))
+    if (!std::isfinite(level))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_PanLevel3D = level < 0.0f ? 0.0f : level > 1.0f ? 1.0f : level;
     return AUDIOKIT_OK;
@@ -236,7 +250,7 @@ RESULT Channel::get3DPanLevel(float* level)
 RESULT Channel::set3DSpread(float angle)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (!(angle == angle))
+    if (!std::isfinite(angle))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_Spread = angle < 0.0f ? 0.0f : angle > 360.0f ? 360.0f : angle;
     return AUDIOKIT_OK;
@@ -254,7 +268,7 @@ RESULT Channel::get3DSpread(float* angle)
 RESULT Channel::set3DDopplerLevel(float level)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (level < 0.0f || level > 5.0f)
+    if (!(level >= 0.0f && level <= 5.0f))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_DopplerLevel = level;
     return AUDIOKIT_OK;
@@ -263,7 +277,7 @@ RESULT Channel::set3DDopplerLevel(float level)
 RESULT Channel::set3DConeOrientation(VECTOR* orientation)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (orientation == nullptr)
+    if (orientation == nullptr || !Finite(orientation))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_ConeOrientation = *orientation;
     return AUDIOKIT_OK;
@@ -272,6 +286,8 @@ RESULT Channel::set3DConeOrientation(VECTOR* orientation)
 RESULT Channel::set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume)
 {
     AUDIOKIT_CHANNEL_CALL;
+    if (!std::isfinite(insideconeangle) || !std::isfinite(outsideconeangle) || !std::isfinite(outsidevolume))
+        return AUDIOKIT_ERR_INVALID_PARAM;
     m_ConeInside = insideconeangle;
     m_ConeOutside = outsideconeangle;
     m_ConeOutsideVolume = outsidevolume;

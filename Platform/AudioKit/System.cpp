@@ -275,7 +275,8 @@ RESULT System::set3DRolloffCallback(CB_3D_ROLLOFFCALLBACK callback)
 RESULT System::set3DSettings(float dopplerscale, float distancefactor, float rolloffscale)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (dopplerscale < 0.0f || distancefactor <= 0.0f || rolloffscale < 0.0f)
+    if (!(dopplerscale >= 0.0f) || !(distancefactor > 0.0f) || !(rolloffscale >= 0.0f) || !std::isfinite(dopplerscale) ||
+        !std::isfinite(distancefactor) || !std::isfinite(rolloffscale))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_DopplerScale = dopplerscale;
     m_DistanceFactor = distancefactor;
@@ -286,7 +287,8 @@ RESULT System::set3DSettings(float dopplerscale, float distancefactor, float rol
 RESULT System::set3DListenerAttributes(int listener, const VECTOR* pos, const VECTOR* vel, const VECTOR* forward, const VECTOR* up)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (listener != 0)
+    auto finite = [](const VECTOR* v) { return v == nullptr || (std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z)); };
+    if (listener != 0 || !finite(pos) || !finite(vel) || !finite(forward) || !finite(up))
         return AUDIOKIT_ERR_INVALID_PARAM;
     if (pos != nullptr)
         m_ListenerPosition = *pos;

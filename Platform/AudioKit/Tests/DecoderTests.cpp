@@ -1,6 +1,7 @@
 // The decoders give back what the writer's encoders were given: PCM exactly, ADPCM and the lossy codecs
 // within their error (SNR); cut data ends the sample early and is never read past.
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "Platform/AudioKit/Bank/Bank.h"
 #include "Platform/AudioKit/Bank/VorbisSetups.h"
@@ -119,4 +120,22 @@ TEST(AudioKitDecoders, CutDataEndsTheSample)
             EXPECT_LE(out.size(), size_t(copy.lengthFrames) * 2) << codecs[k] << " cut " << cut;
         }
     }
+}
+
+TEST(AudioKitDecoders, FloatSamplesComeOutFiniteAndWithinFullScale)
+{
+    const float stored[] = {0.25f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3.0f,
+                            -std::numeric_limits<float>::infinity(), -0.5f};
+    const float expected[] = {0.25f, 0.0f, 1.0f, -1.0f, -1.0f, -0.5f};
+    DecoderSource source;
+    source.codec = kBankCodecPCMFloat;
+    source.data = reinterpret_cast<const uint8_t*>(stored);
+    source.size = sizeof(stored);
+    source.lengthFrames = 6;
+    std::unique_ptr<Decoder> decoder = CreateDecoder(source);
+    ASSERT_NE(decoder, nullptr);
+    const std::vector<float> decoded = DecodeAll(*decoder, 1);
+    ASSERT_EQ(decoded.size(), 6u);
+    for (size_t i = 0; i < decoded.size(); ++i)
+        EXPECT_EQ(decoded[i], expected[i]) << i;
 }

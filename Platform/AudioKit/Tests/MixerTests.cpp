@@ -1,6 +1,8 @@
 // The mixer's voices: playing backwards at a negative rate (to the start, or round the loop), and the rates a
 // voice that decodes as it plays refuses.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -101,5 +103,62 @@ TEST(AudioKitMixer, RatesAVoiceCannotPlayAreRefused)
     system->MixBlock(out.data(), 4096);
     decodedBank->release();
     streamBank->release();
+    system->release();
+}
+
+TEST(AudioKitMixer, SettingsThatAreNotFiniteAreRefusedAndTheMixKeepsItsPeak)
+{
+    System* system = KitTest::PulledSystem(48000);
+    const std::vector<uint8_t> bank = SoundBankWriter::WriteBank(
+        kBankCodecPCM16, {SoundBankWriter::EncodePcm16(KitTest::Sine(48000, 1, 440.0, 48000.0, 0.5), 1, 48000),
+                          SoundBankWriter::EncodePcm16(KitTest::Constant(48000, 8000), 1, 48000)});
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_2D | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    Sound* sine = nullptr;
+    Sound* other = nullptr;
+    sound->getSubSound(0, &sine);
+    sound->getSubSound(1, &other);
+    Channel* heard = nullptr;
+    Channel* silenced = nullptr;
+    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sine, false, &heard), AUDIOKIT_OK);
+    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, other, false, &silenced), AUDIOKIT_OK);
+    ChannelGroup* group = nullptr;
+    system->createChannelGroup("other", &group);
+    silenced->setChannelGroup(group);
+    silenced->setVolume(0.0f);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const VECTOR bad{0.0f, nan, 0.0f};
+    for (float value : {nan, inf, -inf})
+    {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(silenced->setVolume(value), AUDIOKIT_ERR_INVALID_PARAM);
+        EXPECT_EQ(silenced->setPan(value), AUDIOKIT_ERR_INVALID_PARAM);
+        EXPECT_EQ(silenced->set3DMinMaxDistance(1.0f, value), AUDIOKIT_ERR_INVALID_PARAM);
+        EXPECT_EQ(silenced->set3DPanLevel(value), AUDIOKIT_ERR_INVALID_PARAM);
+        EXPECT_EQ(silenced->set3DSpread(value), AUDIOKIT_ERR_INVALID_PARAM);
+        EXPECT_EQ(silenced->set3DDopplerLevel(value), AUDIOKIT_ERR_INVALID_PARAM);
+        EXPECT_EQ(silenced->set3DConeSettings(360.0f, 360.0f, value), AUDIOKIT_ERR_INVALID_PARAM);
+        EXPECT_EQ(group->setVolume(value), AUDIOKIT_ERR_INVALID_PARAM);
+        EXPECT_EQ(group->setPitch(value), AUDIOKIT_ERR_INVALID_PARAM);
+        EXPECT_EQ(system->set3DSettings(1.0f, 1.0f, value), AUDIOKIT_ERR_INVALID_PARAM);
+    }
+    EXPECT_EQ(silenced->set3DAttributes(&bad, nullptr), AUDIOKIT_ERR_INVALID_PARAM);
+    EXPECT_EQ(system->set3DListenerAttributes(0, nullptr, nullptr, &bad, nullptr), AUDIOKIT_ERR_INVALID_PARAM);
+    float volume = -1.0f;
+    silenced->getVolume(&volume);
+    EXPECT_EQ(volume, 0.0f);
+
+    std::vector<float> out(4800 * 2);
+    system->MixBlock(out.data(), 4800);
+    float peak = 0.0f;
+    for (float sample : out)
+    {
+        ASSERT_TRUE(std::isfinite(sample));
+        peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_NEAR(peak, 0.5f, 0.01f) << "the sine alone, at its own peak";
+    sound->release();
     system->release();
 }

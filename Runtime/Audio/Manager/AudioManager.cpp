@@ -8,6 +8,7 @@
 
 #include "Platform/Shell/Application.h"
 #include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Manager/FiniteSetting.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Player/TimeManager.h"
@@ -143,9 +144,10 @@ void AudioManager::Reset()
 void AudioManager::CheckConsistency()
 {
     GlobalGameManager::CheckConsistency();
-    m_Volume = ClampSetting(m_Volume, 0.0f, 1.0f);
-    m_RolloffScale = ClampSetting(m_RolloffScale, 0.0f, 10.0f);
-    m_DopplerFactor = ClampSetting(m_DopplerFactor, 0.0f, 10.0f);
+    const int32_t id = GetInstanceID();
+    m_Volume = ClampSetting(FiniteSetting(m_Volume, 1.0f, "AudioManager", "m_Volume", id), 0.0f, 1.0f);
+    m_RolloffScale = ClampSetting(FiniteSetting(m_RolloffScale, 1.0f, "AudioManager", "Rolloff Scale", id), 0.0f, 10.0f);
+    m_DopplerFactor = ClampSetting(FiniteSetting(m_DopplerFactor, 1.0f, "AudioManager", "Doppler Factor", id), 0.0f, 10.0f);
     m_DefaultSpeakerMode = ClampSetting(m_DefaultSpeakerMode, 1, 7);
     m_SampleRate = ClampSetting(m_SampleRate, 0, 96000);
     m_DSPBufferSize = ClampSetting(m_DSPBufferSize, 0, 8192);
@@ -547,7 +549,8 @@ bool AudioManager::IsAudioPaused(bool ignoreListenerPause) const
 
 void AudioManager::SetVolume(float volume)
 {
-    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr ||
+        !IsFiniteSetting(volume, "the listener volume in AudioManager::SetVolume", GetInstanceID()))
         return;
     m_ChannelGroup_FX_UseVolume->setVolume(volume);
     m_ChannelGroup_NoFX_UseVolume->setVolume(volume);

@@ -2,10 +2,15 @@
 // start setting changed, no kit when audio is disabled, volume, pause bookkeeping and scheduled start clocks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Manager/KitFiles.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
@@ -38,6 +43,18 @@ struct StoredAudioManager
         transfer.Align();
     }
 };
+
+std::vector<std::string>& ManagerLog()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void RecordManagerLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+{
+    if (std::strstr(message, "Using memoryadresses") == nullptr)
+        ManagerLog().emplace_back(message);
+}
 
 class AudioManagerTest : public ObjectTests::ObjectFixture
 {
@@ -102,6 +119,39 @@ TEST_F(AudioManagerTest, AStoredVolumeIsClampedAndAScriptVolumeIsNot)
     float groupVolume = 0.0f;
     manager.GetChannelGroup_FX_UseVolume()->getVolume(&groupVolume);
     EXPECT_FLOAT_EQ(groupVolume, 1.5f);
+}
+
+TEST_F(AudioManagerTest, StoredSettingsThatAreNotFiniteTakeTheirDefaultsAndScriptedOnesAreIgnored)
+{
+    StoredAudioManager stored;
+    stored.volume = std::numeric_limits<float>::quiet_NaN();
+    stored.rolloff = std::numeric_limits<float>::infinity();
+    stored.doppler = -std::numeric_limits<float>::quiet_NaN();
+    ManagerLog().clear();
+    SetLogPreprocessHook(&RecordManagerLog);
+    AudioManager& manager = Load(stored);
+    manager.AwakeAfterLoad(0);
+    ASSERT_NE(manager.GetKitSystem(), nullptr);
+    EXPECT_EQ(manager.GetVolume(), 1.0f);
+    EXPECT_EQ(manager.GetRolloffScale(), 1.0f);
+    manager.SetVolume(0.5f);
+    manager.SetVolume(std::numeric_limits<float>::quiet_NaN());
+    SetLogPreprocessHook(nullptr);
+    EXPECT_EQ(manager.GetVolume(), 0.5f);
+    float groupVolume = 0.0f;
+    manager.GetChannelGroup_FX_UseVolume()->getVolume(&groupVolume);
+    EXPECT_EQ(groupVolume, 0.5f);
+    int lines = 0;
+    for (const char* field : {"m_Volume was NaN", "Rolloff Scale was infinite", "Doppler Factor was NaN",
+                              "Attempt to set the listener volume in AudioManager::SetVolume to NaN value ignored!"})
+    {
+        int count = 0;
+        for (const std::string& line : ManagerLog())
+            count += line.find(field) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(count, 1) << field;
+        lines += count;
+    }
+    EXPECT_EQ(int(ManagerLog().size()), lines) << "one line each, nothing else";
 }
 
 TEST_F(AudioManagerTest, OnlyAChangedStartSettingRestartsTheKit)

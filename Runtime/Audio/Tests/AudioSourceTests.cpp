@@ -368,6 +368,40 @@ TEST_F(AudioSourceTest, ANegativePitchPlaysTheClipBackwardsToItsStart)
     std::remove(rampFile.c_str());
 }
 
+TEST_F(AudioSourceTest, StoredFloatsThatAreNotFiniteTakeTheirDefaultsAndScriptedOnesAreIgnored)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    StoredOldSource stored;
+    stored.volume = nan;
+    stored.maxDistance = std::numeric_limits<float>::infinity();
+    stored.rolloff.AddKey(Keyframe(0.0f, 1.0f));
+    stored.rolloff.AddKey(Keyframe(0.5f, nan));
+    AudioSource& source = ReadOld(stored);
+    SourceLog().clear();
+    source.CheckConsistency();
+    EXPECT_EQ(source.GetVolume(), 1.0f);
+    EXPECT_EQ(source.GetMaxDistance(), 500.0f);
+    EXPECT_EQ(CountLogged("AudioSource m_Volume was NaN: it takes its default 1."), 1);
+    EXPECT_EQ(CountLogged("AudioSource MaxDistance was infinite: it takes its default 500."), 1);
+    EXPECT_EQ(CountLogged("AudioSource rolloffCustomCurve had a key that is not a finite number"), 1);
+    EXPECT_EQ(SourceLog().size(), 3u);
+    source.SetRolloffMode(2);
+    EXPECT_FLOAT_EQ(source.EvaluateRolloff(250.0f), 0.5f) << "the default curve, a line from 1 to 0";
+
+    source.SetVolume(0.25f);
+    source.SetMinDistance(2.0f);
+    SourceLog().clear();
+    source.SetVolume(nan);
+    source.SetMinDistance(nan);
+    source.SetMaxDistance(-std::numeric_limits<float>::infinity());
+    source.SetDopplerLevel(nan);
+    source.SetPan2D(nan);
+    EXPECT_EQ(source.GetVolume(), 0.25f);
+    EXPECT_EQ(source.GetMinDistance(), 2.0f);
+    EXPECT_EQ(source.GetMaxDistance(), 500.0f);
+    EXPECT_EQ(SourceLog().size(), 5u) << "one line for each ignored value";
+}
+
 TEST_F(AudioSourceTest, SetClipStopsOnlyForAnotherClip)
 {
     AudioSource& source = Source();
