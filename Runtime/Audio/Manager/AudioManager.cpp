@@ -24,6 +24,8 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -39,7 +41,13 @@ AudioKit::RESULT MasterDSPRead(AudioKit::DSP_STATE* state, float* in, float* out
     return AudioKit::AUDIOKIT_OK;
 }
 
-AudioKit::RESULT DeviceCallback(AudioKit::System* system, int type, void*, void*)
+template <typename T> T ClampSetting(T value, T low, T high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+} // namespace
+
+AudioKit::RESULT AudioManager::DeviceCallback(AudioKit::System* system, int type, void*, void*)
 {
     if (type != AudioKit::AUDIOKIT_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED)
         return AudioKit::AUDIOKIT_OK;
@@ -49,21 +57,18 @@ AudioKit::RESULT DeviceCallback(AudioKit::System* system, int type, void*, void*
         return result;
     result = system->setDriver(0);
     AudioManager* manager = GetAudioManagerPtr();
+    if (manager != nullptr)
+        manager->NoteDeviceChanged();
     if (result != AudioKit::AUDIOKIT_OK)
     {
         WarningString(FormatString("Default audio device was changed, but the audio system failed to initialize it (%s). "
                                    "Attempting to reset sound system.",
                                    AudioKit::ResultString(result)));
+        if (manager != nullptr)
+            manager->RequestReset();
     }
-    (void)manager;
     return result;
 }
-
-template <typename T> T ClampSetting(T value, T low, T high)
-{
-    return value < low ? low : value > high ? high : value;
-}
-} // namespace
 
 AudioHostGlobals& GetAudioHostGlobals()
 {
@@ -207,7 +212,7 @@ bool AudioManager::InitAudioKit()
     }
     if (!CheckInitStep("AudioKit failed to initialize ... ",
                        m_KitSystem->setStreamBufferSize(64000, AudioKit::AUDIOKIT_TIMEUNIT_RAWBYTES)) ||
-        !CheckInitStep("AudioKit failed to setup system callbacks ... ", m_KitSystem->setCallback(&DeviceCallback)) ||
+        !CheckInitStep("AudioKit failed to setup system callbacks ... ", m_KitSystem->setCallback(&AudioManager::DeviceCallback)) ||
         !CheckInitStep("AudioKit failed to setup channel callbacks ... ",
                        m_KitSystem->set3DRolloffCallback(&AudioSource::RolloffCallback)) ||
         !CheckInitStep("AudioKit failed to setup channel groups ... ", m_KitSystem->getMasterChannelGroup(&m_ChannelGroup_KitMaster)))
@@ -379,8 +384,34 @@ void AudioManager::ReInitAudioKit()
     for (AudioListener* listener = m_Listeners.First(); listener != nullptr; listener = ListenerList::Next(*listener))
         listener->ApplyFilters();
     m_ConfigurationChanged = true;
+    RaiseConfigurationChanged();
+}
+
+void AudioManager::RaiseConfigurationChanged()
+{
+    if (!m_ConfigurationChanged)
+        return;
     m_ConfigurationChanged = false;
+    const bool deviceWasChanged = m_DeviceWasChanged;
     m_DeviceWasChanged = false;
+    // A handler may restart the kit again, which notifies again from inside this call: two levels are heard.
+    if (m_ConfigurationChangedDepth++ < 2)
+    {
+        if (ScriptingMethodPtr method = GetCommonScriptingClasses().audioSettingsInvokeOnAudioConfigurationChanged)
+        {
+            ScriptingInvocation invocation(method);
+            invocation.arguments.AddBoolean(deviceWasChanged);
+            ScriptingExceptionPtr raised = nullptr;
+            invocation.Invoke(raised);
+        }
+    }
+    else
+    {
+        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have "
+                    "been aborted after two recursions. Use the deviceWasChanged argument to only call "
+                    "AudioSettings.SetConfiguration in response to device changes.");
+    }
+    --m_ConfigurationChangedDepth;
 }
 
 void AudioManager::AwakeAfterLoad(int32_t mode)
@@ -608,6 +639,7 @@ void AudioManager::Update()
         m_ResetRequested = false;
         ReInitAudioKit();
     }
+    RaiseConfigurationChanged();
 }
 
 void AudioManager::AddMixer(AudioMixer& mixer)
