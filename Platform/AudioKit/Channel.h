@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/AudioKit/Memory.h"
 #include "Platform/AudioKit/Types.h"
 
 namespace AudioKit
@@ -13,7 +14,7 @@ namespace AudioKit
 class ChannelGroup;
 class Decoder;
 
-class Channel
+class Channel : public KitAllocated<AUDIOKIT_MEMORY_NORMAL>
 {
 public:
     /// Stops the voice; its end callback runs before this returns.
@@ -66,7 +67,7 @@ public:
     Sound* m_Sound = nullptr;
     ChannelGroup* m_Group = nullptr;
     std::unique_ptr<Decoder> m_Decoder;
-    std::vector<float> m_Window;
+    StreamBuffer<float> m_Window;
     uint64_t m_WindowStart = 0;
     uint64_t m_WindowFrames = 0;
     double m_Position = 0.0;

@@ -598,15 +598,6 @@ RESULT System_Create(System** system)
     return AUDIOKIT_OK;
 }
 
-RESULT Memory_Initialize(void* poolmem, int poollen, MEMORY_ALLOCCALLBACK useralloc, MEMORY_REALLOCCALLBACK userrealloc,
-                         MEMORY_FREECALLBACK userfree, unsigned int memtypeflags)
-{
-    // The kit's own objects use the standard allocator; the hooks are accepted as given.
-    if (poolmem != nullptr && poollen <= 0)
-        return AUDIOKIT_ERR_INVALID_PARAM;
-    return AUDIOKIT_OK;
-}
-
 RESULT Debug_SetLevel(unsigned int level)
 {
     gDebugLevel = level;

@@ -15,6 +15,7 @@
 #include "Platform/AudioKit/Channel.h"
 #include "Platform/AudioKit/ChannelGroup.h"
 #include "Platform/AudioKit/DSP.h"
+#include "Platform/AudioKit/Memory.h"
 #include "Platform/AudioKit/Sound.h"
 #include "Platform/AudioKit/Types.h"
 
@@ -32,7 +33,7 @@ struct GUID
     uint8_t Data4[8];
 };
 
-class System
+class System : public KitAllocated<AUDIOKIT_MEMORY_NORMAL>
 {
 public:
     RESULT release();
@@ -120,18 +121,18 @@ public:
     std::vector<DSP*> m_DSPs;
     std::vector<Sound*> m_Sounds;
     uint64_t m_Clock = 0;
-    std::vector<float> m_MixScratch;
+    MixBuffer<float> m_MixScratch;
     std::vector<Channel*> m_MixOrder;
     /// One block's mix of a group whose units run; the first m_SubmixCount records are the block's.
     struct Submix
     {
         ChannelGroup* group = nullptr;
         int depth = 0;
-        std::vector<float> mix;
+        MixBuffer<float> mix;
     };
     std::vector<Submix> m_Submixes;
     size_t m_SubmixCount = 0;
-    std::vector<float> m_FinishedSubmix;
+    MixBuffer<float> m_FinishedSubmix;
     /// The block's mix of the group, cleared and activated on first use; null for null.
     float* SubmixOf(ChannelGroup* group, unsigned frames);
 

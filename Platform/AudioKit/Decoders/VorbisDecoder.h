@@ -33,7 +33,7 @@ private:
     size_t m_ReadAt = 0;
     int64_t m_PacketNumber = 0;
     uint64_t m_Position = 0;
-    std::vector<float> m_Pending;
+    StreamBuffer<float> m_Pending;
     size_t m_PendingAt = 0;
 };
 } // namespace AudioKit

@@ -250,7 +250,7 @@ int GroupDepth(const ChannelGroup* group)
 
 /// Runs the chain's units on the stereo mix in place, head first: each stage gives what its unit makes at its
 /// output connection's mix plus its input at its dry path's mix (a bypassed unit makes its input).
-void RunUnits(const ChannelGroup& group, float* mix, std::vector<float>& scratch, unsigned frames)
+void RunUnits(const ChannelGroup& group, float* mix, MixBuffer<float>& scratch, unsigned frames)
 {
     scratch.resize(size_t(frames) * 2);
     const size_t samples = size_t(frames) * 2;

@@ -2,6 +2,7 @@
 #include "Runtime/Audio/Manager/AudioManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -39,6 +40,41 @@ AudioKit::RESULT MasterDSPRead(AudioKit::DSP_STATE* state, float* in, float* out
     globals->dspTick += length;
     std::memcpy(out, in, size_t(length) * size_t(outchannels) * sizeof(float));
     return AudioKit::AUDIOKIT_OK;
+}
+
+/// Live kit blocks under each of the kit's four labels (the hooks may run on any kit thread).
+std::atomic<int64_t> gKitBlocks[4];
+
+std::atomic<int64_t>& KitBlocks(MemoryLabel label)
+{
+    return gKitBlocks[label == kMemAudioKitStream ? 1 : label == kMemAudioKitSample ? 2 : label == kMemAudioKitExtraDSP ? 3 : 0];
+}
+
+void* KitMemoryAllocate(unsigned int size, unsigned int type, const char*)
+{
+    const MemoryLabel label = AudioManager::KitMemoryLabel(type);
+    void* block = AllocateLabelled(size, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    if (block != nullptr)
+        KitBlocks(label).fetch_add(1, std::memory_order_relaxed);
+    return block;
+}
+
+void* KitMemoryReallocate(void* block, unsigned int size, unsigned int type, const char*)
+{
+    const MemoryLabel label = AudioManager::KitMemoryLabel(type);
+    void* moved = ReallocateLabelled(block, size, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    if (block == nullptr && moved != nullptr)
+        KitBlocks(label).fetch_add(1, std::memory_order_relaxed);
+    return moved;
+}
+
+void KitMemoryFree(void* block, unsigned int type, const char*)
+{
+    if (block == nullptr)
+        return;
+    const MemoryLabel label = AudioManager::KitMemoryLabel(type);
+    FreeLabelled(block, label);
+    KitBlocks(label).fetch_sub(1, std::memory_order_relaxed);
 }
 
 template <typename T> T ClampSetting(T value, T low, T high)
@@ -186,6 +222,11 @@ MemoryLabel AudioManager::KitMemoryLabel(uint32_t type)
     }
 }
 
+int64_t AudioManager::KitBlocksInUse(MemoryLabel label)
+{
+    return KitBlocks(label).load(std::memory_order_relaxed);
+}
+
 bool AudioManager::InitAudioKit()
 {
     if (m_DisableAudio)
@@ -194,7 +235,7 @@ bool AudioManager::InitAudioKit()
     AudioKit::Debug_SetLevel(level.empty() ? 0u : unsigned(std::atoi(level.c_str())));
     if (m_KitSystem == nullptr)
     {
-        AudioKit::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0xFFFFFFFFu);
+        AudioKit::Memory_Initialize(nullptr, 0, &KitMemoryAllocate, &KitMemoryReallocate, &KitMemoryFree, 0xFFFFFFFFu);
         if (!CheckInitStep("AudioKit failed to initialize ... ", AudioKit::System_Create(&m_KitSystem)))
         {
             m_KitSystem = nullptr;

@@ -146,6 +146,8 @@ public:
 
     /// The memory label of a kit memory type (low 16 bits): 1, 2 stream; 4 sample; 8 extra DSP; else the kit.
     static MemoryLabel KitMemoryLabel(uint32_t type);
+    /// The kit's blocks alive under one of the four kit labels, through the hooks the manager installs.
+    static int64_t KitBlocksInUse(MemoryLabel label);
 
 private:
     bool CheckInitStep(const char* message, AudioKit::RESULT result);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/AudioKit/Tests/KitTestSupport.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Manager/KitFiles.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -182,6 +183,35 @@ TEST_F(AudioManagerTest, KitMemoryTypesMapToTheKitLabels)
     EXPECT_EQ(AudioManager::KitMemoryLabel(8), kMemAudioKitExtraDSP);
     EXPECT_EQ(AudioManager::KitMemoryLabel(3), kMemAudioKit);
     EXPECT_EQ(AudioManager::KitMemoryLabel(16), kMemAudioKit);
+}
+
+TEST_F(AudioManagerTest, KitBlocksAreAllocatedUnderTheKitLabels)
+{
+    StoredAudioManager stored;
+    AudioManager& manager = Load(stored);
+    manager.AwakeAfterLoad(0);
+    AudioKit::System* system = manager.GetKitSystem();
+    ASSERT_NE(system, nullptr);
+    EXPECT_GT(AudioManager::KitBlocksInUse(kMemAudioKit), 0) << "the system, its channels and groups";
+    EXPECT_GT(AudioManager::KitBlocksInUse(kMemAudioKitExtraDSP), 0) << "the groups' heads and the master unit";
+    const int64_t samples = AudioManager::KitBlocksInUse(kMemAudioKitSample);
+    const int64_t streams = AudioManager::KitBlocksInUse(kMemAudioKitStream);
+
+    const std::vector<uint8_t> bank = SoundBankWriter::WriteBank(
+        AudioKit::kBankCodecPCM16, {SoundBankWriter::EncodePcm16(KitTest::Sine(4800, 1, 440.0, 48000.0), 1, 48000)});
+    AudioKit::Sound* decoded = nullptr;
+    AudioKit::Sound* streamed = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AudioKit::AUDIOKIT_CREATESAMPLE, &decoded), AudioKit::AUDIOKIT_OK);
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AudioKit::AUDIOKIT_CREATESTREAM, &streamed), AudioKit::AUDIOKIT_OK);
+    EXPECT_GE(AudioManager::KitBlocksInUse(kMemAudioKitSample), samples + 2) << "both banks' bytes and the decoded frames";
+    AudioKit::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(AudioKit::AUDIOKIT_CHANNEL_FREE, streamed, false, &channel), AudioKit::AUDIOKIT_OK);
+    EXPECT_GT(AudioManager::KitBlocksInUse(kMemAudioKitStream), streams) << "the stream's decoder";
+    channel->stop();
+    decoded->release();
+    streamed->release();
+    EXPECT_EQ(AudioManager::KitBlocksInUse(kMemAudioKitSample), samples);
+    EXPECT_EQ(AudioManager::KitBlocksInUse(kMemAudioKitStream), streams);
 }
 
 TEST_F(AudioManagerTest, KitFileNamesStayInsideTheDataFolder)
