@@ -33,6 +33,14 @@ void AddSlab(LevelBuilder& level, LevelSprites* sprites, Sprite* tile, const cha
     if (sprites != nullptr)
         sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, slab), tile, 0);
 }
+/// The clip the object's scripts play on its own audio source.
+void GiveSourceClip(LevelBuilder& level, const char* name, const GameAudioClips* audio, const char* clipName)
+{
+    auto* object = static_cast<Quarn::GameObject*>(level.Find(name));
+    auto* source = object != nullptr ? static_cast<AudioSource*>(object->FindComponentOfExactClass(AudioSource::kClassID)) : nullptr;
+    if (source != nullptr && audio != nullptr)
+        source->SetClip(audio->Find(clipName));
+}
 } // namespace
 
 bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
@@ -71,7 +79,9 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     // The fader over everything, the sound effects, the music and the pause menu with its hidden panel.
     AddGameFader(level, sprites);
     Object* effects = level.MakeObject("Sound Effects", 0.0f, 0.0f);
-    level.AddComponent(effects, AudioSource::kClassID);
+    // Its effects are one-shots of its clips: the source itself plays nothing.
+    if (auto* effectSource = static_cast<AudioSource*>(level.AddComponent(effects, AudioSource::kClassID)))
+        effectSource->SetPlayOnAwake(false);
     MonoBehaviour* effectClips = level.AddBehaviour(effects, "SoundEffects");
     level.SetReferences(effectClips, "clips", audio != nullptr ? std::vector<Object*>{audio->Find("Jump")} : std::vector<Object*>{});
     AddGameMusic(level, audio);
@@ -80,6 +90,9 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.KeepInactive(panel);
     level.SetReference(level.AddBehaviour(pause, "PauseMenu"), "pausePanel", panel);
     AddGameLevel0Progress(level);
+    // The death on the spikes thuds, the menu clicks.
+    GiveSourceClip(level, "Spikes", audio, "Thud");
+    GiveSourceClip(level, "Pause Menu", audio, "Coin");
     level.Finish();
     return level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }
