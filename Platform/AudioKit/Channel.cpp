@@ -279,8 +279,7 @@ RESULT Channel::set3DConeOrientation(VECTOR* orientation)
     AUDIOKIT_CHANNEL_CALL;
     if (orientation == nullptr || !Finite(orientation))
         return AUDIOKIT_ERR_INVALID_PARAM;
-    m_ConeOrientation = *orientation;
-    return AUDIOKIT_OK;
+    return AUDIOKIT_ERR_UNSUPPORTED;
 }
 
 RESULT Channel::set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume)
@@ -288,10 +287,7 @@ RESULT Channel::set3DConeSettings(float insideconeangle, float outsideconeangle,
     AUDIOKIT_CHANNEL_CALL;
     if (!std::isfinite(insideconeangle) || !std::isfinite(outsideconeangle) || !std::isfinite(outsidevolume))
         return AUDIOKIT_ERR_INVALID_PARAM;
-    m_ConeInside = insideconeangle;
-    m_ConeOutside = outsideconeangle;
-    m_ConeOutsideVolume = outsidevolume;
-    return AUDIOKIT_OK;
+    return AUDIOKIT_ERR_UNSUPPORTED;
 }
 
 RESULT Channel::setChannelGroup(ChannelGroup* group)

@@ -40,13 +40,17 @@ public:
     RESULT isVirtual(bool* isvirtual);
     RESULT set3DAttributes(const VECTOR* pos, const VECTOR* vel);
     RESULT get3DAttributes(VECTOR* pos, VECTOR* vel);
+    /// The kit's own rolloff (without a rolloff callback) fades by min ÷ distance up to the max distance.
     RESULT set3DMinMaxDistance(float mindistance, float maxdistance);
     RESULT get3DMinMaxDistance(float* mindistance, float* maxdistance);
     RESULT set3DPanLevel(float level);
     RESULT get3DPanLevel(float* level);
+    /// 0 … 360 degrees: a 3D voice's pan towards its direction narrows to the centre as the spread widens.
     RESULT set3DSpread(float angle);
     RESULT get3DSpread(float* angle);
+    /// 0 … 5, scaling the Doppler shift of the voice's and the listener's velocities.
     RESULT set3DDopplerLevel(float level);
+    /// Sound cones are not mixed: both answer the unsupported code (a value that is not finite: invalid).
     RESULT set3DConeOrientation(VECTOR* orientation);
     RESULT set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume);
     RESULT setChannelGroup(ChannelGroup* group);
@@ -88,8 +92,6 @@ public:
     float m_PanLevel3D = 1.0f;
     float m_Spread = 0.0f;
     float m_DopplerLevel = 1.0f;
-    VECTOR m_ConeOrientation{0, 0, 1};
-    float m_ConeInside = 360.0f, m_ConeOutside = 360.0f, m_ConeOutsideVolume = 1.0f;
     unsigned int m_DelayHi[AUDIOKIT_DELAYTYPE_MAX]{};
     unsigned int m_DelayLo[AUDIOKIT_DELAYTYPE_MAX]{};
     REVERB_CHANNELPROPERTIES m_Reverb{};
@@ -98,5 +100,6 @@ public:
     /// Written by the update on the main thread, read by the mixer: the 3D attenuation and pan.
     float m_Gain3D = 1.0f;
     float m_Pan3D = 0.0f;
+    float m_Doppler3D = 1.0f;
 };
 } // namespace AudioKit

@@ -33,7 +33,27 @@ float SystemLength(const VECTOR& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
+
+/// The speed of sound in metres a second; the distance factor gives units a metre.
+constexpr float kSpeedOfSound = 340.0f;
 } // namespace
+
+float System::DopplerFactor(const Channel& channel, const VECTOR& d, float distance) const
+{
+    // The rate heard from a source moving away from, or a listener moving towards, the other along the line
+    // between them: (c + listener speed) / (c + source speed), each speed scaled by the Doppler scale and level.
+    const float scale = m_DopplerScale * channel.m_DopplerLevel;
+    if (scale <= 0.0f || distance <= 1e-6f)
+        return 1.0f;
+    const float c = kSpeedOfSound * m_DistanceFactor;
+    const float listener = (m_ListenerVelocity.x * d.x + m_ListenerVelocity.y * d.y + m_ListenerVelocity.z * d.z) / distance;
+    const float source = (channel.m_Velocity3D.x * d.x + channel.m_Velocity3D.y * d.y + channel.m_Velocity3D.z * d.z) / distance;
+    // Speeds at or past the speed of sound are held just below it.
+    const float limit = 0.9f * c;
+    const float towards = std::clamp(listener * scale, -limit, limit);
+    const float away = std::clamp(source * scale, -limit, limit);
+    return (c + towards) / (c + away);
+}
 
 System::System()
 {
@@ -169,6 +189,9 @@ RESULT System::setSpeakerMode(int speakermode)
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (speakermode < 0 || speakermode > 7)
         return AUDIOKIT_ERR_INVALID_PARAM;
+    // The mixer makes stereo only.
+    if (speakermode != 2)
+        return AUDIOKIT_ERR_UNSUPPORTED;
     m_SpeakerMode = speakermode;
     return AUDIOKIT_OK;
 }
@@ -208,6 +231,9 @@ RESULT System::setSoftwareFormat(int samplerate, SOUND_FORMAT format, int numout
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (m_Initialized || samplerate < 8000 || samplerate > 192000)
         return AUDIOKIT_ERR_INVALID_PARAM;
+    // The mixer resamples linearly only.
+    if (resamplemethod != 1)
+        return AUDIOKIT_ERR_UNSUPPORTED;
     m_SampleRate = samplerate;
     m_Format = format;
     m_Resampler = resamplemethod;
@@ -407,18 +433,22 @@ RESULT System::update()
             }
             else
             {
+                // Past the max distance the voice fades no further.
                 const float minimum = channel.m_MinDistance;
-                float scaled = distance;
-                if (m_RolloffScale != 1.0f && minimum < distance)
-                    scaled = minimum + m_RolloffScale * (distance - minimum);
+                float scaled = std::min(distance, channel.m_MaxDistance);
+                if (m_RolloffScale != 1.0f && minimum < scaled)
+                    scaled = minimum + m_RolloffScale * (scaled - minimum);
                 gain = minimum / std::max(scaled, 1e-6f);
             }
             if (!channel.m_InUse)
                 continue;
             channel.m_Gain3D = gain < 0.0f ? 0.0f : gain > 1.0f ? 1.0f : gain;
-            channel.m_Pan3D = distance > 1e-6f && rightLength > 1e-6f
-                                  ? (d.x * right.x + d.y * right.y + d.z * right.z) / (distance * rightLength)
-                                  : 0.0f;
+            // A spread of 360 degrees is heard all round, centred; less narrows it towards its direction.
+            const float direction = distance > 1e-6f && rightLength > 1e-6f
+                                        ? (d.x * right.x + d.y * right.y + d.z * right.z) / (distance * rightLength)
+                                        : 0.0f;
+            channel.m_Pan3D = direction * (1.0f - channel.m_Spread / 360.0f);
+            channel.m_Doppler3D = DopplerFactor(channel, d, distance);
         }
     }
     // The WAV writer's share of this update: rate ÷ frame rate samples, the remainder carried over.

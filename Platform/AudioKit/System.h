@@ -48,10 +48,12 @@ public:
     RESULT setDriver(int driver);
     RESULT getDriverInfo(int id, char* name, int namelen, GUID* guid);
     RESULT getDriverCaps(int id, unsigned int* caps, int* controlpaneloutputrate, int* controlpanelspeakermode);
+    /// Stereo (2) only: other modes answer the unsupported code.
     RESULT setSpeakerMode(int speakermode);
     RESULT getSpeakerMode(int* speakermode);
     RESULT setDSPBufferSize(unsigned int bufferlength, int numbuffers);
     RESULT getDSPBufferSize(unsigned int* bufferlength, int* numbuffers);
+    /// Linear resampling (method 1) only: other methods answer the unsupported code.
     RESULT setSoftwareFormat(int samplerate, SOUND_FORMAT format, int numoutputchannels, int maxinputchannels, int resamplemethod);
     RESULT getSoftwareFormat(int* samplerate, SOUND_FORMAT* format, int* numoutputchannels, int* maxinputchannels,
                              int* resamplemethod, int* bits);
@@ -83,6 +85,9 @@ public:
     System();
     ~System();
     void MixBlock(float* out, unsigned frames);
+    /// The rate factor a 3D voice is heard at from the listener's and its own velocities (`d` from the listener
+    /// to the voice, `distance` its length).
+    float DopplerFactor(const Channel& channel, const VECTOR& d, float distance) const;
     void EndChannel(Channel& channel, bool runCallback);
     RESULT OpenSound(Sound& sound);
     void DestroySound(Sound* sound);

@@ -358,7 +358,9 @@ void System::MixBlock(float* out, unsigned frames)
     {
         Candidate& candidate = candidates[i];
         Channel& channel = *candidate.channel;
-        const double step = double(channel.m_Frequency) * double(candidate.pitch) / double(m_SampleRate);
+        const bool is3D = (channel.m_Mode & AUDIOKIT_3D) != 0;
+        const double doppler = is3D ? 1.0 + (double(channel.m_Doppler3D) - 1.0) * double(channel.m_PanLevel3D) : 1.0;
+        const double step = double(channel.m_Frequency) * double(candidate.pitch) * doppler / double(m_SampleRate);
         channel.m_Virtual = i >= size_t(m_RealVoices);
         float* target = out;
         if (!channel.m_Virtual)

@@ -162,3 +162,78 @@ TEST(AudioKitMixer, SettingsThatAreNotFiniteAreRefusedAndTheMixKeepsItsPeak)
     sound->release();
     system->release();
 }
+
+TEST(AudioKitMixer, A3DVoiceIsPannedByItsSpreadFadedToItsMaxDistanceAndShiftedByDoppler)
+{
+    const std::vector<uint8_t> bank =
+        SoundBankWriter::WriteBank(kBankCodecPCM16, {SoundBankWriter::EncodePcm16(KitTest::Constant(48000, 16384), 1, 48000)});
+    struct Case
+    {
+        float spread, maxDistance;
+        VECTOR velocity;
+        float left, right, rate;
+    };
+    // The voice 5 units to the listener's right (min distance 1: 1/5 of its level, 1/4 when the max distance
+    // is 4); moving away at a tenth of the speed of sound it is heard at 340 / 374 of its rate.
+    const Case cases[] = {
+        {0.0f, 100.0f, {0, 0, 0}, 0.0f, 0.2f, 1.0f},
+        {180.0f, 100.0f, {0, 0, 0}, 0.1f, 0.2f, 1.0f},
+        {360.0f, 100.0f, {0, 0, 0}, 0.2f, 0.2f, 1.0f},
+        {360.0f, 4.0f, {0, 0, 0}, 0.25f, 0.25f, 1.0f},
+        {360.0f, 100.0f, {34.0f, 0, 0}, 0.2f, 0.2f, 340.0f / 374.0f},
+        {360.0f, 100.0f, {-34.0f, 0, 0}, 0.2f, 0.2f, 340.0f / 306.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "spread " << c.spread << " max " << c.maxDistance << " velocity " << c.velocity.x);
+        System* system = KitTest::PulledSystem(48000);
+        Sound* sound = nullptr;
+        Sound* sample = FirstSample(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_3D | AUDIOKIT_CREATESAMPLE, &sound);
+        ASSERT_NE(sample, nullptr);
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sample, true, &channel), AUDIOKIT_OK);
+        const VECTOR at{5.0f, 0.0f, 0.0f};
+        ASSERT_EQ(channel->set3DAttributes(&at, &c.velocity), AUDIOKIT_OK);
+        ASSERT_EQ(channel->set3DMinMaxDistance(1.0f, c.maxDistance), AUDIOKIT_OK);
+        ASSERT_EQ(channel->set3DSpread(c.spread), AUDIOKIT_OK);
+        channel->setPaused(false);
+        // The update places the voice; the mix hears it.
+        system->update();
+        unsigned before = 0;
+        channel->getPosition(&before, AUDIOKIT_TIMEUNIT_PCM);
+        std::vector<float> out(4800 * 2);
+        system->MixBlock(out.data(), 4800);
+        EXPECT_NEAR(out[200], 0.5f * c.left, 1e-4f);
+        EXPECT_NEAR(out[201], 0.5f * c.right, 1e-4f);
+        unsigned after = 0;
+        channel->getPosition(&after, AUDIOKIT_TIMEUNIT_PCM);
+        EXPECT_NEAR(double(after - before), 4800.0 * c.rate, 1.0);
+        sound->release();
+        system->release();
+    }
+}
+
+TEST(AudioKitMixer, WhatTheMixerDoesNotMakeAnswersUnsupported)
+{
+    System* system = KitTest::PulledSystem(48000);
+    const std::vector<uint8_t> bank =
+        SoundBankWriter::WriteBank(kBankCodecPCM16, {SoundBankWriter::EncodePcm16(KitTest::Constant(4800, 1000), 1, 48000)});
+    Sound* sound = nullptr;
+    Sound* sample = FirstSample(*system, bank, AUDIOKIT_3D | AUDIOKIT_CREATESAMPLE, &sound);
+    ASSERT_NE(sample, nullptr);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sample, false, &channel), AUDIOKIT_OK);
+    VECTOR forward{0, 0, 1};
+    EXPECT_EQ(channel->set3DConeOrientation(&forward), AUDIOKIT_ERR_UNSUPPORTED);
+    EXPECT_EQ(channel->set3DConeSettings(90.0f, 180.0f, 0.5f), AUDIOKIT_ERR_UNSUPPORTED);
+    sound->release();
+    system->release();
+
+    System* fresh = nullptr;
+    System_Create(&fresh);
+    EXPECT_EQ(fresh->setSpeakerMode(2), AUDIOKIT_OK);
+    EXPECT_EQ(fresh->setSpeakerMode(5), AUDIOKIT_ERR_UNSUPPORTED);
+    EXPECT_EQ(fresh->setSoftwareFormat(48000, AUDIOKIT_SOUND_FORMAT_PCMFLOAT, 0, 8, 1), AUDIOKIT_OK);
+    EXPECT_EQ(fresh->setSoftwareFormat(48000, AUDIOKIT_SOUND_FORMAT_PCMFLOAT, 0, 8, 2), AUDIOKIT_ERR_UNSUPPORTED);
+    fresh->release();
+}
