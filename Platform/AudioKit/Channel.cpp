@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Platform/AudioKit/Decoders/Decoder.h"
+#include "Platform/AudioKit/Streams/StreamRing.h"
 #include "Platform/AudioKit/System.h"
 
 namespace AudioKit
@@ -65,7 +65,7 @@ RESULT Channel::getVolume(float* volume)
 RESULT Channel::setFrequency(float frequency)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (!std::isfinite(frequency) || (frequency < 0.0f && m_Decoder != nullptr))
+    if (!std::isfinite(frequency) || (frequency < 0.0f && m_Stream != nullptr))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_Frequency = frequency;
     return AUDIOKIT_OK;
@@ -146,11 +146,11 @@ RESULT Channel::setPosition(unsigned int position, TIMEUNIT postype)
     if (frame > m_Sound->m_LengthFrames)
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_Position = double(frame);
-    if (m_Decoder != nullptr)
+    if (m_Stream != nullptr)
     {
-        m_Decoder->Seek(frame);
-        m_WindowStart = frame;
-        m_WindowFrames = 0;
+        // The ring starts again there at once, so that the mixer's next block plays from the new frame.
+        m_Stream->RequestSeek(frame);
+        m_Stream->Fill(m_System->PlaySpanOf(*this), StreamRing::kFirstFillFrames);
     }
     return AUDIOKIT_OK;
 }

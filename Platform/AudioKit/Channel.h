@@ -12,7 +12,7 @@
 namespace AudioKit
 {
 class ChannelGroup;
-class Decoder;
+class StreamRing;
 
 class Channel : public KitAllocated<AUDIOKIT_MEMORY_NORMAL>
 {
@@ -70,10 +70,8 @@ public:
     bool m_Ended = false;
     Sound* m_Sound = nullptr;
     ChannelGroup* m_Group = nullptr;
-    std::unique_ptr<Decoder> m_Decoder;
-    StreamBuffer<float> m_Window;
-    uint64_t m_WindowStart = 0;
-    uint64_t m_WindowFrames = 0;
+    /// The decoded-ahead frames of a voice that decodes as it plays; null for a sample decoded at load.
+    std::unique_ptr<StreamRing> m_Stream;
     double m_Position = 0.0;
     /// Set once the mixer has played or advanced the voice.
     bool m_Started = false;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Platform/AudioKit/Decoders/Decoder.h"
+#include "Platform/AudioKit/Streams/StreamRing.h"
 #include "Platform/AudioKit/Output/DeviceOutput.h"
 #include "Platform/AudioKit/Output/WavWriter.h"
 
@@ -379,6 +380,12 @@ RESULT System::init(int maxchannels, unsigned int flags, void* extradriverdata)
         m_Channels.back()->m_System = this;
     }
     m_MixOrder.reserve(size_t(maxchannels));
+    // What a block needs is made here, so that the mixer allocates nothing.
+    m_Candidates.clear();
+    m_Candidates.reserve(size_t(maxchannels));
+    m_MixScratch.reserve(size_t(m_DSPBufferLength) * 2);
+    m_FinishedSubmix.reserve(size_t(m_DSPBufferLength) * 2);
+    ReserveSubmixes();
     m_Clock = 0;
     m_PullRemainder = 0;
     m_Initialized = true;
@@ -451,9 +458,14 @@ RESULT System::update()
             channel.m_Doppler3D = DopplerFactor(channel, d, distance);
         }
     }
-    // The WAV writer's share of this update: rate ÷ frame rate samples, the remainder carried over.
+    // The WAV writer's share of this update: rate ÷ frame rate samples, the remainder carried over. The
+    // voices that decode as they play are decoded ahead first (there is no stream thread for this output).
     if (m_ActiveOutput == AUDIOKIT_OUTPUTTYPE_WAVWRITER)
     {
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_Lock);
+            FillStreams(StreamRing::kCapacityFrames);
+        }
         std::unique_lock<std::mutex> lock(m_MixerMutex);
         m_PullRemainder += uint64_t(m_SampleRate);
         m_PullRequested = m_PullRemainder / uint64_t(m_OutputFrameRate);
@@ -468,6 +480,37 @@ RESULT System::update()
     return AUDIOKIT_OK;
 }
 
+void System::ReserveSubmixes()
+{
+    while (m_Submixes.size() < m_Groups.size() + 1)
+    {
+        m_Submixes.emplace_back();
+        m_Submixes.back().mix.reserve(size_t(m_DSPBufferLength) * 2);
+    }
+}
+
+PlaySpan System::PlaySpanOf(const Channel& channel) const
+{
+    const Sound& sound = *channel.m_Sound;
+    const Sound* samples = sound.m_SubSounds.empty() ? &sound : sound.m_SubSounds.front();
+    const uint64_t length = std::min(sound.m_LengthFrames, samples->m_LengthFrames);
+    PlaySpan span;
+    if (length == 0)
+        return span;
+    const uint64_t loopEnd = std::min<uint64_t>(sound.m_LoopEnd, length - 1);
+    span.looping = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0;
+    span.loopStart = std::min<uint64_t>(sound.m_LoopStart, loopEnd);
+    span.last = span.looping ? loopEnd : length - 1;
+    return span;
+}
+
+void System::FillStreams(uint64_t frames)
+{
+    for (const auto& slot : m_Channels)
+        if (slot->m_InUse && !slot->m_Ended && slot->m_Stream != nullptr)
+            slot->m_Stream->Fill(PlaySpanOf(*slot), frames);
+}
+
 RESULT System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
@@ -479,6 +522,7 @@ RESULT System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
     m_Master->m_Children.push_back(group);
     m_Master->m_Head->m_Inputs.push_back(group->m_Head);
     group->m_Head->m_Outputs.push_back(m_Master->m_Head);
+    ReserveSubmixes();
     *channelgroup = group;
     return AUDIOKIT_OK;
 }
@@ -573,12 +617,15 @@ RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel** cha
     c.m_InUse = true;
     c.m_Sound = sound;
     c.m_Group = m_Master;
-    c.m_Decoder = std::move(decoder);
-    c.m_WindowStart = 0;
-    c.m_WindowFrames = 0;
     c.m_Frequency = source->m_Frequency;
     c.m_Mode = sound->m_Mode;
     c.m_Paused = paused;
+    if (decoder != nullptr)
+    {
+        c.m_Stream = std::make_unique<StreamRing>(std::move(decoder), source->m_Channels);
+        c.m_Stream->Fill(PlaySpanOf(c), StreamRing::kFirstFillFrames);
+        m_StreamWake.notify_one();
+    }
     *channel = &c;
     return AUDIOKIT_OK;
 }
@@ -591,7 +638,7 @@ void System::EndChannel(Channel& channel, bool runCallback)
     if (runCallback && channel.m_Callback != nullptr)
         channel.m_Callback(&channel, AUDIOKIT_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
     channel.m_InUse = false;
-    channel.m_Decoder.reset();
+    channel.m_Stream.reset();
     channel.m_Sound = nullptr;
     channel.m_UserData = nullptr;
     channel.m_Callback = nullptr;

@@ -17,6 +17,7 @@
 #include "Platform/AudioKit/DSP.h"
 #include "Platform/AudioKit/Memory.h"
 #include "Platform/AudioKit/Sound.h"
+#include "Platform/AudioKit/Streams/StreamRing.h"
 #include "Platform/AudioKit/Types.h"
 
 namespace AudioKit
@@ -85,6 +86,13 @@ public:
     System();
     ~System();
     void MixBlock(float* out, unsigned frames);
+    /// The frames the voice plays through, from its sound's length, its loop points and its mode.
+    PlaySpan PlaySpanOf(const Channel& channel) const;
+    /// Decodes up to `frames` more frames ahead for every voice that decodes as it plays (under the lock).
+    void FillStreams(uint64_t frames);
+    /// A mix record for every group and the master, each one DSP buffer long.
+    void ReserveSubmixes();
+    void StreamThreadMain();
     /// The rate factor a 3D voice is heard at from the listener's and its own velocities (`d` from the listener
     /// to the voice, `distance` its length).
     float DopplerFactor(const Channel& channel, const VECTOR& d, float distance) const;
@@ -151,6 +159,27 @@ public:
     uint64_t m_PullRemainder = 0;
     std::unique_ptr<WavWriter> m_Wav;
     std::unique_ptr<DeviceOutput> m_Device;
+
+    // The stream thread: decodes ahead for the voices that decode as they play (for every output but the
+    // pulled WAV writer, whose update decodes ahead before it pulls, so that its runs stay the same).
+    std::thread m_StreamThread;
+    std::mutex m_StreamMutex;
+    std::condition_variable m_StreamWake;
+    bool m_StreamQuit = false;
+    /// The mixer thread's block, made before it starts.
+    MixBuffer<float> m_MixerBlock;
+    /// The voices a block hears or advances, as many as there are voices.
+    struct Candidate
+    {
+        Channel* channel;
+        float audibility;
+        float pitch;
+        float left, right;
+        unsigned offset;
+        unsigned count;
+        unsigned slot;
+    };
+    MixBuffer<Candidate> m_Candidates;
 
     // The loader thread of sounds opened without blocking.
     std::thread m_LoaderThread;

@@ -17,43 +17,10 @@ namespace AudioKit
 {
 namespace
 {
-constexpr unsigned kWindowFrames = 1024;
-
 const Sound* PlayedSamples(const Channel& channel)
 {
     const Sound* sound = channel.m_Sound;
     return sound->m_SubSounds.empty() ? sound : sound->m_SubSounds.front();
-}
-
-/// One frame of a decoding voice: the window keeps the last frame when it moves on, so the interpolation
-/// can look one frame back; a jump (a loop or a virtual stretch) seeks.
-const float* DecodedFrame(Channel& channel, uint64_t index, int channels)
-{
-    if (index >= channel.m_WindowStart && index < channel.m_WindowStart + channel.m_WindowFrames)
-        return &channel.m_Window[size_t(index - channel.m_WindowStart) * size_t(channels)];
-    channel.m_Window.resize(size_t(kWindowFrames + 1) * size_t(channels));
-    const uint64_t end = channel.m_WindowStart + channel.m_WindowFrames;
-    if (channel.m_WindowFrames > 0 && index == end)
-    {
-        std::memcpy(channel.m_Window.data(), &channel.m_Window[size_t(channel.m_WindowFrames - 1) * size_t(channels)],
-                    size_t(channels) * sizeof(float));
-        const unsigned got = channel.m_Decoder->Read(channel.m_Window.data() + channels, kWindowFrames);
-        channel.m_WindowStart = end - 1;
-        channel.m_WindowFrames = 1 + got;
-        if (got == 0)
-            return nullptr;
-    }
-    else
-    {
-        if (index != end && !channel.m_Decoder->Seek(index))
-            return nullptr;
-        const unsigned got = channel.m_Decoder->Read(channel.m_Window.data(), kWindowFrames);
-        channel.m_WindowStart = index;
-        channel.m_WindowFrames = got;
-        if (got == 0)
-            return nullptr;
-    }
-    return &channel.m_Window[size_t(index - channel.m_WindowStart) * size_t(channels)];
 }
 
 struct VoiceGains
@@ -71,13 +38,12 @@ struct VoiceSpan
     double wrap;
 };
 
-VoiceSpan SpanOf(const Channel& channel, uint64_t length)
+VoiceSpan SpanOf(const System& system, const Channel& channel)
 {
-    const Sound& sound = *channel.m_Sound;
-    const bool looping = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0;
-    const uint64_t loopEnd = std::min<uint64_t>(sound.m_LoopEnd, length - 1);
-    const uint64_t loopStart = std::min<uint64_t>(sound.m_LoopStart, loopEnd);
-    return {looping, loopStart, looping ? loopEnd : length - 1, double(loopEnd + 1 - loopStart)};
+    const PlaySpan play = system.PlaySpanOf(channel);
+    const uint64_t loopEnd = play.looping ? play.last : std::min<uint64_t>(channel.m_Sound->m_LoopEnd, play.last);
+    const uint64_t loopStart = std::min(play.loopStart, loopEnd);
+    return {play.looping, loopStart, play.last, double(loopEnd + 1 - loopStart)};
 }
 
 /// Brings a position that left the voice's frames back in: a loop wraps either way (going backwards below
@@ -111,12 +77,11 @@ struct DecodedFrames
     const float* Frame(uint64_t index) const { return pcm + size_t(index) * stride; }
 };
 
-/// A voice that decodes as it plays, through its window.
-struct DecodingFrames
+/// A voice that decodes as it plays: the frames its ring holds, by play index.
+struct RingFrames
 {
-    Channel& channel;
-    int channels;
-    const float* Frame(uint64_t index) const { return DecodedFrame(channel, index, channels); }
+    const StreamRing& ring;
+    const float* Frame(uint64_t index) const { return ring.Frame(index); }
 };
 
 /// The resample-and-add kernel of every voice: linear interpolation between the frame under the position and
@@ -162,23 +127,49 @@ void StartBackwards(Channel& channel, double step, const VoiceSpan& span)
     channel.m_Started = true;
 }
 
+/// The sound's frame at the ring's play position.
+double StreamPosition(const StreamRing& ring, const VoiceSpan& span)
+{
+    double position = double(ring.StartFrame()) + ring.m_Cursor;
+    ConfinePosition(position, 1.0, span);
+    return position;
+}
+
+/// A voice that decodes as it plays, from its ring in play order (which has the loop's wraps in it); a ring
+/// not decoded far enough leaves the rest of the block silent, and one waiting for a seek plays nothing.
+bool MixStreamVoice(Channel& channel, int channels, float* o, unsigned count, double step, VoiceGains gains, const VoiceSpan& span)
+{
+    StreamRing& ring = *channel.m_Stream;
+    // A decoder reads forwards only.
+    if (step < 0.0)
+        return false;
+    if (ring.SeekPending())
+        return true;
+    // Play order never wraps: only the ring's end stops the kernel.
+    const VoiceSpan order{false, 0, ~uint64_t(0) >> 12, 0.0};
+    double cursor = ring.m_Cursor;
+    MixFrames<0>(RingFrames{ring}, channels, o, count, cursor, step, gains, order);
+    ring.m_Cursor = cursor;
+    const uint64_t at = uint64_t(cursor);
+    ring.Consume(at);
+    channel.m_Position = StreamPosition(ring, span);
+    return !ring.EndedAt(at);
+}
+
 /// Mixes `count` output frames of the voice from output frame `offset`; false when the voice came to its end.
-bool MixVoice(Channel& channel, float* out, unsigned offset, unsigned count, double step, VoiceGains gains)
+bool MixVoice(const System& system, Channel& channel, float* out, unsigned offset, unsigned count, double step, VoiceGains gains)
 {
     const Sound* samples = PlayedSamples(channel);
     const int channels = samples->m_Channels;
     const uint64_t length = std::min(channel.m_Sound->m_LengthFrames, samples->m_LengthFrames);
     if (length == 0 || channels < 1)
         return false;
-    const VoiceSpan span = SpanOf(channel, length);
+    const VoiceSpan span = SpanOf(system, channel);
     float* o = out + size_t(offset) * 2;
+    if (channel.m_Stream != nullptr)
+        return MixStreamVoice(channel, channels, o, count, step, gains, span);
     if (!samples->m_Decoded)
-    {
-        // A decoder reads forwards only.
-        if (step < 0.0)
-            return false;
-        return MixFrames<0>(DecodingFrames{channel, channels}, channels, o, count, channel.m_Position, step, gains, span);
-    }
+        return false;
     StartBackwards(channel, step, span);
     const DecodedFrames frames{samples->m_PCM.data(), size_t(channels)};
     if (channels == 1)
@@ -188,18 +179,39 @@ bool MixVoice(Channel& channel, float* out, unsigned offset, unsigned count, dou
     return MixFrames<0>(frames, channels, o, count, channel.m_Position, step, gains, span);
 }
 
-/// Advances a voice the mixer does not hear; false when it came to its end.
-bool AdvanceVirtualVoice(Channel& channel, unsigned count, double step)
+/// Advances a voice the mixer does not hear; false when it came to its end. A voice that decodes as it plays
+/// moves through its ring, and asks its decoder to seek when it passes what the ring holds.
+bool AdvanceVirtualVoice(const System& system, Channel& channel, unsigned count, double step)
 {
     const uint64_t length = std::min(channel.m_Sound->m_LengthFrames, PlayedSamples(channel)->m_LengthFrames);
-    if (length == 0 || (step < 0.0 && !PlayedSamples(channel)->m_Decoded))
+    if (length == 0)
         return false;
-    const VoiceSpan span = SpanOf(channel, length);
+    const VoiceSpan span = SpanOf(system, channel);
+    if (channel.m_Stream != nullptr)
+    {
+        StreamRing& ring = *channel.m_Stream;
+        if (step < 0.0)
+            return false;
+        if (ring.SeekPending())
+            return true;
+        ring.m_Cursor += step * double(count);
+        const uint64_t at = uint64_t(ring.m_Cursor);
+        if (ring.EndedAt(at))
+            return false;
+        double position = double(ring.StartFrame()) + ring.m_Cursor;
+        if (!ConfinePosition(position, step, span))
+            return false;
+        channel.m_Position = position;
+        if (at + 1 < ring.Written())
+            ring.Consume(at);
+        else
+            ring.RequestSeek(uint64_t(position));
+        return true;
+    }
+    if (!PlayedSamples(channel)->m_Decoded)
+        return false;
     StartBackwards(channel, step, span);
     channel.m_Position += step * double(count);
-    // A decoding voice seeks when it is heard again.
-    channel.m_WindowFrames = 0;
-    channel.m_WindowStart = ~uint64_t(0) >> 1;
     return ConfinePosition(channel.m_Position, step, span);
 }
 
@@ -279,8 +291,9 @@ float* System::SubmixOf(ChannelGroup* group, unsigned frames)
     for (size_t i = 0; i < m_SubmixCount; ++i)
         if (m_Submixes[i].group == group)
             return m_Submixes[i].mix.data();
+    // The records are made with the groups (one for each and the master), their mixes one DSP buffer long.
     if (m_SubmixCount == m_Submixes.size())
-        m_Submixes.emplace_back();
+        return nullptr;
     Submix& submix = m_Submixes[m_SubmixCount];
     // Only the active ones are searched: the spare records past the count keep their buffers.
     ++m_SubmixCount;
@@ -310,20 +323,11 @@ void System::MixBlock(float* out, unsigned frames)
     const uint64_t clock = m_Clock;
     const uint64_t blockEnd = clock + frames;
 
-    struct Candidate
-    {
-        Channel* channel;
-        float audibility;
-        float pitch;
-        VoiceGains gains;
-        unsigned offset;
-        unsigned count;
-    };
-    static thread_local std::vector<Candidate> candidates;
+    MixBuffer<Candidate>& candidates = m_Candidates;
     candidates.clear();
-    for (const auto& slot : m_Channels)
+    for (size_t slotIndex = 0; slotIndex < m_Channels.size() && candidates.size() < candidates.capacity(); ++slotIndex)
     {
-        Channel& channel = *slot;
+        Channel& channel = *m_Channels[slotIndex];
         if (!channel.m_InUse || channel.m_Ended || channel.m_Paused)
             continue;
         bool groupPaused = false;
@@ -344,15 +348,18 @@ void System::MixBlock(float* out, unsigned frames)
         const float attenuation = 1.0f + (channel.m_Gain3D - 1.0f) * level;
         const float volume = channel.m_Mute ? 0.0f : channel.m_Volume * groupVolume * attenuation;
         const float pan = channel.m_Pan + (channel.m_Pan3D - channel.m_Pan) * level;
-        VoiceGains gains{volume * std::min(1.0f, 1.0f - pan), volume * std::min(1.0f, 1.0f + pan)};
-        candidates.push_back({&channel, volume, groupPitch, gains, offset, count});
+        candidates.push_back({&channel, volume, groupPitch, volume * std::min(1.0f, 1.0f - pan), volume * std::min(1.0f, 1.0f + pan),
+                              offset, count, unsigned(slotIndex)});
         if (end != 0 && end <= blockEnd)
             channel.m_Ended = true;
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    // Ties keep the voices' order (a sort that allocates nothing, unlike a stable one).
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.channel->m_Priority != b.channel->m_Priority)
             return a.channel->m_Priority < b.channel->m_Priority;
-        return a.audibility > b.audibility;
+        if (a.audibility != b.audibility)
+            return a.audibility > b.audibility;
+        return a.slot < b.slot;
     });
     for (size_t i = 0; i < candidates.size(); ++i)
     {
@@ -366,8 +373,9 @@ void System::MixBlock(float* out, unsigned frames)
         if (!channel.m_Virtual)
             if (float* submix = SubmixOf(SubmixGroup(channel.m_Group, m_Master), frames))
                 target = submix;
-        const bool going = channel.m_Virtual ? AdvanceVirtualVoice(channel, candidate.count, step)
-                                             : MixVoice(channel, target, candidate.offset, candidate.count, step, candidate.gains);
+        const bool going = channel.m_Virtual ? AdvanceVirtualVoice(*this, channel, candidate.count, step)
+                                             : MixVoice(*this, channel, target, candidate.offset, candidate.count, step,
+                                                        VoiceGains{candidate.left, candidate.right});
         if (!going)
             channel.m_Ended = true;
     }
@@ -404,8 +412,33 @@ void System::StartThreads()
         m_MixerQuit = false;
         m_PullRequested = 0;
     }
+    m_MixerBlock.assign(size_t(m_DSPBufferLength) * 2, 0.0f);
     if (m_ActiveOutput == AUDIOKIT_OUTPUTTYPE_NOSOUND || m_ActiveOutput == AUDIOKIT_OUTPUTTYPE_WAVWRITER)
         m_MixerThread = std::thread(&System::MixerThreadMain, this);
+    if (m_ActiveOutput != AUDIOKIT_OUTPUTTYPE_WAVWRITER)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_StreamMutex);
+            m_StreamQuit = false;
+        }
+        m_StreamThread = std::thread(&System::StreamThreadMain, this);
+    }
+}
+
+void System::StreamThreadMain()
+{
+    // Every few milliseconds (or when a voice starts or seeks) the rings are topped up: a block of the mixer
+    // reads a few thousand frames at most, the rings hold four times that.
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_StreamMutex);
+            if (m_StreamWake.wait_for(lock, std::chrono::milliseconds(2), [this] { return m_StreamQuit; }))
+                return;
+        }
+        std::lock_guard<std::recursive_mutex> guard(m_Lock);
+        FillStreams(StreamRing::kCapacityFrames);
+    }
 }
 
 void System::StopThreads()
@@ -418,6 +451,13 @@ void System::StopThreads()
     m_MixerDone.notify_all();
     if (m_MixerThread.joinable())
         m_MixerThread.join();
+    {
+        std::lock_guard<std::mutex> lock(m_StreamMutex);
+        m_StreamQuit = true;
+    }
+    m_StreamWake.notify_all();
+    if (m_StreamThread.joinable())
+        m_StreamThread.join();
     {
         std::lock_guard<std::mutex> queue(m_LoaderMutex);
         m_LoaderQuit = true;
@@ -441,7 +481,7 @@ void System::StopThreads()
 void System::MixerThreadMain()
 {
     const unsigned block = m_DSPBufferLength;
-    std::vector<float> buffer(size_t(block) * 2);
+    MixBuffer<float>& buffer = m_MixerBlock;
     const auto blockTime = std::chrono::duration<double>(double(block) / double(m_SampleRate));
     auto next = std::chrono::steady_clock::now();
     for (;;)
