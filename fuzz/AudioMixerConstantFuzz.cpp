@@ -14,7 +14,7 @@
 #include "Platform/AudioKit/System.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Audio/Effects/AudioEffectHost.h"
-#include "Runtime/Audio/mixer/AudioMixerConstantBuilder.h"
+#include "Runtime/Audio/Tests/Support/AudioMixerConstantBuilder.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "fuzz/FuzzRuntime.h"
 
