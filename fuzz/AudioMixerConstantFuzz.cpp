@@ -12,7 +12,7 @@
 #include <string>
 
 #include "Platform/AudioKit/System.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Audio/Effects/AudioEffectHost.h"
 #include "Runtime/Audio/Tests/Support/AudioMixerConstantBuilder.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"

@@ -7,7 +7,7 @@
 
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 
 class AnimationClip;

@@ -15,7 +15,7 @@
 #include <chrono>
 
 #include "Platform/AudioKit/System.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/Tests/Support/AudioMixerConstantBuilder.h"
