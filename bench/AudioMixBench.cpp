@@ -1,8 +1,11 @@
 // The audio kit beside bare loops: 32 voices of 22050 Hz 16-bit PCM resampled to 48000 Hz with volume and pan
 // for 10 s of output, the same resample-and-add as a plain loop; a 4 s Vorbis chord decoded through the kit
-// and through vorbisfile's ov_read into the same buffer; one update with 512 virtual voices, 32 of them real.
+// and through vorbisfile's ov_read into the same buffer; one update with 512 virtual voices, 32 of them real; the
+// worst and the mean block of a streamed voice that loops, seeks and goes virtual.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ogg/ogg.h>
@@ -264,6 +267,66 @@ void BM_VorbisfileDecodeMusic(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VorbisfileDecodeMusic)->Unit(benchmark::kMillisecond);
+
+/// A streamed voice over 60 s of 1024-frame blocks: the 4 s Vorbis chord loops, seeks twice and goes virtual for
+/// 5 s behind a more important voice. Its rings are topped up between the blocks, as the stream thread does;
+/// only the blocks are timed: the worst block beside the mean.
+void BM_KitStreamedVoiceBlocks(benchmark::State& state)
+{
+    const EncodedMusic& music = Music();
+    AudioKit::System* system = PulledKit(1, 8, AudioKit::AUDIOKIT_OUTPUTTYPE_WAVWRITER);
+    const std::vector<uint8_t> streamBank = SoundBankWriter::WriteBank(15, {music.sample});
+    const std::vector<int16_t> pcm = MixTone(kSourceRate, 1, 220, kSourceRate);
+    const std::vector<uint8_t> shortBank = SoundBankWriter::WriteBank(2, {SoundBankWriter::EncodePcm16(pcm, 1, kSourceRate)});
+    AudioKit::Sound* stream =
+        BankSound(*system, streamBank, AudioKit::AUDIOKIT_LOOP_NORMAL | AudioKit::AUDIOKIT_2D | AudioKit::AUDIOKIT_CREATESTREAM);
+    AudioKit::Sound* other =
+        BankSound(*system, shortBank, AudioKit::AUDIOKIT_LOOP_NORMAL | AudioKit::AUDIOKIT_2D | AudioKit::AUDIOKIT_CREATESAMPLE);
+    constexpr unsigned kBlock = 1024;
+    const int blocks = 60 * kOutputRate / int(kBlock);
+    std::vector<float> out(kBlock * 2);
+    double total = 0.0, worst = 0.0;
+    int64_t timed = 0;
+    int worstBlock = -1;
+    for (auto _ : state)
+    {
+        AudioKit::Channel* streamed = nullptr;
+        system->playSound(AudioKit::AUDIOKIT_CHANNEL_FREE, stream, false, &streamed);
+        AudioKit::Channel* interrupting = nullptr;
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b == blocks / 6 || b == blocks / 2)
+                streamed->setPosition(unsigned(b * 777 % 100000), AudioKit::AUDIOKIT_TIMEUNIT_PCM);
+            if (b == blocks / 3)
+            {
+                system->playSound(AudioKit::AUDIOKIT_CHANNEL_FREE, other, true, &interrupting);
+                interrupting->setPriority(0);
+                interrupting->setPaused(false);
+            }
+            if (b == blocks / 3 + 5 * kOutputRate / int(kBlock))
+                interrupting->stop();
+            system->FillStreams(AudioKit::StreamRing::kCapacityFrames);
+            const auto start = std::chrono::steady_clock::now();
+            system->MixBlock(out.data(), kBlock);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            total += seconds;
+            if (seconds > worst)
+                worstBlock = b;
+            worst = std::max(worst, seconds);
+            ++timed;
+            benchmark::DoNotOptimize(out.data());
+        }
+        streamed->stop();
+    }
+    state.counters["mean_block_ms"] = total / double(std::max<int64_t>(timed, 1)) * 1000.0;
+    state.counters["worst_block_ms"] = worst * 1000.0;
+    state.counters["worst_block"] = double(worstBlock);
+    state.counters["worst_over_mean"] = worst / (total / double(std::max<int64_t>(timed, 1)));
+    stream->release();
+    other->release();
+    system->release();
+}
+BENCHMARK(BM_KitStreamedVoiceBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 float BenchRolloff(AudioKit::Channel*, float distance)
 {

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "Platform/AudioKit/System.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Audio/Effects/AudioEffectHost.h"
-#include "Runtime/Audio/mixer/AudioMixerConstantBuilder.h"
+#include "Runtime/Audio/Tests/Support/AudioMixerConstantBuilder.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "fuzz/FuzzRuntime.h"
 

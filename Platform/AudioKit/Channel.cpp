@@ -1,11 +1,21 @@
 // Channel calls. A channel of the pool that plays nothing answers every call with an invalid handle.
 #include "Platform/AudioKit/Channel.h"
 
-#include "Platform/AudioKit/Decoders/Decoder.h"
+#include <cmath>
+
+#include "Platform/AudioKit/Streams/StreamRing.h"
 #include "Platform/AudioKit/System.h"
 
 namespace AudioKit
 {
+namespace
+{
+bool Finite(const VECTOR* v)
+{
+    return v == nullptr || (std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z));
+}
+} // namespace
+
 #define AUDIOKIT_CHANNEL_CALL                                    \
     std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock); \
     if (!m_InUse)                                                \
@@ -37,6 +47,8 @@ RESULT Channel::getPaused(bool* paused)
 RESULT Channel::setVolume(float volume)
 {
     AUDIOKIT_CHANNEL_CALL;
+    if (!std::isfinite(volume))
+        return AUDIOKIT_ERR_INVALID_PARAM;
     m_Volume = volume < 0.0f ? 0.0f : volume;
     return AUDIOKIT_OK;
 }
@@ -53,7 +65,7 @@ RESULT Channel::getVolume(float* volume)
 RESULT Channel::setFrequency(float frequency)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (!(frequency == frequency))
+    if (!std::isfinite(frequency) || (frequency < 0.0f && m_Stream != nullptr))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_Frequency = frequency;
     return AUDIOKIT_OK;
@@ -71,6 +83,8 @@ RESULT Channel::getFrequency(float* frequency)
 RESULT Channel::setPan(float pan)
 {
     AUDIOKIT_CHANNEL_CALL;
+    if (!std::isfinite(pan))
+        return AUDIOKIT_ERR_INVALID_PARAM;
     m_Pan = pan < -1.0f ? -1.0f : pan > 1.0f ? 1.0f : pan;
     return AUDIOKIT_OK;
 }
@@ -132,11 +146,11 @@ RESULT Channel::setPosition(unsigned int position, TIMEUNIT postype)
     if (frame > m_Sound->m_LengthFrames)
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_Position = double(frame);
-    if (m_Decoder != nullptr)
+    if (m_Stream != nullptr)
     {
-        m_Decoder->Seek(frame);
-        m_WindowStart = frame;
-        m_WindowFrames = 0;
+        // The ring starts again there at once, so that the mixer's next block plays from the new frame.
+        m_Stream->RequestSeek(frame);
+        m_Stream->Fill(m_System->PlaySpanOf(*this), StreamRing::kFirstFillFrames);
     }
     return AUDIOKIT_OK;
 }
@@ -176,6 +190,8 @@ RESULT Channel::isVirtual(bool* isvirtual)
 RESULT Channel::set3DAttributes(const VECTOR* pos, const VECTOR* vel)
 {
     AUDIOKIT_CHANNEL_CALL;
+    if (!Finite(pos) || !Finite(vel))
+        return AUDIOKIT_ERR_INVALID_PARAM;
     if (pos != nullptr)
         m_Position3D = *pos;
     if (vel != nullptr)
@@ -196,7 +212,7 @@ RESULT Channel::get3DAttributes(VECTOR* pos, VECTOR* vel)
 RESULT Channel::set3DMinMaxDistance(float mindistance, float maxdistance)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (mindistance < 0.0f || maxdistance < mindistance)
+    if (!std::isfinite(mindistance) || !std::isfinite(maxdistance) || mindistance < 0.0f || maxdistance < mindistance)
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_MinDistance = mindistance;
     m_MaxDistance = maxdistance;
@@ -216,7 +232,7 @@ RESULT Channel::get3DMinMaxDistance(float* mindistance, float* maxdistance)
 RESULT Channel::set3DPanLevel(float level)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (!(level == level))
+    if (!std::isfinite(level))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_PanLevel3D = level < 0.0f ? 0.0f : level > 1.0f ? 1.0f : level;
     return AUDIOKIT_OK;
@@ -234,7 +250,7 @@ RESULT Channel::get3DPanLevel(float* level)
 RESULT Channel::set3DSpread(float angle)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (!(angle == angle))
+    if (!std::isfinite(angle))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_Spread = angle < 0.0f ? 0.0f : angle > 360.0f ? 360.0f : angle;
     return AUDIOKIT_OK;
@@ -252,7 +268,7 @@ RESULT Channel::get3DSpread(float* angle)
 RESULT Channel::set3DDopplerLevel(float level)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (level < 0.0f || level > 5.0f)
+    if (!(level >= 0.0f && level <= 5.0f))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_DopplerLevel = level;
     return AUDIOKIT_OK;
@@ -261,19 +277,17 @@ RESULT Channel::set3DDopplerLevel(float level)
 RESULT Channel::set3DConeOrientation(VECTOR* orientation)
 {
     AUDIOKIT_CHANNEL_CALL;
-    if (orientation == nullptr)
+    if (orientation == nullptr || !Finite(orientation))
         return AUDIOKIT_ERR_INVALID_PARAM;
-    m_ConeOrientation = *orientation;
-    return AUDIOKIT_OK;
+    return AUDIOKIT_ERR_UNSUPPORTED;
 }
 
 RESULT Channel::set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume)
 {
     AUDIOKIT_CHANNEL_CALL;
-    m_ConeInside = insideconeangle;
-    m_ConeOutside = outsideconeangle;
-    m_ConeOutsideVolume = outsidevolume;
-    return AUDIOKIT_OK;
+    if (!std::isfinite(insideconeangle) || !std::isfinite(outsideconeangle) || !std::isfinite(outsidevolume))
+        return AUDIOKIT_ERR_INVALID_PARAM;
+    return AUDIOKIT_ERR_UNSUPPORTED;
 }
 
 RESULT Channel::setChannelGroup(ChannelGroup* group)

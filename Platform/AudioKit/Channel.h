@@ -6,14 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/AudioKit/Memory.h"
 #include "Platform/AudioKit/Types.h"
 
 namespace AudioKit
 {
 class ChannelGroup;
-class Decoder;
+class StreamRing;
 
-class Channel
+class Channel : public KitAllocated<AUDIOKIT_MEMORY_NORMAL>
 {
 public:
     /// Stops the voice; its end callback runs before this returns.
@@ -22,6 +23,9 @@ public:
     RESULT getPaused(bool* paused);
     RESULT setVolume(float volume);
     RESULT getVolume(float* volume);
+    /// The playback rate in frames a second; a negative one plays a decoded sample backwards (a voice that
+    /// has not played yet from its last frame). Not finite, or negative on a voice that decodes as it plays:
+    /// the invalid-parameter code.
     RESULT setFrequency(float frequency);
     RESULT getFrequency(float* frequency);
     RESULT setPan(float pan);
@@ -36,13 +40,17 @@ public:
     RESULT isVirtual(bool* isvirtual);
     RESULT set3DAttributes(const VECTOR* pos, const VECTOR* vel);
     RESULT get3DAttributes(VECTOR* pos, VECTOR* vel);
+    /// The kit's own rolloff (without a rolloff callback) fades by min ÷ distance up to the max distance.
     RESULT set3DMinMaxDistance(float mindistance, float maxdistance);
     RESULT get3DMinMaxDistance(float* mindistance, float* maxdistance);
     RESULT set3DPanLevel(float level);
     RESULT get3DPanLevel(float* level);
+    /// 0 … 360 degrees: a 3D voice's pan towards its direction narrows to the centre as the spread widens.
     RESULT set3DSpread(float angle);
     RESULT get3DSpread(float* angle);
+    /// 0 … 5, scaling the Doppler shift of the voice's and the listener's velocities.
     RESULT set3DDopplerLevel(float level);
+    /// Sound cones are not mixed: both answer the unsupported code (a value that is not finite: invalid).
     RESULT set3DConeOrientation(VECTOR* orientation);
     RESULT set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume);
     RESULT setChannelGroup(ChannelGroup* group);
@@ -62,11 +70,11 @@ public:
     bool m_Ended = false;
     Sound* m_Sound = nullptr;
     ChannelGroup* m_Group = nullptr;
-    std::unique_ptr<Decoder> m_Decoder;
-    std::vector<float> m_Window;
-    uint64_t m_WindowStart = 0;
-    uint64_t m_WindowFrames = 0;
+    /// The decoded-ahead frames of a voice that decodes as it plays; null for a sample decoded at load.
+    std::unique_ptr<StreamRing> m_Stream;
     double m_Position = 0.0;
+    /// Set once the mixer has played or advanced the voice.
+    bool m_Started = false;
     float m_Volume = 1.0f;
     float m_Frequency = 44100.0f;
     float m_Pan = 0.0f;
@@ -82,8 +90,6 @@ public:
     float m_PanLevel3D = 1.0f;
     float m_Spread = 0.0f;
     float m_DopplerLevel = 1.0f;
-    VECTOR m_ConeOrientation{0, 0, 1};
-    float m_ConeInside = 360.0f, m_ConeOutside = 360.0f, m_ConeOutsideVolume = 1.0f;
     unsigned int m_DelayHi[AUDIOKIT_DELAYTYPE_MAX]{};
     unsigned int m_DelayLo[AUDIOKIT_DELAYTYPE_MAX]{};
     REVERB_CHANNELPROPERTIES m_Reverb{};
@@ -92,5 +98,6 @@ public:
     /// Written by the update on the main thread, read by the mixer: the 3D attenuation and pan.
     float m_Gain3D = 1.0f;
     float m_Pan3D = 0.0f;
+    float m_Doppler3D = 1.0f;
 };
 } // namespace AudioKit

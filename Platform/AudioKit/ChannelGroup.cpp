@@ -2,6 +2,7 @@
 #include "Platform/AudioKit/ChannelGroup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Platform/AudioKit/System.h"
@@ -85,6 +86,8 @@ RESULT ChannelGroup::getParentGroup(ChannelGroup** group)
 RESULT ChannelGroup::setVolume(float volume)
 {
     std::lock_guard<std::recursive_mutex> guard(m_System->m_Lock);
+    if (!std::isfinite(volume))
+        return AUDIOKIT_ERR_INVALID_PARAM;
     m_Volume = volume < 0.0f ? 0.0f : volume;
     return AUDIOKIT_OK;
 }

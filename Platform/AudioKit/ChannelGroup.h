@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Platform/AudioKit/Memory.h"
 #include "Platform/AudioKit/Types.h"
 
 namespace AudioKit
 {
-class ChannelGroup
+class ChannelGroup : public KitAllocated<AUDIOKIT_MEMORY_NORMAL>
 {
 public:
     RESULT release();

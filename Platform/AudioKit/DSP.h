@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "Platform/AudioKit/Memory.h"
 #include "Platform/AudioKit/Types.h"
 
 namespace AudioKit
@@ -58,7 +59,7 @@ public:
     float m_Mix = 1.0f;
 };
 
-class DSP
+class DSP : public KitAllocated<AUDIOKIT_MEMORY_DSP_BUFFER>
 {
 public:
     RESULT release();

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "Platform/AudioKit/Bank/Bank.h"
+#include "Platform/AudioKit/Memory.h"
 #include "Platform/AudioKit/Types.h"
 
 namespace AudioKit
 {
-class Sound
+class Sound : public KitAllocated<AUDIOKIT_MEMORY_NORMAL>
 {
 public:
     RESULT release();
@@ -42,7 +43,7 @@ public:
     bool m_HasExInfo = false;
     void* m_UserData = nullptr;
     /// The bank's bytes (owned by the bank sound, shared by its samples).
-    std::vector<uint8_t> m_BankBytes;
+    SampleBuffer<uint8_t> m_BankBytes;
     Bank m_Bank;
     uint32_t m_Codec = 0;
     BankSample m_Sample;
@@ -52,7 +53,7 @@ public:
     uint32_t m_LoopStart = 0;
     uint32_t m_LoopEnd = 0;
     /// Decoded frames of a sample opened decoded; empty for compressed samples and streams.
-    std::vector<float> m_PCM;
+    SampleBuffer<float> m_PCM;
     bool m_Decoded = false;
     std::vector<uint8_t> m_VorbisIdentification;
     std::vector<uint8_t> m_VorbisSetup;

@@ -18,7 +18,7 @@ struct StdioFile
 };
 
 RESULT ReadThroughHooks(FILE_OPENCALLBACK open, FILE_CLOSECALLBACK close, FILE_READCALLBACK read, FILE_SEEKCALLBACK seek,
-                        void* userdata, const std::string& name, uint64_t offset, uint64_t length, std::vector<uint8_t>& out)
+                        void* userdata, const std::string& name, uint64_t offset, uint64_t length, SampleBuffer<uint8_t>& out)
 {
     unsigned int fileSize = 0;
     void* handle = nullptr;
@@ -156,7 +156,7 @@ RESULT PrepareSample(Sound& bank, Sound& sound, const BankSample& sample)
     if (decoder == nullptr)
         return AUDIOKIT_ERR_FORMAT;
     const size_t chunk = 4096;
-    std::vector<float>& pcm = sound.m_PCM;
+    SampleBuffer<float>& pcm = sound.m_PCM;
     uint64_t frames = 0;
     for (;;)
     {
@@ -180,7 +180,7 @@ RESULT PrepareSample(Sound& bank, Sound& sound, const BankSample& sample)
 
 RESULT System::OpenSound(Sound& sound)
 {
-    std::vector<uint8_t> bytes;
+    SampleBuffer<uint8_t> bytes;
     const CREATESOUNDEXINFO* exinfo = sound.m_HasExInfo ? &sound.m_ExInfo : nullptr;
     RESULT result = AUDIOKIT_OK;
     if ((sound.m_Mode & (AUDIOKIT_OPENMEMORY | AUDIOKIT_OPENMEMORY_POINT)) != 0)

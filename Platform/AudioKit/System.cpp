@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Platform/AudioKit/Decoders/Decoder.h"
+#include "Platform/AudioKit/Streams/StreamRing.h"
 #include "Platform/AudioKit/Output/DeviceOutput.h"
 #include "Platform/AudioKit/Output/WavWriter.h"
 
@@ -33,7 +34,27 @@ float SystemLength(const VECTOR& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
+
+/// The speed of sound in metres a second; the distance factor gives units a metre.
+constexpr float kSpeedOfSound = 340.0f;
 } // namespace
+
+float System::DopplerFactor(const Channel& channel, const VECTOR& d, float distance) const
+{
+    // The rate heard from a source moving away from, or a listener moving towards, the other along the line
+    // between them: (c + listener speed) / (c + source speed), each speed scaled by the Doppler scale and level.
+    const float scale = m_DopplerScale * channel.m_DopplerLevel;
+    if (scale <= 0.0f || distance <= 1e-6f)
+        return 1.0f;
+    const float c = kSpeedOfSound * m_DistanceFactor;
+    const float listener = (m_ListenerVelocity.x * d.x + m_ListenerVelocity.y * d.y + m_ListenerVelocity.z * d.z) / distance;
+    const float source = (channel.m_Velocity3D.x * d.x + channel.m_Velocity3D.y * d.y + channel.m_Velocity3D.z * d.z) / distance;
+    // Speeds at or past the speed of sound are held just below it.
+    const float limit = 0.9f * c;
+    const float towards = std::clamp(listener * scale, -limit, limit);
+    const float away = std::clamp(source * scale, -limit, limit);
+    return (c + towards) / (c + away);
+}
 
 System::System()
 {
@@ -187,6 +208,9 @@ RESULT System::setSpeakerMode(int speakermode)
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (speakermode < 0 || speakermode > 7)
         return AUDIOKIT_ERR_INVALID_PARAM;
+    // The mixer makes stereo only.
+    if (speakermode != 2)
+        return AUDIOKIT_ERR_UNSUPPORTED;
     m_SpeakerMode = speakermode;
     return AUDIOKIT_OK;
 }
@@ -226,6 +250,9 @@ RESULT System::setSoftwareFormat(int samplerate, SOUND_FORMAT format, int numout
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (m_Initialized || samplerate < 8000 || samplerate > 192000)
         return AUDIOKIT_ERR_INVALID_PARAM;
+    // The mixer resamples linearly only.
+    if (resamplemethod != 1)
+        return AUDIOKIT_ERR_UNSUPPORTED;
     m_SampleRate = samplerate;
     m_Format = format;
     m_Resampler = resamplemethod;
@@ -293,7 +320,8 @@ RESULT System::set3DRolloffCallback(CB_3D_ROLLOFFCALLBACK callback)
 RESULT System::set3DSettings(float dopplerscale, float distancefactor, float rolloffscale)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (dopplerscale < 0.0f || distancefactor <= 0.0f || rolloffscale < 0.0f)
+    if (!(dopplerscale >= 0.0f) || !(distancefactor > 0.0f) || !(rolloffscale >= 0.0f) || !std::isfinite(dopplerscale) ||
+        !std::isfinite(distancefactor) || !std::isfinite(rolloffscale))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_DopplerScale = dopplerscale;
     m_DistanceFactor = distancefactor;
@@ -304,7 +332,8 @@ RESULT System::set3DSettings(float dopplerscale, float distancefactor, float rol
 RESULT System::set3DListenerAttributes(int listener, const VECTOR* pos, const VECTOR* vel, const VECTOR* forward, const VECTOR* up)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (listener != 0)
+    auto finite = [](const VECTOR* v) { return v == nullptr || (std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z)); };
+    if (listener != 0 || !finite(pos) || !finite(vel) || !finite(forward) || !finite(up))
         return AUDIOKIT_ERR_INVALID_PARAM;
     if (pos != nullptr)
         m_ListenerPosition = *pos;
@@ -369,6 +398,12 @@ RESULT System::init(int maxchannels, unsigned int flags, void* extradriverdata)
         m_Channels.back()->m_System = this;
     }
     m_MixOrder.reserve(size_t(maxchannels));
+    // What a block needs is made here, so that the mixer allocates nothing.
+    m_Candidates.clear();
+    m_Candidates.reserve(size_t(maxchannels));
+    m_MixScratch.reserve(size_t(m_DSPBufferLength) * 2);
+    m_FinishedSubmix.reserve(size_t(m_DSPBufferLength) * 2);
+    ReserveSubmixes();
     m_Clock = 0;
     m_PullRemainder = 0;
     m_Initialized = true;
@@ -434,23 +469,32 @@ RESULT System::update()
             }
             else
             {
+                // Past the max distance the voice fades no further.
                 const float minimum = channel.m_MinDistance;
-                float scaled = distance;
-                if (m_RolloffScale != 1.0f && minimum < distance)
-                    scaled = minimum + m_RolloffScale * (distance - minimum);
+                float scaled = std::min(distance, channel.m_MaxDistance);
+                if (m_RolloffScale != 1.0f && minimum < scaled)
+                    scaled = minimum + m_RolloffScale * (scaled - minimum);
                 gain = minimum / std::max(scaled, 1e-6f);
             }
             if (!channel.m_InUse)
                 continue;
             channel.m_Gain3D = gain < 0.0f ? 0.0f : gain > 1.0f ? 1.0f : gain;
-            channel.m_Pan3D = distance > 1e-6f && rightLength > 1e-6f
-                                  ? (d.x * right.x + d.y * right.y + d.z * right.z) / (distance * rightLength)
-                                  : 0.0f;
+            // A spread of 360 degrees is heard all round, centred; less narrows it towards its direction.
+            const float direction = distance > 1e-6f && rightLength > 1e-6f
+                                        ? (d.x * right.x + d.y * right.y + d.z * right.z) / (distance * rightLength)
+                                        : 0.0f;
+            channel.m_Pan3D = direction * (1.0f - channel.m_Spread / 360.0f);
+            channel.m_Doppler3D = DopplerFactor(channel, d, distance);
         }
     }
-    // The WAV writer's share of this update's frame: rate ÷ frame rate samples, the remainder carried over.
+    // The WAV writer's share of this update: rate ÷ frame rate samples, the remainder carried over. The
+    // voices that decode as they play are decoded ahead first (there is no stream thread for this output).
     if (m_ActiveOutput == AUDIOKIT_OUTPUTTYPE_WAVWRITER && TakeOutputFrame())
     {
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_Lock);
+            FillStreams(StreamRing::kCapacityFrames);
+        }
         std::unique_lock<std::mutex> lock(m_MixerMutex);
         m_PullRemainder += uint64_t(m_SampleRate) * uint64_t(m_OutputFrameSeconds);
         m_PullRequested = m_PullRemainder / uint64_t(m_OutputFrameRate);
@@ -465,6 +509,37 @@ RESULT System::update()
     return AUDIOKIT_OK;
 }
 
+void System::ReserveSubmixes()
+{
+    while (m_Submixes.size() < m_Groups.size() + 1)
+    {
+        m_Submixes.emplace_back();
+        m_Submixes.back().mix.reserve(size_t(m_DSPBufferLength) * 2);
+    }
+}
+
+PlaySpan System::PlaySpanOf(const Channel& channel) const
+{
+    const Sound& sound = *channel.m_Sound;
+    const Sound* samples = sound.m_SubSounds.empty() ? &sound : sound.m_SubSounds.front();
+    const uint64_t length = std::min(sound.m_LengthFrames, samples->m_LengthFrames);
+    PlaySpan span;
+    if (length == 0)
+        return span;
+    const uint64_t loopEnd = std::min<uint64_t>(sound.m_LoopEnd, length - 1);
+    span.looping = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0;
+    span.loopStart = std::min<uint64_t>(sound.m_LoopStart, loopEnd);
+    span.last = span.looping ? loopEnd : length - 1;
+    return span;
+}
+
+void System::FillStreams(uint64_t frames)
+{
+    for (const auto& slot : m_Channels)
+        if (slot->m_InUse && !slot->m_Ended && slot->m_Stream != nullptr)
+            slot->m_Stream->Fill(PlaySpanOf(*slot), frames);
+}
+
 RESULT System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
@@ -476,6 +551,7 @@ RESULT System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
     m_Master->m_Children.push_back(group);
     m_Master->m_Head->m_Inputs.push_back(group->m_Head);
     group->m_Head->m_Outputs.push_back(m_Master->m_Head);
+    ReserveSubmixes();
     *channelgroup = group;
     return AUDIOKIT_OK;
 }
@@ -570,12 +646,15 @@ RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel** cha
     c.m_InUse = true;
     c.m_Sound = sound;
     c.m_Group = m_Master;
-    c.m_Decoder = std::move(decoder);
-    c.m_WindowStart = 0;
-    c.m_WindowFrames = 0;
     c.m_Frequency = source->m_Frequency;
     c.m_Mode = sound->m_Mode;
     c.m_Paused = paused;
+    if (decoder != nullptr)
+    {
+        c.m_Stream = std::make_unique<StreamRing>(std::move(decoder), source->m_Channels);
+        c.m_Stream->Fill(PlaySpanOf(c), StreamRing::kFirstFillFrames);
+        m_StreamWake.notify_one();
+    }
     *channel = &c;
     return AUDIOKIT_OK;
 }
@@ -588,7 +667,7 @@ void System::EndChannel(Channel& channel, bool runCallback)
     if (runCallback && channel.m_Callback != nullptr)
         channel.m_Callback(&channel, AUDIOKIT_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
     channel.m_InUse = false;
-    channel.m_Decoder.reset();
+    channel.m_Stream.reset();
     channel.m_Sound = nullptr;
     channel.m_UserData = nullptr;
     channel.m_Callback = nullptr;
@@ -622,15 +701,6 @@ RESULT System_Create(System** system)
     if (system == nullptr)
         return AUDIOKIT_ERR_INVALID_PARAM;
     *system = new System();
-    return AUDIOKIT_OK;
-}
-
-RESULT Memory_Initialize(void* poolmem, int poollen, MEMORY_ALLOCCALLBACK useralloc, MEMORY_REALLOCCALLBACK userrealloc,
-                         MEMORY_FREECALLBACK userfree, unsigned int memtypeflags)
-{
-    // The kit's own objects use the standard allocator; the hooks are accepted as given.
-    if (poolmem != nullptr && poollen <= 0)
-        return AUDIOKIT_ERR_INVALID_PARAM;
     return AUDIOKIT_OK;
 }
 

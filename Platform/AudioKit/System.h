@@ -15,7 +15,9 @@
 #include "Platform/AudioKit/Channel.h"
 #include "Platform/AudioKit/ChannelGroup.h"
 #include "Platform/AudioKit/DSP.h"
+#include "Platform/AudioKit/Memory.h"
 #include "Platform/AudioKit/Sound.h"
+#include "Platform/AudioKit/Streams/StreamRing.h"
 #include "Platform/AudioKit/Types.h"
 
 namespace AudioKit
@@ -32,7 +34,7 @@ struct GUID
     uint8_t Data4[8];
 };
 
-class System
+class System : public KitAllocated<AUDIOKIT_MEMORY_NORMAL>
 {
 public:
     RESULT release();
@@ -54,10 +56,12 @@ public:
     RESULT setDriver(int driver);
     RESULT getDriverInfo(int id, char* name, int namelen, GUID* guid);
     RESULT getDriverCaps(int id, unsigned int* caps, int* controlpaneloutputrate, int* controlpanelspeakermode);
+    /// Stereo (2) only: other modes answer the unsupported code.
     RESULT setSpeakerMode(int speakermode);
     RESULT getSpeakerMode(int* speakermode);
     RESULT setDSPBufferSize(unsigned int bufferlength, int numbuffers);
     RESULT getDSPBufferSize(unsigned int* bufferlength, int* numbuffers);
+    /// Linear resampling (method 1) only: other methods answer the unsupported code.
     RESULT setSoftwareFormat(int samplerate, SOUND_FORMAT format, int numoutputchannels, int maxinputchannels, int resamplemethod);
     RESULT getSoftwareFormat(int* samplerate, SOUND_FORMAT* format, int* numoutputchannels, int* maxinputchannels,
                              int* resamplemethod, int* bits);
@@ -89,6 +93,16 @@ public:
     System();
     ~System();
     void MixBlock(float* out, unsigned frames);
+    /// The frames the voice plays through, from its sound's length, its loop points and its mode.
+    PlaySpan PlaySpanOf(const Channel& channel) const;
+    /// Decodes up to `frames` more frames ahead for every voice that decodes as it plays (under the lock).
+    void FillStreams(uint64_t frames);
+    /// A mix record for every group and the master, each one DSP buffer long.
+    void ReserveSubmixes();
+    void StreamThreadMain();
+    /// The rate factor a 3D voice is heard at from the listener's and its own velocities (`d` from the listener
+    /// to the voice, `distance` its length).
+    float DopplerFactor(const Channel& channel, const VECTOR& d, float distance) const;
     void EndChannel(Channel& channel, bool runCallback);
     RESULT OpenSound(Sound& sound);
     void DestroySound(Sound* sound);
@@ -132,18 +146,18 @@ public:
     std::vector<DSP*> m_DSPs;
     std::vector<Sound*> m_Sounds;
     uint64_t m_Clock = 0;
-    std::vector<float> m_MixScratch;
+    MixBuffer<float> m_MixScratch;
     std::vector<Channel*> m_MixOrder;
     /// One block's mix of a group whose units run; the first m_SubmixCount records are the block's.
     struct Submix
     {
         ChannelGroup* group = nullptr;
         int depth = 0;
-        std::vector<float> mix;
+        MixBuffer<float> mix;
     };
     std::vector<Submix> m_Submixes;
     size_t m_SubmixCount = 0;
-    std::vector<float> m_FinishedSubmix;
+    MixBuffer<float> m_FinishedSubmix;
     /// The block's mix of the group, cleared and activated on first use; null for null.
     float* SubmixOf(ChannelGroup* group, unsigned frames);
 
@@ -157,6 +171,27 @@ public:
     uint64_t m_PullRemainder = 0;
     std::unique_ptr<WavWriter> m_Wav;
     std::unique_ptr<DeviceOutput> m_Device;
+
+    // The stream thread: decodes ahead for the voices that decode as they play (for every output but the
+    // pulled WAV writer, whose update decodes ahead before it pulls, so that its runs stay the same).
+    std::thread m_StreamThread;
+    std::mutex m_StreamMutex;
+    std::condition_variable m_StreamWake;
+    bool m_StreamQuit = false;
+    /// The mixer thread's block, made before it starts.
+    MixBuffer<float> m_MixerBlock;
+    /// The voices a block hears or advances, as many as there are voices.
+    struct Candidate
+    {
+        Channel* channel;
+        float audibility;
+        float pitch;
+        float left, right;
+        unsigned offset;
+        unsigned count;
+        unsigned slot;
+    };
+    MixBuffer<Candidate> m_Candidates;
 
     // The loader thread of sounds opened without blocking.
     std::thread m_LoaderThread;

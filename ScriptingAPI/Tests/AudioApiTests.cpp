@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -23,6 +24,7 @@
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Audio/Tests/ConstantClip.h"
 #include "Runtime/Audio/Tests/MixCapture.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
+#include "Platform/AudioKit/Tests/KitTestSupport.h"
 #include "Tools/SoundBankWriter/SoundBankWriter.h"
 
 using namespace EngineApiTests;
@@ -53,6 +56,20 @@ void HeardConfiguration(bool deviceWasChanged)
     gHeard.push_back(deviceWasChanged ? "device changed" : "configuration changed");
 }
 
+/// A handler that restarts the kit each time it is called, as a handler that sets the configuration would.
+void RestartOnConfiguration(bool)
+{
+    gHeard.push_back("restart");
+    GetAudioManager().ReInitAudioKit();
+}
+
+std::vector<std::string> gAudioApiLog;
+void RecordAudioApiLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+{
+    if (std::strstr(message, "Using memoryadresses") == nullptr)
+        gAudioApiLog.emplace_back(message);
+}
+
 tollan::Delegate* HandlerOf(tollan::Class* delegateClass, const char* name)
 {
     static tollan::Class* klass = [] {
@@ -62,6 +79,7 @@ tollan::Delegate* HandlerOf(tollan::Class* delegateClass, const char* name)
         tollan::MethodBuilder(handlers, "Samples").Invoker(&HeardSamples).Params({tollan::GetArrayClass(core.single)});
         tollan::MethodBuilder(handlers, "Position").Invoker(&HeardPosition).Params({core.int32});
         tollan::MethodBuilder(handlers, "Configuration").Invoker(&HeardConfiguration).Params({core.boolean});
+        tollan::MethodBuilder(handlers, "Restart").Invoker(&RestartOnConfiguration).Params({core.boolean});
         tollan::SealImage(image);
         return handlers;
     }();
@@ -215,6 +233,60 @@ TEST_F(AudioApi, VolumesKeepTheirRangesAndRefuseNaN)
     source->set_volume(nan);
     EXPECT_EQ(source->get_volume(), 0.25f);
     EXPECT_EQ(ObjectTests::CountCaptured("Attempt to set volume to NaN"), 1);
+}
+
+TEST_F(AudioApi, AKitRestartOrADeviceChangeNotifiesTheHandlersOnce)
+{
+    QE::AudioSettings::Statics()->OnAudioConfigurationChanged = static_cast<QE::AudioConfigurationChangedCallback*>(
+        HandlerOf(QE::AudioConfigurationChangedCallback::ManagedClass(), "Configuration"));
+    m_Manager->ReInitAudioKit();
+    ASSERT_NE(m_Manager->GetKitSystem(), nullptr);
+    m_Manager->Update();
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"configuration changed"})) << "once, at the restart";
+
+    // The kit's device callback: a list with drivers left is a device change, noticed at the end of the update.
+    gHeard.clear();
+    AudioKit::System* withDriver = KitTest::PulledSystem();
+    EXPECT_EQ(AudioManager::DeviceCallback(withDriver, AudioKit::AUDIOKIT_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr),
+              AudioKit::AUDIOKIT_OK);
+    EXPECT_TRUE(gHeard.empty());
+    m_Manager->Update();
+    m_Manager->Update();
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"device changed"}));
+    withDriver->release();
+
+    // No driver left: nothing to follow, nothing to notice.
+    gHeard.clear();
+    AudioKit::System* without = nullptr;
+    AudioKit::System_Create(&without);
+    without->setOutput(AudioKit::AUDIOKIT_OUTPUTTYPE_NOSOUND);
+    AudioManager::DeviceCallback(without, AudioKit::AUDIOKIT_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
+    m_Manager->Update();
+    EXPECT_TRUE(gHeard.empty());
+    without->release();
+    QE::AudioSettings::Statics()->OnAudioConfigurationChanged = nullptr;
+}
+
+TEST_F(AudioApi, HandlersThatRestartTheKitAreHeardTwoLevelsDeep)
+{
+    QE::AudioSettings::Statics()->OnAudioConfigurationChanged = static_cast<QE::AudioConfigurationChangedCallback*>(
+        HandlerOf(QE::AudioConfigurationChangedCallback::ManagedClass(), "Restart"));
+    gAudioApiLog.clear();
+    SetLogPreprocessHook(&RecordAudioApiLog);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        gHeard.clear();
+        const size_t logged = gAudioApiLog.size();
+        m_Manager->ReInitAudioKit();
+        EXPECT_EQ(gHeard, (std::vector<std::string>{"restart", "restart"}));
+        ASSERT_EQ(gAudioApiLog.size(), logged + 1);
+        EXPECT_EQ(gAudioApiLog.back().rfind("It appears that OnAudioConfigurationChanged is being called recursively", 0), 0u)
+            << gAudioApiLog.back();
+    }
+    SetLogPreprocessHook(nullptr);
+    QE::AudioSettings::Statics()->OnAudioConfigurationChanged = nullptr;
+    EXPECT_NE(m_Manager->GetKitSystem(), nullptr);
 }
 
 TEST_F(AudioApi, TheEngineCallbacksReachTheirHandlersOrNothing)

@@ -22,7 +22,7 @@ private:
     uint64_t m_Frames = 0;
     uint64_t m_Position = 0;
     uint64_t m_DecodedBlock = ~uint64_t(0);
-    std::vector<float> m_Block;
+    StreamBuffer<float> m_Block;
 };
 
 /// Encodes frames of interleaved 16-bit samples into whole blocks (the last one padded with silence).

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "Platform/AudioKit/Memory.h"
+
 namespace AudioKit
 {
 struct VorbisSetup;
 
-class Decoder
+class Decoder : public KitAllocated<AUDIOKIT_MEMORY_STREAM_DECODE>
 {
 public:
     virtual ~Decoder() = default;

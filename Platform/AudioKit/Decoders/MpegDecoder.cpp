@@ -1,5 +1,6 @@
 // MPEG decoding through mpg123's feed interface: the sample's bytes are fed once, decoded frames are read as
-// floats. A stream whose format differs from the bank's channel count is refused.
+// floats; a seek starts again and reads on. A stream whose format differs from the bank's channel count is
+// refused.
 #include "Platform/AudioKit/Decoders/MpegDecoder.h"
 
 #include <mpg123.h>
@@ -87,13 +88,21 @@ unsigned MpegDecoder::Read(float* out, unsigned frames)
 
 bool MpegDecoder::Seek(uint64_t frame)
 {
+    // Without an index of the stream's frames the library cannot seek a fed stream exactly: the decoder starts
+    // again and reads on to the frame.
     if (frame > m_Source.lengthFrames || !Restart())
         return false;
-    std::vector<float> scratch(1152 * size_t(m_Source.channels));
+    return SkipTo(frame);
+}
+
+bool MpegDecoder::SkipTo(uint64_t frame)
+{
+    float scratch[1152 * 2];
+    const unsigned perRead = unsigned(1152 * 2 / size_t(m_Source.channels));
     while (m_Position < frame)
     {
         const uint64_t want = frame - m_Position;
-        if (Read(scratch.data(), unsigned(want < 1152 ? want : 1152)) == 0)
+        if (Read(scratch, unsigned(want < perRead ? want : perRead)) == 0)
             return false;
     }
     return true;

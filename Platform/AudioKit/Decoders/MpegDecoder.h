@@ -1,7 +1,6 @@
 // The MPEG audio decoder: frames stored one after another, decoded by the system's mpg123 library from memory.
 #pragma once
 
-#include <vector>
 
 #include "Platform/AudioKit/Decoders/Decoder.h"
 
@@ -19,6 +18,8 @@ public:
 
 private:
     bool Restart();
+    /// Reads on to the frame.
+    bool SkipTo(uint64_t frame);
 
     DecoderSource m_Source;
     mpg123_handle_struct* m_Handle = nullptr;

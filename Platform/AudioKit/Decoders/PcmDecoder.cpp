@@ -1,4 +1,5 @@
-// The PCM decoders: 8-bit signed, 16-bit signed and 32-bit float samples, little-endian, interleaved.
+// The PCM decoders: 8-bit signed, 16-bit signed and 32-bit float samples, little-endian, interleaved; float
+// samples come out finite and within ±1.
 #include "Platform/AudioKit/Decoders/PcmDecoder.h"
 
 #include <cstring>
@@ -31,7 +32,10 @@ unsigned PcmDecoder::Read(float* out, unsigned frames)
         }
         else
         {
-            std::memcpy(&out[i], p + 4 * i, 4);
+            // Stored floats are made finite (NaN to silence) and kept within full scale.
+            float value;
+            std::memcpy(&value, p + 4 * i, 4);
+            out[i] = value != value ? 0.0f : value < -1.0f ? -1.0f : value > 1.0f ? 1.0f : value;
         }
     }
     m_Position += count;

@@ -2,6 +2,7 @@
 // made here. A packet whose length runs past the data ends the sample.
 #include "Platform/AudioKit/Decoders/VorbisDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace AudioKit
@@ -45,7 +46,36 @@ void VorbisDecoder::Close()
 bool VorbisDecoder::Open(const DecoderSource& source)
 {
     m_Source = source;
-    return Restart();
+    if (!Restart())
+        return false;
+    IndexPackets();
+    return true;
+}
+
+void VorbisDecoder::IndexPackets()
+{
+    // A packet gives a quarter of its own block and a quarter of the one before (the first gives nothing).
+    m_Packets.clear();
+    uint64_t end = 0;
+    long previous = 0;
+    for (size_t at = 0; at + 2 <= m_Source.size;)
+    {
+        const size_t length = size_t(m_Source.data[at]) | size_t(m_Source.data[at + 1]) << 8;
+        if (length == 0 || at + 2 + length > m_Source.size)
+            break;
+        ogg_packet packet{};
+        packet.packet = const_cast<unsigned char*>(m_Source.data + at + 2);
+        packet.bytes = long(length);
+        const long block = vorbis_packet_blocksize(&m_Info, &packet);
+        if (block > 0)
+        {
+            if (previous > 0)
+                end += uint64_t(previous / 4 + block / 4);
+            previous = block;
+        }
+        m_Packets.push_back({at, end});
+        at += 2 + length;
+    }
 }
 
 bool VorbisDecoder::Restart()
@@ -126,14 +156,41 @@ unsigned VorbisDecoder::Read(float* out, unsigned frames)
 
 bool VorbisDecoder::Seek(uint64_t frame)
 {
-    if (frame > m_Source.lengthFrames || !Restart())
+    if (frame > m_Source.lengthFrames || !m_DspReady)
         return false;
-    std::vector<float> scratch(1024 * size_t(m_Source.channels));
+    // The first packet whose output reaches past the frame, decoded after the one before it (whose own output
+    // a restarted decoder drops): its output starts at the end of that one's.
+    size_t low = 0, high = m_Packets.size();
+    while (low < high)
+    {
+        const size_t middle = (low + high) / 2;
+        if (m_Packets[middle].end > frame)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    m_Pending.clear();
+    m_PendingAt = 0;
+    if (low == m_Packets.size() || low == 0)
+    {
+        // At the end, or before any output: nothing to decode from there.
+        m_ReadAt = m_Source.size;
+        m_Position = frame;
+        return frame == m_Source.lengthFrames;
+    }
+    if (vorbis_synthesis_restart(&m_Dsp) != 0)
+        return false;
+    m_ReadAt = m_Packets[low - 1].offset;
+    m_PacketNumber = 3 + int64_t(low - 1);
+    m_Position = m_Packets[low - 1].end;
+    const size_t channels = size_t(m_Source.channels);
     while (m_Position < frame)
     {
-        const uint64_t want = frame - m_Position;
-        if (Read(scratch.data(), unsigned(want < 1024 ? want : 1024)) == 0)
+        if (m_PendingAt >= m_Pending.size() && !DecodeNextPacket())
             return false;
+        const uint64_t skip = std::min<uint64_t>((m_Pending.size() - m_PendingAt) / channels, frame - m_Position);
+        m_PendingAt += size_t(skip) * channels;
+        m_Position += skip;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 // The Vorbis decoder: packets stored one after another, each behind its 16-bit little-endian length, decoded
-// by the system's Vorbis library with the sample's identification and setup packets.
+// by the system's Vorbis library with the sample's identification and setup packets. It seeks by the packets'
+// granule positions, worked out from their block sizes when it opens.
 #pragma once
 
 #include <vector>
@@ -19,7 +20,15 @@ public:
     bool Seek(uint64_t frame) override;
 
 private:
+    /// Where each stored packet starts and the frame its output ends at.
+    struct PacketEntry
+    {
+        size_t offset;
+        uint64_t end;
+    };
     bool Restart();
+    /// The packets' seek table, from their block sizes (nothing is decoded).
+    void IndexPackets();
     bool DecodeNextPacket();
     void Close();
 
@@ -33,7 +42,8 @@ private:
     size_t m_ReadAt = 0;
     int64_t m_PacketNumber = 0;
     uint64_t m_Position = 0;
-    std::vector<float> m_Pending;
+    StreamBuffer<float> m_Pending;
+    std::vector<PacketEntry> m_Packets;
     size_t m_PendingAt = 0;
 };
 } // namespace AudioKit

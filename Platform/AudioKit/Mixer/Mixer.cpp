@@ -17,43 +17,10 @@ namespace AudioKit
 {
 namespace
 {
-constexpr unsigned kWindowFrames = 1024;
-
 const Sound* PlayedSamples(const Channel& channel)
 {
     const Sound* sound = channel.m_Sound;
     return sound->m_SubSounds.empty() ? sound : sound->m_SubSounds.front();
-}
-
-/// One frame of a decoding voice: the window keeps the last frame when it moves on, so the interpolation
-/// can look one frame back; a jump (a loop or a virtual stretch) seeks.
-const float* DecodedFrame(Channel& channel, uint64_t index, int channels)
-{
-    if (index >= channel.m_WindowStart && index < channel.m_WindowStart + channel.m_WindowFrames)
-        return &channel.m_Window[size_t(index - channel.m_WindowStart) * size_t(channels)];
-    channel.m_Window.resize(size_t(kWindowFrames + 1) * size_t(channels));
-    const uint64_t end = channel.m_WindowStart + channel.m_WindowFrames;
-    if (channel.m_WindowFrames > 0 && index == end)
-    {
-        std::memcpy(channel.m_Window.data(), &channel.m_Window[size_t(channel.m_WindowFrames - 1) * size_t(channels)],
-                    size_t(channels) * sizeof(float));
-        const unsigned got = channel.m_Decoder->Read(channel.m_Window.data() + channels, kWindowFrames);
-        channel.m_WindowStart = end - 1;
-        channel.m_WindowFrames = 1 + got;
-        if (got == 0)
-            return nullptr;
-    }
-    else
-    {
-        if (index != end && !channel.m_Decoder->Seek(index))
-            return nullptr;
-        const unsigned got = channel.m_Decoder->Read(channel.m_Window.data(), kWindowFrames);
-        channel.m_WindowStart = index;
-        channel.m_WindowFrames = got;
-        if (got == 0)
-            return nullptr;
-    }
-    return &channel.m_Window[size_t(index - channel.m_WindowStart) * size_t(channels)];
 }
 
 struct VoiceGains
@@ -62,171 +29,190 @@ struct VoiceGains
     float right;
 };
 
-/// The decoded voice's loop: the branches that do not change within a stretch are taken out of it.
-template <int Channels>
-bool MixDecodedStretch(const float* pcm, float* o, unsigned count, double& position, double step, VoiceGains gains,
-                       bool looping, uint64_t loopStart, uint64_t last, double wrap)
+/// The frames a voice may read: a looping one wraps inside [loopStart, last], any other ends past 0 … last.
+struct VoiceSpan
 {
-    for (unsigned i = 0; i < count; ++i, o += 2)
-    {
-        if (position >= double(last + 1))
-        {
-            if (!looping)
-                return false;
-            position = double(loopStart) + std::fmod(position - double(loopStart), wrap);
-        }
-        const uint64_t index = uint64_t(position);
-        const float frac = float(position - double(index));
-        const uint64_t nextIndex = index < last ? index + 1 : looping ? loopStart : index;
-        const float* a = pcm + size_t(index) * Channels;
-        const float* b = pcm + size_t(nextIndex) * Channels;
-        const float l = a[0] + (b[0] - a[0]) * frac;
-        constexpr int right = Channels > 1 ? 1 : 0;
-        const float r = a[right] + (b[right] - a[right]) * frac;
-        o[0] += l * gains.left;
-        o[1] += r * gains.right;
-        position += step;
-    }
-    return true;
+    bool looping;
+    uint64_t loopStart;
+    uint64_t last;
+    double wrap;
+};
+
+VoiceSpan SpanOf(const System& system, const Channel& channel)
+{
+    const PlaySpan play = system.PlaySpanOf(channel);
+    const uint64_t loopEnd = play.looping ? play.last : std::min<uint64_t>(channel.m_Sound->m_LoopEnd, play.last);
+    const uint64_t loopStart = std::min(play.loopStart, loopEnd);
+    return {play.looping, loopStart, play.last, double(loopEnd + 1 - loopStart)};
 }
 
-bool MixDecodedVoice(Channel& channel, const float* pcm, int channels, float* o, unsigned count, double step, VoiceGains gains,
-                     bool looping, uint64_t loopStart, uint64_t last, double wrap)
+/// Brings a position that left the voice's frames back in: a loop wraps either way (going backwards below
+/// its start to its end), anything else ends; false when the voice came to its end. Afterwards
+/// 0 <= position < last + 1.
+bool ConfinePosition(double& position, double step, const VoiceSpan& span)
 {
-    double position = channel.m_Position;
-    bool going;
-    if (channels == 1)
-        going = MixDecodedStretch<1>(pcm, o, count, position, step, gains, looping, loopStart, last, wrap);
-    else if (channels == 2)
-        going = MixDecodedStretch<2>(pcm, o, count, position, step, gains, looping, loopStart, last, wrap);
-    else
-    {
-        // Wider samples play their first two channels.
-        going = true;
-        for (unsigned i = 0; i < count && going; ++i, o += 2)
-        {
-            if (position >= double(last + 1))
-            {
-                if (!looping)
-                {
-                    going = false;
-                    break;
-                }
-                position = double(loopStart) + std::fmod(position - double(loopStart), wrap);
-            }
-            const uint64_t index = uint64_t(position);
-            const float frac = float(position - double(index));
-            const uint64_t nextIndex = index < last ? index + 1 : looping ? loopStart : index;
-            const float* a = pcm + size_t(index) * size_t(channels);
-            const float* b = pcm + size_t(nextIndex) * size_t(channels);
-            o[0] += (a[0] + (b[0] - a[0]) * frac) * gains.left;
-            o[1] += (a[1] + (b[1] - a[1]) * frac) * gains.right;
-            position += step;
-        }
-    }
-    channel.m_Position = position;
-    return going;
-}
-
-/// Mixes `count` output frames of the voice from output frame `offset`; false when the voice came to its end.
-bool MixVoice(Channel& channel, float* out, unsigned offset, unsigned count, double step, VoiceGains gains)
-{
-    const Sound* samples = PlayedSamples(channel);
-    const Sound& sound = *channel.m_Sound;
-    const int channels = samples->m_Channels;
-    const uint64_t length = std::min(sound.m_LengthFrames, samples->m_LengthFrames);
-    if (length == 0)
+    const double end = double(span.last + 1);
+    if (!std::isfinite(position))
         return false;
-    const bool looping = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0;
-    const uint64_t loopEnd = std::min<uint64_t>(sound.m_LoopEnd, length - 1);
-    const uint64_t loopStart = std::min<uint64_t>(sound.m_LoopStart, loopEnd);
-    const double wrap = double(loopEnd + 1 - loopStart);
-    const uint64_t last = looping ? loopEnd : length - 1;
-    const float* pcm = samples->m_Decoded ? samples->m_PCM.data() : nullptr;
-    double position = channel.m_Position;
-    float* o = out + size_t(offset) * 2;
-    if (pcm != nullptr)
-        return MixDecodedVoice(channel, pcm, channels, o, count, step, gains, looping, loopStart, last, wrap);
+    if (position >= end)
+    {
+        if (!span.looping)
+            return false;
+        position = double(span.loopStart) + std::fmod(position - double(span.loopStart), span.wrap);
+    }
+    else if (span.looping && step < 0.0 && position < double(span.loopStart))
+    {
+        position = end - std::fmod(double(span.loopStart) - position, span.wrap);
+    }
+    if (position >= end)
+        position = double(span.loopStart);
+    return position >= 0.0;
+}
+
+/// A voice decoded at load: its frames are all in memory.
+struct DecodedFrames
+{
+    const float* pcm;
+    size_t stride;
+    const float* Frame(uint64_t index) const { return pcm + size_t(index) * stride; }
+};
+
+/// A voice that decodes as it plays: the frames its ring holds, by play index.
+struct RingFrames
+{
+    const StreamRing& ring;
+    const float* Frame(uint64_t index) const { return ring.Frame(index); }
+};
+
+/// The resample-and-add kernel of every voice: linear interpolation between the frame under the position and
+/// the next one (the loop start after a loop's last frame), the first two channels of wider frames (a mono
+/// frame feeds both sides); false when the voice came to its end. `Stride` is the frame's width when it is
+/// known when compiling, 0 otherwise.
+template <int Stride, class Frames>
+bool MixFrames(const Frames& frames, int channels, float* o, unsigned count, double& position, double step,
+               VoiceGains gains, const VoiceSpan& span)
+{
+    const int right = (Stride > 0 ? Stride : channels) > 1 ? 1 : 0;
     for (unsigned i = 0; i < count; ++i, o += 2)
     {
-        if (position >= double(last + 1))
-        {
-            if (!looping)
-            {
-                channel.m_Position = position;
-                return false;
-            }
-            position = double(loopStart) + std::fmod(position - double(loopStart), wrap);
-        }
-        const uint64_t index = uint64_t(position);
+        if (!ConfinePosition(position, step, span))
+            return false;
+        const uint64_t index = std::min<uint64_t>(uint64_t(position), span.last);
         const float frac = float(position - double(index));
-        const uint64_t nextIndex = index < last ? index + 1 : looping ? loopStart : index;
-        float l0, r0, l1, r1;
-        if (pcm != nullptr)
-        {
-            const float* a = pcm + size_t(index) * size_t(channels);
-            const float* b = pcm + size_t(nextIndex) * size_t(channels);
-            l0 = a[0];
-            l1 = b[0];
-            r0 = channels > 1 ? a[1] : l0;
-            r1 = channels > 1 ? b[1] : l1;
-        }
-        else
-        {
-            const float* a = DecodedFrame(channel, index, channels);
-            if (a == nullptr)
+        const uint64_t nextIndex = index < span.last ? index + 1 : span.looping ? span.loopStart : index;
+        // The window under a decoding voice may move on when the next frame is fetched: read this one first.
+        const float* a = frames.Frame(index);
+        if (a == nullptr)
+            return false;
+        const float l0 = a[0], r0 = a[right];
+        float l1 = l0, r1 = r0;
+        if (nextIndex != index)
+            if (const float* b = frames.Frame(nextIndex))
             {
-                channel.m_Position = position;
-                return false;
+                l1 = b[0];
+                r1 = b[right];
             }
-            l0 = a[0];
-            r0 = channels > 1 ? a[1] : l0;
-            l1 = l0;
-            r1 = r0;
-            if (nextIndex == index + 1)
-            {
-                const float* b = DecodedFrame(channel, nextIndex, channels);
-                if (b != nullptr)
-                {
-                    l1 = b[0];
-                    r1 = channels > 1 ? b[1] : l1;
-                }
-            }
-        }
         o[0] += (l0 + (l1 - l0) * frac) * gains.left;
         o[1] += (r0 + (r1 - r0) * frac) * gains.right;
         position += step;
     }
-    channel.m_Position = position;
     return true;
 }
 
-/// Advances a voice the mixer does not hear; false when it came to its end.
-bool AdvanceVirtualVoice(Channel& channel, unsigned count, double step)
+/// A voice at a negative rate that has not played yet starts at its last frame.
+void StartBackwards(Channel& channel, double step, const VoiceSpan& span)
 {
-    const Sound& sound = *channel.m_Sound;
-    const uint64_t length = std::min(sound.m_LengthFrames, PlayedSamples(channel)->m_LengthFrames);
+    if (!channel.m_Started && step < 0.0 && channel.m_Position == 0.0)
+        channel.m_Position = double(span.last);
+    channel.m_Started = true;
+}
+
+/// The sound's frame at the ring's play position.
+double StreamPosition(const StreamRing& ring, const VoiceSpan& span)
+{
+    double position = double(ring.StartFrame()) + ring.m_Cursor;
+    ConfinePosition(position, 1.0, span);
+    return position;
+}
+
+/// A voice that decodes as it plays, from its ring in play order (which has the loop's wraps in it); a ring
+/// not decoded far enough leaves the rest of the block silent, and one waiting for a seek plays nothing.
+bool MixStreamVoice(Channel& channel, int channels, float* o, unsigned count, double step, VoiceGains gains, const VoiceSpan& span)
+{
+    StreamRing& ring = *channel.m_Stream;
+    // A decoder reads forwards only.
+    if (step < 0.0)
+        return false;
+    if (ring.SeekPending())
+        return true;
+    // Play order never wraps: only the ring's end stops the kernel.
+    const VoiceSpan order{false, 0, ~uint64_t(0) >> 12, 0.0};
+    double cursor = ring.m_Cursor;
+    MixFrames<0>(RingFrames{ring}, channels, o, count, cursor, step, gains, order);
+    ring.m_Cursor = cursor;
+    const uint64_t at = uint64_t(cursor);
+    ring.Consume(at);
+    channel.m_Position = StreamPosition(ring, span);
+    return !ring.EndedAt(at);
+}
+
+/// Mixes `count` output frames of the voice from output frame `offset`; false when the voice came to its end.
+bool MixVoice(const System& system, Channel& channel, float* out, unsigned offset, unsigned count, double step, VoiceGains gains)
+{
+    const Sound* samples = PlayedSamples(channel);
+    const int channels = samples->m_Channels;
+    const uint64_t length = std::min(channel.m_Sound->m_LengthFrames, samples->m_LengthFrames);
+    if (length == 0 || channels < 1)
+        return false;
+    const VoiceSpan span = SpanOf(system, channel);
+    float* o = out + size_t(offset) * 2;
+    if (channel.m_Stream != nullptr)
+        return MixStreamVoice(channel, channels, o, count, step, gains, span);
+    if (!samples->m_Decoded)
+        return false;
+    StartBackwards(channel, step, span);
+    const DecodedFrames frames{samples->m_PCM.data(), size_t(channels)};
+    if (channels == 1)
+        return MixFrames<1>(frames, channels, o, count, channel.m_Position, step, gains, span);
+    if (channels == 2)
+        return MixFrames<2>(frames, channels, o, count, channel.m_Position, step, gains, span);
+    return MixFrames<0>(frames, channels, o, count, channel.m_Position, step, gains, span);
+}
+
+/// Advances a voice the mixer does not hear; false when it came to its end. A voice that decodes as it plays
+/// moves through its ring, and asks its decoder to seek when it passes what the ring holds.
+bool AdvanceVirtualVoice(const System& system, Channel& channel, unsigned count, double step)
+{
+    const uint64_t length = std::min(channel.m_Sound->m_LengthFrames, PlayedSamples(channel)->m_LengthFrames);
     if (length == 0)
         return false;
-    const bool looping = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0;
-    const uint64_t loopEnd = std::min<uint64_t>(sound.m_LoopEnd, length - 1);
-    const uint64_t loopStart = std::min<uint64_t>(sound.m_LoopStart, loopEnd);
-    double position = channel.m_Position + step * double(count);
-    if (looping)
+    const VoiceSpan span = SpanOf(system, channel);
+    if (channel.m_Stream != nullptr)
     {
-        if (position >= double(loopEnd + 1))
-            position = double(loopStart) + std::fmod(position - double(loopStart), double(loopEnd + 1 - loopStart));
-    }
-    else if (position >= double(length))
-    {
+        StreamRing& ring = *channel.m_Stream;
+        if (step < 0.0)
+            return false;
+        if (ring.SeekPending())
+            return true;
+        ring.m_Cursor += step * double(count);
+        const uint64_t at = uint64_t(ring.m_Cursor);
+        if (ring.EndedAt(at))
+            return false;
+        double position = double(ring.StartFrame()) + ring.m_Cursor;
+        if (!ConfinePosition(position, step, span))
+            return false;
         channel.m_Position = position;
-        return false;
+        if (at + 1 < ring.Written())
+            ring.Consume(at);
+        else
+            ring.RequestSeek(uint64_t(position));
+        return true;
     }
-    channel.m_Position = position;
-    // A decoding voice seeks when it is heard again.
-    channel.m_WindowFrames = 0;
-    channel.m_WindowStart = ~uint64_t(0) >> 1;
-    return true;
+    if (!PlayedSamples(channel)->m_Decoded)
+        return false;
+    StartBackwards(channel, step, span);
+    channel.m_Position += step * double(count);
+    return ConfinePosition(channel.m_Position, step, span);
 }
 
 /// The voice's volume through its groups (an inactive group head silences it), the groups' pitch, and whether
@@ -276,7 +262,7 @@ int GroupDepth(const ChannelGroup* group)
 
 /// Runs the chain's units on the stereo mix in place, head first: each stage gives what its unit makes at its
 /// output connection's mix plus its input at its dry path's mix (a bypassed unit makes its input).
-void RunUnits(const ChannelGroup& group, float* mix, std::vector<float>& scratch, unsigned frames)
+void RunUnits(const ChannelGroup& group, float* mix, MixBuffer<float>& scratch, unsigned frames)
 {
     scratch.resize(size_t(frames) * 2);
     const size_t samples = size_t(frames) * 2;
@@ -305,8 +291,9 @@ float* System::SubmixOf(ChannelGroup* group, unsigned frames)
     for (size_t i = 0; i < m_SubmixCount; ++i)
         if (m_Submixes[i].group == group)
             return m_Submixes[i].mix.data();
+    // The records are made with the groups (one for each and the master), their mixes one DSP buffer long.
     if (m_SubmixCount == m_Submixes.size())
-        m_Submixes.emplace_back();
+        return nullptr;
     Submix& submix = m_Submixes[m_SubmixCount];
     // Only the active ones are searched: the spare records past the count keep their buffers.
     ++m_SubmixCount;
@@ -336,20 +323,11 @@ void System::MixBlock(float* out, unsigned frames)
     const uint64_t clock = m_Clock;
     const uint64_t blockEnd = clock + frames;
 
-    struct Candidate
-    {
-        Channel* channel;
-        float audibility;
-        float pitch;
-        VoiceGains gains;
-        unsigned offset;
-        unsigned count;
-    };
-    static thread_local std::vector<Candidate> candidates;
+    MixBuffer<Candidate>& candidates = m_Candidates;
     candidates.clear();
-    for (const auto& slot : m_Channels)
+    for (size_t slotIndex = 0; slotIndex < m_Channels.size() && candidates.size() < candidates.capacity(); ++slotIndex)
     {
-        Channel& channel = *slot;
+        Channel& channel = *m_Channels[slotIndex];
         if (!channel.m_InUse || channel.m_Ended || channel.m_Paused)
             continue;
         bool groupPaused = false;
@@ -370,28 +348,34 @@ void System::MixBlock(float* out, unsigned frames)
         const float attenuation = 1.0f + (channel.m_Gain3D - 1.0f) * level;
         const float volume = channel.m_Mute ? 0.0f : channel.m_Volume * groupVolume * attenuation;
         const float pan = channel.m_Pan + (channel.m_Pan3D - channel.m_Pan) * level;
-        VoiceGains gains{volume * std::min(1.0f, 1.0f - pan), volume * std::min(1.0f, 1.0f + pan)};
-        candidates.push_back({&channel, volume, groupPitch, gains, offset, count});
+        candidates.push_back({&channel, volume, groupPitch, volume * std::min(1.0f, 1.0f - pan), volume * std::min(1.0f, 1.0f + pan),
+                              offset, count, unsigned(slotIndex)});
         if (end != 0 && end <= blockEnd)
             channel.m_Ended = true;
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    // Ties keep the voices' order (a sort that allocates nothing, unlike a stable one).
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.channel->m_Priority != b.channel->m_Priority)
             return a.channel->m_Priority < b.channel->m_Priority;
-        return a.audibility > b.audibility;
+        if (a.audibility != b.audibility)
+            return a.audibility > b.audibility;
+        return a.slot < b.slot;
     });
     for (size_t i = 0; i < candidates.size(); ++i)
     {
         Candidate& candidate = candidates[i];
         Channel& channel = *candidate.channel;
-        const double step = double(channel.m_Frequency) * double(candidate.pitch) / double(m_SampleRate);
+        const bool is3D = (channel.m_Mode & AUDIOKIT_3D) != 0;
+        const double doppler = is3D ? 1.0 + (double(channel.m_Doppler3D) - 1.0) * double(channel.m_PanLevel3D) : 1.0;
+        const double step = double(channel.m_Frequency) * double(candidate.pitch) * doppler / double(m_SampleRate);
         channel.m_Virtual = i >= size_t(m_RealVoices);
         float* target = out;
         if (!channel.m_Virtual)
             if (float* submix = SubmixOf(SubmixGroup(channel.m_Group, m_Master), frames))
                 target = submix;
-        const bool going = channel.m_Virtual ? AdvanceVirtualVoice(channel, candidate.count, step)
-                                             : MixVoice(channel, target, candidate.offset, candidate.count, step, candidate.gains);
+        const bool going = channel.m_Virtual ? AdvanceVirtualVoice(*this, channel, candidate.count, step)
+                                             : MixVoice(*this, channel, target, candidate.offset, candidate.count, step,
+                                                        VoiceGains{candidate.left, candidate.right});
         if (!going)
             channel.m_Ended = true;
     }
@@ -428,8 +412,33 @@ void System::StartThreads()
         m_MixerQuit = false;
         m_PullRequested = 0;
     }
+    m_MixerBlock.assign(size_t(m_DSPBufferLength) * 2, 0.0f);
     if (m_ActiveOutput == AUDIOKIT_OUTPUTTYPE_NOSOUND || m_ActiveOutput == AUDIOKIT_OUTPUTTYPE_WAVWRITER)
         m_MixerThread = std::thread(&System::MixerThreadMain, this);
+    if (m_ActiveOutput != AUDIOKIT_OUTPUTTYPE_WAVWRITER)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_StreamMutex);
+            m_StreamQuit = false;
+        }
+        m_StreamThread = std::thread(&System::StreamThreadMain, this);
+    }
+}
+
+void System::StreamThreadMain()
+{
+    // Every few milliseconds (or when a voice starts or seeks) the rings are topped up: a block of the mixer
+    // reads a few thousand frames at most, the rings hold four times that.
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_StreamMutex);
+            if (m_StreamWake.wait_for(lock, std::chrono::milliseconds(2), [this] { return m_StreamQuit; }))
+                return;
+        }
+        std::lock_guard<std::recursive_mutex> guard(m_Lock);
+        FillStreams(StreamRing::kCapacityFrames);
+    }
 }
 
 void System::StopThreads()
@@ -442,6 +451,13 @@ void System::StopThreads()
     m_MixerDone.notify_all();
     if (m_MixerThread.joinable())
         m_MixerThread.join();
+    {
+        std::lock_guard<std::mutex> lock(m_StreamMutex);
+        m_StreamQuit = true;
+    }
+    m_StreamWake.notify_all();
+    if (m_StreamThread.joinable())
+        m_StreamThread.join();
     {
         std::lock_guard<std::mutex> queue(m_LoaderMutex);
         m_LoaderQuit = true;
@@ -465,7 +481,7 @@ void System::StopThreads()
 void System::MixerThreadMain()
 {
     const unsigned block = m_DSPBufferLength;
-    std::vector<float> buffer(size_t(block) * 2);
+    MixBuffer<float>& buffer = m_MixerBlock;
     const auto blockTime = std::chrono::duration<double>(double(block) / double(m_SampleRate));
     auto next = std::chrono::steady_clock::now();
     for (;;)

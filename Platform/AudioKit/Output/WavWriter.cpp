@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace AudioKit
 {
@@ -62,16 +61,22 @@ void WavWriter::Write(const float* samples, unsigned frames)
 {
     if (m_File == nullptr)
         return;
+    // In chunks through a buffer on the stack: the mixer's thread writes here and allocates nothing.
     const size_t count = size_t(frames) * size_t(m_Channels);
-    std::vector<uint8_t> bytes(count * 2);
-    for (size_t i = 0; i < count; ++i)
+    uint8_t bytes[2048];
+    for (size_t done = 0; done < count;)
     {
-        float v = samples[i] * 32767.0f;
-        v = v > 32767.0f ? 32767.0f : v < -32768.0f ? -32768.0f : v;
-        WavPut16(&bytes[2 * i], uint16_t(int16_t(std::lrint(v))));
+        const size_t chunk = std::min(count - done, sizeof(bytes) / 2);
+        for (size_t i = 0; i < chunk; ++i)
+        {
+            float v = samples[done + i] * 32767.0f;
+            v = v > 32767.0f ? 32767.0f : v < -32768.0f ? -32768.0f : v;
+            WavPut16(&bytes[2 * i], uint16_t(int16_t(std::lrint(v))));
+        }
+        std::fwrite(bytes, 1, chunk * 2, m_File);
+        done += chunk;
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), m_File);
-    m_DataBytes += bytes.size();
+    m_DataBytes += count * 2;
 }
 
 void WavWriter::Close()

@@ -1,6 +1,7 @@
 // The decoders give back what the writer's encoders were given: PCM exactly, ADPCM and the lossy codecs
 // within their error (SNR); cut data ends the sample early and is never read past.
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "Platform/AudioKit/Bank/Bank.h"
 #include "Platform/AudioKit/Bank/VorbisSetups.h"
@@ -117,6 +118,60 @@ TEST(AudioKitDecoders, CutDataEndsTheSample)
                 continue;
             const std::vector<float> out = DecodeAll(*decoder, 2);
             EXPECT_LE(out.size(), size_t(copy.lengthFrames) * 2) << codecs[k] << " cut " << cut;
+        }
+    }
+}
+
+TEST(AudioKitDecoders, FloatSamplesComeOutFiniteAndWithinFullScale)
+{
+    const float stored[] = {0.25f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3.0f,
+                            -std::numeric_limits<float>::infinity(), -0.5f};
+    const float expected[] = {0.25f, 0.0f, 1.0f, -1.0f, -1.0f, -0.5f};
+    DecoderSource source;
+    source.codec = kBankCodecPCMFloat;
+    source.data = reinterpret_cast<const uint8_t*>(stored);
+    source.size = sizeof(stored);
+    source.lengthFrames = 6;
+    std::unique_ptr<Decoder> decoder = CreateDecoder(source);
+    ASSERT_NE(decoder, nullptr);
+    const std::vector<float> decoded = DecodeAll(*decoder, 1);
+    ASSERT_EQ(decoded.size(), 6u);
+    for (size_t i = 0; i < decoded.size(); ++i)
+        EXPECT_EQ(decoded[i], expected[i]) << i;
+}
+
+TEST(AudioKitDecoders, CompressedDecodersSeekToTheFrameAskedFor)
+{
+    const std::vector<int16_t> input = KitTest::Sine(44100 * 3, 2, 440, 44100);
+    struct Case
+    {
+        uint32_t codec;
+        float tolerance;
+    };
+    for (const Case c : {Case{kBankCodecVorbis, 0.0f}, Case{kBankCodecMPEG, 1e-3f}, Case{kBankCodecIMAADPCM, 0.0f}})
+    {
+        SCOPED_TRACE(c.codec);
+        SoundBankWriter::EncodedSample sample;
+        if (c.codec == kBankCodecVorbis)
+            ASSERT_TRUE(SoundBankWriter::EncodeVorbis(input, 2, 44100, 0.4f, sample));
+        else if (c.codec == kBankCodecMPEG)
+            ASSERT_TRUE(SoundBankWriter::EncodeMpeg(input, 2, 44100, 128, sample));
+        else
+            sample = SoundBankWriter::EncodeImaAdpcm(input, 2, 44100);
+        auto straight = CreateDecoder(SourceOf(c.codec, sample));
+        auto seeking = CreateDecoder(SourceOf(c.codec, sample));
+        ASSERT_NE(straight, nullptr);
+        ASSERT_NE(seeking, nullptr);
+        const std::vector<float> all = DecodeAll(*straight, 2);
+        // Forwards, backwards, to the start and onto the last frames: what follows is what a straight decode has there.
+        for (uint64_t frame : {uint64_t(70000), uint64_t(1234), uint64_t(0), uint64_t(100001), uint64_t(all.size() / 2 - 10)})
+        {
+            ASSERT_TRUE(seeking->Seek(frame)) << frame;
+            float got[2 * 512];
+            const unsigned read = seeking->Read(got, 512);
+            ASSERT_EQ(read, unsigned(std::min<uint64_t>(512, all.size() / 2 - frame))) << frame;
+            for (unsigned i = 0; i < read * 2; ++i)
+                ASSERT_NEAR(got[i], all[size_t(frame) * 2 + i], c.tolerance) << "frame " << frame << " sample " << i;
         }
     }
 }

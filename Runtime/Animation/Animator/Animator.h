@@ -12,7 +12,7 @@
 #include "Runtime/Animation/Binding/AvatarTransformBindings.h"
 #include "Runtime/Animation/Controller/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"

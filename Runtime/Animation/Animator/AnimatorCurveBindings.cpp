@@ -116,7 +116,7 @@ void Animator::FillEvaluationConstant()
                       m_CurveBindings.HasRootPositionCurve());
     m_Evaluation.isHumanoid = humanoid;
     m_Evaluation.hasRootMotionNode = avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0;
-    m_Evaluation.gravityWeightIndex = set->builderIndex0;
+    m_Evaluation.gravityWeightIndex = set->gravityWeightIndex;
 }
 
 void Animator::CollectBoundObjectIDs()

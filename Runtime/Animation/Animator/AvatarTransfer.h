@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Runtime/Animation/Animator/Avatar.h"
-#include "Runtime/Animation/Gaitrix/Blobs/BlobAllocatorScope.h"
+#include "Runtime/Core/Blobs/BlobAllocatorScope.h"
 #include "Runtime/Animation/Gaitrix/Blobs/BlobReserve.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Bindings/ClipBindings.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Animation/Gaitrix/Values/ClipValues.h"
 #include "Runtime/Animation/IAnimation.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
 
 class Object;

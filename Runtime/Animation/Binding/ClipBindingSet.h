@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Bindings/ClipBindings.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 
 class AnimationClip;

@@ -5,7 +5,7 @@
 
 #include "Runtime/Animation/Clip/AnimationClip.h"
 #include "Runtime/Animation/Curves/CompressedAnimationCurve.h"
-#include "Runtime/Animation/Gaitrix/Blobs/BlobAllocatorScope.h"
+#include "Runtime/Core/Blobs/BlobAllocatorScope.h"
 #include "Runtime/Animation/Gaitrix/Blobs/BlobReserve.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Gaitrix/Motion/ClipRootMotion.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 
 class AnimationNodePool final : public gaitrix::memory::Allocator
 {

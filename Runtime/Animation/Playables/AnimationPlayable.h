@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Runtime/Animation/Director/Playable.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Core/Containers/dynamic_array.h"

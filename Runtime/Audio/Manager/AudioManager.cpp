@@ -2,12 +2,14 @@
 #include "Runtime/Audio/Manager/AudioManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "Runtime/Audio/Clip/AudioClip.h"
 #include "Runtime/Audio/Manager/AudioOutputSettings.h"
+#include "Runtime/Audio/Manager/FiniteSetting.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Player/TimeManager.h"
@@ -23,6 +25,8 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -38,7 +42,48 @@ AudioKit::RESULT MasterDSPRead(AudioKit::DSP_STATE* state, float* in, float* out
     return AudioKit::AUDIOKIT_OK;
 }
 
-AudioKit::RESULT DeviceCallback(AudioKit::System* system, int type, void*, void*)
+/// Live kit blocks under each of the kit's four labels (the hooks may run on any kit thread).
+std::atomic<int64_t> gKitBlocks[4];
+
+std::atomic<int64_t>& KitBlocks(MemoryLabel label)
+{
+    return gKitBlocks[label == kMemAudioKitStream ? 1 : label == kMemAudioKitSample ? 2 : label == kMemAudioKitExtraDSP ? 3 : 0];
+}
+
+void* KitMemoryAllocate(unsigned int size, unsigned int type, const char*)
+{
+    const MemoryLabel label = AudioManager::KitMemoryLabel(type);
+    void* block = AllocateLabelled(size, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    if (block != nullptr)
+        KitBlocks(label).fetch_add(1, std::memory_order_relaxed);
+    return block;
+}
+
+void* KitMemoryReallocate(void* block, unsigned int size, unsigned int type, const char*)
+{
+    const MemoryLabel label = AudioManager::KitMemoryLabel(type);
+    void* moved = ReallocateLabelled(block, size, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    if (block == nullptr && moved != nullptr)
+        KitBlocks(label).fetch_add(1, std::memory_order_relaxed);
+    return moved;
+}
+
+void KitMemoryFree(void* block, unsigned int type, const char*)
+{
+    if (block == nullptr)
+        return;
+    const MemoryLabel label = AudioManager::KitMemoryLabel(type);
+    FreeLabelled(block, label);
+    KitBlocks(label).fetch_sub(1, std::memory_order_relaxed);
+}
+
+template <typename T> T ClampSetting(T value, T low, T high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+} // namespace
+
+AudioKit::RESULT AudioManager::DeviceCallback(AudioKit::System* system, int type, void*, void*)
 {
     if (type != AudioKit::AUDIOKIT_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED)
         return AudioKit::AUDIOKIT_OK;
@@ -48,21 +93,18 @@ AudioKit::RESULT DeviceCallback(AudioKit::System* system, int type, void*, void*
         return result;
     result = system->setDriver(0);
     AudioManager* manager = GetAudioManagerPtr();
+    if (manager != nullptr)
+        manager->NoteDeviceChanged();
     if (result != AudioKit::AUDIOKIT_OK)
     {
         WarningString(FormatString("Default audio device was changed, but the audio system failed to initialize it (%s). "
                                    "Attempting to reset sound system.",
                                    AudioKit::ResultString(result)));
+        if (manager != nullptr)
+            manager->RequestReset();
     }
-    (void)manager;
     return result;
 }
-
-template <typename T> T ClampSetting(T value, T low, T high)
-{
-    return value < low ? low : value > high ? high : value;
-}
-} // namespace
 
 AudioHostGlobals& GetAudioHostGlobals()
 {
@@ -143,9 +185,10 @@ void AudioManager::Reset()
 void AudioManager::CheckConsistency()
 {
     GlobalGameManager::CheckConsistency();
-    m_Volume = ClampSetting(m_Volume, 0.0f, 1.0f);
-    m_RolloffScale = ClampSetting(m_RolloffScale, 0.0f, 10.0f);
-    m_DopplerFactor = ClampSetting(m_DopplerFactor, 0.0f, 10.0f);
+    const int32_t id = GetInstanceID();
+    m_Volume = ClampSetting(FiniteSetting(m_Volume, 1.0f, "AudioManager", "m_Volume", id), 0.0f, 1.0f);
+    m_RolloffScale = ClampSetting(FiniteSetting(m_RolloffScale, 1.0f, "AudioManager", "Rolloff Scale", id), 0.0f, 10.0f);
+    m_DopplerFactor = ClampSetting(FiniteSetting(m_DopplerFactor, 1.0f, "AudioManager", "Doppler Factor", id), 0.0f, 10.0f);
     m_DefaultSpeakerMode = ClampSetting(m_DefaultSpeakerMode, 1, 7);
     m_SampleRate = ClampSetting(m_SampleRate, 0, 96000);
     m_DSPBufferSize = ClampSetting(m_DSPBufferSize, 0, 8192);
@@ -179,6 +222,11 @@ MemoryLabel AudioManager::KitMemoryLabel(uint32_t type)
     }
 }
 
+int64_t AudioManager::KitBlocksInUse(MemoryLabel label)
+{
+    return KitBlocks(label).load(std::memory_order_relaxed);
+}
+
 bool AudioManager::InitAudioKit()
 {
     if (m_DisableAudio)
@@ -187,7 +235,7 @@ bool AudioManager::InitAudioKit()
     AudioKit::Debug_SetLevel(level.empty() ? 0u : unsigned(std::atoi(level.c_str())));
     if (m_KitSystem == nullptr)
     {
-        AudioKit::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0xFFFFFFFFu);
+        AudioKit::Memory_Initialize(nullptr, 0, &KitMemoryAllocate, &KitMemoryReallocate, &KitMemoryFree, 0xFFFFFFFFu);
         if (!CheckInitStep("AudioKit failed to initialize ... ", AudioKit::System_Create(&m_KitSystem)))
         {
             m_KitSystem = nullptr;
@@ -205,7 +253,7 @@ bool AudioManager::InitAudioKit()
     }
     if (!CheckInitStep("AudioKit failed to initialize ... ",
                        m_KitSystem->setStreamBufferSize(64000, AudioKit::AUDIOKIT_TIMEUNIT_RAWBYTES)) ||
-        !CheckInitStep("AudioKit failed to setup system callbacks ... ", m_KitSystem->setCallback(&DeviceCallback)) ||
+        !CheckInitStep("AudioKit failed to setup system callbacks ... ", m_KitSystem->setCallback(&AudioManager::DeviceCallback)) ||
         !CheckInitStep("AudioKit failed to setup channel callbacks ... ",
                        m_KitSystem->set3DRolloffCallback(&AudioSource::RolloffCallback)) ||
         !CheckInitStep("AudioKit failed to setup channel groups ... ", m_KitSystem->getMasterChannelGroup(&m_ChannelGroup_KitMaster)))
@@ -375,8 +423,34 @@ void AudioManager::ReInitAudioKit()
     for (AudioListener* listener = m_Listeners.First(); listener != nullptr; listener = ListenerList::Next(*listener))
         listener->ApplyFilters();
     m_ConfigurationChanged = true;
+    RaiseConfigurationChanged();
+}
+
+void AudioManager::RaiseConfigurationChanged()
+{
+    if (!m_ConfigurationChanged)
+        return;
     m_ConfigurationChanged = false;
+    const bool deviceWasChanged = m_DeviceWasChanged;
     m_DeviceWasChanged = false;
+    // A handler may restart the kit again, which notifies again from inside this call: two levels are heard.
+    if (m_ConfigurationChangedDepth++ < 2)
+    {
+        if (ScriptingMethodPtr method = GetCommonScriptingClasses().audioSettingsInvokeOnAudioConfigurationChanged)
+        {
+            ScriptingInvocation invocation(method);
+            invocation.arguments.AddBoolean(deviceWasChanged);
+            ScriptingExceptionPtr raised = nullptr;
+            invocation.Invoke(raised);
+        }
+    }
+    else
+    {
+        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have "
+                    "been aborted after two recursions. Use the deviceWasChanged argument to only call "
+                    "AudioSettings.SetConfiguration in response to device changes.");
+    }
+    --m_ConfigurationChangedDepth;
 }
 
 void AudioManager::AwakeAfterLoad(int32_t mode)
@@ -545,7 +619,8 @@ bool AudioManager::IsAudioPaused(bool ignoreListenerPause) const
 
 void AudioManager::SetVolume(float volume)
 {
-    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr)
+    if (m_KitSystem == nullptr || m_ChannelGroup_KitMaster == nullptr ||
+        !IsFiniteSetting(volume, "the listener volume in AudioManager::SetVolume", GetInstanceID()))
         return;
     m_ChannelGroup_FX_UseVolume->setVolume(volume);
     m_ChannelGroup_NoFX_UseVolume->setVolume(volume);
@@ -604,6 +679,7 @@ void AudioManager::Update()
         m_ResetRequested = false;
         ReInitAudioKit();
     }
+    RaiseConfigurationChanged();
 }
 
 void AudioManager::ApplyOutputFrameRate()

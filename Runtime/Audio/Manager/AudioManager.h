@@ -64,7 +64,18 @@ public:
     bool InitAudioKitOutput();
     /// Releases what the engine made in the kit and closes the system (the system object stays).
     void CloseAudioKit();
+    /// Closes and starts the kit again, makes every clip, source and listener filter anew, then notifies
+    /// the scripts of the new configuration.
     void ReInitAudioKit();
+    /// Calls the scripts' configuration-changed handlers when a notice is pending (two nested notices at
+    /// most; a third is refused with an error).
+    void RaiseConfigurationChanged();
+    /// The device callback's notes: the device changed (a notice is pending), and the kit must restart at
+    /// the end of the next update.
+    void NoteDeviceChanged() { m_ConfigurationChanged = m_DeviceWasChanged = true; }
+    void RequestReset() { m_ResetRequested = true; }
+    /// The kit's device callback (the kit calls it from its update, on the main thread).
+    static AudioKit::RESULT DeviceCallback(AudioKit::System* system, int type, void* data1, void* data2);
 
     /// The kit's DSP clock; 0 when the kit is not running.
     uint64_t GetDSPClock() const;
@@ -137,6 +148,8 @@ public:
 
     /// The memory label of a kit memory type (low 16 bits): 1, 2 stream; 4 sample; 8 extra DSP; else the kit.
     static MemoryLabel KitMemoryLabel(uint32_t type);
+    /// The kit's blocks alive under one of the four kit labels, through the hooks the manager installs.
+    static int64_t KitBlocksInUse(MemoryLabel label);
 
 private:
     bool CheckInitStep(const char* message, AudioKit::RESULT result);
@@ -180,6 +193,7 @@ private:
     bool m_ConfigurationChanged = false;
     bool m_DeviceWasChanged = false;
     bool m_ResetRequested = false;
+    int32_t m_ConfigurationChangedDepth = 0;
     uint8_t m_OutputDeviceGUID[16] = {};
     int32_t m_KitStarts = 0;
     SoundManager* m_SoundManager = nullptr;

@@ -37,9 +37,10 @@ float AudioListener_get_volume()
 
 void AudioListener_set_volume(float volume)
 {
-    if (std::isnan(volume))
+    if (!std::isfinite(volume))
     {
-        ErrorString("Attempt to set the listener volume to NaN value from script ignored!");
+        ErrorString(std::isnan(volume) ? "Attempt to set the listener volume to NaN value from script ignored!"
+                                       : "Attempt to set the listener volume to infinite value from script ignored!");
         return;
     }
     if (AudioManager* manager = GetAudioManagerPtr())
@@ -53,9 +54,11 @@ float AudioSource_get_volume(ScriptingObjectPtr self)
 
 void AudioSource_set_volume(ScriptingObjectPtr self, float volume)
 {
-    if (std::isnan(volume))
+    if (!std::isfinite(volume))
     {
-        ErrorStringObject("Attempt to set volume to NaN value from script ignored!", AudioWarningContext(self));
+        ErrorStringObject(std::isnan(volume) ? "Attempt to set volume to NaN value from script ignored!"
+                                             : "Attempt to set volume to infinite value from script ignored!",
+                          AudioWarningContext(self));
         return;
     }
     GetNativeOrThrow<AudioSource>(self)->SetVolume(volume);

@@ -9,6 +9,7 @@
 #include "Platform/AudioKit/System.h"
 #include "Runtime/Audio/Effects/AudioEffectHost.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/Manager/FiniteSetting.h"
 #include "Runtime/Audio/Manager/KitCheck.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -113,6 +114,8 @@ void AudioSource::SetClip(AudioClip* clip)
 
 void AudioSource::SetVolume(float volume)
 {
+    if (!IsFiniteSetting(volume, "volume in AudioSource::SetVolume", GetInstanceID()))
+        return;
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
     // A spatializer leaves the distance to the engine: the voice's volume carries the blended attenuation.
     float channelVolume = m_Volume;
@@ -164,6 +167,12 @@ void AudioSource::SetLoop(bool loop)
             instance->SetLoop(false);
 }
 
+void AudioSource::SetPan2D(float pan)
+{
+    if (IsFiniteSetting(pan, "stereo pan in AudioSource::SetPan2D", GetInstanceID()))
+        Pan2D = pan;
+}
+
 void AudioSource::SetMute(bool mute)
 {
     Mute = mute;
@@ -178,18 +187,24 @@ void AudioSource::SetPriority(int priority)
 
 void AudioSource::SetDopplerLevel(float level)
 {
+    if (!IsFiniteSetting(level, "doppler level in AudioSource::SetDopplerLevel", GetInstanceID()))
+        return;
     DopplerLevel = std::clamp(level, 0.0f, 5.0f);
     ForEachLiveChannel([&](SoundChannelInstance& instance) { instance.set3DDopplerLevel(DopplerLevel); });
 }
 
 void AudioSource::SetMinDistance(float distance)
 {
+    if (!IsFiniteSetting(distance, "min distance in AudioSource::SetMinDistance", GetInstanceID()))
+        return;
     MinDistance = std::max(distance, 0.0f);
     ForEachLiveChannel([&](SoundChannelInstance& instance) { instance.set3DMinMaxDistance(MinDistance, MaxDistance); });
 }
 
 void AudioSource::SetMaxDistance(float distance)
 {
+    if (!IsFiniteSetting(distance, "max distance in AudioSource::SetMaxDistance", GetInstanceID()))
+        return;
     MaxDistance = std::max(distance, MinDistance);
     ForEachLiveChannel([&](SoundChannelInstance& instance) { instance.set3DMinMaxDistance(MinDistance, MaxDistance); });
 }
@@ -357,7 +372,8 @@ void AudioSource::Play(double delay)
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->IsAudioDisabled())
+    if (manager == nullptr || manager->IsAudioDisabled() ||
+        !IsFiniteSetting(volumeScale, "the volume scale in AudioSource::PlayOneShot", GetInstanceID()))
         return;
     if (!GetIsActiveAndEnabled())
     {

@@ -87,7 +87,7 @@ public:
     void SetMaxDistance(float distance);
     void SetSpatialize(bool spatialize);
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
-    void SetPan2D(float pan) { Pan2D = pan; }
+    void SetPan2D(float pan);
     void SetRolloffMode(int32_t mode) { rolloffMode = mode; }
     void SetBypassReverbZones(bool bypass) { BypassReverbZones = bypass; }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Audio/Manager/FiniteSetting.h"
 #include "Runtime/Audio/Source/AudioSource.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -20,9 +21,28 @@ void ResetCurve(AnimationCurve& curve)
     curve.InvalidateCache();
 }
 
-/// A curve of one key keeps its value within [low, high]; a curve without keys gets `defaults`.
-void FillOrClampCurve(AnimationCurve& curve, std::initializer_list<Keyframe> defaults, float low, float high)
+bool CurveIsFinite(const AnimationCurve& curve)
 {
+    for (int i = 0; i < curve.GetKeyCount(); ++i)
+    {
+        const Keyframe& key = curve.GetKey(i);
+        if (!std::isfinite(key.time) || !std::isfinite(key.value) || !std::isfinite(key.inSlope) || !std::isfinite(key.outSlope))
+            return false;
+    }
+    return true;
+}
+
+/// A curve of one key keeps its value within [low, high]; a curve without keys, or with a key that is not
+/// finite (logged), gets `defaults`.
+void FillOrClampCurve(AnimationCurve& curve, std::initializer_list<Keyframe> defaults, float low, float high, const char* name,
+                      int32_t instanceID)
+{
+    if (!CurveIsFinite(curve))
+    {
+        WarningStringObject(FormatString("AudioSource %s had a key that is not a finite number: it takes its default.", name),
+                            instanceID);
+        ResetCurve(curve);
+    }
     if (curve.GetKeyCount() == 0)
     {
         for (const Keyframe& key : defaults)
@@ -142,16 +162,18 @@ void AudioSource::CheckConsistency()
 {
     using namespace audio_source_transfer;
     AudioBehaviour::CheckConsistency();
-    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    const int32_t id = GetInstanceID();
+    m_Volume = std::clamp(FiniteSetting(m_Volume, 1.0f, "AudioSource", "m_Volume", id), 0.0f, 1.0f);
     Priority = std::clamp(Priority, 0, 256);
-    m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
-    DopplerLevel = std::clamp(DopplerLevel, 0.0f, 5.0f);
-    MinDistance = std::max(MinDistance, 0.0f);
-    MaxDistance = std::max(MaxDistance, MinDistance + 1e-6f);
-    FillOrClampCurve(rolloffCustomCurve, {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)}, 0.0f, 1.0f);
-    FillOrClampCurve(panLevelCustomCurve, {Keyframe(0.0f, 0.0f)}, 0.0f, 1.0f);
-    FillOrClampCurve(spreadCustomCurve, {Keyframe(0.0f, 0.0f)}, 0.0f, 1.0f);
-    FillOrClampCurve(reverbZoneMixCustomCurve, {Keyframe(0.0f, 1.0f)}, 0.0f, 1.1f);
+    m_Pitch = std::clamp(FiniteSetting(m_Pitch, 1.0f, "AudioSource", "m_Pitch", id), -3.0f, 3.0f);
+    DopplerLevel = std::clamp(FiniteSetting(DopplerLevel, 1.0f, "AudioSource", "DopplerLevel", id), 0.0f, 5.0f);
+    MinDistance = std::max(FiniteSetting(MinDistance, 1.0f, "AudioSource", "MinDistance", id), 0.0f);
+    MaxDistance = std::max(FiniteSetting(MaxDistance, 500.0f, "AudioSource", "MaxDistance", id), MinDistance + 1e-6f);
+    Pan2D = FiniteSetting(Pan2D, 0.0f, "AudioSource", "Pan2D", id);
+    FillOrClampCurve(rolloffCustomCurve, {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)}, 0.0f, 1.0f, "rolloffCustomCurve", id);
+    FillOrClampCurve(panLevelCustomCurve, {Keyframe(0.0f, 0.0f)}, 0.0f, 1.0f, "panLevelCustomCurve", id);
+    FillOrClampCurve(spreadCustomCurve, {Keyframe(0.0f, 0.0f)}, 0.0f, 1.0f, "spreadCustomCurve", id);
+    FillOrClampCurve(reverbZoneMixCustomCurve, {Keyframe(0.0f, 1.0f)}, 0.0f, 1.1f, "reverbZoneMixCustomCurve", id);
     if (m_Upgraded && panLevelCustomCurve.GetKeyCount() == 1)
     {
         // Older clips that were not 3D become 2D sources.

@@ -3,16 +3,20 @@
 // a WAV output written a frame's time a frame, at the frame rate the shell hands over, and nothing at teardown.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "Platform/AudioKit/Tests/KitTestSupport.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Manager/AudioOutputSettings.h"
 #include "Runtime/Audio/Manager/KitFiles.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
@@ -46,6 +50,18 @@ struct StoredAudioManager
         transfer.Align();
     }
 };
+
+std::vector<std::string>& ManagerLog()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void RecordManagerLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+{
+    if (std::strstr(message, "Using memoryadresses") == nullptr)
+        ManagerLog().emplace_back(message);
+}
 
 class AudioManagerTest : public ObjectTests::ObjectFixture
 {
@@ -112,6 +128,39 @@ TEST_F(AudioManagerTest, AStoredVolumeIsClampedAndAScriptVolumeIsNot)
     EXPECT_FLOAT_EQ(groupVolume, 1.5f);
 }
 
+TEST_F(AudioManagerTest, StoredSettingsThatAreNotFiniteTakeTheirDefaultsAndScriptedOnesAreIgnored)
+{
+    StoredAudioManager stored;
+    stored.volume = std::numeric_limits<float>::quiet_NaN();
+    stored.rolloff = std::numeric_limits<float>::infinity();
+    stored.doppler = -std::numeric_limits<float>::quiet_NaN();
+    ManagerLog().clear();
+    SetLogPreprocessHook(&RecordManagerLog);
+    AudioManager& manager = Load(stored);
+    manager.AwakeAfterLoad(0);
+    ASSERT_NE(manager.GetKitSystem(), nullptr);
+    EXPECT_EQ(manager.GetVolume(), 1.0f);
+    EXPECT_EQ(manager.GetRolloffScale(), 1.0f);
+    manager.SetVolume(0.5f);
+    manager.SetVolume(std::numeric_limits<float>::quiet_NaN());
+    SetLogPreprocessHook(nullptr);
+    EXPECT_EQ(manager.GetVolume(), 0.5f);
+    float groupVolume = 0.0f;
+    manager.GetChannelGroup_FX_UseVolume()->getVolume(&groupVolume);
+    EXPECT_EQ(groupVolume, 0.5f);
+    int lines = 0;
+    for (const char* field : {"m_Volume was NaN", "Rolloff Scale was infinite", "Doppler Factor was NaN",
+                              "Attempt to set the listener volume in AudioManager::SetVolume to NaN value ignored!"})
+    {
+        int count = 0;
+        for (const std::string& line : ManagerLog())
+            count += line.find(field) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(count, 1) << field;
+        lines += count;
+    }
+    EXPECT_EQ(int(ManagerLog().size()), lines) << "one line each, nothing else";
+}
+
 TEST_F(AudioManagerTest, OnlyAChangedStartSettingRestartsTheKit)
 {
     StoredAudioManager stored;
@@ -140,6 +189,35 @@ TEST_F(AudioManagerTest, KitMemoryTypesMapToTheKitLabels)
     EXPECT_EQ(AudioManager::KitMemoryLabel(8), kMemAudioKitExtraDSP);
     EXPECT_EQ(AudioManager::KitMemoryLabel(3), kMemAudioKit);
     EXPECT_EQ(AudioManager::KitMemoryLabel(16), kMemAudioKit);
+}
+
+TEST_F(AudioManagerTest, KitBlocksAreAllocatedUnderTheKitLabels)
+{
+    StoredAudioManager stored;
+    AudioManager& manager = Load(stored);
+    manager.AwakeAfterLoad(0);
+    AudioKit::System* system = manager.GetKitSystem();
+    ASSERT_NE(system, nullptr);
+    EXPECT_GT(AudioManager::KitBlocksInUse(kMemAudioKit), 0) << "the system, its channels and groups";
+    EXPECT_GT(AudioManager::KitBlocksInUse(kMemAudioKitExtraDSP), 0) << "the groups' heads and the master unit";
+    const int64_t samples = AudioManager::KitBlocksInUse(kMemAudioKitSample);
+    const int64_t streams = AudioManager::KitBlocksInUse(kMemAudioKitStream);
+
+    const std::vector<uint8_t> bank = SoundBankWriter::WriteBank(
+        AudioKit::kBankCodecPCM16, {SoundBankWriter::EncodePcm16(KitTest::Sine(4800, 1, 440.0, 48000.0), 1, 48000)});
+    AudioKit::Sound* decoded = nullptr;
+    AudioKit::Sound* streamed = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AudioKit::AUDIOKIT_CREATESAMPLE, &decoded), AudioKit::AUDIOKIT_OK);
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AudioKit::AUDIOKIT_CREATESTREAM, &streamed), AudioKit::AUDIOKIT_OK);
+    EXPECT_GE(AudioManager::KitBlocksInUse(kMemAudioKitSample), samples + 2) << "both banks' bytes and the decoded frames";
+    AudioKit::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(AudioKit::AUDIOKIT_CHANNEL_FREE, streamed, false, &channel), AudioKit::AUDIOKIT_OK);
+    EXPECT_GT(AudioManager::KitBlocksInUse(kMemAudioKitStream), streams) << "the stream's decoder";
+    channel->stop();
+    decoded->release();
+    streamed->release();
+    EXPECT_EQ(AudioManager::KitBlocksInUse(kMemAudioKitSample), samples);
+    EXPECT_EQ(AudioManager::KitBlocksInUse(kMemAudioKitStream), streams);
 }
 
 TEST_F(AudioManagerTest, KitFileNamesStayInsideTheDataFolder)

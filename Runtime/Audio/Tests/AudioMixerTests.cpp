@@ -15,10 +15,10 @@
 #include <chrono>
 
 #include "Platform/AudioKit/System.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
-#include "Runtime/Audio/mixer/AudioMixerConstantBuilder.h"
+#include "Runtime/Audio/Tests/Support/AudioMixerConstantBuilder.h"
 #include "Runtime/Audio/mixer/AudioMixerMath.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "Runtime/Core/Logging/Log.h"

@@ -14,6 +14,8 @@
 #include "Runtime/Audio/Listener/AudioListener.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Tests/ConstantClip.h"
+#include "Runtime/Audio/Tests/MixCapture.h"
 #include "Runtime/Audio/sound/SoundInstance.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Files/FileSystem.h"
@@ -324,6 +326,80 @@ TEST_F(AudioSourceTest, SettingsClampAndBadPitchesAreRefused)
     m_Clip->m_LoadType = 0;
     source.SetPitch(-1.0f);
     EXPECT_EQ(source.GetPitch(), -1.0f);
+}
+
+TEST_F(AudioSourceTest, ANegativePitchPlaysTheClipBackwardsToItsStart)
+{
+    // A ramp rising by 7 every frame: played backwards the mix falls from its last value to its first.
+    std::vector<int16_t> ramp(2000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = int16_t(100 + 7 * i);
+    const std::string rampFile = m_BankFile + ".ramp";
+    AudioClip* clip = MakeClipOfSamples(ramp, rampFile);
+    ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateLoaded);
+    AudioSource& source = Source(false);
+    source.SetClip(clip);
+    source.SetPitch(-1.0f);
+    ASSERT_EQ(source.GetPitch(), -1.0f);
+    MixCapture capture(*m_Manager);
+    capture.Restart();
+    source.Play(0.0);
+    Frame();
+    int rate = 0;
+    m_Manager->GetKitSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const size_t heard = size_t(double(ramp.size()) * double(rate) / 44100.0);
+    ASSERT_TRUE(capture.WaitForFrames(heard + 4096));
+    const std::vector<float> mix = capture.Samples();
+    size_t first = 0;
+    while (first < mix.size() / 2 && mix[2 * first] == 0.0f)
+        ++first;
+    size_t end = first;
+    while (end < mix.size() / 2 && mix[2 * end] != 0.0f)
+        ++end;
+    EXPECT_NEAR(mix[2 * first] * 32768.0f, float(ramp.back()), 8.0f) << "starts at the clip's end";
+    EXPECT_NEAR(mix[2 * (end - 1)] * 32768.0f, float(ramp.front()), 8.0f) << "ends at its start";
+    EXPECT_NEAR(double(end - first), double(heard), 2.0);
+    for (size_t i = first + 1; i < end; ++i)
+        ASSERT_LT(mix[2 * i], mix[2 * (i - 1)]) << "falls at every frame " << i;
+    for (size_t i = end; i < mix.size() / 2; ++i)
+        ASSERT_EQ(mix[2 * i], 0.0f) << "silent after the start, frame " << i;
+    source.Stop(true);
+    DestroyObjectWithChecks(clip, true);
+    std::remove(rampFile.c_str());
+}
+
+TEST_F(AudioSourceTest, StoredFloatsThatAreNotFiniteTakeTheirDefaultsAndScriptedOnesAreIgnored)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    StoredOldSource stored;
+    stored.volume = nan;
+    stored.maxDistance = std::numeric_limits<float>::infinity();
+    stored.rolloff.AddKey(Keyframe(0.0f, 1.0f));
+    stored.rolloff.AddKey(Keyframe(0.5f, nan));
+    AudioSource& source = ReadOld(stored);
+    SourceLog().clear();
+    source.CheckConsistency();
+    EXPECT_EQ(source.GetVolume(), 1.0f);
+    EXPECT_EQ(source.GetMaxDistance(), 500.0f);
+    EXPECT_EQ(CountLogged("AudioSource m_Volume was NaN: it takes its default 1."), 1);
+    EXPECT_EQ(CountLogged("AudioSource MaxDistance was infinite: it takes its default 500."), 1);
+    EXPECT_EQ(CountLogged("AudioSource rolloffCustomCurve had a key that is not a finite number"), 1);
+    EXPECT_EQ(SourceLog().size(), 3u);
+    source.SetRolloffMode(2);
+    EXPECT_FLOAT_EQ(source.EvaluateRolloff(250.0f), 0.5f) << "the default curve, a line from 1 to 0";
+
+    source.SetVolume(0.25f);
+    source.SetMinDistance(2.0f);
+    SourceLog().clear();
+    source.SetVolume(nan);
+    source.SetMinDistance(nan);
+    source.SetMaxDistance(-std::numeric_limits<float>::infinity());
+    source.SetDopplerLevel(nan);
+    source.SetPan2D(nan);
+    EXPECT_EQ(source.GetVolume(), 0.25f);
+    EXPECT_EQ(source.GetMinDistance(), 2.0f);
+    EXPECT_EQ(source.GetMaxDistance(), 500.0f);
+    EXPECT_EQ(SourceLog().size(), 5u) << "one line for each ignored value";
 }
 
 TEST_F(AudioSourceTest, SetClipStopsOnlyForAnotherClip)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Gaitrix/Blobs/OffsetPtr.h"
+#include "Runtime/Core/Blobs/OffsetPtr.h"
 
 struct AudioMixerGroupConstant
 {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Platform/AudioKit/System.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Audio/Effects/AudioEffectHost.h"
 #include "Runtime/Audio/mixer/AudioMixerEffects.h"
 #include "Runtime/Audio/mixer/AudioMixerMath.h"

@@ -20,6 +20,14 @@ constexpr float kLevelCameraMaxX = 9.1f;
 /// Pictures of the game's art, by their index among its textures.
 constexpr size_t kLevelAtlas = 0;
 constexpr size_t kLevelHero = 1;
+/// The clip the object's scripts play on its own audio source.
+void GiveSourceClip(LevelBuilder& level, const char* name, const GameAudioClips* audio, const char* clipName)
+{
+    auto* object = static_cast<Quarn::GameObject*>(level.Find(name));
+    auto* source = object != nullptr ? static_cast<AudioSource*>(object->FindComponentOfExactClass(AudioSource::kClassID)) : nullptr;
+    if (source != nullptr && audio != nullptr)
+        source->SetClip(audio->Find(clipName));
+}
 } // namespace
 
 bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
@@ -46,7 +54,9 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     // The fader over everything, the sound effects, the music and the pause menu with its hidden panel.
     AddGameFader(level, sprites);
     Object* effects = level.MakeObject("Sound Effects", 0.0f, 0.0f);
-    level.AddComponent(effects, AudioSource::kClassID);
+    // Its effects are one-shots of its clips: the source itself plays nothing.
+    if (auto* effectSource = static_cast<AudioSource*>(level.AddComponent(effects, AudioSource::kClassID)))
+        effectSource->SetPlayOnAwake(false);
     MonoBehaviour* effectClips = level.AddBehaviour(effects, "SoundEffects");
     level.SetReferences(effectClips, "clips", audio != nullptr ? std::vector<Object*>{audio->Find("Jump")} : std::vector<Object*>{});
     AddGameMusic(level, audio);
@@ -55,6 +65,9 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.KeepInactive(panel);
     level.SetReference(level.AddBehaviour(pause, "PauseMenu"), "pausePanel", panel);
     AddGameLevel0Progress(level, sprites);
+    // The death on the spikes thuds, the menu clicks.
+    GiveSourceClip(level, "Spikes", audio, "Thud");
+    GiveSourceClip(level, "Pause Menu", audio, "Coin");
     level.Finish();
     return level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

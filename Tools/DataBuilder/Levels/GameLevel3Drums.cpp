@@ -105,7 +105,8 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
     Object* checkObject = level.MakeObject("Drum Check", 2.2f, 0.8f, panel);
     level.Scale(checkObject, 0.6f, 0.6f);
     kit.Draw(checkObject, kit.tile, 3);
-    kit.QuietSource(checkObject);
+    // A press thuds until the check gives it the clip of its answer.
+    kit.QuietSource(checkObject, kit.thud);
     MonoBehaviour* check = level.AddBehaviour(checkObject, "ColourCheckButton");
     level.SetReference(check, "lock", lock);
     level.SetReference(check, "lockPanel", closeUp);

@@ -3,7 +3,8 @@
 // 800 stereo frames (48000 Hz at 60 frames a second). The mix matches the golden WAV within 4 steps per
 // sample, and its level follows from level0's sources: after the effects have ended only the music sounds,
 // its first chord's three notes at the music source's volume, the right channel at nine tenths of the left;
-// the coins' chime rings only at the start. Skipped when the programs are not built.
+// the coins' chime rings only at the start. In the game's level 0 under its walk input the jump's sweep rises
+// from 500 to 800 Hz over its 0.2 s. Skipped when the programs are not built.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,4 +145,48 @@ TEST(PlayerAudio, TwoRunsWriteTheSameWavMatchingTheGoldenAndTheScenesSources)
     EXPECT_LT(ToneAmplitude(left, lateStart, lateCount, 220.0), 0.05 * note);
     EXPECT_LT(ToneAmplitude(left, lateStart, lateCount, 987.8), 0.05 * note);
     EXPECT_GT(ToneAmplitude(left, 0, size_t(kWavRate) * 8 / 100, 987.8), 0.1 * note);
+
+}
+
+TEST(PlayerAudio, TheJumpSweepRisesWhenTheHeroJumps)
+{
+    const std::string builder = "Tools/DataBuilder/QuarnDataBuilder";
+    const std::string player = "Classes/QuarnPlayer";
+    const char* source = std::getenv("QUARN_SOURCE_DIR");
+    if (!ProgramExists(builder) || !ProgramExists(player) || source == nullptr)
+        GTEST_SKIP() << "the data builder and the player are not built, or the source folder is not known";
+    const std::string dir = ::testing::TempDir() + "/PlayerAudioJump";
+    const std::string bundle = dir + "/Bundle";
+    const std::string wav = dir + "/walk.wav";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("'" + builder + "' '" + bundle + "' --level0 game --start-level 0 > '" + dir + "/builder.log' 2>&1").c_str()), 0);
+    // The walk input presses the jump in frame 190; 800 stereo frames of the mix a frame.
+    const std::string command = "'" + player + "' --bundle '" + bundle + "' --display-link virtual --screen 568x320@1 --frames 230 --input '" +
+                                std::string(source) + "/scripts/input/level0-walk.input' --wav '" + wav + "' > '" + dir + "/player.log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::vector<double> left = WavChannel(ReadAll(wav), 0);
+    ASSERT_GE(left.size(), 230u * 800u);
+    // 40 ms windows, 10 ms apart, from frame 185: each frequency's loudest window.
+    const size_t window = size_t(kWavRate) / 25, hop = size_t(kWavRate) / 100, first = 185 * 800;
+    const double frequencies[3] = {500.0, 650.0, 800.0};
+    size_t loudest[3] = {0, 0, 0};
+    double peak[3] = {0.0, 0.0, 0.0};
+    for (size_t at = first; at + window <= 225 * 800; at += hop)
+        for (int f = 0; f < 3; ++f)
+        {
+            const double amplitude = ToneAmplitude(left, at, window, frequencies[f]);
+            if (amplitude > peak[f])
+            {
+                peak[f] = amplitude;
+                loudest[f] = at;
+            }
+        }
+    // The square's fundamental is 0.45 of full scale, fading as it sweeps 3000 Hz a second: each frequency is
+    // loud in its turn, a twentieth of a second apart.
+    for (int f = 0; f < 3; ++f)
+        EXPECT_GT(peak[f], 0.03 * 32767.0) << frequencies[f] << " Hz";
+    EXPECT_LT(loudest[0], loudest[1]);
+    EXPECT_LT(loudest[1], loudest[2]);
+    const double rise = double(loudest[2] - loudest[0]) / kWavRate;
+    EXPECT_NEAR(rise, 0.1, 0.03) << "500 to 800 Hz of a 300 to 900 Hz sweep over 0.2 s";
 }

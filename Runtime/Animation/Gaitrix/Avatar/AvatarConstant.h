@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/Gaitrix/Blobs/BlobAllocatorScope.h"
+#include "Runtime/Core/Blobs/BlobAllocatorScope.h"
 #include "Runtime/Animation/Gaitrix/Blobs/OffsetPtrArray.h"
 #include "Runtime/Animation/Gaitrix/Blobs/StaticArrayTransfer.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/Skeleton.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <type_traits>
 
-#include "Runtime/Animation/Gaitrix/Blobs/OffsetPtr.h"
+#include "Runtime/Core/Blobs/OffsetPtr.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"

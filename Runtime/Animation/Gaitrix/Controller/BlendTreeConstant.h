@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/Gaitrix/Blobs/BlobAllocatorScope.h"
+#include "Runtime/Core/Blobs/BlobAllocatorScope.h"
 #include "Runtime/Animation/Gaitrix/Blobs/OffsetPtrArray.h"
 #include "Runtime/Core/Math/Vector2f.h"
 

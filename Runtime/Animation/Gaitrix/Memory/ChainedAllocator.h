@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 
 namespace gaitrix::memory
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 
 namespace gaitrix
 {

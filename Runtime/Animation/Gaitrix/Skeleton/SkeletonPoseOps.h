@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/Skeleton.h"
 
 namespace gaitrix

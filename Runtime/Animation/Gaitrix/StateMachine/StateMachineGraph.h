@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 
 /// A node of the playable graph; its type belongs to the layer that installs the graph.
 class Playable;

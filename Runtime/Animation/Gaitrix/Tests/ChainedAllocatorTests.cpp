@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Gaitrix/Blobs/BlobReserve.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Animation/Gaitrix/Memory/ChainedAllocator.h"
 
 using gaitrix::memory::ChainedAllocator;

@@ -6,7 +6,7 @@
 
 #include "Runtime/Animation/Gaitrix/Blobs/OffsetPtrArray.h"
 #include "Runtime/Animation/Gaitrix/Math/Float4.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 
 namespace gaitrix
 {

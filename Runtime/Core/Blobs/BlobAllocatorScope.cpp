@@ -1,4 +1,5 @@
-#include "Runtime/Animation/Gaitrix/Blobs/BlobAllocatorScope.h"
+// The blob allocator scopes: one current allocator per transfer visitor and thread, scopes nesting.
+#include "Runtime/Core/Blobs/BlobAllocatorScope.h"
 
 namespace gaitrix
 {

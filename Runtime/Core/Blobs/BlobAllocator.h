@@ -1,5 +1,5 @@
-// The two-operation allocator interface every piece of animation runtime data is obtained through, and the
-// heap and in-buffer implementations.
+// The two-operation allocator interface the relocatable blobs (the animation runtime's data, the audio mixer's
+// constants and runtimes) are obtained through, and the heap and in-buffer implementations.
 #pragma once
 
 #include <cstddef>

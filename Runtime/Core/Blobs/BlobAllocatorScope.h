@@ -2,7 +2,7 @@
 // its blob; pointers and arrays of the blob then take their records and storage from it.
 #pragma once
 
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 
 namespace gaitrix
 {

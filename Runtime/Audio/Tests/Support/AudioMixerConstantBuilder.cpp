@@ -1,4 +1,4 @@
-#include "Runtime/Audio/mixer/AudioMixerConstantBuilder.h"
+#include "Runtime/Audio/Tests/Support/AudioMixerConstantBuilder.h"
 
 #include <cstring>
 #include <new>

@@ -1,14 +1,14 @@
 // OffsetPtr: a self-relative pointer (the signed distance from the field to its target, 0 for null), so that a
-// blob of records stays valid when it is copied or moved as a whole.
+// blob of records stays valid when it is copied or moved as a whole. The animation runtime's data and the audio
+// mixer's constants are such blobs.
 #pragma once
 
 #include <cstdint>
 #include <new>
 
-#include "Runtime/Animation/Gaitrix/Blobs/BlobAllocatorScope.h"
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
+#include "Runtime/Core/Blobs/BlobAllocatorScope.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
 namespace gaitrix
 {

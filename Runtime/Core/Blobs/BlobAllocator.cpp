@@ -1,4 +1,5 @@
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+// The engine-heap and in-buffer blob allocators.
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
 
