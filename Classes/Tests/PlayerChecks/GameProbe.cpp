@@ -300,7 +300,7 @@ void GameProbe::Update()
     NoteRoomsAhead(frame);
     // The first jump of the run: the controller spends its jump readiness in the frame it jumps.
     static int jumpWatch = 0; // 0 until the controller is ready, 1 while it stays ready, 2 once it jumped
-    auto* jumper = player != nullptr ? QuarnEngine::GetComponentOf<Game::KitCharacterController>(player) : nullptr;
+    auto jumper = player != nullptr ? QuarnEngine::GetComponentOf<Game::KitCharacterController>(player) : nullptr;
     if (jumper != nullptr && jumpWatch == 0 && jumper->jumpReady)
         jumpWatch = 1;
     else if (jumper != nullptr && jumpWatch == 1 && !jumper->jumpReady)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Blobs/BlobAllocator.h"
 
 struct ClipBindingSet;
 namespace gaitrix
