@@ -7,8 +7,8 @@
 // draws them): the update pass runs and the write pass skips them all. Figures are per frame of all thousand;
 // a third of the instances turn between idling and running every 0.2 s, the rest run or idle throughout.
 // The teardown case destroys 1000 and 8000 such animators with their game objects and runs the phase that
-// frees their graphs: the director finds each player's graphs and items by index, so the time per animator
-// stays flat as the count grows.
+// frees their graphs (the director finds each player's graphs and items by index), beside its peer, the same
+// sprite objects destroyed without animators.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -174,7 +174,8 @@ void BM_AnimatorCulledOffScreen(benchmark::State& state)
 }
 BENCHMARK(BM_AnimatorCulledOffScreen)->Unit(benchmark::kMicrosecond);
 
-void BM_AnimatorTeardown(benchmark::State& state)
+/// Destroys `range(0)` sprite objects, with animators on the controller or (the peer) without any.
+void RunTeardown(benchmark::State& state, bool withAnimators)
 {
     AnimatorBenchRuntime runtime;
     CharacterClipObjects character;
@@ -190,16 +191,29 @@ void BM_AnimatorTeardown(benchmark::State& state)
     {
         state.PauseTiming();
         {
-            BenchSprites sprites(controller, Animator::kCullAlwaysAnimate, character.GetSprites()[0], count);
+            BenchSprites sprites(withAnimators ? controller : nullptr, Animator::kCullAlwaysAnimate,
+                                 character.GetSprites()[0], count);
             state.ResumeTiming();
             sprites.Destroy();
         }
     }
-    state.counters["per animator"] =
+    state.counters["per object"] =
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     Object::DeleteObject(controller);
 }
+
+void BM_AnimatorTeardown(benchmark::State& state)
+{
+    RunTeardown(state, true);
+}
 BENCHMARK(BM_AnimatorTeardown)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+/// The peer: the same objects and sprite renderers without animators.
+void BM_SpriteObjectTeardown(benchmark::State& state)
+{
+    RunTeardown(state, false);
+}
+BENCHMARK(BM_SpriteObjectTeardown)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 /// One clip of the plain loop: its compiled data, its curve cache and sample buffer, and the sprite each
 /// sampled index selects.
