@@ -115,11 +115,13 @@ TEST_F(CameraTest, TheCurrentCameraAnswersForViewPixelSizeAndMatrixUntilItIsGone
     ExpectNear(matrix.MultiplyPoint3(Vector3f{1.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, 0.0f});
     ExpectNear(matrix.MultiplyPoint3(Vector3f{6.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, -5.0f});
     ExpectNear(matrix.MultiplyPoint3(Vector3f{1.0f, 4.0f, 3.0f}), Vector3f{0.0f, 2.0f, 0.0f});
+    ExpectNear(camera->GetPosition(), Vector3f{1.0f, 2.0f, 3.0f});
 
     // Moving the transform moves the view: its change message marks the matrices dirty.
     static_cast<Quarn::Transform*>(camera->GetGameObject().FindTransform())->SetLocalPosition(Vector3f{0, 0, 0});
     ASSERT_TRUE(GetCurrentCameraWorldToCameraMatrix(matrix));
     ExpectNear(matrix.MultiplyPoint3(Vector3f{5.0f, 0.0f, 0.0f}), Vector3f{0.0f, 0.0f, -5.0f});
+    ExpectNear(camera->GetPosition(), Vector3f{0.0f, 0.0f, 0.0f});
 
     // Any camera's matrices, current or not, through the same table.
     Matrix4x4f toCamera, toWorld;
