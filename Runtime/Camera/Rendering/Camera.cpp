@@ -209,6 +209,7 @@ void Camera::CheckConsistency()
         m_NearClip = 0.01f;
     if (m_FarClip < m_NearClip + 0.01f)
         m_FarClip = m_NearClip + 0.01f;
+    MarkProjectionDirty();
 }
 
 void Camera::AwakeAfterLoad(int32_t mode)

@@ -1,7 +1,7 @@
 // Camera: the scene component through which the world is seen: its viewing parameters (viewport, clip
 // planes, projection), the render texture it targets, and the matrices derived from its transform. While it is
 // the camera registry's current camera, the layers below read its view, pixel size and world-to-camera matrix
-// through the current-camera providers, which the class installs when it initialises.
+// through the current-camera interface table, which the class installs when it initialises.
 #pragma once
 
 #include <cstdint>
@@ -128,7 +128,7 @@ public:
     // rect; the z of either is the distance in front of the camera along its forward axis.
     /// The full inverse of the world-to-camera matrix.
     const Matrix4x4f& GetCameraToWorldMatrix() const;
-    /// The world position of the camera's transform.
+    /// The world position of the camera's transform, kept until the transform moves.
     Vector3f GetPosition() const;
     /// The camera's forward axis in world space.
     Vector3f GetForward() const;
@@ -232,8 +232,12 @@ public:
 private:
     /// The implicit aspect after the pixel rect; a changed one marks the projection dirty.
     void RefreshImplicitAspect() const;
-    /// The world-to-clip matrix's inverse, cached beside it.
-    const Matrix4x4f& GetClipToWorldMatrix() const;
+    void RefreshImplicitAspect(const Rectf& pixelRect) const;
+    /// The matrices as cached, after the aspect was refreshed; the clip-to-world one is the world-to-clip
+    /// matrix's inverse, kept beside it.
+    const Matrix4x4f& CachedProjectionMatrix() const;
+    const Matrix4x4f& CachedWorldToClipMatrix() const;
+    const Matrix4x4f& CachedClipToWorldMatrix() const;
     void MarkProjectionDirty();
 
     mutable Matrix4x4f m_WorldToCamera;
@@ -248,6 +252,8 @@ private:
     mutable uint8_t m_DirtyNonObliqueProjection = 1;
     mutable uint8_t m_DirtyCameraToWorld = 1;
     mutable uint8_t m_DirtyClipToWorld = 1;
+    mutable uint8_t m_DirtyPosition = 1;
+    mutable Vector3f m_Position{0.0f, 0.0f, 0.0f};
     float m_FieldOfView = 60.0f;
     PPtr<RenderTexture> m_TargetTexture;
     int32_t m_TargetDisplay = 0;

@@ -41,14 +41,6 @@ bool Camera::HasDrawableView() const
     return std::fabs(m_Orthographic ? m_OrthographicSize : m_FieldOfView) >= 0.000001f;
 }
 
-Vector3f Camera::GetPosition() const
-{
-    const Quarn::GameObject* gameObject = GetGameObjectPtr();
-    const auto* transform =
-        gameObject != nullptr ? static_cast<const Quarn::Transform*>(gameObject->FindTransform()) : nullptr;
-    return transform != nullptr ? transform->GetPosition() : Vector3f{0.0f, 0.0f, 0.0f};
-}
-
 Vector3f Camera::GetForward() const
 {
     const Matrix4x4f& cameraToWorld = GetCameraToWorldMatrix();
@@ -57,8 +49,11 @@ Vector3f Camera::GetForward() const
 
 Vector3f Camera::ScreenToWorldPoint(const Vector3f& screen) const
 {
-    const RectInt r = GetRoundedPixelRect();
-    const Matrix4x4f& clipToWorld = GetClipToWorldMatrix();
+    // One look at the pixel rect serves the rounding and the aspect the projection follows.
+    const Rectf pixelRect = GetPixelRect();
+    RefreshImplicitAspect(pixelRect);
+    const RectInt r = RoundRectToInt(pixelRect);
+    const Matrix4x4f& clipToWorld = CachedClipToWorldMatrix();
     const Vector4 ndc{(screen.x - float(r.x)) * 2.0f / float(r.width) - 1.0f,
                       (screen.y - float(r.y)) * 2.0f / float(r.height) - 1.0f, 0.95f, 1.0f};
     const Vector4 q = Multiply(clipToWorld, ndc);

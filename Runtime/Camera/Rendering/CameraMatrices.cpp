@@ -72,6 +72,20 @@ void Camera::OnTransformChanged()
 {
     m_DirtyWorldToCamera = 1;
     m_DirtyWorldToClip = 1;
+    m_DirtyPosition = 1;
+}
+
+Vector3f Camera::GetPosition() const
+{
+    if (m_DirtyPosition != 0)
+    {
+        const Quarn::GameObject* gameObject = GetGameObjectPtr();
+        const auto* transform =
+            gameObject != nullptr ? static_cast<const Quarn::Transform*>(gameObject->FindTransform()) : nullptr;
+        m_Position = transform != nullptr ? transform->GetPosition() : Vector3f{0.0f, 0.0f, 0.0f};
+        m_DirtyPosition = 0;
+    }
+    return m_Position;
 }
 
 void Camera::SetAspect(float aspect)
@@ -91,9 +105,14 @@ void Camera::RestoreImplicitAspect()
 
 void Camera::RefreshImplicitAspect() const
 {
+    if (m_ImplicitAspect)
+        RefreshImplicitAspect(GetPixelRect());
+}
+
+void Camera::RefreshImplicitAspect(const Rectf& rect) const
+{
     if (!m_ImplicitAspect)
         return;
-    const Rectf rect = GetPixelRect();
     const float aspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
     if (aspect == m_Aspect)
         return;
@@ -165,6 +184,11 @@ Matrix4x4f Camera::CalculateProjectionMatrix(float nearPlane, float farPlane, fl
 const Matrix4x4f& Camera::GetProjectionMatrix() const
 {
     RefreshImplicitAspect();
+    return CachedProjectionMatrix();
+}
+
+const Matrix4x4f& Camera::CachedProjectionMatrix() const
+{
     if (m_DirtyProjection == 0 || !m_ImplicitProjection)
         return m_Projection;
     m_Projection = CalculateProjectionMatrix(m_NearClip, m_FarClip, m_FieldOfView, m_Aspect);
@@ -187,7 +211,13 @@ void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 const Matrix4x4f& Camera::GetWorldToClipMatrix() const
 {
-    const Matrix4x4f& projection = GetProjectionMatrix();
+    RefreshImplicitAspect();
+    return CachedWorldToClipMatrix();
+}
+
+const Matrix4x4f& Camera::CachedWorldToClipMatrix() const
+{
+    const Matrix4x4f& projection = CachedProjectionMatrix();
     const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
     if (m_DirtyWorldToClip != 0)
     {
@@ -198,9 +228,9 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
     return m_WorldToClip;
 }
 
-const Matrix4x4f& Camera::GetClipToWorldMatrix() const
+const Matrix4x4f& Camera::CachedClipToWorldMatrix() const
 {
-    const Matrix4x4f& worldToClip = GetWorldToClipMatrix();
+    const Matrix4x4f& worldToClip = CachedWorldToClipMatrix();
     if (m_DirtyClipToWorld != 0)
     {
         InvertMatrix4x4GaussJordan(worldToClip, m_ClipToWorld);
@@ -273,4 +303,5 @@ void Camera::SetMatrixState(const MatrixState& state)
     m_DirtyWorldToClip = 1;
     m_DirtyNonObliqueProjection = 1;
     m_DirtyCameraToWorld = 1;
+    m_DirtyPosition = 1;
 }

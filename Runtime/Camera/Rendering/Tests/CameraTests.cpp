@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CurrentCamera.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
+#include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Device/BuiltinShaderParamValues.h"
@@ -27,6 +29,11 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Lumenkit/Runtime/Tests/ShaderRuntimeTestDevice.h"
+#include "Runtime/Shaders/Lumenkit/ShaderSystem.h"
+#include "Runtime/Shaders/Lumenkit/ShaderTags.h"
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -115,11 +122,13 @@ TEST_F(CameraTest, TheCurrentCameraAnswersForViewPixelSizeAndMatrixUntilItIsGone
     ExpectNear(matrix.MultiplyPoint3(Vector3f{1.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, 0.0f});
     ExpectNear(matrix.MultiplyPoint3(Vector3f{6.0f, 2.0f, 3.0f}), Vector3f{0.0f, 0.0f, -5.0f});
     ExpectNear(matrix.MultiplyPoint3(Vector3f{1.0f, 4.0f, 3.0f}), Vector3f{0.0f, 2.0f, 0.0f});
+    ExpectNear(camera->GetPosition(), Vector3f{1.0f, 2.0f, 3.0f});
 
     // Moving the transform moves the view: its change message marks the matrices dirty.
     static_cast<Quarn::Transform*>(camera->GetGameObject().FindTransform())->SetLocalPosition(Vector3f{0, 0, 0});
     ASSERT_TRUE(GetCurrentCameraWorldToCameraMatrix(matrix));
     ExpectNear(matrix.MultiplyPoint3(Vector3f{5.0f, 0.0f, 0.0f}), Vector3f{0.0f, 0.0f, -5.0f});
+    ExpectNear(camera->GetPosition(), Vector3f{0.0f, 0.0f, 0.0f});
 
     // Any camera's matrices, current or not, through the same table.
     Matrix4x4f toCamera, toWorld;
@@ -709,5 +718,66 @@ TEST_F(CameraTest, LayerFarDistancesArePlanesAlongTheViewDirection)
     EXPECT_EQ(spherical.layerCullMode, kLayerCullSpherical);
     EXPECT_FLOAT_EQ(spherical.layerFarDistances[8], 5.0f);
     EXPECT_FLOAT_EQ(spherical.layerFarDistances[0], 0.0f);
+}
+} // namespace
+
+namespace
+{
+std::string TaggedSubShader(const char* renderType, int queue)
+{
+    return std::string("SubShader { Tags { \"RenderType\" = \"") + renderType + "\" \"Queue\" = \"Geometry+" +
+           std::to_string(queue) + "\" } Pass { Program \"vp\" { SubProgram \"gles3 \" { \"code\" } } " +
+           "Program \"fp\" { SubProgram \"gles3 \" { \"code\" } } } }";
+}
+
+// A replacement shader with a tag draws a material with its sub-shader of the material's value of the tag
+// (the material's own value first, else its shader's); none matching, or no value, leaves the slot out; a
+// replacement without a tag takes its first sub-shader.
+TEST_F(CameraTest, AReplacementShaderPicksTheSubShaderOfTheMaterialsTagValue)
+{
+    InitShaderSystem();
+    {
+        ShaderRuntimeTestDevice device(kGfxRendererNone);
+        auto makeShader = [](const std::string& body) {
+            auto* shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            EXPECT_TRUE(shader->SetScriptText("Shader \"Test/Shader\" { " + body + " }"));
+            return shader;
+        };
+        Shader* replacement = makeShader(TaggedSubShader("Opaque", 1) + TaggedSubShader("Cutout", 2));
+        Shader* opaque = makeShader(TaggedSubShader("Opaque", 0));
+        Shader* untagged = makeShader("SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { \"code\" } } "
+                                      "Program \"fp\" { SubProgram \"gles3 \" { \"code\" } } } }");
+        const int32_t renderType = GetOrCreateShaderTag("RenderType");
+        const struct
+        {
+            const char* name;
+            Shader* shader;
+            const char* override; // the material's own value, or none
+            int32_t tag;
+            bool found;
+            int subShader;
+        } cases[] = {
+            {"the shader's value", opaque, nullptr, renderType, true, 0},
+            {"the material's own value", opaque, "Cutout", renderType, true, 1},
+            {"no value", untagged, nullptr, renderType, false, -1},
+            {"a value without a sub-shader", opaque, "Water", renderType, false, -1},
+            {"no tag", untagged, nullptr, -1, true, 0},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            auto* material = dynamic_cast<Quarn::Material*>(
+                Object::Produce(Quarn::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            material->SetShader(c.shader);
+            if (c.override != nullptr)
+                material->SetTag(renderType, GetOrCreateShaderTag(c.override));
+            int subShader = -1;
+            EXPECT_EQ(ReplacementSubShader(*replacement, c.tag, *material, subShader), c.found);
+            if (c.found)
+                EXPECT_EQ(subShader, c.subShader);
+        }
+    }
+    SetDefaultRuntimeShader(nullptr);
+    CleanupShaderSystem();
 }
 } // namespace
