@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <ogg/ogg.h>
 #include <vector>
 #include <vorbis/vorbisenc.h>
@@ -268,6 +269,13 @@ void BM_VorbisfileDecodeMusic(benchmark::State& state)
 }
 BENCHMARK(BM_VorbisfileDecodeMusic)->Unit(benchmark::kMillisecond);
 
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 /// A streamed voice over 60 s of 1024-frame blocks: the 4 s Vorbis chord loops, seeks twice and goes virtual for
 /// 5 s behind a more important voice. Its rings are topped up between the blocks, as the stream thread does;
 /// only the blocks are timed: the worst block beside the mean.
@@ -285,7 +293,7 @@ void BM_KitStreamedVoiceBlocks(benchmark::State& state)
     constexpr unsigned kBlock = 1024;
     const int blocks = 60 * kOutputRate / int(kBlock);
     std::vector<float> out(kBlock * 2);
-    double total = 0.0, worst = 0.0;
+    double total = 0.0, worst = 0.0, cpuTotal = 0.0, cpuWorst = 0.0;
     int64_t timed = 0;
     int worstBlock = -1;
     for (auto _ : state)
@@ -307,8 +315,12 @@ void BM_KitStreamedVoiceBlocks(benchmark::State& state)
                 interrupting->stop();
             system->FillStreams(AudioKit::StreamRing::kCapacityFrames);
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadSeconds();
             system->MixBlock(out.data(), kBlock);
+            const double cpu = ThreadSeconds() - cpuStart;
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            cpuTotal += cpu;
+            cpuWorst = std::max(cpuWorst, cpu);
             total += seconds;
             if (seconds > worst)
                 worstBlock = b;
@@ -321,6 +333,9 @@ void BM_KitStreamedVoiceBlocks(benchmark::State& state)
     state.counters["mean_block_ms"] = total / double(std::max<int64_t>(timed, 1)) * 1000.0;
     state.counters["worst_block_ms"] = worst * 1000.0;
     state.counters["worst_block"] = double(worstBlock);
+    // The thread's own time leaves out the time the machine gave other threads during a block.
+    state.counters["cpu_mean_block_ms"] = cpuTotal / double(std::max<int64_t>(timed, 1)) * 1000.0;
+    state.counters["cpu_worst_block_ms"] = cpuWorst * 1000.0;
     state.counters["worst_over_mean"] = worst / (total / double(std::max<int64_t>(timed, 1)));
     stream->release();
     other->release();

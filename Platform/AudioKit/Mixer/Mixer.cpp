@@ -150,6 +150,9 @@ bool MixStreamVoice(Channel& channel, int channels, float* o, unsigned count, do
     double cursor = ring.m_Cursor;
     MixFrames<0>(RingFrames{ring}, channels, o, count, cursor, step, gains, order);
     ring.m_Cursor = cursor;
+    // A rate that leaps past any ring ends the voice.
+    if (!(cursor < double(order.last)))
+        return false;
     const uint64_t at = uint64_t(cursor);
     ring.Consume(at);
     channel.m_Position = StreamPosition(ring, span);
@@ -195,6 +198,8 @@ bool AdvanceVirtualVoice(const System& system, Channel& channel, unsigned count,
         if (ring.SeekPending())
             return true;
         ring.m_Cursor += step * double(count);
+        if (!(ring.m_Cursor < double(~uint64_t(0) >> 12)))
+            return false;
         const uint64_t at = uint64_t(ring.m_Cursor);
         if (ring.EndedAt(at))
             return false;

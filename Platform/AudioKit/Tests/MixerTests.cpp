@@ -101,6 +101,12 @@ TEST(AudioKitMixer, RatesAVoiceCannotPlayAreRefused)
     EXPECT_EQ(forward->setFrequency(-44100.0f), AUDIOKIT_OK);
     std::vector<float> out(4096 * 2);
     system->MixBlock(out.data(), 4096);
+    // A finite rate that leaps past any ring ends the streamed voice.
+    ASSERT_EQ(stream->setFrequency(3e38f), AUDIOKIT_OK);
+    system->MixBlock(out.data(), 4096);
+    system->update();
+    bool playing = true;
+    EXPECT_NE(stream->isPlaying(&playing) == AUDIOKIT_OK && playing, true);
     decodedBank->release();
     streamBank->release();
     system->release();

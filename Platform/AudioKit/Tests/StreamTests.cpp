@@ -119,9 +119,13 @@ TEST(AudioKitStreams, TheMixerThreadAllocatesNothingOverTenSecondsOfAStreamedLoo
     for (int update = 0; update < 600; ++update)
     {
         if (update == 180)
+        {
             ASSERT_EQ(streamed->setPosition(30000, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_OK);
+        }
         if (update == 360)
+        {
             ASSERT_EQ(streamed->setPosition(1000, AUDIOKIT_TIMEUNIT_MS), AUDIOKIT_OK);
+        }
         if (update == 240)
         {
             ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, other, true, &interrupting), AUDIOKIT_OK);

@@ -3,8 +3,9 @@
 // 800 stereo frames (48000 Hz at 60 frames a second). The mix matches the golden WAV within 4 steps per
 // sample, and its level follows from level0's sources: after the effects have ended only the music sounds,
 // its first chord's three notes at the music source's volume, the right channel at nine tenths of the left;
-// the coins' chime rings only at the start. In the game's level 0 under its walk input the jump's sweep rises
-// from 500 to 800 Hz over its 0.2 s. Skipped when the programs are not built.
+// the coins' chime rings only at the start, at the level the coins' distances to the listener give it. In the
+// game's level 0 under its walk input the jump's sweep rises from 500 to 800 Hz over its 0.2 s. Skipped when the
+// programs are not built.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,6 +147,30 @@ TEST(PlayerAudio, TwoRunsWriteTheSameWavMatchingTheGoldenAndTheScenesSources)
     EXPECT_LT(ToneAmplitude(left, lateStart, lateCount, 987.8), 0.05 * note);
     EXPECT_GT(ToneAmplitude(left, 0, size_t(kWavRate) * 8 / 100, 987.8), 0.1 * note);
 
+    // The chime's first tone (988 Hz, 0.4 of full scale, ringing down) from the five coins at once, each at 1/d
+    // of its level (d its distance to the listener, the minimum distance 1) and panned by its direction: the
+    // listener is on the camera 10 in front of the hero, which rides on it from its start at (-8.5, 4.5). The
+    // mix has the level the same tone synthesized at those gains has.
+    const double coins[5][2] = {{-5.0, 0.3}, {-3.0, 0.3}, {1.5, -3.2}, {3.0, -3.2}, {7.0, 2.0}};
+    double gainLeft = 0.0, gainRight = 0.0;
+    for (const auto& coin : coins)
+    {
+        const double dx = coin[0] + 8.5, dy = coin[1] - 4.5;
+        const double d = std::sqrt(dx * dx + dy * dy + 100.0);
+        const double pan = dx / d;
+        gainLeft += (pan > 0.0 ? 1.0 - pan : 1.0) / d;
+        gainRight += (pan < 0.0 ? 1.0 + pan : 1.0) / d;
+    }
+    const size_t toneFrames = size_t(kWavRate) * 8 / 100;
+    std::vector<double> tone(toneFrames);
+    for (size_t i = 0; i < toneFrames; ++i)
+    {
+        const double t = double(i) / kWavRate;
+        tone[i] = 32767.0 * 0.4 * std::sin(2.0 * M_PI * 987.8 * t) * std::exp(-t * 12.0);
+    }
+    const double chime = ToneAmplitude(tone, 0, toneFrames, 987.8);
+    EXPECT_NEAR(ToneAmplitude(left, 0, toneFrames, 987.8), gainLeft * chime, 0.1 * gainLeft * chime);
+    EXPECT_NEAR(ToneAmplitude(right, 0, toneFrames, 987.8), gainRight * chime, 0.1 * gainRight * chime);
 }
 
 TEST(PlayerAudio, TheJumpSweepRisesWhenTheHeroJumps)
