@@ -3,8 +3,8 @@
 // built directly in Box2D and stepped with b2World::Step, then a plain loop copying every body's pose into a
 // Transform; each run of either side starts from a world of its own. Destroying piles of 250 to 8000 resting
 // boxes whose colliders touch their neighbours (the time per box stays flat). And the decomposition of a
-// concave path (a 64-point star, and a 32000-point wavy outline) into convex pieces beside the bare GLU
-// tessellation of it into triangles. Both sides of each pair start from the same state and do the same steps.
+// concave path (a 64-point star, and a 32000-point wavy outline) into convex pieces, and the tessellator's
+// triangles-only cut of the outline, beside the bare GLU tessellation of it into triangles. Both sides of each pair start from the same state and do the same steps.
 #include <benchmark/benchmark.h>
 
 #include <GL/glu.h>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Tessellator/PolygonTessellator.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
@@ -282,6 +283,19 @@ void DecomposeConcavePath(benchmark::State& state)
     state.counters["pieces"] = double(shapes.size());
 }
 
+/// The tessellator's triangles-only cut (as the sprite outline's mesh takes it) of the same path: no merging.
+void TessellateTrianglesOnly(benchmark::State& state)
+{
+    const Polygon2D::Path path = ConcavePath(int(state.range(0)));
+    for (auto _ : state)
+    {
+        PolygonTessellator tessellator;
+        tessellator.AddContour(&path.data()->x, int(path.size()));
+        benchmark::DoNotOptimize(tessellator.Tessellate(3));
+        state.counters["triangles"] = double(tessellator.GetPolygonCount());
+    }
+}
+
 using GluCallback = void (*)();
 void CollectVertex(void* vertex, void* data)
 {
@@ -322,6 +336,7 @@ BENCHMARK(BoxesThroughBareBox2D)->Iterations(kSteps)->Arg(250)->Arg(500)->Arg(10
 BENCHMARK(DestroyRestingPile)->Iterations(3)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DestroyRestingPileInBareBox2D)->Iterations(3)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecomposeConcavePath)->Arg(64)->Arg(32000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TessellateTrianglesOnly)->Arg(32000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareGluTessellation)->Arg(64)->Arg(32000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

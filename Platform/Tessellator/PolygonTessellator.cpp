@@ -2,9 +2,9 @@
 
 #include <GL/glu.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace
@@ -242,9 +242,16 @@ void PolygonTessellator::MergeTriangles(int maxPolygonSize)
                     }
             });
         }
-        std::sort(candidates, candidates + candidateCount, [](const MergeCandidate& x, const MergeCandidate& y) {
-            return x.piece != y.piece ? x.piece > y.piece : x.at < y.at;
-        });
+        // Newest piece first, then the piece's edges in their order (a handful of candidates at most).
+        for (int c = 1; c < candidateCount; ++c)
+            for (int d = c; d > 0; --d)
+            {
+                const MergeCandidate& x = candidates[d];
+                const MergeCandidate& y = candidates[d - 1];
+                if (!(x.piece != y.piece ? x.piece > y.piece : x.at < y.at))
+                    break;
+                std::swap(candidates[d], candidates[d - 1]);
+            }
         bool merged = false;
         for (int c = 0; c < candidateCount && !merged; ++c)
         {

@@ -90,9 +90,9 @@ ContactPairTable::Entry& ContactPairTable::InsertEntry(const Key& key)
         ++m_Used;
     target->key = key;
     target->record = ContactPairRecord();
-    target->links = PairSlotLinks();
     ++m_Live;
     const int32_t index = int32_t(target - m_Buckets.data());
+    m_Links[size_t(index)] = PairSlotLinks();
     Link(index, kPairColliderA);
     Link(index, kPairColliderB);
     return *target;
@@ -115,6 +115,8 @@ void ContactPairTable::Rebuild(size_t bucketCount)
     dynamic_array<Entry> old(std::move(m_Buckets));
     m_Buckets = dynamic_array<Entry>(kMemPhysics2D);
     m_Buckets.resize_uninitialized(bucketCount);
+    m_Links = dynamic_array<PairSlotLinks>(kMemPhysics2D);
+    m_Links.resize_uninitialized(bucketCount);
     for (Entry& entry : m_Buckets)
         entry.key = {nullptr, nullptr};
     m_Live = m_Used = 0;
@@ -134,7 +136,7 @@ void ContactPairTable::Rebuild(size_t bucketCount)
             bucket = (bucket + i) & mask;
         m_Buckets[bucket].key = entry.key;
         m_Buckets[bucket].record = entry.record;
-        m_Buckets[bucket].links = PairSlotLinks();
+        m_Links[bucket] = PairSlotLinks();
         for (int role = 0; role < kPairRoleCount; ++role)
             Link(int32_t(bucket), role);
         ++m_Live;
@@ -177,14 +179,14 @@ void ContactPairTable::Link(int32_t index, int role)
     if (int32_t* head = HeadOf(m_Buckets[size_t(index)], role))
     {
         FirstSlot(*head, OwnerOf(m_Buckets[size_t(index)], role));
-        LinkPairSlot([this](int32_t i) -> PairSlotLinks& { return m_Buckets[size_t(i)].links; }, *head, index, role);
+        LinkPairSlot([this](int32_t i) -> PairSlotLinks& { return m_Links[size_t(i)]; }, *head, index, role);
     }
 }
 
 void ContactPairTable::Unlink(int32_t index, int role)
 {
     if (int32_t* head = HeadOf(m_Buckets[size_t(index)], role))
-        UnlinkPairSlot([this](int32_t i) -> PairSlotLinks& { return m_Buckets[size_t(i)].links; }, *head, index, role);
+        UnlinkPairSlot([this](int32_t i) -> PairSlotLinks& { return m_Links[size_t(i)]; }, *head, index, role);
 }
 
 int32_t ContactPairTable::FirstSlot(int32_t& head, const void* owner)
@@ -196,7 +198,7 @@ int32_t ContactPairTable::FirstSlot(int32_t& head, const void* owner)
     // A head is current exactly when the pair it names is live and lists the owner in that role: a pair that
     // names an owner is always in the owner's list.
     if (index >= m_Buckets.size() || IsEmpty(m_Buckets[index].key) || IsErased(m_Buckets[index].key) ||
-        !m_Buckets[index].links.IsLinked(role) || OwnerOf(m_Buckets[index], role) != owner)
+        !m_Links[index].IsLinked(role) || OwnerOf(m_Buckets[index], role) != owner)
         head = -1;
     return head;
 }
@@ -214,9 +216,9 @@ void ContactPairTable::SetRigidbodies(Entry& entry, Rigidbody2D* a, Rigidbody2D*
         Unlink(index, kPairRigidbodyB);
         entry.record.rigidbodyB = b;
     }
-    if (!entry.links.IsLinked(kPairRigidbodyA))
+    if (!m_Links[size_t(index)].IsLinked(kPairRigidbodyA))
         Link(index, kPairRigidbodyA);
-    if (!entry.links.IsLinked(kPairRigidbodyB))
+    if (!m_Links[size_t(index)].IsLinked(kPairRigidbodyB))
         Link(index, kPairRigidbodyB);
 }
 
@@ -228,7 +230,7 @@ void ContactPairTable::SetStateOfPairsOf(const Collider2D* collider, ContactPair
         Entry& entry = m_Buckets[size_t(PairSlotIndex(slot))];
         if (entry.record.state != kContactDead)
             entry.record.state = state;
-        slot = entry.links.next[PairSlotRole(slot)];
+        slot = m_Links[size_t(PairSlotIndex(slot))].next[PairSlotRole(slot)];
     }
 }
 

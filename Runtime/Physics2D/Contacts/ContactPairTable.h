@@ -23,9 +23,6 @@ public:
     struct Entry
     {
         Key key;
-        /// Roles: the key's two colliders, the record's two rigidbodies. Beside the key, so that probing and
-        /// walking an owner's list read the same cache line.
-        PairSlotLinks links;
         ContactPairRecord record;
     };
 
@@ -83,6 +80,9 @@ private:
     int32_t FirstSlot(int32_t& head, const void* owner);
 
     dynamic_array<Entry> m_Buckets;
+    /// Each bucket's links in its owners' lists (roles: the key's two colliders, the record's two
+    /// rigidbodies), apart from the entries so that the report's walk over the buckets does not read them.
+    dynamic_array<PairSlotLinks> m_Links;
     size_t m_Live = 0;
     size_t m_Used = 0;
     bool m_ShrinkCheck = false;

@@ -1,6 +1,6 @@
 // PairSlotLinks: the links of one contact pair in four intrusive lists, those of the pair's two colliders and
-// its two rigidbodies. A slot is an index into the pairs' storage times four plus the role; the lists live in
-// the pairs themselves and their heads in the owners (ContactPairHeads), so joining and leaving allocate
+// its two rigidbodies. A slot is an index into the pairs' storage times four plus the role; the links live in
+// an array beside the pairs and the heads in the owners (ContactPairHeads), so joining and leaving allocate
 // nothing and an owner's visit costs its own pairs only.
 #pragma once
 

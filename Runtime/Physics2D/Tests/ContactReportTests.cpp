@@ -3,6 +3,8 @@
 // table's buckets, and no Stay for pairs whose bodies sleep until one wakes.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
