@@ -202,6 +202,7 @@ TEST_F(WindowKeys, KeysComeBackDownHeldAndUpAndMoveTheAxes)
     EXPECT_FLOAT_EQ(m_Input.GetAxisRaw("Jump"), 0.0f);
     Frame();
     EXPECT_EQ(Key("right"), idle);
+    EXPECT_EQ(Key("left shift"), held);
     EXPECT_EQ(Key("a"), held);
     EXPECT_NEAR(m_Input.GetAxis("Horizontal"), -0.06f, 1e-5f);
     // Pressed and released between two frames: held for that frame, with both edges.
