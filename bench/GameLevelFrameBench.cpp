@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -109,28 +110,31 @@ void LevelFrames(benchmark::State& state, const std::string& bundle, const char*
 
 constexpr const char* kEmptyUpdate = "GameLevelBench.dll:Bench.EmptyUpdate";
 
-void Level0InPlay(benchmark::State& state)
+/// Each level in play and with empty updates: the benchmark's name, the bundle's, the start level, the stand-in
+/// for the game's behaviours (none in play) and the input.
+struct LevelRun
 {
-    static const std::string bundle = LevelBundle("level0", "0", nullptr);
-    LevelFrames(state, bundle, QUARN_BENCH_INPUT_DIR "/level0-walk.input");
-}
+    const char* name;
+    const char* bundle;
+    const char* level;
+    const char* standIn;
+    const char* input;
+};
+const LevelRun kLevelRuns[] = {
+    {"Level0InPlay", "level0", "0", nullptr, QUARN_BENCH_INPUT_DIR "/level0-walk.input"},
+    {"Level0WithEmptyUpdates", "level0-empty", "0", kEmptyUpdate, QUARN_BENCH_INPUT_DIR "/level0-walk.input"},
+    {"Level1InPlay", "level1", "1", nullptr, QUARN_BENCH_INPUT_DIR "/level1-exit.input"},
+    {"Level1WithEmptyUpdates", "level1-empty", "1", kEmptyUpdate, QUARN_BENCH_INPUT_DIR "/level1-exit.input"},
+};
 
-void Level0WithEmptyUpdates(benchmark::State& state)
+/// The run's bundle, written on its benchmark's first run.
+const std::string& BundleOf(const LevelRun& run)
 {
-    static const std::string bundle = LevelBundle("level0-empty", "0", kEmptyUpdate);
-    LevelFrames(state, bundle, QUARN_BENCH_INPUT_DIR "/level0-walk.input");
-}
-
-void Level1InPlay(benchmark::State& state)
-{
-    static const std::string bundle = LevelBundle("level1", "1", nullptr);
-    LevelFrames(state, bundle, QUARN_BENCH_INPUT_DIR "/level1-exit.input");
-}
-
-void Level1WithEmptyUpdates(benchmark::State& state)
-{
-    static const std::string bundle = LevelBundle("level1-empty", "1", kEmptyUpdate);
-    LevelFrames(state, bundle, QUARN_BENCH_INPUT_DIR "/level1-exit.input");
+    static std::map<const LevelRun*, std::string> bundles;
+    auto found = bundles.find(&run);
+    if (found == bundles.end())
+        found = bundles.emplace(&run, LevelBundle(run.bundle, run.level, run.standIn)).first;
+    return found->second;
 }
 } // namespace
 
@@ -138,11 +142,12 @@ int main(int argc, char** argv)
 {
     if (std::getenv("QUARN_BENCH_CI") != nullptr)
         gLengths = {30, 60, 1};
-    for (auto* benchmark : {benchmark::RegisterBenchmark("Level0InPlay", Level0InPlay),
-                            benchmark::RegisterBenchmark("Level0WithEmptyUpdates", Level0WithEmptyUpdates),
-                            benchmark::RegisterBenchmark("Level1InPlay", Level1InPlay),
-                            benchmark::RegisterBenchmark("Level1WithEmptyUpdates", Level1WithEmptyUpdates)})
-        benchmark->UseManualTime()->Iterations(gLengths.iterations)->Unit(benchmark::kMicrosecond);
+    for (const LevelRun& level : kLevelRuns)
+        benchmark::RegisterBenchmark(level.name,
+                                     [&level](benchmark::State& state) { LevelFrames(state, BundleOf(level), level.input); })
+            ->UseManualTime()
+            ->Iterations(gLengths.iterations)
+            ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
