@@ -1,15 +1,18 @@
-// Whole frames of the game's level 0 in the player (the character under the walk input, its camera, fader and
-// music, every step of the loop, rendering on the headless GL device), with 200 of the game's behaviours added
-// (a third each of cyclers, idle camera shakes and speed zones), beside the same level with 200 behaviours whose
-// Update is empty. Each figure is the wall-clock time per frame of a long run less that of a short one, over
-// the frames between them, so the start-up and shut-down of the player do not count; each run ends once the GL
-// device has finished its frames, so their GL work is within the times.
+// Whole frames of the game's levels in play in the player, every step of the loop, rendering on the headless GL
+// device: level 0 under its walk input (the character running and jumping both gaps, the camera following, the
+// laser casting its beam each frame, the spikes' and the collectible's triggers, the fader and the music) and
+// level 1 under its exit input (the lever calling the lift and riding it, the door, the jump onto the step, the
+// elevator, the shuttle and the falling platform), each beside the same scenes whose every game behaviour is one
+// whose Update is empty. Each figure is the wall-clock time per frame of a long run less that of a short one,
+// over the frames between them, so the start-up and shut-down of the player do not count; each run ends once the
+// GL device has finished its frames, so their GL work is within the times.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,13 +22,12 @@
 
 namespace
 {
-constexpr int kAddedBehaviours = 200;
 /// The frames of the short and the long run, and the runs of each, shorter in CI's pass (QUARN_BENCH_CI), which
 /// only proves that the benchmark runs.
 struct RunLengths
 {
     int shortRun = 120;
-    int longRun = 600;
+    int longRun = 900;
     int iterations = 5;
 };
 RunLengths gLengths;
@@ -71,18 +73,16 @@ struct ScratchFolder
     }
 };
 
-/// The level's bundle with 200 behaviours of the classes given in turn, written once into the scratch folder.
-std::string LevelBundle(const char* name, const std::vector<const char*>& scripts)
+/// A bundle whose runs start in the game's level `level`, its game behaviours of `standIn` instead when one is
+/// given, written once into the scratch folder.
+std::string LevelBundle(const char* name, const char* level, const char* standIn)
 {
     static const ScratchFolder scratch;
     const std::string& root = scratch.path;
     const std::string bundle = root + "/" + name;
-    std::vector<std::string> arguments{QUARN_BENCH_BUILDER, bundle, "--level0", "game"};
-    for (int i = 0; i < kAddedBehaviours; ++i)
-    {
-        arguments.emplace_back("--script");
-        arguments.emplace_back(scripts[size_t(i) % scripts.size()]);
-    }
+    std::vector<std::string> arguments{QUARN_BENCH_BUILDER, bundle, "--level0", "game", "--start-level", level};
+    if (standIn != nullptr)
+        arguments.insert(arguments.end(), {"--game-behaviours-as", standIn});
     if (root.empty() || RunSeconds(arguments) < 0.0)
     {
         std::fprintf(stderr, "the data builder did not write %s\n", bundle.c_str());
@@ -91,11 +91,11 @@ std::string LevelBundle(const char* name, const std::vector<const char*>& script
     return bundle;
 }
 
-void LevelFrames(benchmark::State& state, const std::string& bundle)
+void LevelFrames(benchmark::State& state, const std::string& bundle, const char* input)
 {
     const auto run = [&](int frames) {
-        const double seconds = RunSeconds({QUARN_BENCH_PLAYER, "--bundle", bundle, "--display-link", "virtual",
-                                           "--frames", std::to_string(frames), "--input", QUARN_BENCH_INPUT});
+        const double seconds = RunSeconds({QUARN_BENCH_PLAYER, "--bundle", bundle, "--display-link", "virtual", "--screen",
+                                           "568x320@1", "--frames", std::to_string(frames), "--input", input});
         if (seconds < 0.0)
             state.SkipWithError("the player did not run the level");
         return seconds;
@@ -108,16 +108,33 @@ void LevelFrames(benchmark::State& state, const std::string& bundle)
     }
 }
 
-void GameLevelWithGameBehaviours(benchmark::State& state)
-{
-    static const std::string bundle = LevelBundle("game", {"Game.dll:GameFlags", "Game.dll:CameraShake", "Game.dll:SpeedZone"});
-    LevelFrames(state, bundle);
-}
+constexpr const char* kEmptyUpdate = "GameLevelBench.dll:Bench.EmptyUpdate";
 
-void GameLevelWithEmptyUpdates(benchmark::State& state)
+/// Each level in play and with empty updates: the benchmark's name, the bundle's, the start level, the stand-in
+/// for the game's behaviours (none in play) and the input.
+struct LevelRun
 {
-    static const std::string bundle = LevelBundle("empty", {"GameLevelBench.dll:Bench.EmptyUpdate"});
-    LevelFrames(state, bundle);
+    const char* name;
+    const char* bundle;
+    const char* level;
+    const char* standIn;
+    const char* input;
+};
+const LevelRun kLevelRuns[] = {
+    {"Level0InPlay", "level0", "0", nullptr, QUARN_BENCH_INPUT_DIR "/level0-walk.input"},
+    {"Level0WithEmptyUpdates", "level0-empty", "0", kEmptyUpdate, QUARN_BENCH_INPUT_DIR "/level0-walk.input"},
+    {"Level1InPlay", "level1", "1", nullptr, QUARN_BENCH_INPUT_DIR "/level1-exit.input"},
+    {"Level1WithEmptyUpdates", "level1-empty", "1", kEmptyUpdate, QUARN_BENCH_INPUT_DIR "/level1-exit.input"},
+};
+
+/// The run's bundle, written on its benchmark's first run.
+const std::string& BundleOf(const LevelRun& run)
+{
+    static std::map<const LevelRun*, std::string> bundles;
+    auto found = bundles.find(&run);
+    if (found == bundles.end())
+        found = bundles.emplace(&run, LevelBundle(run.bundle, run.level, run.standIn)).first;
+    return found->second;
 }
 } // namespace
 
@@ -125,9 +142,12 @@ int main(int argc, char** argv)
 {
     if (std::getenv("QUARN_BENCH_CI") != nullptr)
         gLengths = {30, 60, 1};
-    for (auto* benchmark : {benchmark::RegisterBenchmark("GameLevelWithGameBehaviours", GameLevelWithGameBehaviours),
-                            benchmark::RegisterBenchmark("GameLevelWithEmptyUpdates", GameLevelWithEmptyUpdates)})
-        benchmark->UseManualTime()->Iterations(gLengths.iterations)->Unit(benchmark::kMicrosecond);
+    for (const LevelRun& level : kLevelRuns)
+        benchmark::RegisterBenchmark(level.name,
+                                     [&level](benchmark::State& state) { LevelFrames(state, BundleOf(level), level.input); })
+            ->UseManualTime()
+            ->Iterations(gLengths.iterations)
+            ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -20,7 +20,11 @@ struct GLTextureSettings
     int32_t m_FilterMode = 1; ///< 0 point, 1 bilinear, 2 trilinear
     int32_t m_Aniso = 1;
     float m_MipBias = 0.0f;
-    int32_t m_WrapMode = 0; ///< 0 repeat, 1 clamp
+    /// m_WrapMode's values.
+    static constexpr int32_t kWrapRepeat = 0;
+    static constexpr int32_t kWrapClamp = 1;
+
+    int32_t m_WrapMode = kWrapRepeat; ///< 0 repeat, 1 clamp
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

@@ -232,6 +232,10 @@ GameArtTextures::GameArtTextures() : m_Images(DrawGameArt())
         }
         if (image.name == "coin")
             texture->SetIsReadable(false);
+        // The atlas's tiles, the hero and the coin are cut up to the picture's edges: clamped, a bilinear sample
+        // at an edge reads the edge, not the opposite side.
+        if (image.name != "sky")
+            texture->SetWrapMode(GLTextureSettings::kWrapClamp);
     }
     if (!m_Valid)
         return;

@@ -152,9 +152,12 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
 
     std::vector<Object*> made;
     // Outlives the scenes' behaviours, whose classes are found through it; stored as the bundle's.
-    const BuildScriptManager scriptClasses(options.sceneScripts, options.gameLevel
-                                                                     ? std::vector<const char*>{LevelBuilder::kGameAssembly}
-                                                                     : std::vector<const char*>{});
+    std::vector<const char*> gameAssemblies;
+    if (options.gameLevel)
+        gameAssemblies.push_back(LevelBuilder::kGameAssembly);
+    if (options.gameLevel && !options.gameBehaviourStandIn.className.empty())
+        gameAssemblies.push_back(options.gameBehaviourStandIn.assembly.c_str());
+    const BuildScriptManager scriptClasses(options.sceneScripts, gameAssemblies);
     const SceneScriptObjects sceneScripts(options.sceneScripts);
     ResourceObjects resources(options.resources);
     const ScenePhysicsObjects physics;
@@ -185,6 +188,10 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     // Holds the game's scripts, which every game scene's behaviours use; the scenes' sprites all go to the
     // first scene's shared assets.
     LevelBuilder gameScripts;
+    if (!options.gameBehaviourStandIn.className.empty())
+        gameScripts.StandInForGameBehaviours(options.gameBehaviourStandIn.assembly.c_str(),
+                                             options.gameBehaviourStandIn.nameSpace.c_str(),
+                                             options.gameBehaviourStandIn.className.c_str());
     if (options.gameLevel && art)
     {
         gameAudio.emplace(MakeGameSounds(), "sharedassets0.resource");

@@ -45,6 +45,9 @@ struct PlayerBundleOptions
     int startLevel = -1;
     /// The start level that copies the menu scene.
     static constexpr int kMenuStartLevel = 100;
+    /// With the game's scenes: when its class is named, every behaviour of the game's image in them is one of
+    /// this class instead, its fields unset (a benchmark's peer: the same scenes with empty updates).
+    SceneScript gameBehaviourStandIn;
     /// With the game's scenes: the dial grid's test scene (Levels/DialGridScene.h) takes build index 0 as a
     /// start level does, in place of one.
     bool dialGridScene = false;

@@ -141,6 +141,8 @@ CharacterClipObjects::CharacterClipObjects()
     }
     m_Sheet->Reset();
     m_Sheet->SetName("character");
+    // The sheet is one frame high: clamped, the sampling at a frame's top reads the top row, not the shoes.
+    m_Sheet->SetWrapMode(GLTextureSettings::kWrapClamp);
     const std::vector<uint8_t> pixels = DrawSheet();
     if (!m_Sheet->Reinitialize(kSheetWidth, kSheetHeight, kTexFormatRGBA32, 0, 1, 1, 0) ||
         m_Sheet->GetTextureData() == nullptr || m_Sheet->GetTextureData()->GetDataSize() < pixels.size())

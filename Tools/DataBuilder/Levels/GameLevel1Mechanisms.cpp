@@ -17,6 +17,7 @@
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
+#include "Tools/DataBuilder/Levels/LevelTiles.h"
 
 namespace Level1Mechanisms
 {
@@ -116,7 +117,7 @@ void AddGround(LevelBuilder& level, const MechanismArt& art, const char* name, f
 {
     Object* slab = level.MakeObject(name, left + width * 0.5f, top - 0.5f);
     AddBox(level, slab, width, 1.0f, false);
-    Show(level, art, slab, art.ground, width, 1.0f, 0, "Tiles");
+    AddTileRow(level, art.sprites, slab, art.ground, width, 1.0f);
 }
 
 AudioSource* AddQuietSource(LevelBuilder& level, Object* gameObject, AudioClip* clip = nullptr)

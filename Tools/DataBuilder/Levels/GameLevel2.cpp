@@ -20,6 +20,7 @@
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelCamera.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
+#include "Tools/DataBuilder/Levels/LevelTiles.h"
 
 namespace
 {
@@ -151,11 +152,7 @@ bool BuildGameLevel2(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     Sprite* hero = sprites != nullptr ? sprites->Cut("Level 2 Hero", 1, 0, 0, 64, 64) : nullptr;
 
     // The ground from x = -6 to 18, its top at y = -0.5.
-    Object* ground = level.MakeObject("Ground", 6.0f, -1.0f);
-    level.Scale(ground, 24.0f, 1.0f);
-    level.AddComponent(ground, BoxCollider2D::kClassID);
-    if (sprites != nullptr)
-        sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, ground), tile, 0);
+    AddTiledSlab(level, sprites, tile, "Ground", -6.0f, 24.0f, -0.5f);
     GamePlayerOptions playerOptions;
     playerOptions.spriteSource = true;
     Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);

@@ -179,7 +179,8 @@ bool AddPoolWater(LevelBuilder& level, const GameAudioClips* audio, LevelSprites
     // The sprite shader multiplies by the vertex colour, which the grid has none of: white ones, which the
     // body's updates of positions and texture coordinates keep.
     const std::vector<ColorRGBA32> white(mesh->GetVertexCount(), ColorRGBA32{255, 255, 255, 255});
-    if (white.empty() || !mesh->SetColors32(white.data(), uint32_t(white.size())))
+    // A stand-in for the body builds no grid.
+    if (!level.IsStandIn(shape) && (white.empty() || !mesh->SetColors32(white.data(), uint32_t(white.size()))))
     {
         ErrorString("Data builder: the pool's mesh was not built");
         return false;

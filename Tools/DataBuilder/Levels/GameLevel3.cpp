@@ -14,6 +14,7 @@
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelCamera.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
+#include "Tools/DataBuilder/Levels/LevelTiles.h"
 
 namespace
 {
@@ -87,17 +88,9 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     kit.thud = audio != nullptr ? audio->Find("Thud") : nullptr;
 
     // The ground from x = -10 to 32, its top at y = -0.5.
-    Object* floor = level.MakeObject("Ground", 11.0f, -1.0f);
-    level.Scale(floor, 42.0f, 1.0f);
-    level.AddComponent(floor, BoxCollider2D::kClassID);
-    if (sprites != nullptr)
-        sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, floor), ground, 0);
+    AddTiledSlab(level, sprites, ground, "Ground", -10.0f, 42.0f, -0.5f);
     // The ground on from x = 32 to 52, under the hazards and the ending.
-    Object* eastFloor = level.MakeObject("Ground East", 42.0f, -1.0f);
-    level.Scale(eastFloor, 20.0f, 1.0f);
-    level.AddComponent(eastFloor, BoxCollider2D::kClassID);
-    if (sprites != nullptr)
-        sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, eastFloor), ground, 0);
+    AddTiledSlab(level, sprites, ground, "Ground East", 32.0f, 20.0f, -0.5f);
     GamePlayerOptions playerOptions;
     playerOptions.spriteSource = true;
     Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);

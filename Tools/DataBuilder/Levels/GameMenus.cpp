@@ -17,6 +17,7 @@
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
+#include "Tools/DataBuilder/Levels/LevelTiles.h"
 
 namespace
 {
@@ -89,11 +90,7 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
     Sprite* detail = sprites != nullptr ? sprites->Cut("Menu Detail", kMenuAtlas, 128, 16, 32, 16) : nullptr;
 
     // The room's floor from x = -6 to 10, its top at y = -0.5.
-    Object* ground = level.MakeObject("Ground", 2.0f, -1.0f);
-    level.Scale(ground, 16.0f, 1.0f);
-    level.AddComponent(ground, BoxCollider2D::kClassID);
-    if (sprites != nullptr)
-        sprites->AddRenderer(level.MakeObject("Tiles", 0.0f, 0.0f, ground), tile, 0);
+    AddTiledSlab(level, sprites, tile, "Ground", -6.0f, 16.0f, -0.5f);
 
     GamePlayerOptions playerOptions;
     playerOptions.pictureOrder = 3;

@@ -103,7 +103,14 @@ MonoScript* LevelBuilder::ScriptFor(const char* className, const char* assembly,
 
 MonoBehaviour* LevelBuilder::AddBehaviour(Object* gameObject, const char* className)
 {
-    return AddBehaviour(gameObject, className, kGameAssembly, "");
+    const StandIn& standIn = m_ScriptOwner->m_StandIn;
+    if (standIn.className.empty())
+        return AddBehaviour(gameObject, className, kGameAssembly, "");
+    MonoBehaviour* behaviour =
+        AddBehaviour(gameObject, standIn.className.c_str(), standIn.assembly.c_str(), standIn.nameSpace.c_str());
+    if (behaviour != nullptr)
+        m_StandIns.push_back(behaviour);
+    return behaviour;
 }
 
 MonoBehaviour* LevelBuilder::AddBehaviour(Object* gameObject, const char* className, const char* assembly,
@@ -168,6 +175,8 @@ std::string LevelBuilder::Describe(MonoBehaviour* behaviour)
 
 LevelBuilder::DeclaredField LevelBuilder::FindDeclared(MonoBehaviour* behaviour, const char* field)
 {
+    if (IsStandIn(behaviour))
+        return {};
     tollan::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
     tollan::Field* found = nullptr;
     for (tollan::Class* at = instance != nullptr ? tollan::GetObjectClass(instance) : nullptr; at != nullptr && found == nullptr;
@@ -318,6 +327,8 @@ void LevelBuilder::SetTexts(MonoBehaviour* behaviour, const char* field, const s
 
 void LevelBuilder::Invoke(MonoBehaviour* behaviour, const char* method, int32_t parameters, void* const* arguments)
 {
+    if (IsStandIn(behaviour))
+        return;
     tollan::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
     tollan::Class* klass = instance != nullptr ? tollan::GetObjectClass(instance) : nullptr;
     tollan::Method* found = nullptr;

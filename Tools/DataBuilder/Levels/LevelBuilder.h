@@ -6,6 +6,7 @@
 // running (and the game's image named by the build's script manager) the behaviours store their fields.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,6 +86,20 @@ public:
     void Call(MonoBehaviour* behaviour, const char* method);
     void Call(MonoBehaviour* behaviour, const char* method, Vector2f point);
 
+    /// Every behaviour of the game's image made from now on, by this builder and the levels over its scripts,
+    /// is one of the class `nameSpace`.`className` of `assembly` instead (a benchmark's peer with an empty
+    /// Update); the writes to their fields and the calls of their methods are skipped.
+    void StandInForGameBehaviours(const char* assembly, const char* nameSpace, const char* className)
+    {
+        m_StandIn = {assembly, nameSpace, className};
+    }
+
+    /// Whether the behaviour is a stand-in for one of the game's (its fields and methods untouched).
+    bool IsStandIn(const MonoBehaviour* behaviour) const
+    {
+        return behaviour != nullptr && std::find(m_StandIns.begin(), m_StandIns.end(), behaviour) != m_StandIns.end();
+    }
+
     /// The controller the levels' characters play (an asset of the bundle's shared assets) and the sheet's first
     /// frame their renderers start on; levels made over this one's scripts use them too. Null leaves their
     /// animators without a controller.
@@ -157,6 +172,16 @@ private:
     /// The roots stored as resources.
     std::vector<Object*> m_Stored;
     std::vector<MonoScript*> m_Scripts;
+    struct StandIn
+    {
+        std::string assembly;
+        std::string nameSpace;
+        std::string className;
+    };
+    /// The class the game's behaviours are made of instead (none when its name is empty), and the behaviours
+    /// made of it.
+    StandIn m_StandIn;
+    std::vector<MonoBehaviour*> m_StandIns;
     /// The builder whose scripts these behaviours use (this one unless given).
     LevelBuilder* m_ScriptOwner = this;
     RuntimeAnimatorController* m_CharacterController = nullptr;

@@ -5,6 +5,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 
 namespace

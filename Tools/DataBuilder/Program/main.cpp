@@ -92,6 +92,15 @@ int main(int argc, char** argv)
         }
         SceneScript script;
         std::string error;
+        if (!usage && std::strcmp(argv[i], "--game-behaviours-as") == 0)
+        {
+            if (!ParseSceneScript(argv[i + 1], options.gameBehaviourStandIn, error))
+            {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 2;
+            }
+            continue;
+        }
         usage = usage || std::strcmp(argv[i], "--script") != 0;
         if (!usage && !ParseSceneScript(argv[i + 1], script, error))
         {
@@ -102,7 +111,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|dial-grid] [--resource <path>]... [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|dial-grid] [--resource <path>]... [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();
