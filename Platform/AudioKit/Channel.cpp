@@ -123,6 +123,8 @@ RESULT Channel::setMode(MODE mode)
         m_Mode = (m_Mode & ~MODE(AUDIOKIT_2D | AUDIOKIT_3D)) | (mode & (AUDIOKIT_2D | AUDIOKIT_3D));
     if (mode & (AUDIOKIT_SOFTWARE | AUDIOKIT_HARDWARE))
         m_Mode = (m_Mode & ~MODE(AUDIOKIT_SOFTWARE | AUDIOKIT_HARDWARE)) | (mode & (AUDIOKIT_SOFTWARE | AUDIOKIT_HARDWARE));
+    if (m_Stream != nullptr)
+        m_System->RefreshStreamSpans();
     return AUDIOKIT_OK;
 }
 
@@ -149,8 +151,9 @@ RESULT Channel::setPosition(unsigned int position, TIMEUNIT postype)
     if (m_Stream != nullptr)
     {
         // The ring starts again there at once, so that the mixer's next block plays from the new frame.
+        std::lock_guard<std::mutex> fill(m_System->m_StreamFillLock);
         m_Stream->RequestSeek(frame);
-        m_Stream->Fill(m_System->PlaySpanOf(*this), StreamRing::kFirstFillFrames);
+        m_Stream->Fill(m_Stream->Span(), StreamRing::kFirstFillFrames);
     }
     return AUDIOKIT_OK;
 }

@@ -92,6 +92,7 @@ RESULT Sound::setLoopPoints(unsigned int loopstart, TIMEUNIT loopstarttype, unsi
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_LoopStart = loopstart;
     m_LoopEnd = loopend;
+    m_System->RefreshStreamSpans();
     return AUDIOKIT_OK;
 }
 

@@ -491,10 +491,7 @@ RESULT System::update()
     // voices that decode as they play are decoded ahead first (there is no stream thread for this output).
     if (m_ActiveOutput == AUDIOKIT_OUTPUTTYPE_WAVWRITER && TakeOutputFrame())
     {
-        {
-            std::lock_guard<std::recursive_mutex> guard(m_Lock);
-            FillStreams(StreamRing::kCapacityFrames);
-        }
+        FillStreams(StreamRing::kCapacityFrames);
         std::unique_lock<std::mutex> lock(m_MixerMutex);
         m_PullRemainder += uint64_t(m_SampleRate) * uint64_t(m_OutputFrameSeconds);
         m_PullRequested = m_PullRemainder / uint64_t(m_OutputFrameRate);
@@ -535,9 +532,20 @@ PlaySpan System::PlaySpanOf(const Channel& channel) const
 
 void System::FillStreams(uint64_t frames)
 {
+    // A voice has a ring from its start to its end, both made under the fill lock: the rest of its state is
+    // not read here.
+    std::lock_guard<std::mutex> fill(m_StreamFillLock);
     for (const auto& slot : m_Channels)
-        if (slot->m_InUse && !slot->m_Ended && slot->m_Stream != nullptr)
-            slot->m_Stream->Fill(PlaySpanOf(*slot), frames);
+        if (StreamRing* ring = slot->m_Stream.get())
+            ring->Fill(ring->Span(), frames);
+}
+
+void System::RefreshStreamSpans()
+{
+    std::lock_guard<std::mutex> fill(m_StreamFillLock);
+    for (const auto& slot : m_Channels)
+        if (slot->m_InUse && slot->m_Stream != nullptr)
+            slot->m_Stream->SetSpan(PlaySpanOf(*slot));
 }
 
 RESULT System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
@@ -641,6 +649,7 @@ RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel** cha
             return AUDIOKIT_ERR_FORMAT;
     }
     Channel& c = *free;
+    std::lock_guard<std::mutex> fill(m_StreamFillLock);
     c = Channel();
     c.m_System = this;
     c.m_InUse = true;
@@ -652,7 +661,8 @@ RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel** cha
     if (decoder != nullptr)
     {
         c.m_Stream = std::make_unique<StreamRing>(std::move(decoder), source->m_Channels);
-        c.m_Stream->Fill(PlaySpanOf(c), StreamRing::kFirstFillFrames);
+        c.m_Stream->SetSpan(PlaySpanOf(c));
+        c.m_Stream->Fill(c.m_Stream->Span(), StreamRing::kFirstFillFrames);
         m_StreamWake.notify_one();
     }
     *channel = &c;
@@ -667,7 +677,10 @@ void System::EndChannel(Channel& channel, bool runCallback)
     if (runCallback && channel.m_Callback != nullptr)
         channel.m_Callback(&channel, AUDIOKIT_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
     channel.m_InUse = false;
-    channel.m_Stream.reset();
+    {
+        std::lock_guard<std::mutex> fill(m_StreamFillLock);
+        channel.m_Stream.reset();
+    }
     channel.m_Sound = nullptr;
     channel.m_UserData = nullptr;
     channel.m_Callback = nullptr;

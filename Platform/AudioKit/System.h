@@ -1,6 +1,7 @@
 // The kit's system: output set-up, the voice pool, sounds and their loader thread, channel groups and DSP
 // units, the 3D listener and the DSP clock. A float mixer pulls the voices on its own thread (or on the
-// device's callback thread); every object of the kit is guarded by the system's lock.
+// device's callback thread); every object of the kit is guarded by the system's lock, but for the stream
+// rings, which the stream thread fills under a fill lock of its own while the mixer reads them lock-free.
 #pragma once
 
 #include <condition_variable>
@@ -95,8 +96,10 @@ public:
     void MixBlock(float* out, unsigned frames);
     /// The frames the voice plays through, from its sound's length, its loop points and its mode.
     PlaySpan PlaySpanOf(const Channel& channel) const;
-    /// Decodes up to `frames` more frames ahead for every voice that decodes as it plays (under the lock).
+    /// Decodes up to `frames` more frames ahead for every voice that decodes as it plays (takes the fill lock).
     void FillStreams(uint64_t frames);
+    /// Gives every ring the span of its voice again, after a mode or a sound's loop points changed (under the lock).
+    void RefreshStreamSpans();
     /// A mix record for every group and the master, each one DSP buffer long.
     void ReserveSubmixes();
     void StreamThreadMain();
@@ -175,6 +178,9 @@ public:
     // The stream thread: decodes ahead for the voices that decode as they play (for every output but the
     // pulled WAV writer, whose update decodes ahead before it pulls, so that its runs stay the same).
     std::thread m_StreamThread;
+    /// Held by whoever fills, seeks, makes or drops a ring (the stream thread, or the main thread, which takes it
+    /// inside the system's lock); the stream thread takes no other lock to fill, and the mixer never takes it.
+    std::mutex m_StreamFillLock;
     std::mutex m_StreamMutex;
     std::condition_variable m_StreamWake;
     bool m_StreamQuit = false;

@@ -441,7 +441,6 @@ void System::StreamThreadMain()
             if (m_StreamWake.wait_for(lock, std::chrono::milliseconds(2), [this] { return m_StreamQuit; }))
                 return;
         }
-        std::lock_guard<std::recursive_mutex> guard(m_Lock);
         FillStreams(StreamRing::kCapacityFrames);
     }
 }

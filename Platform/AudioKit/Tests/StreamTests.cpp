@@ -1,6 +1,6 @@
 // Voices that decode as they play: decoded ahead on their rings so that the mixer's thread allocates nothing
 // over a long run with a streamed loop, seeks and a voice going virtual and back; and the stream thread
-// feeding a streamed voice while the main thread changes it.
+// feeding a streamed voice while the main thread changes it, or holds the system's lock.
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -53,6 +53,19 @@ float Peak(const std::vector<float>& block)
     for (float v : block)
         peak = std::max(peak, std::fabs(v));
     return peak;
+}
+
+/// A kit on the null output (its mixer and stream threads running) with `voices` voices and a second of a
+/// looping IMA ADPCM sine that decodes as it plays.
+void StartWithStreamedLoop(int voices, System** system, Sound** sound)
+{
+    System_Create(system);
+    (*system)->setOutput(AUDIOKIT_OUTPUTTYPE_NOSOUND);
+    (*system)->setSoftwareFormat(48000, AUDIOKIT_SOUND_FORMAT_PCMFLOAT, 0, 8, 1);
+    ASSERT_EQ((*system)->init(voices, 0, nullptr), AUDIOKIT_OK);
+    const std::vector<uint8_t> bank = SoundBankWriter::WriteBank(
+        kBankCodecIMAADPCM, {SoundBankWriter::EncodeImaAdpcm(KitTest::Sine(48000, 1, 440.0, 48000.0, 0.4), 1, 48000)});
+    ASSERT_EQ(KitTest::SoundFromMemory(**system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_2D | AUDIOKIT_CREATESTREAM, sound), AUDIOKIT_OK);
 }
 } // namespace
 
@@ -159,14 +172,8 @@ TEST(AudioKitStreams, TheMixerThreadAllocatesNothingOverTenSecondsOfAStreamedLoo
 TEST(AudioKitStreams, TheStreamThreadFeedsAStreamedVoiceWhileTheMainThreadSeeksAndChangesIt)
 {
     System* system = nullptr;
-    System_Create(&system);
-    system->setOutput(AUDIOKIT_OUTPUTTYPE_NOSOUND);
-    system->setSoftwareFormat(48000, AUDIOKIT_SOUND_FORMAT_PCMFLOAT, 0, 8, 1);
-    ASSERT_EQ(system->init(16, 0, nullptr), AUDIOKIT_OK);
-    const std::vector<uint8_t> bank = SoundBankWriter::WriteBank(
-        kBankCodecIMAADPCM, {SoundBankWriter::EncodeImaAdpcm(KitTest::Sine(48000, 1, 440.0, 48000.0, 0.4), 1, 48000)});
     Sound* sound = nullptr;
-    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_2D | AUDIOKIT_CREATESTREAM, &sound), AUDIOKIT_OK);
+    ASSERT_NO_FATAL_FAILURE(StartWithStreamedLoop(16, &system, &sound));
     Channel* channel = nullptr;
     ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel), AUDIOKIT_OK);
     const uint64_t start = KitTest::Clock(*system);
@@ -186,6 +193,27 @@ TEST(AudioKitStreams, TheStreamThreadFeedsAStreamedVoiceWhileTheMainThreadSeeksA
     unsigned position = 0;
     channel->getPosition(&position, AUDIOKIT_TIMEUNIT_PCM);
     EXPECT_LT(position, 48000u);
+    sound->release();
+    system->release();
+}
+
+TEST(AudioKitStreams, TheStreamThreadFillsARingWhileTheMainThreadHoldsTheSystemLock)
+{
+    System* system = nullptr;
+    Sound* sound = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithStreamedLoop(4, &system, &sound));
+    {
+        // The voice starts with the lock held; paused, its ring is not read: only the stream thread moves it,
+        // from its first fill to full.
+        std::lock_guard<std::recursive_mutex> held(system->m_Lock);
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, true, &channel), AUDIOKIT_OK);
+        const StreamRing& ring = *channel->m_Stream;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (ring.Written() < StreamRing::kCapacityFrames && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(ring.Written(), StreamRing::kCapacityFrames) << "the stream thread waited for the main thread's lock";
+    }
     sound->release();
     system->release();
 }
