@@ -25,6 +25,7 @@
 #include "Runtime/Physics2D/World/Physics2DState.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingClassSource.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
