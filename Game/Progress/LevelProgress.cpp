@@ -58,9 +58,9 @@ void Collectible::Start()
     if (QE::PlayerPrefs::GetInt(Store::CollectibleKey(collectibleId), 0) == 1)
         Store::SetActive(Store::ObjectOf(this), false);
     animator = QE::GetComponentOf<QE::Animator>(this);
-    if (!Store::Alive(player))
+    if (!QE::Exists(player))
         player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
-    if (!Store::Alive(sparkle))
+    if (!QE::Exists(sparkle))
     {
         QE::Ref<QE::Transform> grandparent = get_transform()->get_parent()->get_parent();
         sparkle = QE::GetComponentOf<QE::ParticleSystem>(grandparent->Find(QE::ManagedText<Data::kSparkleChildName>()));
@@ -76,7 +76,7 @@ void Collectible::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
     Invoke(QE::ManagedText<Data::kStepPlaySparkle>(), kSparkleDelay);
     Invoke(QE::ManagedText<Data::kStepVanish>(), vanishDelay);
     QE::PlayerPrefs::SetInt(Store::CollectibleKey(collectibleId), 1);
-    if (Store::Alive(counterDisplay))
+    if (QE::Exists(counterDisplay))
         counterDisplay->Show();
 }
 

@@ -45,10 +45,6 @@ int32_t CollectibleSum()
     return Saturate(sum);
 }
 
-bool Alive(QE::Object* object)
-{
-    return QE::Object::op_Implicit(object);
-}
 
 bool NameIs(QE::Ref<QE::Object> object, const char* name)
 {
@@ -82,7 +78,7 @@ void SetActive(QE::Component* component, bool active)
 
 void PlayOwnSound(QE::Component* self)
 {
-    if (QE::AudioSource* source = QE::GetComponentOf<QE::AudioSource>(self); Alive(source))
+    if (QE::AudioSource* source = QE::GetComponentOf<QE::AudioSource>(self); QE::Exists(source))
         source->PlayNow();
 }
 

@@ -1,5 +1,5 @@
-// The engine object handle: equality, liveness and the instantiation check seen through live, queued,
-// destroyed and unbound handles; internal calls on handles with no object behind them.
+// The engine object handle: equality, liveness (and the script SDK's forms of both) and the instantiation check
+// seen through live, queued, destroyed and unbound handles; internal calls on handles with no object behind them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
+#include "ScriptingAPI/SDK/Objects.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;
@@ -89,11 +90,17 @@ TEST_F(ObjectApi, EqualityAndLivenessReadOnlyTheHandlesFields)
         EXPECT_EQ(EngineObject::op_Equality(c.a, c.b), c.equal);
         EXPECT_EQ(EngineObject::IsNotEqual(c.a, c.b), !c.equal);
         EXPECT_EQ(EngineObject::CompareEngineObjects(c.b, c.a), c.equal);
+        EXPECT_EQ(QuarnEngine::SameObject(c.a, c.b), c.equal) << "the script SDK's equality";
     }
     EXPECT_TRUE(EngineObject::op_Implicit(live));
     EXPECT_FALSE(EngineObject::op_Implicit(doomed));
     EXPECT_FALSE(EngineObject::op_Implicit(unbound));
     EXPECT_FALSE(EngineObject::op_Implicit(nullptr));
+    // The script SDK's truth test is the same.
+    EXPECT_TRUE(QuarnEngine::Exists(live));
+    EXPECT_FALSE(QuarnEngine::Exists(doomed));
+    EXPECT_FALSE(QuarnEngine::Exists(unbound));
+    EXPECT_FALSE(QuarnEngine::Exists(nullptr));
     // A non-engine argument counts as null.
     EXPECT_FALSE(live->Equals(text));
     EXPECT_TRUE(gone->Equals(text));
