@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Tests/Drivers/DelayedCallTestSupport.h"
 #include "ScriptingAPI/SDK/Objects.h"
+#include "ScriptingAPI/SDK/Strings.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;
@@ -110,6 +111,18 @@ TEST_F(ObjectApi, EqualityAndLivenessReadOnlyTheHandlesFields)
     EXPECT_EQ(gone->GetNativeObjectPtr(), nullptr);
     EXPECT_NE(live->GetInstanceID(), 0);
     EXPECT_EQ(live->GetHashCode(), live->GetInstanceID());
+}
+
+// An engine object in a text line is its ToString override's text, "name (type)", as managed concatenation
+// and formatting call it; a destroyed one's override raises (its internal call has no object behind it).
+TEST_F(ObjectApi, ConcatenationAndFormattingCallTheEngineObjectsToString)
+{
+    Quarn::GameObject* native = CreateGameObjectWithComponents("Door", "Transform", nullptr);
+    EngineObject* door = Handle<EngineObject>(native);
+    EXPECT_EQ(tollan::StringToUTF8(QuarnEngine::Concat("Lever sends Open to ", door)),
+              "Lever sends Open to Door (QuarnEngine.GameObject)");
+    EXPECT_EQ(tollan::StringToUTF8(QuarnEngine::Format(tollan::NewString("[{0}]"), door)), "[Door (QuarnEngine.GameObject)]");
+    EXPECT_EQ(tollan::StringToUTF8(tollan::ObjectToString(door)), "Door (QuarnEngine.GameObject)");
 }
 
 TEST_F(ObjectApi, InstantiationChecksItsSourceAndCallsOnDeadHandlesRaise)
