@@ -175,7 +175,7 @@ void HazardTrigger::Update() {}
 void HazardTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<QE::GameObject> body = player;
-    const bool entered = Store::SameText(other->get_name(), body->get_name());
+    const bool entered = QE::TextEquals(other->get_name(), body->get_name());
     if (Store::NameIs(body, Data::kPlayerName))
     {
         playerFrozen = Deaths::Frozen(body);

@@ -70,7 +70,7 @@ void Collectible::Start()
 
 void Collectible::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    if (!Store::SameText(other->get_name(), player->get_name()))
+    if (!QE::TextEquals(other->get_name(), player->get_name()))
         return;
     animator->SetTrigger(QE::ManagedText<Data::kCollectTrigger>());
     Invoke(QE::ManagedText<Data::kStepPlaySparkle>(), kSparkleDelay);

@@ -2,7 +2,6 @@
 #include "Game/Progress/ProgressStore.h"
 
 #include <climits>
-#include <cstring>
 #include <string>
 
 #include "Game/GameData.h"
@@ -52,14 +51,6 @@ bool NameIs(QE::Ref<QE::Object> object, const char* name)
     return own != nullptr && tollan::StringEqualsUTF8(own, name, std::strlen(name));
 }
 
-bool SameText(tollan::String* a, tollan::String* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    const int32_t length = tollan::GetStringLength(a);
-    return length == tollan::GetStringLength(b) &&
-           std::memcmp(tollan::GetStringChars(a), tollan::GetStringChars(b), size_t(length) * sizeof(char16_t)) == 0;
-}
 
 QE::Ref<QE::GameObject> ObjectOf(QE::Ref<QE::Component> component)
 {

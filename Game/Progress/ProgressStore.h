@@ -24,8 +24,6 @@ int32_t Saturate(int64_t value);
 
 /// Whether the object's name is `name` (a null object raises System.NullReferenceException).
 bool NameIs(QuarnEngine::Ref<QuarnEngine::Object> object, const char* name);
-/// Whether two managed strings hold the same text (null equal only to null).
-bool SameText(tollan::String* a, tollan::String* b);
 
 /// The game object of a component (a null component raises System.NullReferenceException).
 QuarnEngine::Ref<QuarnEngine::GameObject> ObjectOf(QuarnEngine::Ref<QuarnEngine::Component> component);
