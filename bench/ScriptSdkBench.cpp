@@ -1,9 +1,9 @@
 // The script SDK's costs. An Update pass over 10000 behaviours whose body reads a transform through its checked
-// field and adds with the value operators, beside the same body through the raw pointer with the sums written
-// out, over the same objects through the same dispatch; the same engine call through the 10000 checked fields
-// beside it through their raw pointers, called from C++ (the check alone). And one step of 10000 coroutines written as
-// C++20 functions beside the same step as a hand-written MoveNext, each resumed as the engine resumes an
-// enumerator (its MoveNext through the runtime).
+// field and adds with the value operators, beside the same body through the raw pointer, once with the same
+// operators and once with the sums written out, over the same objects through the same dispatch; the same
+// engine call through the 10000 checked fields beside it through their raw pointers, called from C++ (the check
+// alone). And one step of 10000 coroutines written as C++20 functions beside the same step as a hand-written
+// MoveNext, each resumed as the engine resumes an enumerator (its MoveNext through the runtime).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -25,6 +25,11 @@ using namespace QuarnEngine;
 void Mover::Update()
 {
     travelled += target->get_localPosition() * 0.5f;
+}
+
+void Mover::UpdateRawWithOperators()
+{
+    travelled += target.Get()->get_localPosition() * 0.5f;
 }
 
 void Mover::UpdateUnchecked()
@@ -128,6 +133,11 @@ void UncheckedUpdatePass(benchmark::State& state)
     UpdatePass(state, "UpdateUnchecked");
 }
 
+void RawWithOperatorsUpdatePass(benchmark::State& state)
+{
+    UpdatePass(state, "UpdateRawWithOperators");
+}
+
 /// The targets' local positions summed, each read through the field as `read` takes it.
 template <class Read>
 void FieldCalls(benchmark::State& state, Read read)
@@ -173,6 +183,7 @@ void HandWrittenMoveNextStep(benchmark::State& state)
 
 BENCHMARK(SdkUpdatePass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UncheckedUpdatePass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawWithOperatorsUpdatePass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CheckedFieldCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawFieldCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FunctionCoroutineStep)->Unit(benchmark::kMicrosecond);
