@@ -1,8 +1,9 @@
-// The script SDK's costs. An Update pass over 10000 behaviours whose body reads a transform through a checked
-// reference and adds with the value operators, beside the same body through a raw pointer with the sums
-// written out, over the same objects through the same dispatch. And one step of 10000 coroutines written as
-// C++20 functions beside the same step as a hand-written MoveNext, each resumed as the engine resumes an
-// enumerator (its MoveNext through the runtime).
+// The script SDK's costs. An Update pass over 10000 behaviours whose body reads a transform through its checked
+// field and adds with the value operators, beside the same body through the raw pointer, once with the same
+// operators and once with the sums written out, over the same objects through the same dispatch; the same
+// engine call through the 10000 checked fields beside it through their raw pointers, called from C++ (the check
+// alone). And one step of 10000 coroutines written as C++20 functions beside the same step as a hand-written
+// MoveNext, each resumed as the engine resumes an enumerator (its MoveNext through the runtime).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -23,13 +24,17 @@ using namespace QuarnEngine;
 
 void Mover::Update()
 {
-    Ref<Transform> transform = target;
-    travelled += transform->get_localPosition() * 0.5f;
+    travelled += target->get_localPosition() * 0.5f;
+}
+
+void Mover::UpdateRawWithOperators()
+{
+    travelled += target.Get()->get_localPosition() * 0.5f;
 }
 
 void Mover::UpdateUnchecked()
 {
-    const Vector3 p = target->get_localPosition();
+    const Vector3 p = target.Get()->get_localPosition();
     travelled = Vector3{travelled.x + p.x * 0.5f, travelled.y + p.y * 0.5f, travelled.z + p.z * 0.5f};
 }
 
@@ -128,6 +133,36 @@ void UncheckedUpdatePass(benchmark::State& state)
     UpdatePass(state, "UpdateUnchecked");
 }
 
+void RawWithOperatorsUpdatePass(benchmark::State& state)
+{
+    UpdatePass(state, "UpdateRawWithOperators");
+}
+
+/// The targets' local positions summed, each read through the field as `read` takes it.
+template <class Read>
+void FieldCalls(benchmark::State& state, Read read)
+{
+    const std::vector<Mover*>& movers = Made().movers;
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (Mover* mover : movers)
+            sum += read(*mover).x;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void CheckedFieldCalls(benchmark::State& state)
+{
+    FieldCalls(state, [](Mover& mover) { return mover.target->get_localPosition(); });
+}
+
+void RawFieldCalls(benchmark::State& state)
+{
+    FieldCalls(state, [](Mover& mover) { return mover.target.Get()->get_localPosition(); });
+}
+
 void CoroutineStep(benchmark::State& state, const std::vector<tollan::Object*>& enumerators)
 {
     const tollan::Method* moveNext = tollan::FindMethod(tollan::GetCoreClasses().iEnumerator, "MoveNext", 0);
@@ -148,6 +183,9 @@ void HandWrittenMoveNextStep(benchmark::State& state)
 
 BENCHMARK(SdkUpdatePass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UncheckedUpdatePass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawWithOperatorsUpdatePass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CheckedFieldCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawFieldCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FunctionCoroutineStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandWrittenMoveNextStep)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -329,7 +329,7 @@ void Walker::EndTurn()
 
 void Walker::PlaySound()
 {
-    if (AudioSource* audio = UseZone::OwnAudio(this); UseZone::Alive(audio))
+    if (AudioSource* audio = UseZone::OwnAudio(this); Exists(audio))
         audio->PlayNow();
 }
 } // namespace Game

@@ -75,7 +75,7 @@ void CaptureTrap::Capture()
     Store::SetInt(Data::kGameCompletedKey, 1);
     active = true;
     Invoke(GAME_TEXT(kClearBusyStep), kCaptureHoldSeconds);
-    if (!UseZone::Alive(playerController))
+    if (!Exists(playerController))
         Debug::Log(GAME_TEXT(kNoControllerLog));
     float size = kCaptureZoomSize;
     Ref<GameObject>(zoomTarget)->SendMessage(GAME_TEXT(kZoomMessage), tollan::Box(tollan::GetCoreClasses().single, &size),
@@ -116,7 +116,7 @@ void CaptureTrap::ShowEndMenu()
 
 void CaptureTrap::HideObject()
 {
-    if (UseZone::Alive(hideObject))
+    if (Exists(hideObject))
         hideObject->SetActive(false);
 }
 } // namespace Game

@@ -35,7 +35,7 @@ QE::Ref<KitCharacterController> ControllerOf(QE::Ref<QE::GameObject> player)
 QE::GameObject* FindRespawnPoint(QE::Ref<QE::MonoBehaviour> self)
 {
     for (const char* name : Data::kRespawnPointNames)
-        if (QE::GameObject* found = QE::GameObject::Find(Text(name)); Store::Alive(found))
+        if (QE::GameObject* found = QE::GameObject::Find(Text(name)); QE::Exists(found))
             return found;
     QE::Debug::Log(QE::Concat(Data::kRespawnMissingPrefix, self->get_name()));
     return nullptr;
@@ -44,7 +44,7 @@ QE::GameObject* FindRespawnPoint(QE::Ref<QE::MonoBehaviour> self)
 CameraShake* MainCameraShake()
 {
     QE::Camera* camera = QE::Camera::get_main();
-    return Store::Alive(camera) ? QE::GetComponentOf<CameraShake>(camera) : nullptr;
+    return QE::Exists(camera) ? QE::GetComponentOf<CameraShake>(camera) : nullptr;
 }
 
 QE::Ref<ScreenFader> FaderOf(QE::Ref<QE::GameObject> fader)

@@ -36,12 +36,12 @@ void DeathTrigger::Construct()
 void DeathTrigger::Start()
 {
     savedTimeScale = QE::Time::get_timeScale();
-    if (!Store::Alive(player))
+    if (!QE::Exists(player))
         player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
     playerAnimator = Deaths::PlayerAnimator(player);
     fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
     soundEffects = QE::GameObject::Find(QE::ManagedText<Data::kSoundEffectsName>());
-    if (!Store::Alive(respawnPoint))
+    if (!QE::Exists(respawnPoint))
         respawnPoint = Deaths::FindRespawnPoint(this);
     cameraShake = Deaths::MainCameraShake();
     achievements = Store::FindAchievements(Data::kAchievementsMissingText);
@@ -53,13 +53,13 @@ void DeathTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
     {
         QE::Ref<QE::Transform> parent = other->get_transform()->get_parent();
         Store::SetActive(parent.operator->(), false);
-        if (Store::Alive(signalAnimator))
+        if (QE::Exists(signalAnimator))
         {
             signalAnimator->SetBool(QE::ManagedText<Data::kSignalBool>(), true);
             Store::PlayRequiredSound(signalAnimator);
         }
     }
-    if (Store::Alive(player))
+    if (QE::Exists(player))
         playerFrozen = Deaths::Frozen(player);
     if (playerFrozen || triggered || !Store::NameIs(other, Data::kPlayerName))
         return;
@@ -70,7 +70,7 @@ void DeathTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
     Store::PlayRequiredSound(this);
     if (playExtraSound)
         QE::GetComponentOf<QE::AudioSource>(this)->PlayOneShot(extraSound, 1.0f);
-    if (shakeOnDeath && Store::Alive(cameraShake))
+    if (shakeOnDeath && QE::Exists(cameraShake))
         cameraShake->Shake(shakeDuration, shakeAmount, shakeDecrease);
     triggered = true;
     Invoke(QE::ManagedText<Data::kStepRearm>(), stepDelay + 0.5f);
@@ -105,9 +105,9 @@ void DeathTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 void DeathTrigger::SlowAndMark()
 {
     QE::Time::set_timeScale(kDeathTimeScale);
-    if (!Store::Alive(player))
+    if (!QE::Exists(player))
         player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
-    if (Store::Alive(playerAnimator))
+    if (QE::Exists(playerAnimator))
         playerAnimator->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
 }
 
@@ -175,7 +175,7 @@ void HazardTrigger::Update() {}
 void HazardTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<QE::GameObject> body = player;
-    const bool entered = Store::SameText(other->get_name(), body->get_name());
+    const bool entered = QE::TextEquals(other->get_name(), body->get_name());
     if (Store::NameIs(body, Data::kPlayerName))
     {
         playerFrozen = Deaths::Frozen(body);
@@ -188,7 +188,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
         Invoke(QE::ManagedText<Data::kStepRearmFirstTouch>(), 2.0f);
         QE::GetComponentOf<SoundEffects>(soundEffects)->PlayEffect(kFirstTouchEffect);
     }
-    if (entered && Store::Alive(messageTarget) && message != nullptr && tollan::GetStringLength(message) > 0 &&
+    if (entered && QE::Exists(messageTarget) && message != nullptr && tollan::GetStringLength(message) > 0 &&
         sendMessageOnDeath)
         messageTarget->SendMessageName(message);
     if (entered)
@@ -205,7 +205,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
     const bool respawn = respawnOnDeath, sequence = playDeathSequence, load = loadSceneOnDeath;
     if (entered && load && !sequence)
         Invoke(QE::ManagedText<Data::kStepLoadTargetScene>(), stepDelay);
-    else if ((entered && !respawn && !sequence && !load) || !Store::Alive(player) || !Store::Alive(defaultRespawnPoint))
+    else if ((entered && !respawn && !sequence && !load) || !QE::Exists(player) || !QE::Exists(defaultRespawnPoint))
     {
         // The player's entry slowed the game: the object that goes away takes no step that would restore it.
         if (entered)
@@ -257,7 +257,7 @@ void HazardTrigger::Unfreeze() { Deaths::SetFrozen(player, false); }
 void HazardTrigger::ReturnToRespawn()
 {
     bool atCheckpoint = false;
-    if (Store::Alive(checkpointRespawnPoint))
+    if (QE::Exists(checkpointRespawnPoint))
     {
         QE::Ref<QE::GameObject> named = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
         QE::Ref<QE::Transform> marker = named->get_transform()->Find(QE::ManagedText<Data::kCheckpointMarkerName>());

@@ -22,12 +22,12 @@ constexpr float kBeamLength = 100.0f;
 template <class T>
 void FindDeathParts(T& self)
 {
-    if (!Store::Alive(self.player))
+    if (!QE::Exists(self.player))
         self.player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
     self.playerAnimator = Deaths::PlayerAnimator(self.player);
     self.fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
     self.auxObject = QE::GameObject::Find(QE::ManagedText<Data::kAuxObjectName>());
-    if (!Store::Alive(self.respawnPoint))
+    if (!QE::Exists(self.respawnPoint))
         self.respawnPoint = Deaths::FindRespawnPoint(&self);
     self.playerController = Deaths::ControllerOf(self.player);
 }
@@ -196,8 +196,8 @@ void LaserHazard::Update()
     if (!respawnInPlace)
     {
         QE::Ref<PositionCheckpoint> checkpoint = QE::GetComponentOf<PositionCheckpoint>(this);
-        if (Store::Alive(checkpoint.Get()) &&
-            (Store::Alive(checkpoint->tracked) ||
+        if (QE::Exists(checkpoint.Get()) &&
+            (QE::Exists(checkpoint->tracked) ||
              (checkpoint->trackedName != nullptr && tollan::GetStringLength(checkpoint->trackedName) > 0)) &&
             checkpoint->saveA)
             checkpoint->SaveNow();

@@ -37,7 +37,7 @@ void SlerpHandle(MonoBehaviour* lever, GameObject* handle, Quaternion goal, floa
 /// The logged message step of a slerp lever: a line naming the message and the target, then the send.
 void SendLogged(MonoBehaviour* lever, GameObject* target, tollan::String* message)
 {
-    if (UseZone::Alive(target))
+    if (Exists(target))
     {
         Debug::Log(Concat(GAME_TEXT(kLeverSendPrefix), message, GAME_TEXT(kLeverSendMiddle), target));
         UseZone::Send(target, message);
@@ -69,7 +69,7 @@ void Lever::Update()
                                      Time::get_deltaTime() * turnSpeed);
     Placement::SetEuler(this, turned, Vector3{0.0f, 0.0f, z});
 
-    if (checkGesture && Ref<PlayerCharacterController>(gestureOwner)->gestureBusy && UseZone::Alive(gestureOwner))
+    if (checkGesture && Ref<PlayerCharacterController>(gestureOwner)->gestureBusy && Exists(gestureOwner))
         return;
     // Every source is tested together with the player inside and the lever usable: the flags first, so a
     // lever nobody stands at reads no input.
@@ -114,7 +114,7 @@ void Lever::Use()
     const ArrayRef<tollan::String*> sent(messages);
     for (int32_t i = 0; i < driven.Length(); ++i)
     {
-        if (UseZone::Alive(driven[i]))
+        if (Exists(driven[i]))
             UseZone::Send(driven[i], sent[i]);
     }
 }
@@ -260,7 +260,7 @@ void SlidingLever::Use()
         UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
     Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
     on = !on;
-    if (UseZone::Alive(target))
+    if (Exists(target))
         UseZone::Send(target, message);
 }
 
@@ -280,7 +280,7 @@ void Lamp::Awake()
     inputPlayer = UseZone::KitPlayer(inputPlayerId);
     soundObject = GameObject::Find(GAME_TEXT(kSoundEffectsObject));
     useVirtualButton = UseZone::IsMobile();
-    if (!UseZone::Alive(bulb))
+    if (!Exists(bulb))
     {
         Ref<Transform> child = get_transform()->Find(GAME_TEXT(kLampBulbChild));
         bulb = GetComponentOf<SpriteRenderer>(child.Get());
@@ -299,7 +299,7 @@ void Lamp::Update()
 
 void Lamp::Toggle()
 {
-    if (UseZone::Alive(soundObject))
+    if (Exists(soundObject))
         Ref<SoundEffects>(GetComponentOf<SoundEffects>(soundObject))->PlayEffect(7);
     CancelInvoke(GAME_TEXT(kLampTurnOffStep));
     Invoke(GAME_TEXT(kLampTurnOffStep), autoOffDelay);
@@ -319,7 +319,7 @@ void Lamp::TurnOff()
     Ref<SpriteRenderer>(bulb)->set_color(offColour);
     Ref<Renderer>(glow)->set_enabled(false);
     Ref<AudioSource>(UseZone::OwnAudio(this))->Stop();
-    if (UseZone::Alive(soundObject))
+    if (Exists(soundObject))
         Ref<SoundEffects>(GetComponentOf<SoundEffects>(soundObject))->PlayEffect(6);
 }
 
@@ -355,7 +355,7 @@ void SlidingLeverStateTint::Update()
 
 void InfoSign::Update()
 {
-    if (Input::GetButtonDown(GAME_TEXT(kInfoButton)) && playerInside && UseZone::Alive(panel) &&
+    if (Input::GetButtonDown(GAME_TEXT(kInfoButton)) && playerInside && Exists(panel) &&
         !Ref<GameObject>(panel)->get_activeSelf())
         Ref<GameObject>(panel)->SetActive(true);
 }
@@ -368,7 +368,7 @@ void InfoSign::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 
 void InfoSign::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other) || !UseZone::Alive(panel))
+    if (!UseZone::IsPlayer(other) || !Exists(panel))
         return;
     playerInside = false;
     Ref<GameObject>(panel)->SetActive(false);

@@ -36,7 +36,7 @@ bool RotaryPressed(bool isMobile, InputKitPlayer* kitPlayer)
 /// The rotary levers' message step: the send logged with the target's name, or the missing target logged.
 void RotaryMessage(MonoBehaviour* lever, GameObject* target, tollan::String* message)
 {
-    if (UseZone::Alive(target))
+    if (Exists(target))
     {
         Debug::Log(Concat(GAME_TEXT(kRotarySendPrefix), message, GAME_TEXT(kRotarySendMiddle), target->get_name()));
         UseZone::Send(target, message);
@@ -101,7 +101,7 @@ void SwingLever::Toggle()
         return;
     }
     on = true;
-    if (UseZone::Alive(target))
+    if (Exists(target))
         UseZone::Send(target, message);
 }
 

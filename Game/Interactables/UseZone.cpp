@@ -70,10 +70,6 @@ void Send(GameObject* target, tollan::String* message)
     Ref<GameObject>(target)->SendMessage(message, nullptr, SendMessageOptions::DontRequireReceiver);
 }
 
-bool Alive(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 Ref<AudioSource> OwnAudio(Ref<Component> self)
 {

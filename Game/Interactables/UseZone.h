@@ -41,8 +41,6 @@ void Shake(CameraShake* shake, float duration, float amount, float decrease);
 void SetRendererEnabled(QuarnEngine::GameObject* object, bool enabled);
 /// Sends `message` without an argument to `target` (a null target raises).
 void Send(QuarnEngine::GameObject* target, tollan::String* message);
-/// Whether an engine object reference is set and alive.
-bool Alive(QuarnEngine::Object* object);
 /// The behaviour's own audio source (null when it has none).
 QuarnEngine::Ref<QuarnEngine::AudioSource> OwnAudio(QuarnEngine::Ref<QuarnEngine::Component> self);
 } // namespace Game::UseZone

@@ -32,7 +32,7 @@ void LevelExit::Start()
     auxObject = QE::GameObject::Find(QE::ManagedText<Data::kAuxObjectName>());
     if (nextScene == nullptr || tollan::GetStringLength(nextScene) == 0)
         nextScene = Store::ActiveSceneName();
-    if (!Store::Alive(musicSource))
+    if (!QE::Exists(musicSource))
         musicSource = QE::GetComponentOf<QE::AudioSource>(QE::GameObject::Find(QE::ManagedText<Data::kMusicName>()));
 }
 
@@ -102,7 +102,7 @@ void TimedSceneLoad::Construct()
 void TimedSceneLoad::Start()
 {
     Invoke(QE::ManagedText<Data::kStepLoadNow>(), loadDelay);
-    if (!Store::Alive(group))
+    if (!QE::Exists(group))
         group = QE::GetComponentOf<ObjectGroup>(this);
 }
 
@@ -115,9 +115,9 @@ void TimedSceneLoad::LoadNow()
 void ObjectGroup::Start()
 {
     QE::Ref<QE::Transform> own = get_transform();
-    if (!Store::Alive(object1))
+    if (!QE::Exists(object1))
         object1 = own->Find(QE::ManagedText<Data::kGroupObject1Name>())->get_gameObject();
-    if (!Store::Alive(object2))
+    if (!QE::Exists(object2))
         object2 = own->Find(QE::ManagedText<Data::kGroupObject2Name>())->get_gameObject();
 }
 

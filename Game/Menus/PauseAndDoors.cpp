@@ -103,7 +103,7 @@ void InGameMenu::Quit()
 
 void InGameMenu::ExitToMenu()
 {
-    if (Store::Alive(pauseController))
+    if (QE::Exists(pauseController))
         pauseController->Resume();
     Store::PlayRequiredSound(this);
     Store::LoadScene(QE::ManagedText<Data::kMenuScene>());
@@ -127,7 +127,7 @@ void SceneDoor::Start()
 void SceneDoor::Enter()
 {
     QE::Ref<QE::AudioSource> source = QE::GetComponentOf<QE::AudioSource>(this);
-    if (Store::Alive(source->get_clip()))
+    if (QE::Exists(source->get_clip()))
         source->PlayNow();
     animator->SetTrigger(QE::ManagedText<Data::kDoorOpenTrigger>());
     Invoke(QE::ManagedText<Data::kStepLoadLevel>(), openDelay);

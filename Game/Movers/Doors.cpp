@@ -214,9 +214,9 @@ void MarkerStepMover::Construct()
 
 void MarkerStepMover::Start()
 {
-    if (!UseZone::Alive(markerA))
+    if (!Exists(markerA))
         markerA = Ref<Transform>(get_transform()->get_parent())->Find(GAME_TEXT(kMarkerAChild));
-    if (!UseZone::Alive(markerB))
+    if (!Exists(markerB))
         markerB = Ref<Transform>(get_transform()->get_parent())->Find(GAME_TEXT(kMarkerBChild));
     target = markerA;
 }
@@ -344,7 +344,7 @@ void SwingingArm::Reverse()
 {
     if (logReverse)
         Debug::Log(GAME_TEXT(kSwingingArmLog));
-    if (UseZone::Alive(reverseClip))
+    if (Exists(reverseClip))
         DoorAudio(this)->PlayOneShot(reverseClip, 1.0f);
     reversed = !reversed;
     angularSpeed = -angularSpeed;

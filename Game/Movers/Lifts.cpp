@@ -34,9 +34,9 @@ void SnapThenEase(MonoBehaviour* lift, Vector2 target, float speed, float snapDi
 /// Sets `usable` of the lift's two call levers (each when set).
 void SetCallLevers(CallLift* lift, bool usable)
 {
-    if (UseZone::Alive(lift->slidingLeverObject))
+    if (Exists(lift->slidingLeverObject))
         Ref<SlidingLever>(GetComponentOf<SlidingLever>(lift->slidingLeverObject))->usable = usable;
-    if (UseZone::Alive(lift->lever))
+    if (Exists(lift->lever))
         lift->lever->usable = usable;
 }
 } // namespace
@@ -125,7 +125,7 @@ void CallLift::Construct()
 void CallLift::Start()
 {
     const Vector2 a = Placement::Local2D(markerA);
-    target = UseZone::Alive(lowMarker) ? Vector2{a.x, Placement::Local2D(lowMarker).y} : a;
+    target = Exists(lowMarker) ? Vector2{a.x, Placement::Local2D(lowMarker).y} : a;
 }
 
 void CallLift::Update()
@@ -159,7 +159,7 @@ void CallLift::GoToA()
 
 void CallLift::ReleaseLevers()
 {
-    if (sendOnRelease && UseZone::Alive(releaseTarget) && releaseMessage != nullptr &&
+    if (sendOnRelease && Exists(releaseTarget) && releaseMessage != nullptr &&
         tollan::GetStringLength(releaseMessage) > 0)
         UseZone::Send(releaseTarget, releaseMessage);
     SetCallLevers(this, true);
@@ -168,7 +168,7 @@ void CallLift::ReleaseLevers()
 void CallLift::ToggleHeight()
 {
     PlayLiftSound(this);
-    if (!UseZone::Alive(lowMarker) || !UseZone::Alive(highMarker))
+    if (!Exists(lowMarker) || !Exists(highMarker))
         return;
     const float low = Placement::Local2D(lowMarker).y;
     target.y = target.y != low ? low : Placement::Local2D(highMarker).y;
@@ -223,7 +223,7 @@ void TimedElevator::Land()
         source->set_loop(false);
         source->PlayNow();
     }
-    if (UseZone::Alive(dust))
+    if (Exists(dust))
         dust->PlayWithChildren();
 }
 
@@ -237,7 +237,7 @@ void PingPongMover::Construct()
 
 void PingPongMover::Start()
 {
-    if (!UseZone::Alive(markerA) || !UseZone::Alive(markerB))
+    if (!Exists(markerA) || !Exists(markerB))
     {
         Debug::Log(GAME_TEXT(kPingPongNoMarkersLog));
         return;
@@ -250,7 +250,7 @@ void PingPongMover::Start()
 
 void PingPongMover::Update()
 {
-    if (!UseZone::Alive(markerA) || !UseZone::Alive(markerB))
+    if (!Exists(markerA) || !Exists(markerB))
     {
         Debug::Log(GAME_TEXT(kPingPongStillNoMarkersLog));
         return;
@@ -265,7 +265,7 @@ void PingPongMover::Swap()
     Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
     if (target == positionA)
     {
-        if (UseZone::Alive(effect))
+        if (Exists(effect))
             effect->PlayWithChildren();
         easeOut = true;
         target = positionB;

@@ -191,11 +191,11 @@ void SlidingGate::Construct()
 
 void SlidingGate::Start()
 {
-    if (!UseZone::Alive(mover))
+    if (!Exists(mover))
         mover = GateChild(this, GAME_TEXT(kGateLeafChild));
-    if (!UseZone::Alive(pointA))
+    if (!Exists(pointA))
         pointA = GateChild(this, GAME_TEXT(kMarkerAChild));
-    if (!UseZone::Alive(pointB))
+    if (!Exists(pointB))
         pointB = GateChild(this, GAME_TEXT(kMarkerBChild));
     target = pointA;
     cameraShake = UseZone::MainCameraShake();
@@ -303,7 +303,7 @@ void DropParentOnTouch::Release()
 void DropParentOnTouch::PlayCrack()
 {
     Ref<AudioSource> source = crackSource;
-    if (!UseZone::Alive(source->get_clip()) || crackPlayed)
+    if (!Exists(source->get_clip()) || crackPlayed)
         return;
     source->PlayNow();
     crackPlayed = true;

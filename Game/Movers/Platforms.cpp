@@ -117,9 +117,9 @@ void TimedShuttle::SwitchTarget()
     currentTarget = Object::op_Equality(currentTarget, pointA) ? pointB : pointA;
     if (Object::op_Equality(currentTarget, pointA))
     {
-        if (UseZone::Alive(particlesA))
+        if (Exists(particlesA))
             particlesA->PlayWithChildren();
-        if (UseZone::Alive(particlesB))
+        if (Exists(particlesB))
             particlesB->PlayWithChildren();
     }
     Invoke(GAME_TEXT(kSwitchTargetStep), interval);
@@ -170,7 +170,7 @@ void ShuttleTrip::Rearm()
 
 void ShuttleTrip::PlayParticles()
 {
-    if (UseZone::Alive(particles))
+    if (Exists(particles))
         particles->PlayWithChildren();
 }
 
@@ -253,13 +253,13 @@ void ShuttleLoop::PlayClip1()
 
 void ShuttleLoop::PlayParticles()
 {
-    if (UseZone::Alive(particles))
+    if (Exists(particles))
         particles->PlayWithChildren();
 }
 
 void PlatformRider::Update()
 {
-    if (!UseZone::Alive(rider))
+    if (!Exists(rider))
         return;
     Ref<KitCharacterController> controller = GetComponentOf<KitCharacterController>(rider);
     Ref<Rigidbody2D> body = GetComponentOf<Rigidbody2D>(Ref<GameObject>(platform).Get());

@@ -250,7 +250,7 @@ void MessageLift::Update()
 
 void MessageLift::GoDown()
 {
-    if (UseZone::Alive(notifyTarget) && message != nullptr && tollan::GetStringLength(message) > 0 && !moving)
+    if (Exists(notifyTarget) && message != nullptr && tollan::GetStringLength(message) > 0 && !moving)
         UseZone::Send(notifyTarget, message);
     targetPosition = positionB;
     if (shakeOnDown && !shaken)

@@ -58,9 +58,9 @@ void Collectible::Start()
     if (QE::PlayerPrefs::GetInt(Store::CollectibleKey(collectibleId), 0) == 1)
         Store::SetActive(Store::ObjectOf(this), false);
     animator = QE::GetComponentOf<QE::Animator>(this);
-    if (!Store::Alive(player))
+    if (!QE::Exists(player))
         player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
-    if (!Store::Alive(sparkle))
+    if (!QE::Exists(sparkle))
     {
         QE::Ref<QE::Transform> grandparent = get_transform()->get_parent()->get_parent();
         sparkle = QE::GetComponentOf<QE::ParticleSystem>(grandparent->Find(QE::ManagedText<Data::kSparkleChildName>()));
@@ -70,13 +70,13 @@ void Collectible::Start()
 
 void Collectible::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    if (!Store::SameText(other->get_name(), player->get_name()))
+    if (!QE::TextEquals(other->get_name(), player->get_name()))
         return;
     animator->SetTrigger(QE::ManagedText<Data::kCollectTrigger>());
     Invoke(QE::ManagedText<Data::kStepPlaySparkle>(), kSparkleDelay);
     Invoke(QE::ManagedText<Data::kStepVanish>(), vanishDelay);
     QE::PlayerPrefs::SetInt(Store::CollectibleKey(collectibleId), 1);
-    if (Store::Alive(counterDisplay))
+    if (QE::Exists(counterDisplay))
         counterDisplay->Show();
 }
 

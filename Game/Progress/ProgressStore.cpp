@@ -2,7 +2,6 @@
 #include "Game/Progress/ProgressStore.h"
 
 #include <climits>
-#include <cstring>
 #include <string>
 
 #include "Game/GameData.h"
@@ -45,10 +44,6 @@ int32_t CollectibleSum()
     return Saturate(sum);
 }
 
-bool Alive(QE::Object* object)
-{
-    return QE::Object::op_Implicit(object);
-}
 
 bool NameIs(QE::Ref<QE::Object> object, const char* name)
 {
@@ -56,14 +51,6 @@ bool NameIs(QE::Ref<QE::Object> object, const char* name)
     return own != nullptr && tollan::StringEqualsUTF8(own, name, std::strlen(name));
 }
 
-bool SameText(tollan::String* a, tollan::String* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    const int32_t length = tollan::GetStringLength(a);
-    return length == tollan::GetStringLength(b) &&
-           std::memcmp(tollan::GetStringChars(a), tollan::GetStringChars(b), size_t(length) * sizeof(char16_t)) == 0;
-}
 
 QE::Ref<QE::GameObject> ObjectOf(QE::Ref<QE::Component> component)
 {
@@ -82,7 +69,7 @@ void SetActive(QE::Component* component, bool active)
 
 void PlayOwnSound(QE::Component* self)
 {
-    if (QE::AudioSource* source = QE::GetComponentOf<QE::AudioSource>(self); Alive(source))
+    if (QE::AudioSource* source = QE::GetComponentOf<QE::AudioSource>(self); QE::Exists(source))
         source->PlayNow();
 }
 

@@ -22,12 +22,8 @@ int32_t CollectibleSum();
 /// `value` clamped to the int range.
 int32_t Saturate(int64_t value);
 
-/// The engine's truth test of an object: not null and its native object alive.
-bool Alive(QuarnEngine::Object* object);
 /// Whether the object's name is `name` (a null object raises System.NullReferenceException).
 bool NameIs(QuarnEngine::Ref<QuarnEngine::Object> object, const char* name);
-/// Whether two managed strings hold the same text (null equal only to null).
-bool SameText(tollan::String* a, tollan::String* b);
 
 /// The game object of a component (a null component raises System.NullReferenceException).
 QuarnEngine::Ref<QuarnEngine::GameObject> ObjectOf(QuarnEngine::Ref<QuarnEngine::Component> component);

@@ -52,9 +52,9 @@ void SavedPositions::SaveB(int32_t flag, float x, float y) { WriteSlot(kSlotB, f
 
 void PositionCheckpoint::Start()
 {
-    if (!Store::Alive(tracked) && trackedName != nullptr && tollan::GetStringLength(trackedName) > 0)
+    if (!QE::Exists(tracked) && trackedName != nullptr && tollan::GetStringLength(trackedName) > 0)
         tracked = QE::GameObject::Find(trackedName)->get_transform();
-    if (!Store::Alive(savedPositions))
+    if (!QE::Exists(savedPositions))
         savedPositions = QE::GetComponentOf<SavedPositions>(QE::GameObject::Find(QE::ManagedText<Data::kSavedPositionsName>()).Get());
 }
 

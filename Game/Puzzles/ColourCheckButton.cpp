@@ -33,7 +33,7 @@ void ColourCheckButton::Press()
     if (!ready)
         return;
     QE::AudioSource* audio = UseZone::OwnAudio(this);
-    if (UseZone::Alive(audio))
+    if (QE::Exists(audio))
         audio->PlayNow();
     ready = false;
     QE::AudioClip* clip = nullptr;
@@ -52,7 +52,7 @@ void ColourCheckButton::Press()
         Invoke(GAME_TEXT(kResetColourStep), 0.4f);
         clip = wrongClip;
     }
-    if (UseZone::Alive(audio))
+    if (QE::Exists(audio))
     {
         audio->set_clip(clip);
         audio->PlayNow();

@@ -42,7 +42,7 @@ inline void ShowMarkUnlessMobile(QuarnEngine::Transform* mark)
 /// Plays the cursor's own audio source, when it has a live one.
 inline void StepSound(QuarnEngine::Component* cursor)
 {
-    if (QuarnEngine::AudioSource* audio = UseZone::OwnAudio(cursor); UseZone::Alive(audio))
+    if (QuarnEngine::AudioSource* audio = UseZone::OwnAudio(cursor); QuarnEngine::Exists(audio))
         audio->PlayNow();
 }
 } // namespace Game::CursorSteps

@@ -16,10 +16,6 @@ constexpr int32_t kColumns = 18;
 constexpr int32_t kSolvingRow = 24;
 constexpr int32_t kDialPositions = 6;
 
-bool Alive(QE::Object* object)
-{
-    return QE::Object::op_Implicit(object);
-}
 
 QE::Vector3 LocalPosition(QE::Component* owner)
 {
@@ -173,7 +169,7 @@ void GridCheckButton::Start()
     restX = dial_grid::LocalPosition(this).x;
     pressedX = restX + 2.3f;
     targetX = restX;
-    if (!dial_grid::Alive(playerController))
+    if (!QE::Exists(playerController))
     {
         QE::Ref<QE::GameObject> player(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);

@@ -64,9 +64,9 @@ void GridCursor::Activate()
 {
     Ref<Component> selected = CursorSteps::ItemAt(ArrayRef<Component*>(items), index);
     GameObject* object = selected->get_gameObject();
-    if (GridCheckButton* check = GetComponentOf<GridCheckButton>(object); UseZone::Alive(check))
+    if (GridCheckButton* check = GetComponentOf<GridCheckButton>(object); Exists(check))
         check->Press();
-    else if (GridDial* dial = GetComponentOf<GridDial>(object); UseZone::Alive(dial))
+    else if (GridDial* dial = GetComponentOf<GridDial>(object); Exists(dial))
         dial->Press();
 }
 } // namespace Game

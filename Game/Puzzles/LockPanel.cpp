@@ -51,7 +51,7 @@ T NextOfThree(tollan::Array* entries, T current, Same same)
 
 void PlayOwnAudio(QE::Component* self)
 {
-    if (QE::AudioSource* audio = UseZone::OwnAudio(self); UseZone::Alive(audio))
+    if (QE::AudioSource* audio = UseZone::OwnAudio(self); QE::Exists(audio))
         audio->PlayNow();
 }
 } // namespace lock_panel

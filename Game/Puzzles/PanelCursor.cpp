@@ -64,11 +64,11 @@ void PanelCursor::Activate()
 {
     Ref<Component> selected = CursorSteps::ItemAt(ArrayRef<Component*>(items), index);
     GameObject* object = selected->get_gameObject();
-    if (KnobButton* knob = GetComponentOf<KnobButton>(object); UseZone::Alive(knob))
+    if (KnobButton* knob = GetComponentOf<KnobButton>(object); Exists(knob))
         knob->Press();
-    else if (ColourCheckButton* check = GetComponentOf<ColourCheckButton>(object); UseZone::Alive(check))
+    else if (ColourCheckButton* check = GetComponentOf<ColourCheckButton>(object); Exists(check))
         check->Press();
-    else if (DrumWheelButton* wheel = GetComponentOf<DrumWheelButton>(object); UseZone::Alive(wheel))
+    else if (DrumWheelButton* wheel = GetComponentOf<DrumWheelButton>(object); Exists(wheel))
         wheel->Activate();
 }
 } // namespace Game

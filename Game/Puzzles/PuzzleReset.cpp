@@ -48,7 +48,7 @@ void PuzzleResetter::Rebuild()
         for (tollan::String* name : names)
         {
             GameObject* found = GameObject::Find(name);
-            if (UseZone::Alive(found))
+            if (Exists(found))
                 Object::Destroy(found, 0.0f);
         }
     }
@@ -104,7 +104,7 @@ void CarrierRespawner::Respawn()
     Ref<Animator>(GetComponentOf<Animator>(sprite.operator->()))->SetBool(GAME_TEXT(kRidingBool), false);
     freed->set_parent(nullptr);
     Ref<Rigidbody2D>(GetComponentOf<Rigidbody2D>(freed.operator->()))->set_velocity(Vector2{0.0f, 0.0f});
-    if (UseZone::Alive(initialPiece))
+    if (Exists(initialPiece))
         Object::Destroy(initialPiece, 0.0f);
     Object::Destroy(currentPiece, 0.0f);
     const Vector3 at = Ref<Transform>(spawnMarker)->get_localPosition();

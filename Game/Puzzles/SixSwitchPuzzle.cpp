@@ -10,15 +10,11 @@ namespace QE = QuarnEngine;
 
 namespace six_switch
 {
-bool Alive(QE::Object* object)
-{
-    return QE::Object::op_Implicit(object);
-}
 
 /// The player's controller (found by the player's name when unset) and the audio source of its sprite child.
 void FindPlayer(QE::Ref<KitCharacterController>& player, QE::Ref<QE::AudioSource>& audio)
 {
-    if (!Alive(player))
+    if (!QE::Exists(player))
     {
         QE::Ref<QE::GameObject> found(QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>()));
         player = QE::GetComponentOf<KitCharacterController>(&*found);
@@ -84,7 +80,7 @@ void PuzzleSwitch::Toggle()
     QE::Ref<SixSwitchPuzzle> owner(puzzle);
     if (owner->solved)
         return;
-    if (six_switch::Alive(effect))
+    if (QE::Exists(effect))
         effect->PlayWithChildren();
     QE::Debug::Log(get_gameObject()->get_name());
     const int32_t k = six_switch::SwitchIndex(get_gameObject()->get_name());

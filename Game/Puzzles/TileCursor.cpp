@@ -35,14 +35,14 @@ void TileCursor::Update()
     if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) < -0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
-        if (AudioSource* audio = UseZone::OwnAudio(this); UseZone::Alive(audio))
+        if (AudioSource* audio = UseZone::OwnAudio(this); Exists(audio))
             audio->PlayNow();
         index = CursorSteps::WrapStep(index, tiles.Length(), -1);
     }
     if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) > 0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
-        if (AudioSource* audio = UseZone::OwnAudio(this); UseZone::Alive(audio))
+        if (AudioSource* audio = UseZone::OwnAudio(this); Exists(audio))
             audio->PlayNow();
         index = CursorSteps::WrapStep(index, tiles.Length(), 1);
     }

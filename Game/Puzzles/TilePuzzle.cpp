@@ -80,7 +80,7 @@ void RotatingTile::Turn()
 void TilePuzzleBoard::Start()
 {
     view = Ref<Transform>(get_transform()->Find(GAME_TEXT(kTilePanelChild)))->get_gameObject();
-    if (!UseZone::Alive(playerController))
+    if (!Exists(playerController))
     {
         Ref<GameObject> player = GameObject::Find(GAME_TEXT(kPlayerName));
         playerController = GetComponentOf<KitCharacterController>(player.operator->());

@@ -15,10 +15,6 @@ bool IsPlayerCollider(QE::Ref<QE::Collider2D> other)
     return QE::TextEquals(other->get_name(), Data::kPlayerName);
 }
 
-bool Alive(QE::Object* object)
-{
-    return QE::Object::op_Implicit(object);
-}
 
 QE::Ref<QE::AudioSource> OwnAudio(QE::Ref<QE::Component> component)
 {
@@ -46,7 +42,7 @@ void SoundEffects::PlayEffect(int32_t index)
 
 void PauseMenu::Start()
 {
-    if (!Alive(musicSource))
+    if (!QE::Exists(musicSource))
     {
         QE::Ref<QE::GameObject> music(QE::GameObject::Find(QE::ManagedText<Data::kMusicName>()));
         musicSource = QE::GetComponentOf<QE::AudioSource>(&*music);
@@ -98,7 +94,7 @@ void DelayedMessages::Send()
     if (!soundPlayed)
     {
         soundPlayed = true;
-        if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
+        if (QE::AudioSource* audio = OwnAudio(this); QE::Exists(audio))
             audio->PlayNow();
     }
     QE::ArrayRef<QE::GameObject*> receivers(targets);
@@ -145,9 +141,9 @@ void TimedTrap::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (!IsPlayerCollider(other) || !armed)
         return;
-    if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
+    if (QE::AudioSource* audio = OwnAudio(this); QE::Exists(audio))
         audio->PlayOneShot(warnClip, 1.0f);
-    if (Alive(particlesC))
+    if (QE::Exists(particlesC))
         particlesC->PlayWithChildren();
     armed = false;
     timer = rearmTime;
@@ -156,7 +152,7 @@ void TimedTrap::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 
 void TimedTrap::Fire()
 {
-    if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
+    if (QE::AudioSource* audio = OwnAudio(this); QE::Exists(audio))
         audio->PlayOneShot(fireClip, 1.0f);
     animator->SetTrigger(QE::ManagedText<Data::kTrapFireTrigger>());
     particlesA->PlayWithChildren();
@@ -175,7 +171,7 @@ void IdleFidget::Construct()
 
 void IdleFidget::Start()
 {
-    if (!Alive(watched))
+    if (!QE::Exists(watched))
         watched = QE::GetComponentOf<KitCharacterController>(this);
 }
 
@@ -210,7 +206,7 @@ void SpeedZone::Construct()
 
 void SpeedZone::Start()
 {
-    if (!Alive(playerController))
+    if (!QE::Exists(playerController))
     {
         QE::Ref<QE::GameObject> player(PlayerObject());
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
@@ -233,9 +229,9 @@ void SpeedZone::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 
 void SpeedZone::EnterZone()
 {
-    if (Alive(playerController))
+    if (QE::Exists(playerController))
         playerController->maxSpeed = zoneSpeed;
-    if (Alive(playerAnimator))
+    if (QE::Exists(playerAnimator))
         playerAnimator->SetBool(QE::ManagedText<Data::kSpeedZoneBool>(), true);
 }
 
@@ -248,7 +244,7 @@ void SpeedZone::LeaveZone()
 
 void ControlPanel::Start()
 {
-    if (!Alive(playerController))
+    if (!QE::Exists(playerController))
     {
         QE::Ref<QE::GameObject> player(PlayerObject());
         playerController = QE::GetComponentOf<KitCharacterController>(&*player);
@@ -259,10 +255,10 @@ void ControlPanel::Start()
 
 void ControlPanel::OpenFor(QE::Ref<QE::GameObject> sender)
 {
-    if (!Alive(panel) || sender != expectedObject || panel->get_activeSelf())
+    if (!QE::Exists(panel) || sender != expectedObject || panel->get_activeSelf())
         return;
     open = true;
-    if (QE::AudioSource* audio = OwnAudio(this); Alive(audio))
+    if (QE::AudioSource* audio = OwnAudio(this); QE::Exists(audio))
         audio->PlayNow();
     panel->SetActive(true);
     playerController->set_enabled(false);
@@ -271,7 +267,7 @@ void ControlPanel::OpenFor(QE::Ref<QE::GameObject> sender)
 
 void ControlPanel::CloseFor(QE::Ref<QE::GameObject> sender)
 {
-    if (!Alive(panel) || sender != expectedObject || !panel->get_activeSelf() || !open)
+    if (!QE::Exists(panel) || sender != expectedObject || !panel->get_activeSelf() || !open)
         return;
     open = false;
     panel->SetActive(false);
@@ -283,7 +279,7 @@ void ControlPanel::Update() {}
 
 void FlagShownObject::Start()
 {
-    if (!Alive(shownObject))
+    if (!QE::Exists(shownObject))
     {
         QE::Ref<QE::Transform> child{get_transform()->Find(QE::ManagedText<Data::kFlagShownChildName>())};
         shownObject = child->get_gameObject();

@@ -22,7 +22,6 @@ protected:
     }
 
     static QE::GameObject* Found(const char* name) { return QE::GameObject::Find(tollan::NewString(name)); }
-    static bool Alive(QE::Object* object) { return QE::Object::op_Implicit(object); }
 
     /// A resetter with prefabs "Piece1" ... "Piece9" and markers along x, under a container at (10, 10).
     Game::PuzzleResetter* MakeResetter()
@@ -63,8 +62,8 @@ TEST_F(ResetScene, TheRebuildDestroysTheCopiesByNameAndPlacesFreshOnesUnderTheCo
     QE::GameObject* firstSix = old[4];
     old.erase(old.begin() + 4);
     for (QE::GameObject* piece : old)
-        EXPECT_FALSE(Alive(piece)) << "a missing fourth copy stops no other search";
-    EXPECT_NE(Alive(firstSix), Alive(secondSix)) << "of two copies, only the one the searches return goes";
+        EXPECT_FALSE(QE::Exists(piece)) << "a missing fourth copy stops no other search";
+    EXPECT_NE(QE::Exists(firstSix), QE::Exists(secondSix)) << "of two copies, only the one the searches return goes";
 
     QE::Transform* room = resetter->container->get_transform();
     EXPECT_EQ(room->get_childCount(), 9);
@@ -113,8 +112,8 @@ TEST_F(ResetScene, ThePieceRespawnerReplacesItsChildInTheFrameAfterARequest)
     respawner->respawnRequested = true;
     RunFrame();
     EXPECT_FALSE(respawner->respawnRequested);
-    EXPECT_FALSE(Alive(first));
-    ASSERT_TRUE(Alive(respawner->currentPiece));
+    EXPECT_FALSE(QE::Exists(first));
+    ASSERT_TRUE(QE::Exists(respawner->currentPiece));
     QE::Transform* placed = respawner->currentPiece->get_transform();
     EXPECT_EQ(placed->get_parent(), holder->get_transform());
     EXPECT_FLOAT_EQ(placed->get_position().x, 6.0f);
@@ -147,10 +146,10 @@ TEST_F(ResetScene, TheCarrierRespawnerFreesTheRiderAndReplacesThePieceWithTheFir
     RunFrame();
     respawner->RespawnAfter(0.1f);
     RunSeconds(0.12);
-    EXPECT_FALSE(Alive(rider->get_transform()->get_parent())) << "the rider is set free";
+    EXPECT_FALSE(QE::Exists(rider->get_transform()->get_parent())) << "the rider is set free";
     EXPECT_FALSE(CharacterAnimator::Bool(riderAnimator, Game::Data::kRidingBool)) << "out of its riding pose";
     EXPECT_EQ(body->get_velocity().x, 0.0f);
-    ASSERT_TRUE(Alive(respawner->currentPiece)) << "replaced with the first piece already gone";
+    ASSERT_TRUE(QE::Exists(respawner->currentPiece)) << "replaced with the first piece already gone";
     EXPECT_FLOAT_EQ(respawner->currentPiece->get_transform()->get_localPosition().x, 4.0f);
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 

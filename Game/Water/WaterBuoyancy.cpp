@@ -19,10 +19,6 @@ constexpr int32_t kMaxCirclePoints = 4096;
 
 using Points = QE::ArrayRef<QE::Vector2>;
 
-bool Alive(QE::Object* object)
-{
-    return QE::Object::op_Implicit(object);
-}
 
 bool IsPlayer(QE::Ref<QE::Component> component)
 {
@@ -205,11 +201,11 @@ void WaterBody::ApplyDisplacement()
             continue;
         water_buoyancy::Points line = water_buoyancy::SurfaceLine(handles, surfaceWorldPoint.y);
         float area = 0.0f;
-        if (QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(&*go); water_buoyancy::Alive(box))
+        if (QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(&*go); QE::Exists(box))
             area = PolygonArea(PolygonClipper::Clip(BoxPoints(box), line));
-        if (QE::CircleCollider2D* circle = QE::GetComponentOf<QE::CircleCollider2D>(&*go); water_buoyancy::Alive(circle))
+        if (QE::CircleCollider2D* circle = QE::GetComponentOf<QE::CircleCollider2D>(&*go); QE::Exists(circle))
             area = PolygonArea(PolygonClipper::Clip(CirclePoints(circle), line));
-        if (QE::PolygonCollider2D* polygon = QE::GetComponentOf<QE::PolygonCollider2D>(&*go); water_buoyancy::Alive(polygon))
+        if (QE::PolygonCollider2D* polygon = QE::GetComponentOf<QE::PolygonCollider2D>(&*go); QE::Exists(polygon))
             area = PolygonArea(PolygonClipper::Clip(water_buoyancy::WorldPolygon(polygon), line));
         const float rise = area / std::fabs(handles->GetItem(2).x - handles->GetItem(3).x);
         displacementRise += rise;
@@ -241,11 +237,11 @@ void WaterBody::PolygonBuoyancy()
             ApplyPolygonForces(collider, PolygonClipper::Clip(box, line));
             continue;
         }
-        if (QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(&*go); water_buoyancy::Alive(box))
+        if (QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(&*go); QE::Exists(box))
             ApplyPolygonForces(collider, PolygonClipper::Clip(BoxPoints(box), line));
-        if (QE::CircleCollider2D* circle = QE::GetComponentOf<QE::CircleCollider2D>(&*go); water_buoyancy::Alive(circle))
+        if (QE::CircleCollider2D* circle = QE::GetComponentOf<QE::CircleCollider2D>(&*go); QE::Exists(circle))
             ApplyPolygonForces(collider, PolygonClipper::Clip(CirclePoints(circle), line));
-        if (QE::PolygonCollider2D* polygon = QE::GetComponentOf<QE::PolygonCollider2D>(&*go); water_buoyancy::Alive(polygon))
+        if (QE::PolygonCollider2D* polygon = QE::GetComponentOf<QE::PolygonCollider2D>(&*go); QE::Exists(polygon))
             ApplyPolygonForces(collider, PolygonClipper::Clip(water_buoyancy::WorldPolygon(polygon), line));
     }
 }
@@ -255,7 +251,7 @@ void WaterBody::ApplyPolygonForces(QE::Ref<QE::Collider2D> collider, tollan::Arr
     if (collider == nullptr)
         return;
     QE::Rigidbody2D* body = QE::GetComponentOf<QE::Rigidbody2D>(collider->get_gameObject());
-    if (!water_buoyancy::Alive(body))
+    if (!QE::Exists(body))
         return;
     water_buoyancy::Points points(polygon);
     const QE::Vector2 centroid = AreaAndCentroid(points, &submergedArea);

@@ -184,9 +184,7 @@ void WaterShapeBuilder::UpdateTriggerCollider()
     {
         if (!QE::Object::op_Implicit(box))
         {
-            QE::Component* added = get_gameObject()
-                                       ->AddComponent(tollan::GetTypeObject(tollan::GetClassType(QE::BoxCollider2D::ManagedClass())));
-            box = static_cast<QE::BoxCollider2D*>(added);
+            box = QE::AddComponentOf<QE::BoxCollider2D>(get_gameObject());
             box->set_isTrigger(true);
         }
         QE::Ref<QE::BoxCollider2D> collider(box);

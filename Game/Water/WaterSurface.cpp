@@ -19,10 +19,6 @@ using FloatList = tollan::List<float>;
 constexpr int32_t kMaxWaveComponents = 64;
 using HandleList = tollan::List<QE::Vector2>;
 
-bool Alive(QE::Object* object)
-{
-    return QE::Object::op_Implicit(object);
-}
 
 QE::Vector3 World(QE::Component* owner, QE::Vector3 local)
 {
@@ -131,13 +127,13 @@ void WaterBody::Awake()
     for (int32_t i = 0; i + 1 < columnCount; ++i)
         splashedSegments->Add(false);
 
-    if (water_surface::Alive(topHandle))
+    if (QE::Exists(topHandle))
         lastTopY = topHandle->get_position().y;
-    if (water_surface::Alive(bottomHandle))
+    if (QE::Exists(bottomHandle))
         lastBottomY = bottomHandle->get_position().y;
-    if (water_surface::Alive(leftHandle))
+    if (QE::Exists(leftHandle))
         lastLeftX = leftHandle->get_position().x;
-    if (water_surface::Alive(rightHandle))
+    if (QE::Exists(rightHandle))
         lastRightX = rightHandle->get_position().x;
     InitRandomWaves();
 }
@@ -255,7 +251,7 @@ void WaterBody::FollowHandles()
         PlaceHandles();
         rebuildPending = true;
     }
-    if (water_surface::Alive(topHandle))
+    if (QE::Exists(topHandle))
     {
         const float y = topHandle->get_position().y;
         if (std::fabs(y - lastTopY) > moveThreshold)
@@ -267,7 +263,7 @@ void WaterBody::FollowHandles()
             levelPending = true;
         }
     }
-    if (water_surface::Alive(bottomHandle))
+    if (QE::Exists(bottomHandle))
     {
         const float y = bottomHandle->get_position().y;
         if (std::fabs(y - lastBottomY) > moveThreshold)
@@ -280,7 +276,7 @@ void WaterBody::FollowHandles()
         }
     }
     auto followSide = [&](QE::Transform* handle, float& last, int32_t index) {
-        if (!water_surface::Alive(handle))
+        if (!QE::Exists(handle))
             return;
         const float x = handle->get_position().x;
         if (!(std::fabs(x - last) > moveThreshold))
@@ -407,7 +403,7 @@ void WaterBody::StepSurface()
                 for (QE::RaycastHit2D& hit : hits)
                 {
                     QE::Rigidbody2D* body = hit.GetRigidbody();
-                    if (!water_surface::Alive(body))
+                    if (!QE::Exists(body))
                         continue;
                     QE::Ref<QE::Collider2D> collider(hit.GetCollider());
                     QE::Bounds hitBounds = collider->get_bounds();
@@ -422,7 +418,7 @@ void WaterBody::StepSurface()
                     if (!(vy < splashVelocity))
                         continue;
                     velocities->SetItem(j, vy * impactVelocityFactor);
-                    if (!splashedSegments->GetItem(j) && water_surface::Alive(splashPrefab) &&
+                    if (!splashedSegments->GetItem(j) && QE::Exists(splashPrefab) &&
                         vy < splashVelocity - 2.0f)
                     {
                         if (collider->CompareTag(QE::ManagedText<Data::kPlayerTag>()) &&
@@ -438,7 +434,7 @@ void WaterBody::StepSurface()
                         splash->get_transform()->set_parent(get_transform());
                         QE::Object::Destroy(splash, 1.0f);
                     }
-                    if (water_surface::Alive(splashSound) && pendingSplashSounds->Contains(collider))
+                    if (QE::Exists(splashSound) && pendingSplashSounds->Contains(collider))
                     {
                         QE::GetComponentOf<QE::AudioSource>(this)->PlayOneShot(splashSound, 1.0f);
                         pendingSplashSounds->Remove(collider);

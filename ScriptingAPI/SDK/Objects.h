@@ -7,6 +7,7 @@
 #include "ScriptingAPI/SDK/Exceptions.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/Ref.h"
+#include "ScriptingAPI/QuarnEngine.h"
 
 namespace QuarnEngine
 {
@@ -22,6 +23,19 @@ tollan::Ref<T> New(Arguments&&... arguments)
     if constexpr (sizeof...(Arguments) > 0 || requires { object->Construct(); })
         object->Construct(std::forward<Arguments>(arguments)...);
     return object;
+}
+
+/// The truth test of managed code on an engine object (`if (object)`): false for null and for an object whose
+/// native side was destroyed.
+inline bool Exists(tollan::Ref<Object> object)
+{
+    return Object::op_Implicit(object);
+}
+
+/// Managed equality of engine objects (`a == b`): the same engine object, or both null or destroyed.
+inline bool SameObject(tollan::Ref<Object> a, tollan::Ref<Object> b)
+{
+    return Object::op_Equality(a, b);
 }
 
 /// `object as T`: the object when it is a T (or derives from one), else null.

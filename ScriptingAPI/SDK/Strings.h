@@ -102,6 +102,12 @@ bool TextEquals(const tollan::String* string, const char (&text)[N])
     return tollan::StringEqualsUTF8(string, text, N - 1);
 }
 
+/// Whether two managed strings hold the same text, as managed `a == b` compares them (null equals only null).
+inline bool TextEquals(const tollan::String* a, const tollan::String* b)
+{
+    return tollan::StringsEqual(a, b);
+}
+
 /// The pieces joined as managed `a + b + ...` joins them (numbers in their managed text form).
 template <class... T>
 tollan::String* Concat(const T&... pieces)

@@ -90,6 +90,15 @@ TEST_F(ComponentApi, TypedLookupsGiveNullForMissingComponentsAndRaiseForDeadSour
               "System.NullReferenceException: ");
     EXPECT_EQ(Raised([&] { QuarnEngine::GetComponentOf<ManagedTransform>(static_cast<Component*>(nullptr)); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
+
+    // The typed AddComponent gives the new component as its class, found again by the typed lookup.
+    tollan::Ref<QuarnEngine::Behaviour> added;
+    EXPECT_EQ(Raised([&] { added = QuarnEngine::AddComponentOf<QuarnEngine::AudioSource>(go); }), "");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(tollan::GetObjectClass(added.Get()), QuarnEngine::AudioSource::ManagedClass());
+    EXPECT_EQ(QuarnEngine::GetComponentOf<QuarnEngine::AudioSource>(go).Get(), added.Get());
+    EXPECT_EQ(Raised([&] { QuarnEngine::AddComponentOf<QuarnEngine::AudioSource>(nullptr); }),
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
 }
 
 TEST_F(ComponentApi, PluralQueriesTagsAndNewGameObjects)

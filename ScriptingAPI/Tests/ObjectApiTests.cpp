@@ -1,5 +1,5 @@
-// The engine object handle: equality, liveness and the instantiation check seen through live, queued,
-// destroyed and unbound handles; internal calls on handles with no object behind them.
+// The engine object handle: equality, liveness (and the script SDK's forms of both) and the instantiation check
+// seen through live, queued, destroyed and unbound handles; internal calls on handles with no object behind them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +11,8 @@
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
+#include "ScriptingAPI/SDK/Objects.h"
+#include "ScriptingAPI/SDK/Strings.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;
@@ -89,11 +91,17 @@ TEST_F(ObjectApi, EqualityAndLivenessReadOnlyTheHandlesFields)
         EXPECT_EQ(EngineObject::op_Equality(c.a, c.b), c.equal);
         EXPECT_EQ(EngineObject::IsNotEqual(c.a, c.b), !c.equal);
         EXPECT_EQ(EngineObject::CompareEngineObjects(c.b, c.a), c.equal);
+        EXPECT_EQ(QuarnEngine::SameObject(c.a, c.b), c.equal) << "the script SDK's equality";
     }
     EXPECT_TRUE(EngineObject::op_Implicit(live));
     EXPECT_FALSE(EngineObject::op_Implicit(doomed));
     EXPECT_FALSE(EngineObject::op_Implicit(unbound));
     EXPECT_FALSE(EngineObject::op_Implicit(nullptr));
+    // The script SDK's truth test is the same.
+    EXPECT_TRUE(QuarnEngine::Exists(live));
+    EXPECT_FALSE(QuarnEngine::Exists(doomed));
+    EXPECT_FALSE(QuarnEngine::Exists(unbound));
+    EXPECT_FALSE(QuarnEngine::Exists(nullptr));
     // A non-engine argument counts as null.
     EXPECT_FALSE(live->Equals(text));
     EXPECT_TRUE(gone->Equals(text));
@@ -103,6 +111,18 @@ TEST_F(ObjectApi, EqualityAndLivenessReadOnlyTheHandlesFields)
     EXPECT_EQ(gone->GetNativeObjectPtr(), nullptr);
     EXPECT_NE(live->GetInstanceID(), 0);
     EXPECT_EQ(live->GetHashCode(), live->GetInstanceID());
+}
+
+// An engine object in a text line is its ToString override's text, "name (type)", as managed concatenation
+// and formatting call it; a destroyed one's override raises (its internal call has no object behind it).
+TEST_F(ObjectApi, ConcatenationAndFormattingCallTheEngineObjectsToString)
+{
+    Quarn::GameObject* native = CreateGameObjectWithComponents("Door", "Transform", nullptr);
+    EngineObject* door = Handle<EngineObject>(native);
+    EXPECT_EQ(tollan::StringToUTF8(QuarnEngine::Concat("Lever sends Open to ", door)),
+              "Lever sends Open to Door (QuarnEngine.GameObject)");
+    EXPECT_EQ(tollan::StringToUTF8(QuarnEngine::Format(tollan::NewString("[{0}]"), door)), "[Door (QuarnEngine.GameObject)]");
+    EXPECT_EQ(tollan::StringToUTF8(tollan::ObjectToString(door)), "Door (QuarnEngine.GameObject)");
 }
 
 TEST_F(ObjectApi, InstantiationChecksItsSourceAndCallsOnDeadHandlesRaise)

@@ -188,6 +188,12 @@ TEST_F(ScriptSdkTest, StringsAreMadeAsManagedCodeMakesThem)
     EXPECT_EQ(ScriptSdkText(Concat("level ", 3, " of ", hero, ": ", 1.5f, " ", true, none)), "level 3 of Hero: 1.5 True");
     EXPECT_EQ(ScriptSdkText(Format("{0} fell {1} times{2}"_ms, hero, 2, "!")), "Hero fell 2 times!");
     EXPECT_EQ(EngineApiTests::RaisedText([] { Format("{3}"_ms, 1); }).rfind("FormatException", 0), 0u);
+    // Managed string equality: by text, null equal only to null.
+    EXPECT_TRUE(TextEquals(hero, Concat("He", "ro")));
+    EXPECT_FALSE(TextEquals(hero, "Her"_ms));
+    EXPECT_FALSE(TextEquals(hero, none));
+    EXPECT_FALSE(TextEquals(none, hero));
+    EXPECT_TRUE(TextEquals(none, none));
 }
 
 TEST_F(ScriptSdkTest, CollectionsCompareWithTheTypesOwnEquals)

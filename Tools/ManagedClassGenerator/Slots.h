@@ -1,0 +1,24 @@
+// Virtual and interface slots: each class's vtable (an override reusing its base's slot of the same
+// signature) and each interface's method slots.
+#pragma once
+
+#include <iosfwd>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Tools/ManagedClassGenerator/TypeLayout.h"
+
+namespace mcg::emit
+{
+class SlotAssignment : public TypeLayout
+{
+public:
+    using TypeLayout::TypeLayout;
+
+protected:
+    std::string Signature(const MethodDecl& method, const TypeInfo* context);
+
+    void BuildSlots(TypeInfo& info);
+};
+} // namespace mcg::emit
