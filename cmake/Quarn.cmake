@@ -342,6 +342,9 @@ function(quarn_add_include_direction_test)
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DFOLDERS=${layers}
                    -DGRAPH=${CMAKE_BINARY_DIR}/QuarnLibraryGraph.txt -DPYTHON=${Python3_EXECUTABLE}
                    -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludeDirection.cmake)
+  # The check itself, on a small tree of its own.
+  add_test(NAME LibraryLayers.TheCheckNamesIncludesOutsideTheGraphAndAnEditedList
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/LayersCheckTests.py ${CMAKE_SOURCE_DIR}/scripts/layers)
 endfunction()
 
 # Gives every test added so far in the calling folder a home folder of its own below TestHomes/ (with the data,

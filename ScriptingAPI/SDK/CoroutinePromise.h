@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <exception>
 #include <type_traits>
+#include <utility>
 
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/Ref.h"

@@ -10,6 +10,7 @@
 
 #include "Platform/Tollan/BoolField.h"
 #include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/GCHandle.h"
 #include "Platform/Tollan/Library/StringLibrary.h"
 #include "Platform/Tollan/Object.h"

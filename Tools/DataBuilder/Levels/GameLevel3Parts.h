@@ -1,6 +1,8 @@
 // The rooms of the game's level 3, each built into the level by its own file.
 #pragma once
 
+#include <cstdint>
+
 class AudioClip;
 class LevelBuilder;
 class LevelSprites;
