@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Runtime/Animation/Animator/Avatar.h"
@@ -278,7 +279,7 @@ private:
     /// The output's floats and references into their bound properties.
     void WriteValues();
     /// The write pass's pose steps over its writers: the humanoids' IK layers, then every pose.
-    static void WritePoses(const dynamic_array<Animator*>& writers);
+    static void WritePoses(std::span<Animator* const> writers);
     /// The runtime core's avatar records for the avatar constant in use (without one, for an empty default
     /// constant the records own), and their release (which keeps whether the humanoid steps reported the
     /// avatar).
@@ -326,6 +327,10 @@ private:
     AnimationEvaluationConstant m_Evaluation;
     AnimationOutput m_Output;
     std::vector<AnimationEventClip> m_PendingEvents;
+    /// The events being fired, swapped out of the pending ones so that both keep their storage; in use
+    /// while a firing runs (a nested one works on a list of its own).
+    std::vector<AnimationEventClip> m_FiringEvents;
+    bool m_FiringEventsInUse = false;
     /// The controller parameters the bound set's curves drive; null without any.
     ControllerValueBindings* m_ControllerValueBindings = nullptr;
     std::vector<BoundObject> m_BoundObjects;

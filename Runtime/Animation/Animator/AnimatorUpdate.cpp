@@ -5,6 +5,7 @@
 // it (by deactivating its game object, for example). Script code runs under the ban on immediate destruction.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Clip/AnimationClip.h"
@@ -111,15 +112,23 @@ void Animator::Evaluate(float delta)
 
 void Animator::FireAnimationEvents()
 {
-    // Handlers may release the bindings (which empties the list) or add to it: work on a copy.
-    std::vector<AnimationEventClip> pending;
+    if (m_PendingEvents.empty())
+        return;
+    // Handlers may release the bindings (which empties the list) or add to it: work on the swapped-out list.
+    std::vector<AnimationEventClip> nested;
+    const bool own = !m_FiringEventsInUse;
+    std::vector<AnimationEventClip>& pending = own ? m_FiringEvents : nested;
     pending.swap(m_PendingEvents);
+    m_FiringEventsInUse = true;
     for (AnimationEventClip& record : pending)
     {
         if (!m_Bound || m_RootPlayable == nullptr)
             break;
         record.clip->FireAnimationEvents(*this, &record.state, &record.info, record.reverse, record.from, record.to);
     }
+    pending.clear();
+    if (own)
+        m_FiringEventsInUse = false;
 }
 
 void Animator::ApplyRootMotion()
@@ -225,8 +234,15 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
     const float unscaledDelta = time != nullptr ? float(time->GetUnscaledDeltaTime()) : passDelta;
 
     // The director's list may change under a handler (a destroyed animator leaves it): each step walks its
-    // own list of the animators that take part, made once.
-    dynamic_array<Animator*> animators(kMemTempAlloc);
+    // own list of the animators that take part, made once. The thread's list keeps its storage from pass to
+    // pass; a pass run from inside another (a handler updating an animator) takes a list of its own.
+    thread_local std::vector<Animator*> passList;
+    thread_local bool passListInUse = false;
+    std::vector<Animator*> nestedList;
+    const bool ownList = !passListInUse;
+    std::vector<Animator*>& animators = ownList ? passList : nestedList;
+    passListInUse = true;
+    animators.clear();
     animators.reserve(items.size());
     if (doUpdate)
     {
@@ -302,4 +318,7 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
                 animator->m_EvaluationPending = false;
         }
     }
+    animators.clear();
+    if (ownList)
+        passListInUse = false;
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
@@ -614,5 +615,48 @@ TEST_F(AnimatorUpdateTest, AnimatorsWhoseClipIsDestroyedMidRunRebindInTheNextPas
             EXPECT_EQ(found, 1) << phase;
         }
     }
+}
+TEST_F(AnimatorUpdateTest, TheUpdateAndWritePassesAllocateNothingInSteadyState)
+{
+    // Sprite animators turning between idling and running (cross-fades, blend tree weights), one whose idle
+    // plays the run clip and fires its footstep, and one culled off screen: after a warm-up second, a hundred
+    // frames of both passes take no block from any allocator of the calling thread.
+    AnimatorController* stepping = ControllerWithIdle(character->GetClips()[1]);
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 6; ++i)
+    {
+        Quarn::GameObject* go = NewObject("Character");
+        AddSpriteRenderer(go);
+        Animator* animator = AddAnimator(go, i == 3 ? stepping : nullptr);
+        if (i == 5)
+            animator->SetCullingMode(Animator::kCullUpdateTransforms);
+        animators.push_back(animator);
+    }
+    gEvents = nullptr; // the log's own strings are no part of the passes
+    static int fired = 0;
+    fired = 0;
+    SetFireAnimationEventFunction([](AnimationEvent&, Object&, AnimationState*, AnimatorStateInfo*, AnimatorClipInfo*) {
+        ++fired;
+        return true;
+    });
+    auto frame = [&animators](int index) {
+        for (size_t k = 0; k < animators.size(); ++k)
+        {
+            const bool turning = k % 2 == 0;
+            animators[k]->SetFloat(plan::NameID(plan::kSpeed), turning && (index / 12) % 2 == 0 ? 0.5f : 0.0f);
+            animators[k]->GetGraph()->AdvanceTime(kStep, 1.0f);
+        }
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
+    };
+    for (int i = 0; i < 60; ++i)
+        frame(i);
+    const uint64_t before = GetThreadAllocationCount();
+    for (int i = 60; i < 160; ++i)
+        frame(i);
+    EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
+    EXPECT_GE(fired, 5) << "the footsteps of the hundred frames";
+    for (Animator* animator : animators)
+        EXPECT_TRUE(animator->IsBound());
 }
 } // namespace animatorupdatetests
