@@ -83,11 +83,38 @@ void Animator::WritePassCallback(dynamic_array<GraphEvaluationItem>& items)
     ProcessAnimators(items, false, true, false);
 }
 
+bool Animator::CanDeferSampling() const
+{
+    return m_CullingMode == kCullUpdateTransforms && !m_Visible && !m_Evaluation.hasRootMotion &&
+           !m_Evaluation.isHumanoid && m_Evaluation.avatar == nullptr && m_ControllerValueBindings == nullptr &&
+           !m_CurveBindings.HasRootTransformCurves(m_ApplyRootMotion);
+}
+
 void Animator::Evaluate(float delta)
 {
     m_DeltaPosition = Vector3f();
     m_Velocity = Vector3f();
     m_AngularVelocity = Vector3f();
+    auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    if (tree == nullptr || m_Output.values == nullptr || m_Evaluation.defaults == nullptr)
+        return;
+    if (CanDeferSampling())
+    {
+        // The state machines ran and the clips' times moved: the events are collected from those; the
+        // curves wait for a write that needs them.
+        tree->PrepareEvaluation(m_Evaluation, nullptr);
+        m_SamplingDeferred = true;
+    }
+    else
+        EvaluateTree(delta);
+
+    m_PendingEvents.clear();
+    tree->CollectEventClips(m_PendingEvents, 1.0f);
+}
+
+void Animator::EvaluateTree(float delta)
+{
+    m_SamplingDeferred = false;
     auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
     if (tree == nullptr || m_Output.values == nullptr || m_Evaluation.defaults == nullptr)
         return;
@@ -105,9 +132,12 @@ void Animator::Evaluate(float delta)
     FinishAnimationOutput(constant, input, m_Output);
     EvaluateAvatar();
     ComputeWorldRootMotion();
+}
 
-    m_PendingEvents.clear();
-    tree->CollectEventClips(m_PendingEvents, 1.0f);
+void Animator::SampleDeferred()
+{
+    if (m_SamplingDeferred && m_Bound)
+        EvaluateTree(m_InputDelta);
 }
 
 void Animator::FireAnimationEvents()
@@ -302,6 +332,8 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
                 animator->m_Visible)
                 animators.push_back(animator);
         }
+        for (Animator* animator : animators)
+            animator->SampleDeferred();
         WritePoses(animators);
         animatorupdate::DestroyBan ban;
         for (Animator* animator : animators)

@@ -629,7 +629,10 @@ TEST_F(AnimatorUpdateTest, TheUpdateAndWritePassesAllocateNothingInSteadyState)
         AddSpriteRenderer(go);
         Animator* animator = AddAnimator(go, i == 3 ? stepping : nullptr);
         if (i == 5)
+        {
             animator->SetCullingMode(Animator::kCullUpdateTransforms);
+            animator->SetVisible(false);
+        }
         animators.push_back(animator);
     }
     gEvents = nullptr; // the log's own strings are no part of the passes
@@ -658,5 +661,59 @@ TEST_F(AnimatorUpdateTest, TheUpdateAndWritePassesAllocateNothingInSteadyState)
     EXPECT_GE(fired, 5) << "the footsteps of the hundred frames";
     for (Animator* animator : animators)
         EXPECT_TRUE(animator->IsBound());
+}
+TEST_F(AnimatorUpdateTest, ACulledAnimatorRunsItsStateMachinesAndEventsAndSamplesOnlyForAWrite)
+{
+    // Two animators on the controller whose idle plays the run clip (its sprites step at twelve a second, its
+    // footstep fires once a loop): one always animates, the other culls in mode 1 while its renderer is not
+    // seen. The culled one's state machine and events keep pace; its curves are not sampled (the evaluated
+    // values stay as they were) until it is seen between the passes, when the write samples first and shows
+    // what the other shows.
+    AnimatorController* stepping = ControllerWithIdle(character->GetClips()[1]);
+    Quarn::GameObject* seenObject = NewObject("Seen");
+    SpriteRenderer* seenRenderer = AddSpriteRenderer(seenObject);
+    Animator* seen = AddAnimator(seenObject, stepping);
+    Quarn::GameObject* culledObject = NewObject("Culled");
+    SpriteRenderer* culledRenderer = AddSpriteRenderer(culledObject);
+    Animator* culled = AddAnimator(culledObject, stepping);
+    culled->SetCullingMode(Animator::kCullUpdateTransforms);
+    culled->SetVisible(false);
+    auto values = [](const Animator* animator) {
+        const gaitrix::ValueArray& array = *animator->GetEvaluatedValues();
+        std::vector<float> all;
+        for (uint32_t i = 0; i < array.m_FloatCount; ++i)
+            all.push_back(array.m_FloatValues[i]);
+        for (uint32_t i = 0; i < array.m_IntCount; ++i)
+            all.push_back(float(array.m_IntValues[i]));
+        return all;
+    };
+    Frame({seen, culled});
+    const std::vector<float> culledValues = values(culled);
+    std::vector<InstanceID> seenSprites;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        Frame({seen, culled});
+        EXPECT_EQ(values(culled), culledValues) << frame;
+        seenSprites.push_back(seenRenderer->GetSprite().GetInstanceID());
+    }
+    std::sort(seenSprites.begin(), seenSprites.end());
+    EXPECT_GT(std::unique(seenSprites.begin(), seenSprites.end()) - seenSprites.begin(), 1) << "the sprites stepped";
+    ASSERT_EQ(events.names.size(), 4u) << "two footsteps each";
+    EXPECT_EQ(std::count(events.names.begin(), events.names.end(),
+                         "Footstep@" + std::to_string(culled->GetInstanceID())),
+              2);
+    AnimatorStateInfo seenState, culledState;
+    ASSERT_TRUE(seen->GetAnimatorStateInfo(0, 0, seenState));
+    ASSERT_TRUE(culled->GetAnimatorStateInfo(0, 0, culledState));
+    EXPECT_EQ(culledState.normalizedTime, seenState.normalizedTime);
+
+    // Seen between the passes: the write samples the last update's step, as the other animator did.
+    seen->GetGraph()->AdvanceTime(kStep, 1.0f);
+    culled->GetGraph()->AdvanceTime(kStep, 1.0f);
+    GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+    culled->SetVisible(true);
+    GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
+    EXPECT_EQ(values(culled), values(seen));
+    EXPECT_EQ(culledRenderer->GetSprite().GetInstanceID(), seenRenderer->GetSprite().GetInstanceID());
 }
 } // namespace animatorupdatetests
