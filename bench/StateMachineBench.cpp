@@ -38,25 +38,41 @@ float ScriptedSpeed(uint32_t k, bool inTransition, float speed)
     return inTransition ? speed : (speed > 0 ? 0.0f : 0.5f);
 }
 
+/// The character's controller and its clips' compiled data, the Idle and Run cross-fades lengthened to
+/// kFadeDuration; `root` is null when the controller did not build.
+struct BenchController
+{
+    CharacterClipObjects character;
+    CharacterControllerObject object{character.GetClips()};
+    std::vector<const gaitrix::ClipMuscleConstant*> clips;
+    gaitrix::ControllerConstant* root = nullptr;
+
+    BenchController()
+    {
+        for (AnimationClip* clip : character.GetClips())
+            clips.push_back(clip->GetMuscleClipConstant());
+        const gaitrix::ControllerConstant* checked = object.Get() != nullptr ? object.Get()->GetControllerConstant() : nullptr;
+        if (checked == nullptr || checked->m_StateMachineCount == 0)
+            return;
+        root = object.Get()->GetControllerRoot();
+        for (const uint32_t s : {0u, 1u})
+            root->m_StateMachineArray[0]->m_StateConstantArray[s]->m_TransitionConstantArray[0]->m_TransitionDuration =
+                kFadeDuration;
+    }
+};
+
 void BM_EvaluateStateMachine(benchmark::State& state)
 {
     StartObjectBenchRuntime();
     {
-        CharacterClipObjects character;
-        CharacterControllerObject object(character.GetClips());
-        std::vector<const gaitrix::ClipMuscleConstant*> clips;
-        for (AnimationClip* clip : character.GetClips())
-            clips.push_back(clip->GetMuscleClipConstant());
-        const gaitrix::ControllerConstant& constant = *object.Get()->GetControllerConstant();
-        if (constant.m_StateMachineCount == 0)
+        BenchController bench;
+        if (bench.root == nullptr)
         {
             state.SkipWithError("the character controller did not build");
             return;
         }
-        gaitrix::ControllerConstant& root = *object.Get()->GetControllerRoot();
-        for (const uint32_t s : {0u, 1u})
-            root.m_StateMachineArray[0]->m_StateConstantArray[s]->m_TransitionConstantArray[0]->m_TransitionDuration =
-                kFadeDuration;
+        const gaitrix::ControllerConstant& constant = *bench.root;
+        const std::vector<const gaitrix::ClipMuscleConstant*>& clips = bench.clips;
         gaitrix::memory::GaitrixAllocator heap(kMemAnimation);
         std::vector<std::unique_ptr<GaitrixStateMachineTests::ControllerRun>> runs;
         for (uint32_t k = 0; k < kInstances; ++k)
@@ -402,20 +418,14 @@ void BM_PlainStateMachineLoop(benchmark::State& state)
 {
     StartObjectBenchRuntime();
     {
-        CharacterClipObjects character;
-        CharacterControllerObject object(character.GetClips());
-        std::vector<const gaitrix::ClipMuscleConstant*> clips;
-        for (AnimationClip* clip : character.GetClips())
-            clips.push_back(clip->GetMuscleClipConstant());
-        gaitrix::ControllerConstant* root = object.Get() != nullptr ? object.Get()->GetControllerRoot() : nullptr;
-        if (root == nullptr || root->m_StateMachineCount == 0)
+        BenchController bench;
+        if (bench.root == nullptr)
         {
             state.SkipWithError("the character controller did not build");
             return;
         }
-        for (const uint32_t s : {0u, 1u})
-            root->m_StateMachineArray[0]->m_StateConstantArray[s]->m_TransitionConstantArray[0]->m_TransitionDuration =
-                kFadeDuration;
+        gaitrix::ControllerConstant* root = bench.root;
+        const std::vector<const gaitrix::ClipMuscleConstant*>& clips = bench.clips;
         FlatMachine machine;
         if (!machine.Write(*root, clips))
         {

@@ -69,6 +69,24 @@ protected:
         return m_Output.written->m_FloatValues[0] != 0 ? float(m_Output.values->m_FloatValues[0]) : -100.0f;
     }
 
+    /// `node` evaluated into a layout of six floats: the first holds `expected`, the last stays unwritten.
+    static void ExpectWideLayoutValue(AnimationPlayable& node, float expected)
+    {
+        gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
+        gaitrix::ValueArrayConstant* wide = gaitrix::CreateValueArrayConstant(gaitrix::kFloatType, 6, allocator);
+        gaitrix::ValueArray* defaults = gaitrix::CreateValueArray(wide, allocator);
+        AnimationOutput output = CreateAnimationOutput(wide, allocator);
+        AnimationEvaluationConstant evaluation;
+        evaluation.values = wide;
+        evaluation.defaults = defaults;
+        node.Evaluate(evaluation, AnimationEvaluationInput{}, output);
+        EXPECT_FLOAT_EQ(output.values->m_FloatValues[0], expected);
+        EXPECT_EQ(output.written->m_FloatValues[5], 0);
+        DestroyAnimationOutput(output, allocator);
+        gaitrix::DestroyValueArray(defaults, allocator);
+        gaitrix::DestroyValueArrayConstant(wide, allocator);
+    }
+
     gaitrix::memory::GaitrixAllocator m_Allocator{kMemAnimation};
     gaitrix::ValueArrayConstant* m_Constant = nullptr;
     gaitrix::ValueArray* m_Defaults = nullptr;
@@ -229,21 +247,9 @@ TEST_F(AnimationPlayableTest, AMixerBlendsAlikeFrameAfterFrameAndAcrossALayoutCh
         EXPECT_FLOAT_EQ(Mix(mixer), 2.0f) << frame;
 
     // A wider layout (the animator rebound) gets scratch of its own size.
-    gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
-    gaitrix::ValueArrayConstant* wide = gaitrix::CreateValueArrayConstant(gaitrix::kFloatType, 6, allocator);
-    gaitrix::ValueArray* defaults = gaitrix::CreateValueArray(wide, allocator);
-    AnimationOutput output = CreateAnimationOutput(wide, allocator);
-    AnimationEvaluationConstant evaluation;
-    evaluation.values = wide;
-    evaluation.defaults = defaults;
-    mixer.Evaluate(evaluation, AnimationEvaluationInput{}, output);
-    EXPECT_FLOAT_EQ(output.values->m_FloatValues[0], 2.0f);
-    EXPECT_EQ(output.written->m_FloatValues[5], 0);
+    ExpectWideLayoutValue(mixer, 2.0f);
     mixer.DeallocateMemory();
     EXPECT_FLOAT_EQ(Mix(mixer), 2.0f);
-    DestroyAnimationOutput(output, allocator);
-    gaitrix::DestroyValueArray(defaults, allocator);
-    gaitrix::DestroyValueArrayConstant(wide, allocator);
 }
 
 TEST_F(AnimationPlayableTest, ALayerMixerBlendsItsLayersWithoutABlockPerEvaluation)
@@ -266,21 +272,9 @@ TEST_F(AnimationPlayableTest, ALayerMixerBlendsItsLayersWithoutABlockPerEvaluati
     EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
 
     // A wider layout (the animator rebound) gets scratch of its own size; released, it is made again.
-    gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
-    gaitrix::ValueArrayConstant* wide = gaitrix::CreateValueArrayConstant(gaitrix::kFloatType, 6, allocator);
-    gaitrix::ValueArray* defaults = gaitrix::CreateValueArray(wide, allocator);
-    AnimationOutput output = CreateAnimationOutput(wide, allocator);
-    AnimationEvaluationConstant evaluation;
-    evaluation.values = wide;
-    evaluation.defaults = defaults;
-    mixer.Evaluate(evaluation, AnimationEvaluationInput{}, output);
-    EXPECT_FLOAT_EQ(output.values->m_FloatValues[0], 2.0f);
-    EXPECT_EQ(output.written->m_FloatValues[5], 0);
+    ExpectWideLayoutValue(mixer, 2.0f);
     mixer.DeallocateMemory();
     EXPECT_FLOAT_EQ(blend(), 2.0f);
-    DestroyAnimationOutput(output, allocator);
-    gaitrix::DestroyValueArray(defaults, allocator);
-    gaitrix::DestroyValueArrayConstant(wide, allocator);
 }
 
 TEST_F(AnimationPlayableTest, APreparationGivesANodeMadeSinceTheLastItsMemory)
