@@ -22,6 +22,7 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -237,6 +238,29 @@ TEST_F(StateMachineBehaviourMessages, AStatePassedIsEnteredOnceUpdatedEachFrameA
     EXPECT_EQ(run->exits, 1);
     EXPECT_EQ(idle->enters, 2);
     EXPECT_EQ(idle->exits, 1);
+}
+
+TEST_F(StateMachineBehaviourMessages, TheMessagesOfSteadyFramesTakeNoNativeBlock)
+{
+    // Behaviours on both states of an animator turning between idling and running every 12 frames: after a
+    // warm-up second, a hundred frames of enters, updates, moves and exits take no block of the native heap.
+    Attach(machinescripts::GetStateMachineScriptsClasses().Recorder, "Base Layer.Idle");
+    Attach(machinescripts::GetStateMachineScriptsClasses().Recorder, "Base Layer.Run");
+    ::Animator* animator = NewAnimator();
+    auto* idle = CopyOf<machinescripts::Recorder>(*animator, 0);
+    ASSERT_NE(idle, nullptr);
+    auto frame = [animator](int index) {
+        animator->SetFloat(CharacterControllerPlan::NameID(CharacterControllerPlan::kSpeed), (index / 12) % 2 == 0 ? 1.0f : 0.0f);
+        Frame(*animator);
+    };
+    for (int i = 0; i < 60; ++i)
+        frame(i);
+    const int entersBefore = idle->enters;
+    const uint64_t before = GetThreadAllocationCount();
+    for (int i = 60; i < 160; ++i)
+        frame(i);
+    EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
+    EXPECT_GE(idle->enters - entersBefore, 3) << "the idle state was entered again and again";
 }
 
 TEST_F(StateMachineBehaviourMessages, AMoveThatRanTakesThePlaceOfTheBuiltinRootMotion)

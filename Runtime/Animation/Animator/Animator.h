@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Runtime/Animation/Animator/Avatar.h"
@@ -262,8 +263,18 @@ private:
     /// Without a transform hierarchy: the skeleton pose from the output's values, written into the exposed
     /// transforms.
     void WriteExposedTransforms();
-    /// The tree evaluated by `delta` into the output, then the clips whose events the step crossed.
+    /// The tree evaluated by `delta` into the output, then the clips whose events the step crossed. Culled
+    /// in mode 1 with nothing that reads the output before it is written (see `CanDeferSampling`), the
+    /// curves are not sampled: the output is stale until `SampleDeferred`.
     void Evaluate(float delta);
+    /// The sampling part of `Evaluate`: the tree into the output, the avatar, the world root motion.
+    void EvaluateTree(float delta);
+    /// Whether this update's curves may wait for the write pass: culling mode 1 while no renderer is seen,
+    /// and neither root motion, an avatar, curves on the root transform nor curves driving parameters read
+    /// the sampled values in the update pass.
+    bool CanDeferSampling() const;
+    /// Samples what the culled updates left unsampled (once, by the last update's step) before a write.
+    void SampleDeferred();
     void FireAnimationEvents();
     /// The controller's output flags of its last state machine evaluation; false without a controller.
     bool ControllerOutputFlags() const;
@@ -278,7 +289,7 @@ private:
     /// The output's floats and references into their bound properties.
     void WriteValues();
     /// The write pass's pose steps over its writers: the humanoids' IK layers, then every pose.
-    static void WritePoses(const dynamic_array<Animator*>& writers);
+    static void WritePoses(std::span<Animator* const> writers);
     /// The runtime core's avatar records for the avatar constant in use (without one, for an empty default
     /// constant the records own), and their release (which keeps whether the humanoid steps reported the
     /// avatar).
@@ -326,11 +337,17 @@ private:
     AnimationEvaluationConstant m_Evaluation;
     AnimationOutput m_Output;
     std::vector<AnimationEventClip> m_PendingEvents;
+    /// The events being fired, swapped out of the pending ones so that both keep their storage; in use
+    /// while a firing runs (a nested one works on a list of its own).
+    std::vector<AnimationEventClip> m_FiringEvents;
+    bool m_FiringEventsInUse = false;
     /// The controller parameters the bound set's curves drive; null without any.
     ControllerValueBindings* m_ControllerValueBindings = nullptr;
     std::vector<BoundObject> m_BoundObjects;
     float m_InputDelta = 0.0f;
     bool m_EvaluationPending = true;
+    /// Set by an update that did not sample (culled); the next write samples first.
+    bool m_SamplingDeferred = false;
     bool m_InRootMotion = false;
     bool m_InIK = false;
     /// The core's records while an avatar constant is in use (null otherwise).

@@ -89,6 +89,7 @@ bool Animator::CreateCurveBindings()
     CollectBoundObjectIDs();
     FillEvaluationConstant();
     m_EvaluationPending = true;
+    m_SamplingDeferred = false;
     root->GetPositionAndRotation(m_RootPosition, m_RootRotation);
     m_RootScale = root->GetLossyScale();
     return true;

@@ -62,10 +62,10 @@ void Animator::SendAnimatorIK(int32_t layer)
     m_InIK = false;
 }
 
-void Animator::WritePoses(const dynamic_array<Animator*>& writers)
+void Animator::WritePoses(std::span<Animator* const> writers)
 {
+    // Taken only when there are humanoids: a pass of sprite rigs allocates nothing here.
     dynamic_array<Animator*> humanoids(kMemTempAlloc);
-    humanoids.reserve(writers.size());
     int32_t layers = 0;
     for (Animator* animator : writers)
     {
@@ -73,6 +73,8 @@ void Animator::WritePoses(const dynamic_array<Animator*>& writers)
             layers = std::max(layers, playable->GetLayerCount());
         if (animator->IsHumanoid())
         {
+            if (humanoids.empty())
+                humanoids.reserve(writers.size());
             humanoids.push_back(animator);
             animator->m_IKPass = true;
             animator->m_NeedsIKSolve = true;

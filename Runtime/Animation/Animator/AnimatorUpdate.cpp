@@ -5,6 +5,7 @@
 // it (by deactivating its game object, for example). Script code runs under the ban on immediate destruction.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Clip/AnimationClip.h"
@@ -82,11 +83,38 @@ void Animator::WritePassCallback(dynamic_array<GraphEvaluationItem>& items)
     ProcessAnimators(items, false, true, false);
 }
 
+bool Animator::CanDeferSampling() const
+{
+    return m_CullingMode == kCullUpdateTransforms && !m_Visible && !m_Evaluation.hasRootMotion &&
+           !m_Evaluation.isHumanoid && m_Evaluation.avatar == nullptr && m_ControllerValueBindings == nullptr &&
+           !m_CurveBindings.HasRootTransformCurves(m_ApplyRootMotion);
+}
+
 void Animator::Evaluate(float delta)
 {
     m_DeltaPosition = Vector3f();
     m_Velocity = Vector3f();
     m_AngularVelocity = Vector3f();
+    auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    if (tree == nullptr || m_Output.values == nullptr || m_Evaluation.defaults == nullptr)
+        return;
+    if (CanDeferSampling())
+    {
+        // The state machines ran and the clips' times moved: the events are collected from those; the
+        // curves wait for a write that needs them.
+        tree->PrepareEvaluation(m_Evaluation, nullptr);
+        m_SamplingDeferred = true;
+    }
+    else
+        EvaluateTree(delta);
+
+    m_PendingEvents.clear();
+    tree->CollectEventClips(m_PendingEvents, 1.0f);
+}
+
+void Animator::EvaluateTree(float delta)
+{
+    m_SamplingDeferred = false;
     auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
     if (tree == nullptr || m_Output.values == nullptr || m_Evaluation.defaults == nullptr)
         return;
@@ -104,22 +132,33 @@ void Animator::Evaluate(float delta)
     FinishAnimationOutput(constant, input, m_Output);
     EvaluateAvatar();
     ComputeWorldRootMotion();
+}
 
-    m_PendingEvents.clear();
-    tree->CollectEventClips(m_PendingEvents, 1.0f);
+void Animator::SampleDeferred()
+{
+    if (m_SamplingDeferred && m_Bound)
+        EvaluateTree(m_InputDelta);
 }
 
 void Animator::FireAnimationEvents()
 {
-    // Handlers may release the bindings (which empties the list) or add to it: work on a copy.
-    std::vector<AnimationEventClip> pending;
+    if (m_PendingEvents.empty())
+        return;
+    // Handlers may release the bindings (which empties the list) or add to it: work on the swapped-out list.
+    std::vector<AnimationEventClip> nested;
+    const bool own = !m_FiringEventsInUse;
+    std::vector<AnimationEventClip>& pending = own ? m_FiringEvents : nested;
     pending.swap(m_PendingEvents);
+    m_FiringEventsInUse = true;
     for (AnimationEventClip& record : pending)
     {
         if (!m_Bound || m_RootPlayable == nullptr)
             break;
         record.clip->FireAnimationEvents(*this, &record.state, &record.info, record.reverse, record.from, record.to);
     }
+    pending.clear();
+    if (own)
+        m_FiringEventsInUse = false;
 }
 
 void Animator::ApplyRootMotion()
@@ -225,8 +264,15 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
     const float unscaledDelta = time != nullptr ? float(time->GetUnscaledDeltaTime()) : passDelta;
 
     // The director's list may change under a handler (a destroyed animator leaves it): each step walks its
-    // own list of the animators that take part, made once.
-    dynamic_array<Animator*> animators(kMemTempAlloc);
+    // own list of the animators that take part, made once. The thread's list keeps its storage from pass to
+    // pass; a pass run from inside another (a handler updating an animator) takes a list of its own.
+    thread_local std::vector<Animator*> passList;
+    thread_local bool passListInUse = false;
+    std::vector<Animator*> nestedList;
+    const bool ownList = !passListInUse;
+    std::vector<Animator*>& animators = ownList ? passList : nestedList;
+    passListInUse = true;
+    animators.clear();
     animators.reserve(items.size());
     if (doUpdate)
     {
@@ -286,6 +332,8 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
                 animator->m_Visible)
                 animators.push_back(animator);
         }
+        for (Animator* animator : animators)
+            animator->SampleDeferred();
         WritePoses(animators);
         animatorupdate::DestroyBan ban;
         for (Animator* animator : animators)
@@ -302,4 +350,7 @@ void Animator::ProcessAnimators(dynamic_array<GraphEvaluationItem>& items, bool 
                 animator->m_EvaluationPending = false;
         }
     }
+    animators.clear();
+    if (ownList)
+        passListInUse = false;
 }

@@ -1,5 +1,7 @@
 // The animator's request for the pending state messages of its controller playables: for each layer of each
 // state machine, the messages of the state played or left and of the state entered, by the asked mask.
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
@@ -13,9 +15,28 @@
 bool Animator::SendStateMachineMessages(uint32_t mask)
 {
     bool anyRan = false;
-    // Copied: a behaviour's message may release the bindings, which empties the list.
     const dynamic_array<AnimatorControllerPlayable*>& list = ControllerPlayables();
-    const std::vector<AnimatorControllerPlayable*> playables(list.begin(), list.end());
+    size_t withBehaviours = 0;
+    for (const AnimatorControllerPlayable* playable : list)
+        withBehaviours += playable->HasStateMachineBehaviours() ? 1 : 0;
+    if (withBehaviours == 0)
+        return false;
+    // Copied: a behaviour's message may release the bindings, which empties the list. The usual few fit on
+    // the stack.
+    constexpr size_t kInline = 8;
+    AnimatorControllerPlayable* inlinePlayables[kInline];
+    std::vector<AnimatorControllerPlayable*> heapPlayables;
+    AnimatorControllerPlayable** playablesBegin = inlinePlayables;
+    if (withBehaviours > kInline)
+    {
+        heapPlayables.resize(withBehaviours);
+        playablesBegin = heapPlayables.data();
+    }
+    size_t playableCount = 0;
+    for (AnimatorControllerPlayable* playable : list)
+        if (playable->HasStateMachineBehaviours())
+            playablesBegin[playableCount++] = playable;
+    const std::span<AnimatorControllerPlayable* const> playables(playablesBegin, playableCount);
     const bool wasForbidden = IsImmediateDestroyForbidden();
     SetImmediateDestroyForbidden(true);
     for (AnimatorControllerPlayable* playable : playables)

@@ -2,7 +2,6 @@
 
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
-#include "Runtime/Core/Allocator/MemoryLabel.h"
 
 bool AnimationLayerMixerPlayable::SetInputConnection(Playable* source, int32_t port)
 {
@@ -16,12 +15,44 @@ AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
     FreeInputOutputs();
 }
 
+void AnimationLayerMixerPlayable::FreeScratch()
+{
+    if (m_ScratchOutput.values == nullptr && m_ScratchOutput.written == nullptr && m_ScratchUnwritten == nullptr &&
+        m_ScratchLayerMask == nullptr)
+        return;
+    DestroyAnimationOutput(m_ScratchOutput, GetBufferAllocator());
+    gaitrix::DestroyValueArrayMask(m_ScratchUnwritten, GetBufferAllocator());
+    gaitrix::DestroyValueArrayMask(m_ScratchLayerMask, GetBufferAllocator());
+    m_ScratchOutput = AnimationOutput{};
+    m_ScratchUnwritten = nullptr;
+    m_ScratchLayerMask = nullptr;
+    m_ScratchLayout = nullptr;
+}
+
+bool AnimationLayerMixerPlayable::PrepareScratch(const gaitrix::ValueArrayConstant* layout)
+{
+    if (m_ScratchLayout == layout && m_ScratchOutput.values != nullptr)
+        return true;
+    FreeScratch();
+    m_ScratchOutput = CreateAnimationOutput(layout, GetBufferAllocator());
+    m_ScratchUnwritten = gaitrix::CreateValueArrayMask(layout, GetBufferAllocator());
+    m_ScratchLayerMask = gaitrix::CreateValueArrayMask(layout, GetBufferAllocator());
+    if (m_ScratchOutput.values == nullptr || m_ScratchUnwritten == nullptr || m_ScratchLayerMask == nullptr)
+    {
+        FreeScratch();
+        return false;
+    }
+    m_ScratchLayout = layout;
+    return true;
+}
+
 void AnimationLayerMixerPlayable::FreeInputOutputs()
 {
     for (AnimationOutput& output : m_InputOutputs)
         DestroyAnimationOutput(output, GetBufferAllocator());
     m_InputOutputs.clear();
     m_InputOutputsLayout = nullptr;
+    FreeScratch();
 }
 
 void AnimationLayerMixerPlayable::FreeMemory()
@@ -119,18 +150,14 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
         ResetAnimationOutput(output);
         return;
     }
-    gaitrix::memory::GaitrixAllocator temporary(kMemTempAlloc);
-    AnimationOutput layer = CreateAnimationOutput(constant.values, temporary);
-    gaitrix::ValueArrayMask* unwritten = gaitrix::CreateValueArrayMask(constant.values, temporary);
-    gaitrix::ValueArrayMask* layerMask = gaitrix::CreateValueArrayMask(constant.values, temporary);
-    if (layer.values == nullptr || unwritten == nullptr || layerMask == nullptr)
+    if (!PrepareScratch(constant.values))
     {
-        DestroyAnimationOutput(layer, temporary);
-        gaitrix::DestroyValueArrayMask(unwritten, temporary);
-        gaitrix::DestroyValueArrayMask(layerMask, temporary);
         ResetAnimationOutput(output);
         return;
     }
+    AnimationOutput& layer = m_ScratchOutput;
+    gaitrix::ValueArrayMask* unwritten = m_ScratchUnwritten;
+    gaitrix::ValueArrayMask* layerMask = m_ScratchLayerMask;
     // Every value starts unwritten, at its default, until a layer writes it; the root motion comes from the
     // override layers alone.
     gaitrix::CopyValueArray(*constant.defaults, *output.values);
@@ -161,7 +188,4 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
     // What no layer wrote stays unwritten.
     gaitrix::CopyValueArrayMask(*output.written, *unwritten);
     gaitrix::InvertValueArrayMask(*output.written);
-    DestroyAnimationOutput(layer, temporary);
-    gaitrix::DestroyValueArrayMask(unwritten, temporary);
-    gaitrix::DestroyValueArrayMask(layerMask, temporary);
 }

@@ -44,6 +44,10 @@ protected:
 
 private:
     void FreeInputOutputs();
+    /// The blending scratch of two or more layers (an output for a layer without its own, the values no
+    /// layer wrote yet, a layer's writable values) for `constant`'s layout, made once; false when refused.
+    bool PrepareScratch(const gaitrix::ValueArrayConstant* layout);
+    void FreeScratch();
 
     std::vector<LayerSettings> m_Layers;
     LayerSettings m_Spare;
@@ -51,4 +55,8 @@ private:
     /// The layout the per-input outputs were made for.
     const gaitrix::ValueArrayConstant* m_InputOutputsLayout = nullptr;
     bool m_UsesInputOutputs = true;
+    AnimationOutput m_ScratchOutput;
+    gaitrix::ValueArrayMask* m_ScratchUnwritten = nullptr;
+    gaitrix::ValueArrayMask* m_ScratchLayerMask = nullptr;
+    const gaitrix::ValueArrayConstant* m_ScratchLayout = nullptr;
 };

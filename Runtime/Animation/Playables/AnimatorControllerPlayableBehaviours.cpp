@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethodQueries.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
 
 namespace controllerbehaviours
 {
@@ -139,20 +140,37 @@ bool AnimatorControllerPlayable::SendBehaviourMessage(uint32_t key, int32_t laye
                                         [](const auto& entry, const StateKey& k) { return KeyLess(entry.first, k); });
     if (found == ranges.end() || KeyLess(wanted, found->first))
         return false;
-    // Copied: a behaviour may rebind the animator, which remakes the list, or change the controller.
-    const std::vector<InstanceID> behaviours = m_StateMachineBehaviours;
-    const std::vector<uint32_t> indices = description.m_StateMachineBehaviourIndices;
+    // The range's behaviours are taken first: a behaviour may rebind the animator, which remakes the list,
+    // or change the controller. The usual few fit on the stack.
     const StateRange range = found->second;
+    constexpr uint32_t kInline = 16;
+    InstanceID inlineIDs[kInline];
+    std::vector<InstanceID> heapIDs;
+    InstanceID* ids = inlineIDs;
+    if (range.m_Count > kInline)
+    {
+        heapIDs.resize(range.m_Count);
+        ids = heapIDs.data();
+    }
+    {
+        const std::vector<InstanceID>& behaviours = m_StateMachineBehaviours;
+        const std::vector<uint32_t>& indices = description.m_StateMachineBehaviourIndices;
+        for (uint32_t i = 0; i < range.m_Count; ++i)
+        {
+            const uint64_t at = uint64_t(range.m_StartIndex) + i;
+            ids[i] = at < indices.size() && indices[size_t(at)] < behaviours.size() ? behaviours[indices[size_t(at)]]
+                                                                                     : kInstanceIDNone;
+        }
+    }
     // A state message takes (animator, state, layer), a state machine message (animator, hash); either may
     // add the playable, which has no managed object.
     const int32_t shortForm = info != nullptr ? 3 : 2;
     bool anyRan = false;
     for (uint32_t i = 0; i < range.m_Count && IsValid(); ++i)
     {
-        const uint64_t at = uint64_t(range.m_StartIndex) + i;
-        if (at >= indices.size() || indices[size_t(at)] >= behaviours.size())
+        if (ids[i] == kInstanceIDNone)
             continue;
-        MonoBehaviour* behaviour = AsBehaviour(Object::FindInstanceIDInMap(behaviours[indices[size_t(at)]]));
+        MonoBehaviour* behaviour = AsBehaviour(Object::FindInstanceIDInMap(ids[i]));
         if (behaviour == nullptr || behaviour->GetInstance() == nullptr || !behaviour->GetEnabled())
             continue;
         const MonoScriptCache* cache = behaviour->GetScriptCache();

@@ -19,6 +19,8 @@ public:
     void ReleaseRecursive(Playable* playable, gaitrix::memory::Allocator& allocator) override;
     gaitrix::StateMachineClipState* GetStateMachineClipState(Playable* playable) override;
     void SetStateMachineMessageMask(Playable* clipPlayable, uint8_t mask, float weight) override;
+    /// No reader of this system asks a clip playable for its mask: the evaluation skips the walks.
+    bool ReadsClipMessageMasks() const override { return false; }
     void SetEventFlags(Playable* clipPlayable, int32_t flags) override;
     const void* ResolveClipOverride(const void* clipOverrides, const void* clip) const override;
 };

@@ -23,6 +23,7 @@
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
@@ -614,5 +615,105 @@ TEST_F(AnimatorUpdateTest, AnimatorsWhoseClipIsDestroyedMidRunRebindInTheNextPas
             EXPECT_EQ(found, 1) << phase;
         }
     }
+}
+TEST_F(AnimatorUpdateTest, TheUpdateAndWritePassesAllocateNothingInSteadyState)
+{
+    // Sprite animators turning between idling and running (cross-fades, blend tree weights), one whose idle
+    // plays the run clip and fires its footstep, and one culled off screen: after a warm-up second, a hundred
+    // frames of both passes take no block from any allocator of the calling thread.
+    AnimatorController* stepping = ControllerWithIdle(character->GetClips()[1]);
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 6; ++i)
+    {
+        Quarn::GameObject* go = NewObject("Character");
+        AddSpriteRenderer(go);
+        Animator* animator = AddAnimator(go, i == 3 ? stepping : nullptr);
+        if (i == 5)
+        {
+            animator->SetCullingMode(Animator::kCullUpdateTransforms);
+            animator->SetVisible(false);
+        }
+        animators.push_back(animator);
+    }
+    gEvents = nullptr; // the log's own strings are no part of the passes
+    static int fired = 0;
+    fired = 0;
+    SetFireAnimationEventFunction([](AnimationEvent&, Object&, AnimationState*, AnimatorStateInfo*, AnimatorClipInfo*) {
+        ++fired;
+        return true;
+    });
+    auto frame = [&animators](int index) {
+        for (size_t k = 0; k < animators.size(); ++k)
+        {
+            const bool turning = k % 2 == 0;
+            animators[k]->SetFloat(plan::NameID(plan::kSpeed), turning && (index / 12) % 2 == 0 ? 0.5f : 0.0f);
+            animators[k]->GetGraph()->AdvanceTime(kStep, 1.0f);
+        }
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
+    };
+    for (int i = 0; i < 60; ++i)
+        frame(i);
+    const uint64_t before = GetThreadAllocationCount();
+    for (int i = 60; i < 160; ++i)
+        frame(i);
+    EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
+    EXPECT_GE(fired, 5) << "the footsteps of the hundred frames";
+    for (Animator* animator : animators)
+        EXPECT_TRUE(animator->IsBound());
+}
+TEST_F(AnimatorUpdateTest, ACulledAnimatorRunsItsStateMachinesAndEventsAndSamplesOnlyForAWrite)
+{
+    // Two animators on the controller whose idle plays the run clip (its sprites step at twelve a second, its
+    // footstep fires once a loop): one always animates, the other culls in mode 1 while its renderer is not
+    // seen. The culled one's state machine and events keep pace; its curves are not sampled (the evaluated
+    // values stay as they were) until it is seen between the passes, when the write samples first and shows
+    // what the other shows.
+    AnimatorController* stepping = ControllerWithIdle(character->GetClips()[1]);
+    Quarn::GameObject* seenObject = NewObject("Seen");
+    SpriteRenderer* seenRenderer = AddSpriteRenderer(seenObject);
+    Animator* seen = AddAnimator(seenObject, stepping);
+    Quarn::GameObject* culledObject = NewObject("Culled");
+    SpriteRenderer* culledRenderer = AddSpriteRenderer(culledObject);
+    Animator* culled = AddAnimator(culledObject, stepping);
+    culled->SetCullingMode(Animator::kCullUpdateTransforms);
+    culled->SetVisible(false);
+    auto values = [](const Animator* animator) {
+        const gaitrix::ValueArray& array = *animator->GetEvaluatedValues();
+        std::vector<float> all;
+        for (uint32_t i = 0; i < array.m_FloatCount; ++i)
+            all.push_back(array.m_FloatValues[i]);
+        for (uint32_t i = 0; i < array.m_IntCount; ++i)
+            all.push_back(float(array.m_IntValues[i]));
+        return all;
+    };
+    Frame({seen, culled});
+    const std::vector<float> culledValues = values(culled);
+    std::vector<InstanceID> seenSprites;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        Frame({seen, culled});
+        EXPECT_EQ(values(culled), culledValues) << frame;
+        seenSprites.push_back(seenRenderer->GetSprite().GetInstanceID());
+    }
+    std::sort(seenSprites.begin(), seenSprites.end());
+    EXPECT_GT(std::unique(seenSprites.begin(), seenSprites.end()) - seenSprites.begin(), 1) << "the sprites stepped";
+    ASSERT_EQ(events.names.size(), 4u) << "two footsteps each";
+    EXPECT_EQ(std::count(events.names.begin(), events.names.end(),
+                         "Footstep@" + std::to_string(culled->GetInstanceID())),
+              2);
+    AnimatorStateInfo seenState, culledState;
+    ASSERT_TRUE(seen->GetAnimatorStateInfo(0, 0, seenState));
+    ASSERT_TRUE(culled->GetAnimatorStateInfo(0, 0, culledState));
+    EXPECT_EQ(culledState.normalizedTime, seenState.normalizedTime);
+
+    // Seen between the passes: the write samples the last update's step, as the other animator did.
+    seen->GetGraph()->AdvanceTime(kStep, 1.0f);
+    culled->GetGraph()->AdvanceTime(kStep, 1.0f);
+    GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+    culled->SetVisible(true);
+    GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
+    EXPECT_EQ(values(culled), values(seen));
+    EXPECT_EQ(culledRenderer->GetSprite().GetInstanceID(), seenRenderer->GetSprite().GetInstanceID());
 }
 } // namespace animatorupdatetests

@@ -221,6 +221,8 @@ bool EvaluateTransitionList(Evaluation& e, const ListView& list, uint32_t count,
 
 void SetStateMessageMask(Evaluation& e, uint32_t mask, bool isCurrent)
 {
+    if (!e.graph.ReadsClipMessageMasks())
+        return;
     const int32_t side = isCurrent ? 0 : 1;
     for (uint32_t set = 0; set < e.motionSetCount; ++set)
     {
@@ -440,6 +442,7 @@ void EvaluateState(Evaluation& e, const StateConstant& state, bool isCurrent, bo
         t = previous + delta;
 
     const uint8_t playingMask = uint8_t(e.input.firstEval == 1 ? kStateMessagesOnEnter : kStateMessagesOnUpdate);
+    const bool readsMasks = e.graph.ReadsClipMessageMasks();
     for (uint32_t set = 0; set < e.motionSetCount; ++set)
     {
         Playable* mixer = SideMixer(e, set, isCurrent);
@@ -454,7 +457,7 @@ void EvaluateState(Evaluation& e, const StateConstant& state, bool isCurrent, bo
                 if (clipState == nullptr)
                     continue;
                 const float weight = e.graph.GetInputWeight(mixer, k);
-                if (clipState->messageMask == kStateMessageNone && weight > 0)
+                if (readsMasks && clipState->messageMask == kStateMessageNone && weight > 0)
                     e.graph.SetStateMachineMessageMask(clip, playingMask, weight);
                 clipState->time = double(t) * clipState->clipLength;
                 clipState->previousTime = double(previous) * clipState->clipLength;

@@ -80,6 +80,9 @@ public:
     virtual StateMachineClipState* GetStateMachineClipState(Playable* playable) = 0;
     /// `AnimationClipPlayable::SetStateMachineMessageMask`: stores `mask` (already 128 for an input of weight 0).
     virtual void SetStateMachineMessageMask(Playable* clipPlayable, uint8_t mask, float weight) = 0;
+    /// Whether anything reads the per-clip message masks of this graph's clip playables: when not, the
+    /// evaluation neither clears nor writes them (the state messages of the output are kept either way).
+    virtual bool ReadsClipMessageMasks() const { return true; }
     /// `AnimationPlayable::SetEventFlags` of a clip playable of a state: bit 0 when the state loops.
     virtual void SetEventFlags(Playable* clipPlayable, int32_t flags) {}
 

@@ -1,5 +1,5 @@
 // Animation playables: which inputs a mixer evaluates and how it blends them (frame after frame, across a
-// change of layout), a clip's time advancing once per frame, the rebind flag of a plain connection, the
+// change of layout), a layer mixer's blend of two layers without a block per evaluation, a clip's time advancing once per frame, the rebind flag of a plain connection, the
 // preparation giving new nodes their memory, a tree torn down through its allocator, and the node pool that
 // recycles a tree's blocks.
 #include <gtest/gtest.h>
@@ -11,8 +11,10 @@
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
 #include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationNodePool.h"
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Animation/Tests/ClipTestSupport.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -65,6 +67,24 @@ protected:
     {
         mixer.Evaluate(m_Evaluation, AnimationEvaluationInput{}, m_Output);
         return m_Output.written->m_FloatValues[0] != 0 ? float(m_Output.values->m_FloatValues[0]) : -100.0f;
+    }
+
+    /// `node` evaluated into a layout of six floats: the first holds `expected`, the last stays unwritten.
+    static void ExpectWideLayoutValue(AnimationPlayable& node, float expected)
+    {
+        gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
+        gaitrix::ValueArrayConstant* wide = gaitrix::CreateValueArrayConstant(gaitrix::kFloatType, 6, allocator);
+        gaitrix::ValueArray* defaults = gaitrix::CreateValueArray(wide, allocator);
+        AnimationOutput output = CreateAnimationOutput(wide, allocator);
+        AnimationEvaluationConstant evaluation;
+        evaluation.values = wide;
+        evaluation.defaults = defaults;
+        node.Evaluate(evaluation, AnimationEvaluationInput{}, output);
+        EXPECT_FLOAT_EQ(output.values->m_FloatValues[0], expected);
+        EXPECT_EQ(output.written->m_FloatValues[5], 0);
+        DestroyAnimationOutput(output, allocator);
+        gaitrix::DestroyValueArray(defaults, allocator);
+        gaitrix::DestroyValueArrayConstant(wide, allocator);
     }
 
     gaitrix::memory::GaitrixAllocator m_Allocator{kMemAnimation};
@@ -227,21 +247,34 @@ TEST_F(AnimationPlayableTest, AMixerBlendsAlikeFrameAfterFrameAndAcrossALayoutCh
         EXPECT_FLOAT_EQ(Mix(mixer), 2.0f) << frame;
 
     // A wider layout (the animator rebound) gets scratch of its own size.
-    gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
-    gaitrix::ValueArrayConstant* wide = gaitrix::CreateValueArrayConstant(gaitrix::kFloatType, 6, allocator);
-    gaitrix::ValueArray* defaults = gaitrix::CreateValueArray(wide, allocator);
-    AnimationOutput output = CreateAnimationOutput(wide, allocator);
-    AnimationEvaluationConstant evaluation;
-    evaluation.values = wide;
-    evaluation.defaults = defaults;
-    mixer.Evaluate(evaluation, AnimationEvaluationInput{}, output);
-    EXPECT_FLOAT_EQ(output.values->m_FloatValues[0], 2.0f);
-    EXPECT_EQ(output.written->m_FloatValues[5], 0);
+    ExpectWideLayoutValue(mixer, 2.0f);
     mixer.DeallocateMemory();
     EXPECT_FLOAT_EQ(Mix(mixer), 2.0f);
-    DestroyAnimationOutput(output, allocator);
-    gaitrix::DestroyValueArray(defaults, allocator);
-    gaitrix::DestroyValueArrayConstant(wide, allocator);
+}
+
+TEST_F(AnimationPlayableTest, ALayerMixerBlendsItsLayersWithoutABlockPerEvaluation)
+{
+    // The second layer overrides the first at half weight; its scratch is made once per layout.
+    AnimationLayerMixerPlayable mixer;
+    ConstantLeaf leaves[] = {ConstantLeaf(1.0f), ConstantLeaf(3.0f)};
+    for (int32_t i = 0; i < 2; ++i)
+        ASSERT_TRUE(AnimationConnect(&leaves[i], &mixer, -1, -1));
+    mixer.SetInputWeight(0, 1.0f);
+    mixer.SetInputWeight(1, 0.5f);
+    auto blend = [this, &mixer] {
+        mixer.Evaluate(m_Evaluation, AnimationEvaluationInput{}, m_Output);
+        return m_Output.written->m_FloatValues[0] != 0 ? float(m_Output.values->m_FloatValues[0]) : -100.0f;
+    };
+    EXPECT_FLOAT_EQ(blend(), 2.0f);
+    const uint64_t before = GetThreadAllocationCount();
+    for (int frame = 0; frame < 100; ++frame)
+        ASSERT_FLOAT_EQ(blend(), 2.0f) << frame;
+    EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
+
+    // A wider layout (the animator rebound) gets scratch of its own size; released, it is made again.
+    ExpectWideLayoutValue(mixer, 2.0f);
+    mixer.DeallocateMemory();
+    EXPECT_FLOAT_EQ(blend(), 2.0f);
 }
 
 TEST_F(AnimationPlayableTest, APreparationGivesANodeMadeSinceTheLastItsMemory)
