@@ -1,10 +1,11 @@
 // The game's audio through the built player: the data builder writes the bundle with its sounds, the player
 // runs 60 frames twice with --wav, and the two WAV files are byte for byte the same, each frame's share exactly
-// 800 stereo frames (48000 Hz at 60 frames a second). The mix matches the golden WAV within 4 steps per
+// 1600 stereo frames (48000 Hz at the game's 30 frames a second). The mix matches the golden WAV within 4 steps per
 // sample, and its level follows from level0's sources: after the effects have ended only the music sounds,
 // its first chord's three notes at the music source's volume, the right channel at nine tenths of the left;
 // the coins' chime rings only at the start, at the level the coins' distances to the listener give it. In the
-// game's level 0 under its walk input the jump's sweep rises from 500 to 800 Hz over its 0.2 s. Skipped when the
+// game's level 0 under its walk input the jump's sweep, from the frame the hero jumps in, rises from 500 to 800
+// Hz over its 0.2 s. Skipped when the
 // programs are not built.
 #include <gtest/gtest.h>
 
@@ -184,19 +185,34 @@ TEST(PlayerAudio, TheJumpSweepRisesWhenTheHeroJumps)
     const std::string bundle = dir + "/Bundle";
     const std::string wav = dir + "/walk.wav";
     ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
-    ASSERT_EQ(std::system(("'" + builder + "' '" + bundle + "' --level0 game --start-level 0 > '" + dir + "/builder.log' 2>&1").c_str()), 0);
-    // The walk input presses the jump in frame 190; 800 stereo frames of the mix a frame.
+    // The game probe logs the frame the first jump starts in.
+    ASSERT_EQ(std::system(("'" + builder + "' '" + bundle + "' --level0 game --start-level 0 --script PlayerChecks.dll:PlayerChecks.GameProbe > '" + dir +
+                           "/builder.log' 2>&1").c_str()), 0);
     const std::string command = "'" + player + "' --bundle '" + bundle + "' --display-link virtual --screen 568x320@1 --frames 230 --input '" +
                                 std::string(source) + "/scripts/input/level0-walk.input' --wav '" + wav + "' > '" + dir + "/player.log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::vector<char> log = ReadAll(dir + "/player.log");
+    const std::string text(log.begin(), log.end());
+    const std::string mark = "the first jump starts";
+    const size_t markAt = text.find(mark);
+    ASSERT_NE(markAt, std::string::npos) << "the hero never jumped";
+    const size_t lineAt = text.rfind("game probe: frame ", markAt);
+    ASSERT_NE(lineAt, std::string::npos);
+    const size_t jump = size_t(std::strtoul(text.c_str() + lineAt + std::strlen("game probe: frame "), nullptr, 10));
+    ASSERT_GE(jump, 3u);
+    // 1600 stereo frames of the mix a frame (48000 Hz at the game's 30 frames a second); frame J's sound begins
+    // at sample (J - 1) × 1600.
+    constexpr size_t kFrameSamples = size_t(kWavRate) / 30;
     const std::vector<double> left = WavChannel(ReadAll(wav), 0);
-    ASSERT_GE(left.size(), 230u * 800u);
-    // 40 ms windows, 10 ms apart, from frame 185: each frequency's loudest window.
-    const size_t window = size_t(kWavRate) / 25, hop = size_t(kWavRate) / 100, first = 185 * 800;
+    // 40 ms windows, 10 ms apart, from two frames before the jump's to two thirds of a second on: each
+    // frequency's loudest window.
+    const size_t window = size_t(kWavRate) / 25, hop = size_t(kWavRate) / 100, first = (jump - 3) * kFrameSamples;
+    const size_t end = first + size_t(kWavRate) * 2 / 3;
+    ASSERT_GE(left.size(), end);
     const double frequencies[3] = {500.0, 650.0, 800.0};
     size_t loudest[3] = {0, 0, 0};
     double peak[3] = {0.0, 0.0, 0.0};
-    for (size_t at = first; at + window <= 225 * 800; at += hop)
+    for (size_t at = first; at + window <= end; at += hop)
         for (int f = 0; f < 3; ++f)
         {
             const double amplitude = ToneAmplitude(left, at, window, frequencies[f]);
