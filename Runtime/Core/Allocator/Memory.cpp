@@ -18,7 +18,10 @@ namespace
     StackAllocator* stack = TLSAllocator<StackAllocator>::GetCurrentAllocator();
     if (stack != nullptr && manager.IsActive())
         if (void* block = stack->AllocateFast(size))
+        {
+            ++tThreadAllocationRequests;
             return block;
+        }
     return manager.Allocate(size, alignment, kMemTempAlloc, options, file, line);
 }
 
