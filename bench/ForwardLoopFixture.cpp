@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Device/TextureIdMap.h"
@@ -235,6 +236,12 @@ void CheckSameFrames(ForwardFixture& f)
 void Run(benchmark::State& state, ForwardFixture& f, void (*draw)(ForwardFixture&))
 {
     CheckSameFrames(f);
+    // The allocation requests of 100 frames after the warm-up frames above: 0 in steady state.
+    BindTarget(f);
+    const uint64_t requestsBefore = tThreadAllocationRequests;
+    for (int frame = 0; frame < 100; ++frame)
+        draw(f);
+    state.counters["allocations_per_100_frames"] = double(tThreadAllocationRequests - requestsBefore);
     const double renderers = double(f.results.visibleRenderers.size());
     const long calls = RunCountedFrames(state, f, BindTarget, draw, &CountCallsAndDraws);
     state.counters["gl_calls_per_renderer"] = double(calls) / renderers;

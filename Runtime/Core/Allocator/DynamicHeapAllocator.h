@@ -1,4 +1,6 @@
 // DynamicHeapAllocator: pools of TLSF heaps for small requests, system allocations with a header for large ones.
+// The pool holding a block is found through a table of the 64 KiB granules the pools span and a large block
+// through a table of the large blocks, so a release or an ownership test costs the same however many there are.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "Runtime/Core/Allocator/AddressTable.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/HeapBlock.h"
 #include "Runtime/Core/Allocator/TLSF.h"
@@ -37,6 +40,7 @@ public:
 
 
 private:
+    struct PoolList;
     struct PoolElement
     {
         PoolElement* prev;
@@ -45,6 +49,7 @@ private:
         void* memory;
         uint32_t size;
         uint32_t allocationCount;
+        PoolList* list;
     };
     struct PoolList
     {
@@ -53,7 +58,6 @@ private:
     };
     struct LargeAllocation
     {
-        LargeAllocation* next;
         void* systemMemory;
         void* block;
         size_t systemSize;
@@ -88,6 +92,15 @@ private:
     PoolElement* CreatePool(PoolList& list, size_t size);
     void* AllocateLarge(size_t size, size_t alignment);
     static void Unlink(PoolList& list, PoolElement* pool);
+    /// Enters or removes the granules a pool spans.
+    bool AddGranules(PoolElement* pool);
+    void RemoveGranules(PoolElement* pool);
+    static constexpr int kGranuleShift = 16;
+    static uintptr_t FirstGranule(const PoolElement* pool) { return uintptr_t(pool->memory) >> kGranuleShift; }
+    static uintptr_t LastGranule(const PoolElement* pool)
+    {
+        return (uintptr_t(pool->memory) + pool->size - 1) >> kGranuleShift;
+    }
     static void PushFront(PoolList& list, PoolElement* pool);
 
     size_t m_SplitSize;
@@ -96,8 +109,25 @@ private:
     mutable Mutex m_Mutex;
     bool m_UseLocking;
     size_t m_PoolSize;
-    LargeAllocation* m_LargeAllocations = nullptr;
+    /// Granule -> each pool that spans it; large block -> its record.
+    AddressTable<LLAlloc> m_PoolGranules;
+    AddressTable<LLAlloc> m_LargeBlocks;
 };
+
+template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::AddGranules(PoolElement* pool)
+{
+    if (!m_PoolGranules.Reserve(size_t(LastGranule(pool) - FirstGranule(pool) + 1)))
+        return false;
+    for (uintptr_t g = FirstGranule(pool); g <= LastGranule(pool); ++g)
+        m_PoolGranules.Insert(g, pool);
+    return true;
+}
+
+template <class LLAlloc> void DynamicHeapAllocator<LLAlloc>::RemoveGranules(PoolElement* pool)
+{
+    for (uintptr_t g = FirstGranule(pool); g <= LastGranule(pool); ++g)
+        m_PoolGranules.Erase(g, pool);
+}
 
 template <class LLAlloc> DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
 {
@@ -151,17 +181,23 @@ typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAllo
         return nullptr;
     PoolElement* pool = static_cast<PoolElement*>(LLAlloc::Malloc(sizeof(PoolElement)));
     tlsf_t tlsf = pool != nullptr ? tlsf_create(memory, bytes) : nullptr;
-    if (tlsf == nullptr)
+    if (tlsf != nullptr)
     {
+        pool->tlsf = tlsf;
+        pool->memory = memory;
+        pool->size = uint32_t(bytes);
+        pool->allocationCount = 0;
+        pool->list = &list;
+    }
+    if (tlsf == nullptr || !AddGranules(pool))
+    {
+        if (tlsf != nullptr)
+            tlsf_destroy(tlsf);
         LLAlloc::Free(pool);
         LLAlloc::Free(memory);
         return nullptr;
     }
     m_ReservedBytes += bytes;
-    pool->tlsf = tlsf;
-    pool->memory = memory;
-    pool->size = uint32_t(bytes);
-    pool->allocationCount = 0;
     PushFront(list, pool);
     return pool;
 }
@@ -208,8 +244,12 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLarge(size
     record->size = size;
 
     ConditionalLock lock(m_Mutex, m_UseLocking);
-    record->next = m_LargeAllocations;
-    m_LargeAllocations = record;
+    if (!m_LargeBlocks.Insert(uintptr_t(block), record))
+    {
+        LLAlloc::Free(record);
+        LLAlloc::Free(system);
+        return nullptr;
+    }
     m_ReservedBytes += size;
     m_UsedBytes += size;
     m_OverheadBytes += total - size;
@@ -283,6 +323,7 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t si
         if (pool != nullptr && pool->allocationCount == 0)
         {
             Unlink(list, pool);
+            RemoveGranules(pool);
             m_ReservedBytes -= pool->size;
             LLAlloc::Free(pool->memory);
             LLAlloc::Free(pool);
@@ -296,30 +337,22 @@ typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAllo
                                                                                              PoolList** list) const
 {
     const char* p = static_cast<const char*>(block);
-    for (const PoolList* candidates : {&m_SmallPools, &m_LargePools})
-    {
-        for (PoolElement* pool = candidates->first; pool != nullptr; pool = pool->next)
-        {
-            const char* memory = static_cast<const char*>(pool->memory);
-            if (p >= memory && p < memory + pool->size)
-            {
-                if (list != nullptr)
-                    *list = const_cast<PoolList*>(candidates);
-                return pool;
-            }
-        }
-    }
-    return nullptr;
+    void* found = m_PoolGranules.Find(uintptr_t(p) >> kGranuleShift, [p](void* value) {
+        const PoolElement* pool = static_cast<const PoolElement*>(value);
+        const char* memory = static_cast<const char*>(pool->memory);
+        return p >= memory && p < memory + pool->size;
+    });
+    PoolElement* pool = static_cast<PoolElement*>(found);
+    if (pool != nullptr && list != nullptr)
+        *list = pool->list;
+    return pool;
 }
 
 template <class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::LargeAllocation* DynamicHeapAllocator<LLAlloc>::FindLarge(
     const void* block) const
 {
-    for (LargeAllocation* record = m_LargeAllocations; record != nullptr; record = record->next)
-        if (record->block == block)
-            return record;
-    return nullptr;
+    return static_cast<LargeAllocation*>(m_LargeBlocks.Find(uintptr_t(block), [](void*) { return true; }));
 }
 
 template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::Release(void* block)
@@ -337,6 +370,7 @@ template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::Release(void* block
         if (pool->allocationCount == 0)
         {
             Unlink(*list, pool);
+            RemoveGranules(pool);
             tlsf_destroy(pool->tlsf);
             LLAlloc::Free(pool->memory);
             m_ReservedBytes -= pool->size;
@@ -344,21 +378,17 @@ template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::Release(void* block
         }
         return true;
     }
-    for (LargeAllocation** link = &m_LargeAllocations; *link != nullptr; link = &(*link)->next)
-    {
-        LargeAllocation* record = *link;
-        if (record->block != block)
-            continue;
-        m_UsedBytes -= record->size;
-        m_OverheadBytes -= record->systemSize - record->size;
-        m_ReservedBytes -= record->size;
-        m_AllocationCount -= 1;
-        *link = record->next;
-        LLAlloc::Free(record->systemMemory);
-        LLAlloc::Free(record);
-        return true;
-    }
-    return false;
+    LargeAllocation* record = FindLarge(block);
+    if (record == nullptr)
+        return false;
+    m_UsedBytes -= record->size;
+    m_OverheadBytes -= record->systemSize - record->size;
+    m_ReservedBytes -= record->size;
+    m_AllocationCount -= 1;
+    m_LargeBlocks.Erase(uintptr_t(block), record);
+    LLAlloc::Free(record->systemMemory);
+    LLAlloc::Free(record);
+    return true;
 }
 
 template <class LLAlloc>

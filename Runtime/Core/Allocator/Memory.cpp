@@ -20,7 +20,10 @@ thread_local uint64_t t_AllocationCount = 0;
     StackAllocator* stack = TLSAllocator<StackAllocator>::GetCurrentAllocator();
     if (stack != nullptr && manager.IsActive())
         if (void* block = stack->AllocateFast(size))
+        {
+            ++tThreadAllocationRequests;
             return block;
+        }
     return manager.Allocate(size, alignment, kMemTempAlloc, options, file, line);
 }
 

@@ -350,6 +350,7 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, Memory
         Deallocate(ptr, label);
         return nullptr;
     }
+    ++tThreadAllocationRequests;
     if (!NormaliseRequest(size, alignment))
     {
         ReportOverflow();

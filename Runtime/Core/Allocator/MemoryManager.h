@@ -15,6 +15,10 @@ class StackAllocator;
 template <typename T> class TLSAllocator;
 template <class LLAlloc> class DynamicHeapAllocator;
 
+/// The allocation requests (new blocks and moves) the calling thread has made of the manager and of its
+/// temporary stack allocator, so that a test can show that a steady path allocates nothing.
+inline constinit thread_local uint64_t tThreadAllocationRequests = 0;
+
 /// Maps every label to one allocator and gives each thread its temporary stack allocator. Until the main
 /// thread attaches, and again after it detaches, everything is served by the fallback allocator.
 class MemoryManager
@@ -35,6 +39,7 @@ public:
         // Most requests are for a general heap (only set while the manager is active) at the usual alignment:
         // its own call, made here, skips the table. A refusal goes the long way, which reports it.
         using GeneralHeap = QuarnDefaultAllocator<LowLevelAllocator>;
+        ++tThreadAllocationRequests;
         if (GeneralHeap* heap = GeneralHeapOf(label); heap != nullptr && alignment <= 16 && size - 1 < kDirectSizeLimit)
             if (void* block = heap->GeneralHeap::Allocate(size, 16))
                 return block;

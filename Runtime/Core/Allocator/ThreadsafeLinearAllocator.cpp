@@ -94,7 +94,7 @@ void* ThreadsafeLinearAllocator::FinishBlock(char* raw, size_t size, size_t alig
     header[0] = size;
     header[1] = indexOrOverflowBit | ((distance & kDistanceMask) << kDistanceShift) | (kLiveMark << kMarkShift) |
                 (uint64_t(frame) << kFrameShift);
-    m_FrameLiveCount[frame].fetch_add(1);
+    CountFrameLive(frame, 1);
     return block;
 }
 
@@ -112,7 +112,7 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t size, size_t needed, si
     // A block that could not be recognised again would leak at its release: it is not handed out.
     if (!RecordOverflowBlock(block))
     {
-        m_FrameLiveCount[int(GetTag(block) >> kFrameShift)].fetch_sub(1);
+        CountFrameLive(int(GetTag(block) >> kFrameShift), -1);
         overflow->Deallocate(raw);
         m_OverflowCount.fetch_sub(1);
         return nullptr;
@@ -249,7 +249,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
     header[1] = (tag & ~(kMarkMask << kMarkShift)) | (kReleasedMark << kMarkShift);
     const int frame = int(tag >> kFrameShift);
     if (frame < 3)
-        m_FrameLiveCount[frame].fetch_sub(1);
+        CountFrameLive(frame, -1);
 
     if ((tag & kOverflowTagBit) != 0)
     {
@@ -313,6 +313,14 @@ size_t ThreadsafeLinearAllocator::UsedBytes() const
     return total;
 }
 
+int32_t ThreadsafeLinearAllocator::GetFrameLiveCount(int frame) const
+{
+    int32_t total = 0;
+    for (const FrameLiveSlot& slot : m_FrameLiveSlots)
+        total += slot.count[frame].load(std::memory_order_relaxed);
+    return total;
+}
+
 size_t ThreadsafeLinearAllocator::ReservedBytes() const
 {
     return size_t(m_BlockSize) * size_t(m_BlockCount.load());
@@ -321,7 +329,8 @@ size_t ThreadsafeLinearAllocator::ReservedBytes() const
 void ThreadsafeLinearAllocator::Maintain(bool final)
 {
     const int32_t frame = m_FrameIndex.load();
-    m_FrameLiveCount[(frame + 2) % 3].store(0);
+    for (FrameLiveSlot& slot : m_FrameLiveSlots)
+        slot.count[(frame + 2) % 3].store(0, std::memory_order_relaxed);
     m_FrameIndex.store((frame + 1) % 3);
     if (!final)
         return;

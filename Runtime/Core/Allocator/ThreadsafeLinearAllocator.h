@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/PointerTracker.h"
+#include "Runtime/Core/Allocator/ThreadStatSlot.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 /// Memory handed between threads and jobs for a frame or two. Requests bump an offset in the current block;
@@ -40,7 +41,8 @@ public:
     int32_t GetCurrentBlockIndex() const { return m_CurrentBlock.load(); }
     int32_t GetOverflowCount() const { return m_OverflowCount.load(); }
     int32_t GetFrameIndex() const { return m_FrameIndex.load(); }
-    int32_t GetFrameLiveCount(int frame) const { return m_FrameLiveCount[frame].load(); }
+    /// The blocks of frame `frame` (0-2) still live: the sum of every thread's count.
+    int32_t GetFrameLiveCount(int frame) const;
     /// The 64-bit tag stored just before a block.
     static uint64_t GetTag(const void* block) { return static_cast<const uint64_t*>(block)[-1]; }
 
@@ -107,5 +109,15 @@ private:
     PointerTracker m_OverflowBlocks;
     size_t m_OverflowTrackerBytes = 0;
     mutable Mutex m_OverflowMutex;
-    alignas(kCacheLine) std::atomic<int32_t> m_FrameLiveCount[3] = {};
+    /// The live blocks of each frame, counted per thread slot (a release counts on the releasing thread's slot,
+    /// so only sums are meaningful): each thread changes only a line of its own.
+    struct alignas(kCacheLine) FrameLiveSlot
+    {
+        std::atomic<int32_t> count[3] = {};
+    };
+    void CountFrameLive(int frame, int32_t change)
+    {
+        m_FrameLiveSlots[ThreadStatSlot::Current()].count[frame].fetch_add(change, std::memory_order_relaxed);
+    }
+    FrameLiveSlot m_FrameLiveSlots[ThreadStatSlot::kCount];
 };

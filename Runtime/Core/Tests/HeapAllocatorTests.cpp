@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Allocator/AddressTable.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
@@ -589,6 +592,85 @@ TEST(DynamicHeapAllocator, FullPoolsMakeRoomForANewOneAtTheFront)
     EXPECT_EQ(allocator.ReservedBytes(), 0u);
     EXPECT_EQ(allocator.UsedBytes(), 0u);
     EXPECT_EQ(allocator.AllocationCount(), 0);
+}
+
+// Random inserts and erases over few keys (long probe runs, repeated keys, erases that shift later entries
+// back, growth) give the same answers as a reference multimap.
+TEST(AddressTable, AgreesWithAReferenceMultimapThroughInsertsAndErases)
+{
+    AddressTable<LowLevelAllocator> table;
+    std::multimap<uintptr_t, uintptr_t> reference;
+    std::mt19937 random(7);
+    for (int step = 0; step < 20000; ++step)
+    {
+        const uintptr_t key = 1 + random() % 300;
+        const uintptr_t value = 1 + random() % 4;
+        const auto range = reference.equal_range(key);
+        auto held = range.first;
+        while (held != range.second && held->second != value)
+            ++held;
+        if (random() % 3 != 0)
+        {
+            if (held == range.second)
+            {
+                ASSERT_TRUE(table.Insert(key, reinterpret_cast<void*>(value)));
+                reference.emplace(key, value);
+            }
+        }
+        else
+        {
+            ASSERT_EQ(table.Erase(key, reinterpret_cast<void*>(value)), held != range.second) << "step " << step;
+            if (held != range.second)
+                reference.erase(held);
+        }
+        const uintptr_t probe = 1 + random() % 300;
+        for (uintptr_t v = 1; v <= 4; ++v)
+        {
+            const bool expected = [&] {
+                const auto r = reference.equal_range(probe);
+                for (auto it = r.first; it != r.second; ++it)
+                    if (it->second == v)
+                        return true;
+                return false;
+            }();
+            void* found = table.Find(probe, [v](void* value) { return reinterpret_cast<uintptr_t>(value) == v; });
+            ASSERT_EQ(found != nullptr, expected) << "step " << step << " key " << probe << " value " << v;
+        }
+        ASSERT_EQ(table.Count(), reference.size());
+    }
+}
+
+// Many pools and large blocks: each live block (and a pool's interior) is owned, each released one is not,
+// whatever the order of release, and the pools go once empty.
+TEST(DynamicHeapAllocator, OwnershipHoldsAcrossManyPoolsAndLargeBlocks)
+{
+    DynamicHeapAllocator<LowLevelAllocator> allocator(64 * 1024, 0, true, "test");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 3000; ++i)
+        blocks.push_back(allocator.Allocate(i % 10 == 0 ? 100000 : 1000, 16));
+    for (void* block : blocks)
+        ASSERT_NE(block, nullptr);
+    EXPECT_GT(allocator.ReservedBytes(), 40u * 64 * 1024) << "dozens of pools";
+    std::shuffle(blocks.begin(), blocks.end(), std::mt19937(3));
+    const size_t half = blocks.size() / 2;
+    for (size_t i = 0; i < half; ++i)
+        allocator.Deallocate(blocks[i]);
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        // A released large block's memory is gone; a released pooled block may share a live pool.
+        if (i >= half)
+        {
+            ASSERT_TRUE(allocator.Owns(blocks[i])) << i;
+            ASSERT_TRUE(allocator.Owns(static_cast<char*>(blocks[i]) + 8) || allocator.BlockSize(blocks[i]) >= 100000)
+                << i;
+        }
+    }
+    for (size_t i = half; i < blocks.size(); ++i)
+        ASSERT_TRUE(allocator.DeallocateIfOwned(blocks[i])) << i;
+    for (void* block : blocks)
+        EXPECT_FALSE(allocator.DeallocateIfOwned(block));
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+    EXPECT_EQ(allocator.ReservedBytes(), 0u);
 }
 
 TEST(DynamicHeapAllocator, ReleasingUnknownBlocks)

@@ -223,10 +223,15 @@ void LineRenderer::BuildGeometry(BaseRenderer* const* renderers, int count, cons
     if (vbo == nullptr)
         return;
     const bool jobs = GetJobQueue() != nullptr;
+    // A group's jobs, lines and job arguments, kept between frames (main thread only) so that rebuilding
+    // allocates no arrays.
+    static std::vector<LineRendererDetail::LineJob*> group;
+    static std::vector<LineRenderer*> lines;
+    static std::vector<AsyncBufferJobArg*> args;
     for (int next = 0; next < count;)
     {
-        std::vector<LineRendererDetail::LineJob*> group;
-        std::vector<LineRenderer*> lines;
+        group.clear();
+        lines.clear();
         uint64_t offset = 0;
         for (; next < count && int(group.size()) < LineRendererDetail::kLinesPerGroup; ++next)
         {
@@ -289,7 +294,7 @@ void LineRenderer::BuildGeometry(BaseRenderer* const* renderers, int count, cons
             const uint32_t handle = device.GetAsyncHandleList().Allocate();
             for (LineRendererDetail::LineJob* job : group)
                 job->handle = handle;
-            std::vector<AsyncBufferJobArg*> args(group.begin(), group.end());
+            args.assign(group.begin(), group.end());
             device.ExecuteAsyncWithDynamicVBO(&LineRendererDetail::RunLineJob, args.data(), int(args.size()),
                                               kPrimitiveTriangleStrip, nullptr);
             const AsyncDynamicVBOChunk shared = device.GetAsyncDynamicVBOChunk();

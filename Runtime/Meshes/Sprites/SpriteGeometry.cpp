@@ -55,6 +55,14 @@ std::vector<SpriteBatch> PlanSpriteBatches(const std::vector<uint32_t>& vertexCo
                                            const std::vector<uint32_t>& indexCounts)
 {
     std::vector<SpriteBatch> batches;
+    PlanSpriteBatches(vertexCounts, indexCounts, batches);
+    return batches;
+}
+
+void PlanSpriteBatches(const std::vector<uint32_t>& vertexCounts, const std::vector<uint32_t>& indexCounts,
+                       std::vector<SpriteBatch>& batches)
+{
+    batches.clear();
     size_t next = 0;
     while (next < vertexCounts.size())
     {
@@ -102,5 +110,4 @@ std::vector<SpriteBatch> PlanSpriteBatches(const std::vector<uint32_t>& vertexCo
         if (batch.count != 0)
             batches.push_back(batch);
     }
-    return batches;
 }

@@ -44,3 +44,6 @@ struct SpriteBatch
 /// vertices and 128 job records of 64 sprites.
 std::vector<SpriteBatch> PlanSpriteBatches(const std::vector<uint32_t>& vertexCounts,
                                            const std::vector<uint32_t>& indexCounts);
+/// The same plan written into `batches` (emptied first), whose capacity the caller keeps.
+void PlanSpriteBatches(const std::vector<uint32_t>& vertexCounts, const std::vector<uint32_t>& indexCounts,
+                       std::vector<SpriteBatch>& batches);

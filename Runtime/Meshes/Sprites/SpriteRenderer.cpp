@@ -116,6 +116,22 @@ void RunSpriteGeometryJob(AsyncBufferJobArg* arg)
     QuarnDelete(record, kMemTempJobAlloc);
 }
 
+/// The arrays the run and batch draws fill, kept between frames so that steady-state drawing does not
+/// allocate (the render loops run on the main thread only). The collected run is its own: a run handed to
+/// DrawRun may be any caller's.
+struct SpriteDrawScratch
+{
+    std::vector<SpriteRenderer::RunNode> run;
+    std::vector<uint32_t> vertexCounts, indexCounts;
+    std::vector<SpriteBatch> batches;
+    std::vector<AsyncBufferJobArg*> records;
+};
+SpriteDrawScratch& DrawScratch()
+{
+    static SpriteDrawScratch scratch;
+    return scratch;
+}
+
 VertexDeclaration* SpriteDeclaration(uint32_t channels)
 {
     return GetMeshVertexFormatManager().GetMeshVertexFormatForChannels(channels)->GetVertexDeclaration(channels,
@@ -325,7 +341,8 @@ bool SpriteRenderer::DrawBatch(const std::vector<RunNode>& nodes, uint32_t first
     const uint32_t channels = SpriteOutputChannels(pass.sourceMask);
     const uint32_t stride = SpriteOutputStride(channels);
     // Job records of up to 64 sprites each, written here and consumed and freed by the geometry jobs.
-    std::vector<AsyncBufferJobArg*> records;
+    std::vector<AsyncBufferJobArg*>& records = DrawScratch().records;
+    records.clear();
     records.reserve(kSpriteBatchMaxJobRecords);
     SpriteJobRecord* open = nullptr;
     uint32_t base = 0, indices = 0;
@@ -409,7 +426,11 @@ int SpriteRenderer::DrawRun(const std::vector<RunNode>& nodes, const VertexChann
 {
     if (nodes.empty())
         return 0;
-    std::vector<uint32_t> vertexCounts(nodes.size(), 0), indexCounts(nodes.size(), 0);
+    SpriteDrawScratch& scratch = DrawScratch();
+    std::vector<uint32_t>& vertexCounts = scratch.vertexCounts;
+    std::vector<uint32_t>& indexCounts = scratch.indexCounts;
+    vertexCounts.assign(nodes.size(), 0);
+    indexCounts.assign(nodes.size(), 0);
     for (size_t i = 0; i < nodes.size(); ++i)
         if (SharedSpriteRenderData* data = nodes[i].renderer->AcquireRenderData())
         {
@@ -423,7 +444,9 @@ int SpriteRenderer::DrawRun(const std::vector<RunNode>& nodes, const VertexChann
     device.SetWorldMatrix(identity);
     const bool linear = IsLinearColorSpace();
     int draws = 0;
-    for (const SpriteBatch& batch : PlanSpriteBatches(vertexCounts, indexCounts))
+    std::vector<SpriteBatch>& batches = scratch.batches;
+    PlanSpriteBatches(vertexCounts, indexCounts, batches);
+    for (const SpriteBatch& batch : batches)
     {
         if (batch.alone)
         {
@@ -445,8 +468,8 @@ void SpriteRenderer::RenderBatch(const BatchRecord* records, int count, const Ve
                                  bool dynamicBatching)
 {
     GfxDevice& device = GetGfxDevice();
-    std::vector<RunNode> run;
-    run.reserve(size_t(count));
+    std::vector<RunNode>& run = DrawScratch().run;
+    run.clear();
     const auto drawRun = [&] {
         DrawRun(run, pass);
         run.clear();

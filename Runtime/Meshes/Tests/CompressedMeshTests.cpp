@@ -277,6 +277,45 @@ TEST(CompressedMesh, EveryLevelDecodesWithinItsBitSizes)
     }
 }
 
+// The decoder works through normals and colours a block at a time: over many blocks, each vertex still gets
+// its own packed (x, y) with z rebuilt to unit length, and its own colour rounded from its packed channels.
+TEST(CompressedMesh, BlockDecodedNormalsAndColoursMatchTheWholeArrays)
+{
+    constexpr uint32_t n = 1300; // past several blocks, the last one partial
+    Mesh mesh;
+    MakeFullMesh(mesh, n);
+    CompressedMesh compressed;
+    compressed.Compress(mesh, GetMeshCompressionBits(2));
+    Mesh decoded;
+    ASSERT_TRUE(compressed.Decompress(decoded));
+    std::vector<float> xy(2 * n), channels(4 * n);
+    compressed.m_Normals.UnpackFloats(xy.data(), 2, 2 * sizeof(float), 0, n);
+    compressed.m_FloatColors.UnpackFloats(channels.data(), 4, 4 * sizeof(float), 0, n);
+    const auto normals = decoded.GetChannelIterator<Vector3f>(kShaderChannelNormal, kVertexFormatFloat32, 3);
+    std::vector<ColorRGBA32> colors(n);
+    decoded.GetColors32(colors.data());
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        const Vector3f normal = normals[v];
+        const float zz = 1.0f - xy[2 * v] * xy[2 * v] - xy[2 * v + 1] * xy[2 * v + 1];
+        if (zz >= 0.0f)
+        {
+            ASSERT_EQ(normal.x, xy[2 * v]) << v;
+            ASSERT_EQ(normal.y, xy[2 * v + 1]) << v;
+            ASSERT_EQ(std::fabs(normal.z), std::sqrt(zz)) << v;
+        }
+        ASSERT_NEAR(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z, 1.0f, 1e-5f) << v;
+        const uint8_t expected[4] = {ColorRGBA32::FromFloatChannel(channels[4 * v]),
+                                     ColorRGBA32::FromFloatChannel(channels[4 * v + 1]),
+                                     ColorRGBA32::FromFloatChannel(channels[4 * v + 2]),
+                                     ColorRGBA32::FromFloatChannel(channels[4 * v + 3])};
+        ASSERT_EQ(colors[v].r, expected[0]) << v;
+        ASSERT_EQ(colors[v].g, expected[1]) << v;
+        ASSERT_EQ(colors[v].b, expected[2]) << v;
+        ASSERT_EQ(colors[v].a, expected[3]) << v;
+    }
+}
+
 TEST(CompressedMesh, OlderUvDataAndColoursOutsideTheUnitRangePickTheChannels)
 {
     struct Case

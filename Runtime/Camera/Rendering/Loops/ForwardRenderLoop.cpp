@@ -231,19 +231,21 @@ int SortForwardPasses(const dynamic_array<RenderObjectData>& objects, dynamic_ar
         std::sort(entries.begin(), entries.end(), order);
         return 0;
     }
-    // Each slot sorts its share as a job while the calling thread sorts the last one; the runs are merged.
+    // The list is split in place at the order statistics that bound each slot's share (every entry of a part
+    // orders before every entry of the next), so the parts sort independently, each slot's as a job and the
+    // last on the calling thread, and need no merge. The order is total: the result is the serial sort's.
     const int parts = workers + 1;
     ForwardSortSlot slots[5];
     const size_t n = entries.size();
     for (int i = 0; i < parts; ++i)
         slots[i] = {entries.data() + n * size_t(i) / size_t(parts), entries.data() + n * size_t(i + 1) / size_t(parts),
                     &order};
+    for (int i = 1; i < parts; ++i)
+        std::nth_element(slots[i - 1].first, slots[i].first, entries.data() + n, order);
     JobFence fence;
     ScheduleJobForEach(fence, &SortForwardSlot, slots, uint32_t(workers));
     SortForwardSlot(slots, uint32_t(workers));
     SyncJobFence(fence);
-    for (int i = 1; i < parts; ++i)
-        std::inplace_merge(entries.data(), slots[i].first, slots[i].last, order);
     return workers;
 }
 
@@ -263,7 +265,7 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
     Camera& camera = loop.camera;
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext* context = GetGlobalPassContext();
-    dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
+    dynamic_array<ForwardPassEntry>& entries = loop.forwardEntries;
     QueueForwardPasses(objects, renderPath, entries);
     // Opaque objects sort front to back in coarse buckets as the camera's opaque sort mode says.
     SortForwardPasses(objects, entries, opaque,
@@ -274,7 +276,7 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
     if (clearFirst)
         camera.Clear(false);
 
-    InstanceBatcher batcher;
+    InstanceBatcher batcher(loop.batcherStorage);
     LightmapScaleOffsetSetter lightmapScaleOffset(device, batcher);
     SphericalHarmonicsSetter ambient(device, batcher);
     ReflectionProbeSetter probes(device, batcher);

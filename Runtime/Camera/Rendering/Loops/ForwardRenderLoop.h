@@ -10,21 +10,8 @@
 #include "Runtime/Camera/Rendering/Loops/ForwardValueSetters.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 
-namespace Lumenkit
-{
-class Pass;
-}
 struct AABB;
 struct ShaderPassContext;
-
-/// One pass to draw.
-struct ForwardPassEntry
-{
-    Lumenkit::Pass* pass = nullptr;
-    int32_t objectIndex = 0;
-    /// Bits 0-7 pass index, 8-15 pass type; bit 24 first pass of the object; bit 25 the object queued two.
-    uint32_t data = 0;
-};
 
 /// Draws `objects`; `opaque` picks the opaque sort, `clearFirst` clears the camera's target first and
 /// `disableBatching` keeps every object that is not statically batched out of dynamic batches.
@@ -41,7 +28,8 @@ bool MayJoinDynamicBatch(const RenderObjectData& object, const ForwardPassEntry&
 bool SelectForwardPass(int passType, bool lightmapped, bool rgbmLightmaps, bool vertexLit, bool hasAdditionalLights);
 /// Fills `entries` for the objects (the chosen sub-shader written back into each).
 void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath, dynamic_array<ForwardPassEntry>& entries);
-/// Sorts the entries (in parallel for large lists); returns the worker slots used.
+/// Sorts the entries (in parallel for large lists, in place: the list is split at its order statistics and
+/// each part sorted on a slot); returns the worker slots used.
 int SortForwardPasses(const dynamic_array<RenderObjectData>& objects, dynamic_array<ForwardPassEntry>& entries,
                       bool opaque, bool sortByDistance);
 /// The worker slots the sort of n entries uses: 0 below 64, then floor(log2 n) - 5, at most 4.

@@ -12,9 +12,17 @@
 #include "Runtime/Shaders/Properties/ShaderPassContext.h"
 
 InstanceBatcher::InstanceBatcher(bool dynamicBatching)
-    : ShaderPropertySheet(kMemTempAlloc), m_Device(GetGfxDevice()), m_DynamicBatching(dynamicBatching)
+    : ShaderPropertySheet(kMemTempAlloc), m_Device(GetGfxDevice()), m_Storage(m_OwnStorage),
+      m_Records(m_OwnStorage.records), m_DynamicBatching(dynamicBatching)
 {
     m_Records.reserve(128);
+}
+
+InstanceBatcher::InstanceBatcher(InstanceBatcherStorage& storage, bool dynamicBatching)
+    : ShaderPropertySheet(kMemTempAlloc), m_Device(GetGfxDevice()), m_OwnStorage(kMemTempAlloc), m_Storage(storage),
+      m_Records(storage.records), m_DynamicBatching(dynamicBatching)
+{
+    m_Records.clear();
 }
 
 InstanceBatcher::~InstanceBatcher()
@@ -108,8 +116,8 @@ void InstanceBatcher::Flush()
                 callbacks.draw(m_Nodes, uint32_t(record.nodeIndex), *m_CurrentPass);
         else
         {
-            dynamic_array<uint32_t> nodes(kMemTempAlloc);
-            nodes.reserve(m_Records.size());
+            dynamic_array<uint32_t>& nodes = m_Storage.nodes;
+            nodes.clear();
             for (const BatchRecord& record : m_Records)
                 nodes.push_back(uint32_t(record.nodeIndex));
             callbacks.batchDraw(m_Nodes, nodes.data(), int(nodes.size()), *m_CurrentPass);

@@ -3,13 +3,15 @@
 // batch draw), or draws at once what cannot be batched. Mesh renderers are drawn from render nodes they add
 // to the batcher's queue, through the nodes' callbacks, which read the node data alone; the nodes' references
 // are dropped with the batcher. Its property sheet holds the per-batch values the loop sets before they go to
-// the device. Lives on the stack of one loop pass; main thread only.
+// the device. Lives on the stack of one loop pass, queuing into arrays of its own or into ones its caller keeps
+// between passes; main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Renderers/RenderNodeQueue.h"
+#include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
@@ -22,6 +24,8 @@ class InstanceBatcher : public ShaderPropertySheet
 {
 public:
     explicit InstanceBatcher(bool dynamicBatching = true);
+    /// Queues into `storage` (emptied here), which outlives the batcher.
+    explicit InstanceBatcher(InstanceBatcherStorage& storage, bool dynamicBatching = true);
     ~InstanceBatcher() override;
 
     /// Sends the pending properties to the device and clears them.
@@ -48,7 +52,10 @@ private:
 
     GfxDevice& m_Device;
     RenderNodeQueue m_Nodes;
-    dynamic_array<BatchRecord> m_Records{kMemTempAlloc};
+    /// Used when no storage is given.
+    InstanceBatcherStorage m_OwnStorage{kMemTempAlloc};
+    InstanceBatcherStorage& m_Storage;
+    dynamic_array<BatchRecord>& m_Records;
     const VertexChannelMap* m_CurrentPass = nullptr;
     int32_t m_CurrentType = -1;
     bool m_DynamicBatching = true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -14,6 +15,10 @@
 
 class Camera;
 class RenderTexture;
+namespace Lumenkit
+{
+class Pass;
+}
 struct CullResults;
 struct VisibleRenderer;
 
@@ -46,6 +51,24 @@ struct RenderObjectData
     uint32_t sortingKey = 0x80008000u;
 };
 
+/// One pass to draw.
+struct ForwardPassEntry
+{
+    Lumenkit::Pass* pass = nullptr;
+    int32_t objectIndex = 0;
+    /// Bits 0-7 pass index, 8-15 pass type; bit 24 first pass of the object; bit 25 the object queued two.
+    uint32_t data = 0;
+};
+
+/// The arrays the instance batcher queues into, kept by their owner between uses.
+struct InstanceBatcherStorage
+{
+    explicit InstanceBatcherStorage(MemoryLabel label = kMemDynamicArray) : records(label), nodes(label) {}
+    dynamic_array<BatchRecord> records;
+    /// The node indices of a run handed to a batch draw.
+    dynamic_array<uint32_t> nodes;
+};
+
 struct RenderLoop
 {
     explicit RenderLoop(Camera& owner) : camera(owner) {}
@@ -61,6 +84,10 @@ struct RenderLoop
     int32_t queueRangeEnd = kQueueRangeEnd;
     dynamic_array<RenderObjectData> opaqueObjects{kMemDynamicArray};
     dynamic_array<RenderObjectData> transparentObjects{kMemDynamicArray};
+    /// The forward runs' pass entries and batcher arrays, kept between frames so that steady-state rendering
+    /// does not allocate.
+    dynamic_array<ForwardPassEntry> forwardEntries{kMemDynamicArray};
+    InstanceBatcherStorage batcherStorage;
     ImageFilters imageFilters;
     static constexpr int kBuiltinTextureCount = 15;
     RenderTexture* builtinTextures[kBuiltinTextureCount] = {};

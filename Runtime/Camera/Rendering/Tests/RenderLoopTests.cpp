@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardValueSetters.h"
 #include "Runtime/Camera/Rendering/Loops/InstanceBatcher.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
@@ -185,6 +186,69 @@ TEST_F(Batcher, AlternatingPassesFlushAtEveryAdd)
     EXPECT_EQ(batcher.GetFlushCount(), 6);
     EXPECT_TRUE(renderer.runs.empty()) << "every flush drew one record";
     EXPECT_EQ(renderer.draws, (std::vector<float>{0, 1, 2, 3, 4, 5}));
+}
+
+// The loop's steady state: the parallel sort (split in place, no merge buffer) gives the serial sort's order,
+// and sorting and batching into kept arrays make no allocation request over a hundred frames.
+TEST_F(Batcher, KeptArraysMakeTheSortAndTheBatcherAllocateNothingPerFrame)
+{
+    /// Draws nothing and records nothing, so that only the loop's own requests are counted.
+    class QuietRenderer : public BaseRenderer
+    {
+    public:
+        QuietRenderer() : BaseRenderer(kRendererTest) {}
+        bool IsBatchable() const override { return true; }
+        void Render(int, const VertexChannelMap&) override {}
+        void RenderBatch(const BatchRecord*, int count, const VertexChannelMap&, bool) override { drawn += count; }
+        int drawn = 0;
+    };
+    const size_t count = 700;
+    std::vector<std::pair<uint32_t, int16_t>> keys;
+    for (size_t i = 0; i < count; ++i)
+        keys.emplace_back(MakeSortingKey(int32_t(i % 3), int32_t((i * 7) % 5)), int16_t(2000 + (i * 13) % 4));
+    dynamic_array<RenderObjectData> objects = Objects(keys);
+    for (size_t i = 0; i < count; ++i)
+        objects[i].sortDistance = float((i * 37) % 11);
+    const dynamic_array<ForwardPassEntry> unsorted = EntriesFor(count);
+    // Without workers the sort is serial: the reference order.
+    std::vector<int32_t> serial[2];
+    for (bool opaque : {true, false})
+    {
+        dynamic_array<ForwardPassEntry> entries = unsorted;
+        ASSERT_EQ(SortForwardPasses(objects, entries, opaque, true), 0);
+        serial[opaque] = Order(entries);
+    }
+    CreateJobSystem();
+    for (bool opaque : {true, false})
+    {
+        SCOPED_TRACE(opaque);
+        dynamic_array<ForwardPassEntry> parallel = unsorted;
+        ASSERT_GT(SortForwardPasses(objects, parallel, opaque, true), 0);
+        EXPECT_EQ(Order(parallel), serial[opaque]);
+    }
+    DestroyJobSystem();
+
+    QuietRenderer renderer;
+    InstanceBatcherStorage storage;
+    dynamic_array<ForwardPassEntry> entries(kMemDynamicArray);
+    uint64_t requests = 0;
+    // The first frame grows the kept arrays; the next hundred are counted. (Without a job system here: its
+    // per-thread node caches take thousands of schedules to settle, which is the job system's own matter.)
+    constexpr int kWarmUpFrames = 1;
+    for (int frame = 0; frame < kWarmUpFrames + 100; ++frame)
+    {
+        const uint64_t before = tThreadAllocationRequests;
+        entries.assign(unsorted.begin(), unsorted.end());
+        SortForwardPasses(objects, entries, true, true);
+        InstanceBatcher batcher(storage);
+        for (const ForwardPassEntry& entry : entries)
+            batcher.AddRenderer(renderer, At(float(entry.objectIndex)), 0, passA, true);
+        batcher.Flush();
+        if (frame >= kWarmUpFrames)
+            requests += tThreadAllocationRequests - before;
+    }
+    EXPECT_EQ(requests, 0u);
+    EXPECT_EQ(renderer.drawn, int((kWarmUpFrames + 100) * count)) << "one run a frame";
 }
 
 // Distance sorting of opaque objects by the camera's sort mode and the GPU's hidden-surface removal; dynamic

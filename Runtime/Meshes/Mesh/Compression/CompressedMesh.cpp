@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Mesh/Compression/CompressedMesh.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -158,16 +159,18 @@ void UnpackSkin(const CompressedMesh& m, std::vector<BoneInfluence>& skin)
 }
 
 /// Rebuilds z of unit vectors from (x, y) and its sign.
-/// Without branches on the data: outside the unit disc (or for NaN) z is 0 and (x, y) is scaled to length 1.
+/// Outside the unit disc (or for NaN) z is 0 and (x, y) is scaled to length 1: only those pay for the length's
+/// square root and the division.
 inline Vector3f UnitFromXY(float x, float y, bool positive)
 {
     const float zz = 1.0f - x * x - y * y;
-    const bool inside = zz >= 0.0f;
-    const float z = std::sqrt(std::max(zz, 0.0f));
+    if (__builtin_expect(zz >= 0.0f, 1))
+    {
+        const float z = std::sqrt(zz);
+        return Vector3f{x, y, positive ? z : -z};
+    }
     const float length = std::sqrt(x * x + y * y);
-    x = inside ? x : x / length;
-    y = inside ? y : y / length;
-    return Vector3f{x, y, inside ? (positive ? z : -z) : (positive ? 0.0f : -0.0f)};
+    return Vector3f{x / length, y / length, positive ? 0.0f : -0.0f};
 }
 } // namespace CompressedMeshDetail
 
@@ -302,14 +305,12 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     const uint32_t n = layout.vertexCount;
     if (valid)
     {
-        std::vector<uint32_t> wide(m_Triangles.m_NumItems);
-        m_Triangles.UnpackInts(wide.data());
-        uint32_t largest = 0;
-        for (const uint32_t index : wide)
-            largest = std::max(largest, index);
-        valid = wide.empty() || largest < n;
-        if (valid)
-            unpacked.assign(wide.begin(), wide.end());
+        // Unpacked a chunk at a time into 16-bit indices, the largest full value kept for the check.
+        unpacked.resize(m_Triangles.m_NumItems);
+        const uint32_t largest = unpacked.empty() ? 0 : m_Triangles.UnpackIntsLargest(unpacked.data());
+        valid = unpacked.empty() || largest < n;
+        if (!valid)
+            unpacked.clear();
     }
     if (!valid)
     {
@@ -344,13 +345,19 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     }
     if (m_Normals.m_NumItems != 0 && n >= 1)
     {
-        std::vector<float> xy(2 * size_t(n));
+        // A block of (x, y) pairs at a time, each turned into its unit vector while in cache.
         std::vector<uint32_t> signs(n);
-        m_Normals.UnpackFloats(xy.data(), 2, 2 * sizeof(float), 0, n);
         m_NormalSigns.UnpackInts(signs.data());
         StrideIterator<Vector3f> normals = data.GetChannelIterator<Vector3f>(kShaderChannelNormal);
-        for (uint32_t v = 0; v < n && normals.pointer != nullptr; ++v)
-            normals[v] = CompressedMeshDetail::UnitFromXY(xy[2 * v], xy[2 * v + 1], signs[v] != 0);
+        constexpr uint32_t kBlock = 512;
+        float xy[2 * kBlock];
+        for (uint32_t first = 0; first < n && normals.pointer != nullptr; first += kBlock)
+        {
+            const uint32_t count = std::min(kBlock, n - first);
+            m_Normals.UnpackFloats(xy, 2, 2 * sizeof(float), 2 * first, count);
+            for (uint32_t k = 0; k < count; ++k)
+                normals[first + k] = CompressedMeshDetail::UnitFromXY(xy[2 * k], xy[2 * k + 1], signs[first + k] != 0);
+        }
     }
     if (m_Tangents.m_NumItems != 0 && n >= 1)
     {
@@ -379,17 +386,20 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             // branches: a channel not above 0, NaN included, gives 0, one above 1 gives 255).
             StrideIterator<ColorRGBA32> out = data.GetChannelIterator<ColorRGBA32>(kShaderChannelColor);
             constexpr uint32_t kColorChunk = 256;
-            ColorRGBA chunk[kColorChunk];
-            auto byte = [](float x) { return uint8_t(std::min(x > 0.0f ? x : 0.0f, 1.0f) * 255.0f + 0.5f); };
+            float chunk[4 * kColorChunk];
+            uint8_t bytes[4 * kColorChunk];
             for (uint32_t first = 0; first < n && out.pointer != nullptr; first += kColorChunk)
             {
                 const uint32_t count = std::min(kColorChunk, n - first);
-                m_FloatColors.UnpackFloats(&chunk[0].r, 4, sizeof(ColorRGBA), 4 * first, count);
-                for (uint32_t k = 0; k < count; ++k)
+                m_FloatColors.UnpackFloats(chunk, 4, sizeof(ColorRGBA), 4 * first, count);
+                // One flat pass over the channels (which vectorizes), then the colours into place.
+                for (uint32_t k = 0; k < 4 * count; ++k)
                 {
-                    const ColorRGBA& c = chunk[k];
-                    out[first + k] = ColorRGBA32{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+                    const float x = chunk[k];
+                    bytes[k] = uint8_t(int32_t(std::min(x > 0.0f ? x : 0.0f, 1.0f) * 255.0f + 0.5f));
                 }
+                for (uint32_t k = 0; k < count; ++k)
+                    std::memcpy(&out[first + k], bytes + 4 * k, 4);
             }
             mesh.SetColorsToDeviceOrder(true);
         }

@@ -109,22 +109,31 @@ template <class T> void PackIntegers(PackedIntArray& out, const T* values, size_
         WriteBits(out.m_Data, uint64_t(i) * bits, bits, values[i]);
 }
 
-template <class T> void UnpackIntegers(const PackedIntArray& in, T* destination)
+/// Unpacks every item; for narrow items a chunk at a time, returning the largest item as unpacked.
+template <class T> uint32_t UnpackIntegers(const PackedIntArray& in, T* destination)
 {
     if constexpr (sizeof(T) == sizeof(uint32_t))
+    {
         UnpackBitRun(in.m_Data.data(), in.m_Data.size(), 0, in.m_BitSize, destination, in.m_NumItems);
+        return 0;
+    }
     else
     {
         uint32_t buffer[kUnpackChunk];
+        uint32_t largest = 0;
         for (uint32_t done = 0; done < in.m_NumItems;)
         {
             const size_t count = std::min<size_t>(kUnpackChunk, in.m_NumItems - done);
             UnpackBitRun(in.m_Data.data(), in.m_Data.size(), uint64_t(done) * in.m_BitSize, in.m_BitSize, buffer,
                          count);
             for (size_t i = 0; i < count; ++i)
+            {
+                largest = std::max(largest, buffer[i]);
                 destination[done + i] = T(buffer[i]);
+            }
             done += uint32_t(count);
         }
+        return largest;
     }
 }
 } // namespace PackedBitDetail
@@ -261,6 +270,11 @@ void PackedIntArray::UnpackInts(uint32_t* destination) const
 void PackedIntArray::UnpackInts(uint16_t* destination) const
 {
     PackedBitDetail::UnpackIntegers(*this, destination);
+}
+
+uint32_t PackedIntArray::UnpackIntsLargest(uint16_t* destination) const
+{
+    return PackedBitDetail::UnpackIntegers(*this, destination);
 }
 
 uint32_t PackedIntArray::ItemAt(uint32_t index) const

@@ -57,6 +57,9 @@ struct PackedIntArray
     /// Unpacks every item (masked to the bit size).
     void UnpackInts(uint32_t* destination) const;
     void UnpackInts(uint16_t* destination) const;
+    /// Unpacks into 16-bit items (higher bits dropped) and returns the largest item as unpacked, a chunk at a
+    /// time: a reader can check the values without a full-width copy.
+    uint32_t UnpackIntsLargest(uint16_t* destination) const;
     /// Item `index` (which must exist).
     uint32_t ItemAt(uint32_t index) const;
     bool IsConsistent() const;
