@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 
 #include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/GameLevel0Progress.h"
