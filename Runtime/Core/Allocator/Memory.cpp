@@ -9,8 +9,6 @@
 
 namespace
 {
-thread_local uint64_t t_AllocationCount = 0;
-
 /// Temporary memory of an attached thread: a pointer bump in its stack allocator, with no detour through
 /// the manager. Whatever does not fit takes the full path. Kept out of line so that every other label's
 /// call stays a plain jump to the manager.
@@ -42,7 +40,6 @@ thread_local uint64_t t_AllocationCount = 0;
 
 void* AllocateLabelled(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
 {
-    ++t_AllocationCount;
     if (label == kMemTempAlloc && alignment <= 16 && size != 0)
         return AllocateTemp(size, alignment, options, file, line);
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
@@ -50,12 +47,11 @@ void* AllocateLabelled(size_t size, size_t alignment, MemoryLabel label, uint32_
 
 uint64_t GetThreadAllocationCount()
 {
-    return t_AllocationCount;
+    return tThreadAllocationRequests;
 }
 
 void* LabelledOperatorNew(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    ++t_AllocationCount;
     return GetMemoryManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
@@ -67,7 +63,6 @@ void LabelledOperatorDelete(void* ptr, MemoryLabel label) noexcept
 void* ReallocateLabelled(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options,
                          const char* file, int line)
 {
-    ++t_AllocationCount;
     return GetMemoryManager().Reallocate(ptr, size, alignment, label, options, file, line);
 }
 

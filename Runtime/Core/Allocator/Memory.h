@@ -16,8 +16,8 @@ enum : uint32_t
 
 /// Allocates `size` bytes aligned to `alignment` (rounded up to a multiple of 16) under `label`.
 void* AllocateLabelled(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
-/// How many blocks the calling thread has asked of the labelled entry points (new and delete among them) and
-/// of reallocation so far: a test reads it before and after a pass to show that the pass allocates nothing.
+/// How many blocks the calling thread has asked of the memory manager and of its temporary stack allocator
+/// (new blocks and moves) so far: a test reads it before and after a pass to show that it allocates nothing.
 uint64_t GetThreadAllocationCount();
 /// Same as AllocateLabelled with options 0; label comes before alignment.
 void* LabelledOperatorNew(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);
