@@ -1,0 +1,77 @@
+// The stored font: arbitrary bytes read as a Font with the plain, the byte-swapped and the tolerant reader
+// (against the layouts of a bitmap and of a dynamic font), then awoken and queried as text does (every code of
+// the ASCII range and a few beyond, at the font's own size and at overrides). A read past the stored glyph
+// records or the lookup tables shows as an out-of-bounds access, a stored count believed as an unbounded
+// allocation, a non-finite size converted to an integer as undefined behaviour.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
+#include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
+#include "Runtime/Text/Fonts/Font.h"
+#include "fuzz/RecordReaderFuzz.h"
+
+namespace
+{
+void Exercise(TextRendering::Font& font)
+{
+    font.AwakeAfterLoad(1);
+    for (uint32_t code = 0; code < 300; ++code)
+    {
+        (void)font.HasCharacter(code);
+        (void)font.FindCharacter(code, 0, 0);
+    }
+    (void)font.FindCharacter(0x141, 600, 3);
+    (void)font.HasCharacter('A', font.GetFontSize(), 1);
+    (void)font.GetTexture();
+}
+
+template <class Reader> void ReadStreamed(std::vector<uint8_t>& bytes)
+{
+    TextRendering::Font font(kMemTempAlloc, kCreateObjectDefault);
+    ReadStreamedFuzzRecord<Reader>(bytes, [&](Reader& reader) {
+        if constexpr (Reader::kNeedsByteSwap)
+            font.TransferSwappedRead(reader);
+        else
+            font.TransferRead(reader);
+    });
+    Exercise(font);
+}
+
+void ReadTolerant(std::vector<uint8_t>& bytes, bool swapped, bool dynamicLayout)
+{
+    static TypeTree* trees[2] = {nullptr, nullptr};
+    TypeTree*& tree = trees[dynamicLayout ? 1 : 0];
+    if (tree == nullptr)
+    {
+        tree = new TypeTree();
+        TextRendering::Font layout(kMemTempAlloc, kCreateObjectDefault);
+        if (dynamicLayout)
+            layout.SetConvertCase(TextRendering::Font::kDynamicFontConvertCase);
+        TypeTreeBuilder builder(*tree, 0);
+        layout.TransferTypeTree(builder);
+    }
+    TextRendering::Font font(kMemTempAlloc, kCreateObjectDefault);
+    ReadTolerantFuzzRecord(bytes, *tree, swapped,
+                           [&](TolerantBinaryReader& reader) { font.TransferTolerantRead(reader); });
+    Exercise(font);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes;
+    if (!TakeRecordFuzzInput(data, size, bytes))
+        return 0;
+    ReadStreamed<StreamBinaryReader>(bytes);
+    ReadStreamed<SwappedStreamBinaryReader>(bytes);
+    for (bool dynamicLayout : {false, true})
+    {
+        ReadTolerant(bytes, false, dynamicLayout);
+        ReadTolerant(bytes, true, dynamicLayout);
+    }
+    return 0;
+}
