@@ -1,8 +1,9 @@
 // The stored font: arbitrary bytes read as a Font with the plain, the byte-swapped and the tolerant reader
 // (against the layouts of a bitmap and of a dynamic font), then awoken and queried as text does (every code of
-// the ASCII range and a few beyond, at the font's own size and at overrides). A read past the stored glyph
-// records or the lookup tables shows as an out-of-bounds access, a stored count believed as an unbounded
-// allocation, a non-finite size converted to an integer as undefined behaviour.
+// the ASCII range and a few beyond, at the font's own size and at overrides); and the same bytes as a dynamic
+// font's file data, its faces opened through FreeType and searched for characters in every style. A read past
+// the stored glyph records, the lookup tables or the font data shows as an out-of-bounds access, a stored
+// count believed as an unbounded allocation, a non-finite size converted to an integer as undefined behaviour.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -59,6 +60,28 @@ void ReadTolerant(std::vector<uint8_t>& bytes, bool swapped, bool dynamicLayout)
                            [&](TolerantBinaryReader& reader) { font.TransferTolerantRead(reader); });
     Exercise(font);
 }
+SystemFontInfo NoSystemFonts(const char*, bool, bool)
+{
+    return SystemFontInfo{};
+}
+
+void OpenAsFontFile(const std::vector<uint8_t>& bytes)
+{
+    static const bool started = [] {
+        TextRenderingPrivate::SetSystemFontQuery(&NoSystemFonts);
+        return TextRenderingPrivate::StartFontLibrary() == 0;
+    }();
+    if (!started)
+        return;
+    TextRendering::Font font(kMemTempAlloc, kCreateObjectDefault);
+    font.SetConvertCase(TextRendering::Font::kDynamicFontConvertCase);
+    font.SetFontSize(bytes.empty() ? 16 : bytes[0] % 64);
+    font.SetFontData(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    font.LoadFontFaces();
+    for (int32_t style = 0; style < 4; ++style)
+        for (uint32_t code : {uint32_t('A'), uint32_t(' '), 0x141u, 0x4E2Du, 0x1F600u})
+            (void)font.FindFaceForCharacter(font.GetFontNames(), style, code);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes;
     if (!TakeRecordFuzzInput(data, size, bytes))
         return 0;
+    OpenAsFontFile(bytes);
     ReadStreamed<StreamBinaryReader>(bytes);
     ReadStreamed<SwappedStreamBinaryReader>(bytes);
     for (bool dynamicLayout : {false, true})

@@ -62,7 +62,10 @@ Font::Font(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode
     std::fill(m_AsciiTable.begin(), m_AsciiTable.end(), blank);
 }
 
-Font::~Font() = default;
+Font::~Font()
+{
+    CloseFaces(m_Faces);
+}
 
 void Font::Reset()
 {
@@ -212,6 +215,7 @@ void Font::AwakeAfterLoad(int32_t mode)
             ErrorStringObject("Font does not contain font names!", GetInstanceID());
             m_FontNames.push_back("Arial");
         }
+        LoadFontFaces();
         if (mode == 0 || (mode & 1) != 0)
             TextRendering::InvokeFontTextureRebuilt(static_cast<TextRendering::Font&>(*this));
     }
@@ -338,7 +342,13 @@ namespace
 void InitializeFontClass()
 {
     RegisterRenamedField("CharacterInfo", "width", "advance");
+    TextRenderingPrivate::StartFontLibrary();
+}
+
+void CleanupFontClass()
+{
+    TextRenderingPrivate::EndFontLibrary();
 }
 } // namespace
 
-QUARN_REGISTER_CLASS(TextRendering::Font, Font, &InitializeFontClass, nullptr, nullptr)
+QUARN_REGISTER_CLASS(TextRendering::Font, Font, &InitializeFontClass, nullptr, &CleanupFontClass)

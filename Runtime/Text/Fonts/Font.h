@@ -16,6 +16,7 @@
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Text/Fonts/FontFaces.h"
 
 class Texture;
 namespace Quarn
@@ -117,6 +118,20 @@ public:
     void SetFallbackFonts(const std::vector<PPtr<TextRendering::Font>>& fonts) { m_FallbackFonts = fonts; }
     const dynamic_array<char>& GetFontData() const { return m_FontData; }
     void SetFontData(const char* bytes, size_t count);
+    /// Opens the font's own faces from `m_FontData` once (a styled file also answers the regular style, and
+    /// its family goes to the front of the names), then computes the metrics while `m_Ascent` is 0.
+    void LoadFontFaces();
+    /// Ascent and line spacing from the first regular face of the names at `m_FontSize`; false when none.
+    bool ComputeMetrics(const std::vector<std::string>& names);
+    /// The first face holding the code: of each name with the style, then with its " Bold" and " Italic" words
+    /// taken as style bits, then of the fallback family names; null when none has it.
+    FT_FaceRec_* FindFaceForCharacter(const std::vector<std::string>& names, int32_t style, uint32_t code);
+    /// The face of the key (or of its regular style) when it holds the code.
+    FT_FaceRec_* FindFaceWithCharacter(const FontRef& key, uint32_t code);
+    /// The face of the key: the font's own, a fallback font's own, or the operating system's.
+    FT_FaceRec_* FindFace(const FontRef& key);
+    const FaceMap& GetFaces() const { return m_Faces; }
+
     /// The glyph records in stored order (a dynamic font: the glyphs now in its atlas).
     const dynamic_array<CharacterInfo>& GetCharacterRects() const { return m_CharacterRects; }
     /// Replaces the glyph records and files them into the lookup tables.
@@ -155,6 +170,7 @@ private:
     // Runtime glyph lookup, never stored.
     dynamic_array<CharacterInfo> m_AsciiTable{kMemFont};
     dynamic_array<CharacterInfo> m_SortedGlyphs{kMemFont};
+    FaceMap m_Faces;
 };
 } // namespace TextRenderingPrivate
 
