@@ -141,7 +141,13 @@ TEST_F(LineFontGraphicsApi, FontQueriesAnswerFromTheFontsFields)
 
     // Glyphs of "A" to "C" stored from code 65 on, as a bitmap font keeps them.
     const int32_t indices[] = {0, 1, 2};
-    font->SetCharacterIndices(indices, 3);
+    TextRenderingPrivate::CharacterInfo records[3];
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        records[i].index = indices[i];
+        records[i].advance = 10.0f;
+    }
+    font->SetCharacterRects(records, 3);
     font->SetAsciiStartOffset(65);
     const struct
     {
