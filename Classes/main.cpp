@@ -30,7 +30,7 @@
 #include "Runtime/ShellGlue/LogCallback.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/Bindings/Social/SocialBindings.h"
-#include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/Scripting/Core/InternalCalls.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
 #include "Game/GameData.h"
 #include "Game/GameImage.h"
@@ -46,9 +46,9 @@
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
-#include "Runtime/Physics2D/World/Physics2DManager.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Physics2D/Core/World/Physics2DManager.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #endif
 

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Clip/AnimationClip.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
-#include "Runtime/Animation/IAnimation.h"
-#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Core/IAnimation.h"
+#include "Runtime/Animation/Core/Module/GaitrixAnimation.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"

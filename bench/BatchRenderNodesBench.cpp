@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
-#include "Runtime/Gfx/Device/GfxBuffer.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/Programs/GpuProgram.h"
+#include "Runtime/Gfx/Core/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Core/Programs/GpuProgram.h"
 #include "Runtime/Meshes/Batching/BatchRenderNodes.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "bench/CountedDraws.h"
 #include "bench/GLBenchDevice.h"
 

@@ -3,7 +3,7 @@
 
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 
 /// A manager of class T, reset and put in its slot.
 template <class T>

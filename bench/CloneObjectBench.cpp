@@ -17,7 +17,7 @@
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Scripting/Core/TextAsset.h"
 #include "bench/ObjectBenchRuntime.h"
 
 namespace

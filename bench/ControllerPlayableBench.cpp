@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Animation/Clip/AnimationClip.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"

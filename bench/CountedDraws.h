@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/Backends/GLES/Dispatch/GLCallCounter.h"
 
 /// The calls of GL's draw entry points since the counter's last reset.
 inline long CountedDrawCalls()

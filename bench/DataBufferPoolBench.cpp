@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "Runtime/Gfx/GLES/Buffers/DataBufferPoolGLES.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Buffers/DataBufferPoolGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "bench/GLBenchDevice.h"
 
 namespace

@@ -12,8 +12,8 @@
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 
 class Texture2D;
 struct RenderLoop;

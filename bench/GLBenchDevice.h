@@ -13,11 +13,11 @@
 
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/TextureIdMap.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/Programs/GpuProgram.h"
+#include "Runtime/Gfx/Core/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/TextureIdMap.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Core/Programs/GpuProgram.h"
 
 /// Ends the program when there is no GL device.
 inline GfxDeviceGLES& RequireBenchDevice(GfxDeviceGLES* device)

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Dispatch/GLCallCounter.h"
 #include "bench/GLBenchDevice.h"
 
 namespace

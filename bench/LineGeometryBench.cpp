@@ -10,11 +10,11 @@
 #include "Platform/Shell/ProcessorCount.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Meshes/Renderers/LineGeometry.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "bench/GLBenchDevice.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Image.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 #include "bench/TransformChainBench.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Assets/Material.h"

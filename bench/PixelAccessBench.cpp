@@ -11,8 +11,8 @@
 
 #include "bench/GLBenchDevice.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
-#include "Runtime/Gfx/GLES/Dispatch/GLEntryPoints.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Backends/GLES/Dispatch/GLEntryPoints.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Textures/Image/ImagePixelAccess.h"
 #include "Runtime/Textures/Image/TextureFormat.h"

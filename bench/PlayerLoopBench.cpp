@@ -9,8 +9,8 @@
 
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/Objects/Behaviours/BaseBehaviourManager.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Behaviours/BehaviourManagers.h"

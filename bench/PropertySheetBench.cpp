@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "Platform/Tollan/GCHandle.h"
 #include "Platform/Tollan/Invoke.h"
 #include "Platform/Tollan/Method.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "bench/ScriptSdkBenchClasses.h"

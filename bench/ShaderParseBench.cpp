@@ -4,14 +4,14 @@
 #include <string>
 
 #include "Runtime/Core/Allocator/StackAllocator.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Shaders/Lumenkit/ParseShaderText.h"
-#include "Runtime/Shaders/Lumenkit/ParseValues.h"
-#include "Runtime/Shaders/Lumenkit/ParsedShader.h"
-#include "Runtime/Shaders/Lumenkit/ShaderErrors.h"
-#include "Runtime/Shaders/Lumenkit/ShaderScanner.h"
-#include "Runtime/Shaders/Lumenkit/SubProgramApi.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Lumenkit/ParseShaderText.h"
+#include "Runtime/Shaders/Core/Lumenkit/ParseValues.h"
+#include "Runtime/Shaders/Core/Lumenkit/ParsedShader.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderErrors.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderScanner.h"
+#include "Runtime/Shaders/Core/Lumenkit/SubProgramApi.h"
 
 namespace
 {

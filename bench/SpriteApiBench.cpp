@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 #include "bench/TransformChainBench.h"

@@ -8,12 +8,12 @@
 
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
-#include "Runtime/Gfx/Device/GfxBuffer.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/Programs/GpuProgram.h"
+#include "Runtime/Gfx/Core/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Core/Programs/GpuProgram.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "bench/CountedDraws.h"
 #include "bench/GLBenchDevice.h"
 

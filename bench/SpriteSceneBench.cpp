@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Animation/Clip/AnimationClip.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Gaitrix/Controller/BlendTreeConstant.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"

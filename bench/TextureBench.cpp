@@ -13,7 +13,7 @@
 
 #include "bench/GLBenchDevice.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Gfx/GLES/Dispatch/GLEntryPoints.h"
+#include "Runtime/Gfx/Backends/GLES/Dispatch/GLEntryPoints.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"

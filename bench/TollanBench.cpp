@@ -18,7 +18,7 @@
 #include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/Runtime.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/Core/ScriptingInvocation.h"
 #include "bench/TollanBenchClasses.h"
 
 using namespace bench_classes;

@@ -3,7 +3,7 @@
 // deep, beside the same step in C++ on the native transform.
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "bench/TransformChainBench.h"

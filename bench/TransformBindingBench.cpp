@@ -3,8 +3,8 @@
 // transform and for one four levels deep.
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Scripting/InternalCalls.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/InternalCalls.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "bench/TransformBindingBenchClasses.h"
 #include "bench/TransformChainBench.h"
 

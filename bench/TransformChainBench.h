@@ -10,10 +10,10 @@
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Audio/Scripting/AudioBindings.h"
-#include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
+#include "Runtime/Audio/Core/Scripting/AudioBindings.h"
+#include "Runtime/Physics2D/Core/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
-#include "Runtime/Scripting/ScriptingClassSource.h"
+#include "Runtime/Scripting/Core/ScriptingClassSource.h"
 #include "bench/ObjectBenchRuntime.h"
 
 /// Hangs each transform below the previous one; false when a call was refused.

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Animation/Binding/ClipBindingSet.h"
-#include "Runtime/Animation/Clip/AnimationClipTransfer.h"
+#include "Runtime/Animation/Core/CurveBindings/ClipBindingSet.h"
+#include "Runtime/Animation/Core/Clip/AnimationClipTransfer.h"
 #include "Runtime/Animation/Gaitrix/CurveSlots/MuscleCurveSlots.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Clip/AnimationClipTransfer.h"
+#include "Runtime/Animation/Core/Clip/AnimationClipTransfer.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/Animation/ClipCompiler.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Animation/Controller/AnimatorControllerTransfer.h"
+#include "Runtime/Animation/Core/Controller/AnimatorControllerTransfer.h"
 #include "Runtime/Animation/Gaitrix/BlendTree/BlendTreeEvaluation.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Gaitrix/Tests/StateMachineTestGraph.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Controller/AnimatorControllerTransfer.h"
+#include "Runtime/Animation/Core/Controller/AnimatorControllerTransfer.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/Animation/CharacterController.h"
 #include "fuzz/FuzzCoreRuntime.h"

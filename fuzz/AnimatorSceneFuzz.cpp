@@ -10,12 +10,12 @@
 #include <limits>
 
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
-#include "Runtime/Animation/IAnimation.h"
-#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Core/IAnimation.h"
+#include "Runtime/Animation/Core/Module/GaitrixAnimation.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Objects/Scene/GameObject.h"

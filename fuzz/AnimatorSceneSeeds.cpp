@@ -10,7 +10,7 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/Avatar.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"

@@ -13,9 +13,9 @@
 
 #include "Platform/AudioKit/System.h"
 #include "Runtime/Core/Blobs/BlobAllocator.h"
-#include "Runtime/Audio/Effects/AudioEffectHost.h"
-#include "Runtime/Audio/Tests/Support/AudioMixerConstantBuilder.h"
-#include "Runtime/Audio/mixer/AudioMixerRuntime.h"
+#include "Runtime/Audio/Core/Effects/AudioEffectHost.h"
+#include "Runtime/Audio/Core/Tests/Support/AudioMixerConstantBuilder.h"
+#include "Runtime/Audio/Core/Mixer/AudioMixerRuntime.h"
 #include "fuzz/FuzzRuntime.h"
 
 namespace

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "Runtime/Shaders/Binary/BinaryShaderData.h"
-#include "Runtime/Shaders/Binary/ParsedSubProgram.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Binary/BinaryShaderData.h"
+#include "Runtime/Shaders/Core/Binary/ParsedSubProgram.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

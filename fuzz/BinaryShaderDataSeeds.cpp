@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shaders/Binary/ParsedSubProgram.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Binary/ParsedSubProgram.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Tools/BinaryShaderWriter/BinaryShaderWriter.h"
 
 namespace

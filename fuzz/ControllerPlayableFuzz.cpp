@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Animation/Controller/AnimatorControllerTransfer.h"
+#include "Runtime/Animation/Core/Controller/AnimatorControllerTransfer.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"

@@ -13,7 +13,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/Geometry/Polygon2D.h"
-#include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Core/Colliders/PolygonCollider2D.h"
 #include "fuzz/FuzzRuntime.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Gfx/Programs/ExtractDefineBlock.h"
+#include "Runtime/Gfx/Core/Programs/ExtractDefineBlock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

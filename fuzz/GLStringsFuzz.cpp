@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Gfx/GLES/Caps/GLExtensionList.h"
-#include "Runtime/Gfx/GLES/Caps/GLVersionText.h"
+#include "Runtime/Gfx/Backends/GLES/Caps/GLExtensionList.h"
+#include "Runtime/Gfx/Backends/GLES/Caps/GLVersionText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 // bytes are swept first, so their stored floats take every bit pattern a flip makes (NaN and the infinities
 // among them); the game's scripts may raise and log managed exceptions, but nothing may crash or reach
 // undefined behaviour. For at most the seconds given as the third argument (default 60).
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "fuzz/PlayerFileSweep.h"
 
 int main(int argc, char** argv)

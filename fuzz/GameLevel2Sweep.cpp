@@ -8,7 +8,7 @@
 // true, the switches' and the pool's counts, indices and timers every bit pattern a flip makes, and the
 // reference arrays broken; the game's scripts may raise and log managed exceptions, but nothing may crash or
 // reach undefined behaviour. For at most the seconds given as the third argument (default 60).
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "fuzz/PlayerFileSweep.h"
 
 int main(int argc, char** argv)

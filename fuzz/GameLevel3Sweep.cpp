@@ -8,7 +8,7 @@
 // (indices past their items, negative and huge counts, NaN and infinite delays among them); the game's scripts
 // may raise and log managed exceptions, but nothing may crash or reach undefined behaviour. For at most the
 // seconds given as the third argument (default 60).
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "fuzz/PlayerFileSweep.h"
 
 int main(int argc, char** argv)

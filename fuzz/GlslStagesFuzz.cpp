@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Gfx/GLES/Programs/GlslStageTexts.h"
+#include "Runtime/Gfx/Backends/GLES/Programs/GlslStageTexts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingFinalizers.h"
-#include "Runtime/Scripting/ScriptingLiveness.h"
+#include "Runtime/Scripting/Core/ScriptingFinalizers.h"
+#include "Runtime/Scripting/Core/ScriptingLiveness.h"
 #include "fuzz/ScriptFieldsFuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -8,7 +8,7 @@
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/String.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsClasses.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 #include "fuzz/ScriptFieldsFuzzInput.h"
 #include "fuzz/SelectorSeeds.h"
 

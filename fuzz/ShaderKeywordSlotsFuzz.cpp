@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Console.h"
-#include "Runtime/Shaders/Binary/BinaryShaderData.h"
-#include "Runtime/Shaders/Binary/ParsedSubProgram.h"
-#include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Shaders/Lumenkit/ParseShaderText.h"
-#include "Runtime/Shaders/Lumenkit/ParsedShader.h"
-#include "Runtime/Shaders/Lumenkit/ShaderErrors.h"
-#include "Runtime/Shaders/Lumenkit/ShaderTags.h"
+#include "Runtime/Shaders/Core/Binary/BinaryShaderData.h"
+#include "Runtime/Shaders/Core/Binary/ParsedSubProgram.h"
+#include "Runtime/Shaders/Core/BuiltinShaders/BuiltinShaderFiles.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Lumenkit/ParseShaderText.h"
+#include "Runtime/Shaders/Core/Lumenkit/ParsedShader.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderErrors.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
 
 namespace
 {

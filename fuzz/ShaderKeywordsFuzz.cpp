@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "fuzz/FuzzCoreRuntime.h"
 
 /// Every refused name past the table's size is reported with the whole table: kept off the run's log.

@@ -7,17 +7,17 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Console.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Shaders/Lumenkit/ParseShaderText.h"
-#include "Runtime/Shaders/Lumenkit/ParseValues.h"
-#include "Runtime/Shaders/Lumenkit/ParsedShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/ShaderConversion.h"
-#include "Runtime/Shaders/Lumenkit/ShaderErrors.h"
-#include "Runtime/Shaders/Lumenkit/ShaderTags.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Lumenkit/ParseShaderText.h"
+#include "Runtime/Shaders/Core/Lumenkit/ParseValues.h"
+#include "Runtime/Shaders/Core/Lumenkit/ParsedShader.h"
+#include "Runtime/Shaders/Rendering/RuntimeShader.h"
+#include "Runtime/Shaders/Rendering/ShaderConversion.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderErrors.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
 
 namespace
 {

@@ -30,7 +30,7 @@
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSwitches.h"
 #include "Platform/Shell/ShellView.h"
-#include "Runtime/Audio/Manager/AudioOutputSettings.h"
+#include "Runtime/Audio/Core/Manager/AudioOutputSettings.h"
 #include "Runtime/Core/Utilities/GlobalRandom.h"
 #include "Runtime/Player/Loop/FrameStats.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"

@@ -7,8 +7,8 @@
 #include "Platform/Metal/MetalObjects.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Gfx/Metal/MetalFrame.h"
-#include "Runtime/Gfx/Metal/RenderSurfaceMetal.h"
+#include "Runtime/Gfx/Backends/Metal/MetalFrame.h"
+#include "Runtime/Gfx/Backends/Metal/RenderSurfaceMetal.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 
 // Render delegate of the application controller.

@@ -17,7 +17,7 @@
 #include "Platform/Shell/ObjectRuntime.h"
 #include "Platform/Shell/ShellSwitches.h"
 #include "Platform/Shell/ShellView.h"
-#include "Runtime/Audio/Manager/AudioOutputSettings.h"
+#include "Runtime/Audio/Core/Manager/AudioOutputSettings.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/PlayerInit.h"

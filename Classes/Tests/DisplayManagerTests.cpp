@@ -12,7 +12,7 @@
 #include "Classes/Tests/ShellTestSupport.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Shell/Screen.h"
-#include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/Interface/CameraTargets.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 
 namespace

@@ -10,8 +10,8 @@
 #include "Classes/GLES/GlesHelper.h"
 #include "Classes/Tests/ShellTestSupport.h"
 #include "Classes/Views/RenderingView.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Surfaces/RenderSurfaceGLES.h"
 #include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
 
 namespace

@@ -13,10 +13,10 @@
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Metal/MetalObjects.h"
 #include "Platform/Shell/Screen.h"
-#include "Runtime/Camera/CameraTargets.h"
-#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
-#include "Runtime/Gfx/Metal/MetalFrame.h"
-#include "Runtime/Gfx/Metal/RenderSurfaceMetal.h"
+#include "Runtime/Camera/Interface/CameraTargets.h"
+#include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/Backends/Metal/MetalFrame.h"
+#include "Runtime/Gfx/Backends/Metal/RenderSurfaceMetal.h"
 
 namespace
 {

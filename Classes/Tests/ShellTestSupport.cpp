@@ -12,9 +12,9 @@
 #include "Platform/Display/GLLayer.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Shell/Screen.h"
-#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Core/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
 

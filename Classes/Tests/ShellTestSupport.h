@@ -10,7 +10,7 @@
 
 #include "Classes/Display/DisplaySurface.h"
 #include "Platform/Display/FrameSink.h"
-#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
 
 class DisplayConnection;
 class GfxDeviceGLES;

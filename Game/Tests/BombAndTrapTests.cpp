@@ -6,7 +6,7 @@
 
 #include "Game/GameData.h"
 #include "Game/Tests/StagedLevelScene.h"
-#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Source/AudioSource.h"
 
 using namespace GameTests;
 namespace QE = QuarnEngine;

@@ -6,10 +6,10 @@
 #include "Game/Tests/PropController.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 #include "Tools/DataBuilder/Animation/CharacterController.h"
 

@@ -9,8 +9,8 @@
 #include "Game/GameData.h"
 #include "Game/Tests/CharacterAnimator.h"
 #include "Game/Tests/GameTestScene.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 
 using namespace GameTests;
 namespace QE = QuarnEngine;

@@ -9,8 +9,8 @@
 
 #include "Game/Tests/GameTestScene.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 
 using namespace GameTests;

@@ -17,7 +17,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 

@@ -1,18 +1,18 @@
 #include "Game/Tests/MechanismScene.h"
 
-#include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Animation/Core/Legacy/Animation.h"
+#include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
-#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
-#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 
 namespace GameTests
 {

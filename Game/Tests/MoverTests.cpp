@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "Game/Tests/MechanismScene.h"
-#include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 
 using namespace GameTests;
 namespace QE = QuarnEngine;

@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 

@@ -11,7 +11,7 @@
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 
 namespace GameTests
 {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Game/Tests/WaterTestScene.h"
-#include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
+#include "Runtime/Physics2D/Core/Colliders/CircleCollider2D.h"
 #include "ScriptingAPI/Tests/Physics2DStandIns.h"
 
 using namespace GameTests;

@@ -6,7 +6,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Assets/Material.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptingAPI/Tests/Physics2DStandIns.h"

@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "Platform/Display/GraphicsContext.h"
-#include "Runtime/Gfx/Device/FrameStatsReport.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/GLES/Context/GLESContextHooks.h"
+#include "Runtime/Gfx/Core/Device/FrameStatsReport.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Backends/GLES/Context/GLESContextHooks.h"
 
 namespace
 {

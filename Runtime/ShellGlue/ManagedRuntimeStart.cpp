@@ -1,7 +1,7 @@
 #include "Runtime/ShellGlue/ManagedRuntimeStart.h"
 
 #include "Platform/Tollan/Runtime.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/Core/ScriptingRuntime.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/PowerOfTwo.h"
-#include "Runtime/Gfx/Async/AsyncUploadManager.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Async/AsyncUploadManager.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"

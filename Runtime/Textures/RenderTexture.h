@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
-#include "Runtime/Gfx/Device/RenderSurface.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/RenderSurface.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
-#include "Runtime/Shaders/Properties/TexturePropertyValue.h"
+#include "Runtime/Shaders/Core/Properties/TexturePropertyValue.h"
 #include "Runtime/Textures/Texture.h"
 
 class GfxDevice;

@@ -9,9 +9,9 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Logging/LogMessageOnce.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 

@@ -2,7 +2,7 @@
 // front), by texture ID and by device surface while created. Only the render-texture code itself writes them.
 #pragma once
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 class RenderTexture;
 struct RenderSurfaceBase;

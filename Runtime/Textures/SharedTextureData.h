@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 class SharedTextureData : public ThreadSharedObject
 {

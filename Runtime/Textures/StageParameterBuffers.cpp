@@ -1,6 +1,6 @@
 #include "Runtime/Textures/StageParameterBuffers.h"
 
-#include "Runtime/Gfx/Programs/GpuProgramParameters.h"
+#include "Runtime/Gfx/Core/Programs/GpuProgramParameters.h"
 
 void PrepareStageParameterBuffers(dynamic_array<uint8_t>& buffer, GpuProgram* outPrograms[kShaderStageSlotCount],
                                   const GpuProgramParameters* outParams[kShaderStageSlotCount],

@@ -5,9 +5,9 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/TextureIdMap.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Player/Modules/ColorSpace.h"

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
-#include "Runtime/Shaders/Properties/TexturePropertyValue.h"
+#include "Runtime/Shaders/Core/Properties/TexturePropertyValue.h"
 #include "Runtime/Textures/Image/ImageView.h"
 
 /// The sampler settings of a texture, serialized as "m_TextureSettings".

@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 #include "Runtime/Serialize/Transfer/StreamingInfo.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture.h"

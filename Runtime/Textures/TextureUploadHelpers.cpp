@@ -5,9 +5,9 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Math/PowerOfTwo.h"
-#include "Runtime/Gfx/Async/AsyncUploadManager.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Async/AsyncUploadManager.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Textures/Decoders/DXTDecoder.h"
 #include "Runtime/Textures/Decoders/TextureDecompression.h"
 #include "Runtime/Textures/Image/ImageView.h"

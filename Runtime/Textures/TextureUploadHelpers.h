@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 class GfxDevice;
 struct AsyncUploadRequest;

@@ -7,7 +7,7 @@
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/Core/ScriptingExceptions.h"
 #include "ScriptingAPI/Core/RuntimeRaise.h"
 #include "ScriptingAPI/QuarnEngine.h"
 

@@ -9,7 +9,7 @@
 #include "Platform/Tollan/Image.h"
 #include "Platform/Tollan/MethodBuilder.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/ShellGlue/Displays/DisplayGlue.h"
 #include "Runtime/ShellGlue/Events/DeferredShellEvents.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"

@@ -12,7 +12,7 @@
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
 #include "Runtime/Animation/Animator/AnimationScriptClasses.h"
-#include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/Animation/Core/Legacy/Animation.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"

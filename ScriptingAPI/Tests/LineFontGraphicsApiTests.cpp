@@ -19,7 +19,7 @@
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/Text/Fonts/FontTextureRebuilt.h"

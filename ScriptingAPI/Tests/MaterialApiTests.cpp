@@ -8,9 +8,9 @@
 #include "Platform/Tollan/String.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Tests/ShaderRuntimeTestDevice.h"
-#include "Runtime/Shaders/Lumenkit/ShaderSystem.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Rendering/Tests/ShaderRuntimeTestDevice.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderSystem.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 

@@ -14,7 +14,7 @@
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;

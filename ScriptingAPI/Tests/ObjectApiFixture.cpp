@@ -6,11 +6,11 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/ScriptingClassSource.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
+#include "Runtime/Scripting/Core/ScriptingClassSource.h"
+#include "Runtime/Scripting/Core/ScriptingThreads.h"
 
 namespace EngineApiTests
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 

@@ -15,7 +15,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Scripting/Core/TextAsset.h"
 #include "ScriptingAPI/Core/GenericWrappers.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 

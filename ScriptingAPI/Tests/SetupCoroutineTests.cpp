@@ -11,7 +11,7 @@
 #include "Platform/Tollan/MethodBuilder.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Threads.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/Core/ScriptingThreads.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 

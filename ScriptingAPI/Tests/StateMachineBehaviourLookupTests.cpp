@@ -8,9 +8,9 @@
 
 #include "Runtime/Animation/Animator/AnimationScriptClasses.h"
 #include "Runtime/Animation/Animator/StateMachineBehaviourLookups.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/MonoScriptCache.h"
-#include "Runtime/Scripting/ScriptingMethodQueries.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
+#include "Runtime/Scripting/Core/MonoScriptCache.h"
+#include "Runtime/Scripting/Core/ScriptingMethodQueries.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 #include "ScriptingAPI/Tests/StateMachine/StateMachineScripts.h"
 

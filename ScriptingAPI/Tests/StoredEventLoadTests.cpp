@@ -13,9 +13,9 @@
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
+#include "Runtime/Scripting/Core/MonoScriptCache.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 #include "ScriptingAPI/Tests/StoredEvents/StoredEventData.h"
 

@@ -5,7 +5,7 @@
 
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/String.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Scripting/Core/TextAsset.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;

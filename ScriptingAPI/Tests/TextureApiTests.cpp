@@ -11,7 +11,7 @@
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/Object.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/Meshes/Tests/MeshesLogCapture.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"

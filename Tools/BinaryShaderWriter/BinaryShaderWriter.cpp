@@ -3,9 +3,9 @@
 #include <span>
 #include <string>
 
-#include "Runtime/Shaders/Binary/BinaryShaderData.h"
-#include "Runtime/Shaders/Binary/ParsedSubProgram.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Binary/BinaryShaderData.h"
+#include "Runtime/Shaders/Core/Binary/ParsedSubProgram.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 
 namespace
 {

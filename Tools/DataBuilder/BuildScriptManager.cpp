@@ -1,8 +1,8 @@
 #include "Tools/DataBuilder/BuildScriptManager.h"
 
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/Core/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
+#include "Runtime/Scripting/Core/ScriptingThreads.h"
 
 BuildScriptManager::BuildScriptManager(const std::vector<SceneScript>& scripts, const std::vector<const char*>& assemblies)
 {

@@ -11,8 +11,8 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Core/BuiltinShaders/BuiltinShaderFiles.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Tools/DataBuilder/ShaderProgramBlob.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Platform/AudioKit/Bank/Bank.h"
-#include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SoundBankWriter/SoundBankWriter.h"
 

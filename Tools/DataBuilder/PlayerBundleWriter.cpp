@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "Game/GameData.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Registry/Object.h"
-#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/BuilderFolders.h"

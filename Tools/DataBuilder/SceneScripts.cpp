@@ -6,12 +6,12 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
-#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/MonoScript.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
+#include "Runtime/Scripting/Core/MonoScript.h"
+#include "Runtime/Scripting/Core/ScriptingClassLookup.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace

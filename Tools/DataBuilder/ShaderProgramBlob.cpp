@@ -5,10 +5,10 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Files/Compression/CompressionFactory.h"
-#include "Runtime/Shaders/Binary/ParsedSubProgram.h"
-#include "Runtime/Shaders/Lumenkit/ParseShaderText.h"
-#include "Runtime/Shaders/Lumenkit/ParsedShader.h"
-#include "Runtime/Shaders/Lumenkit/ShaderErrors.h"
+#include "Runtime/Shaders/Core/Binary/ParsedSubProgram.h"
+#include "Runtime/Shaders/Core/Lumenkit/ParseShaderText.h"
+#include "Runtime/Shaders/Core/Lumenkit/ParsedShader.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderErrors.h"
 #include "Tools/BinaryShaderWriter/BinaryShaderWriter.h"
 
 namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Drivers/PlayerDrivers.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
-#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Creation/GfxDeviceCreation.h"
 #include "Runtime/Player/StartupHooks.h"
 
 namespace

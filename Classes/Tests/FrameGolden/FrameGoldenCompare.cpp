@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Gfx/GLES/Tests/GoldenImage.h"
+#include "Runtime/Gfx/Backends/GLES/Tests/GoldenImage.h"
 
 namespace
 {

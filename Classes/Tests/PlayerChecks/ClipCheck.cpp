@@ -6,9 +6,9 @@
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
 #include "Platform/Tollan/String.h"
-#include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
-#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Core/Module/GaitrixAnimation.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/Animation/CharacterClips.h"
 

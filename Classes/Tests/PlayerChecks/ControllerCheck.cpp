@@ -7,8 +7,8 @@
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
 #include "Platform/Tollan/String.h"
-#include "Runtime/Animation/Clip/AnimationClip.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Gaitrix/Tests/StateMachineTestGraph.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/Animation/CharacterController.h"

@@ -19,7 +19,7 @@
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 
 namespace PlayerChecks

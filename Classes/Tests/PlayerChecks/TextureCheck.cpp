@@ -8,7 +8,7 @@
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
 #include "Platform/Tollan/String.h"
-#include "Runtime/Gfx/Device/TextureIdMap.h"
+#include "Runtime/Gfx/Core/Device/TextureIdMap.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"

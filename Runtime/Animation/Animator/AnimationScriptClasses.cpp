@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Animator/AnimationScriptClasses.h"
 
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/Core/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Core/ScriptingClassLookup.h"
 
 namespace animationscriptclasses
 {

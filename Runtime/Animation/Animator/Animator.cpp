@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animator/AnimatorTransfer.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Avatar.h"
-#include "Runtime/Animation/Binding/AnimatorBindings.h"
-#include "Runtime/Animation/Binding/AvatarTransformBindings.h"
-#include "Runtime/Animation/Controller/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Core/CurveBindings/AnimatorBindings.h"
+#include "Runtime/Animation/Core/CurveBindings/AvatarTransformBindings.h"
+#include "Runtime/Animation/Core/Controller/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Core/Blobs/BlobAllocator.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"

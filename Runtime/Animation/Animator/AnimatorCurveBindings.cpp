@@ -2,8 +2,8 @@
 // from the clips of its graph) bound to the scene below it, the output it evaluates into and the evaluation
 // constant the tree samples with.
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Binding/ClipBindingSet.h"
-#include "Runtime/Animation/Binding/ControllerValueBindings.h"
+#include "Runtime/Animation/Core/CurveBindings/ClipBindingSet.h"
+#include "Runtime/Animation/Core/CurveBindings/ControllerValueBindings.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"

@@ -3,7 +3,7 @@
 // every animator's bindings when script classes go away.
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/StateMachineBehaviourLookups.h"
-#include "Runtime/Animation/Module/AnimatorQueries.h"
+#include "Runtime/Animation/Core/Module/AnimatorQueries.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"

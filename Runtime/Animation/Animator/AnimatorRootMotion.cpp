@@ -2,7 +2,7 @@
 // output; once the output is finished, the step and its velocities in world space through the root pose's
 // rotation and scale (and a humanoid's human scale), and the root pose moved on by the step.
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Binding/ClipBindingSet.h"
+#include "Runtime/Animation/Core/CurveBindings/ClipBindingSet.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"

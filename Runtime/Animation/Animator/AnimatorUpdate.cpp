@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"

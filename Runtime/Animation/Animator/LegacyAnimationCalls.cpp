@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Animator/AnimationScriptClasses.h"
-#include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Scripting/InternalCalls.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Animation/Core/Legacy/Animation.h"
+#include "Runtime/Scripting/Core/InternalCalls.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/ScriptingExceptions.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace LegacyAnimationCalls
 {

@@ -1,14 +1,14 @@
 #include "Runtime/Animation/Animator/StateMachineBehaviourLookups.h"
 
 #include "Runtime/Animation/Animator/AnimationScriptClasses.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/MonoScriptCache.h"
-#include "Runtime/Scripting/ScriptMethodTable.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingMethodQueries.h"
+#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Core/MonoScriptCache.h"
+#include "Runtime/Scripting/Core/ScriptMethodTable.h"
+#include "Runtime/Scripting/Core/ScriptingClassLookup.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingManager.h"
+#include "Runtime/Scripting/Core/ScriptingMethodQueries.h"
 
 namespace statemachinelookups
 {

@@ -4,7 +4,7 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableTraversal.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Core/ScriptingGCHandle.h"
 
 void DirectorGraph::Bind(Playable* root, DirectorPlayer* player, int32_t port, ScriptingObjectPtr playerData)
 {

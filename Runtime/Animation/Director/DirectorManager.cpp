@@ -9,7 +9,7 @@
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
 
 namespace
 {

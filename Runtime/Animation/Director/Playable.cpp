@@ -4,7 +4,7 @@
 #include "Runtime/Animation/Director/ScriptPlayableCallbacks.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Core/ScriptingGCHandle.h"
 
 Playable::Playable(ScriptingObjectPtr managed)
 {

@@ -5,11 +5,11 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingFieldQueries.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingMethodQueries.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingFieldQueries.h"
+#include "Runtime/Scripting/Core/ScriptingInvocation.h"
+#include "Runtime/Scripting/Core/ScriptingMethodQueries.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 
 const char* const kScriptPlayableMethodNames[ScriptPlayableCallbacks::kMethodCount] = {
     "PrepareFrame", "ProcessFrame", "OnSetTime", "OnSetPlayState"};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Gaitrix/CurveSlots/MuscleCurveSlots.h"
 #include "Runtime/Animation/Gaitrix/Motion/ClipRootMotion.h"

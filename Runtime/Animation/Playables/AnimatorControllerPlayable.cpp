@@ -1,10 +1,10 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 
-#include "Runtime/Animation/Binding/ClipBindingSet.h"
-#include "Runtime/Animation/Binding/ControllerValueBindings.h"
+#include "Runtime/Animation/Core/CurveBindings/ClipBindingSet.h"
+#include "Runtime/Animation/Core/CurveBindings/ControllerValueBindings.h"
 
-#include "Runtime/Animation/Clip/AnimationClip.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"

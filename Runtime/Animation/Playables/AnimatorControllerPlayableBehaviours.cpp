@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Controller/AnimatorController.h"
-#include "Runtime/Animation/Controller/StateMachineBehaviourDescription.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/StateMachineBehaviourDescription.h"
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineEvaluation.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/MonoScriptCache.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingMethodQueries.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoScriptCache.h"
+#include "Runtime/Scripting/Core/ScriptingInvocation.h"
+#include "Runtime/Scripting/Core/ScriptingMethodQueries.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
 
 namespace controllerbehaviours

@@ -3,7 +3,7 @@
 #include "Runtime/Camera/Renderers/RenderNodeQueue.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 namespace
 {

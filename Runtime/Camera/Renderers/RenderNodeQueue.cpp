@@ -4,7 +4,7 @@
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 uint32_t RenderNodeQueue::AllocateData(uint32_t bytes)
 {

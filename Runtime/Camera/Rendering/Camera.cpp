@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Camera/CameraRegistry.h"
-#include "Runtime/Camera/CurrentCamera.h"
+#include "Runtime/Camera/Interface/CameraRegistry.h"
+#include "Runtime/Camera/Interface/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"

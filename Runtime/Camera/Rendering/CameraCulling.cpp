@@ -2,7 +2,7 @@
 // planes, masks and per-layer far distances) and the hand-off to the scene culling installed from above.
 #include <cmath>
 
-#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"

@@ -1,7 +1,7 @@
 // Rendering one culled camera: the re-entry guard, the script notices around the render, the target, viewport,
 // matrices and shader globals of the pass (drawing into the image filters' first temporary when the camera
 // has filters), the clear, the scene render loop, the render-object pass and the final image filters.
-#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
@@ -12,22 +12,22 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
-#include "Runtime/Gfx/Creation/GfxDeviceCreation.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/BuiltinShaderParamValues.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/ScreenRect.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/ScreenRect.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Meshes/Renderer/BillboardParameters.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
 
 SavedDeviceMatrices::SavedDeviceMatrices(GfxDevice& device)
     : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()),

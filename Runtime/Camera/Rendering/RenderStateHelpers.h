@@ -5,8 +5,8 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
-#include "Runtime/Gfx/Device/ScreenRect.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/ScreenRect.h"
 
 class GfxDevice;
 

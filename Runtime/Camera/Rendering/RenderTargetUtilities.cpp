@@ -1,14 +1,14 @@
 #include "Runtime/Camera/Rendering/RenderTargetUtilities.h"
 
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/RenderSurface.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/RenderSurface.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Rendering/Pass.h"
+#include "Runtime/Shaders/Rendering/RuntimeShader.h"
+#include "Runtime/Shaders/Rendering/SubShader.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
 namespace
 {

@@ -2,14 +2,14 @@
 
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace guitexture

@@ -2,7 +2,7 @@
 #include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
 
 #include "Runtime/Core/Math/ColorRGBA32.h"
-#include "Runtime/IMGUI/Dispatch/GUIState.h"
+#include "Runtime/IMGUI/Interface/Dispatch/GUIState.h"
 #include "Runtime/IMGUI/Drawing/GUITexture.h"
 
 void DrawGUITextureStretched(const Rectf& screenRect, Texture* texture)

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/IMGUI/Dispatch/GUIState.h"
-#include "Runtime/IMGUI/Dispatch/OnGUIDispatcher.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/IMGUI/Interface/Dispatch/GUIState.h"
+#include "Runtime/IMGUI/Interface/Dispatch/OnGUIDispatcher.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 

@@ -3,14 +3,14 @@
 #include "Runtime/IMGUI/Module/IMGUIModuleRegistration.h"
 
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
-#include "Runtime/IMGUI/Dispatch/GUIState.h"
-#include "Runtime/IMGUI/Dispatch/OnGUIDispatcher.h"
-#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/Interface/Dispatch/GUIState.h"
+#include "Runtime/IMGUI/Interface/Dispatch/OnGUIDispatcher.h"
+#include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/IMGUI/Module/GUIBindings.h"
 #include "Runtime/IMGUI/Module/GUIEventHooks.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/ScriptingInvocation.h"
 
 namespace imgui_module
 {

@@ -2,7 +2,7 @@
 // settings choose it); the black cube when none is set.
 #pragma once
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 class Cubemap;
 

@@ -5,16 +5,16 @@
 
 #include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
 
 namespace rendersettings

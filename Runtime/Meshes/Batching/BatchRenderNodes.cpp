@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Draw/DrawHelpers.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Draw/DrawHelpers.h"
 #include "Runtime/Meshes/Batching/MeshRenderNodeCallbacks.h"
 #include "Runtime/Meshes/Batching/TransformVertices.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"

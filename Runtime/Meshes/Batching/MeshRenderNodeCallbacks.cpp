@@ -5,9 +5,9 @@
 
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Draw/DrawHelpers.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Draw/DrawHelpers.h"
 #include "Runtime/Meshes/Batching/BatchRenderNodes.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 

@@ -6,8 +6,8 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Gfx/Async/AsyncBufferJobs.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
-#include "Runtime/Gfx/Device/VertexDeclaration.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
 
 class GfxBuffer;
 class VertexChannelMap;

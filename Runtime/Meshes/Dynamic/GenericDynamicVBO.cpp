@@ -4,9 +4,9 @@
 
 #include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
-#include "Runtime/Gfx/Device/GfxBuffer.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/VertexDeclaration.h"
+#include "Runtime/Gfx/Core/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormat.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Gfx/Device/VertexDeclaration.h"
+#include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
 
 class GfxDevice;
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "Runtime/Gfx/Device/GfxBuffer.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Meshes/VertexData/VertexData.h"
 
 SharedMeshRenderingData::~SharedMeshRenderingData()

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
-#include "Runtime/Gfx/Device/BuiltinShaderParamValues.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Gfx/Core/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 
 namespace
 {

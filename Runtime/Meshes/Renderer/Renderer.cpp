@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/Core/IAnimation.h"
 #include "Runtime/Camera/Renderers/RendererSceneInterface.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -20,7 +20,7 @@
 #include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 namespace RendererBindingDetail
 {

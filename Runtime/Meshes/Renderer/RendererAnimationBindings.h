@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/Core/IAnimation.h"
 #include "Runtime/Core/Math/Vector4f.h"
 
 /// How the material binding reads a material's value; the shader assets' side installs it. Without it no

@@ -6,23 +6,23 @@
 #include <limits>
 #include <vector>
 
-#include "Runtime/Camera/CurrentCamera.h"
+#include "Runtime/Camera/Interface/CurrentCamera.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/AABBOperations.h"
-#include "Runtime/Gfx/Async/AsyncBufferJobs.h"
+#include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormat.h"
 #include "Runtime/Meshes/Renderers/LineGeometry.h"
 #include "Runtime/Meshes/VertexData/VertexLayout.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 namespace LineRendererDetail
 {

@@ -2,7 +2,7 @@
 // which a clip's object-reference curve on "m_Sprite" flips the sprite a renderer draws.
 #pragma once
 
-#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/Core/IAnimation.h"
 
 class SpriteRendererAnimationBinding final : public IAnimationBinding
 {

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
-#include "Runtime/Gfx/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Gfx/Core/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Meshes/Renderer/BillboardParameters.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 
 namespace
 {

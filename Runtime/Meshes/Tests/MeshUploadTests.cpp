@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 
 TEST(MeshUpload, TriangleListsFollowTheStoredIndicesForStripsAndQuadsOnly)

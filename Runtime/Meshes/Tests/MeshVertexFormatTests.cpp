@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormat.h"
 #include "Runtime/Meshes/VertexData/VertexLayout.h"
 

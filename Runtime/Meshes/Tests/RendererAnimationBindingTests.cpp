@@ -11,8 +11,8 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/Core/IAnimation.h"
 #include "Runtime/Camera/Renderers/RendererSceneInterface.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Platform/Tessellator/PolygonTessellator.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/Meshes/Sprites/Outline/OutlineTessellator.h"
 #include "Runtime/Meshes/Sprites/Outline/SpriteOutlineGenerator.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"

@@ -2,8 +2,8 @@
 // renderer of its game object through the binding cache, and writes the renderer's sprite.
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Binding/AnimationBindingCache.h"
-#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Core/CurveBindings/AnimationBindingCache.h"
+#include "Runtime/Animation/Core/Module/GaitrixAnimation.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Objects/Scene/GameObject.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Gfx/Device/VertexDeclaration.h"
+#include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
 
 /// The eight shader channels, in layout order.
 enum ShaderChannel : int

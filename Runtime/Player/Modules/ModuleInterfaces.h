@@ -5,10 +5,10 @@
 // 2D physics, audio, the immediate-mode GUI) live with those modules' interfaces.
 #pragma once
 
-#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/Core/IAnimation.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Audio/Interface/IAudio.h"
-#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"
 

@@ -7,8 +7,8 @@
 #include "Platform/Tollan/String.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingFieldQueries.h"
+#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/ScriptingFieldQueries.h"
 
 bool HasFormerFieldNames(ScriptingFieldPtr field)
 {

@@ -3,12 +3,12 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Scripting/Fields/ScriptCommandBuilder.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingFieldQueries.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingClassLookup.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingFieldQueries.h"
+#include "Runtime/Scripting/Core/ScriptingInvocation.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 
 void RunCommandRange(const ScriptCommandRange& range, void* visitor, const ManagedDataRef& data)
 {

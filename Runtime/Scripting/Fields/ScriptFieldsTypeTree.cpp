@@ -4,7 +4,7 @@
 
 #include "Runtime/Scripting/Fields/ScriptFieldKinds.h"
 #include "Runtime/Scripting/Fields/ScriptKindTableBuilder.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace

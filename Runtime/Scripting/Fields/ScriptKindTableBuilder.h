@@ -6,7 +6,7 @@
 
 #include "Runtime/Scripting/Fields/ScriptCommandRunner.h"
 #include "Runtime/Scripting/Fields/ScriptValueConversions.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
 
 /// The plain-field command every kind shares: load the managed value (when the adapter needs it), walk it
 /// with the adapter, store it back (when the adapter reads and found the field).

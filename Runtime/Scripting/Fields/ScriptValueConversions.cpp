@@ -1,9 +1,9 @@
 #include "Runtime/Scripting/Fields/ScriptValueConversions.h"
 
 #include "Runtime/Scripting/Fields/ScriptCommandRunner.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 void* GetScriptValueRecord(ScriptingObjectPtr object)
 {

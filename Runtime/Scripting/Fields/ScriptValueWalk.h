@@ -23,8 +23,8 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
-#include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/IMGUI/Interface/GUIStyle.h"
+#include "Runtime/IMGUI/Interface/RectOffset.h"
 #include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Scripting/Fields/ScriptFieldCommand.h"
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Scripting/Fields/ScriptCommandBuilder.h"
-#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/Core/MonoScriptCache.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include "Runtime/Scripting/Fields/ScriptCommandRunner.h"
 #include "Runtime/Scripting/Fields/ScriptFieldKinds.h"
 #include "Runtime/Scripting/Fields/TransferCommandCache.h"
-#include "Runtime/Scripting/MonoScriptCache.h"
-#include "Runtime/Scripting/ScriptFieldTransferHooks.h"
+#include "Runtime/Scripting/Core/MonoScriptCache.h"
+#include "Runtime/Scripting/Core/ScriptFieldTransferHooks.h"
 
 namespace
 {

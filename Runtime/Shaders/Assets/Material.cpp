@@ -4,20 +4,20 @@
 
 #include <algorithm>
 
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Objects/Registry/ObjectDeletionCount.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/PassRenderState.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/PreparedPassValues.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
-#include "Runtime/Shaders/Lumenkit/ShaderTags.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Rendering/Pass.h"
+#include "Runtime/Shaders/Rendering/PassRenderState.h"
+#include "Runtime/Shaders/Rendering/PreparedPassValues.h"
+#include "Runtime/Shaders/Rendering/RuntimeShader.h"
+#include "Runtime/Shaders/Rendering/SubShader.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
 namespace
 {

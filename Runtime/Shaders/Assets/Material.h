@@ -11,8 +11,8 @@
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
 #include "Runtime/Shaders/Assets/MaterialPropertySheet.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywordSet.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywordSet.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 class Shader;
 struct ShaderPassContext;

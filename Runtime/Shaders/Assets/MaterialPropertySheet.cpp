@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 template <class TransferFunction> void QuarnTexEnv::Transfer(TransferFunction& transfer)
 {

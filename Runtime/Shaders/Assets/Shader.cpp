@@ -5,8 +5,8 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Files/Compression/CompressionFactory.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
-#include "Runtime/Scripting/TextAssetTransfer.h"
-#include "Runtime/Shaders/Binary/BinaryShaderData.h"
+#include "Runtime/Scripting/Core/TextAssetTransfer.h"
+#include "Runtime/Shaders/Core/Binary/BinaryShaderData.h"
 
 Shader::Shader(MemoryLabel label, ObjectCreationMode mode)
     : TextAsset(label, mode), m_Runtime(GetDefaultRuntimeShader()), m_ProgramBlob(kMemDynamicArray),

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/PPtr.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Scripting/Core/TextAsset.h"
 
 class ShaderPropertySheet;
 namespace Lumenkit

@@ -4,18 +4,18 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Serialize/Transfer/Transfer.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
-#include "Runtime/Shaders/Lumenkit/ShaderSystem.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Rendering/Pass.h"
+#include "Runtime/Shaders/Rendering/RuntimeShader.h"
+#include "Runtime/Shaders/Rendering/SubShader.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderSystem.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
 namespace
 {

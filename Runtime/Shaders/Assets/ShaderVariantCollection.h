@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Gfx/Device/VertexDeclaration.h"
+#include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/NamedObject.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywordSet.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywordSet.h"
 
 class ShaderVariantCollection : public NamedObject
 {

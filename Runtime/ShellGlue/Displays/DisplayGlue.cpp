@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "Runtime/Camera/CameraTargets.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Camera/Interface/CameraTargets.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingInvocation.h"
+#include "Runtime/Scripting/Core/ScriptingManager.h"
 #include "Runtime/ShellGlue/Events/DeferredShellEvents.h"
 
 namespace

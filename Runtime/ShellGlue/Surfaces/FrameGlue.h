@@ -3,7 +3,7 @@
 // hook of the present. Main thread.
 #pragma once
 
-#include "Runtime/Gfx/Device/RenderSurface.h"
+#include "Runtime/Gfx/Core/Device/RenderSurface.h"
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 
 /// Sets up (or finds) the framebuffer of the main display's engine pair, binds it, then runs the shell's

@@ -3,9 +3,9 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/GLES/Surfaces/RenderSurfaceGLES.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Surfaces/RenderSurfaceGLES.h"
 
 RenderSurfaceBase* QuarnUpdateRenderSurfaceGLES(RenderSurfaceBase* record, bool isColor, unsigned texture,
                                                 unsigned renderbuffer, unsigned format, const RenderBufferDesc& desc)

@@ -4,7 +4,7 @@
 // false) or does nothing without a GL device.
 #pragma once
 
-#include "Runtime/Gfx/Device/RenderSurface.h"
+#include "Runtime/Gfx/Core/Device/RenderSurface.h"
 
 /// Initialises or updates `record` (null: a new one) from a texture name (kept under a texture ID) or a
 /// renderbuffer name, the GL format and the description.

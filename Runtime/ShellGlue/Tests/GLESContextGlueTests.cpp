@@ -8,7 +8,7 @@
 #include "Platform/Display/GLContext.h"
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Display/MainDisplaySurface.h"
-#include "Runtime/Gfx/GLES/Context/GLESContextHooks.h"
+#include "Runtime/Gfx/Backends/GLES/Context/GLESContextHooks.h"
 #include "Runtime/ShellGlue/GLESContextGlue.h"
 
 namespace

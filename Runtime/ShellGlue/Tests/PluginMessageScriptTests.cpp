@@ -15,9 +15,9 @@
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
+#include "Runtime/Scripting/Core/Tests/Support/ScriptingTestFixture.h"
 #include "Runtime/ShellGlue/PluginMessageArguments.h"
 #include "Runtime/ShellGlue/Tests/PluginTestsClasses.h"
 

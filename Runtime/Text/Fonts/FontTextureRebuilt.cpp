@@ -1,8 +1,8 @@
 #include "Runtime/Text/Fonts/FontTextureRebuilt.h"
 
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/ScriptingInvocation.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "Runtime/Text/Fonts/Font.h"
 
 namespace TextRendering

@@ -5,12 +5,12 @@
 #include <functional>
 
 #include "Runtime/Core/Math/SRGBCurve.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/ShaderPropertyHooksGfx.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/ShaderPropertyHooksGfx.h"
 #include "Runtime/Objects/Registry/Object.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/MemoryLabel.h"
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
-#include "Runtime/Shaders/Properties/TexturePropertyValue.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
+#include "Runtime/Shaders/Core/Properties/TexturePropertyValue.h"
 
 class Texture2D;
 class Texture3D;

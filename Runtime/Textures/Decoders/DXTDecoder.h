@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 /// Decodes one DXT image of `sourceSize` bytes into 8-bit RGBA pixels with a row pitch of destinationWidth
 /// pixels (destinationWidth x destinationHeight is the block-rounded size). False, nothing written, for

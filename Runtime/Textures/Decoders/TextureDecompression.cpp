@@ -5,7 +5,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Textures/Decoders/ETCDecoder.h"
 #include "Runtime/Textures/Decoders/PVRTCDecoder.h"
 #include "Runtime/Textures/Image/TextureFormat.h"

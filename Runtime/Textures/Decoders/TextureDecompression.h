@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 /// For the compressed codes (10-12, 28-36, 41-59): the graphics caps do not mark the format supported.
 bool IsCompressedFormatUnsupported(TextureFormat format);

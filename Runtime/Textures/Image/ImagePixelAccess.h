@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 #include "Runtime/Textures/Image/ImageView.h"
 
 /// Pixels of one image level: `size` bytes of a width x height image of `format`.

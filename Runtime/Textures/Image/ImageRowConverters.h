@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 using PixelRowConverter = void (*)(const uint8_t* source, uint8_t* destination, int count);
 

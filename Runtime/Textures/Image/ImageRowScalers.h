@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 struct RowScaleParams
 {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/ColorRGBA32.h"
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 enum ImageBlitMode : int32_t
 {

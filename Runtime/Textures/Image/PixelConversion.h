@@ -8,7 +8,7 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector4f.h"
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 /// Reads the pixel at `pixel`; an unsupported format logs an error and leaves `out` unchanged.
 void ReadPixelAsColor32(const uint8_t* pixel, TextureFormat format, ColorRGBA32& out);

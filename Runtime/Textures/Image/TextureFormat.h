@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 /// The engine's texture formats.
 enum TextureFormatNumber : int32_t

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Gfx/Device/GfxDeviceTypes.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
 class ImageDecoder
 {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
-#include "Runtime/Gfx/Device/ShaderPropertyHooksGfx.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/Device/ShaderPropertyHooksGfx.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"

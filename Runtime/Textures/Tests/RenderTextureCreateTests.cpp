@@ -8,9 +8,9 @@
 
 #include "Runtime/Core/Logging/LogMessageOnce.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Tests/TexturesTestSupport.h"
 

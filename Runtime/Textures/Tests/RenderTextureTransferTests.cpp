@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Tests/TexturesTestSupport.h"

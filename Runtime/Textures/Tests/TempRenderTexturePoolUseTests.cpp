@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/CurrentCamera.h"
+#include "Runtime/Camera/Interface/CurrentCamera.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
-#include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Textures/RenderTexture.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptingAPI/Tests/AnimationEvents/AnimationEventScriptHooks.h"
 
-#include "Runtime/Animation/Events/AnimationEvent.h"
+#include "Runtime/Animation/Core/Events/AnimationEvent.h"
 
 namespace
 {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
-#include "Runtime/Shaders/Binary/BinaryShaderData.h"
-#include "Runtime/Shaders/Binary/ParsedSubProgram.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/SubProgram.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/SubProgramFromParsed.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/Shaders/Core/Binary/BinaryShaderData.h"
+#include "Runtime/Shaders/Core/Binary/ParsedSubProgram.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Rendering/SubProgram.h"
+#include "Runtime/Shaders/Rendering/SubProgramFromParsed.h"
 #include "Tools/BinaryShaderWriter/BinaryShaderWriter.h"
 
 namespace

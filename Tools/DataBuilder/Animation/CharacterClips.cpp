@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"

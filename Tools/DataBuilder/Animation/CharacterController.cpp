@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "Runtime/Animation/Controller/AnimatorController.h"
-#include "Runtime/Animation/Controller/StateMachineBehaviourDescription.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/StateMachineBehaviourDescription.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Binding/AnimationBindingCache.h"
-#include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/CurveBindings/AnimationBindingCache.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/CurveSlots/MuscleCurveSlots.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "Game/GameData.h"
-#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"

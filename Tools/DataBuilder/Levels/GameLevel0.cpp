@@ -1,8 +1,8 @@
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 
-#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/GameLevel0Progress.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -14,10 +14,10 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
-#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
-#include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
+#include "Runtime/Physics2D/Core/Colliders/PolygonCollider2D.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/GameAudio.h"

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "Game/GameData.h"
-#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
-#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"

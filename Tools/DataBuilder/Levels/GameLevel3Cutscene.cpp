@@ -6,10 +6,10 @@
 
 #include "Game/GameData.h"
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 

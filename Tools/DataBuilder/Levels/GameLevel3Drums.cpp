@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "Game/GameData.h"
-#include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 

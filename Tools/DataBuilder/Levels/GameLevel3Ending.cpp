@@ -1,7 +1,7 @@
 // Level 3's end: the capture trap across the way, its cage point, the cage it shows, and the end menu with
 // its button, shown four seconds after the capture.
 #include "Game/GameData.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 

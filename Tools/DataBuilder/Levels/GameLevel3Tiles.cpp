@@ -6,7 +6,7 @@
 #include "Game/GameData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 

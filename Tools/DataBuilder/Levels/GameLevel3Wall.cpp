@@ -1,11 +1,11 @@
 // Level 3's breakable wall: a solid box across the way with the trigger the player hits it through, broken on
 // the fourth hit; the break sinks its picture into the ground.
 #include "Game/GameData.h"
-#include "Runtime/Audio/Clip/AudioClip.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
-#include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
+#include "Runtime/Physics2D/Core/Colliders/CircleCollider2D.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 

@@ -7,7 +7,7 @@
 #include "Game/GameData.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 

@@ -12,7 +12,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/GameArt.h"

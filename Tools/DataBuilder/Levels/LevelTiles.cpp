@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/Vector2f.h"
-#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
+#include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Runtime/Audio/Listener/AudioListener.h"
-#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Listener/AudioListener.h"
+#include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"

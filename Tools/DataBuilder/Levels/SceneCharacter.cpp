@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"

@@ -10,12 +10,12 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Physics2D/Bodies/Rigidbody2D.h"
-#include "Runtime/Physics2D/Colliders/BoxCollider2D.h"
-#include "Runtime/Physics2D/Colliders/CircleCollider2D.h"
-#include "Runtime/Physics2D/Joints/DistanceJoint2D.h"
-#include "Runtime/Physics2D/Joints/HingeJoint2D.h"
-#include "Runtime/Physics2D/Joints/SpringJoint2D.h"
+#include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
+#include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
+#include "Runtime/Physics2D/Core/Colliders/CircleCollider2D.h"
+#include "Runtime/Physics2D/Core/Joints/DistanceJoint2D.h"
+#include "Runtime/Physics2D/Core/Joints/HingeJoint2D.h"
+#include "Runtime/Physics2D/Core/Joints/SpringJoint2D.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace SceneJointLayout

@@ -2,7 +2,7 @@
 
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Physics2D/Colliders/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Core/Colliders/PolygonCollider2D.h"
 
 void FitPolygonCollidersToSprites(const std::vector<Object*>& gameObjects)
 {

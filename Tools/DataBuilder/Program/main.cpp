@@ -22,7 +22,7 @@
 #include "Classes/Drivers/PlayerDrivers.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
-#include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/Scripting/Core/InternalCalls.h"
 #include "Runtime/ShellGlue/ManagedRuntimeStart.h"
 #include "Game/GameImage.h"
 #include "ScriptingAPI/QuarnEngineImage.h"

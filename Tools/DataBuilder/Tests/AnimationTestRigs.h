@@ -7,9 +7,9 @@
 #include <string>
 
 #include "Runtime/Animation/Animator/Avatar.h"
-#include "Runtime/Animation/Binding/AnimationBindingCache.h"
-#include "Runtime/Animation/Bindings/ClipBindings.h"
-#include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/CurveBindings/AnimationBindingCache.h"
+#include "Runtime/Animation/Core/CurveBindings/ClipBindings.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarConstant.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
 #include "Runtime/Objects/Scene/Transform.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Animator/AnimatorBindings.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Animator/AnimatorScriptCalls.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
@@ -22,7 +22,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/Scripting/Core/InternalCalls.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Clip/AnimationClip.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
-#include "Runtime/Animation/Events/AnimationEvent.h"
+#include "Runtime/Animation/Core/Events/AnimationEvent.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
-#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Core/Module/GaitrixAnimation.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Core/Allocator/Memory.h"

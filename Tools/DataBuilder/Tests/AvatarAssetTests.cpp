@@ -9,9 +9,9 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AvatarTransfer.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonPoseOps.h"
-#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Core/Module/GaitrixAnimation.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"

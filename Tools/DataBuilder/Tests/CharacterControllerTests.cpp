@@ -2,7 +2,7 @@
 // texts behind its IDs, and its round trip through every reader kind.
 #include <vector>
 
-#include "Runtime/Animation/Controller/AnimatorControllerTransfer.h"
+#include "Runtime/Animation/Core/Controller/AnimatorControllerTransfer.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"

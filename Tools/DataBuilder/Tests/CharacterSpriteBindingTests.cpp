@@ -1,8 +1,8 @@
 // The character's sprite curves through the engine's binding cache: the compiler names them by the sprite
 // renderer's binding, and the idle clip's objects, written through the bound property, flip the hero's sprite.
-#include "Runtime/Animation/Binding/AnimationBindingCache.h"
-#include "Runtime/Animation/Clip/AnimationClip.h"
-#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Core/CurveBindings/AnimationBindingCache.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Module/GaitrixAnimation.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Gaitrix/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Gaitrix/Tests/StateMachineTestGraph.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Animation/Clip/AnimationClipTransfer.h"
+#include "Runtime/Animation/Core/Clip/AnimationClipTransfer.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipValidation.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Animation/Binding/ClipBindingSet.h"
-#include "Runtime/Animation/Controller/AnimatorController.h"
+#include "Runtime/Animation/Core/CurveBindings/ClipBindingSet.h"
+#include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/BuiltinShaders/BuiltinShaderFiles.h"
+#include "Runtime/Shaders/Core/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
 using namespace LoadingTests;

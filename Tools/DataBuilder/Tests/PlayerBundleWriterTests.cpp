@@ -4,7 +4,7 @@
 
 #include "Runtime/Camera/Rendering/GraphicsSettings.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
-#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"
 

@@ -2,7 +2,7 @@
 // of the sprite that key shows, in the int value the sprite renderer's binding reads.
 #include <vector>
 
-#include "Runtime/Animation/Clip/AnimationClipTransfer.h"
+#include "Runtime/Animation/Core/Clip/AnimationClipTransfer.h"
 #include "Runtime/Animation/Gaitrix/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Gaitrix/Sampling/ClipSampling.h"
 #include "Runtime/Animation/Gaitrix/Values/ClipValues.h"

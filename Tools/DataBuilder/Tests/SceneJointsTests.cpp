@@ -9,7 +9,7 @@
 
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
-#include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Runtime/Physics2D/Core/Tests/Physics2DTestSupport.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/Levels/SceneJoints.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"

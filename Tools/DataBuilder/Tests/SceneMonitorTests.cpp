@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"

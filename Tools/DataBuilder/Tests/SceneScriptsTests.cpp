@@ -8,9 +8,9 @@
 #include "Runtime/Loading/Resources/ResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
+#include "Runtime/Scripting/Core/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "Runtime/Shaders/Binary/BinaryShaderData.h"
-#include "Runtime/Shaders/Binary/ParsedSubProgram.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Binary/BinaryShaderData.h"
+#include "Runtime/Shaders/Core/Binary/ParsedSubProgram.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Tools/DataBuilder/ShaderProgramBlob.h"
 
 namespace

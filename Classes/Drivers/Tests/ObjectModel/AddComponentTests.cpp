@@ -8,7 +8,7 @@
 #include "Runtime/Objects/Lifecycle/ComponentRequirements.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Tests/AddComponentTestSupport.h"
-#include "Runtime/Scripting/ScriptComponentRules.h"
+#include "Runtime/Scripting/Core/ScriptComponentRules.h"
 
 namespace AddComponentTests
 {

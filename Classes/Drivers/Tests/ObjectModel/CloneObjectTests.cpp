@@ -16,8 +16,8 @@
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Objects/Tests/BehaviourTestSupport.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoScript.h"
 
 using Quarn::Component;
 using Quarn::GameObject;

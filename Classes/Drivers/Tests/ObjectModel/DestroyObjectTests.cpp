@@ -11,7 +11,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 
 using namespace DestroyTests;
 using namespace GameObjectTests;

@@ -6,8 +6,8 @@
 #include "Runtime/Objects/Registry/ObjectDeletionCount.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Services/PersistentObjectHooks.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 
 using namespace ObjectTests;
 

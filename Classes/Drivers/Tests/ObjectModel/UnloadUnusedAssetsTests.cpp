@@ -13,8 +13,8 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Tests/DestroyObjectTestSupport.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoScript.h"
 
 using namespace DestroyTests;
 using namespace GameObjectTests;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Animation/Clip/AnimationClip.h"
+#include "Runtime/Animation/Core/Clip/AnimationClip.h"
 #include "Runtime/Animation/Gaitrix/Blending/ValueArrayBlending.h"
 #include "Runtime/Animation/Gaitrix/Records/AnimationSet.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
@@ -16,7 +16,7 @@
 #include "Runtime/Animation/Playables/AnimationNodePool.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
-#include "Runtime/Animation/Tests/ClipTestSupport.h"
+#include "Runtime/Animation/Core/Tests/ClipTestSupport.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Renderers/RenderNodeQueue.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 namespace
 {

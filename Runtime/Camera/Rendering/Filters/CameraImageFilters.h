@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Interface/ImageFilters.h"
 
 class RenderTexture;
 

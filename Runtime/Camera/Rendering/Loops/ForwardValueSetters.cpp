@@ -4,8 +4,8 @@
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/Loops/InstanceBatcher.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
-#include "Runtime/Gfx/Device/BuiltinShaderParamValues.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
-#include "Runtime/Gfx/Device/GfxDevice.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
 InstanceBatcher::InstanceBatcher(bool dynamicBatching)
     : ShaderPropertySheet(kMemTempAlloc), m_Device(GetGfxDevice()), m_Storage(m_OwnStorage),

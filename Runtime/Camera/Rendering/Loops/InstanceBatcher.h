@@ -13,7 +13,7 @@
 #include "Runtime/Camera/Renderers/RenderNodeQueue.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 class GfxDevice;
 class VertexChannelMap;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Rendering/GraphicsSettings.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/CurrentCamera.h"
+#include "Runtime/Camera/Interface/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
-#include "Runtime/Gfx/Caps/GraphicsCaps.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
-#include "Runtime/Gfx/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Textures/RenderTexture.h"

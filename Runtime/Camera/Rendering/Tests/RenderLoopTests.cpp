@@ -13,12 +13,12 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
-#include "Runtime/Gfx/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Device/BuiltinShaderParamValues.h"
-#include "Runtime/Gfx/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 namespace

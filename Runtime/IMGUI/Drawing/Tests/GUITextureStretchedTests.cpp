@@ -1,8 +1,8 @@
 // The stretched texture draw reaches the drawer in the repaint event only.
 #include <gtest/gtest.h>
 
-#include "Runtime/Gfx/GLES/Tests/GLTestSupport.h"
-#include "Runtime/IMGUI/Dispatch/GUIState.h"
+#include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
+#include "Runtime/IMGUI/Interface/Dispatch/GUIState.h"
 #include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
 
 namespace GUITextureStretchedTests

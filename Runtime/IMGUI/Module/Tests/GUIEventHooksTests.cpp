@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Runtime/IMGUI/Dispatch/GUIState.h"
-#include "Runtime/IMGUI/Dispatch/OnGUIDispatcher.h"
-#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/Interface/Dispatch/GUIState.h"
+#include "Runtime/IMGUI/Interface/Dispatch/OnGUIDispatcher.h"
+#include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/IMGUI/Module/GUIEventHooks.h"
 #include "Runtime/IMGUI/Module/IMGUIModuleRegistration.h"
 #include "Runtime/Player/Input/GUIEventManager.h"

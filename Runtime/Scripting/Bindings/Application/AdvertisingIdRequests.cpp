@@ -6,10 +6,10 @@
 #include "Platform/Shell/DeviceIdentity.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingMethodQueries.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Core/ScriptingInvocation.h"
+#include "Runtime/Scripting/Core/ScriptingMethodQueries.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Scripting/Bindings/Application/AdvertisingIdRequests.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 #include "Runtime/ShellGlue/PlatformAnswers.h"
 #include "Runtime/ShellGlue/Services/ApplicationInfo.h"
 

@@ -1,7 +1,7 @@
 // PlayerPrefs bindings: keys and texts arrive as managed strings, null read as "".
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
 namespace

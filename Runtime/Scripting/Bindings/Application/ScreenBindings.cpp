@@ -1,7 +1,7 @@
 // Screen bindings over the screen manager (0 and nothing while there is none).
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 
 namespace
 {

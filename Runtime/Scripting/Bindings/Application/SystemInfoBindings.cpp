@@ -1,8 +1,8 @@
 // SystemInfo bindings: the device texts of the shell.
 #include "Platform/Shell/PhysicalMemory.h"
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 #include "Runtime/ShellGlue/DeviceQueries.h"
 #include "Runtime/ShellGlue/Services/DeviceTexts.h"
 

@@ -8,11 +8,11 @@
 #include "Runtime/Core/Statics/MainThreadCallQueue.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
-#include "Runtime/Scripting/Coroutines/Coroutine.h"
-#include "Runtime/Scripting/DelayedInvoke.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/Coroutines/Coroutine.h"
+#include "Runtime/Scripting/Core/DelayedInvoke.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace
 {

@@ -5,18 +5,18 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
-#include "Runtime/Physics2D/Colliders/Collider2D.h"
+#include "Runtime/Physics2D/Core/Colliders/Collider2D.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
 
 // Named, so that the calls of the classes bound beside it (same managed names) stay apart in one unit.
 namespace CameraCalls

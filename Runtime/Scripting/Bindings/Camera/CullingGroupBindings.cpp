@@ -5,7 +5,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedHandle.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 
 namespace CullingGroupCalls
 {

@@ -5,7 +5,7 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 
 using Quarn::GameObject;
 using Quarn::Transform;

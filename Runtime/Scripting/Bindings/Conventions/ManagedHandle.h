@@ -4,7 +4,7 @@
 
 #include "Platform/Tollan/Object.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/Core/ScriptingExceptions.h"
 
 struct ManagedHandleObject : tollan::Object
 {

@@ -5,10 +5,10 @@
 
 #include "Platform/Tollan/Class.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 
 // The list's fields follow the header: items at 16, count at 24, version at 28.
 #pragma GCC diagnostic push

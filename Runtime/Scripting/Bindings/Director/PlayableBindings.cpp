@@ -7,7 +7,7 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/ScriptPlayableCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
-#include "Runtime/Scripting/InternalCalls.h"
+#include "Runtime/Scripting/Core/InternalCalls.h"
 
 namespace
 {

@@ -6,12 +6,12 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/Components/ComponentQueries.h"
 #include "Runtime/Scripting/Bindings/Components/GameObjectMessages.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/OwnerAccess.h"
-#include "Runtime/Scripting/GameObjectScriptEntries.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
-#include "Runtime/Scripting/TagNameConversion.h"
+#include "Runtime/Scripting/Core/GameObjectScriptEntries.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/TagNameConversion.h"
 
 using Quarn::GameObject;
 

@@ -6,11 +6,11 @@
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
-#include "Runtime/Scripting/ObjectQueries.h"
-#include "Runtime/Scripting/ScriptingDestroy.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/ObjectQueries.h"
+#include "Runtime/Scripting/Core/ScriptingDestroy.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "Runtime/Objects/Scene/Component.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Bindings/Components/ComponentQueries.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 
 Quarn::GameObject& GetOwnerOrThrow(ScriptingObjectPtr self)
 {

@@ -4,7 +4,7 @@
 
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 
 namespace ParticleCalls
 {

@@ -8,7 +8,7 @@
 #include "Runtime/IMGUI/Drawing/GUITexture.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Registry/PPtr.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Text/Fonts/Font.h"

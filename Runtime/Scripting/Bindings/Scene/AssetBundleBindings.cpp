@@ -5,15 +5,15 @@
 #include "Runtime/Loading/AssetBundles/AssetBundle.h"
 #include "Runtime/Loading/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedHandle.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingExceptions.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace
 {

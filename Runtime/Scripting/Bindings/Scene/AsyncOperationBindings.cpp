@@ -2,7 +2,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedHandle.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
 
 namespace

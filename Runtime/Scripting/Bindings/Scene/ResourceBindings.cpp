@@ -6,15 +6,15 @@
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/ScriptableObjects.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
-#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/ScriptableObjects.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/TextAsset.h"
 
 namespace
 {

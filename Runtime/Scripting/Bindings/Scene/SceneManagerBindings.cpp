@@ -6,11 +6,11 @@
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedHandle.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Scene/SceneBindings.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace
 {

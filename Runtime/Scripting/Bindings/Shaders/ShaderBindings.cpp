@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Runtime/Scripting/NativeOfWrapper.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 
 int32_t PropertyNameToID(ScriptingStringPtr name)
 {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Objects/Services/ScriptingTypes.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 
 namespace BindingTests::AdvertisingIdAnswers
 {

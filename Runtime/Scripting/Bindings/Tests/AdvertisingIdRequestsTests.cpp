@@ -10,12 +10,12 @@
 #include "Platform/Shell/DeviceIdentity.h"
 #include "Platform/Tollan/GCHandle.h"
 #include "Runtime/Scripting/Bindings/Application/AdvertisingIdRequests.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/AdvertisingIdListenerNatives.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsTestsClasses.h"
 #include "Runtime/Scripting/Bindings/Tests/ServiceBindingsFixture.h"
-#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/Core/ScriptingExceptionLog.h"
 
 using namespace BindingTests;
 

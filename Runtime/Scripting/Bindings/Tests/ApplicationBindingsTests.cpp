@@ -16,7 +16,7 @@
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Bindings/Tests/ServiceBindingsFixture.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"

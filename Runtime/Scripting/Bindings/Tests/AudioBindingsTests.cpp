@@ -10,14 +10,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Runtime/Audio/Clip/AudioClip.h"
-#include "Runtime/Audio/Manager/AudioManager.h"
-#include "Runtime/Audio/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
+#include "Runtime/Audio/Core/Manager/AudioManager.h"
+#include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"
 #include "Tools/SoundBankWriter/SoundBankWriter.h"
 

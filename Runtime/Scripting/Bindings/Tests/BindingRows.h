@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace BindingTests
 {

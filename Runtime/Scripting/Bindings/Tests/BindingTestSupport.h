@@ -7,10 +7,10 @@
 #include <string>
 
 #include "Platform/Tollan/Exception.h"
-#include "Runtime/Scripting/InternalCalls.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/InternalCalls.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace BindingTests
 {

@@ -8,12 +8,12 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
-#include "Runtime/Audio/Scripting/AudioBindings.h"
-#include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
+#include "Runtime/Audio/Core/Scripting/AudioBindings.h"
+#include "Runtime/Physics2D/Core/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 
 namespace BindingTests
 {

@@ -9,9 +9,9 @@
 #include "Platform/Tollan/Library/Collections.h"
 #include "Runtime/Scripting/Bindings/Components/ComponentQueries.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingManager.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 
 namespace BindingTests
 {

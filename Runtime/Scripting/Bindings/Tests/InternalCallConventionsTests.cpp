@@ -12,11 +12,11 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedResults.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/Tests/Support/ScriptingTestFixture.h"
 
 using namespace BindingTests;
 using Quarn::GameObject;

@@ -11,12 +11,12 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingRows.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace BindingTests
 {

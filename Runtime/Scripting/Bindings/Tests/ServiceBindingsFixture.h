@@ -6,8 +6,8 @@
 
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
-#include "Runtime/Scripting/InternalCalls.h"
-#include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
+#include "Runtime/Scripting/Core/InternalCalls.h"
+#include "Runtime/Scripting/Core/Tests/Support/ScriptingTestFixture.h"
 
 namespace BindingTests
 {

@@ -3,7 +3,7 @@
 
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Bindings/Tests/ServiceBindingsFixture.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 
 using namespace BindingTests;
 

@@ -17,11 +17,11 @@
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Bindings/Tests/ServiceBindingsFixture.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "Runtime/ShellGlue/Services/InputSources.h"
 
 using namespace BindingTests;

@@ -6,10 +6,10 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
-#include "Runtime/Scripting/ScriptingExceptionLog.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace
 {

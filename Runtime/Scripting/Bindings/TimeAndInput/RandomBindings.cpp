@@ -1,6 +1,6 @@
 // Random bindings over the process-wide script random state.
 #include "Runtime/Core/Utilities/GlobalRandom.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 
 namespace

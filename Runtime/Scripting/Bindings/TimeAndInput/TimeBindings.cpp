@@ -1,6 +1,6 @@
 // Time bindings: the time manager's clocks (0 while none is loaded), narrowed to float.
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/Transform/TransformBindings.h"
 
 using Quarn::UI::RectTransform;

@@ -9,8 +9,8 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/NativeOfWrapper.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Core/NativeOfWrapper.h"
+#include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 using Quarn::Transform;
 

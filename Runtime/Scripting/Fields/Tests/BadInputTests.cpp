@@ -10,8 +10,8 @@
 #include "Runtime/Scripting/Fields/TransferCommandCache.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsSupport.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
 

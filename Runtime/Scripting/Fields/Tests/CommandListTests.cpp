@@ -7,9 +7,9 @@
 #include "Runtime/Scripting/Fields/ScriptFieldKinds.h"
 #include "Runtime/Scripting/Fields/TransferCommandCache.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsSupport.h"
-#include "Runtime/Scripting/MonoScriptCache.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/Core/MonoScriptCache.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingThreads.h"
 
 namespace FieldsTests
 {

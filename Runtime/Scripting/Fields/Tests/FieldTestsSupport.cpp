@@ -2,7 +2,7 @@
 
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/String.h"
-#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"

@@ -9,9 +9,9 @@
 
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsClasses.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/Tests/Support/ScriptingTestFixture.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
+#include "Runtime/Scripting/Core/Tests/Support/ScriptingTestFixture.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 

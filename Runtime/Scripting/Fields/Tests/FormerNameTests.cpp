@@ -3,7 +3,7 @@
 #include "Platform/Tollan/Array.h"
 #include "Runtime/Scripting/Fields/FormerFieldNames.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsSupport.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 
 namespace FieldsTests
 {

@@ -1,10 +1,10 @@
 // Reference remapping of script fields: what the functor sees (IDs, their order, the meta flags of the
 // enclosing fields) and what is stored back with write-back off and on.
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsSupport.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 #include "Runtime/Serialize/Transfer/References/ReferenceRemapper.h"
 
 namespace FieldsTests

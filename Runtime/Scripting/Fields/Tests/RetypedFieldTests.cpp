@@ -3,7 +3,7 @@
 // and arrays of them, and per element of arrays, and leaves the value as it was when none is registered.
 #include "Platform/Tollan/Array.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsSupport.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 #include "Runtime/Serialize/Transfer/Tolerant/TypeConverters.h"
 
 namespace FieldsTests

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "Runtime/Scripting/Fields/Tests/FieldTestsSupport.h"
-#include "Runtime/Scripting/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
 
 namespace FieldsTests
 {

@@ -9,8 +9,8 @@
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Scripting/Fields/ScriptValueConversions.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsSupport.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 
 namespace FieldsTests
 {

@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Gfx/Device/GfxDeviceStates.h"
-#include "Runtime/Gfx/Programs/GpuProgramParameters.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceStates.h"
+#include "Runtime/Gfx/Core/Programs/GpuProgramParameters.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Program.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/SubProgram.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Tests/ShaderRuntimeTestDevice.h"
-#include "Runtime/Shaders/Lumenkit/ShaderSystem.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
-#include "Runtime/Shaders/Properties/ShaderPropertyHooks.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Rendering/Pass.h"
+#include "Runtime/Shaders/Rendering/Program.h"
+#include "Runtime/Shaders/Rendering/RuntimeShader.h"
+#include "Runtime/Shaders/Rendering/SubProgram.h"
+#include "Runtime/Shaders/Rendering/SubShader.h"
+#include "Runtime/Shaders/Rendering/Tests/ShaderRuntimeTestDevice.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderSystem.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertyHooks.h"
 
 namespace
 {

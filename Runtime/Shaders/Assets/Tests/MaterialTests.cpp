@@ -12,12 +12,12 @@
 #include "Runtime/Serialize/Transfer/Transfer.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Tests/ShaderRuntimeTestDevice.h"
-#include "Runtime/Shaders/Lumenkit/ShaderSystem.h"
-#include "Runtime/Shaders/Lumenkit/ShaderTags.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Rendering/Tests/ShaderRuntimeTestDevice.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderSystem.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
 namespace
 {

@@ -10,13 +10,13 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Tests/ShaderRuntimeTestDevice.h"
-#include "Runtime/Shaders/Lumenkit/ShaderSystem.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Rendering/Pass.h"
+#include "Runtime/Shaders/Rendering/RuntimeShader.h"
+#include "Runtime/Shaders/Rendering/SubShader.h"
+#include "Runtime/Shaders/Rendering/Tests/ShaderRuntimeTestDevice.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderSystem.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 namespace
 {

@@ -12,14 +12,14 @@
 #include "Runtime/Serialize/Transfer/Transfer.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Pass.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/RuntimeShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/SubShader.h"
-#include "Runtime/Shaders/Lumenkit/Runtime/Tests/ShaderRuntimeTestDevice.h"
-#include "Runtime/Shaders/Lumenkit/ShaderSystem.h"
-#include "Runtime/Shaders/Lumenkit/ShaderTags.h"
-#include "Runtime/Shaders/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Rendering/Pass.h"
+#include "Runtime/Shaders/Rendering/RuntimeShader.h"
+#include "Runtime/Shaders/Rendering/SubShader.h"
+#include "Runtime/Shaders/Rendering/Tests/ShaderRuntimeTestDevice.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderSystem.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
 using namespace Lumenkit;
 

@@ -1,0 +1,13 @@
+// The built-in shaders kept as text beside this header: their file names, which are also their names among
+// the built-in resources.
+#pragma once
+
+/// Folder of the texts, relative to the source tree.
+inline constexpr const char* kBuiltinShaderFolder = "Runtime/Shaders/Core/BuiltinShaders";
+
+inline constexpr const char* kBuiltinShaderFiles[] = {
+    "Internal-ErrorShader.shader",       "Internal-Clear.shader",          "Sprites-Default.shader",
+    "Internal-Colored.shader",           "Internal-BlitCopy.shader",       "Font.shader",
+    "Internal-GUITexture.shader",        "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader",
+    "Internal-GUITextureBlit.shader",
+};
