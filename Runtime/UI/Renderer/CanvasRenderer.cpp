@@ -1,0 +1,269 @@
+#include "Runtime/UI/Renderer/CanvasRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Scene/ComponentTransfer.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/UI/Canvas/Canvas.h"
+#include "Runtime/UI/Group/CanvasGroup.h"
+
+namespace Quarn::UI
+{
+namespace
+{
+constexpr uint16_t kChangedMaterials = kDirtyRebatch | kDirtyMaterials;
+constexpr const char* kMaterialIndexError = "Failed setting material. Index is out of bounds.";
+} // namespace
+
+CanvasRenderer::CanvasRenderer(MemoryLabel label, ObjectCreationMode mode)
+    : Component(label, mode), m_SubMeshes(kMemDynamicArray), m_Materials(kMemDynamicArray),
+      m_PopMaterials(kMemDynamicArray)
+{
+}
+
+CanvasRenderer::~CanvasRenderer()
+{
+    ReleaseMesh();
+}
+
+void CanvasRenderer::InitializeClass()
+{
+    if (!IsMessageHandlerRegistrationOpen())
+        return;
+    AddComponentMessageHandler(
+        kClassID, kOnCanvasGroupChanged,
+        [](Object* receiver, int32_t, MessageArgument*) {
+            static_cast<CanvasRenderer*>(receiver)->MarkDirty(kDirtyRebatch | kDirtyInheritedAlpha);
+        },
+        0);
+    AddComponentMessageHandler(
+        kClassID, kOnCanvasHierarchyChanged,
+        [](Object* receiver, int32_t, MessageArgument*) {
+            auto* renderer = static_cast<CanvasRenderer*>(receiver);
+            for (Canvas* canvas = renderer->m_Canvas; canvas != nullptr; canvas = canvas->GetParentCanvas())
+                canvas->SetRebuildNeeded();
+            renderer->m_Canvas = nullptr;
+        },
+        0);
+}
+
+void CanvasRenderer::ReleaseBeforeDestroy()
+{
+    Clear();
+    if (m_Canvas != nullptr)
+        m_Canvas->SetRebuildNeeded();
+    Component::ReleaseBeforeDestroy();
+}
+
+void CanvasRenderer::AwakeAfterLoad(int32_t mode)
+{
+    Component::AwakeAfterLoad(mode);
+    if ((mode & 1) != 0 || GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+        return;
+    if (auto* canvas = static_cast<Canvas*>(FindComponentInParents(GetGameObject(), Canvas::kClassID)))
+    {
+        m_Canvas = canvas;
+        canvas->SetRebuildNeeded();
+    }
+}
+
+void CanvasRenderer::SetColor(const ColorRGBA& color)
+{
+    m_Color = color;
+    MarkDirty(kDirtyRebatch | kDirtyColor);
+}
+
+void CanvasRenderer::EnableRectClipping(const Rectf& rect)
+{
+    if (m_RectClipping && m_ClipRect.x == rect.x && m_ClipRect.y == rect.y && m_ClipRect.width == rect.width &&
+        m_ClipRect.height == rect.height)
+        return;
+    m_ClipRect = rect;
+    m_RectClipping = true;
+    MarkDirty(kDirtyRebatch | kDirtyClipRect);
+}
+
+void CanvasRenderer::DisableRectClipping()
+{
+    if (!m_RectClipping)
+        return;
+    m_RectClipping = false;
+    MarkDirty(kDirtyRebatch | kDirtyClipRect);
+}
+
+void CanvasRenderer::SetHasPopInstruction(bool value)
+{
+    if (value == m_HasPopInstruction)
+        return;
+    m_HasPopInstruction = value;
+    if (m_Canvas != nullptr)
+        m_Canvas->SetRebuildNeeded();
+}
+
+bool CanvasRenderer::SetCountOf(dynamic_array<InstanceID>& list, int32_t count)
+{
+    if (count < 0)
+    {
+        ErrorStringObject("Failed setting material count. The count cannot be negative.", GetInstanceID());
+        return false;
+    }
+    if (size_t(count) == list.size())
+        return false;
+    const size_t old = list.size();
+    if (!list.resize_uninitialized(size_t(count)))
+        return false;
+    for (size_t i = old; i < list.size(); ++i)
+        list[i] = kInstanceIDNone;
+    MarkDirty(kChangedMaterials);
+    return true;
+}
+
+void CanvasRenderer::SetMaterialCount(int32_t count)
+{
+    SetCountOf(m_Materials, count);
+}
+
+void CanvasRenderer::SetPopMaterialCount(int32_t count)
+{
+    SetCountOf(m_PopMaterials, count);
+}
+
+bool CanvasRenderer::SetMaterialIn(dynamic_array<InstanceID>& list, Material* material, int32_t index)
+{
+    if (uint32_t(index) >= list.size())
+    {
+        ErrorStringObject(kMaterialIndexError, GetInstanceID());
+        return false;
+    }
+    InstanceID& slot = list[size_t(index)];
+    const bool differs = Object::IDToPointer(slot) != material;
+    slot = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
+    if (differs)
+        MarkDirty(kChangedMaterials);
+    return differs;
+}
+
+void CanvasRenderer::SetMaterial(Material* material, int32_t index)
+{
+    SetMaterialIn(m_Materials, material, index);
+}
+
+void CanvasRenderer::SetPopMaterial(Material* material, int32_t index)
+{
+    SetMaterialIn(m_PopMaterials, material, index);
+}
+
+void CanvasRenderer::SetTexture(Texture* texture)
+{
+    const int32_t id = texture != nullptr ? int32_t(texture->GetTextureID()) : 0;
+    bool alpha = false;
+    if (texture != nullptr && texture->GetDynamicClassID() == Texture2D::kClassID)
+        alpha = static_cast<Texture2D*>(texture)->GetTextureFormat() == kTexFormatAlpha8;
+    if (id == m_Texture && alpha == m_AlphaTexture)
+        return;
+    m_Texture = id;
+    m_AlphaTexture = alpha;
+    MarkDirty(kChangedMaterials);
+}
+
+void CanvasRenderer::ReleaseMesh()
+{
+    if (m_MeshData != nullptr)
+        m_MeshData->Release(kMemVertexData);
+    m_MeshData = nullptr;
+}
+
+void CanvasRenderer::SetMesh(Mesh* mesh)
+{
+    ReleaseMesh();
+    m_SubMeshes.clear();
+    m_LocalBounds = AABB{};
+    if (mesh != nullptr)
+    {
+        m_MeshData = mesh->AcquireSharedMeshData();
+        m_LocalBounds = mesh->GetLocalAABB();
+        if (mesh->GetSubMeshCount() > uint32_t(kMaxSubMeshes))
+        {
+            char text[96];
+            std::snprintf(text, sizeof text, "Mesh has more than the %d submeshes. Extra submeshes will be ignored.",
+                          kMaxSubMeshes);
+            WarningStringObject(text, GetInstanceID());
+        }
+        for (const SubMesh& subMesh : m_MeshData->m_SubMeshes)
+            m_SubMeshes.push_back(subMesh);
+    }
+    MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
+}
+
+void CanvasRenderer::Clear()
+{
+    SetMesh(nullptr);
+    const ColorRGBA white{1.0f, 1.0f, 1.0f, 1.0f};
+    if (m_Color.r != white.r || m_Color.g != white.g || m_Color.b != white.b || m_Color.a != white.a)
+        m_Color = white;
+    SetMaterialCount(0);
+    SetTexture(nullptr);
+    MarkDirty(0xc6d);
+}
+
+void CanvasRenderer::SetCull(bool cull)
+{
+    if (cull == m_Cull)
+        return;
+    m_Cull = cull;
+    MarkDirty(kDirtyRebatch | kDirtyCull);
+}
+
+void CanvasRenderer::UpdateContributions()
+{
+    if (m_Canvas == nullptr)
+        return;
+    int32_t vertices = 0;
+    int32_t indices = 0;
+    if (!m_Cull)
+    {
+        const size_t count = std::min(m_SubMeshes.size(), size_t(kMaxSubMeshes));
+        for (size_t i = 0; i < count; ++i)
+        {
+            vertices += int32_t(m_SubMeshes[i].vertexCount);
+            indices += int32_t(m_SubMeshes[i].indexCount);
+        }
+        if (m_HasPopInstruction)
+        {
+            vertices *= 2;
+            indices *= 2;
+        }
+    }
+    m_Canvas->AddToTotals(vertices - m_VertexContribution, indices - m_IndexContribution);
+    m_VertexContribution = vertices;
+    m_IndexContribution = indices;
+}
+
+float CanvasRenderer::ComputeInheritedAlpha() const
+{
+    if (GetGameObjectPtr() == nullptr)
+        return 1.0f;
+    const GameObject* stop = m_Canvas != nullptr ? m_Canvas->GetGameObjectPtr() : nullptr;
+    return CanvasGroup::GetBranchAlpha(GetGameObject(), stop, 1.0f);
+}
+
+template <class TransferFunction> void CanvasRenderer::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+}
+
+QUARN_DEFINE_OBJECT_TRANSFERS(CanvasRenderer)
+} // namespace Quarn::UI
+
+QUARN_REGISTER_CLASS(Quarn::UI::CanvasRenderer, CanvasRenderer, &Quarn::UI::CanvasRenderer::InitializeClass, nullptr,
+                     nullptr)
