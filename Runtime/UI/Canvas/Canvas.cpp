@@ -13,7 +13,9 @@
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/UI/Group/CanvasGroup.h"
+#include "Runtime/UI/Renderer/CanvasRenderer.h"
 
 namespace Quarn::UI
 {
@@ -35,7 +37,7 @@ void Canvas::InitializeClass()
 void Canvas::AwakeAfterLoad(int32_t mode)
 {
     Behaviour::AwakeAfterLoad(mode);
-    m_RebuildNeeded = true;
+    SetRebuildNeeded();
     if ((mode == 0 || mode == 4) && GetIsActiveAndEnabled())
     {
         m_RectUpdateNeeded = true;
@@ -48,12 +50,13 @@ void Canvas::CheckConsistency()
     Behaviour::CheckConsistency();
     if (m_ScaleFactor < 0.001f)
         m_ScaleFactor = 0.001f;
-    m_RebuildNeeded = true;
+    SetRebuildNeeded();
 }
 
 void Canvas::ReleaseBeforeDestroy()
 {
     Behaviour::ReleaseBeforeDestroy();
+    m_Instructions.Clear();
     for (Canvas* child : m_ChildCanvases)
         child->m_ParentCanvas = nullptr;
     m_ChildCanvases.clear();
@@ -63,9 +66,9 @@ void Canvas::RegisterWithManager()
 {
     SendDownHierarchy(kOnCanvasHierarchyChanged);
     FindParentCanvas();
-    m_RebuildNeeded = true;
+    SetRebuildNeeded();
     if (m_ParentCanvas != nullptr)
-        m_ParentCanvas->m_RebuildNeeded = true;
+        m_ParentCanvas->SetRebuildNeeded();
 }
 
 void Canvas::UnregisterFromManager()
@@ -74,6 +77,7 @@ void Canvas::UnregisterFromManager()
         m_ParentCanvas->RemoveChild(this);
     m_ParentCanvas = nullptr;
     SendDownHierarchy(kOnCanvasHierarchyChanged);
+    m_Instructions.Clear();
 }
 
 void Canvas::SetRenderMode(int32_t mode)
@@ -173,6 +177,19 @@ void Canvas::SetSortingOrder(int32_t value)
     m_SortingOrder = int16_t(value);
 }
 
+void Canvas::SetSortingLayerID(int32_t id)
+{
+    if (GetRenderMode() == kOverlayMode || (m_ParentCanvas != nullptr && !GetOverrideSorting()))
+        return;
+    const TagManager* tags = GetTagManager();
+    if (tags == nullptr || !tags->IsSortingLayerUniqueIDValid(uint32_t(id)))
+        id = 0;
+    if (id == m_SortingLayerID)
+        return;
+    m_SortingLayerID = id;
+    m_SortingLayerValue = tags != nullptr ? int16_t(tags->SortingLayerIDToValue(uint32_t(id))) : 0;
+}
+
 void Canvas::SetOverrideSorting(bool value)
 {
     if (m_ParentCanvas == nullptr || value == GetOverrideSorting())
@@ -183,7 +200,7 @@ void Canvas::SetOverrideSorting(bool value)
     else
         m_ParentCanvas->AppendChild(this);
     SendDownHierarchy(kOnCanvasHierarchyChanged);
-    m_RebuildNeeded = true;
+    SetRebuildNeeded();
 }
 
 void Canvas::RemoveChild(Canvas* child)
@@ -194,13 +211,13 @@ void Canvas::RemoveChild(Canvas* child)
         std::copy(it + 1, m_ChildCanvases.end(), it);
         m_ChildCanvases.pop_back();
     }
-    m_RebuildNeeded = true;
+    SetRebuildNeeded();
 }
 
 void Canvas::AppendChild(Canvas* child)
 {
     m_ChildCanvases.push_back(child);
-    m_RebuildNeeded = true;
+    SetRebuildNeeded();
 }
 
 void Canvas::FindParentCanvas()
@@ -228,7 +245,16 @@ void Canvas::FindParentCanvas()
     if (found != nullptr && !GetOverrideSorting())
         found->AppendChild(this);
     m_ParentCanvas = found;
-    m_RebuildNeeded = true;
+    UpdateRootMatrix();
+}
+
+void Canvas::UpdateRootMatrix()
+{
+    const Canvas& top = GetTopLevelCanvas();
+    if (const auto* transform = static_cast<const Transform*>(top.GetGameObject().FindTransform()))
+        m_Instructions.SetWorldToRoot(transform->GetWorldToLocalMatrix());
+    if (m_ParentCanvas != nullptr)
+        SetRebuildNeeded();
 }
 
 void Canvas::UpdateRootRectTransform(bool placeCamera)
@@ -346,15 +372,112 @@ void Canvas::OnTransformChangedMessage(Object* receiver, int32_t, MessageArgumen
     if (mask & kParentChanged)
         canvas->FindParentCanvas();
     if ((mask & kSiblingOrderChanged) && canvas->m_ParentCanvas != nullptr)
-        canvas->m_ParentCanvas->m_RebuildNeeded = true;
+        canvas->m_ParentCanvas->SetRebuildNeeded();
 }
 
 void Canvas::OnCanvasHierarchyChangedMessage(Object* receiver, int32_t, MessageArgument*)
 {
     auto* canvas = static_cast<Canvas*>(receiver);
-    canvas->m_RebuildNeeded = true;
+    canvas->SetRebuildNeeded();
     if (canvas->GetIsActiveAndEnabled())
         canvas->FindParentCanvas();
+}
+
+bool Canvas::CompareNested(const Canvas* a, const Canvas* b)
+{
+    if (a->GetRenderMode() != kOverlayMode && a->m_SortingLayerValue != b->m_SortingLayerValue)
+        return a->m_SortingLayerValue < b->m_SortingLayerValue;
+    const int32_t orderA = a->GetSortingOrder();
+    const int32_t orderB = b->GetSortingOrder();
+    if (orderA != orderB)
+        return orderA < orderB;
+    return a->m_SiblingOrder != -1.0f && (a->m_SiblingOrder < b->m_SiblingOrder || b->m_SiblingOrder == -1.0f);
+}
+
+void Canvas::RebuildInstructionList()
+{
+    if (!m_Instructions.NeedsRebuild())
+        return;
+    m_Instructions.Clear();
+    for (Canvas* child : m_ChildCanvases)
+        child->m_SiblingOrder = -1.0f;
+    int32_t siblingCounter = 0;
+    if (auto* transform = static_cast<Transform*>(GetGameObject().FindTransform()))
+        CollectInstructions(*transform, siblingCounter);
+    std::sort(m_ChildCanvases.begin(), m_ChildCanvases.end(), &Canvas::CompareNested);
+    int32_t counter = 0;
+    const_cast<Canvas&>(GetSortingRoot()).AssignRenderOrder(counter);
+    m_Instructions.ClearRebuild();
+    m_Instructions.MarkRebatch();
+}
+
+void Canvas::CollectInstructions(Transform& transform, int32_t& siblingCounter)
+{
+    GameObject& go = transform.GetGameObject();
+    auto* renderer = static_cast<CanvasRenderer*>(go.FindComponentOfExactClass(CanvasRenderer::kClassID));
+    if (renderer != nullptr)
+    {
+        auto* owner = static_cast<Canvas*>(FindComponentInParents(go, kClassID));
+        if (owner == this)
+        {
+            renderer->AttachToCanvas(*this, false);
+            for (Transform* child : transform.GetChildren())
+                CollectInstructions(*child, siblingCounter);
+            if (renderer->GetHasPopInstruction())
+                renderer->AttachToCanvas(*this, true);
+            return;
+        }
+        if (owner != nullptr)
+        {
+            Canvas* child = owner;
+            while (child->m_ParentCanvas != nullptr && child->m_ParentCanvas != this)
+                child = child->m_ParentCanvas;
+            if (child->m_SiblingOrder == -1.0f)
+            {
+                MakeNestedInstruction(*child);
+                child->m_SiblingOrder = float(siblingCounter++);
+            }
+            return;
+        }
+    }
+    for (Transform* child : transform.GetChildren())
+        CollectInstructions(*child, siblingCounter);
+}
+
+void Canvas::MakeNestedInstruction(Canvas& child)
+{
+    CanvasInstruction& marker = m_Instructions.AppendMarker();
+    marker.nestedCanvas = &child;
+    Transform* transform = static_cast<Transform*>(child.GetGameObject().FindTransform());
+    Matrix4x4f localToWorld = transform != nullptr ? transform->GetLocalToWorldMatrix() : IdentityMatrix();
+    MultiplyMatrices3x4(m_Instructions.GetWorldToRoot(), localToWorld, marker.matrix);
+    Rectf r{};
+    if (auto* rect = dynamic_cast<RectTransform*>(transform))
+        r = rect->GetRect();
+    marker.localBounds = BoundsMinMax{Vector3f{std::min(r.x, r.x + r.width), std::min(r.y, r.y + r.height), 0.0f},
+                                      Vector3f{std::max(r.x, r.x + r.width), std::max(r.y, r.y + r.height), 0.0f}};
+    marker.UpdateCanvasBounds();
+}
+
+void Canvas::AssignRenderOrder(int32_t& counter)
+{
+    size_t nextChild = 0;
+    int32_t passed = 0;
+    for (InstructionSlot* slot : m_Instructions.GetSlots())
+    {
+        if (slot != nullptr)
+        {
+            while (slot->instructionIndex > passed && nextChild < m_ChildCanvases.size())
+            {
+                m_ChildCanvases[nextChild++]->AssignRenderOrder(counter);
+                ++passed;
+            }
+            slot->renderOrder = counter++;
+        }
+        ++passed;
+    }
+    while (nextChild < m_ChildCanvases.size())
+        m_ChildCanvases[nextChild++]->AssignRenderOrder(counter);
 }
 
 template <class TransferFunction> void Canvas::Transfer(TransferFunction& transfer)

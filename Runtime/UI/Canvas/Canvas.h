@@ -9,9 +9,15 @@
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/UI/Canvas/CanvasInstructionList.h"
 #include "Runtime/UI/Canvas/CanvasValues.h"
 
 class Camera;
+
+namespace Quarn
+{
+class Transform;
+} // namespace Quarn
 
 namespace Quarn::UI
 {
@@ -83,6 +89,22 @@ public:
     void SetReferencePixelsPerUnit(float value);
     /// Ignored on a nested canvas that does not override sorting; stores the value truncated to 16 bits.
     void SetSortingOrder(int32_t value);
+    /// Ignored on an overlay canvas and on a nested canvas that does not override sorting; an ID that names
+    /// no sorting layer stores 0.
+    void SetSortingLayerID(int32_t id);
+    int32_t GetSortingLayerValue() const { return m_SortingLayerValue; }
+
+    /// The draw list; its rebuild flag asks for a new walk of the hierarchy.
+    CanvasInstructionList& GetInstructionList() { return m_Instructions; }
+    const CanvasInstructionList& GetInstructionList() const { return m_Instructions; }
+    bool GetRebuildNeeded() const { return m_Instructions.NeedsRebuild(); }
+    void SetRebuildNeeded() { m_Instructions.MarkRebuild(); }
+    /// Walks the hierarchy into the instruction list when its rebuild flag is set, sorts the child canvases
+    /// and numbers every slot under the sorting root.
+    void RebuildInstructionList();
+    float GetSiblingOrder() const { return m_SiblingOrder; }
+    /// The draw order of two child canvases of one parent.
+    static bool CompareNested(const Canvas* a, const Canvas* b);
 
     /// Finds the nearest added canvas above and moves this canvas into its child list (or out to the top).
     void FindParentCanvas();
@@ -104,6 +126,11 @@ private:
     uint32_t PlaceInFrontOfCamera(RectTransform& rect);
     void RemoveChild(Canvas* child);
     void AppendChild(Canvas* child);
+    /// Stores the top-level canvas's world-to-local matrix in the list; a nested canvas also marks a rebuild.
+    void UpdateRootMatrix();
+    void CollectInstructions(Transform& transform, int32_t& siblingCounter);
+    void MakeNestedInstruction(Canvas& child);
+    void AssignRenderOrder(int32_t& counter);
 
     int32_t m_RenderMode = kWorldMode;
     PPtr<Camera> m_Camera;
@@ -121,23 +148,9 @@ private:
     Canvas* m_ParentCanvas = nullptr;
     dynamic_array<Canvas*> m_ChildCanvases;
     bool m_RectUpdateNeeded = false;
-    /// Set when the child list or hierarchy changed: the instruction list must be walked again.
-    bool m_RebuildNeeded = true;
-
-public:
-    bool GetRebuildNeeded() const { return m_RebuildNeeded; }
-    void SetRebuildNeeded() { m_RebuildNeeded = true; }
-    /// What the attached renderers draw: the sums of their vertex and index contributions.
-    int32_t GetVertexTotal() const { return m_VertexTotal; }
-    int32_t GetIndexTotal() const { return m_IndexTotal; }
-    void AddToTotals(int32_t vertices, int32_t indices)
-    {
-        m_VertexTotal += vertices;
-        m_IndexTotal += indices;
-    }
-
-private:
-    int32_t m_VertexTotal = 0;
-    int32_t m_IndexTotal = 0;
+    /// Position among the parent's children met during the parent's last rebuild; -1 = not met.
+    float m_SiblingOrder = 0.0f;
+    int16_t m_SortingLayerValue = 0;
+    CanvasInstructionList m_Instructions;
 };
 } // namespace Quarn::UI

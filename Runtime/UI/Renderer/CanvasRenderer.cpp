@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -51,7 +52,12 @@ void CanvasRenderer::InitializeClass()
         [](Object* receiver, int32_t, MessageArgument*) {
             auto* renderer = static_cast<CanvasRenderer*>(receiver);
             for (Canvas* canvas = renderer->m_Canvas; canvas != nullptr; canvas = canvas->GetParentCanvas())
+            {
+                const bool hadInstructions = !canvas->GetInstructionList().IsEmpty();
                 canvas->SetRebuildNeeded();
+                if (hadInstructions)
+                    break;
+            }
             renderer->m_Canvas = nullptr;
         },
         0);
@@ -59,9 +65,9 @@ void CanvasRenderer::InitializeClass()
 
 void CanvasRenderer::ReleaseBeforeDestroy()
 {
+    DetachSlot(m_MainSlot);
+    DetachSlot(m_PopSlot);
     Clear();
-    if (m_Canvas != nullptr)
-        m_Canvas->SetRebuildNeeded();
     Component::ReleaseBeforeDestroy();
 }
 
@@ -187,11 +193,11 @@ void CanvasRenderer::SetMesh(Mesh* mesh)
 {
     ReleaseMesh();
     m_SubMeshes.clear();
-    m_LocalBounds = AABB{};
+    m_LocalBounds = BoundsMinMax{};
     if (mesh != nullptr)
     {
         m_MeshData = mesh->AcquireSharedMeshData();
-        m_LocalBounds = mesh->GetLocalAABB();
+        m_LocalBounds = BoundsMinMax{mesh->GetLocalAABB().GetMin(), mesh->GetLocalAABB().GetMax()};
         if (mesh->GetSubMeshCount() > uint32_t(kMaxSubMeshes))
         {
             char text[96];
@@ -244,7 +250,7 @@ void CanvasRenderer::UpdateContributions()
             indices *= 2;
         }
     }
-    m_Canvas->AddToTotals(vertices - m_VertexContribution, indices - m_IndexContribution);
+    m_Canvas->GetInstructionList().AddToTotals(vertices - m_VertexContribution, indices - m_IndexContribution);
     m_VertexContribution = vertices;
     m_IndexContribution = indices;
 }
@@ -255,6 +261,119 @@ float CanvasRenderer::ComputeInheritedAlpha() const
         return 1.0f;
     const GameObject* stop = m_Canvas != nullptr ? m_Canvas->GetGameObjectPtr() : nullptr;
     return CanvasGroup::GetBranchAlpha(GetGameObject(), stop, 1.0f);
+}
+
+void CanvasRenderer::DetachSlot(InstructionSlot& slot)
+{
+    if (slot.IsLinked())
+        slot.list->Detach(slot);
+    else if (m_Canvas != nullptr)
+        m_Canvas->GetInstructionList().MarkRebuild();
+}
+
+void CanvasRenderer::AttachToCanvas(Canvas& canvas, bool pop)
+{
+    m_Canvas = &canvas;
+    canvas.GetInstructionList().Attach(pop ? m_PopSlot : m_MainSlot);
+    m_VertexContribution = 0;
+    m_IndexContribution = 0;
+    MarkDirty(uint16_t(0xfff & ~kDirtyEvenInactive));
+}
+
+void CanvasRenderer::ApplyTo(CanvasInstruction& instruction, CanvasInstructionList& list, const InstructionSlot& slot,
+                             const dynamic_array<InstanceID>& materials, uint16_t bits, float inheritedAlpha)
+{
+    const bool rebatchAsked = (bits & kDirtyRebatch) != 0;
+    auto markIfAsked = [&] {
+        if (rebatchAsked)
+            list.MarkRebatch();
+    };
+    const size_t materialCount = std::min(materials.size(), size_t(kMaxSubMeshes));
+    if (bits & kDirtyInstructionIndex)
+    {
+        instruction.index = slot.instructionIndex;
+        list.MarkRebatch();
+    }
+    if (bits & kDirtyMatrix)
+    {
+        const auto* transform = static_cast<const Transform*>(GetGameObject().FindTransform());
+        const Matrix4x4f localToWorld = transform != nullptr ? transform->GetLocalToWorldMatrix() : IdentityMatrix();
+        MultiplyMatrices3x4(list.GetWorldToRoot(), localToWorld, instruction.matrix);
+        markIfAsked();
+    }
+    if (bits & kDirtyCull)
+    {
+        instruction.cull = m_Cull;
+        list.MarkRebatch();
+    }
+    if (bits & kDirtyMesh)
+    {
+        instruction.SetMeshData(m_MeshData);
+        const size_t copied = std::min(m_SubMeshes.size(), size_t(kMaxSubMeshes));
+        for (size_t i = 0; i < copied; ++i)
+            instruction.subMeshes[i] = m_SubMeshes[i];
+        instruction.count = int32_t(std::min(copied, materialCount));
+        list.MarkRebatch();
+    }
+    if (bits & kDirtyLocalBounds)
+    {
+        instruction.localBounds = m_LocalBounds;
+        list.MarkRebatch();
+    }
+    if (bits & kDirtyCanvasBounds)
+    {
+        instruction.UpdateCanvasBounds();
+        markIfAsked();
+    }
+    if (bits & kDirtyClipRect)
+    {
+        instruction.clipEnabled = m_RectClipping;
+        instruction.clipRect = m_ClipRect;
+        markIfAsked();
+    }
+    if (bits & kDirtyColor)
+    {
+        instruction.color = m_Color;
+        list.MarkRebatch();
+    }
+    if (bits & kDirtyInheritedAlpha)
+    {
+        instruction.inheritedAlpha = inheritedAlpha;
+        list.MarkRebatch();
+    }
+    if (bits & kDirtyMaterials)
+    {
+        for (size_t i = 0; i < materialCount; ++i)
+            instruction.materials[i] = materials[i];
+        instruction.count = int32_t(std::min({m_SubMeshes.size(), materialCount, size_t(kMaxSubMeshes)}));
+        instruction.texture = m_Texture;
+        instruction.alphaTexture = m_AlphaTexture;
+        list.MarkRebatch();
+    }
+}
+
+void CanvasRenderer::ApplyChanges()
+{
+    if (!m_MainSlot.IsLinked() || m_Dirty == 0)
+        return;
+    if (!GetGameObject().IsActive() && (m_Dirty & kDirtyEvenInactive) == 0)
+        return;
+    const uint16_t bits = m_Dirty;
+    if (bits & (kDirtyCull | kDirtyMesh))
+        UpdateContributions();
+    const float alpha = (bits & kDirtyInheritedAlpha) ? ComputeInheritedAlpha() : 1.0f;
+    InstructionSlot* slots[2] = {&m_MainSlot, &m_PopSlot};
+    for (InstructionSlot* slot : slots)
+    {
+        if (!slot->IsLinked())
+            continue;
+        CanvasInstructionList& list = *slot->list;
+        if (size_t(slot->instructionIndex) >= list.GetInstructions().size())
+            continue;
+        ApplyTo(list.GetInstructions()[size_t(slot->instructionIndex)], list, *slot,
+                slot == &m_MainSlot ? m_Materials : m_PopMaterials, bits, alpha);
+    }
+    m_Dirty = 0;
 }
 
 template <class TransferFunction> void CanvasRenderer::Transfer(TransferFunction& transfer)

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/BoundsMinMax.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Meshes/Mesh/SharedMeshData.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Scene/Component.h"
+#include "Runtime/UI/Canvas/CanvasInstructionList.h"
 
 class Mesh;
 class Texture;
@@ -82,7 +83,7 @@ public:
     void SetMesh(Mesh* mesh);
     const SharedMeshData* GetMeshData() const { return m_MeshData; }
     const dynamic_array<SubMesh>& GetSubMeshes() const { return m_SubMeshes; }
-    const AABB& GetLocalBounds() const { return m_LocalBounds; }
+    const BoundsMinMax& GetLocalBounds() const { return m_LocalBounds; }
     /// No mesh, white, no materials, no texture; applied even while the game object is inactive.
     void Clear();
     bool GetCull() const { return m_Cull; }
@@ -94,7 +95,16 @@ public:
     /// True while a change of place (transform, bounds) waits for the canvas update.
     bool GetHasMoved() const { return (m_Dirty & (kDirtyEvenInactive | kDirtyLocalBounds | kDirtyMatrix | kDirtyCanvasBounds)) != 0; }
     /// The main slot's render order once the canvas has numbered it; -1 before.
-    int32_t GetAbsoluteDepth() const { return m_AbsoluteDepth; }
+    int32_t GetAbsoluteDepth() const { return m_MainSlot.IsLinked() ? m_MainSlot.renderOrder : -1; }
+    const InstructionSlot& GetMainSlot() const { return m_MainSlot; }
+    const InstructionSlot& GetPopSlot() const { return m_PopSlot; }
+
+    /// Called by the canvas's rebuild: appends an instruction for the main or the pop slot and marks every
+    /// change but the inactive one.
+    void AttachToCanvas(Canvas& canvas, bool pop);
+    /// Copies the pending changes into the linked instructions and clears the bits. Nothing happens while
+    /// the main slot is unlinked; on an inactive game object only a change marked to apply anyway is taken.
+    void ApplyChanges();
     Canvas* GetCanvas() const { return m_Canvas; }
     void SetCanvas(Canvas* canvas) { m_Canvas = canvas; }
 
@@ -118,10 +128,14 @@ private:
     bool SetMaterialIn(dynamic_array<InstanceID>& list, Material* material, int32_t index);
     bool SetCountOf(dynamic_array<InstanceID>& list, int32_t count);
     void ReleaseMesh();
+    void DetachSlot(InstructionSlot& slot);
+    /// Writes the bits' changes into one linked instruction; `materials` is that slot's material list.
+    void ApplyTo(CanvasInstruction& instruction, CanvasInstructionList& list, const InstructionSlot& slot,
+                 const dynamic_array<InstanceID>& materials, uint16_t bits, float inheritedAlpha);
 
     ColorRGBA m_Color{1.0f, 1.0f, 1.0f, 1.0f};
     SharedMeshData* m_MeshData = nullptr;
-    AABB m_LocalBounds{};
+    BoundsMinMax m_LocalBounds;
     dynamic_array<SubMesh> m_SubMeshes;
     dynamic_array<InstanceID> m_Materials;
     dynamic_array<InstanceID> m_PopMaterials;
@@ -135,7 +149,8 @@ private:
     Canvas* m_Canvas = nullptr;
     int32_t m_VertexContribution = 0;
     int32_t m_IndexContribution = 0;
-    int32_t m_AbsoluteDepth = -1;
+    InstructionSlot m_MainSlot;
+    InstructionSlot m_PopSlot;
 };
 } // namespace UI
 } // namespace Quarn

@@ -111,21 +111,32 @@ TEST_F(CanvasRendererTest, ContributionsCountDrawnSubMeshesNoneWhenCulledTwiceWi
     for (uint32_t i = 0; i < 9; ++i)
         ASSERT_TRUE(mesh->SetIndices(quad, 6, i, 0, 0));
 
-    renderer->SetCanvas(canvas);
     renderer->SetMesh(mesh);
     EXPECT_TRUE(Logs("Mesh has more than the 8 submeshes. Extra submeshes will be ignored."));
     EXPECT_EQ(renderer->GetSubMeshes().size(), 9u) << "every record is kept; instructions take eight";
+    renderer->SetMaterialCount(2);
 
-    renderer->UpdateContributions();
-    EXPECT_EQ(canvas->GetIndexTotal(), 8 * 6);
-    EXPECT_EQ(canvas->GetVertexTotal(), 8 * 4);
+    const Quarn::UI::CanvasInstructionList& list = canvas->GetInstructionList();
+    canvas->RebuildInstructionList();
+    renderer->ApplyChanges();
+    ASSERT_EQ(list.GetInstructions().size(), 1u);
+    EXPECT_EQ(list.GetInstructions()[0].count, 2) << "two materials over nine sub-meshes draw two";
+    EXPECT_EQ(list.GetInstructions()[0].meshData, renderer->GetMeshData());
+    EXPECT_EQ(list.GetIndexTotal(), 8 * 6);
+    EXPECT_EQ(list.GetVertexTotal(), 8 * 4);
+
+    // A pop instruction doubles the contribution; culling takes it all away.
     renderer->SetHasPopInstruction(true);
-    renderer->UpdateContributions();
-    EXPECT_EQ(canvas->GetIndexTotal(), 2 * 8 * 6);
+    canvas->RebuildInstructionList();
+    renderer->ApplyChanges();
+    EXPECT_EQ(list.GetInstructions().size(), 2u);
+    EXPECT_EQ(list.GetIndexTotal(), 2 * 8 * 6);
     renderer->SetCull(true);
-    renderer->UpdateContributions();
-    EXPECT_EQ(canvas->GetIndexTotal(), 0);
-    EXPECT_EQ(canvas->GetVertexTotal(), 0);
+    renderer->ApplyChanges();
+    EXPECT_EQ(list.GetIndexTotal(), 0);
+    EXPECT_EQ(list.GetVertexTotal(), 0);
+    EXPECT_TRUE(list.GetInstructions()[0].cull);
+    EXPECT_TRUE(list.GetInstructions()[1].cull);
     renderer->SetMesh(nullptr);
     DestroyObjectWithChecks(mesh, true);
 }
