@@ -373,6 +373,20 @@ void Canvas::OnTransformChangedMessage(Object* receiver, int32_t, MessageArgumen
         canvas->FindParentCanvas();
     if ((mask & kSiblingOrderChanged) && canvas->m_ParentCanvas != nullptr)
         canvas->m_ParentCanvas->SetRebuildNeeded();
+    if (auto* transform = static_cast<Transform*>(canvas->GetGameObject().FindTransform()))
+        canvas->MarkRenderersMoved(*transform);
+    canvas->UpdateRootMatrix();
+}
+
+void Canvas::MarkRenderersMoved(Transform& transform)
+{
+    GameObject& go = transform.GetGameObject();
+    if (&go != GetGameObjectPtr() && go.FindComponentOfExactClass(kClassID) != nullptr)
+        return;
+    if (auto* renderer = static_cast<CanvasRenderer*>(go.FindComponentOfExactClass(CanvasRenderer::kClassID)))
+        renderer->MarkMovedWithCanvas();
+    for (Transform* child : transform.GetChildren())
+        MarkRenderersMoved(*child);
 }
 
 void Canvas::OnCanvasHierarchyChangedMessage(Object* receiver, int32_t, MessageArgument*)

@@ -34,6 +34,7 @@ public:
     static constexpr uint32_t kScaleChanged = 0x8;
     static constexpr uint32_t kParentChanged = 0x20;
     static constexpr uint32_t kSiblingOrderChanged = 0x80;
+    static constexpr uint32_t kFromParent = 0x100;
     /// The smallest scale factor and reference pixels per unit the setters store.
     static constexpr float kMinimumUnit = 0.0001f;
 
@@ -131,6 +132,8 @@ private:
     void CollectInstructions(Transform& transform, int32_t& siblingCounter);
     void MakeNestedInstruction(Canvas& child);
     void AssignRenderOrder(int32_t& counter);
+    /// Marks the renderers of this canvas's subtree (not below another canvas) as moved with it.
+    void MarkRenderersMoved(Transform& transform);
 
     int32_t m_RenderMode = kWorldMode;
     PPtr<Camera> m_Camera;

@@ -51,16 +51,78 @@ void CanvasRenderer::InitializeClass()
         kClassID, kOnCanvasHierarchyChanged,
         [](Object* receiver, int32_t, MessageArgument*) {
             auto* renderer = static_cast<CanvasRenderer*>(receiver);
-            for (Canvas* canvas = renderer->m_Canvas; canvas != nullptr; canvas = canvas->GetParentCanvas())
-            {
-                const bool hadInstructions = !canvas->GetInstructionList().IsEmpty();
-                canvas->SetRebuildNeeded();
-                if (hadInstructions)
-                    break;
-            }
+            MarkCanvasChainForRebuild(renderer->m_Canvas);
             renderer->m_Canvas = nullptr;
         },
         0);
+    AddComponentMessageHandler(
+        kClassID, kOnTransformChanged,
+        [](Object* receiver, int32_t, MessageArgument* argument) {
+            const uint32_t mask = argument != nullptr ? uint32_t(argument->value.intValue) : 0;
+            static_cast<CanvasRenderer*>(receiver)->OnTransformChanged(mask);
+        },
+        kOnTransformChanged.parameterKind);
+}
+
+void CanvasRenderer::MarkCanvasChainForRebuild(Canvas* canvas)
+{
+    for (; canvas != nullptr; canvas = canvas->GetParentCanvas())
+    {
+        const bool hadInstructions = !canvas->GetInstructionList().IsEmpty();
+        canvas->SetRebuildNeeded();
+        if (hadInstructions)
+            break;
+    }
+}
+
+void CanvasRenderer::OnTransformChanged(uint32_t mask)
+{
+    const bool pixelPerfect =
+        m_Canvas != nullptr && m_Canvas->GetRenderMode() != kWorldMode && m_Canvas->IsPixelPerfect();
+    if (m_MovedWithCanvas)
+    {
+        m_MovedWithCanvas = false;
+        if ((mask & Canvas::kFromParent) != 0 && !pixelPerfect)
+        {
+            MarkDirty(kDirtyCanvasBounds | kDirtyMatrix | kDirtyClipRect);
+            return;
+        }
+    }
+    bool needsDirty = true;
+    if (mask & Canvas::kParentChanged)
+        needsDirty = FindCanvasAgain();
+    if (mask & Canvas::kSiblingOrderChanged)
+    {
+        if (m_MainSlot.IsLinked())
+            m_MainSlot.list->MarkRebuild();
+        needsDirty = false;
+    }
+    if ((mask & (Canvas::kPositionChanged | Canvas::kRotationChanged | Canvas::kScaleChanged)) != 0 && pixelPerfect)
+    {
+        MessageArgument none;
+        SendNativeMessage(kOnRectTransformDimensionsChange, none);
+    }
+    if (needsDirty)
+        MarkDirty(kDirtyRebatch | kDirtyCanvasBounds | kDirtyMatrix | kDirtyClipRect);
+}
+
+bool CanvasRenderer::FindCanvasAgain()
+{
+    m_Canvas = GetGameObjectPtr() != nullptr
+                   ? static_cast<Canvas*>(FindComponentInParents(GetGameObject(), Canvas::kClassID))
+                   : nullptr;
+    if (m_Canvas == nullptr)
+    {
+        if (!m_MainSlot.IsLinked())
+            return true;
+        m_MainSlot.list->MarkRebuild();
+        return false;
+    }
+    m_Canvas->SetRebuildNeeded();
+    if (m_MainSlot.IsLinked() && m_MainSlot.list != &m_Canvas->GetInstructionList())
+        m_MainSlot.list->MarkRebuild();
+    MarkCanvasChainForRebuild(m_Canvas->GetParentCanvas());
+    return false;
 }
 
 void CanvasRenderer::ReleaseBeforeDestroy()

@@ -123,7 +123,19 @@ public:
 
     static void InitializeClass();
 
+    /// Set by the canvas when it moved: the next transform change passed down from a parent moved the
+    /// renderer only together with its canvas.
+    void MarkMovedWithCanvas() { m_MovedWithCanvas = true; }
+    /// The transform-change handling: matrix and bounds marks, a new canvas on a parent change, a rebuild
+    /// on a sibling-order change, and a re-layout notice for pixel-perfect screen canvases.
+    void OnTransformChanged(uint32_t mask);
+
 private:
+    /// Finds the nearest canvas again after a parent change; true when the change still needs marking.
+    bool FindCanvasAgain();
+    /// Marks `canvas` and its ancestors for rebuild, stopping after the first that has instructions.
+    static void MarkCanvasChainForRebuild(Canvas* canvas);
+
     void MarkDirty(uint16_t bits) { m_Dirty = uint16_t(m_Dirty | bits); }
     bool SetMaterialIn(dynamic_array<InstanceID>& list, Material* material, int32_t index);
     bool SetCountOf(dynamic_array<InstanceID>& list, int32_t count);
@@ -149,6 +161,7 @@ private:
     Canvas* m_Canvas = nullptr;
     int32_t m_VertexContribution = 0;
     int32_t m_IndexContribution = 0;
+    bool m_MovedWithCanvas = false;
     InstructionSlot m_MainSlot;
     InstructionSlot m_PopSlot;
 };

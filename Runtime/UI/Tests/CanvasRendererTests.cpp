@@ -163,3 +163,43 @@ TEST_F(CanvasRendererTest, GroupAlphaLoadsFiniteAndClamped)
         EXPECT_EQ(Logs("not a finite number"), c.logs);
     }
 }
+
+TEST_F(CanvasRendererTest, MovingTheCanvasRedoesMatricesButRebatchesOnlyWhenPixelPerfect)
+{
+    GameObject* root = Node("Root");
+    GameObject* go = Node("Graphic", root);
+    Canvas* canvas = Add<Canvas>(root);
+    canvas->SetRenderMode(kOverlayMode);
+    CanvasRenderer* renderer = Add<CanvasRenderer>(go);
+    canvas->RebuildInstructionList();
+
+    struct Case
+    {
+        bool pixelPerfect;
+        uint16_t bits;
+    };
+    const Case cases[] = {{false, kDirtyCanvasBounds | kDirtyMatrix | kDirtyClipRect},
+                          {true, kDirtyRebatch | kDirtyCanvasBounds | kDirtyMatrix | kDirtyClipRect}};
+    float x = 1.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pixelPerfect);
+        canvas->SetPixelPerfect(c.pixelPerfect);
+        renderer->ClearDirtyBits();
+        Rect(root).SetLocalPosition(Vector3f{x, 0.0f, 0.0f});
+        x += 1.0f;
+        EXPECT_EQ(renderer->GetDirtyBits(), c.bits);
+    }
+
+    // Moving the renderer itself always asks for a new build.
+    canvas->SetPixelPerfect(false);
+    renderer->ClearDirtyBits();
+    Rect(go).SetLocalPosition(Vector3f{0.0f, 5.0f, 0.0f});
+    EXPECT_EQ(renderer->GetDirtyBits(), kDirtyRebatch | kDirtyCanvasBounds | kDirtyMatrix | kDirtyClipRect);
+
+    // Leaving the canvas asks it for a rebuild and forgets it.
+    GameObject* outside = Node("Outside");
+    Rect(go).SetParent(&Rect(outside));
+    EXPECT_EQ(renderer->GetCanvas(), nullptr);
+    EXPECT_TRUE(canvas->GetRebuildNeeded());
+}
