@@ -15,6 +15,7 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/UI/Group/CanvasGroup.h"
+#include "Runtime/UI/Registry/CanvasRegistry.h"
 #include "Runtime/UI/Renderer/CanvasRenderer.h"
 
 namespace Quarn::UI
@@ -25,8 +26,29 @@ Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
 
 Canvas::~Canvas() = default;
 
+namespace
+{
+void AddToRegistry(Canvas* canvas)
+{
+    if (CanvasRegistry* registry = GetCanvasRegistry())
+        registry->AddCanvas(canvas);
+}
+
+void RemoveFromRegistry(Canvas* canvas)
+{
+    if (CanvasRegistry* registry = GetCanvasRegistry())
+        registry->RemoveCanvas(canvas);
+}
+} // namespace
+
+void Canvas::CleanupClass()
+{
+    DestroyCanvasRegistry();
+}
+
 void Canvas::InitializeClass()
 {
+    CreateCanvasRegistry();
     if (!IsMessageHandlerRegistrationOpen())
         return;
     AddComponentMessageHandler(kClassID, kOnTransformChanged, &Canvas::OnTransformChangedMessage,
@@ -56,6 +78,9 @@ void Canvas::CheckConsistency()
 void Canvas::ReleaseBeforeDestroy()
 {
     Behaviour::ReleaseBeforeDestroy();
+    // Renderers below forget this canvas, and nothing listed keeps pointing at it.
+    SendDownHierarchy(kOnCanvasHierarchyChanged);
+    RemoveFromRegistry(this);
     m_Instructions.Clear();
     for (Canvas* child : m_ChildCanvases)
         child->m_ParentCanvas = nullptr;
@@ -64,6 +89,7 @@ void Canvas::ReleaseBeforeDestroy()
 
 void Canvas::RegisterWithManager()
 {
+    AddToRegistry(this);
     SendDownHierarchy(kOnCanvasHierarchyChanged);
     FindParentCanvas();
     SetRebuildNeeded();
@@ -75,6 +101,8 @@ void Canvas::UnregisterFromManager()
 {
     if (m_ParentCanvas != nullptr && !GetOverrideSorting())
         m_ParentCanvas->RemoveChild(this);
+    else
+        RemoveFromRegistry(this);
     m_ParentCanvas = nullptr;
     SendDownHierarchy(kOnCanvasHierarchyChanged);
     m_Instructions.Clear();
@@ -175,6 +203,9 @@ void Canvas::SetSortingOrder(int32_t value)
     if (m_ParentCanvas != nullptr && !GetOverrideSorting())
         return;
     m_SortingOrder = int16_t(value);
+    if (GetRenderMode() == kOverlayMode)
+        if (CanvasRegistry* registry = GetCanvasRegistry())
+            registry->Sort();
 }
 
 void Canvas::SetSortingLayerID(int32_t id)
@@ -196,9 +227,15 @@ void Canvas::SetOverrideSorting(bool value)
         return;
     m_OverrideSorting = value ? 1 : 0;
     if (value)
+    {
         m_ParentCanvas->RemoveChild(this);
+        AddToRegistry(this);
+    }
     else
+    {
         m_ParentCanvas->AppendChild(this);
+        RemoveFromRegistry(this);
+    }
     SendDownHierarchy(kOnCanvasHierarchyChanged);
     SetRebuildNeeded();
 }
@@ -242,8 +279,12 @@ void Canvas::FindParentCanvas()
         return;
     if (m_ParentCanvas != nullptr && !GetOverrideSorting())
         m_ParentCanvas->RemoveChild(this);
+    else
+        RemoveFromRegistry(this);
     if (found != nullptr && !GetOverrideSorting())
         found->AppendChild(this);
+    else
+        AddToRegistry(this);
     m_ParentCanvas = found;
     UpdateRootMatrix();
 }
@@ -392,6 +433,8 @@ void Canvas::MarkRenderersMoved(Transform& transform)
 void Canvas::OnCanvasHierarchyChangedMessage(Object* receiver, int32_t, MessageArgument*)
 {
     auto* canvas = static_cast<Canvas*>(receiver);
+    if (CanvasRegistry* registry = GetCanvasRegistry())
+        registry->MarkAllForRebuild();
     canvas->SetRebuildNeeded();
     if (canvas->GetIsActiveAndEnabled())
         canvas->FindParentCanvas();
@@ -534,4 +577,5 @@ template <class TransferFunction> void Canvas::Transfer(TransferFunction& transf
 QUARN_DEFINE_OBJECT_TRANSFERS(Canvas)
 } // namespace Quarn::UI
 
-QUARN_REGISTER_CLASS(Quarn::UI::Canvas, Canvas, &Quarn::UI::Canvas::InitializeClass, nullptr, nullptr)
+QUARN_REGISTER_CLASS(Quarn::UI::Canvas, Canvas, &Quarn::UI::Canvas::InitializeClass, nullptr,
+                     &Quarn::UI::Canvas::CleanupClass)

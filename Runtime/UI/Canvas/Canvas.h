@@ -116,7 +116,9 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     QUARN_DECLARE_OBJECT_TRANSFERS
 
+    /// Creates the canvas registry and registers the canvas's message handlers.
     static void InitializeClass();
+    static void CleanupClass();
 
 private:
     static void OnTransformChangedMessage(Object* receiver, int32_t messageID, MessageArgument* argument);

@@ -17,6 +17,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/Canvas/Canvas.h"
 #include "Runtime/UI/Group/CanvasGroup.h"
+#include "Runtime/UI/Registry/CanvasRegistry.h"
 
 namespace Quarn::UI
 {
@@ -52,7 +53,7 @@ void CanvasRenderer::InitializeClass()
         [](Object* receiver, int32_t, MessageArgument*) {
             auto* renderer = static_cast<CanvasRenderer*>(receiver);
             MarkCanvasChainForRebuild(renderer->m_Canvas);
-            renderer->m_Canvas = nullptr;
+            renderer->LinkCanvas(nullptr);
         },
         0);
     AddComponentMessageHandler(
@@ -62,6 +63,26 @@ void CanvasRenderer::InitializeClass()
             static_cast<CanvasRenderer*>(receiver)->OnTransformChanged(mask);
         },
         kOnTransformChanged.parameterKind);
+}
+
+void CanvasRenderer::MarkDirty(uint16_t bits)
+{
+    m_Dirty = uint16_t(m_Dirty | bits);
+    if (CanvasRegistry* registry = GetCanvasRegistry())
+        registry->SetRendererDirty(m_Canvas, this);
+}
+
+void CanvasRenderer::LinkCanvas(Canvas* canvas)
+{
+    if (canvas == m_Canvas)
+        return;
+    if (CanvasRegistry* registry = GetCanvasRegistry())
+    {
+        registry->ClearRendererDirty(m_Canvas, this);
+        if (m_Dirty != 0)
+            registry->SetRendererDirty(canvas, this);
+    }
+    m_Canvas = canvas;
 }
 
 void CanvasRenderer::MarkCanvasChainForRebuild(Canvas* canvas)
@@ -108,9 +129,9 @@ void CanvasRenderer::OnTransformChanged(uint32_t mask)
 
 bool CanvasRenderer::FindCanvasAgain()
 {
-    m_Canvas = GetGameObjectPtr() != nullptr
+    LinkCanvas(GetGameObjectPtr() != nullptr
                    ? static_cast<Canvas*>(FindComponentInParents(GetGameObject(), Canvas::kClassID))
-                   : nullptr;
+                   : nullptr);
     if (m_Canvas == nullptr)
     {
         if (!m_MainSlot.IsLinked())
@@ -130,18 +151,20 @@ void CanvasRenderer::ReleaseBeforeDestroy()
     DetachSlot(m_MainSlot);
     DetachSlot(m_PopSlot);
     Clear();
+    LinkCanvas(nullptr);
     Component::ReleaseBeforeDestroy();
 }
 
 void CanvasRenderer::AwakeAfterLoad(int32_t mode)
 {
     Component::AwakeAfterLoad(mode);
-    if ((mode & 1) != 0 || GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+    if ((mode & 1) != 0 || GetGameObjectPtr() == nullptr || !GetGameObject().IsActive() || m_MainSlot.IsLinked())
         return;
     if (auto* canvas = static_cast<Canvas*>(FindComponentInParents(GetGameObject(), Canvas::kClassID)))
     {
-        m_Canvas = canvas;
+        LinkCanvas(canvas);
         canvas->SetRebuildNeeded();
+        MarkCanvasChainForRebuild(canvas->GetParentCanvas());
     }
 }
 
@@ -335,7 +358,7 @@ void CanvasRenderer::DetachSlot(InstructionSlot& slot)
 
 void CanvasRenderer::AttachToCanvas(Canvas& canvas, bool pop)
 {
-    m_Canvas = &canvas;
+    LinkCanvas(&canvas);
     canvas.GetInstructionList().Attach(pop ? m_PopSlot : m_MainSlot);
     m_VertexContribution = 0;
     m_IndexContribution = 0;

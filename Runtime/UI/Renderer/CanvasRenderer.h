@@ -106,7 +106,7 @@ public:
     /// the main slot is unlinked; on an inactive game object only a change marked to apply anyway is taken.
     void ApplyChanges();
     Canvas* GetCanvas() const { return m_Canvas; }
-    void SetCanvas(Canvas* canvas) { m_Canvas = canvas; }
+    void SetCanvas(Canvas* canvas) { LinkCanvas(canvas); }
 
     /// The drawn vertices and indices of the first eight sub-meshes: 0 when culled, doubled with a pop
     /// instruction. The canvas's totals move by the difference to the previous contribution.
@@ -136,7 +136,10 @@ private:
     /// Marks `canvas` and its ancestors for rebuild, stopping after the first that has instructions.
     static void MarkCanvasChainForRebuild(Canvas* canvas);
 
-    void MarkDirty(uint16_t bits) { m_Dirty = uint16_t(m_Dirty | bits); }
+    /// Adds the bits and lists the renderer with its canvas for the next update.
+    void MarkDirty(uint16_t bits);
+    /// Points the renderer at `canvas`, taking it off the old canvas's pending list.
+    void LinkCanvas(Canvas* canvas);
     bool SetMaterialIn(dynamic_array<InstanceID>& list, Material* material, int32_t index);
     bool SetCountOf(dynamic_array<InstanceID>& list, int32_t count);
     void ReleaseMesh();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/Drivers/PlayerDrivers.h"
+#include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
