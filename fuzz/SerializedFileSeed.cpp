@@ -40,8 +40,12 @@
 #include "Runtime/Audio/Core/Manager/AudioManager.h"
 #include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Camera/Rendering/Camera.h"
-#include "Runtime/Physics2D/Core/Settings/Physics2DSettings.h"
-#include "Runtime/Physics2D/Core/Settings/PhysicsMaterial2D.h"
+#include "Runtime/Objects/Scene/RectTransform.h"
+#include "Runtime/UI/Canvas/Canvas.h"
+#include "Runtime/UI/Group/CanvasGroup.h"
+#include "Runtime/UI/Renderer/CanvasRenderer.h"
+#include "Runtime/Physics2D/Settings/Physics2DSettings.h"
+#include "Runtime/Physics2D/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
@@ -95,6 +99,9 @@ constexpr int64_t kAudioPathID = 130;
 /// sorting order (160 to 162), and one with a Transform and an orthographic camera (163 to 165).
 constexpr int64_t kRendererPathID = 160;
 constexpr int64_t kCameraPathID = 163;
+/// A game object with a rect transform, a screen canvas of the highest sorting order, a half-faded canvas
+/// group and a canvas renderer (190 to 194).
+constexpr int64_t kCanvasPathID = 190;
 /// The renderer's game object: its name finds its stored layer (8) in the hostile seeds.
 constexpr char kRendererHolderName[] = "Seed/Painter";
 constexpr uint32_t kRendererHolderLayer = 8;
@@ -604,9 +611,34 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
     camera->SetBackgroundColor(ColorRGBA{0.1f, 0.1f, 0.2f, 1.0f});
     camera->SetCullingMask(0x00FFFF01u);
 
+    // A screen canvas at the limits of its sorting order and display, faded by a group, over one renderer.
+    Quarn::GameObject* panel = NewGameObject("Seed/Canvas");
+    auto* panelRect = static_cast<Quarn::Component*>(
+        Object::Produce(Quarn::UI::RectTransform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    panel->AddComponentInternal(panelRect);
+    auto* canvas =
+        static_cast<Quarn::UI::Canvas*>(Object::Produce(Quarn::UI::Canvas::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    canvas->SetRenderMode(Quarn::UI::kCameraMode);
+    canvas->SetPlaneDistance(10.0f);
+    canvas->SetSortingOrder(32767);
+    canvas->SetTargetDisplay(-128);
+    panel->AddComponentInternal(canvas);
+    auto* group = static_cast<Quarn::UI::CanvasGroup*>(
+        Object::Produce(Quarn::UI::CanvasGroup::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    group->SetAlpha(0.5f);
+    panel->AddComponentInternal(group);
+    auto* canvasRenderer = static_cast<Quarn::UI::CanvasRenderer*>(
+        Object::Produce(Quarn::UI::CanvasRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    panel->AddComponentInternal(canvasRenderer);
+
     bool written = false;
     {
         SerializedFileWriter writer(settings);
+        writer.AddObject(kCanvasPathID, *panel);
+        writer.AddObject(kCanvasPathID + 1, *panelRect);
+        writer.AddObject(kCanvasPathID + 2, *canvas);
+        writer.AddObject(kCanvasPathID + 3, *group);
+        writer.AddObject(kCanvasPathID + 4, *canvasRenderer);
         writer.AddObject(kRendererPathID, *painter);
         writer.AddObject(kRendererPathID + 1, *painterTransform);
         writer.AddObject(kRendererPathID + 2, *painterRenderer);

@@ -42,6 +42,7 @@
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Text/TextClasses.h"
+#include "Runtime/UI/UIClasses.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Scripting/Core/InternalCalls.h"
 #include "Runtime/Scripting/Core/LoadTimeMethods.h"
@@ -76,6 +77,7 @@ void RegisterPlayerClassLists()
     RegisterShaderAssetClasses();
     RegisterMeshesClasses();
     RegisterTextClasses();
+    RegisterUIClasses();
     RegisterCameraRenderingClasses();
     RegisterLightingClasses();
     RegisterPhysics2DClasses();
