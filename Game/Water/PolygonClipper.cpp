@@ -71,7 +71,9 @@ tollan::Array* PolygonClipper::Clip(tollan::Array* subject, tollan::Array* line)
     const QE::Vector2 a = through[0];
     const QE::Vector2 b = through[1];
     PolygonEdge* edge = QE::New<PolygonEdge>(a.x, a.y, b.x, b.y);
-    std::vector<QE::Vector2> kept;
+    // The kept points gather in one buffer per thread, reused by every clip: no native allocation per call.
+    thread_local std::vector<QE::Vector2> kept;
+    kept.clear();
     QE::Vector2 prev = points[static_cast<int64_t>(points.Length()) - 1];
     for (const QE::Vector2 cur : points)
     {

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Objects/Scene/GameObjectTransfer.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Services/ScriptingServices.h"
 
 namespace Quarn
 {
@@ -95,6 +96,7 @@ GameObject::~GameObject()
     // The release step has unlinked an object deleted through the registry already (on the main thread:
     // batch deletion runs this destructor on its own thread, while the main thread walks the lists).
     m_ActiveLink.Unlink();
+    SetScriptingNameHandle(0);
 }
 
 void GameObject::ReleaseBeforeDestroy()
@@ -140,6 +142,14 @@ void GameObject::Reset()
 void GameObject::SetName(const char* name)
 {
     m_Name.AssignCString(name, GetMemoryLabel());
+    SetScriptingNameHandle(0);
+}
+
+void GameObject::SetScriptingNameHandle(ScriptingGCHandle handle)
+{
+    if (m_ScriptingNameHandle != 0)
+        GetScriptingServices().FreeGCHandle(m_ScriptingNameHandle);
+    m_ScriptingNameHandle = handle;
 }
 
 void GameObject::SetHideFlags(uint32_t flags)
@@ -522,6 +532,7 @@ void GameObject::CopyStateFrom(const GameObject& source)
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
     m_Name.Assign(source.m_Name);
+    SetScriptingNameHandle(0);
     m_ActiveCached = 255;
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/EditorExtension.h"
 #include "Runtime/Objects/Registry/RefCountedString.h"
+#include "Runtime/Objects/Services/ScriptingTypes.h"
 
 struct MessageDescriptor;
 struct MessageArgument;
@@ -68,6 +69,10 @@ public:
     const char* GetName() const override { return m_Name.c_str(); }
     /// Stores the text under the game object's memory label.
     void SetName(const char* name) override;
+    /// The handle of the managed copy of the name scripts last read; 0 until read and after every rename.
+    ScriptingGCHandle GetScriptingNameHandle() const { return m_ScriptingNameHandle; }
+    /// Keeps `handle` as the managed copy of the current name, releasing the previous one.
+    void SetScriptingNameHandle(ScriptingGCHandle handle);
     /// Stores the bits and passes them to every component.
     void SetHideFlags(uint32_t flags) override;
 
@@ -185,6 +190,7 @@ private:
     bool m_ActivationRunning = false;
     uint32_t m_SupportedMessages = 0;
     RefCountedString m_Name;
+    ScriptingGCHandle m_ScriptingNameHandle = 0;
     GameObjectListLink m_ActiveLink;
     ComponentPair m_InlineComponents[kInlineComponentCount];
 };

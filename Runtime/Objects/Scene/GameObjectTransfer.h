@@ -58,7 +58,10 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     transfer.Transfer(name, "m_Name");
     transfer.Align();
     if constexpr (TransferFunction::kIsReading)
+    {
         m_Name.AssignCString(name.c_str(), kMemString);
+        SetScriptingNameHandle(0);
+    }
 
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");

@@ -1,15 +1,19 @@
 // "QuarnEngine.Object::" bindings.
 #include <string>
 
+#include "Platform/Tollan/String.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
+#include "Runtime/Objects/Scene/Component.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Core/ObjectQueries.h"
 #include "Runtime/Scripting/Core/ScriptingDestroy.h"
+#include "Runtime/Scripting/Core/ScriptingGCHandle.h"
 #include "Runtime/Scripting/Core/ScriptingStrings.h"
 
 namespace
@@ -50,9 +54,31 @@ ScriptingArrayPtr FindObjectsOfTypeIncludingAssets(ScriptingObjectPtr type)
     return FindAllObjectsOfType(type, kFindObjectsIncludingAssets);
 }
 
+/// The game object a name read goes to: the object itself, or a component's owner; null for others.
+Quarn::GameObject* NameOwner(::Object* object)
+{
+    const ClassIDType classID = object->GetClassID();
+    if (IsDerivedFromClassID(classID, Quarn::GameObject::kClassID))
+        return static_cast<Quarn::GameObject*>(object);
+    if (IsDerivedFromClassID(classID, Quarn::Component::kClassID))
+        return static_cast<Quarn::Component*>(object)->GetGameObjectPtr();
+    return nullptr;
+}
+
+/// A game object's name (a component's is its owner's) is made into a managed string once per rename and
+/// kept by the game object; scripts that read it every frame share that string.
 ScriptingStringPtr get_name(ScriptingObjectPtr self)
 {
-    return CreateScriptingString(GetNativeOrThrow<::Object>(self)->GetName());
+    ::Object* object = GetNativeOrThrow<::Object>(self);
+    Quarn::GameObject* owner = NameOwner(object);
+    if (owner == nullptr)
+        return CreateScriptingString(object->GetName());
+    if (ScriptingObjectPtr cached = GetScriptingGCHandleTarget(owner->GetScriptingNameHandle()))
+        return static_cast<ScriptingStringPtr>(cached);
+    ScriptingStringPtr name = CreateScriptingString(owner->GetName());
+    if (name != nullptr)
+        owner->SetScriptingNameHandle(NewScriptingGCHandle(name));
+    return name;
 }
 
 void set_name(ScriptingObjectPtr self, ScriptingStringPtr name)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "Platform/Tollan/Collector.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Library/Collections.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -217,6 +218,50 @@ TEST_F(ObjectModelBindings, ObjectRows)
     CheckRows(rows, std::size(rows));
     SetManagerInSlot(kDelayedCallManagerSlot, nullptr);
     SetManagerInSlot(kTimeManagerSlot, nullptr);
+}
+
+// A name read every frame makes one managed string per rename: the game object keeps it (a collection does
+// not take it) and its components read the same one; a rename by script, by native code or by a copy of
+// another game object's state makes the next read a new string of the new text.
+TEST_F(ObjectModelBindings, NameReadsShareOneStringPerRename)
+{
+    auto getName = Binding<Text(Self)>("QuarnEngine.Object::get_name()");
+    auto setName = Binding<void(Self, Text)>("QuarnEngine.Object::set_name(System.String)");
+    const Text first = getName(heroTwin);
+    EXPECT_EQ(Str(first), "Hero");
+    tollan::CollectGarbage();
+    EXPECT_EQ(getName(heroTwin), first);
+    EXPECT_EQ(getName(transformTwin), first) << "a component reads its game object's string";
+    EXPECT_EQ(getName(plainTwin), first) << "a script reads its game object's string";
+    EXPECT_EQ(Str(first), "Hero");
+
+    struct Rename
+    {
+        const char* how;
+        std::function<void()> rename;
+        const char* text;
+    };
+    GameObject* source = NewGameObject("Copied");
+    const Rename renames[] = {
+        {"by script", [&] { setName(heroTwin, CreateScriptingString("Scripted")); }, "Scripted"},
+        {"by native code", [&] { hero->SetName("Native"); }, "Native"},
+        {"by a copy of another's state", [&] { hero->CopyStateFrom(*source); }, "Copied"},
+    };
+    Text before = first;
+    std::string beforeText = "Hero";
+    for (const Rename& r : renames)
+    {
+        SCOPED_TRACE(r.how);
+        r.rename();
+        const Text after = getName(transformTwin);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(Str(after), r.text);
+        EXPECT_EQ(getName(heroTwin), after);
+        EXPECT_EQ(Str(before), beforeText) << "the old string is left as it was";
+        before = after;
+        beforeText = r.text;
+    }
+    EXPECT_EQ(Str(first), "Hero");
 }
 
 TEST_F(ObjectModelBindings, ComponentRows)
