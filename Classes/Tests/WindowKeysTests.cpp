@@ -11,7 +11,6 @@
 
 #include <SDL2/SDL.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,7 +59,7 @@ TEST(WindowKeyNames, EveryNamedKeyHasItsNameInTheKeyNameTable)
     EXPECT_GT(named, 100);
 }
 
-/// An X server of the test's own on the first free display; its window sink, the input and time managers.
+/// An X server of the test's own on a display it picks; its window sink, the input and time managers.
 class WindowKeys : public ::testing::Test
 {
 protected:
@@ -68,24 +67,32 @@ protected:
     {
         if (access("/usr/bin/Xvfb", X_OK) != 0)
             GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
-        int number = 90;
-        while (Exists("/tmp/.X11-unix/X" + std::to_string(number)) || Exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            ++number;
-        const std::string display = ":" + std::to_string(number);
+        // The server picks a free display number itself and writes it to the pipe once it listens: tests that
+        // start at the same time never race for one number.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         m_Server = fork();
         if (m_Server == 0)
         {
+            close(ready[0]);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr);
+            const std::string fd = std::to_string(ready[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                  nullptr);
             _exit(127);
         }
+        close(ready[1]);
         ASSERT_GT(m_Server, 0);
-        for (int i = 0; i < 100 && !Exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i)
-            usleep(100000);
-        if (!Exists("/tmp/.X11-unix/X" + std::to_string(number)))
-            GTEST_SKIP() << "Xvfb could not be started on " << display;
+        std::string number;
+        char digit = 0;
+        while (read(ready[0], &digit, 1) == 1 && digit != '\n')
+            number += digit;
+        close(ready[0]);
+        if (number.empty())
+            GTEST_SKIP() << "Xvfb could not be started";
+        const std::string display = ":" + number;
         setenv("DISPLAY", display.c_str(), 1);
         // No session bus here: without an address D-Bus would try to launch one over X.
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/no-session-bus", 1);
@@ -117,11 +124,6 @@ protected:
         }
     }
 
-    static bool Exists(const std::string& path)
-    {
-        struct stat info;
-        return stat(path.c_str(), &info) == 0;
-    }
     static double Now() { return gNow; }
     /// The end of one 0.02 s frame: this frame's edges go, time moves on.
     void EndFrame()

@@ -1,4 +1,4 @@
-# Sourced by the window tests: starts an X server of the test's own (Xvfb, on the first free display number, its
+# Sourced by the window tests: starts an X server of the test's own (Xvfb, on a free display number it picks, its
 # root white) and points DISPLAY at it; the server ends with the shell. Skips the test, saying why, when Xvfb or
 # one of the named programs is not installed or the server does not start.
 # Usage: start_xvfb <scratch folder> [program]...
@@ -11,19 +11,20 @@ start_xvfb() {
       exit 0
     fi
   done
-  number=90
-  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-  done
-  Xvfb ":$number" -screen 0 640x480x24 -wr -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
+  # The server picks a free display number itself and writes it once it listens: tests that start at the
+  # same time never race for one number.
+  : > "$scratch/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -wr -nolisten tcp 3> "$scratch/xvfb.display" > "$scratch/xvfb.log" 2>&1 &
   server=$!
   trap 'kill $server 2> /dev/null; wait $server 2> /dev/null' EXIT
+  number=""
   for i in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X$number" ] && break
+    number=$(tr -dc 0-9 < "$scratch/xvfb.display")
+    [ -n "$number" ] && break
     sleep 0.1
   done
-  if [ ! -e "/tmp/.X11-unix/X$number" ]; then
-    echo "SKIPPED: Xvfb could not be started on :$number"
+  if [ -z "$number" ]; then
+    echo "SKIPPED: Xvfb could not be started"
     cat "$scratch/xvfb.log"
     exit 0
   fi
