@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Scene/Component.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Objects/Scene/TransformOf.h"
 #include "Runtime/Objects/Services/ScriptingServices.h"
 
 namespace Quarn
@@ -31,11 +32,6 @@ std::string_view NameOf(const Object& object)
 {
     const char* name = object.GetName();
     return name != nullptr ? std::string_view(name) : std::string_view();
-}
-
-Transform* TransformOf(const GameObject& gameObject)
-{
-    return static_cast<Transform*>(gameObject.FindTransform());
 }
 
 /// Calls `visit` for each game object of an active list, in list order, until it returns true.
@@ -112,7 +108,7 @@ Transform* FindTransformWithPath(std::string_view path)
     auto tryCandidate = [&](GameObject& candidate) {
         if (NameOf(candidate) != segment)
             return false;
-        Transform* transform = TransformOf(candidate);
+        Transform* transform = TransformOf(&candidate);
         if (transform == nullptr || (rooted && transform->GetParent() != nullptr))
             return false;
         result = rest.empty() ? transform : FindRelativeTransformWithPath(*transform, rest, true);
@@ -152,7 +148,7 @@ std::string GetHierarchyPath(const Object* object)
         gameObject = static_cast<const Component*>(object)->GetGameObjectPtr();
     if (gameObject == nullptr)
         return std::string();
-    const Transform* transform = TransformOf(*gameObject);
+    const Transform* transform = TransformOf(gameObject);
     return transform != nullptr ? GetTransformPath(*transform, nullptr) : std::string();
 }
 
@@ -192,7 +188,7 @@ Component* FindComponentInParents(const GameObject& gameObject, ClassIDType clas
     {
         if (Component* found = current->FindComponentOfExactClass(classID))
             return found;
-        const Transform* transform = TransformOf(*current);
+        const Transform* transform = TransformOf(current);
         const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
         current = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
     }
@@ -234,7 +230,7 @@ void GetComponentsInChildren(const GameObject& gameObject, bool includeInactive,
         }
     };
     collect(gameObject);
-    const Transform* root = TransformOf(gameObject);
+    const Transform* root = TransformOf(&gameObject);
     if (root != nullptr)
         pending.push_back(root);
     while (!pending.empty())
