@@ -2,6 +2,7 @@
 // compressed levels, reading the render target into the texture with clipping, and resizing.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,32 @@ protected:
             EXPECT_TRUE(texture->Reinitialize(width, height, format, mips ? kTexture2DMipChain : 0, 1, -1, 0));
         }
         return texture;
+    }
+    /// One read of a source rectangle to a destination point, and the rectangle the device is asked to read
+    /// (none when `reads` is false).
+    struct ReadCase
+    {
+        int sx, sy, w, h, dx, dy;
+        bool reads;
+        int left, bottom, width, height;
+    };
+    template <size_t N> void ExpectReads(Texture2D* texture, const ReadCase (&cases)[N])
+    {
+        for (const ReadCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.sx << ", " << c.sy << " " << c.w << " x " << c.h);
+            device.reads.clear();
+            texture->ReadPixels(0, c.sx, c.sy, c.w, c.h, c.dx, c.dy, false, false);
+            ASSERT_EQ(device.reads.size(), c.reads ? 1u : 0u);
+            if (!c.reads)
+                continue;
+            EXPECT_EQ(device.reads[0].left, c.left);
+            EXPECT_EQ(device.reads[0].bottom, c.bottom);
+            EXPECT_EQ(device.reads[0].width, c.width);
+            EXPECT_EQ(device.reads[0].height, c.height);
+            EXPECT_EQ(device.reads[0].destX, c.dx);
+            EXPECT_EQ(device.reads[0].destY, c.dy);
+        }
     }
     ReadbackRecordingDevice device;
     std::vector<Texture2D*> textures;
@@ -162,32 +189,13 @@ TEST_F(Texture2DPixels, CompressedLevelsNeedTheirMinimumSize)
 TEST_F(Texture2DPixels, ReadPixelsClipsItsRectangle)
 {
     Texture2D* texture = Make(128, 64, kTexFormatARGB32, false);
-    const struct
-    {
-        int sx, sy, w, h, dx, dy;
-        bool reads;
-        int left, bottom, width, height;
-    } cases[] = {
+    const ReadCase cases[] = {
         {-10, 0, 100, 10, 0, 0, true, 0, 0, 90, 10},
         {0, -5, 100, 10, 100, 2, true, 0, 0, 28, 5},
         {-200, 0, 100, 10, 0, 0, false, 0, 0, 0, 0},
         {4, 4, 8, 8, 10, 20, true, 4, 4, 8, 8},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.sx << ", " << c.sy << " " << c.w << " x " << c.h);
-        device.reads.clear();
-        texture->ReadPixels(0, c.sx, c.sy, c.w, c.h, c.dx, c.dy, false, false);
-        ASSERT_EQ(device.reads.size(), c.reads ? 1u : 0u);
-        if (!c.reads)
-            continue;
-        EXPECT_EQ(device.reads[0].left, c.left);
-        EXPECT_EQ(device.reads[0].bottom, c.bottom);
-        EXPECT_EQ(device.reads[0].width, c.width);
-        EXPECT_EQ(device.reads[0].height, c.height);
-        EXPECT_EQ(device.reads[0].destX, c.dx);
-        EXPECT_EQ(device.reads[0].destY, c.dy);
-    }
+    ExpectReads(texture, cases);
     const struct
     {
         int dx, w;
@@ -222,33 +230,14 @@ TEST_F(Texture2DPixels, ReadPixelsStopsAtTheFarEdgesOfTheReadSurface)
     surface.colorSurface = 1;
     RenderSurfaceBase* colors[1] = {&surface};
     device.SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
-    const struct
-    {
-        int sx, sy, w, h, dx, dy;
-        bool reads;
-        int left, bottom, width, height;
-    } cases[] = {
+    const ReadCase cases[] = {
         {-2, -2, 12, 12, 3, 3, true, 0, 0, 4, 4},
         {2, 1, 8, 8, 0, 0, true, 2, 1, 2, 3},
         {3, 3, 1, 1, 15, 15, true, 3, 3, 1, 1},
         {4, 0, 4, 4, 0, 0, false, 0, 0, 0, 0},
         {0, 9, 4, 4, 0, 0, false, 0, 0, 0, 0},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.sx << ", " << c.sy << " " << c.w << " x " << c.h);
-        device.reads.clear();
-        texture->ReadPixels(0, c.sx, c.sy, c.w, c.h, c.dx, c.dy, false, false);
-        ASSERT_EQ(device.reads.size(), c.reads ? 1u : 0u);
-        if (!c.reads)
-            continue;
-        EXPECT_EQ(device.reads[0].left, c.left);
-        EXPECT_EQ(device.reads[0].bottom, c.bottom);
-        EXPECT_EQ(device.reads[0].width, c.width);
-        EXPECT_EQ(device.reads[0].height, c.height);
-        EXPECT_EQ(device.reads[0].destX, c.dx);
-        EXPECT_EQ(device.reads[0].destY, c.dy);
-    }
+    ExpectReads(texture, cases);
     device.SetRenderTargets(RenderTargetSetup{});
 }
 
