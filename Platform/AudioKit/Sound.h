@@ -35,7 +35,6 @@ public:
     Sound* m_Parent = nullptr;
     std::vector<Sound*> m_SubSounds;
     std::atomic<int> m_OpenState{AUDIOKIT_OPENSTATE_LOADING};
-    bool m_ReleaseWhenLoaded = false;
     MODE m_Mode = 0;
     std::string m_Name;
     const uint8_t* m_MemoryData = nullptr;

@@ -304,22 +304,13 @@ void System::LoaderThreadMain()
             m_LoaderCurrent = sound;
         }
         const RESULT result = OpenSound(*sound);
-        bool release = false;
         {
             std::lock_guard<std::mutex> queue(m_LoaderMutex);
             m_LoaderCurrent = nullptr;
-            release = sound->m_ReleaseWhenLoaded;
             sound->m_OpenState.store(result == AUDIOKIT_OK ? AUDIOKIT_OPENSTATE_READY : AUDIOKIT_OPENSTATE_ERROR,
                                      std::memory_order_release);
         }
-        if (release)
-        {
-            std::lock_guard<std::recursive_mutex> guard(m_Lock);
-            m_Sounds.erase(std::remove(m_Sounds.begin(), m_Sounds.end(), sound), m_Sounds.end());
-            for (Sound* sub : sound->m_SubSounds)
-                delete sub;
-            delete sound;
-        }
+        m_LoaderIdle.notify_all();
     }
 }
 
@@ -329,7 +320,7 @@ void System::DestroySound(Sound* sound)
     if (sound == nullptr || sound->m_Parent != nullptr)
         return;
     {
-        std::lock_guard<std::mutex> queue(m_LoaderMutex);
+        std::unique_lock<std::mutex> queue(m_LoaderMutex);
         auto queued = std::find(m_LoaderQueue.begin(), m_LoaderQueue.end(), sound);
         if (queued != m_LoaderQueue.end())
         {
@@ -337,8 +328,9 @@ void System::DestroySound(Sound* sound)
         }
         else if (m_LoaderCurrent == sound)
         {
-            sound->m_ReleaseWhenLoaded = true;
-            return;
+            // The loader is reading the sound's bytes, which may be the caller's (a memory point or file hooks):
+            // they must outlive it, so the release waits for the load to end. The loader takes no other lock.
+            m_LoaderIdle.wait(queue, [this, sound] { return m_LoaderCurrent != sound; });
         }
     }
     for (const auto& slot : m_Channels)

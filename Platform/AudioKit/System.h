@@ -203,6 +203,8 @@ public:
     std::thread m_LoaderThread;
     std::mutex m_LoaderMutex;
     std::condition_variable m_LoaderWake;
+    /// Signalled when the loader is done with the sound it was opening.
+    std::condition_variable m_LoaderIdle;
     std::deque<Sound*> m_LoaderQueue;
     Sound* m_LoaderCurrent = nullptr;
     bool m_LoaderQuit = false;

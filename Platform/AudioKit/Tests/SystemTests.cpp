@@ -270,6 +270,77 @@ TEST(AudioKitSystem, NonBlockingSoundsOpenOnTheLoaderThread)
     system->release();
 }
 
+namespace
+{
+/// A file whose reads the loader makes slowly, so that a release lands while it is still reading.
+struct SlowFile
+{
+    const std::vector<uint8_t>* bytes = nullptr;
+    size_t position = 0;
+    std::atomic<bool> reading{false};
+    std::atomic<bool> closed{false};
+};
+
+RESULT SlowOpen(const char*, int, unsigned int* filesize, void** handle, void** userdata)
+{
+    auto* file = static_cast<SlowFile*>(*userdata);
+    *filesize = unsigned(file->bytes->size());
+    *handle = file;
+    return AUDIOKIT_OK;
+}
+
+RESULT SlowClose(void* handle, void*)
+{
+    static_cast<SlowFile*>(handle)->closed = true;
+    return AUDIOKIT_OK;
+}
+
+RESULT SlowRead(void* handle, void* buffer, unsigned int size, unsigned int* read, void*)
+{
+    auto* file = static_cast<SlowFile*>(handle);
+    file->reading = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const size_t count = std::min<size_t>(size, file->bytes->size() - file->position);
+    std::memcpy(buffer, file->bytes->data() + file->position, count);
+    file->position += count;
+    *read = unsigned(count);
+    return AUDIOKIT_OK;
+}
+
+RESULT SlowSeek(void* handle, unsigned int position, void*)
+{
+    static_cast<SlowFile*>(handle)->position = position;
+    return AUDIOKIT_OK;
+}
+
+} // namespace
+
+// What a sound reads belongs to its caller, who may free it once the release returns: a release during the load
+// waits until the loader is done with the file.
+TEST(AudioKitSystem, ReleasingASoundWhileTheLoaderReadsItWaitsForTheRead)
+{
+    System* system = KitTest::PulledSystem();
+    const std::vector<uint8_t> bank = ConstantBank(100, 4096, 48000);
+    SlowFile file;
+    file.bytes = &bank;
+    CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.useropen = &SlowOpen;
+    info.userclose = &SlowClose;
+    info.userread = &SlowRead;
+    info.userseek = &SlowSeek;
+    info.userdata = &file;
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound("slow", AUDIOKIT_NONBLOCKING | AUDIOKIT_CREATESAMPLE, &info, &sound), AUDIOKIT_OK);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!file.reading && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_TRUE(file.reading);
+    sound->release();
+    EXPECT_TRUE(file.closed);
+    system->release();
+}
+
 // The WAV output renders frame by frame: a sound asked for without blocking is ready when the call returns, so a
 // run never depends on how soon the loader thread gets to it.
 TEST(AudioKitSystem, NonBlockingSoundsOfAWavRunAreReadyAtOnce)
