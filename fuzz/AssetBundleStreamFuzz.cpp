@@ -54,6 +54,13 @@ void ExerciseBundle(AssetBundle& bundle)
     for (const LabelledString& scene : scenes)
         AssetBundleManager::Get().GetScenePathInBundle(scene.c_str());
 }
+/// The managers go before the process does, so the read thread ends with its buffers freed before the exit's
+/// leak check runs (handlers registered after the sanitizer's run before it).
+void StopManagers()
+{
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -65,6 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (GetAsyncReadManager() == nullptr)
         CreateAsyncReadManager();
     CreatePersistentManager();
+    std::atexit(&StopManagers);
     return 0;
 }
 

@@ -35,6 +35,13 @@ void RemoveScratchFolder()
     rmdir(gFolder.c_str());
 }
 
+/// The managers go before the process does, so the read thread ends with its buffers freed before the exit's
+/// leak check runs (handlers registered after the sanitizer's run before it).
+void StopManagers()
+{
+    DestroyPersistentManager();
+}
+
 bool StoreInput(const uint8_t* data, size_t size)
 {
     FileAccessor file;
@@ -131,6 +138,7 @@ void StartSerializedFileHarness()
     CreateFileSystem();
     CreateAsyncReadManager();
     CreatePersistentManager();
+    std::atexit(&StopManagers);
 }
 
 size_t LoadSerializedFileThroughManager(const uint8_t* data, size_t size,
