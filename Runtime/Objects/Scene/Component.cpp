@@ -42,6 +42,9 @@ void Component::CheckConsistency()
     ErrorStringObject(FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.",
                                    Object::GetClassName(this)),
                       m_GameObject->GetInstanceID());
+    // Joining wakes the component, which may look its neighbours up by class: the stored list's classes are set
+    // from its components first, so that no entry names a class its component is not of.
+    m_GameObject->RefreshComponentClassIDs();
     m_GameObject->AddComponentInternal(this);
 }
 

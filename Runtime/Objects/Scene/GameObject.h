@@ -105,6 +105,9 @@ public:
     /// Merges surplus transform-like entries into one kept at index 0 (adding one when none); true when
     /// exactly one or none was present.
     bool EnsureUniqueTransform(bool preferPlainTransform, bool allowPersistentGameObject);
+    /// Sets each entry's ClassID from its component's class where the component exists; a stored list may name
+    /// others until the load's repair.
+    void RefreshComponentClassIDs();
 
     // State.
     /// Active in the hierarchy (cached).

@@ -82,11 +82,7 @@ void GameObject::CheckConsistency()
     }
 
     // 3. ClassIDs from the components' dynamic classes.
-    for (ComponentPair& entry : m_Components)
-    {
-        if (entry.component != nullptr)
-            entry.classID = entry.component->GetDynamicClassID();
-    }
+    RefreshComponentClassIDs();
 
     // 4. Back references.
     for (int32_t i = 0; i < int32_t(m_Components.size());)
@@ -131,6 +127,15 @@ void GameObject::CheckConsistency()
                               self);
         else
             ErrorStringObject("GameObject has multiple Transform components! Merged into single one.", self);
+    }
+}
+
+void GameObject::RefreshComponentClassIDs()
+{
+    for (ComponentPair& entry : m_Components)
+    {
+        if (entry.component != nullptr && Object::IsObjectAvailable(IDOf(entry.component)))
+            entry.classID = entry.component->GetDynamicClassID();
     }
 }
 

@@ -39,6 +39,26 @@ TEST_F(GameObjectRepair, DuplicateEntriesAreRemovedOnce)
     EXPECT_EQ(ErrorCount(), 1u);
 }
 
+// A component that joins the list at load wakes there and may look its neighbours up by class: the list it joins
+// names each component's own class, whatever the file stored.
+TEST_F(GameObjectRepair, AComponentJoiningAtLoadFindsTheListRepairedFirst)
+{
+    Quarn::Transform* transform = Transform();
+    RecordingComponent* stored = CreateWithID<RecordingComponent>();
+    GameObject* go = Loaded({transform, stored});
+    // The file named another class for the stored component.
+    const_cast<Quarn::ComponentPair&>(go->GetComponentList()[1]).classID = Quarn::Transform::kClassID + 1;
+    RecordingComponent* joining = CreateWithID<RecordingComponent>();
+    joining->SetGameObjectInternal(go);
+
+    joining->CheckConsistency();
+    ASSERT_EQ(go->GetComponentCount(), 3);
+    for (const Quarn::ComponentPair& entry : go->GetComponentList())
+        EXPECT_EQ(entry.classID, entry.component->GetDynamicClassID());
+    EXPECT_EQ(go->GetComponentIndex(joining), 2);
+    EXPECT_EQ(go->FindComponentOfExactClass(Quarn::Transform::kClassID + 1), nullptr);
+}
+
 TEST_F(GameObjectRepair, TransformAndRectTransformMergeIntoTheRectTransformAtIndexZero)
 {
     RecordingComponent* component = CreateWithID<RecordingComponent>();
