@@ -136,8 +136,9 @@ float Camera::PrepareRenderPass(ShaderPassContext& context, uint32_t flags)
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(worldToCamera);
 
-    // The time globals first, read from the time manager again for every pass.
-    SetBuiltinTimeParameters(-1.0f);
+    // The time globals first, read from the time manager again for every pass, in the colour space the pass's
+    // keywords and clears use.
+    SetBuiltinTimeParameters(-1.0f, GetCachedActiveColorSpace());
     const bool hdr = ResolveHDR();
     if (hdr)
         context.keywords.Enable(GetCameraShaderNames().hdr);
