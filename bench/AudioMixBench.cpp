@@ -295,7 +295,7 @@ void BM_KitStreamedVoiceBlocks(benchmark::State& state)
     std::vector<float> out(kBlock * 2);
     double total = 0.0, worst = 0.0, cpuTotal = 0.0, cpuWorst = 0.0;
     int64_t timed = 0;
-    int worstBlock = -1;
+    int worstBlock = -1, cpuWorstBlock = -1;
     for (auto _ : state)
     {
         AudioKit::Channel* streamed = nullptr;
@@ -320,6 +320,8 @@ void BM_KitStreamedVoiceBlocks(benchmark::State& state)
             const double cpu = ThreadSeconds() - cpuStart;
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             cpuTotal += cpu;
+            if (cpu > cpuWorst)
+                cpuWorstBlock = b;
             cpuWorst = std::max(cpuWorst, cpu);
             total += seconds;
             if (seconds > worst)
@@ -336,6 +338,7 @@ void BM_KitStreamedVoiceBlocks(benchmark::State& state)
     // The thread's own time leaves out the time the machine gave other threads during a block.
     state.counters["cpu_mean_block_ms"] = cpuTotal / double(std::max<int64_t>(timed, 1)) * 1000.0;
     state.counters["cpu_worst_block_ms"] = cpuWorst * 1000.0;
+    state.counters["cpu_worst_block"] = double(cpuWorstBlock);
     state.counters["worst_over_mean"] = worst / (total / double(std::max<int64_t>(timed, 1)));
     stream->release();
     other->release();

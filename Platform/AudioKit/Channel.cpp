@@ -381,4 +381,36 @@ RESULT Channel::getCurrentSound(Sound** sound)
     return AUDIOKIT_OK;
 }
 #undef AUDIOKIT_CHANNEL_CALL
+VoiceSnapshot Channel::Snapshot() const
+{
+    VoiceSnapshot voice;
+    voice.sound = m_Sound;
+    voice.group = m_Group;
+    voice.stream = m_Stream.get();
+    voice.mode = m_Mode;
+    voice.priority = m_Priority;
+    voice.mute = m_Mute;
+    voice.volume = m_Volume;
+    voice.frequency = m_Frequency;
+    voice.pan = m_Pan;
+    voice.panLevel3D = m_PanLevel3D;
+    voice.gain3D = m_Gain3D;
+    voice.pan3D = m_Pan3D;
+    voice.doppler3D = m_Doppler3D;
+    voice.startClock = uint64_t(m_DelayHi[AUDIOKIT_DELAYTYPE_DSPCLOCK_START]) << 32 | m_DelayLo[AUDIOKIT_DELAYTYPE_DSPCLOCK_START];
+    voice.endClock = uint64_t(m_DelayHi[AUDIOKIT_DELAYTYPE_DSPCLOCK_END]) << 32 | m_DelayLo[AUDIOKIT_DELAYTYPE_DSPCLOCK_END];
+    voice.position = m_Position;
+    voice.started = m_Started;
+    voice.isVirtual = m_Virtual;
+    voice.ended = m_Ended;
+    return voice;
+}
+
+void Channel::TakePlayState(const VoiceSnapshot& voice)
+{
+    m_Position = voice.position;
+    m_Started = voice.started;
+    m_Virtual = voice.isVirtual;
+    m_Ended = voice.ended;
+}
 } // namespace AudioKit

@@ -1,5 +1,6 @@
 // A channel: one voice playing a sound. Channels come from a fixed pool of the virtual voice count; those the
-// mixer hears (the real voices) are chosen each block by priority, then by audibility.
+// mixer hears (the real voices) are chosen each block by priority, then by audibility. Its state is its own:
+// the mixer works on a plain copy of it (`VoiceSnapshot`) and hands back the play state it moved on.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "Platform/AudioKit/Memory.h"
+#include "Platform/AudioKit/Mixer/VoiceSnapshot.h"
 #include "Platform/AudioKit/Types.h"
 
 namespace AudioKit
@@ -64,7 +66,18 @@ public:
     RESULT setCallback(CHANNEL_CALLBACK callback);
     RESULT getCurrentSound(Sound** sound);
 
-    // Kit-internal state.
+    /// The plain copy of the voice's settings and play state a mixer block works on.
+    VoiceSnapshot Snapshot() const;
+    /// The play state a mixer block moved on: its position, whether it started, is heard or came to its end.
+    void TakePlayState(const VoiceSnapshot& voice);
+    /// The voice's decoded-ahead frames (null for a sample decoded at load).
+    const StreamRing* GetStream() const { return m_Stream.get(); }
+
+private:
+    // Written by the main thread under the system's lock; the mixer reads the copy `Snapshot` makes.
+    friend class System;
+    friend class ChannelGroup;
+
     System* m_System = nullptr;
     bool m_InUse = false;
     bool m_Ended = false;

@@ -401,6 +401,8 @@ RESULT System::init(int maxchannels, unsigned int flags, void* extradriverdata)
     // What a block needs is made here, so that the mixer allocates nothing.
     m_Candidates.clear();
     m_Candidates.reserve(size_t(maxchannels));
+    m_Snapshots.clear();
+    m_Snapshots.reserve(size_t(maxchannels));
     m_MixScratch.reserve(size_t(m_DSPBufferLength) * 2);
     m_FinishedSubmix.reserve(size_t(m_DSPBufferLength) * 2);
     ReserveSubmixes();
@@ -517,14 +519,18 @@ void System::ReserveSubmixes()
 
 PlaySpan System::PlaySpanOf(const Channel& channel) const
 {
-    const Sound& sound = *channel.m_Sound;
+    return PlaySpanOf(*channel.m_Sound, channel.m_Mode);
+}
+
+PlaySpan System::PlaySpanOf(const Sound& sound, MODE mode) const
+{
     const Sound* samples = sound.m_SubSounds.empty() ? &sound : sound.m_SubSounds.front();
     const uint64_t length = std::min(sound.m_LengthFrames, samples->m_LengthFrames);
     PlaySpan span;
     if (length == 0)
         return span;
     const uint64_t loopEnd = std::min<uint64_t>(sound.m_LoopEnd, length - 1);
-    span.looping = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0;
+    span.looping = (mode & AUDIOKIT_LOOP_NORMAL) != 0;
     span.loopStart = std::min<uint64_t>(sound.m_LoopStart, loopEnd);
     span.last = span.looping ? loopEnd : length - 1;
     return span;

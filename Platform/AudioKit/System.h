@@ -17,6 +17,7 @@
 #include "Platform/AudioKit/ChannelGroup.h"
 #include "Platform/AudioKit/DSP.h"
 #include "Platform/AudioKit/Memory.h"
+#include "Platform/AudioKit/Mixer/VoiceSnapshot.h"
 #include "Platform/AudioKit/Sound.h"
 #include "Platform/AudioKit/Streams/StreamRing.h"
 #include "Platform/AudioKit/Types.h"
@@ -96,6 +97,7 @@ public:
     void MixBlock(float* out, unsigned frames);
     /// The frames the voice plays through, from its sound's length, its loop points and its mode.
     PlaySpan PlaySpanOf(const Channel& channel) const;
+    PlaySpan PlaySpanOf(const Sound& sound, MODE mode) const;
     /// Decodes up to `frames` more frames ahead for every voice that decodes as it plays (takes the fill lock).
     void FillStreams(uint64_t frames);
     /// Gives every ring the span of its voice again, after a mode or a sound's loop points changed (under the lock).
@@ -186,10 +188,12 @@ public:
     bool m_StreamQuit = false;
     /// The mixer thread's block, made before it starts.
     MixBuffer<float> m_MixerBlock;
+    /// The block's copies of the voices it plays, as many as there are voices (made with the pool).
+    MixBuffer<VoiceSnapshot> m_Snapshots;
     /// The voices a block hears or advances, as many as there are voices.
     struct Candidate
     {
-        Channel* channel;
+        VoiceSnapshot* voice;
         float audibility;
         float pitch;
         float left, right;

@@ -17,9 +17,9 @@ namespace AudioKit
 {
 namespace
 {
-const Sound* PlayedSamples(const Channel& channel)
+const Sound* PlayedSamples(const VoiceSnapshot& voice)
 {
-    const Sound* sound = channel.m_Sound;
+    const Sound* sound = voice.sound;
     return sound->m_SubSounds.empty() ? sound : sound->m_SubSounds.front();
 }
 
@@ -38,10 +38,10 @@ struct VoiceSpan
     double wrap;
 };
 
-VoiceSpan SpanOf(const System& system, const Channel& channel)
+VoiceSpan SpanOf(const System& system, const VoiceSnapshot& voice)
 {
-    const PlaySpan play = system.PlaySpanOf(channel);
-    const uint64_t loopEnd = play.looping ? play.last : std::min<uint64_t>(channel.m_Sound->m_LoopEnd, play.last);
+    const PlaySpan play = system.PlaySpanOf(*voice.sound, voice.mode);
+    const uint64_t loopEnd = play.looping ? play.last : std::min<uint64_t>(voice.sound->m_LoopEnd, play.last);
     const uint64_t loopStart = std::min(play.loopStart, loopEnd);
     return {play.looping, loopStart, play.last, double(loopEnd + 1 - loopStart)};
 }
@@ -120,11 +120,11 @@ bool MixFrames(const Frames& frames, int channels, float* o, unsigned count, dou
 }
 
 /// A voice at a negative rate that has not played yet starts at its last frame.
-void StartBackwards(Channel& channel, double step, const VoiceSpan& span)
+void StartBackwards(VoiceSnapshot& voice, double step, const VoiceSpan& span)
 {
-    if (!channel.m_Started && step < 0.0 && channel.m_Position == 0.0)
-        channel.m_Position = double(span.last);
-    channel.m_Started = true;
+    if (!voice.started && step < 0.0 && voice.position == 0.0)
+        voice.position = double(span.last);
+    voice.started = true;
 }
 
 /// The sound's frame at the ring's play position.
@@ -137,9 +137,9 @@ double StreamPosition(const StreamRing& ring, const VoiceSpan& span)
 
 /// A voice that decodes as it plays, from its ring in play order (which has the loop's wraps in it); a ring
 /// not decoded far enough leaves the rest of the block silent, and one waiting for a seek plays nothing.
-bool MixStreamVoice(Channel& channel, int channels, float* o, unsigned count, double step, VoiceGains gains, const VoiceSpan& span)
+bool MixStreamVoice(VoiceSnapshot& voice, int channels, float* o, unsigned count, double step, VoiceGains gains, const VoiceSpan& span)
 {
-    StreamRing& ring = *channel.m_Stream;
+    StreamRing& ring = *voice.stream;
     // A decoder reads forwards only.
     if (step < 0.0)
         return false;
@@ -155,44 +155,44 @@ bool MixStreamVoice(Channel& channel, int channels, float* o, unsigned count, do
         return false;
     const uint64_t at = uint64_t(cursor);
     ring.Consume(at);
-    channel.m_Position = StreamPosition(ring, span);
+    voice.position = StreamPosition(ring, span);
     return !ring.EndedAt(at);
 }
 
 /// Mixes `count` output frames of the voice from output frame `offset`; false when the voice came to its end.
-bool MixVoice(const System& system, Channel& channel, float* out, unsigned offset, unsigned count, double step, VoiceGains gains)
+bool MixVoice(const System& system, VoiceSnapshot& voice, float* out, unsigned offset, unsigned count, double step, VoiceGains gains)
 {
-    const Sound* samples = PlayedSamples(channel);
+    const Sound* samples = PlayedSamples(voice);
     const int channels = samples->m_Channels;
-    const uint64_t length = std::min(channel.m_Sound->m_LengthFrames, samples->m_LengthFrames);
+    const uint64_t length = std::min(voice.sound->m_LengthFrames, samples->m_LengthFrames);
     if (length == 0 || channels < 1)
         return false;
-    const VoiceSpan span = SpanOf(system, channel);
+    const VoiceSpan span = SpanOf(system, voice);
     float* o = out + size_t(offset) * 2;
-    if (channel.m_Stream != nullptr)
-        return MixStreamVoice(channel, channels, o, count, step, gains, span);
+    if (voice.stream != nullptr)
+        return MixStreamVoice(voice, channels, o, count, step, gains, span);
     if (!samples->m_Decoded)
         return false;
-    StartBackwards(channel, step, span);
+    StartBackwards(voice, step, span);
     const DecodedFrames frames{samples->m_PCM.data(), size_t(channels)};
     if (channels == 1)
-        return MixFrames<1>(frames, channels, o, count, channel.m_Position, step, gains, span);
+        return MixFrames<1>(frames, channels, o, count, voice.position, step, gains, span);
     if (channels == 2)
-        return MixFrames<2>(frames, channels, o, count, channel.m_Position, step, gains, span);
-    return MixFrames<0>(frames, channels, o, count, channel.m_Position, step, gains, span);
+        return MixFrames<2>(frames, channels, o, count, voice.position, step, gains, span);
+    return MixFrames<0>(frames, channels, o, count, voice.position, step, gains, span);
 }
 
 /// Advances a voice the mixer does not hear; false when it came to its end. A voice that decodes as it plays
 /// moves through its ring, and asks its decoder to seek when it passes what the ring holds.
-bool AdvanceVirtualVoice(const System& system, Channel& channel, unsigned count, double step)
+bool AdvanceVirtualVoice(const System& system, VoiceSnapshot& voice, unsigned count, double step)
 {
-    const uint64_t length = std::min(channel.m_Sound->m_LengthFrames, PlayedSamples(channel)->m_LengthFrames);
+    const uint64_t length = std::min(voice.sound->m_LengthFrames, PlayedSamples(voice)->m_LengthFrames);
     if (length == 0)
         return false;
-    const VoiceSpan span = SpanOf(system, channel);
-    if (channel.m_Stream != nullptr)
+    const VoiceSpan span = SpanOf(system, voice);
+    if (voice.stream != nullptr)
     {
-        StreamRing& ring = *channel.m_Stream;
+        StreamRing& ring = *voice.stream;
         if (step < 0.0)
             return false;
         if (ring.SeekPending())
@@ -206,38 +206,33 @@ bool AdvanceVirtualVoice(const System& system, Channel& channel, unsigned count,
         double position = double(ring.StartFrame()) + ring.m_Cursor;
         if (!ConfinePosition(position, step, span))
             return false;
-        channel.m_Position = position;
+        voice.position = position;
         if (at + 1 < ring.Written())
             ring.Consume(at);
         else
             ring.RequestSeek(uint64_t(position));
         return true;
     }
-    if (!PlayedSamples(channel)->m_Decoded)
+    if (!PlayedSamples(voice)->m_Decoded)
         return false;
-    StartBackwards(channel, step, span);
-    channel.m_Position += step * double(count);
-    return ConfinePosition(channel.m_Position, step, span);
+    StartBackwards(voice, step, span);
+    voice.position += step * double(count);
+    return ConfinePosition(voice.position, step, span);
 }
 
 /// The voice's volume through its groups (an inactive group head silences it), the groups' pitch, and whether
 /// a group pauses it.
-float GroupVolume(const Channel& channel, bool& paused, float& pitch)
+float GroupVolume(const VoiceSnapshot& voice, bool& paused, float& pitch)
 {
     float volume = 1.0f;
     pitch = 1.0f;
-    for (const ChannelGroup* group = channel.m_Group; group != nullptr; group = group->m_Parent)
+    for (const ChannelGroup* group = voice.group; group != nullptr; group = group->m_Parent)
     {
         volume *= group->m_Mute || !group->m_Head->m_Active ? 0.0f : group->m_Volume;
         pitch *= group->m_Pitch;
         paused = paused || group->m_Paused;
     }
     return volume;
-}
-
-uint64_t DelayClock(const Channel& channel, DELAYTYPE type)
-{
-    return uint64_t(channel.m_DelayHi[type]) << 32 | channel.m_DelayLo[type];
 }
 
 bool HasUnitToRun(const ChannelGroup& group)
@@ -328,40 +323,46 @@ void System::MixBlock(float* out, unsigned frames)
     const uint64_t clock = m_Clock;
     const uint64_t blockEnd = clock + frames;
 
+    // Each voice the block plays is copied first; the mixing reads and moves the copies only.
     MixBuffer<Candidate>& candidates = m_Candidates;
     candidates.clear();
-    for (size_t slotIndex = 0; slotIndex < m_Channels.size() && candidates.size() < candidates.capacity(); ++slotIndex)
+    m_Snapshots.clear();
+    for (size_t slotIndex = 0; slotIndex < m_Channels.size() && candidates.size() < candidates.capacity() &&
+                               m_Snapshots.size() < m_Snapshots.capacity();
+         ++slotIndex)
     {
-        Channel& channel = *m_Channels[slotIndex];
+        const Channel& channel = *m_Channels[slotIndex];
         if (!channel.m_InUse || channel.m_Ended || channel.m_Paused)
             continue;
+        m_Snapshots.push_back(channel.Snapshot());
+        VoiceSnapshot& voice = m_Snapshots.back();
         bool groupPaused = false;
         float groupPitch = 1.0f;
-        const float groupVolume = GroupVolume(channel, groupPaused, groupPitch);
-        if (groupPaused)
+        const float groupVolume = GroupVolume(voice, groupPaused, groupPitch);
+        if (groupPaused || voice.startClock >= blockEnd)
+        {
+            m_Snapshots.pop_back();
             continue;
-        const uint64_t start = DelayClock(channel, AUDIOKIT_DELAYTYPE_DSPCLOCK_START);
-        if (start >= blockEnd)
-            continue;
-        const unsigned offset = start > clock ? unsigned(start - clock) : 0;
+        }
+        const unsigned offset = voice.startClock > clock ? unsigned(voice.startClock - clock) : 0;
         unsigned count = frames - offset;
-        const uint64_t end = DelayClock(channel, AUDIOKIT_DELAYTYPE_DSPCLOCK_END);
+        const uint64_t end = voice.endClock;
         if (end != 0 && end < blockEnd)
             count = end > clock + offset ? unsigned(end - clock - offset) : 0;
-        const bool is3D = (channel.m_Mode & AUDIOKIT_3D) != 0;
-        const float level = is3D ? channel.m_PanLevel3D : 0.0f;
-        const float attenuation = 1.0f + (channel.m_Gain3D - 1.0f) * level;
-        const float volume = channel.m_Mute ? 0.0f : channel.m_Volume * groupVolume * attenuation;
-        const float pan = channel.m_Pan + (channel.m_Pan3D - channel.m_Pan) * level;
-        candidates.push_back({&channel, volume, groupPitch, volume * std::min(1.0f, 1.0f - pan), volume * std::min(1.0f, 1.0f + pan),
+        const bool is3D = (voice.mode & AUDIOKIT_3D) != 0;
+        const float level = is3D ? voice.panLevel3D : 0.0f;
+        const float attenuation = 1.0f + (voice.gain3D - 1.0f) * level;
+        const float volume = voice.mute ? 0.0f : voice.volume * groupVolume * attenuation;
+        const float pan = voice.pan + (voice.pan3D - voice.pan) * level;
+        candidates.push_back({&voice, volume, groupPitch, volume * std::min(1.0f, 1.0f - pan), volume * std::min(1.0f, 1.0f + pan),
                               offset, count, unsigned(slotIndex)});
         if (end != 0 && end <= blockEnd)
-            channel.m_Ended = true;
+            voice.ended = true;
     }
     // Ties keep the voices' order (a sort that allocates nothing, unlike a stable one).
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.channel->m_Priority != b.channel->m_Priority)
-            return a.channel->m_Priority < b.channel->m_Priority;
+        if (a.voice->priority != b.voice->priority)
+            return a.voice->priority < b.voice->priority;
         if (a.audibility != b.audibility)
             return a.audibility > b.audibility;
         return a.slot < b.slot;
@@ -369,20 +370,22 @@ void System::MixBlock(float* out, unsigned frames)
     for (size_t i = 0; i < candidates.size(); ++i)
     {
         Candidate& candidate = candidates[i];
-        Channel& channel = *candidate.channel;
-        const bool is3D = (channel.m_Mode & AUDIOKIT_3D) != 0;
-        const double doppler = is3D ? 1.0 + (double(channel.m_Doppler3D) - 1.0) * double(channel.m_PanLevel3D) : 1.0;
-        const double step = double(channel.m_Frequency) * double(candidate.pitch) * doppler / double(m_SampleRate);
-        channel.m_Virtual = i >= size_t(m_RealVoices);
+        VoiceSnapshot& voice = *candidate.voice;
+        const bool is3D = (voice.mode & AUDIOKIT_3D) != 0;
+        const double doppler = is3D ? 1.0 + (double(voice.doppler3D) - 1.0) * double(voice.panLevel3D) : 1.0;
+        const double step = double(voice.frequency) * double(candidate.pitch) * doppler / double(m_SampleRate);
+        voice.isVirtual = i >= size_t(m_RealVoices);
         float* target = out;
-        if (!channel.m_Virtual)
-            if (float* submix = SubmixOf(SubmixGroup(channel.m_Group, m_Master), frames))
+        if (!voice.isVirtual)
+            if (float* submix = SubmixOf(SubmixGroup(voice.group, m_Master), frames))
                 target = submix;
-        const bool going = channel.m_Virtual ? AdvanceVirtualVoice(*this, channel, candidate.count, step)
-                                             : MixVoice(*this, channel, target, candidate.offset, candidate.count, step,
-                                                        VoiceGains{candidate.left, candidate.right});
+        const bool going = voice.isVirtual ? AdvanceVirtualVoice(*this, voice, candidate.count, step)
+                                           : MixVoice(*this, voice, target, candidate.offset, candidate.count, step,
+                                                      VoiceGains{candidate.left, candidate.right});
         if (!going)
-            channel.m_Ended = true;
+            voice.ended = true;
+        // The block's play state goes back to the voice.
+        m_Channels[candidate.slot]->TakePlayState(voice);
     }
 
     // The groups' own mixes, deepest first, each into the next one up (which may only now become active).

@@ -1,11 +1,12 @@
 // The decoders give back what the writer's encoders were given: PCM exactly, ADPCM and the lossy codecs
-// within their error (SNR); cut data ends the sample early and is never read past.
+// within their error (SNR); cut data ends the sample early and is never read past; seeks land exactly.
 #include <gtest/gtest.h>
 #include <limits>
 
 #include "Platform/AudioKit/Bank/Bank.h"
 #include "Platform/AudioKit/Bank/VorbisSetups.h"
 #include "Platform/AudioKit/Decoders/Decoder.h"
+#include "Platform/AudioKit/Decoders/MpegDecoder.h"
 #include "Platform/AudioKit/Tests/KitTestSupport.h"
 
 using namespace AudioKit;
@@ -148,7 +149,7 @@ TEST(AudioKitDecoders, CompressedDecodersSeekToTheFrameAskedFor)
         uint32_t codec;
         float tolerance;
     };
-    for (const Case c : {Case{kBankCodecVorbis, 0.0f}, Case{kBankCodecMPEG, 1e-3f}, Case{kBankCodecIMAADPCM, 0.0f}})
+    for (const Case c : {Case{kBankCodecVorbis, 0.0f}, Case{kBankCodecMPEG, 0.0f}, Case{kBankCodecIMAADPCM, 0.0f}})
     {
         SCOPED_TRACE(c.codec);
         SoundBankWriter::EncodedSample sample;
@@ -173,5 +174,27 @@ TEST(AudioKitDecoders, CompressedDecodersSeekToTheFrameAskedFor)
             for (unsigned i = 0; i < read * 2; ++i)
                 ASSERT_NEAR(got[i], all[size_t(frame) * 2 + i], c.tolerance) << "frame " << frame << " sample " << i;
         }
+    }
+}
+
+// An MPEG seek starts decoding a few frames before its target, through the index one scan of the frame headers
+// makes: after that scan, seeking far and reading on takes a few frames' bytes, not the stream's up to there.
+TEST(AudioKitDecoders, AnMpegSeekReadsOnlyTheFramesNearItsTarget)
+{
+    const std::vector<int16_t> input = KitTest::Sine(44100 * 20, 2, 440, 44100);
+    SoundBankWriter::EncodedSample sample;
+    ASSERT_TRUE(SoundBankWriter::EncodeMpeg(input, 2, 44100, 128, sample));
+    MpegDecoder decoder;
+    ASSERT_TRUE(decoder.Open(SourceOf(kBankCodecMPEG, sample)));
+    float got[2 * 512];
+    ASSERT_TRUE(decoder.Seek(1000));
+    ASSERT_EQ(decoder.Read(got, 512), 512u);
+    const uint64_t frameBytes = 128000 / 8 * 1152 / 44100 + 1; // 418 at 128 kbit/s
+    for (uint64_t frame : {uint64_t(44100 * 18), uint64_t(44100 * 2), uint64_t(44100 * 19 + 7), uint64_t(0)})
+    {
+        const uint64_t before = decoder.GetBytesRead();
+        ASSERT_TRUE(decoder.Seek(frame)) << frame;
+        ASSERT_EQ(decoder.Read(got, 512), 512u) << frame;
+        EXPECT_LT(decoder.GetBytesRead() - before, 12 * frameBytes) << frame;
     }
 }

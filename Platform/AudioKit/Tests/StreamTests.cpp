@@ -208,7 +208,7 @@ TEST(AudioKitStreams, TheStreamThreadFillsARingWhileTheMainThreadHoldsTheSystemL
         std::lock_guard<std::recursive_mutex> held(system->m_Lock);
         Channel* channel = nullptr;
         ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, true, &channel), AUDIOKIT_OK);
-        const StreamRing& ring = *channel->m_Stream;
+        const StreamRing& ring = *channel->GetStream();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (ring.Written() < StreamRing::kCapacityFrames && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -13,19 +13,6 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 
-namespace animatorcurvebindings
-{
-/// Frees the sampling memory of every node, so that none keeps a pointer into a set about to go.
-void DeallocateMemoryTree(AnimationPlayable* node)
-{
-    if (node == nullptr)
-        return;
-    for (int32_t i = 0; i < node->GetInputCount(); ++i)
-        DeallocateMemoryTree(node->GetAnimationInput(i));
-    node->DeallocateMemory();
-}
-} // namespace animatorcurvebindings
-
 const gaitrix::AvatarConstant* Animator::UsableAvatarConstant() const
 {
     const Avatar* avatar = GetAvatar();
@@ -145,7 +132,10 @@ void Animator::DropRendererPropertySheets()
 
 void Animator::ReleaseCurveBindings()
 {
-    animatorcurvebindings::DeallocateMemoryTree(dynamic_cast<AnimationPlayable*>(m_RootPlayable));
+    // Every node's sampling memory goes (the walk forwards to the inputs), so that none keeps a pointer into
+    // a set about to go.
+    if (auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+        tree->DeallocateMemory();
     m_PendingEvents.clear();
     m_BoundObjects.clear();
     m_Evaluation = AnimationEvaluationConstant{};

@@ -73,5 +73,9 @@ private:
         uint32_t index;
     };
     dynamic_array<ItemSlot> m_ItemSlots;
+    /// Per binding, the position of this graph in its player's index, or kNotIndexed (a fixed-update graph, or
+    /// a player destroyed while other players keep the graph).
+    static constexpr uint32_t kNotIndexed = ~0u;
+    dynamic_array<uint32_t> m_IndexSlots;
     ScriptingGCHandle m_PlayerDataHandle = 0;
 };

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 
+#include <algorithm>
+
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Director/Playable.h"
@@ -199,6 +201,9 @@ void DirectorManager::AddGraph(DirectorGraph* graph)
     graph->m_TimeSlot = uint32_t(times.size());
     times.push_back(graph);
     graph->m_ItemSlots.clear();
+    graph->m_IndexSlots.clear();
+    if (graph->m_IndexSlots.resize_uninitialized(graph->m_Players.size()))
+        std::fill(graph->m_IndexSlots.begin(), graph->m_IndexSlots.end(), DirectorGraph::kNotIndexed);
 
     const int32_t phase = graph->m_UpdatePhase;
     dynamic_array<DirectorPhaseCallback> callbacks(kMemTempAlloc);
@@ -207,8 +212,13 @@ void DirectorManager::AddGraph(DirectorGraph* graph)
         const GraphEvaluationItem item{graph, graph->m_Players[j], graph->m_Ports[j], graph->m_Roots[j],
                                        graph->m_Hashes[j]};
         AddItem(graph->m_Frame.canRunInJob ? m_Parallel[phase] : m_MainThread[phase], item);
-        if (!graph->m_InFixedList)
-            m_PlayerGraphs.emplace(graph->m_Players[j], graph);
+        if (!graph->m_InFixedList && j < graph->m_IndexSlots.size())
+        {
+            dynamic_array<DirectorGraph*>& indexed = graph->m_Players[j]->m_IndexedGraphs;
+            const uint32_t slot = uint32_t(indexed.size());
+            if (indexed.push_back(graph))
+                graph->m_IndexSlots[j] = slot;
+        }
 
         callbacks.clear();
         graph->m_Players[j]->GetPhaseCallbacks(callbacks);
@@ -238,15 +248,28 @@ void DirectorManager::AddGraph(DirectorGraph* graph)
 
 void DirectorManager::RemovePlayerIndex(DirectorGraph* graph)
 {
-    for (const DirectorPlayer* player : graph->m_Players)
+    for (size_t j = 0; j < graph->m_IndexSlots.size(); ++j)
     {
-        auto [first, last] = m_PlayerGraphs.equal_range(player);
-        for (auto at = first; at != last; ++at)
-            if (at->second == graph)
-            {
-                m_PlayerGraphs.erase(at);
-                break;
-            }
+        const uint32_t slot = graph->m_IndexSlots[j];
+        if (slot == DirectorGraph::kNotIndexed)
+            continue;
+        graph->m_IndexSlots[j] = DirectorGraph::kNotIndexed;
+        DirectorPlayer* player = graph->m_Players[j];
+        dynamic_array<DirectorGraph*>& indexed = player->m_IndexedGraphs;
+        const uint32_t last = uint32_t(indexed.size() - 1);
+        if (slot != last)
+        {
+            // The last entry takes the slot: its graph's binding of this player follows it.
+            DirectorGraph* moved = indexed[last];
+            indexed[slot] = moved;
+            for (size_t k = 0; k < moved->m_IndexSlots.size(); ++k)
+                if (moved->m_Players[k] == player && moved->m_IndexSlots[k] == last)
+                {
+                    moved->m_IndexSlots[k] = slot;
+                    break;
+                }
+        }
+        indexed.pop_back();
     }
 }
 
@@ -275,8 +298,7 @@ void DirectorManager::UnregisterGraph(DirectorGraph* graph)
         times[slot]->m_TimeSlot = slot;
     }
     times.pop_back();
-    if (!graph->m_InFixedList)
-        RemovePlayerIndex(graph);
+    RemovePlayerIndex(graph);
 
     // Latest first: removing an item moves only the last item of its list, never one of this graph's
     // earlier slots in that list.
@@ -298,23 +320,27 @@ void DirectorManager::QueueGraphUnregister(DirectorGraph* graph)
 
 void DirectorManager::RemovePlayer(const DirectorPlayer* player)
 {
-    DirectorGraph* candidates[4];
-    dynamic_array<DirectorGraph*> more(kMemTempAlloc);
-    size_t count = 0;
-    auto [first, last] = m_PlayerGraphs.equal_range(player);
-    for (auto at = first; at != last; ++at)
-        if (at->second->GetBindingCount() < 2)
+    dynamic_array<DirectorGraph*>& indexed = const_cast<DirectorPlayer*>(player)->m_IndexedGraphs;
+    // A graph of this player alone leaves; one other players keep forgets this player's entry, which goes with
+    // the player.
+    while (!indexed.empty())
+    {
+        DirectorGraph* graph = indexed.back();
+        const size_t before = indexed.size();
+        if (graph->GetBindingCount() < 2)
         {
-            if (count < 4)
-                candidates[count++] = at->second;
-            else
-                more.push_back(at->second);
+            UnregisterGraph(graph); // takes its entry out of the index
+            if (indexed.size() < before)
+                continue;
         }
-    // Collected first: unregistering edits the index.
-    for (size_t i = 0; i < count; ++i)
-        UnregisterGraph(candidates[i]);
-    for (DirectorGraph* graph : more)
-        UnregisterGraph(graph);
+        for (size_t k = 0; k < graph->m_IndexSlots.size(); ++k)
+            if (graph->m_Players[k] == player && graph->m_IndexSlots[k] == uint32_t(indexed.size() - 1))
+            {
+                graph->m_IndexSlots[k] = DirectorGraph::kNotIndexed;
+                break;
+            }
+        indexed.pop_back();
+    }
 }
 
 void DirectorManager::ProcessGraphReleases()

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Animation/Director/DirectorTypes.h"
@@ -108,8 +107,6 @@ private:
     std::map<ScriptingClassPtr, int16_t> m_ClassMap;
     dynamic_array<ScriptPlayableCallbacks> m_Callbacks;
     dynamic_array<Playable*> m_LivePlayables;
-    /// The registered normal-update graphs of each player they bind (RemovePlayer's candidates).
-    std::unordered_multimap<const DirectorPlayer*, DirectorGraph*> m_PlayerGraphs;
     /// Graphs registered while a phase ran, added once it is over.
     dynamic_array<DirectorGraph*> m_PendingRegistrations;
     /// Nonzero while a phase walks its lists.

@@ -54,6 +54,12 @@ public:
 
 protected:
     DirectorGraph* m_Graph = nullptr;
+
+private:
+    friend class DirectorManager;
+    /// The registered normal-update graphs that bind this player (the manager's index, RemovePlayer's
+    /// candidates); each binding notes its entry's position in `DirectorGraph::m_IndexSlots`.
+    dynamic_array<DirectorGraph*> m_IndexedGraphs;
 };
 
 /// The director library's class list, called by the class driver.

@@ -139,13 +139,21 @@ void AnimationClipPlayable::CollectEventClips(std::vector<AnimationEventClip>& c
 {
     auto* clip = const_cast<AnimationClip*>(m_Clip);
     const gaitrix::ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClipConstant() : nullptr;
-    if (muscle != nullptr && weight > 0.0f && !clip->GetEvents().empty() && m_State.time != m_State.previousTime)
+    // The exit step's flag holds for the one collection after the update that set it.
+    const bool exitStep = (m_EventFlags & gaitrix::kClipEventFlagExitStep) != 0;
+    m_EventFlags &= ~gaitrix::kClipEventFlagExitStep;
+    if (muscle != nullptr && (weight > 0.0f || exitStep) && !clip->GetEvents().empty() &&
+        m_State.time != m_State.previousTime)
     {
         AnimationEventClip record;
         record.clip = clip;
         record.from = ClipTimeAt(m_State.previousTime);
         record.to = ClipTimeAt(m_State.time);
         record.reverse = m_Speed * m_State.playbackSpeed < 0.0f;
+        // A transition left the state at its exit time within this step: the clip's events stop there, when the
+        // exit lies within the clip's own length.
+        if (exitStep && muscle->m_LoopTime && !record.reverse && m_State.exitTime >= 0.0f && m_State.exitTime <= 1.0f)
+            record.to = ClipTimeAt(double(m_State.exitTime) * (muscle->m_StopTime - muscle->m_StartTime));
         if ((m_EventFlags & gaitrix::kClipEventFlagLoopingState) != 0)
         {
             // In a looping state the clip's start and end are one instant: a step that starts (or ends) exactly

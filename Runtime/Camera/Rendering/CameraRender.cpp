@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
+#include "Runtime/Shaders/Rendering/BuiltinTimeParameters.h"
 
 namespace
 {
@@ -135,6 +136,9 @@ float Camera::PrepareRenderPass(ShaderPassContext& context, uint32_t flags)
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(worldToCamera);
 
+    // The time globals first, read from the time manager again for every pass, in the colour space the pass's
+    // keywords and clears use.
+    SetBuiltinTimeParameters(-1.0f, GetCachedActiveColorSpace());
     const bool hdr = ResolveHDR();
     if (hdr)
         context.keywords.Enable(GetCameraShaderNames().hdr);

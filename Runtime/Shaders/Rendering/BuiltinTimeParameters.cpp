@@ -53,14 +53,16 @@ BuiltinTimeValues ComputeBuiltinTimeValues(float t, float dt, float smoothDt, bo
     return v;
 }
 
-void SetBuiltinTimeParameters(float time)
+void SetBuiltinTimeParameters(float time, int32_t colorSpace)
 {
     const TimeManager* manager = GetTimeManager();
     if (time < 0.0f)
         time = manager != nullptr ? static_cast<float>(manager->GetCurTime()) : 0.0f;
     const float dt = manager != nullptr ? manager->GetDeltaTime() : 0.0f;
     const float smoothDt = manager != nullptr ? manager->GetActiveTime().smoothDeltaTime : 0.0f;
-    const bool linear = GetActiveColorSpace(GetGraphicsCaps().hasSRGBReadWrite) == 1;
+    if (colorSpace < 0)
+        colorSpace = GetActiveColorSpace(GetGraphicsCaps().hasSRGBReadWrite);
+    const bool linear = colorSpace == 1;
     const BuiltinTimeValues v = ComputeBuiltinTimeValues(time, dt, smoothDt, linear);
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     Store(values, "_Time", v.time);

@@ -2,6 +2,8 @@
 // vector table once per frame and by cameras.
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Core/Math/Vector4f.h"
 
 struct BuiltinTimeValues
@@ -22,5 +24,6 @@ struct BuiltinTimeValues
 BuiltinTimeValues ComputeBuiltinTimeValues(float t, float dt, float smoothDt, bool linear);
 
 /// Writes the values into the current device; a negative `time` takes the time manager's current time.
-/// The deltas come from the time manager (0 without one, so clamped to the least step).
-void SetBuiltinTimeParameters(float time);
+/// The deltas come from the time manager (0 without one, so clamped to the least step). The colour space is
+/// `colorSpace` (0 gamma, 1 linear), or with -1 the active one, worked out from the settings and the device.
+void SetBuiltinTimeParameters(float time, int32_t colorSpace = -1);

@@ -1,9 +1,10 @@
 // Texture2D against a recording device: reshaping limits, device sizes and the padded second upload, the
-// master texture limit, readability, anisotropy and sampler changes, and the reading of stored textures,
-// whose shape must agree with itself before it sizes any storage.
+// master texture limit, reloading every texture, readability, anisotropy and sampler changes, and the reading
+// of stored textures, whose shape must agree with itself before it sizes any storage.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
+#include "Runtime/Objects/Services/PersistentObjectHooks.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -45,7 +47,12 @@ public:
         uploads.push_back({id, dataSize, width, height, format, mipCount, flags,
                            std::vector<uint8_t>(data, data + std::min(dataSize, 16))});
     }
-    void DeleteTexture(TextureID id) override { deleted.push_back(id); }
+    void DeleteTexture(TextureID id) override
+    {
+        deleted.push_back(id);
+        if (onDelete)
+            onDelete(id);
+    }
 
     struct Params
     {
@@ -55,6 +62,7 @@ public:
     std::vector<Params> params;
     std::vector<Upload> uploads;
     std::vector<TextureID> deleted;
+    std::function<void(TextureID)> onDelete;
 };
 
 /// A texture whose stored sampler settings the test may set as a file would.
@@ -233,6 +241,60 @@ TEST_F(Texture2DTest, ReloadingEveryTextureRunsTheReloadHooks)
         EXPECT_EQ(gSpriteInvalidations, step.sprites);
     }
     hooks = saved;
+}
+
+constexpr InstanceID kFirstStored = 2002, kSecondStored = 2004;
+int gStoredReads = 0;
+
+/// A stored texture as its file gives it back: 4 x 4 RGBA, readable.
+Texture2D* ProduceStoredTexture(InstanceID id)
+{
+    auto* texture =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, id, kMemBaseObject, kCreateObjectDefault));
+    texture->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+    texture->SetIsReadable(true);
+    return texture;
+}
+
+Object* ReadStoredTexture(InstanceID id)
+{
+    ++gStoredReads;
+    return id == kSecondStored ? ProduceStoredTexture(id) : nullptr;
+}
+
+// A stored texture unloaded while an earlier one reloads is read back from its file and reaches the device
+// with the rest.
+TEST_F(Texture2DTest, ReloadingEveryTextureReadsBackOneUnloadedMeanwhile)
+{
+    PersistentObjectHooks hooks{};
+    hooks.readObject = &ReadStoredTexture;
+    SetPersistentObjectHooks(&hooks);
+    gStoredReads = 0;
+    Texture2D* first = ProduceStoredTexture(kFirstStored);
+    Texture2D* second = ProduceStoredTexture(kSecondStored);
+    first->UploadToDevice(false);
+    second->UploadToDevice(false);
+    const TextureID firstID = first->GetTextureID(), secondID = second->GetTextureID();
+    device.onDelete = [firstID](TextureID id) {
+        if (id == firstID)
+            Object::DeleteObjectWithID(kSecondStored);
+    };
+    device.uploads.clear();
+    Texture::ReloadAll(true, true, false);
+    device.onDelete = nullptr;
+
+    EXPECT_EQ(gStoredReads, 1);
+    auto* reread = dynamic_cast<Texture2D*>(Object::FindInstanceIDInMap(kSecondStored));
+    ASSERT_NE(reread, nullptr) << "read back under its own instance ID";
+    std::vector<TextureID> uploaded; // of these two only: the textures of other tests reload too
+    for (const Upload& upload : device.uploads)
+        if (upload.id == firstID || upload.id == secondID || upload.id == reread->GetTextureID())
+            uploaded.push_back(upload.id);
+    EXPECT_EQ(uploaded, (std::vector<TextureID>{firstID, reread->GetTextureID()}));
+    EXPECT_NE(reread->GetTextureID(), secondID) << "a new device texture for the new object";
+    Object::DeleteObjectWithID(kFirstStored);
+    Object::DeleteObjectWithID(kSecondStored);
+    SetPersistentObjectHooks(nullptr);
 }
 
 TEST_F(Texture2DTest, NonReadableTexturesDropTheirPixelsAfterUpload)

@@ -1,9 +1,10 @@
 // The animator's per-frame passes over the character's controller: the idle clip's sprites reach the sprite
 // renderer at twelve a second, transform curves reach their transforms (the root's own only without root
 // motion), destroyed and missing targets stay unbound, a zero step leaves the evaluation pending, events fire
-// once per crossing under the destroy ban, and an event that deactivates or destroys an animator leaves the
-// other animators of the pass and the director's lists sound; animators whose clip is destroyed mid-run rebind
-// in the next pass without the pass walking a list their new graphs join.
+// once per crossing under the destroy ban (a state left at its exit time, up to the exit point), and an event
+// that deactivates or destroys an animator leaves the other animators of the pass and the director's lists
+// sound; animators whose clip is destroyed mid-run rebind in the next pass without the pass walking a list their
+// new graphs join.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -413,6 +414,61 @@ TEST_F(AnimatorUpdateTest, AnEventAtTheClipsStartFiresOnEveryLoopWithTheStateAnd
     }
     // The state's normalized time at the middle's delivery is half a loop past the whole loops.
     EXPECT_NEAR(events.states[1].normalizedTime, 0.5f, 0.02f);
+}
+
+TEST_F(AnimatorUpdateTest, AStateLeftAtItsExitTimeFiresItsEventsUpToTheExitPointOnly)
+{
+    // The looping idle state plays a two-second clip with events at 0.5 s and 1.5 s and leaves for run at its
+    // exit time 0.5 (1 s). One long step crosses both events and the exit: only the event before the exit fires,
+    // whether the transition cuts (the idle clip's weight drops to 0 in that update) or fades.
+    const struct
+    {
+        const char* name;
+        float duration; // normalized by the idle state's two seconds
+    } cases[] = {{"a cut", 0.0f}, {"a fade", 0.75f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* clip = PositionClip({"Arm"});
+        for (float at : {0.5f, 1.5f})
+        {
+            AnimationEvent event;
+            event.time = at;
+            event.functionName = at < 1.0f ? "Early" : "Late";
+            clip->GetEvents().push_back(event);
+        }
+        std::vector<AnimationClip*> clips = character->GetClips();
+        clips[0] = clip;
+        clips[1] = HoldClip("Arm", 10.0f);
+        ownController = std::make_unique<CharacterControllerObject>(clips);
+        gaitrix::StateMachineConstant& machine =
+            *ownController->Get()->GetOrCreateController()->m_StateMachineArray[0];
+        gaitrix::TransitionConstant& toRun = *machine.m_StateConstantArray[0]->m_TransitionConstantArray[0];
+        toRun.m_HasExitTime = true;
+        toRun.m_ExitTime = 0.5f;
+        toRun.m_TransitionDuration = c.duration;
+
+        Quarn::GameObject* go = NewObject("Character");
+        NewObject("Arm", go);
+        Animator* animator = AddAnimator(go, ownController->Get());
+        animator->SetFloat(plan::NameID(plan::kSpeed), 1.0f);
+        for (int frame = 0; frame < 6; ++frame)
+            Frame(*animator);
+        events.names.clear();
+        Frame(*animator, 1.45f);
+        const std::string early = "Early@" + std::to_string(animator->GetInstanceID());
+        EXPECT_EQ(events.names, (std::vector<std::string>{early}));
+        if (!events.states.empty())
+            EXPECT_EQ(events.states[0].fullPathID, plan::NameID("Base Layer.Idle"));
+        for (int frame = 0; frame < 18; ++frame)
+            Frame(*animator);
+        EXPECT_EQ(events.names, (std::vector<std::string>{early})) << "nothing fires again as the fade goes on";
+
+        DestroyObjectWithChecks(go, true);
+        roots.erase(std::find(roots.begin(), roots.end(), go));
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+        events = EventLog{};
+    }
 }
 
 TEST_F(AnimatorUpdateTest, AnInterruptedTransitionHoldsItsPoseWhileItBlendsOut)

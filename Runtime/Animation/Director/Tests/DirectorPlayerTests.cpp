@@ -389,3 +389,45 @@ TEST_F(DirectorPlayerTest, GraphsLeaveInAnyOrderAndTheOthersKeepEveryItem)
     Frame(0.02);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "solo:process"), 3);
 }
+
+TEST_F(DirectorPlayerTest, APlayerTakesEveryGraphOfItsOwnAlongAndLeavesTheSharedOnes)
+{
+    // A player plays one graph and is bound alone by three more and, with another player, by two shared ones.
+    TestDirectorPlayer* player = NewPlayer();
+    TestDirectorPlayer* other = NewPlayer();
+    player->Play(Node("played"), nullptr);
+    std::vector<DirectorGraph*> own, shared;
+    for (int i = 0; i < 3; ++i)
+    {
+        own.push_back(QUARN_NEW(DirectorGraph, kMemDirector)());
+        own.back()->Bind(Node("own"), player, -1, nullptr);
+        own.back()->Activate();
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        shared.push_back(QUARN_NEW(DirectorGraph, kMemDirector)());
+        shared.back()->Bind(Node("shared"), other, -1, nullptr);
+        shared.back()->Bind(Node("shared"), player, -1, nullptr);
+        shared.back()->Activate();
+    }
+    // One graph from the middle of the player's list leaves first, one shared graph before the player.
+    own[1]->Release();
+    shared[0]->Release();
+    Frame(0.02);
+    EXPECT_EQ(ItemsOf(own[1]), 0u);
+    EXPECT_EQ(GetDirectorManager().GetNormalUpdateGraphs().size(), 4u);
+
+    DestroyPlayer(player);
+    EXPECT_EQ(ItemsOf(own[0]), 0u);
+    EXPECT_EQ(ItemsOf(own[2]), 0u);
+    EXPECT_EQ(ItemsOf(shared[1]), 4u) << "the other player keeps its shared graph";
+    EXPECT_EQ(GetDirectorManager().GetNormalUpdateGraphs().size(), 1u);
+
+    // The shared graph leaves after the player it named is gone.
+    shared[1]->Release();
+    own[0]->Release();
+    own[2]->Release();
+    Frame(0.02);
+    EXPECT_EQ(ItemsOf(nullptr), 0u);
+    EXPECT_TRUE(GetDirectorManager().GetNormalUpdateGraphs().empty());
+}

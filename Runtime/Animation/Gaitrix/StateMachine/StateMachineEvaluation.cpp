@@ -361,6 +361,28 @@ void WriteEntries(Evaluation& e, const StateConstant& state, const BlendTreeCons
     }
 }
 
+/// A transition left the current state at exit time `exitTime` in this update: its sounding clips report their
+/// events up to that point, whatever weight the transition leaves them.
+void MarkExitStep(Evaluation& e, float exitTime)
+{
+    for (uint32_t set = 0; set < e.motionSetCount; ++set)
+    {
+        Playable* mixer = SideMixer(e, set, true);
+        const int32_t count = mixer != nullptr ? e.graph.GetInputCount(mixer) : 0;
+        for (int32_t input = 0; input < count; ++input)
+        {
+            if (!(e.graph.GetInputWeight(mixer, input) > 0.0f))
+                continue;
+            Playable* clip = e.graph.GetInput(mixer, input);
+            StateMachineClipState* clipState = clip != nullptr ? e.graph.GetStateMachineClipState(clip) : nullptr;
+            if (clipState == nullptr)
+                continue;
+            clipState->exitTime = exitTime;
+            e.graph.SetEventFlags(clip, (clipState->loop != 0 ? kClipEventFlagLoopingState : 0) | kClipEventFlagExitStep);
+        }
+    }
+}
+
 float EvaluateStateMotionSets(Evaluation& e, const StateConstant& state, bool isCurrent)
 {
     bool mirror = state.m_Mirror;
@@ -587,6 +609,7 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     const float scaledStep = input.deltaTime * input.speed;
 
     bool started = false;
+    bool startedFromCurrent = false;
     float overshoot = 0;
     if (listCount > 0 && !memory.m_InDynamicTransition && !gotoStarted)
         for (uint32_t position = 0; position < listCount; ++position)
@@ -618,6 +641,7 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
             started = EvaluateTransitionList(e, list, count, times, listSource, overshoot);
             if (IsEvaluationStopped(input))
                 return;
+            startedFromCurrent = started && which != TransitionList::kNextState;
             output.interrupted = inTransitionOnEntry && started;
             if (started || memory.m_InDynamicTransition)
                 break;
@@ -636,6 +660,12 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
             ConnectAt(e, graph.CreateAnimationPosePlayable(true, e.allocator), motionSet, 0);
         }
         memory.m_InInterruptedTransition = true;
+    }
+    else if (startedFromCurrent)
+    {
+        const TransitionConstant* left = GetActiveTransition(machine, memory);
+        if (left != nullptr && left->m_HasExitTime)
+            MarkExitStep(e, left->m_ExitTime);
     }
     if (!memory.m_InTransition)
         return;

@@ -25,6 +25,9 @@ struct StateMachineMemory;
 /// The fields of a clip playable that the state machine writes each update.
 /// Event flag of a clip playable whose state loops: events at the clip's very start and end fire once per loop.
 constexpr int32_t kClipEventFlagLoopingState = 1;
+/// Event flag of a clip playable whose state a transition left at its exit time in this update: a looping clip's
+/// events stop at the exit point (`StateMachineClipState::exitTime`), and they are reported even at weight 0.
+constexpr int32_t kClipEventFlagExitStep = 2;
 
 struct StateMachineClipState
 {
@@ -47,6 +50,8 @@ struct StateMachineClipState
     float speedModifier = 0;
     /// Set by the installer when the clip is bound: stop time minus start time of its compiled data, 0 without.
     float clipLength = 0;
+    /// The exit time (normalized state time) of the transition that left the state, with `kClipEventFlagExitStep`.
+    float exitTime = 0;
 };
 
 class StateMachineGraph
@@ -83,7 +88,8 @@ public:
     /// Whether anything reads the per-clip message masks of this graph's clip playables: when not, the
     /// evaluation neither clears nor writes them (the state messages of the output are kept either way).
     virtual bool ReadsClipMessageMasks() const { return true; }
-    /// `AnimationPlayable::SetEventFlags` of a clip playable of a state: bit 0 when the state loops.
+    /// `AnimationPlayable::SetEventFlags` of a clip playable of a state: bit 0 when the state loops, bit 1 in the
+    /// update a transition leaves the state at its exit time.
     virtual void SetEventFlags(Playable* clipPlayable, int32_t flags) {}
 
     /// The clip to play for `clip` under `clipOverrides` (the opaque list of `StateMachineInput`): the

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
+#include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
@@ -23,12 +24,15 @@
 #include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/Gfx/Core/Draw/DrawHelpers.h"
 #include "Runtime/Gfx/Core/Draw/MeshDrawServices.h"
+#include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Rendering/Tests/ShaderRuntimeTestDevice.h"
@@ -779,5 +783,72 @@ TEST_F(CameraTest, AReplacementShaderPicksTheSubShaderOfTheMaterialsTagValue)
     }
     SetDefaultRuntimeShader(nullptr);
     CleanupShaderSystem();
+}
+} // namespace
+
+namespace
+{
+// Every pass publishes the time manager's clock first: time, its sines and the clamped frame delta.
+TEST_F(CameraTest, ThePassPublishesTheTimeManagersClock)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    TimeManager time{kMemBaseObject, kCreateObjectDefault};
+    SetManagerInSlot(kTimeManagerSlot, &time);
+    time.SetFrameTime(10.0);
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(64, 32));
+    ShaderPassContext context;
+    camera->PrepareRenderPass(context, 0);
+    ExpectNear4(BuiltinVector(device, "_Time"), Vector4f{0.5f, 10.0f, 20.0f, 30.0f});
+    ExpectNear4(BuiltinVector(device, "_SinTime"),
+                Vector4f{std::sin(1.25f), std::sin(2.5f), std::sin(5.0f), std::sin(10.0f)});
+    const Vector4f delta = BuiltinVector(device, "quarn_DeltaTime");
+    EXPECT_NEAR(delta.x, 0.02f, 1e-6f);
+    EXPECT_NEAR(delta.y, 50.0f, 1e-3f);
+    time.SetFrameTime(12.0);
+    camera->PrepareRenderPass(context, 0);
+    EXPECT_NEAR(BuiltinVector(device, "_Time").y, 12.0f, 1e-5f) << "each pass reads the clock again";
+    SetManagerInSlot(kTimeManagerSlot, nullptr);
+    SetGfxDevice(nullptr);
+}
+
+CurrentCameraView gViewInFilter;
+bool gFilterSawCamera = false;
+void RecordViewInFilter(Behaviour*, Object*, Object*)
+{
+    gFilterSawCamera = GetCurrentCameraView(gViewInFilter);
+}
+
+// While a camera draws into its filters' intermediate target, the rectangle a grab pass copies is that
+// target's whole area, not the camera's place in its own target; outside the render it is the pixel rect.
+TEST_F(CameraTest, ARenderThroughAnIntermediateTargetGrabsThatTargetsWholeArea)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    SetRealGfxDevice(&device);
+    InstallTempRenderTextureOps();
+    CreateTempRenderTexturePool();
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(200, 100));
+    camera->SetNormalizedViewportRect(Rectf{0.5f, 0.5f, 0.5f, 0.5f});
+    const Rectf pixelRect{100.0f, 50.0f, 100.0f, 50.0f};
+    ASSERT_EQ(camera->GetPixelRect(), pixelRect);
+    camera->AddImageFilter(ImageFilter{nullptr, &RecordViewInFilter, false, true});
+    gFilterSawCamera = false;
+    CullResults results;
+    results.isValid = true;
+    ShaderPassContext context;
+    camera->Render(results, context, 2u);
+    ASSERT_TRUE(gFilterSawCamera) << "the opaque filter ran inside the render";
+    EXPECT_EQ(gViewInFilter.pixelRect, pixelRect);
+    EXPECT_EQ(gViewInFilter.renderRect, (Rectf{0.0f, 0.0f, 100.0f, 50.0f})) << "the intermediate target, from 0";
+    EXPECT_EQ(camera->GetRenderRectangle(), pixelRect) << "after the render: its own target";
+    DestroyObjectWithChecks(camera, true);
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->Cleanup();
+    DestroyTempRenderTexturePool();
+    SetRealGfxDevice(nullptr);
+    SetGfxDevice(nullptr);
 }
 } // namespace
