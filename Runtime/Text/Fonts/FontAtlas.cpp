@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/PowerOfTwo.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
@@ -24,12 +25,11 @@ constexpr size_t kStackClearBytes = 1984;
 /// Rebuild notices in progress: the managed notice goes out only at the outermost one.
 int32_t gRebuildNoticeDepth = 0;
 
-uint32_t NextPowerOfTwo(uint64_t value)
+/// The smallest power of two at or above size × factor, the product bounded.
+uint32_t CellSideFor(int32_t size, int32_t factor)
 {
-    uint64_t power = 1;
-    while (power < value && power < (uint64_t(1) << 31))
-        power <<= 1;
-    return uint32_t(power);
+    const int64_t side = std::clamp<int64_t>(int64_t(size) * factor, 0, int64_t(1) << 30);
+    return uint32_t(NextPowerOfTwo(int(side)));
 }
 
 int32_t NormalizeSize(int32_t size, int32_t fontSize)
@@ -277,7 +277,7 @@ bool Font::RebuildGlyphAtlas()
         std::memset(zeros.data(), 0, bytes);
         UploadGlyphPixels(*texture, zeros.data(), 0, 0, int32_t(m_AtlasWidth), int32_t(m_AtlasHeight));
     }
-    const uint32_t cell = std::max(m_Packer.GetCellSize(), NextPowerOfTwo(uint64_t(std::max(m_FontSize, 0)) * 8));
+    const uint32_t cell = std::max(m_Packer.GetCellSize(), CellSideFor(m_FontSize, 8));
     m_Packer.Restart(std::min(m_AtlasWidth, cell));
     return true;
 }
@@ -290,7 +290,7 @@ void Font::GrowAtlas(int32_t largestSize)
         m_AtlasHeight *= 2;
     uint32_t cell = m_Packer.GetCellSize();
     if (largestSize > 0)
-        cell = std::max(cell, NextPowerOfTwo(uint64_t(largestSize) * 4));
+        cell = std::max(cell, CellSideFor(largestSize, 4));
     m_Packer.SetCellSize(std::min(m_AtlasWidth, cell));
 }
 

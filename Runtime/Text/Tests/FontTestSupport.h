@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
@@ -26,6 +29,31 @@ inline std::vector<char> ReadFile(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// The warnings printed while a capture is installed.
+inline std::vector<std::string>& CapturedWarnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+inline int CaptureWarnings(int level, const char* format, va_list args)
+{
+    if (level == kConsoleWarning)
+    {
+        char buffer[2048];
+        std::vsnprintf(buffer, sizeof(buffer), format, args);
+        CapturedWarnings().push_back(buffer);
+        return 1;
+    }
+    return ObjectTests::CaptureConsole(level, format, args);
+}
+inline int CountWarnings(const std::string& text)
+{
+    int count = 0;
+    for (const std::string& line : CapturedWarnings())
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
 }
 
 /// Records every sub-image upload with its pixels.
@@ -74,6 +102,8 @@ protected:
         savedMaxTextureSize = GetGraphicsCaps().maxTextureSize;
         GetGraphicsCaps().maxTextureSize = 4096;
         Object::CallClassInitializeCallbacks();
+        CapturedWarnings().clear();
+        SetConsolePrintHook(&CaptureWarnings);
         ASSERT_NE(TextRenderingPrivate::GetFontLibrary(), nullptr);
     }
     void TearDown() override
