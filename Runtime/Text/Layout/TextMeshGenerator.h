@@ -83,6 +83,8 @@ public:
     int32_t GetMaterialCount() const { return m_MaterialCount; }
     const dynamic_array<TextTag>& GetTags() const { return m_Tags; }
     int32_t GetEffectiveSize() const { return m_EffectiveSize; }
+    /// The height of the line being laid out (after the last line end, the base line height).
+    float GetCurrentLineHeight() const { return m_LineHeight; }
 
 private:
     float Snap(float value) const;
