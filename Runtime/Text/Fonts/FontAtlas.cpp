@@ -10,6 +10,7 @@
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Text/Cache/GeneratedTextMeshCache.h"
 #include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/Text/Fonts/FontTextureRebuilt.h"
 #include "Runtime/Text/Layout/TextFormat.h"
@@ -296,6 +297,7 @@ void Font::GrowAtlas(int32_t largestSize)
 
 void RefreshTextMeshesAfterFontRebuild()
 {
+    ClearGeneratedTextMeshes();
 }
 
 void RebuildAllDynamicFonts()

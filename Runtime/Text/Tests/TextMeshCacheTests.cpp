@@ -4,10 +4,14 @@
 
 #include <string>
 
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Modules/ModuleInterfaces.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Text/Cache/GeneratedTextMeshCache.h"
+#include "Runtime/Text/Module/TextRenderingModule.h"
 #include "Runtime/Text/Tests/FontTestSupport.h"
 
 namespace TextMeshCacheTests
@@ -141,5 +145,37 @@ TEST_F(TextMeshCache, OffsetsPlaceTheBlockAndCursorQueriesFindCharacters)
     EXPECT_EQ(GetCharacterIndexAtPosition(*text, rect, Vector2f{e.x - 1.0f, e.y + lineHeight * 0.5f}), 5);
     EXPECT_EQ(GetCharacterIndexAtPosition(*text, rect, Vector2f{0.0f, 55.0f}), 0) << "left of the first character";
     EXPECT_EQ(GetCharacterIndexAtPosition(*text, rect, Vector2f{999.0f, 999.0f}), 6) << "past the last line";
+}
+} // namespace TextMeshCacheTests
+
+namespace TextMeshCacheTests
+{
+TEST_F(TextMeshCache, TheModuleAgesEntriesEachFrameFlushesThemOnSceneLoadsAndLeavesNoInterface)
+{
+    StartTextRenderingModule();
+    TextRendering::ITextRendering* module = GetITextRendering();
+    ASSERT_NE(module, nullptr);
+    ASSERT_NE(GetPlayerLoopHooks().textCacheUpdate, nullptr);
+    const std::u16string text = u"module";
+    CachedTextMesh* entry = module->GetGeneratedTextMesh(reinterpret_cast<const UTF16Char*>(text.data()),
+                                                         text.size(), font, 0, 0, false, true,
+                                                         ColorRGBA32{255, 255, 255, 255}, 0, 0.0f, 4.0f, 1.0f, 1.0f, 0);
+    ASSERT_NE(entry, nullptr);
+    const UTF16Char* units = reinterpret_cast<const UTF16Char*>(text.data());
+    const float m = font->GetCharacterAdvance('m', 0, 0);
+    EXPECT_EQ(module->GetCharacterIndexAtWidth(*font, units, text.size(), 0, 0, 1.0f), 0);
+    EXPECT_EQ(module->GetCharacterIndexAtWidth(*font, units, text.size(), 0, 0, m + 0.5f), 1);
+    EXPECT_EQ(module->GetCharacterIndexAtWidth(*font, units, text.size(), 0, 0, 1.0e6f), int32_t(text.size()));
+    time->SetFrameCount(6);
+    GetPlayerLoopHooks().textCacheUpdate();
+    EXPECT_EQ(GetGeneratedTextMeshCount(), 0u) << "six frames unused";
+    Get(u"scene");
+    GetEngineEventCallbacks().sceneLoadCompleted.Invoke();
+    EXPECT_EQ(GetGeneratedTextMeshCount(), 0u) << "a scene load clears even this frame's entries";
+    Get(u"end");
+    EndTextRenderingModule();
+    EXPECT_EQ(GetITextRendering(), nullptr);
+    EXPECT_EQ(GetGeneratedTextMeshCount(), 0u);
+    GetEngineEventCallbacks().sceneLoadCompleted.Invoke();
 }
 } // namespace TextMeshCacheTests
