@@ -47,8 +47,8 @@ Font* DefaultFont()
 
 void DeleteEntry(CachedTextMesh* entry)
 {
-    if (entry->mesh != nullptr)
-        Object::DeleteObject(entry->mesh);
+    if (Object* mesh = Object::IDToPointer(entry->meshID))
+        Object::DeleteObject(mesh);
     delete entry;
 }
 
@@ -74,6 +74,7 @@ void FillMesh(CachedTextMesh& entry, const dynamic_array<UIVertex>& vertices, co
         entry.mesh->AwakeAfterLoad(4);
         entry.mesh->SetHideFlags(kHideFlagsForGeneratedMesh);
         entry.mesh->MarkRebuiltOften();
+        entry.meshID = entry.mesh->GetInstanceID();
     }
     else
         entry.mesh->Clear(true);

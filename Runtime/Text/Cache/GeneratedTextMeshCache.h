@@ -22,6 +22,7 @@ class Font;
 struct CachedTextMesh
 {
     Mesh* mesh = nullptr;
+    InstanceID meshID = kInstanceIDNone; ///< the mesh is deleted with the entry only while it still exists
     InstanceID font = kInstanceIDNone;
     Rectf bounds;
     int32_t anchor = 0;

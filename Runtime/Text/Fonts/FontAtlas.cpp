@@ -14,6 +14,7 @@
 #include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/Text/Fonts/FontTextureRebuilt.h"
 #include "Runtime/Text/Layout/TextFormat.h"
+#include "Runtime/Text/TextMesh/TextMesh.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -298,6 +299,7 @@ void Font::GrowAtlas(int32_t largestSize)
 void RefreshTextMeshesAfterFontRebuild()
 {
     ClearGeneratedTextMeshes();
+    ApplyAllTextMeshes();
 }
 
 void RebuildAllDynamicFonts()
