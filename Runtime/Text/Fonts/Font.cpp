@@ -322,9 +322,12 @@ bool Font::MarkCharacterUsed(uint32_t code, int32_t size, int32_t style)
 {
     int32_t index = 0;
     NormalizeKey(code, index, size, style);
-    const CharacterInfo* record = FindRecord(index, size, style);
+    CharacterInfo* record = FindRecord(index, size, style);
     const bool asciiSlot = record >= m_AsciiTable.begin() && record < m_AsciiTable.end();
-    return record != nullptr && !(asciiSlot && record->advance == 0.0f);
+    if (record == nullptr || (asciiSlot && record->advance == 0.0f))
+        return false;
+    record->lastUsedFrame = CurrentGlyphFrame();
+    return true;
 }
 
 bool Font::HasCharacter(uint32_t code, int32_t size, int32_t style)

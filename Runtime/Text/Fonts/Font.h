@@ -98,7 +98,8 @@ public:
     void FileCharacter(const CharacterInfo& info);
     /// The cached record of (code, size, style), or null; see NormalizeKey for the key.
     const CharacterInfo* FindCharacter(uint32_t code, int32_t size, int32_t style) const;
-    /// Whether the record of (code, size, style) is cached (an ASCII slot with no advance is not).
+    /// Whether the record of (code, size, style) is cached (an ASCII slot with no advance is not); a cached one
+    /// is stamped with the current frame.
     bool MarkCharacterUsed(uint32_t code, int32_t size, int32_t style);
     /// Dynamic fonts have every code from 32 on; others the cached records.
     bool HasCharacter(uint32_t code, int32_t size = 0, int32_t style = 0);

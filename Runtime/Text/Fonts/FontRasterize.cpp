@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -94,10 +95,11 @@ bool Font::RenderGlyphBitmap(uint32_t code, int32_t size, int32_t style, float s
         bitmap = &gConvertedBitmap;
         if (gConvertedBitmap.num_grays != 256 && gConvertedBitmap.num_grays > 1)
         {
+            // A level past the stated count (a broken font's bitmap) saturates instead of wrapping.
             const float factor = (1.0f / float(gConvertedBitmap.num_grays - 1)) * 255.0f;
             const size_t bytes = size_t(gConvertedBitmap.rows) * size_t(std::abs(gConvertedBitmap.pitch));
             for (size_t i = 0; i < bytes; ++i)
-                gConvertedBitmap.buffer[i] = uint8_t(factor * float(gConvertedBitmap.buffer[i]));
+                gConvertedBitmap.buffer[i] = uint8_t(std::min(255.0f, factor * float(gConvertedBitmap.buffer[i])));
         }
     }
     const float s = 1.0f / scale;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Text/Fonts/FontTextureRebuilt.h"
 #include "Runtime/Text/Tests/FontTestSupport.h"
 
@@ -235,5 +237,28 @@ TEST_F(FontAtlas, RenderingModesHintOrThresholdAndSyntheticBoldWidens)
     GlyphBitmap none;
     EXPECT_FALSE(font->RenderGlyphBitmap(' ', 0, 0, 1.0f, none));
     EXPECT_GT(none.advance, 0.0f) << "an empty glyph still advances";
+}
+} // namespace FontAtlasTests
+
+namespace FontAtlasTests
+{
+TEST_F(FontAtlas, ARebuildRequestsAgainOnlyTheGlyphsUsedThisFrame)
+{
+    auto* time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerInSlot(kTimeManagerSlot, time);
+    TextRendering::Font* font = NewDynamicFont(kRegularFontPath, 16);
+    time->SetFrameCount(1);
+    ASSERT_TRUE(Request(*font, Text("ab")));
+    time->SetFrameCount(2);
+    ASSERT_TRUE(Request(*font, Text("cb")));
+    EXPECT_EQ(font->FindCharacter('b', 0, 0)->lastUsedFrame, 2) << "a hit stamps the frame";
+    EXPECT_EQ(font->FindCharacter('a', 0, 0)->lastUsedFrame, 1);
+    // A glyph too big for any cell forces the rebuild.
+    ASSERT_TRUE(Request(*font, Text("W"), 400));
+    EXPECT_EQ(gNotices, 1);
+    EXPECT_NE(font->FindCharacter('c', 0, 0), nullptr);
+    EXPECT_NE(font->FindCharacter('b', 0, 0), nullptr);
+    EXPECT_FALSE(font->MarkCharacterUsed('a', 0, 0)) << "not used this frame: dropped with the old atlas";
+    SetManagerInSlot(kTimeManagerSlot, nullptr);
 }
 } // namespace FontAtlasTests

@@ -63,7 +63,7 @@ protected:
 
     TextRendering::Font* font = nullptr;
     std::u16string text;
-    dynamic_array<UIVertex> vertices{kMemTempAlloc};
+    dynamic_array<UIVertex> vertices{kMemDynamicArray};
 };
 
 TEST_F(TextLayout, AnEmptyTextGivesTheEndQuadOneCursorAndOneLine)

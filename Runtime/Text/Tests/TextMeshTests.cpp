@@ -36,6 +36,11 @@ protected:
     void TearDown() override
     {
         TextRenderingPrivate::ClearGeneratedTextMeshes();
+        // Text meshes go first: each deletes its private mesh, which the fixture's sweep must not meet again.
+        dynamic_array<Object*> texts(kMemTempAlloc);
+        Object::FindObjectsOfClass(TextMesh::kClassID, texts, false);
+        for (Object* text : texts)
+            Object::DeleteObject(text);
         TextTests::FontFixture::TearDown();
     }
     TextMesh* NewText(const char* text, int16_t anchor, int16_t alignment, bool renderer = true)
