@@ -130,11 +130,7 @@ void GenerateEntry(CachedTextMesh& entry, Font& font)
     settings.vertices = &vertices;
     TextMeshGenerator layout(settings);
     if (layout.Prepare())
-    {
-        // The common single-material text appends its indices into scratch space reserved up front.
-        layout.GetTriangles(0).reserve(layout.GetCharacterCount() * 6);
         layout.Generate();
-    }
     const Rectf bounds = layout.GetBounds();
     entry.bounds = Rectf{bounds.x, 0.0f, bounds.width, bounds.height};
     FillMesh(entry, vertices, layout);

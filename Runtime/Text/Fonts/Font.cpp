@@ -320,13 +320,18 @@ const CharacterInfo* Font::FindCharacter(uint32_t code, int32_t size, int32_t st
 
 bool Font::MarkCharacterUsed(uint32_t code, int32_t size, int32_t style)
 {
+    return MarkCharacterUsedAt(code, size, style, CurrentGlyphFrame());
+}
+
+bool Font::MarkCharacterUsedAt(uint32_t code, int32_t size, int32_t style, int32_t frame)
+{
     int32_t index = 0;
     NormalizeKey(code, index, size, style);
     CharacterInfo* record = FindRecord(index, size, style);
     const bool asciiSlot = record >= m_AsciiTable.begin() && record < m_AsciiTable.end();
     if (record == nullptr || (asciiSlot && record->advance == 0.0f))
         return false;
-    record->lastUsedFrame = CurrentGlyphFrame();
+    record->lastUsedFrame = frame;
     return true;
 }
 

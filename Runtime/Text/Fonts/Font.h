@@ -101,6 +101,8 @@ public:
     /// Whether the record of (code, size, style) is cached (an ASCII slot with no advance is not); a cached one
     /// is stamped with the current frame.
     bool MarkCharacterUsed(uint32_t code, int32_t size, int32_t style);
+    /// MarkCharacterUsed with the frame given (a request reads the frame once).
+    bool MarkCharacterUsedAt(uint32_t code, int32_t size, int32_t style, int32_t frame);
     /// Dynamic fonts have every code from 32 on; others the cached records.
     bool HasCharacter(uint32_t code, int32_t size = 0, int32_t style = 0);
 

@@ -115,6 +115,7 @@ bool Font::RequestCharacters(const uint16_t* codes, size_t count, int32_t size, 
         return false;
     int32_t largestSize = 0;
     bool rebuilt = false;
+    const int32_t frame = CurrentGlyphFrame();
     // After a rebuild the request covers the frame's characters, with their own sizes and styles.
     dynamic_array<uint16_t> retryCodes(kMemFont);
     dynamic_array<int32_t> retrySizes(kMemFont), retryStyles(kMemFont);
@@ -122,11 +123,13 @@ bool Font::RequestCharacters(const uint16_t* codes, size_t count, int32_t size, 
     size_t n = count;
     for (;;)
     {
-        dynamic_array<TextFormat> stack(kMemFont);
-        TextFormat bottom;
-        bottom.style = style;
-        bottom.size = size;
-        stack.push_back(bottom);
+        // The stack lives on the stack while the tags nest shallowly.
+        TextFormat shallow[16];
+        dynamic_array<TextFormat> deep(kMemFont);
+        size_t depth = 1;
+        shallow[0].style = style;
+        shallow[0].size = size;
+        auto top = [&]() -> TextFormat& { return depth <= 16 ? shallow[depth - 1] : deep[depth - 17]; };
         size_t t = 0;
         bool restart = false;
         for (size_t i = 0; i < n;)
@@ -135,17 +138,28 @@ bool Font::RequestCharacters(const uint16_t* codes, size_t count, int32_t size, 
             {
                 if ((tags[t].flags & kTagClosing) != 0)
                 {
-                    if (stack.size() > 1)
-                        stack.pop_back();
+                    if (depth > 1)
+                    {
+                        if (depth > 16)
+                            deep.pop_back();
+                        --depth;
+                    }
                 }
                 else
-                    stack.push_back(stack.back().With(tags[t]));
+                {
+                    const TextFormat pushed = top().With(tags[t]);
+                    if (depth < 16)
+                        shallow[depth] = pushed;
+                    else
+                        deep.push_back(pushed);
+                    ++depth;
+                }
                 i += size_t(std::max(tags[t].length, 0));
                 ++t;
             }
             if (i >= n)
                 break;
-            int32_t glyphSize = stack.back().size, glyphStyle = stack.back().style;
+            int32_t glyphSize = top().size, glyphStyle = top().style;
             if (rebuilt && retrySizes[i] != -1)
             {
                 glyphSize = retrySizes[i];
@@ -154,7 +168,7 @@ bool Font::RequestCharacters(const uint16_t* codes, size_t count, int32_t size, 
             glyphSize = NormalizeSize(glyphSize, m_FontSize);
             largestSize = std::max(largestSize, glyphSize);
             const uint16_t code = passCodes[i];
-            if (code >= 32 && !MarkCharacterUsed(code, glyphSize, glyphStyle) &&
+            if (code >= 32 && !MarkCharacterUsedAt(code, glyphSize, glyphStyle, frame) &&
                 !InsertGlyph(code, glyphSize, glyphStyle, pixelScale))
             {
                 if (rebuilt)

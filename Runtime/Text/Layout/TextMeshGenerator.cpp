@@ -114,6 +114,8 @@ bool TextMeshGenerator::Prepare()
     std::fill(m_Advances.begin(), m_Advances.end(), 0.0f);
     std::fill(m_LineHeights.begin(), m_LineHeights.end(), 0.0f);
     m_Write = 0;
+    // The common single-material text appends its indices without growing the list.
+    m_Triangles[0].reserve(m_Count * 6);
     // Without room for the end-of-text quad nothing can be laid out.
     m_Fits = bufferSize >= 4 && Snap(m_BaseLineHeight) <= m_Settings.extents.y;
     return m_Fits;
@@ -286,10 +288,12 @@ void TextMeshGenerator::AddQuad(const TextTag& tag)
 bool TextMeshGenerator::AddGlyph(UTF16Char c)
 {
     const TextFormat& format = Top();
-    Rectf vert, uv;
-    bool flipped = false;
-    m_Font.GetCharacterRenderInfo(c, format.size, format.style, vert, uv, flipped);
-    const float a = Snap(m_Font.GetCharacterAdvance(c, format.size, format.style));
+    // One lookup gives both the render data and the advance.
+    const CharacterInfo* info = m_Font.FindCharacter(c, format.size, format.style);
+    Rectf vert = info != nullptr ? info->vert : Rectf();
+    const Rectf uv = info != nullptr ? info->uv : Rectf();
+    const bool flipped = info != nullptr && info->flipped;
+    const float a = Snap(info != nullptr ? info->advance * m_Font.GetTracking() : 0.0f);
     m_Advances[m_Index] = a;
     if (vert.width == 0.0f)
     {
