@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/GLBenchDevice.h"
 #include "Runtime/Core/Math/UIVertex.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Gfx/Backends/GLES/Dispatch/GLEntryPoints.h"
@@ -23,6 +22,7 @@
 #include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/Text/Layout/TextMeshGenerator.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "bench/GLBenchDevice.h"
 
 namespace
 {
@@ -42,7 +42,8 @@ std::vector<char> ReadFont()
 /// A dynamic DejaVu font with a glyph texture, on the engine's GL device.
 TextRendering::Font& BenchFont()
 {
-    static TextRendering::Font* font = [] {
+    static TextRendering::Font* font = []
+    {
         StartBenchDeviceGLES();
         CreateRuntimeStatics();
         if (Object::FindClassInfo(Texture2D::kClassID) == nullptr)

@@ -53,10 +53,11 @@ void DeleteEntry(CachedTextMesh* entry)
 }
 
 bool Matches(const CachedTextMesh& entry, InstanceID font, int32_t anchor, int32_t alignment, float width,
-             float lineSpacing, float tabSize, float roundingScale, const UTF16Char* text, size_t length,
-             int32_t size, int32_t style, bool richText, bool pixelCorrect, ColorRGBA32 color)
+             float lineSpacing, float tabSize, float roundingScale, const UTF16Char* text, size_t length, int32_t size,
+             int32_t style, bool richText, bool pixelCorrect, ColorRGBA32 color)
 {
-    return entry.font == font && (anchor == kAnyTextAnchor || (entry.anchor == anchor && entry.alignment == alignment)) &&
+    return entry.font == font &&
+           (anchor == kAnyTextAnchor || (entry.anchor == anchor && entry.alignment == alignment)) &&
            entry.width == width && entry.lineSpacing == lineSpacing && entry.tabSize == tabSize &&
            entry.roundingScale == roundingScale && entry.text.size() == length &&
            (length == 0 || std::memcmp(entry.text.data(), text, length * sizeof(UTF16Char)) == 0) &&
@@ -161,8 +162,8 @@ CachedTextMesh* GetGeneratedTextMesh(const UTF16Char* text, size_t length, Font*
         alignment = anchor % 3;
     const int32_t frame = CurrentGlyphFrame();
     for (CachedTextMesh* entry : *gEntries)
-        if (Matches(*entry, fontID, anchor, alignment, width, lineSpacing, tabSize, roundingScale,
-                    text, length, size, style, richText, pixelCorrect, color))
+        if (Matches(*entry, fontID, anchor, alignment, width, lineSpacing, tabSize, roundingScale, text, length, size,
+                    style, richText, pixelCorrect, color))
         {
             entry->lastUsedFrame = frame;
             return entry;

@@ -91,7 +91,8 @@ void Font::CollectCharactersUsedThisFrame(const uint16_t* codes, size_t count, d
                                           dynamic_array<int32_t>& outSizes, dynamic_array<int32_t>& outStyles) const
 {
     const int32_t frame = CurrentGlyphFrame();
-    auto add = [&](uint16_t code, int32_t size, int32_t style) {
+    auto add = [&](uint16_t code, int32_t size, int32_t style)
+    {
         outCodes.push_back(code);
         outSizes.push_back(size);
         outStyles.push_back(style);

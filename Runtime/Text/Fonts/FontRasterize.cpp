@@ -21,7 +21,6 @@ FT_Bitmap gConvertedBitmap;
 bool gConvertedBitmapReady = false;
 
 constexpr FT_Int32 kLoadTargetMono = 0x20000;
-constexpr uint32_t kBuiltinFontClassID = 128;
 } // namespace
 
 void ReleaseGlyphConversionBitmap()
@@ -40,7 +39,7 @@ bool Font::RenderGlyphBitmap(uint32_t code, int32_t size, int32_t style, float s
     if (face == nullptr)
         if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
             if (builtins->IsFilled())
-                if (Object* object = builtins->GetResource(kBuiltinFontClassID, "Arial.ttf"))
+                if (Object* object = builtins->GetResource(TextRendering::Font::kClassID, "Arial.ttf"))
                 {
                     Font& builtin = *static_cast<Font*>(object);
                     if (&builtin != this)
@@ -70,17 +69,24 @@ bool Font::RenderGlyphBitmap(uint32_t code, int32_t size, int32_t style, float s
     FT_Int32 flags = FT_LOAD_NO_HINTING;
     switch (m_FontRenderingMode)
     {
-        case 0:
-        case 3: flags = FT_LOAD_NO_HINTING; break;
-        case 1: flags = FT_LOAD_DEFAULT; break;
-        case 2: flags = kLoadTargetMono; break;
-        default: ErrorStringObject("Unknown font rendering mode.", GetInstanceID()); break;
+    case 0:
+    case 3:
+        flags = FT_LOAD_NO_HINTING;
+        break;
+    case 1:
+        flags = FT_LOAD_DEFAULT;
+        break;
+    case 2:
+        flags = kLoadTargetMono;
+        break;
+    default:
+        ErrorStringObject("Unknown font rendering mode.", GetInstanceID());
+        break;
     }
     if (FT_Load_Glyph(face, index, flags) != 0)
         return false;
     FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-        FT_Render_Glyph(slot, FT_Render_Mode((flags >> 16) & 15)) != 0)
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_Render_Mode((flags >> 16) & 15)) != 0)
         return false;
     const FT_Bitmap* bitmap = &slot->bitmap;
     if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY)
@@ -106,8 +112,8 @@ bool Font::RenderGlyphBitmap(uint32_t code, int32_t size, int32_t style, float s
     out.width = int32_t(bitmap->width);
     out.rows = int32_t(bitmap->rows);
     out.pitch = bitmap->pitch;
-    out.vert = Rectf{float(slot->bitmap_left) * s, float(slot->bitmap_top) * s, float(out.width) * s,
-                     -float(out.rows) * s};
+    out.vert =
+        Rectf{float(slot->bitmap_left) * s, float(slot->bitmap_top) * s, float(out.width) * s, -float(out.rows) * s};
     out.advance = std::floor(float(slot->metrics.horiAdvance) / 64.0f * s + 0.5f);
     if (out.rows * out.width == 0 || out.pitch < out.width)
         return false;

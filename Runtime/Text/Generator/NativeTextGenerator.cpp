@@ -93,7 +93,8 @@ bool NativeTextGenerator::Populate(const TextGeneratorSettings& settings)
     layout.vertices = &m_Vertices;
 
     const size_t vertexCount = settings.textLength * 4 + 4;
-    auto prepareAttempt = [&]() {
+    auto prepareAttempt = [&]()
+    {
         const size_t before = m_Vertices.size();
         if (!m_Vertices.resize_uninitialized(vertexCount))
             return false;

@@ -112,22 +112,30 @@ size_t ReadQuadAttributes(const UTF16Char* text, size_t length, size_t at, TextT
         const std::string value = ReadValue(text, length, position + nameLength, true, stop);
         switch (matched)
         {
-            case kNameColor:
-                tag.color = ParseColor(value);
-                tag.flags |= kTagColor;
-                break;
-            case kNameSize:
-                tag.size = ParseInt(value);
-                tag.flags |= kTagSize;
-                break;
-            case kNameMaterial:
-                tag.material = ParseInt(value);
-                tag.flags |= kTagMaterial;
-                break;
-            case kNameX: ParseFloat(value, tag.x); break;
-            case kNameY: ParseFloat(value, tag.y); break;
-            case kNameWidth: ParseFloat(value, tag.width); break;
-            default: ParseFloat(value, tag.height); break;
+        case kNameColor:
+            tag.color = ParseColor(value);
+            tag.flags |= kTagColor;
+            break;
+        case kNameSize:
+            tag.size = ParseInt(value);
+            tag.flags |= kTagSize;
+            break;
+        case kNameMaterial:
+            tag.material = ParseInt(value);
+            tag.flags |= kTagMaterial;
+            break;
+        case kNameX:
+            ParseFloat(value, tag.x);
+            break;
+        case kNameY:
+            ParseFloat(value, tag.y);
+            break;
+        case kNameWidth:
+            ParseFloat(value, tag.width);
+            break;
+        default:
+            ParseFloat(value, tag.height);
+            break;
         }
         position = stop > position ? stop : position + 1;
     }

@@ -91,8 +91,8 @@ bool TextMeshGenerator::Prepare()
     if (spaceAdvance == 0.0f)
         spaceAdvance = 4.0f;
     m_TabWidth = float(TruncateToInt(float(m_Settings.tabSize) * spaceAdvance));
-    m_BaseLineHeight = m_EffectiveSize != 0 && m_Font.GetFontSize() != 0 ? LineHeightOf(m_EffectiveSize)
-                                                                        : m_Font.GetLineSpacing();
+    m_BaseLineHeight =
+        m_EffectiveSize != 0 && m_Font.GetFontSize() != 0 ? LineHeightOf(m_EffectiveSize) : m_Font.GetLineSpacing();
     m_LineHeight = m_BaseLineHeight;
     m_ExtraGap = m_BaseLineHeight * (m_Settings.lineSpacing - 1.0f);
     m_PenX = m_LineWidth = m_Widest = 0.0f;
@@ -139,8 +139,8 @@ void TextMeshGenerator::AddTriangles(int32_t material)
 {
     dynamic_array<uint16_t>& list = m_Triangles[material & (kMaxMaterials - 1)];
     const uint16_t base = uint16_t(m_Index * 4);
-    const uint16_t indices[6] = {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2),
-                                 uint16_t(base + 3), base};
+    const uint16_t indices[6] = {uint16_t(base + 1), uint16_t(base + 2), base,
+                                 uint16_t(base + 2), uint16_t(base + 3), base};
     for (uint16_t index : indices)
         list.push_back(index);
 }
@@ -214,16 +214,22 @@ bool TextMeshGenerator::Generate()
         bool ok = true;
         switch (c)
         {
-            case '\t': ok = AddTab(); break;
-            case ' ': AddSpace(); break;
-            case '\n':
-                if (!EndLine())
-                {
-                    m_Fits = false;
-                    return false;
-                }
-                break;
-            default: ok = AddGlyph(c); break;
+        case '\t':
+            ok = AddTab();
+            break;
+        case ' ':
+            AddSpace();
+            break;
+        case '\n':
+            if (!EndLine())
+            {
+                m_Fits = false;
+                return false;
+            }
+            break;
+        default:
+            ok = AddGlyph(c);
+            break;
         }
         if (!ok)
             return false;
@@ -463,10 +469,17 @@ void TextMeshGenerator::AlignLine(int64_t first, int64_t lastMeasured, int64_t l
     float dx;
     switch (m_Settings.alignment)
     {
-        case 0: dx = -Snap(left); break;
-        case 1: dx = -Snap((left + right) * 0.5f); break;
-        case 2: dx = -Snap(right); break;
-        default: return;
+    case 0:
+        dx = -Snap(left);
+        break;
+    case 1:
+        dx = -Snap((left + right) * 0.5f);
+        break;
+    case 2:
+        dx = -Snap(right);
+        break;
+    default:
+        return;
     }
     if (lastMoved >= first)
         Offset(size_t(first), size_t(lastMoved), dx, 0.0f, true);
@@ -486,16 +499,19 @@ Rectf TextMeshGenerator::GetBounds() const
     Rectf bounds;
     switch (m_Settings.alignment)
     {
-        case 2:
-            bounds.x = -widest;
-            bounds.width = std::fabs(widest);
-            break;
-        case 1:
-            bounds.x = -Snap(m_Widest * 0.5f);
-            bounds.width = widest;
-            break;
-        case 0: bounds.width = widest; break;
-        default: break;
+    case 2:
+        bounds.x = -widest;
+        bounds.width = std::fabs(widest);
+        break;
+    case 1:
+        bounds.x = -Snap(m_Widest * 0.5f);
+        bounds.width = widest;
+        break;
+    case 0:
+        bounds.width = widest;
+        break;
+    default:
+        break;
     }
     bounds.height = m_LineTop - gap;
     return bounds;

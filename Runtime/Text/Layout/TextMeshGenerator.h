@@ -40,10 +40,10 @@ struct TextLayoutSettings
     size_t length = 0;
     Font* font = nullptr;
     ColorRGBA32 color{255, 255, 255, 255};
-    int32_t fontSize = 0;    ///< 0: the font's own size
-    Vector2f extents;        ///< width limit (≤ 0 no wrapping), height limit
+    int32_t fontSize = 0; ///< 0: the font's own size
+    Vector2f extents;     ///< width limit (≤ 0 no wrapping), height limit
     bool richText = false;
-    int32_t fontStyle = 0;   ///< bit 0 bold, bit 1 italic
+    int32_t fontStyle = 0;    ///< bit 0 bold, bit 1 italic
     float scaleFactor = 1.0f; ///< multiplies the sizes of size tags
     float lineSpacing = 1.0f;
     float roundingScale = 1.0f;

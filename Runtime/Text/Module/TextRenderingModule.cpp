@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
@@ -23,9 +23,9 @@ public:
                                          int32_t fontSize, float width, float tabSize, float lineSpacing,
                                          float roundingScale, int32_t fontStyle) override
     {
-        return TextRenderingPrivate::GetGeneratedTextMesh(text, length, font, anchor, alignment, richText,
-                                                          pixelCorrect, color, fontSize, width, tabSize,
-                                                          lineSpacing, roundingScale, fontStyle);
+        return TextRenderingPrivate::GetGeneratedTextMesh(text, length, font, anchor, alignment, richText, pixelCorrect,
+                                                          color, fontSize, width, tabSize, lineSpacing, roundingScale,
+                                                          fontStyle);
     }
     Vector2f GetCursorPosition(const CachedTextMesh& mesh, const Rectf& rect, int32_t index) override
     {

@@ -39,11 +39,14 @@ protected:
         TextTests::FontFixture::TearDown();
     }
 
-    static std::u16string Text(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
+    static std::u16string Text(const char* ascii)
+    {
+        return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii));
+    }
     static bool Request(TextRendering::Font& font, const std::u16string& text, int32_t size = 0, int32_t style = 0)
     {
-        return font.RequestCharacters(reinterpret_cast<const uint16_t*>(text.data()), text.size(), size, style,
-                                      nullptr, 0, 1.0f);
+        return font.RequestCharacters(reinterpret_cast<const uint16_t*>(text.data()), text.size(), size, style, nullptr,
+                                      0, 1.0f);
     }
 };
 
@@ -244,7 +247,8 @@ namespace FontAtlasTests
 {
 TEST_F(FontAtlas, ARebuildRequestsAgainOnlyTheGlyphsUsedThisFrame)
 {
-    auto* time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* time =
+        static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerInSlot(kTimeManagerSlot, time);
     TextRendering::Font* font = NewDynamicFont(kRegularFontPath, 16);
     time->SetFrameCount(1);

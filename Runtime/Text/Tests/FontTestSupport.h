@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Logging/Console.h"
@@ -29,6 +30,24 @@ inline std::vector<char> ReadFile(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// A dynamic font of the file's data (none for a null path) with the names and size, not loaded.
+inline TextRendering::Font* ProduceDynamicFont(const char* path, std::vector<std::string> names, int32_t size)
+{
+    auto* font = static_cast<TextRendering::Font*>(
+        Object::Produce(TextRendering::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    font->Reset();
+    font->SetConvertCase(TextRendering::Font::kDynamicFontConvertCase);
+    if (path != nullptr)
+    {
+        const std::vector<char> bytes = ReadFile(path);
+        EXPECT_FALSE(bytes.empty()) << path;
+        font->SetFontData(bytes.data(), bytes.size());
+    }
+    font->SetFontNames(std::move(names));
+    font->SetFontSize(size);
+    return font;
 }
 
 /// The warnings printed while a capture is installed.
@@ -65,8 +84,8 @@ public:
         int x, y, width, height, format;
         std::vector<uint8_t> pixels;
     };
-    void UploadTextureSubData2D(TextureID, const uint8_t* data, int dataSize, int, int x, int y, int width,
-                                int height, TextureFormat format, TextureColorSpace) override
+    void UploadTextureSubData2D(TextureID, const uint8_t* data, int dataSize, int, int x, int y, int width, int height,
+                                TextureFormat format, TextureColorSpace) override
     {
         uploads.push_back({x, y, width, height, int(format), std::vector<uint8_t>(data, data + dataSize)});
     }
@@ -115,22 +134,12 @@ protected:
     }
 
     /// A dynamic font of the file's data (none for a null path) with a glyph texture, loaded and rebuilt.
-    TextRendering::Font* NewDynamicFont(const char* path, int32_t size, std::vector<std::string> names = {"DejaVu Sans"})
+    TextRendering::Font* NewDynamicFont(const char* path, int32_t size,
+                                        std::vector<std::string> names = {"DejaVu Sans"})
     {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->SetConvertCase(TextRendering::Font::kDynamicFontConvertCase);
-        if (path != nullptr)
-        {
-            const std::vector<char> bytes = ReadFile(path);
-            EXPECT_FALSE(bytes.empty()) << path;
-            font->SetFontData(bytes.data(), bytes.size());
-        }
-        font->SetFontNames(std::move(names));
-        font->SetFontSize(size);
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        TextRendering::Font* font = ProduceDynamicFont(path, std::move(names), size);
+        auto* texture =
+            static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         texture->Reset();
         font->SetTextureID(texture->GetInstanceID());
         font->LoadFontFaces();

@@ -57,12 +57,8 @@ TEST_F(TextGenerator, AnchorsAndPivotsPlaceTheBlockInTheRectangleYUp)
         int32_t anchor;
         Vector2f pivot;
         float x, y;
-    } cases[] = {{0, {0.0f, 1.0f}, 0.0f, 0.0f},
-                 {0, {0.0f, 0.0f}, 0.0f, 50.0f},
-                 {-3, {0.0f, 1.0f}, 0.0f, 0.0f},
-                 {9, {0.0f, 1.0f}, 0.0f, 0.0f},
-                 {6, {0.0f, 1.0f}, 0.0f, -30.0f},
-                 {8, {1.0f, 1.0f}, -1.0f, -30.0f}};
+    } cases[] = {{0, {0.0f, 1.0f}, 0.0f, 0.0f}, {0, {0.0f, 0.0f}, 0.0f, 50.0f},  {-3, {0.0f, 1.0f}, 0.0f, 0.0f},
+                 {9, {0.0f, 1.0f}, 0.0f, 0.0f}, {6, {0.0f, 1.0f}, 0.0f, -30.0f}, {8, {1.0f, 1.0f}, -1.0f, -30.0f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.anchor);
@@ -93,7 +89,8 @@ TEST_F(TextGenerator, BestFitKeepsTheLargestSizeThatFits)
     EXPECT_LE(used, 20);
     // The kept layout fits, one size larger does not.
     // The layout the population runs, at one fixed size.
-    auto fitsAt = [&](int32_t size) {
+    auto fitsAt = [&](int32_t size)
+    {
         const std::u16string text(settings.text, settings.text + settings.textLength);
         dynamic_array<Quarn::UI::UIVertex> vertices(kMemTempAlloc);
         vertices.resize_uninitialized(text.size() * 4 + 4);

@@ -129,9 +129,9 @@ TEST_F(TextLayout, UnbalancedOrUnknownTagsLayTheTextOutLiterally)
     {
         const char* text;
         size_t tags;
-    } cases[] = {{"<b>x", 0},       {"<b>x</i>", 0},      {"<x>y</x>", 0},          {"<bold>x</bold>", 0},
-                 {"<i>a</i><b", 2}, {"</b><b>", 0},        {"<b><i>x</b></i>", 0},   {"<size=20>x</size>", 2},
-                 {"<quad>", 2},     {"<color=red>x", 0},   {"<BoLd>", 0},            {"<B>x</b>", 2}};
+    } cases[] = {{"<b>x", 0},       {"<b>x</i>", 0},     {"<x>y</x>", 0},        {"<bold>x</bold>", 0},
+                 {"<i>a</i><b", 2}, {"</b><b>", 0},      {"<b><i>x</b></i>", 0}, {"<size=20>x</size>", 2},
+                 {"<quad>", 2},     {"<color=red>x", 0}, {"<BoLd>", 0},          {"<B>x</b>", 2}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -206,8 +206,10 @@ TEST_F(TextLayout, MarkupParsingReadsValuesQuotesAndTagEnds)
         const char* text;
         int32_t flags, start, length, size;
         float width;
-    } cases[] = {{"<size=12px>", 0x8, 0, 11, 12, 1.0f},        {"ab<SIZE=\"30\">", 0x8, 2, 11, 30, 1.0f},
-                 {"<quad width=0.25 size=7", 0x28, 0, 23, 7, 0.25f}, {"<quad x=nan>", 0x20, 0, 12, 0, 1.0f},
+    } cases[] = {{"<size=12px>", 0x8, 0, 11, 12, 1.0f},
+                 {"ab<SIZE=\"30\">", 0x8, 2, 11, 30, 1.0f},
+                 {"<quad width=0.25 size=7", 0x28, 0, 23, 7, 0.25f},
+                 {"<quad x=nan>", 0x20, 0, 12, 0, 1.0f},
                  {"<size=abc>", 0x8, 0, 10, 0, 1.0f}};
     for (const auto& c : cases)
     {

@@ -6,9 +6,9 @@
 
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
-#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Text/Cache/GeneratedTextMeshCache.h"
 #include "Runtime/Text/Module/TextRenderingModule.h"
@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         TextTests::FontFixture::SetUp();
-        time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        time =
+            static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerInSlot(kTimeManagerSlot, time);
         font = NewDynamicFont(TextTests::kRegularFontPath, 16);
     }
@@ -110,13 +111,13 @@ TEST_F(TextMeshCache, AnEntrysMeshHoldsTheLaidOutQuadsAndBounds)
 
     // Without any font the entry has no mesh.
     SetDefaultTextFont(nullptr);
-    CachedTextMesh* none = GetGeneratedTextMesh(nullptr, 0, nullptr, 0, 0, false, false, ColorRGBA32{255, 255, 255, 255},
-                                                0, 0.0f, 4.0f, 1.0f, 1.0f, 0);
+    CachedTextMesh* none = GetGeneratedTextMesh(nullptr, 0, nullptr, 0, 0, false, false,
+                                                ColorRGBA32{255, 255, 255, 255}, 0, 0.0f, 4.0f, 1.0f, 1.0f, 0);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->mesh, nullptr);
     EXPECT_EQ(ObjectTests::CountCaptured("\"Arial.ttf\" is missing"), 1);
-    GetGeneratedTextMesh(nullptr, 0, nullptr, 0, 0, false, false, ColorRGBA32{255, 255, 255, 255}, 0, 0.0f, 4.0f,
-                         1.0f, 1.0f, 0);
+    GetGeneratedTextMesh(nullptr, 0, nullptr, 0, 0, false, false, ColorRGBA32{255, 255, 255, 255}, 0, 0.0f, 4.0f, 1.0f,
+                         1.0f, 0);
     EXPECT_EQ(ObjectTests::CountCaptured("\"Arial.ttf\" is missing"), 1) << "logged once";
 }
 
@@ -157,9 +158,9 @@ TEST_F(TextMeshCache, TheModuleAgesEntriesEachFrameFlushesThemOnSceneLoadsAndLea
     ASSERT_NE(module, nullptr);
     ASSERT_NE(GetPlayerLoopHooks().textCacheUpdate, nullptr);
     const std::u16string text = u"module";
-    CachedTextMesh* entry = module->GetGeneratedTextMesh(reinterpret_cast<const UTF16Char*>(text.data()),
-                                                         text.size(), font, 0, 0, false, true,
-                                                         ColorRGBA32{255, 255, 255, 255}, 0, 0.0f, 4.0f, 1.0f, 1.0f, 0);
+    CachedTextMesh* entry =
+        module->GetGeneratedTextMesh(reinterpret_cast<const UTF16Char*>(text.data()), text.size(), font, 0, 0, false,
+                                     true, ColorRGBA32{255, 255, 255, 255}, 0, 0.0f, 4.0f, 1.0f, 1.0f, 0);
     ASSERT_NE(entry, nullptr);
     const UTF16Char* units = reinterpret_cast<const UTF16Char*>(text.data());
     const float m = font->GetCharacterAdvance('m', 0, 0);

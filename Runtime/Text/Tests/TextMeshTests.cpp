@@ -119,7 +119,8 @@ TEST_F(TextMeshComponent, RenderersGetTheMeshAndOnlyAMissingMaterialBecomesTheFo
 TEST_F(TextMeshComponent, ARebuiltAtlasReappliesEveryTextMesh)
 {
     TextMesh* text = NewText("A", 0, 0);
-    auto uvOf = [&] {
+    auto uvOf = [&]
+    {
         std::vector<float> uvs(2 * text->GetMesh()->GetVertexCount());
         text->GetMesh()->GetUVs(0, uvs.data(), 2);
         return Vector2f{uvs[2 * 3], uvs[2 * 3 + 1]};

@@ -26,14 +26,11 @@ constexpr uint32_t kHideFlagsForPrivateMesh = 61;
 
 MeshRenderer* FindMeshRenderer(const Quarn::GameObject* go)
 {
-    return go != nullptr ? dynamic_cast<MeshRenderer*>(go->FindComponentOfExactClass(MeshRenderer::kClassID))
-                         : nullptr;
+    return go != nullptr ? dynamic_cast<MeshRenderer*>(go->FindComponentOfExactClass(MeshRenderer::kClassID)) : nullptr;
 }
 } // namespace
 
-TextMesh::TextMesh(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode)
-{
-}
+TextMesh::TextMesh(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
 
 void TextMesh::Reset()
 {
@@ -124,8 +121,7 @@ void TextMesh::ApplyToMesh()
     const ColorRGBA32 color{uint8_t(m_Color.rgba), uint8_t(m_Color.rgba >> 8), uint8_t(m_Color.rgba >> 16),
                             uint8_t(m_Color.rgba >> 24)};
     CachedTextMesh* entry = GetGeneratedTextMesh(text.data(), length, font, m_Anchor, m_Alignment, m_RichText, false,
-                                                 color, m_FontSize, 0.0f, m_TabSize, m_LineSpacing, 1.0f,
-                                                 m_FontStyle);
+                                                 color, m_FontSize, 0.0f, m_TabSize, m_LineSpacing, 1.0f, m_FontStyle);
     Mesh* mesh = GetMesh();
     const Mesh* source = entry != nullptr ? dynamic_cast<Mesh*>(Object::IDToPointer(entry->meshID)) : nullptr;
     if (source == nullptr)
