@@ -41,6 +41,8 @@
 #include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
+#include "Runtime/Text/Fonts/Font.h"
+#include "Runtime/Text/TextMesh/TextMesh.h"
 #include "Runtime/UI/Canvas/Canvas.h"
 #include "Runtime/UI/Group/CanvasGroup.h"
 #include "Runtime/UI/Renderer/CanvasRenderer.h"
@@ -123,6 +125,9 @@ constexpr int64_t kAvatarPathID = 260;
 /// Path ID of a controller that lists both clips (240): its clip binding set, built after load, merges the plain
 /// and the compressed clip's bindings.
 constexpr int64_t kTwoClipControllerPathID = 240;
+/// Path IDs of a bitmap font of three glyph records and a game object with a Transform, a text mesh of
+/// markup in that font and a mesh renderer (270 to 274).
+constexpr int64_t kTextPathID = 270;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -631,9 +636,45 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         Object::Produce(Quarn::UI::CanvasRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     panel->AddComponentInternal(canvasRenderer);
 
+    auto* font = static_cast<TextRendering::Font*>(
+        Object::Produce(TextRendering::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    font->Reset();
+    font->SetName("Seed/Font");
+    font->SetAsciiStartOffset(32);
+    TextRenderingPrivate::CharacterInfo glyphs[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        glyphs[i].index = 33 + i;
+        glyphs[i].uv = Rectf{0.25f * float(i), 0.0f, 0.25f, 1.0f};
+        glyphs[i].vert = Rectf{0.0f, 8.0f, 6.0f, -8.0f};
+        glyphs[i].advance = 7.0f;
+    }
+    font->SetCharacterRects(glyphs, 3);
+    font->SetMaterialID(material->GetInstanceID());
+    Quarn::GameObject* sign = NewGameObject("Seed/Sign");
+    auto* signTransform = static_cast<Quarn::Component*>(
+        Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    sign->AddComponentInternal(signTransform);
+    auto* signRenderer =
+        static_cast<MeshRenderer*>(Object::Produce(MeshRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    sign->AddComponentInternal(signRenderer);
+    auto* signText = static_cast<TextRenderingPrivate::TextMesh*>(
+        Object::Produce(TextRenderingPrivate::TextMesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    signText->Reset();
+    signText->SetText("A<b>B</b>\n<color=red>C</color>\t<quad size=8 width=0.5>");
+    signText->SetFontID(font->GetInstanceID());
+    signText->SetAnchor(4);
+    signText->SetAlignment(1);
+    sign->AddComponentInternal(signText);
+
     bool written = false;
     {
         SerializedFileWriter writer(settings);
+        writer.AddObject(kTextPathID, *font);
+        writer.AddObject(kTextPathID + 1, *sign);
+        writer.AddObject(kTextPathID + 2, *signTransform);
+        writer.AddObject(kTextPathID + 3, *signRenderer);
+        writer.AddObject(kTextPathID + 4, *signText);
         writer.AddObject(kCanvasPathID, *panel);
         writer.AddObject(kCanvasPathID + 1, *panelRect);
         writer.AddObject(kCanvasPathID + 2, *canvas);

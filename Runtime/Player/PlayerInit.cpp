@@ -99,7 +99,7 @@ void UnloadAllObjects()
     DestroyObjectsWithChecks([](const Object& o) { return !o.IsPersistent() && (o.GetFlagWord() & kDontUnloadBit) == 0; });
     DestroyObjectsWithChecks([](const Object& o) { return !o.IsPersistent(); });
     if (TextRendering::ITextRendering* text = GetITextRendering())
-        text->UnloadFontData();
+        text->ClearGeneratedTextMeshes();
     DeleteObjects([](const Object& o) { return !IsManager(o) && (o.GetFlagWord() & kDontUnloadBit) == 0; });
     DeleteObjects([](const Object& o) { return !IsManager(o); });
     PersistentManager* persistent = GetPersistentManagerPtr();

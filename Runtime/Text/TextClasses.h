@@ -1,5 +1,5 @@
 // The text module's class list.
 #pragma once
 
-/// Registers the font class.
+/// Registers the font and text mesh classes.
 void RegisterTextClasses();

@@ -104,6 +104,8 @@ public:
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsUploaded() const { return m_Uploaded; }
+    /// Marks the device pixels as the only copy: unloaded only when forced, never re-uploaded from storage.
+    void KeepOnDevice() { m_LockedNonReadable = true; }
     bool IsPaddedCopyUploaded() const { return m_PaddedUploaded; }
     TextureID GetSecondTextureID() const { return m_UnscaledTexID; }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/ShellGlue/Services/SystemFonts.h"
+#include "Runtime/Text/Fonts/Font.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/ShaderProgramBlob.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -82,6 +87,62 @@ int64_t LocalIDOf(const BuiltinResourceManager& builtins, ClassIDType classID, c
         if (row.classID == classID && std::strcmp(row.name, name) == 0)
             return row.localFileID;
     return 0;
+}
+/// The built-in font "Arial.ttf": the system's DejaVu Sans (found through its font matching) as a dynamic font
+/// of size 32, with its glyph texture and its material on the text shader.
+bool AddBuiltinFont(SerializedFileWriter& file, const BuiltinResourceManager& builtins,
+                    const std::vector<std::pair<std::string, Shader*>>& shaders, std::vector<Object*>& made)
+{
+    const char* const kName = "Arial.ttf";
+    const SystemFontInfo found = FindSystemFont("DejaVu Sans", false, false);
+    std::string bytes;
+    if (found.filePath.empty() || !ReadText(found.filePath, bytes) || bytes.empty())
+    {
+        ErrorString("Data builder: the system has no DejaVu Sans for the built-in font");
+        return false;
+    }
+    Shader* shader = nullptr;
+    for (const auto& [shaderFile, parsed] : shaders)
+        shader = shaderFile == "Font.shader" ? parsed : shader;
+    const int64_t materialID = LocalIDOf(builtins, Quarn::Material::kClassID, kName);
+    const int64_t fontID = LocalIDOf(builtins, TextRendering::Font::kClassID, kName);
+    const int64_t textureID = LocalIDOf(builtins, Texture2D::kClassID, kName);
+    auto* texture = dynamic_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* material = shader != nullptr ? dynamic_cast<Quarn::Material*>(Object::Produce(
+                                             Quarn::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault))
+                                       : nullptr;
+    auto* font = dynamic_cast<TextRendering::Font*>(
+        Object::Produce(TextRendering::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    for (Object* object : std::initializer_list<Object*>{texture, material, font})
+        if (object != nullptr)
+            made.push_back(object);
+    if (texture == nullptr || material == nullptr || font == nullptr || materialID == 0 || fontID == 0 ||
+        textureID == 0)
+    {
+        ErrorString("Data builder: cannot make the built-in font");
+        return false;
+    }
+    texture->Reset();
+    texture->SetName("Font Texture");
+    texture->Reinitialize(TextRendering::Font::kInitialAtlasSide, TextRendering::Font::kInitialAtlasSide,
+                          kTexFormatAlpha8, 0, 1, 1, 0);
+    material->SetShader(shader);
+    material->SetName("Font Material");
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->SetTexture(mainTex, texture);
+    font->Reset();
+    font->SetName("Arial");
+    font->SetConvertCase(TextRendering::Font::kDynamicFontConvertCase);
+    font->SetFontData(bytes.data(), bytes.size());
+    font->SetFontNames({found.familyName});
+    font->SetFontSize(32);
+    font->SetMaterialID(material->GetInstanceID());
+    font->SetTextureID(texture->GetInstanceID());
+    file.AddObject(textureID, *texture);
+    file.AddObject(materialID, *material);
+    file.AddObject(fontID, *font);
+    return true;
 }
 } // namespace
 
@@ -154,6 +215,8 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
         material->SetName(entry.name);
         file.AddObject(localID, *material);
     }
+
+    written = AddBuiltinFont(file, builtins, shaders, made) && written;
 
     const std::string target = std::string(bundlePath) + "/Data/quarn default resources";
     if (written && !file.WriteToFile(target.c_str()))

@@ -606,6 +606,12 @@ void Mesh::RecalculateNormals()
     NotifyObjectUsers(kOnDidModifyMesh);
 }
 
+void Mesh::SetLocalAABB(const AABB& bounds)
+{
+    m_LocalAABB = bounds;
+    NotifyObjectUsers(kOnDidModifyMeshBounds);
+}
+
 void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 {
     UnshareMeshData();

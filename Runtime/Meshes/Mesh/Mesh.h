@@ -221,6 +221,10 @@ public:
     void RecalculateBounds();
     void RecalculateNormals();
     void MarkDynamic() { m_StateFlags |= kDynamic; }
+    /// Marks a mesh whose geometry is replaced often (its upload keeps the buffers dynamic).
+    void MarkRebuiltOften() { m_StateFlags |= kRebuiltOften; }
+    /// Replaces the bounds without looking at the vertices; the users hear of the new bounds.
+    void SetLocalAABB(const AABB& bounds);
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
 
     // Sub-meshes and indices.

@@ -6,7 +6,14 @@
 #pragma once
 
 #include "Runtime/Animation/Core/IAnimation.h"
+#include <cstddef>
+#include <cstdint>
+
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Utilities/UTF8.h"
 #include "Runtime/Audio/Interface/IAudio.h"
 #include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/Physics/IPhysics.h"
@@ -30,14 +37,32 @@ public:
     virtual ~IParticleSystem() = default;
 };
 
+namespace TextRenderingPrivate
+{
+class Font;
+struct CachedTextMesh;
+} // namespace TextRenderingPrivate
+
 namespace TextRendering
 {
-/// The text module; the player asks it to release its font data when every object is unloaded.
+/// The text module: generated text meshes for the immediate-mode GUI and the player (which clears them when
+/// every object is unloaded), and the character index at a width.
 class ITextRendering
 {
 public:
     virtual ~ITextRendering() = default;
-    virtual void UnloadFontData() = 0;
+    /// The cached mesh of the text with the settings (no font: the built-in one), made when missing.
+    virtual TextRenderingPrivate::CachedTextMesh* GetGeneratedTextMesh(
+        const UTF16Char* text, size_t length, TextRenderingPrivate::Font* font, int32_t anchor, int32_t alignment,
+        bool richText, bool pixelCorrect, ColorRGBA32 color, int32_t fontSize, float width, float tabSize,
+        float lineSpacing, float roundingScale, int32_t fontStyle) = 0;
+    virtual Vector2f GetCursorPosition(const TextRenderingPrivate::CachedTextMesh& mesh, const Rectf& rect,
+                                       int32_t index) = 0;
+    virtual int32_t GetCharacterIndexAtPosition(const TextRenderingPrivate::CachedTextMesh& mesh, const Rectf& rect,
+                                                const Vector2f& point) = 0;
+    virtual void ClearGeneratedTextMeshes() = 0;
+    virtual int32_t GetCharacterIndexAtWidth(TextRenderingPrivate::Font& font, const UTF16Char* text, size_t length,
+                                             int32_t size, int32_t style, float width) = 0;
 };
 } // namespace TextRendering
 

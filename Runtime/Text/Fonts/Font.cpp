@@ -19,7 +19,6 @@ namespace TextRenderingPrivate
 {
 namespace
 {
-constexpr int32_t kMaxRequestedSize = 500;
 
 bool KeyLess(const CharacterInfo& a, const CharacterInfo& b)
 {
@@ -216,6 +215,7 @@ void Font::AwakeAfterLoad(int32_t mode)
             m_FontNames.push_back("Arial");
         }
         LoadFontFaces();
+        RebuildGlyphAtlas();
         if (mode == 0 || (mode & 1) != 0)
             TextRendering::InvokeFontTextureRebuilt(static_cast<TextRendering::Font&>(*this));
     }
@@ -289,8 +289,8 @@ void Font::NormalizeKey(uint32_t code, int32_t& index, int32_t& size, int32_t& s
     index = ConvertCharacterIndex(code);
     if (size == m_FontSize)
         size = 0;
-    if (size > kMaxRequestedSize)
-        size = kMaxRequestedSize;
+    if (size > Font::kMaxGlyphSize)
+        size = Font::kMaxGlyphSize;
     if (!IsDynamic() && (size != 0 || style != 0))
     {
         ErrorStringObject("Font size and style overrides are only supported for dynamic fonts.", GetInstanceID());
@@ -320,11 +320,19 @@ const CharacterInfo* Font::FindCharacter(uint32_t code, int32_t size, int32_t st
 
 bool Font::MarkCharacterUsed(uint32_t code, int32_t size, int32_t style)
 {
+    return MarkCharacterUsedAt(code, size, style, CurrentGlyphFrame());
+}
+
+bool Font::MarkCharacterUsedAt(uint32_t code, int32_t size, int32_t style, int32_t frame)
+{
     int32_t index = 0;
     NormalizeKey(code, index, size, style);
-    const CharacterInfo* record = FindRecord(index, size, style);
+    CharacterInfo* record = FindRecord(index, size, style);
     const bool asciiSlot = record >= m_AsciiTable.begin() && record < m_AsciiTable.end();
-    return record != nullptr && !(asciiSlot && record->advance == 0.0f);
+    if (record == nullptr || (asciiSlot && record->advance == 0.0f))
+        return false;
+    record->lastUsedFrame = frame;
+    return true;
 }
 
 bool Font::HasCharacter(uint32_t code, int32_t size, int32_t style)

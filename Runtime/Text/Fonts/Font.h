@@ -17,6 +17,7 @@
 #include "Runtime/Objects/Registry/NamedObject.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Text/Fonts/FontFaces.h"
+#include "Runtime/Text/Fonts/GlyphPacking.h"
 
 class Texture;
 namespace Quarn
@@ -30,6 +31,8 @@ class Font;
 
 namespace TextRenderingPrivate
 {
+struct TextTag;
+
 /// One glyph: where it lies in the texture (uv) and where its quad lies relative to the pen (vert).
 struct CharacterInfo
 {
@@ -47,6 +50,16 @@ struct CharacterInfo
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+/// A rasterized glyph: its coverage bitmap (null for an empty glyph), the quad's rectangle relative to the pen
+/// (y up from the baseline) and the advance, in units of the requested size.
+struct GlyphBitmap
+{
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0, rows = 0, pitch = 0;
+    Rectf vert;
+    float advance = 0.0f;
+};
+
 /// Kerning amount of the ordered code pair (first, second).
 using KerningPair = std::pair<uint16_t, uint16_t>;
 using KerningValues = std::map<KerningPair, float>;
@@ -61,6 +74,8 @@ public:
     /// The largest grid a stored grid font may describe (cells across × cells down).
     static constexpr int64_t kMaxGridCells = 65536;
     static constexpr int32_t kAsciiTableSize = 256;
+    /// Requested sizes above this are made at this size.
+    static constexpr int32_t kMaxGlyphSize = 500;
 
     Font(MemoryLabel label, ObjectCreationMode mode);
     ~Font() override;
@@ -83,8 +98,11 @@ public:
     void FileCharacter(const CharacterInfo& info);
     /// The cached record of (code, size, style), or null; see NormalizeKey for the key.
     const CharacterInfo* FindCharacter(uint32_t code, int32_t size, int32_t style) const;
-    /// Whether the record of (code, size, style) is cached (an ASCII slot with no advance is not).
+    /// Whether the record of (code, size, style) is cached (an ASCII slot with no advance is not); a cached one
+    /// is stamped with the current frame.
     bool MarkCharacterUsed(uint32_t code, int32_t size, int32_t style);
+    /// MarkCharacterUsed with the frame given (a request reads the frame once).
+    bool MarkCharacterUsedAt(uint32_t code, int32_t size, int32_t style, int32_t frame);
     /// Dynamic fonts have every code from 32 on; others the cached records.
     bool HasCharacter(uint32_t code, int32_t size = 0, int32_t style = 0);
 
@@ -132,6 +150,41 @@ public:
     FT_FaceRec_* FindFace(const FontRef& key);
     const FaceMap& GetFaces() const { return m_Faces; }
 
+    // The dynamic glyph atlas.
+    static constexpr uint32_t kInitialAtlasSide = 256;
+    static constexpr uint32_t kMaxAtlasSide = 4096;
+    /// Makes the codes available at the sizes and styles the tags select over (size, style); codes below 32
+    /// are skipped. A full atlas is rebuilt (and grown when the frame needs most of it) and the request
+    /// starts over; the managed notice follows once. False when a rebuild fails; bitmap fonts: true.
+    bool RequestCharacters(const uint16_t* codes, size_t count, int32_t size, int32_t style, const TextTag* tags,
+                           size_t tagCount, float pixelScale);
+    /// The quad rectangle, uv rectangle and orientation of the key's record; zeros and false when not cached.
+    void GetCharacterRenderInfo(uint32_t code, int32_t size, int32_t style, Rectf& vert, Rectf& uv,
+                                bool& flipped) const;
+    /// The key's advance × `m_Tracking`; 0 when not cached.
+    float GetCharacterAdvance(uint32_t code, int32_t size, int32_t style) const;
+    /// The first index at which the advances of the text pass `width`; the length when they never do, -1 at a
+    /// character without advance.
+    int32_t CharacterIndexAtWidth(const uint16_t* text, size_t length, int32_t size, int32_t style, float width);
+    /// Rasterizes one glyph and packs it; false when the atlas has no room.
+    bool InsertGlyph(uint32_t code, int32_t size, int32_t style, float scale);
+    /// Packs a rasterized glyph (rotated when wider than high), uploads its pixels and caches its record.
+    bool PlaceGlyph(uint32_t code, int32_t size, int32_t style, const GlyphBitmap& bitmap);
+    /// Rasterizes the code with the first face holding it (the built-in font's last); false for no bitmap.
+    bool RenderGlyphBitmap(uint32_t code, int32_t size, int32_t style, float scale, GlyphBitmap& out);
+    /// Drops every glyph and re-creates the texture at the atlas size, cleared; false (logged) past the size
+    /// limit or without a texture. Bitmap fonts: true.
+    bool RebuildGlyphAtlas();
+    /// Doubles the atlas's narrower side (the height when square) and widens the cell for the largest size.
+    void GrowAtlas(int32_t largestSize);
+    uint32_t GetAtlasWidth() const { return m_AtlasWidth; }
+    uint32_t GetAtlasHeight() const { return m_AtlasHeight; }
+    const GlyphPacker& GetPacker() const { return m_Packer; }
+    void SetCharacterSpacing(int32_t spacing) { m_CharacterSpacing = spacing; }
+    void SetCharacterPadding(int32_t padding) { m_CharacterPadding = padding; }
+    void SetFontRenderingMode(int32_t mode) { m_FontRenderingMode = mode; }
+    void SetDefaultStyle(uint32_t style) { m_DefaultStyle = style; }
+
     /// The glyph records in stored order (a dynamic font: the glyphs now in its atlas).
     const dynamic_array<CharacterInfo>& GetCharacterRects() const { return m_CharacterRects; }
     /// Replaces the glyph records and files them into the lookup tables.
@@ -147,6 +200,12 @@ private:
     /// Reads the grid of a version-3 or older font after `m_PixelScale`, appending its cells' records.
     template <class TransferFunction> void TransferOldGridFont(TransferFunction& transfer);
     template <class TransferFunction> void TransferFontSize(TransferFunction& transfer);
+    /// Appends a placed glyph's record and files it.
+    void CacheCharacter(const CharacterInfo& info);
+    /// The characters of this request followed by every cached key used this frame, for a request that
+    /// starts over after a rebuild; sizes and styles of -1 take the format stack's.
+    void CollectCharactersUsedThisFrame(const uint16_t* codes, size_t count, dynamic_array<uint16_t>& outCodes,
+                                        dynamic_array<int32_t>& outSizes, dynamic_array<int32_t>& outStyles) const;
 
     int32_t m_AsciiStartOffset = 0;
     float m_Tracking = 1.0f;
@@ -171,7 +230,17 @@ private:
     dynamic_array<CharacterInfo> m_AsciiTable{kMemFont};
     dynamic_array<CharacterInfo> m_SortedGlyphs{kMemFont};
     FaceMap m_Faces;
+    uint32_t m_AtlasWidth = kInitialAtlasSide;
+    uint32_t m_AtlasHeight = kInitialAtlasSide;
+    GlyphPacker m_Packer;
 };
+
+/// Clears the generated text meshes and re-applies every loaded text mesh, after an atlas rebuild.
+void RefreshTextMeshesAfterFontRebuild();
+/// Rebuilds the atlas of every loaded font, then refreshes the text once (no managed notice).
+void RebuildAllDynamicFonts();
+/// The frame count glyphs are stamped with: the time manager's, 0 without one.
+int32_t CurrentGlyphFrame();
 } // namespace TextRenderingPrivate
 
 namespace TextRendering

@@ -95,6 +95,7 @@ int32_t StartFontLibrary()
 
 void EndFontLibrary()
 {
+    ReleaseGlyphConversionBitmap();
     if (gLibrary != nullptr)
         FT_Done_Library(gLibrary);
     gLibrary = nullptr;

@@ -35,6 +35,8 @@ using FaceMap = std::map<FontRef, FT_FaceRec_*>;
 int32_t StartFontLibrary();
 /// Ends what was started and frees the process-wide caches and names.
 void EndFontLibrary();
+/// Frees the rasterizer's pixel-mode conversion target (before the library ends).
+void ReleaseGlyphConversionBitmap();
 /// The library, or null when it is not running.
 FT_LibraryRec_* GetFontLibrary();
 

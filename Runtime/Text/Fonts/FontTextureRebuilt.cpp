@@ -7,8 +7,20 @@
 
 namespace TextRendering
 {
+namespace
+{
+FontRebuiltNotice gNotice = nullptr;
+}
+
+void SetFontRebuiltNotice(FontRebuiltNotice notice)
+{
+    gNotice = notice;
+}
+
 bool InvokeFontTextureRebuilt(Font& font)
 {
+    if (gNotice != nullptr)
+        return gNotice(font);
     ScriptingMethodPtr method = GetCommonScriptingClasses().fontInvokeTextureRebuilt;
     if (method == nullptr)
         return false;

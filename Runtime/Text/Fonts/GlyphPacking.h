@@ -22,6 +22,8 @@ public:
 
     /// Starts over with cells of `cellSize`, at the first cell.
     void Restart(uint32_t cellSize);
+    /// Changes the cell size, keeping the cell number and what the cell holds.
+    void SetCellSize(uint32_t cellSize) { m_CellSize = cellSize; }
     /// Empties the current cell: no used rectangles, one free corner (0, 0).
     void ResetPacking();
     /// Places a rectangle of width × height in the atlas (moving on to the next cell when the current one is

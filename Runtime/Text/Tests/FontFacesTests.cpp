@@ -13,19 +13,15 @@
 
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Text/Fonts/Font.h"
+#include "Runtime/Text/Tests/FontTestSupport.h"
 
 namespace FontFacesTests
 {
 using TextRenderingPrivate::FontRef;
 
-const char* const kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-std::vector<char> ReadFile(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+const char* const kRegularPath = TextTests::kRegularFontPath;
+const char* const kBoldPath = TextTests::kBoldFontPath;
+using TextTests::ReadFile;
 
 /// The platform queries made, in order; the fake platform answers nothing.
 std::vector<FontRef>& Queries()
@@ -64,19 +60,7 @@ protected:
 
     static TextRendering::Font* NewDynamicFont(const char* path, std::vector<std::string> names, int32_t size)
     {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->SetConvertCase(TextRendering::Font::kDynamicFontConvertCase);
-        if (path != nullptr)
-        {
-            const std::vector<char> bytes = ReadFile(path);
-            EXPECT_FALSE(bytes.empty()) << path;
-            font->SetFontData(bytes.data(), bytes.size());
-        }
-        font->SetFontNames(std::move(names));
-        font->SetFontSize(size);
-        return font;
+        return TextTests::ProduceDynamicFont(path, std::move(names), size);
     }
 };
 

@@ -13,6 +13,8 @@
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/BuiltinShaders/BuiltinShaderFiles.h"
+#include "Runtime/Text/Fonts/Font.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
 using namespace LoadingTests;
@@ -52,6 +54,27 @@ TEST_F(DefaultResourcesTest, EveryBuiltinShaderLoadsByItsResourceName)
     ASSERT_NE(material, nullptr);
     EXPECT_STREQ(material->GetName(), "Sprites-Default");
     EXPECT_EQ(material->GetShader(), sprites);
+
+    // The built-in font: the system's DejaVu Sans as a dynamic font with its texture and its material on the
+    // text shader.
+    auto* font = dynamic_cast<TextRendering::Font*>(
+        GetBuiltinResourceManager().GetResource(TextRendering::Font::kClassID, "Arial.ttf"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_EQ(font->GetFontSize(), 32);
+    EXPECT_EQ(font->GetFontNames().front(), "DejaVu Sans");
+    EXPECT_GT(font->GetFontData().size(), 100000u);
+    EXPECT_FALSE(font->GetFaces().empty()) << "its own data opened as faces";
+    auto* fontMaterial = dynamic_cast<Quarn::Material*>(
+        GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Arial.ttf"));
+    ASSERT_NE(fontMaterial, nullptr);
+    EXPECT_EQ(font->GetMaterialID(), fontMaterial->GetInstanceID());
+    ASSERT_NE(fontMaterial->GetShader(), nullptr);
+    EXPECT_STREQ(fontMaterial->GetShader()->GetName(), "GUI/Text Shader");
+    auto* fontTexture =
+        dynamic_cast<Texture2D*>(GetBuiltinResourceManager().GetResource(Texture2D::kClassID, "Arial.ttf"));
+    ASSERT_NE(fontTexture, nullptr);
+    EXPECT_EQ(font->GetTextureID(), fontTexture->GetInstanceID());
 
     // A missing source tree writes nothing and says so.
     EXPECT_FALSE(WriteDefaultResources(m_Folder.c_str(), "/nonexistent"));
