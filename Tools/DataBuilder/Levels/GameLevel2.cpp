@@ -32,6 +32,9 @@ constexpr int32_t kLevel2Number = 3;
 constexpr int kLevel2TileCount = 25;
 constexpr int kLevel2BlockEntries = 7;
 constexpr float kLevel2TileSpacing = 0.7f;
+/// The step between the barrier and the pool: its left edge and its height above the ground.
+constexpr float kLevel2StepLeft = 11.0f;
+constexpr float kLevel2StepHeight = 0.8f;
 
 void Level2QuietSource(LevelBuilder& level, Object* gameObject)
 {
@@ -153,6 +156,9 @@ bool BuildGameLevel2(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
 
     // The ground from x = -6 to 18, its top at y = -0.5.
     AddTiledSlab(level, sprites, tile, "Ground", -6.0f, 24.0f, -0.5f);
+    // A step on the way from the barrier to the pool, 0.8 above the ground: higher than the box climbs, so only
+    // a jump takes the player on.
+    AddTiledSlab(level, sprites, tile, "Step", kLevel2StepLeft, 1.0f, -0.5f + kLevel2StepHeight);
     GamePlayerOptions playerOptions;
     playerOptions.spriteSource = true;
     Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);
