@@ -26,6 +26,9 @@ constexpr int32_t kLevel3Number = 4;
 constexpr float kLevel3CameraSize = 5.0f;
 /// The camera follows the player no further right than the capture trap's left edge.
 constexpr float kLevel3CameraMaxX = 46.0f;
+/// The step between the bomb and the reset room: its left edge and its height above the ground.
+constexpr float kLevel3StepLeft = 34.0f;
+constexpr float kLevel3StepHeight = 0.8f;
 } // namespace
 
 void Level3Kit::Draw(Object* gameObject, Sprite* sprite, int16_t order) const
@@ -91,6 +94,9 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     AddTiledSlab(level, sprites, ground, "Ground", -10.0f, 42.0f, -0.5f);
     // The ground on from x = 32 to 52, under the hazards and the ending.
     AddTiledSlab(level, sprites, ground, "Ground East", 32.0f, 20.0f, -0.5f);
+    // A step on the way from the bomb to the reset room, 0.8 above the ground: higher than the box climbs, so
+    // only a jump takes the player on.
+    AddTiledSlab(level, sprites, ground, "Step", kLevel3StepLeft, 1.0f, -0.5f + kLevel3StepHeight);
     GamePlayerOptions playerOptions;
     playerOptions.spriteSource = true;
     Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);
