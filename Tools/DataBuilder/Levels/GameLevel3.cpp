@@ -1,7 +1,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel3.h"
 
 #include "Game/GameData.h"
-#include "Runtime/Audio/Core/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
@@ -39,16 +39,6 @@ void Level3Kit::Draw(Object* gameObject, Sprite* sprite, int16_t order) const
         level.AddComponent(gameObject, SpriteRenderer::kClassID);
 }
 
-void Level3Kit::QuietSource(Object* gameObject, AudioClip* clip) const
-{
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
-    {
-        source->SetPlayOnAwake(false);
-        if (clip != nullptr)
-            source->SetClip(clip);
-    }
-}
-
 void Level3Kit::Box(Object* gameObject, bool trigger, float width, float height) const
 {
     auto* box = static_cast<BoxCollider2D*>(level.AddComponent(gameObject, BoxCollider2D::kClassID));
@@ -62,7 +52,7 @@ void Level3Kit::Box(Object* gameObject, bool trigger, float width, float height)
 Object* Level3Kit::Door(const char* name, float x) const
 {
     Object* frame = level.MakeObject(name, x, 0.0f);
-    QuietSource(frame);
+    level.AddQuietSource(frame);
     Object* leaf = level.MakeObject(Data::kDoorChild, 0.0f, 1.5f, frame);
     if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(leaf, Rigidbody2D::kClassID)))
         body->SetIsKinematic(true);
