@@ -5,6 +5,10 @@
 
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Interactables/InteractableData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Interactables/UseZone.h"
 
 namespace Game

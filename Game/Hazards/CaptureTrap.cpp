@@ -3,6 +3,9 @@
 
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 #include "Game/Progress/ProgressStore.h"

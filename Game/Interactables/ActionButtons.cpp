@@ -1,7 +1,7 @@
 // The action-button interactables: a message-sending zone that claims the action, a two-prompt switch and an
 // animated button with its marker.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 
 namespace Game

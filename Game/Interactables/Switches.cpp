@@ -1,6 +1,6 @@
 // The swing, rotary and local rotary levers, the behaviour-blocking zone and the prompt animation switch.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 

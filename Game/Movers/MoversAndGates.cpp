@@ -1,7 +1,8 @@
 // Two-point and use-button movers, the sliding gate, falling platforms, the spinner, the constant and tilt
 // movers and the follower.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Input/InputData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 

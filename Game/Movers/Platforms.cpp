@@ -1,6 +1,6 @@
 // The waypoint mover, the shuttles, the platform rider and the carrier zone.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 

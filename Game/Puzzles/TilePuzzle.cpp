@@ -3,6 +3,8 @@
 
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Interactables/UseZone.h"
 
 namespace Game

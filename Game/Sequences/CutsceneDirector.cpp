@@ -2,7 +2,9 @@
 #include <cstdint>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Sequences/SequenceData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Progress/ProgressStore.h"
 

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel0Progress.h"
 
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"

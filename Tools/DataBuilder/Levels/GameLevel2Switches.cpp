@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"

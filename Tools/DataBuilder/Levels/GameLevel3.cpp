@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel3.h"
 
 #include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"

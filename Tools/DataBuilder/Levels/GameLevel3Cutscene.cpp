@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Game/Sequences/SequenceData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Objects/Scene/GameObject.h"

@@ -2,7 +2,7 @@
 // when the player crosses the trigger that sends it "Throw"; the bomb's explosion shakes the camera.
 #include <vector>
 
-#include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/GameData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"

@@ -1,6 +1,6 @@
 // Level 3's breakable wall: a solid box across the way with the trigger the player hits it through, broken on
 // the fourth hit; the break sinks its picture into the ground.
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"

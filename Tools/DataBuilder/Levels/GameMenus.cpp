@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Game/Menus/MenuData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Camera/Rendering/Camera.h"

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
