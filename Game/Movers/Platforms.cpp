@@ -271,7 +271,7 @@ void PlatformRider::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
     if (!UseZone::IsPlayer(other))
         return;
     rider = other->get_gameObject();
-    other->get_transform()->SetParentKeepingWorldPose(Ref<GameObject>(platform)->get_transform());
+    other->get_transform()->SetParentKeepingWorldPose(platform->get_transform());
 }
 
 void PlatformRider::OnTriggerExit2D(tollan::Ref<Collider2D> other)

@@ -27,7 +27,7 @@ void GridCursor::Start()
 void GridCursor::Update()
 {
     // The countdown follows the step: a frame whose step raises keeps the cooldown where it was.
-    if (!Ref<PuzzleView>(owner)->open || Ref<ControlLock>(controlLock)->locked)
+    if (!owner->open || controlLock->locked)
     {
         cooldown -= Time::get_deltaTime();
         return;

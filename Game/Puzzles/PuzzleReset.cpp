@@ -61,7 +61,7 @@ void PuzzleResetter::Rebuild()
     for (int i = 0; i < 9; ++i)
     {
         Ref<GameObject> piece = CopyPiece(prefabs[i], MarkerAt(markers[i]));
-        piece->get_transform()->set_parent(Ref<GameObject>(container)->get_transform());
+        piece->get_transform()->set_parent(container->get_transform());
     }
 }
 
@@ -108,7 +108,7 @@ void CarrierRespawner::Respawn()
     if (Exists(initialPiece))
         Object::Destroy(initialPiece, 0.0f);
     Object::Destroy(currentPiece, 0.0f);
-    const Vector3 at = Ref<Transform>(spawnMarker)->get_localPosition();
+    const Vector3 at = spawnMarker->get_localPosition();
     currentPiece = As<GameObject>(Object::InstantiateAt(piecePrefab, at, Quaternion::get_identity()));
     Ref<GameObject> piece = currentPiece;
     piece->get_transform()->set_parent(get_transform());
