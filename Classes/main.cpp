@@ -32,7 +32,7 @@
 #include "Runtime/Scripting/Bindings/Social/SocialBindings.h"
 #include "Runtime/Scripting/Core/InternalCalls.h"
 #include "Runtime/ShellGlue/EngineEntryPoints.h"
-#include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/GameImage.h"
 #include "ScriptingAPI/QuarnEngineImage.h"
 #ifdef QUARN_BENCH_PLAYER_IMAGE

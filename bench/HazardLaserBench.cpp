@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"

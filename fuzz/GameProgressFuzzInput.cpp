@@ -10,6 +10,7 @@
 
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Exception.h"

@@ -5,6 +5,10 @@
 
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Interactables/InteractableData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Interactables/UseZone.h"
 
 namespace Game
@@ -76,20 +80,20 @@ void TimedBomb::Explode()
     PlayBurst(particles2);
     PlayBurst(particles3);
     PlayBurst(particles4);
-    Ref<GameObject>(flash)->SetActive(true);
+    flash->SetActive(true);
     Invoke(GAME_TEXT(kHideFlashStep), 0.2f);
     Object::Destroy(get_gameObject(), 5.0f);
 }
 
 void TimedBomb::HideParts()
 {
-    Ref<GameObject>(partA)->SetActive(false);
-    Ref<GameObject>(partB)->SetActive(false);
+    partA->SetActive(false);
+    partB->SetActive(false);
 }
 
 void TimedBomb::HideFlash()
 {
-    Ref<GameObject>(flash)->SetActive(false);
+    flash->SetActive(false);
 }
 
 void BombThrower::Construct()
@@ -123,7 +127,7 @@ void StompTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
     const bool heavy = ColliderNamed(other, Data::kDeathMarkerName);
     if (!heavy && !UseZone::IsPlayer(other))
         return;
-    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kStompTrigger));
+    animator->SetTrigger(GAME_TEXT(kStompTrigger));
     if (!heavyArrived)
     {
         Invoke(GAME_TEXT(kPlaySoundStep), 0.7f);
@@ -167,9 +171,9 @@ void Breakable::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other) || !(cooldown < 0.0f))
         return;
-    Ref<AudioSource>(source)->PlayNow();
+    source->PlayNow();
     cooldown = 1.8f;
-    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kHitTrigger));
+    animator->SetTrigger(GAME_TEXT(kHitTrigger));
     Hit();
 }
 
@@ -179,7 +183,7 @@ void Breakable::Hit()
     hitsLeft = h - 1;
     if (h > 1)
         return;
-    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kBreakTrigger));
+    animator->SetTrigger(GAME_TEXT(kBreakTrigger));
     Ref<Behaviour>(BlockingPart(get_gameObject()))->set_enabled(false);
     Invoke(GAME_TEXT(kSendAllStep), messageDelay);
     Invoke(GAME_TEXT(kShakeCameraStep), 1.6f);
@@ -217,7 +221,7 @@ void HangingDrop::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
     if (released || cooldown > 0.0f || !UseZone::IsPlayer(other))
         return;
     cooldown = 2.0f;
-    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kHitTrigger));
+    animator->SetTrigger(GAME_TEXT(kHitTrigger));
     const int32_t h = hitsLeft;
     hitsLeft = h - 1;
     if (h <= 1)
@@ -254,12 +258,12 @@ void DropTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
         return;
     }
     PlayDropSound();
-    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kDropTrigger));
+    animator->SetTrigger(GAME_TEXT(kDropTrigger));
 }
 
 void DropTrap::AnimateAndShake()
 {
-    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kDropTrigger));
+    animator->SetTrigger(GAME_TEXT(kDropTrigger));
     if (shakeOnDrop)
         UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
 }

@@ -3,6 +3,9 @@
 
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 #include "Game/Progress/ProgressStore.h"
@@ -78,15 +81,15 @@ void CaptureTrap::Capture()
     if (!Exists(playerController))
         Debug::Log(GAME_TEXT(kNoControllerLog));
     float size = kCaptureZoomSize;
-    Ref<GameObject>(zoomTarget)->SendMessage(GAME_TEXT(kZoomMessage), tollan::Box(tollan::GetCoreClasses().single, &size),
-                                             SendMessageOptions::RequireReceiver);
+    zoomTarget->SendMessage(GAME_TEXT(kZoomMessage), tollan::Box(tollan::GetCoreClasses().single, &size),
+                            SendMessageOptions::RequireReceiver);
     Ref<Animator> pose = playerAnimator;
     pose->SetFloat(GAME_TEXT(kAnimatorSpeed), 0.0f);
     pose->SetBool(GAME_TEXT(kCapturedBool), true);
-    Ref<KitCharacterController>(playerController)->set_enabled(false);
+    playerController->set_enabled(false);
     HideObject();
     Invoke(GAME_TEXT(kShowEndMenuStep), kCaptureHoldSeconds);
-    Ref<GameObject>(capturedObject)->SetActive(true);
+    capturedObject->SetActive(true);
     Ref<SpriteRenderer>(GetComponentOf<SpriteRenderer>(Ref<GameObject>(cagedSprite).operator->()))->set_enabled(false);
     PlaceCage(cagedSprite, cagePosition.x, cagePosition.y);
 }

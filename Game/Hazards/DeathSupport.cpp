@@ -1,7 +1,7 @@
 // The death scripts' shared steps over the preferences, the player's objects and the fader.
 #include "Game/Hazards/DeathSupport.h"
 
-#include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Progress/ProgressStore.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 

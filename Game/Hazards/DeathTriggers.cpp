@@ -1,6 +1,8 @@
 // The two death triggers: the death, then the chain of steps scheduled by name that fades out, puts the
 // player back or loads a scene, revives, fades in, unfreezes and re-arms.
 #include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Hazards/DeathSupport.h"
 #include "Game/Progress/ProgressStore.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"

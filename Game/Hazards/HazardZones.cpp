@@ -1,6 +1,8 @@
 // Hazard zones, the laser and the fall pit. The zone and the laser share their start-up and their steps;
 // only how a death begins differs.
 #include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Hazards/DeathSupport.h"
 #include "Game/Progress/ProgressStore.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Input/InputData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game

@@ -1,7 +1,7 @@
 // The virtual-input registry and its two back ends: named axes and buttons that on-screen controls drive, or
 // the engine's own input answering the same questions.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Input/InputData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game

@@ -1,7 +1,7 @@
 // The action-button interactables: a message-sending zone that claims the action, a two-prompt switch and an
 // animated button with its marker.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 
 namespace Game
@@ -49,7 +49,7 @@ void ActionInteractable::Use()
     PlayZoneClip(this, useSound);
     // The message carries the zone's own game object, as a control panel's opening asks of its sender; a
     // receiver without parameters is called without it.
-    Ref<GameObject>(target)->SendMessage(message, get_gameObject(), SendMessageOptions::DontRequireReceiver);
+    target->SendMessage(message, get_gameObject(), SendMessageOptions::DontRequireReceiver);
     if (shakeOnUse)
         UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
 }

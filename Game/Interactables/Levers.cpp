@@ -1,6 +1,6 @@
 // The levers, the lamp, the lever tints and the info sign.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 
@@ -69,7 +69,7 @@ void Lever::Update()
                                      Time::get_deltaTime() * turnSpeed);
     Placement::SetEuler(this, turned, Vector3{0.0f, 0.0f, z});
 
-    if (checkGesture && Ref<PlayerCharacterController>(gestureOwner)->gestureBusy && Exists(gestureOwner))
+    if (checkGesture && gestureOwner->gestureBusy && Exists(gestureOwner))
         return;
     // Every source is tested together with the player inside and the lever usable: the flags first, so a
     // lever nobody stands at reads no input.
@@ -165,7 +165,7 @@ void SlerpLever::Update()
 {
     if (LeverPressed(useVirtualButton, inputPlayer) && playerInside && usable)
         Use();
-    Ref<SpriteRenderer>(indicatorRenderer)->set_color(usable ? usableColour : lockedColour);
+    indicatorRenderer->set_color(usable ? usableColour : lockedColour);
     SlerpHandle(this, handle, on ? onRotation : offRotation, turnSpeed);
 }
 
@@ -197,7 +197,7 @@ void SlerpLever::Use()
 
 void SlerpLever::PlayEffect()
 {
-    Ref<ParticleSystem>(effect)->PlayWithChildren();
+    effect->PlayWithChildren();
 }
 
 void SlerpLever::Unlock()
@@ -304,8 +304,8 @@ void Lamp::Toggle()
     CancelInvoke(GAME_TEXT(kLampTurnOffStep));
     Invoke(GAME_TEXT(kLampTurnOffStep), autoOffDelay);
     on = !on;
-    Ref<SpriteRenderer>(bulb)->set_color(on ? onColour : offColour);
-    Ref<Renderer>(glow)->set_enabled(on);
+    bulb->set_color(on ? onColour : offColour);
+    glow->set_enabled(on);
     Ref<AudioSource> hum = UseZone::OwnAudio(this);
     if (on)
         hum->PlayNow();
@@ -316,8 +316,8 @@ void Lamp::Toggle()
 void Lamp::TurnOff()
 {
     on = false;
-    Ref<SpriteRenderer>(bulb)->set_color(offColour);
-    Ref<Renderer>(glow)->set_enabled(false);
+    bulb->set_color(offColour);
+    glow->set_enabled(false);
     Ref<AudioSource>(UseZone::OwnAudio(this))->Stop();
     if (Exists(soundObject))
         Ref<SoundEffects>(GetComponentOf<SoundEffects>(soundObject))->PlayEffect(6);
@@ -344,7 +344,7 @@ void LeverStateTint::Start()
 
 void LeverStateTint::Update()
 {
-    Ref<SpriteRenderer>(sprite)->set_color(Ref<Lever>(lever)->usable ? usableColour : lockedColour);
+    sprite->set_color(lever->usable ? usableColour : lockedColour);
 }
 
 void SlidingLeverStateTint::Update()
@@ -355,9 +355,8 @@ void SlidingLeverStateTint::Update()
 
 void InfoSign::Update()
 {
-    if (Input::GetButtonDown(GAME_TEXT(kInfoButton)) && playerInside && Exists(panel) &&
-        !Ref<GameObject>(panel)->get_activeSelf())
-        Ref<GameObject>(panel)->SetActive(true);
+    if (Input::GetButtonDown(GAME_TEXT(kInfoButton)) && playerInside && Exists(panel) && !panel->get_activeSelf())
+        panel->SetActive(true);
 }
 
 void InfoSign::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
@@ -371,6 +370,6 @@ void InfoSign::OnTriggerExit2D(tollan::Ref<Collider2D> other)
     if (!UseZone::IsPlayer(other) || !Exists(panel))
         return;
     playerInside = false;
-    Ref<GameObject>(panel)->SetActive(false);
+    panel->SetActive(false);
 }
 } // namespace Game

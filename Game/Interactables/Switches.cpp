@@ -1,6 +1,6 @@
 // The swing, rotary and local rotary levers, the behaviour-blocking zone and the prompt animation switch.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 
@@ -81,7 +81,7 @@ void SwingLever::Update()
     else if (UseZone::KitInteractPressed(inputPlayer) && inZone && ready)
         Toggle();
 
-    Ref<Transform> turned = Ref<GameObject>(handle)->get_transform();
+    Ref<Transform> turned = handle->get_transform();
     const Vector3 angles =
         Vector3::Lerp(turned->get_eulerAngles(), on ? anglesOn : anglesOff, Time::get_deltaTime() * easeRate);
     Placement::SetEuler(this, turned, angles);
@@ -264,7 +264,7 @@ void BehaviourBlockZone::Start() {}
 
 void BehaviourBlockZone::Update()
 {
-    Ref<Behaviour>(blockedBehaviour)->set_enabled(!inZone);
+    blockedBehaviour->set_enabled(!inZone);
 }
 
 void BehaviourBlockZone::OnTriggerEnter2D(tollan::Ref<Collider2D> other)

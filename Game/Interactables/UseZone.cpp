@@ -4,6 +4,8 @@
 
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Input/InputData.h"
+#include "Game/Interactables/InteractableData.h"
 
 namespace Game::UseZone
 {

@@ -1,5 +1,7 @@
 // Level exits, scene triggers, timed loads and the object group they hide.
 #include "Game/GameData.h"
+#include "Game/Menus/MenuData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Progress/ProgressStore.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 

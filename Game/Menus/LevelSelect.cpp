@@ -1,6 +1,9 @@
 // The level select: its cursor over the unlocked items, the items, their lock icons, the developer
 // shortcuts and the title loader.
 #include "Game/GameData.h"
+#include "Game/Input/InputData.h"
+#include "Game/Menus/MenuData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Progress/ProgressStore.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "Game/GameData.h"
+#include "Game/Input/InputData.h"
+#include "Game/Menus/MenuData.h"
 #include "Game/Progress/ProgressStore.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 

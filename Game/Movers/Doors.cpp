@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 
@@ -43,14 +43,14 @@ void SlidingDoor::Construct()
 void SlidingDoor::Start()
 {
     door = Ref<Transform>(get_transform()->Find(GAME_TEXT(kDoorChild)))->get_gameObject();
-    positionA = Ref<GameObject>(markerA)->get_transform()->get_localPosition();
-    positionB = Ref<GameObject>(markerB)->get_transform()->get_localPosition();
+    positionA = markerA->get_transform()->get_localPosition();
+    positionB = markerB->get_transform()->get_localPosition();
     target = positionA;
 }
 
 void SlidingDoor::Update()
 {
-    Ref<Transform> leaf = Ref<GameObject>(door)->get_transform();
+    Ref<Transform> leaf = door->get_transform();
     Placement::SetLocal3D(this, leaf, Placement::Stepped(leaf->get_localPosition(), target, speed));
 }
 
@@ -87,7 +87,7 @@ void SlidingDoor::PlayMoveSound()
         return;
     soundBusy = true;
     DoorAudio(this)->PlayOneShot(moveSound, 1.0f);
-    Invoke(GAME_TEXT(kSoundDoneStep), Ref<AudioClip>(moveSound)->get_length());
+    Invoke(GAME_TEXT(kSoundDoneStep), moveSound->get_length());
 }
 
 void SlidingDoor::SoundDone()
@@ -148,7 +148,7 @@ void OneWayMover::Start()
 
 void OneWayMover::Update()
 {
-    EaseWorld(this, Ref<GameObject>(mover)->get_transform(), targetPosition, speed);
+    EaseWorld(this, mover->get_transform(), targetPosition, speed);
 }
 
 void OneWayMover::GoToB()
@@ -263,7 +263,7 @@ void LinkedMover::Update()
 void LinkedMover::GoToB()
 {
     target = markerB;
-    Ref<SlidingGate>(linkedPlatform)->Open();
+    linkedPlatform->Open();
 }
 
 void LinkedMover::Drop()
@@ -298,7 +298,7 @@ void CountingButton::Hit()
     DoorAudio(this)->PlayNow();
     FlipCap();
     Invoke(GAME_TEXT(kFlipCapStep), 1.0f);
-    Ref<ParticleSystem>(effect)->PlayWithChildren();
+    effect->PlayWithChildren();
     if (!bodyDynamic)
         return;
     // Counting on past the int maximum wraps, as managed integers do.
@@ -317,7 +317,7 @@ void CountingButton::FlipCap()
 
 void CountingButton::TriggerLinked()
 {
-    Ref<LinkedMover>(linkedMover)->GoToB();
+    linkedMover->GoToB();
 }
 
 void Raiser::RaiseStep()

@@ -1,6 +1,6 @@
 // The timed lift, the shuttle lift, the lever-called lift, the timed elevator and the ping-pong mover.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 

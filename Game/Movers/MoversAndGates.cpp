@@ -1,7 +1,8 @@
 // Two-point and use-button movers, the sliding gate, falling platforms, the spinner, the constant and tilt
 // movers and the follower.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Input/InputData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 
@@ -99,7 +100,7 @@ void TwoPointMover::Start()
 
 void TwoPointMover::Update()
 {
-    const bool away = get_transform()->get_localPosition() != Ref<Transform>(target)->get_localPosition();
+    const bool away = get_transform()->get_localPosition() != target->get_localPosition();
     Ref<AudioSource>(UseZone::OwnAudio(this))->set_volume(away ? 1.0f : 0.0f);
     if (toggleRequest)
     {
@@ -394,7 +395,7 @@ void FollowBeside::Construct()
 
 void FollowBeside::Update()
 {
-    Ref<Transform> followed = Ref<GameObject>(target)->get_transform();
+    Ref<Transform> followed = target->get_transform();
     const float facing = followed->get_localScale().x;
     const Vector3 p = followed->get_position();
     const Vector3 placed{facing < 0.0f ? p.x - offsetX : p.x + offsetX, p.y + offsetY, p.z};

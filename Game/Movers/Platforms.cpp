@@ -1,6 +1,6 @@
 // The waypoint mover, the shuttles, the platform rider and the carrier zone.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 
@@ -271,7 +271,7 @@ void PlatformRider::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
     if (!UseZone::IsPlayer(other))
         return;
     rider = other->get_gameObject();
-    other->get_transform()->SetParentKeepingWorldPose(Ref<GameObject>(platform)->get_transform());
+    other->get_transform()->SetParentKeepingWorldPose(platform->get_transform());
 }
 
 void PlatformRider::OnTriggerExit2D(tollan::Ref<Collider2D> other)

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 
@@ -338,9 +338,9 @@ void CounterweightLift::Construct()
 
 void CounterweightLift::Start()
 {
-    pointA = Placement::World2D(Ref<GameObject>(markerA)->get_transform());
-    pointB = Placement::World2D(Ref<GameObject>(markerB)->get_transform());
-    pointC = Placement::World2D(Ref<GameObject>(markerC)->get_transform());
+    pointA = Placement::World2D(markerA->get_transform());
+    pointB = Placement::World2D(markerB->get_transform());
+    pointC = Placement::World2D(markerC->get_transform());
     moverTarget = pointA;
     weightTarget = pointA;
 }
@@ -386,7 +386,7 @@ void TwoSpeedSlider::Update()
     lastChange = std::fabs(y - lastHeight);
     lastHeight = std::fabs(y);
     Ref<AudioSource>(UseZone::OwnAudio(this))->set_volume(lastChange == 0.0f ? 0.0f : 0.7f);
-    if (self->get_localPosition() == Ref<Transform>(farMarker)->get_localPosition())
+    if (self->get_localPosition() == farMarker->get_localPosition())
         targetPosition = Placement::Local2D(homeMarker);
     Placement::SetLocal2D(this, self, Placement::Stepped(Placement::Local2D(self), targetPosition, currentSpeed));
 }

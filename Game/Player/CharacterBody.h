@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game::CharacterBody

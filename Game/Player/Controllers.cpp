@@ -2,6 +2,8 @@
 // sibling the engine's axis and buttons; both take the virtual action button too.
 #include "Game/Player/CharacterBody.h"
 
+#include "Game/Input/InputData.h"
+
 namespace Game
 {
 namespace QE = QuarnEngine;

@@ -1,6 +1,6 @@
 // The Game Center reporter and the achievements debug panel: every result comes back later through a
 // callback, which only logs it or shows it on the panel.
-#include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Progress/ProgressStore.h"
 #include "ScriptingAPI/SDK/Delegates.h"
 

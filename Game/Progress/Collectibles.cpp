@@ -1,5 +1,6 @@
 // The collectible count and the new-game reset: every count re-reads the preferences.
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Progress/ProgressStore.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 

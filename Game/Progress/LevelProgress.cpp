@@ -1,5 +1,7 @@
 // Level progress, collectibles, the progress menu and the saved-slot clearer, over the progress keys.
 #include "Game/GameData.h"
+#include "Game/Menus/MenuData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Progress/ProgressStore.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 #include "ScriptingAPI/SDK/Delegates.h"

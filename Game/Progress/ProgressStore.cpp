@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 
 namespace Game::Store

@@ -1,6 +1,7 @@
 // Saved object positions: a slot is a flag and two coordinates in the preferences, used once at the next
 // start of the level.
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Progress/ProgressStore.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 

@@ -1,6 +1,6 @@
 // The lock panel's check button.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Interactables/UseZone.h"
 
 namespace Game

@@ -2,6 +2,7 @@
 // the pins that show it and the check button that ends the puzzle.
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game

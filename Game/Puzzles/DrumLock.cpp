@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game

@@ -2,7 +2,8 @@
 #include <cstdint>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Input/InputData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Puzzles/CursorSteps.h"
 
@@ -26,7 +27,7 @@ void GridCursor::Start()
 void GridCursor::Update()
 {
     // The countdown follows the step: a frame whose step raises keeps the cooldown where it was.
-    if (!Ref<PuzzleView>(owner)->open || Ref<ControlLock>(controlLock)->locked)
+    if (!owner->open || controlLock->locked)
     {
         cooldown -= Time::get_deltaTime();
         return;

@@ -1,7 +1,7 @@
 // The lock panel's knob buttons, the display piece they step, the sliding door and the drum tiles' wrap
 // trigger.
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Interactables/UseZone.h"
 
 namespace Game

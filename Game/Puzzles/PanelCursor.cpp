@@ -2,7 +2,8 @@
 #include <cstdint>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Input/InputData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Puzzles/CursorSteps.h"
 
@@ -26,7 +27,7 @@ void PanelCursor::Start()
 void PanelCursor::Update()
 {
     cooldown -= Time::get_deltaTime();
-    if (!Ref<PuzzleCloseUp>(owner)->inCloseUp || Ref<ControlLock>(controlLock)->locked)
+    if (!owner->inCloseUp || controlLock->locked)
         return;
     if ((UseZone::KitInteractPressed(player) || UseZone::EngineActionDown() || UseZone::VirtualActionDown()) &&
         cooldown < 0.0f)

@@ -2,6 +2,9 @@
 // player's control taken while the player stands in it, refused once the puzzle is solved.
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game

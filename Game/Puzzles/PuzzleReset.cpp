@@ -2,7 +2,8 @@
 #include <cstdint>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Progress/ProgressStore.h"
 
@@ -60,7 +61,7 @@ void PuzzleResetter::Rebuild()
     for (int i = 0; i < 9; ++i)
     {
         Ref<GameObject> piece = CopyPiece(prefabs[i], MarkerAt(markers[i]));
-        piece->get_transform()->set_parent(Ref<GameObject>(container)->get_transform());
+        piece->get_transform()->set_parent(container->get_transform());
     }
 }
 
@@ -107,7 +108,7 @@ void CarrierRespawner::Respawn()
     if (Exists(initialPiece))
         Object::Destroy(initialPiece, 0.0f);
     Object::Destroy(currentPiece, 0.0f);
-    const Vector3 at = Ref<Transform>(spawnMarker)->get_localPosition();
+    const Vector3 at = spawnMarker->get_localPosition();
     currentPiece = As<GameObject>(Object::InstantiateAt(piecePrefab, at, Quaternion::get_identity()));
     Ref<GameObject> piece = currentPiece;
     piece->get_transform()->set_parent(get_transform());

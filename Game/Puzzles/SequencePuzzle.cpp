@@ -7,6 +7,9 @@
 
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Input/InputData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game

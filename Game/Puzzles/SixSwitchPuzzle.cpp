@@ -2,6 +2,8 @@
 // on) and the panel's cursor with its wrap and back action.
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Input/InputData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game

@@ -2,7 +2,8 @@
 #include <cstdint>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Input/InputData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Puzzles/CursorSteps.h"
 
@@ -26,7 +27,7 @@ void TileCursor::Start()
 void TileCursor::Update()
 {
     cooldown -= Time::get_deltaTime();
-    if (!Ref<TilePuzzleBoard>(owner)->open || Ref<ControlLock>(controlLock)->locked)
+    if (!owner->open || controlLock->locked)
         return;
     if (UseZone::KitInteractPressed(player) || UseZone::EngineActionDown() || UseZone::VirtualActionDown())
         Activate();
@@ -53,7 +54,7 @@ void TileCursor::Update()
     }
     // A scene's index outside 1 ... the item count raises here through the checked access.
     Ref<RotatingTile> selected = CursorSteps::ItemAt(tiles, index);
-    Ref<Transform>(cursorMark)->set_position(selected->get_transform()->get_position());
+    cursorMark->set_position(selected->get_transform()->get_position());
 }
 
 void TileCursor::Activate()

@@ -3,6 +3,8 @@
 
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Interactables/UseZone.h"
 
 namespace Game
@@ -54,7 +56,7 @@ void RotatingTile::Press()
     Invoke(GAME_TEXT(kEndTurnStep), 0.3f);
     TileRenderer(this)->set_sortingOrder(2);
     Turn();
-    Ref<TilePuzzleBoard>(board)->CheckSolved();
+    board->CheckSolved();
 }
 
 void RotatingTile::Activate()
@@ -73,7 +75,7 @@ void RotatingTile::Turn()
     // The quarter turn from the orientation the tile shows; one outside 1 to 4 turns as from the first.
     tollan::String* const triggers[4] = {GAME_TEXT(kTileTurn1Trigger), GAME_TEXT(kTileTurn2Trigger),
                                          GAME_TEXT(kTileTurn3Trigger), GAME_TEXT(kTileTurn4Trigger)};
-    Ref<Animator>(animator)->SetTrigger(triggers[state >= 1 && state <= 4 ? state - 1 : 0]);
+    animator->SetTrigger(triggers[state >= 1 && state <= 4 ? state - 1 : 0]);
     state = state == 4 ? 1 : state + 1;
 }
 
@@ -85,7 +87,7 @@ void TilePuzzleBoard::Start()
         Ref<GameObject> player = GameObject::Find(GAME_TEXT(kPlayerName));
         playerController = GetComponentOf<KitCharacterController>(player.operator->());
     }
-    Ref<Transform> sprite = Ref<KitCharacterController>(playerController)->get_transform()->Find(GAME_TEXT(kAnimatedChildName));
+    Ref<Transform> sprite = playerController->get_transform()->Find(GAME_TEXT(kAnimatedChildName));
     playerAudio = GetComponentOf<AudioSource>(sprite.operator->());
     openPosition = Vector2{0.0f, 0.0f};
     closedPosition = Vector2{0.0f, 20.0f};
@@ -142,7 +144,7 @@ void TilePuzzleBoard::Solve()
     solved = true;
     open = false;
     SetPlayerControl(playerController, playerAudio, true);
-    Ref<GameObject>(view)->SetActive(false);
+    view->SetActive(false);
     UseZone::Send(notifyTarget, GAME_TEXT(kTileBoardSolvedMessage));
 }
 } // namespace Game

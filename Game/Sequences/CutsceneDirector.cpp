@@ -2,7 +2,9 @@
 #include <cstdint>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Sequences/SequenceData.h"
 #include "Game/Interactables/UseZone.h"
 #include "Game/Progress/ProgressStore.h"
 
@@ -78,18 +80,18 @@ void PeriodicAnimatorTrigger::Start()
 
 void PeriodicAnimatorTrigger::Tick()
 {
-    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kPeriodicTrigger));
+    animator->SetTrigger(GAME_TEXT(kPeriodicTrigger));
     Invoke(GAME_TEXT(kTickStep), period);
 }
 
 void PeriodicAnimatorTrigger::FireExtra()
 {
-    Ref<Animator>(animator)->SetTrigger(GAME_TEXT(kPeriodicExtraTrigger));
+    animator->SetTrigger(GAME_TEXT(kPeriodicExtraTrigger));
 }
 
 void CutsceneDirector::Start()
 {
-    Ref<Transform> child = Ref<KitCharacterController>(player)->get_transform()->Find(GAME_TEXT(kAnimatedChildName));
+    Ref<Transform> child = player->get_transform()->Find(GAME_TEXT(kAnimatedChildName));
     playerAnimator = GetComponentOf<Animator>(child.operator->());
 }
 
@@ -101,9 +103,9 @@ void CutsceneDirector::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 
 void CutsceneDirector::StartSequence1()
 {
-    Ref<ScreenFader>(fader)->fadeSpeed = 1.0f;
+    fader->fadeSpeed = 1.0f;
     Debug::Log(GAME_TEXT(kSequence1Log));
-    Ref<AudioSource>(musicSource)->set_volume(0.0f);
+    musicSource->set_volume(0.0f);
     FreezePlayer();
     FadeOut();
     ScheduleCues(this, kSequence1);
@@ -140,18 +142,18 @@ void CutsceneDirector::FreezePlayer()
 
 void CutsceneDirector::RestorePlayer()
 {
-    Ref<KitCharacterController>(player)->set_enabled(true);
+    player->set_enabled(true);
     SetShown(controlsObject, true);
 }
 
 void CutsceneDirector::FadeOut()
 {
-    Ref<ScreenFader>(fader)->SetDirection(2);
+    fader->SetDirection(2);
 }
 
 void CutsceneDirector::FadeIn()
 {
-    Ref<ScreenFader>(fader)->SetDirection(-2);
+    fader->SetDirection(-2);
 }
 
 void CutsceneDirector::FadeToBlack()
@@ -178,7 +180,7 @@ void CutsceneDirector::FocusFar()
 
 void CutsceneDirector::ZoomOut()
 {
-    Ref<CameraZoom>(cameraZoom)->SetTargetSize(3.0f);
+    cameraZoom->SetTargetSize(3.0f);
 }
 
 void CutsceneDirector::EndSequence()
@@ -189,21 +191,21 @@ void CutsceneDirector::EndSequence()
 
 void CutsceneDirector::PlaceActorAtA()
 {
-    Ref<AudioSource>(ambienceSource)->set_volume(0.7f);
+    ambienceSource->set_volume(0.7f);
     FaceRight(player);
-    Ref<Transform>(actor)->set_position(Ref<Transform>(spotA)->get_position());
+    actor->set_position(spotA->get_position());
 }
 
 void CutsceneDirector::PlaceActorAtB()
 {
     FaceRight(player);
-    Ref<Transform>(actor)->set_position(Ref<Transform>(spotB)->get_position());
+    actor->set_position(spotB->get_position());
 }
 
 void CutsceneDirector::RaiseActors()
 {
-    Ref<Animator>(animatorB)->SetBool(GAME_TEXT(kActorRaisedBool), true);
-    Ref<Animator>(animatorC)->SetBool(GAME_TEXT(kActorRaisedBool), true);
+    animatorB->SetBool(GAME_TEXT(kActorRaisedBool), true);
+    animatorC->SetBool(GAME_TEXT(kActorRaisedBool), true);
     ArrayRef<GameObject*> hidden(hideOnRaise);
     for (int32_t i = 0; i < hidden.Length(); ++i)
         SetShown(hidden[i], false);
@@ -211,17 +213,17 @@ void CutsceneDirector::RaiseActors()
 
 void CutsceneDirector::AnimateA()
 {
-    Ref<Animator>(animatorA)->SetBool(GAME_TEXT(kActorAnimateBool), true);
+    animatorA->SetBool(GAME_TEXT(kActorAnimateBool), true);
 }
 
 void CutsceneDirector::MoveFocusUp()
 {
-    Ref<Transform>(focusNear)->set_localPosition(Vector3{3.0f, 2.0f, 0.0f});
+    focusNear->set_localPosition(Vector3{3.0f, 2.0f, 0.0f});
 }
 
 void CutsceneDirector::MoveFocusDown()
 {
-    Ref<Transform>(focusNear)->set_localPosition(Vector3{-1.0f, 1.6f, 0.0f});
+    focusNear->set_localPosition(Vector3{-1.0f, 1.6f, 0.0f});
 }
 
 void CutsceneDirector::Show1()
@@ -243,12 +245,12 @@ void CutsceneDirector::CueActorA()
 {
     PlayClip(clip4);
     Invoke(GAME_TEXT(kCue21), 2.0f);
-    Ref<Animator>(animatorA)->SetTrigger(GAME_TEXT(kActorFirstTrigger));
+    animatorA->SetTrigger(GAME_TEXT(kActorFirstTrigger));
 }
 
 void CutsceneDirector::PlayerPose()
 {
-    Ref<Animator>(playerAnimator)->SetBool(GAME_TEXT(kPlayerPoseBool), true);
+    playerAnimator->SetBool(GAME_TEXT(kPlayerPoseBool), true);
 }
 
 void CutsceneDirector::RevealShow4()
@@ -279,14 +281,14 @@ void CutsceneDirector::PlayClip3()
 
 void CutsceneDirector::TriggerPeriodic()
 {
-    Ref<PeriodicAnimatorTrigger>(periodicTrigger)->FireExtra();
+    periodicTrigger->FireExtra();
 }
 
 void CutsceneDirector::CueActorB()
 {
     PlayClip(clip5);
-    Ref<SoundEffects>(soundEffects)->PlayEffect(Data::kCutsceneEffect);
-    Ref<Animator>(animatorA)->SetTrigger(GAME_TEXT(kActorSecondTrigger));
+    soundEffects->PlayEffect(Data::kCutsceneEffect);
+    animatorA->SetTrigger(GAME_TEXT(kActorSecondTrigger));
 }
 
 void CutsceneDirector::RevealShow5()

@@ -1,6 +1,9 @@
 // The sound effects, the pause screen and the small trigger and timer scripts.
 #include "Game/Game.h"
 #include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Sound/SoundData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Tests/StagedLevelScene.h"
 #include "Runtime/Audio/Core/Source/AudioSource.h"
 

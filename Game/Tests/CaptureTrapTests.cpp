@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Tests/StagedLevelScene.h"
 
 using namespace GameTests;

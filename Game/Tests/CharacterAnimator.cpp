@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Interactables/InteractableData.h"
+#include "Game/Menus/MenuData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Puzzles/PuzzleData.h"
+#include "Game/Sequences/SequenceData.h"
+#include "Game/Sound/SoundData.h"
 #include "Game/Tests/PropController.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Animation/Animator/Animator.h"

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Tests/CharacterAnimator.h"
 #include "Game/Tests/GameTestScene.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Sequences/SequenceData.h"
 #include "Game/Tests/StagedLevelScene.h"
 
 using namespace GameTests;

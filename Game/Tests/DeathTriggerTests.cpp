@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Tests/LevelTestScene.h"
 
 using namespace GameTests;

@@ -3,7 +3,8 @@
 // the player and with anything else.
 #include <gtest/gtest.h>
 
-#include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Tests/LevelTestScene.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Type.h"

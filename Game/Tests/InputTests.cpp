@@ -1,7 +1,7 @@
 // The input kit's player over the engine's keys, and the virtual-input registry with its two back ends.
 #include <gtest/gtest.h>
 
-#include "Game/GameData.h"
+#include "Game/Input/InputData.h"
 #include "Game/Tests/GameTestScene.h"
 #include "Runtime/Player/TimeManager.h"
 

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Platform/GameCenter/GameCenterPlatformGlue.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/UserDefaults.h"

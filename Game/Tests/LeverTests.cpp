@@ -4,7 +4,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Game/Tests/CharacterAnimator.h"
 #include "Game/Tests/MechanismScene.h"
 

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Tests/StagedLevelScene.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 

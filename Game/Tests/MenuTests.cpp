@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameData.h"
+#include "Game/Menus/MenuData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Tests/LevelTestScene.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/Type.h"

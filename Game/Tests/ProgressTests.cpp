@@ -5,6 +5,8 @@
 #include <climits>
 
 #include "Game/GameData.h"
+#include "Game/Menus/MenuData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Game/Tests/LevelTestScene.h"
 
 using namespace GameTests;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Tests/StagedLevelScene.h"
 
 using namespace GameTests;

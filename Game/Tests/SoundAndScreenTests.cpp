@@ -5,7 +5,9 @@
 #include <cmath>
 #include <memory>
 
-#include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Sound/SoundData.h"
 #include "Game/Tests/CharacterAnimator.h"
 #include "Game/Tests/GameTestScene.h"
 #include "Runtime/Player/TimeManager.h"

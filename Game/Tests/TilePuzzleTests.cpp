@@ -5,7 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Game/Tests/StagedLevelScene.h"
 
 using namespace GameTests;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "Game/GameData.h"
+#include "Game/Water/WaterData.h"
 #include "Game/Tests/WaterTestScene.h"
 #include "ScriptingAPI/Tests/Physics2DStandIns.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Water/WaterData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game

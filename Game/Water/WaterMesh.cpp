@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Game/Game.h"
-#include "Game/GameData.h"
+#include "Game/Water/WaterData.h"
 #include "Platform/Tollan/Type.h"
 #include "ScriptingAPI/SDK/Script.h"
 

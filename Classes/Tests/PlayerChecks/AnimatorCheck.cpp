@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
-#include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 

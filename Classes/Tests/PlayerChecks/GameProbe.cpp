@@ -14,6 +14,9 @@
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
 #include "Game/GameData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Progress/ProgressData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"

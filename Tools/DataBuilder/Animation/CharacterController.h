@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Puzzles/PuzzleData.h"
+#include "Game/Sequences/SequenceData.h"
 
 class AnimationClip;
 class AnimatorController;

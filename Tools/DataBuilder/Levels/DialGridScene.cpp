@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Game/GameData.h"
-#include "Runtime/Audio/Core/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -34,11 +34,7 @@ MonoBehaviour* AddDialGridDial(LevelBuilder& level, const char* name, float x, O
     Object* dialObject = level.MakeObject(name, x, 1.0f);
     level.Scale(dialObject, 0.8f, 0.8f);
     DialGridRenderer(level, sprites, dialObject, art, 1);
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(dialObject, AudioSource::kClassID)))
-    {
-        source->SetPlayOnAwake(false);
-        source->SetClip(static_cast<AudioClip*>(click));
-    }
+    level.AddQuietSource(dialObject, static_cast<AudioClip*>(click));
     return level.AddBehaviour(dialObject, "GridDial");
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/Levels/GameBoot.h"
 
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"

@@ -56,8 +56,7 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     AddGameFader(level, sprites);
     Object* effects = level.MakeObject("Sound Effects", 0.0f, 0.0f);
     // Its effects are one-shots of its clips: the source itself plays nothing.
-    if (auto* effectSource = static_cast<AudioSource*>(level.AddComponent(effects, AudioSource::kClassID)))
-        effectSource->SetPlayOnAwake(false);
+    level.AddQuietSource(effects);
     MonoBehaviour* effectClips = level.AddBehaviour(effects, "SoundEffects");
     level.SetReferences(effectClips, "clips", audio != nullptr ? std::vector<Object*>{audio->Find("Jump")} : std::vector<Object*>{});
     AddGameMusic(level, audio);

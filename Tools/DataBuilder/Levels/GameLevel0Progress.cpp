@@ -1,8 +1,8 @@
 #include "Tools/DataBuilder/Levels/GameLevel0Progress.h"
 
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -29,12 +29,6 @@ Object* MakeTrigger(LevelBuilder& level, const char* name, float x, float y, flo
     if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(trigger, BoxCollider2D::kClassID)))
         box->SetIsTrigger(true);
     return trigger;
-}
-
-void AddQuietSource(LevelBuilder& level, Object* gameObject)
-{
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
-        source->SetPlayOnAwake(false);
 }
 
 /// The art's atlas of 32-pixel tiles (eight a row), its coin picture, and the tiles the level's things show.
@@ -67,7 +61,7 @@ Object* MakeSpikes(LevelBuilder& level, LevelSprites* sprites, Sprite* spikes, c
         box->SetIsTrigger(true);
     }
     AddTileRow(level, sprites, trigger, spikes, width, 0.5f, -1);
-    AddQuietSource(level, trigger);
+    level.AddQuietSource(trigger);
     return trigger;
 }
 
@@ -154,7 +148,7 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
         box->SetIsTrigger(true);
     if (sprites != nullptr)
         sprites->AddRenderer(item, sprites->Cut("Level Coin", kCoin, 0.0f, 0.0f, 32.0f, 32.0f), 2);
-    AddQuietSource(level, item);
+    level.AddQuietSource(item);
     // Its animator has no controller yet: the collect trigger it takes plays nothing.
     level.AddComponent(item, Animator::kClassID);
     MonoBehaviour* collectible = level.AddBehaviour(item, "Collectible");
@@ -176,7 +170,7 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
     level.Set(checkpoint, "saveA", true);
 
     // The in-game menu on the pause object, its two panels hidden.
-    AddQuietSource(level, pause);
+    level.AddQuietSource(pause);
     MonoBehaviour* menu = level.AddBehaviour(pause, "InGameMenu");
     Object* panelA = level.MakeObject("Menu Panel A", 0.0f, 0.0f, pause);
     Object* panelB = level.MakeObject("Menu Panel B", 0.0f, 0.0f, pause);

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "Game/GameData.h"
-#include "Runtime/Audio/Core/Source/AudioSource.h"
+#include "Game/Interactables/InteractableData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
@@ -120,18 +121,6 @@ void AddGround(LevelBuilder& level, const MechanismArt& art, const char* name, f
     AddTileRow(level, art.sprites, slab, art.ground, width, 1.0f);
 }
 
-AudioSource* AddQuietSource(LevelBuilder& level, Object* gameObject, AudioClip* clip = nullptr)
-{
-    auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID));
-    if (source != nullptr)
-    {
-        source->SetPlayOnAwake(false);
-        if (clip != nullptr)
-            source->SetClip(clip);
-    }
-    return source;
-}
-
 Object* Marker(LevelBuilder& level, const char* name, float x, float y, Object* parent = nullptr)
 {
     return level.MakeObject(name, x, y, parent);
@@ -152,7 +141,7 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
 
     // The lamp on its post: the bulb's colour and the glow behind it show whether it is lit.
     Object* lamp = level.MakeObject("Lamp", 2.0f, 2.2f);
-    AddQuietSource(level, lamp, click);
+    level.AddQuietSource(lamp, click);
     Object* lampPost = level.MakeObject("Lamp Post", 0.0f, -1.45f, lamp);
     Show(level, art, lampPost, art.post, 0.15f, 2.5f, 0, "Post");
     Object* bulb = level.MakeObject(Data::kLampBulbChild, 0.0f, 0.0f, lamp);
@@ -177,7 +166,7 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
     // The action button below it, its prompt marker hidden while the player stands in its zone.
     Object* button = level.MakeObject("Lamp Button", 2.0f, 0.25f);
     AddBox(level, button, 0.8f, 1.5f, true);
-    AddQuietSource(level, button, click);
+    level.AddQuietSource(button, click);
     Show(level, art, button, art.light, 0.6f, 0.2f, 1, "Plate");
     Object* prompt = level.MakeObject("Prompt", 0.0f, 0.6f, button);
     level.Scale(prompt, 0.3f, 0.3f);
@@ -197,7 +186,7 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
 {
     Object* leverObject = level.MakeObject("Lever", 4.5f, 0.0f);
     AddBox(level, leverObject, 1.0f, 1.0f, true);
-    AddQuietSource(level, leverObject, click);
+    level.AddQuietSource(leverObject, click);
     Object* handle = level.MakeObject("Lever Handle", 0.0f, -0.5f, leverObject);
     Show(level, art, handle, art.leverHandle, 1.0f, 0.9f, 0, "Bar");
     Object* tint = level.MakeObject("Lever Tint", 4.5f, 1.2f);
@@ -210,7 +199,7 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     Object* markerA = Marker(level, Data::kMarkerAChild, 9.0f, -0.77f);
     Object* markerB = Marker(level, Data::kMarkerBChild, 7.0f, -0.77f);
     Object* lift = MakeMovingPlatform(level, art, art.lift, "Lift", 9.0f, -0.77f, 2.0f);
-    AddQuietSource(level, lift, click);
+    level.AddQuietSource(lift, click);
     AddRider(level, lift, 2.0f);
 
     MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");
@@ -233,7 +222,7 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     // Spikes at the gap's floor: a fall there respawns the player at the start.
     Object* spikes = level.MakeObject("Spikes", 8.0f, -3.25f);
     AddBox(level, spikes, 4.0f, 0.5f, true);
-    AddQuietSource(level, spikes, click);
+    level.AddQuietSource(spikes, click);
     Show(level, art, spikes, art.spikes, 4.0f, 0.5f);
     MonoBehaviour* death = level.AddBehaviour(spikes, "DeathTrigger");
     level.Set(death, "respawnMode", true);
@@ -246,7 +235,7 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
 {
     // The door leaf stands 4 high on the ground (too high to jump) and slides up out of the way.
     Object* doorFrame = level.MakeObject("Sliding Door", 14.5f, 0.0f);
-    AddQuietSource(level, doorFrame);
+    level.AddQuietSource(doorFrame);
     Object* leaf = level.MakeObject(Data::kDoorChild, 0.0f, 1.5f, doorFrame);
     if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(leaf, Rigidbody2D::kClassID)))
         body->SetIsKinematic(true);
@@ -261,7 +250,7 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
 
     Object* rotary = level.MakeObject("Rotary Lever", 12.0f, 0.0f);
     AddBox(level, rotary, 1.0f, 1.0f, true);
-    AddQuietSource(level, rotary, click);
+    level.AddQuietSource(rotary, click);
     Object* handle = level.MakeObject("Rotary Handle", 0.0f, -0.5f, rotary);
     Show(level, art, handle, art.rotaryHandle, 1.0f, 0.9f, 0, "Bar");
     // The knob beside it eases between its off and on points, showing the lever's state.
@@ -283,7 +272,7 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
 
     // The shuttle runs above the far ground on its timer, out of a jump's reach.
     Object* loop = level.MakeObject("Shuttle Loop", 13.0f, 3.2f);
-    AddQuietSource(level, loop);
+    level.AddQuietSource(loop);
     Object* from = Marker(level, "Point A", 11.0f, 3.2f);
     Object* to = Marker(level, "Point B", 15.5f, 3.2f);
     Object* car = MakeMovingPlatform(level, art, art.shuttle, "Shuttle", 11.0f, 3.2f, 1.5f);
@@ -304,7 +293,7 @@ void AddElevatorAndFall(LevelBuilder& level, const MechanismArt& art, AudioClip*
     // The elevator at the far ground's end: its platform waits at A, just below the ground, then climbs to B,
     // just above the ledge, and comes back on its timer.
     Object* elevator = level.MakeObject("Elevator", 23.0f, 0.0f);
-    AddQuietSource(level, elevator);
+    level.AddQuietSource(elevator);
     Marker(level, Data::kMarkerAChild, 0.0f, -0.85f, elevator);
     Marker(level, Data::kMarkerBChild, 0.0f, 2.27f, elevator);
     Object* platform = MakeMovingPlatform(level, art, art.elevator, Data::kElevatorPlatformChild, 0.0f, -0.85f, 2.0f, elevator);

@@ -5,7 +5,7 @@
 
 #include "Game/GameData.h"
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Audio/Core/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
@@ -32,12 +32,9 @@ constexpr int32_t kLevel2Number = 3;
 constexpr int kLevel2TileCount = 25;
 constexpr int kLevel2BlockEntries = 7;
 constexpr float kLevel2TileSpacing = 0.7f;
-
-void Level2QuietSource(LevelBuilder& level, Object* gameObject)
-{
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
-        source->SetPlayOnAwake(false);
-}
+/// The step between the barrier and the pool: its left edge and its height above the ground.
+constexpr float kLevel2StepLeft = 11.0f;
+constexpr float kLevel2StepHeight = 0.8f;
 
 /// A sprite renderer drawing `sprite`, or a bare one without the art (the tiles' colours live on it).
 void Level2Renderer(LevelBuilder& level, LevelSprites* sprites, Object* gameObject, Sprite* sprite, int16_t order)
@@ -70,7 +67,7 @@ bool AddLevel2NumberRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     Object* puzzleObject = level.MakeObject("Number Puzzle", 8.0f, 1.0f);
     level.Scale(puzzleObject, 0.5f, 3.0f);
     level.AddComponent(puzzleObject, BoxCollider2D::kClassID);
-    Level2QuietSource(level, puzzleObject);
+    level.AddQuietSource(puzzleObject);
     Level2Renderer(level, sprites, puzzleObject, blockArt, 0);
 
     std::vector<Object*> tiles, slots;
@@ -107,7 +104,7 @@ bool AddLevel2NumberRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     Object* sign = level.MakeObject("Number Room Sign", 9.0f, 2.0f);
 
     Object* selectorObject = level.MakeObject("Number Selector", 0.0f, 0.0f);
-    Level2QuietSource(level, selectorObject);
+    level.AddQuietSource(selectorObject);
     MonoBehaviour* selector = level.AddBehaviour(selectorObject, "TileSelector");
     MonoBehaviour* closeUp = level.AddBehaviour(zone, "PuzzleCloseUp");
     MonoBehaviour* puzzle = level.AddBehaviour(puzzleObject, "SequencePuzzle");
@@ -153,6 +150,9 @@ bool BuildGameLevel2(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
 
     // The ground from x = -6 to 18, its top at y = -0.5.
     AddTiledSlab(level, sprites, tile, "Ground", -6.0f, 24.0f, -0.5f);
+    // A step on the way from the barrier to the pool, 0.8 above the ground: higher than the box climbs, so only
+    // a jump takes the player on.
+    AddTiledSlab(level, sprites, tile, "Step", kLevel2StepLeft, 1.0f, -0.5f + kLevel2StepHeight);
     GamePlayerOptions playerOptions;
     playerOptions.spriteSource = true;
     Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Audio/Core/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -162,8 +162,7 @@ bool AddPoolWater(LevelBuilder& level, const GameAudioClips* audio, LevelSprites
     }
     if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(water, BoxCollider2D::kClassID)))
         box->SetIsTrigger(true);
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(water, AudioSource::kClassID)))
-        source->SetPlayOnAwake(false);
+    level.AddQuietSource(water);
 
     // The shape, made as the editing tools make it: the four handles, then a rebuild into the filter's mesh.
     MonoBehaviour* shape = level.AddBehaviour(water, "WaterShapeBuilder");

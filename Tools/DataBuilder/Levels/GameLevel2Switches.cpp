@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Game/GameData.h"
-#include "Runtime/Audio/Core/Source/AudioSource.h"
+#include "Game/Interactables/InteractableData.h"
+#include "Game/Puzzles/PuzzleData.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -21,17 +23,6 @@ namespace Data = Game::Data;
 
 constexpr int kSwitchCount = 6;
 constexpr float kSwitchSpacing = 0.7f;
-
-/// An audio source that waits to be played, with `clip` when given.
-void SwitchRoomSource(LevelBuilder& level, Object* gameObject, Object* clip = nullptr)
-{
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
-    {
-        source->SetPlayOnAwake(false);
-        if (clip != nullptr)
-            source->SetClip(static_cast<AudioClip*>(clip));
-    }
-}
 
 /// A tile of the art's atlas (by index, eight a row) cut once per name.
 Sprite* SwitchRoomTile(LevelSprites* sprites, const char* name, int index)
@@ -63,7 +54,7 @@ void SwitchRoomTrigger(LevelBuilder& level, Object* gameObject)
 Object* AddSwitchRoomDoor(LevelBuilder& level, LevelSprites* sprites, Object* thud, Object*& bolt)
 {
     Object* frame = level.MakeObject("Switch Door", 37.0f, 0.0f);
-    SwitchRoomSource(level, frame);
+    level.AddQuietSource(frame);
     Object* leaf = level.MakeObject(Data::kDoorChild, 0.0f, 1.5f, frame);
     if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(leaf, Rigidbody2D::kClassID)))
         body->SetIsKinematic(true);
@@ -86,14 +77,14 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     Object* lock = level.Find("Control Lock");
     if (lock == nullptr)
         return false;
-    Object* coin = audio != nullptr ? audio->Find("Coin") : nullptr;
-    Object* jump = audio != nullptr ? audio->Find("Jump") : nullptr;
+    AudioClip* coin = audio != nullptr ? audio->Find("Coin") : nullptr;
+    AudioClip* jump = audio != nullptr ? audio->Find("Jump") : nullptr;
     Object* thud = audio != nullptr ? audio->Find("Thud") : nullptr;
 
     // The panel hangs above the console, hidden until the control panel shows it.
     Object* panel = level.MakeObject("Switch Panel", 33.0f, 2.2f);
     level.KeepInactive(panel);
-    SwitchRoomSource(level, panel, coin);
+    level.AddQuietSource(panel, coin);
     SwitchRoomPicture(level, sprites, level.MakeObject("Backdrop", 0.0f, 0.25f, panel),
                       SwitchRoomTile(sprites, "Level 2 Panel", 63), 4.6f, 1.5f, 3);
     std::vector<Object*> lamps, slots, switches;
@@ -110,7 +101,7 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
                                Data::kSwitchName4, Data::kSwitchName5, Data::kSwitchName6};
         Object* button = level.MakeObject(names[n - 1], x, 0.0f, panel);
         SwitchRoomPicture(level, sprites, button, switchArt, 0.5f, 0.5f, 5);
-        SwitchRoomSource(level, button, jump);
+        level.AddQuietSource(button, jump);
         switches.push_back(button);
         slots.push_back(LevelBuilder::TransformOf(button));
     }
@@ -137,7 +128,7 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
 
     // The cursor's driver stays awake while the panel is hidden.
     Object* driverObject = level.MakeObject("Switch Panel Cursor", 33.0f, 0.0f);
-    SwitchRoomSource(level, driverObject, jump);
+    level.AddQuietSource(driverObject, jump);
     MonoBehaviour* driver = level.AddBehaviour(driverObject, "SwitchPanel");
     level.SetReference(driver, "controlLock", level.AddBehaviour(level.MakeObject("Switch Lock", 0.0f, 0.0f), "ControlLock"));
     level.SetReference(driver, "panel", panel);
@@ -148,7 +139,7 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
 
     // The control panel opens the switch panel for the console's use zone, whose message carries the console.
     Object* controlObject = level.MakeObject("Switch Control Panel", 33.0f, 0.0f);
-    SwitchRoomSource(level, controlObject, coin);
+    level.AddQuietSource(controlObject, coin);
     MonoBehaviour* control = level.AddBehaviour(controlObject, "ControlPanel");
     level.SetReference(control, "panel", panel);
 
@@ -156,7 +147,7 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     level.SetReference(control, "expectedObject", console);
     level.Scale(console, 2.0f, 2.0f);
     SwitchRoomTrigger(level, console);
-    SwitchRoomSource(level, console);
+    level.AddQuietSource(console);
     Object* marker = level.MakeObject("Console Marker", 0.0f, -0.1f, console);
     SwitchRoomPicture(level, sprites, marker, SwitchRoomTile(sprites, "Level 2 Console", 36), 0.4f, 0.4f, 1);
     MonoBehaviour* use = level.AddBehaviour(console, "ActionInteractable");

@@ -1,7 +1,8 @@
 #include "Tools/DataBuilder/Levels/GameLevel3.h"
 
 #include "Game/GameData.h"
-#include "Runtime/Audio/Core/Source/AudioSource.h"
+#include "Game/Interactables/InteractableData.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
@@ -26,6 +27,9 @@ constexpr int32_t kLevel3Number = 4;
 constexpr float kLevel3CameraSize = 5.0f;
 /// The camera follows the player no further right than the capture trap's left edge.
 constexpr float kLevel3CameraMaxX = 46.0f;
+/// The step between the bomb and the reset room: its left edge and its height above the ground.
+constexpr float kLevel3StepLeft = 34.0f;
+constexpr float kLevel3StepHeight = 0.8f;
 } // namespace
 
 void Level3Kit::Draw(Object* gameObject, Sprite* sprite, int16_t order) const
@@ -34,16 +38,6 @@ void Level3Kit::Draw(Object* gameObject, Sprite* sprite, int16_t order) const
         sprites->AddRenderer(gameObject, sprite, order);
     else
         level.AddComponent(gameObject, SpriteRenderer::kClassID);
-}
-
-void Level3Kit::QuietSource(Object* gameObject, AudioClip* clip) const
-{
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
-    {
-        source->SetPlayOnAwake(false);
-        if (clip != nullptr)
-            source->SetClip(clip);
-    }
 }
 
 void Level3Kit::Box(Object* gameObject, bool trigger, float width, float height) const
@@ -59,7 +53,7 @@ void Level3Kit::Box(Object* gameObject, bool trigger, float width, float height)
 Object* Level3Kit::Door(const char* name, float x) const
 {
     Object* frame = level.MakeObject(name, x, 0.0f);
-    QuietSource(frame);
+    level.AddQuietSource(frame);
     Object* leaf = level.MakeObject(Data::kDoorChild, 0.0f, 1.5f, frame);
     if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(leaf, Rigidbody2D::kClassID)))
         body->SetIsKinematic(true);
@@ -91,6 +85,9 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     AddTiledSlab(level, sprites, ground, "Ground", -10.0f, 42.0f, -0.5f);
     // The ground on from x = 32 to 52, under the hazards and the ending.
     AddTiledSlab(level, sprites, ground, "Ground East", 32.0f, 20.0f, -0.5f);
+    // A step on the way from the bomb to the reset room, 0.8 above the ground: higher than the box climbs, so
+    // only a jump takes the player on.
+    AddTiledSlab(level, sprites, ground, "Step", kLevel3StepLeft, 1.0f, -0.5f + kLevel3StepHeight);
     GamePlayerOptions playerOptions;
     playerOptions.spriteSource = true;
     Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);

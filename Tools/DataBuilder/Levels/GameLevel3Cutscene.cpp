@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Game/Sequences/SequenceData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -58,7 +59,7 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
     LevelBuilder& level = kit.level;
 
     Object* directorObject = level.MakeObject("Cutscene Director", C::kLeverX, 1.0f);
-    kit.QuietSource(directorObject);
+    kit.level.AddQuietSource(directorObject);
     MonoBehaviour* director = level.AddBehaviour(directorObject, "CutsceneDirector");
     level.SetReference(director, "fader", C::BehaviourOn(level.Find(C::Data::kFaderName), "ScreenFader"));
     level.SetReference(director, "player", C::BehaviourOn(camera.player, "KitCharacterController"));
@@ -88,7 +89,7 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
     level.SetReference(director, "show5", C::Prop(kit, "Cutscene Sign", C::kLeverX + 1.6f, 2.6f, 0.8f, false));
 
     Object* effectsObject = level.MakeObject("Cutscene Effects", C::kLeverX, 0.0f);
-    kit.QuietSource(effectsObject);
+    kit.level.AddQuietSource(effectsObject);
     MonoBehaviour* effects = level.AddBehaviour(effectsObject, "SoundEffects");
     level.SetReferences(effects, "clips", std::vector<Object*>(C::kEffects, kit.chime));
     level.SetReference(director, "soundEffects", effects);
@@ -98,7 +99,7 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
     // The lever starts the sequence: nothing else does.
     Object* leverObject = level.MakeObject("Cutscene Lever", C::kLeverX, 0.0f);
     kit.Box(leverObject, true);
-    kit.QuietSource(leverObject, kit.click);
+    kit.level.AddQuietSource(leverObject, kit.click);
     Object* handle = level.MakeObject("Cutscene Lever Handle", 0.0f, -0.2f, leverObject);
     level.Scale(handle, 0.15f, 0.8f);
     kit.Draw(handle, kit.block, 0);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
@@ -57,7 +57,7 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
         Object* dialObject = level.MakeObject(name, items.empty() ? -1.5f : -0.3f, 1.6f, panel);
         level.Scale(dialObject, 0.8f, 0.8f);
         kit.Draw(dialObject, kit.tile, 3);
-        kit.QuietSource(dialObject, kit.click);
+        kit.level.AddQuietSource(dialObject, kit.click);
         MonoBehaviour* dial = level.AddBehaviour(dialObject, "GridDial");
         level.SetReference(dial, "grid", grid);
         level.SetReference(grid, items.empty() ? "dialA" : "dialB", dial);
@@ -68,7 +68,7 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
     Object* checkObject = level.MakeObject("Dial Check", 1.0f, 1.6f, panel);
     level.Scale(checkObject, 0.6f, 0.6f);
     kit.Draw(checkObject, kit.block, 3);
-    kit.QuietSource(checkObject);
+    kit.level.AddQuietSource(checkObject);
     MonoBehaviour* check = level.AddBehaviour(checkObject, "GridCheckButton");
     level.SetReference(check, "grid", grid);
     level.SetReference(check, "panel", panel);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/GameData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -54,7 +54,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
         Object* knob = level.MakeObject(knobNames[k], -2.2f, 1.5f - 1.2f * float(k), panel);
         level.Scale(knob, 0.7f, 0.7f);
         kit.Draw(knob, kit.tile, 3);
-        kit.QuietSource(knob, kit.click);
+        kit.level.AddQuietSource(knob, kit.click);
         MonoBehaviour* button = level.AddBehaviour(knob, "KnobButton");
         level.SetReference(button, "lock", lock);
         level.SetReference(button, "display", display);
@@ -77,7 +77,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
         Object* drum = level.MakeObject(drumNames[d], D::kDrumX[d], -3.0f, panel);
         level.Scale(drum, 0.5f, 0.5f);
         kit.Draw(drum, kit.block, 3);
-        kit.QuietSource(drum, kit.click);
+        kit.level.AddQuietSource(drum, kit.click);
         MonoBehaviour* button = level.AddBehaviour(drum, "DrumWheelButton");
         level.SetReference(button, "lockPuzzle", lock);
         items.push_back(button);
@@ -85,7 +85,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
 
     // The door: its leaf (2.5 high) slides 2 down once opened, its box (the blocker) off at once.
     Object* doorFrame = level.MakeObject("Drum Door", D::kDoorX, 0.75f);
-    kit.QuietSource(doorFrame, kit.thud);
+    kit.level.AddQuietSource(doorFrame, kit.thud);
     Object* leaf = level.MakeObject("Drum Door Leaf", 0.0f, 0.0f, doorFrame);
     level.Scale(leaf, 0.8f, 2.5f);
     kit.Draw(leaf, kit.block, 1);
@@ -106,7 +106,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
     level.Scale(checkObject, 0.6f, 0.6f);
     kit.Draw(checkObject, kit.tile, 3);
     // A press thuds until the check gives it the clip of its answer.
-    kit.QuietSource(checkObject, kit.thud);
+    kit.level.AddQuietSource(checkObject, kit.thud);
     MonoBehaviour* check = level.AddBehaviour(checkObject, "ColourCheckButton");
     level.SetReference(check, "lock", lock);
     level.SetReference(check, "lockPanel", closeUp);

@@ -1,6 +1,6 @@
 // Level 3's end: the capture trap across the way, its cage point, the cage it shows, and the end menu with
 // its button, shown four seconds after the capture.
-#include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"

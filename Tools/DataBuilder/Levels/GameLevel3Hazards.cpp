@@ -2,7 +2,7 @@
 // when the player crosses the trigger that sends it "Throw"; the bomb's explosion shakes the camera.
 #include <vector>
 
-#include "Game/GameData.h"
+#include "Game/Hazards/HazardData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
@@ -43,7 +43,7 @@ bool AddLevel3Stomp(const Level3Kit& kit)
 
     Object* zone = level.MakeObject("Stomp Zone", H::kStompX, 0.5f);
     kit.Box(zone, true, 1.0f, 2.0f);
-    kit.QuietSource(zone, kit.thud);
+    kit.level.AddQuietSource(zone, kit.thud);
     MonoBehaviour* stomp = level.AddBehaviour(zone, "StompTrap");
     level.SetReference(stomp, "animator", animator);
     level.Set(stomp, "shakeOnStomp", true);
@@ -66,7 +66,7 @@ Object* MakeBombPrefab(const Level3Kit& kit)
     auto* body = static_cast<Rigidbody2D*>(level.AddComponent(bomb, Rigidbody2D::kClassID));
     if (auto* ball = static_cast<CircleCollider2D*>(level.AddComponent(bomb, CircleCollider2D::kClassID)))
         ball->SetRadius(0.5f);
-    kit.QuietSource(bomb, kit.thud);
+    kit.level.AddQuietSource(bomb, kit.thud);
 
     Object* flash = level.MakeObject(Data::kBombFlashChild, 0.0f, 0.0f, bomb);
     level.Scale(flash, 4.0f, 4.0f);

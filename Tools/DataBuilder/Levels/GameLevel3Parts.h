@@ -24,8 +24,6 @@ struct Level3Kit
 
     /// A sprite renderer drawing `sprite`, or a bare one without the art.
     void Draw(Object* gameObject, Sprite* sprite, int16_t order) const;
-    /// A silent audio source playing `clip` when asked.
-    void QuietSource(Object* gameObject, AudioClip* clip = nullptr) const;
     /// A box collider of the object's scale (or of `width` by `height` when given), a trigger when asked.
     void Box(Object* gameObject, bool trigger, float width = 0.0f, float height = 0.0f) const;
     /// A door across the way at x: a sliding-door frame whose leaf (4 high) rises 4.5 on Toggle.

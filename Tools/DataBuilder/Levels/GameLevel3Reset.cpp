@@ -3,7 +3,7 @@
 // has the resetter rebuild them all where they began.
 #include <string>
 
-#include "Game/GameData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
@@ -60,7 +60,7 @@ bool AddLevel3ResetRoom(const Level3Kit& kit)
 
     Object* leverObject = level.MakeObject("Reset Lever", R::kLeverX, 0.0f);
     kit.Box(leverObject, true);
-    kit.QuietSource(leverObject, kit.click);
+    kit.level.AddQuietSource(leverObject, kit.click);
     Object* handle = level.MakeObject("Reset Lever Handle", 0.0f, -0.2f, leverObject);
     level.Scale(handle, 0.15f, 0.8f);
     kit.Draw(handle, kit.block, 0);

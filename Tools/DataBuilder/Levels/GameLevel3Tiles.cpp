@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/GameData.h"
+#include "Game/Puzzles/PuzzleData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
@@ -29,7 +29,7 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
     LevelBuilder& level = kit.level;
 
     Object* board = level.MakeObject("Tile Board", T::kBoardX, T::kBoardY);
-    kit.QuietSource(board, kit.chime);
+    kit.level.AddQuietSource(board, kit.chime);
     Object* panel = level.MakeObject(T::Data::kTilePanelChild, 0.0f, T::kClosedPanelY, board);
     MonoBehaviour* judge = level.AddBehaviour(board, "TilePuzzleBoard");
 
@@ -42,7 +42,7 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
         Object* tile = level.MakeObject(("Tile " + std::to_string(n + 1)).c_str(), x, y, panel);
         level.Scale(tile, 0.6f, 0.6f);
         kit.Draw(tile, kit.tile, 3);
-        kit.QuietSource(tile, kit.click);
+        kit.level.AddQuietSource(tile, kit.click);
         level.AddComponent(tile, Animator::kClassID);
         MonoBehaviour* turning = level.AddBehaviour(tile, "RotatingTile");
         level.SetReference(turning, "board", judge);
@@ -70,7 +70,7 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
     // The lever before the board sends it Open each time it is pulled.
     Object* leverObject = level.MakeObject("Tile Lever", T::kBoardX, 0.0f);
     kit.Box(leverObject, true);
-    kit.QuietSource(leverObject, kit.click);
+    kit.level.AddQuietSource(leverObject, kit.click);
     Object* handle = level.MakeObject("Tile Lever Handle", 0.0f, -0.2f, leverObject);
     level.Scale(handle, 0.15f, 0.8f);
     kit.Draw(handle, kit.block, 0);

@@ -1,6 +1,6 @@
 // Level 3's breakable wall: a solid box across the way with the trigger the player hits it through, broken on
 // the fourth hit; the break sinks its picture into the ground.
-#include "Game/GameData.h"
+#include "Game/Interactables/InteractableData.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
@@ -31,13 +31,13 @@ bool AddLevel3Wall(const Level3Kit& kit)
         reach->SetRadius(0.9f);
         reach->SetOffset(Vector2f{0.0f, -1.0f});
     }
-    kit.QuietSource(wall, kit.thud);
+    kit.level.AddQuietSource(wall, kit.thud);
     Object* animated = level.MakeObject("Wall Animation", 0.0f, 0.0f, wall);
     level.AddComponent(animated, Animator::kClassID);
 
     // The picture is a sliding door's leaf that sinks 4 into the ground once the wall breaks.
     Object* frame = level.MakeObject("Wall Picture", W::kWallX, 0.0f);
-    kit.QuietSource(frame);
+    kit.level.AddQuietSource(frame);
     Object* leaf = level.MakeObject(W::Data::kDoorChild, 0.0f, 1.0f, frame);
     level.Scale(leaf, 0.8f, 3.0f);
     kit.Draw(leaf, kit.tile, 1);

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Game/Menus/MenuData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Audio/Core/Source/AudioSource.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
@@ -27,17 +29,6 @@ namespace Data = Game::Data;
 constexpr size_t kMenuAtlas = 0;
 constexpr size_t kMenuHero = 1;
 constexpr size_t kMenuCoin = 2;
-
-/// An audio source that plays only when asked, with `clip` when given.
-void AddMenuSource(LevelBuilder& level, Object* gameObject, AudioClip* clip)
-{
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
-    {
-        source->SetPlayOnAwake(false);
-        if (clip != nullptr)
-            source->SetClip(clip);
-    }
-}
 
 /// The still main camera at (x, y) over a background colour.
 void AddMenuCamera(LevelBuilder& level, float x, float y, ColorRGBA background)
@@ -66,7 +57,7 @@ void AddStation(LevelBuilder& level, LevelSprites* sprites, const GameAudioClips
     level.Scale(zone, 1.0f, 2.0f);
     if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(zone, BoxCollider2D::kClassID)))
         box->SetIsTrigger(true);
-    AddMenuSource(level, zone, nullptr);
+    level.AddQuietSource(zone);
     MonoBehaviour* use = level.AddBehaviour(zone, "ActionInteractable");
     level.SetReference(use, "target", target);
     level.SetReference(use, "idleMarker", idle);
@@ -101,7 +92,7 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
     // Left of the start: the progress menu's post continues at the furthest level reached.
     Object* progress = level.MakeObject("Progress Menu", -2.5f, 0.5f);
     level.Scale(progress, 0.5f, 2.0f);
-    AddMenuSource(level, progress, audio != nullptr ? audio->Find("Coin") : nullptr);
+    level.AddQuietSource(progress, audio != nullptr ? audio->Find("Coin") : nullptr);
     level.SetText(level.AddBehaviour(progress, "ProgressMenu"), "fallbackScene", Data::kLevelScenes[0]);
     if (sprites != nullptr)
         sprites->AddRenderer(progress, tile, 1);
@@ -119,7 +110,7 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
     {
         Object* door = level.MakeObject(entry.name.c_str(), entry.x, 0.5f);
         level.Scale(door, 1.0f, 2.0f);
-        AddMenuSource(level, door, audio != nullptr ? audio->Find("Coin") : nullptr);
+        level.AddQuietSource(door, audio != nullptr ? audio->Find("Coin") : nullptr);
         // Its animator has no controller yet: the open trigger plays nothing.
         level.AddComponent(door, Animator::kClassID);
         MonoBehaviour* sceneDoor = level.AddBehaviour(door, "SceneDoor");
@@ -154,7 +145,7 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
         level.Scale(item, 2.0f, 2.0f);
         if (sprites != nullptr)
             sprites->AddRenderer(item, crate, 1);
-        AddMenuSource(level, item, click);
+        level.AddQuietSource(item, click);
         // Its animator has no controller yet: the choose trigger plays nothing.
         level.AddComponent(item, Animator::kClassID);
         level.Set(level.AddBehaviour(item, "LevelItem"), "levelNumber", int32_t(i + 1));
@@ -177,7 +168,7 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
     if (sprites != nullptr)
         sprites->AddRenderer(picture, hero, 3);
     Object* menu = level.MakeObject("Level Select", 0.0f, 0.0f);
-    AddMenuSource(level, menu, click);
+    level.AddQuietSource(menu, click);
     MonoBehaviour* select = level.AddBehaviour(menu, "LevelSelectMenu");
     level.SetReference(select, "cursor", LevelBuilder::TransformOf(cursor));
     level.SetReferences(select, "items", items);

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 
 #include "Game/GameData.h"
+#include "Game/Progress/ProgressData.h"
 #include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
@@ -17,11 +18,6 @@ namespace
 /// The lower edge of the player's unit box, below its centre.
 constexpr float kFeetY = -0.5f;
 
-void AddSilentSource(LevelBuilder& level, Object* gameObject)
-{
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(gameObject, AudioSource::kClassID)))
-        source->SetPlayOnAwake(false);
-}
 } // namespace
 
 Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, Sprite* hero,
@@ -38,7 +34,7 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
         body->SetInterpolation(Rigidbody2D::kInterpolate);
     }
     level.AddComponent(player, BoxCollider2D::kClassID);
-    AddSilentSource(level, player);
+    level.AddQuietSource(player);
     Object* groundCheck = level.MakeObject("Ground Check", 0.0f, -0.55f, player, options.layer);
     // One child draws the character, plays its animator and dips on landing. The sheet's frames are a unit
     // square with their pivot at the feet, so the child stands on the box's lower edge; the hero's picture,
@@ -53,7 +49,7 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
         sprites->AddRenderer(sprite, frame != nullptr ? frame : hero, options.pictureOrder);
     }
     if (options.spriteSource)
-        AddSilentSource(level, sprite);
+        level.AddQuietSource(sprite);
     level.AddCharacterAnimator(sprite);
     MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
     level.SetReference(controller, "controlLockObject", lock);

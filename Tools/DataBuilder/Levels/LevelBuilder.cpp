@@ -14,6 +14,7 @@
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -66,6 +67,17 @@ Object* LevelBuilder::AddComponent(Object* gameObject, int32_t classID)
     Object* component = AddBuilderComponent(gameObject, classID);
     m_Valid = m_Valid && component != nullptr;
     return component;
+}
+
+AudioSource* LevelBuilder::AddQuietSource(Object* gameObject, AudioClip* clip)
+{
+    auto* source = static_cast<AudioSource*>(AddComponent(gameObject, AudioSource::kClassID));
+    if (source == nullptr)
+        return nullptr;
+    source->SetPlayOnAwake(false);
+    if (clip != nullptr)
+        source->SetClip(clip);
+    return source;
 }
 
 Object* LevelBuilder::AddCharacterAnimator(Object* gameObject)

@@ -15,6 +15,8 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
+class AudioClip;
+class AudioSource;
 class MonoBehaviour;
 class MonoManager;
 class MonoScript;
@@ -110,6 +112,9 @@ public:
     }
     /// The character sheet's first frame, null when the scripts' builder was given none.
     Sprite* GetCharacterFrame() const { return m_ScriptOwner->m_CharacterFrame; }
+    /// An AudioSource on the game object that does not play on awake, holding `clip` (when given) for the
+    /// object's scripts to play; null (logged) when refused.
+    AudioSource* AddQuietSource(Object* gameObject, AudioClip* clip = nullptr);
     /// An Animator on the game object playing the character's controller; null (logged) when refused.
     Object* AddCharacterAnimator(Object* gameObject);
 
