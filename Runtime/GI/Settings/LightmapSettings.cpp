@@ -136,7 +136,7 @@ Vector4f LightmapSettings::GetLightmapDecodeValues() const
         if (const Texture2D* lightmap = m_Lightmaps[0].m_Lightmap)
         {
             const bool linear = GetCachedActiveColorSpace() == 1 && lightmap->GetStoredColorSpace() != 0;
-            return GetTextureHDRDecodeValues(0, linear);
+            return GetTextureHDRDecodeValues(lightmap->GetLightmapFormat(), linear);
         }
     }
     return GetTextureHDRDecodeValues(0, false);

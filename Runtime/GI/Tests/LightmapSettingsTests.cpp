@@ -2,13 +2,14 @@
 // limit, older stored settings and the decode vectors.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <deque>
 #include <vector>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Renderers/RendererSceneInterface.h"
 #include "Runtime/GI/Settings/LightmapSettings.h"
 #include "Runtime/GI/Tests/GITestSupport.h"
+#include "Runtime/GI/Workers/GIWorkerThreads.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
@@ -35,15 +36,12 @@ public:
     };
     explicit IndexScene(std::initializer_list<uint16_t> baked)
     {
-        renderers = std::make_unique<PlainRenderer[]>(baked.size());
-        nodes.resize(baked.size());
-        size_t i = 0;
         for (uint16_t index : baked)
         {
-            renderers[i].SetLightmapIndex(index);
-            renderers[i].SetDynamicLightmapIndex(index);
-            nodes[i].renderer = &renderers[i];
-            ++i;
+            PlainRenderer& renderer = renderers.emplace_back();
+            renderer.SetLightmapIndex(index);
+            renderer.SetDynamicLightmapIndex(index);
+            nodes.emplace_back().renderer = &renderer;
         }
     }
     int32_t InsertRenderer(BaseRenderer*) override { return -1; }
@@ -52,7 +50,7 @@ public:
     RendererNode* GetNode(int32_t handle) override { return &nodes[size_t(handle)]; }
     AABB* GetNodeBounds(int32_t) override { return nullptr; }
     int32_t GetNodeCount() const override { return int32_t(nodes.size()); }
-    std::unique_ptr<PlainRenderer[]> renderers;
+    std::deque<PlainRenderer> renderers;
     std::vector<RendererNode> nodes;
 };
 
@@ -98,15 +96,15 @@ TEST_F(LightmapSettingsTest, AppendedScenesGetRangesAndUnloadingTheMiddleRenumbe
     EXPECT_EQ(ranges[1].sceneHandle, 13);
     EXPECT_EQ(ranges[1].firstIndex, 3);
     EXPECT_EQ(settings.GetLightmaps().size(), 5u);
+    const uint16_t before[] = {0, 2, 3, 5, 6, 0xFFFE, 0xFFFF};
     const uint16_t expected[] = {0, 2, 3, 3, 4, 0xFFFE, 0xFFFF};
     for (size_t i = 0; i < scene.nodes.size(); ++i)
     {
         SCOPED_TRACE(i);
         EXPECT_EQ(scene.renderers[i].GetLightmapIndex(), expected[i]);
-        EXPECT_EQ(scene.renderers[i].GetDynamicLightmapIndex(), scene.nodes[i].renderer->GetDynamicLightmapIndex());
+        // The dynamic indices are atlas indices: the scene had no GI systems, so they stay.
+        EXPECT_EQ(scene.renderers[i].GetDynamicLightmapIndex(), before[i]);
     }
-    // The dynamic indices are atlas indices: no atlases were removed, so they stay.
-    EXPECT_EQ(scene.renderers[3].GetDynamicLightmapIndex(), 5);
 
     // The last scene: nothing follows it, nothing is renumbered.
     LightmapSettings::OnSceneUnloaded(13);
@@ -213,4 +211,23 @@ TEST_F(LightmapSettingsTest, OlderStoredSettingsAreUpgraded)
     PlayerTests::CopyThroughStream(settings, copy);
     EXPECT_EQ(copy.GetGISettings().m_BounceScale, 2.5f);
     EXPECT_EQ(copy.GetRuntimeCPUUsage(), 60);
+}
+
+TEST_F(LightmapSettingsTest, TheWorkerCountFollowsTheProcessorShare)
+{
+    SetManagerInSlot(kLightmapSettingsSlot, nullptr);
+    EXPECT_EQ(CalculateGIWorkerThreadCount(4), 1) << "25 % without lightmap settings";
+    EXPECT_EQ(CalculateGIWorkerThreadCount(8), 2);
+    EXPECT_EQ(CalculateGIWorkerThreadCount(2), 1);
+    SetManagerInSlot(kLightmapSettingsSlot, &settings);
+    const struct
+    {
+        int32_t usage, processors, workers;
+    } cases[] = {{0, 4, 1}, {-10, 4, 1}, {1, 4, 1}, {100, 4, 4}, {150, 4, 4}, {30, 6, 1}, {50, 8, 4}, {100, 0, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.usage);
+        settings.SetRuntimeCPUUsage(c.usage);
+        EXPECT_EQ(CalculateGIWorkerThreadCount(c.processors), c.workers);
+    }
 }
