@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/GIKit/Blocks/GlimmerBlocks.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -185,4 +186,49 @@ void DestroyGIProbeSetPositions(ProbeSetPositions* positions)
 {
     if (positions != nullptr)
         QuarnDelete(positions, kMemGI);
+}
+
+bool ReadGIInputWorkspace(Glimmer::InputWorkspace*& out, const char* dataFolder, const Hash128& hash,
+                          int32_t platformIndex, bool quiet)
+{
+    out = nullptr;
+    return gidatafiles::ReadGIDataFile(out, dataFolder, GIDataFileName(hash, "iws", platformIndex).c_str(), quiet,
+                                       &Glimmer::ReadInputWorkspace);
+}
+
+bool ReadGIVisibilityData(Glimmer::VisibilityData*& out, const char* dataFolder, const Hash128& hash, bool quiet)
+{
+    out = nullptr;
+    return gidatafiles::ReadGIDataFile(out, dataFolder, GIDataFileName(hash, "vis").c_str(), quiet,
+                                       &Glimmer::ReadVisibilityData);
+}
+
+bool ReadGIAlbedoMaterialData(Glimmer::AlbedoWorkspace*& out, const char* dataFolder, const Hash128& hash, bool quiet)
+{
+    out = nullptr;
+    return gidatafiles::ReadGIDataFile(out, dataFolder, GIDataFileName(hash, "caw").c_str(), quiet,
+                                       &Glimmer::ReadAlbedoWorkspace);
+}
+
+bool ReadGIRadiosityCore(Glimmer::RadiosityCore*& out, const char* dataFolder, const Hash128& hash,
+                         int32_t platformIndex, bool quiet)
+{
+    out = nullptr;
+    return gidatafiles::ReadGIDataFile(out, dataFolder, GIDataFileName(hash, "rsc", platformIndex).c_str(), quiet,
+                                       &Glimmer::ReadRadiosityCore);
+}
+
+bool ReadGIAlbedoTexture(Glimmer::RGBXTexture*& out, const char* dataFolder, const Hash128& hash, bool quiet)
+{
+    out = nullptr;
+    return gidatafiles::ReadGIDataFile(out, dataFolder, GIDataFileName(hash, "rgb").c_str(), quiet,
+                                       &Glimmer::ReadRGBXTexture);
+}
+
+bool ReadGIProbeSetCore(Glimmer::ProbeSetCore*& out, const char* dataFolder, const Hash128& hash,
+                        int32_t platformIndex, bool quiet)
+{
+    out = nullptr;
+    return gidatafiles::ReadGIDataFile(out, dataFolder, GIDataFileName(hash, "rpc", platformIndex).c_str(), quiet,
+                                       &Glimmer::ReadProbeSetCore);
 }

@@ -13,7 +13,13 @@ class FileAccessor;
 namespace Glimmer
 {
 class IStream;
-}
+class RGBXTexture;
+struct InputWorkspace;
+struct VisibilityData;
+struct AlbedoWorkspace;
+struct RadiosityCore;
+struct ProbeSetCore;
+} // namespace Glimmer
 
 /// The platform tag of the kinds that carry one ("neo" for -1, the runtime's index).
 const char* GIPlatformTag(int32_t platformIndex);
@@ -47,6 +53,18 @@ struct alignas(16) ProbePosition
 using ProbeSetPositions = dynamic_array<ProbePosition>;
 /// uint32 count, then count 16-byte records; a count past the bytes left fails before anything is allocated.
 bool ReadProbeSetPositionsFromStream(Glimmer::IStream& stream, ProbeSetPositions& positions);
+
+/// The GI kit's blocks of a system and a probe set ("iws", "vis", "caw", "rsc", "rgb", "rpc"), each read by the
+/// kit's reader over the GI stream; the platform index names the tag of "iws", "rsc" and "rpc".
+bool ReadGIInputWorkspace(Glimmer::InputWorkspace*& out, const char* dataFolder, const Hash128& hash,
+                          int32_t platformIndex, bool quiet);
+bool ReadGIVisibilityData(Glimmer::VisibilityData*& out, const char* dataFolder, const Hash128& hash, bool quiet);
+bool ReadGIAlbedoMaterialData(Glimmer::AlbedoWorkspace*& out, const char* dataFolder, const Hash128& hash, bool quiet);
+bool ReadGIRadiosityCore(Glimmer::RadiosityCore*& out, const char* dataFolder, const Hash128& hash,
+                         int32_t platformIndex, bool quiet);
+bool ReadGIAlbedoTexture(Glimmer::RGBXTexture*& out, const char* dataFolder, const Hash128& hash, bool quiet);
+bool ReadGIProbeSetCore(Glimmer::ProbeSetCore*& out, const char* dataFolder, const Hash128& hash,
+                        int32_t platformIndex, bool quiet);
 
 /// The engine's readers: open the kind's file under the folder, read it, close it. False when the file does not
 /// open or (logged "Failed reading from: '<name>'." unless quiet) when its data does not read.
