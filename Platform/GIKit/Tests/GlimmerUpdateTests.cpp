@@ -49,11 +49,15 @@ private:
     TestTexture* m_Texture;
 };
 
+/// Its systems write into `texture`, which outlives the manager (the kit releases the systems last).
 class TestManager : public Glimmer::MultithreadCpuUpdateManager
 {
 public:
-    using MultithreadCpuUpdateManager::MultithreadCpuUpdateManager;
-    TestTexture texture;
+    TestManager(const Glimmer::UpdateManagerProperties& properties, TestTexture& output)
+        : MultithreadCpuUpdateManager(properties, nullptr), texture(output)
+    {
+    }
+    TestTexture& texture;
 
 protected:
     Glimmer::CpuSystem* CreateCpuSystem(const Glimmer::RadiosityCore* c, const Glimmer::InputWorkspace* w,
@@ -143,7 +147,8 @@ std::vector<float> RunSunSequence(Glimmer::IThreadGroup* group, bool withProbes,
     LoadedSystem loaded(blocks);
     Glimmer::UpdateManagerProperties properties;
     properties.m_ThreadGroup = group;
-    auto* manager = Glimmer::New<TestManager>("TestManager", properties, nullptr);
+    TestTexture output;
+    auto* manager = Glimmer::New<TestManager>("TestManager", properties, output);
     Glimmer::CpuSystem* system = manager->AllocateSystem(loaded.core, loaded.workspace, loaded.visibility, 1);
     EXPECT_NE(system, nullptr);
     EXPECT_TRUE(manager->EnqueueAddSystem(system, loaded.albedo, nullptr));
@@ -218,7 +223,8 @@ TEST(GlimmerUpdate, MainThreadCommandsAndFlushesMeetTheWorkerSafely)
     SpawningGroup group(2);
     Glimmer::UpdateManagerProperties properties;
     properties.m_ThreadGroup = &group;
-    auto* manager = Glimmer::New<TestManager>("TestManager", properties, nullptr);
+    TestTexture output;
+    auto* manager = Glimmer::New<TestManager>("TestManager", properties, output);
     std::vector<float> cube(6 * 4 * 4, 0.25f);
     for (int round = 0; round < 40; ++round)
     {
@@ -250,7 +256,8 @@ TEST(GlimmerUpdate, AllocationRefusesMismatchedBlocks)
     const TwoClusterSystem blocks;
     LoadedSystem loaded(blocks);
     Glimmer::UpdateManagerProperties properties;
-    auto* manager = Glimmer::New<TestManager>("TestManager", properties, nullptr);
+    TestTexture output;
+    auto* manager = Glimmer::New<TestManager>("TestManager", properties, output);
     EXPECT_EQ(manager->AllocateSystem(loaded.core, nullptr, loaded.visibility, 1), nullptr);
     Glimmer::VisibilityData fewer = *loaded.visibility;
     fewer.clusterCount = 1;

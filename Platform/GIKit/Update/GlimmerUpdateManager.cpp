@@ -115,6 +115,7 @@ MultithreadCpuUpdateManager::~MultithreadCpuUpdateManager()
 
 void MultithreadCpuUpdateManager::Release()
 {
+    Shutdown();
     this->~MultithreadCpuUpdateManager();
     Free(this, "MultithreadCpuUpdateManager");
 }

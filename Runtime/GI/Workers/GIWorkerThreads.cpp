@@ -31,7 +31,8 @@ void* WorkerMain(void* userData)
 {
     HLRTWorkerContext& context = *static_cast<HLRTWorkerContext*>(userData);
     Thread& thread = *context.thread;
-    thread.SetPriority(kBelowNormalPriority);
+    // The priority (one step below normal) was given before the thread started: a running thread may not set
+    // its own while its creator still applies it.
     ConsolePrintf("  Thread -> id: %lx -> priority: %d \n", static_cast<unsigned long>(pthread_self()),
                   thread.GetPriority());
     while (!thread.IsQuitSignaled())
@@ -100,6 +101,7 @@ void HLRTThreadGroup::Start(void* /*userData*/)
         context.thread = m_Threads[i];
         context.start.Reset();
         m_Threads[i]->SetName("GIWorker");
+        m_Threads[i]->SetPriority(kBelowNormalPriority);
         m_Threads[i]->Run(&giworkers::WorkerMain, &context, 0, -1);
     }
 }

@@ -55,6 +55,7 @@ HLRTManager::HLRTManager(const Glimmer::UpdateManagerProperties& properties, Out
 
 void HLRTManager::Release()
 {
+    Shutdown(); // before anything of this class goes
     this->~HLRTManager();
     Glimmer::Free(this, "HLRTManager this");
 }
