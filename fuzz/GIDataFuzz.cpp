@@ -1,5 +1,6 @@
-// The GI data readers: arbitrary bytes as an "ecm" image and a "pos" probe-position file read through the GI
-// stream and its page cache from the memory file system, and as a stored LightmapSettings with its GI scene
+// The GI data readers: arbitrary bytes as each of the eight GI data files (the GI kit's blocks of a system and
+// of a probe set, its RGBX image, the "ecm" image and the "pos" probe positions) read through the GI stream and
+// its page cache from the memory file system, and as a stored LightmapSettings with its GI scene
 // mapping (plain and byte-swapped), whose look-ups and scene removals then run over what was read. A size
 // believed past the file shows as an unbounded allocation or a read past the buffer; a stored cross-index
 // believed as an out-of-bounds access in the look-ups or the removal.
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/GIKit/Blocks/GlimmerBlocks.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GI/Data/GIDataFiles.h"
@@ -53,6 +55,37 @@ void ReadFiles(const std::vector<uint8_t>& bytes)
         (void)w;
     }
     DestroyGIProbeSetPositions(positions);
+
+    // The kit's blocks: a read keeps only what the bytes hold; each is released again.
+    for (const char* kind : {"iws", "rsc", "rpc"})
+        WriteFile("mem:/gi/" + std::string(GIDataFileName(kHash, kind, -1)), bytes);
+    for (const char* kind : {"vis", "caw", "rgb"})
+        WriteFile("mem:/gi/" + std::string(GIDataFileName(kHash, kind)), bytes);
+    Glimmer::InputWorkspace* workspace = nullptr;
+    if (ReadGIInputWorkspace(workspace, "mem:/gi", kHash, -1, false))
+        Glimmer::ReleaseInputWorkspace(workspace);
+    Glimmer::VisibilityData* visibility = nullptr;
+    if (ReadGIVisibilityData(visibility, "mem:/gi", kHash, false))
+        Glimmer::ReleaseVisibilityData(visibility);
+    Glimmer::AlbedoWorkspace* albedo = nullptr;
+    if (ReadGIAlbedoMaterialData(albedo, "mem:/gi", kHash, false))
+        Glimmer::ReleaseAlbedoWorkspace(albedo);
+    Glimmer::RadiosityCore* core = nullptr;
+    if (ReadGIRadiosityCore(core, "mem:/gi", kHash, -1, false))
+    {
+        // Every offset and gathered cluster lies inside what was read.
+        const uint64_t texels = uint64_t(core->width) * uint64_t(core->height);
+        volatile uint32_t last = core->gatherStart[texels];
+        if (last != 0)
+            (void)core->gather[last - 1].cluster;
+        Glimmer::ReleaseRadiosityCore(core);
+    }
+    Glimmer::RGBXTexture* texture = nullptr;
+    if (ReadGIAlbedoTexture(texture, "mem:/gi", kHash, false))
+        Glimmer::ReleaseRGBXTexture(texture);
+    Glimmer::ProbeSetCore* probes = nullptr;
+    if (ReadGIProbeSetCore(probes, "mem:/gi", kHash, -1, false))
+        Glimmer::ReleaseProbeSetCore(probes);
 }
 
 void Exercise(LightmapSettings& settings)

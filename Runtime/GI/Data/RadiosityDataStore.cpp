@@ -92,8 +92,9 @@ bool RadiosityDataStore::LoadRadiosityCore(const char* dataFolder, const Hash128
     return true;
 }
 
-void RadiosityDataStore::RemoveSystem(const Hash128& system)
+void RadiosityDataStore::RemoveSystem(const Hash128& hash)
 {
+    const Hash128 system = hash; // `hash` may be the key of the record erased here
     auto found = m_SystemData.find(system);
     if (found != m_SystemData.end())
     {
@@ -124,8 +125,9 @@ bool RadiosityDataStore::LoadProbeSet(const char* dataFolder, const Hash128& pro
     return true;
 }
 
-void RadiosityDataStore::RemoveProbeSet(const Hash128& probeSet)
+void RadiosityDataStore::RemoveProbeSet(const Hash128& hash)
 {
+    const Hash128 probeSet = hash; // `hash` may be the key of the record erased here
     auto found = m_ProbeSetData.find(probeSet);
     if (found != m_ProbeSetData.end())
     {

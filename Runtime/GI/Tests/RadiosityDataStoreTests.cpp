@@ -185,3 +185,15 @@ TEST_F(RadiosityDataStoreTest, ProbeSetsNeedTheirPositions)
     EXPECT_EQ(store.FindProbeSetData(probes), nullptr);
     EXPECT_FALSE(store.GetLoadedProbeSets().Contains(probes));
 }
+
+TEST_F(RadiosityDataStoreTest, RemovingEverythingLeavesNoRecordsOrSets)
+{
+    WriteSystem();
+    ASSERT_TRUE(store.LoadInputWorkspace("gi:/GI", system));
+    ASSERT_TRUE(store.LoadRadiosityCore("gi:/GI", system));
+    store.Commit();
+    ASSERT_TRUE(store.LoadInputWorkspace("gi:/GI", system)); // a second read replaces the first
+    store.RemoveAll();
+    EXPECT_EQ(store.GetSystemRecordCount(), 0u);
+    EXPECT_EQ(store.GetLoadedSystems().Size(), 0u);
+}
