@@ -1,54 +1,20 @@
 // Writes the GI data target's seeds (the lamp room's six GI data files as the data builder makes them) and runs
 // the truncation sweep over them: each file cut at every byte (the radiosity core, the largest, at every 61st)
 // and read by its block reader, which must refuse every cut without reading past it.
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "Platform/GIKit/Blocks/GlimmerBlocks.h"
-#include "Platform/GIKit/Streams/GlimmerStream.h"
+#include "Platform/GIKit/Tests/GlimmerKitTestSupport.h"
 #include "Tools/DataBuilder/Levels/GameLevel1Mechanisms.h"
 #include "Tools/DataBuilder/Levels/LampRoomGI.h"
 
 namespace
 {
-/// The bytes of a file up to a cut.
-class CutStream : public Glimmer::IStream
-{
-public:
-    CutStream(const std::vector<uint8_t>& bytes, size_t size) : m_Bytes(bytes), m_Size(size) {}
-    size_t Write(const void*, size_t, size_t) override { return 0; }
-    size_t Read(void* destination, size_t elementSize, size_t count) override
-    {
-        if (elementSize == 0 || count == 0)
-            return 0;
-        const size_t whole = std::min<uint64_t>(count, GetBytesLeft() / elementSize);
-        if (whole != 0)
-            std::memcpy(destination, m_Bytes.data() + m_Position, whole * elementSize);
-        m_Position += whole * elementSize;
-        return whole;
-    }
-    uint64_t GetPosition() const override { return m_Position; }
-    bool SetPosition(uint64_t position) override
-    {
-        m_Position = std::min<uint64_t>(position, m_Size);
-        return true;
-    }
-    bool IsEof() const override { return false; }
-    bool IsOk() const override { return true; }
-    uint64_t GetBytesLeft() const override { return m_Size - m_Position; }
-
-private:
-    const std::vector<uint8_t>& m_Bytes;
-    size_t m_Size;
-    uint64_t m_Position = 0;
-};
-
 /// Whether the block of `kind` reads from the first `size` bytes (what it read is released).
 bool Reads(const std::string& kind, const std::vector<uint8_t>& bytes, size_t size)
 {
-    CutStream stream(bytes, size);
+    GlimmerTests::MemoryStream stream(bytes, size);
     if (kind == "iws")
     {
         auto* block = Glimmer::ReadInputWorkspace(stream);

@@ -1,4 +1,5 @@
-// What the GI kit's tests share: a stream over bytes in memory, and a two-cluster system with its blocks.
+// What the GI kit's tests, benchmark and fuzz seeds share: a stream over bytes in memory, and a two-cluster
+// system with its blocks.
 #pragma once
 
 #include <algorithm>
@@ -11,10 +12,14 @@
 
 namespace GlimmerTests
 {
+/// The first `size` bytes of `bytes` (all of them by default).
 class MemoryStream : public Glimmer::IStream
 {
 public:
-    explicit MemoryStream(const std::vector<uint8_t>& bytes) : m_Bytes(bytes) {}
+    explicit MemoryStream(const std::vector<uint8_t>& bytes, size_t size = size_t(-1))
+        : m_Bytes(bytes), m_Size(std::min(size, bytes.size()))
+    {
+    }
     size_t Write(const void*, size_t, size_t) override { return 0; }
     size_t Read(void* destination, size_t elementSize, size_t count) override
     {
@@ -31,15 +36,16 @@ public:
     uint64_t GetPosition() const override { return m_Position; }
     bool SetPosition(uint64_t position) override
     {
-        m_Position = std::min<uint64_t>(position, m_Bytes.size());
+        m_Position = std::min<uint64_t>(position, m_Size);
         return true;
     }
     bool IsEof() const override { return false; }
     bool IsOk() const override { return m_Ok; }
-    uint64_t GetBytesLeft() const override { return m_Bytes.size() - m_Position; }
+    uint64_t GetBytesLeft() const override { return m_Size - m_Position; }
 
 private:
     const std::vector<uint8_t>& m_Bytes;
+    size_t m_Size;
     uint64_t m_Position = 0;
     bool m_Ok = true;
 };

@@ -97,7 +97,7 @@ TEST_F(GIDataFileTest, ArchiveFoldersFallBackToTheirLightmapsFolderAndMissingFil
     GILogCapture log;
     EXPECT_FALSE(ReadGIImage(image, "gi:/A/B/GI/Scene", hash, false)) << "a local folder is not retried";
     EXPECT_EQ(image, nullptr);
-    EXPECT_TRUE(GILogCapture::Contains("Failed opening GI file: '" + name + "'.\n"));
+    EXPECT_TRUE(log.Contains("Failed opening GI file: '" + name + "'.\n"));
     log.Messages().clear();
     EXPECT_FALSE(ReadGIImage(image, "gi:/nowhere", hash, true));
     EXPECT_TRUE(log.Messages().empty()) << "quiet";
@@ -170,7 +170,7 @@ TEST_F(GIDataFileTest, ImagesAndProbePositionsReadOnlyWhatTheFileHolds)
         EXPECT_EQ(ReadGIImage(image, "gi:/GI", hash, false), c.reads);
         EXPECT_EQ(image != nullptr, c.reads);
         if (!c.reads)
-            EXPECT_TRUE(GILogCapture::Contains("Failed reading from: '"));
+            EXPECT_TRUE(log.Contains("Failed reading from: '"));
         if (image != nullptr && image->pixels != nullptr)
             EXPECT_EQ(image->pixels[3], 4u);
         DestroyGIImage(image);

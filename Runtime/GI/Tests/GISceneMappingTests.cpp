@@ -197,7 +197,7 @@ TEST(GISceneMapping, AStoredMappingThatIndexesPastItsArraysIsEmptied)
         EXPECT_TRUE(read.GetGISceneMapping().GetSystems().empty());
         EXPECT_TRUE(read.GetGISceneMapping().GetRenderers().empty());
         EXPECT_EQ(read.GetGISceneMapping().GetRendererInformation(70), nullptr);
-        EXPECT_TRUE(GILogCapture::Contains("realtime GI scene mapping"));
+        EXPECT_TRUE(log.Contains("realtime GI scene mapping"));
     }
 
     LightmapSettings stored(kMemBaseObject, kCreateObjectDefault);

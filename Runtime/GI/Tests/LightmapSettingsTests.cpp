@@ -120,7 +120,7 @@ TEST_F(LightmapSettingsTest, TheLightmapLimitRefusesTheWholeAppend)
     {
         GILogCapture log;
         settings.AppendLightmaps(2, Lightmaps(4)); // 65534
-        EXPECT_TRUE(GILogCapture::Contains(
+        EXPECT_TRUE(log.Contains(
             "Can't append 4 lightmaps, since that would exceed the 65533 lightmaps limit. "));
         EXPECT_EQ(settings.GetLightmaps().size(), 65530u);
         EXPECT_TRUE(settings.GetLightmapSceneRanges().empty());
