@@ -266,6 +266,8 @@ TEST(GlimmerUpdate, AllocationRefusesMismatchedBlocks)
     Glimmer::CpuSystem* system = manager->AllocateSystem(loaded.core, loaded.workspace, loaded.visibility, 1);
     Glimmer::AlbedoBuffer wrong{3, loaded.albedo->rgba};
     EXPECT_FALSE(manager->EnqueueAddSystem(system, &wrong, nullptr));
+    manager->Shutdown();
+    EXPECT_FALSE(manager->EnqueueAddSystem(system, loaded.albedo, nullptr)) << "no worker to add it";
     system->Release();
     const Glimmer::FalloffTable& falloff = manager->GetFalloffTable();
     EXPECT_FLOAT_EQ(falloff.Lookup(0.0f), 1.0f);

@@ -143,21 +143,22 @@ void MultithreadCpuUpdateManager::Signal()
     m_Wake.notify_one();
 }
 
-void MultithreadCpuUpdateManager::Queue(std::function<void()> command)
+bool MultithreadCpuUpdateManager::Queue(std::function<void()> command)
 {
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (!m_Running)
-            return;
+            return false;
     }
     if (!MustQueue())
     {
         command();
-        return;
+        return true;
     }
     *Reserve() = std::move(command);
     Commit();
     Signal();
+    return true;
 }
 
 void MultithreadCpuUpdateManager::WorkerMain()
@@ -316,7 +317,7 @@ bool MultithreadCpuUpdateManager::EnqueueAddSystem(CpuSystem* system, const Albe
     if ((albedo != nullptr && albedo->clusterCount != clusters) ||
         (emissive != nullptr && emissive->clusterCount != clusters))
         return false;
-    Queue([this, system, albedo, emissive] {
+    return Queue([this, system, albedo, emissive] {
         std::lock_guard<std::mutex> lists(m_ListMutex);
         system->m_Albedo = albedo;
         system->m_Emissive = emissive;
@@ -331,7 +332,6 @@ bool MultithreadCpuUpdateManager::EnqueueAddSystem(CpuSystem* system, const Albe
         }
         m_Systems.push_back(system);
     });
-    return true;
 }
 
 void MultithreadCpuUpdateManager::EnqueueRemoveSystem(const Guid& id)
@@ -354,12 +354,11 @@ bool MultithreadCpuUpdateManager::EnqueueAddProbeSet(ProbeSet* probeSet)
 {
     if (probeSet == nullptr || probeSet->core == nullptr)
         return false;
-    Queue([this, probeSet] {
+    return Queue([this, probeSet] {
         std::lock_guard<std::mutex> lists(m_ListMutex);
         probeSet->staging.assign(size_t(probeSet->core->probeCount) * 12, 0.0f);
         m_ProbeSets.push_back(probeSet);
     });
-    return true;
 }
 
 void MultithreadCpuUpdateManager::EnqueueRemoveProbeSet(const Guid& id)

@@ -152,6 +152,7 @@ public:
     ProbeSet* AllocateProbeSet(const ProbeSetCore* core, int32_t reserved, const void* positions, int32_t format,
                                float* output);
 
+    /// False when refused (mismatched buffers, or the worker thread ended): the caller keeps the system.
     bool EnqueueAddSystem(CpuSystem* system, const AlbedoBuffer* albedo, const EmissiveBuffer* emissive);
     void EnqueueRemoveSystem(const Guid& id);
     bool EnqueueAddProbeSet(ProbeSet* probeSet);
@@ -180,7 +181,8 @@ protected:
 private:
     friend class Worker;
     friend bool WorkerStep(Worker* worker, int32_t threadIndex);
-    void Queue(std::function<void()> command);
+    /// False (the command dropped) once the worker thread has ended.
+    bool Queue(std::function<void()> command);
     void WorkerMain();
     void Solve();
     void RunPhase(int phase, uint32_t items, const char* name);
