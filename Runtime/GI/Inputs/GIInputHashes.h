@@ -2,6 +2,7 @@
 // whether the environment, a light or a material changed (SpookyHash chains over the values).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
