@@ -232,7 +232,7 @@ void BM_ReadRoomFilesBare(benchmark::State& state)
         {
             const int fd = open(path.c_str(), O_RDONLY);
             const off_t size = lseek(fd, 0, SEEK_END);
-            std::vector<uint8_t> bytes(size_t(size));
+            std::vector<uint8_t> bytes(static_cast<size_t>(size));
             if (pread(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()))
                 state.SkipWithError("short read");
             close(fd);

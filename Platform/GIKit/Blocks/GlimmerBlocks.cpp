@@ -1,5 +1,6 @@
 #include "Platform/GIKit/Blocks/GlimmerBlocks.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/GIKit/Memory/GlimmerAllocator.h"
@@ -48,10 +49,20 @@ bool ValidOffsets(const uint32_t* starts, uint64_t count, uint32_t total)
 {
     if (starts[0] != 0 || starts[count] != total)
         return false;
+    // Without an early exit the check runs as vector code: a valid block is read whole anyway.
+    bool ascending = true;
     for (uint64_t i = 0; i < count; ++i)
-        if (starts[i + 1] < starts[i])
-            return false;
-    return true;
+        ascending &= starts[i + 1] >= starts[i];
+    return ascending;
+}
+
+/// The largest of `count` values at `stride`-element steps (0 for none).
+uint32_t Largest(const uint32_t* values, uint64_t count, uint64_t stride)
+{
+    uint32_t largest = 0;
+    for (uint64_t i = 0; i < count; ++i)
+        largest = std::max(largest, values[i * stride]);
+    return largest;
 }
 
 bool FiniteNormalised(const Cluster& cluster)
@@ -124,9 +135,9 @@ RadiosityCore* ReadRadiosityCore(IStream& stream)
     header.gather = reader.Array<GatherEntry>(gatherCount, "RadiosityCore gather");
     if (header.gather != nullptr && ValidOffsets(header.gatherStart, texels, gatherCount))
     {
-        bool valid = true;
-        for (uint32_t i = 0; i < gatherCount && valid; ++i)
-            valid = header.gather[i].cluster < header.clusterCount;
+        static_assert(sizeof(GatherEntry) == 2 * sizeof(uint32_t), "a cluster index and a weight");
+        const bool valid = gatherCount == 0 ||
+                           Largest(&header.gather[0].cluster, gatherCount, 2) < header.clusterCount;
         header.formFactors = valid ? reader.Array<float>(uint64_t(header.clusterCount) * header.clusterCount,
                                                          "RadiosityCore formFactors")
                                    : nullptr;
@@ -160,10 +171,7 @@ AlbedoWorkspace* ReadAlbedoWorkspace(IStream& stream)
     header.samples = reader.Array<uint32_t>(sampleCount, "AlbedoWorkspace samples");
     if (header.samples != nullptr && ValidOffsets(header.sampleStart, header.clusterCount, sampleCount))
     {
-        bool valid = true;
-        for (uint32_t i = 0; i < sampleCount && valid; ++i)
-            valid = header.samples[i] < texels;
-        if (valid)
+        if (sampleCount == 0 || Largest(header.samples, sampleCount, 1) < texels)
             block = New<AlbedoWorkspace>("AlbedoWorkspace", header);
     }
     if (block == nullptr)
