@@ -17,6 +17,7 @@
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/IMGUI/Module/IMGUIModuleRegistration.h"
+#include "Runtime/GI/Settings/LightmapSettings.h"
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
@@ -81,6 +82,7 @@ void RegisterPlayerClassLists()
     RegisterUIClasses();
     RegisterCameraRenderingClasses();
     RegisterLightingClasses();
+    RegisterGIClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
     RegisterParticlesClasses();

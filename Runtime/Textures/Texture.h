@@ -99,6 +99,10 @@ public:
     float GetMipBias() const { return m_TextureSettings.m_MipBias; }
     int GetUsageMode() const { return m_UsageMode; }
     int GetStoredColorSpace() const { return m_ColorSpace; }
+    /// How a lightmap's texels encode light (the HDR decode kind; 0 for other textures). Set by code that makes
+    /// lightmaps; not stored.
+    int GetLightmapFormat() const { return m_LightmapFormat; }
+    void SetLightmapFormat(int format) { m_LightmapFormat = format; }
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
     /// Whether the texel height is negative (the texture's rows run from the top).
     void SetTexelSizeFlip(bool flipped);
@@ -145,6 +149,7 @@ protected:
     TextureID m_TexID = 0;
     int32_t m_UsageMode = 0;
     int32_t m_ColorSpace = 0;
+    int32_t m_LightmapFormat = 0;
     float m_TexelSizeX = 1.0f;
     float m_TexelSizeY = 1.0f;
     int32_t m_MipCount = 1;

@@ -28,6 +28,8 @@
 #include "Tools/DataBuilder/Levels/GameBoot.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/GameLevel1.h"
+#include "Tools/DataBuilder/Levels/GameLevel1Mechanisms.h"
+#include "Tools/DataBuilder/Levels/LampRoomGI.h"
 #include "Tools/DataBuilder/Levels/GameLevel2.h"
 #include "Tools/DataBuilder/Levels/GameLevel3.h"
 #include "Tools/DataBuilder/Levels/GameMenus.h"
@@ -418,6 +420,11 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 }
             }
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
+            // Level 1's lamp room has realtime GI data, in the scene's GI data folder.
+            if (size_t(scene) < gameScenes.size() &&
+                std::string(gameScenes[size_t(scene)].name) == Game::Data::kLevelScenes[1])
+                written = written && WriteLampRoomGI(BuildLampRoomGI(kLevel1LampX, kLevel1LampY),
+                                                     data + "/GI/" + gameScenes[size_t(scene)].name);
             if (scene == 0 && art && !options.gameLevel)
             {
                 sprites.AddSprites(shared);

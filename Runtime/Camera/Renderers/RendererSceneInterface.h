@@ -36,6 +36,8 @@ public:
     /// The node and its bounds entry; null for an invalid handle.
     virtual RendererNode* GetNode(int32_t handle) = 0;
     virtual AABB* GetNodeBounds(int32_t handle) = 0;
+    /// Node handles run from 0 below this count.
+    virtual int32_t GetNodeCount() const { return 0; }
 };
 
 /// Installs the scene (null removes it).

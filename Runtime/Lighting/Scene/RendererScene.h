@@ -37,7 +37,7 @@ public:
 
     const RendererNode* GetNodes() const { return m_Nodes.data(); }
     const AABB* GetBounds() const { return m_Bounds.data(); }
-    int32_t GetNodeCount() const { return int32_t(m_Nodes.size()); }
+    int32_t GetNodeCount() const override { return int32_t(m_Nodes.size()); }
     int32_t GetStaticCount() const { return 0; }
     const RendererNode* GetDynamicNodes() const { return m_Nodes.data() + GetStaticCount(); }
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + GetStaticCount(); }

@@ -60,6 +60,13 @@ public:
     int GetDefaultReflectionResolution() const { return m_DefaultReflectionResolution; }
     float GetReflectionIntensity() const { return m_ReflectionIntensity; }
     Cubemap* GetCustomReflection() const;
+    /// The sky box material; null without one.
+    Quarn::Material* GetSkyboxMaterial() const { return m_SkyboxMaterial; }
+    void SetSkyboxMaterial(Quarn::Material* material) { m_SkyboxMaterial = material; }
+    /// The object named as the sun (its light's transform gives the sky's sun direction); null without one.
+    Object* GetSunObject() const { return m_Sun; }
+    void SetSunObject(Object* sun) { m_Sun = sun; }
+    void SetAmbientIntensity(float intensity) { m_AmbientIntensity = intensity; }
 
     // Setters for code that builds a scene (the data builder).
     void SetAmbient(int mode, const ColorRGBA& sky, const ColorRGBA& equator, const ColorRGBA& ground);

@@ -309,9 +309,10 @@ TEST_F(RuntimeSceneManagerTest, LevelManagersComeFromTheLoadedObjectsOrAreCreate
     m_Manager->RegisterLevelGameManagers(scene, &queues);
     EXPECT_EQ(scene->GetLevelManagerID(1), first->GetInstanceID());
     EXPECT_EQ(CountLogged("Multiple managers are loaded of type: RenderSettings", kLogModeError), 1);
-    // Slots whose class this build lacks stay empty.
-    for (int32_t i : {0, 2, 3})
+    // Slots whose class this build lacks stay empty; the lightmap settings' slot gets one made from code.
+    for (int32_t i : {0, 3})
         EXPECT_EQ(scene->GetLevelManagerID(i), kInstanceIDNone) << i;
+    EXPECT_NE(scene->GetLevelManagerID(2), kInstanceIDNone);
     m_Manager->MakeLevelManagersCurrent(scene);
     EXPECT_EQ(GetManagerBySlot(kRenderSettingsSlot), first);
 

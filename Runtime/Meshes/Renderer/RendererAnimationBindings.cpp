@@ -184,7 +184,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bound,
         renderer->GetDynamicLightmapIndex() > RendererBindingDetail::kLastDynamicLightmapIndex ||
         std::strcmp(name.GetName(), "_EmissionColor") != 0)
         return;
-    IEnlighten* gi = GetIEnlighten();
+    IRealtimeGI* gi = GetIRealtimeGI();
     const int i = block.FindIndex(kShaderPropVector, name);
     if (gi == nullptr || i < 0)
         return;

@@ -25,7 +25,7 @@ public:
 };
 
 /// Records the emission updates asked of it.
-class RecordingGI : public IEnlighten
+class RecordingGI : public IRealtimeGI
 {
 public:
     std::vector<ColorRGBA> updates;
@@ -68,7 +68,7 @@ protected:
     void TearDown() override
     {
         delete renderer;
-        SetIEnlighten(nullptr);
+        SetIRealtimeGI(nullptr);
         SetRendererMaterialValueHooks(nullptr);
         if (m_OwnsRegistry)
             CleanupPropertyNameRegistry();
@@ -197,7 +197,7 @@ TEST_F(RendererBindings, OnlyTheEmissionBlueOfADynamicallyLitRendererReachesReal
     FastPropertyName emission;
     emission.Init("_EmissionColor");
     RecordingGI gi;
-    SetIEnlighten(&gi);
+    SetIRealtimeGI(&gi);
     BoundProperty blue;
     ASSERT_TRUE(BindMaterialProperty("material._EmissionColor.b", blue));
     BoundProperty red;

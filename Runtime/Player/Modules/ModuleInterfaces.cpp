@@ -21,4 +21,4 @@ QUARN_MODULE_SLOT(IAnimationStateNetworkProvider, IAnimationStateNetworkProvider
 QUARN_MODULE_SLOT(IRaycast, IRaycast)
 QUARN_MODULE_SLOT(IParticleSystem, IParticleSystem)
 QUARN_MODULE_SLOT(TextRendering::ITextRendering, ITextRendering)
-QUARN_MODULE_SLOT(IEnlighten, IEnlighten)
+QUARN_MODULE_SLOT(IRealtimeGI, IRealtimeGI)

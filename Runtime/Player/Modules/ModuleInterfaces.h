@@ -66,13 +66,17 @@ public:
 };
 } // namespace TextRendering
 
-class IEnlighten
+class IRealtimeGI
 {
 public:
-    virtual ~IEnlighten() = default;
+    virtual ~IRealtimeGI() = default;
     /// Sets the realtime GI emission of the system holding `renderer` (found by its instance ID); whether one
     /// was updated.
     virtual bool UpdateRendererEmission(Object& renderer, const ColorRGBA& color) = 0;
+    /// A scene finished loading: its GI data is to be loaded.
+    virtual void LoadSceneData(int32_t /*sceneHandle*/) {}
+    /// The mapping changed: systems it no longer lists are dropped, new ones read below `dataFolder`.
+    virtual void UpdateSystems(const char* /*dataFolder*/) {}
 };
 
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
@@ -83,5 +87,5 @@ IParticleSystem* GetIParticleSystem();
 void SetIParticleSystem(IParticleSystem* module);
 TextRendering::ITextRendering* GetITextRendering();
 void SetITextRendering(TextRendering::ITextRendering* module);
-IEnlighten* GetIEnlighten();
-void SetIEnlighten(IEnlighten* module);
+IRealtimeGI* GetIRealtimeGI();
+void SetIRealtimeGI(IRealtimeGI* module);

@@ -140,7 +140,7 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
     level.SetReference(level.AddBehaviour(sign, "InfoSign"), "panel", panel);
 
     // The lamp on its post: the bulb's colour and the glow behind it show whether it is lit.
-    Object* lamp = level.MakeObject("Lamp", 2.0f, 2.2f);
+    Object* lamp = level.MakeObject("Lamp", kLevel1LampX, kLevel1LampY);
     level.AddQuietSource(lamp, click);
     Object* lampPost = level.MakeObject("Lamp Post", 0.0f, -1.45f, lamp);
     Show(level, art, lampPost, art.post, 0.15f, 2.5f, 0, "Post");

@@ -5,6 +5,10 @@
 // the exit.
 #pragma once
 
+/// Where the lamp stands (its room's realtime GI data is placed around it).
+inline constexpr float kLevel1LampX = 2.0f;
+inline constexpr float kLevel1LampY = 2.2f;
+
 class GameAudioClips;
 class LevelBuilder;
 class LevelSprites;

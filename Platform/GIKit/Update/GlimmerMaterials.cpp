@@ -1,0 +1,113 @@
+#include "Platform/GIKit/Update/GlimmerMaterials.h"
+
+#include <cstring>
+#include <new>
+
+#include "Platform/GIKit/Blocks/GlimmerBlocks.h"
+
+namespace Glimmer
+{
+namespace
+{
+size_t BufferSize(const InputWorkspace* workspace)
+{
+    return workspace == nullptr ? 0 : sizeof(ClusterBuffer) + size_t(workspace->clusterCount) * 4 * sizeof(float);
+}
+
+ClusterBuffer* CreateBuffer(const InputWorkspace* workspace, void* memory)
+{
+    if (workspace == nullptr || memory == nullptr)
+        return nullptr;
+    ClusterBuffer* buffer = new (memory) ClusterBuffer{workspace->clusterCount, nullptr};
+    buffer->rgba = reinterpret_cast<float*>(buffer + 1);
+    std::memset(buffer->rgba, 0, size_t(workspace->clusterCount) * 4 * sizeof(float));
+    return buffer;
+}
+
+bool FromTexture(const DynamicMaterialWorkspace* material, const RGBXTexture* texture, float scale,
+                 ClusterBuffer* buffer)
+{
+    if (material == nullptr || texture == nullptr || buffer == nullptr || material->albedo == nullptr)
+        return false;
+    const AlbedoWorkspace& albedo = *material->albedo;
+    if (albedo.clusterCount != buffer->clusterCount || albedo.textureWidth != texture->GetWidth() ||
+        albedo.textureHeight != texture->GetHeight())
+        return false;
+    const uint32_t* texels = texture->GetTexels();
+    for (uint32_t c = 0; c < albedo.clusterCount; ++c)
+    {
+        float sum[3] = {0, 0, 0};
+        const uint32_t first = albedo.sampleStart[c], last = albedo.sampleStart[c + 1];
+        for (uint32_t s = first; s < last; ++s)
+        {
+            const uint32_t texel = texels[albedo.samples[s]];
+            for (int k = 0; k < 3; ++k)
+                sum[k] += float((texel >> (8 * k)) & 0xFF) / 255.0f;
+        }
+        const float count = last > first ? float(last - first) : 1.0f;
+        for (int k = 0; k < 3; ++k)
+            buffer->rgba[c * 4 + k] = sum[k] / count * scale;
+        buffer->rgba[c * 4 + 3] = 1.0f;
+    }
+    return true;
+}
+} // namespace
+
+size_t CalcDynamicMaterialWorkspaceSize(const AlbedoWorkspace* albedo)
+{
+    return albedo == nullptr ? 0 : sizeof(DynamicMaterialWorkspace);
+}
+
+DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const AlbedoWorkspace* albedo, void* memory)
+{
+    if (albedo == nullptr || memory == nullptr)
+        return nullptr;
+    return new (memory) DynamicMaterialWorkspace{albedo};
+}
+
+size_t CalcAlbedoBufferSize(const InputWorkspace* workspace)
+{
+    return BufferSize(workspace);
+}
+
+AlbedoBuffer* CreateAlbedoBuffer(const InputWorkspace* workspace, void* memory)
+{
+    return CreateBuffer(workspace, memory);
+}
+
+size_t CalcEmissiveBufferSize(const InputWorkspace* workspace)
+{
+    return BufferSize(workspace);
+}
+
+EmissiveBuffer* CreateEmissiveBuffer(const InputWorkspace* workspace, void* memory)
+{
+    return CreateBuffer(workspace, memory);
+}
+
+bool InitialiseAlbedoBufferFromTexture(const DynamicMaterialWorkspace* material, const RGBXTexture* texture,
+                                       float boost, AlbedoBuffer* buffer)
+{
+    return FromTexture(material, texture, boost, buffer);
+}
+
+bool InitialiseEmissiveBufferFromTexture(const DynamicMaterialWorkspace* material, const RGBXTexture* texture,
+                                         float scale, EmissiveBuffer* buffer)
+{
+    return FromTexture(material, texture, scale, buffer);
+}
+
+void SetMaterialEmissiveColour(const InputWorkspace* workspace, EmissiveBuffer* buffer, const uint8_t materialGuid[16],
+                               const float rgb[3])
+{
+    if (workspace == nullptr || buffer == nullptr || buffer->clusterCount != workspace->clusterCount)
+        return;
+    for (uint32_t c = 0; c < workspace->clusterCount; ++c)
+    {
+        if (std::memcmp(workspace->clusters[c].material.bytes, materialGuid, 16) != 0)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            buffer->rgba[c * 4 + k] = rgb[k];
+    }
+}
+} // namespace Glimmer

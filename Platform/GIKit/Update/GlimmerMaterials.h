@@ -1,0 +1,43 @@
+// The Glimmer kit's material buffers: per-cluster albedo and emission made from a system's albedo workspace and
+// texture, in memory the caller sizes through the Calc functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Glimmer
+{
+struct InputWorkspace;
+struct AlbedoWorkspace;
+class RGBXTexture;
+
+/// Linear RGB a cluster (alpha unused).
+struct ClusterBuffer
+{
+    uint32_t clusterCount;
+    float* rgba; ///< clusterCount x 4, right after the header in the same block
+};
+using AlbedoBuffer = ClusterBuffer;
+using EmissiveBuffer = ClusterBuffer;
+
+struct DynamicMaterialWorkspace
+{
+    const AlbedoWorkspace* albedo;
+};
+
+size_t CalcDynamicMaterialWorkspaceSize(const AlbedoWorkspace* albedo);
+DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const AlbedoWorkspace* albedo, void* memory);
+size_t CalcAlbedoBufferSize(const InputWorkspace* workspace);
+AlbedoBuffer* CreateAlbedoBuffer(const InputWorkspace* workspace, void* memory);
+size_t CalcEmissiveBufferSize(const InputWorkspace* workspace);
+EmissiveBuffer* CreateEmissiveBuffer(const InputWorkspace* workspace, void* memory);
+/// Each cluster's albedo: the mean of its texels (8-bit sRGB-free channels over 255), scaled by `boost`.
+bool InitialiseAlbedoBufferFromTexture(const DynamicMaterialWorkspace* material, const RGBXTexture* texture,
+                                       float boost, AlbedoBuffer* buffer);
+/// Each cluster's emission: the mean of its texels of an RGBX emission texture, times `scale`.
+bool InitialiseEmissiveBufferFromTexture(const DynamicMaterialWorkspace* material, const RGBXTexture* texture,
+                                         float scale, EmissiveBuffer* buffer);
+/// Sets the emission of every cluster of `material` (a GUID's clusters in the workspace) to one colour.
+void SetMaterialEmissiveColour(const InputWorkspace* workspace, EmissiveBuffer* buffer, const uint8_t materialGuid[16],
+                               const float rgb[3]);
+} // namespace Glimmer

@@ -1,0 +1,135 @@
+// The GI worker threads: starting and stopping the group in any order, its console lines, Execute waiting for
+// every thread, and the kit solving through the group into an output texture the engine's updater points at.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Platform/GIKit/Tests/GlimmerKitTestSupport.h"
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/GI/Textures/GITextures.h"
+#include "Runtime/GI/Workers/GIWorkerThreads.h"
+#include "Runtime/GI/Workers/HLRTManager.h"
+
+namespace
+{
+std::mutex gConsoleMutex;
+std::vector<std::string> gConsole;
+
+int CaptureAll(int, const char* format, va_list args)
+{
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    std::lock_guard<std::mutex> lock(gConsoleMutex);
+    gConsole.emplace_back(buffer);
+    return 0;
+}
+
+int CountLines(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(gConsoleMutex);
+    int count = 0;
+    for (const std::string& line : gConsole)
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+class GIWorkerThreads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(gConsoleMutex);
+            gConsole.clear();
+        }
+        SetConsolePrintHook(&CaptureAll);
+    }
+    void TearDown() override { SetConsolePrintHook(nullptr); }
+};
+} // namespace
+
+TEST_F(GIWorkerThreads, StartAndStopInAnyOrderAndLogOnceEach)
+{
+    HLRTThreadGroup* group = HLRTThreadGroup::Create(3);
+    EXPECT_EQ(group->GetNumThreads(), 3);
+    group->Stop(); // never started
+    group->Stop();
+    group->Start(nullptr);
+    group->Start(nullptr); // stops the first three
+    EXPECT_EQ(CountLines("Setting up 3 worker threads for realtime GI.\n"), 2);
+    // The threads log as they begin; Execute waits for all of them, which have logged by then.
+    Glimmer::TaskProcessor idle[3] = {{nullptr, nullptr, 0}, {nullptr, nullptr, 1}, {nullptr, nullptr, 2}};
+    group->Execute(idle, "idle");
+    group->Execute(idle, "idle again");
+    EXPECT_EQ(CountLines("  Thread -> id: "), 6);
+    EXPECT_EQ(CountLines(" -> priority: 1 \n"), 6);
+    group->Stop();
+    group->Stop();
+    group->Release();
+
+    HLRTThreadGroup* one = HLRTThreadGroup::Create(0);
+    EXPECT_EQ(one->GetNumThreads(), 1);
+    one->Release(); // never started: nothing to join
+}
+
+namespace
+{
+/// The output texels of the two-cluster system, behind an updater of the engine's.
+struct OutputBuffer
+{
+    static constexpr int32_t kPitch = 12;
+    std::vector<uint8_t> texels = std::vector<uint8_t>(kPitch, 0);
+    int textures = 0;
+
+    static Glimmer::IGpuTexture* Source(void* context, const Glimmer::Guid&, int32_t output)
+    {
+        OutputBuffer& self = *static_cast<OutputBuffer*>(context);
+        ++self.textures;
+        return CreateQuarnGPUTexture(CreateQuarnGPUTextureUpdater(Glimmer::kOutputRGBM8, kPitch, self.texels.data(),
+                                                                  2, 1, 0, 5, output));
+    }
+};
+} // namespace
+
+TEST_F(GIWorkerThreads, TheKitSolvesThroughTheGroupIntoTheEnginesTexture)
+{
+    const GlimmerTests::TwoClusterSystem blocks;
+    GlimmerTests::MemoryStream ws(blocks.workspace), vis(blocks.visibility), rsc(blocks.core);
+    Glimmer::InputWorkspace* workspace = Glimmer::ReadInputWorkspace(ws);
+    Glimmer::VisibilityData* visibility = Glimmer::ReadVisibilityData(vis);
+    Glimmer::RadiosityCore* core = Glimmer::ReadRadiosityCore(rsc);
+    ASSERT_TRUE(workspace && visibility && core);
+
+    OutputBuffer output;
+    QuarnGPUTextureAllocator textures;
+    HLRTManager* manager = CreateHLRTManager(&textures, 4, &OutputBuffer::Source, &output);
+    ASSERT_NE(manager, nullptr);
+    Glimmer::CpuSystem* system = manager->AllocateSystem(core, workspace, visibility, 1);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(output.textures, 1);
+    ASSERT_TRUE(manager->EnqueueAddSystem(system, nullptr, nullptr));
+    // A sky of 2 in every direction: the floor sees half of it through +y, the ceiling none.
+    std::vector<float> sky(6 * 4, 2.0f);
+    manager->EnqueueUpdateEnvironment(GlimmerTests::MakeGuid(9), 1, sky.data());
+    for (int update = 0; update < 3; ++update)
+    {
+        manager->Update();
+        manager->EnqueueWorkerProperties(Glimmer::WorkerProperties{1.0f, 1.0f});
+    }
+    manager->FlushCommands();
+    // Floor: 2 x 0.5 = 1 as RGBM of range 5 (alpha 51, colour 255); the ceiling without albedo bounce: 0.
+    EXPECT_EQ(output.texels[0], 255);
+    EXPECT_EQ(output.texels[3], 51);
+    EXPECT_EQ(output.texels[4], 0);
+    EXPECT_EQ(CountLines("Setting up 4 worker threads for realtime GI.\n"), 1);
+    manager->Shutdown();
+    manager->Release(); // releases the system (its texture and updater) and the group
+
+    Glimmer::ReleaseRadiosityCore(core);
+    Glimmer::ReleaseVisibilityData(visibility);
+    Glimmer::ReleaseInputWorkspace(workspace);
+}

@@ -1,0 +1,199 @@
+// The GI radiosity data store: lazily sorted hash sets and their differences, systems and probe sets loaded
+// from their files (whole, or removed again when a later piece fails), and material buffers made on demand.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/GIKit/Blocks/GlimmerBlocks.h"
+#include "Platform/GIKit/Tests/GlimmerKitTestSupport.h"
+#include "Platform/GIKit/Update/GlimmerMaterials.h"
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/GI/Data/RadiosityDataStore.h"
+#include "Runtime/GI/Tests/GITestSupport.h"
+
+TEST(SortedHashSet, OrderAndDuplicatesDoNotChangeTheContentHash)
+{
+    const Hash128 a = MakeHash(1, 9), b = MakeHash(2, 1);
+    SortedHashSet ab, ba, aba;
+    ab.Insert(a), ab.Insert(b);
+    ba.Insert(b), ba.Insert(a);
+    aba.Insert(a), aba.Insert(b), aba.Insert(a);
+    EXPECT_TRUE(SortedHashSet::Equal(ab, ba));
+    EXPECT_TRUE(SortedHashSet::Equal(ab, aba));
+    EXPECT_EQ(aba.Size(), 2u);
+    EXPECT_TRUE(SortedHashSet().GetContentHash() == Hash128{});
+    EXPECT_FALSE(ab.GetContentHash() == Hash128{});
+
+    // The order is by the first eight bytes as a little-endian number: byte 7 outweighs byte 0.
+    Hash128 high = MakeHash(0);
+    high.bytes[7] = 1;
+    EXPECT_TRUE(Hash128Less(MakeHash(200), high));
+
+    dynamic_array<Hash128> add, remove;
+    EXPECT_EQ(SortedHashSet::Difference(ab, aba, add, remove), 0u);
+    EXPECT_TRUE(add.empty() && remove.empty());
+    SortedHashSet none, x;
+    x.Insert(b);
+    EXPECT_EQ(SortedHashSet::Difference(none, x, add, remove), 1u);
+    ASSERT_EQ(add.size(), 1u);
+    EXPECT_TRUE(add[0] == b);
+    SortedHashSet bc;
+    bc.Insert(b), bc.Insert(MakeHash(3));
+    EXPECT_EQ(SortedHashSet::Difference(ab, bc, add, remove), 2u);
+    EXPECT_TRUE(add[0] == MakeHash(3));
+    EXPECT_TRUE(remove[0] == a);
+
+    EXPECT_TRUE(aba.Remove(a));
+    EXPECT_FALSE(aba.Remove(a));
+    EXPECT_FALSE(aba.Contains(a));
+    EXPECT_TRUE(aba.Contains(b));
+}
+
+namespace
+{
+class RadiosityDataStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateFileSystem();
+        GetFileSystem().MountHandler(&files);
+    }
+    void TearDown() override
+    {
+        store.RemoveAll();
+        GetFileSystem().UnmountHandler(&files);
+        DestroyFileSystem();
+    }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        FileAccessor file;
+        ASSERT_TRUE(file.Open(("gi:/GI/" + name).c_str(), kFileOpenWrite));
+        uint64_t written = 0;
+        file.Write(bytes.size(), bytes.data(), written);
+        file.Close();
+    }
+    /// Every file of the two-cluster system but those named in `skip`.
+    void WriteSystem(const std::string& skip = "")
+    {
+        const GlimmerTests::TwoClusterSystem blocks;
+        const std::pair<std::string, const std::vector<uint8_t>*> files[] = {
+            {std::string(GIDataFileName(system, "iws", -1)), &blocks.workspace},
+            {std::string(GIDataFileName(system, "vis")), &blocks.visibility},
+            {std::string(GIDataFileName(system, "rsc", -1)), &blocks.core},
+            {std::string(GIDataFileName(system, "caw")), &blocks.albedo},
+            {std::string(GIDataFileName(system, "rgb")), &blocks.texture},
+        };
+        for (const auto& [name, bytes] : files)
+            if (skip.empty() || name.find(skip) == std::string::npos)
+                Write(name, *bytes);
+        if (skip != ".ecm")
+            Write(std::string(GIDataFileName(system, "ecm")), GIBlockWriter::WriteGIImage(1, 1, {0}));
+    }
+    MemoryFileSystem files{"gi:/"};
+    RadiosityDataStore store;
+    const Hash128 system = MakeHash(0x51, 7);
+};
+} // namespace
+
+TEST_F(RadiosityDataStoreTest, ASystemLoadsWholeOrNotAtAll)
+{
+    WriteSystem();
+    ASSERT_TRUE(store.LoadInputWorkspace("gi:/GI", system));
+    ASSERT_TRUE(store.LoadVisibilityData("gi:/GI", system));
+    ASSERT_TRUE(store.LoadAlbedoMaterialData("gi:/GI", system));
+    ASSERT_TRUE(store.LoadRadiosityCore("gi:/GI", system));
+    EXPECT_TRUE(store.GetPendingSystems().Contains(system));
+    EXPECT_FALSE(store.GetLoadedSystems().Contains(system));
+    store.Commit();
+    EXPECT_TRUE(store.GetLoadedSystems().Contains(system));
+    EXPECT_EQ(store.GetPendingSystems().Size(), 0u);
+
+    SystemRadiosityData* data = store.FindSystemData(system);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(store.FindInputWorkspace(system), data->inputWorkspace);
+    EXPECT_EQ(data->albedoTextureData, nullptr) << "made on demand";
+    Glimmer::ClusterBuffer* albedo = store.GetAlbedoBuffer(*data);
+    ASSERT_NE(albedo, nullptr);
+    EXPECT_EQ(albedo->clusterCount, 2u);
+    EXPECT_NE(data->emissiveBuffer, nullptr) << "all five are made together";
+    ASSERT_NE(data->albedoTextureData, nullptr);
+    EXPECT_EQ(data->albedoTextureData[7], 0);
+    int32_t width = 0, height = 0;
+    EXPECT_TRUE(store.GetAlbedoTextureSize(*data, width, height));
+    EXPECT_EQ(width, 2);
+
+    SortedHashSet wanted;
+    store.UnloadSystemsNotIn(wanted);
+    EXPECT_EQ(store.FindSystemData(system), nullptr);
+    EXPECT_FALSE(store.GetLoadedSystems().Contains(system));
+}
+
+TEST_F(RadiosityDataStoreTest, AMissingPieceAfterTheCoreRemovesTheWholeRecord)
+{
+    WriteSystem(".rgb");
+    ASSERT_TRUE(store.LoadInputWorkspace("gi:/GI", system));
+    GILogCapture log;
+    EXPECT_FALSE(store.LoadRadiosityCore("gi:/GI", system));
+    EXPECT_EQ(store.FindSystemData(system), nullptr) << "the workspace loaded before went too";
+    EXPECT_FALSE(store.GetPendingSystems().Contains(system));
+
+    // Without the core the record stays with what loaded, and is never pending.
+    EXPECT_FALSE(store.LoadRadiosityCore("gi:/GI", MakeHash(0x99)));
+    EXPECT_EQ(store.FindSystemData(MakeHash(0x99)), nullptr);
+}
+
+TEST_F(RadiosityDataStoreTest, NoAlbedoMaterialDataMeansNoBuffersEveryTime)
+{
+    WriteSystem(".caw");
+    ASSERT_TRUE(store.LoadInputWorkspace("gi:/GI", system));
+    ASSERT_TRUE(store.LoadRadiosityCore("gi:/GI", system));
+    SystemRadiosityData* data = store.FindSystemData(system);
+    ASSERT_NE(data, nullptr);
+    for (int call = 0; call < 3; ++call)
+    {
+        EXPECT_EQ(store.GetAlbedoBuffer(*data), nullptr);
+        EXPECT_EQ(store.GetEmissiveTextureData(*data), nullptr);
+    }
+}
+
+TEST_F(RadiosityDataStoreTest, ProbeSetsNeedTheirPositions)
+{
+    GIBlockWriter::ProbeSetCoreDesc core;
+    core.probeCount = 1;
+    core.clusterCount = 1;
+    core.transfer = {1, 0, 0, 0};
+    const Hash128 probes = MakeHash(0x70);
+    Write(std::string(GIDataFileName(probes, "rpc", -1)), GIBlockWriter::WriteProbeSetCore(core));
+    Write(std::string(GIDataFileName(probes, "pos")), GIBlockWriter::WriteProbeSetPositions({}));
+    ASSERT_TRUE(store.LoadProbeSet("gi:/GI", probes));
+    ProbeSetRadiosityData* data = store.FindProbeSetData(probes);
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->positions, nullptr);
+    EXPECT_TRUE(data->positions->empty());
+    store.Commit();
+    EXPECT_TRUE(store.GetLoadedProbeSets().Contains(probes));
+
+    // One position promised, 12 of its 16 bytes there.
+    std::vector<uint8_t> shortPositions = GIBlockWriter::WriteProbeSetPositions({1, 2, 3, 4});
+    shortPositions.resize(shortPositions.size() - 4);
+    Write(std::string(GIDataFileName(probes, "pos")), shortPositions);
+    GILogCapture log;
+    EXPECT_FALSE(store.LoadProbeSet("gi:/GI", probes));
+    EXPECT_EQ(store.FindProbeSetData(probes), nullptr);
+    EXPECT_FALSE(store.GetLoadedProbeSets().Contains(probes));
+}
+
+TEST_F(RadiosityDataStoreTest, RemovingEverythingLeavesNoRecordsOrSets)
+{
+    WriteSystem();
+    ASSERT_TRUE(store.LoadInputWorkspace("gi:/GI", system));
+    ASSERT_TRUE(store.LoadRadiosityCore("gi:/GI", system));
+    store.Commit();
+    ASSERT_TRUE(store.LoadInputWorkspace("gi:/GI", system)); // a second read replaces the first
+    store.RemoveAll();
+    EXPECT_EQ(store.GetSystemRecordCount(), 0u);
+    EXPECT_EQ(store.GetLoadedSystems().Size(), 0u);
+}
