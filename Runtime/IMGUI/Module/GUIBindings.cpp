@@ -1,4 +1,4 @@
-// "QuarnEngine.GUI::" and "QuarnEngine.Event::" bindings over the display's GUI state. The controls and the
+// "QuarnEngine.GUI::" bindings over the current display's GUI state. The controls and the
 // texture draw work only inside a GUI pass: called from elsewhere they raise System.ArgumentException, as a
 // script outside OnGUI has no event to react to. The tint and depth are plain state and never raise.
 #include "Runtime/IMGUI/Module/GUIBindings.h"
@@ -81,11 +81,10 @@ void GUI_DrawTextureStretched(const Rectf* position, ScriptingObjectPtr texture)
     DrawGUITextureStretched(rect, GetNativeOrNull<Texture>(texture));
 }
 
-int32_t Event_get_type(ScriptingObjectPtr self)
+void GUI_set_changed(ScriptingBool changed)
 {
-    CheckScriptingArgumentNotNull(self);
-    GUIDisplayState* state = CurrentState();
-    return state != nullptr ? GetEventTypeFiltered(*state, *state->currentEvent) : int32_t(kInputEventIgnore);
+    if (GUIDisplayState* state = CurrentState())
+        state->changed = changed != 0 ? 1 : 0;
 }
 } // namespace GUICalls
 
@@ -97,5 +96,6 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::set_depth", &GUI_set_depth);
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawButton", &GUI_DrawButton);
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawTextureStretched", &GUI_DrawTextureStretched);
-    RegisterBinding("QuarnEngine.Event::get_type", &Event_get_type);
+    RegisterBinding("QuarnEngine.GUI::set_changed", &GUI_set_changed);
+    RegisterEventBindings();
 }

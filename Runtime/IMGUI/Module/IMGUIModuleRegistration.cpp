@@ -3,6 +3,8 @@
 // in the engine's lifecycle and the player loop.
 #include "Runtime/IMGUI/Module/IMGUIModuleRegistration.h"
 
+#include <initializer_list>
+
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
 #include "Runtime/Core/Utilities/UserAuthorizationDialog.h"
 #include "Runtime/IMGUI/Clip/GUIClipStack.h"
@@ -13,37 +15,116 @@
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/CoreScriptingClasses.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/ScriptingClassLookup.h"
+#include "Runtime/Scripting/Core/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/Core/ScriptingInvocation.h"
 
 namespace imgui_module
 {
+/// The managed members the GUI calls, found on first use and dropped with the domain's class look-ups.
+struct GUIScriptHooks
+{
+    bool resolved = false;
+    ScriptingMethodPtr makeMasterEventCurrent = nullptr;
+    ScriptingMethodPtr beginGUI = nullptr;
+    ScriptingMethodPtr endGUI = nullptr;
+    ScriptingMethodPtr endGUIFromException = nullptr;
+};
+GUIScriptHooks gHooks;
+
+void ResolveHooks()
+{
+    gHooks.resolved = true;
+    gHooks.makeMasterEventCurrent =
+        FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent");
+    gHooks.beginGUI = FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUIUtility", "BeginGUI");
+    gHooks.endGUI = FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUIUtility", "EndGUI");
+    gHooks.endGUIFromException =
+        FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUIUtility", "EndGUIFromException");
+}
+
+void DropHooks()
+{
+    ReleaseMasterEventRecord();
+    gHooks = GUIScriptHooks{};
+}
+
+const GUIScriptHooks& Hooks()
+{
+    if (!gHooks.resolved)
+        ResolveHooks();
+    return gHooks;
+}
+
+void MakeMasterEventCurrent(int32_t displayIndex)
+{
+    ScriptingMethodPtr method = Hooks().makeMasterEventCurrent;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.Arguments().AddInt(displayIndex);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(exception);
+}
+
+/// A managed bracket with integer arguments; its exception goes to `exception` unlogged.
+void InvokeBracket(ScriptingMethodPtr method, std::initializer_list<int32_t> values, ScriptingExceptionPtr& exception)
+{
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    for (int32_t value : values)
+        invocation.Arguments().AddInt(value);
+    invocation.logException = false;
+    invocation.Invoke(exception);
+}
+
 class IMGUIModule final : public IIMGUI
 {
 public:
-    bool CallBehaviourOnGUI(int32_t displayIndex, ControlIDList& idList, int32_t, int32_t, ScriptingMethodPtr onGUI,
-                            InstanceID instanceID) override
+    bool CallBehaviourOnGUI(int32_t displayIndex, ControlIDList& idList, int32_t layoutKind, int32_t skinMode,
+                            ScriptingMethodPtr onGUI, InstanceID instanceID) override
     {
         auto* behaviour = dynamic_cast<::MonoBehaviour*>(::Object::IDToPointer(instanceID));
         GUIDisplayState* state = GetGUIDisplayStatePtr(displayIndex);
         if (behaviour == nullptr || onGUI == nullptr || state == nullptr)
             return false;
-        InputEvent& event = *state->currentEvent;
-        GUIClipBeginPass(state->clip, event);
+        const GUIScriptHooks& hooks = Hooks();
+        GUIClipBeginPass(state->clip, *state->currentEvent);
         BeginBehaviourGUI(*state, idList);
-        ScriptingInvocationNoArgs invocation(onGUI);
-        invocation.object = behaviour->GetInstance();
-        invocation.objectInstanceIDContextForException = instanceID;
-        // A raised exception is logged with the behaviour and ends its pass with an empty clip stack; the
-        // dispatch goes on.
         ScriptingExceptionPtr exception = nullptr;
-        invocation.Invoke(exception);
+        InvokeBracket(hooks.beginGUI, {skinMode, int32_t(instanceID), layoutKind}, exception);
+        if (exception == nullptr)
+        {
+            ScriptingInvocationNoArgs invocation(onGUI);
+            invocation.object = behaviour->GetInstance();
+            invocation.logException = false;
+            invocation.Invoke(exception);
+        }
         if (exception != nullptr)
         {
+            // The pass ends through the managed handler, which accepts only the exit-GUI exception; any other
+            // is logged with the behaviour, and the dispatch goes on.
+            bool handled = false;
+            if (hooks.endGUIFromException != nullptr)
+            {
+                ScriptingInvocation handler(hooks.endGUIFromException);
+                handler.Arguments().AddObject(exception);
+                handler.logException = false;
+                ScriptingExceptionPtr handlerException = nullptr;
+                handled = handler.InvokeBool(handlerException);
+            }
             GUIClipReset(state->clip);
             EndBehaviourGUI(*state);
+            if (!handled)
+                LogScriptingException(exception, instanceID, nullptr);
             return false;
         }
+        InvokeBracket(hooks.endGUI, {layoutKind}, exception);
+        if (exception != nullptr)
+            LogScriptingException(exception, instanceID, nullptr);
         EndBehaviourGUI(*state);
         GUIClipEndPass(state->clip, *state->currentEvent);
         return state->currentEvent->type == kInputEventUsed;
@@ -140,6 +221,7 @@ void CreateIMGUIModule()
     calls.mouseMoved = &MouseMoved;
     CreateOnGUIDispatcher().SetBehaviourCalls(calls);
     CreateGUIStates();
+    SetMakeMasterEventCurrentHook(&MakeMasterEventCurrent);
 }
 
 void DestroyIMGUIModule()
@@ -147,6 +229,8 @@ void DestroyIMGUIModule()
     using namespace imgui_module;
     if (gModule == nullptr)
         return;
+    SetMakeMasterEventCurrentHook(nullptr);
+    ReleaseMasterEventRecord();
     DestroyGUIStates();
     DestroyOnGUIDispatcher();
     SetIIMGUI(nullptr);
@@ -159,5 +243,9 @@ void RegisterModule_IMGUI()
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.initialize.Register(&CreateIMGUIModule);
     lifecycle.cleanup.Register(&DestroyIMGUIModule);
+    // The hooks go stale with the domain whose classes they name: they are dropped with its look-ups.
+    static const bool lookupRegistered =
+        RegisterScriptingClassLookup(&imgui_module::DropHooks, &imgui_module::DropHooks);
+    (void)lookupRegistered;
     RegisterIMGUIBindings();
 }
