@@ -59,28 +59,11 @@ void SetupDevice(const GUIClipStack& stack, const GUIClipEntry& e)
         return;
     float W = 0.0f, H = 0.0f;
     RenderTargetSize(W, H);
-    if (!(W > 0.0f) || !(H > 0.0f))
-        return;
-    const float w = std::max(e.absoluteRect.width, 0.0f), h = std::max(e.absoluteRect.height, 0.0f);
-    const float ppp = stack.pixelsPerPoint > 0.0f ? stack.pixelsPerPoint : 1.0f;
-    const Vector3f S{w / W, h / H, 1.0f};
-    const Vector2f P = ProjectGUIPoint(stack.matrix, Sub(Origin(e.absoluteRect), e.drawOffset));
-    const Vector2f Q = ProjectGUIPoint(stack.matrix, Vector2f{-e.scroll.x, -e.scroll.y});
-    Matrix4x4f T;
-    T.SetTranslate(Vector3f{S.x * P.x, S.y * P.y, 0.0f});
-    T.Scale(S);
-    const float left = S.x * Q.x, right = left + e.absoluteRect.width / ppp;
-    const float top = S.y * Q.y, bottom = top + e.absoluteRect.height / ppp;
-    // A rectangle that overflows the float range gives no projection the device could use.
-    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom) ||
-        left == right || top == bottom)
+    Matrix4x4f projection;
+    if (!ComputeGUIClipProjection(stack, e, W, H, projection))
         return;
     GfxDevice& device = GetGfxDevice();
     device.SetViewport(RectInt{0, 0, int(std::lround(W)), int(std::lround(H))});
-    Matrix4x4f projection;
-    projection.SetOrtho(left, right, bottom, top, -1.0f, 100.0f);
-    projection *= T;
-    projection *= stack.matrix;
     Matrix4x4f identity;
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(identity);
@@ -110,6 +93,33 @@ void ApplyTop(GUIClipStack& stack, InputEvent& event)
     }
 }
 } // namespace guiclip
+
+bool ComputeGUIClipProjection(const GUIClipStack& stack, const GUIClipEntry& e, float W, float H,
+                              Matrix4x4f& projection)
+{
+    if (!(W > 0.0f) || !(H > 0.0f) || !std::isfinite(W) || !std::isfinite(H))
+        return false;
+    const float w = std::max(e.absoluteRect.width, 0.0f), h = std::max(e.absoluteRect.height, 0.0f);
+    const float ppp = stack.pixelsPerPoint > 0.0f ? stack.pixelsPerPoint : 1.0f;
+    const Vector3f S{w / W, h / H, 1.0f};
+    const Vector2f P = ProjectGUIPoint(stack.matrix, guiclip::Sub(guiclip::Origin(e.absoluteRect), e.drawOffset));
+    const Vector2f Q = ProjectGUIPoint(stack.matrix, Vector2f{-e.scroll.x, -e.scroll.y});
+    Matrix4x4f T;
+    T.SetTranslate(Vector3f{S.x * P.x, S.y * P.y, 0.0f});
+    T.Scale(S);
+    const float left = S.x * Q.x, right = left + e.absoluteRect.width / ppp;
+    const float top = S.y * Q.y, bottom = top + e.absoluteRect.height / ppp;
+    if (!(left != right) || !(top != bottom))
+        return false;
+    projection.SetOrtho(left, right, bottom, top, -1.0f, 100.0f);
+    projection *= T;
+    projection *= stack.matrix;
+    // Rectangles and matrices at the ends of the float range give no projection the device could use.
+    for (float element : projection.m_Data)
+        if (!std::isfinite(element))
+            return false;
+    return true;
+}
 
 GUIClipEntry MakeRootGUIClipEntry()
 {
@@ -264,20 +274,21 @@ void SetGUIClipRect(const Rectf& rect)
     m.Get(3, 3) = 1.0f;
     // An empty (or not finite) area maps every point onto the transparent border: an infinite scale would
     // meet a zero coordinate and hand the shader a NaN.
-    const bool empty = !(rect.width > 0.0f) || !(rect.height > 0.0f) || !std::isfinite(rect.x) ||
-                       !std::isfinite(rect.y) || !std::isfinite(rect.width) || !std::isfinite(rect.height);
-    if (empty)
+    const float sx = 0.875f / rect.width, sy = 0.875f / rect.height;
+    const float ox = 0.0625f - rect.x * sx, oy = 0.0625f - rect.y * sy;
+    const bool usable = rect.width > 0.0f && rect.height > 0.0f && std::isfinite(sx) && std::isfinite(sy) &&
+                        std::isfinite(ox) && std::isfinite(oy);
+    if (usable)
     {
-        m.Get(0, 3) = -1.0f;
-        m.Get(1, 3) = -1.0f;
+        m.Get(0, 0) = sx;
+        m.Get(0, 3) = ox;
+        m.Get(1, 1) = sy;
+        m.Get(1, 3) = oy;
     }
     else
     {
-        const float sx = 0.875f / rect.width, sy = 0.875f / rect.height;
-        m.Get(0, 0) = sx;
-        m.Get(0, 3) = 0.0625f - rect.x * sx;
-        m.Get(1, 1) = sy;
-        m.Get(1, 3) = 0.0625f - rect.y * sy;
+        m.Get(0, 3) = -1.0f;
+        m.Get(1, 3) = -1.0f;
     }
     if (IsGfxDeviceCreated())
         GetGfxDevice().GetBuiltinParamValues().Matrix(guiclip::kClipTextureMatrix) = m;

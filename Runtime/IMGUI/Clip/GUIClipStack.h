@@ -65,6 +65,11 @@ void GUIClipSetMatrix(GUIClipStack& stack, InputEvent& event, const Matrix4x4f& 
 Vector2f GUIClipUnclipPoint(const GUIClipStack& stack, Vector2f point);
 Vector2f GUIClipClipPoint(const GUIClipStack& stack, Vector2f point);
 
+/// The device projection that maps the entry's local coordinates onto a W x H target; false (nothing to set)
+/// when the target or the rectangle is empty or a result is not finite.
+bool ComputeGUIClipProjection(const GUIClipStack& stack, const GUIClipEntry& entry, float W, float H,
+                              Matrix4x4f& projection);
+
 /// The 2-D point through the matrix with its perspective divide; (0, 0) when w is about zero.
 Vector2f ProjectGUIPoint(const Matrix4x4f& matrix, Vector2f point);
 
