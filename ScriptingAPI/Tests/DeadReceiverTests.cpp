@@ -60,6 +60,10 @@ const std::map<std::string, std::string> kOwnAnswers = {
     // An event makes its own record, and binding no record to a display does nothing.
     {"QuarnEngine.Event::Init(System.Int32)", ""},
     {"QuarnEngine.Event::Internal_SetNativeEvent(System.IntPtr)", ""},
+    {"QuarnEngine.RectOffset::Init()", ""},
+    {"QuarnEngine.RectOffset::Cleanup()", ""},
+    {"QuarnEngine.GUIStyleState::Init()", ""},
+    {"QuarnEngine.GUIStyleState::Cleanup()", ""},
     {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,"
      "System.Int32,System.Int32)", ""},
     {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,"
@@ -83,6 +87,8 @@ const std::map<std::string, std::string> kOwnAnswers = {
 const std::map<std::string, std::string> kHandleClassAnswers = {
     {"QuarnEngine.AsyncOperation::", "NullReferenceException: GetRef"},
     {"QuarnEngine.Event::", "NullReferenceException: GetRef"},
+    {"QuarnEngine.RectOffset::", "NullReferenceException: GetRef"},
+    {"QuarnEngine.GUIStyleState::", "NullReferenceException: GetRef"},
 };
 
 /// The 3D physics module is not built: its calls raise the missing method, on any receiver.

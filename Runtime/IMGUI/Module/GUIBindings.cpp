@@ -98,4 +98,5 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawTextureStretched", &GUI_DrawTextureStretched);
     RegisterBinding("QuarnEngine.GUI::set_changed", &GUI_set_changed);
     RegisterEventBindings();
+    RegisterStylePartBindings();
 }
