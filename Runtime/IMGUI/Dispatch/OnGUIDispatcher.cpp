@@ -172,15 +172,25 @@ void OnGUIDispatcher::CollectCandidates(int32_t display, GUIDisplayState& state)
     }
 }
 
+namespace
+{
+/// Moves what a display keeps between events from one side to the other; the window list and the named
+/// controls are lent, so the giving side's pointers are cleared.
+template <class From, class To>
+void MoveFocus(From& from, To& to)
+{
+    to.keyboardControl = from.keyboardControl;
+    to.keyboardFocusVisible = from.keyboardFocusVisible;
+    to.windows = from.windows;
+    to.namedControls = from.namedControls;
+    from.windows = nullptr;
+    from.namedControls = nullptr;
+}
+} // namespace
+
 void OnGUIDispatcher::StoreFocus(int32_t display, GUIDisplayState& state)
 {
-    KeyboardFocusRecord& record = m_Focus[display];
-    record.keyboardControl = state.keyboardControl;
-    record.keyboardFocusVisible = state.keyboardFocusVisible;
-    record.windows = state.windows;
-    record.namedControls = state.namedControls;
-    state.windows = nullptr;
-    state.namedControls = nullptr;
+    MoveFocus(state, m_Focus[display]);
 }
 
 void OnGUIDispatcher::DispatchGUIEvent(InputEvent& event, bool frontToBack)
@@ -189,13 +199,7 @@ void OnGUIDispatcher::DispatchGUIEvent(InputEvent& event, bool frontToBack)
     GUIDisplayState& S = *GetGUIDisplayStatePtr(d);
     SetDisplayStateEvent(S, event);
     PushGUIDisplay(d);
-    KeyboardFocusRecord& record = m_Focus[d];
-    S.keyboardControl = record.keyboardControl;
-    S.keyboardFocusVisible = record.keyboardFocusVisible;
-    S.windows = record.windows;
-    S.namedControls = record.namedControls;
-    record.windows = nullptr;
-    record.namedControls = nullptr;
+    MoveFocus(m_Focus[d], S);
     S.pixelsPerPoint = 1.0f;
     S.clip.pixelsPerPoint = 1.0f;
 
