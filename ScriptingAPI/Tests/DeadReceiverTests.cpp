@@ -57,8 +57,13 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.Experimental.Director.Playable::InstantiateEnginePlayable()", ""},
     {"QuarnEngine.Experimental.Director.Playable::ReleaseEnginePlayable()", ""},
     {"QuarnEngine.CullingGroup::FinalizerFailure()", ""},
-    // An event reads the type of the event the GUI is sending, whichever handle asks.
-    {"QuarnEngine.Event::get_type()", ""},
+    // An event makes its own record, and binding no record to a display does nothing.
+    {"QuarnEngine.Event::Init(System.Int32)", ""},
+    {"QuarnEngine.Event::Internal_SetNativeEvent(System.IntPtr)", ""},
+    {"QuarnEngine.RectOffset::Init()", ""},
+    {"QuarnEngine.RectOffset::Cleanup()", ""},
+    {"QuarnEngine.GUIStyleState::Init()", ""},
+    {"QuarnEngine.GUIStyleState::Cleanup()", ""},
     {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,"
      "System.Int32,System.Int32)", ""},
     {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,"
@@ -81,6 +86,9 @@ const std::map<std::string, std::string> kOwnAnswers = {
 /// Handle classes whose every member reads its native record first and names that read in the exception.
 const std::map<std::string, std::string> kHandleClassAnswers = {
     {"QuarnEngine.AsyncOperation::", "NullReferenceException: GetRef"},
+    {"QuarnEngine.Event::", "NullReferenceException: GetRef"},
+    {"QuarnEngine.RectOffset::", "NullReferenceException: GetRef"},
+    {"QuarnEngine.GUIStyleState::", "NullReferenceException: GetRef"},
 };
 
 /// The 3D physics module is not built: its calls raise the missing method, on any receiver.

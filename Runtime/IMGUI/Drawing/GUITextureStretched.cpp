@@ -2,13 +2,16 @@
 #include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
 
 #include "Runtime/Core/Math/ColorRGBA32.h"
-#include "Runtime/IMGUI/Interface/Dispatch/GUIState.h"
 #include "Runtime/IMGUI/Drawing/GUITexture.h"
+#include "Runtime/IMGUI/State/GUIState.h"
+#include "Runtime/Player/Input/InputEvent.h"
 
 void DrawGUITextureStretched(const Rectf& screenRect, Texture* texture)
 {
-    const GUIDisplayState& state = GetGUIDisplayState();
-    if (state.eventType != GUIEventType::kRepaint)
+    if (!GUIStatesExist())
+        return;
+    const GUIDisplayState& state = GetCurrentGUIDisplayState();
+    if (state.currentEvent->type != kInputEventRepaint)
         return;
     DrawGUITexture(screenRect, texture, Rectf{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0,
                    ColorRGBA32::FromFloatColor(state.color), nullptr);

@@ -5,34 +5,34 @@
 
 #include <cstdint>
 
-#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 
 struct UpdateListNode;
-
-/// The GUI record a behaviour with OnGUI keeps for the module, made on its first GUI call.
-struct BehaviourGUIState
-{
-    /// The module's per-behaviour layout data; empty when made.
-    dynamic_array<void*> layoutData{kMemDynamicArray};
-};
+struct ControlIDList;
 
 class IIMGUI
 {
 public:
+    IIMGUI() = default;
+    IIMGUI(const IIMGUI&) = delete;
+    IIMGUI& operator=(const IIMGUI&) = delete;
     virtual ~IIMGUI() = default;
-    /// The value the module keeps for a script class whose behaviour joins its list (the behaviour's GUI
-    /// options).
-    virtual int32_t GetGUIOptions(ScriptingClassPtr scriptClass) = 0;
-    /// Adds a behaviour's GUI node to the module's list of behaviours with OnGUI.
-    virtual void AddGUIBehaviour(UpdateListNode& node) = 0;
+
+    /// Runs one behaviour's OnGUI for the current event of `displayIndex`, between the managed GUI brackets;
+    /// true when the event reads as used afterwards.
+    virtual bool CallBehaviourOnGUI(int32_t displayIndex, ControlIDList& idList, int32_t layoutKind,
+                                    int32_t skinMode, ScriptingMethodPtr onGUI, InstanceID instanceID) = 0;
+    /// Links the behaviour's GUI node at the end of the dispatcher's list; a linked node moves to the end.
+    virtual void RegisterGUIBehaviour(UpdateListNode& node) = 0;
     /// The managed class "QuarnEngine.GUIStyle"; null when the module has none.
-    virtual ScriptingClassPtr GetGUIStyleClass() = 0;
-    /// Runs a behaviour's OnGUI: (the module's context, the behaviour's GUI record, the two event arguments,
-    /// the OnGUI method, the behaviour's instance ID); the module's answer.
-    virtual bool CallGUIMethod(void* context, BehaviourGUIState& state, int32_t eventType, int32_t layoutMode,
-                               ScriptingMethodPtr onGUI, InstanceID instanceID) = 0;
+    virtual ScriptingClassPtr GetGUIStyleScriptingClass() = 0;
+    /// Three slots without callers.
+    virtual void ReservedSlot4() {}
+    virtual void ReservedSlot5() {}
+    virtual bool ReservedSlot6() { return false; }
+    /// The display bit mask for a script class's OnGUI; 1 when it has none.
+    virtual int32_t GetGUITargetDisplays(ScriptingClassPtr scriptClass) = 0;
 };
 
 /// The registered module, or null.

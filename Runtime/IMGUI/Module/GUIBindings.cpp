@@ -1,4 +1,4 @@
-// "QuarnEngine.GUI::" and "QuarnEngine.Event::" bindings over the display's GUI state. The controls and the
+// "QuarnEngine.GUI::" bindings over the current display's GUI state. The controls and the
 // texture draw work only inside a GUI pass: called from elsewhere they raise System.ArgumentException, as a
 // script outside OnGUI has no event to react to. The tint and depth are plain state and never raise.
 #include "Runtime/IMGUI/Module/GUIBindings.h"
@@ -8,9 +8,11 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
-#include "Runtime/IMGUI/Interface/Dispatch/GUIState.h"
 #include "Runtime/IMGUI/Drawing/GUITexture.h"
 #include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
+#include "Runtime/IMGUI/Module/GUIButton.h"
+#include "Runtime/IMGUI/State/GUIState.h"
+#include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
 #include "Runtime/Textures/Texture.h"
@@ -21,27 +23,38 @@ namespace GUICalls
 /// The grey of a button's face, under the GUI tint (there is no skin to take it from).
 constexpr float kButtonFace = 0.5f;
 
+/// The current display's state; null while the module has none.
+GUIDisplayState* CurrentState()
+{
+    return GUIStatesExist() ? &GetCurrentGUIDisplayState() : nullptr;
+}
+
 GUIDisplayState& InsideOnGUI()
 {
-    GUIDisplayState& state = GetGUIDisplayState();
-    if (state.passDepth <= 0)
+    GUIDisplayState* state = CurrentState();
+    if (state == nullptr || state->passDepth <= 0)
         RaiseArgumentException("You can only call GUI functions from inside OnGUI.");
-    return state;
+    return *state;
 }
 
 void GUI_INTERNAL_get_color(ColorRGBA* value)
 {
-    *CheckScriptingArgumentNotNull(value) = GetGUIDisplayState().color;
+    ColorRGBA* out = CheckScriptingArgumentNotNull(value);
+    GUIDisplayState* state = CurrentState();
+    *out = state != nullptr ? state->color : ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f};
 }
 
 void GUI_INTERNAL_set_color(const ColorRGBA* value)
 {
-    GetGUIDisplayState().color = *CheckScriptingArgumentNotNull(value);
+    const ColorRGBA color = *CheckScriptingArgumentNotNull(value);
+    if (GUIDisplayState* state = CurrentState())
+        state->color = color;
 }
 
 void GUI_set_depth(int32_t depth)
 {
-    GetGUIDisplayState().depth = depth;
+    if (GUIDisplayState* state = CurrentState())
+        state->depth = depth;
 }
 
 ScriptingBool GUI_DrawButton(const Rectf* position, ScriptingStringPtr)
@@ -50,7 +63,7 @@ ScriptingBool GUI_DrawButton(const Rectf* position, ScriptingStringPtr)
     GUIDisplayState& state = InsideOnGUI();
     const bool clicked = GUIButtonBehaviour(state, rect.x, rect.y, rect.width, rect.height);
     // Its face: a grey box (captions are not drawn, as the GUI has no text drawing).
-    if (state.eventType == GUIEventType::kRepaint)
+    if (state.currentEvent->type == kInputEventRepaint)
         if (Texture2D* white = GetWhiteTexture())
         {
             const ColorRGBA tint = state.color;
@@ -68,10 +81,10 @@ void GUI_DrawTextureStretched(const Rectf* position, ScriptingObjectPtr texture)
     DrawGUITextureStretched(rect, GetNativeOrNull<Texture>(texture));
 }
 
-int32_t Event_get_type(ScriptingObjectPtr self)
+void GUI_set_changed(ScriptingBool changed)
 {
-    CheckScriptingArgumentNotNull(self);
-    return GetGUIDisplayState().eventType;
+    if (GUIDisplayState* state = CurrentState())
+        state->changed = changed != 0 ? 1 : 0;
 }
 } // namespace GUICalls
 
@@ -83,5 +96,7 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::set_depth", &GUI_set_depth);
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawButton", &GUI_DrawButton);
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawTextureStretched", &GUI_DrawTextureStretched);
-    RegisterBinding("QuarnEngine.Event::get_type", &Event_get_type);
+    RegisterBinding("QuarnEngine.GUI::set_changed", &GUI_set_changed);
+    RegisterEventBindings();
+    RegisterStylePartBindings();
 }

@@ -3,11 +3,8 @@
 // front after its cameras have rendered. Main thread only.
 #pragma once
 
-/// Sends each queued event of display 0 (pointer moves excepted) to the OnGUI behaviours, with its pointer
-/// position; the events a behaviour used leave the queue, the others stay for the rest of the frame. The last
-/// queued event is kept for the repaint's pointer position.
+/// Sends each queued event (pointer moves excepted) to the OnGUI behaviours of its display; the events a
+/// behaviour used leave the queue, the others stay for the rest of the frame.
 void ProcessQueuedGUIEvents();
 /// The display's repaint event, at the pointer position of its last queued event, over the whole screen.
 void RepaintGUI(int displayIndex);
-/// Forgets the kept last event (the module's removal).
-void ForgetLastGUIEvent();

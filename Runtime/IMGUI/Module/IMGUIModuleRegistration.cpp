@@ -1,74 +1,241 @@
-// The immediate-mode GUI module: the IIMGUI interface the behaviours reach it through, its dispatcher's call of
-// one behaviour's OnGUI, and its place in the engine's lifecycle and the player loop.
+// The immediate-mode GUI module: the IIMGUI interface the behaviours reach it through, the call of one
+// behaviour's OnGUI between the pass brackets, the dispatcher's way to the behaviours, and the module's place
+// in the engine's lifecycle and the player loop.
 #include "Runtime/IMGUI/Module/IMGUIModuleRegistration.h"
 
+#include <initializer_list>
+
 #include "Runtime/Core/Callbacks/EngineLifecycleCallbacks.h"
-#include "Runtime/IMGUI/Interface/Dispatch/GUIState.h"
-#include "Runtime/IMGUI/Interface/Dispatch/OnGUIDispatcher.h"
+#include "Runtime/Core/Utilities/UserAuthorizationDialog.h"
+#include "Runtime/IMGUI/Clip/GUIClipStack.h"
+#include "Runtime/IMGUI/Dispatch/OnGUIDispatcher.h"
 #include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/IMGUI/Module/GUIBindings.h"
 #include "Runtime/IMGUI/Module/GUIEventHooks.h"
+#include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/CoreScriptingClasses.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Scripting/Core/ScriptingClassLookup.h"
+#include "Runtime/Scripting/Core/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/Core/ScriptingInvocation.h"
 
 namespace imgui_module
 {
+/// The managed members the GUI calls, found on first use and dropped with the domain's class look-ups.
+struct GUIScriptHooks
+{
+    bool resolved = false;
+    ScriptingMethodPtr makeMasterEventCurrent = nullptr;
+    ScriptingMethodPtr beginGUI = nullptr;
+    ScriptingMethodPtr endGUI = nullptr;
+    ScriptingMethodPtr endGUIFromException = nullptr;
+};
+GUIScriptHooks gHooks;
+
+void ResolveHooks()
+{
+    gHooks.resolved = true;
+    gHooks.makeMasterEventCurrent =
+        FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent");
+    gHooks.beginGUI = FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUIUtility", "BeginGUI");
+    gHooks.endGUI = FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUIUtility", "EndGUI");
+    gHooks.endGUIFromException =
+        FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUIUtility", "EndGUIFromException");
+}
+
+void DropHooks()
+{
+    ReleaseMasterEventRecord();
+    gHooks = GUIScriptHooks{};
+}
+
+const GUIScriptHooks& Hooks()
+{
+    if (!gHooks.resolved)
+        ResolveHooks();
+    return gHooks;
+}
+
+void MakeMasterEventCurrent(int32_t displayIndex)
+{
+    ScriptingMethodPtr method = Hooks().makeMasterEventCurrent;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.Arguments().AddInt(displayIndex);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(exception);
+}
+
+/// A managed bracket with integer arguments; its exception goes to `exception` unlogged.
+void InvokeBracket(ScriptingMethodPtr method, std::initializer_list<int32_t> values, ScriptingExceptionPtr& exception)
+{
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    for (int32_t value : values)
+        invocation.Arguments().AddInt(value);
+    invocation.logException = false;
+    invocation.Invoke(exception);
+}
+
 class IMGUIModule final : public IIMGUI
 {
 public:
-    // Every behaviour's GUI goes to display 0, the only one this platform dispatches.
-    int32_t GetGUIOptions(ScriptingClassPtr) override { return 1; }
-    void AddGUIBehaviour(UpdateListNode& node) override { GetOnGUIDispatcher().RegisterGUIBehaviour(node); }
-    // There is no managed style class: no script field is taken for a GUI style.
-    ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
-    bool CallGUIMethod(void*, BehaviourGUIState&, int32_t, int32_t, ScriptingMethodPtr onGUI,
-                       InstanceID instanceID) override
+    bool CallBehaviourOnGUI(int32_t displayIndex, ControlIDList& idList, int32_t layoutKind, int32_t skinMode,
+                            ScriptingMethodPtr onGUI, InstanceID instanceID) override
     {
         auto* behaviour = dynamic_cast<::MonoBehaviour*>(::Object::IDToPointer(instanceID));
-        if (behaviour == nullptr || onGUI == nullptr)
+        GUIDisplayState* state = GetGUIDisplayStatePtr(displayIndex);
+        if (behaviour == nullptr || onGUI == nullptr || state == nullptr)
             return false;
-        ScriptingInvocationNoArgs invocation(onGUI);
-        invocation.object = behaviour->GetInstance();
-        invocation.objectInstanceIDContextForException = instanceID;
-        // A raised exception is logged with the behaviour and ends its pass; the dispatch goes on.
+        const GUIScriptHooks& hooks = Hooks();
+        GUIClipBeginPass(state->clip, *state->currentEvent);
+        BeginBehaviourGUI(*state, idList);
         ScriptingExceptionPtr exception = nullptr;
-        invocation.Invoke(exception);
-        return GetGUIDisplayState().eventType == GUIEventType::kUsed;
+        InvokeBracket(hooks.beginGUI, {skinMode, int32_t(instanceID), layoutKind}, exception);
+        if (exception == nullptr)
+        {
+            ScriptingInvocationNoArgs invocation(onGUI);
+            invocation.object = behaviour->GetInstance();
+            invocation.logException = false;
+            invocation.Invoke(exception);
+        }
+        if (exception != nullptr)
+        {
+            // The pass ends through the managed handler, which accepts only the exit-GUI exception; any other
+            // is logged with the behaviour, and the dispatch goes on.
+            bool handled = false;
+            if (hooks.endGUIFromException != nullptr)
+            {
+                ScriptingInvocation handler(hooks.endGUIFromException);
+                handler.Arguments().AddObject(exception);
+                handler.logException = false;
+                ScriptingExceptionPtr handlerException = nullptr;
+                handled = handler.InvokeBool(handlerException);
+            }
+            GUIClipReset(state->clip);
+            EndBehaviourGUI(*state);
+            if (!handled)
+                LogScriptingException(exception, instanceID, nullptr);
+            return false;
+        }
+        InvokeBracket(hooks.endGUI, {layoutKind}, exception);
+        if (exception != nullptr)
+            LogScriptingException(exception, instanceID, nullptr);
+        EndBehaviourGUI(*state);
+        GUIClipEndPass(state->clip, *state->currentEvent);
+        return state->currentEvent->type == kInputEventUsed;
     }
+    void RegisterGUIBehaviour(UpdateListNode& node) override
+    {
+        if (OnGUIDispatcher* dispatcher = GetOnGUIDispatcherPtr())
+            dispatcher->RegisterGUIBehaviour(node);
+    }
+    // There is no managed style class yet: no script field is taken for a GUI style.
+    ScriptingClassPtr GetGUIStyleScriptingClass() override { return nullptr; }
+    // Without the GUI target attribute every OnGUI receives display 0's events.
+    int32_t GetGUITargetDisplays(ScriptingClassPtr) override { return 1; }
 };
 
-IMGUIModule gModule;
-bool gCreated = false;
+IMGUIModule* gModule = nullptr;
 
-bool RunBehaviourOnGUI(UpdateListNode& node)
+::MonoBehaviour* BehaviourOf(UpdateListNode& node)
 {
-    auto* behaviour = dynamic_cast<::MonoBehaviour*>(node.owner);
-    return behaviour != nullptr && behaviour->DoGUI(nullptr, GetGUIDisplayState().eventType, 1);
+    return dynamic_cast<::MonoBehaviour*>(node.owner);
+}
+
+int32_t DisplayMask(UpdateListNode& node)
+{
+    ::MonoBehaviour* behaviour = BehaviourOf(node);
+    return behaviour != nullptr ? behaviour->GetGUIDisplayMask() : 0;
+}
+
+bool UsesGUILayout(UpdateListNode& node)
+{
+    ::MonoBehaviour* behaviour = BehaviourOf(node);
+    return behaviour != nullptr && behaviour->GetUseGUILayout();
+}
+
+bool RunOnGUI(UpdateListNode& node, int32_t layoutKind, int32_t skinMode, int32_t display)
+{
+    ::MonoBehaviour* behaviour = BehaviourOf(node);
+    return behaviour != nullptr && behaviour->RunOnGUI(layoutKind, skinMode, display);
+}
+
+ControlIDList& ControlIDs(UpdateListNode& node)
+{
+    return BehaviourOf(node)->GetBehaviourControlIDList();
+}
+
+InstanceID KeyOf(UpdateListNode& node)
+{
+    return node.owner != nullptr ? node.owner->GetInstanceID() : kInstanceIDNone;
+}
+
+UpdateListNode* NodeOf(InstanceID key)
+{
+    auto* behaviour = dynamic_cast<::MonoBehaviour*>(::Object::IDToPointer(key));
+    if (behaviour == nullptr || !behaviour->GetGUINode().IsInList())
+        return nullptr;
+    return &behaviour->GetGUINode();
+}
+
+UpdateListNode* AuthorizationDialog()
+{
+    ::MonoBehaviour* dialog = GetUserAuthorizationDialog();
+    return dialog != nullptr ? &dialog->GetGUINode() : nullptr;
+}
+
+void MouseMoved()
+{
+    if (ScriptingMethodPtr method = GetCommonScriptingClasses().sendMouseEventsSetMouseMoved)
+    {
+        ScriptingInvocationNoArgs invocation(method);
+        ScriptingExceptionPtr exception = nullptr;
+        invocation.Invoke(exception);
+    }
 }
 } // namespace imgui_module
 
 void CreateIMGUIModule()
 {
     using namespace imgui_module;
-    if (gCreated)
+    if (gModule != nullptr)
         return;
-    gCreated = true;
-    GetOnGUIDispatcher().SetRunOnGUI(&RunBehaviourOnGUI);
+    gModule = new IMGUIModule();
+    SetIIMGUI(gModule);
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.imguiProcessEvents = &ProcessQueuedGUIEvents;
     hooks.imguiRenderDisplay = &RepaintGUI;
-    SetIIMGUI(&gModule);
+    GUIBehaviourCalls calls;
+    calls.displayMask = &DisplayMask;
+    calls.usesGUILayout = &UsesGUILayout;
+    calls.runOnGUI = &RunOnGUI;
+    calls.controlIDList = &ControlIDs;
+    calls.keyOf = &KeyOf;
+    calls.nodeOf = &NodeOf;
+    calls.authorizationDialog = &AuthorizationDialog;
+    calls.mouseMoved = &MouseMoved;
+    CreateOnGUIDispatcher().SetBehaviourCalls(calls);
+    CreateGUIStates();
+    SetMakeMasterEventCurrentHook(&MakeMasterEventCurrent);
 }
 
 void DestroyIMGUIModule()
 {
     using namespace imgui_module;
-    if (!gCreated)
+    if (gModule == nullptr)
         return;
-    gCreated = false;
+    SetMakeMasterEventCurrentHook(nullptr);
+    ReleaseMasterEventRecord();
+    DestroyGUIStates();
+    DestroyOnGUIDispatcher();
     SetIIMGUI(nullptr);
-    ForgetLastGUIEvent();
+    delete gModule;
+    gModule = nullptr;
 }
 
 void RegisterModule_IMGUI()
@@ -76,5 +243,9 @@ void RegisterModule_IMGUI()
     EngineLifecycleCallbacks& lifecycle = GetEngineLifecycleCallbacks();
     lifecycle.initialize.Register(&CreateIMGUIModule);
     lifecycle.cleanup.Register(&DestroyIMGUIModule);
+    // The hooks go stale with the domain whose classes they name: they are dropped with its look-ups.
+    static const bool lookupRegistered =
+        RegisterScriptingClassLookup(&imgui_module::DropHooks, &imgui_module::DropHooks);
+    (void)lookupRegistered;
     RegisterIMGUIBindings();
 }

@@ -9,5 +9,5 @@ void RegisterModule_IMGUI();
 /// Publishes the module (behaviours with OnGUI join its dispatcher from then on), installs the player-loop
 /// hooks and the dispatcher's call of a behaviour's OnGUI. A second call changes nothing.
 void CreateIMGUIModule();
-/// Withdraws the module; behaviours already in the dispatcher stay until they leave it.
+/// Withdraws the module: its display states and dispatcher go, and the behaviours leave its list.
 void DestroyIMGUIModule();

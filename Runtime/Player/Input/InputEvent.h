@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-/// Event types the platform produces.
+/// Event type codes. The platform produces 0-4; 5, 6, 9, 10 and 13-15 have no producer here but are read
+/// and routed like the others; 7 and 8 are the GUI's own passes; 11 and 16 are never queued.
 enum InputEventType : int64_t
 {
     kInputEventMouseDown = 0,
@@ -11,12 +12,26 @@ enum InputEventType : int64_t
     kInputEventMouseMove = 2,
     kInputEventMouseDrag = 3,
     kInputEventKeyDown = 4,
+    kInputEventKeyUp = 5,
+    /// Scroll: `delta` is the scroll amount and is not re-expressed in clip coordinates.
+    kInputEventScrollWheel = 6,
     kInputEventRepaint = 7,
     kInputEventLayout = 8,
+    /// Positional events routed like a scroll.
+    kInputEventDragUpdated = 9,
+    kInputEventDragPerform = 10,
     kInputEventIgnore = 11,
     kInputEventUsed = 12,
+    /// Command events: `commandName` names the command.
+    kInputEventValidateCommand = 13,
+    kInputEventExecuteCommand = 14,
+    kInputEventDragExited = 15,
     kInputEventNeverQueued = 16,
 };
+
+/// Modifier bit 0: shift (reverses tab navigation). Bit 5 is ignored when two events are compared.
+constexpr int32_t kInputEventModifierShift = 1 << 0;
+constexpr int32_t kInputEventModifierIgnoredInCompare = 1 << 5;
 
 struct InputEvent
 {
@@ -27,7 +42,8 @@ struct InputEvent
     int32_t button = 0;
     int32_t modifiers = 0;
     float pressure = 0.0f;
-    int32_t clickCount = 0;
+    /// 1, or the highest tap count of the current touches.
+    int32_t tapCount = 0;
     uint16_t character = 0;
     uint16_t keyCode = 0;
     int32_t displayIndex = 0;

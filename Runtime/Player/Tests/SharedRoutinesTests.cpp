@@ -33,7 +33,7 @@ TEST(InputEvent, CopiesAndAssignmentsOwnTheirCommandText)
     source.button = 2;
     source.modifiers = 1;
     source.pressure = 0.5f;
-    source.clickCount = 2;
+    source.tapCount = 2;
     source.character = 'q';
     source.keyCode = 113;
     source.SetCommandName("Copy");
@@ -52,7 +52,7 @@ TEST(InputEvent, CopiesAndAssignmentsOwnTheirCommandText)
         EXPECT_EQ(event->button, 2);
         EXPECT_EQ(event->modifiers, 1);
         EXPECT_EQ(event->pressure, 0.5f);
-        EXPECT_EQ(event->clickCount, 2);
+        EXPECT_EQ(event->tapCount, 2);
         EXPECT_EQ(event->character, 'q');
         EXPECT_EQ(event->keyCode, 113);
         EXPECT_EQ(event->displayIndex, 1);

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/IMGUI/Interface/IMGUIModule.h"
+#include "Runtime/IMGUI/Interface/ControlIDList.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
@@ -48,7 +48,7 @@ MonoBehaviour::~MonoBehaviour()
     LeaveAllLists();
     m_Coroutines.DetachAll();
     ReleaseScriptCache();
-    QuarnDelete(m_GUIState, kMemDynamicArray);
+    QuarnDelete(m_GUIIDList, kMemDynamicArray);
 }
 
 const char* MonoBehaviour::GetName() const

@@ -18,7 +18,7 @@
 
 class MonoScript;
 class AudioCustomFilter;
-struct BehaviourGUIState;
+struct ControlIDList;
 struct MessageArgument;
 struct MonoScriptCache;
 
@@ -61,8 +61,11 @@ public:
     void LateUpdate() override;
     /// Called by the camera registry's render-object pass.
     void CallOnRenderObject();
-    /// The GUI call of the GUI module: Start when due, then OnGUI through the module; the module's answer.
-    bool DoGUI(void* context, int32_t eventType, int32_t layoutMode);
+    /// The GUI call of the GUI dispatcher: Start when due, then OnGUI through the module for display
+    /// `displayIndex`; whether the event was used. False at once without an instance or an OnGUI method.
+    bool RunOnGUI(int32_t layoutKind, int32_t skinMode, int32_t displayIndex);
+    /// The behaviour's control ID list, made empty on first use.
+    ControlIDList& GetBehaviourControlIDList();
     /// The camera's image-filter callback (OnRenderImage with the wrappers of both textures).
     static void RenderImageFilter(Behaviour* behaviour, Object* source, Object* destination);
     /// The audio module's filter of this behaviour, made on first use when the script has OnAudioFilterRead
@@ -119,7 +122,10 @@ public:
     bool DidStart() const { return m_DidStart; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
-    int32_t GetGUIOptions() const { return m_GUIOptions; }
+    /// The node the GUI dispatcher links this behaviour by.
+    UpdateListNode& GetGUINode() { return m_GUINode; }
+    /// The displays (bit per display) whose GUI events this behaviour's OnGUI receives.
+    int32_t GetGUIDisplayMask() const { return m_GUIDisplayMask; }
 
     // Calling script methods.
     /// The instance method of that name with any parameter count, bases searched; null without an instance.
@@ -208,8 +214,8 @@ private:
     UpdateListNode m_LateUpdateNode;
     UpdateListNode m_GUINode;
     UpdateListNode m_RenderObjectNode;
-    BehaviourGUIState* m_GUIState = nullptr;
-    int32_t m_GUIOptions = 1;
+    ControlIDList* m_GUIIDList = nullptr;
+    int32_t m_GUIDisplayMask = 1;
     bool m_DidAwake = false;
     bool m_DidStart = false;
     bool m_UseGUILayout = true;

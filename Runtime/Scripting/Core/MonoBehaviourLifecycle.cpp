@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Interface/ImageFilters.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/IMGUI/Interface/ControlIDList.h"
 #include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/Objects/Behaviours/BehaviourManagers.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
@@ -169,8 +170,8 @@ void MonoBehaviour::RegisterWithManager()
     {
         if (IIMGUI* gui = GetIIMGUI())
         {
-            m_GUIOptions = gui->GetGUIOptions(GetClass());
-            gui->AddGUIBehaviour(m_GUINode);
+            m_GUIDisplayMask = gui->GetGUITargetDisplays(GetClass());
+            gui->RegisterGUIBehaviour(m_GUINode);
         }
         else
             ConsolePrintf("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
@@ -324,7 +325,7 @@ void MonoBehaviour::CallOnRenderObject()
     CallUpdateSlot(kScriptOnRenderObject);
 }
 
-bool MonoBehaviour::DoGUI(void* context, int32_t eventType, int32_t layoutMode)
+bool MonoBehaviour::RunOnGUI(int32_t layoutKind, int32_t skinMode, int32_t displayIndex)
 {
     ScriptingMethodPtr onGUI = GetMethod(kScriptOnGUI);
     IIMGUI* gui = GetIIMGUI();
@@ -334,9 +335,15 @@ bool MonoBehaviour::DoGUI(void* context, int32_t eventType, int32_t layoutMode)
     CallStartIfNeeded();
     if (!IsAlive(instance))
         return false;
-    if (m_GUIState == nullptr)
-        m_GUIState = QUARN_NEW(BehaviourGUIState, kMemDynamicArray)();
-    return gui->CallGUIMethod(context, *m_GUIState, eventType, layoutMode, onGUI, GetInstanceID());
+    return gui->CallBehaviourOnGUI(displayIndex, GetBehaviourControlIDList(), layoutKind, skinMode, onGUI,
+                                   GetInstanceID());
+}
+
+ControlIDList& MonoBehaviour::GetBehaviourControlIDList()
+{
+    if (m_GUIIDList == nullptr)
+        m_GUIIDList = QUARN_NEW(ControlIDList, kMemDynamicArray)();
+    return *m_GUIIDList;
 }
 
 void MonoBehaviour::RenderImageFilter(Behaviour* target, Object* source, Object* destination)

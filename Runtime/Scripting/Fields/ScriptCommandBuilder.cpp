@@ -264,7 +264,7 @@ bool ImplementsCallbacks(ScriptingClassPtr klass)
 ScriptingClassPtr GetGUIStyleScriptingClass()
 {
     IIMGUI* module = GetIIMGUI();
-    return module != nullptr ? module->GetGUIStyleClass() : nullptr;
+    return module != nullptr ? module->GetGUIStyleScriptingClass() : nullptr;
 }
 
 bool IsArrayOrList(ScriptingClassPtr klass)

@@ -202,10 +202,10 @@ InputEvent FillMouseEvent(const TouchState& state, const InputManager& input, in
     event.delta[0] = input.GetMouseDelta()[0];
     event.delta[1] = input.GetMouseDelta()[1];
     event.pressure = 1.0f;
-    event.clickCount = 1;
+    event.tapCount = 1;
     const int32_t active = GetActiveTouchCount(state);
     for (int32_t i = 0; i < active; ++i)
-        event.clickCount = std::max(event.clickCount, state.published[i].tapCount);
+        event.tapCount = std::max(event.tapCount, state.published[i].tapCount);
     return event;
 }
 

@@ -239,7 +239,7 @@ TEST_F(TouchTracking, OneFingerHoldsMouseZeroAndLiftingQueuesUpThenTheFarAwayUp)
     EXPECT_EQ(events[0].type, kInputEventMouseMove);
     EXPECT_EQ(events[1].type, kInputEventMouseDown);
     EXPECT_EQ(events[1].mousePosition[1], 320.0f); // GUI coordinates: 640 - 320
-    EXPECT_EQ(events[1].clickCount, 1);
+    EXPECT_EQ(events[1].tapCount, 1);
     EXPECT_EQ(events[1].pressure, 1.0f);
 
     Finger(1, kShellTouchBegan, 0, 0, 2);
@@ -253,7 +253,7 @@ TEST_F(TouchTracking, OneFingerHoldsMouseZeroAndLiftingQueuesUpThenTheFarAwayUp)
     EXPECT_EQ(events[0].type, kInputEventMouseDrag);
     EXPECT_EQ(events[1].type, kInputEventMouseDown);
     EXPECT_EQ(events[1].button, 1);
-    EXPECT_EQ(events[1].clickCount, 2);
+    EXPECT_EQ(events[1].tapCount, 2);
 
     Finger(1, kShellTouchEnded, 0, 0);
     Finger(0, kShellTouchEnded, 284, 160);

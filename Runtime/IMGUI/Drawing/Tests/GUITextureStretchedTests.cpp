@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
-#include "Runtime/IMGUI/Interface/Dispatch/GUIState.h"
 #include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
+#include "Runtime/IMGUI/State/GUIState.h"
+#include "Runtime/Player/Input/InputEvent.h"
 
 namespace GUITextureStretchedTests
 {
@@ -12,15 +13,22 @@ TEST(GUITextureStretched, DrawsOnlyInTheRepaintEvent)
     // The drawer logs a null texture each time it is reached, so the log counts the draws.
     const struct
     {
-        int32_t eventType;
+        int64_t eventType;
         size_t draws;
-    } cases[] = {{GUIEventType::kLayout, 0},  {GUIEventType::kKeyDown, 0}, {GUIEventType::kMouseDown, 0},
-                 {GUIEventType::kUsed, 0},    {GUIEventType::kRepaint, 1}};
-    GUIDisplayState& state = GetGUIDisplayState();
+    } cases[] = {{kInputEventLayout, 0}, {kInputEventKeyDown, 0}, {kInputEventMouseDown, 0},
+                 {kInputEventUsed, 0},   {kInputEventRepaint, 1}};
+    // Without display states (no module) nothing is drawn.
+    {
+        LogCapture log;
+        DrawGUITextureStretched(Rectf{0.0f, 0.0f, 64.0f, 32.0f}, nullptr);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    CreateGUIStates();
+    GUIDisplayState& state = GetCurrentGUIDisplayState();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.eventType);
-        state.eventType = c.eventType;
+        state.currentEvent->type = c.eventType;
         LogCapture log;
         DrawGUITextureStretched(Rectf{0.0f, 0.0f, 64.0f, 32.0f}, nullptr);
         EXPECT_EQ(log.Count(), c.draws);
@@ -29,6 +37,6 @@ TEST(GUITextureStretched, DrawsOnlyInTheRepaintEvent)
             EXPECT_EQ(log.Messages()[0], "DrawGUITexture: texture is null");
         }
     }
-    state.eventType = GUIEventType::kRepaint;
+    DestroyGUIStates();
 }
 } // namespace GUITextureStretchedTests

@@ -31,10 +31,10 @@ namespace
 class CountingGUI : public IIMGUI
 {
 public:
-    int32_t GetGUIOptions(ScriptingClassPtr) override { return 0; }
-    void AddGUIBehaviour(UpdateListNode&) override {}
-    ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
-    bool CallGUIMethod(void*, BehaviourGUIState&, int32_t, int32_t, ScriptingMethodPtr, InstanceID) override
+    int32_t GetGUITargetDisplays(ScriptingClassPtr) override { return 0; }
+    void RegisterGUIBehaviour(UpdateListNode&) override {}
+    ScriptingClassPtr GetGUIStyleScriptingClass() override { return nullptr; }
+    bool CallBehaviourOnGUI(int32_t, ControlIDList&, int32_t, int32_t, ScriptingMethodPtr, InstanceID) override
     {
         ++LifecycleRecords::gStartDestroyerGUIs;
         return true;
@@ -161,7 +161,7 @@ TEST_F(BehaviourLifecycle, CallsThatRunStartFirstStopWhenStartDestroysTheBehavio
         void (*call)(::MonoBehaviour& behaviour);
     } cases[] = {
         {"the image filter", [](::MonoBehaviour& b) { ::MonoBehaviour::RenderImageFilter(&b, nullptr, nullptr); }},
-        {"the GUI pass", [](::MonoBehaviour& b) { b.DoGUI(nullptr, 0, 0); }},
+        {"the GUI pass", [](::MonoBehaviour& b) { b.RunOnGUI(0, 0, 0); }},
         {"the update", [](::MonoBehaviour& b) { b.Update(); }},
     };
     for (const auto& c : cases)

@@ -19,13 +19,13 @@ namespace
 class StandInGUIModule : public IIMGUI
 {
 public:
-    int32_t GetGUIOptions(ScriptingClassPtr) override { return 1; }
-    void AddGUIBehaviour(UpdateListNode&) override {}
-    ScriptingClassPtr GetGUIStyleClass() override
+    int32_t GetGUITargetDisplays(ScriptingClassPtr) override { return 1; }
+    void RegisterGUIBehaviour(UpdateListNode&) override {}
+    ScriptingClassPtr GetGUIStyleScriptingClass() override
     {
         return tollan::FindClass(ScriptingTests::GetScriptingTestImage().engineImage, "QuarnEngine", "GUIStyle");
     }
-    bool CallGUIMethod(void*, BehaviourGUIState&, int32_t, int32_t, ScriptingMethodPtr, InstanceID) override
+    bool CallBehaviourOnGUI(int32_t, ControlIDList&, int32_t, int32_t, ScriptingMethodPtr, InstanceID) override
     {
         return false;
     }
