@@ -133,17 +133,30 @@ void CanvasBatchSet::Build(int32_t instructionCount, const CanvasInstruction* in
         ScheduleJobDepends(m_Fence, &BatchJob, this, sorted);
     }
 
-    // The writer runs where the device runs its buffer writes, once the batches are built.
     GfxDevice& device = GetGfxDevice();
+    const size_t vertexBytes = size_t(vertexTotal) * kStride, indexBytes = size_t(indexTotal) * 2;
+    if (GetJobQueue() == nullptr)
+    {
+        // Without workers the device runs no buffer writes: the writer runs here, on the mapped buffers.
+        void* vertices = m_VertexBuffer != nullptr ? device.BeginBufferWrite(m_VertexBuffer, 0, vertexBytes) : nullptr;
+        void* indices = m_IndexBuffer != nullptr ? device.BeginBufferWrite(m_IndexBuffer, 0, indexBytes) : nullptr;
+        WriteVertices(vertices, vertices != nullptr ? vertexTotal : 0, indices, indices != nullptr ? indexBytes / 2 : 0);
+        if (vertices != nullptr)
+            device.EndBufferWrite(m_VertexBuffer, vertexBytes);
+        if (indices != nullptr)
+            device.EndBufferWrite(m_IndexBuffer, indexBytes);
+        return;
+    }
+    // The writer runs where the device runs its buffer writes, once the batches are built.
     m_WriteArg = WriterArg{};
     m_WriteArg.owner = this;
     m_WriteArg.handle = m_WriteHandle = device.GetAsyncHandleList().Allocate();
     m_WriteArg.output = &m_WriteOutput;
     m_WriteArg.dependency = m_Fence;
     m_WriteArg.vertexBuffer = m_VertexBuffer;
-    m_WriteArg.vertexBytes = size_t(vertexTotal) * kStride;
+    m_WriteArg.vertexBytes = vertexBytes;
     m_WriteArg.indexBuffer = m_IndexBuffer;
-    m_WriteArg.indexBytes = size_t(indexTotal) * 2;
+    m_WriteArg.indexBytes = indexBytes;
     GfxDeviceAsyncCommand::Arg* args[1] = {&m_WriteArg};
     m_WriteOutput = AsyncBufferJobOutput{};
     device.ExecuteAsync(
