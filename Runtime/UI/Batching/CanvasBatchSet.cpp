@@ -222,7 +222,8 @@ void CanvasBatchSet::CompactRanges()
 
 void CanvasBatchSet::SortItems()
 {
-    CanvasDepthGrid grid;
+    CanvasDepthGrid& grid = m_Grid;
+    grid.Clear();
     int32_t maximum = 0, base = 0;
     bool runOpen = false;
     int32_t lastRunDepth = 0;

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
 #include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
+#include "Runtime/UI/Batching/CanvasDepthGrid.h"
 #include "Runtime/UI/Canvas/CanvasInstructionList.h"
 
 class GfxBuffer;
@@ -157,5 +158,7 @@ private:
     int32_t m_ItemCount = 0;
     dynamic_array<CanvasRenderItem> m_Sorted;
     dynamic_array<CanvasDrawRecord> m_Records;
+    /// Kept between builds so that its cells' storage is reused.
+    CanvasDepthGrid m_Grid;
 };
 } // namespace Quarn::UI
