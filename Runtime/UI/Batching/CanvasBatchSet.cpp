@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Gfx/Core/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
@@ -328,7 +329,7 @@ void CanvasBatchSet::BuildBatches()
                 record.indexCount = item.subMesh.indexCount;
                 record.matrix = in.matrix;
                 const auto channel = [this](float canvas, float own) {
-                    return m_Linear ? CanvasGammaToLinear(canvas) * CanvasGammaToLinear(own) : canvas * own;
+                    return m_Linear ? GammaToLinearSpace(canvas) * GammaToLinearSpace(own) : canvas * own;
                 };
                 record.color = ColorRGBA{channel(m_CanvasColor.r, in.color.r), channel(m_CanvasColor.g, in.color.g),
                                          channel(m_CanvasColor.b, in.color.b),
