@@ -1,5 +1,5 @@
 // CanvasBatchSet::Build of 10 000 flat quads of two materials and textures (items, depth sort, batches and
-// the vertex writer into mapped memory), on the job system, beside its peer: a hand loop that transforms the
+// the vertex writer into mapped memory), on the job system and on one thread, beside its peer: a hand loop that transforms the
 // same quads' vertices into canvas space and copies them and their rebased indices into one buffer.
 #include <benchmark/benchmark.h>
 
@@ -92,9 +92,12 @@ struct QuadScene
     std::vector<CanvasInstruction> instructions;
 };
 
+/// Argument 1: on the job system; 0: every step on the calling thread.
 void CanvasBatchSetBuild(benchmark::State& state)
 {
-    CreateJobSystem();
+    const bool jobs = state.range(0) != 0;
+    if (jobs)
+        CreateJobSystem();
     MemoryDevice device;
     SetGfxDevice(&device);
     CanvasBatchSet::SetMaterialQuery(&NonZeroIsLive);
@@ -112,9 +115,10 @@ void CanvasBatchSetBuild(benchmark::State& state)
     }
     CanvasBatchSet::SetMaterialQuery(nullptr);
     SetGfxDevice(nullptr);
-    DestroyJobSystem();
+    if (jobs)
+        DestroyJobSystem();
 }
-BENCHMARK(CanvasBatchSetBuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CanvasBatchSetBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 /// The peer: every quad's vertices through its matrix into one vertex buffer, its indices rebased after it.
 void HandTransformAndCopyLoop(benchmark::State& state)
@@ -148,7 +152,7 @@ void HandTransformAndCopyLoop(benchmark::State& state)
         benchmark::DoNotOptimize(indices.data());
     }
 }
-BENCHMARK(HandTransformAndCopyLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandTransformAndCopyLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();
