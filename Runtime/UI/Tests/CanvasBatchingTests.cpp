@@ -263,3 +263,32 @@ TEST_F(CanvasBatching, BoundsTheGridCannotPlaceKeepTheirPlaceAboveEverything)
                                   : (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}));
     }
 }
+
+// While a build is in flight the main thread may drop its own reference to a mesh's data and fill new data
+// for the next frame: the build's references keep the old data alive until the writer has copied it.
+TEST_F(CanvasBatching, TheMainThreadChangesAndReleasesMeshesWhileABuildIsInFlight)
+{
+    for (int i = 0; i < 64; ++i)
+        Quad(float(i % 8) * 130.0f, float(i / 8) * 130.0f, 100, 100, 7 + i % 2, 1);
+    for (int round = 0; round < 8; ++round)
+    {
+        int32_t vertices = 0, indices = 0;
+        for (const CanvasInstruction& in : m_Instructions)
+            vertices += int32_t(in.subMeshes[0].vertexCount), indices += int32_t(in.subMeshes[0].indexCount);
+        m_Set.Build(int32_t(m_Instructions.size()), m_Instructions.data(), vertices, indices, true, 1.0f);
+        // The next frame's geometry, made while the jobs and the writer read this one's.
+        SharedMeshData* next = NewQuad(ColorRGBA32{uint8_t(round), 0, 0, 255});
+        m_Set.Wait();
+        EXPECT_EQ(m_Device.Contents<UIVertex>(m_Set.GetVertexBuffer())[2].position.x, 100.0f);
+        next->Release(kMemVertexData);
+    }
+    // The fixture's reference goes while a build holds the data through the instructions and the items.
+    int32_t vertices = int32_t(m_Instructions.size()) * 4, indices = int32_t(m_Instructions.size()) * 6;
+    m_Set.Build(int32_t(m_Instructions.size()), m_Instructions.data(), vertices, indices, true, 1.0f);
+    SharedMeshData* old = m_Mesh;
+    m_Mesh->Release(kMemVertexData);
+    m_Mesh = NewQuad(ColorRGBA32{0, 0, 0, 255});
+    m_Set.Wait();
+    EXPECT_EQ(old->GetRefCount(), int32_t(m_Instructions.size())) << "only the instructions hold it now";
+    EXPECT_EQ(m_Device.Contents<UIVertex>(m_Set.GetVertexBuffer())[2].position.x, 100.0f);
+}
