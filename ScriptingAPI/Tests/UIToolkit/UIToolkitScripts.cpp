@@ -40,4 +40,34 @@ void ColourListener::OnColour(QuarnEngine::Color colour)
     last = colour;
     ++calls;
 }
+
+namespace
+{
+void Note(RecordingElement* element, const std::string& call)
+{
+    std::string line = TextOf(RecordingElement::Statics()->log);
+    line += (line.empty() ? "" : " ") + TextOf(element->name) + ":" + call;
+    RecordingElement::Statics()->log = tollan::NewString(line.c_str());
+}
+} // namespace
+
+void RecordingElement::Construct() {}
+
+void RecordingElement::Rebuild(QuarnEngine::CanvasUpdate executing)
+{
+    Note(this, std::to_string(static_cast<int32_t>(executing)));
+    if (raiseOnRebuild)
+        QuarnEngine::RaiseSystemException("InvalidOperationException", "rebuild failed");
+    if (executing == QuarnEngine::CanvasUpdate::PostLayout && queueInPostLayout.Get() != nullptr)
+        QuarnEngine::CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(queueInPostLayout.Get());
+    if (registerGraphicOnRebuild)
+        Statics()->lastRegistration = QuarnEngine::CanvasUpdateRegistry::TryRegisterCanvasElementForGraphicRebuild(this);
+}
+
+tollan::Ref<QuarnEngine::Transform> RecordingElement::get_transform() { return target; }
+void RecordingElement::LayoutComplete() { Note(this, "layout done"); }
+void RecordingElement::GraphicUpdateComplete() { Note(this, "graphic done"); }
+bool RecordingElement::IsDestroyed() { return destroyed; }
+
+void CountingClipper::PerformClipping() { ++clipped; }
 } // namespace UIToolkitScripts
