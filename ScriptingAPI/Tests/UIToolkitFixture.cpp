@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Scripting/Core/ScriptingExceptionLog.h"
+#include "Platform/Tollan/Type.h"
 
 namespace EngineApiTests
 {
@@ -63,6 +64,22 @@ tollan::Object* UIToolkitFixture::AddComponentOfClass(const char* name, tollan::
     auto* behaviour = dynamic_cast<::MonoBehaviour*>(AddComponent(go, ::MonoBehaviour::kClassID, klass, &error));
     EXPECT_NE(behaviour, nullptr) << error;
     return behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+}
+
+QuarnEngine::RectTransform* UIToolkitFixture::AddRect(const char* name, QuarnEngine::Transform* parent)
+{
+    Quarn::GameObject* go = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
+    auto* managed = static_cast<QuarnEngine::GameObject*>(static_cast<void*>(GetOrCreateScriptingWrapper(go)));
+    auto* rect = QuarnEngine::As<QuarnEngine::RectTransform>(managed->get_transform().Get()).Get();
+    EXPECT_NE(rect, nullptr) << name;
+    if (rect != nullptr && parent != nullptr)
+        rect->SetParent(parent, false);
+    return rect;
+}
+
+tollan::Object* UIToolkitFixture::AddComponentTo(QuarnEngine::Component* on, tollan::Class* klass)
+{
+    return on->get_gameObject()->AddComponent(tollan::GetTypeObject(tollan::GetClassType(klass))).Get();
 }
 
 void UIToolkitFixture::RunFrame()

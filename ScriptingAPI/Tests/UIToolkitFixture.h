@@ -35,6 +35,15 @@ protected:
         return static_cast<T*>(static_cast<void*>(AddComponentOfClass(name, T::ManagedClass())));
     }
     tollan::Object* AddComponentOfClass(const char* name, tollan::Class* klass);
+    /// A new game object `name` with a RectTransform, under `parent` when given; its rect transform.
+    QuarnEngine::RectTransform* AddRect(const char* name, QuarnEngine::Transform* parent = nullptr);
+    /// A component of the managed class T added to the game object of `rect`.
+    template <class T>
+    T* AddTo(QuarnEngine::Component* rect)
+    {
+        return static_cast<T*>(static_cast<void*>(AddComponentTo(rect, T::ManagedClass())));
+    }
+    tollan::Object* AddComponentTo(QuarnEngine::Component* on, tollan::Class* klass);
 
     /// One frame: the frame count and time go on by 0.02 s, then the delayed calls after Update (coroutines).
     void RunFrame();

@@ -70,4 +70,40 @@ void RecordingElement::GraphicUpdateComplete() { Note(this, "graphic done"); }
 bool RecordingElement::IsDestroyed() { return destroyed; }
 
 void CountingClipper::PerformClipping() { ++clipped; }
+
+namespace
+{
+void NoteObject(QuarnEngine::Component* component, const char* call)
+{
+    std::string line = TextOf(RecordingElement::Statics()->log);
+    line += (line.empty() ? "" : " ") + TextOf(component->get_name()) + ":" + call;
+    RecordingElement::Statics()->log = tollan::NewString(line.c_str());
+}
+} // namespace
+
+void SizedContent::Construct()
+{
+    minWidth = preferredWidth = flexibleWidth = -1.0f;
+}
+void SizedContent::CalculateLayoutInputHorizontal() { ++calculated; }
+void SizedContent::CalculateLayoutInputVertical() { ++calculated; }
+float SizedContent::get_minWidth() { return minWidth; }
+float SizedContent::get_preferredWidth() { return preferredWidth; }
+float SizedContent::get_flexibleWidth() { return flexibleWidth; }
+float SizedContent::get_minHeight() { return -1.0f; }
+float SizedContent::get_preferredHeight() { return -1.0f; }
+float SizedContent::get_flexibleHeight() { return -1.0f; }
+int32_t SizedContent::get_layoutPriority() { return 0; }
+
+void RecordingGroup::SetLayoutHorizontal() { NoteObject(this, "h"); }
+void RecordingGroup::SetLayoutVertical() { NoteObject(this, "v"); }
+void RecordingGroup::CalculateLayoutInputHorizontal() { NoteObject(this, "calc h"); }
+void RecordingGroup::CalculateLayoutInputVertical() { NoteObject(this, "calc v"); }
+float RecordingGroup::get_minWidth() { return -1.0f; }
+float RecordingGroup::get_preferredWidth() { return -1.0f; }
+float RecordingGroup::get_flexibleWidth() { return -1.0f; }
+float RecordingGroup::get_minHeight() { return -1.0f; }
+float RecordingGroup::get_preferredHeight() { return -1.0f; }
+float RecordingGroup::get_flexibleHeight() { return -1.0f; }
+int32_t RecordingGroup::get_layoutPriority() { return 0; }
 } // namespace UIToolkitScripts
