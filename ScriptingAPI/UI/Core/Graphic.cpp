@@ -1,13 +1,13 @@
 // The graphic: dirty marking through the canvas update registry, the rebuild that fills the shared vertex
 // helper and mesh for the canvas renderer, colour cross-fades on the renderer, raycast filters up the
 // hierarchy; and the registry of each canvas's graphics.
-#include <algorithm>
 #include <cstdint>
 
 #include "Platform/Tollan/Delegate.h"
 #include "Platform/Tollan/Type.h"
 #include "ScriptingAPI/SDK/Delegates.h"
 #include "ScriptingAPI/SDK/Script.h"
+#include "ScriptingAPI/UI/Core/ColorBytes.h"
 #include "ScriptingAPI/UI/Core/PooledLists.h"
 
 namespace QuarnEngine
@@ -19,13 +19,6 @@ constexpr int32_t kHiddenDontSaveKeep = 61;
 tollan::Object* TypeObject(tollan::Class* klass)
 {
     return tollan::GetTypeObject(tollan::GetClassType(klass));
-}
-
-uint8_t Channel(float value)
-{
-    // NaN clamps to 0: never an undefined conversion.
-    const float clamped = value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
-    return static_cast<uint8_t>(clamped * 255.0f);
 }
 
 void InvokeCallbacks(const tollan::Ref<EventAction>& callbacks)
@@ -276,7 +269,7 @@ void Graphic::OnPopulateMeshHelper(tollan::Ref<VertexHelper> vh)
 {
     const Rect r = GetPixelAdjustedRect();
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-    const Color32 c{Channel(m_Color.r), Channel(m_Color.g), Channel(m_Color.b), Channel(m_Color.a)};
+    const Color32 c = VertexColour(m_Color);
     vh->Clear();
     vh->AddVertDefaults(Vector3{x0, y0, 0.0f}, c, Vector2{0.0f, 0.0f});
     vh->AddVertDefaults(Vector3{x0, y1, 0.0f}, c, Vector2{0.0f, 1.0f});
