@@ -173,7 +173,7 @@ void SetQuad(Vector3 (&c)[4], Vector3 (&t)[4], Vector4 pos, Vector4 uv, Vector2 
 
 void Image::Construct()
 {
-    Graphic::Construct();
+    MaskableGraphic::Construct();
     m_Type = ImageType::Simple;
     m_FillCenter = true;
     m_FillMethod = FillMethod::Radial360;
