@@ -563,25 +563,28 @@ float Image::get_flexibleWidth() { return -1.0f; }
 float Image::get_flexibleHeight() { return -1.0f; }
 int32_t Image::get_layoutPriority() { return 0; }
 
-float Image::get_preferredWidth()
+namespace
 {
-    Sprite* sprite = get_overrideSprite().Get();
+/// The active sprite's size on one axis in canvas units: its minimum size (the borders) for sliced and tiled
+/// images, its rect for the others; 0 without a sprite.
+float PreferredSize(Image* image, bool width)
+{
+    Sprite* sprite = image->get_overrideSprite().Get();
     if (!Exists(sprite))
         return 0.0f;
-    if (m_Type == ImageType::Sliced || m_Type == ImageType::Tiled)
-        return DataUtility::GetMinSize(sprite).x / get_pixelsPerUnit();
-    return sprite->get_rect().width / get_pixelsPerUnit();
+    const ImageType type = image->get_type();
+    if (type == ImageType::Sliced || type == ImageType::Tiled)
+    {
+        const Vector2 minimum = DataUtility::GetMinSize(sprite);
+        return (width ? minimum.x : minimum.y) / image->get_pixelsPerUnit();
+    }
+    const Rect rect = sprite->get_rect();
+    return (width ? rect.width : rect.height) / image->get_pixelsPerUnit();
 }
+} // namespace
 
-float Image::get_preferredHeight()
-{
-    Sprite* sprite = get_overrideSprite().Get();
-    if (!Exists(sprite))
-        return 0.0f;
-    if (m_Type == ImageType::Sliced || m_Type == ImageType::Tiled)
-        return DataUtility::GetMinSize(sprite).y / get_pixelsPerUnit();
-    return sprite->get_rect().height / get_pixelsPerUnit();
-}
+float Image::get_preferredWidth() { return PreferredSize(this, true); }
+float Image::get_preferredHeight() { return PreferredSize(this, false); }
 
 bool Image::IsRaycastLocationValid(Vector2 screenPoint, tollan::Ref<Camera> eventCamera)
 {
