@@ -32,7 +32,7 @@ std::string StencilShader(bool withWriteMask)
                        "_StencilRef (\"Ref\", Float) = 0 _StencilOp (\"Op\", Float) = 0 _StencilComp (\"Comp\", Float) = 8 "
                        "_StencilReadMask (\"Read\", Float) = 255 ") +
            (withWriteMask ? "_StencilWriteMask (\"Write\", Float) = 255 " : "") +
-           "_ColorMask (\"Colour\", Float) = 15 _UseAlphaClip (\"Clip\", Float) = 0 } "
+           "_ColorWriteMask (\"Colour\", Float) = 15 _UseAlphaClip (\"Clip\", Float) = 0 } "
            "SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { \"code\" } } "
            "Program \"fp\" { SubProgram \"gles3 \" { \"code\" } } } } }";
 }
@@ -131,7 +131,7 @@ TEST_F(UIStencilMaterials, ACopyCarriesTheStencilSettingsAndClipsByAlphaOnlyWhen
         EXPECT_EQ(native->GetFloat(Name("_StencilComp")), 3.0f) << c.what;
         EXPECT_EQ(native->GetFloat(Name("_StencilReadMask")), 1.0f) << c.what;
         EXPECT_EQ(native->GetFloat(Name("_StencilWriteMask")), float(c.writeMask)) << c.what;
-        EXPECT_EQ(native->GetFloat(Name("_ColorMask")), 15.0f) << c.what;
+        EXPECT_EQ(native->GetFloat(Name("_ColorWriteMask")), 15.0f) << c.what;
         EXPECT_EQ(native->GetFloat(Name("_UseAlphaClip")), c.alphaClip ? 1.0f : 0.0f) << c.what;
         EXPECT_EQ(native->GetShaderKeywords(), c.alphaClip ? "UI_ALPHA_CLIP" : "") << c.what;
     }
