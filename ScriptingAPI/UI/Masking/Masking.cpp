@@ -13,6 +13,8 @@ namespace QuarnEngine
 namespace
 {
 constexpr int32_t kMaxStencilDepth = 8;
+/// The corners of a rect transform.
+constexpr int32_t kCornerCount = 4;
 
 tollan::Object* TypeObject(tollan::Class* klass)
 {
@@ -175,7 +177,7 @@ void MaskableGraphic::Construct()
     m_ShouldRecalculateStencil = true;
     m_Maskable = true;
     m_OnCullStateChanged = New<CullStateChangedEvent>().Get();
-    m_Corners = ArrayRef<Vector3>::New(4);
+    m_Corners = ArrayRef<Vector3>::New(kCornerCount);
 }
 
 bool MaskableGraphic::get_maskable() { return m_Maskable; }
@@ -408,8 +410,8 @@ void Mask::OnDisable()
 
 void RectangularVertexClipper::Construct()
 {
-    m_WorldCorners = ArrayRef<Vector3>::New(4);
-    m_CanvasCorners = ArrayRef<Vector3>::New(4);
+    m_WorldCorners = ArrayRef<Vector3>::New(kCornerCount);
+    m_CanvasCorners = ArrayRef<Vector3>::New(kCornerCount);
 }
 
 Rect RectangularVertexClipper::GetCanvasRect(tollan::Ref<RectTransform> t, tollan::Ref<Canvas> c)
