@@ -75,9 +75,11 @@ std::string HeaderEmitter::Header()
 
 std::string HeaderEmitter::InstanceIdent(const TypeRef& type) const
 {
+    // Arguments that are constructed types themselves bring their own arguments, so that Box<List<int>> and
+    // Box<List<float>> get different names.
     std::string text = type.name;
     for (const TypeRef& argument : type.arguments)
-        text += "_" + argument.name;
+        text += "_" + InstanceIdent(argument);
     return Identifier(text);
 }
 
