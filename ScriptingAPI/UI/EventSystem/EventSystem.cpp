@@ -71,7 +71,7 @@ void EventSystem::RefreshModules()
     for (int32_t i = modules->GetCount() - 1; i >= 0; --i)
     {
         tollan::Ref<InputModuleBase> module = modules->GetItem(i);
-        if (!Exists(module.Get()) || !module->IsInEffect())
+        if (!Exists(module.Get()) || !module->VirtualIsInEffect())
             modules->RemoveAt(i);
     }
 }
@@ -139,11 +139,13 @@ void EventSystem::CastAll(tollan::Ref<PointerData> pointer, tollan::Ref<tollan::
     for (int32_t i = 0; i < raycasters->GetCount(); ++i)
     {
         tollan::Ref<RaycasterBase> raycaster = raycasters->GetItem(i);
-        if (Exists(raycaster.Get()) && raycaster->IsInEffect())
+        if (Exists(raycaster.Get()) && raycaster->VirtualIsInEffect())
             raycaster->VirtualCastInto(pointer, results);
     }
     // The sorting-layer step ends the comparison even for two layers of one value, so the order is not
     // transitive over every set of hits: a merge sort keeps to the range whatever the comparison says.
+    if (results->GetCount() < 2)
+        return;
     UIRaycastHit* first = results->Data();
     std::stable_sort(first, first + results->GetCount(),
                      [](const UIRaycastHit& a, const UIRaycastHit& b) { return CompareHits(a, b) < 0; });

@@ -44,7 +44,6 @@ void InputModuleBase::Deactivate() {}
 void InputModuleBase::Activate() {}
 void InputModuleBase::PreUpdate() {}
 bool InputModuleBase::IsSupported() { return true; }
-bool InputModuleBase::IsInEffect() { return get_isActiveAndEnabled(); }
 tollan::Ref<EventSystem> InputModuleBase::get_system() { return m_System; }
 
 void InputModuleBase::OnEnable()

@@ -47,7 +47,6 @@ float Distance(Vector3 a, Vector3 b)
 int32_t RaycasterBase::get_legacyPriority() { return 0; }
 int32_t RaycasterBase::get_sortOrderPriority() { return std::numeric_limits<int32_t>::min(); }
 int32_t RaycasterBase::get_renderOrderPriority() { return std::numeric_limits<int32_t>::min(); }
-bool RaycasterBase::IsInEffect() { return get_isActiveAndEnabled(); }
 void RaycasterBase::OnEnable() { RaycasterRegistry::Register(this); }
 void RaycasterBase::OnDisable() { RaycasterRegistry::Unregister(this); }
 
