@@ -1,6 +1,7 @@
 // The UI event dispatcher: the seventeen receiver calls, made once, and the untyped workers behind the
-// typed operations of EventDispatch.h. Every nesting level of SendTo and of SendUpChain has its own reused
-// lists, so a receiver that sends events itself never changes what an outer send walks.
+// typed operations of EventDispatch.h. Receiver and component lists come from the pooled lists, and every
+// nesting level of SendUpChain walks a reused chain of its own, so a receiver that sends events itself
+// never changes what an outer send walks.
 #include "ScriptingAPI/UI/Events/EventDispatch.h"
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "ScriptingAPI/Core/RuntimeRaise.h"
 #include "ScriptingAPI/SDK/Delegates.h"
 #include "ScriptingAPI/SDK/Objects.h"
+#include "ScriptingAPI/UI/Core/PooledLists.h"
 
 namespace QuarnEngine
 {
@@ -40,6 +42,20 @@ private:
     DispatchScratch* m_Scratch = nullptr;
 };
 
+/// A list of the shared pool, recycled when the guard ends.
+class PooledList
+{
+public:
+    PooledList() : m_List(PooledLists<Component*>::Acquire()) {}
+    ~PooledList() { PooledLists<Component*>::Recycle(m_List); }
+    PooledList(const PooledList&) = delete;
+    PooledList& operator=(const PooledList&) = delete;
+    tollan::Ref<ComponentList> Get() const { return m_List; }
+
+private:
+    ComponentList* m_List;
+};
+
 EventDispatch::StaticFields* DispatchStatics()
 {
     tollan::EnsureClassInitialized(EventDispatch::ManagedClass());
@@ -58,8 +74,6 @@ std::string ClassFullName(const tollan::Class* klass)
 void DispatchScratch::Construct()
 {
     chain = tollan::List<Transform*>::New();
-    receivers = ComponentList::New();
-    components = ComponentList::New();
 }
 
 void EventDispatch::StaticConstructor()
@@ -83,7 +97,6 @@ void EventDispatch::StaticConstructor()
     statics->s_SubmitCall = BindStatic<ReceiverCall, EventDispatch>("CallOnSubmitted");
     statics->s_CancelCall = BindStatic<ReceiverCall, EventDispatch>("CallOnCancelled");
     statics->s_ChainScratch = ScratchList::New();
-    statics->s_SendScratch = ScratchList::New();
 }
 
 tollan::Ref<ReceiverCall> EventDispatch::get_pointerEnterCall() { return DispatchStatics()->s_PointerEnterCall; }
@@ -199,19 +212,18 @@ void CollectReceiversOf(tollan::Class* receiverInterface, tollan::Ref<GameObject
         tollan::RaiseException(tollan::CreateCoreException("ArgumentNullException", "Value cannot be null.\nParameter name: results"));
     if (!Exists(object.Get()) || !object->get_activeInHierarchy())
         return;
-    ScratchLevel scratch(DispatchStatics()->s_SendScratch, DispatchStatics()->s_SendDepth);
-    tollan::Ref<ComponentList> components = scratch->components;
-    object->get_transform()->FillComponents(tollan::GetTypeObject(tollan::GetClassType(Component::ManagedClass())), components.Get());
-    for (int32_t i = 0; i < components->GetCount(); ++i)
-        if (Component* component = components->GetItem(i); IsLiveReceiverOf(receiverInterface, component))
+    PooledList components;
+    tollan::Ref<ComponentList> list = components.Get();
+    object->get_transform()->FillComponents(tollan::GetTypeObject(tollan::GetClassType(Component::ManagedClass())), list.Get());
+    for (int32_t i = 0; i < list->GetCount(); ++i)
+        if (Component* component = list->GetItem(i); IsLiveReceiverOf(receiverInterface, component))
             results->Add(component);
-    components->Clear();
 }
 
 bool SendToOf(tollan::Class* receiverInterface, tollan::Ref<GameObject> target, tollan::Ref<SystemEventData> data, tollan::Ref<ReceiverCall> call)
 {
-    ScratchLevel scratch(DispatchStatics()->s_SendScratch, DispatchStatics()->s_SendDepth);
-    tollan::Ref<ComponentList> receivers = scratch->receivers;
+    PooledList pooled;
+    tollan::Ref<ComponentList> receivers = pooled.Get();
     CollectReceiversOf(receiverInterface, target, receivers);
     for (int32_t i = 0; i < receivers->GetCount(); ++i)
     {
@@ -224,9 +236,7 @@ bool SendToOf(tollan::Class* receiverInterface, tollan::Ref<GameObject> target, 
             Debug::LogException(static_cast<tollan::ExceptionObject*>(raised.GetObject()));
         }
     }
-    const int32_t found = receivers->GetCount();
-    receivers->Clear();
-    return found > 0;
+    return receivers->GetCount() > 0;
 }
 
 tollan::Ref<GameObject> SendUpChainOf(tollan::Class* receiverInterface, tollan::Ref<GameObject> root, tollan::Ref<SystemEventData> data,
@@ -261,12 +271,9 @@ tollan::Ref<GameObject> FindReceivingObjectOf(tollan::Class* receiverInterface, 
 
 bool CanReceiveOf(tollan::Class* receiverInterface, tollan::Ref<GameObject> object)
 {
-    ScratchLevel scratch(DispatchStatics()->s_SendScratch, DispatchStatics()->s_SendDepth);
-    tollan::Ref<ComponentList> receivers = scratch->receivers;
-    CollectReceiversOf(receiverInterface, object, receivers);
-    const int32_t found = receivers->GetCount();
-    receivers->Clear();
-    return found != 0;
+    PooledList pooled;
+    CollectReceiversOf(receiverInterface, object, pooled.Get());
+    return pooled.Get()->GetCount() != 0;
 }
 
 tollan::Object* CastEventDataTo(tollan::Class* recordClass, tollan::Ref<SystemEventData> data)
