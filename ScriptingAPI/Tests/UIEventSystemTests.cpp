@@ -14,11 +14,14 @@
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/String.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Input/KeyNames.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Scripting/Core/ScriptingExceptionLog.h"
 #include "Runtime/ShellGlue/Services/InputSources.h"
@@ -26,6 +29,7 @@
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 #include "ScriptingAPI/Tests/UIEvents/ProbeLog.h"
 #include "ScriptingAPI/Tests/UIEvents/UIEventScripts.h"
+#include "ScriptingAPI/UI/Core/PooledLists.h"
 #include "ScriptingAPI/UI/Events/EventDispatch.h"
 
 using namespace EngineApiTests;
@@ -264,6 +268,16 @@ TEST_F(UIEventSystem, AReceiverSendingUpAnotherChainLeavesTheOuterSendOnItsOwnCh
         QE::UIEvents::SendUpChain<QE::IPointerDownReceiver>(pressed, data, QE::EventDispatch::get_pointerDownCall());
     EXPECT_EQ(reached.Get(), sender) << "the object of the outer chain, not the one at that place of the inner chain";
     EXPECT_EQ(Probed(), (Log{"down Sender", "enter FarRoot"}));
+
+    // Warm: sending again makes no lists, pooled or chained.
+    const int32_t pooled = QE::PooledLists<QE::Component*>::Pool()->get_createdCount();
+    const int32_t chains = QE::EventDispatch::Statics()->s_ChainScratch->GetCount();
+    EXPECT_EQ(chains, 2) << "one chain per nesting level";
+    for (int i = 0; i < 3; ++i)
+        QE::UIEvents::SendUpChain<QE::IPointerDownReceiver>(pressed, data, QE::EventDispatch::get_pointerDownCall());
+    EXPECT_EQ(QE::PooledLists<QE::Component*>::Pool()->get_createdCount(), pooled);
+    EXPECT_EQ(QE::EventDispatch::Statics()->s_ChainScratch->GetCount(), chains);
+    EXPECT_EQ(QE::PooledLists<QE::Component*>::Pool()->get_activeCount(), 0) << "every list was recycled";
 }
 
 TEST_F(UIEventSystem, HoverExitsAndEntersOnlyWhatChanges)
@@ -593,4 +607,27 @@ TEST_F(UIEventSystem, ATouchClicksWhatItPressedAndReleasedAndADragDropsOnTheRele
     EXPECT_EQ(Probed(), (Log{"enter First", "down First", "potentialdrag First", "exit First", "enter Second", "begindrag First",
                              "drag First", "up First", "drop Second", "enddrag First", "exit Second"}));
     Touches({});
+}
+
+TEST_F(UIEventSystem, TheLayoutAndHierarchyMessagesReachAUIComponentByName)
+{
+    // The engine fixture builds its message table before the classes start: this one takes their handlers,
+    // the behaviours' forwarding of every message to their scripts among them.
+    DestroyMessageHandlerTable();
+    CreateMessageHandlerTable();
+    ::Object::CallClassInitializeCallbacks();
+    FinishMessageHandlerRegistration();
+    QE::GameObject* go = NewObject("Hooked");
+    QE::GameObject* parent = NewObject("Parent");
+    auto* probe = Add<UIEventScripts::HookProbe>(go);
+    auto* native = static_cast<Quarn::GameObject*>(go->GetNativeObjectPtr());
+    MessageArgument none;
+    for (const MessageDescriptor* message : {&kOnRectTransformDimensionsChange, &kOnCanvasGroupChanged, &kOnCanvasHierarchyChanged})
+        native->SendNativeMessage(*message, none);
+    NativeTransform(go)->SetParent(NativeTransform(parent));
+    constexpr int32_t kAwakeAnimationProperties = 0x10;
+    static_cast<::MonoBehaviour*>(probe->GetNativeObjectPtr())->AwakeAfterLoad(kAwakeAnimationProperties);
+    EXPECT_EQ(Probed(), (Log{"OnRectTransformDimensionsChange Hooked", "OnCanvasGroupChanged Hooked", "OnCanvasHierarchyChanged Hooked",
+                             "OnBeforeTransformParentChanged Hooked", "OnTransformParentChanged Hooked",
+                             "OnDidApplyAnimationProperties Hooked"}));
 }

@@ -160,4 +160,11 @@ void SplitRaycaster::CastInto(tollan::Ref<QE::PointerData> pointer, tollan::Ref<
 
 tollan::Ref<QE::Camera> SplitRaycaster::get_castCamera() { return camera; }
 int32_t SplitRaycaster::get_sortOrderPriority() { return sortPriority; }
+
+void HookProbe::OnRectTransformDimensionsChange() { Note("OnRectTransformDimensionsChange", this); }
+void HookProbe::OnBeforeTransformParentChanged() { Note("OnBeforeTransformParentChanged", this); }
+void HookProbe::OnTransformParentChanged() { Note("OnTransformParentChanged", this); }
+void HookProbe::OnDidApplyAnimationProperties() { Note("OnDidApplyAnimationProperties", this); }
+void HookProbe::OnCanvasGroupChanged() { Note("OnCanvasGroupChanged", this); }
+void HookProbe::OnCanvasHierarchyChanged() { Note("OnCanvasHierarchyChanged", this); }
 } // namespace UIEventScripts
