@@ -138,6 +138,8 @@ void PhysicsRaycaster::CastInto(tollan::Ref<PointerData> pointer, tollan::Ref<to
     }
 }
 
+void Physics2DRaycaster::Construct() { PhysicsRaycaster::Construct(); }
+
 void Physics2DRaycaster::Cast2DInto(tollan::Ref<PointerData> pointer, tollan::Ref<tollan::List<UIRaycastHit>> results)
 {
     tollan::Ref<Camera> camera = Virtualget_castCamera();
