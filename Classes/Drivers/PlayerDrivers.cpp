@@ -42,6 +42,7 @@
 #include "Runtime/Player/StartupHooks.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Text/TextClasses.h"
+#include "Runtime/UI/Bindings/UIModuleRegistration.h"
 #include "Runtime/UI/UIClasses.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Scripting/Core/InternalCalls.h"
@@ -60,7 +61,7 @@
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
-#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Director) X(Physics2D) X(Audio) X(IMGUI)
+#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Director) X(Physics2D) X(Audio) X(UI) X(IMGUI)
 
 #define QUARN_CALL_MODULE(Name) RegisterModule_##Name();
 

@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/Module/GUIBindings.h"
 #include "Runtime/Physics2D/Core/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
+#include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Core/CoreScriptingClasses.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
@@ -36,6 +37,7 @@ void StartEngineApi()
         RegisterAudioBindings();
         RegisterAnimatorBindings();
         RegisterIMGUIBindings();
+        RegisterUIBindings();
         RegisterKeyboardStandIns();
         RegisterNotificationStandIns();
         RegisterPhysics2DStandIns();

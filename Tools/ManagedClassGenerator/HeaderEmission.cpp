@@ -151,13 +151,26 @@ void HeaderEmitter::EmitStruct(std::ostream& out, const TypeInfo& info)
     bool hasStatics = false;
     for (const FieldDecl& field : decl.fields)
         hasStatics = hasStatics || field.modifiers.isStatic;
+    // A value type whose static fields hold values of itself has them defined after it, once it is complete.
+    bool staticsAfter = false;
+    if (info.value && decl.genericParameters.empty())
+        for (const FieldDecl& field : decl.fields)
+            if (field.modifiers.isStatic && field.type.arrayDepth == 0 && field.type.arguments.empty() &&
+                !IsGenericParameter(field.type, &info))
+                staticsAfter = staticsAfter || Find(field.type.name, &info, field.line) == &info;
+    std::ostringstream staticFields;
+    for (const FieldDecl& field : decl.fields)
+        if (field.modifiers.isStatic)
+            staticFields << (staticsAfter ? "    " : "        ") << FieldCppType(field.type, &info) << " " << field.name
+                         << ";\n";
     if (hasStatics)
     {
-        out << "\n    /// The static fields.\n    struct StaticFields\n    {\n";
-        for (const FieldDecl& field : decl.fields)
-            if (field.modifiers.isStatic)
-                out << "        " << FieldCppType(field.type, &info) << " " << field.name << ";\n";
-        out << "    };\n    /// The static fields, after the static constructor ran.\n";
+        out << "\n    /// The static fields.\n    struct StaticFields";
+        if (staticsAfter)
+            out << ";\n";
+        else
+            out << "\n    {\n" << staticFields.str() << "    };\n";
+        out << "    /// The static fields, after the static constructor ran.\n";
         out << "    static StaticFields* Statics() { return static_cast<StaticFields*>(tollan::GetClassStaticData(ManagedClass())); }\n";
     }
     out << "\n    static tollan::Class* ManagedClass()";
@@ -186,6 +199,8 @@ void HeaderEmitter::EmitStruct(std::ostream& out, const TypeInfo& info)
     if (info.kind == TypeKind::kDelegate)
         EmitDelegateCall(out, info);
     out << "};\n\n";
+    if (staticsAfter)
+        out << "struct " << info.cppIdent << "::StaticFields\n{\n" << staticFields.str() << "};\n\n";
 }
 
 void HeaderEmitter::EmitInternalCalls(std::ostream& out, const TypeInfo& info)

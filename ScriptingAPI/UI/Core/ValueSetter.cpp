@@ -42,7 +42,7 @@ bool ValueSetter::ReplaceReference(tollan::Object** stored, tollan::Object* inco
     tollan::Object* current = *Checked(stored);
     if (current == nullptr && incoming == nullptr)
         return false;
-    if (current != nullptr && tollan::ObjectEquals(current, incoming))
+    if (current != nullptr && value_setter_detail::StoredEquals(current, incoming))
         return false;
     *stored = incoming;
     return true;

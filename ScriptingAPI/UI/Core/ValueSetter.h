@@ -5,6 +5,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Dispatch.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/Ref.h"
 
@@ -23,6 +25,14 @@ bool BoxedEquals(const T& a, const T& b)
         return a == b;
     else
         return a.BoxedEquals(b);
+}
+
+/// `stored.Equals(incoming)` through the stored object's virtual Equals, also for a null `incoming` (an engine
+/// object whose native side is gone says it equals null).
+inline bool StoredEquals(tollan::Object* stored, tollan::Object* incoming)
+{
+    static const int32_t slot = tollan::GetMethodSlot(tollan::GetCoreClasses().objectEquals);
+    return tollan::CallVirtual<bool>(stored, slot, incoming);
 }
 } // namespace value_setter_detail
 
@@ -55,8 +65,8 @@ bool ReplaceReferenceOf(tollan::Ref<T>& stored, T* incoming)
     if (current == nullptr && incoming == nullptr)
         return false;
     if (current != nullptr &&
-        tollan::ObjectEquals(static_cast<tollan::Object*>(static_cast<void*>(current)),
-                             static_cast<tollan::Object*>(static_cast<void*>(incoming))))
+        value_setter_detail::StoredEquals(static_cast<tollan::Object*>(static_cast<void*>(current)),
+                                          static_cast<tollan::Object*>(static_cast<void*>(incoming))))
         return false;
     stored = incoming;
     return true;

@@ -83,4 +83,19 @@ TEST(GenericInstances, AConstructedBaseIsMadeBeforeItsDerivedClassIsFilled)
     EXPECT_NE(generated.header.find("struct FloatBox : Box<float>"), std::string::npos);
     EXPECT_NE(generated.header.find("template <>\ntollan::Class* Box<float>::ManagedClass();"), std::string::npos);
 }
+
+TEST(GenericInstances, ConstructedArgumentsThatDifferOnlyInTheirOwnArgumentsGetClassVariablesOfTheirOwn)
+{
+    const mcg_tests::Generated generated = Generate(R"(image "Test.dll";
+namespace Ns {
+class Pool<T> { private T top; }
+}
+instantiate Ns.Pool<System.Collections.Generic.List<int>>;
+instantiate Ns.Pool<System.Collections.Generic.List<float>>;
+)");
+    ASSERT_TRUE(generated.ok) << generated.error;
+    EXPECT_NE(generated.header.find("Pool_System_Collections_Generic_List_int = nullptr;"), std::string::npos)
+        << generated.header;
+    EXPECT_NE(generated.header.find("Pool_System_Collections_Generic_List_float = nullptr;"), std::string::npos);
+}
 } // namespace

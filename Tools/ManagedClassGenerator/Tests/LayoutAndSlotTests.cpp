@@ -51,6 +51,21 @@ enum Wide : long { One = 1 }
     EXPECT_EQ(holder.find("kLimit"), std::string::npos);
 }
 
+TEST(Layouts, StaticFieldsOfAValueTypeThatHoldItselfAreDefinedOnceItIsComplete)
+{
+    const mcg_tests::Generated generated = Generate(R"(image "Test.dll";
+namespace Ns {
+struct Point { public int x; public static Point origin; public static int count; }
+}
+)");
+    ASSERT_TRUE(generated.ok) << generated.error;
+    const std::string point = Block(generated.header, "/// Ns.Point", "};");
+    EXPECT_NE(point.find("    struct StaticFields;\n"), std::string::npos) << point;
+    EXPECT_NE(generated.header.find("struct Point::StaticFields\n{\n    Point origin;\n    int32_t count;\n};"),
+              std::string::npos)
+        << generated.header;
+}
+
 TEST(VirtualSlots, OverridesTakeTheirBasesSlotAndNewMembersOpenOne)
 {
     const mcg_tests::Generated generated = Generate(R"(image "Test.dll";
