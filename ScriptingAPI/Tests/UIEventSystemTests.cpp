@@ -105,6 +105,14 @@ protected:
         return QE::AddComponentOf<T>(go).Get();
     }
     static UIEventScripts::Probe* Probe(QE::GameObject* go) { return Add<UIEventScripts::Probe>(go); }
+    /// A raycaster that hits `left` left of x = `split` and `right` from there on.
+    static void SplitCaster(QE::GameObject* left, QE::GameObject* right, float split)
+    {
+        auto* caster = Add<UIEventScripts::SplitRaycaster>(NewObject("Caster"));
+        caster->left = left;
+        caster->right = right;
+        caster->split = split;
+    }
     static Log& Probed() { return UIEventScripts::ProbeLog(); }
 
     /// An event system with a standalone module, on one object.
@@ -143,22 +151,6 @@ protected:
     QE::EventSystem* m_System = nullptr;
 };
 
-/// "Namespace.Class: message" of what the call raised, or "".
-template <class F>
-std::string Raised(F call)
-{
-    try
-    {
-        call();
-    }
-    catch (const tollan::ManagedException& raised)
-    {
-        const tollan::Class* klass = tollan::GetObjectClass(raised.GetObject());
-        return std::string(tollan::GetClassNamespace(klass)) + "." + tollan::GetClassName(klass) + ": " +
-               tollan::StringToUTF8(tollan::GetExceptionMessage(raised.GetObject()));
-    }
-    return "";
-}
 } // namespace
 
 TEST(UIMoveClassification, DirectionsFollowTheDeadZoneAndTiesGoVertical)
@@ -236,8 +228,8 @@ TEST_F(UIEventSystem, AMoveRecordHandedToAPointerCallIsAnArgumentErrorNamingBoth
 {
     NewSystem();
     tollan::Ref<QE::MoveEventData> move = QE::New<QE::MoveEventData>(tollan::Ref<QE::EventSystem>(m_System));
-    const std::string raised = Raised([&] { QE::UIEvents::CastEventData<QE::PointerData>(move); });
-    EXPECT_NE(raised.find("System.ArgumentException"), std::string::npos) << raised;
+    EXPECT_EQ(RaisedClass([&] { QE::UIEvents::CastEventData<QE::PointerData>(move); }), "System.ArgumentException");
+    const std::string raised = RaisedText([&] { QE::UIEvents::CastEventData<QE::PointerData>(move); });
     EXPECT_NE(raised.find("QuarnEngine.UI.MoveEventData"), std::string::npos) << raised;
     EXPECT_NE(raised.find("QuarnEngine.UI.PointerData"), std::string::npos) << raised;
 
@@ -531,9 +523,7 @@ TEST_F(UIEventSystem, PressesOnOneTargetCountAStreakWithinTheClickWindow)
     QE::StandaloneInputModule* module = NewSystem();
     QE::GameObject* button = NewObject("Button");
     Probe(button);
-    auto* caster = Add<UIEventScripts::SplitRaycaster>(NewObject("Caster"));
-    caster->left = button;
-    caster->split = 1000.0f;
+    SplitCaster(button, nullptr, 1000.0f);
     RunFrame(0.0);
 
     struct Press
@@ -562,9 +552,7 @@ TEST_F(UIEventSystem, AFrameWithATouchReadsNoMouse)
     QE::StandaloneInputModule* module = NewSystem();
     QE::GameObject* button = NewObject("Button");
     Probe(button);
-    auto* caster = Add<UIEventScripts::SplitRaycaster>(NewObject("Caster"));
-    caster->left = button;
-    caster->split = 1000.0f;
+    SplitCaster(button, nullptr, 1000.0f);
     RunFrame(0.0);
     Probed().clear();
     Key("mouse 0", true);
@@ -584,10 +572,7 @@ TEST_F(UIEventSystem, ATouchClicksWhatItPressedAndReleasedAndADragDropsOnTheRele
     QE::GameObject* second = NewObject("Second");
     Probe(first);
     Probe(second);
-    auto* caster = Add<UIEventScripts::SplitRaycaster>(NewObject("Caster"));
-    caster->left = first;
-    caster->right = second;
-    caster->split = 100.0f;
+    SplitCaster(first, second, 100.0f);
     RunFrame(0.0);
 
     Probed().clear();
@@ -630,4 +615,34 @@ TEST_F(UIEventSystem, TheLayoutAndHierarchyMessagesReachAUIComponentByName)
     EXPECT_EQ(Probed(), (Log{"OnRectTransformDimensionsChange Hooked", "OnCanvasGroupChanged Hooked", "OnCanvasHierarchyChanged Hooked",
                              "OnBeforeTransformParentChanged Hooked", "OnTransformParentChanged Hooked",
                              "OnDidApplyAnimationProperties Hooked"}));
+}
+
+TEST_F(UIEventSystem, PressingElsewhereClearsTheSelectionAndDeactivatingReleasesEveryPointer)
+{
+    QE::StandaloneInputModule* module = NewSystem();
+    QE::GameObject* first = NewObject("First");
+    QE::GameObject* second = NewObject("Second");
+    Probe(first);
+    Probe(second);
+    SplitCaster(first, second, 100.0f);
+    m_System->set_initialSelection(first);
+    RunFrame(0.0);
+    ASSERT_EQ(m_System->get_selection().Get(), first);
+    EXPECT_FALSE(module->VirtualIsPointerOverObject(7)) << "a finger never seen";
+
+    // Two fingers down, one on each object: each enters its own; the press on the second drops the selection.
+    Probed().clear();
+    Touches({Finger(1, 10.0f, 10.0f, 0), Finger(2, 150.0f, 10.0f, 0)});
+    RunFrame(1.0);
+    EXPECT_EQ(m_System->get_selection().Get(), nullptr);
+    EXPECT_NE(std::find(Probed().begin(), Probed().end(), "deselect First"), Probed().end());
+    EXPECT_TRUE(module->VirtualIsPointerOverObject(1));
+    EXPECT_TRUE(m_System->IsPointerOverObject(2));
+
+    Probed().clear();
+    module->VirtualDeactivate();
+    EXPECT_EQ(Probed(), (Log{"exit First", "exit Second"}));
+    EXPECT_EQ(module->LastPointer(1).Get(), nullptr);
+    EXPECT_EQ(module->LastPointer(2).Get(), nullptr);
+    Touches({});
 }
