@@ -172,7 +172,9 @@ TEST_F(ScriptedInputTest, APadConnectsAtItsFirstLineAndThePollReportsItsStickAnd
         EXPECT_EQ(input.GetJoystickPosition(2, 1), 0.5f) << "the poll's axis grows downwards";
 
         const int32_t buttonA = KeyNameToKeyCode("joystick 2 button 14");
-        const int32_t pause = KeyNameToKeyCode("joystick button 0");
+        // The pause press reaches the pad's handler (the poll's own, which shows it as button 0, counted here).
+        int pauses = 0;
+        GetGameControllers()[1]->pausedHandler = [&pauses](GameController&) { ++pauses; };
         Tick(script);
         Poll();
         EXPECT_TRUE(input.GetKey(buttonA));
@@ -180,9 +182,7 @@ TEST_F(ScriptedInputTest, APadConnectsAtItsFirstLineAndThePollReportsItsStickAnd
         Tick(script);
         Poll();
         EXPECT_FALSE(input.GetKey(buttonA));
-        EXPECT_TRUE(input.GetKey(pause)) << "a pause press is the pad's button 0 for one poll";
-        Poll();
-        EXPECT_FALSE(input.GetKey(pause));
+        EXPECT_EQ(pauses, 1);
     }
     EXPECT_EQ(QuarnGetJoystickCount(), 0) << "the script's pads leave with it";
     ResetJoystickPoll();

@@ -646,3 +646,45 @@ TEST_F(UIEventSystem, PressingElsewhereClearsTheSelectionAndDeactivatingReleases
     EXPECT_EQ(module->LastPointer(2).Get(), nullptr);
     Touches({});
 }
+
+TEST_F(UIEventSystem, HostileStoredSettingsKeepMovesBoundedAndUnknownNamesNeverMove)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        float movesPerSecond, repeatDelay;
+        const char* horizontal;
+        int expectedMoves;
+    };
+    // Right held over 40 frames 0.04 s apart from 1.013 s (no frame falls on a move's due time): one move at
+    // once, the next after the delay (frame 13), then one every third frame.
+    const Case cases[] = {
+        {"the defaults", 10.0f, 0.5f, "Horizontal", 10},
+        {"no rate: the delayed repeat, then none", 0.0f, 0.5f, "Horizontal", 2},
+        {"a NaN rate: the same", nan, 0.5f, "Horizontal", 2},
+        {"a negative rate: every frame after the delay, never more", -5.0f, 0.5f, "Horizontal", 28},
+        {"a NaN delay: the first move only", 10.0f, nan, "Horizontal", 1},
+        {"an axis the input settings lack reads 0", 10.0f, 0.5f, "No Such Axis", 0},
+    };
+    for (const Case& c : cases)
+    {
+        QE::StandaloneInputModule* module = NewSystem();
+        QE::GameObject* selected = NewObject("Selected");
+        Probe(selected);
+        module->set_movesPerSecond(c.movesPerSecond);
+        module->set_repeatDelaySeconds(c.repeatDelay);
+        module->set_horizontalAxisName(tollan::NewString(c.horizontal));
+        m_System->set_initialSelection(selected);
+        RunFrame(0.0);
+        Probed().clear();
+        Key("right", true);
+        for (int frame = 0; frame < 40; ++frame)
+            RunFrame(1.013 + 0.04 * frame);
+        Key("right", false);
+        RunFrame(3.0);
+        EXPECT_EQ(std::count(Probed().begin(), Probed().end(), "move Selected"), c.expectedMoves) << c.what;
+        EXPECT_TRUE(gLoggedExceptions.empty()) << c.what;
+        m_System->set_enabled(false);
+    }
+}
